@@ -1,0 +1,33 @@
+#include "core/store/database.h"
+
+namespace travik::store {
+
+namespace {
+
+constexpr const char* kConnectionSettings =
+    "PRAGMA journal_mode = WAL;PRAGMA synchronous = NORMAL;PRAGMA busy_timeout = 5000;"
+    "PRAGMA wal_autocheckpoint = 1000;PRAGMA foreign_keys = ON;";
+
+}  // namespace
+
+Result<Database> Database::open(const std::string& path) { return open_with(path, embedded_migrations()); }
+
+Result<Database> Database::open_with(const std::string& path, const std::vector<Migration>& migrations) {
+  if (path.find('\0') != std::string::npos) {
+    return fail(TravikError::database("nul byte found in provided data at position: " +
+                                      std::to_string(path.find('\0'))));
+  }
+  sqlite3* raw = nullptr;
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+  Database database(raw);  // owns the handle from here, also on failure
+  if (rc != SQLITE_OK) {
+    return fail(TravikError::database(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
+  }
+  Connection conn = database.connection();
+  if (auto status = conn.execute_batch(kConnectionSettings); !status) return fail(status.error());
+  if (auto status = run_migrations(conn, migrations); !status) return fail(status.error());
+  return database;
+}
+
+}  // namespace travik::store

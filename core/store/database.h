@@ -1,0 +1,36 @@
+// The store's single entry point: one SQLite connection, opened with the
+// connection settings and brought to the newest schema.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/store/migration.h"
+#include "core/store/sqlite.h"
+
+namespace travik::store {
+
+class Database {
+ public:
+  // Opens (creating when absent) the file at `path` (URI file names are
+  // accepted), applies the connection settings and the embedded migrations.
+  static Result<Database> open(const std::string& path);
+  // The same with an explicit migration list; tests use it to stage
+  // histories.
+  static Result<Database> open_with(const std::string& path, const std::vector<Migration>& migrations);
+
+  // The connection is lent out; it must not be used from two threads at
+  // once (the owner serialises).
+  Connection connection() const { return Connection(db_.get()); }
+
+ private:
+  struct Closer {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+  };
+  explicit Database(sqlite3* db) : db_(db) {}
+
+  std::unique_ptr<sqlite3, Closer> db_;
+};
+
+}  // namespace travik::store

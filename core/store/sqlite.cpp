@@ -1,0 +1,203 @@
+#include "core/store/sqlite.h"
+
+#include <fmt/format.h>
+
+namespace travik::store {
+
+namespace {
+
+const char* type_name(int type) {
+  switch (type) {
+    case SQLITE_INTEGER: return "Integer";
+    case SQLITE_FLOAT: return "Real";
+    case SQLITE_TEXT: return "Text";
+    case SQLITE_BLOB: return "Blob";
+    default: return "Null";
+  }
+}
+
+}  // namespace
+
+// ---- Connection -----------------------------------------------------------
+
+Result<Statement> Connection::prepare(std::string_view sql) const {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return fail(last_error());
+  }
+  return Statement(db_, stmt);
+}
+
+Status Connection::execute_batch(const std::string& sql) const {
+  char* message = nullptr;
+  int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message);
+  if (rc != SQLITE_OK) {
+    std::string text = message ? message : sqlite3_errstr(rc);
+    sqlite3_free(message);
+    return fail(TravikError::database(std::move(text)));
+  }
+  return {};
+}
+
+// ---- Row ------------------------------------------------------------------
+
+void Row::mismatch(int column, const char* reason) {
+  if (error_) return;
+  const char* name = sqlite3_column_name(stmt_, column);
+  error_ = fmt::format("{} at index: {}, name: {}", reason, column, name ? name : "?");
+}
+
+bool Row::accepts(int column, int wanted_type) {
+  int type = sqlite3_column_type(stmt_, column);
+  if (type == wanted_type) return true;
+  // An integer is a valid real; everything else is a kind mismatch.
+  if (wanted_type == SQLITE_FLOAT && type == SQLITE_INTEGER) return true;
+  mismatch(column, fmt::format("Invalid column type {}", type_name(type)).c_str());
+  return false;
+}
+
+bool Row::is_null(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
+std::string Row::text(int column) {
+  if (!accepts(column, SQLITE_TEXT)) return {};
+  auto data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  return std::string(data, static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
+}
+
+std::optional<std::string> Row::optional_text(int column) {
+  if (is_null(column)) return std::nullopt;
+  return text(column);
+}
+
+int64_t Row::int64(int column) {
+  if (!accepts(column, SQLITE_INTEGER)) return 0;
+  return sqlite3_column_int64(stmt_, column);
+}
+
+std::optional<int64_t> Row::optional_int64(int column) {
+  if (is_null(column)) return std::nullopt;
+  return int64(column);
+}
+
+int32_t Row::int32(int column) {
+  int64_t value = int64(column);
+  if (value < INT32_MIN || value > INT32_MAX) {
+    mismatch(column, fmt::format("Integer {} out of range", value).c_str());
+    return 0;
+  }
+  return static_cast<int32_t>(value);
+}
+
+std::optional<int32_t> Row::optional_int32(int column) {
+  if (is_null(column)) return std::nullopt;
+  return int32(column);
+}
+
+double Row::real(int column) {
+  if (!accepts(column, SQLITE_FLOAT)) return 0.0;
+  return sqlite3_column_double(stmt_, column);
+}
+
+std::optional<double> Row::optional_real(int column) {
+  if (is_null(column)) return std::nullopt;
+  return real(column);
+}
+
+std::vector<uint8_t> Row::blob(int column) {
+  if (!accepts(column, SQLITE_BLOB)) return {};
+  auto data = static_cast<const uint8_t*>(sqlite3_column_blob(stmt_, column));
+  return std::vector<uint8_t>(data, data + sqlite3_column_bytes(stmt_, column));
+}
+
+std::optional<std::vector<uint8_t>> Row::optional_blob(int column) {
+  if (is_null(column)) return std::nullopt;
+  return blob(column);
+}
+
+// ---- Statement ------------------------------------------------------------
+
+void Statement::note_bind(int rc) {
+  if (rc != SQLITE_OK && !bind_error_) bind_error_ = sqlite3_errmsg(db_);
+}
+
+Statement& Statement::bind(int index, std::string_view value) {
+  note_bind(sqlite3_bind_text64(stmt_.get(), index, value.data(), value.size(), SQLITE_TRANSIENT,
+                                SQLITE_UTF8));
+  return *this;
+}
+
+Statement& Statement::bind(int index, int64_t value) {
+  note_bind(sqlite3_bind_int64(stmt_.get(), index, value));
+  return *this;
+}
+
+Statement& Statement::bind(int index, double value) {
+  note_bind(sqlite3_bind_double(stmt_.get(), index, value));
+  return *this;
+}
+
+Statement& Statement::bind(int index, std::nullopt_t) {
+  note_bind(sqlite3_bind_null(stmt_.get(), index));
+  return *this;
+}
+
+Statement& Statement::bind_blob(int index, const std::vector<uint8_t>& value) {
+  note_bind(sqlite3_bind_blob64(stmt_.get(), index, value.data(), value.size(), SQLITE_TRANSIENT));
+  return *this;
+}
+
+Result<bool> Statement::step() {
+  if (bind_error_) return fail(TravikError::database(*bind_error_));
+  int rc = sqlite3_step(stmt_.get());
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  return fail(TravikError::database(sqlite3_errmsg(db_)));
+}
+
+Status Statement::run() {
+  for (;;) {
+    auto more = step();
+    if (!more) return fail(more.error());
+    if (!*more) return {};
+  }
+}
+
+Status Statement::row_status(const Row& row) const {
+  if (row.error_) return fail(TravikError::database(*row.error_));
+  return {};
+}
+
+Result<int64_t> Statement::scalar_int64() {
+  auto value = first<int64_t>([](Row& row) { return row.int64(0); });
+  if (!value) return fail(value.error());
+  if (!*value) return fail(TravikError::database("Query returned no rows"));
+  return **value;
+}
+
+Result<std::optional<std::string>> Statement::scalar_optional_text() {
+  auto value = first<std::optional<std::string>>([](Row& row) { return row.optional_text(0); });
+  if (!value) return fail(value.error());
+  if (!*value) return fail(TravikError::database("Query returned no rows"));
+  return **value;
+}
+
+// ---- Transaction ----------------------------------------------------------
+
+Result<Transaction> Transaction::begin(Connection conn) {
+  if (auto status = conn.execute_batch("BEGIN"); !status) return fail(status.error());
+  return Transaction(conn);
+}
+
+Transaction::~Transaction() {
+  if (open_) sqlite3_exec(conn_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+Status Transaction::commit() {
+  auto status = conn_.execute_batch("COMMIT");
+  if (status) open_ = false;
+  return status;
+}
+
+}  // namespace travik::store

@@ -1,0 +1,64 @@
+// Proleptic Gregorian calendar arithmetic on naive (zone-less) date-times,
+// and the strict text forms the core reads and writes. All times are UTC
+// unless a caller says otherwise.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace travik {
+
+struct CivilDate {
+  int32_t year = 1970;
+  int32_t month = 1;  // 1..12
+  int32_t day = 1;    // 1..31
+
+  bool operator==(const CivilDate&) const = default;
+  auto operator<=>(const CivilDate&) const = default;
+};
+
+struct CivilDateTime {
+  CivilDate date;
+  int32_t hour = 0;
+  int32_t minute = 0;
+  int32_t second = 0;
+  int32_t nanosecond = 0;  // the fraction, when a form carries one
+
+  bool operator==(const CivilDateTime&) const = default;
+};
+
+// Days since 1970-01-01 for a valid date (negative before it).
+int64_t days_from_civil(const CivilDate& date);
+CivilDate civil_from_days(int64_t days);
+
+bool is_valid_date(const CivilDate& date);
+
+// Whole seconds since the Unix epoch; the fraction is dropped.
+int64_t to_unix_seconds(const CivilDateTime& value);
+CivilDateTime from_unix_seconds(int64_t seconds);
+
+// Strict readers for the pieces of a time text. Each consumes exactly its
+// form from the front of `text` and advances it; nothing is consumed on
+// failure. Fields must have their full width ("2026-08-18", "04:20:00").
+std::optional<CivilDate> consume_date(std::string_view& text);
+std::optional<CivilDateTime> consume_time_of_day(std::string_view& text, const CivilDate& date);
+// "." followed by one or more digits; the value in nanoseconds (digits past
+// the ninth are read and ignored).
+std::optional<int32_t> consume_fraction(std::string_view& text);
+
+// "YYYY-MM-DD".
+std::optional<CivilDate> parse_date(std::string_view text);
+std::string format_date(const CivilDate& date);
+// "YYYY-MM-DDTHH:MM:SS".
+std::string format_datetime(const CivilDateTime& value);
+// "YYYY-MM-DDTHH:MM:SS.mmmZ", the canonical stored form.
+std::string format_canonical(const CivilDateTime& value);
+
+// The current UTC time, read from the system clock.
+CivilDateTime utc_now();
+// The current local time of the process's time zone.
+CivilDateTime local_now();
+
+}  // namespace travik
