@@ -19,21 +19,26 @@ function(travik_module target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# travik_test(<target> DIR <dir> DEPS <libs>...)
+# travik_test(DIR <dir> DEPS <libs>...)
 #
-# One GoogleTest program per test directory; every .cpp in it is a test file.
-function(travik_test target)
+# One GoogleTest program per test file, named after its path below tests/
+# (tests/store/repos/card_repo_test.cpp -> store_repos_card_repo_test), so a
+# test builds and runs without the others.
+function(travik_test)
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp")
-  if(NOT sources)
-    return()
-  endif()
-  add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} travik_test_support
-                        GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${target}
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "TRAVIK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+       "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*_test.cpp")
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${source})
+    string(REGEX REPLACE "\\.cpp$" "" target ${relative})
+    string(REPLACE "/" "_" target ${target})
+    add_executable(${target} ${source})
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} travik_test_support
+                          GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${target}
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "TRAVIK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  endforeach()
 endfunction()
