@@ -16,6 +16,50 @@ const char* type_name(int type) {
   }
 }
 
+// Where a byte string stops being valid UTF-8: the offset of the first bad
+// sequence and its length in bytes, or no length when the text ends inside
+// a sequence. Returns nothing for valid text.
+struct Utf8Fault {
+  size_t valid_up_to;
+  std::optional<size_t> error_len;
+};
+
+std::optional<Utf8Fault> find_utf8_fault(const unsigned char* bytes, size_t size) {
+  auto continuation = [](unsigned char b) { return b >= 0x80 && b <= 0xBF; };
+  size_t i = 0;
+  while (i < size) {
+    unsigned char first = bytes[i];
+    if (first < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t width = (first >= 0xC2 && first <= 0xDF) ? 2 : (first >= 0xE0 && first <= 0xEF) ? 3
+                   : (first >= 0xF0 && first <= 0xF4)                                       ? 4
+                                                                                             : 0;
+    if (width == 0) return Utf8Fault{i, 1};
+    if (i + 1 >= size) return Utf8Fault{i, std::nullopt};
+    unsigned char second = bytes[i + 1];
+    bool second_ok = continuation(second);
+    if (first == 0xE0) second_ok = second >= 0xA0 && second <= 0xBF;
+    if (first == 0xED) second_ok = second >= 0x80 && second <= 0x9F;
+    if (first == 0xF0) second_ok = second >= 0x90 && second <= 0xBF;
+    if (first == 0xF4) second_ok = second >= 0x80 && second <= 0x8F;
+    if (!second_ok) return Utf8Fault{i, 1};
+    for (size_t k = 2; k < width; ++k) {
+      if (i + k >= size) return Utf8Fault{i, std::nullopt};
+      if (!continuation(bytes[i + k])) return Utf8Fault{i, k};
+    }
+    i += width;
+  }
+  return std::nullopt;
+}
+
+std::string describe_utf8_fault(const Utf8Fault& fault) {
+  if (fault.error_len)
+    return fmt::format("invalid utf-8 sequence of {} bytes from index {}", *fault.error_len, fault.valid_up_to);
+  return fmt::format("incomplete utf-8 byte sequence from index {}", fault.valid_up_to);
+}
+
 }  // namespace
 
 // ---- Connection -----------------------------------------------------------
@@ -43,10 +87,13 @@ Status Connection::execute_batch(const std::string& sql) const {
 
 // ---- Row ------------------------------------------------------------------
 
+void Row::record_error(std::string message) {
+  if (!error_) error_ = std::move(message);
+}
+
 void Row::mismatch(int column, const char* reason) {
-  if (error_) return;
   const char* name = sqlite3_column_name(stmt_, column);
-  error_ = fmt::format("{} at index: {}, name: {}", reason, column, name ? name : "?");
+  record_error(fmt::format("{} at index: {}, name: {}", reason, column, name ? name : "?"));
 }
 
 bool Row::accepts(int column, int wanted_type) {
@@ -62,8 +109,14 @@ bool Row::is_null(int column) const { return sqlite3_column_type(stmt_, column) 
 
 std::string Row::text(int column) {
   if (!accepts(column, SQLITE_TEXT)) return {};
-  auto data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-  return std::string(data, static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
+  auto data = sqlite3_column_text(stmt_, column);
+  auto size = static_cast<size_t>(sqlite3_column_bytes(stmt_, column));
+  // SQLite stores whatever bytes it is given as text; only valid UTF-8 reads.
+  if (auto fault = find_utf8_fault(data, size)) {
+    record_error(fmt::format("Conversion error from type Text at index: {}, {}", column, describe_utf8_fault(*fault)));
+    return {};
+  }
+  return std::string(reinterpret_cast<const char*>(data), size);
 }
 
 std::optional<std::string> Row::optional_text(int column) {
@@ -84,7 +137,7 @@ std::optional<int64_t> Row::optional_int64(int column) {
 int32_t Row::int32(int column) {
   int64_t value = int64(column);
   if (value < INT32_MIN || value > INT32_MAX) {
-    mismatch(column, fmt::format("Integer {} out of range", value).c_str());
+    record_error(fmt::format("Integer {} out of range at index {}", value, column));
     return 0;
   }
   return static_cast<int32_t>(value);

@@ -63,6 +63,7 @@ class Row {
   explicit Row(sqlite3_stmt* stmt) : stmt_(stmt) {}
   bool accepts(int column, int wanted_type);
   void mismatch(int column, const char* reason);
+  void record_error(std::string message);
 
   sqlite3_stmt* stmt_;
   std::optional<std::string> error_;
