@@ -1,0 +1,100 @@
+// The reads behind the retention forecast, the memory sky and the card state
+// distribution. A deck scope of the forecast and the distribution covers the
+// deck and every deck below it.
+#include <fmt/format.h>
+
+#include <array>
+#include <map>
+
+#include "core/store/repos/card_repo.h"
+#include "core/store/repos/deck_repo.h"
+
+namespace travik::store {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kStates = {"new", "learning", "review", "relearning"};
+
+// " AND <column> IN (?2, ?3, ...)" for the ids of the subtree, or " AND 0"
+// when the deck does not exist. Placeholders start at ?2 (?1 is the user).
+std::string subtree_condition(std::string_view column, size_t deck_count) {
+  if (deck_count == 0) return " AND 0";
+  std::string placeholders;
+  for (size_t i = 0; i < deck_count; ++i) placeholders += fmt::format("{}?{}", i > 0 ? ", " : "", i + 2);
+  return fmt::format(" AND {} IN ({})", column, placeholders);
+}
+
+void bind_subtree(Statement& st, const std::vector<std::string>& deck_ids) {
+  for (size_t i = 0; i < deck_ids.size(); ++i) st.bind(static_cast<int>(i + 2), deck_ids[i]);
+}
+
+}  // namespace
+
+Result<std::vector<ForecastCardRow>> CardRepo::find_for_forecast(std::string_view user_id,
+                                                                 const std::optional<std::string>& deck_id) const {
+  std::string sql =
+      "SELECT c.id, c.stability, c.last_review FROM cards c JOIN decks d ON c.deck_id = d.id "
+      "WHERE d.user_id = ?1 AND c.card_state != 'new' AND c.suspended = 0 AND c.buried = 0";
+  std::vector<std::string> subtree;
+  if (deck_id) {
+    auto ids = DeckRepo(conn_).descendant_ids(*deck_id);
+    if (!ids) return fail(ids.error());
+    subtree = std::move(*ids);
+    sql += subtree_condition("d.id", subtree.size());
+  }
+  auto st = conn_.prepare(sql);
+  if (!st) return fail(st.error());
+  st->bind(1, user_id);
+  bind_subtree(*st, subtree);
+  return st->collect<ForecastCardRow>([](Row& row) {
+    return ForecastCardRow{row.text(0), row.real(1), row.optional_text(2)};
+  });
+}
+
+Result<std::vector<SkyCardRow>> CardRepo::find_for_sky(std::string_view user_id,
+                                                       const std::optional<std::string>& deck_id) const {
+  std::string sql =
+      "SELECT c.id, c.deck_id, c.stability, c.difficulty, c.lapses, c.card_state, c.last_review "
+      "FROM cards c JOIN decks d ON c.deck_id = d.id "
+      "WHERE d.user_id = ?1 AND c.suspended = 0 AND c.buried = 0";
+  if (deck_id) sql += " AND d.id = ?2";
+  auto st = conn_.prepare(sql);
+  if (!st) return fail(st.error());
+  st->bind(1, user_id);
+  if (deck_id) st->bind(2, *deck_id);
+  return st->collect<SkyCardRow>([](Row& row) {
+    return SkyCardRow{row.text(0),  row.text(1),  row.real(2),         row.real(3),
+                      row.int32(4), row.text(5), row.optional_text(6)};
+  });
+}
+
+Result<std::vector<CardStateCount>> CardRepo::card_state_distribution(
+    std::string_view user_id, const std::optional<std::string>& deck_id) const {
+  std::string sql =
+      "SELECT c.card_state, COUNT(*) AS cnt FROM cards c JOIN decks d ON d.id = c.deck_id WHERE d.user_id = ?1";
+  std::vector<std::string> subtree;
+  if (deck_id) {
+    auto ids = DeckRepo(conn_).descendant_ids(*deck_id);
+    if (!ids) return fail(ids.error());
+    subtree = std::move(*ids);
+    sql += subtree_condition("c.deck_id", subtree.size());
+  }
+  sql += " GROUP BY c.card_state";
+  auto st = conn_.prepare(sql);
+  if (!st) return fail(st.error());
+  st->bind(1, user_id);
+  bind_subtree(*st, subtree);
+  auto rows = st->collect<CardStateCount>([](Row& row) { return CardStateCount{row.text(0), row.int64(1)}; });
+  if (!rows) return fail(rows.error());
+
+  std::map<std::string, int64_t, std::less<>> by_state;
+  for (auto& row : *rows) by_state[row.state] = row.count;
+  std::vector<CardStateCount> counts;
+  for (auto state : kStates) {
+    auto found = by_state.find(state);
+    counts.push_back({std::string(state), found == by_state.end() ? 0 : found->second});
+  }
+  return counts;
+}
+
+}  // namespace travik::store

@@ -1,0 +1,58 @@
+// The three reads the review queue merges: due learning steps, due review
+// cards and new cards of one deck.
+#include <fmt/format.h>
+
+#include "core/store/repos/card_repo.h"
+#include "core/store/repos/card_row.h"
+
+namespace travik::store {
+
+namespace {
+
+// Most faded first: days since the last review over stability. A card
+// without a readable last review has a NULL key and sorts last.
+constexpr std::string_view kFadeOrder =
+    "ORDER BY CASE WHEN stability > 0\n"
+    "THEN (julianday(?4) - julianday(last_review)) / stability\n"
+    "ELSE 0 END DESC, id ASC";
+
+constexpr std::string_view kDueOrder = "ORDER BY due_date ASC, id ASC";
+
+bool is_fade_first(std::string_view review_order) { return review_order == "fade_first"; }
+
+}  // namespace
+
+Result<std::vector<Card>> CardRepo::find_learning_cards(std::string_view deck_id, std::string_view now) const {
+  auto st = conn_.prepare(fmt::format(
+      "SELECT {} FROM cards WHERE deck_id = ?1 AND card_state IN ('learning', 'relearning') "
+      "AND due_timestamp <= ?2 AND suspended = 0 AND buried = 0 ORDER BY due_timestamp ASC",
+      CARD_COLUMNS));
+  if (!st) return fail(st.error());
+  st->bind(1, deck_id).bind(2, now);
+  return st->collect<Card>(card_from_row);
+}
+
+Result<std::vector<Card>> CardRepo::find_due_cards(std::string_view deck_id, std::string_view today, int64_t limit,
+                                                   std::string_view review_order, std::string_view now) const {
+  bool fade = is_fade_first(review_order);
+  auto st = conn_.prepare(fmt::format(
+      "SELECT {} FROM cards WHERE deck_id = ?1 AND card_state = 'review' AND due_date <= ?2 "
+      "AND suspended = 0 AND buried = 0 {} LIMIT ?3",
+      CARD_COLUMNS, fade ? kFadeOrder : kDueOrder));
+  if (!st) return fail(st.error());
+  st->bind(1, deck_id).bind(2, today).bind(3, limit);
+  if (fade) st->bind(4, now);
+  return st->collect<Card>(card_from_row);
+}
+
+Result<std::vector<Card>> CardRepo::find_new_cards(std::string_view deck_id, int64_t limit) const {
+  auto st = conn_.prepare(fmt::format(
+      "SELECT {} FROM cards WHERE deck_id = ?1 AND card_state = 'new' AND suspended = 0 AND buried = 0 "
+      "ORDER BY created_at ASC, id ASC LIMIT ?2",
+      CARD_COLUMNS));
+  if (!st) return fail(st.error());
+  st->bind(1, deck_id).bind(2, limit);
+  return st->collect<Card>(card_from_row);
+}
+
+}  // namespace travik::store
