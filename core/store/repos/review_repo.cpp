@@ -1,0 +1,105 @@
+// The review log: insert and the list reads.
+#include "core/store/repos/review_repo.h"
+
+#include <string>
+
+namespace travik::store {
+
+namespace {
+
+// The ten columns of a review, in the order review_from_row reads them.
+constexpr std::string_view kReviewColumns =
+    "id, card_id, user_id, rating, ease_factor_before, ease_factor_after, "
+    "interval_before, interval_after, duration_ms, reviewed_at";
+
+// The same columns taken from the review side of a join with cards.
+constexpr std::string_view kJoinedReviewColumns =
+    "r.id, r.card_id, r.user_id, r.rating, r.ease_factor_before, r.ease_factor_after, "
+    "r.interval_before, r.interval_after, r.duration_ms, r.reviewed_at";
+
+Review review_from_row(Row& row) {
+  Review review;
+  review.id = row.text(0);
+  review.card_id = row.text(1);
+  review.user_id = row.text(2);
+  review.rating = row.text(3);
+  review.ease_factor_before = row.optional_real(4);
+  review.ease_factor_after = row.optional_real(5);
+  review.interval_before = row.optional_int32(6);
+  review.interval_after = row.optional_int32(7);
+  review.duration_ms = row.int32(8);
+  review.reviewed_at = row.optional_text(9);
+  return review;
+}
+
+std::string select_by_card(std::string_view direction) {
+  return std::string("SELECT ").append(kReviewColumns)
+      .append(" FROM reviews WHERE card_id = ?1 ORDER BY reviewed_at ")
+      .append(direction);
+}
+
+}  // namespace
+
+Status ReviewRepo::create(const Review& review) const {
+  auto st = conn_.prepare(
+      std::string("INSERT INTO reviews (").append(kReviewColumns)
+          .append(") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"));
+  if (!st) return fail(st.error());
+  st->bind(1, review.id)
+      .bind(2, review.card_id)
+      .bind(3, review.user_id)
+      .bind(4, review.rating)
+      .bind(5, review.ease_factor_before)
+      .bind(6, review.ease_factor_after)
+      .bind(7, review.interval_before)
+      .bind(8, review.interval_after)
+      .bind(9, review.duration_ms)
+      .bind(10, review.reviewed_at);
+  return st->run();
+}
+
+Result<std::vector<Review>> ReviewRepo::find_reviews(std::string_view sql,
+                                                     std::string_view key) const {
+  auto st = conn_.prepare(sql);
+  if (!st) return fail(st.error());
+  st->bind(1, key);
+  return st->collect<Review>(review_from_row);
+}
+
+Result<std::vector<Review>> ReviewRepo::find_by_card(std::string_view card_id) const {
+  return find_reviews(select_by_card("DESC"), card_id);
+}
+
+Result<std::vector<Review>> ReviewRepo::find_by_card_chronological(
+    std::string_view card_id) const {
+  return find_reviews(select_by_card("ASC"), card_id);
+}
+
+Result<std::vector<Review>> ReviewRepo::find_by_user(std::string_view user_id) const {
+  return find_reviews(std::string("SELECT ").append(kReviewColumns)
+                          .append(" FROM reviews WHERE user_id = ?1 ORDER BY reviewed_at ASC"),
+                      user_id);
+}
+
+Result<std::vector<Review>> ReviewRepo::find_by_deck_chronological(
+    std::string_view deck_id) const {
+  return find_reviews(std::string("SELECT ").append(kJoinedReviewColumns)
+                          .append(" FROM reviews r JOIN cards c ON c.id = r.card_id"
+                                  " WHERE c.deck_id = ?1 ORDER BY r.reviewed_at ASC"),
+                      deck_id);
+}
+
+Result<std::unordered_map<std::string, int32_t>> ReviewRepo::count_by_card_for_deck(
+    std::string_view deck_id) const {
+  auto st = conn_.prepare(
+      "SELECT r.card_id, COUNT(*) FROM reviews r JOIN cards c ON c.id = r.card_id"
+      " WHERE c.deck_id = ?1 GROUP BY r.card_id");
+  if (!st) return fail(st.error());
+  st->bind(1, deck_id);
+  using Entry = std::pair<std::string, int32_t>;
+  auto rows = st->collect<Entry>([](Row& row) { return Entry{row.text(0), row.int32(1)}; });
+  if (!rows) return fail(rows.error());
+  return std::unordered_map<std::string, int32_t>(rows->begin(), rows->end());
+}
+
+}  // namespace travik::store

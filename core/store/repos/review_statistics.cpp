@@ -1,0 +1,225 @@
+// The statistics screen's figures over the review log, optionally narrowed
+// to a deck and every deck below it. The deck ids are bound one parameter
+// each; the statement text holds only their placeholders.
+#include "core/store/repos/review_statistics.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+
+#include "core/store/repos/deck_repo.h"
+#include "core/store/repos/review_repo.h"
+#include "core/store/repos/review_time_windows.h"
+#include "core/store/types/timestamp.h"
+
+namespace travik::store {
+
+namespace {
+
+constexpr std::string_view kReviewsWithCards = " FROM reviews r JOIN cards c ON c.id = r.card_id";
+constexpr std::array<std::string_view, 4> kRatings = {"again", "hard", "good", "easy"};
+
+// "?3, ?4, ..." for `count` parameters numbered from `first`.
+std::string placeholders(int first, size_t count) {
+  std::string list;
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) list += ", ";
+    list += fmt::format("?{}", first + static_cast<int>(i));
+  }
+  return list;
+}
+
+// " AND c.deck_id IN (...)" when a scope is set, nothing otherwise.
+std::string deck_filter(const std::optional<std::vector<std::string>>& decks, int first) {
+  if (!decks) return {};
+  return fmt::format(" AND c.deck_id IN ({})", placeholders(first, decks->size()));
+}
+
+int bind_decks(Statement& st, const std::optional<std::vector<std::string>>& decks, int first) {
+  if (!decks) return first;
+  for (const auto& id : *decks) st.bind(first++, id);
+  return first;
+}
+
+// A window of `days` whole UTC days before today: the start of the UTC day
+// `days` × 24 hours ago; the whole history when days is not positive.
+std::string day_window_start(int32_t days) {
+  if (days <= 0) return "1970-01-01T00:00:00";
+  return utc_day_start(seconds_before(utc_now_seconds(), days));
+}
+
+// Days between the earliest stamp and now, at least one; one when the stamp
+// is absent or unreadable.
+double span_since(const std::optional<std::string>& earliest, int64_t now_seconds) {
+  if (!earliest) return 1.0;
+  auto seconds = parse_timestamp(*earliest);
+  if (!seconds) return 1.0;
+  return std::max(1.0, static_cast<double>(now_seconds - *seconds) / 86400.0);
+}
+
+}  // namespace
+
+// The deck ids of a scope: none without a scope, an empty list when no deck
+// has the id.
+Result<std::optional<std::vector<std::string>>> ReviewRepo::resolve_scope(
+    std::optional<std::string_view> scope) const {
+  if (!scope) return std::optional<std::vector<std::string>>{};
+  auto ids = DeckRepo(conn_).descendant_ids(*scope);
+  if (!ids) return fail(ids.error());
+  return std::optional<std::vector<std::string>>(std::move(*ids));
+}
+
+Result<TimeStats> ReviewRepo::time_stats(std::string_view user_id,
+                                         std::optional<std::string_view> scope,
+                                         int32_t days) const {
+  auto decks = resolve_scope(scope);
+  if (!decks) return fail(decks.error());
+  if (*decks && (*decks)->empty()) return TimeStats{};
+
+  int64_t now = utc_now_seconds();
+  std::string window_start = day_window_start(days);
+  std::string filter = std::string(kReviewsWithCards)
+                           .append(" WHERE r.user_id = ?1 AND r.reviewed_at >= ?2")
+                           .append(deck_filter(*decks, 3));
+  // One of the three statements over the same filter and parameters.
+  auto prepare_filtered = [&](const std::string& select,
+                              std::string_view tail = {}) -> Result<Statement> {
+    auto st = conn_.prepare(select + filter + std::string(tail));
+    if (!st) return fail(st.error());
+    st->bind(1, user_id).bind(2, window_start);
+    bind_decks(*st, *decks, 3);
+    return st;
+  };
+
+  const int cap = 3 + static_cast<int>(decks->value_or(std::vector<std::string>{}).size());
+  auto totals_st = prepare_filtered(fmt::format(
+      "SELECT COALESCE(SUM(MIN(r.duration_ms, ?{0})), 0), COALESCE(AVG(MIN(r.duration_ms, ?{0})), 0.0),"
+      " COUNT(*)",
+      cap));
+  if (!totals_st) return fail(totals_st.error());
+  totals_st->bind(cap, kAnswerTimeCapMs);
+  struct Totals {
+    int64_t sum;
+    double average;
+    int64_t count;
+  };
+  auto totals = totals_st->first<Totals>(
+      [](Row& row) { return Totals{row.int64(0), row.real(1), row.int64(2)}; });
+  if (!totals) return fail(totals.error());
+  if (!*totals || (*totals)->count == 0) return TimeStats{};
+
+  double span = days;
+  if (days <= 0) {
+    auto earliest_st = prepare_filtered("SELECT MIN(r.reviewed_at)");
+    if (!earliest_st) return fail(earliest_st.error());
+    auto earliest = earliest_st->scalar_optional_text();
+    if (!earliest) return fail(earliest.error());
+    span = span_since(*earliest, now);
+  }
+
+  auto hour_st = prepare_filtered(
+      "SELECT CAST(strftime('%H', r.reviewed_at) AS INTEGER) AS hour, COUNT(*) AS n",
+      " GROUP BY hour ORDER BY n DESC, hour ASC LIMIT 1");
+  if (!hour_st) return fail(hour_st.error());
+  auto hour = hour_st->first<std::optional<int32_t>>([](Row& row) { return row.optional_int32(0); });
+  if (!hour) return fail(hour.error());
+
+  const Totals& t = **totals;
+  return TimeStats{
+      .total_ms = t.sum,
+      .avg_ms_per_card = t.average,
+      .avg_ms_per_day = static_cast<double>(t.sum) / span,
+      .reviews_per_day = static_cast<double>(t.count) / span,
+      .busiest_hour = hour->value_or(std::nullopt).value_or(-1),
+  };
+}
+
+Result<std::vector<CardTime>> ReviewRepo::card_time_ranking(std::string_view user_id,
+                                                            std::optional<std::string_view> scope,
+                                                            int32_t limit) const {
+  auto decks = resolve_scope(scope);
+  if (!decks) return fail(decks.error());
+  if (*decks && (*decks)->empty()) return std::vector<CardTime>{};
+
+  const int limit_index = 3 + static_cast<int>(decks->value_or(std::vector<std::string>{}).size());
+  auto st = conn_.prepare(fmt::format(
+      "SELECT c.id, c.front_content, SUM(MIN(r.duration_ms, ?1)) AS total_ms,"
+      " AVG(MIN(r.duration_ms, ?1)) AS avg_ms{} WHERE r.user_id = ?2{}"
+      " GROUP BY c.id ORDER BY total_ms DESC LIMIT ?{}",
+      kReviewsWithCards, deck_filter(*decks, 3), limit_index));
+  if (!st) return fail(st.error());
+  st->bind(1, kAnswerTimeCapMs).bind(2, user_id);
+  bind_decks(*st, *decks, 3);
+  st->bind(limit_index, static_cast<int64_t>(std::max(limit, 0)));
+  return st->collect<CardTime>([](Row& row) {
+    return CardTime{row.text(0), row.text(1), row.int64(2), row.real(3)};
+  });
+}
+
+Result<std::vector<RatingCount>> ReviewRepo::rating_distribution(
+    std::string_view user_id, std::optional<std::string_view> deck_id,
+    std::optional<int32_t> days) const {
+  auto decks = resolve_scope(deck_id);
+  if (!decks) return fail(decks.error());
+
+  std::string sql = "SELECT rating, COUNT(*) FROM reviews WHERE user_id = ?1";
+  size_t deck_count = 0;
+  if (*decks) {
+    deck_count = (*decks)->size();
+    sql += deck_count == 0
+               ? std::string(" AND 0")
+               : fmt::format(" AND card_id IN (SELECT id FROM cards WHERE deck_id IN ({}))",
+                             placeholders(2, deck_count));
+  }
+  const bool windowed = days && *days > 0;
+  const int window_index = 2 + static_cast<int>(deck_count);
+  if (windowed) sql += fmt::format(" AND reviewed_at >= ?{}", window_index);
+  sql += " GROUP BY rating";
+
+  auto st = conn_.prepare(sql);
+  if (!st) return fail(st.error());
+  st->bind(1, user_id);
+  bind_decks(*st, *decks, 2);
+  if (windowed) {
+    // Exactly days × 24 hours back, to the second.
+    st->bind(window_index,
+             format_datetime(from_unix_seconds(seconds_before(utc_now_seconds(), *days))));
+  }
+  using Entry = std::pair<std::string, int64_t>;
+  auto rows = st->collect<Entry>([](Row& row) { return Entry{row.text(0), row.int64(1)}; });
+  if (!rows) return fail(rows.error());
+  std::unordered_map<std::string, int64_t> counts(rows->begin(), rows->end());
+
+  std::vector<RatingCount> result;
+  for (std::string_view rating : kRatings) {
+    auto found = counts.find(std::string(rating));
+    result.push_back(RatingCount{std::string(rating), found == counts.end() ? 0 : found->second});
+  }
+  return result;
+}
+
+Result<std::vector<ReviewStats>> ReviewRepo::review_stats_scoped(
+    std::string_view user_id, std::optional<std::string_view> scope, int32_t days) const {
+  auto decks = resolve_scope(scope);
+  if (!decks) return fail(decks.error());
+  if (*decks && (*decks)->empty()) return std::vector<ReviewStats>{};
+
+  auto st = conn_.prepare(fmt::format(
+      "SELECT substr(r.reviewed_at, 1, 10) AS review_date, COUNT(*), AVG(r.ease_factor_after),"
+      " SUM(CASE WHEN r.rating != 'again' THEN 1 ELSE 0 END){}"
+      " WHERE r.user_id = ?1 AND r.reviewed_at IS NOT NULL AND r.reviewed_at >= ?2"
+      " AND substr(r.reviewed_at, 1, 10) <= ?3{}"
+      " GROUP BY review_date ORDER BY review_date ASC",
+      kReviewsWithCards, deck_filter(*decks, 4)));
+  if (!st) return fail(st.error());
+  st->bind(1, user_id).bind(2, day_window_start(days)).bind(3, format_date(utc_now().date));
+  bind_decks(*st, *decks, 4);
+  return st->collect<ReviewStats>([](Row& row) {
+    // AVG yields a real or, when the day has no ease values, NULL.
+    double avg_ease = row.is_null(2) ? 2.5 : row.real(2);
+    return ReviewStats{row.text(0), row.int32(1), avg_ease, row.optional_int32(3).value_or(0)};
+  });
+}
+
+}  // namespace travik::store
