@@ -1,0 +1,181 @@
+#include "core/plugins/hook_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/plugins/scripted_plugin.h"
+
+namespace travik::plugins {
+namespace {
+
+using testing::ScriptedPlugin;
+using testing::manifest_listening;
+using testing::verified;
+using Log = std::vector<ScriptedPlugin::Call>;
+
+class HookRegistryTest : public ::testing::Test {
+ protected:
+  // Registers a scripted plugin and returns a handle for scripting it; the
+  // registry owns the object.
+  ScriptedPlugin* add(const std::string& id, std::vector<HookType> hooks, const std::string& settings = "{}") {
+    auto plugin = std::make_unique<ScriptedPlugin>(manifest_listening(id, std::move(hooks)), log_);
+    ScriptedPlugin* handle = plugin.get();
+    registry_.register_verified(verified(std::move(plugin)), settings);
+    return handle;
+  }
+
+  std::vector<std::string> hooks_called() const {
+    std::vector<std::string> names;
+    for (const auto& call : *log_) names.push_back(call.hook);
+    return names;
+  }
+
+  std::shared_ptr<Log> log_ = std::make_shared<Log>();
+  HookRegistry registry_;
+};
+
+TEST_F(HookRegistryTest, ReRegistrationMovesThePluginToTheEndWithNewSettings) {
+  add("a", {HookType::OnAfterReview}, R"({"v":1})");
+  add("b", {HookType::OnAfterReview});
+  add("a", {HookType::OnAfterReview}, R"({"v":2})");
+  registry_.tap_after_review("{}");
+  EXPECT_EQ(hooks_called(), (std::vector<std::string>{"b:on_after_review", "a:on_after_review"}));
+  EXPECT_EQ(log_->back().payload, R"({"settings":{"v":2}})");
+  EXPECT_EQ(registry_.runtime_status("a"), RuntimeStatus::loaded());
+}
+
+TEST_F(HookRegistryTest, DisabledPluginKeepsTrustButLeavesDispatch) {
+  add("a", {HookType::OnAfterReview, HookType::OnAfterReview});
+  EXPECT_EQ(registry_.count_for(HookType::OnAfterReview), 1u);
+  registry_.mark_disabled("a");
+  EXPECT_EQ(registry_.count_for(HookType::OnAfterReview), 0u);
+  EXPECT_EQ(registry_.runtime_status("a"), RuntimeStatus::disabled());
+  ASSERT_TRUE(registry_.trust_info("a").has_value());
+  EXPECT_EQ(registry_.trust_info("a")->fingerprint, "test-fingerprint");
+  registry_.tap_after_review("{}");
+  EXPECT_TRUE(log_->empty());
+
+  add("b", {HookType::OnAfterReview});
+  add("a", {HookType::OnAfterReview});
+  registry_.tap_after_review("{}");
+  EXPECT_EQ(hooks_called(), (std::vector<std::string>{"b:on_after_review", "a:on_after_review"}));
+}
+
+TEST_F(HookRegistryTest, UnregisterAndUnknownIds) {
+  registry_.unregister("never");
+  EXPECT_FALSE(registry_.runtime_status("never").has_value());
+  EXPECT_FALSE(registry_.trust_info("never").has_value());
+
+  registry_.update_settings("a", R"({"early":true})");
+  add("a", {HookType::OnAfterReview}, R"({"late":true})");
+  registry_.tap_after_review("{}");
+  EXPECT_EQ(log_->back().payload, R"({"settings":{"late":true}})");
+
+  registry_.record_load_failure("a", "broken");
+  EXPECT_EQ(registry_.runtime_status("a"), RuntimeStatus::load_failed("broken"));
+  registry_.unregister("a");
+  EXPECT_FALSE(registry_.runtime_status("a").has_value());
+  EXPECT_EQ(registry_.count_for(HookType::OnAfterReview), 0u);
+}
+
+TEST_F(HookRegistryTest, SettingsInjection) {
+  struct Case {
+    const char* settings;
+    const char* payload;
+    const char* received;
+  };
+  const Case cases[] = {
+      {"not json", R"({"b":1,"a":2})", R"({"a":2,"b":1,"settings":{}})"},
+      {"[1,2]", "{}", R"({"settings":[1,2]})"},
+      {"{}", "[]", R"({"settings":{}})"},
+      {"{}", "not json", R"({"settings":{}})"},
+      {R"({"k":"v"})", R"({"settings":"old","z":{"y":1,"x":2}})", R"({"settings":{"k":"v"},"z":{"x":2,"y":1}})"},
+  };
+  for (const auto& c : cases) {
+    HookRegistry registry;
+    auto plugin = std::make_unique<ScriptedPlugin>(manifest_listening("p", {HookType::OnAfterReview}));
+    auto log = plugin->log();
+    registry.register_verified(verified(std::move(plugin)), c.settings);
+    registry.tap_after_review(c.payload);
+    ASSERT_EQ(log->size(), 1u);
+    EXPECT_EQ(log->front().payload, c.received) << c.settings << " / " << c.payload;
+  }
+}
+
+TEST_F(HookRegistryTest, WaterfallChainsOutputsAndStripsSettings) {
+  auto* a = add("a", {HookType::OnBeforeReview}, R"({"who":"a"})");
+  add("b", {HookType::OnBeforeReview}, R"({"who":"b"})");
+  a->before_review = [](const std::string& payload) {
+    auto json = nlohmann::json::parse(payload);
+    json["front"] = "changed by a";
+    return Result<std::string>(json.dump());
+  };
+  auto result = registry_.waterfall_before_review(R"({"card_id":"c1","front":"F"})");
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(*result, R"({"card_id":"c1","front":"changed by a"})");
+  ASSERT_EQ(log_->size(), 2u);
+  EXPECT_EQ((*log_)[1].payload, R"({"card_id":"c1","front":"changed by a","settings":{"who":"b"}})");
+}
+
+TEST_F(HookRegistryTest, WaterfallWithNonJsonOutput) {
+  auto* a = add("a", {HookType::OnBeforeReview});
+  a->before_review = [](const std::string&) { return Result<std::string>("x"); };
+  EXPECT_EQ(registry_.waterfall_before_review("{}"), "x");
+
+  add("b", {HookType::OnBeforeReview}, R"({"s":1})");
+  auto result = registry_.waterfall_before_review("{}");
+  EXPECT_EQ((*log_).back().payload, R"({"settings":{"s":1}})");
+  EXPECT_EQ(result, "{}");
+}
+
+TEST_F(HookRegistryTest, WaterfallStopsAtTheFirstFailure) {
+  auto* a = add("a", {HookType::OnBeforeReview});
+  add("b", {HookType::OnBeforeReview});
+  a->before_review = [](const std::string&) { return Result<std::string>(fail(TravikError::internal("boom"))); };
+  auto result = registry_.waterfall_before_review("{}");
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), TravikError::internal("boom"));
+  EXPECT_EQ(hooks_called(), std::vector<std::string>{"a:on_before_review"});
+}
+
+TEST_F(HookRegistryTest, FilterTakesTheFirstAnswer) {
+  add("a", {HookType::OnReviewOverride});
+  auto* b = add("b", {HookType::OnReviewOverride});
+  add("c", {HookType::OnReviewOverride});
+  b->review_override = [](const std::string&, const std::string& second) {
+    return Result<std::optional<std::string>>(R"({"interval":10})");
+  };
+  auto answer = registry_.filter_review_override(R"({"card_id":"c1"})", R"({"rating":"good"})");
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, std::optional<std::string>(R"({"interval":10})"));
+  EXPECT_EQ(hooks_called(), (std::vector<std::string>{"a:on_review_override", "b:on_review_override"}));
+  EXPECT_EQ(log_->back().second, R"({"rating":"good"})");
+}
+
+TEST_F(HookRegistryTest, FilterErrorsEndTheSearchAndNoListenerMeansNoAnswer) {
+  auto none = registry_.filter_import_format("csv", {});
+  ASSERT_TRUE(none.has_value());
+  EXPECT_FALSE(none->has_value());
+  auto* a = add("a", {HookType::OnImportFormat});
+  add("b", {HookType::OnImportFormat});
+  a->import_format = [](const std::string&, const std::vector<uint8_t>&) {
+    return Result<std::optional<std::string>>(fail(TravikError::internal("bad file")));
+  };
+  auto answer = registry_.filter_import_format("csv", {'x'});
+  ASSERT_FALSE(answer.has_value());
+  EXPECT_EQ(hooks_called(), std::vector<std::string>{"a:on_import_format"});
+}
+
+TEST_F(HookRegistryTest, TapCallsEveryPluginEvenWhenAllFail) {
+  for (const char* id : {"a", "b", "c"}) {
+    auto* plugin = add(id, {HookType::OnCardsImported});
+    plugin->cards_imported = [](const std::string&) { return Status(fail(TravikError::internal("no"))); };
+  }
+  registry_.tap_cards_imported(R"({"cards_imported":3})");
+  EXPECT_EQ(hooks_called(), (std::vector<std::string>{"a:on_cards_imported", "b:on_cards_imported",
+                                                      "c:on_cards_imported"}));
+}
+
+}  // namespace
+}  // namespace travik::plugins
