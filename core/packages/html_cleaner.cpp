@@ -1,0 +1,329 @@
+#include "core/packages/html_cleaner.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "core/packages/css_value.h"
+#include "core/packages/html_shared_patterns.h"
+#include "core/packages/regex_passes.h"
+#include "core/packages/utf8_text.h"
+
+namespace travik::packages {
+namespace {
+
+// The fixed passes, in the order they run.
+const RE2& template_section_pattern() {
+  static const FixedPattern p(R"re((?s)\{\{[#^][^}]*\}\}[\s\S]*?\{\{/[^}]*\}\})re");
+  return p;
+}
+const RE2& template_marker_pattern() {
+  static const FixedPattern p(R"re(\{\{[^}]*\}\})re");
+  return p;
+}
+const RE2& cloze_marker_start_pattern() {
+  static const FixedPattern p(R"re(^\{\{c\d+::)re");
+  return p;
+}
+const RE2& sound_pattern() {
+  static const FixedPattern p(R"re(\[sound:[^\]]+\])re");
+  return p;
+}
+const RE2& script_pattern() {
+  static const FixedPattern p(R"re((?si)<script[\s\S]*?</script>)re");
+  return p;
+}
+const RE2& style_element_pattern() {
+  static const FixedPattern p(R"re((?si)<style[\s\S]*?</style>)re");
+  return p;
+}
+const RE2& styled_div_pattern() {
+  static const FixedPattern p(
+      R"re((?si)<div\s+style=["']([^"']*(?:color|background|font-size|font-weight)[^"']*)["'][^>]*>([\s\S]*?)</div>)re");
+  return p;
+}
+const RE2& image_pattern() {
+  static const FixedPattern p(R"re((?i)<img\s+[^>]*src\s*=\s*(?:"([^"]+)"|'([^']+)'|([^\s>]+))[^>]*/?\s*>)re");
+  return p;
+}
+const RE2& remote_source_pattern() {
+  static const FixedPattern p(R"re(^https?://)re");
+  return p;
+}
+const RE2& font_open_pattern() {
+  static const FixedPattern p(R"re((?i)<font\s+([^>]*)>)re");
+  return p;
+}
+const RE2& font_color_pattern() {
+  static const FixedPattern p(R"re((?i)color=["']([^"']+)["'])re");
+  return p;
+}
+const RE2& font_size_attr_pattern() {
+  static const FixedPattern p(R"re((?i)size=["']([^"']+)["'])re");
+  return p;
+}
+const RE2& font_face_pattern() {
+  static const FixedPattern p(R"re((?i)face=["']([^"']+)["'])re");
+  return p;
+}
+const RE2& font_close_pattern() {
+  static const FixedPattern p(R"re((?i)</font>)re");
+  return p;
+}
+const RE2& link_pattern() {
+  static const FixedPattern p(R"re((?si)<a\s+([^>]*href\s*=\s*(?:"([^"]+)"|'([^']+)')[^>]*)>(.*?)</a>)re");
+  return p;
+}
+const RE2& numeric_entity_pattern() {
+  static const FixedPattern p(R"re(&#(\d+);)re");
+  return p;
+}
+// "</?([a-zA-Z][a-zA-Z0-9]*)\b[^>]*>" with a Unicode word boundary, which
+// RE2's ASCII-only \b cannot express: the name is followed by ">" or by a
+// character that is not a word character.
+const RE2& any_tag_pattern() {
+  static const FixedPattern p(R"re(</?([a-zA-Z][a-zA-Z0-9]*)(?:>|[^\p{L}\p{M}\p{N}\p{Pc}>][^>]*>))re");
+  return p;
+}
+const RE2& allowed_tag_pattern() {
+  static const FixedPattern p(R"re((?i)^(?:span|b|i|u|strong|em|sub|sup|mark|a)$)re");
+  return p;
+}
+const RE2& event_handler_pattern() {
+  static const FixedPattern p(R"re((?i)\son[a-z]+\s*=\s*(?:"[^"]*"|'[^']*'|[^\s>]+))re");
+  return p;
+}
+
+re2::StringPiece piece(std::string_view text) { return {text.data(), text.size()}; }
+
+bool matches_whole(std::string_view text, const RE2& pattern) { return RE2::FullMatch(piece(text), pattern); }
+bool matches_somewhere(std::string_view text, const RE2& pattern) {
+  return RE2::PartialMatch(piece(text), pattern);
+}
+std::optional<std::string> first_group(std::string_view text, const RE2& pattern) {
+  re2::StringPiece group;
+  if (!RE2::PartialMatch(piece(text), pattern, &group)) return std::nullopt;
+  return std::string(view(group));
+}
+std::string_view first_present(MatchGroups groups, std::initializer_list<std::size_t> indexes) {
+  for (std::size_t index : indexes) {
+    if (took_part(groups[index])) return view(groups[index]);
+  }
+  return {};
+}
+
+std::string image_line(std::string_view target) { return fmt::format("\n![image]({})\n", target); }
+std::string local_image_line(std::string_view name) {
+  return image_line("/media/" + percent_encode_media_name(name));
+}
+
+std::string strip_leading_path(std::string_view src) {
+  while (src.starts_with("./")) src.remove_prefix(2);
+  while (src.starts_with("/")) src.remove_prefix(1);
+  return std::string(src);
+}
+
+// Resolves an image source against the media map, in the order of tries the
+// import relies on; the lower-cased map is built at most once per call.
+class ImageResolver {
+ public:
+  explicit ImageResolver(const MediaNameMap& media) : media_(media) {}
+
+  std::string line_for(std::string_view src) {
+    if (!media_.empty()) {
+      if (auto found = lookup(src)) return local_image_line(*found);
+    }
+    if (matches_somewhere(src, remote_source_pattern())) return image_line(src);
+    return local_image_line(src);
+  }
+
+ private:
+  std::optional<std::string> lookup(std::string_view src) {
+    if (auto it = media_.find(std::string(src)); it != media_.end()) return it->second;
+    std::string decoded = percent_decode_media_ref(src);
+    if (decoded != src) {
+      if (auto it = media_.find(decoded); it != media_.end()) return it->second;
+    }
+    std::string stripped = strip_leading_path(src);
+    if (stripped != src) {
+      if (auto it = media_.find(stripped); it != media_.end()) return it->second;
+    }
+    if (!lower_) {
+      lower_.emplace();
+      for (const auto& [key, value] : media_) lower_->emplace(to_lower_unicode(key), value);
+    }
+    if (auto it = lower_->find(to_lower_unicode(src)); it != lower_->end()) return it->second;
+    return std::nullopt;
+  }
+
+  const MediaNameMap& media_;
+  std::optional<MediaNameMap> lower_;
+};
+
+std::string font_size_value(std::string_view v) {
+  static constexpr std::string_view kSizes[] = {"10px", "13px", "16px", "18px", "24px", "32px", "48px"};
+  if (v.size() == 1 && v[0] >= '1' && v[0] <= '7') return std::string(kSizes[v[0] - '1']);
+  return std::string(v) + "px";
+}
+
+std::string font_rule(MatchGroups groups) {
+  std::string_view attrs = view(groups[1]);
+  std::vector<std::string> parts;
+  if (auto colour = first_group(attrs, font_color_pattern())) parts.push_back("color: " + *colour);
+  if (auto size = first_group(attrs, font_size_attr_pattern())) parts.push_back("font-size: " + font_size_value(*size));
+  if (auto face = first_group(attrs, font_face_pattern())) parts.push_back("font-family: " + *face);
+  if (parts.empty()) return "<span>";
+  return fmt::format("<span style=\"{}\">", fmt::join(parts, "; "));
+}
+
+std::string link_rule(MatchGroups groups, const MediaNameMap& media) {
+  std::string_view attrs = view(groups[1]);
+  std::string_view href = first_present(groups, {2, 3});
+  if (!media.empty()) {
+    if (auto it = media.find(std::string(href)); it != media.end()) {
+      return "<a " + replace_text(attrs, href, "/media/" + it->second) + ">" + std::string(view(groups[4])) + "</a>";
+    }
+  }
+  return std::string(view(groups[0]));
+}
+
+std::string decode_named_entities(std::string_view text) {
+  std::string out = replace_text(text, "&nbsp;", " ");
+  out = replace_text(out, "&amp;", "&");
+  out = replace_text(out, "&lt;", "<");
+  out = replace_text(out, "&gt;", ">");
+  out = replace_text(out, "&quot;", "\"");
+  out = replace_text(out, "&#39;", "'");
+  out = replace_text(out, "&#x27;", "'");
+  return out;
+}
+
+std::string numeric_entity_rule(MatchGroups groups) {
+  std::string_view digits = view(groups[1]);
+  std::uint32_t value = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::string(view(groups[0]));
+  if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {};
+  std::string out;
+  append_utf8(out, value);
+  return out;
+}
+
+std::string tag_rule(MatchGroups groups) {
+  if (!matches_whole(view(groups[1]), allowed_tag_pattern())) return {};
+  return replace_all(view(groups[0]), event_handler_pattern(), "");
+}
+
+// Per-element patterns built from the style hints, compiled once per name.
+std::shared_ptr<const RE2> element_open_pattern(const std::string& element) {
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const RE2>> cache;
+  std::lock_guard lock(mutex);
+  if (auto it = cache.find(element); it != cache.end()) return it->second;
+  std::shared_ptr<const RE2> compiled = compile_dynamic(fmt::format("(?i)<{}([^>]*)>", RE2::QuoteMeta(element)));
+  if (compiled) cache.emplace(element, compiled);
+  return compiled;
+}
+
+std::string apply_element_colours(std::string text, const ModelStyle& style) {
+  for (const auto& [element, colour] : style.element_colors) {
+    // A colour from a package is written into markup only when it is plainly a colour.
+    if (!is_safe_css_value(colour)) continue;
+    auto pattern = element_open_pattern(element);
+    if (!pattern) continue;
+    text = replace_each(text, *pattern, [&](MatchGroups groups) {
+      std::string_view attrs = view(groups[1]);
+      if (to_lower_unicode(attrs).find("style=") != std::string::npos) return std::string(view(groups[0]));
+      return fmt::format("<{} style=\"color: {}\"{}>", element, colour, attrs);
+    });
+  }
+  return text;
+}
+
+bool needs_font_size_wrap(const ModelStyle& style, std::string_view text) {
+  if (!style.font_size || text.empty()) return false;
+  const std::string& size = *style.font_size;
+  if (size == "16px" || size == "20px") return false;
+  return is_safe_css_value(size);
+}
+
+}  // namespace
+
+std::string percent_encode_media_name(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (char ch : name) {
+    auto c = static_cast<unsigned char>(ch);
+    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                c == '.' || c == '_' || c == '~';
+    if (keep) out += ch;
+    else out += fmt::format("%{:02X}", c);
+  }
+  return out;
+}
+
+std::string percent_decode_media_ref(std::string_view text) {
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      // The pair reads like an unsigned hexadecimal number, so "+F" reads too.
+      int high = text[i + 1] == '+' ? 0 : hex(text[i + 1]);
+      int low = hex(text[i + 2]);
+      if (high >= 0 && low >= 0) {
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  if (!is_valid_utf8(out)) return std::string(text);
+  return out;
+}
+
+std::string clean_anki_html(std::string_view input, const MediaNameMap& media, const ModelStyle& style) {
+  if (input.empty()) return {};
+  std::string text = replace_all(input, template_section_pattern(), "");
+  text = replace_each(text, template_marker_pattern(), [](MatchGroups groups) {
+    std::string_view marker = view(groups[0]);
+    return matches_somewhere(marker, cloze_marker_start_pattern()) ? std::string(marker) : std::string();
+  });
+  text = replace_all(text, sound_pattern(), "");
+  text = replace_all(text, script_pattern(), "");
+  text = replace_all(text, style_element_pattern(), "");
+  text = replace_each(text, styled_div_pattern(), [](MatchGroups groups) {
+    return fmt::format("\n<span style=\"{}\">{}</span>", view(groups[1]), view(groups[2]));
+  });
+  text = replace_all(text, line_break_tag_pattern(), "\n");
+  text = replace_all(text, div_open_tag_pattern(), "\n");
+  text = replace_all(text, div_close_tag_pattern(), "");
+  ImageResolver images(media);
+  text = replace_each(text, image_pattern(),
+                      [&](MatchGroups groups) { return images.line_for(first_present(groups, {1, 2, 3})); });
+  text = replace_each(text, font_open_pattern(), font_rule);
+  text = replace_all(text, font_close_pattern(), "</span>");
+  text = replace_each(text, link_pattern(), [&](MatchGroups groups) { return link_rule(groups, media); });
+  text = decode_named_entities(text);
+  text = replace_each(text, numeric_entity_pattern(), numeric_entity_rule);
+  text = replace_each(text, any_tag_pattern(), tag_rule);
+  if (!style.element_colors.empty()) text = apply_element_colours(std::move(text), style);
+  text = replace_all(text, blank_line_run_pattern(), "\n\n");
+  std::string trimmed(trim_unicode_space(text));
+  if (needs_font_size_wrap(style, trimmed)) {
+    return fmt::format("<span style=\"font-size: {}\">{}</span>", *style.font_size, trimmed);
+  }
+  return trimmed;
+}
+
+}  // namespace travik::packages

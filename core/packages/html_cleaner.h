@@ -1,0 +1,26 @@
+// The HTML of one Anki note field turned into the card text the store keeps:
+// template markers, sounds, scripts, styles and block markup go, images
+// become Markdown image lines into the media directory, font markup becomes
+// styled spans, entities are decoded and only a few inline tags survive.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/packages/media_name_map.h"
+#include "core/packages/model_style.h"
+
+namespace travik::packages {
+
+// Pure and thread-safe; never fails. The result still needs the final
+// allow-list pass (sanitize_card_html) before it is stored.
+std::string clean_anki_html(std::string_view text, const MediaNameMap& media, const ModelStyle& style);
+
+// Percent-encodes every byte but A-Z a-z 0-9 - . _ ~ ("a b.png" -> "a%20b.png").
+std::string percent_encode_media_name(std::string_view name);
+
+// Turns "%" + two hexadecimal digits into that byte; the decoded text when
+// it is valid UTF-8, else the input unchanged.
+std::string percent_decode_media_ref(std::string_view text);
+
+}  // namespace travik::packages

@@ -1,0 +1,118 @@
+#include "core/packages/html_cleaner.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace travik::packages {
+namespace {
+
+struct CleanCase {
+  const char* name;
+  std::string input;
+  std::string expected;
+  MediaNameMap media = {};
+  ModelStyle style = {};
+};
+
+class CleanAnkiHtmlTest : public ::testing::TestWithParam<CleanCase> {};
+
+TEST_P(CleanAnkiHtmlTest, CleansField) {
+  const auto& c = GetParam();
+  EXPECT_EQ(clean_anki_html(c.input, c.media, c.style), c.expected);
+}
+
+ModelStyle colours(std::map<std::string, std::string> map) {
+  ModelStyle style;
+  style.element_colors = std::move(map);
+  return style;
+}
+
+ModelStyle font_size(std::string size) {
+  ModelStyle style;
+  style.font_size = std::move(size);
+  return style;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CleanAnkiHtmlTest,
+    ::testing::Values(
+        CleanCase{"Empty", "", ""},
+        CleanCase{"OnlyWhiteSpaceWithFontSize", "  \n ", "", {}, font_size("18px")},
+        CleanCase{"TemplateSection", "{{#Tags}}x{{/Tags}}Front", "Front"},
+        CleanCase{"TemplateMarkersGoClozeStays", "{{c1::Paris}} is {{Country}}", "{{c1::Paris}} is"},
+        CleanCase{"ClozeWithHint", "{{c2::a::hint}}", "{{c2::a::hint}}"},
+        CleanCase{"Sound", "[sound:word.mp3]", ""},
+        CleanCase{"ScriptAnyCase", "a<SCRIPT type=x>alert(1)</ScRiPt>b", "ab"},
+        CleanCase{"StyleElement", "a<style>.x{color:red}</style>b", "ab"},
+        CleanCase{"LineBreaks", "a<br>b<br/>c", "a\nb\nc"},
+        CleanCase{"Divisions", "<div>a</div><div>b</div>", "a\nb"},
+        CleanCase{"StyledDiv", "<div style=\"color:red\">x</div>", "<span style=\"color:red\">x</span>"},
+        CleanCase{"ClassDiv", "<div class=\"x\">y</div>", "y"},
+        CleanCase{"BlankLines", "a\n\n\n\nb", "a\n\nb"},
+        CleanCase{"ImageExact", "<img src=\"cat.jpg\">", "![image](/media/u1.jpg)", {{"cat.jpg", "u1.jpg"}}},
+        CleanCase{"ImagePercentDecoded", "<img src=\"my%20cat.jpg\">", "![image](/media/u1.jpg)",
+                  {{"my cat.jpg", "u1.jpg"}}},
+        CleanCase{"ImageDotSlash", "<img src='./cat.jpg'>", "![image](/media/u1.jpg)", {{"cat.jpg", "u1.jpg"}}},
+        CleanCase{"ImageRootSlash", "<img src=/cat.jpg>", "![image](/media/u1.jpg)", {{"cat.jpg", "u1.jpg"}}},
+        CleanCase{"ImageCaseInsensitive", "<img src=\"CAT.JPG\">", "![image](/media/u1.jpg)",
+                  {{"cat.jpg", "u1.jpg"}}},
+        CleanCase{"ImageRemote", "<img src=\"https://x.org/a.png\">", "![image](https://x.org/a.png)",
+                  {{"cat.jpg", "u1.jpg"}}},
+        CleanCase{"ImageUnknownEmptyMap", "<img src=\"my pic.png\">", "![image](/media/my%20pic.png)"},
+        CleanCase{"ImageAttributesGo", "<img alt=\"a\" width=\"3\" src=\"x.png\" onerror=\"y()\">",
+                  "![image](/media/x.png)"},
+        CleanCase{"Font", "<font color=\"red\" size=\"5\" face=\"Arial\">x</font>",
+                  "<span style=\"color: red; font-size: 24px; font-family: Arial\">x</span>"},
+        CleanCase{"FontSizeNine", "<font size=\"9\">x</font>", "<span style=\"font-size: 9px\">x</span>"},
+        CleanCase{"FontNoAttributes", "<font>x</font>", "x</span>"},
+        CleanCase{"LinkToMedia", "<a href=\"doc.pdf\">Doc</a>", "<a href=\"/media/u2.pdf\">Doc</a>",
+                  {{"doc.pdf", "u2.pdf"}}},
+        CleanCase{"LinkEmptyMap", "<a href=\"doc.pdf\">Doc</a>", "<a href=\"doc.pdf\">Doc</a>"},
+        CleanCase{"EscapedTagSurvives", "&amp;lt;b&amp;gt;", "<b>"},
+        CleanCase{"NumericEntity", "&#65;", "A"},
+        CleanCase{"SurrogateEntity", "x&#55296;y", "xy"},
+        CleanCase{"OverflowingEntity", "&#99999999999;", "&#99999999999;"},
+        CleanCase{"DisallowedTagWithHandler", "<p onclick=\"x()\">Hi</p>", "Hi"},
+        CleanCase{"AllowedTagLosesHandler", "<b onclick=\"x()\" class=\"k\">Hi</b>", "<b class=\"k\">Hi</b>"},
+        CleanCase{"CapitalSpanKept", "<SPAN>x</SPAN>", "<SPAN>x</SPAN>"},
+        CleanCase{"NonAsciiAfterTagNameIsNoTag", "<bé>x", "<bé>x"},
+        CleanCase{"ElementColour", "<b>x</b>", "<b style=\"color: #c00\">x</b>", {}, colours({{"b", "#c00"}})},
+        CleanCase{"ElementColourKeepsStyle", "<b style=\"x\">y</b>", "<b style=\"x\">y</b>", {},
+                  colours({{"b", "#c00"}})},
+        CleanCase{"UnsafeElementColourSkipped", "<b>x</b>", "<b>x</b>", {},
+                  colours({{"b", "red\" onmouseover=\"alert(1)"}})},
+        CleanCase{"FontSizeWrap", "x", "<span style=\"font-size: 18px\">x</span>", {}, font_size("18px")},
+        CleanCase{"FontSize16NoWrap", "x", "x", {}, font_size("16px")},
+        CleanCase{"FontSize20NoWrap", "x", "x", {}, font_size("20px")},
+        CleanCase{"UnsafeFontSizeNoWrap", "x", "x", {}, font_size("1px\"><script>")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PercentEncoding, EncodesAllButUnreservedBytes) {
+  EXPECT_EQ(percent_encode_media_name("a b.png"), "a%20b.png");
+  EXPECT_EQ(percent_encode_media_name("é~_-.x"), "%C3%A9~_-.x");
+}
+
+TEST(PercentDecoding, DecodesPairsAndKeepsTheRest) {
+  EXPECT_EQ(percent_decode_media_ref("my%20cat%zz%2"), "my cat%zz%2");
+  EXPECT_EQ(percent_decode_media_ref("%C3%A9"), "é");
+  EXPECT_EQ(percent_decode_media_ref("%FF"), "%FF");  // not UTF-8: left as it was
+}
+
+TEST(CleanAnkiHtml, ElementColoursFromManyThreads) {
+  std::vector<std::thread> threads;
+  std::vector<std::string> results(8);
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      results[t] = clean_anki_html("<i>x</i><u>y</u>", {}, colours({{"i", "blue"}, {"u", "green"}}));
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (const auto& result : results) {
+    EXPECT_EQ(result, "<i style=\"color: blue\">x</i><u style=\"color: green\">y</u>");
+  }
+}
+
+}  // namespace
+}  // namespace travik::packages
