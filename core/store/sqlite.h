@@ -94,6 +94,11 @@ class Statement {
 
   // Runs the statement to completion, discarding any rows.
   Status run();
+  // Makes a run statement ready to be bound and run again.
+  void reset() {
+    sqlite3_reset(stmt_.get());
+    bind_error_.reset();
+  }
 
   // Maps every row with `map(Row&) -> T`; no partial list on failure.
   template <class T, class Map>

@@ -1,0 +1,170 @@
+#include "core/store/services/card_search_service.h"
+
+#include <fmt/format.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include "core/store/repos/card_row.h"
+#include "core/store/services/card_search_operators.h"
+#include "core/store/types/calendar.h"
+
+namespace travik::store {
+
+namespace {
+
+bool is_alphanumeric(UChar32 c) {
+  if (c < 0) return false;
+  if (u_isUAlphabetic(c)) return true;
+  auto type = u_charType(c);
+  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+}
+
+// The maximal runs of letters and numbers; everything else separates.
+std::vector<std::string> full_text_terms(std::string_view text) {
+  std::vector<std::string> terms;
+  std::string current;
+  int32_t i = 0;
+  const auto length = static_cast<int32_t>(text.size());
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  while (i < length) {
+    int32_t start = i;
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    if (is_alphanumeric(c)) {
+      current.append(text.substr(static_cast<size_t>(start), static_cast<size_t>(i - start)));
+    } else if (!current.empty()) {
+      terms.push_back(std::move(current));
+      current.clear();
+    }
+  }
+  if (!current.empty()) terms.push_back(std::move(current));
+  return terms;
+}
+
+// Every term quoted and prefix-matched ("cafe"* "au"*), so nothing the user
+// typed can act as full-text syntax. Empty when the text holds no term.
+std::string full_text_expression(std::string_view text) {
+  std::string expression;
+  for (const auto& term : full_text_terms(text)) {
+    if (!expression.empty()) expression += ' ';
+    expression += fmt::format("\"{}\"*", term);
+  }
+  return expression;
+}
+
+std::string_view sort_column(CardSortKey key) {
+  switch (key) {
+    case CardSortKey::DueDate: return "c.due_date";
+    case CardSortKey::Interval: return "c.interval";
+    case CardSortKey::EaseFactor: return "c.ease_factor";
+    case CardSortKey::Lapses: return "c.lapses";
+    case CardSortKey::CreatedAt: break;
+  }
+  return "c.created_at";
+}
+
+// Collects conditions and their values; placeholders are numbered by the
+// value's position in the parameter list.
+class QueryBuilder {
+ public:
+  std::string next_placeholder() const { return fmt::format("?{}", params_.size() + 1); }
+
+  // "<prefix>?n<suffix>" for one value.
+  void add(std::string_view prefix, SearchValue value, std::string_view suffix = "") {
+    conditions_.push_back(fmt::format("{}{}{}", prefix, next_placeholder(), suffix));
+    params_.push_back(std::move(value));
+  }
+
+  // "<prefix>(?a, ?b, ...)" with one placeholder per value.
+  void add_in_list(std::string_view prefix, const std::vector<std::string>& values, std::string_view suffix) {
+    std::string placeholders;
+    for (const auto& value : values) {
+      if (!placeholders.empty()) placeholders += ", ";
+      placeholders += next_placeholder();
+      params_.push_back(value);
+    }
+    conditions_.push_back(fmt::format("{}{}{}", prefix, placeholders, suffix));
+  }
+
+  void add_literal(std::string condition) { conditions_.push_back(std::move(condition)); }
+
+  SearchQuery finish(std::string from) && {
+    std::string where;
+    for (const auto& condition : conditions_) where += fmt::format("{}{}", where.empty() ? " WHERE " : " AND ", condition);
+    return SearchQuery{std::move(from), std::move(where), std::move(params_)};
+  }
+
+ private:
+  std::vector<std::string> conditions_;
+  std::vector<SearchValue> params_;
+};
+
+int64_t as_int(bool value) { return value ? 1 : 0; }
+
+void add_field_conditions(const CardSearchFilter& f, QueryBuilder& q) {
+  if (f.deck_id) q.add("c.deck_id = ", *f.deck_id);
+  if (f.card_state) q.add("c.card_state = ", *f.card_state);
+  if (f.card_type) q.add("c.card_type = ", *f.card_type);
+  if (f.flag) q.add("c.flag = ", int64_t{*f.flag});
+  if (f.bookmarked) q.add("c.bookmarked = ", as_int(*f.bookmarked));
+  if (f.suspended) q.add("c.suspended = ", as_int(*f.suspended));
+  if (f.buried) q.add("c.buried = ", as_int(*f.buried));
+  if (f.is_leech) q.add("c.is_leech = ", as_int(*f.is_leech));
+  if (f.interval_min) q.add("c.interval >= ", *f.interval_min);
+  if (f.interval_max) q.add("c.interval <= ", *f.interval_max);
+  if (f.due_before) q.add("c.due_date <= ", *f.due_before);
+  if (f.due_after) q.add("c.due_date >= ", *f.due_after);
+  if (f.created_before) q.add("c.created_at <= ", *f.created_before);
+  if (f.created_after) q.add("c.created_at >= ", *f.created_after);
+}
+
+void add_text_condition(const std::string& query, QueryBuilder& q) {
+  std::string expression = full_text_expression(query);
+  if (expression.empty()) {
+    q.add_literal("1=0");
+    return;
+  }
+  q.add("c.rowid IN (SELECT rowid FROM cards_fts WHERE cards_fts MATCH ", std::move(expression), ")");
+}
+
+}  // namespace
+
+SearchQuery build_search_query(const CardSearchFilter& received, std::string_view local_today) {
+  CardSearchFilter filter = lift_search_operators(received, local_today);
+  std::string from = "cards c";
+  QueryBuilder q;
+  if (!filter.tag_ids.empty()) {
+    from += " INNER JOIN notes n ON c.note_id = n.id";
+    q.add_in_list("EXISTS (SELECT 1 FROM note_tags nt WHERE nt.note_id = n.id AND nt.tag_id IN (", filter.tag_ids,
+                  "))");
+  }
+  add_field_conditions(filter, q);
+  if (filter.card_ids) {
+    if (filter.card_ids->empty()) q.add_literal("1=0");
+    else q.add_in_list("c.id IN (", *filter.card_ids, ")");
+  }
+  if (filter.query) add_text_condition(*filter.query, q);
+  return std::move(q).finish(std::move(from));
+}
+
+SearchQuery build_search_query(const CardSearchFilter& filter) {
+  return build_search_query(filter, format_date(local_now().date));
+}
+
+Result<std::vector<Card>> CardSearchService::search(const CardSearchFilter& filter) const {
+  SearchQuery query = build_search_query(filter);
+  size_t n = query.params.size();
+  std::string sql = fmt::format("SELECT {} FROM {}{} ORDER BY {} {} LIMIT ?{} OFFSET ?{}", card_columns_with_alias("c"),
+                                query.from, query.where, sort_column(filter.sort_by),
+                                filter.sort_desc ? "DESC" : "ASC", n + 1, n + 2);
+  auto st = conn_.prepare(sql);
+  if (!st) return fail(st.error());
+  for (size_t i = 0; i < n; ++i) {
+    int index = static_cast<int>(i + 1);
+    std::visit([&](const auto& value) { st->bind(index, value); }, query.params[i]);
+  }
+  st->bind(static_cast<int>(n + 1), filter.limit).bind(static_cast<int>(n + 2), filter.offset);
+  return st->collect<Card>(card_from_row);
+}
+
+}  // namespace travik::store
