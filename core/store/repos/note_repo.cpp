@@ -1,0 +1,26 @@
+#include "core/store/repos/note_repo.h"
+
+namespace travik::store {
+
+namespace {
+
+constexpr std::string_view kCreate =
+    "INSERT INTO notes (id, note_type_id, deck_id, field_values, raw_flds, created_at, updated_at)\n"
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+
+}  // namespace
+
+Status NoteRepo::create(const Note& note) const {
+  auto st = conn_.prepare(kCreate);
+  if (!st) return fail(st.error());
+  st->bind(1, note.id)
+      .bind(2, note.note_type_id)
+      .bind(3, note.deck_id)
+      .bind(4, note.field_values)
+      .bind(5, note.raw_flds)
+      .bind(6, note.created_at)
+      .bind(7, note.updated_at);
+  return st->run();
+}
+
+}  // namespace travik::store

@@ -1,0 +1,51 @@
+#include "core/store/repos/note_type_repo.h"
+
+namespace travik::store {
+
+namespace {
+
+constexpr std::string_view kFindAllByUser =
+    "SELECT id, user_id, name, fields, card_templates, css, add_on_data, created_at\n"
+    "FROM note_types WHERE user_id = ?1";
+
+constexpr std::string_view kCreate =
+    "INSERT INTO note_types (id, user_id, name, fields, card_templates, css, add_on_data, created_at)\n"
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+
+NoteType note_type_from_row(Row& row) {
+  return NoteType{
+      .id = row.text(0),
+      .user_id = row.text(1),
+      .name = row.text(2),
+      .fields = row.text(3),
+      .card_templates = row.text(4),
+      .css = row.optional_text(5),
+      .add_on_data = row.optional_blob(6),
+      .created_at = row.optional_text(7),
+  };
+}
+
+}  // namespace
+
+Result<std::vector<NoteType>> NoteTypeRepo::find_all_by_user(std::string_view user_id) const {
+  auto st = conn_.prepare(kFindAllByUser);
+  if (!st) return fail(st.error());
+  st->bind(1, user_id);
+  return st->collect<NoteType>(note_type_from_row);
+}
+
+Status NoteTypeRepo::create(const NoteType& note_type) const {
+  auto st = conn_.prepare(kCreate);
+  if (!st) return fail(st.error());
+  st->bind(1, note_type.id)
+      .bind(2, note_type.user_id)
+      .bind(3, note_type.name)
+      .bind(4, note_type.fields)
+      .bind(5, note_type.card_templates)
+      .bind(6, note_type.css)
+      .bind(7, note_type.add_on_data)
+      .bind(8, note_type.created_at);
+  return st->run();
+}
+
+}  // namespace travik::store
