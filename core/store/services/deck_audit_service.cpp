@@ -1,0 +1,193 @@
+#include "core/store/services/deck_audit_service.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "core/packages/html_text.h"
+#include "core/srs/fsrs.h"
+#include "core/store/repos/card_repo.h"
+#include "core/store/repos/deck_repo.h"
+#include "core/store/repos/preferences_repo.h"
+#include "core/store/repos/review_repo.h"
+#include "core/store/types/calendar.h"
+#include "core/store/types/timestamp.h"
+
+namespace travik::store {
+
+namespace {
+
+constexpr int32_t kLapseThreshold = 4;
+constexpr int32_t kMinimumReviews = 3;
+constexpr double kDefaultDesiredRetention = 0.9;
+constexpr size_t kWeakCardsKept = 20;
+constexpr size_t kWeakDecksKept = 8;
+constexpr size_t kExcerptLength = 120;
+constexpr double kSecondsPerDay = 86400.0;
+
+constexpr std::string_view kLapseReason = "lapse_threshold";
+constexpr std::string_view kLowRecallReason = "low_retrievability";
+
+// The learner's target recall: the stored preference, 0.9 without a row.
+Result<double> desired_retention(Connection conn, std::string_view user_id) {
+  auto prefs = PrefsRepo(conn).find_by_user(user_id);
+  if (!prefs) return fail(prefs.error());
+  return *prefs ? (*prefs)->desired_retention : kDefaultDesiredRetention;
+}
+
+// Days since the card's last review, when it has a readable one in the past.
+std::optional<double> elapsed_days(const Card& card, int64_t now) {
+  if (!card.last_review) return std::nullopt;
+  auto reviewed = parse_timestamp(*card.last_review);
+  if (!reviewed) return std::nullopt;
+  double days = static_cast<double>(now - *reviewed) / kSecondsPerDay;
+  if (days <= 0.0) return std::nullopt;
+  return days;
+}
+
+struct AuditRules {
+  double desired_retention;
+  double decay;
+  int64_t now;
+
+  bool low_recall_enabled() const { return desired_retention > 0.0 && desired_retention < 1.0; }
+};
+
+// The reason a card is weak, with the recall estimate used; none when the
+// card is sound.
+std::optional<std::pair<std::string_view, double>> weakness(const Card& card, int32_t reviews,
+                                                            const AuditRules& rules) {
+  auto days = elapsed_days(card, rules.now);
+  if (!days) {
+    if (card.lapses >= kLapseThreshold) return std::pair{kLapseReason, 1.0};
+    return std::nullopt;
+  }
+  double recall = srs::retrievability(*days, card.stability, rules.decay);
+  if (card.lapses >= kLapseThreshold) return std::pair{kLapseReason, recall};
+  if (rules.low_recall_enabled() && reviews >= kMinimumReviews && recall < rules.desired_retention) {
+    return std::pair{kLowRecallReason, recall};
+  }
+  return std::nullopt;
+}
+
+// Code points of `text` as (byte offset, code point) pairs; a malformed
+// sequence counts as one character.
+std::vector<std::pair<size_t, UChar32>> code_points(std::string_view text) {
+  std::vector<std::pair<size_t, UChar32>> points;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  int32_t length = static_cast<int32_t>(text.size());
+  for (int32_t i = 0; i < length;) {
+    size_t start = static_cast<size_t>(i);
+    UChar32 c;
+    U8_NEXT(bytes, i, length, c);
+    points.emplace_back(start, c);
+  }
+  return points;
+}
+
+bool is_white_space(UChar32 c) { return c >= 0 && u_isUWhiteSpace(c); }
+
+}  // namespace
+
+std::string text_excerpt(std::string_view html) {
+  std::string plain = packages::strip_html(html);
+  auto points = code_points(plain);
+  size_t first = 0;
+  size_t last = points.size();
+  while (first < last && is_white_space(points[first].second)) ++first;
+  while (last > first && is_white_space(points[last - 1].second)) --last;
+
+  auto byte_at = [&](size_t index) { return index < points.size() ? points[index].first : plain.size(); };
+  if (last - first <= kExcerptLength) return plain.substr(byte_at(first), byte_at(last) - byte_at(first));
+
+  size_t cut = first + kExcerptLength;
+  while (cut > first && is_white_space(points[cut - 1].second)) --cut;
+  return plain.substr(byte_at(first), byte_at(cut) - byte_at(first)) + "\u2026";
+}
+
+Result<DeckAuditScan> audit_deck_cards(Connection conn, std::string_view deck_id, double desired_retention,
+                                       double decay) {
+  auto cards = CardRepo(conn).find_by_deck(deck_id);
+  if (!cards) return fail(cards.error());
+  auto reviews = ReviewRepo(conn).count_by_card_for_deck(deck_id);
+  if (!reviews) return fail(reviews.error());
+
+  const AuditRules rules{desired_retention, decay, to_unix_seconds(utc_now())};
+  DeckAuditScan scan;
+  scan.total_cards = static_cast<uint32_t>(cards->size());
+  for (const Card& card : *cards) {
+    if (card.is_leech != 0) ++scan.leech_count;
+    auto count = reviews->find(card.id);
+    auto weak = weakness(card, count == reviews->end() ? 0 : count->second, rules);
+    if (!weak) continue;
+    scan.candidates.push_back(AuditCandidate{
+        .card_id = card.id,
+        .deck_id = std::string(deck_id),
+        .front_excerpt = text_excerpt(card.front_content),
+        .reason = std::string(weak->first),
+        .lapses = card.lapses,
+        .retrievability = weak->second,
+    });
+  }
+  return scan;
+}
+
+Result<DeckAuditReport> DeckAuditService::audit_deck(std::string_view deck_id, std::string_view user_id) const {
+  auto deck = DeckRepo(conn_).find_by_id(deck_id);
+  if (!deck) return fail(deck.error());
+  if (!*deck || (*deck)->user_id != user_id) {
+    return fail(TravikError::not_found("Deck", std::string(deck_id)));
+  }
+  auto retention = desired_retention(conn_, user_id);
+  if (!retention) return fail(retention.error());
+  double decay = PrefsRepo(conn_).decay_w20(user_id);
+
+  auto scan = audit_deck_cards(conn_, deck_id, *retention, decay);
+  if (!scan) return fail(scan.error());
+  DeckAuditReport report;
+  report.weak_count = static_cast<uint32_t>(scan->candidates.size());
+  report.total_cards = scan->total_cards;
+  report.candidates = std::move(scan->candidates);
+  return report;
+}
+
+Result<WeakSpotsReport> DeckAuditService::audit_library(std::string_view user_id) const {
+  auto retention = desired_retention(conn_, user_id);
+  if (!retention) return fail(retention.error());
+  double decay = PrefsRepo(conn_).decay_w20(user_id);
+  auto decks = DeckRepo(conn_).find_all_by_user(user_id);
+  if (!decks) return fail(decks.error());
+
+  WeakSpotsReport report;
+  for (const Deck& deck : *decks) {
+    auto scan = audit_deck_cards(conn_, deck.id, *retention, decay);
+    if (!scan) return fail(scan.error());
+    report.total_cards_scanned += static_cast<int32_t>(scan->total_cards);
+    report.leech_count += static_cast<int32_t>(scan->leech_count);
+    if (scan->candidates.empty()) continue;
+    report.weak_decks.push_back(DeckWeakness{
+        .deck_id = deck.id,
+        .deck_name = deck.name,
+        .weak_count = static_cast<int32_t>(scan->candidates.size()),
+        .total_cards = static_cast<int32_t>(scan->total_cards),
+    });
+    std::move(scan->candidates.begin(), scan->candidates.end(), std::back_inserter(report.weak_cards));
+  }
+
+  std::stable_sort(report.weak_cards.begin(), report.weak_cards.end(),
+                   [](const AuditCandidate& a, const AuditCandidate& b) { return a.retrievability < b.retrievability; });
+  if (report.weak_cards.size() > kWeakCardsKept) report.weak_cards.resize(kWeakCardsKept);
+
+  auto weak_share = [](const DeckWeakness& deck) {
+    return static_cast<double>(static_cast<uint32_t>(deck.weak_count)) /
+           static_cast<double>(static_cast<uint32_t>(deck.total_cards));
+  };
+  std::stable_sort(report.weak_decks.begin(), report.weak_decks.end(),
+                   [&](const DeckWeakness& a, const DeckWeakness& b) { return weak_share(a) > weak_share(b); });
+  if (report.weak_decks.size() > kWeakDecksKept) report.weak_decks.resize(kWeakDecksKept);
+  return report;
+}
+
+}  // namespace travik::store

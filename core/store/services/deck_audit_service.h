@@ -1,0 +1,76 @@
+// Finds the weak cards of a deck, or of all of a user's decks: cards that
+// lapse often, or whose predicted recall has fallen below the learner's
+// desired retention. Reads only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/store/sqlite.h"
+
+namespace travik::store {
+
+struct AuditCandidate {
+  std::string card_id;
+  std::string deck_id;        // the audited deck
+  std::string front_excerpt;  // text_excerpt of the card's front
+  std::string reason;         // "lapse_threshold" or "low_retrievability"
+  int32_t lapses = 0;
+  double retrievability = 1.0;  // 1.0 when none could be computed
+
+  bool operator==(const AuditCandidate&) const = default;
+};
+
+// One deck's scan: its candidates in the deck's card order.
+struct DeckAuditScan {
+  std::vector<AuditCandidate> candidates;
+  uint32_t total_cards = 0;  // every card of the deck
+  uint32_t leech_count = 0;  // leech-marked cards, weak or not
+};
+
+struct DeckAuditReport {
+  std::vector<AuditCandidate> candidates;
+  uint32_t weak_count = 0;
+  uint32_t total_cards = 0;
+};
+
+struct DeckWeakness {
+  std::string deck_id;
+  std::string deck_name;
+  int32_t weak_count = 0;
+  int32_t total_cards = 0;
+
+  bool operator==(const DeckWeakness&) const = default;
+};
+
+struct WeakSpotsReport {
+  std::vector<AuditCandidate> weak_cards;  // the 20 with the lowest recall
+  std::vector<DeckWeakness> weak_decks;    // the 8 with the highest weak share
+  int32_t leech_count = 0;
+  int32_t total_cards_scanned = 0;
+};
+
+class DeckAuditService {
+ public:
+  explicit DeckAuditService(Connection conn) : conn_(conn) {}
+
+  // Another user's deck is reported exactly like a missing one.
+  Result<DeckAuditReport> audit_deck(std::string_view deck_id, std::string_view user_id) const;
+  Result<WeakSpotsReport> audit_library(std::string_view user_id) const;
+
+ private:
+  Connection conn_;
+};
+
+// The scan both audits share. The low-recall rule applies only when
+// 0 < desired_retention < 1; `decay` is the forgetting curve's w20.
+Result<DeckAuditScan> audit_deck_cards(Connection conn, std::string_view deck_id, double desired_retention,
+                                       double decay);
+
+// A short plain-text preview of card HTML: at most 120 characters, cut
+// ones ending in "…".
+std::string text_excerpt(std::string_view html);
+
+}  // namespace travik::store

@@ -1,0 +1,242 @@
+#include "core/store/services/deck_audit_service.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/store/repos/deck_repo.h"
+#include "tests/support/store_fixture.h"
+
+namespace travik::store {
+namespace {
+
+using travik::testing::StoreTest;
+
+constexpr double kDecay = 0.1542;
+
+// Recall after `days` at stability `s` on the default curve.
+double recall(double days, double s) {
+  double f = std::pow(0.9, -1.0 / kDecay) - 1.0;
+  return std::pow(1.0 + f * days / s, -kDecay);
+}
+
+struct CardSpec {
+  std::string id;
+  int lapses = 0;
+  double stability = 0.0;
+  std::string last_review = "NULL";  // an SQL expression
+  int reviews = 0;
+  int is_leech = 0;
+};
+
+std::string days_ago(int days) {
+  return "strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-" + std::to_string(days) + " days')";
+}
+
+class DeckAuditTest : public StoreTest {
+ protected:
+  void add_deck(const std::string& id, const std::string& user = "local") const {
+    exec("INSERT INTO decks (id, user_id, name) VALUES ('" + id + "', '" + user + "', 'Deck " + id + "')");
+  }
+
+  void add_card(const std::string& deck, const CardSpec& card) const {
+    exec("INSERT INTO cards (id, deck_id, front_content, back_content, card_state, lapses, stability,"
+         " last_review, is_leech) VALUES ('" + card.id + "', '" + deck + "', '<p>Front of " + card.id +
+         "</p>', 'b', 'review', " + std::to_string(card.lapses) + ", " + std::to_string(card.stability) + ", " +
+         card.last_review + ", " + std::to_string(card.is_leech) + ")");
+    for (int i = 0; i < card.reviews; ++i) {
+      exec("INSERT INTO reviews (id, card_id, user_id, rating) VALUES ('" + card.id + "-r" + std::to_string(i) +
+           "', '" + card.id + "', 'local', 'good')");
+    }
+  }
+
+  // A preferences row with the FSRS-6 default weights (so the decay stays
+  // 0.1542; the column default is an older 19-weight list).
+  void set_desired_retention(double retention) const {
+    exec("INSERT INTO user_preferences (user_id, desired_retention, fsrs_parameters) VALUES ('local', " +
+         std::to_string(retention) +
+         ", '[0.212,1.2931,2.3065,8.2956,6.4133,0.8334,3.0194,0.001,1.8722,0.1666,0.796,1.4835,0.0614,"
+         "0.2629,1.6483,0.6014,1.8729,0.5425,0.0912,0.0658,0.1542]')");
+  }
+};
+
+const AuditCandidate* find(const std::vector<AuditCandidate>& list, const std::string& card_id) {
+  auto it = std::find_if(list.begin(), list.end(), [&](const AuditCandidate& c) { return c.card_id == card_id; });
+  return it == list.end() ? nullptr : &*it;
+}
+
+TEST(TextExcerpt, TrimsAndCutsAtOneHundredTwentyCharacters) {
+  const std::string a120(120, 'a');
+  std::string e121;
+  for (int i = 0; i < 121; ++i) e121 += "é";
+  std::string e120 = e121.substr(0, 240);
+
+  struct Case {
+    std::string html;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"", ""},
+      {"  <b>Hola</b> &amp; adiós ", "Hola & adiós"},
+      {a120, a120},
+      {"<p>" + a120 + "</p>", a120},
+      {a120 + "b", a120 + "…"},
+      {std::string(117, 'a') + "   tail", std::string(117, 'a') + "…"},
+      {e121, e120 + "…"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(text_excerpt(c.html), c.expected) << c.html;
+}
+
+TEST_F(DeckAuditTest, ScanJudgesLapsesAndFadedRecall) {
+  add_deck("d");
+  const std::vector<CardSpec> cards = {
+      {.id = "lapsed-unreviewed", .lapses = 4},
+      {.id = "three-lapses", .lapses = 3},
+      {.id = "faded", .stability = 1, .last_review = days_ago(10), .reviews = 3},
+      {.id = "faded-few-reviews", .stability = 1, .last_review = days_ago(10), .reviews = 2},
+      {.id = "lapsed-faded", .lapses = 5, .stability = 1, .last_review = days_ago(10)},
+      {.id = "fresh", .stability = 100, .last_review = days_ago(1), .reviews = 5},
+      {.id = "future-review", .stability = 1, .last_review = days_ago(-3), .reviews = 3},
+      {.id = "lapsed-future-review", .lapses = 4, .stability = 1, .last_review = days_ago(-3)},
+      {.id = "lapsed-unreadable", .lapses = 4, .stability = 1, .last_review = "'last tuesday'", .reviews = 3},
+      {.id = "no-stability", .stability = 0, .last_review = days_ago(10), .reviews = 3},
+      {.id = "leech", .stability = 100, .last_review = days_ago(1), .is_leech = 1},
+  };
+  for (const CardSpec& card : cards) add_card("d", card);
+
+  auto scan = audit_deck_cards(conn(), "d", 0.9, kDecay);
+  ASSERT_TRUE(scan.has_value()) << scan.error().display();
+  EXPECT_EQ(scan->total_cards, cards.size());
+  EXPECT_EQ(scan->leech_count, 1u);
+
+  struct Expected {
+    std::string card_id;
+    std::string reason;
+    double retrievability;
+  };
+  const std::vector<Expected> expected = {
+      {"lapsed-unreviewed", "lapse_threshold", 1.0},
+      {"faded", "low_retrievability", recall(10, 1)},
+      {"lapsed-faded", "lapse_threshold", recall(10, 1)},
+      {"lapsed-future-review", "lapse_threshold", 1.0},
+      {"lapsed-unreadable", "lapse_threshold", 1.0},
+  };
+  ASSERT_EQ(scan->candidates.size(), expected.size());
+  EXPECT_NEAR(recall(10, 1), 0.69, 0.01);
+  for (const Expected& e : expected) {
+    const AuditCandidate* candidate = find(scan->candidates, e.card_id);
+    ASSERT_NE(candidate, nullptr) << e.card_id;
+    EXPECT_EQ(candidate->reason, e.reason) << e.card_id;
+    EXPECT_NEAR(candidate->retrievability, e.retrievability, 1e-4) << e.card_id;
+    EXPECT_EQ(candidate->deck_id, "d");
+    EXPECT_EQ(candidate->front_excerpt, "Front of " + e.card_id);
+  }
+  EXPECT_EQ(find(scan->candidates, "lapsed-faded")->lapses, 5);
+}
+
+TEST_F(DeckAuditTest, LowRecallRuleIsOffOutsideZeroToOne) {
+  add_deck("d");
+  add_card("d", {.id = "faded", .stability = 1, .last_review = days_ago(10), .reviews = 3});
+  add_card("d", {.id = "lapsed", .lapses = 4});
+
+  for (double retention : {0.0, 1.0, -0.5, 1.5}) {
+    auto scan = audit_deck_cards(conn(), "d", retention, kDecay);
+    ASSERT_TRUE(scan.has_value());
+    ASSERT_EQ(scan->candidates.size(), 1u) << retention;
+    EXPECT_EQ(scan->candidates[0].card_id, "lapsed");
+  }
+}
+
+TEST_F(DeckAuditTest, AuditDeckRefusesMissingAndForeignDecksAlike) {
+  add_deck("mine");
+  add_deck("theirs", "someone-else");
+  for (const std::string deck_id : {"theirs", "missing"}) {
+    auto report = DeckAuditService(conn()).audit_deck(deck_id, "local");
+    ASSERT_FALSE(report.has_value());
+    EXPECT_EQ(report.error(), TravikError::not_found("Deck", deck_id));
+  }
+}
+
+TEST_F(DeckAuditTest, AuditDeckJudgesRecallAgainstTheLearnersRetention) {
+  add_deck("d");
+  add_card("d", {.id = "faded", .stability = 1, .last_review = days_ago(10), .reviews = 3});  // R ~ 0.69
+  add_card("d", {.id = "lapsed", .lapses = 6});
+  add_card("d", {.id = "sound", .stability = 50, .last_review = days_ago(2), .reviews = 3});
+
+  auto report = DeckAuditService(conn()).audit_deck("d", "local");  // no preferences row: 0.9
+  ASSERT_TRUE(report.has_value()) << report.error().display();
+  EXPECT_EQ(report->weak_count, 2u);
+  EXPECT_EQ(report->total_cards, 3u);
+
+  set_desired_retention(0.6);
+  report = DeckAuditService(conn()).audit_deck("d", "local");
+  ASSERT_TRUE(report.has_value());
+  EXPECT_EQ(report->weak_count, 1u);
+  ASSERT_EQ(report->candidates.size(), 1u);
+  EXPECT_EQ(report->candidates[0].card_id, "lapsed");
+}
+
+TEST_F(DeckAuditTest, LibraryKeepsTheTwentyLeastRecalledCardsAndSumsEveryDeck) {
+  // 30 faded cards over three decks; recall rises with stability.
+  for (int deck = 0; deck < 3; ++deck) add_deck("d" + std::to_string(deck));
+  for (int s = 1; s <= 30; ++s) {
+    add_card("d" + std::to_string(s % 3),
+             {.id = "s" + std::to_string(s), .stability = double(s), .last_review = days_ago(60), .reviews = 3});
+  }
+  add_deck("healthy");
+  add_card("healthy", {.id = "h1", .stability = 500, .last_review = days_ago(1), .is_leech = 1});
+  add_card("healthy", {.id = "h2", .stability = 500, .last_review = days_ago(1), .is_leech = 1});
+  add_deck("foreign", "someone-else");
+  add_card("foreign", {.id = "f1", .lapses = 9});
+
+  auto report = DeckAuditService(conn()).audit_library("local");
+  ASSERT_TRUE(report.has_value()) << report.error().display();
+  ASSERT_EQ(report->weak_cards.size(), 20u);
+  for (int s = 1; s <= 20; ++s) EXPECT_EQ(report->weak_cards[s - 1].card_id, "s" + std::to_string(s));
+  EXPECT_EQ(report->weak_decks.size(), 3u);
+  EXPECT_EQ(report->total_cards_scanned, 32);
+  EXPECT_EQ(report->leech_count, 2);
+}
+
+TEST_F(DeckAuditTest, LibraryKeepsTheEightDecksWithTheHighestWeakShare) {
+  // Ten decks of ten cards; deck i has weak[i] lapsed cards. Decks 3 and 4
+  // tie, as do 0 and 9.
+  const std::vector<int> weak = {2, 1, 9, 5, 5, 7, 3, 8, 4, 2};
+  for (size_t i = 0; i < weak.size(); ++i) {
+    std::string deck = "deck" + std::to_string(i);
+    add_deck(deck);
+    for (int c = 0; c < 10; ++c) {
+      add_card(deck, {.id = deck + "-" + std::to_string(c), .lapses = c < weak[i] ? 4 : 0});
+    }
+  }
+  auto read_order = DeckRepo(conn()).find_all_by_user("local");
+  ASSERT_TRUE(read_order.has_value());
+  std::vector<std::string> expected;
+  for (const Deck& deck : *read_order) expected.push_back(deck.id);
+  std::stable_sort(expected.begin(), expected.end(), [&](const std::string& a, const std::string& b) {
+    return weak[std::stoul(a.substr(4))] > weak[std::stoul(b.substr(4))];
+  });
+  expected.resize(8);
+
+  auto report = DeckAuditService(conn()).audit_library("local");
+  ASSERT_TRUE(report.has_value());
+  std::vector<std::string> ranked;
+  for (const DeckWeakness& deck : report->weak_decks) ranked.push_back(deck.deck_id);
+  EXPECT_EQ(ranked, expected);
+  EXPECT_EQ(report->weak_decks[0], (DeckWeakness{"deck2", "Deck deck2", 9, 10}));
+  EXPECT_EQ(report->total_cards_scanned, 100);
+}
+
+TEST_F(DeckAuditTest, LibraryOfAUserWithoutDecksIsEmpty) {
+  auto report = DeckAuditService(conn()).audit_library("local");
+  ASSERT_TRUE(report.has_value());
+  EXPECT_TRUE(report->weak_cards.empty());
+  EXPECT_TRUE(report->weak_decks.empty());
+  EXPECT_EQ(report->leech_count, 0);
+  EXPECT_EQ(report->total_cards_scanned, 0);
+}
+
+}  // namespace
+}  // namespace travik::store
