@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/store/repos/card_repo.h"
+#include "core/store/types/calendar.h"
+#include "core/store/types/timestamp.h"
+#include "tests/store/repos/card_test_support.h"
+
+namespace travik::store {
+namespace {
+
+using travik::testing::CardStoreTest;
+using travik::testing::sample_card;
+
+class CardWritesTest : public CardStoreTest {
+ protected:
+  void SetUp() override {
+    CardStoreTest::SetUp();
+    add_deck("d1");
+    add_deck("d2");
+    add_deck("other", "cloud-user");
+    add_note("n1", "d1");
+  }
+
+  // A stamp the database wrote just now: canonical form, within a minute of
+  // the clock.
+  void expect_fresh_stamp(const std::optional<std::string>& stamp) const {
+    ASSERT_TRUE(stamp.has_value());
+    EXPECT_EQ(stamp->size(), 24u) << *stamp;
+    EXPECT_EQ(stamp->back(), 'Z') << *stamp;
+    auto seconds = parse_timestamp(*stamp);
+    ASSERT_TRUE(seconds.has_value()) << *stamp;
+    EXPECT_LT(std::llabs(*seconds - to_unix_seconds(utc_now())), 60) << *stamp;
+  }
+};
+
+TEST_F(CardWritesTest, UpdateWritesContentAndSchedulingButNeverTheIdentityColumns) {
+  Card original = sample_card("c1", "d1");
+  original.note_id = "n1";
+  original.template_index = 1;
+  add_card(original);
+
+  Card edited = original;
+  edited.deck_id = "d2";
+  edited.card_type = "cloze";
+  edited.note_id.reset();
+  edited.template_index = 4;
+  edited.created_at = "2030-01-01T00:00:00.000Z";
+  edited.front_content = "new front";
+  edited.back_content = "new back";
+  edited.ease_factor = 1.9;
+  edited.interval = 12;
+  edited.repetitions = 4;
+  edited.due_date = "2026-09-01";
+  edited.card_state = "review";
+  edited.learning_step = 2;
+  edited.due_timestamp = "2026-08-20T08:00:00";
+  edited.stability = 11.5;
+  edited.difficulty = 4.75;
+  edited.last_review = "2026-08-19T08:00:00.000Z";
+  edited.lapses = 2;
+  edited.suspended = 1;
+  edited.is_leech = 1;
+  edited.flag = 4;
+  edited.buried = 1;
+  edited.bookmarked = 1;
+  edited.updated_at = "2026-08-19T08:00:00.000Z";
+  ASSERT_TRUE(cards().update(edited, "local"));
+
+  Card expected = edited;
+  expected.deck_id = original.deck_id;
+  expected.card_type = original.card_type;
+  expected.note_id = original.note_id;
+  expected.template_index = original.template_index;
+  expected.created_at = original.created_at;
+  EXPECT_EQ(stored("c1"), expected);
+}
+
+TEST_F(CardWritesTest, UpdateWithAbsentUpdatedAtStoresNull) {
+  add_card(sample_card("c1", "d1"));
+  Card edited = sample_card("c1", "d1");
+  edited.flag = 1;  // a column the stamping trigger does not watch
+  edited.updated_at.reset();
+  ASSERT_TRUE(cards().update(edited, "local"));
+
+  EXPECT_EQ(text_at("SELECT updated_at FROM cards WHERE id = 'c1'"), std::nullopt);
+}
+
+TEST_F(CardWritesTest, WritesToAnotherUsersCardOrAnUnknownIdChangeNothingAndSucceed) {
+  Card theirs = sample_card("c1", "other");
+  add_card(theirs);
+  Card edited = theirs;
+  edited.front_content = "hijacked";
+  CardSchedule schedule{.stability = 9, .difficulty = 9, .interval = 9, .card_state = "review"};
+
+  EXPECT_TRUE(cards().update(edited, "local"));
+  EXPECT_TRUE(cards().update_css("c1", "body{}", "local"));
+  EXPECT_TRUE(cards().update_schedule("c1", schedule, "local"));
+  EXPECT_TRUE(cards().remove("c1", "local"));
+  EXPECT_EQ(stored("c1"), theirs);
+  EXPECT_EQ(text_at("SELECT card_css FROM cards WHERE id = 'c1'"), std::nullopt);
+
+  edited.id = "missing";
+  EXPECT_TRUE(cards().update(edited, "local"));
+  EXPECT_TRUE(cards().update_css("missing", "", "local"));
+  EXPECT_TRUE(cards().update_schedule("missing", schedule, "local"));
+  EXPECT_TRUE(cards().remove("missing", "local"));
+  EXPECT_EQ(number_at("SELECT COUNT(*) FROM cards"), 1);
+}
+
+TEST_F(CardWritesTest, UpdateCssStoresTheTextAsGivenAndStampsTheCard) {
+  add_card(sample_card("c1", "d1"));
+  add_card(sample_card("c2", "d1"));
+
+  ASSERT_TRUE(cards().update_css("c1", "", "local"));
+  ASSERT_TRUE(cards().update_css("c2", ".front { color: red; }", "local"));
+
+  EXPECT_EQ(text_at("SELECT card_css FROM cards WHERE id = 'c1'"), "");
+  EXPECT_EQ(text_at("SELECT card_css FROM cards WHERE id = 'c2'"), ".front { color: red; }");
+  expect_fresh_stamp(text_at("SELECT updated_at FROM cards WHERE id = 'c1'"));
+}
+
+TEST_F(CardWritesTest, UpdateScheduleWritesOnlyTheSchedulingColumns) {
+  Card original = sample_card("c1", "d1");
+  original.ease_factor = 2.3;
+  original.learning_step = 2;
+  original.flag = 2;
+  original.suspended = 1;
+  original.due_timestamp = "2026-08-18T05:00:00";
+  add_card(original);
+
+  CardSchedule schedule{.stability = 12.5,
+                        .difficulty = 3.25,
+                        .interval = 13,
+                        .due_date = std::nullopt,
+                        .due_timestamp = std::nullopt,
+                        .lapses = 1,
+                        .repetitions = 6,
+                        .card_state = "review",
+                        .last_review = "2026-08-18T04:20:00.000Z"};
+  ASSERT_TRUE(cards().update_schedule("c1", schedule, "local"));
+
+  Card card = stored("c1");
+  expect_fresh_stamp(card.updated_at);
+  Card expected = original;
+  expected.stability = 12.5;
+  expected.difficulty = 3.25;
+  expected.interval = 13;
+  expected.due_date.reset();
+  expected.due_timestamp.reset();
+  expected.lapses = 1;
+  expected.repetitions = 6;
+  expected.card_state = "review";
+  expected.last_review = "2026-08-18T04:20:00.000Z";
+  expected.updated_at = card.updated_at;
+  EXPECT_EQ(card, expected);
+}
+
+TEST_F(CardWritesTest, AutoUnburyReleasesOnlyThisDecksCardsWhoseDayHasPassed) {
+  add_deck("child", "local", "d1");
+  struct Buried {
+    std::string id;
+    std::string deck;
+    std::optional<std::string> due_date;
+    int buried;
+    bool released;
+  };
+  const Buried rows[] = {
+      {"yesterday", "d1", "2026-08-17", 1, true},
+      {"last-year", "d1", "2025-12-31", 1, true},
+      {"today", "d1", "2026-08-18", 1, false},
+      {"tomorrow", "d1", "2026-08-19", 1, false},
+      {"no-due-day", "d1", std::nullopt, 1, false},
+      {"not-buried", "d1", "2026-08-17", 0, false},
+      {"sub-deck", "child", "2026-08-17", 1, false},
+  };
+  for (const auto& row : rows) {
+    Card card = sample_card(row.id, row.deck);
+    card.due_date = row.due_date;
+    card.buried = row.buried;
+    add_card(card);
+  }
+
+  auto changed = cards().auto_unbury("d1", "2026-08-18");
+  ASSERT_TRUE(changed.has_value()) << changed.error().display();
+  EXPECT_EQ(*changed, 2u);
+
+  for (const auto& row : rows) {
+    Card card = stored(row.id);
+    EXPECT_EQ(card.buried, row.released ? 0 : row.buried) << row.id;
+    if (row.released) expect_fresh_stamp(card.updated_at);
+    else EXPECT_EQ(card.updated_at, "2026-08-01T10:00:00.000Z") << row.id;
+  }
+}
+
+TEST_F(CardWritesTest, RemoveDeletesTheCardWithItsReviewsAndSearchEntryAndLeavesATombstone) {
+  add_deck("cloud-deck", "cloud-user");
+  Card card = sample_card("c1", "cloud-deck");
+  card.front_content = "zebra";
+  add_card(card);
+  exec("INSERT INTO reviews (id, card_id, user_id, rating) VALUES ('r1', 'c1', 'cloud-user', 'good')");
+
+  ASSERT_TRUE(cards().remove("c1", "cloud-user"));
+
+  EXPECT_EQ(number_at("SELECT COUNT(*) FROM cards"), 0);
+  EXPECT_EQ(number_at("SELECT COUNT(*) FROM reviews"), 0);
+  EXPECT_EQ(number_at("SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH 'zebra'"), 0);
+  EXPECT_EQ(number_at("SELECT COUNT(*) FROM sync_tombstones WHERE user_id = 'cloud-user'"
+                      " AND entity_type = 'card' AND entity_id = 'c1' AND pushed = 0"),
+            1);
+}
+
+}  // namespace
+}  // namespace travik::store
