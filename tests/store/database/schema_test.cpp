@@ -214,14 +214,5 @@ TEST_F(SchemaTest, TablesHaveTheirFinalColumnsInOrder) {
   }
 }
 
-TEST_F(SchemaTest, ForeignKeysAreEnforcedOnTheOpenedConnection) {
-  auto st = conn().prepare("PRAGMA foreign_keys");
-  ASSERT_TRUE(st.has_value());
-  EXPECT_EQ(st->scalar_int64().value_or(-1), 1);
-  auto journal = conn().prepare("PRAGMA journal_mode");
-  ASSERT_TRUE(journal.has_value());
-  EXPECT_EQ(journal->scalar_optional_text().value_or(std::nullopt), "wal");
-}
-
 }  // namespace
 }  // namespace travik::store

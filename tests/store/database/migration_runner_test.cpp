@@ -1,0 +1,274 @@
+// Opening a database file: connection settings, the migration history and
+// the runner's behaviour on partial, divergent and failing histories.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/store/database.h"
+#include "core/store/migration.h"
+#include "core/store/types/timestamp.h"
+#include "tests/store/database/staged_migrations.h"
+#include "tests/support/temp_dir.h"
+
+namespace travik::store {
+namespace {
+
+using namespace travik::store::testing;
+
+constexpr std::string_view kMigrationFailed = "Migration failed: ";
+
+bool starts_with(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
+
+class MigrationRunnerTest : public ::testing::Test {
+ protected:
+  std::string path() const { return dir_.file("travik.db"); }
+
+  int64_t count_decks(Connection conn) {
+    auto st = conn.prepare("SELECT COUNT(*) FROM decks");
+    return st->scalar_int64().value_or(-1);
+  }
+
+  travik::testing::TempDir dir_;
+};
+
+TEST(EmbeddedMigrations, AreTheTwentyTwoReleasedStepsInAscendingOrder) {
+  const std::vector<std::pair<int32_t, std::string>> expected = {
+      {1, "initial_schema"},
+      {2, "gamification_extensions"},
+      {3, "ai_tables"},
+      {4, "plugin_manifest"},
+      {5, "streak_alert_dismissed"},
+      {6, "phase40_add_on_data_and_raw_flds"},
+      {7, "ai_cost_economics"},
+      {9, "encryption_migration_state"},
+      {11, "card_css"},
+      {12, "mascot_personalization"},
+      {13, "plugin_marketplace"},
+      {14, "sync_tracking"},
+      {15, "dashboard_perf"},
+      {16, "deck_cards_page_perf"},
+      {17, "card_search_fts"},
+      {19, "remediation_proposals"},
+      {21, "fade_forecast"},
+      {22, "card_index"},
+      {23, "cloze_extra_back_only"},
+      {24, "cloze_without_deletion_is_basic"},
+      {25, "canonical_sync_timestamps"},
+      {26, "fsrs6_parameters"},
+  };
+  std::vector<std::pair<int32_t, std::string>> actual;
+  for (const auto& migration : embedded_migrations()) {
+    actual.emplace_back(migration.version, migration.name);
+    EXPECT_FALSE(migration.sql.empty()) << migration.name;
+  }
+  EXPECT_EQ(actual, expected);
+}
+
+TEST(ParseMigrationIdentifier, ReadsVersionAndNameOrRefuses) {
+  struct Case {
+    const char* identifier;
+    bool ok;
+    int32_t version;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"V1__initial_schema", true, 1, "initial_schema"},
+      {"V26__fsrs6_parameters", true, 26, "fsrs6_parameters"},
+      {"V6__phase40_add_on_data_and_raw_flds", true, 6, "phase40_add_on_data_and_raw_flds"},
+      {"V7__a__b", true, 7, "a__b"},
+      {"v1__initial_schema", false, 0, ""},
+      {"V__initial_schema", false, 0, ""},
+      {"V1_initial_schema", false, 0, ""},
+      {"V1__", false, 0, ""},
+      {"V0__zero", false, 0, ""},
+      {"V1a__x", false, 0, ""},
+      {"V-1__x", false, 0, ""},
+      {"V99999999999__x", false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    int32_t version = 0;
+    std::string name;
+    bool ok = parse_migration_identifier(c.identifier, version, name);
+    EXPECT_EQ(ok, c.ok) << c.identifier;
+    if (c.ok && ok) {
+      EXPECT_EQ(version, c.version) << c.identifier;
+      EXPECT_EQ(name, c.name) << c.identifier;
+    }
+  }
+}
+
+TEST_F(MigrationRunnerTest, ANewFileGetsEveryStepInOrderWithItsHistoryRow) {
+  ASSERT_FALSE(std::filesystem::exists(path()));
+  auto db = Database::open(path());
+  ASSERT_TRUE(db.has_value()) << db.error().display();
+  EXPECT_TRUE(std::filesystem::exists(path()));
+
+  auto history = read_history(db->connection());
+  const auto& migrations = embedded_migrations();
+  ASSERT_EQ(history.size(), 22u);
+  for (size_t i = 0; i < history.size(); ++i) {
+    EXPECT_EQ(history[i].version, migrations[i].version);
+    EXPECT_EQ(history[i].name, migrations[i].name);
+    EXPECT_EQ(history[i].checksum, migration_checksum(migrations[i]));
+    EXPECT_TRUE(parse_timestamp(history[i].applied_on).has_value()) << history[i].applied_on;
+  }
+}
+
+TEST_F(MigrationRunnerTest, ReopeningAppliesNothing) {
+  std::vector<HistoryRow> before;
+  {
+    auto db = Database::open(path());
+    ASSERT_TRUE(db.has_value());
+    before = read_history(db->connection());
+    // A row that step 25 would rewrite if it ran again.
+    ASSERT_TRUE(db->connection()
+                    .execute_batch("INSERT INTO decks (id, name, updated_at) VALUES ('d1', 'D', '2026-08-18 04:20:00')")
+                    .has_value());
+  }
+  auto db = Database::open(path());
+  ASSERT_TRUE(db.has_value()) << db.error().display();
+  EXPECT_EQ(read_history(db->connection()), before);
+  auto st = db->connection().prepare("SELECT updated_at FROM decks WHERE id = 'd1'");
+  EXPECT_EQ(st->scalar_optional_text().value_or(std::nullopt), "2026-08-18 04:20:00");
+}
+
+TEST_F(MigrationRunnerTest, AHistoryLackingOnlyTheNewestStepsGetsExactlyThose) {
+  std::vector<HistoryRow> staged;
+  {
+    auto db = open_staged(path(), migrations_up_to(23));
+    ASSERT_TRUE(db);
+    staged = read_history(db->connection());
+    ASSERT_EQ(staged.size(), 19u);
+  }
+  auto db = Database::open(path());
+  ASSERT_TRUE(db.has_value()) << db.error().display();
+  auto history = read_history(db->connection());
+  EXPECT_EQ(versions_of(history), versions_of(embedded_migrations()));
+  // The rows written by the first open are untouched.
+  EXPECT_EQ(std::vector<HistoryRow>(history.begin(), history.begin() + 19), staged);
+}
+
+// Each case tampers with the history of a file staged at version 21; the
+// next open must refuse before applying anything.
+TEST_F(MigrationRunnerTest, AHistoryThatDisagreesWithTheListStopsTheOpen) {
+  struct Case {
+    const char* label;
+    const char* tamper;
+  };
+  const Case cases[] = {
+      {"unknown version in a gap",
+       "INSERT INTO travik_schema_history VALUES (8, 'phantom', '2026-01-01T00:00:00Z', '1')"},
+      {"unknown newest version",
+       "INSERT INTO travik_schema_history VALUES (99, 'future', '2026-01-01T00:00:00Z', '1')"},
+      {"renamed step", "UPDATE travik_schema_history SET name = 'renamed' WHERE version = 5"},
+      {"edited step", "UPDATE travik_schema_history SET checksum = '12345' WHERE version = 5"},
+      {"step missing below the newest", "DELETE FROM travik_schema_history WHERE version = 5"},
+  };
+  for (const auto& c : cases) {
+    travik::testing::TempDir dir;
+    std::string file = dir.file("travik.db");
+    std::vector<HistoryRow> tampered;
+    {
+      auto db = open_staged(file, migrations_up_to(21));
+      ASSERT_TRUE(db) << c.label;
+      ASSERT_TRUE(db->connection().execute_batch(c.tamper).has_value()) << c.label;
+      tampered = read_history(db->connection());
+    }
+    auto db = Database::open(file);
+    ASSERT_FALSE(db.has_value()) << c.label;
+    EXPECT_EQ(db.error().kind(), TravikError::Kind::Database) << c.label;
+    EXPECT_TRUE(starts_with(db.error().message(), kMigrationFailed)) << c.label << ": " << db.error().message();
+
+    RawFile check(file);
+    EXPECT_EQ(read_history(check.connection()), tampered) << c.label;
+    EXPECT_FALSE(object_exists(check.connection(), "table", "card_index")) << c.label;
+  }
+}
+
+TEST_F(MigrationRunnerTest, AFailingStepKeepsEarlierStepsAndTheNextOpenResumesThere) {
+  auto with_extra = [](std::string_view v27_sql) {
+    auto migrations = embedded_migrations();
+    migrations.push_back(Migration{27, "extra_one", v27_sql});
+    migrations.push_back(Migration{28, "extra_two", "CREATE TABLE extra_two (x TEXT);"});
+    return migrations;
+  };
+
+  auto failed = Database::open_with(path(), with_extra("CREATE TABLE extra_one (x TEXT);"
+                                                       "INSERT INTO no_such_table VALUES (1);"));
+  ASSERT_FALSE(failed.has_value());
+  const std::string& message = failed.error().message();
+  EXPECT_TRUE(starts_with(message, kMigrationFailed)) << message;
+  EXPECT_NE(message.find("V27__extra_one"), std::string::npos) << message;
+  EXPECT_NE(message.find("no such table: no_such_table"), std::string::npos) << message;
+
+  {
+    RawFile check(path());
+    // Every step of the same run before the failing one is committed; the
+    // failing step's own work is rolled back and the later one never ran.
+    EXPECT_EQ(versions_of(read_history(check.connection())), versions_of(embedded_migrations()));
+    EXPECT_FALSE(object_exists(check.connection(), "table", "extra_one"));
+    EXPECT_FALSE(object_exists(check.connection(), "table", "extra_two"));
+  }
+
+  auto resumed = Database::open_with(path(), with_extra("CREATE TABLE extra_one (x TEXT);"));
+  ASSERT_TRUE(resumed.has_value()) << resumed.error().display();
+  auto history = read_history(resumed->connection());
+  ASSERT_EQ(history.size(), 24u);
+  EXPECT_EQ(history[22].version, 27);
+  EXPECT_EQ(history[23].version, 28);
+  EXPECT_TRUE(object_exists(resumed->connection(), "table", "extra_one"));
+  EXPECT_TRUE(object_exists(resumed->connection(), "table", "extra_two"));
+}
+
+TEST_F(MigrationRunnerTest, ConnectionSettingsApplyOnEveryOpen) {
+  { ASSERT_TRUE(Database::open(path()).has_value()); }
+  auto db = Database::open(path());  // the second open applies no step
+  ASSERT_TRUE(db.has_value());
+  auto journal = db->connection().prepare("PRAGMA journal_mode");
+  ASSERT_TRUE(journal.has_value());
+  EXPECT_EQ(journal->scalar_optional_text().value_or(std::nullopt), "wal");
+  struct Case {
+    const char* pragma;
+    int64_t expected;
+  };
+  const Case cases[] = {
+      {"PRAGMA synchronous", 1},  // NORMAL
+      {"PRAGMA busy_timeout", 5000},
+      {"PRAGMA wal_autocheckpoint", 1000},
+      {"PRAGMA foreign_keys", 1},
+  };
+  for (const auto& c : cases) {
+    auto st = db->connection().prepare(c.pragma);
+    ASSERT_TRUE(st.has_value()) << c.pragma;
+    EXPECT_EQ(st->scalar_int64().value_or(-1), c.expected) << c.pragma;
+  }
+}
+
+TEST_F(MigrationRunnerTest, AcceptsUriFileNames) {
+  auto db = Database::open("file:" + path() + "?mode=rwc");
+  ASSERT_TRUE(db.has_value()) << db.error().display();
+  EXPECT_TRUE(std::filesystem::exists(path()));
+  EXPECT_EQ(read_history(db->connection()).size(), 22u);
+}
+
+TEST_F(MigrationRunnerTest, FilesThatCannotBeOpenedReportTheCause) {
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  const Case cases[] = {
+      {dir_.file("no-such-dir/travik.db"), "unable to open database file"},
+      {std::string("trav\0ik.db", 10), "nul byte found in provided data at position: 4"},
+  };
+  for (const auto& c : cases) {
+    auto db = Database::open(c.path);
+    ASSERT_FALSE(db.has_value()) << c.path;
+    EXPECT_EQ(db.error().kind(), TravikError::Kind::Database);
+    EXPECT_EQ(db.error().message(), c.message);
+  }
+}
+
+}  // namespace
+}  // namespace travik::store
