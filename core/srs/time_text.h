@@ -1,0 +1,34 @@
+// The scheduler's time texts. Times are naive (no zone); the application
+// sends UTC. Read: "YYYY-MM-DDTHH:MM:SS", the same with an optional
+// fraction and a literal "Z", or a bare date taken as midnight; a numeric
+// zone offset is refused. Written: "YYYY-MM-DDTHH:MM:SS" and "YYYY-MM-DD".
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/store/types/calendar.h"
+#include "core/store/types/error.h"
+
+namespace travik::srs {
+
+// The three accepted forms, tried in order; the whole text must match.
+std::optional<CivilDateTime> parse_datetime(std::string_view text);
+
+// parse_datetime, failing with InvalidInput "Cannot parse datetime: '{}'".
+Result<CivilDateTime> read_datetime(std::string_view text);
+
+// Exactly "YYYY-MM-DDTHH:MM:SS" (the form of a written due timestamp).
+std::optional<CivilDateTime> parse_due_timestamp(std::string_view text);
+
+// Whole seconds from `from` to `to`, truncated toward zero (fractions count).
+int64_t whole_seconds_between(const CivilDateTime& from, const CivilDateTime& to);
+
+// Written times keep four-digit years, so they read back.
+inline constexpr int32_t kLatestWritableYear = 9999;
+inline constexpr int32_t kEarliestWritableYear = 0;
+bool is_writable(const CivilDate& date);
+
+}  // namespace travik::srs
