@@ -533,9 +533,9 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
       case 0x8C:
         sp[-1] = u32(sp[-1]) ^ fops::kSign32;
         break;
-      F32_UNARY(0x8D, std::ceil(a))
-      F32_UNARY(0x8E, std::floor(a))
-      F32_UNARY(0x8F, std::trunc(a))
+      F32_UNARY(0x8D, fops::ceil(a))
+      F32_UNARY(0x8E, fops::floor(a))
+      F32_UNARY(0x8F, fops::trunc(a))
       F32_UNARY(0x90, fops::nearest(a))
       F32_UNARY(0x91, std::sqrt(a))
       F32_BINARY(0x92, a + b)
@@ -558,9 +558,9 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
       case 0x9A:
         sp[-1] ^= fops::kSign64;
         break;
-      F64_UNARY(0x9B, std::ceil(a))
-      F64_UNARY(0x9C, std::floor(a))
-      F64_UNARY(0x9D, std::trunc(a))
+      F64_UNARY(0x9B, fops::ceil(a))
+      F64_UNARY(0x9C, fops::floor(a))
+      F64_UNARY(0x9D, fops::trunc(a))
       F64_UNARY(0x9E, fops::nearest(a))
       F64_UNARY(0x9F, std::sqrt(a))
       F64_BINARY(0xA0, a + b)

@@ -25,10 +25,24 @@ F max(F a, F b) {
   return a > b ? a : b;
 }
 
+// Rounding functions of the C library may hand back a signalling NaN
+// unchanged; WebAssembly wants it quieted like any arithmetic result.
+template <class F>
+F ceil(F a) {
+  return std::isnan(a) ? a + a : std::ceil(a);
+}
+template <class F>
+F floor(F a) {
+  return std::isnan(a) ? a + a : std::floor(a);
+}
+template <class F>
+F trunc(F a) {
+  return std::isnan(a) ? a + a : std::trunc(a);
+}
 // Round to nearest, ties to even (the default rounding mode).
 template <class F>
 F nearest(F a) {
-  return std::nearbyint(a);
+  return std::isnan(a) ? a + a : std::nearbyint(a);
 }
 
 // The sign bit of each width.

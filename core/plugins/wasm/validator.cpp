@@ -46,8 +46,7 @@ class ModuleValidator {
     collect_declared_refs();
     for (size_t i = 0; i < m_.defined_globals.size(); ++i) {
       const Global& global = m_.defined_globals[i];
-      // A global initialiser sees only the imported globals.
-      TRY(check_const(global.init, global.type.type, m_.imported_globals));
+      TRY(check_const(global.init, global.type.type));
     }
     TRY(check_exports());
     if (m_.start) TRY(check_start(*m_.start));
@@ -90,7 +89,9 @@ class ModuleValidator {
     }
   }
 
-  Expected<void> check_const(const ConstExpr& expr, ValType expected, uint32_t visible_globals) {
+  // Constant expressions see only the imported globals.
+  Expected<void> check_const(const ConstExpr& expr, ValType expected) {
+    const uint32_t visible_globals = m_.imported_globals;
     ValType actual = expr.type;
     switch (expr.kind) {
       case ConstExpr::Kind::Value:
@@ -141,10 +142,10 @@ class ModuleValidator {
     if (segment.mode == SegmentMode::Active) {
       if (segment.table >= m_.tables.size()) return invalid(fmt::format("unknown table {}", segment.table));
       if (m_.tables[segment.table].element != segment.type) return invalid("type mismatch");
-      TRY(check_const(segment.offset, ValType::I32, static_cast<uint32_t>(m_.globals.size())));
+      TRY(check_const(segment.offset, ValType::I32));
     }
     for (const ConstExpr& item : segment.items) {
-      TRY(check_const(item, segment.type, static_cast<uint32_t>(m_.globals.size())));
+      TRY(check_const(item, segment.type));
     }
     return {};
   }
@@ -152,7 +153,7 @@ class ModuleValidator {
   Expected<void> check_data(const DataSegment& segment) {
     if (segment.mode != SegmentMode::Active) return {};
     if (segment.memory >= m_.memories.size()) return invalid(fmt::format("unknown memory {}", segment.memory));
-    return check_const(segment.offset, ValType::I32, static_cast<uint32_t>(m_.globals.size()));
+    return check_const(segment.offset, ValType::I32);
   }
 
   Module& m_;

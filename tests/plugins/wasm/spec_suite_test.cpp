@@ -1,0 +1,77 @@
+// The official WebAssembly core test suite (Wasm 2.0 level: MVP, sign
+// extension, non-trapping conversions, multi-value, bulk memory, reference
+// types), one test per command script.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/plugins/wasm/spec_script_runner.h"
+#include "tests/support/temp_dir.h"
+
+namespace travik::plugins::wasm::testing {
+namespace {
+
+std::filesystem::path suite_dir() { return travik::testing::fixtures_dir() / "wasm-spec"; }
+
+std::vector<std::string> script_names() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(suite_dir())) {
+    if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string test_name(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  return name;
+}
+
+class SpecScript : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SpecScript, EveryAssertionHolds) {
+  SpecScriptRunner runner(suite_dir() / (GetParam() + ".json"));
+  const ScriptReport report = runner.run();
+  for (const std::string& failure : report.failures) ADD_FAILURE() << GetParam() << ".wast " << failure;
+  EXPECT_GT(report.passed + report.skipped_text_modules, 0);
+  RecordProperty("passed", report.passed);
+  RecordProperty("skipped_text_modules", report.skipped_text_modules);
+}
+
+INSTANTIATE_TEST_SUITE_P(Core, SpecScript, ::testing::ValuesIn(script_names()), test_name);
+
+// Core files of the suite that are not run, with the reason.
+struct SkippedScript {
+  std::string name;
+  std::string reason;
+};
+
+const std::vector<SkippedScript> kSkipped = {
+    {"comments", "no JSON form: wast2json 1.0.32 aborts on this file; it tests only the text format"},
+    {"if", "no JSON form: wast2json 1.0.32 cannot parse a folded if with several condition instructions"},
+    {"table_fill", "no JSON form: wast2json 1.0.32 rejects table instructions without a table index"},
+    {"table_get", "no JSON form: wast2json 1.0.32 rejects table instructions without a table index"},
+    {"table_grow", "no JSON form: wast2json 1.0.32 rejects table instructions without a table index"},
+    {"table_set", "no JSON form: wast2json 1.0.32 rejects table instructions without a table index"},
+    {"table_size", "no JSON form: wast2json 1.0.32 rejects table instructions without a table index"},
+    {"simd_*", "SIMD is refused by the interpreter (the 58 files are not in the fixtures)"},
+};
+
+class SkippedSpecScript : public ::testing::TestWithParam<SkippedScript> {};
+
+TEST_P(SkippedSpecScript, IsNotRun) { GTEST_SKIP() << GetParam().name << ".wast: " << GetParam().reason; }
+
+INSTANTIATE_TEST_SUITE_P(Core, SkippedSpecScript, ::testing::ValuesIn(kSkipped),
+                         [](const ::testing::TestParamInfo<SkippedScript>& info) {
+                           std::string name = info.param.name;
+                           std::replace_if(name.begin(), name.end(),
+                                           [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace travik::plugins::wasm::testing
