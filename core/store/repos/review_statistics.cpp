@@ -36,6 +36,10 @@ std::string deck_filter(const std::optional<std::vector<std::string>>& decks, in
   return fmt::format(" AND c.deck_id IN ({})", placeholders(first, decks->size()));
 }
 
+size_t deck_count(const std::optional<std::vector<std::string>>& decks) {
+  return decks ? decks->size() : 0;
+}
+
 int bind_decks(Statement& st, const std::optional<std::vector<std::string>>& decks, int first) {
   if (!decks) return first;
   for (const auto& id : *decks) st.bind(first++, id);
@@ -92,7 +96,7 @@ Result<TimeStats> ReviewRepo::time_stats(std::string_view user_id,
     return st;
   };
 
-  const int cap = 3 + static_cast<int>(decks->value_or(std::vector<std::string>{}).size());
+  const int cap = 3 + static_cast<int>(deck_count(*decks));
   auto totals_st = prepare_filtered(fmt::format(
       "SELECT COALESCE(SUM(MIN(r.duration_ms, ?{0})), 0), COALESCE(AVG(MIN(r.duration_ms, ?{0})), 0.0),"
       " COUNT(*)",
@@ -142,7 +146,7 @@ Result<std::vector<CardTime>> ReviewRepo::card_time_ranking(std::string_view use
   if (!decks) return fail(decks.error());
   if (*decks && (*decks)->empty()) return std::vector<CardTime>{};
 
-  const int limit_index = 3 + static_cast<int>(decks->value_or(std::vector<std::string>{}).size());
+  const int limit_index = 3 + static_cast<int>(deck_count(*decks));
   auto st = conn_.prepare(fmt::format(
       "SELECT c.id, c.front_content, SUM(MIN(r.duration_ms, ?1)) AS total_ms,"
       " AVG(MIN(r.duration_ms, ?1)) AS avg_ms{} WHERE r.user_id = ?2{}"
@@ -164,16 +168,15 @@ Result<std::vector<RatingCount>> ReviewRepo::rating_distribution(
   if (!decks) return fail(decks.error());
 
   std::string sql = "SELECT rating, COUNT(*) FROM reviews WHERE user_id = ?1";
-  size_t deck_count = 0;
+  const size_t decks_in_scope = deck_count(*decks);
   if (*decks) {
-    deck_count = (*decks)->size();
-    sql += deck_count == 0
+    sql += decks_in_scope == 0
                ? std::string(" AND 0")
                : fmt::format(" AND card_id IN (SELECT id FROM cards WHERE deck_id IN ({}))",
-                             placeholders(2, deck_count));
+                             placeholders(2, decks_in_scope));
   }
   const bool windowed = days && *days > 0;
-  const int window_index = 2 + static_cast<int>(deck_count);
+  const int window_index = 2 + static_cast<int>(decks_in_scope);
   if (windowed) sql += fmt::format(" AND reviewed_at >= ?{}", window_index);
   sql += " GROUP BY rating";
 
