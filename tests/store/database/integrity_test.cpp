@@ -39,7 +39,8 @@ TEST_F(IntegrityTest, DeletingADeckRemovesEverythingBelowIt) {
       ('r3', 'c-other', 'easy');
     INSERT INTO card_index (card_id, user_id) VALUES ('c-grand', 'local'), ('c-other', 'local');
     INSERT INTO remediation_proposals (id, user_id, card_id, deck_id, diagnosis, trigger_reason, proposed_cards)
-      VALUES ('p1', 'local', 'c-grand', 'other', 'atomicity', 'lapse_threshold', '[]');
+      VALUES ('p1', 'local', 'c-grand', 'other', 'atomicity', 'lapse_threshold', '[]'),
+             ('p2', 'local', 'c-root', 'root', 'encoding', 'low_retrievability', '[]');
   )");
 
   exec("DELETE FROM decks WHERE id = 'root'");
