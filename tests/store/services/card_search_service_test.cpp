@@ -1,0 +1,235 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/store/services/card_search_service.h"
+#include "core/store/types/calendar.h"
+#include "tests/store/repos/card_test_support.h"
+#include "tests/support/time_zone.h"
+
+namespace travik::store {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+using travik::testing::CardStoreTest;
+using travik::testing::ids_of;
+using travik::testing::sample_card;
+
+class CardSearchTest : public CardStoreTest {
+ protected:
+  void SetUp() override {
+    CardStoreTest::SetUp();
+    add_deck("d1");
+    add_deck("d2");
+  }
+
+  void add_text_card(const std::string& id, const std::string& front, const std::string& back = "") const {
+    Card card = sample_card(id, "d1");
+    card.front_content = front;
+    card.back_content = back;
+    add_card(card);
+  }
+
+  std::vector<std::string> search(const CardSearchFilter& filter) const {
+    auto found = CardSearchService(conn()).search(filter);
+    EXPECT_TRUE(found.has_value()) << found.error().display();
+    return found ? ids_of(*found) : std::vector<std::string>{};
+  }
+
+  std::vector<std::string> search_text(const std::optional<std::string>& query) const {
+    CardSearchFilter filter;
+    filter.query = query;
+    filter.limit = -1;
+    return search(filter);
+  }
+};
+
+TEST_F(CardSearchTest, TextMatchesWordPrefixesIgnoringCaseAndDiacritics) {
+  add_text_card("cafe", "<b>Café</b> au lait");
+  add_text_card("plain", "cafeteria menu");
+  add_text_card("back", "question", "The CAFE answer");
+  add_text_card("hyphen", "a well-known fact");
+  add_text_card("other", "tea");
+
+  EXPECT_THAT(search_text("cafe"), UnorderedElementsAre("cafe", "plain", "back"));
+  EXPECT_THAT(search_text("CAFÉ"), UnorderedElementsAre("cafe", "plain", "back"));
+  EXPECT_THAT(search_text("café au"), ElementsAre("cafe"));
+  EXPECT_THAT(search_text("well-kno"), ElementsAre("hyphen"));
+  EXPECT_THAT(search_text("known well"), ElementsAre("hyphen"));
+}
+
+TEST_F(CardSearchTest, TextWithoutTermsMatchesNothingWhileNoTextMatchesAll) {
+  add_text_card("c1", "one");
+  add_text_card("c2", "two");
+
+  EXPECT_THAT(search_text(std::nullopt), UnorderedElementsAre("c1", "c2"));
+  for (const char* query : {"   ", "?!.", "\"\""}) EXPECT_THAT(search_text(query), IsEmpty()) << query;
+}
+
+TEST_F(CardSearchTest, HostileTextIsOnlyEverSearchedFor) {
+  add_text_card("victim", "drop table cards or not near 1");
+  const char* hostile[] = {
+      "x' OR '1'='1",
+      "\"); DROP TABLE cards; --",
+      "drop* OR NOT table NEAR(cards)",
+      "front_content:drop",
+  };
+  for (const char* query : hostile) {
+    auto found = CardSearchService(conn()).search(CardSearchFilter{.query = query});
+    EXPECT_TRUE(found.has_value()) << query << ": " << found.error().display();
+  }
+  EXPECT_THAT(search_text("drop* OR NOT table NEAR(cards)"), ElementsAre("victim"));
+  EXPECT_EQ(number_at("SELECT COUNT(*) FROM cards"), 1);
+}
+
+TEST_F(CardSearchTest, TagFilterMatchesCardsWhoseNoteCarriesAnyOfTheTags) {
+  add_note("n1", "d1");
+  add_note("n2", "d1");
+  add_tag("t1");
+  add_tag("t2");
+  add_tag("t3");
+  tag_note("n1", "t1");
+  tag_note("n2", "t2");
+  Card first = sample_card("first", "d1");
+  first.note_id = "n1";
+  Card second = sample_card("second", "d1");
+  second.note_id = "n2";
+  add_card(first);
+  add_card(second);
+  add_card(sample_card("no-note", "d1"));
+
+  EXPECT_THAT(search(CardSearchFilter{.tag_ids = {"t1", "t2"}}), UnorderedElementsAre("first", "second"));
+  EXPECT_THAT(search(CardSearchFilter{.query = "tag:t2"}), ElementsAre("second"));
+  EXPECT_THAT(search(CardSearchFilter{.tag_ids = {"t3"}}), IsEmpty());
+}
+
+TEST_F(CardSearchTest, StructuredCriteriaAndOperatorsNarrowTogether) {
+  struct Row {
+    std::string id;
+    std::string deck;
+    int32_t interval;
+    int32_t is_leech;
+    int32_t suspended;
+    int32_t flag;
+  };
+  const Row rows[] = {
+      {"hit", "d1", 5, 1, 1, 2},         {"short", "d1", 2, 1, 1, 2},    {"not-leech", "d1", 5, 0, 1, 2},
+      {"active", "d1", 5, 1, 0, 2},      {"other-flag", "d1", 5, 1, 1, 1}, {"other-deck", "d2", 5, 1, 1, 2},
+  };
+  for (const auto& row : rows) {
+    Card card = sample_card(row.id, row.deck);
+    card.interval = row.interval;
+    card.is_leech = row.is_leech;
+    card.suspended = row.suspended;
+    card.flag = row.flag;
+    add_card(card);
+  }
+
+  CardSearchFilter filter{.query = "is:leech is:suspended prop:ivl>=3", .deck_id = "d1", .flag = 2};
+  EXPECT_THAT(search(filter), ElementsAre("hit"));
+  EXPECT_THAT(search(CardSearchFilter{.card_ids = std::vector<std::string>{"hit", "short"}}),
+              UnorderedElementsAre("hit", "short"));
+  EXPECT_THAT(search(CardSearchFilter{.deck_id = "d1", .card_ids = std::vector<std::string>{}}), IsEmpty());
+}
+
+// Each sort key orders by its own column: the ids come out in a different
+// order for every key.
+TEST_F(CardSearchTest, SortsByTheChosenColumnInEitherDirection) {
+  struct Row {
+    std::string id;
+    std::string due_date;
+    std::string created_at;
+    int32_t interval;
+    double ease_factor;
+    int32_t lapses;
+  };
+  const Row rows[] = {
+      {"a", "2026-08-03", "2026-07-02", 1, 2.2, 3},
+      {"b", "2026-08-01", "2026-07-03", 2, 2.3, 1},
+      {"c", "2026-08-02", "2026-07-01", 3, 2.1, 2},
+  };
+  for (const auto& row : rows) {
+    Card card = sample_card(row.id, "d1");
+    card.due_date = row.due_date;
+    card.created_at = row.created_at;
+    card.interval = row.interval;
+    card.ease_factor = row.ease_factor;
+    card.lapses = row.lapses;
+    add_card(card);
+  }
+  struct Case {
+    CardSortKey key;
+    std::vector<std::string> ascending;
+  };
+  const Case cases[] = {
+      {CardSortKey::DueDate, {"b", "c", "a"}},    {CardSortKey::CreatedAt, {"c", "a", "b"}},
+      {CardSortKey::Interval, {"a", "b", "c"}},   {CardSortKey::EaseFactor, {"c", "a", "b"}},
+      {CardSortKey::Lapses, {"b", "c", "a"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(search(CardSearchFilter{.sort_by = c.key}), c.ascending) << static_cast<int>(c.key);
+    std::vector<std::string> descending(c.ascending.rbegin(), c.ascending.rend());
+    EXPECT_EQ(search(CardSearchFilter{.sort_by = c.key, .sort_desc = true}), descending) << static_cast<int>(c.key);
+  }
+}
+
+TEST_F(CardSearchTest, PagesFollowTheDatabaseLimitAndOffsetRules) {
+  for (const char* id : {"a", "b", "c", "d", "e"}) {
+    Card card = sample_card(id, "d1");
+    card.created_at = std::string("2026-07-0") + static_cast<char>('1' + (id[0] - 'a'));
+    add_card(card);
+  }
+  struct Case {
+    int64_t limit;
+    int64_t offset;
+    std::vector<std::string> ids;
+  };
+  const Case cases[] = {
+      {2, 0, {"a", "b"}}, {2, 2, {"c", "d"}}, {2, 4, {"e"}},           {2, 5, {}},
+      {0, 0, {}},         {-1, 3, {"d", "e"}}, {2, -3, {"a", "b"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(search(CardSearchFilter{.limit = c.limit, .offset = c.offset}), c.ids)
+        << "limit " << c.limit << " offset " << c.offset;
+}
+
+// is:due means due on or before the learner's local day. With UTC+14 and
+// UTC-11, at least one of the two days differs from the UTC day at any hour.
+TEST_F(CardSearchTest, IsDueMeansDueByTheLocalDay) {
+  struct Zone {
+    const char* tz;  // POSIX form: the offset's sign is inverted
+    int hours_east;
+  };
+  for (Zone zone : {Zone{"EAST-14", 14}, Zone{"WEST+11", -11}}) {
+    travik::testing::ScopedTimeZone pinned(zone.tz);
+    int64_t now = to_unix_seconds(utc_now());
+    CivilDate local_day = from_unix_seconds(now + zone.hours_east * 3600).date;
+    std::string today = format_date(local_day);
+    std::string tomorrow = format_date(civil_from_days(days_from_civil(local_day) + 1));
+    exec("DELETE FROM cards");
+    Card due = sample_card("due-today", "d1");
+    due.due_date = today;
+    Card later = sample_card("due-tomorrow", "d1");
+    later.due_date = tomorrow;
+    add_card(due);
+    add_card(later);
+
+    EXPECT_THAT(search(CardSearchFilter{.query = "is:due"}), ElementsAre("due-today")) << zone.tz;
+  }
+}
+
+TEST_F(CardSearchTest, AnUnreadableMatchFailsTheSearch) {
+  add_text_card("c1", "broken");
+  exec("UPDATE cards SET card_type = NULL");
+
+  auto found = CardSearchService(conn()).search(CardSearchFilter{.query = "broken"});
+  ASSERT_FALSE(found.has_value());
+  EXPECT_EQ(found.error(), TravikError::database("Invalid column type Null at index: 4, name: card_type"));
+}
+
+}  // namespace
+}  // namespace travik::store
