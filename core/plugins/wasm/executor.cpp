@@ -116,6 +116,13 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
     goto trapped;            \
   } while (0)
 
+// Bulk operations cost one unit per byte or element, paid before the work.
+#define CHARGE(units)                                                        \
+  do {                                                                       \
+    if (metered && fuel < static_cast<int64_t>(units)) TRAP(trap::kFuelExhausted); \
+    fuel -= static_cast<int64_t>(units);                                     \
+  } while (0)
+
 #define MEM_CHECK(ea, size) \
   if ((ea) + (size) > mem_size) TRAP(trap::kMemoryOutOfBounds)
 
@@ -630,7 +637,7 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
         const std::vector<uint8_t>& data = inst->module->data[ins.a].bytes;
         const uint64_t available = inst->data_dropped[ins.a] ? 0 : data.size();
         if (src + n > available || dst + n > mem_size) TRAP(trap::kMemoryOutOfBounds);
-        fuel -= static_cast<int64_t>(n);
+        CHARGE(n);
         if (n > 0) std::memcpy(mem + dst, data.data() + src, n);
         break;
       }
@@ -641,7 +648,7 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
         const uint64_t n = u32(sp[-1]), src = u32(sp[-2]), dst = u32(sp[-3]);
         sp -= 3;
         if (src + n > mem_size || dst + n > mem_size) TRAP(trap::kMemoryOutOfBounds);
-        fuel -= static_cast<int64_t>(n);
+        CHARGE(n);
         if (n > 0) std::memmove(mem + dst, mem + src, n);
         break;
       }
@@ -650,7 +657,7 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
         const uint8_t value = static_cast<uint8_t>(sp[-2]);
         sp -= 3;
         if (dst + n > mem_size) TRAP(trap::kMemoryOutOfBounds);
-        fuel -= static_cast<int64_t>(n);
+        CHARGE(n);
         if (n > 0) std::memset(mem + dst, value, n);
         break;
       }
@@ -660,7 +667,7 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
         const std::vector<uint64_t>& refs = inst->element_refs[ins.a];
         TableInstance& table = *inst->tables[static_cast<uint32_t>(ins.b)];
         if (src + n > refs.size() || dst + n > table.refs.size()) TRAP(trap::kTableOutOfBounds);
-        fuel -= static_cast<int64_t>(n);
+        CHARGE(n);
         std::copy_n(refs.begin() + static_cast<ptrdiff_t>(src), n, table.refs.begin() + static_cast<ptrdiff_t>(dst));
         break;
       }
@@ -674,7 +681,7 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
         TableInstance& to = *inst->tables[ins.a];
         const TableInstance& from = *inst->tables[static_cast<uint32_t>(ins.b)];
         if (src + n > from.refs.size() || dst + n > to.refs.size()) TRAP(trap::kTableOutOfBounds);
-        fuel -= static_cast<int64_t>(n);
+        CHARGE(n);
         if (n > 0) std::memmove(to.refs.data() + dst, from.refs.data() + src, n * sizeof(uint64_t));
         break;
       }
@@ -683,9 +690,9 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
         const uint64_t n = u32(sp[-1]);
         const uint64_t init = sp[-2];
         --sp;
+        CHARGE(n);
         const int64_t old = grow_table(table, n, init, limits_);
         if (old < 0 && limits_.trap_on_failed_grow) TRAP(trap::kTableGrowDenied);
-        if (old >= 0) fuel -= static_cast<int64_t>(n);
         sp[-1] = from_i32(static_cast<int32_t>(old));
         break;
       }
@@ -698,7 +705,7 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
         const uint64_t value = sp[-2];
         sp -= 3;
         if (dst + n > table.refs.size()) TRAP(trap::kTableOutOfBounds);
-        fuel -= static_cast<int64_t>(n);
+        CHARGE(n);
         std::fill_n(table.refs.begin() + static_cast<ptrdiff_t>(dst), n, value);
         break;
       }
