@@ -1,0 +1,44 @@
+// The card-planning and card-generation prompts and their reply parsers.
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace travik::ai {
+
+// One planned unit as the model wrote it.
+struct RawCardUnit {
+  std::string concept_name;  // "concept" (a C++ keyword)
+  std::string card_type;
+  bool needs_image = false;
+  std::optional<std::string> image_placement;
+  std::optional<std::string> theme_hint;
+  std::string gen_guidance;
+  std::vector<std::string> visuals;
+
+  bool operator==(const RawCardUnit&) const = default;
+};
+
+// One generated card as the model wrote it.
+struct GeneratedCard {
+  std::string front;
+  std::string back;
+  std::string card_type;
+
+  bool operator==(const GeneratedCard&) const = default;
+};
+
+inline constexpr const char* kNoUsablePlan = "planner response did not contain a parseable, non-empty CardPlan";
+
+std::string card_plan_prompt(std::string_view deck_name);
+// The plan's units whose concept is not blank (never empty), or kNoUsablePlan.
+std::expected<std::vector<RawCardUnit>, std::string> parse_card_plan(std::string_view reply);
+
+std::string card_generation_prompt(std::string_view count_hint);
+// The cards of the first readable attempt (possibly none); none when unreadable.
+std::vector<GeneratedCard> parse_card_response(std::string_view reply);
+
+}  // namespace travik::ai

@@ -1,0 +1,74 @@
+// FramedStream: the decoder of every streamed reply. It buffers the body's
+// bytes, cuts them into events at the provider's delimiter, checks each
+// event is UTF-8 and hands it to the provider's event parser.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/ai/body_source.h"
+#include "core/ai/llm_types.h"
+#include "core/ai/stream_events.h"
+
+namespace travik::ai {
+
+// The buffer may hold exactly this many bytes; one more is an overflow.
+inline constexpr std::size_t kStreamBufferLimit = 10'485'760;
+
+// A provider's framing: its delimiter and error texts.
+struct StreamFraming {
+  std::string delimiter;
+  std::string byte_error_text;
+  std::string overflow_text;
+  // Server-sent events: CRLF and lone CR line ends become LF before events
+  // are cut, so servers that end events with "\r\n\r\n" are understood.
+  bool normalise_line_ends = false;
+};
+
+StreamFraming gateway_framing();
+StreamFraming openai_framing();
+StreamFraming anthropic_framing();
+StreamFraming gemini_framing();
+StreamFraming ollama_framing();
+
+class FramedStream {
+ public:
+  FramedStream(StreamFraming framing, std::unique_ptr<EventParser> parser, std::unique_ptr<BodySource> body);
+  ~FramedStream();
+  FramedStream(const FramedStream&) = delete;
+  FramedStream& operator=(const FramedStream&) = delete;
+
+  // Blocks until the next item; nothing once the body has ended (bytes of
+  // an unfinished last event are dropped) or the stream was cancelled.
+  std::optional<StreamItem> next();
+
+  // Stops the transfer. May be called from another thread than next().
+  void cancel();
+
+ private:
+  void feed(std::string_view bytes);
+  void append(std::string_view bytes);
+  void cut_events();
+  void handle_event(std::string_view event);
+
+  StreamFraming framing_;
+  std::unique_ptr<EventParser> parser_;
+  std::unique_ptr<BodySource> body_;
+  std::string buffer_;
+  std::size_t searched_ = 0;    // bytes of buffer_ known to hold no delimiter start
+  bool after_cr_ = false;       // the last byte fed was a carriage return
+  bool ended_ = false;
+  std::atomic<bool> cancelled_{false};
+  std::deque<StreamItem> pending_;
+  std::vector<StreamItem> scratch_;
+};
+
+// The owned, type-erased stream that chat_stream returns.
+using ChatStream = std::unique_ptr<FramedStream>;
+
+}  // namespace travik::ai

@@ -1,0 +1,38 @@
+// Image generation through the hosted AI gateway.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/ai/http_client.h"
+#include "core/store/types/error.h"
+
+namespace travik::ai {
+
+struct GeneratedImage {
+  std::string bytes;
+  std::string mime;
+  std::int64_t est_usd_cents = 0;
+};
+
+class ImageProvider {
+ public:
+  virtual ~ImageProvider() = default;
+  virtual Result<GeneratedImage> generate_image(const std::string& prompt) const = 0;
+};
+
+class GatewayImageProvider final : public ImageProvider {
+ public:
+  GatewayImageProvider(std::string endpoint_url, std::string token, std::string model,
+                       HttpClient client = HttpClient());
+
+  Result<GeneratedImage> generate_image(const std::string& prompt) const override;
+
+ private:
+  std::string model_;
+  std::string endpoint_url_;
+  std::string token_;
+  HttpClient client_;
+};
+
+}  // namespace travik::ai

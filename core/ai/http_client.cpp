@@ -1,0 +1,372 @@
+#include "core/ai/http_client.h"
+
+#include <curl/curl.h>
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "core/ai/http_status.h"
+
+namespace travik::ai {
+namespace {
+
+// A streamed body waits for its consumer once this much is queued.
+constexpr std::size_t kQueuedBodyLimit = 4 * 1024 * 1024;
+
+void global_init() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+class CurlUrl {
+ public:
+  explicit CurlUrl(const std::string& url) : handle_(curl_url()) {
+    ok_ = handle_ != nullptr && curl_url_set(handle_, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+  }
+  ~CurlUrl() { curl_url_cleanup(handle_); }
+  CurlUrl(const CurlUrl&) = delete;
+  CurlUrl& operator=(const CurlUrl&) = delete;
+
+  bool ok() const { return ok_; }
+  std::string part(CURLUPart which) const {
+    char* value = nullptr;
+    if (curl_url_get(handle_, which, &value, 0) != CURLUE_OK || value == nullptr) return {};
+    std::string out(value);
+    curl_free(value);
+    return out;
+  }
+
+ private:
+  CURLU* handle_;
+  bool ok_ = false;
+};
+
+std::string lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+bool is_loopback_host(const std::string& host) {
+  const std::string name = lower(host);
+  if (name == "localhost" || name == "[::1]" || name == "::1") return true;
+  // 127.0.0.0/8 written as a dotted quad.
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  char tail = 0;
+  if (std::sscanf(name.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &tail) == 4) {
+    return a == 127 && b < 256 && c < 256 && d < 256;
+  }
+  return false;
+}
+
+TransportError transport_error(CURLcode code, const char* error_buffer) {
+  TransportError error;
+  error.text = (error_buffer != nullptr && *error_buffer != '\0') ? std::string(error_buffer)
+                                                                    : std::string(curl_easy_strerror(code));
+  error.timeout = code == CURLE_OPERATION_TIMEDOUT;
+  error.connect = code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST ||
+                  code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_SSL_CONNECT_ERROR ||
+                  code == CURLE_PEER_FAILED_VERIFICATION;
+  return error;
+}
+
+// One transfer: the easy handle, its request headers and the request it
+// was made from (which owns the body bytes curl reads).
+class Transfer {
+ public:
+  Transfer(HttpRequest request, const HttpClientOptions& options) : request_(std::move(request)) {
+    global_init();
+    easy_ = curl_easy_init();
+    if (easy_ == nullptr) return;
+    for (const auto& [name, value] : request_.headers) {
+      headers_ = curl_slist_append(headers_, (name + ": " + value).c_str());
+    }
+    // No "Expect: 100-continue" round trip for larger bodies.
+    headers_ = curl_slist_append(headers_, "Expect:");
+    curl_easy_setopt(easy_, CURLOPT_URL, request_.url.c_str());
+    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
+    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, error_buffer_.data());
+    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
+    if (request_.method == "POST") {
+      curl_easy_setopt(easy_, CURLOPT_POST, 1L);
+      curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, request_.body.data());
+      curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
+    } else {
+      curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+    }
+    if (options.total_deadline) {
+      curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(options.total_deadline->count()));
+    }
+  }
+  ~Transfer() {
+    if (easy_ != nullptr) curl_easy_cleanup(easy_);
+    curl_slist_free_all(headers_);
+  }
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+
+  CURL* easy() const { return easy_; }
+  const char* error_buffer() const { return error_buffer_.data(); }
+  int response_code() const {
+    long code = 0;
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code);
+    return static_cast<int>(code);
+  }
+
+ private:
+  HttpRequest request_;
+  CURL* easy_ = nullptr;
+  curl_slist* headers_ = nullptr;
+  std::array<char, CURL_ERROR_SIZE> error_buffer_{};
+};
+
+std::optional<TransportError> check_url(const std::string& url) {
+  CurlUrl parsed(url);
+  if (!parsed.ok()) return TransportError{"builder error: invalid URL \"" + url + "\"", false, false};
+  const std::string scheme = lower(parsed.part(CURLUPART_SCHEME));
+  if (scheme != "http" && scheme != "https") {
+    return TransportError{"builder error: URL scheme is not allowed: \"" + url + "\"", false, false};
+  }
+  return std::nullopt;
+}
+
+bool is_end_of_head(const char* data, std::size_t size) {
+  return (size == 2 && data[0] == '\r' && data[1] == '\n') || (size == 1 && data[0] == '\n');
+}
+
+// ----- plain requests -----
+
+struct CollectState {
+  std::string body;
+};
+
+std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* user) {
+  static_cast<CollectState*>(user)->body.append(data, size * count);
+  return size * count;
+}
+
+// ----- streamed requests -----
+
+// Shared between the transfer thread and the consumer.
+class StreamingTransfer {
+ public:
+  StreamingTransfer(HttpRequest request, const HttpClientOptions& options)
+      : transfer_(std::move(request), options) {}
+
+  ~StreamingTransfer() {
+    cancel();
+    if (thread_.joinable()) thread_.join();
+    if (multi_ != nullptr) curl_multi_cleanup(multi_);
+  }
+
+  bool start() {
+    multi_ = curl_multi_init();
+    if (multi_ == nullptr || transfer_.easy() == nullptr) return false;
+    CURL* easy = transfer_.easy();
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &StreamingTransfer::on_header);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &StreamingTransfer::on_body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_multi_add_handle(multi_, easy);
+    thread_ = std::thread([this] { run(); });
+    return true;
+  }
+
+  // Waits for the answer head: a transport failure, a finished non-2xx
+  // answer, or a 2xx head whose body follows.
+  void wait_for_head() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return head_ready_; });
+  }
+
+  void join() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  std::optional<TransportError> failure() const { return failure_; }
+  int status() const { return status_; }
+  std::string take_error_body() { return std::move(error_body_); }
+
+  BodyEvent next() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return cancelled_ || !events_.empty(); });
+    if (cancelled_) return BodyEvent::end();
+    BodyEvent event = std::move(events_.front());
+    if (event.kind == BodyEvent::Kind::End) return event;  // keep End for later calls
+    events_.pop_front();
+    queued_bytes_ -= event.data.size();
+    changed_.notify_all();
+    return event;
+  }
+
+  void cancel() {
+    {
+      std::lock_guard lock(mutex_);
+      cancelled_ = true;
+    }
+    changed_.notify_all();
+    if (multi_ != nullptr) curl_multi_wakeup(multi_);
+  }
+
+ private:
+  static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* self = static_cast<StreamingTransfer*>(user);
+    if (is_end_of_head(data, size * count)) {
+      const int code = self->transfer_.response_code();
+      if (code >= 200) {
+        std::lock_guard lock(self->mutex_);
+        self->status_ = code;
+        self->got_head_ = true;
+        if (is_success(code)) self->head_ready_ = true;
+        self->changed_.notify_all();
+      }
+    }
+    return size * count;
+  }
+
+  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* self = static_cast<StreamingTransfer*>(user);
+    const std::size_t length = size * count;
+    std::unique_lock lock(self->mutex_);
+    if (self->cancelled_) return 0;
+    if (!is_success(self->status_)) {
+      self->error_body_.append(data, length);
+      return length;
+    }
+    self->changed_.wait(lock, [self] { return self->cancelled_ || self->queued_bytes_ < kQueuedBodyLimit; });
+    if (self->cancelled_) return 0;
+    self->events_.push_back(BodyEvent::bytes(std::string(data, length)));
+    self->queued_bytes_ += length;
+    self->changed_.notify_all();
+    return length;
+  }
+
+  void run() {
+    int running = 1;
+    while (running > 0) {
+      if (curl_multi_perform(multi_, &running) != CURLM_OK) break;
+      if (running == 0) break;
+      {
+        std::lock_guard lock(mutex_);
+        if (cancelled_) break;
+      }
+      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    }
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+      if (message->msg == CURLMSG_DONE) result = message->data.result;
+    }
+    curl_multi_remove_handle(multi_, transfer_.easy());
+    finish(result);
+  }
+
+  void finish(CURLcode result) {
+    std::lock_guard lock(mutex_);
+    if (!got_head_) {
+      failure_ = transport_error(result, transfer_.error_buffer());
+    } else if (!is_success(status_)) {
+      if (result != CURLE_OK) error_body_.clear();  // an unreadable body counts as empty
+    } else {
+      if (result != CURLE_OK && !cancelled_) {
+        events_.push_back(BodyEvent::transport_error(transport_error(result, transfer_.error_buffer()).text));
+      }
+      events_.push_back(BodyEvent::end());
+    }
+    head_ready_ = true;
+    changed_.notify_all();
+  }
+
+  Transfer transfer_;
+  CURLM* multi_ = nullptr;
+  std::thread thread_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool head_ready_ = false;
+  bool got_head_ = false;
+  bool cancelled_ = false;
+  int status_ = 0;
+  std::optional<TransportError> failure_;
+  std::string error_body_;
+  std::deque<BodyEvent> events_;
+  std::size_t queued_bytes_ = 0;
+
+};
+
+class HttpBodySource final : public BodySource {
+ public:
+  explicit HttpBodySource(std::unique_ptr<StreamingTransfer> transfer) : transfer_(std::move(transfer)) {}
+  BodyEvent next() override { return transfer_->next(); }
+  void cancel() override { transfer_->cancel(); }
+
+ private:
+  std::unique_ptr<StreamingTransfer> transfer_;
+};
+
+}  // namespace
+
+HttpClient::HttpClient(HttpClientOptions options) : options_(options) { global_init(); }
+
+std::expected<HttpResponse, TransportError> HttpClient::send(const HttpRequest& request) const {
+  if (auto invalid = check_url(request.url)) return std::unexpected(*invalid);
+  Transfer transfer(request, options_);
+  if (transfer.easy() == nullptr) return std::unexpected(TransportError{"Failed to create HTTP client"});
+  CollectState state;
+  curl_easy_setopt(transfer.easy(), CURLOPT_WRITEFUNCTION, &collect_body);
+  curl_easy_setopt(transfer.easy(), CURLOPT_WRITEDATA, &state);
+  const CURLcode result = curl_easy_perform(transfer.easy());
+  const int status = transfer.response_code();
+  if (status == 0) return std::unexpected(transport_error(result, transfer.error_buffer()));
+  HttpResponse response;
+  response.status = status;
+  response.body = std::move(state.body);
+  if (result != CURLE_OK) response.body_error = transport_error(result, transfer.error_buffer());
+  return response;
+}
+
+std::expected<StreamOpening, TransportError> HttpClient::open_stream(HttpRequest request) const {
+  if (auto invalid = check_url(request.url)) return std::unexpected(*invalid);
+  auto transfer = std::make_unique<StreamingTransfer>(std::move(request), options_);
+  if (!transfer->start()) return std::unexpected(TransportError{"Failed to create HTTP client"});
+  transfer->wait_for_head();
+  if (auto failure = transfer->failure()) {
+    transfer->join();
+    return std::unexpected(*failure);
+  }
+  StreamOpening opening;
+  opening.status = transfer->status();
+  if (!is_success(opening.status)) {
+    transfer->join();
+    opening.error_body = transfer->take_error_body();
+    return opening;
+  }
+  opening.body = std::make_unique<HttpBodySource>(std::move(transfer));
+  return opening;
+}
+
+bool secret_may_travel_to(const std::string& url) {
+  CurlUrl parsed(url);
+  if (!parsed.ok()) return true;
+  const std::string scheme = lower(parsed.part(CURLUPART_SCHEME));
+  if (scheme == "https") return true;
+  return scheme == "http" && is_loopback_host(parsed.part(CURLUPART_HOST));
+}
+
+std::string url_origin(const std::string& url) {
+  CurlUrl parsed(url);
+  if (!parsed.ok()) return url;
+  std::string origin = parsed.part(CURLUPART_SCHEME) + "://" + parsed.part(CURLUPART_HOST);
+  const std::string port = parsed.part(CURLUPART_PORT);
+  if (!port.empty()) origin += ":" + port;
+  return origin;
+}
+
+}  // namespace travik::ai

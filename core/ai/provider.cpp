@@ -1,0 +1,21 @@
+#include "core/ai/provider.h"
+
+#include <chrono>
+
+#include "core/ai/anthropic.h"
+#include "core/ai/gemini.h"
+#include "core/ai/ollama.h"
+#include "core/ai/openai.h"
+
+namespace travik::ai {
+
+Result<std::unique_ptr<LlmProvider>> create_provider(std::string_view name) {
+  const HttpClientOptions options{std::chrono::seconds(60)};
+  if (name == "openai") return std::make_unique<OpenAiProvider>(HttpClient(options));
+  if (name == "anthropic") return std::make_unique<AnthropicProvider>(HttpClient(options));
+  if (name == "gemini") return std::make_unique<GeminiProvider>(HttpClient(options));
+  if (name == "ollama") return std::make_unique<OllamaProvider>(HttpClient(options));
+  return fail(TravikError::ai_provider("Unknown or unavailable AI provider: \"" + std::string(name) + "\""));
+}
+
+}  // namespace travik::ai
