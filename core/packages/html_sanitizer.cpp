@@ -1,0 +1,294 @@
+#include "core/packages/html_sanitizer.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <memory>
+#include <vector>
+
+#include "core/packages/css_value.h"
+#include "core/packages/regex_passes.h"
+
+namespace travik::packages {
+namespace {
+
+constexpr std::array<std::string_view, 10> kAllowedTags = {"span", "b",   "i",  "u",    "strong",
+                                                          "em",   "sub", "sup", "mark", "a"};
+
+// Elements whose content is code, markup of another language or form state:
+// they go with everything inside them.
+bool drops_with_content(GumboTag tag) {
+  switch (tag) {
+    case GUMBO_TAG_SCRIPT: case GUMBO_TAG_STYLE: case GUMBO_TAG_IFRAME: case GUMBO_TAG_OBJECT:
+    case GUMBO_TAG_EMBED: case GUMBO_TAG_APPLET: case GUMBO_TAG_NOSCRIPT: case GUMBO_TAG_NOEMBED:
+    case GUMBO_TAG_NOFRAMES: case GUMBO_TAG_FRAME: case GUMBO_TAG_FRAMESET: case GUMBO_TAG_TEMPLATE:
+    case GUMBO_TAG_TITLE: case GUMBO_TAG_TEXTAREA: case GUMBO_TAG_SELECT: case GUMBO_TAG_SVG:
+    case GUMBO_TAG_MATH: case GUMBO_TAG_XMP: case GUMBO_TAG_PLAINTEXT: case GUMBO_TAG_HEAD:
+    case GUMBO_TAG_BASE: case GUMBO_TAG_LINK: case GUMBO_TAG_META:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_allowed_tag(std::string_view name) {
+  return std::find(kAllowedTags.begin(), kAllowedTags.end(), name) != kAllowedTags.end();
+}
+
+std::string lower_ascii(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+// Control characters and ASCII white space, which browsers ignore inside
+// or around an address.
+std::string without_controls(std::string_view url) {
+  std::string out;
+  out.reserve(url.size());
+  for (char ch : url) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c > 0x20 && c != 0x7F) out += ch;
+  }
+  return out;
+}
+
+bool is_entity_start(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '#'; }
+
+void append_text(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\0') continue;
+    if (c == '<') out += "&lt;";
+    else if (c == '&' && i + 1 < text.size() && is_entity_start(text[i + 1])) out += "&amp;";
+    else out += c;
+  }
+}
+
+void append_attribute_value(std::string& out, std::string_view value) {
+  for (char c : value) {
+    switch (c) {
+      case '\0': break;
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+}
+
+constexpr std::array<std::string_view, 9> kAllowedCssProperties = {
+    "color",      "background-color", "background", "font-size", "font-weight",
+    "font-style", "font-family",      "text-decoration", "text-align"};
+
+// Keeps the declarations whose property is known and whose value is plain.
+std::string safe_style(std::string_view style) {
+  std::string out;
+  std::size_t start = 0;
+  while (start <= style.size()) {
+    std::size_t end = style.find(';', start);
+    if (end == std::string_view::npos) end = style.size();
+    std::string_view declaration = style.substr(start, end - start);
+    std::size_t colon = declaration.find(':');
+    if (colon != std::string_view::npos) {
+      std::string property = lower_ascii(trim_unicode_space(declaration.substr(0, colon)));
+      std::string_view value = trim_unicode_space(declaration.substr(colon + 1));
+      bool known = std::find(kAllowedCssProperties.begin(), kAllowedCssProperties.end(), property) !=
+                   kAllowedCssProperties.end();
+      if (known && is_safe_css_value(value)) {
+        if (!out.empty()) out += "; ";
+        out += property + ": " + std::string(value);
+      }
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+void append_attributes(std::string& out, std::string_view tag, const GumboVector& attributes) {
+  for (unsigned i = 0; i < attributes.length; ++i) {
+    const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
+    std::string name = lower_ascii(attribute->name);
+    std::string value;
+    if (name == "class" || name == "title") {
+      value = attribute->value;
+    } else if (name == "style") {
+      value = safe_style(attribute->value);
+      if (value.empty()) continue;
+    } else if (name == "href" && tag == "a") {
+      value = without_controls(attribute->value);
+      if (!is_allowed_card_url(value)) continue;
+    } else {
+      continue;
+    }
+    out += ' ';
+    out += name;
+    out += "=\"";
+    append_attribute_value(out, value);
+    out += '"';
+  }
+}
+
+// Markdown link and image targets: "](target)" with a scheme other than
+// http or https becomes "](#)".
+const RE2& markdown_target_pattern() {
+  static const FixedPattern pattern(R"re(\]\(((?:[^()]|\([^()]*\))*)\))re");
+  return pattern;
+}
+
+const RE2& url_scheme_pattern() {
+  static const FixedPattern pattern(R"re(^[A-Za-z][A-Za-z0-9+.\-]*:)re");
+  return pattern;
+}
+
+std::string neutralise_markdown_targets(std::string_view text) {
+  if (text.find("](") == std::string_view::npos) return std::string(text);
+  return replace_each(text, markdown_target_pattern(), [](MatchGroups groups) {
+    std::string target = lower_ascii(without_controls(view(groups[1])));
+    bool has_scheme = RE2::PartialMatch(target, url_scheme_pattern());
+    bool web = target.starts_with("http://") || target.starts_with("https://");
+    if (has_scheme && !web) return std::string("](#)");
+    return std::string(view(groups[0]));
+  });
+}
+
+std::string tag_name(const GumboElement& element) {
+  if (element.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(element.tag);
+  return {};
+}
+
+class FragmentWriter {
+ public:
+  std::string write(const GumboNode* root) {
+    // Iterative walk: deeply nested input must not exhaust the stack.
+    struct Frame {
+      const GumboNode* node;
+      unsigned next_child;
+      std::string close_tag;
+    };
+    std::vector<Frame> stack;
+    stack.push_back({root, 0, {}});
+    while (!stack.empty()) {
+      Frame& frame = stack.back();
+      const GumboVector& children = frame.node->v.element.children;
+      if (frame.next_child >= children.length) {
+        out_ += frame.close_tag;
+        stack.pop_back();
+        continue;
+      }
+      const auto* child = static_cast<const GumboNode*>(children.data[frame.next_child++]);
+      switch (child->type) {
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA:
+          append_text(out_, neutralise_markdown_targets(child->v.text.text));
+          break;
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE: {
+          const GumboElement& element = child->v.element;
+          if (drops_with_content(element.tag) || element.tag_namespace != GUMBO_NAMESPACE_HTML) break;
+          if (element.tag == GUMBO_TAG_BR) {
+            out_ += '\n';
+            break;
+          }
+          std::string name = tag_name(element);
+          std::string close;
+          if (is_allowed_tag(name)) {
+            out_ += '<' + name;
+            append_attributes(out_, name, element.attributes);
+            out_ += '>';
+            close = "</" + name + ">";
+          }
+          stack.push_back({child, 0, std::move(close)});
+          break;
+        }
+        default:
+          break;  // comments and documents carry nothing to keep
+      }
+    }
+    return std::move(out_);
+  }
+
+ private:
+  std::string out_;
+};
+
+// The HTML parser slows down with the square of the nesting depth, so markup
+// nested deeper than any card needs is reduced to its text instead.
+constexpr int kMaxNestingEstimate = 256;
+
+bool is_void_tag(std::string_view name) {
+  static constexpr std::array<std::string_view, 14> kVoid = {"area", "base", "br",    "col",  "embed",
+                                                             "hr",   "img",  "input", "link", "meta",
+                                                             "param", "source", "track", "wbr"};
+  return std::find(kVoid.begin(), kVoid.end(), lower_ascii(name)) != kVoid.end();
+}
+
+// An upper bound on the element nesting: opening tags minus closing tags.
+bool nests_too_deep(std::string_view html) {
+  int depth = 0;
+  for (std::size_t i = 0; i + 1 < html.size(); ++i) {
+    if (html[i] != '<') continue;
+    char next = html[i + 1];
+    if (next == '/') {
+      depth = std::max(0, depth - 1);
+    } else if (std::isalpha(static_cast<unsigned char>(next))) {
+      std::size_t end = i + 1;
+      while (end < html.size() && std::isalnum(static_cast<unsigned char>(html[end]))) ++end;
+      std::size_t close = html.find('>', end);
+      bool self_closing = close != std::string_view::npos && close > 0 && html[close - 1] == '/';
+      if (!is_void_tag(html.substr(i + 1, end - i - 1)) && !self_closing && ++depth > kMaxNestingEstimate) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+const RE2& code_element_pattern() {
+  static const FixedPattern pattern(R"re((?si)<(script|style)\b.*?(?:</(?:script|style)\s*>|$))re");
+  return pattern;
+}
+
+const RE2& any_tag_pattern() {
+  static const FixedPattern pattern(R"re(<[^>]*>?)re");
+  return pattern;
+}
+
+std::string text_only(std::string_view html) {
+  std::string text = replace_all(html, code_element_pattern(), "");
+  text = replace_all(text, any_tag_pattern(), "");
+  std::string out;
+  append_text(out, neutralise_markdown_targets(text));
+  return out;
+}
+
+struct GumboOutputDeleter {
+  void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
+};
+
+}  // namespace
+
+bool is_allowed_card_url(std::string_view url) {
+  std::string cleaned = lower_ascii(without_controls(url));
+  if (cleaned.starts_with("http://") || cleaned.starts_with("https://")) return true;
+  return cleaned.starts_with("/media/") && cleaned.find("..") == std::string::npos &&
+         cleaned.find('\\') == std::string::npos;
+}
+
+std::string sanitize_card_html(std::string_view html) {
+  if (html.empty()) return {};
+  if (nests_too_deep(html)) return text_only(html);
+  GumboOptions options = kGumboDefaultOptions;
+  options.fragment_context = GUMBO_TAG_BODY;
+  options.fragment_namespace = GUMBO_NAMESPACE_HTML;
+  std::unique_ptr<GumboOutput, GumboOutputDeleter> output(
+      gumbo_parse_with_options(&options, html.data(), html.size()));
+  if (!output || !output->root || output->root->type != GUMBO_NODE_ELEMENT) return {};
+  return FragmentWriter().write(output->root);
+}
+
+}  // namespace travik::packages

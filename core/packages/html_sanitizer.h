@@ -1,0 +1,26 @@
+// The last pass before card HTML from outside (Anki packages, share codes,
+// archives, plugins, language models) is stored: a DOM-based allow list.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace travik::packages {
+
+// Parses the text as an HTML fragment and writes it back keeping only the
+// inline tags span, b, i, u, strong, em, sub, sup, mark and a, and of their
+// attributes only class, title, style (known properties with plain values)
+// and, on a, href with an http, https or "/media/" address. Elements that
+// carry code or foreign content (script, style, iframe, svg, ...) go with
+// their content; other elements give way to their content; a <br> becomes a
+// line feed. Markdown link and image targets with another scheme than http or
+// https become "#". Text keeps its bytes except that "<" and an "&" that could
+// start an entity are written as entities. Never fails; idempotent.
+std::string sanitize_card_html(std::string_view html);
+
+// True for an address that card HTML may link to: http, https, or a
+// relative "/media/" path without "..", judged after control characters and
+// white space are removed.
+bool is_allowed_card_url(std::string_view url);
+
+}  // namespace travik::packages

@@ -1,0 +1,114 @@
+#include "core/packages/html_sanitizer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/packages/html_cleaner.h"
+
+namespace travik::packages {
+namespace {
+
+struct SanitizeCase {
+  const char* name;
+  std::string input;
+  std::string expected;
+};
+
+class SanitizeCardHtmlTest : public ::testing::TestWithParam<SanitizeCase> {};
+
+TEST_P(SanitizeCardHtmlTest, KeepsOnlyTheAllowList) {
+  const auto& c = GetParam();
+  std::string once = sanitize_card_html(c.input);
+  EXPECT_EQ(once, c.expected);
+  EXPECT_EQ(sanitize_card_html(once), once) << "not idempotent";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SanitizeCardHtmlTest,
+    ::testing::Values(
+        SanitizeCase{"Empty", "", ""},
+        SanitizeCase{"PlainTextUnchanged", "Tom & Jerry: 1 > 0 {{c1::x::y}}", "Tom & Jerry: 1 > 0 {{c1::x::y}}"},
+        SanitizeCase{"LessThanEscaped", "1 < 2 <3", "1 &lt; 2 &lt;3"},
+        SanitizeCase{"AmpersandBeforeNameEscaped", "&amp;lt;", "&amp;lt;"},
+        SanitizeCase{"AllowedTagsKept", "<b class=\"k\">a</b><i>b</i><SPAN title=\"t\">c</SPAN>",
+                     "<b class=\"k\">a</b><i>b</i><span title=\"t\">c</span>"},
+        SanitizeCase{"UnclosedTagClosed", "<b>x", "<b>x</b>"},
+        SanitizeCase{"OtherTagsUnwrapped", "<p>a<table><tr><td>b</td></tr></table></p>", "ab"},
+        SanitizeCase{"LineBreak", "a<br>b", "a\nb"},
+        SanitizeCase{"ScriptDroppedWithContent", "a<script>alert(1)</script>b", "ab"},
+        SanitizeCase{"UnclosedScript", "a<script>alert(1)", "a"},
+        SanitizeCase{"NestedScriptTrick", "<scr<script>x</script>ipt>alert(1)</script>", "xipt>alert(1)"},
+        SanitizeCase{"CommentDropped", "a<!--<script>x</script>-->b", "ab"},
+        SanitizeCase{"HandlerDoubleQuoted", "<b onclick=\"alert(1)\">x</b>", "<b>x</b>"},
+        SanitizeCase{"HandlerSingleQuoted", "<b onclick='alert(1)'>x</b>", "<b>x</b>"},
+        SanitizeCase{"HandlerUnquoted", "<b onclick=alert(1)>x</b>", "<b>x</b>"},
+        SanitizeCase{"HandlerUpperCase", "<b ONMOUSEOVER=alert(1)>x</b>", "<b>x</b>"},
+        SanitizeCase{"HandlerAfterSlash", "<b/onclick=alert(1)>x</b>", "<b>x</b>"},
+        SanitizeCase{"HandlerAfterNewline", "<b\nonclick\n=\nalert(1)>x</b>", "<b>x</b>"},
+        SanitizeCase{"ImageWithOnerror", "<img src=x onerror=alert(1)>y", "y"},
+        SanitizeCase{"SvgOnload", "<svg onload=alert(1)><a href=\"https://x\">k</a></svg>z", "z"},
+        SanitizeCase{"MathLink", "<math><mi xlink:href=\"javascript:alert(1)\">m</mi></math>z", "z"},
+        SanitizeCase{"IframeDropped", "<iframe src=\"https://x\">t</iframe>z", "z"},
+        SanitizeCase{"BodyAttributesDropped", "a<body onload=alert(1)>b", "ab"},
+        SanitizeCase{"HttpsLinkKept", "<a href=\"https://example.org/?a=1&amp;b=2\">k</a>",
+                     "<a href=\"https://example.org/?a=1&amp;b=2\">k</a>"},
+        SanitizeCase{"MediaLinkKept", "<a href=\"/media/u2.pdf\">k</a>", "<a href=\"/media/u2.pdf\">k</a>"},
+        SanitizeCase{"MediaTraversalDropped", "<a href=\"/media/../secret\">k</a>", "<a>k</a>"},
+        SanitizeCase{"RelativeLinkDropped", "<a href=\"doc.pdf\">k</a>", "<a>k</a>"},
+        SanitizeCase{"JavascriptLink", "<a href=\"javascript:alert(1)\">k</a>", "<a>k</a>"},
+        SanitizeCase{"EntityEncodedJavascript", "<a href=\"&#106;avascript&#58;alert(1)\">k</a>", "<a>k</a>"},
+        SanitizeCase{"ControlCharInScheme", "<a href=\"java&#x09;script:alert(1)\">k</a>", "<a>k</a>"},
+        SanitizeCase{"LeadingSpaceScheme", "<a href=\" \x01JaVaScRiPt:alert(1)\">k</a>", "<a>k</a>"},
+        SanitizeCase{"DataLink", "<a href='data:text/html,<script>x</script>'>k</a>", "<a>k</a>"},
+        SanitizeCase{"VbscriptUnquoted", "<a href=vbscript:x>k</a>", "<a>k</a>"},
+        SanitizeCase{"StyleKeepsPlainDeclarations", "<span style=\"color:red; position:fixed\">x</span>",
+                     "<span style=\"color: red\">x</span>"},
+        SanitizeCase{"StyleUrlDropped", "<span style=\"background:url(javascript:x)\">x</span>", "<span>x</span>"},
+        SanitizeCase{"StyleExpressionDropped", "<span style=\"color:expression(alert(1))\">x</span>",
+                     "<span>x</span>"},
+        SanitizeCase{"MarkdownJavascriptLink", "[x](javascript:alert(1)) ![i](/media/a%20b.png)",
+                     "[x](#) ![i](/media/a%20b.png)"},
+        SanitizeCase{"MarkdownRemoteImageKept", "![image](https://x.org/a.png)", "![image](https://x.org/a.png)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SanitizeCardHtml, DeepNestingGivesItsTextQuickly) {
+  const int kDepth = 200000;
+  std::string html;
+  for (int i = 0; i < kDepth; ++i) html += "<span>";
+  html += "x";
+  html += "<script>alert(1)</script><a href=\"javascript:x\">y</a>";
+  EXPECT_EQ(sanitize_card_html(html), "xy");
+}
+
+TEST(SanitizeCardHtml, ModerateNestingKeepsItsMarkup) {
+  std::string html;
+  for (int i = 0; i < 200; ++i) html += "<b>";
+  html += "x";
+  std::string expected = html;
+  for (int i = 0; i < 200; ++i) expected += "</b>";
+  EXPECT_EQ(sanitize_card_html(html), expected);
+}
+
+TEST(SanitizeCardHtml, CleanedAnkiFieldKeepsItsMeaning) {
+  std::string cleaned = clean_anki_html(
+      "<div>Q<br><b onclick=\"x()\">bold</b> &amp; <font color=\"red\">red</font></div>"
+      "<img src=\"a b.png\"><script>alert(1)</script>",
+      {}, {});
+  EXPECT_EQ(sanitize_card_html(cleaned),
+            "Q\n<b>bold</b> & <span style=\"color: red\">red</span>\n![image](/media/a%20b.png)");
+}
+
+TEST(AllowedCardUrl, OnlyWebAndMediaAddresses) {
+  EXPECT_TRUE(is_allowed_card_url("HTTPS://x.org"));
+  EXPECT_TRUE(is_allowed_card_url("http://x.org"));
+  EXPECT_TRUE(is_allowed_card_url("/media/a.png"));
+  EXPECT_FALSE(is_allowed_card_url("/media/..%2f"));
+  EXPECT_FALSE(is_allowed_card_url("//evil.org/media/x"));
+  EXPECT_FALSE(is_allowed_card_url("file:///etc/passwd"));
+  EXPECT_FALSE(is_allowed_card_url("ja\nvascript:x"));
+}
+
+}  // namespace
+}  // namespace travik::packages
