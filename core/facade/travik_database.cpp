@@ -1,0 +1,20 @@
+#include "core/facade/travik_database.h"
+
+namespace travik::facade {
+
+TravikDatabase::TravikDatabase(OpenKey, std::string media_dir, store::Database database)
+    : media_dir_(std::move(media_dir)),
+      database_(std::make_shared<Guarded<store::Database>>("Lock error", std::move(database))),
+      streams_(std::make_shared<Guarded<std::map<std::string, StreamAbortHandle>>>(
+          "active_streams lock error", std::map<std::string, StreamAbortHandle>{})),
+      registry_(std::make_shared<GuardedShared<plugins::HookRegistry>>("Plugin registry lock error",
+                                                                         plugins::HookRegistry{})) {}
+
+FfiResult<std::shared_ptr<TravikDatabase>> TravikDatabase::open(const std::string& db_path,
+                                                                const std::string& media_dir) {
+  auto database = store::Database::open(db_path);
+  if (!database) return ffi_fail(FfiError::from(database.error()));
+  return std::make_shared<TravikDatabase>(OpenKey{}, media_dir, std::move(*database));
+}
+
+}  // namespace travik::facade
