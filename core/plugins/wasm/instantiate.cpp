@@ -48,7 +48,9 @@ class Instantiator {
     TRY(apply_element_segments());
     TRY(apply_data_segments());
     if (m_.start) {
-      TRY(store_.call(*inst_->functions[*m_.start], {}));
+      // An imported host function run as the start function is called on
+      // behalf of the new instance.
+      TRY(store_.call_as(inst_, *inst_->functions[*m_.start], {}));
     }
     return inst_;
   }

@@ -81,6 +81,11 @@ uint64_t* Store::stack_base() {
 }
 
 Expected<std::vector<Value>> Store::call(FunctionInstance& function, std::span<const Value> args) {
+  return call_as(nullptr, function, args);
+}
+
+Expected<std::vector<Value>> Store::call_as(Instance* caller, FunctionInstance& function,
+                                            std::span<const Value> args) {
   if (running_) return wasm_error(ErrorKind::Trap, "a host function may not call back into its store");
   if (args.size() != function.param_count) {
     return wasm_error(ErrorKind::Trap, fmt::format("expected {} arguments, got {}", function.param_count, args.size()));
@@ -93,7 +98,7 @@ Expected<std::vector<Value>> Store::call(FunctionInstance& function, std::span<c
   uint64_t* stack = stack_base();
   for (size_t i = 0; i < args.size(); ++i) stack[i] = args[i].bits;
   running_ = true;
-  Expected<void> outcome = function.code ? execute(*this, function, stack) : call_host(*this, nullptr, function, stack);
+  Expected<void> outcome = function.code ? execute(*this, function, stack) : call_host(*this, caller, function, stack);
   running_ = false;
   if (!outcome) return std::unexpected(outcome.error());
   std::vector<Value> results(function.result_count);
@@ -101,11 +106,11 @@ Expected<std::vector<Value>> Store::call(FunctionInstance& function, std::span<c
   return results;
 }
 
-Expected<std::vector<Value>> Store::call(const Instance& instance, std::string_view export_name,
+Expected<std::vector<Value>> Store::call(Instance& instance, std::string_view export_name,
                                          std::span<const Value> args) {
   FunctionInstance* function = instance.exported_function(export_name);
   if (!function) return wasm_error(ErrorKind::Trap, fmt::format("no exported function named '{}'", export_name));
-  return call(*function, args);
+  return call_as(&instance, *function, args);
 }
 
 const char* val_type_name(ValType type) {

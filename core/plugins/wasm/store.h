@@ -64,9 +64,10 @@ class Store {
   // function or a limit of this store.
   Expected<Instance*> instantiate(std::shared_ptr<const Module> module, const Imports& imports);
 
+  // A host function called this way sees no calling instance.
   Expected<std::vector<Value>> call(FunctionInstance& function, std::span<const Value> args);
-  Expected<std::vector<Value>> call(const Instance& instance, std::string_view export_name,
-                                    std::span<const Value> args);
+  // A host function exported by `instance` sees `instance` as its caller.
+  Expected<std::vector<Value>> call(Instance& instance, std::string_view export_name, std::span<const Value> args);
 
   // Used by the executor.
   uint64_t* stack_base();
@@ -75,6 +76,8 @@ class Store {
 
  private:
   friend class Instantiator;
+  Expected<std::vector<Value>> call_as(Instance* caller, FunctionInstance& function, std::span<const Value> args);
+
   static constexpr size_t kStackSlots = 1 << 20;
 
   StoreLimits limits_;

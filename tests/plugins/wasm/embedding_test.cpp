@@ -103,6 +103,25 @@ TEST(Embedding, HostFunctionsExchangeTextThroughTheCallersMemory) {
   EXPECT_EQ(std::string(memory.begin(), memory.begin() + 5), "HELLO");
 }
 
+TEST(Embedding, HostStartFunctionSeesTheNewInstanceAsItsCaller) {
+  ModuleBuilder b;
+  const uint32_t nothing = b.type({}, {});
+  b.start(b.import_function("env", "init", nothing));
+  b.memory(1);
+  b.export_memory("memory");
+  Store store;
+  Imports imports;
+  imports.define("env", "init", store.add_host_function(FuncType{}, [](HostContext& context, std::span<const Value>,
+                                                                       std::span<Value>) -> Expected<void> {
+                   if (context.caller == nullptr) return wasm_error(ErrorKind::Trap, "no caller");
+                   context.caller->exported_memory("memory")->bytes[7] = 0x5A;
+                   return {};
+                 }));
+  auto instance = store.instantiate(compiled(b.build()), imports);
+  ASSERT_TRUE(instance) << instance.error().message;
+  EXPECT_EQ((*instance)->exported_memory("memory")->bytes[7], 0x5A);
+}
+
 TEST(Embedding, HostFunctionErrorBecomesATrapWithItsText) {
   ModuleBuilder b;
   const uint32_t nothing = b.type({}, {});
