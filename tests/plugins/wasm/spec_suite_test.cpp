@@ -51,13 +51,7 @@ struct SkippedScript {
 };
 
 const std::vector<SkippedScript> kSkipped = {
-    {"comments", "no JSON form: wast2json 1.0.32 aborts on this file; it tests only the text format"},
-    {"if", "no JSON form: wast2json 1.0.32 cannot parse a folded if with several condition instructions"},
-    {"table_fill", "no JSON form: wast2json 1.0.32 rejects table instructions without a table index"},
-    {"table_get", "no JSON form: wast2json 1.0.32 rejects table instructions without a table index"},
-    {"table_grow", "no JSON form: wast2json 1.0.32 rejects table instructions without a table index"},
-    {"table_set", "no JSON form: wast2json 1.0.32 rejects table instructions without a table index"},
-    {"table_size", "no JSON form: wast2json 1.0.32 rejects table instructions without a table index"},
+    {"comments", "tests only comments in the text format; wast2json 1.0.32 aborts on it, so it has no binary form"},
     {"simd_*", "SIMD is refused by the interpreter (the 58 files are not in the fixtures)"},
 };
 
