@@ -15,10 +15,18 @@ int64_t count_words(std::string_view text) {
   int32_t offset = 0;
   const auto length = static_cast<int32_t>(text.size());
   while (offset < length) {
-    UChar32 c;
-    U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), offset, length, c);
-    // An invalid byte sequence (c < 0) counts as a word character.
-    const bool space = c >= 0 && u_isUWhiteSpace(c);
+    bool space = false;
+    const auto byte = static_cast<unsigned char>(text[offset]);
+    if (byte < 0x80) {
+      // ASCII white space: tab to carriage return, and the blank.
+      space = (byte >= 0x09 && byte <= 0x0D) || byte == 0x20;
+      ++offset;
+    } else {
+      UChar32 c;
+      U8_NEXT(reinterpret_cast<const uint8_t*>(text.data()), offset, length, c);
+      // An invalid byte sequence (c < 0) counts as a word character.
+      space = c >= 0 && u_isUWhiteSpace(c);
+    }
     if (!space && !in_word) ++words;
     in_word = !space;
   }

@@ -1,5 +1,7 @@
 #include "core/srs/fsrs.h"
 
+#include "core/srs/number_array.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -11,6 +13,9 @@ namespace travik::srs {
 namespace {
 
 Result<std::vector<double>> read_number_array(std::string_view text) {
+  std::vector<double> plain;
+  plain.reserve(kWeightCount);
+  if (read_plain_number_array(text, plain)) return plain;
   nlohmann::json document;
   try {
     document = nlohmann::json::parse(text);

@@ -12,6 +12,7 @@
 #include "core/srs/content_metrics.h"
 #include "core/srs/fsrs.h"
 #include "core/srs/fuzz.h"
+#include "core/srs/number_array.h"
 #include "core/srs/time_text.h"
 
 namespace travik::srs {
@@ -25,8 +26,6 @@ constexpr int32_t kMaxUnfuzzedInterval = 36500;
 // Everything an answer is scheduled from, read and checked up front.
 struct Inputs {
   Weights weights{};
-  std::vector<double> learning_steps;
-  std::vector<double> relearning_steps;
   CivilDateTime now;
   CardState state = CardState::New;
   double elapsed_days = 0.0;
@@ -34,6 +33,8 @@ struct Inputs {
 
 std::vector<double> parse_steps(const std::string& text) {
   const std::vector<double> fallback = {1.0, 10.0};
+  std::vector<double> plain;
+  if (read_plain_number_array(text, plain)) return plain;
   auto document = nlohmann::json::parse(text, nullptr, false);
   if (document.is_discarded() || !document.is_array()) return fallback;
   std::vector<double> steps;
@@ -49,8 +50,8 @@ Result<Inputs> read_inputs(const Card& card, const UserPreferences& preferences,
   auto weights = parse_params(preferences.fsrs_parameters);
   if (!weights) return fail(weights.error());
   in.weights = *weights;
-  in.learning_steps = parse_steps(preferences.learning_steps);
-  in.relearning_steps = parse_steps(preferences.relearning_steps);
+  // The step lists fall back silently when unreadable, so each is read
+  // only when the answer needs it.
   auto parsed_now = read_datetime(now);
   if (!parsed_now) return fail(parsed_now.error());
   in.now = *parsed_now;
@@ -162,7 +163,8 @@ Result<ScheduleResult> schedule_new(const Card& card, Rating rating, const Input
   if (rating == Rating::Easy) {
     return finish({CardState::Review, 0, stability, difficulty}, review_due(stability, in, card, prefs), card);
   }
-  const auto steps = adaptive_steps(in.learning_steps, card.lapses, card.interval, false, card.ease_factor);
+  const auto steps =
+      adaptive_steps(parse_steps(prefs.learning_steps), card.lapses, card.interval, false, card.ease_factor);
   return finish({CardState::Learning, 0, stability, difficulty}, step_due(steps, 0, in), card);
 }
 
@@ -170,8 +172,8 @@ Result<ScheduleResult> schedule_new(const Card& card, Rating rating, const Input
 // difficulty are carried through unchanged, also on graduation.
 Result<ScheduleResult> schedule_steps(const Card& card, Rating rating, const Inputs& in,
                                       const UserPreferences& prefs, bool relearning) {
-  const auto steps = adaptive_steps(relearning ? in.relearning_steps : in.learning_steps, card.lapses,
-                                    card.interval, relearning, card.ease_factor);
+  const auto steps = adaptive_steps(parse_steps(relearning ? prefs.relearning_steps : prefs.learning_steps),
+                                    card.lapses, card.interval, relearning, card.ease_factor);
   const CardState stay = relearning ? CardState::Relearning : CardState::Learning;
   const auto last = static_cast<int32_t>(steps.size()) - 1;
   const int32_t k = std::max(card.learning_step, 0);  // a negative step is read as the first
@@ -219,7 +221,8 @@ Result<ScheduleResult> schedule_in_review(const Card& card, Rating rating, std::
     return finish({CardState::Review, 0, stability, difficulty}, review_due(stability, in, card, prefs), card);
   }
   const int32_t lapses = saturating_increment(card.lapses);
-  const auto steps = adaptive_steps(in.relearning_steps, lapses, card.interval, true, card.ease_factor);
+  const auto steps =
+      adaptive_steps(parse_steps(prefs.relearning_steps), lapses, card.interval, true, card.ease_factor);
   auto result = finish({CardState::Relearning, 0, stability, difficulty}, step_due(steps, 0, in), card);
   if (!result) return result;
   result->lapses = lapses;

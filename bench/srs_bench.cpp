@@ -1,0 +1,56 @@
+// Scheduler throughput: answers scheduled per second, and the time to fit
+// the weights to 100,000 and 1,000,000 simulated reviews.
+#include <benchmark/benchmark.h>
+
+#include "core/srs/optimizer.h"
+#include "core/srs/state_machine.h"
+#include "tests/support/srs/review_simulator.h"
+#include "tests/support/srs/scheduling_fixture.h"
+
+namespace {
+
+using travik::srs::Rating;
+
+void BM_ScheduleReviewCard(benchmark::State& state) {
+  const auto prefs = travik::testing::study_preferences();
+  const auto card = travik::testing::card_in("review", 12.0, 5.0, "2026-03-01T09:00:00Z", 12);
+  const Rating ratings[] = {Rating::Again, Rating::Hard, Rating::Good, Rating::Easy};
+  size_t i = 0;
+  for (auto _ : state) {
+    auto result = travik::srs::schedule_review(card, ratings[i++ & 3], prefs, 4200, "2026-03-13T10:30:00.000Z");
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ScheduleReviewCard);
+
+void BM_ScheduleNewCard(benchmark::State& state) {
+  const auto prefs = travik::testing::study_preferences();
+  const auto card = travik::testing::new_card();
+  for (auto _ : state) {
+    auto result = travik::srs::schedule_review(card, Rating::Good, prefs, std::nullopt, "2026-03-13T10:30:00Z");
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ScheduleNewCard);
+
+// Histories of ten reviews per card from the simulated learner.
+void BM_OptimizeParameters(benchmark::State& state) {
+  const auto reviews = static_cast<size_t>(state.range(0));
+  const auto records =
+      travik::testing::simulate_records(travik::testing::kSimulatedLearner, {reviews / 10, 10, 7});
+  uint64_t epochs = 0;
+  for (auto _ : state) {
+    auto result = travik::srs::optimize_parameters(records, {100, 100, 0.01});
+    epochs = result->epochs_run;
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["epochs"] = static_cast<double>(epochs);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(records.size()));
+}
+BENCHMARK(BM_OptimizeParameters)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
