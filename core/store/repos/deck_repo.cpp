@@ -34,23 +34,34 @@ constexpr std::string_view kDescendantIds =
     " SELECT d.id FROM decks d JOIN sub ON d.parent_id = sub.id"
     ") SELECT id FROM sub";
 
-// One grouped statement for all decks of a user, answered from the covering
-// indexes idx_decks_user_id and idx_cards_dashboard. review_count and
-// review_pool are taken over the same active (neither suspended nor buried)
-// cards, so a suspended review card cannot lift a deck's mastery.
+// One statement for all decks of a user. The inner query walks
+// idx_cards_dashboard in index order and folds each deck's cards into one
+// row per (state, suspended, buried), counting the due ones; the outer query
+// sums those few rows per deck. This gives the same figures as summing over
+// every card in the deck-card join, with far fewer per-card evaluations.
+// review_count and review_pool are taken over the same active (neither
+// suspended nor buried) cards, so a suspended review card cannot lift a
+// deck's mastery.
 constexpr std::string_view kDashboardCounts =
     "SELECT d.id,"
-    " COUNT(c.deck_id),"
-    " COALESCE(SUM(CASE WHEN c.card_state != 'new' AND c.suspended = 0 AND c.buried = 0"
-    "   AND c.due_date IS NOT NULL AND c.due_date < date(?2, '+1 day') THEN 1 ELSE 0 END), 0),"
-    " COALESCE(SUM(CASE WHEN c.card_state = 'new' AND c.suspended = 0 AND c.buried = 0"
-    "   THEN 1 ELSE 0 END), 0),"
-    " COALESCE(SUM(CASE WHEN c.card_state IN ('learning', 'relearning') THEN 1 ELSE 0 END), 0),"
-    " COALESCE(SUM(CASE WHEN c.card_state = 'review' AND c.suspended = 0 AND c.buried = 0"
-    "   THEN 1 ELSE 0 END), 0),"
-    " COALESCE(SUM(CASE WHEN c.card_state != 'new' AND c.suspended = 0 AND c.buried = 0"
-    "   THEN 1 ELSE 0 END), 0)"
-    " FROM decks d LEFT JOIN cards c ON c.deck_id = d.id"
+    " COALESCE(SUM(g.n), 0),"
+    " COALESCE(SUM(CASE WHEN g.card_state != 'new' AND g.suspended = 0 AND g.buried = 0"
+    "   THEN g.due ELSE 0 END), 0),"
+    " COALESCE(SUM(CASE WHEN g.card_state = 'new' AND g.suspended = 0 AND g.buried = 0"
+    "   THEN g.n ELSE 0 END), 0),"
+    " COALESCE(SUM(CASE WHEN g.card_state IN ('learning', 'relearning') THEN g.n ELSE 0 END), 0),"
+    " COALESCE(SUM(CASE WHEN g.card_state = 'review' AND g.suspended = 0 AND g.buried = 0"
+    "   THEN g.n ELSE 0 END), 0),"
+    " COALESCE(SUM(CASE WHEN g.card_state != 'new' AND g.suspended = 0 AND g.buried = 0"
+    "   THEN g.n ELSE 0 END), 0)"
+    " FROM decks d LEFT JOIN ("
+    "   SELECT c.deck_id AS deck_id, c.card_state AS card_state, c.suspended AS suspended,"
+    "     c.buried AS buried, COUNT(*) AS n,"
+    "     SUM(c.due_date IS NOT NULL AND c.due_date < date(?2, '+1 day')) AS due"
+    "   FROM cards c"
+    "   WHERE c.deck_id IN (SELECT id FROM decks WHERE user_id = ?1)"
+    "   GROUP BY c.deck_id, c.card_state, c.suspended, c.buried"
+    " ) g ON g.deck_id = d.id"
     " WHERE d.user_id = ?1"
     " GROUP BY d.id";
 
