@@ -1,0 +1,164 @@
+#include "core/packages/json_text.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+#include <set>
+#include <vector>
+
+namespace travik::packages {
+namespace {
+
+void write_value(std::string& out, const nlohmann::ordered_json& value, bool pretty, int depth) {
+  auto newline = [&](int level) {
+    if (!pretty) return;
+    out += '\n';
+    out.append(static_cast<std::size_t>(level) * 2, ' ');
+  };
+  switch (value.type()) {
+    case nlohmann::ordered_json::value_t::object: {
+      if (value.empty()) {
+        out += "{}";
+        return;
+      }
+      out += '{';
+      bool first = true;
+      for (const auto& [key, member] : value.items()) {
+        if (!first) out += ',';
+        first = false;
+        newline(depth + 1);
+        append_json_string(out, key);
+        out += pretty ? ": " : ":";
+        write_value(out, member, pretty, depth + 1);
+      }
+      newline(depth);
+      out += '}';
+      return;
+    }
+    case nlohmann::ordered_json::value_t::array: {
+      if (value.empty()) {
+        out += "[]";
+        return;
+      }
+      out += '[';
+      bool first = true;
+      for (const auto& element : value) {
+        if (!first) out += ',';
+        first = false;
+        newline(depth + 1);
+        write_value(out, element, pretty, depth + 1);
+      }
+      newline(depth);
+      out += ']';
+      return;
+    }
+    case nlohmann::ordered_json::value_t::string:
+      append_json_string(out, value.get_ref<const std::string&>());
+      return;
+    case nlohmann::ordered_json::value_t::number_float:
+      out += format_json_float(value.get<double>());
+      return;
+    default:
+      out += value.dump();  // integers, booleans, null
+      return;
+  }
+}
+
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view text) {
+  out += '"';
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\f': out += "\\f"; break;
+      case '\r': out += "\\r"; break;
+      default:
+        if (c < 0x20) out += fmt::format("\\u{:04x}", c);
+        else out += ch;
+    }
+  }
+  out += '"';
+}
+
+std::string format_json_float(double value) {
+  if (!std::isfinite(value)) return "null";
+  if (value == 0.0) return std::signbit(value) ? "-0.0" : "0.0";
+  char buffer[64];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  std::string_view scientific(buffer, static_cast<std::size_t>(end - buffer));  // "-d.ddde+XX"
+  std::size_t e = scientific.find('e');
+  int exponent = std::stoi(std::string(scientific.substr(e + 1)));
+  std::string_view mantissa = scientific.substr(0, e);
+  bool negative = mantissa.starts_with('-');
+  if (negative) mantissa.remove_prefix(1);
+  std::string digits;
+  for (char c : mantissa) {
+    if (c != '.') digits += c;
+  }
+  std::string out = negative ? "-" : "";
+  if (exponent < -5 || exponent > 15) {
+    out += digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    out += fmt::format("e{}{}", exponent < 0 ? '-' : '+', std::abs(exponent));
+    return out;
+  }
+  if (exponent < 0) {
+    out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    return out;
+  }
+  auto integral = static_cast<std::size_t>(exponent) + 1;
+  if (digits.size() <= integral) {
+    out += digits + std::string(integral - digits.size(), '0') + ".0";
+  } else {
+    out += digits.substr(0, integral) + "." + digits.substr(integral);
+  }
+  return out;
+}
+
+std::string write_json(const nlohmann::ordered_json& value, bool pretty) {
+  std::string out;
+  write_value(out, value, pretty, 0);
+  return out;
+}
+
+std::expected<nlohmann::json, std::string> parse_json_strict(std::string_view text) {
+  std::vector<std::set<std::string>> keys;
+  std::string duplicate;
+  auto callback = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+    switch (event) {
+      case nlohmann::json::parse_event_t::object_start: keys.emplace_back(); break;
+      case nlohmann::json::parse_event_t::object_end:
+        if (!keys.empty()) keys.pop_back();
+        break;
+      case nlohmann::json::parse_event_t::key:
+        if (!keys.empty() && !keys.back().insert(parsed.get<std::string>()).second && duplicate.empty()) {
+          duplicate = parsed.get<std::string>();
+        }
+        break;
+      default: break;
+    }
+    return true;
+  };
+  nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), callback, false);
+  if (!duplicate.empty()) return std::unexpected(fmt::format("duplicate field `{}`", duplicate));
+  if (value.is_discarded()) {
+    // Parse again with exceptions to get the reader's description of the fault.
+    try {
+      auto reparsed = nlohmann::json::parse(text.begin(), text.end());
+      (void)reparsed;
+    } catch (const nlohmann::json::exception& error) {
+      return std::unexpected(std::string(error.what()));
+    }
+    return std::unexpected(std::string("invalid JSON"));
+  }
+  return value;
+}
+
+}  // namespace travik::packages
