@@ -53,9 +53,12 @@ int64_t grow_table(TableInstance& table, uint64_t delta, uint64_t init, const St
   return static_cast<int64_t>(old_size);
 }
 
+}  // namespace
+
+// The interpreter state of one call into WebAssembly.
 class Machine {
  public:
-  Machine(Store& store) : store_(store), limits_(store.limits()), frames_(store.frames()) {}
+  explicit Machine(Store& store) : store_(store), limits_(store.limits()), frames_(store.frames()) {}
 
   Expected<void> run(FunctionInstance& entry, uint64_t* stack);
 
@@ -739,8 +742,6 @@ trapped:
   store_.set_fuel(metered ? static_cast<uint64_t>(std::max<int64_t>(fuel, 0)) : UINT64_MAX);
   return wasm_error(ErrorKind::Trap, trap_message);
 }
-
-}  // namespace
 
 Expected<void> call_host(Store& store, Instance* caller, FunctionInstance& function, uint64_t* slots) {
   std::vector<Value> args(function.param_count);

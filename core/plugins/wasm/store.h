@@ -69,13 +69,12 @@ class Store {
   // A host function exported by `instance` sees `instance` as its caller.
   Expected<std::vector<Value>> call(Instance& instance, std::string_view export_name, std::span<const Value> args);
 
-  // Used by the executor.
+ private:
+  friend class Instantiator;
+  friend class Machine;
   uint64_t* stack_base();
   size_t stack_slots() const { return kStackSlots; }
   std::vector<Frame>& frames() { return frames_; }
-
- private:
-  friend class Instantiator;
   Expected<std::vector<Value>> call_as(Instance* caller, FunctionInstance& function, std::span<const Value> args);
 
   static constexpr size_t kStackSlots = 1 << 20;

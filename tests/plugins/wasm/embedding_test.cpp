@@ -3,6 +3,8 @@
 // shared with the host, and failures returned as values.
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -208,6 +210,26 @@ TEST(Embedding, OneCompiledModuleServesIndependentStores) {
     for (char& c : expected) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(state.output, expected);
   }
+}
+
+TEST(Embedding, OneCompiledModuleRunsOnSeveralThreadsAtOnce) {
+  const auto module = compiled(upper_case_module());
+  std::vector<std::string> outputs(4);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < outputs.size(); ++t) {
+    threads.emplace_back([&module, &outputs, t] {
+      for (int round = 0; round < 50; ++round) {
+        Store store;
+        TextExchange state{"thread " + std::to_string(t), ""};
+        const Imports imports = text_exchange_imports(store, state);
+        auto instance = store.instantiate(module, imports);
+        if (!instance || !store.call(**instance, "run", {})) return;
+        outputs[t] = state.output;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (size_t t = 0; t < outputs.size(); ++t) EXPECT_EQ(outputs[t], "THREAD " + std::to_string(t));
 }
 
 }  // namespace
