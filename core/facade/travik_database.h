@@ -11,6 +11,7 @@
 
 #include "core/facade/ffi_error.h"
 #include "core/facade/guarded.h"
+#include "core/facade/types.h"
 #include "core/plugins/hook_registry.h"
 #include "core/store/database.h"
 
@@ -24,6 +25,46 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   static FfiResult<std::shared_ptr<TravikDatabase>> open(const std::string& db_path, const std::string& media_dir);
 
   const std::string& media_dir() const { return media_dir_; }
+
+  // ---- PIN and HTML stripping (no lock) ----
+  FfiResult<std::string> auth_hash_pin(const std::string& pin) const;
+  FfiResult<bool> auth_verify_pin(const std::string& pin, const std::string& pin_hash) const;
+  FfiResult<std::string> strip_card_html(const std::string& html) const;
+
+  // ---- note types ----
+  FfiResult<std::vector<FfiNoteType>> get_note_types(const std::string& user_id);
+
+  // ---- review ----
+  FfiResult<std::vector<FfiCard>> get_due_cards(const std::string& deck_id, const std::string& user_id,
+                                                const std::string& today, const std::string& now_ts);
+  FfiResult<FfiReviewResult> submit_review(const std::string& card_id, FfiRating rating,
+                                           const std::string& user_id, const std::string& now,
+                                           int32_t duration_ms);
+
+  // ---- preferences ----
+  FfiResult<FfiUserPreferences> get_preferences(const std::string& user_id);
+  FfiResult<void> update_preferences(const std::string& user_id, const FfiUserPreferences& prefs);
+
+  // ---- dashboard and statistics ----
+  // (end of dashboard and statistics)
+
+  // ---- decks and tags ----
+  // (end of decks and tags)
+
+  // ---- cards, bulk edits, search and scheduling ----
+  // (end of cards, bulk edits, search and scheduling)
+
+  // ---- gamification ----
+  // (end of gamification)
+
+  // ---- plugins ----
+  // (end of plugins)
+
+  // ---- import, export and sharing ----
+  // (end of import, export and sharing)
+
+  // ---- sync, identity and encryption migration ----
+  // (end of sync, identity and encryption migration)
 
   // Runs body(store::Connection) under the database mutex.
   template <class Body>

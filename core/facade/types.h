@@ -79,6 +79,34 @@ struct FfiNoteType {
   bool operator==(const FfiNoteType&) const = default;
 };
 
+struct FfiReviewResult {
+  std::string card_id;
+  FfiCardState new_state = FfiCardState::New;
+  int32_t new_interval = 0;
+  double new_ease_factor = 0.0;
+  std::string new_due_date;
+  double new_stability = 0.0;
+  double new_difficulty = 0.0;
+
+  bool operator==(const FfiReviewResult&) const = default;
+};
+
+// The ten study settings the application shows and edits.
+struct FfiUserPreferences {
+  int32_t new_cards_per_day = 0;
+  int32_t max_reviews_per_day = 0;
+  std::string learning_steps;
+  std::string relearning_steps;
+  int32_t graduating_interval = 0;
+  int32_t easy_interval = 0;
+  double desired_retention = 0.0;
+  int32_t max_interval = 0;
+  int32_t leech_threshold = 0;
+  bool show_timer = false;
+
+  bool operator==(const FfiUserPreferences&) const = default;
+};
+
 FfiCard to_ffi(const Card& card);
 FfiReview to_ffi(const Review& review);
 FfiUserStats to_ffi(const UserStats& stats);

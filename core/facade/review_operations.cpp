@@ -1,0 +1,214 @@
+// The study loop: the ordered queue of a deck, and one answer.
+//
+// Plugins are consulted under the registry's read lock and never hold the
+// database mutex at the same time; a failing, silent or absent plugin (or a
+// poisoned registry lock) leaves the result as it would be without plugins.
+#include <nlohmann/json.hpp>
+
+#include "core/facade/travik_database.h"
+#include "core/srs/rating.h"
+#include "core/srs/state_machine.h"
+#include "core/store/repos/card_repo.h"
+#include "core/store/repos/deck_repo.h"
+#include "core/store/repos/preferences_repo.h"
+#include "core/store/repos/review_repo.h"
+#include "core/store/services/review_queue_service.h"
+#include "core/store/types/calendar.h"
+#include "core/store/types/uuid.h"
+
+namespace travik::facade {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int32_t kNewCardInterleave = 5;
+constexpr int64_t kMaxOverrideInterval = 36500;
+
+std::string card_payload(const Card& card) {
+  return Json{{"card_id", card.id},
+              {"front", card.front_content},
+              {"back", card.back_content},
+              {"interval", card.interval},
+              {"card_state", card.card_state}}
+      .dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// A before-review result changes only the string members "front" and "back".
+void apply_before_review(const std::string& output, FfiCard& card) {
+  Json result = Json::parse(output, nullptr, false);
+  if (!result.is_object()) return;
+  if (auto front = result.find("front"); front != result.end() && front->is_string()) {
+    card.front_content = front->get<std::string>();
+  }
+  if (auto back = result.find("back"); back != result.end() && back->is_string()) {
+    card.back_content = back->get<std::string>();
+  }
+}
+
+// An override counts only as an object whose "interval" is an integer from
+// 1 to 36500.
+std::optional<int32_t> override_interval(const std::optional<Json>& answer) {
+  if (!answer || !answer->is_object()) return std::nullopt;
+  auto interval = answer->find("interval");
+  if (interval == answer->end() || !interval->is_number_integer()) return std::nullopt;
+  int64_t days = interval->is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(
+                                                      interval->get<uint64_t>(), INT64_MAX))
+                                                : interval->get<int64_t>();
+  if (days < 1 || days > kMaxOverrideInterval) return std::nullopt;
+  return static_cast<int32_t>(days);
+}
+
+srs::Rating to_rating(FfiRating rating) {
+  switch (rating) {
+    case FfiRating::Again: return srs::Rating::Again;
+    case FfiRating::Hard: return srs::Rating::Hard;
+    case FfiRating::Good: return srs::Rating::Good;
+    case FfiRating::Easy: return srs::Rating::Easy;
+  }
+  return srs::Rating::Good;
+}
+
+// The loaded card with the scheduler's result written in.
+Card scheduled_card(const Card& loaded, const srs::ScheduleResult& result, const std::string& now) {
+  Card card = loaded;
+  card.card_state = std::string(srs::card_state_text(result.card_state));
+  card.stability = result.stability;
+  card.difficulty = result.difficulty;
+  card.interval = result.interval;
+  card.due_date = result.due_date;
+  card.due_timestamp = result.due_timestamp;
+  card.learning_step = result.learning_step;
+  card.lapses = result.lapses;
+  card.repetitions = result.repetitions;
+  if (result.is_leech) card.is_leech = 1;
+  if (result.suspended) card.suspended = 1;
+  card.last_review = now;
+  card.updated_at = now;
+  return card;
+}
+
+// A plugin's interval replaces the scheduler's; the due day follows from the
+// day of the answer. A card left in a learning state by the scheduler would
+// otherwise have neither a due time nor a reachable due day, so its due time
+// becomes the start of that day.
+void apply_override(Card& card, int32_t interval, const std::string& now) {
+  card.interval = interval;
+  auto day = parse_date(std::string_view(now).substr(0, 10));
+  if (!day) return;
+  CivilDate due = civil_from_days(days_from_civil(*day) + interval);
+  card.due_date = format_date(due);
+  card.due_timestamp.reset();
+  if (card.card_state == "learning" || card.card_state == "relearning") {
+    card.due_timestamp = format_datetime(CivilDateTime{due, 0, 0, 0, 0});
+  }
+}
+
+}  // namespace
+
+FfiResult<std::vector<FfiCard>> TravikDatabase::get_due_cards(const std::string& deck_id,
+                                                              const std::string& user_id,
+                                                              const std::string& today,
+                                                              const std::string& now_ts) {
+  if (deck_id.empty()) return ffi_fail(FfiError::invalid_input("deck_id cannot be empty"));
+
+  auto queue = with_store([&](store::Connection conn) -> FfiResult<std::vector<Card>> {
+    auto built = store::ReviewQueueService(conn).build_deck_queue(deck_id, user_id, today, now_ts);
+    if (!built) return ffi_fail(FfiError::from(built.error()));
+    return std::move(*built).into_ordered(kNewCardInterleave);
+  });
+  if (!queue) return ffi_fail(queue.error());
+
+  std::vector<FfiCard> cards;
+  cards.reserve(queue->size());
+  for (const auto& card : *queue) cards.push_back(to_ffi(card));
+
+  (void)read_registry([&](const plugins::HookRegistry& registry) {
+    if (registry.count_for(plugins::HookType::OnBeforeReview) == 0) return;
+    for (size_t i = 0; i < cards.size(); ++i) {
+      auto output = registry.waterfall_before_review(card_payload((*queue)[i]));
+      if (output) apply_before_review(*output, cards[i]);
+    }
+  });
+  return cards;
+}
+
+FfiResult<FfiReviewResult> TravikDatabase::submit_review(const std::string& card_id, FfiRating rating,
+                                                         const std::string& user_id, const std::string& now,
+                                                         int32_t duration_ms) {
+  if (card_id.empty()) return ffi_fail(FfiError::invalid_input("card_id cannot be empty"));
+
+  struct Loaded {
+    Card card;
+    UserPreferences preferences;
+  };
+  auto loaded = with_store([&](store::Connection conn) -> FfiResult<Loaded> {
+    auto card = store::CardRepo(conn).find_by_id(card_id);
+    if (!card) return ffi_fail(FfiError::from(card.error()));
+    if (!*card) return ffi_fail(FfiError::from(TravikError::not_found("Card", card_id)));
+    // The card write is limited to the user's decks; refusing a card of
+    // someone else's deck here keeps a review row from being logged for it.
+    auto deck = store::DeckRepo(conn).find_by_id((*card)->deck_id);
+    if (!deck) return ffi_fail(FfiError::from(deck.error()));
+    if (!*deck || (*deck)->user_id != user_id) {
+      return ffi_fail(FfiError::from(TravikError::not_found("Card", card_id)));
+    }
+    auto preferences = store::PrefsRepo(conn).find_by_user(user_id);
+    if (!preferences) return ffi_fail(FfiError::from(preferences.error()));
+    return Loaded{std::move(**card), preferences->value_or(store::default_preferences(user_id))};
+  });
+  if (!loaded) return ffi_fail(loaded.error());
+  const Card& card = loaded->card;
+  srs::Rating grade = to_rating(rating);
+
+  std::optional<Json> override_answer;
+  (void)read_registry([&](const plugins::HookRegistry& registry) {
+    if (registry.count_for(plugins::HookType::OnReviewOverride) == 0) return;
+    std::string context = Json{{"rating", rating_text(rating)}}.dump();
+    auto answer = registry.filter_review_override(card_payload(card), context);
+    if (!answer || !*answer) return;
+    Json parsed = Json::parse(**answer, nullptr, false);
+    if (!parsed.is_discarded()) override_answer = std::move(parsed);
+  });
+
+  auto result = srs::schedule_review(card, grade, loaded->preferences, duration_ms, now);
+  if (!result) return ffi_fail(FfiError::from(result.error()));
+
+  Card written = scheduled_card(card, *result, now);
+  if (auto interval = override_interval(override_answer)) apply_override(written, *interval, now);
+
+  auto stored = with_store([&](store::Connection conn) -> FfiResult<void> {
+    if (auto status = store::CardRepo(conn).update(written, user_id); !status) {
+      return ffi_fail(FfiError::from(status.error()));
+    }
+    Review review;
+    review.id = new_uuid_v4();
+    review.card_id = card_id;
+    review.user_id = user_id;
+    review.rating = rating_text(rating);
+    review.ease_factor_before = card.ease_factor;
+    review.ease_factor_after = written.ease_factor;
+    review.interval_before = card.interval;
+    review.interval_after = written.interval;
+    review.duration_ms = duration_ms;
+    review.reviewed_at = now;
+    return lift(store::ReviewRepo(conn).create(review));
+  });
+  if (!stored) return ffi_fail(stored.error());
+
+  (void)read_registry([&](const plugins::HookRegistry& registry) {
+    if (registry.count_for(plugins::HookType::OnAfterReview) == 0) return;
+    registry.tap_after_review(Json{{"card_id", card_id},
+                                   {"rating", rating_text(rating)},
+                                   {"new_interval", written.interval},
+                                   {"reviewed_at", now}}
+                                  .dump(-1, ' ', false, Json::error_handler_t::replace));
+  });
+
+  return FfiReviewResult{card_id,           card_state_from_text(written.card_state),
+                         written.interval,  written.ease_factor,
+                         written.due_date.value_or(""), written.stability,
+                         written.difficulty};
+}
+
+}  // namespace travik::facade
