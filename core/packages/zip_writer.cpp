@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <ctime>
+
 namespace travik::packages {
 
 struct ZipWriter::State {
@@ -18,6 +20,16 @@ struct ZipWriter::State {
 };
 
 namespace {
+
+// libzip writes the entry time in local time; shift it so that the fields
+// read as UTC, and keep it within what a ZIP date can hold.
+std::time_t as_utc_fields(std::time_t moment) {
+  constexpr std::time_t kZipEpoch = 315532800;  // 1980-01-01T00:00:00Z
+  if (moment < kZipEpoch) moment = kZipEpoch;
+  struct tm local {};
+  localtime_r(&moment, &local);
+  return moment - local.tm_gmtoff;
+}
 
 std::string take_error(zip_error_t* error) {
   std::string text = zip_error_strerror(error);
@@ -60,7 +72,7 @@ std::expected<void, std::string> ZipWriter::add(std::string_view name, std::stri
   }
   auto at = static_cast<zip_uint64_t>(index);
   if (zip_set_file_compression(s.zip, at, ZIP_CM_DEFLATE, 6) != 0 ||
-      zip_file_set_mtime(s.zip, at, s.modified, 0) != 0 ||
+      zip_file_set_mtime(s.zip, at, as_utc_fields(s.modified), 0) != 0 ||
       zip_file_set_external_attributes(s.zip, at, 0, ZIP_OPSYS_UNIX, (S_IFREG | 0644u) << 16) != 0) {
     return std::unexpected(std::string(zip_strerror(s.zip)));
   }

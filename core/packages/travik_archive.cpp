@@ -1,0 +1,205 @@
+#include "core/packages/travik_archive.h"
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "core/packages/json_text.h"
+#include "core/packages/media_names.h"
+#include "core/packages/zip_reader.h"
+#include "core/packages/zip_writer.h"
+
+namespace travik::packages {
+namespace {
+
+TravikError entry_too_large(std::string_view name) {
+  return TravikError::invalid_input(
+      fmt::format("{} exceeds the maximum allowed size of {} bytes", name, kMaxTravikEntryBytes));
+}
+
+// Counts what every entry of one archive produces against the total budget.
+class DecompressionBudget {
+ public:
+  bool take(std::size_t bytes) {
+    if (bytes > kMaxTravikDecompressedBytes - used_) return false;
+    used_ += bytes;
+    return true;
+  }
+
+ private:
+  std::uint64_t used_ = 0;
+};
+
+TravikError budget_exceeded() {
+  return TravikError::invalid_input(fmt::format(
+      ".travik archive exceeds the maximum allowed decompressed size of {} bytes", kMaxTravikDecompressedBytes));
+}
+
+// Reads one entry, keeping at most kMaxTravikEntryBytes.
+Result<std::string> read_entry_limited(const ZipArchive& zip, std::uint64_t index, std::string_view name,
+                                       DecompressionBudget& budget) {
+  std::string bytes;
+  bool too_large = false, over_budget = false;
+  auto read = zip.read(index, [&](std::string_view chunk) {
+    if (chunk.size() > kMaxTravikEntryBytes - bytes.size()) {
+      too_large = true;
+      return false;
+    }
+    if (!budget.take(chunk.size())) {
+      over_budget = true;
+      return false;
+    }
+    bytes.append(chunk);
+    return true;
+  });
+  if (too_large) return fail(entry_too_large(name));
+  if (over_budget) return fail(budget_exceeded());
+  if (!read) return fail(TravikError::internal(fmt::format("Failed to read {}: {}", name, read.error())));
+  return bytes;
+}
+
+Result<std::string> read_media_file(const std::filesystem::path& path, const std::string& name) {
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return fail(TravikError::internal(fmt::format("Failed to open media file {}: {}", name, std::strerror(errno))));
+  std::string bytes;
+  char buffer[65536];
+  while (true) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      std::string text = std::strerror(errno);
+      close(fd);
+      return fail(TravikError::internal(fmt::format("Failed to read {}: {}", name, text)));
+    }
+    if (n == 0) break;
+    if (static_cast<std::uint64_t>(n) > kMaxTravikEntryBytes - bytes.size()) {
+      close(fd);
+      return fail(entry_too_large(name));
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return bytes;
+}
+
+std::expected<TravikExport, std::string> parse_export(std::string_view text) {
+  auto json = parse_json_strict(text);
+  if (!json) return std::unexpected(json.error());
+  if (!json->is_object()) return std::unexpected(std::string("invalid type: expected a deck export object"));
+  TravikExport deck;
+  auto version = required_string(*json, "version");
+  if (!version) return std::unexpected(version.error());
+  auto name = required_string(*json, "deck_name");
+  if (!name) return std::unexpected(name.error());
+  auto description = required_string(*json, "deck_description");
+  if (!description) return std::unexpected(description.error());
+  auto cards = required_cards(*json);
+  if (!cards) return std::unexpected(cards.error());
+  auto media = json->find("media_files");
+  if (media == json->end()) return std::unexpected(std::string("missing field `media_files`"));
+  if (!media->is_array()) return std::unexpected(std::string("invalid type for field `media_files`: expected a sequence"));
+  for (const auto& file : *media) {
+    if (!file.is_string()) return std::unexpected(std::string("invalid type for field `media_files`: expected a string"));
+    deck.media_files.push_back(file.get<std::string>());
+  }
+  deck.version = std::move(*version);
+  deck.deck_name = std::move(*name);
+  deck.deck_description = std::move(*description);
+  deck.cards = std::move(*cards);
+  return deck;
+}
+
+}  // namespace
+
+std::string travik_export_json(const TravikExport& deck) {
+  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+  json["version"] = deck.version;
+  json["deck_name"] = deck.deck_name;
+  json["deck_description"] = deck.deck_description;
+  json["cards"] = nlohmann::ordered_json::array();
+  for (const auto& card : deck.cards) json["cards"].push_back(share_card_json(card));
+  json["media_files"] = deck.media_files;
+  return write_json(json, true);
+}
+
+Result<std::string> export_travik_file(const TravikExport& deck, const std::filesystem::path& media_dir) {
+  for (const auto& card : deck.cards) {
+    // A number the reader refuses would make an archive that cannot come back.
+    if (auto field = first_non_finite_field(card); !field.empty()) {
+      return fail(TravikError::serialization(
+          fmt::format("Failed to serialize deck export: field `{}` is not a finite number", field)));
+    }
+  }
+  std::string json = travik_export_json(deck);
+  auto writer = ZipWriter::create(std::time(nullptr));
+  if (!writer) return fail(TravikError::internal(fmt::format("Failed to create deck.json in ZIP: {}", writer.error())));
+  if (auto added = writer->add("deck.json", std::move(json)); !added) {
+    return fail(TravikError::internal(fmt::format("Failed to create deck.json in ZIP: {}", added.error())));
+  }
+  for (const auto& listed : deck.media_files) {
+    auto name = safe_media_name(listed);
+    if (!name) continue;
+    std::filesystem::path path = media_dir / *name;
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) continue;
+    auto bytes = read_media_file(path, *name);
+    if (!bytes) return fail(bytes.error());
+    std::string entry = "media/" + *name;
+    if (auto added = writer->add(entry, std::move(*bytes)); !added) {
+      return fail(TravikError::internal(fmt::format("Failed to create {} in ZIP: {}", entry, added.error())));
+    }
+  }
+  auto bytes = writer->finish();
+  if (!bytes) return fail(TravikError::internal(fmt::format("Failed to finalize ZIP: {}", bytes.error())));
+  return std::move(*bytes);
+}
+
+Result<TravikImport> import_travik_file(std::string_view bytes) {
+  if (bytes.size() > kMaxTravikArchiveBytes) {
+    return fail(TravikError::invalid_input(
+        fmt::format(".travik archive exceeds the maximum allowed size of {} bytes", kMaxTravikArchiveBytes)));
+  }
+  auto zip = ZipArchive::open_bytes(bytes);
+  if (!zip) return fail(TravikError::invalid_input(fmt::format("Invalid .travik ZIP file: {}", zip.error())));
+  if (zip->entry_count() > kMaxTravikEntries) {
+    return fail(TravikError::invalid_input(
+        fmt::format(".travik archive has too many entries (max {})", kMaxTravikEntries)));
+  }
+  auto deck_index = zip->find("deck.json");
+  if (!deck_index) return fail(TravikError::invalid_input("Missing deck.json in .travik file: No such file"));
+  if (auto readable = zip->check_readable(*deck_index); !readable) {
+    return fail(TravikError::invalid_input(fmt::format("Missing deck.json in .travik file: {}", readable.error())));
+  }
+  DecompressionBudget budget;
+  auto deck_json = read_entry_limited(*zip, *deck_index, "deck.json", budget);
+  if (!deck_json) return fail(deck_json.error());
+  auto deck = parse_export(*deck_json);
+  if (!deck) return fail(TravikError::serialization(fmt::format("Failed to deserialize deck.json: {}", deck.error())));
+
+  TravikImport result{std::move(*deck), {}};
+  for (std::uint64_t index = 0; index < zip->entry_count(); ++index) {
+    auto entry = zip->entry(index);
+    if (!entry) return fail(TravikError::internal(fmt::format("Failed to read ZIP entry: {}", entry.error())));
+    if (auto readable = zip->check_readable(index); !readable) {
+      return fail(TravikError::internal(fmt::format("Failed to read ZIP entry: {}", readable.error())));
+    }
+    const std::string& name = entry->name;
+    if (name.size() <= 6 || !name.starts_with("media/")) continue;
+    auto safe = safe_media_name(std::string_view(name).substr(6));
+    if (!safe) continue;
+    if (result.media.size() >= kMaxTravikMediaEntries) {
+      return fail(TravikError::invalid_input(
+          fmt::format(".travik archive has too many media entries (max {})", kMaxTravikMediaEntries)));
+    }
+    auto content = read_entry_limited(*zip, index, *safe, budget);
+    if (!content) return fail(content.error());
+    result.media.push_back({std::move(*safe), std::move(*content)});
+  }
+  return result;
+}
+
+}  // namespace travik::packages

@@ -1,0 +1,52 @@
+// The .travik deck archive: a ZIP holding "deck.json" and "media/" entries.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/packages/share_payload.h"
+#include "core/store/types/error.h"
+
+namespace travik::packages {
+
+inline constexpr std::uint64_t kMaxTravikArchiveBytes = 268435456;
+inline constexpr std::uint64_t kMaxTravikEntries = 20000;
+inline constexpr std::uint64_t kMaxTravikEntryBytes = 67108864;
+inline constexpr std::uint64_t kMaxTravikMediaEntries = 10000;
+// All entries together, decompressed: the media come back in memory.
+inline constexpr std::uint64_t kMaxTravikDecompressedBytes = 536870912;
+
+// The content of deck.json; field order is the JSON key order.
+struct TravikExport {
+  std::string version;
+  std::string deck_name;
+  std::string deck_description;
+  std::vector<ShareCard> cards;
+  std::vector<std::string> media_files;
+
+  bool operator==(const TravikExport&) const = default;
+};
+
+struct TravikMediaFile {
+  std::string name;  // a safe media file name
+  std::string bytes;
+};
+
+struct TravikImport {
+  TravikExport deck;
+  std::vector<TravikMediaFile> media;  // in archive order
+};
+
+// Builds the archive: deck.json (pretty JSON), then "media/<safe name>" for
+// every listed file that exists in `media_dir`.
+Result<std::string> export_travik_file(const TravikExport& deck, const std::filesystem::path& media_dir);
+
+// Checks and unpacks archive bytes; nothing is written anywhere.
+Result<TravikImport> import_travik_file(std::string_view bytes);
+
+// The pretty JSON text of deck.json.
+std::string travik_export_json(const TravikExport& deck);
+
+}  // namespace travik::packages
