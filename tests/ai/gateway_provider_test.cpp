@@ -1,0 +1,187 @@
+#include "core/ai/gateway_client.h"
+
+#include <gtest/gtest.h>
+
+#include "core/ai/gateway_image.h"
+#include "tests/ai/provider_test_util.h"
+#include "tests/ai/stream_test_util.h"
+
+namespace travik::ai {
+namespace {
+
+using namespace testing;
+using travik::testing::gateway_reply;
+using travik::testing::split_every;
+using travik::testing::sse_data;
+
+class GatewayProviderTest : public ::testing::Test {
+ protected:
+  ProviderConfig config(std::optional<std::string> token = "jwt-token") const {
+    ProviderConfig config = config_for(server_.base_url() + "/functions/v1/ai-gateway", std::move(token), "claude-sonnet-4-6");
+    config.provider = "gateway";
+    return config;
+  }
+
+  LlmTestServer server_;
+  GatewayProvider provider_{"anthropic", 1024, "explain", "balanced"};
+};
+
+TEST_F(GatewayProviderTest, MissingTokenSendsNothing) {
+  for (const auto& token : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    EXPECT_EQ(error_of(provider_.chat(config(token), conversation())), kGatewayAuthMissing);
+    EXPECT_EQ(error_of(provider_.chat_stream(config(token), conversation())), kGatewayAuthMissing);
+  }
+  EXPECT_EQ(server_.request_count(), 0u);
+  EXPECT_TRUE(*provider_.health_check(config_for(kClosedPort)));
+  EXPECT_TRUE(provider_.list_models(config_for(kClosedPort))->empty());
+}
+
+TEST_F(GatewayProviderTest, RequestBodyKeysInOrderAndTokenCap) {
+  struct Case {
+    std::optional<std::uint32_t> configured;
+    int sent;
+  } caps[] = {{300, 300}, {4096, 1024}, {std::nullopt, 1024}};
+  for (const Case& c : caps) {
+    server_.enqueue(ScriptedReply::json(200, gateway_reply("ok", "claude-sonnet-4-6")));
+    ProviderConfig cfg = config();
+    cfg.max_tokens = c.configured;
+    ASSERT_TRUE(provider_.chat(cfg, conversation()).has_value());
+    EXPECT_EQ(body_of(server_.last_request())["max_tokens"], c.sent);
+  }
+  server_.enqueue(ScriptedReply::json(200, gateway_reply("{}", "m")));
+  ASSERT_TRUE(provider_.chat_json(config(), conversation()).has_value());
+  server_.enqueue(ScriptedReply::stream({sse_data(R"({"type":"chunk","text":"x"})")}));
+  auto stream = provider_.chat_stream(config(), conversation());
+  ASSERT_TRUE(stream.has_value()) << error_of(stream);
+  drain(**stream);
+
+  const auto requests = server_.requests();
+  const auto chat = body_of(requests[0]);
+  EXPECT_EQ(keys_of(chat), (std::vector<std::string>{"provider", "model", "messages", "max_tokens", "temperature",
+                                                      "intent", "reasoning_effort"}));
+  EXPECT_EQ(chat["provider"], "anthropic");
+  EXPECT_EQ(chat["model"], "claude-sonnet-4-6");
+  EXPECT_EQ(chat["temperature"], 0.5);
+  EXPECT_EQ(chat["intent"], "explain");
+  EXPECT_EQ(chat["reasoning_effort"], "balanced");
+  EXPECT_EQ(chat["messages"][0], nlohmann::ordered_json::parse(R"({"role":"system","content":"Be brief."})"));
+  EXPECT_EQ(chat["messages"][1], nlohmann::ordered_json::parse(R"({"role":"user","content":"Hi \u00e9","images":["aW1n"]})"));
+  EXPECT_EQ(keys_of(body_of(requests[3])), (std::vector<std::string>{"provider", "model", "messages", "max_tokens",
+                                                                     "temperature", "json_mode", "intent",
+                                                                     "reasoning_effort"}));
+  EXPECT_EQ(keys_of(body_of(requests[4])), (std::vector<std::string>{"provider", "model", "messages", "max_tokens",
+                                                                     "temperature", "stream", "intent",
+                                                                     "reasoning_effort"}));
+  for (const RecordedRequest& request : requests) {
+    EXPECT_EQ(request.target, "/functions/v1/ai-gateway");
+    EXPECT_EQ(request.header("Authorization"), "Bearer jwt-token");
+    EXPECT_EQ(request.header("Content-Type"), "application/json");
+  }
+  EXPECT_EQ(requests[4].header("accept"), "text/event-stream");
+
+  GatewayProvider no_effort{"openai", 4096, "chat", std::nullopt};
+  server_.enqueue(ScriptedReply::json(200, gateway_reply("ok", "m")));
+  ASSERT_TRUE(no_effort.chat(config(), conversation()).has_value());
+  EXPECT_FALSE(body_of(server_.last_request()).contains("reasoning_effort"));
+}
+
+TEST_F(GatewayProviderTest, AnswerParsingAndStatusTexts) {
+  server_.enqueue(ScriptedReply::json(200, gateway_reply("the answer", "claude-sonnet-4-6")));
+  EXPECT_EQ(*provider_.chat(config(), conversation()), (ChatResponse{"the answer", "claude-sonnet-4-6", "stop", 3}));
+  server_.enqueue(ScriptedReply::json(
+      200, R"( {"response":"r","input_tokens":1,"output_tokens":2,"est_usd_cents":-4,"provider":"p","model":"m","extra":[1]} )"));
+  EXPECT_EQ(*provider_.chat(config(), conversation()), (ChatResponse{"r", "m", std::nullopt, -4}));
+
+  const char* broken[] = {
+      R"({"response":"r","input_tokens":1,"output_tokens":2,"est_usd_cents":0,"provider":"p"})",           // no model
+      R"({"response":"r","input_tokens":1.5,"output_tokens":2,"est_usd_cents":0,"provider":"p","model":"m"})",
+      R"({"response":"r","input_tokens":-1,"output_tokens":2,"est_usd_cents":0,"provider":"p","model":"m"})",
+      R"({"response":"r","input_tokens":1,"output_tokens":2,"est_usd_cents":0,"provider":"p","model":"m"} x)",
+      R"({"response":"r","response":"s","input_tokens":1,"output_tokens":2,"est_usd_cents":0,"provider":"p","model":"m"})",
+  };
+  for (const char* body : broken) {
+    server_.enqueue(ScriptedReply::json(200, body));
+    EXPECT_TRUE(error_of(provider_.chat(config(), conversation())).starts_with("Gateway response parse error: ")) << body;
+  }
+  server_.enqueue(ScriptedReply::json(401, R"({"error":"expired"})"));
+  EXPECT_EQ(error_of(provider_.chat(config(), conversation())), "Gateway auth failed (401)");
+  server_.enqueue(ScriptedReply::text(500, "upstream down"));
+  EXPECT_EQ(error_of(provider_.chat(config(), conversation())), "Gateway error 500 Internal Server Error: upstream down");
+  server_.enqueue(ScriptedReply::text(429, "slow down"));
+  EXPECT_EQ(error_of(provider_.chat_stream(config(), conversation())), "Gateway error 429 Too Many Requests: slow down");
+  ProviderConfig unreachable = config();
+  unreachable.base_url = kClosedPort;
+  EXPECT_TRUE(error_of(provider_.chat(unreachable, conversation())).starts_with("Gateway network error: "));
+  unreachable.base_url = "not a url";
+  EXPECT_TRUE(error_of(provider_.chat(unreachable, conversation())).starts_with("Gateway network error: "));
+  unreachable.base_url = "http://203.0.113.5/functions/v1/ai-gateway";
+  EXPECT_EQ(error_of(provider_.chat(unreachable, conversation())),
+            "Gateway auth not sent: http://203.0.113.5 is neither https nor a loopback address");
+}
+
+TEST_F(GatewayProviderTest, StreamedChunksUsageAndErrors) {
+  const std::string body = sse_data(R"({"type":"chunk","text":"Hola "})") + sse_data(R"({"type":"chunk","text":"\u00bfqu\u00e9?"})") +
+                           sse_data(R"({"type":"error","error":"upstream timeout"})") +
+                           sse_data(R"({"type":"usage","finish_reason":"stop","input_tokens":10,"output_tokens":4,"est_usd_cents":2,"model":"m"})");
+  server_.enqueue(ScriptedReply::stream(split_every(body, 4)));
+  auto stream = provider_.chat_stream(config(), conversation());
+  ASSERT_TRUE(stream.has_value()) << error_of(stream);
+  auto items = drain(**stream);
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(joined_text(items), "Hola \xC2\xBFqu\xC3\xA9?");
+  EXPECT_EQ(error_text(items[2]), "Gateway stream error: upstream timeout");
+  StreamChunk usage;
+  usage.finish_reason = "stop";
+  usage.model = "m";
+  usage.est_usd_cents = 2;
+  usage.input_tokens = 10;
+  usage.output_tokens = 4;
+  EXPECT_EQ(std::get<StreamChunk>(items[3]), usage);
+}
+
+class GatewayImageTest : public ::testing::Test {
+ protected:
+  GatewayImageProvider provider(std::string token = "jwt") const {
+    return GatewayImageProvider(server_.base_url() + "/functions/v1/ai-gateway", std::move(token),
+                                "black-forest-labs/FLUX-2-klein-9b");
+  }
+  static std::string answer(const std::string& image) {
+    return R"({"image_base64":")" + image + R"(","mime":"image/png","est_usd_cents":7,"provider":"deepinfra","model":"f"})";
+  }
+  LlmTestServer server_;
+};
+
+TEST_F(GatewayImageTest, RequestAndDecodedAnswer) {
+  server_.enqueue(ScriptedReply::json(200, answer("iVBORw0KGgo=")));
+  auto image = provider().generate_image("a cell");
+  ASSERT_TRUE(image.has_value()) << error_of(image);
+  EXPECT_EQ(image->bytes, std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(image->mime, "image/png");
+  EXPECT_EQ(image->est_usd_cents, 7);
+  const RecordedRequest request = server_.last_request();
+  EXPECT_EQ(request.header("Authorization"), "Bearer jwt");
+  EXPECT_EQ(request.body,
+            R"({"kind":"image","provider":"deepinfra","model":"black-forest-labs/FLUX-2-klein-9b","prompt":"a cell"})");
+
+  server_.enqueue(ScriptedReply::json(200, answer("")));
+  EXPECT_EQ(provider().generate_image("x")->bytes, "");
+}
+
+TEST_F(GatewayImageTest, FailureTexts) {
+  EXPECT_EQ(error_of(provider("").generate_image("x")), kGatewayAuthMissing);
+  EXPECT_EQ(server_.request_count(), 0u);
+  for (const char* bad : {"iVBORw0KGgo", "iVBORw0K\\nGgo=", "iVBORw0KGgp="}) {
+    server_.enqueue(ScriptedReply::json(200, answer(bad)));
+    EXPECT_TRUE(error_of(provider().generate_image("x")).starts_with("Gateway image response was not valid base64: "))
+        << bad;
+  }
+  server_.enqueue(ScriptedReply::json(200, R"({"image_base64":"","est_usd_cents":1,"provider":"p","model":"m"})"));
+  EXPECT_TRUE(error_of(provider().generate_image("x")).starts_with("Gateway response parse error: "));
+  server_.enqueue(ScriptedReply::text(503, "busy"));
+  EXPECT_EQ(error_of(provider().generate_image("x")), "Gateway error 503 Service Unavailable: busy");
+  server_.enqueue(ScriptedReply::text(401, "expired"));
+  EXPECT_EQ(error_of(provider().generate_image("x")), "Gateway auth failed (401)");
+}
+
+}  // namespace
+}  // namespace travik::ai
