@@ -351,6 +351,13 @@ void run_benchmarks(const std::string& path, double generation_seconds) {
   auto db = must(Database::open(path), "reopen");
   Connection conn = db.connection();
   const Collection collection = describe(conn);
+  if (generation_seconds == 0) {
+    // A kept collection: drop the answers earlier runs wrote "today", which
+    // would otherwise use up the study queue's daily review allowance.
+    auto st = must(conn.prepare("DELETE FROM reviews WHERE reviewed_at = ?1"), "prepare cleanup");
+    st.bind(1, kNow);
+    must(st.run(), "cleanup");
+  }
   std::fprintf(stderr, "collection: %lld decks, %lld cards, %lld reviews (%s)\n",
                static_cast<long long>(count(conn, "SELECT COUNT(*) FROM decks")),
                static_cast<long long>(count(conn, "SELECT COUNT(*) FROM cards")),
