@@ -95,6 +95,10 @@ class SpecScriptRunner {
       auto result = perform(command.at("action"));
       if (result) return fail(command, fmt::format("expected a trap \"{}\", got results", command.value("text", "")));
       if (result.error().kind != ErrorKind::Trap) return fail(command, "expected a trap, got " + describe(result.error()));
+      const std::string text = command.value("text", "");
+      if (!same_text(text, result.error().message)) {
+        return fail(command, fmt::format("expected trap \"{}\", got \"{}\"", text, result.error().message));
+      }
       ++report_.passed;
     } else if (type == "assert_invalid" || type == "assert_malformed") {
       rejected_module(command);
@@ -132,7 +136,17 @@ class SpecScriptRunner {
     auto instance = store_.instantiate(*module, imports_);
     if (instance) return fail(command, fmt::format("instantiated, expected \"{}\"", command.value("text", "")));
     if (instance.error().kind != expected) return fail(command, "wrong failure: " + describe(instance.error()));
+    if (!same_text(command.value("text", ""), instance.error().message)) {
+      return fail(command, fmt::format("expected \"{}\", got \"{}\"", command.value("text", ""),
+                                       instance.error().message));
+    }
     ++report_.passed;
+  }
+
+  // The suite's texts and ours may each add detail to the other ("undefined
+  // element 5", "unknown import env.f"): one must begin with the other.
+  static bool same_text(const std::string& expected, const std::string& actual) {
+    return expected.rfind(actual, 0) == 0 || actual.rfind(expected, 0) == 0;
   }
 
   Instance* instance_named(const Json& command) {
