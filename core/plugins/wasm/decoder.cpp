@@ -1,5 +1,7 @@
 #include "core/plugins/wasm/decoder.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "core/plugins/wasm/reader.h"

@@ -1,6 +1,8 @@
 #include "core/plugins/wasm/function_compiler.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include <fmt/format.h>
 

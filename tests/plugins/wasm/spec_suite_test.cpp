@@ -53,6 +53,8 @@ struct SkippedScript {
 const std::vector<SkippedScript> kSkipped = {
     {"comments", "tests only comments in the text format; wast2json 1.0.32 aborts on it, so it has no binary form"},
     {"simd_*", "SIMD is refused by the interpreter (the 58 files are not in the fixtures)"},
+    {"proposals/*", "threads, exception handling, tail calls, GC, memory64 and the other proposals are refused "
+                    "by the interpreter (not in the fixtures)"},
 };
 
 class SkippedSpecScript : public ::testing::TestWithParam<SkippedScript> {};
