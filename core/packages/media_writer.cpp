@@ -104,6 +104,23 @@ Result<std::string> MediaFileWriter::commit(const std::string& name) {
   return fail(TravikError::internal("Failed to place media file: no free name for " + name));
 }
 
+Status link_media_file(const std::filesystem::path& dir, const std::string& existing, const std::string& name) {
+  if (!is_safe_media_file_name(name)) return fail(TravikError::invalid_input("Unsafe media file name: " + name));
+  int dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd < 0) return fail(system_error("Failed to open media directory"));
+  Status result;
+  if (linkat(dir_fd, existing.c_str(), dir_fd, name.c_str(), 0) != 0) {
+    int saved = errno;
+    int fd = openat(dir_fd, existing.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    bool same = saved == EEXIST && fd >= 0 && same_content(dir_fd, name, fd);
+    if (fd >= 0) close(fd);
+    errno = saved;
+    if (!same) result = fail(TravikError::internal(std::strerror(saved)));
+  }
+  close(dir_fd);
+  return result;
+}
+
 Result<std::string> write_media_file(const std::filesystem::path& dir, const std::string& name,
                                      std::string_view bytes) {
   auto writer = MediaFileWriter::start(dir);

@@ -37,6 +37,11 @@ class MediaFileWriter {
   std::unique_ptr<State> state_;
 };
 
+// Gives the existing file `existing` a second name `name` in `dir` (a hard
+// link). An existing file of that name with the same bytes counts as done;
+// any other existing file is left alone and the call fails ("File exists").
+Status link_media_file(const std::filesystem::path& dir, const std::string& existing, const std::string& name);
+
 // Writes a whole file at once; same rules as MediaFileWriter.
 Result<std::string> write_media_file(const std::filesystem::path& dir, const std::string& name,
                                      std::string_view bytes);

@@ -1,0 +1,249 @@
+#include "core/packages/anki_media.h"
+
+#include <fmt/format.h>
+#include <zstd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "core/packages/bounded_read.h"
+#include "core/packages/media_names.h"
+#include "core/packages/media_writer.h"
+#include "core/packages/protobuf_reader.h"
+#include "core/packages/utf8_text.h"
+#include "core/store/types/uuid.h"
+
+namespace travik::packages {
+namespace {
+
+struct ManifestEntry {
+  std::string zip_name;
+  std::string listed_name;
+};
+
+struct Manifest {
+  std::vector<ManifestEntry> entries;
+  bool zstd_media = false;  // the newest generation compresses every media file
+};
+
+std::optional<std::vector<ManifestEntry>> json_manifest(std::string_view text) {
+  auto json = nlohmann::json::parse(text, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return std::nullopt;
+  std::vector<ManifestEntry> entries;
+  for (const auto& [key, value] : json.items()) {
+    if (!value.is_string()) return std::nullopt;
+    entries.push_back({key, value.get<std::string>()});
+  }
+  return entries;
+}
+
+// MediaEntries { repeated MediaEntry entries = 1; }
+// MediaEntry { string name = 1; uint32 size = 2; bytes sha1 = 3; optional uint32 legacy_zip_filename = 4; }
+// A file's archive entry is named by its position, unless it carries a legacy name.
+std::optional<std::vector<ManifestEntry>> protobuf_manifest(std::string_view bytes) {
+  std::vector<ManifestEntry> entries;
+  ProtobufReader reader(bytes);
+  while (auto field = reader.next()) {
+    if (field->number != 1 || field->wire_type != 2) continue;
+    std::string name;
+    std::optional<std::uint64_t> legacy;
+    ProtobufReader entry(field->bytes);
+    while (auto member = entry.next()) {
+      if (member->number == 1 && member->wire_type == 2) name = std::string(member->bytes);
+      if (member->number == 4 && member->wire_type == 0) legacy = member->varint;
+    }
+    if (entry.failed() || !is_valid_utf8(name)) return std::nullopt;
+    entries.push_back({std::to_string(legacy.value_or(entries.size())), std::move(name)});
+  }
+  if (reader.failed()) return std::nullopt;
+  return entries;
+}
+
+std::optional<Manifest> read_manifest(const ZipArchive& archive) {
+  auto index = archive.find("media");
+  if (!index || !archive.check_readable(*index)) return std::nullopt;
+  auto bytes = read_bounded(archive, *index, kMaxMediaManifestBytes, "media manifest");
+  if (!bytes) return std::nullopt;
+  if (is_valid_utf8(*bytes)) {
+    auto entries = json_manifest(*bytes);
+    if (!entries) return std::nullopt;
+    return Manifest{std::move(*entries), false};
+  }
+  auto decompressed = zstd_decompress_bounded(*bytes, kMaxMediaManifestBytes, "media manifest");
+  if (!decompressed) return std::nullopt;
+  if (is_valid_utf8(*decompressed)) {
+    if (auto entries = json_manifest(*decompressed)) return Manifest{std::move(*entries), false};
+  }
+  auto entries = protobuf_manifest(*decompressed);
+  if (!entries) return std::nullopt;
+  return Manifest{std::move(*entries), true};
+}
+
+// Passes bytes on, decoding them first when they form a zstd frame.
+class MediaContent {
+ public:
+  MediaContent(bool maybe_zstd, std::function<bool(std::string_view)> out)
+      : maybe_zstd_(maybe_zstd), out_(std::move(out)) {}
+
+  bool feed(std::string_view chunk) {
+    if (!decided_) {
+      head_.append(chunk);
+      if (head_.size() < 4) return true;
+      return decide_and_feed();
+    }
+    return pass(chunk);
+  }
+
+  // Call at the end of the entry; false on a fault (`fault()` says which).
+  bool finish() {
+    if (!decided_ && !decide_and_feed()) return false;
+    if (zstd_ && last_ != 0) {
+      fault_ = "incomplete zstd frame";
+      return false;
+    }
+    return true;
+  }
+  const std::string& fault() const { return fault_; }
+
+ private:
+  bool decide_and_feed() {
+    decided_ = true;
+    static constexpr char kMagic[] = {'\x28', '\xB5', '\x2F', '\xFD'};
+    zstd_ = maybe_zstd_ && head_.size() >= 4 && std::equal(kMagic, kMagic + 4, head_.begin());
+    if (zstd_) stream_.reset(ZSTD_createDStream());
+    std::string head = std::move(head_);
+    return pass(head);
+  }
+
+  bool pass(std::string_view chunk) {
+    if (!zstd_) return out_(chunk);
+    ZSTD_inBuffer input{chunk.data(), chunk.size(), 0};
+    bool full = false;
+    while (input.pos < input.size || full) {
+      ZSTD_outBuffer output{buffer_.data(), buffer_.size(), 0};
+      last_ = ZSTD_decompressStream(stream_.get(), &output, &input);
+      if (ZSTD_isError(last_)) {
+        fault_ = ZSTD_getErrorName(last_);
+        return false;
+      }
+      if (!out_({buffer_.data(), output.pos})) return false;
+      full = output.pos == output.size;
+    }
+    return true;
+  }
+
+  bool maybe_zstd_;
+  std::function<bool(std::string_view)> out_;
+  bool decided_ = false;
+  bool zstd_ = false;
+  std::string head_;
+  std::size_t last_ = 1;
+  std::string fault_;
+  std::unique_ptr<ZSTD_DStream, decltype(&ZSTD_freeDStream)> stream_{nullptr, ZSTD_freeDStream};
+  std::vector<char> buffer_ = std::vector<char>(65536);
+};
+
+enum class EntryOutcome { Written, Skipped, BudgetExceeded };
+
+struct WrittenEntry {
+  EntryOutcome outcome = EntryOutcome::Skipped;
+  std::string stored_name;
+};
+
+WrittenEntry write_entry(const ZipArchive& archive, std::uint64_t index, bool maybe_zstd,
+                         const std::filesystem::path& dir, const std::string& stored_name, std::uint64_t& spent) {
+  auto writer = MediaFileWriter::start(dir);
+  if (!writer) return {};
+  std::uint64_t size = 0;
+  bool too_large = false, over_budget = false, write_failed = false;
+  MediaContent content(maybe_zstd, [&](std::string_view bytes) {
+    if (bytes.size() > kMaxMediaFileBytes - size) {
+      too_large = true;
+      return false;
+    }
+    if (bytes.size() > kMaxMediaTotalBytes - spent) {
+      over_budget = true;
+      return false;
+    }
+    size += bytes.size();
+    spent += bytes.size();
+    if (!writer->write(bytes)) {
+      write_failed = true;
+      return false;
+    }
+    return true;
+  });
+  auto read = archive.read(index, [&](std::string_view chunk) { return content.feed(chunk); });
+  if (over_budget) return {EntryOutcome::BudgetExceeded, {}};
+  if (too_large || write_failed || !read || !*read || !content.finish()) {
+    spent -= size;  // nothing of this file stays
+    return {};
+  }
+  auto placed = writer->commit(stored_name);
+  if (!placed) {
+    spent -= size;
+    return {};
+  }
+  return {EntryOutcome::Written, *placed};
+}
+
+void report(ImportProgressSink* progress, std::size_t k, std::size_t total) {
+  if (!progress || k % 10 != 0) return;
+  progress->report({fmt::format("Media {}/{}", k + 1, total), static_cast<std::uint32_t>(k + 1),
+                    static_cast<std::uint32_t>(total), 3});
+}
+
+}  // namespace
+
+Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string& media_dir, ImportResult& result,
+                                   ImportProgressSink* progress) {
+  MediaNameMap map;
+  auto manifest = read_manifest(archive);
+  if (!manifest) return map;
+  std::error_code error;
+  std::filesystem::path dir(media_dir);
+  std::filesystem::create_directories(dir, error);
+  if (error) return fail(TravikError::internal(fmt::format("Failed to create media dir: {}", error.message())));
+
+  const std::size_t total = manifest->entries.size();
+  std::uint64_t spent = 0;
+  for (std::size_t k = 0; k < total; ++k) {
+    const auto& entry = manifest->entries[k];
+    auto index = archive.find(entry.zip_name);
+    if (!index || !archive.check_readable(*index)) {
+      report(progress, k, total);
+      continue;
+    }
+    auto file_name = safe_media_name(entry.listed_name);
+    if (!file_name) {
+      std::fprintf(stderr, "skipping apkg media entry with unsafe filename: %s\n",
+                   debug_quoted(entry.listed_name).c_str());
+      continue;
+    }
+    auto extension = media_extension(entry.listed_name);
+    std::string stored_name = new_uuid_v4() + (extension ? "." + *extension : "");
+    auto written = write_entry(archive, *index, manifest->zstd_media, dir, stored_name, spent);
+    if (written.outcome == EntryOutcome::BudgetExceeded) {
+      std::fprintf(stderr,
+                   "apkg media extraction stopped: exceeded %d MiB total media budget after %u of %zu files "
+                   "(possible decompression bomb)\n",
+                   2048, result.media_extracted, total);
+      return map;
+    }
+    if (written.outcome == EntryOutcome::Written) {
+      if (auto linked = link_media_file(dir, written.stored_name, *file_name); !linked) {
+        std::fprintf(stderr, "warning: failed to write fallback media copy %s: %s\n",
+                     debug_quoted((dir / *file_name).string()).c_str(), linked.error().message().c_str());
+      }
+      map[entry.listed_name] = written.stored_name;
+      ++result.media_extracted;
+    }
+    report(progress, k, total);
+  }
+  return map;
+}
+
+}  // namespace travik::packages

@@ -1,0 +1,25 @@
+// Copying the media files of an Anki package into the media directory.
+#pragma once
+
+#include <string>
+
+#include "core/packages/import_records.h"
+#include "core/packages/media_name_map.h"
+#include "core/packages/zip_reader.h"
+#include "core/store/types/error.h"
+
+namespace travik::packages {
+
+inline constexpr std::uint64_t kMaxMediaManifestBytes = 67108864;
+inline constexpr std::uint64_t kMaxMediaFileBytes = 134217728;
+inline constexpr std::uint64_t kMaxMediaTotalBytes = 2147483648;
+
+// Streams every listed file to the media directory under a new UUID name
+// (with the listed name's extension) plus a fallback name (the listed
+// name's file name, only where that name is free), and returns listed name
+// -> stored name. A missing or malformed manifest means no media. The only
+// error is Internal "Failed to create media dir: {}".
+Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string& media_dir, ImportResult& result,
+                                   ImportProgressSink* progress);
+
+}  // namespace travik::packages

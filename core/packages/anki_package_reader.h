@@ -1,0 +1,25 @@
+// Reading an Anki package (.apkg or .colpkg, any collection generation)
+// into the import model, with its media copied into the media directory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/packages/anki_records.h"
+#include "core/store/types/error.h"
+
+namespace travik::packages {
+
+inline constexpr std::uint64_t kMaxApkgEntries = 100000;
+inline constexpr std::uint64_t kMaxAnkiDatabaseBytes = 536870912;
+
+// Touches no store. The collection is copied into a private temporary
+// directory and opened read-only there; the directory goes when the parse
+// ends. `progress` may be null.
+Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_dir, ImportProgressSink* progress);
+
+// The rank of an archive entry name as the collection database: 0 best,
+// none when the name holds no collection.
+std::optional<int> collection_entry_rank(std::string_view name);
+
+}  // namespace travik::packages

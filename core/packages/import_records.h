@@ -1,0 +1,79 @@
+// What the steps of an Anki import hand to each other: the result record,
+// its warnings, progress events and the progress sink.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace travik::packages {
+
+struct ImportedDeck {
+  std::string deck_id;
+  std::string name;
+  std::int32_t card_count = 0;
+  bool operator==(const ImportedDeck&) const = default;
+};
+
+namespace import_warning {
+struct HtmlNormalized {
+  std::string card_id;
+  std::string original_field;
+  std::string reason;
+  bool operator==(const HtmlNormalized&) const = default;
+};
+struct UnknownNoteType {
+  std::int64_t mid = 0;
+  bool fallback_used = false;
+  bool operator==(const UnknownNoteType&) const = default;
+};
+struct MediaReferenceUnresolved {
+  std::string card_id;
+  std::string media_name;
+  bool operator==(const MediaReferenceUnresolved&) const = default;
+};
+struct InvalidRevlogTimestamp {
+  std::int64_t revlog_id = 0;
+  std::int32_t parsed_year = 0;
+  bool operator==(const InvalidRevlogTimestamp&) const = default;
+};
+struct ImageOcclusionFieldUnknown {
+  std::string card_id;
+  std::string field_name;
+  bool operator==(const ImageOcclusionFieldUnknown&) const = default;
+};
+}  // namespace import_warning
+
+using ImportWarning =
+    std::variant<import_warning::HtmlNormalized, import_warning::UnknownNoteType,
+                 import_warning::MediaReferenceUnresolved, import_warning::InvalidRevlogTimestamp,
+                 import_warning::ImageOcclusionFieldUnknown>;
+
+struct ImportResult {
+  std::vector<ImportedDeck> decks;
+  std::vector<std::string> errors;
+  std::vector<ImportWarning> warnings;
+  std::uint32_t cards_imported = 0;
+  std::uint32_t cards_failed = 0;
+  std::uint32_t media_extracted = 0;
+  std::uint32_t reviews_imported = 0;
+  std::uint32_t reviews_skipped = 0;
+  std::uint32_t tags_imported = 0;
+};
+
+struct ImportProgress {
+  std::string message;
+  std::uint32_t current = 0;
+  std::uint32_t total = 0;
+  std::uint8_t phase = 0;
+};
+
+// Called synchronously on the importing thread; borrowed for one step.
+class ImportProgressSink {
+ public:
+  virtual ~ImportProgressSink() = default;
+  virtual void report(const ImportProgress& progress) = 0;
+};
+
+}  // namespace travik::packages
