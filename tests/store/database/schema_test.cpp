@@ -214,5 +214,33 @@ TEST_F(SchemaTest, TablesHaveTheirFinalColumnsInOrder) {
   }
 }
 
+TEST_F(SchemaTest, ForeignKeysHaveTheirDeleteActions) {
+  auto st = conn().prepare(
+      "SELECT m.name || '.' || f.\"from\" || ' -> ' || f.\"table\" || '.' || f.\"to\" || ' ' || f.on_delete "
+      "FROM sqlite_master AS m, pragma_foreign_key_list(m.name) AS f "
+      "WHERE m.type = 'table' ORDER BY 1");
+  ASSERT_TRUE(st.has_value()) << st.error().display();
+  auto keys = st->collect<std::string>([](Row& row) { return row.text(0); });
+  ASSERT_TRUE(keys.has_value()) << keys.error().display();
+  const std::vector<std::string> expected = {
+      "ai_chunks.document_id -> ai_documents.id CASCADE",
+      "ai_messages.chat_id -> ai_chats.id CASCADE",
+      "ai_pending_cards.deck_id -> decks.id NO ACTION",
+      "ai_pending_cards.document_id -> ai_documents.id NO ACTION",
+      "card_index.card_id -> cards.id CASCADE",
+      "cards.deck_id -> decks.id CASCADE",
+      "cards.note_id -> notes.id CASCADE",
+      "decks.parent_id -> decks.id CASCADE",
+      "note_tags.note_id -> notes.id CASCADE",
+      "note_tags.tag_id -> tags.id CASCADE",
+      "notes.deck_id -> decks.id CASCADE",
+      "notes.note_type_id -> note_types.id NO ACTION",
+      "remediation_proposals.card_id -> cards.id CASCADE",
+      "remediation_proposals.deck_id -> decks.id NO ACTION",
+      "reviews.card_id -> cards.id CASCADE",
+  };
+  EXPECT_EQ(*keys, expected);
+}
+
 }  // namespace
 }  // namespace travik::store
