@@ -25,10 +25,10 @@ std::unexpected<Error> unsupported(std::string message) {
 enum class BlockKind : uint8_t { Function, Block, Loop, If, Else };
 
 struct Control {
-  BlockKind kind;
+  BlockKind kind = BlockKind::Block;
   std::vector<ValType> params;
   std::vector<ValType> results;
-  uint32_t height;         // operand stack size below the block's parameters
+  uint32_t height = 0;     // operand stack size below the block's parameters
   bool unreachable = false;
   uint32_t start_pc = 0;   // a loop's branch target
   uint32_t else_jump = kNoFixup;  // an if's conditional jump to its else or end
@@ -53,7 +53,10 @@ class FunctionCompiler {
     locals_ = type.params;
     locals_.insert(locals_.end(), f_.locals.begin(), f_.locals.end());
     f_.frame_size = static_cast<uint32_t>(locals_.size());
-    ctrls_.push_back(Control{BlockKind::Function, {}, type.results, 0});
+    Control function_frame;
+    function_frame.kind = BlockKind::Function;
+    function_frame.results = type.results;
+    ctrls_.push_back(std::move(function_frame));
     while (!ctrls_.empty()) {
       if (r_.at_end()) return malformed("unexpected end of section or function");
       TRY_ASSIGN(opcode, r_.byte());
@@ -634,8 +637,11 @@ class FunctionCompiler {
     TRY_ASSIGN(sig, block_type());
     if (opcode == 0x04) TRY(pop(ValType::I32));
     TRY(pop_all(sig.first));
-    Control c{opcode == 0x02 ? BlockKind::Block : opcode == 0x03 ? BlockKind::Loop : BlockKind::If,
-              std::move(sig.first), std::move(sig.second), static_cast<uint32_t>(vals_.size())};
+    Control c;
+    c.kind = opcode == 0x02 ? BlockKind::Block : opcode == 0x03 ? BlockKind::Loop : BlockKind::If;
+    c.params = std::move(sig.first);
+    c.results = std::move(sig.second);
+    c.height = static_cast<uint32_t>(vals_.size());
     c.start_pc = pc();
     if (opcode == 0x04) c.else_jump = emit(op::kJumpUnless);
     push_all(c.params);
