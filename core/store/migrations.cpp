@@ -596,7 +596,7 @@ WHERE replace(fsrs_parameters, ' ', '') LIKE '[%]'
 Migration step(std::string_view identifier, std::string_view sql) {
   Migration migration{0, {}, sql};
   // The identifiers below are fixed; a malformed one would leave version 0,
-  // which the schema test catches.
+  // which the test of the embedded list catches.
   parse_migration_identifier(identifier, migration.version, migration.name);
   return migration;
 }
