@@ -130,6 +130,22 @@ TEST(ScheduleReviewTest, SameDayReviewNeverLosesStability) {
   }
 }
 
+TEST(ScheduleReviewTest, ElapsedTimeCountsWholeSecondsAndNeverGoesNegative) {
+  // A last review after `now` counts as no time at all: the same-day formula.
+  Card future = card_in("review", 30.0, 8.0, "2026-03-12T06:00:00", 30);
+  EXPECT_DOUBLE_EQ(schedule_ok(future, Rating::Good).stability, stability_same_day(kDefaultWeights, 30.0, Rating::Good));
+  // 0.6 s short of a full day is still the same day ...
+  Card almost = card_in("review", 30.0, 8.0, "2026-03-09T12:00:00.600Z", 30);
+  EXPECT_DOUBLE_EQ(schedule_ok(almost, Rating::Good, study_preferences(), std::nullopt, "2026-03-10T12:00:00").stability,
+                   stability_same_day(kDefaultWeights, 30.0, Rating::Good));
+  // ... and a full day is not.
+  Card day = card_in("review", 30.0, 8.0, "2026-03-09T12:00:00Z", 30);
+  const double d = next_difficulty(kDefaultWeights, 8.0, Rating::Good);
+  EXPECT_DOUBLE_EQ(schedule_ok(day, Rating::Good).stability,
+                   stability_after_success(kDefaultWeights, 30.0, d, retrievability(1.0, 30.0, kDefaultWeights[20]),
+                                           Rating::Good));
+}
+
 TEST(ScheduleReviewTest, LapseCountsAndMarksLeeches) {
   struct Case {
     int32_t threshold;
