@@ -1,0 +1,95 @@
+#include "core/ai/card_prompts.h"
+
+#include <gtest/gtest.h>
+
+#include "core/ai/untrusted.h"
+
+namespace travik::ai {
+namespace {
+
+TEST(CardPlanPrompt, DeckBlockInsertion) {
+  const std::string empty = card_plan_prompt("");
+  EXPECT_EQ(card_plan_prompt(" \t "), empty);
+  EXPECT_NE(empty.find("Never invent a file name that does not occur in a marker.\n\nPLAN \u2014 what to produce:"),
+            std::string::npos);
+
+  const std::string named = card_plan_prompt("  Cell Biology  ");
+  const std::string block = "\n\nBias unit selection toward the deck's subject, given as untrusted data:\n" +
+                            wrap_untrusted("Deck name", "Cell Biology") + "\n\nPLAN \u2014 what to produce:";
+  EXPECT_NE(named.find("in a marker." + block), std::string::npos);
+  EXPECT_TRUE(named.starts_with("You are a curriculum planner"));
+  EXPECT_NE(named.find("SECURITY \u2014 injection guard:"), std::string::npos);
+  EXPECT_NE(named.find("{\"units\": [\n  {\"concept\": \"Definition of ATP\", \"card_type\": \"basic\", "
+                       "\"needs_image\": false, \"theme_hint\": \"cell biology\", "),
+            std::string::npos);
+  EXPECT_NE(named.find("\"needs_image\": false, \"visuals\": [\"diagram1.png\"], \"theme_hint\": \"cell biology\""),
+            std::string::npos);
+  EXPECT_NE(named.find("on the diagram.\"}\n]}\nEvery element of \"units\""), std::string::npos);
+}
+
+TEST(CardGenerationPrompt, CountHintGoesAfterQualityOverQuantity) {
+  const std::string hint = "Generate an appropriate number of cards based on the content.";
+  const std::string prompt = card_generation_prompt(hint);
+  EXPECT_NE(prompt.find("importance -- quality over quantity. " + hint + "\n\nEDGE CASES:"), std::string::npos);
+  EXPECT_NE(card_generation_prompt("").find("quality over quantity. \n\nEDGE CASES:"), std::string::npos);
+  EXPECT_TRUE(prompt.ends_with("card_type is exactly one of \"basic\", \"cloze\", or \"mcq\"."));
+  EXPECT_NE(prompt.find(R"({"front": "<img src=\"slide_diagram.png\"><br>What process does this diagram illustrate?")"),
+            std::string::npos);
+  EXPECT_NE(prompt.find(R"(Which molecule serves as the primary energy carrier in cells?\n(A) DNA\n(B) ATP)"),
+            std::string::npos);
+}
+
+TEST(ParseCardPlan, AcceptedAndRejectedReplies) {
+  const char* error = kNoUsablePlan;
+  struct Case {
+    const char* reply;
+    std::size_t units;  // 0: the error text
+  } cases[] = {
+      {R"({"units":[{"concept":"ATP","card_type":"basic","gen_guidance":"g"}]})", 1},
+      {R"({"units":[{"concept":"ATP"},{"concept":"   "}]})", 1},
+      {R"({"units":[{"concept":"  "}]})", 0},
+      {R"({"units":[]})", 0},
+      {R"({"plan":[]})", 0},
+      {R"({"units":[{"concept":"A","concept":"B"}]})", 0},
+      {R"({"units":[{"concept":"A","needs_image":"yes"}]})", 0},
+      {"Sure!\n```json\n{\"units\":[{\"concept\":\"A\"}]}\n```", 1},
+      {"{\"units\":[]}\n```json\n{\"units\":[{\"concept\":\"A\"}]}\n```", 1},
+      {R"({"units":[["A","cloze",true,null,"bio","g",["v.png"]]]})", 1},
+      {R"({"units":[["A","cloze",true,null,"bio","g",[],"extra"]]})", 0},
+      {"not json", 0},
+  };
+  for (const Case& c : cases) {
+    auto plan = parse_card_plan(c.reply);
+    if (c.units == 0) {
+      EXPECT_EQ(plan, std::unexpected(std::string(error))) << c.reply;
+    } else {
+      ASSERT_TRUE(plan.has_value()) << c.reply;
+      EXPECT_EQ(plan->size(), c.units) << c.reply;
+    }
+  }
+}
+
+TEST(ParseCardPlan, FieldsAndDefaults) {
+  auto plan = parse_card_plan(
+      R"({"units":[{"concept":" ATP ","card_type":"occlusion","needs_image":true,"image_placement":"front",)"
+      R"("theme_hint":null,"gen_guidance":"g","visuals":["a.png"],"unknown":{"x":[1,2]}},{"concept":"B"}]})");
+  ASSERT_TRUE(plan.has_value());
+  EXPECT_EQ((*plan)[0], (RawCardUnit{" ATP ", "occlusion", true, "front", std::nullopt, "g", {"a.png"}}));
+  EXPECT_EQ((*plan)[1], (RawCardUnit{"B", "", false, std::nullopt, std::nullopt, "", {}}));
+}
+
+TEST(ParseCardResponse, Cases) {
+  EXPECT_EQ(parse_card_response(R"({"cards":[{"front":"Q","back":"A","card_type":"weird"}]})"),
+            (std::vector<GeneratedCard>{{"Q", "A", "weird"}}));
+  // Read whole and empty: the fenced block inside is not looked at.
+  EXPECT_TRUE(parse_card_response(R"({"cards":[],"note":"```json\n{\"cards\":[{\"front\":\"Q\",\"back\":\"\",\"card_type\":\"cloze\"}]}\n```"})")
+                  .empty());
+  EXPECT_TRUE(parse_card_response(R"({"cards":[{"front":"Q","back":"A","card_type":"basic"},{"front":"Q2","card_type":"basic"}]})")
+                  .empty());
+  EXPECT_TRUE(parse_card_response(R"({"deck":"x"})").empty());
+  EXPECT_EQ(parse_card_response("Here you go:\n```json\n{\"cards\":[[\"Q\",\"A\",\"mcq\"]]}\n```").size(), 1u);
+  EXPECT_TRUE(parse_card_response("prose {\"cards\":[]} prose").empty());
+}
+
+}  // namespace
+}  // namespace travik::ai
