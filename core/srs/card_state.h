@@ -26,7 +26,7 @@ std::expected<CardState, std::string> parse_card_state(std::string_view text);
 
 }  // namespace travik::srs
 
-// Writes the text form; a requested width or other format spec is ignored.
+// Writes the text form; a requested width or other format option is ignored.
 template <>
 struct fmt::formatter<travik::srs::CardState> {
   constexpr auto parse(fmt::format_parse_context& ctx) {

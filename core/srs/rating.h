@@ -29,7 +29,7 @@ std::expected<Rating, std::string> parse_rating(std::string_view text);
 
 }  // namespace travik::srs
 
-// Writes the text form; a requested width or other format spec is ignored.
+// Writes the text form; a requested width or other format option is ignored.
 template <>
 struct fmt::formatter<travik::srs::Rating> {
   constexpr auto parse(fmt::format_parse_context& ctx) {

@@ -90,6 +90,14 @@ TEST(OptimizerTest, RecoversASimulatedLearner) {
   EXPECT_LT(fitted, defaults);
 }
 
+TEST(OptimizerTest, ALearnerWhoMatchesTheDefaultsStaysThere) {
+  const auto train = simulate_records(kDefaultWeights, {800, 10, 13});
+  const auto held_out = simulate_records(kDefaultWeights, {800, 10, 14});
+  auto result = optimize_parameters(train, {100, 100, 0.01});
+  ASSERT_TRUE(result.has_value());
+  EXPECT_LE(loss(held_out, result->parameters, 0.0), loss(held_out, kDefaultWeights, 0.0) * 1.01);
+}
+
 TEST(OptimizerTest, IsDeterministic) {
   const auto records = simulate_records(kSimulatedLearner, {200, 8, 21});
   auto first = optimize_parameters(records, {100, 100, 0.01});
