@@ -1,0 +1,327 @@
+// Hand-made Anki packages: collection generations, entry choice, media
+// safety and hostile inputs.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <zstd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/packages/anki_package_reader.h"
+#include "core/packages/zip_writer.h"
+#include "tests/packages/io/zip_builder.h"
+#include "tests/support/temp_dir.h"
+
+namespace travik::packages {
+namespace {
+
+using testing::build_zip;
+using testing::stored_entry;
+
+const char* kLegacySchema = R"sql(
+CREATE TABLE col (id integer primary key, crt integer, models text, decks text);
+CREATE TABLE notes (id integer primary key, mid integer, flds text, tags text);
+CREATE TABLE cards (id integer primary key, nid integer, did integer, ord integer, type integer, queue integer,
+  due integer, ivl integer, factor integer, reps integer, lapses integer, left integer, flags integer, data text);
+CREATE TABLE revlog (id integer primary key, cid integer, ease integer, ivl integer, lastIvl integer,
+  factor integer, time integer, type integer);
+)sql";
+
+std::string collection_bytes(const std::string& sql) {
+  testing::TempDir dir;
+  std::string path = dir.file("c.db");
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  char* error = nullptr;
+  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string legacy_collection(const std::string& rows) {
+  return collection_bytes(std::string(kLegacySchema) +
+                          R"sql(INSERT INTO col VALUES (1, 1641600000,
+  '{"1700":{"name":"Basic","type":0,"css":".card{font-size:18px}","flds":[{"name":"Front","ord":0},{"name":"Back","ord":1}],
+    "tmpls":[{"name":"Card 1","qfmt":"{{Front}}","afmt":"{{Back}}"}]}}',
+  '{"1":{"name":"Default"},"55":{"name":"Lang::French"}}');)sql" + rows);
+}
+
+std::string zstd_of(const std::string& bytes) {
+  std::string out(ZSTD_compressBound(bytes.size()), '\0');
+  out.resize(ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 3));
+  return out;
+}
+
+class AnkiPackageTest : public ::testing::Test {
+ protected:
+  std::string write_package(const std::string& bytes) {
+    std::string path = dir_.file("p" + std::to_string(counter_++) + ".apkg");
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  Result<ParsedApkg> parse(const std::string& bytes) { return parse_apkg(write_package(bytes), media_dir(), nullptr); }
+  std::string media_dir() const { return dir_.file("media"); }
+  std::size_t temp_collections() const {
+    std::size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
+      if (entry.path().filename().string().starts_with("travik-apkg-")) ++n;
+    }
+    return n;
+  }
+
+  testing::TempDir dir_;
+  int counter_ = 0;
+};
+
+TEST_F(AnkiPackageTest, LegacyCollectionWithMapsAndRevlog) {
+  std::string db = legacy_collection(R"sql(
+INSERT INTO notes VALUES (10, 1700, 'a' || char(31) || 'b', ' verb French ');
+INSERT INTO cards VALUES (100, 10, 55, 1, 2, 2, 100, 7, 2500, 3, 0, 0, 2, NULL);
+INSERT INTO cards VALUES (101, 10, 1, 0, 2, 2, 100, 7, 2500, 3, 0, 0, NULL, '{"lrt":1714552200}');
+INSERT INTO cards VALUES (102, 10, 1, 0, 0, -1, 1, 0, 0, 0, 0, 0, 5, NULL);
+INSERT INTO revlog VALUES (1700000000000, 100, 3, 7, 2, 2500, 4000, 1);
+INSERT INTO revlog VALUES (1600000000000, 101, 1, 4294967296, 2, 2500, 4000, 1);
+INSERT INTO revlog VALUES (1500000000000, 101, 2, -600, 0, 0, 900, 0);
+)sql");
+  auto parsed = parse(build_zip({stored_entry("collection.anki2", db)}));
+  ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
+  EXPECT_EQ(parsed->collection.crt_days, 1641600000 / 86400);
+  EXPECT_EQ(parsed->collection.decks.at(55), "Lang::French");
+  EXPECT_EQ(parsed->collection.note_types.at(1700).css, ".card{font-size:18px}");
+  // The first ord-0 card decides the deck; the first card of a key its schedule; the last its flag.
+  EXPECT_EQ(parsed->note_decks.at(10), 1);
+  EXPECT_EQ(parsed->schedules.at("10-0").last_review, "2024-05-01T08:30:00.000Z");
+  EXPECT_EQ(parsed->card_flags.at("10-0"), 5);
+  EXPECT_EQ(parsed->card_ids.at("10-0"), (std::vector<std::int64_t>{101, 102}));
+  EXPECT_EQ(parsed->card_ids.at("10-1"), (std::vector<std::int64_t>{100}));
+  ASSERT_EQ(parsed->revlog.size(), 2u);  // the row with an out-of-range interval is dropped
+  EXPECT_EQ(parsed->revlog[0].id, 1500000000000);
+  EXPECT_EQ(parsed->notes.at(0).tags, " verb French ");
+}
+
+TEST_F(AnkiPackageTest, NewestGenerationReadsTemplatesCssAndDeckLevels) {
+  // CardTemplateConfig {1: q_format, 2: a_format}; NotetypeConfig {1: kind, 3: css}.
+  auto field = [](int number, const std::string& value) {
+    return std::string(1, static_cast<char>(number << 3 | 2)) + static_cast<char>(value.size()) + value;
+  };
+  std::string template_config = field(1, "{{cloze:Text}}") + field(2, "{{cloze:Text}}<br>{{Extra}}");
+  std::string type_config = std::string("\x08\x01", 2) + field(3, ".card { color: red }");
+  sqlite3* mem = nullptr;
+  (void)mem;
+  std::string sql = R"sql(
+CREATE TABLE col (id integer primary key, crt integer, models text, decks text);
+INSERT INTO col VALUES (1, 1641600000, '', '');
+CREATE TABLE notetypes (id integer primary key, name text, config blob);
+CREATE TABLE fields (ntid integer, ord integer, name text, config blob);
+CREATE TABLE templates (ntid integer, ord integer, name text, config blob);
+CREATE TABLE decks (id integer primary key, name text);
+CREATE TABLE notes (id integer primary key, mid integer, flds text, tags text);
+CREATE TABLE cards (id integer primary key, nid integer, did integer, ord integer, type integer, queue integer,
+  due integer, ivl integer, factor integer, reps integer, lapses integer, left integer, flags integer, data text);
+INSERT INTO fields VALUES (7, 0, 'Text', x''), (7, 1, 'Extra', x'');
+INSERT INTO decks VALUES (1, 'Default'), (2, 'Lang' || char(31) || 'French');
+INSERT INTO notes VALUES (1, 7, '{{c1::x}}' || char(31), '');
+INSERT INTO cards VALUES (1, 1, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, NULL);
+)sql";
+  auto hex = [](const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) out += "0123456789abcdef"[c >> 4], out += "0123456789abcdef"[c & 15];
+    return out;
+  };
+  sql += "INSERT INTO notetypes VALUES (7, 'Cloze', x'" + hex(type_config) + "');\n";
+  sql += "INSERT INTO templates VALUES (7, 0, 'Cloze', x'" + hex(template_config) + "');\n";
+  std::string db = collection_bytes(sql);
+  auto parsed = parse(build_zip({stored_entry("collection.anki2", legacy_collection("")),
+                                 stored_entry("collection.anki21b", zstd_of(db))}));
+  ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
+  const auto& type = parsed->collection.note_types.at(7);
+  EXPECT_EQ(type.kind, 1);
+  EXPECT_EQ(type.css, ".card { color: red }");
+  ASSERT_EQ(type.templates.size(), 1u);
+  EXPECT_EQ(type.templates[0].qfmt, "{{cloze:Text}}");
+  EXPECT_EQ(type.templates[0].afmt, "{{cloze:Text}}<br>{{Extra}}");
+  EXPECT_EQ(type.fields, (std::vector<AnkiField>{{"Text", 0}, {"Extra", 1}}));
+  EXPECT_EQ(parsed->collection.decks.at(2), "Lang::French");
+  EXPECT_EQ(parsed->collection.crt_days, 0);
+}
+
+TEST_F(AnkiPackageTest, ChoosesTheCollectionEntryByRank) {
+  EXPECT_EQ(collection_entry_rank("collection.anki21b"), 0);
+  EXPECT_EQ(collection_entry_rank("x/collection.anki21b"), 3);
+  EXPECT_EQ(collection_entry_rank("deck.anki21"), 4);
+  EXPECT_EQ(collection_entry_rank(".anki2"), 5);
+  EXPECT_EQ(collection_entry_rank("anki2"), std::nullopt);
+  // anki21 beats anki2; the first of equal ranks stays.
+  std::string a = legacy_collection("INSERT INTO notes VALUES (1, 1700, 'a', '');");
+  std::string b = legacy_collection("INSERT INTO notes VALUES (2, 1700, 'b', '');");
+  auto parsed = parse(build_zip({stored_entry("collection.anki2", a), stored_entry("collection.anki21", b)}));
+  ASSERT_TRUE(parsed.has_value());
+  EXPECT_EQ(parsed->notes.at(0).id, 2);
+  parsed = parse(build_zip({stored_entry("a.anki2", a), stored_entry("b.anki2", b)}));
+  ASSERT_TRUE(parsed.has_value());
+  EXPECT_EQ(parsed->notes.at(0).id, 1);
+}
+
+TEST_F(AnkiPackageTest, MediaWithUnsafeNamesLinksAndBombs) {
+  std::string db = legacy_collection("");
+  auto link = stored_entry("3", "/etc/passwd");
+  link.unix_mode = 0120777;
+  auto bomb = testing::deflated_entry("4", std::string(134217729, 'z'));
+  bomb.size = 3;
+  std::string manifest =
+      R"({"0":"../../x.png","1":"..","2":"/etc/cron.d/job","3":"link.png","4":"bomb.bin","5":"absent.png","6":"UP.JPG"})";
+  auto parsed = parse(build_zip({stored_entry("collection.anki2", db), stored_entry("0", "png-bytes"),
+                                 stored_entry("1", "dots"), stored_entry("2", "cron"), link, bomb,
+                                 stored_entry("6", "jpg"), stored_entry("media", manifest)}));
+  ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
+  std::filesystem::path media(media_dir());
+  EXPECT_EQ(parsed->result.media_extracted, 3u);
+  ASSERT_TRUE(parsed->media.contains("../../x.png"));
+  EXPECT_TRUE(parsed->media.at("../../x.png").ends_with(".png"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(media / "x.png"));       // fallback copy inside the directory
+  EXPECT_TRUE(std::filesystem::is_regular_file(media / "job"));         // never /etc/cron.d/job
+  EXPECT_TRUE(parsed->media.at("UP.JPG").ends_with(".JPG"));
+  EXPECT_FALSE(parsed->media.contains(".."));
+  EXPECT_FALSE(parsed->media.contains("link.png"));
+  EXPECT_FALSE(parsed->media.contains("bomb.bin"));
+  EXPECT_FALSE(std::filesystem::exists(media / "link.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.path().parent_path() / "x.png"));
+}
+
+TEST_F(AnkiPackageTest, FallbackCopyNeverReplacesAnotherFile) {
+  std::filesystem::create_directories(media_dir());
+  std::ofstream(std::filesystem::path(media_dir()) / "x.png") << "mine";
+  auto parsed = parse(build_zip({stored_entry("collection.anki2", legacy_collection("")),
+                                 stored_entry("0", "theirs"), stored_entry("media", R"({"0":"x.png"})")}));
+  ASSERT_TRUE(parsed.has_value());
+  std::ifstream in(std::filesystem::path(media_dir()) / "x.png");
+  std::string content((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(content, "mine");
+  EXPECT_EQ(parsed->media.size(), 1u);  // the stored UUID copy still carries the file
+}
+
+TEST_F(AnkiPackageTest, NewestGenerationMediaList) {
+  // MediaEntries {1: MediaEntry {1: name}}; files are zstd frames named by position.
+  auto entry = [](const std::string& name) {
+    std::string inner = std::string(1, '\x0a') + static_cast<char>(name.size()) + name;
+    return std::string(1, '\x0a') + static_cast<char>(inner.size()) + inner;
+  };
+  std::string list = entry("a.png") + entry("b c.mp3");
+  auto parsed = parse(build_zip({stored_entry("collection.anki21b", zstd_of(legacy_collection(""))),
+                                 stored_entry("0", zstd_of("first")), stored_entry("1", zstd_of("second")),
+                                 stored_entry("media", zstd_of(list))}));
+  ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
+  ASSERT_EQ(parsed->media.size(), 2u);
+  std::ifstream in(std::filesystem::path(media_dir()) / "b c.mp3");
+  std::string content((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(content, "second");
+}
+
+struct HostileCase {
+  const char* name;
+  std::string package;
+  TravikError::Kind kind;
+  std::string message_start;
+};
+
+class AnkiHostileTest : public AnkiPackageTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(AnkiHostileTest, RefusedCleanly) {
+  std::size_t before = temp_collections();
+  auto parsed = parse(GetParam().package);
+  ASSERT_FALSE(parsed.has_value());
+  EXPECT_EQ(parsed.error().kind(), GetParam().kind);
+  EXPECT_TRUE(parsed.error().message().starts_with(GetParam().message_start)) << parsed.error().message();
+  EXPECT_EQ(temp_collections(), before);
+  EXPECT_FALSE(std::filesystem::exists(media_dir()));
+}
+
+std::string with_trigger() {
+  return build_zip({stored_entry(
+      "collection.anki2",
+      legacy_collection("CREATE TRIGGER t AFTER INSERT ON notes BEGIN DELETE FROM cards; END;"))});
+}
+
+std::string with_view() {
+  return build_zip({stored_entry("collection.anki2", collection_bytes(R"sql(
+CREATE TABLE real_notes (id integer primary key, mid integer, flds text, tags text);
+CREATE VIEW notes AS SELECT * FROM real_notes;)sql"))});
+}
+
+std::string truncated() {
+  std::string package = build_zip({stored_entry("collection.anki2", legacy_collection(""))});
+  return package.substr(0, package.size() / 2);
+}
+
+std::string corrupt_zstd() {
+  std::string frame = zstd_of(legacy_collection(""));
+  for (std::size_t i = 4; i < 12; ++i) frame[i] = '\xff';  // frame and block headers
+  return build_zip({stored_entry("collection.anki21b", frame)});
+}
+
+std::string truncated_zstd() {
+  std::string frame = zstd_of(legacy_collection(""));
+  return build_zip({stored_entry("collection.anki21b", frame.substr(0, frame.size() - 9))});
+}
+
+std::string encrypted_only() {
+  auto entry = stored_entry("collection.anki2", "xxxxxxxxxxxxxxxxxxxx");
+  entry.flags |= 1;
+  return build_zip({entry});
+}
+
+std::string collection_link() {
+  auto entry = stored_entry("collection.anki2", "/etc/passwd");
+  entry.unix_mode = 0120777;
+  return build_zip({entry});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnkiHostileTest,
+    ::testing::Values(
+        HostileCase{"NotZip", "hello", TravikError::Kind::Internal, "Failed to open ZIP: "},
+        HostileCase{"Truncated", truncated(), TravikError::Kind::Internal, "Failed to open ZIP: "},
+        HostileCase{"Empty", build_zip({}), TravikError::Kind::InvalidInput, "Invalid .apkg file: no Anki database found"},
+        HostileCase{"EncryptedOnly", encrypted_only(), TravikError::Kind::InvalidInput,
+                    "Invalid .apkg file: no Anki database found"},
+        HostileCase{"CollectionIsALink", collection_link(), TravikError::Kind::InvalidInput,
+                    "Invalid .apkg file: no Anki database found"},
+        HostileCase{"Trigger", with_trigger(), TravikError::Kind::InvalidInput, "Invalid .apkg file: "},
+        HostileCase{"View", with_view(), TravikError::Kind::InvalidInput, "Invalid .apkg file: "},
+        HostileCase{"CorruptZstd", corrupt_zstd(), TravikError::Kind::Internal,
+                    "Failed to read decompressed anki21b database: "},
+        HostileCase{"TruncatedZstd", truncated_zstd(), TravikError::Kind::Internal,
+                    "Failed to read decompressed anki21b database: "},
+        HostileCase{"PlainUnderAnki21b", build_zip({stored_entry("collection.anki21b", legacy_collection(""))}),
+                    TravikError::Kind::Internal, "Failed to read decompressed anki21b database: "},
+        HostileCase{"NotADatabase", build_zip({stored_entry("collection.anki2", std::string(4096, 'q'))}),
+                    TravikError::Kind::Database, "file is not a database"},
+        HostileCase{"NoNotesTable", build_zip({stored_entry("collection.anki2", collection_bytes("CREATE TABLE x(y);"))}),
+                    TravikError::Kind::Database, "no such table: notes"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AnkiPackageTest, MissingFile) {
+  auto parsed = parse_apkg(dir_.file("nothing.apkg"), media_dir(), nullptr);
+  ASSERT_FALSE(parsed.has_value());
+  EXPECT_EQ(parsed.error().message(), "Failed to open file: No such file or directory");
+}
+
+TEST_F(AnkiPackageTest, ProgressEvents) {
+  struct Recorder : ImportProgressSink {
+    std::vector<std::string> messages;
+    void report(const ImportProgress& progress) override { messages.push_back(progress.message); }
+  } recorder;
+  std::string db = legacy_collection("INSERT INTO notes VALUES (1, 1700, 'a', '');");
+  auto parsed = parse_apkg(write_package(build_zip({stored_entry("collection.anki2", db)})), media_dir(), &recorder);
+  ASSERT_TRUE(parsed.has_value());
+  EXPECT_EQ(recorder.messages, (std::vector<std::string>{"Opening archive", "Database extracted", "Read 1 notes"}));
+}
+
+}  // namespace
+}  // namespace travik::packages
