@@ -12,8 +12,8 @@ namespace travik::srs {
 namespace {
 
 // Adam with mini-batches of whole cards. The step size halves whenever an
-// epoch fails to lower the loss noticeably; a few such epochs in a row mean
-// the fit has converged.
+// epoch fails to lower the loss noticeably (an epoch that raises it is
+// undone); a few such epochs in a row mean the fit has converged.
 constexpr double kLearningRate = 0.04;
 constexpr double kBeta1 = 0.9;
 constexpr double kBeta2 = 0.999;
@@ -113,6 +113,8 @@ Result<OptimizeResult> optimize_parameters(const std::vector<ReviewRecord>& reco
     if (improved) {
       result.final_loss = current;
       result.parameters = w;
+    } else {
+      w = result.parameters;  // an epoch that made things worse is undone
     }
     if (noticeable) {
       stalls = 0;
