@@ -127,6 +127,52 @@ void BM_InstantiateAndCall100KB(benchmark::State& state) {
 }
 BENCHMARK(BM_InstantiateAndCall100KB)->Unit(benchmark::kMicrosecond);
 
+// A hook that reads its whole input, walks every byte (upper-casing ASCII
+// letters in place) and hands the text back, as a hook that rewrites a JSON
+// payload would; one call includes the fresh store and instantiation.
+Bytes text_hook_module() {
+  ModuleBuilder b;
+  const uint32_t len_type = b.type({}, {V::I32});
+  const uint32_t ptr_type = b.type({V::I32}, {});
+  const uint32_t out_type = b.type({V::I32, V::I32}, {});
+  const uint32_t nothing = b.type({}, {});
+  b.import_function("env", "get_input_len", len_type);
+  b.import_function("env", "get_input", ptr_type);
+  b.import_function("env", "set_output", out_type);
+  b.memory(1);
+  b.export_memory("memory");
+  const Bytes body = cat({
+      {0x10, 0x00, 0x21, 0x00}, i32_const(0), {0x10, 0x01},                 // len = get_input_len(); get_input(0)
+      {0x02, 0x40, 0x03, 0x40},                                             // block loop
+      {0x20, 0x01, 0x20, 0x00, 0x4F, 0x0D, 0x01},                           // br_if 1 (i >= len)
+      {0x20, 0x01, 0x2D, 0x00, 0x00, 0x21, 0x02},                           // c = load8_u(i)
+      {0x20, 0x02}, i32_const('a'), {0x6B}, i32_const(26), {0x49},          // c - 'a' < 26
+      {0x04, 0x40, 0x20, 0x01, 0x20, 0x02}, i32_const(32), {0x6B, 0x3A, 0x00, 0x00, 0x0B},  // store8(i, c - 32)
+      {0x20, 0x01}, i32_const(1), {0x6A, 0x21, 0x01, 0x0C, 0x00, 0x0B, 0x0B},  // i += 1; br 0
+      i32_const(0), {0x20, 0x00, 0x10, 0x02},                               // set_output(0, len)
+  });
+  b.export_function("on_before_review", b.function(nothing, body, {0x01, 0x03, 0x7F}));
+  return b.build();
+}
+
+void BM_TextHook4KB(benchmark::State& state) {
+  const auto module = *compile_module(text_hook_module());
+  std::string input = R"({"card":{"back":"<b>mitochondria</b>","front":"What is the powerhouse of the cell?"},)";
+  while (input.size() < 4096) input += R"("note":"spaced repetition keeps what you learn",)";
+  input += R"("settings":{}})";
+  std::string output;
+  for (auto _ : state) {
+    Store store(plugin_store_limits());
+    const Imports imports = plugin_imports(store, input, output);
+    auto instance = store.instantiate(module, imports);
+    if (!instance) state.SkipWithError(instance.error().message.c_str());
+    auto result = store.call(**instance, "on_before_review", {});
+    if (!result) state.SkipWithError(result.error().message.c_str());
+  }
+  state.counters["input_bytes"] = static_cast<double>(input.size());
+}
+BENCHMARK(BM_TextHook4KB)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
