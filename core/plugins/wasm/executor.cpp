@@ -730,6 +730,7 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
         return std::unexpected(result.error());
       }
       sp = args + callee->result_count;
+      reload_memory();  // the host may have resized a memory it holds
     }
   }
 
