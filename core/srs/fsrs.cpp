@@ -1,12 +1,12 @@
 #include "core/srs/fsrs.h"
 
-#include "core/srs/number_array.h"
-
 #include <fmt/format.h>
 
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <vector>
+
+#include "core/srs/number_array.h"
 
 namespace travik::srs {
 
