@@ -3,6 +3,7 @@
 // types), one test per command script.
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ const std::vector<SkippedScript> kSkipped = {
     {"proposals/*", "threads, exception handling, tail calls, GC, memory64 and the other proposals are refused "
                     "by the interpreter (not in the fixtures)"},
 };
+
+void PrintTo(const SkippedScript& script, std::ostream* out) { *out << script.name; }
 
 class SkippedSpecScript : public ::testing::TestWithParam<SkippedScript> {};
 
