@@ -138,11 +138,12 @@ class FunctionCompiler {
 
   // A branch to `target` taken with the operands currently on the stack.
   // When nothing lies between the label's height and the carried values the
-  // branch is a plain jump.
-  void emit_branch(uint16_t op, Control& target) {
+  // branch may be a plain jump. A branch out of the function goes to its
+  // final return.
+  void emit_branch(uint16_t op, Control& target, bool may_jump = true) {
     const uint32_t arity = static_cast<uint32_t>(target.label_types().size());
     const uint64_t height = f_.frame_size + target.height;
-    const bool in_place = !ctrls_.back().unreachable && vals_.size() == target.height + arity;
+    const bool in_place = may_jump && !ctrls_.back().unreachable && vals_.size() == target.height + arity;
     uint16_t emitted = op;
     if (in_place) emitted = op == op::kBr ? op::kJump : op == op::kBrIf ? op::kJumpIf : op;
     const uint32_t index = emit(emitted, 0, (height << 32) | arity);
@@ -719,24 +720,8 @@ class FunctionCompiler {
       for (size_t i = popped.size(); i-- > 0;) push(popped[i]);
     }
     emit(op::kBrTable, count);
-    for (uint32_t depth : depths) {
-      Control& target = ctrls_[ctrls_.size() - 1 - depth];
-      if (target.kind == BlockKind::Function) {
-        // Branching out of the function: carry the values to the frame base
-        // and let the final return finish.
-        const uint32_t index = emit(op::kBr, 0, (uint64_t{f_.frame_size} << 32) | target.results.size());
-        target.fixups.push_back(index);
-      } else {
-        const uint32_t arity32 = static_cast<uint32_t>(target.label_types().size());
-        const uint64_t height = f_.frame_size + target.height;
-        const uint32_t index = emit(op::kBr, 0, (height << 32) | arity32);
-        if (target.kind == BlockKind::Loop) {
-          f_.code[index].a = target.start_pc;
-        } else {
-          target.fixups.push_back(index);
-        }
-      }
-    }
+    // The entries are read in place by kBrTable, so each stays a full kBr.
+    for (uint32_t depth : depths) emit_branch(op::kBr, ctrls_[ctrls_.size() - 1 - depth], false);
     TRY(pop_all(fallback->label_types()));
     mark_unreachable();
     return {};
