@@ -1,0 +1,301 @@
+#include "core/packages/apkg_writer.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <ctime>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "core/packages/siphash.h"
+#include "core/packages/zip_writer.h"
+
+namespace travik::packages {
+namespace {
+
+using Json = nlohmann::json;  // std::map: members in byte order of their keys
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE col (id INTEGER PRIMARY KEY, crt INTEGER NOT NULL, mod INTEGER NOT NULL, scm INTEGER NOT NULL,
+  ver INTEGER NOT NULL, dty INTEGER NOT NULL, usn INTEGER NOT NULL, ls INTEGER NOT NULL, conf TEXT NOT NULL,
+  models TEXT NOT NULL, decks TEXT NOT NULL, dconf TEXT NOT NULL, tags TEXT NOT NULL);
+CREATE TABLE notes (id INTEGER PRIMARY KEY, guid TEXT NOT NULL, mid INTEGER NOT NULL, mod INTEGER NOT NULL,
+  usn INTEGER NOT NULL, tags TEXT NOT NULL, flds TEXT NOT NULL, sfld INTEGER NOT NULL, csum INTEGER NOT NULL,
+  flags INTEGER NOT NULL, data TEXT NOT NULL);
+CREATE TABLE cards (id INTEGER PRIMARY KEY, nid INTEGER NOT NULL, did INTEGER NOT NULL, ord INTEGER NOT NULL,
+  mod INTEGER NOT NULL, usn INTEGER NOT NULL, type INTEGER NOT NULL, queue INTEGER NOT NULL, due INTEGER NOT NULL,
+  ivl INTEGER NOT NULL, factor INTEGER NOT NULL, reps INTEGER NOT NULL, lapses INTEGER NOT NULL,
+  left INTEGER NOT NULL, odue INTEGER NOT NULL, odid INTEGER NOT NULL, flags INTEGER NOT NULL, data TEXT NOT NULL);
+CREATE TABLE revlog (id INTEGER PRIMARY KEY, cid INTEGER NOT NULL, usn INTEGER NOT NULL, ease INTEGER NOT NULL,
+  ivl INTEGER NOT NULL, lastIvl INTEGER NOT NULL, factor INTEGER NOT NULL, time INTEGER NOT NULL,
+  type INTEGER NOT NULL);
+CREATE TABLE graves (usn INTEGER NOT NULL, oid INTEGER NOT NULL, type INTEGER NOT NULL);
+)sql";
+
+constexpr const char* kCardCss =
+    ".card { font-family: arial; font-size: 20px; text-align: center; color: black; background: white; }";
+constexpr const char* kClozeCss =
+    ".card { font-family: arial; font-size: 20px; text-align: center; color: black; background: white; } "
+    ".cloze { font-weight: bold; color: blue; } .nightMode .cloze { color: lightblue; }";
+constexpr const char* kLatexPre =
+    "\\documentclass[12pt]{article}\n\\special{papersize=3in,5in}\n\\usepackage[utf8]{inputenc}\n"
+    "\\usepackage{amssymb,amsmath}\n\\pagestyle{empty}\n\\setlength{\\parindent}{0in}\n\\begin{document}\n";
+
+Json field_json(const char* name, int ord) {
+  return Json{{"name", name}, {"ord", ord},   {"sticky", false},       {"rtl", false},
+              {"font", "Arial"}, {"size", 20}, {"media", Json::array()}};
+}
+
+Json template_json(const char* name, const char* qfmt, const char* afmt) {
+  return Json{{"name", name},  {"ord", 0},      {"qfmt", qfmt},   {"afmt", afmt}, {"bqfmt", ""},
+              {"bafmt", ""},  {"did", nullptr}, {"bfont", ""},    {"bsize", 0}};
+}
+
+Json note_type_json(std::int64_t id, const char* name, int type, Json templates, Json fields, const char* css) {
+  return Json{{"id", id},
+              {"name", name},
+              {"type", type},
+              {"mod", kExportModified},
+              {"usn", -1},
+              {"sortf", 0},
+              {"did", nullptr},
+              {"tmpls", std::move(templates)},
+              {"flds", std::move(fields)},
+              {"css", css},
+              {"latexPre", kLatexPre},
+              {"latexPost", "\\end{document}"},
+              {"latexsvg", false},
+              {"req", Json::array({Json::array({0, "any", Json::array({0})})})},
+              {"tags", Json::array()},
+              {"vers", Json::array()}};
+}
+
+std::string dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+struct DbCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+using Db = std::unique_ptr<sqlite3, DbCloser>;
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+TravikError db_error(sqlite3* db) { return TravikError::database(sqlite3_errmsg(db)); }
+
+Result<Statement> prepare(sqlite3* db, const char* sql) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) return fail(db_error(db));
+  return Statement(raw);
+}
+
+void bind_text(sqlite3_stmt* stmt, int index, const std::string& text) {
+  sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+Status run(sqlite3* db, sqlite3_stmt* stmt) {
+  if (sqlite3_step(stmt) != SQLITE_DONE) return fail(db_error(db));
+  return {};
+}
+
+Status write_header(sqlite3* db, const ApkgExport& model) {
+  auto stmt = prepare(db,
+                      "INSERT INTO col (id, crt, mod, scm, ver, dty, usn, ls, conf, models, decks, dconf, tags) "
+                      "VALUES (1, ?1, ?2, ?3, 11, 0, 0, 0, ?4, ?5, ?6, ?7, ?8)");
+  if (!stmt) return fail(stmt.error());
+  sqlite3_bind_int64(stmt->get(), 1, kExportModified);
+  sqlite3_bind_int64(stmt->get(), 2, kExportModified * 1000);
+  sqlite3_bind_int64(stmt->get(), 3, kExportModified * 1000);
+  bind_text(stmt->get(), 4, apkg_conf_json());
+  bind_text(stmt->get(), 5, apkg_models_json());
+  bind_text(stmt->get(), 6, apkg_decks_json(model.deck_name, model.deck_description));
+  bind_text(stmt->get(), 7, apkg_dconf_json());
+  bind_text(stmt->get(), 8, "{}");
+  return run(db, stmt->get());
+}
+
+Status write_note(sqlite3* db, const ApkgExportNote& note, std::int64_t position) {
+  auto note_stmt = prepare(db,
+                           "INSERT INTO notes (id, guid, mid, mod, usn, tags, flds, sfld, csum, flags, data) "
+                           "VALUES (?1, ?2, ?3, ?4, -1, ?5, ?6, ?7, ?8, 0, '')");
+  if (!note_stmt) return fail(note_stmt.error());
+  bool cloze = note.kind == ApkgNoteKind::Cloze;
+  std::string first = cloze ? number_clozes_for_anki(note.text) : note.text;
+  sqlite3_bind_int64(note_stmt->get(), 1, note.id);
+  bind_text(note_stmt->get(), 2, fmt::format("trgu{}", note.id));
+  sqlite3_bind_int64(note_stmt->get(), 3, cloze ? kExportClozeTypeId : kExportBasicTypeId);
+  sqlite3_bind_int64(note_stmt->get(), 4, kExportModified);
+  bind_text(note_stmt->get(), 5, apkg_tags(note.tags));
+  bind_text(note_stmt->get(), 6, first + "\x1f" + note.back);
+  bind_text(note_stmt->get(), 7, first);
+  sqlite3_bind_int64(note_stmt->get(), 8, anki_field_checksum(first));
+  if (auto ok = run(db, note_stmt->get()); !ok) return ok;
+
+  auto card_stmt = prepare(db,
+                           "INSERT INTO cards (id, nid, did, ord, mod, usn, type, queue, due, ivl, factor, reps, "
+                           "lapses, left, odue, odid, flags, data) "
+                           "VALUES (?1, ?2, ?3, 0, ?4, -1, 0, 0, ?5, 0, 0, 0, 0, 0, 0, 0, 0, '')");
+  if (!card_stmt) return fail(card_stmt.error());
+  sqlite3_bind_int64(card_stmt->get(), 1, note.id + kExportCardIdOffset + position);
+  sqlite3_bind_int64(card_stmt->get(), 2, note.id);
+  sqlite3_bind_int64(card_stmt->get(), 3, kExportDeckId);
+  sqlite3_bind_int64(card_stmt->get(), 4, kExportModified);
+  sqlite3_bind_int64(card_stmt->get(), 5, position + 1);
+  return run(db, card_stmt->get());
+}
+
+// The database image of the in-memory collection.
+Result<std::string> serialize(sqlite3* db) {
+  sqlite3_int64 size = 0;
+  unsigned char* data = sqlite3_serialize(db, "main", &size, 0);
+  if (!data) return fail(TravikError::internal("read serialized collection.anki2: out of memory"));
+  std::string bytes(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+  sqlite3_free(data);
+  return bytes;
+}
+
+}  // namespace
+
+std::string apkg_conf_json() {
+  return dump(Json{{"activeDecks", Json::array({kExportDeckId})},
+                   {"addToCur", true},
+                   {"collapseTime", 1200},
+                   {"curDeck", kExportDeckId},
+                   {"curModel", std::to_string(kExportClozeTypeId)},
+                   {"dueCounts", true},
+                   {"estTimes", true},
+                   {"newBury", true},
+                   {"newSpread", 0},
+                   {"nextPos", 1},
+                   {"sortBackwards", false},
+                   {"sortType", "noteFld"},
+                   {"timeLim", 0}});
+}
+
+std::string apkg_models_json() {
+  Json models = Json::object();
+  models[std::to_string(kExportClozeTypeId)] =
+      note_type_json(kExportClozeTypeId, "Travik Cloze", 1,
+                     Json::array({template_json("Cloze", "{{cloze:Text}}", "{{cloze:Text}}<br>\n{{Back Extra}}")}),
+                     Json::array({field_json("Text", 0), field_json("Back Extra", 1)}), kClozeCss);
+  models[std::to_string(kExportBasicTypeId)] = note_type_json(
+      kExportBasicTypeId, "Travik Basic", 0,
+      Json::array({template_json("Card 1", "{{Front}}", "{{FrontSide}}\n\n<hr id=answer>\n\n{{Back}}")}),
+      Json::array({field_json("Front", 0), field_json("Back", 1)}), kCardCss);
+  return dump(models);
+}
+
+std::string apkg_decks_json(const std::string& name, const std::string& description) {
+  Json deck{{"id", kExportDeckId},
+            {"name", name},
+            {"desc", description},
+            {"conf", 1},
+            {"dyn", 0},
+            {"collapsed", false},
+            {"extendNew", 10},
+            {"extendRev", 50},
+            {"mod", kExportModified},
+            {"usn", -1},
+            {"newToday", Json::array({0, 0})},
+            {"revToday", Json::array({0, 0})},
+            {"lrnToday", Json::array({0, 0})},
+            {"timeToday", Json::array({0, 0})}};
+  return dump(Json{{std::to_string(kExportDeckId), deck}});
+}
+
+std::string apkg_dconf_json() {
+  Json group{{"id", 1},
+             {"name", "Default"},
+             {"autoplay", true},
+             {"replayq", true},
+             {"timer", 0},
+             {"maxTaken", 60},
+             {"mod", 0},
+             {"usn", -1},
+             {"new", Json{{"perDay", 20},
+                          {"delays", Json::array({1, 10})},
+                          {"ints", Json::array({1, 4, 7})},
+                          {"initialFactor", 2500},
+                          {"order", 1},
+                          {"separate", true},
+                          {"bury", false}}},
+             {"rev", Json{{"perDay", 200},
+                          {"ease4", 1.3},
+                          {"fuzz", 0.05},
+                          {"ivlFct", 1.0},
+                          {"maxIvl", 36500},
+                          {"minSpace", 1},
+                          {"bury", false}}},
+             {"lapse", Json{{"delays", Json::array({10})},
+                            {"leechAction", 0},
+                            {"leechFails", 8},
+                            {"minInt", 1},
+                            {"mult", 0}}}};
+  return dump(Json{{"1", group}});
+}
+
+std::string apkg_tags(std::string_view tags) {
+  std::string spaced(tags);
+  for (char& c : spaced) {
+    if (c == ',') c = ' ';
+  }
+  std::istringstream words(spaced);
+  std::string word, joined;
+  while (words >> word) joined += (joined.empty() ? "" : " ") + word;
+  return joined.empty() ? std::string() : " " + joined + " ";
+}
+
+std::string number_clozes_for_anki(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '{' && i + 1 < text.size() && text[i + 1] == '{') {
+      std::string_view rest = text.substr(i + 2);
+      bool numbered = rest.size() > 1 && rest[0] == 'c' && std::isdigit(static_cast<unsigned char>(rest[1]));
+      bool closed = rest.find("}}") != std::string_view::npos;
+      out += "{{";
+      if (!numbered && closed && !rest.starts_with('{')) out += "c1::";
+      ++i;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+Result<std::string> write_apkg_bytes(const ApkgExport& model) {
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  Db db(raw);
+  if (rc != SQLITE_OK) return fail(TravikError::database(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
+  if (sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return fail(db_error(db.get()));
+  if (auto ok = write_header(db.get(), model); !ok) return fail(ok.error());
+  for (std::size_t i = 0; i < model.notes.size(); ++i) {
+    if (auto ok = write_note(db.get(), model.notes[i], static_cast<std::int64_t>(i)); !ok) return fail(ok.error());
+  }
+  auto collection = serialize(db.get());
+  if (!collection) return fail(collection.error());
+
+  auto zip = ZipWriter::create(std::time(nullptr));
+  if (!zip) return fail(TravikError::internal("create collection.anki2: " + zip.error()));
+  if (auto added = zip->add("collection.anki2", std::move(*collection)); !added) {
+    return fail(TravikError::internal("create collection.anki2: " + added.error()));
+  }
+  Json media_map = Json::object();
+  for (std::size_t i = 0; i < model.media.size(); ++i) {
+    std::string entry = std::to_string(i);
+    if (auto added = zip->add(entry, model.media[i].data); !added) {
+      return fail(TravikError::internal(fmt::format("create media entry {}: {}", i, added.error())));
+    }
+    media_map[entry] = model.media[i].name;
+  }
+  if (auto added = zip->add("media", dump(media_map)); !added) {
+    return fail(TravikError::internal("create media JSON: " + added.error()));
+  }
+  auto bytes = zip->finish();
+  if (!bytes) return fail(TravikError::internal("finalize ZIP: " + bytes.error()));
+  return std::move(*bytes);
+}
+
+}  // namespace travik::packages
