@@ -66,7 +66,6 @@ class GamificationService {
 
  private:
   Result<int32_t> award_gems(std::string_view user_id, int64_t amount) const;
-  Status gift_streak_freezes(std::string_view user_id, int32_t count) const;
 
   store::Connection conn_;
   UtcClock utc_clock_;

@@ -29,6 +29,74 @@ struct NewStreak {
   bool freeze_used = false;
 };
 
+// Bridges `missed_days` with one freeze each, all at once; a partial cover
+// spends nothing and the streak starts again.
+Result<NewStreak> bridge_gap(const ItemRepo& items, std::string_view user_id, const UserStats& stats,
+                             int64_t missed_days) {
+  auto freezes = items.find_by_user_and_name(user_id, kStreakFreeze);
+  if (!freezes) return fail(freezes.error());
+  if (!*freezes || (*freezes)->quantity < missed_days) return NewStreak{};
+  UserItem held = std::move(**freezes);
+  held.quantity -= static_cast<int32_t>(missed_days);
+  if (auto spent = items.update(held); !spent) return fail(spent.error());
+  return NewStreak{stats.streak + 1, true, true};
+}
+
+// The streak after a first update on `today`, which is not the stored last day.
+Result<NewStreak> next_streak(const ItemRepo& items, std::string_view user_id, const UserStats& stats,
+                              const CivilDate& today) {
+  if (!stats.last_review_date) return NewStreak{};
+  const CivilDate yesterday = civil_from_days(days_from_civil(today) - 1);
+  if (*stats.last_review_date == format_date(yesterday)) return NewStreak{stats.streak + 1, true, false};
+
+  // An unreadable last day, or one after today (the clock was set back):
+  // the streak stands, but at least at 1.
+  const NewStreak unchanged{std::max(stats.streak, 1), false, false};
+  auto last_day = parse_date(*stats.last_review_date);
+  if (!last_day) return unchanged;
+  const int64_t gap = days_between(*last_day, today);
+  if (gap < 2) return unchanged;
+  return bridge_gap(items, user_id, stats, gap - 1);
+}
+
+Status gift_streak_freezes(const ItemRepo& items, std::string_view user_id, int32_t count) {
+  auto freezes = items.find_by_user_and_name(user_id, kStreakFreeze);
+  if (!freezes) return fail(freezes.error());
+  if (*freezes) {
+    UserItem held = std::move(**freezes);
+    held.quantity += count;
+    return items.update(held);
+  }
+  return items.create(UserItem{
+      .id = new_uuid_v4(),
+      .user_id = std::string(user_id),
+      .item_name = std::string(kStreakFreeze),
+      .quantity = count,
+      .equipped = 0,
+  });
+}
+
+// The daily gems, plus the bonus and freezes of a milestone the streak has
+// just grown to; a milestone pays once, never for an unchanged streak.
+Result<StreakResult> reward_day(const ItemRepo& items, std::string_view user_id, const NewStreak& next) {
+  StreakResult result{
+      .streak = next.streak,
+      .gems_earned = kDailyStreakGems,
+      .streak_updated = true,
+      .streak_freeze_used = next.freeze_used,
+  };
+  auto milestone = find_streak_milestone(next.streak);
+  if (!milestone || !next.advanced) return result;
+  result.milestone_reached = milestone->days;
+  result.gems_earned += milestone->bonus_gems;
+  if (milestone->freezes > 0) {
+    if (auto gifted = gift_streak_freezes(items, user_id, milestone->freezes); !gifted) {
+      return fail(gifted.error());
+    }
+  }
+  return result;
+}
+
 }  // namespace
 
 Result<int32_t> GamificationService::award_gems(std::string_view user_id, int64_t amount) const {
@@ -63,24 +131,6 @@ Result<bool> GamificationService::is_double_gems_active(std::string_view user_id
   return std::string_view(**expiry) > now;
 }
 
-Status GamificationService::gift_streak_freezes(std::string_view user_id, int32_t count) const {
-  ItemRepo items(conn_);
-  auto freezes = items.find_by_user_and_name(user_id, kStreakFreeze);
-  if (!freezes) return fail(freezes.error());
-  if (*freezes) {
-    UserItem held = std::move(**freezes);
-    held.quantity += count;
-    return items.update(held);
-  }
-  return items.create(UserItem{
-      .id = new_uuid_v4(),
-      .user_id = std::string(user_id),
-      .item_name = std::string(kStreakFreeze),
-      .quantity = count,
-      .equipped = 0,
-  });
-}
-
 Result<StreakResult> GamificationService::update_streak(std::string_view user_id,
                                                         std::string_view today) const {
   return in_transaction(conn_, [&]() -> Result<StreakResult> {
@@ -95,56 +145,18 @@ Result<StreakResult> GamificationService::update_streak(std::string_view user_id
     auto today_date = read_day(today);
     if (!today_date) return fail(TravikError::invalid_input("Invalid date: " + today_date.error()));
     if (*today_date == kEarliestDay) return fail(TravikError::internal("Date underflow"));
-    const std::string yesterday = format_date(civil_from_days(days_from_civil(*today_date) - 1));
 
-    NewStreak next;
-    if (!stats.last_review_date) {
-      next.streak = 1;
-    } else if (*stats.last_review_date == yesterday) {
-      next = {stats.streak + 1, true, false};
-    } else if (auto last_day = parse_date(*stats.last_review_date); !last_day) {
-      next.streak = std::max(stats.streak, 1);
-    } else if (const int64_t gap = days_between(*last_day, *today_date); gap < 2) {
-      // Also a last day after today, when the clock was set back.
-      next.streak = std::max(stats.streak, 1);
-    } else {
-      // One freeze per missed day, all at once; a partial cover spends none.
-      const int64_t missed_days = gap - 1;
-      ItemRepo items(conn_);
-      auto freezes = items.find_by_user_and_name(user_id, kStreakFreeze);
-      if (!freezes) return fail(freezes.error());
-      if (*freezes && (*freezes)->quantity >= missed_days) {
-        UserItem held = std::move(**freezes);
-        held.quantity -= static_cast<int32_t>(missed_days);
-        if (auto spent = items.update(held); !spent) return fail(spent.error());
-        next = {stats.streak + 1, true, true};
-      } else {
-        next.streak = 1;
-      }
-    }
+    ItemRepo items(conn_);
+    auto next = next_streak(items, user_id, stats, *today_date);
+    if (!next) return fail(next.error());
+    auto result = reward_day(items, user_id, *next);
+    if (!result) return fail(result.error());
+    result->longest_streak = std::max(stats.longest_streak, next->streak);
 
-    StreakResult result{
-        .streak = next.streak,
-        .gems_earned = kDailyStreakGems,
-        .streak_updated = true,
-        .streak_freeze_used = next.freeze_used,
-    };
-    // A milestone pays once, on the day the streak grows to it.
-    if (auto milestone = find_streak_milestone(next.streak); milestone && next.advanced) {
-      result.milestone_reached = milestone->days;
-      result.gems_earned += milestone->bonus_gems;
-      if (milestone->freezes > 0) {
-        if (auto gifted = gift_streak_freezes(user_id, milestone->freezes); !gifted) {
-          return fail(gifted.error());
-        }
-      }
-    }
-    result.longest_streak = std::max(stats.longest_streak, next.streak);
-
-    stats.streak = next.streak;
-    stats.gems += result.gems_earned;
+    stats.streak = next->streak;
+    stats.gems += result->gems_earned;
     stats.last_review_date = std::string(today);
-    stats.longest_streak = result.longest_streak;
+    stats.longest_streak = result->longest_streak;
     if (auto written = stats_repo.upsert(stats); !written) return fail(written.error());
     return result;
   });
