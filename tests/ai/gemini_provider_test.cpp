@@ -79,7 +79,7 @@ TEST_F(GeminiProviderTest, FailureTextsPerOperation) {
 }
 
 TEST_F(GeminiProviderTest, DeadlineIsReportedAsTimeout) {
-  GeminiProvider provider{HttpClient(HttpClientOptions{std::chrono::milliseconds(300)})};
+  GeminiProvider provider{HttpClient(HttpClientOptions{std::chrono::milliseconds(1500)})};
   ScriptedReply stalled = ScriptedReply::json(200, "");
   stalled.chunks.clear();
   stalled.streamed = true;

@@ -121,7 +121,7 @@ TEST_F(OllamaProviderTest, StreamLinesSplitAcrossChunks) {
 }
 
 TEST_F(OllamaProviderTest, DeadlineEndsAStalledStreamWithAByteErrorAfterItsText) {
-  OllamaProvider provider{HttpClient(HttpClientOptions{std::chrono::milliseconds(400)})};
+  OllamaProvider provider{HttpClient(HttpClientOptions{std::chrono::milliseconds(1500)})};
   ScriptedReply reply = ScriptedReply::stream({"{\"message\":{\"content\":\"early\"}}\n"}, "application/x-ndjson");
   reply.ending = ScriptedReply::Ending::Stall;
   server_.enqueue(reply);
