@@ -13,6 +13,7 @@
 #include "core/plugins/wasm/compile.h"
 #include "core/plugins/wasm/store.h"
 #include "tests/plugins/wasm/module_builder.h"
+#include "tests/plugins/wasm/spectest_host.h"
 #include "tests/support/temp_dir.h"
 
 namespace travik::plugins::wasm::testing {
@@ -79,7 +80,9 @@ TEST(MutatedModule, IsRefusedOrRunsToAResultOrATrap) {
       StoreLimits limits;
       limits.max_memory_pages = 16;
       Store store(limits);
-      auto instance = store.instantiate(*module, {});
+      Imports imports;
+      define_spectest(store, imports);
+      auto instance = store.instantiate(*module, imports);
       if (instance) run_exports(store, **instance);
     }
   }

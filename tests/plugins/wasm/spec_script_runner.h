@@ -18,6 +18,7 @@
 
 #include "core/plugins/wasm/compile.h"
 #include "core/plugins/wasm/store.h"
+#include "tests/plugins/wasm/spectest_host.h"
 
 namespace travik::plugins::wasm::testing {
 
@@ -30,7 +31,7 @@ struct ScriptReport {
 class SpecScriptRunner {
  public:
   explicit SpecScriptRunner(std::filesystem::path script) : script_(std::move(script)), dir_(script_.parent_path()) {
-    define_spectest();
+    define_spectest(store_, imports_);
   }
 
   ScriptReport run() {
@@ -42,24 +43,6 @@ class SpecScriptRunner {
 
  private:
   using Json = nlohmann::json;
-
-  void define_spectest() {
-    auto nothing = [](HostContext&, std::span<const Value>, std::span<Value>) -> Expected<void> { return {}; };
-    using V = ValType;
-    const std::pair<const char*, std::vector<ValType>> prints[] = {
-        {"print", {}},          {"print_i32", {V::I32}}, {"print_i64", {V::I64}},
-        {"print_f32", {V::F32}}, {"print_f64", {V::F64}}, {"print_i32_f32", {V::I32, V::F32}},
-        {"print_f64_f64", {V::F64, V::F64}}};
-    for (const auto& [name, params] : prints) {
-      imports_.define("spectest", name, store_.add_host_function(FuncType{params, {}}, nothing));
-    }
-    imports_.define("spectest", "global_i32", store_.add_global({V::I32, false}, Value::i32(666)));
-    imports_.define("spectest", "global_i64", store_.add_global({V::I64, false}, Value::i64(666)));
-    imports_.define("spectest", "global_f32", store_.add_global({V::F32, false}, Value::f32(666.6f)));
-    imports_.define("spectest", "global_f64", store_.add_global({V::F64, false}, Value::f64(666.6)));
-    imports_.define("spectest", "table", *store_.add_table(TableType{V::FuncRef, {10, 20}}));
-    imports_.define("spectest", "memory", *store_.add_memory(MemoryType{{1, 2}}));
-  }
 
   void fail(const Json& command, const std::string& what) {
     report_.failures.push_back(fmt::format("line {}: {}: {}", command.value("line", 0),
