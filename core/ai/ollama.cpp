@@ -1,5 +1,6 @@
 #include "core/ai/ollama.h"
 
+#include "core/ai/http_status.h"
 #include "core/ai/provider_support.h"
 
 namespace travik::ai {
@@ -67,7 +68,11 @@ Result<bool> OllamaProvider::health_check(const ProviderConfig& config) const {
 Result<std::vector<std::string>> OllamaProvider::list_models(const ProviderConfig& config) const {
   auto response = client_.send(tags_request(config));
   if (!response) return fail(TravikError::ai_provider("Ollama list models failed: " + response.error().text));
-  // The status is ignored; the body decides.
+  // A server that refuses the listing is an error, not an empty list.
+  if (!is_success(response->status)) {
+    return fail(TravikError::ai_provider("Ollama list models error (" + status_text(response->status) +
+                                         "): " + (response->body_error ? std::string() : response->body)));
+  }
   if (response->body_error) {
     return fail(TravikError::ai_provider("Failed to parse Ollama models response: " + response->body_error->text));
   }

@@ -1,5 +1,6 @@
 #include "core/ai/openai.h"
 
+#include "core/ai/http_status.h"
 #include "core/ai/provider_support.h"
 
 namespace travik::ai {
@@ -97,8 +98,11 @@ Result<std::vector<std::string>> OpenAiProvider::list_models(const ProviderConfi
   request.headers.pop_back();  // a GET carries no content type
   auto response = client_.send(request);
   if (!response) return fail(TravikError::ai_provider("OpenAI list models failed: " + response.error().text));
-  // The status is not examined: a refused key answers with a JSON error
-  // object, which lists no models.
+  // A refused key or a missing endpoint is an error, not an empty list.
+  if (!is_success(response->status)) {
+    return fail(TravikError::ai_provider("OpenAI list models error (" + status_text(response->status) +
+                                         "): " + (response->body_error ? std::string() : response->body)));
+  }
   if (response->body_error) {
     return fail(TravikError::ai_provider("Failed to parse OpenAI models response: " + response->body_error->text));
   }

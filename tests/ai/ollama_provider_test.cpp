@@ -88,8 +88,11 @@ TEST_F(OllamaProviderTest, ListModelsAndHealth) {
   EXPECT_EQ(server_.last_request().target, "/api/tags");
   EXPECT_EQ(server_.last_request().method, "GET");
   server_.enqueue(ScriptedReply::json(404, R"({"error":"not found"})"));
+  EXPECT_EQ(error_of(provider_.list_models(config_for(server_.base_url()))),
+            R"(Ollama list models error (404 Not Found): {"error":"not found"})");
+  server_.enqueue(ScriptedReply::json(200, R"({"tags":[]})"));
   EXPECT_EQ(*provider_.list_models(config_for(server_.base_url())), std::vector<std::string>{});
-  server_.enqueue(ScriptedReply::text(404, "404 page not found"));
+  server_.enqueue(ScriptedReply::text(200, "<html>"));
   EXPECT_TRUE(error_of(provider_.list_models(config_for(server_.base_url())))
                   .starts_with("Failed to parse Ollama models response: "));
   EXPECT_TRUE(error_of(provider_.list_models(config_for(kClosedPort))).starts_with("Ollama list models failed: "));

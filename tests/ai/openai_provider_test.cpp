@@ -118,7 +118,7 @@ TEST_F(OpenAiProviderTest, KeyIsNotSentOverPlainHttpToAnotherMachine) {
   EXPECT_TRUE(error_of(provider_.list_models(config_for("http://192.0.2.10"))).starts_with("OpenAI API key not sent"));
 }
 
-TEST_F(OpenAiProviderTest, ListModelsKeepsGptIdsAndIgnoresTheStatus) {
+TEST_F(OpenAiProviderTest, ListModelsKeepsGptIdsAndFailsOnARefusal) {
   server_.enqueue(ScriptedReply::json(
       200, R"({"data":[{"id":"gpt-4o"},{"id":"llama3"},{"id":"GPT-4o"},{"name":"x"},{"id":"gpt-5.4"}]})"));
   auto models = provider_.list_models(config_for(server_.base_url()));
@@ -128,8 +128,10 @@ TEST_F(OpenAiProviderTest, ListModelsKeepsGptIdsAndIgnoresTheStatus) {
   EXPECT_EQ(server_.last_request().target, "/v1/models");
 
   server_.enqueue(ScriptedReply::json(401, R"({"error":{"message":"invalid key"}})"));
-  EXPECT_EQ(provider_.list_models(config_for(server_.base_url())).value_or(std::vector<std::string>{"x"}),
-            std::vector<std::string>{});
+  EXPECT_EQ(error_of(provider_.list_models(config_for(server_.base_url()))),
+            R"(OpenAI list models error (401 Unauthorized): {"error":{"message":"invalid key"}})");
+  server_.enqueue(ScriptedReply::json(200, R"({"object":"list"})"));
+  EXPECT_EQ(*provider_.list_models(config_for(server_.base_url())), std::vector<std::string>{});
   server_.enqueue(ScriptedReply::text(200, "<html>"));
   EXPECT_TRUE(error_of(provider_.list_models(config_for(server_.base_url())))
                   .starts_with("Failed to parse OpenAI models response: "));
