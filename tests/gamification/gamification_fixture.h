@@ -29,12 +29,6 @@ class GamificationTest : public travik::testing::StoreTest {
     ASSERT_TRUE(written.has_value()) << written.error().display();
   }
 
-  // Shorthand for the usual "local" user.
-  void put_stats(int32_t streak, int32_t gems, std::optional<std::string> last_day,
-                 int32_t longest_streak) const {
-    put_stats(UserStats{"local", streak, gems, std::move(last_day), longest_streak});
-  }
-
   std::optional<UserItem> item_of(const std::string& user_id, const std::string& item_name) const {
     auto found = ItemRepo(conn()).find_by_user_and_name(user_id, item_name);
     EXPECT_TRUE(found.has_value()) << found.error().display();
