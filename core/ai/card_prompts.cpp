@@ -146,15 +146,14 @@ std::optional<std::vector<RawCardUnit>> read_plan(const json& value) {
   auto record = Record::open(value, {"units"});
   if (!record) return std::nullopt;
   auto units = record->array_or_null(0);
-  if (!units) return std::nullopt;
-  std::vector<RawCardUnit> kept;
-  if (*units == nullptr) return std::nullopt;
+  if (!units || *units == nullptr) return std::nullopt;  // a missing list is an empty plan
   std::vector<RawCardUnit> all;
   for (const json& element : **units) {
     auto unit = read_unit(element);
     if (!unit) return std::nullopt;
     all.push_back(std::move(*unit));
   }
+  std::vector<RawCardUnit> kept;
   for (RawCardUnit& unit : all) {
     if (!trim_unicode_ws(unit.concept_name).empty()) kept.push_back(std::move(unit));
   }

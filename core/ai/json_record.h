@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <expected>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "core/ai/untrusted.h"
 
 namespace travik::ai {
 
@@ -51,14 +54,6 @@ class Record {
   std::vector<const char*> keys_;
   std::vector<const nlohmann::json*> fields_;
 };
-
-}  // namespace travik::ai
-
-#include <functional>
-
-#include "core/ai/untrusted.h"
-
-namespace travik::ai {
 
 // Reads a model reply as a record in two attempts: the whole reply, then
 // the inside of its first fenced block. `accept` reads the parsed document
