@@ -9,8 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "core/facade/dashboard_types.h"
+#include "core/facade/deck_types.h"
 #include "core/facade/ffi_error.h"
 #include "core/facade/guarded.h"
+#include "core/facade/statistics_types.h"
+#include "core/facade/tag_types.h"
 #include "core/facade/types.h"
 #include "core/plugins/hook_registry.h"
 #include "core/store/database.h"
@@ -46,9 +50,47 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   FfiResult<void> update_preferences(const std::string& user_id, const FfiUserPreferences& prefs);
 
   // ---- dashboard and statistics ----
+  FfiResult<FfiDashboardData> get_dashboard_data(const std::string& user_id);
+  FfiResult<FfiDashboardCritical> get_dashboard_critical(const std::string& user_id);
+
+  // A scope or deck id stands for that deck and every deck below it; none
+  // means all of the user's decks.
+  FfiResult<std::vector<FfiReviewStats>> get_review_stats(const std::string& user_id, int32_t days);
+  FfiResult<std::vector<FfiReviewStats>> get_review_stats_scoped(const std::string& user_id,
+                                                                 const std::optional<std::string>& scope,
+                                                                 int32_t days);
+  FfiResult<FfiTimeStats> get_time_stats(const std::string& user_id, const std::optional<std::string>& scope,
+                                         int32_t days);
+  FfiResult<std::vector<FfiRatingCount>> get_rating_distribution(const std::string& user_id,
+                                                                 const std::optional<std::string>& deck_id,
+                                                                 std::optional<int32_t> days);
+  FfiResult<std::vector<FfiCardStateCount>> get_card_state_distribution(
+      const std::string& user_id, const std::optional<std::string>& deck_id);
+  FfiResult<std::vector<FfiCardTime>> get_card_time_ranking(const std::string& user_id,
+                                                            const std::optional<std::string>& scope,
+                                                            int32_t limit);
+  FfiResult<std::vector<FfiReview>> get_card_reviews(const std::string& card_id);
   // (end of dashboard and statistics)
 
   // ---- decks and tags ----
+  FfiResult<FfiDeck> create_deck(const std::string& user_id, const std::string& name,
+                                 const std::string& description);
+  FfiResult<void> update_deck(const std::string& deck_id, const std::string& name,
+                              const std::string& description);
+  // Deletes the deck with every deck below it and all their cards.
+  FfiResult<void> delete_deck(const std::string& deck_id);
+  // No parent makes the deck top-level.
+  FfiResult<void> set_deck_parent(const std::string& deck_id, const std::optional<std::string>& parent_id);
+  FfiResult<void> set_deck_goal(const std::string& user_id, const std::string& deck_id,
+                                const std::optional<std::string>& target_date,
+                                std::optional<double> target_retention);
+
+  FfiResult<FfiTag> create_tag(const std::string& user_id, const std::string& name);
+  FfiResult<std::vector<FfiTag>> get_tags(const std::string& user_id);
+  FfiResult<std::vector<FfiTag>> get_card_tags(const std::string& card_id);
+  // Cards without tags have no entry.
+  FfiResult<std::unordered_map<std::string, std::vector<FfiTag>>> get_card_tags_bulk(
+      const std::vector<std::string>& card_ids);
   // (end of decks and tags)
 
   // ---- cards, bulk edits, search and scheduling ----

@@ -1,0 +1,107 @@
+// The home screen in one call: every deck with its figures, the totals, the
+// game statistics, today's activity and the streak warning. The full form
+// adds a year of daily review counts and the coming week's due counts. All
+// figures of one result come from one hold of the database mutex.
+#include "core/facade/streak_warning.h"
+#include "core/facade/travik_database.h"
+#include "core/gamification/stats_repo.h"
+#include "core/store/repos/deck_repo.h"
+#include "core/store/repos/review_repo.h"
+#include "core/store/types/calendar.h"
+
+namespace travik::facade {
+
+namespace {
+
+constexpr size_t kHeatmapDays = 365;
+constexpr size_t kForecastDays = 7;
+
+// The figures both forms share, and the two day lists of the full form.
+struct Dashboard {
+  std::vector<FfiDeck> decks;
+  FfiUserStats stats;
+  int32_t total_due = 0;
+  int32_t total_new = 0;
+  double retention_pct = 0.0;
+  int32_t studied_today = 0;
+  std::vector<FfiHeatmapDay> heatmap;
+  std::vector<FfiForecastDay> forecast;
+  std::optional<std::string> streak_at_risk_message;
+};
+
+// Deck counts, the streak alert and the warning go by the learner's local
+// day and time; cards studied today by the UTC day, like the review stamps.
+Result<Dashboard> gather(store::Connection conn, const std::string& user_id, bool with_day_lists) {
+  CivilDateTime local = local_now();
+  std::string local_day = format_date(local.date);
+  store::DeckRepo deck_repo(conn);
+  store::ReviewRepo review_repo(conn);
+  gamification::StatsRepo stats_repo(conn);
+  Dashboard out;
+
+  auto decks = deck_repo.find_all_by_user(user_id);
+  if (!decks) return fail(decks.error());
+  auto rollup = deck_repo.dashboard_counts_for_user(user_id, local_day);
+  if (!rollup) return fail(rollup.error());
+  out.decks.reserve(decks->size());
+  for (const auto& deck : *decks) {
+    out.decks.push_back(to_ffi(deck, *rollup));
+    out.total_due += out.decks.back().due_count;
+    out.total_new += out.decks.back().new_count;
+  }
+
+  auto stats = stats_repo.find_by_user(user_id);
+  if (!stats) return fail(stats.error());
+  UserStats user_stats = stats->value_or(gamification::zero_stats(user_id));
+
+  auto retention = review_repo.retention_pct(user_id);
+  if (!retention) return fail(retention.error());
+  out.retention_pct = *retention;
+
+  auto studied = stats_repo.cards_studied_today(user_id, format_date(utc_now().date));
+  if (!studied) return fail(studied.error());
+  out.studied_today = *studied;
+
+  if (with_day_lists) {
+    auto heatmap = review_repo.count_by_day(user_id, kHeatmapDays);
+    if (!heatmap) return fail(heatmap.error());
+    out.heatmap.reserve(heatmap->size());
+    for (const auto& day : *heatmap) out.heatmap.push_back(FfiHeatmapDay{day.day, day.count});
+
+    auto forecast = review_repo.forecast_next_days(user_id, kForecastDays);
+    if (!forecast) return fail(forecast.error());
+    out.forecast.reserve(forecast->size());
+    for (const auto& day : *forecast) out.forecast.push_back(FfiForecastDay{day.day, day.count});
+  }
+
+  auto dismissed = stats_repo.is_streak_alert_dismissed(user_id, local_day);
+  if (!dismissed) return fail(dismissed.error());
+  int32_t seconds_after_midnight = local.hour * 3600 + local.minute * 60 + local.second;
+  out.streak_at_risk_message = streak_warning(user_stats, out.studied_today, *dismissed, seconds_after_midnight);
+  out.stats = to_ffi(user_stats);
+  return out;
+}
+
+}  // namespace
+
+FfiResult<FfiDashboardData> TravikDatabase::get_dashboard_data(const std::string& user_id) {
+  auto gathered = with_store([&](store::Connection conn) { return lift(gather(conn, user_id, true)); });
+  if (!gathered) return ffi_fail(gathered.error());
+  Dashboard& d = *gathered;
+  return FfiDashboardData{std::move(d.decks),    d.stats,
+                          d.total_due,           d.total_new,
+                          d.retention_pct,       d.studied_today,
+                          std::move(d.heatmap),  std::move(d.forecast),
+                          std::move(d.streak_at_risk_message)};
+}
+
+FfiResult<FfiDashboardCritical> TravikDatabase::get_dashboard_critical(const std::string& user_id) {
+  auto gathered = with_store([&](store::Connection conn) { return lift(gather(conn, user_id, false)); });
+  if (!gathered) return ffi_fail(gathered.error());
+  Dashboard& d = *gathered;
+  return FfiDashboardCritical{std::move(d.decks),  d.stats,         d.total_due,
+                              d.total_new,         d.retention_pct, d.studied_today,
+                              std::move(d.streak_at_risk_message)};
+}
+
+}  // namespace travik::facade

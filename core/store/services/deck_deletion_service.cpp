@@ -1,0 +1,46 @@
+#include "core/store/services/deck_deletion_service.h"
+
+#include "core/store/repos/deck_repo.h"
+
+namespace travik::store {
+
+namespace {
+
+// Both statements select the user's deck ?1 and every deck below it; UNION
+// ends the walk on a cycle of parent links.
+constexpr std::string_view kDeletePendingCards =
+    "DELETE FROM ai_pending_cards WHERE deck_id IN ("
+    " WITH RECURSIVE sub(id) AS ("
+    "  SELECT id FROM decks WHERE id = ?1 AND user_id = ?2"
+    "  UNION"
+    "  SELECT d.id FROM decks d JOIN sub ON d.parent_id = sub.id"
+    " ) SELECT id FROM sub)";
+
+constexpr std::string_view kDeleteRemediationProposals =
+    "DELETE FROM remediation_proposals WHERE deck_id IN ("
+    " WITH RECURSIVE sub(id) AS ("
+    "  SELECT id FROM decks WHERE id = ?1 AND user_id = ?2"
+    "  UNION"
+    "  SELECT d.id FROM decks d JOIN sub ON d.parent_id = sub.id"
+    " ) SELECT id FROM sub)";
+
+}  // namespace
+
+Status DeckDeletionService::delete_deck(std::string_view deck_id, std::string_view user_id) const {
+  auto tx = Transaction::begin(conn_);
+  if (!tx) return fail(tx.error());
+  if (auto done = delete_dependents(kDeletePendingCards, deck_id, user_id); !done) return done;
+  if (auto done = delete_dependents(kDeleteRemediationProposals, deck_id, user_id); !done) return done;
+  if (auto done = DeckRepo(conn_).remove(deck_id, user_id); !done) return done;
+  return tx->commit();
+}
+
+Status DeckDeletionService::delete_dependents(std::string_view sql, std::string_view deck_id,
+                                              std::string_view user_id) const {
+  auto st = conn_.prepare(sql);
+  if (!st) return fail(st.error());
+  st->bind(1, deck_id).bind(2, user_id);
+  return st->run();
+}
+
+}  // namespace travik::store

@@ -1,0 +1,29 @@
+// Deletes a deck with its whole subtree. The schema cascades from a deck
+// into its sub-decks, notes and cards, but drafted cards waiting for
+// approval and lapse-remediation proposals refer to their deck without a
+// cascading key and would refuse the delete; they go first, in the same
+// transaction, so the deck and its drafts leave together or not at all.
+#pragma once
+
+#include <string_view>
+
+#include "core/store/sqlite.h"
+
+namespace travik::store {
+
+class DeckDeletionService {
+ public:
+  explicit DeckDeletionService(Connection conn) : conn_(conn) {}
+
+  // Deletes the user's deck, every deck below it and everything that hangs
+  // on them. A deck id the user does not have changes nothing. Opens its own
+  // transaction: do not call it inside another.
+  Status delete_deck(std::string_view deck_id, std::string_view user_id) const;
+
+ private:
+  Status delete_dependents(std::string_view sql, std::string_view deck_id, std::string_view user_id) const;
+
+  Connection conn_;
+};
+
+}  // namespace travik::store

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "tests/support/facade_fixture.h"
+
+namespace travik::facade {
+namespace {
+
+class TagOperationsTest : public testing::FacadeTest {
+ protected:
+  // Makes every later use of the database mutex fail.
+  void poison_database_lock() {
+    EXPECT_THROW(db_->with_store([](store::Connection) { throw std::runtime_error("boom"); }),
+                 std::runtime_error);
+  }
+
+  int64_t tag_rows() { return count("SELECT COUNT(*) FROM tags"); }
+};
+
+// "id:name" of each tag, sorted: the store returns a card's tags in no
+// particular order.
+std::vector<std::string> id_names(const std::vector<FfiTag>& tags) {
+  std::vector<std::string> out;
+  for (const auto& tag : tags) out.push_back(tag.id + ":" + tag.name);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(TagOperationsTest, CreateTagTrimsUnicodeWhiteSpaceAndReusesTheNameInAnyAsciiCase) {
+  auto created = db_->create_tag("local", " \t\u00a0Spanish Verbs\u2003\n");
+  ASSERT_TRUE(created.has_value()) << created.error().display();
+  EXPECT_EQ(created->name, "Spanish Verbs");
+  EXPECT_EQ(text("SELECT name FROM tags WHERE id = '" + created->id + "'"), "Spanish Verbs");
+  EXPECT_EQ(text("SELECT user_id FROM tags WHERE id = '" + created->id + "'"), "local");
+  EXPECT_EQ(text("SELECT color FROM tags WHERE id = '" + created->id + "'"), "<null>");
+
+  for (const char* name : {"spanish verbs", "SPANISH VERBS", "  Spanish Verbs "}) {
+    SCOPED_TRACE(name);
+    auto again = db_->create_tag("local", name);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(*again, *created);
+  }
+  EXPECT_EQ(tag_rows(), 1);
+
+  // Only ASCII letters fold: an accented capital is another name, and so is
+  // a name with white space inside.
+  auto accented = db_->create_tag("local", "Ärger");
+  ASSERT_TRUE(accented.has_value());
+  auto small = db_->create_tag("local", "ärger");
+  ASSERT_TRUE(small.has_value());
+  EXPECT_NE(small->id, accented->id);
+  auto inner = db_->create_tag("local", "SpanishVerbs");
+  ASSERT_TRUE(inner.has_value());
+  EXPECT_NE(inner->id, created->id);
+  EXPECT_EQ(tag_rows(), 4);
+}
+
+TEST_F(TagOperationsTest, EachUserHasTagsOfTheirOwn) {
+  auto mine = db_->create_tag("local", "Spanish");
+  auto theirs = db_->create_tag("someone-else", "spanish");
+  ASSERT_TRUE(mine.has_value() && theirs.has_value());
+  EXPECT_NE(mine->id, theirs->id);
+  EXPECT_EQ(theirs->name, "spanish");
+
+  auto listed = db_->get_tags("local");
+  ASSERT_TRUE(listed.has_value());
+  EXPECT_EQ(*listed, std::vector<FfiTag>{*mine});
+  auto nobody = db_->get_tags("nobody");
+  ASSERT_TRUE(nobody.has_value());
+  EXPECT_TRUE(nobody->empty());
+}
+
+TEST_F(TagOperationsTest, ArgumentsAreCheckedBeforeAnyLock) {
+  poison_database_lock();
+  for (const char* blank : {"", " ", "\t\r\n", "\u00a0\u3000"}) {
+    SCOPED_TRACE(blank);
+    auto created = db_->create_tag("local", blank);
+    ASSERT_FALSE(created.has_value());
+    EXPECT_EQ(created.error(), FfiError::invalid_input("Tag name cannot be empty"));
+  }
+  auto card_tags = db_->get_card_tags("");
+  ASSERT_FALSE(card_tags.has_value());
+  EXPECT_EQ(card_tags.error(), FfiError::invalid_input("card_id cannot be empty"));
+
+  auto none = db_->get_card_tags_bulk({});
+  ASSERT_TRUE(none.has_value());
+  EXPECT_TRUE(none->empty());
+
+  auto locked = db_->create_tag("local", "x");
+  ASSERT_FALSE(locked.has_value());
+  EXPECT_EQ(locked.error().message(), "Lock error: poisoned lock: another task failed inside");
+}
+
+TEST_F(TagOperationsTest, CardsCarryTheTagsOfTheirNotes) {
+  exec(R"(INSERT INTO decks (id, user_id, name) VALUES ('d', 'local', 'Deck');
+          INSERT INTO note_types (id, name, fields, card_templates) VALUES ('nt', 'Basic', '[]', '[]');
+          INSERT INTO notes (id, note_type_id, deck_id, field_values) VALUES
+            ('n1', 'nt', 'd', '{}'), ('n2', 'nt', 'd', '{}');
+          INSERT INTO cards (id, deck_id, front_content, back_content, note_id) VALUES
+            ('tagged', 'd', 'q', 'a', 'n1'), ('sibling', 'd', 'q', 'a', 'n1'),
+            ('untagged', 'd', 'q', 'a', 'n2');
+          INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('loose', 'd', 'q', 'a');
+          INSERT INTO tags (id, user_id, name, color) VALUES ('t1', 'local', 'verbs', '#fff'),
+                                                           ('t2', 'local', 'grammar', NULL);
+          INSERT INTO note_tags (note_id, tag_id) VALUES ('n1', 't1'), ('n1', 't2');)");
+
+  auto tags = db_->get_card_tags("tagged");
+  ASSERT_TRUE(tags.has_value()) << tags.error().display();
+  EXPECT_EQ(id_names(*tags), (std::vector<std::string>{"t1:verbs", "t2:grammar"}));
+
+  for (const char* card : {"untagged", "loose", "missing"}) {
+    SCOPED_TRACE(card);
+    auto empty = db_->get_card_tags(card);
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->empty());
+  }
+
+  auto bulk = db_->get_card_tags_bulk({"tagged", "untagged", "loose", "missing", ""});
+  ASSERT_TRUE(bulk.has_value()) << bulk.error().display();
+  ASSERT_EQ(bulk->size(), 1u);
+  ASSERT_TRUE(bulk->contains("tagged"));
+  EXPECT_EQ(id_names(bulk->at("tagged")), id_names(*tags));
+
+  auto both = db_->get_card_tags_bulk({"tagged", "sibling"});
+  ASSERT_TRUE(both.has_value());
+  EXPECT_EQ(both->size(), 2u);
+}
+
+}  // namespace
+}  // namespace travik::facade
