@@ -9,10 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "core/facade/card_types.h"
 #include "core/facade/dashboard_types.h"
 #include "core/facade/deck_types.h"
 #include "core/facade/ffi_error.h"
 #include "core/facade/guarded.h"
+#include "core/facade/scheduling_types.h"
+#include "core/facade/search_types.h"
 #include "core/facade/statistics_types.h"
 #include "core/facade/tag_types.h"
 #include "core/facade/types.h"
@@ -94,6 +97,51 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // (end of decks and tags)
 
   // ---- cards, bulk edits, search and scheduling ----
+  // An empty card type makes a basic card. The deck is not read first: an
+  // unknown deck fails as a database error.
+  FfiResult<FfiCard> create_card(const std::string& deck_id, const std::string& front, const std::string& back,
+                                 const std::string& card_type);
+  FfiResult<FfiCard> get_card(const std::string& card_id);
+  // Replaces front and back; every scheduling field stays.
+  FfiResult<void> update_card(const std::string& card_id, const std::string& front, const std::string& back);
+  FfiResult<void> update_card_css(const std::string& card_id, const std::string& css);
+  FfiResult<void> delete_card(const std::string& card_id);
+  // The deck's own cards; sub-decks are not included.
+  FfiResult<std::vector<FfiCard>> get_deck_cards(const std::string& deck_id);
+  FfiResult<uint32_t> get_deck_card_count(const std::string& deck_id);
+  // A cursor without "|" reads the first page.
+  FfiResult<FfiCardPage> get_deck_cards_page(const std::string& deck_id, const std::optional<std::string>& cursor,
+                                             uint32_t limit);
+
+  // The user id does not narrow the search: it covers every card.
+  FfiResult<std::vector<FfiCard>> search_cards(const std::string& user_id, const FfiSearchFilter& filter);
+  FfiResult<void> bulk_delete_cards(const std::vector<std::string>& card_ids);
+  FfiResult<void> bulk_tag_cards(const std::vector<std::string>& card_ids, const std::string& tag_id);
+  // Returns the number of tag links removed.
+  FfiResult<uint32_t> bulk_remove_tag(const std::vector<std::string>& card_ids, const std::string& tag_id);
+  FfiResult<void> bulk_flag_cards(const std::vector<std::string>& card_ids, int32_t flag);
+  // "red", "orange", "green" or "blue"; none clears the flag.
+  FfiResult<void> bulk_flag(const std::vector<std::string>& card_ids, const std::optional<std::string>& flag_color);
+  FfiResult<void> bulk_suspend_cards(const std::vector<std::string>& card_ids, bool suspend);
+  FfiResult<void> bulk_suspend(const std::vector<std::string>& card_ids, bool suspended);
+  FfiResult<void> bulk_move_cards(const std::vector<std::string>& card_ids, const std::string& target_deck_id);
+
+  // The card is found by id alone; the user id selects the preferences.
+  FfiResult<FfiIntervalPreview> preview_intervals(const std::string& card_id, const std::string& user_id,
+                                                  const std::string& now);
+  FfiResult<std::vector<double>> get_fsrs_parameters(const std::string& user_id);
+  FfiResult<std::vector<double>> reset_fsrs_parameters(const std::string& user_id);
+  // Fits the weights to the user's review log without holding the database
+  // mutex, then stores them.
+  FfiResult<FfiOptimizeResult> optimize_fsrs_parameters(const std::string& user_id);
+  // A deck covers its subtree; none covers all of the user's decks.
+  FfiResult<FfiRetentionForecast> get_retention_forecast(const std::string& user_id,
+                                                         const std::optional<std::string>& deck_id,
+                                                         uint32_t horizon_days, int64_t now_unix);
+  // A deck covers that deck's own cards.
+  FfiResult<std::vector<FfiCardRetention>> get_card_retention_snapshot(const std::string& user_id,
+                                                                       const std::optional<std::string>& deck_id,
+                                                                       int64_t now_unix);
   // (end of cards, bulk edits, search and scheduling)
 
   // ---- gamification ----
