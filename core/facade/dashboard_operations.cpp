@@ -88,20 +88,28 @@ FfiResult<FfiDashboardData> TravikDatabase::get_dashboard_data(const std::string
   auto gathered = with_store([&](store::Connection conn) { return lift(gather(conn, user_id, true)); });
   if (!gathered) return ffi_fail(gathered.error());
   Dashboard& d = *gathered;
-  return FfiDashboardData{std::move(d.decks),    d.stats,
-                          d.total_due,           d.total_new,
-                          d.retention_pct,       d.studied_today,
-                          std::move(d.heatmap),  std::move(d.forecast),
-                          std::move(d.streak_at_risk_message)};
+  return FfiDashboardData{.decks = std::move(d.decks),
+                          .stats = d.stats,
+                          .total_due = d.total_due,
+                          .total_new = d.total_new,
+                          .retention_pct = d.retention_pct,
+                          .studied_today = d.studied_today,
+                          .heatmap = std::move(d.heatmap),
+                          .forecast = std::move(d.forecast),
+                          .streak_at_risk_message = std::move(d.streak_at_risk_message)};
 }
 
 FfiResult<FfiDashboardCritical> TravikDatabase::get_dashboard_critical(const std::string& user_id) {
   auto gathered = with_store([&](store::Connection conn) { return lift(gather(conn, user_id, false)); });
   if (!gathered) return ffi_fail(gathered.error());
   Dashboard& d = *gathered;
-  return FfiDashboardCritical{std::move(d.decks),  d.stats,         d.total_due,
-                              d.total_new,         d.retention_pct, d.studied_today,
-                              std::move(d.streak_at_risk_message)};
+  return FfiDashboardCritical{.decks = std::move(d.decks),
+                              .stats = d.stats,
+                              .total_due = d.total_due,
+                              .total_new = d.total_new,
+                              .retention_pct = d.retention_pct,
+                              .studied_today = d.studied_today,
+                              .streak_at_risk_message = std::move(d.streak_at_risk_message)};
 }
 
 }  // namespace travik::facade

@@ -103,18 +103,18 @@ FfiResult<FfiTimeStats> TravikDatabase::get_time_stats(const std::string& user_i
 FfiResult<std::vector<FfiRatingCount>> TravikDatabase::get_rating_distribution(
     const std::string& user_id, const std::optional<std::string>& deck_id, std::optional<int32_t> days) {
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiRatingCount>> {
-    return convert_rows<FfiRatingCount>(store::ReviewRepo(conn).rating_distribution(user_id, view_of(deck_id), days),
-                        [](const store::RatingCount& row) { return FfiRatingCount{row.rating, row.count}; });
+    return convert_rows<FfiRatingCount>(
+        store::ReviewRepo(conn).rating_distribution(user_id, view_of(deck_id), days),
+        [](const store::RatingCount& row) { return FfiRatingCount{row.rating, row.count}; });
   });
 }
 
 FfiResult<std::vector<FfiCardStateCount>> TravikDatabase::get_card_state_distribution(
     const std::string& user_id, const std::optional<std::string>& deck_id) {
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiCardStateCount>> {
-    return convert_rows<FfiCardStateCount>(store::CardRepo(conn).card_state_distribution(user_id, deck_id),
-                        [](const store::CardStateCount& row) {
-                          return FfiCardStateCount{card_state_from_text(row.state), row.count};
-                        });
+    return convert_rows<FfiCardStateCount>(
+        store::CardRepo(conn).card_state_distribution(user_id, deck_id),
+        [](const store::CardStateCount& row) { return FfiCardStateCount{card_state_from_text(row.state), row.count}; });
   });
 }
 
@@ -122,10 +122,9 @@ FfiResult<std::vector<FfiCardTime>> TravikDatabase::get_card_time_ranking(const 
                                                                           const std::optional<std::string>& scope,
                                                                           int32_t limit) {
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiCardTime>> {
-    return convert_rows<FfiCardTime>(store::ReviewRepo(conn).card_time_ranking(user_id, view_of(scope), limit),
-                        [](const store::CardTime& row) {
-                          return FfiCardTime{row.card_id, row.front, row.total_ms, row.avg_ms};
-                        });
+    return convert_rows<FfiCardTime>(
+        store::ReviewRepo(conn).card_time_ranking(user_id, view_of(scope), limit),
+        [](const store::CardTime& row) { return FfiCardTime{row.card_id, row.front, row.total_ms, row.avg_ms}; });
   });
 }
 
