@@ -191,6 +191,16 @@ TEST_F(DashboardOperationsTest, LocalAndUtcDaysEachServeTheirOwnFigures) {
   EXPECT_FALSE(after.streak_at_risk_message.has_value());
 }
 
+TEST_F(DashboardOperationsTest, AFailingStoreReadFailsTheWholeDashboard) {
+  exec("INSERT INTO decks (id, user_id, name) VALUES ('d', 'local', 'Deck'); DROP TABLE user_stats;");
+  auto full = db_->get_dashboard_data("local");
+  ASSERT_FALSE(full.has_value());
+  EXPECT_EQ(full.error(), FfiError::database("no such table: user_stats"));
+  auto first_paint = db_->get_dashboard_critical("local");
+  ASSERT_FALSE(first_paint.has_value());
+  EXPECT_EQ(first_paint.error(), FfiError::database("no such table: user_stats"));
+}
+
 TEST(StreakWarningTest, ShowsOnlyForAnUnprotectedStreakAndTurnsUrgentAtSixInTheEvening) {
   UserStats five;
   five.streak = 5;
