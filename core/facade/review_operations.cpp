@@ -88,20 +88,46 @@ Card scheduled_card(const Card& loaded, const srs::ScheduleResult& result, const
   return card;
 }
 
-// A plugin's interval replaces the scheduler's; the due day follows from the
-// day of the answer. A card left in a learning state by the scheduler would
-// otherwise have neither a due time nor a reachable due day, so its due time
-// becomes the start of that day.
+// A plugin's interval replaces the scheduler's for an answer that leaves the
+// card in review; the due day follows from the day of the answer. (A card in
+// a learning state is found by its due time, which an interval in days
+// cannot give, so no override applies there.)
 void apply_override(Card& card, int32_t interval, const std::string& now) {
+  if (card.card_state != "review") return;
   card.interval = interval;
   auto day = parse_date(std::string_view(now).substr(0, 10));
   if (!day) return;
-  CivilDate due = civil_from_days(days_from_civil(*day) + interval);
-  card.due_date = format_date(due);
+  card.due_date = format_date(civil_from_days(days_from_civil(*day) + interval));
   card.due_timestamp.reset();
-  if (card.card_state == "learning" || card.card_state == "relearning") {
-    card.due_timestamp = format_datetime(CivilDateTime{due, 0, 0, 0, 0});
-  }
+}
+
+Review review_row(const std::string& card_id, const std::string& user_id, FfiRating rating, const Card& before,
+                  const Card& after, const std::string& now, int32_t duration_ms) {
+  Review review;
+  review.id = new_uuid_v4();
+  review.card_id = card_id;
+  review.user_id = user_id;
+  review.rating = rating_text(rating);
+  review.ease_factor_before = before.ease_factor;
+  review.ease_factor_after = after.ease_factor;
+  review.interval_before = before.interval;
+  review.interval_after = after.interval;
+  review.duration_ms = duration_ms;
+  review.reviewed_at = now;
+  return review;
+}
+
+// Loads a card of one of the user's decks. A card of someone else's deck
+// reads as missing: the write would change nothing, and no review row may be
+// logged for it.
+Result<Card> load_own_card(store::Connection conn, const std::string& card_id, const std::string& user_id) {
+  auto card = store::CardRepo(conn).find_by_id(card_id);
+  if (!card) return fail(card.error());
+  if (!*card) return fail(TravikError::not_found("Card", card_id));
+  auto deck = store::DeckRepo(conn).find_by_id((*card)->deck_id);
+  if (!deck) return fail(deck.error());
+  if (!*deck || (*deck)->user_id != user_id) return fail(TravikError::not_found("Card", card_id));
+  return std::move(**card);
 }
 
 }  // namespace
@@ -142,23 +168,17 @@ FfiResult<FfiReviewResult> TravikDatabase::submit_review(const std::string& card
     Card card;
     UserPreferences preferences;
   };
-  auto loaded = with_store([&](store::Connection conn) -> FfiResult<Loaded> {
-    auto card = store::CardRepo(conn).find_by_id(card_id);
-    if (!card) return ffi_fail(FfiError::from(card.error()));
-    if (!*card) return ffi_fail(FfiError::from(TravikError::not_found("Card", card_id)));
-    // The card write is limited to the user's decks; refusing a card of
-    // someone else's deck here keeps a review row from being logged for it.
-    auto deck = store::DeckRepo(conn).find_by_id((*card)->deck_id);
-    if (!deck) return ffi_fail(FfiError::from(deck.error()));
-    if (!*deck || (*deck)->user_id != user_id) {
-      return ffi_fail(FfiError::from(TravikError::not_found("Card", card_id)));
-    }
+  auto loaded = with_store([&](store::Connection conn) -> Result<Loaded> {
+    auto card = load_own_card(conn, card_id, user_id);
+    if (!card) return fail(card.error());
     auto preferences = store::PrefsRepo(conn).find_by_user(user_id);
-    if (!preferences) return ffi_fail(FfiError::from(preferences.error()));
-    return Loaded{std::move(**card), preferences->value_or(store::default_preferences(user_id))};
+    if (!preferences) return fail(preferences.error());
+    return Loaded{std::move(*card), preferences->value_or(store::default_preferences(user_id))};
   });
   if (!loaded) return ffi_fail(loaded.error());
-  const Card& card = loaded->card;
+  if (!*loaded) return ffi_fail(FfiError::from(loaded->error()));
+  const Card& card = (*loaded)->card;
+  const UserPreferences& preferences = (*loaded)->preferences;
   srs::Rating grade = to_rating(rating);
 
   std::optional<Json> override_answer;
@@ -171,30 +191,40 @@ FfiResult<FfiReviewResult> TravikDatabase::submit_review(const std::string& card
     if (!parsed.is_discarded()) override_answer = std::move(parsed);
   });
 
-  auto result = srs::schedule_review(card, grade, loaded->preferences, duration_ms, now);
-  if (!result) return ffi_fail(FfiError::from(result.error()));
+  // Schedules an answer to `base`; pure, so it can run again on a fresher copy.
+  auto schedule = [&](const Card& base) -> Result<Card> {
+    auto result = srs::schedule_review(base, grade, preferences, duration_ms, now);
+    if (!result) return fail(result.error());
+    Card next = scheduled_card(base, *result, now);
+    if (auto interval = override_interval(override_answer)) apply_override(next, *interval, now);
+    return next;
+  };
+  auto first = schedule(card);
+  if (!first) return ffi_fail(FfiError::from(first.error()));
 
-  Card written = scheduled_card(card, *result, now);
-  if (auto interval = override_interval(override_answer)) apply_override(written, *interval, now);
-
-  auto stored = with_store([&](store::Connection conn) -> FfiResult<void> {
-    if (auto status = store::CardRepo(conn).update(written, user_id); !status) {
-      return ffi_fail(FfiError::from(status.error()));
+  // The card and its review row are written together. The card is read again
+  // inside the transaction: when another answer changed it since the first
+  // read, this answer is scheduled on the fresh copy so neither is lost.
+  auto stored = with_store([&](store::Connection conn) -> Result<Card> {
+    auto tx = store::Transaction::begin(conn);
+    if (!tx) return fail(tx.error());
+    auto current = load_own_card(conn, card_id, user_id);
+    if (!current) return fail(current.error());
+    Card written = *first;
+    if (*current != card) {
+      auto again = schedule(*current);
+      if (!again) return fail(again.error());
+      written = std::move(*again);
     }
-    Review review;
-    review.id = new_uuid_v4();
-    review.card_id = card_id;
-    review.user_id = user_id;
-    review.rating = rating_text(rating);
-    review.ease_factor_before = card.ease_factor;
-    review.ease_factor_after = written.ease_factor;
-    review.interval_before = card.interval;
-    review.interval_after = written.interval;
-    review.duration_ms = duration_ms;
-    review.reviewed_at = now;
-    return lift(store::ReviewRepo(conn).create(review));
+    if (auto status = store::CardRepo(conn).update(written, user_id); !status) return fail(status.error());
+    Review review = review_row(card_id, user_id, rating, *current, written, now, duration_ms);
+    if (auto status = store::ReviewRepo(conn).create(review); !status) return fail(status.error());
+    if (auto status = tx->commit(); !status) return fail(status.error());
+    return written;
   });
   if (!stored) return ffi_fail(stored.error());
+  if (!*stored) return ffi_fail(FfiError::from(stored->error()));
+  const Card& written = **stored;
 
   (void)read_registry([&](const plugins::HookRegistry& registry) {
     if (registry.count_for(plugins::HookType::OnAfterReview) == 0) return;

@@ -160,7 +160,7 @@ TEST_F(ReviewOperationsTest, UnqualifiedOverridesAreIgnored) {
   }
 }
 
-TEST_F(ReviewOperationsTest, OverrideOfALearningAnswerKeepsTheCardReachable) {
+TEST_F(ReviewOperationsTest, OverrideAppliesOnlyToAnswersThatLeaveTheCardInReview) {
   auto* plugin = add_plugin("p", {HookType::OnReviewOverride});
   plugin->review_override = [](const std::string&, const std::string&) {
     return Result<std::optional<std::string>>(R"({"interval":3})");
@@ -168,10 +168,30 @@ TEST_F(ReviewOperationsTest, OverrideOfALearningAnswerKeepsTheCardReachable) {
   auto result = db_->submit_review("new1", FfiRating::Good, "local", kNow, 3000);
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(result->new_state, FfiCardState::Learning);
-  EXPECT_EQ(text("SELECT due_timestamp FROM cards WHERE id = 'new1'"), "2026-01-18T00:00:00");
-  auto due = db_->get_due_cards("d1", "local", "2026-01-18", "2026-01-18T08:00:00");
-  ASSERT_TRUE(due.has_value());
-  EXPECT_EQ(due->front().id, "new1");
+  EXPECT_EQ(result->new_interval, 0);
+  EXPECT_EQ(text("SELECT due_timestamp FROM cards WHERE id = 'new1'"), "2026-01-15T10:01:00");
+}
+
+TEST_F(ReviewOperationsTest, AnAnswerLandingBetweenTheTwoPhasesIsNotLost) {
+  // The override hook runs between the read and the write of an answer, with
+  // no database lock held: a second answer given from inside it lands there.
+  auto* plugin = add_plugin("p", {HookType::OnReviewOverride});
+  bool nested = false;
+  plugin->review_override = [&](const std::string&, const std::string&) {
+    if (!nested) {
+      nested = true;
+      auto inner = db_->submit_review("rev1", FfiRating::Again, "local", kNow, 1000);
+      EXPECT_TRUE(inner.has_value());
+    }
+    return Result<std::optional<std::string>>(std::nullopt);
+  };
+  auto outer = db_->submit_review("rev1", FfiRating::Good, "local", "2026-01-15T10:05:00", 2000);
+  ASSERT_TRUE(outer.has_value()) << outer.error().display();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM reviews WHERE card_id = 'rev1'"), 2);
+  // The outer answer was scheduled on the card as the inner one left it.
+  EXPECT_EQ(count("SELECT lapses FROM cards WHERE id = 'rev1'"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM reviews WHERE card_id = 'rev1' AND rating = 'good' AND interval_before = 0"),
+            1);
 }
 
 TEST_F(ReviewOperationsTest, LeechMarksStayAfterLaterAnswers) {
