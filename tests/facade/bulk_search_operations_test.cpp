@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <functional>
+#include <stdexcept>
+
+#include "tests/support/facade_fixture.h"
+
+namespace travik::facade {
+namespace {
+
+using Ids = std::vector<std::string>;
+
+class BulkSearchOperationsTest : public testing::FacadeTest {
+ protected:
+  // Decks D1 and D2; note n1 has cards a and b, note n2 card c, card d has no
+  // note. Notes n1 and n2 carry tag t1; tag t2 is on no note.
+  void SetUp() override {
+    FacadeTest::SetUp();
+    exec(R"(INSERT INTO decks (id, user_id, name) VALUES ('D1', 'local', 'One'), ('D2', 'local', 'Two');
+            INSERT INTO note_types (id, name, fields, card_templates) VALUES ('nt', 'Basic', '[]', '[]');
+            INSERT INTO notes (id, note_type_id, deck_id, field_values) VALUES
+              ('n1', 'nt', 'D1', '{}'), ('n2', 'nt', 'D1', '{}');
+            INSERT INTO tags (id, name) VALUES ('t1', 'verbs'), ('t2', 'nouns');
+            INSERT INTO note_tags (note_id, tag_id) VALUES ('n1', 't1'), ('n2', 't1');
+            INSERT INTO cards (id, deck_id, note_id, front_content, back_content, card_type, card_state,
+                               flag, bookmarked, suspended, is_leech, interval, due_date, created_at) VALUES
+              ('a', 'D1', 'n1', 'la casa', 'house', 'basic', 'review', 1, 1, 0, 0, 9, '2026-03-01',
+               '2026-01-01T00:00:01.000Z'),
+              ('b', 'D1', 'n1', 'el perro', 'dog', 'cloze', 'new', 0, 0, 1, 0, 0, '2026-01-01',
+               '2026-01-01T00:00:02.000Z'),
+              ('c', 'D1', 'n2', 'el gato', 'cat', 'basic', 'learning', 2, 0, 0, 1, 2, '2026-02-01',
+               '2026-01-01T00:00:03.000Z'),
+              ('d', 'D2', NULL, 'la mesa', 'table', 'basic', 'new', 0, 1, 1, 1, 30, '2026-01-15',
+               '2026-01-01T00:00:04.000Z');)");
+  }
+
+  Ids search(const FfiSearchFilter& filter) {
+    auto cards = db_->search_cards("local", filter);
+    EXPECT_TRUE(cards.has_value()) << cards.error().display();
+    Ids ids;
+    for (const auto& card : cards.value_or(std::vector<FfiCard>{})) ids.push_back(card.id);
+    return ids;
+  }
+
+  std::string column_of(const std::string& column, const Ids& ids) {
+    std::string out;
+    for (const auto& id : ids) out += text("SELECT CAST(" + column + " AS TEXT) FROM cards WHERE id = '" + id + "'") + ",";
+    return out;
+  }
+
+  void poison_database_lock() {
+    EXPECT_THROW(db_->with_store([](store::Connection) { throw std::runtime_error("boom"); }), std::runtime_error);
+  }
+};
+
+TEST(SearchFilterConversion, EmptyTextsNegativeFlagsAndUnsetSwitchesSetNoCondition) {
+  FfiSearchFilter all_unset;
+  all_unset.sort_by = "created_at";
+  store::CardSearchFilter expected;
+  expected.limit = 50;
+  EXPECT_EQ(to_search_filter(all_unset), expected);
+
+  FfiSearchFilter set;
+  set.query = "is:new word";
+  set.deck_id = "D";
+  set.card_state = "review";
+  set.card_type = "cloze";
+  set.tag_names = {"t1", "t2"};
+  set.flag = 0;
+  set.bookmarked_only = true;
+  set.suspended_only = true;
+  set.leech_only = true;
+  set.card_ids = Ids{};
+  set.sort_by = "lapses";
+  set.sort_desc = true;
+  set.limit = -1;
+  set.offset = -7;
+  store::CardSearchFilter converted = to_search_filter(set);
+  EXPECT_EQ(converted.query, "is:new word");
+  EXPECT_EQ(converted.deck_id, "D");
+  EXPECT_EQ(converted.card_state, "review");
+  EXPECT_EQ(converted.card_type, "cloze");
+  EXPECT_EQ(converted.tag_ids, (Ids{"t1", "t2"}));
+  EXPECT_EQ(converted.flag, 0);
+  EXPECT_EQ(converted.bookmarked, true);
+  EXPECT_EQ(converted.suspended, true);
+  EXPECT_EQ(converted.is_leech, true);
+  EXPECT_EQ(converted.buried, std::nullopt);
+  EXPECT_EQ(converted.card_ids, Ids{});
+  EXPECT_EQ(converted.sort_by, store::CardSortKey::Lapses);
+  EXPECT_TRUE(converted.sort_desc);
+  EXPECT_EQ(converted.limit, -1);
+  EXPECT_EQ(converted.offset, -7);
+
+  const std::vector<std::pair<std::string, store::CardSortKey>> sort_keys = {
+      {"due_date", store::CardSortKey::DueDate},     {"interval", store::CardSortKey::Interval},
+      {"ease_factor", store::CardSortKey::EaseFactor}, {"lapses", store::CardSortKey::Lapses},
+      {"created_at", store::CardSortKey::CreatedAt}, {"due", store::CardSortKey::CreatedAt},
+      {"Interval", store::CardSortKey::CreatedAt},   {"", store::CardSortKey::CreatedAt}};
+  for (const auto& [name, key] : sort_keys) {
+    SCOPED_TRACE(name);
+    FfiSearchFilter filter;
+    filter.sort_by = name;
+    EXPECT_EQ(to_search_filter(filter).sort_by, key);
+  }
+}
+
+TEST_F(BulkSearchOperationsTest, TheDefaultFilterPagesEveryCardOfTheStoreByCreationTime) {
+  // 55 more cards whose ids run against their creation order, in a deck of
+  // another user: the search is not narrowed by user.
+  exec(R"(INSERT INTO decks (id, user_id, name) VALUES ('X', 'someone-else', 'Theirs');
+          WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 55)
+          INSERT INTO cards (id, deck_id, front_content, back_content, created_at)
+            SELECT printf('k%02d', 56 - i), 'X', 'q', 'a', printf('2026-01-02T00:%02d:00.000Z', i) FROM n;)");
+  Ids in_creation_order = {"a", "b", "c", "d"};
+  for (int i = 55; i >= 1; --i) in_creation_order.push_back(fmt::format("k{:02}", i));
+
+  FfiSearchFilter filter;
+  filter.flag = -1;
+  filter.sort_by = "created_at";
+  filter.limit = 50;
+  filter.offset = 0;
+  EXPECT_EQ(search(filter), Ids(in_creation_order.begin(), in_creation_order.begin() + 50));
+
+  filter.sort_by = "due";  // not a key: creation time
+  filter.offset = 50;
+  EXPECT_EQ(search(filter), Ids(in_creation_order.begin() + 50, in_creation_order.end()));
+
+  filter.limit = -1;  // every match after the offset
+  filter.offset = 3;
+  EXPECT_EQ(search(filter), Ids(in_creation_order.begin() + 3, in_creation_order.end()));
+
+  filter.sort_desc = true;
+  filter.limit = 2;
+  filter.offset = 0;
+  EXPECT_EQ(search(filter), (Ids{"k01", "k02"}));
+}
+
+TEST_F(BulkSearchOperationsTest, EachCriterionNarrowsTheSearch) {
+  struct Case {
+    const char* name;
+    std::function<void(FfiSearchFilter&)> set;
+    Ids expected;
+  };
+  const std::vector<Case> cases = {
+      {"nothing set", [](FfiSearchFilter&) {}, {"a", "b", "c", "d"}},
+      {"deck", [](FfiSearchFilter& f) { f.deck_id = "D2"; }, {"d"}},
+      {"state", [](FfiSearchFilter& f) { f.card_state = "new"; }, {"b", "d"}},
+      {"type", [](FfiSearchFilter& f) { f.card_type = "cloze"; }, {"b"}},
+      {"tag ids, cards without a note never match", [](FfiSearchFilter& f) { f.tag_names = {"t1"}; },
+       {"a", "b", "c"}},
+      {"unused tag", [](FfiSearchFilter& f) { f.tag_names = {"t2"}; }, {}},
+      {"unflagged", [](FfiSearchFilter& f) { f.flag = 0; }, {"b", "d"}},
+      {"flag", [](FfiSearchFilter& f) { f.flag = 2; }, {"c"}},
+      {"bookmarked", [](FfiSearchFilter& f) { f.bookmarked_only = true; }, {"a", "d"}},
+      {"suspended", [](FfiSearchFilter& f) { f.suspended_only = true; }, {"b", "d"}},
+      {"leech", [](FfiSearchFilter& f) { f.leech_only = true; }, {"c", "d"}},
+      {"id list", [](FfiSearchFilter& f) { f.card_ids = Ids{"d", "a", "zz"}; }, {"a", "d"}},
+      {"empty id list matches nothing", [](FfiSearchFilter& f) { f.card_ids = Ids{}; }, {}},
+      {"text prefix", [](FfiSearchFilter& f) { f.query = "pe"; }, {"b"}},
+      {"text and operator", [](FfiSearchFilter& f) { f.query = "el is:learn"; }, {"c"}},
+      {"operator only", [](FfiSearchFilter& f) { f.query = "prop:ivl>2"; }, {"a", "d"}},
+      {"punctuation only", [](FfiSearchFilter& f) { f.query = "--"; }, {}},
+      {"sort by interval, descending",
+       [](FfiSearchFilter& f) {
+         f.sort_by = "interval";
+         f.sort_desc = true;
+       },
+       {"d", "a", "c", "b"}},
+      {"sort by due date", [](FfiSearchFilter& f) { f.sort_by = "due_date"; }, {"b", "d", "c", "a"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FfiSearchFilter filter;
+    c.set(filter);
+    EXPECT_EQ(search(filter), c.expected);
+  }
+}
+
+TEST_F(BulkSearchOperationsTest, BulkEditsRefuseAnEmptySelectionOrIdBeforeTheLock) {
+  poison_database_lock();
+  const FfiError bad_ids = FfiError::invalid_input("card_ids cannot be empty or contain empty values");
+  struct Case {
+    const char* name;
+    std::function<FfiError(TravikDatabase&, const Ids&)> run;
+  };
+  const std::vector<Case> cases = {
+      {"bulk_delete_cards", [](TravikDatabase& db, const Ids& ids) { return db.bulk_delete_cards(ids).error(); }},
+      {"bulk_tag_cards", [](TravikDatabase& db, const Ids& ids) { return db.bulk_tag_cards(ids, "t1").error(); }},
+      {"bulk_remove_tag", [](TravikDatabase& db, const Ids& ids) { return db.bulk_remove_tag(ids, "t1").error(); }},
+      {"bulk_flag_cards", [](TravikDatabase& db, const Ids& ids) { return db.bulk_flag_cards(ids, 1).error(); }},
+      {"bulk_suspend_cards",
+       [](TravikDatabase& db, const Ids& ids) { return db.bulk_suspend_cards(ids, true).error(); }},
+      {"bulk_suspend", [](TravikDatabase& db, const Ids& ids) { return db.bulk_suspend(ids, false).error(); }},
+      {"bulk_move_cards", [](TravikDatabase& db, const Ids& ids) { return db.bulk_move_cards(ids, "D2").error(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.run(*db_, Ids{}), bad_ids);
+    EXPECT_EQ(c.run(*db_, Ids{"a", ""}), bad_ids);
+  }
+  EXPECT_EQ(db_->bulk_move_cards({"a"}, "").error(), FfiError::invalid_input("target_deck_id cannot be empty"));
+  EXPECT_EQ(db_->bulk_flag({"a"}, "Red").error().message(),
+            "Unknown flag color 'Red'. Expected red/orange/green/blue or null.");
+
+  // Past the checks, the poisoned lock is what fails.
+  EXPECT_EQ(db_->bulk_flag({}, std::nullopt).error().message(),
+            "Lock error: poisoned lock: another task failed inside");
+}
+
+TEST_F(BulkSearchOperationsTest, BulkFlagTakesTheFourColourNamesOrNoneAndNothingElse) {
+  const std::vector<std::pair<std::optional<std::string>, std::string>> colours = {
+      {"red", "1"}, {"orange", "2"}, {"green", "3"}, {"blue", "4"}, {std::nullopt, "0"}};
+  for (const auto& [colour, stored] : colours) {
+    SCOPED_TRACE(colour.value_or("none"));
+    ASSERT_TRUE(db_->bulk_flag({"a", "d"}, colour).has_value());
+    EXPECT_EQ(column_of("flag", {"a", "d", "c"}), stored + "," + stored + ",2,");
+  }
+  ASSERT_TRUE(db_->bulk_flag({"a"}, "blue").has_value());
+  for (const std::string bad : {"Red", "", "purple"}) {
+    SCOPED_TRACE(bad);
+    auto refused = db_->bulk_flag({"a"}, bad);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(), FfiError::invalid_input(fmt::format(
+                                   "Unknown flag color '{}'. Expected red/orange/green/blue or null.", bad)));
+    EXPECT_EQ(column_of("flag", {"a"}), "4,");
+  }
+  // An empty selection is no error for the colour form.
+  EXPECT_TRUE(db_->bulk_flag({}, "red").has_value());
+}
+
+TEST_F(BulkSearchOperationsTest, BulkFlagCardsStoresAnyNumber) {
+  ASSERT_TRUE(db_->bulk_flag_cards({"a", "b"}, 99).has_value());
+  ASSERT_TRUE(db_->bulk_flag_cards({"c"}, -3).has_value());
+  EXPECT_EQ(column_of("flag", {"a", "b", "c", "d"}), "99,99,-3,0,");
+}
+
+TEST_F(BulkSearchOperationsTest, BothSuspendFormsSuspendAndUnsuspend) {
+  ASSERT_TRUE(db_->bulk_suspend_cards({"a", "c"}, true).has_value());
+  EXPECT_EQ(column_of("suspended", {"a", "b", "c", "d"}), "1,1,1,1,");
+  ASSERT_TRUE(db_->bulk_suspend_cards({"a", "b"}, false).has_value());
+  EXPECT_EQ(column_of("suspended", {"a", "b", "c", "d"}), "0,0,1,1,");
+  ASSERT_TRUE(db_->bulk_suspend({"c", "d"}, false).has_value());
+  ASSERT_TRUE(db_->bulk_suspend({"b"}, true).has_value());
+  EXPECT_EQ(column_of("suspended", {"a", "b", "c", "d"}), "0,1,0,0,");
+}
+
+TEST_F(BulkSearchOperationsTest, TaggingGoesThroughNotesAndUntaggingCountsLinks) {
+  ASSERT_TRUE(db_->bulk_tag_cards({"a", "c", "d"}, "t2").has_value());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM note_tags WHERE tag_id = 't2'"), 2);  // d has no note
+
+  // a and b share n1: one link.
+  EXPECT_EQ(db_->bulk_remove_tag({"a", "b"}, "t1"), 1u);
+  EXPECT_EQ(db_->bulk_remove_tag({"a", "b", "d", "missing"}, "t1"), 0u);
+  EXPECT_EQ(db_->bulk_remove_tag({"a", "c"}, "t2"), 2u);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM note_tags"), 1);
+
+  auto unknown_tag = db_->bulk_tag_cards({"a", "c"}, "no-such-tag");
+  ASSERT_FALSE(unknown_tag.has_value());
+  EXPECT_EQ(unknown_tag.error(), FfiError::database("FOREIGN KEY constraint failed"));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM note_tags"), 1);
+}
+
+TEST_F(BulkSearchOperationsTest, MovingToAMissingDeckMovesNothingAndDeleteTakesReviewsAlong) {
+  auto moved = db_->bulk_move_cards({"a", "b"}, "ghost");
+  ASSERT_FALSE(moved.has_value());
+  EXPECT_EQ(moved.error().kind(), FfiError::Kind::Database);
+  EXPECT_EQ(column_of("deck_id", {"a", "b"}), "D1,D1,");
+
+  ASSERT_TRUE(db_->bulk_move_cards({"a", "d"}, "D2").has_value());
+  EXPECT_EQ(column_of("deck_id", {"a", "b", "c", "d"}), "D2,D1,D1,D2,");
+
+  exec("INSERT INTO reviews (id, card_id, rating) VALUES ('r1', 'a', 'good'), ('r2', 'c', 'again')");
+  ASSERT_TRUE(db_->bulk_delete_cards({"a", "missing"}).has_value());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 3);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM reviews"), 1);
+}
+
+}  // namespace
+}  // namespace travik::facade
