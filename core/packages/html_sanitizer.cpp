@@ -57,10 +57,18 @@ std::string without_controls(std::string_view url) {
 
 bool is_entity_start(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '#'; }
 
+// Control characters other than tab and line feed go: the parser would read
+// them differently a second time (a carriage return as a line feed).
+bool is_dropped_control(char ch) {
+  auto c = static_cast<unsigned char>(ch);
+  return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F;
+}
+
 void append_text(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
-    if (c == '\0') continue;
+    if (is_dropped_control(c)) continue;
+    if (c == '\r') c = '\n';
     if (c == '<') out += "&lt;";
     else if (c == '&' && i + 1 < text.size() && is_entity_start(text[i + 1])) out += "&amp;";
     else out += c;
@@ -69,8 +77,9 @@ void append_text(std::string& out, std::string_view text) {
 
 void append_attribute_value(std::string& out, std::string_view value) {
   for (char c : value) {
+    if (is_dropped_control(c)) continue;
+    if (c == '\r') c = '\n';
     switch (c) {
-      case '\0': break;
       case '&': out += "&amp;"; break;
       case '"': out += "&quot;"; break;
       case '<': out += "&lt;"; break;

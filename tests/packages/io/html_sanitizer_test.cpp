@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "<span>x</span>"},
         SanitizeCase{"MarkdownJavascriptLink", "[x](javascript:alert(1)) ![i](/media/a%20b.png)",
                      "[x](#) ![i](/media/a%20b.png)"},
+        SanitizeCase{"ControlCharactersDropped", "a&#19;b&#13;d", "ab\nd"},
         SanitizeCase{"MarkdownRemoteImageKept", "![image](https://x.org/a.png)", "![image](https://x.org/a.png)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
