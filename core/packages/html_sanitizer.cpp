@@ -64,13 +64,18 @@ bool is_dropped_control(char ch) {
   return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F;
 }
 
-void append_text(std::string& out, std::string_view text) {
+void append_text(std::string& out, std::string_view raw) {
+  std::string text;
+  text.reserve(raw.size());
+  for (char c : raw) {
+    if (is_dropped_control(c)) continue;
+    text += c == '\r' ? '\n' : c;
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
-    if (is_dropped_control(c)) continue;
-    if (c == '\r') c = '\n';
     if (c == '<') out += "&lt;";
-    else if (c == '&' && i + 1 < text.size() && is_entity_start(text[i + 1])) out += "&amp;";
+    // An "&" that could start an entity, also with the text of a following node.
+    else if (c == '&' && (i + 1 == text.size() || is_entity_start(text[i + 1]))) out += "&amp;";
     else out += c;
   }
 }

@@ -1,0 +1,52 @@
+// The store side of an Anki import: the parsed package written into the
+// store for one user (decks, note types, notes, cards, tags, review log),
+// the history replayed into the schedules, and the cards an import-format
+// plugin produced.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/packages/anki_records.h"
+#include "core/packages/import_records.h"
+#include "core/store/sqlite.h"
+#include "core/store/types/error.h"
+
+namespace travik::packages {
+
+// One card an import-format plugin produced.
+struct PluginCard {
+  std::string front;
+  std::string back;
+};
+
+class ImportService {
+ public:
+  explicit ImportService(store::Connection conn) : conn_(conn) {}
+
+  // Reads the package without touching the store; its media files go to
+  // `media_dir`. `progress` may be null.
+  static Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_dir,
+                                       ImportProgressSink* progress);
+
+  // Writes the package for the user. Everything up to the review log is one
+  // transaction; a note that fails is counted and described in the result,
+  // and the import goes on. After the commit the imported history is
+  // replayed into the schedules and may fit the user's FSRS weights; those
+  // problems become texts in `errors`. The caller holds the connection
+  // exclusively.
+  Result<ImportResult> persist_apkg(ParsedApkg parsed, const std::string& user_id,
+                                    ImportProgressSink* progress) const;
+
+  // One new deck (named "Imported Deck" when `deck_name` is blank) with a new
+  // basic card per pair whose front is not blank, in one transaction; card
+  // text is sanitised like every other card text from outside.
+  Result<ImportResult> persist_plugin_cards(const std::string& user_id, const std::string& deck_name,
+                                            const std::vector<PluginCard>& cards) const;
+
+ private:
+  store::Connection conn_;
+};
+
+}  // namespace travik::packages

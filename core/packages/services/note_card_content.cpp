@@ -1,0 +1,117 @@
+#include "core/packages/services/note_card_content.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "core/packages/cloze.h"
+#include "core/packages/regex_passes.h"
+#include "core/packages/services/occlusion_json.h"
+
+namespace travik::packages {
+
+namespace {
+
+const RE2& cloze_detection_pattern() {
+  static const FixedPattern pattern(R"re(\{\{c\d+::)re");
+  return pattern;
+}
+
+std::string first_field_name(const AnkiNoteType& note_type) {
+  return note_type.fields.empty() ? "Front" : note_type.fields.front().name;
+}
+
+std::string value_of(const FieldMap& fields, const std::string& name) {
+  auto found = fields.find(name);
+  return found == fields.end() ? std::string() : found->second;
+}
+
+Result<CardContent> occlusion_content(const std::vector<std::string_view>& raw, const MediaNameMap& media) {
+  auto front = rewrite_occlusion_json(media, raw.front());
+  if (!front) return fail(front.error());
+  auto back = rewrite_occlusion_json(media, raw.size() > 1 ? raw[1] : raw.front());
+  if (!back) return fail(back.error());
+  return CardContent{std::move(*front), std::move(*back), "image_occlusion", {}};
+}
+
+CardContent cloze_content(const AnkiNoteType& note_type, const std::vector<std::string_view>& raw,
+                          const FieldMap& fields) {
+  CardContent content;
+  content.cloze_numbers = get_cloze_numbers(raw.front());
+  content.front = strip_cloze_numbers(value_of(fields, first_field_name(note_type)));
+  content.back = content.front;
+  const auto& defs = note_type.fields;
+  if (defs.size() >= 2) {
+    std::string_view extra = trim_unicode_space(value_of(fields, defs[1].name));
+    if (!extra.empty()) content.back = fmt::format("{}\n\n{}", content.back, extra);
+  }
+  for (std::size_t i = 2; i < defs.size(); ++i) {
+    std::string value = value_of(fields, defs[i].name);
+    std::string_view trimmed = trim_unicode_space(value);
+    if (!trimmed.empty()) content.back = fmt::format("{}\n\n---\n**{}**\n{}", content.back, defs[i].name, trimmed);
+  }
+  bool cloze = !content.cloze_numbers.empty() || content.front.find("{{") != std::string::npos;
+  content.card_type = cloze ? "cloze" : "basic";
+  return content;
+}
+
+CardContent basic_content(const AnkiNoteType& note_type, const FieldMap& fields) {
+  CardContent content;
+  content.card_type = "basic";
+  content.front = value_of(fields, first_field_name(note_type));
+  const auto& defs = note_type.fields;
+  if (defs.size() >= 2) content.back = value_of(fields, defs[1].name);
+  for (std::size_t i = 2; i < defs.size(); ++i) {
+    std::string value = value_of(fields, defs[i].name);
+    if (!value.empty()) content.back += fmt::format("\n\n---\n**{}**\n{}", defs[i].name, value);
+  }
+  return content;
+}
+
+}  // namespace
+
+std::vector<std::string_view> split_fields(std::string_view flds) {
+  std::vector<std::string_view> values;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = flds.find('\x1f', start);
+    if (end == std::string_view::npos) {
+      values.push_back(flds.substr(start));
+      return values;
+    }
+    values.push_back(flds.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+NoteKind note_kind(const AnkiNoteType& note_type, const std::vector<std::string_view>& raw) {
+  if (note_type.name == kOwnOcclusionTypeName) return NoteKind::OwnOcclusion;
+  if (note_type.kind == 1) return NoteKind::Cloze;
+  bool numbered = std::ranges::any_of(raw, [](std::string_view value) {
+    return RE2::PartialMatch(value, cloze_detection_pattern());
+  });
+  return numbered ? NoteKind::Cloze : NoteKind::Basic;
+}
+
+Result<CardContent> card_content(NoteKind kind, const AnkiNoteType& note_type,
+                                 const std::vector<std::string_view>& raw, const FieldMap& fields,
+                                 const MediaNameMap& media) {
+  switch (kind) {
+    case NoteKind::OwnOcclusion: return occlusion_content(raw, media);
+    case NoteKind::Cloze: return cloze_content(note_type, raw, fields);
+    case NoteKind::Basic: return basic_content(note_type, fields);
+  }
+  return basic_content(note_type, fields);
+}
+
+std::vector<std::int32_t> linked_ordinals(NoteKind kind, const std::vector<std::int32_t>& cloze_numbers) {
+  if (kind != NoteKind::Cloze || cloze_numbers.empty()) return {0};
+  std::vector<std::int32_t> ordinals;
+  for (std::int32_t number : cloze_numbers) {
+    std::int32_t ord = number > 1 ? number - 1 : 0;
+    if (std::ranges::find(ordinals, ord) == ordinals.end()) ordinals.push_back(ord);
+  }
+  return ordinals;
+}
+
+}  // namespace travik::packages

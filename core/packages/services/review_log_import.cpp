@@ -1,0 +1,82 @@
+#include "core/packages/services/review_log_import.h"
+
+#include <fmt/format.h>
+
+#include "core/store/repos/review_repo.h"
+#include "core/store/types/calendar.h"
+#include "core/store/types/uuid.h"
+
+namespace travik::packages {
+
+namespace {
+
+constexpr std::int32_t kEarliestRevlogYear = 2000;
+constexpr std::int64_t kMillisPerDay = 86400000;
+// About 270,000 years either side of 1970: far beyond any year the import
+// accepts, and safely inside the calendar arithmetic.
+constexpr std::int64_t kMaxCalendarDays = 100000000;
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+std::string reviewed_at_text(std::int64_t id) {
+  std::int64_t seconds = floor_div(id, 1000);
+  return format_datetime(from_unix_seconds(seconds)) + "Z";
+}
+
+void report(ImportProgressSink* progress, std::string message, std::uint32_t current, std::uint32_t total) {
+  if (progress) progress->report(ImportProgress{std::move(message), current, total, 5});
+}
+
+}  // namespace
+
+const char* rating_for_ease(std::int32_t ease) {
+  switch (ease) {
+    case 1: return "again";
+    case 2: return "hard";
+    case 4: return "easy";
+    default: return "good";
+  }
+}
+
+std::optional<std::int32_t> revlog_year(std::int64_t id) {
+  std::int64_t days = floor_div(id, kMillisPerDay);
+  if (days > kMaxCalendarDays || days < -kMaxCalendarDays) return std::nullopt;
+  return civil_from_days(days).year;
+}
+
+void import_review_log(ImportContext& context, ImportProgressSink* progress) {
+  const auto& rows = context.parsed.revlog;
+  auto total = static_cast<std::uint32_t>(rows.size());
+  report(progress, "Importing review history", 0, total);
+  std::int32_t latest_year = utc_now().date.year + 1;
+  store::ReviewRepo reviews(context.conn);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const AnkiRevlogEntry& row = rows[i];
+    if (auto card = context.maps.card_ids.find(row.cid); card != context.maps.card_ids.end()) {
+      std::int32_t year = revlog_year(row.id).value_or(0);
+      if (year < kEarliestRevlogYear || year > latest_year) {
+        ++context.result.reviews_skipped;
+        context.result.warnings.emplace_back(import_warning::InvalidRevlogTimestamp{row.id, year});
+      } else {
+        Review review{.id = new_uuid_v4(),
+                      .card_id = card->second,
+                      .user_id = context.user_id,
+                      .rating = rating_for_ease(row.ease),
+                      .ease_factor_before = std::nullopt,
+                      .ease_factor_after = row.factor > 0 ? std::optional<double>(row.factor / 1000.0) : std::nullopt,
+                      .interval_before = row.last_ivl,
+                      .interval_after = row.ivl,
+                      .duration_ms = row.time,
+                      .reviewed_at = reviewed_at_text(row.id)};
+        if (reviews.create(review)) ++context.result.reviews_imported;
+      }
+    }
+    if (progress && i % 100 == 0) report(progress, fmt::format("Review {}/{}", i + 1, total), static_cast<std::uint32_t>(i + 1), total);
+  }
+}
+
+}  // namespace travik::packages

@@ -1,0 +1,94 @@
+#include "core/packages/services/shared_html.h"
+
+#include <charconv>
+#include <string>
+#include <vector>
+
+#include "core/packages/html_cleaner.h"
+#include "core/packages/html_sanitizer.h"
+#include "core/packages/model_style.h"
+#include "core/packages/regex_passes.h"
+
+namespace travik::packages {
+
+namespace {
+
+// Brace markers stand aside while the Anki cleaner runs, which would
+// otherwise take them for template fields and drop them. Each is replaced
+// by a private-use character pair around its index; text that already holds
+// such a character is cleaned without this protection.
+constexpr std::string_view kMarkOpen = "\xEE\x80\x80";   // U+E000
+constexpr std::string_view kMarkClose = "\xEE\x80\x81";  // U+E001
+
+const RE2& brace_marker_pattern() {
+  static const FixedPattern pattern(R"re(\{\{[^}]*\}\})re");
+  return pattern;
+}
+
+const RE2& mark_pattern() {
+  static const FixedPattern pattern("\xEE\x80\x80([0-9]+)\xEE\x80\x81");
+  return pattern;
+}
+
+struct ProtectedText {
+  std::string text;
+  std::vector<std::string> markers;
+};
+
+ProtectedText protect_markers(std::string_view text) {
+  ProtectedText out;
+  if (text.find(kMarkOpen) != std::string_view::npos || text.find(kMarkClose) != std::string_view::npos) {
+    out.text = std::string(text);
+    return out;
+  }
+  out.text = replace_each(text, brace_marker_pattern(), [&](MatchGroups groups) {
+    out.markers.emplace_back(view(groups[0]));
+    return std::string(kMarkOpen) + std::to_string(out.markers.size() - 1) + std::string(kMarkClose);
+  });
+  return out;
+}
+
+std::string restore_markers(std::string_view text, const std::vector<std::string>& markers) {
+  if (markers.empty()) return std::string(text);
+  return replace_each(text, mark_pattern(), [&](MatchGroups groups) {
+    // The cleaner decodes numeric entities, so a mark can also come from the
+    // text itself; only an index this call handed out restores a marker.
+    std::string_view digits = view(groups[1]);
+    std::size_t index = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    bool known = error == std::errc() && end == digits.data() + digits.size() && index < markers.size();
+    return known ? markers[index] : std::string();
+  });
+}
+
+}  // namespace
+
+const RE2& unsafe_url_scheme_dq_pattern() {
+  static const FixedPattern pattern(R"re((?i)(href|src)\s*=\s*"\s*(?:javascript|data|vbscript|file)\s*:[^"]*")re");
+  return pattern;
+}
+
+const RE2& unsafe_url_scheme_sq_pattern() {
+  static const FixedPattern pattern(R"re((?i)(href|src)\s*=\s*'\s*(?:javascript|data|vbscript|file)\s*:[^']*')re");
+  return pattern;
+}
+
+const RE2& unsafe_url_scheme_uq_pattern() {
+  static const FixedPattern pattern(R"re((?i)(href|src)\s*=\s*(?:javascript|data|vbscript|file)\s*:[^\s>]*)re");
+  return pattern;
+}
+
+std::string neutralize_unsafe_urls(const RE2& pattern, std::string_view text) {
+  return replace_each(text, pattern, [](MatchGroups groups) { return std::string(view(groups[1])) + "=\"#\""; });
+}
+
+std::string sanitize_shared_html(std::string_view text) {
+  ProtectedText guarded = protect_markers(text);
+  std::string cleaned = clean_anki_html(guarded.text, MediaNameMap{}, ModelStyle{});
+  cleaned = neutralize_unsafe_urls(unsafe_url_scheme_dq_pattern(), cleaned);
+  cleaned = neutralize_unsafe_urls(unsafe_url_scheme_sq_pattern(), cleaned);
+  cleaned = neutralize_unsafe_urls(unsafe_url_scheme_uq_pattern(), cleaned);
+  return sanitize_card_html(restore_markers(cleaned, guarded.markers));
+}
+
+}  // namespace travik::packages

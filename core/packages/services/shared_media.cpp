@@ -1,0 +1,52 @@
+#include "core/packages/services/shared_media.h"
+
+#include <algorithm>
+
+#include "core/packages/html_cleaner.h"
+#include "core/packages/regex_passes.h"
+
+namespace travik::packages {
+
+namespace {
+
+const RE2& media_path_pattern() {
+  static const FixedPattern pattern(R"re(/media/([^)\s"'<>]+))re");
+  return pattern;
+}
+
+void collect_from(std::string_view text, std::vector<std::string>& names) {
+  re2::StringPiece input(text.data(), text.size());
+  std::string target;
+  while (RE2::FindAndConsume(&input, media_ref_pattern(), &target)) {
+    std::string name = percent_decode_media_ref(target);
+    if (std::ranges::find(names, name) == names.end()) names.push_back(std::move(name));
+  }
+}
+
+}  // namespace
+
+const RE2& media_ref_pattern() {
+  static const FixedPattern pattern(R"re(!\[.*?\]\((?:http://localhost:\d+/media/)?([^)]+)\))re");
+  return pattern;
+}
+
+std::vector<std::string> collect_media_names(const std::vector<Card>& cards) {
+  std::vector<std::string> names;
+  for (const Card& card : cards) {
+    collect_from(card.front_content, names);
+    collect_from(card.back_content, names);
+  }
+  return names;
+}
+
+std::string rewrite_media_references(std::string_view text, const std::map<std::string, std::string>& renames) {
+  if (renames.empty()) return std::string(text);
+  return replace_each(text, media_path_pattern(), [&](MatchGroups groups) {
+    std::string whole(view(groups[0]));
+    auto renamed = renames.find(percent_decode_media_ref(view(groups[1])));
+    if (renamed == renames.end()) return whole;
+    return "/media/" + percent_encode_media_name(renamed->second);
+  });
+}
+
+}  // namespace travik::packages

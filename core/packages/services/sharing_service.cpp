@@ -1,0 +1,179 @@
+#include "core/packages/services/sharing_service.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <map>
+
+#include "core/packages/media_names.h"
+#include "core/packages/media_writer.h"
+#include "core/packages/share_code.h"
+#include "core/packages/services/imported_schedule.h"
+#include "core/packages/services/shared_html.h"
+#include "core/packages/services/shared_media.h"
+#include "core/packages/services/store_transaction.h"
+#include "core/store/repos/card_repo.h"
+#include "core/store/repos/deck_repo.h"
+#include "core/store/types/calendar.h"
+#include "core/store/types/uuid.h"
+
+namespace travik::packages {
+
+namespace {
+
+struct DeckWithCards {
+  Deck deck;
+  std::vector<Card> cards;
+};
+
+Result<DeckWithCards> load_deck(store::Connection conn, const std::string& deck_id) {
+  auto deck = store::DeckRepo(conn).find_by_id(deck_id);
+  if (!deck) return fail(deck.error());
+  if (!*deck) return fail(TravikError::not_found("Deck", deck_id));
+  auto cards = store::CardRepo(conn).find_by_deck(deck_id);
+  if (!cards) return fail(cards.error());
+  return DeckWithCards{std::move(**deck), std::move(*cards)};
+}
+
+std::vector<ShareCard> share_cards(const std::vector<Card>& cards, bool include_scheduling) {
+  std::vector<ShareCard> shared;
+  shared.reserve(cards.size());
+  for (const Card& card : cards) shared.push_back(ShareCard::from_card(card, include_scheduling));
+  return shared;
+}
+
+void warn(const std::string& deck_id, std::size_t position, const std::string& problem) {
+  std::fprintf(stderr, "%s\n",
+               fmt::format("warning: shared card {} of deck {}: {}", position + 1, deck_id, problem).c_str());
+}
+
+Card card_from_share(const ShareCard& shared, const std::string& deck_id, const std::string& now,
+                     const std::map<std::string, std::string>& media_renames, std::size_t position) {
+  Card card{.id = new_uuid_v4(),
+            .deck_id = deck_id,
+            .front_content = sanitize_shared_html(rewrite_media_references(shared.front_content, media_renames)),
+            .back_content = sanitize_shared_html(rewrite_media_references(shared.back_content, media_renames)),
+            .card_type = shared.card_type,
+            .ease_factor = shared.ease_factor,
+            .interval = shared.interval,
+            .repetitions = 0,
+            .due_date = shared.due_date.empty() ? std::nullopt : std::optional<std::string>(shared.due_date),
+            .note_id = std::nullopt,
+            .template_index = 0,
+            .card_state = shared.card_state,
+            .learning_step = 0,
+            .due_timestamp = std::nullopt,
+            .stability = shared.stability,
+            .difficulty = shared.difficulty,
+            .last_review = std::nullopt,
+            .created_at = now,
+            .updated_at = now};
+  if (!is_card_type_name(card.card_type)) {
+    warn(deck_id, position, fmt::format("card type \"{}\" is unknown; imported as basic", card.card_type));
+    card.card_type = "basic";
+  }
+  if (auto problem = schedule_problem(card)) {
+    warn(deck_id, position, *problem + "; imported as a new card");
+    reset_to_new(card);
+  }
+  return card;
+}
+
+// Writes the archive's media files; returns the names that had to change.
+Result<std::map<std::string, std::string>> write_archive_media(const TravikImport& archive,
+                                                               const std::filesystem::path& media_dir) {
+  std::error_code error;
+  std::filesystem::create_directories(media_dir, error);
+  if (error) return fail(TravikError::internal(fmt::format("Failed to create media directory: {}", error.message())));
+  std::map<std::string, std::string> renames;
+  for (const TravikMediaFile& file : archive.media) {
+    auto name = safe_media_name(file.name);
+    if (!name) continue;
+    auto written = write_media_file(media_dir, *name, file.bytes);
+    if (!written) {
+      return fail(TravikError::internal(
+          fmt::format("Failed to write media file {}: {}", file.name, written.error().message())));
+    }
+    if (*written != *name) renames[*name] = *written;
+  }
+  return renames;
+}
+
+}  // namespace
+
+Result<std::string> SharingService::export_travik_file(const std::string& deck_id,
+                                                       const std::filesystem::path& media_dir,
+                                                       bool include_scheduling) const {
+  auto loaded = load_deck(conn_, deck_id);
+  if (!loaded) return fail(loaded.error());
+  TravikExport deck{.version = kTravikFormatVersion,
+                    .deck_name = loaded->deck.name,
+                    .deck_description = loaded->deck.description.value_or(""),
+                    .cards = share_cards(loaded->cards, include_scheduling),
+                    .media_files = collect_media_names(loaded->cards)};
+  return packages::export_travik_file(deck, media_dir);
+}
+
+Result<ShareCodeResult> SharingService::generate_share_code(const std::string& deck_id) const {
+  auto loaded = load_deck(conn_, deck_id);
+  if (!loaded) return fail(loaded.error());
+  SharePayload payload{.deck_name = loaded->deck.name,
+                       .deck_description = loaded->deck.description.value_or(""),
+                       .cards = share_cards(loaded->cards, true)};
+  auto fits = check_share_code_size(payload);
+  if (!fits) return fail(fits.error());
+  auto code = encode_share_code(payload);
+  if (!code) return fail(code.error());
+  return ShareCodeResult{std::move(*code), *fits};
+}
+
+Result<std::string> SharingService::import_from_share_code(std::string_view code, const std::string& user_id) const {
+  auto payload = decode_share_code(code);
+  if (!payload) return fail(payload.error());
+  return create_deck_from_share(*payload, user_id);
+}
+
+Result<std::string> SharingService::import_travik_file(std::string_view file_bytes, const std::string& user_id,
+                                                       const std::filesystem::path& media_dir) const {
+  auto archive = packages::import_travik_file(file_bytes);
+  if (!archive) return fail(archive.error());
+  return import_travik_archive(*archive, user_id, media_dir);
+}
+
+Result<std::string> SharingService::import_travik_archive(const TravikImport& archive, const std::string& user_id,
+                                                          const std::filesystem::path& media_dir) const {
+  auto renames = write_archive_media(archive, media_dir);
+  if (!renames) return fail(renames.error());
+  SharePayload payload{archive.deck.deck_name, archive.deck.deck_description, archive.deck.cards};
+  return create_deck(payload, user_id, *renames);
+}
+
+Result<std::string> SharingService::create_deck_from_share(const SharePayload& payload,
+                                                           const std::string& user_id) const {
+  return create_deck(payload, user_id, {});
+}
+
+Result<std::string> SharingService::create_deck(const SharePayload& payload, const std::string& user_id,
+                                                const std::map<std::string, std::string>& media_renames) const {
+  const std::string now = format_canonical(utc_now());
+  Deck deck{.id = new_uuid_v4(),
+            .user_id = user_id,
+            .name = payload.deck_name,
+            .description = payload.deck_description,
+            .share_code = std::nullopt,
+            .parent_id = std::nullopt,
+            .created_at = now,
+            .updated_at = now};
+  auto transaction = begin_import_transaction(conn_);
+  if (!transaction) return fail(transaction.error());
+  if (auto created = store::DeckRepo(conn_).create(deck); !created) return fail(created.error());
+  store::CardRepo cards(conn_);
+  for (std::size_t i = 0; i < payload.cards.size(); ++i) {
+    Card card = card_from_share(payload.cards[i], deck.id, now, media_renames, i);
+    if (auto created = cards.create(card); !created) return fail(created.error());
+  }
+  if (auto committed = commit_import_transaction(*transaction); !committed) return fail(committed.error());
+  return deck.id;
+}
+
+}  // namespace travik::packages

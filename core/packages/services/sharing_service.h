@@ -1,0 +1,63 @@
+// The store side of deck exchange: a deck as a .travik archive or a share
+// code, and either of them back into a new top-level deck.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "core/packages/share_payload.h"
+#include "core/packages/travik_archive.h"
+#include "core/store/sqlite.h"
+#include "core/store/types/error.h"
+
+namespace travik::packages {
+
+inline constexpr const char* kTravikFormatVersion = "1.0";
+
+struct ShareCodeResult {
+  std::string share_code;
+  bool fits_in_qr = false;
+};
+
+class SharingService {
+ public:
+  explicit SharingService(store::Connection conn) : conn_(conn) {}
+
+  // The deck's own cards, with the scheduling values only when asked, and
+  // the media files their images name. Unknown deck: NotFound "Deck".
+  Result<std::string> export_travik_file(const std::string& deck_id, const std::filesystem::path& media_dir,
+                                         bool include_scheduling) const;
+
+  // Share codes always carry the scheduling values.
+  Result<ShareCodeResult> generate_share_code(const std::string& deck_id) const;
+
+  // Decodes the code and creates the deck. Returns the new deck's id.
+  Result<std::string> import_from_share_code(std::string_view code, const std::string& user_id) const;
+
+  // Reads the archive, writes its media files, creates the deck.
+  Result<std::string> import_travik_file(std::string_view file_bytes, const std::string& user_id,
+                                         const std::filesystem::path& media_dir) const;
+
+  // The same for an archive that was already read (so a caller that needs
+  // its contents decodes it once). Media files never replace a different
+  // file: one whose name is taken gets a free name, and the cards'
+  // references follow it.
+  Result<std::string> import_travik_archive(const TravikImport& archive, const std::string& user_id,
+                                            const std::filesystem::path& media_dir) const;
+
+  // A new top-level deck with one card per shared card, in one transaction.
+  // Card sides are cleaned with sanitize_shared_html; scheduling values this
+  // program cannot use make a new card (reported on standard error).
+  Result<std::string> create_deck_from_share(const SharePayload& payload, const std::string& user_id) const;
+
+ private:
+  Result<std::string> create_deck(const SharePayload& payload, const std::string& user_id,
+                                  const std::map<std::string, std::string>& media_renames) const;
+
+  store::Connection conn_;
+};
+
+}  // namespace travik::packages
