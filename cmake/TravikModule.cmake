@@ -35,10 +35,12 @@ function(travik_test)
     add_executable(${target} ${source})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} travik_test_support
                           GTest::gtest GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${target}
-      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "TRAVIK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    # One CTest entry per program: a process per test case would start
+    # (and sanitise) hundreds of processes for no gain in what is checked.
+    add_test(NAME ${target} COMMAND ${target} --gtest_brief=1
+             WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(${target} PROPERTIES
+      ENVIRONMENT "TRAVIK_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      TIMEOUT 900)
   endforeach()
 endfunction()
