@@ -55,8 +55,6 @@ std::string without_controls(std::string_view url) {
   return out;
 }
 
-bool is_entity_start(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '#'; }
-
 // Control characters other than tab and line feed go: the parser would read
 // them differently a second time (a carriage return as a line feed).
 bool is_dropped_control(char ch) {
@@ -74,8 +72,8 @@ void append_text(std::string& out, std::string_view raw) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c == '<') out += "&lt;";
-    // An "&" that could start an entity, also with the text of a following node.
-    else if (c == '&' && (i + 1 == text.size() || is_entity_start(text[i + 1]))) out += "&amp;";
+    // Every "&": text of a later node could otherwise complete an entity.
+    else if (c == '&') out += "&amp;";
     else out += c;
   }
 }

@@ -14,8 +14,8 @@ namespace travik::packages {
 // carry code or foreign content (script, style, iframe, svg, ...) go with
 // their content; other elements give way to their content; a <br> becomes a
 // line feed. Markdown link and image targets with another scheme than http or
-// https become "#". Text keeps its bytes except that "<" and an "&" that could
-// start an entity are written as entities. Never fails; idempotent.
+// https become "#". Text keeps its bytes except that "<" and "&" are written as
+// entities. Never fails; idempotent.
 std::string sanitize_card_html(std::string_view html);
 
 // True for an address that card HTML may link to: http, https, or a
