@@ -10,6 +10,7 @@
 
 #include "core/packages/css_value.h"
 #include "core/packages/regex_passes.h"
+#include "core/packages/utf8_text.h"
 
 namespace travik::packages {
 namespace {
@@ -62,7 +63,8 @@ bool is_dropped_control(char ch) {
   return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F;
 }
 
-void append_text(std::string& out, std::string_view raw) {
+void append_text(std::string& out, std::string_view decoded) {
+  std::string raw = to_valid_utf8(decoded);
   std::string text;
   text.reserve(raw.size());
   for (char c : raw) {
@@ -78,8 +80,8 @@ void append_text(std::string& out, std::string_view raw) {
   }
 }
 
-void append_attribute_value(std::string& out, std::string_view value) {
-  for (char c : value) {
+void append_attribute_value(std::string& out, std::string_view raw) {
+  for (char c : to_valid_utf8(raw)) {
     if (is_dropped_control(c)) continue;
     if (c == '\r') c = '\n';
     switch (c) {

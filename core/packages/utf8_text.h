@@ -8,6 +8,9 @@ namespace travik::packages {
 
 bool is_valid_utf8(std::string_view text);
 
+// The text with every invalid UTF-8 sequence replaced by U+FFFD.
+std::string to_valid_utf8(std::string_view text);
+
 // Unicode lower case (root locale); invalid UTF-8 is returned unchanged.
 std::string to_lower_unicode(std::string_view text);
 

@@ -51,8 +51,8 @@ Card card_from_share(const ShareCard& shared, const std::string& deck_id, const 
                      const std::map<std::string, std::string>& media_renames, std::size_t position) {
   Card card{.id = new_uuid_v4(),
             .deck_id = deck_id,
-            .front_content = sanitize_shared_html(rewrite_media_references(shared.front_content, media_renames)),
-            .back_content = sanitize_shared_html(rewrite_media_references(shared.back_content, media_renames)),
+            .front_content = rewrite_media_references(sanitize_shared_html(shared.front_content), media_renames),
+            .back_content = rewrite_media_references(sanitize_shared_html(shared.back_content), media_renames),
             .card_type = shared.card_type,
             .ease_factor = shared.ease_factor,
             .interval = shared.interval,
