@@ -56,23 +56,36 @@ std::string without_controls(std::string_view url) {
   return out;
 }
 
-// Control characters other than tab and line feed go: the parser would read
-// them differently a second time (a carriage return as a line feed).
-bool is_dropped_control(char ch) {
-  auto c = static_cast<unsigned char>(ch);
-  return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F;
+// Text as the parser would read it back unchanged: valid UTF-8, without
+// control characters other than tab and line feed (a carriage return
+// becomes a line feed), and with noncharacters replaced by U+FFFD.
+std::string parser_stable(std::string_view decoded) {
+  std::string valid = to_valid_utf8(decoded);
+  std::string out;
+  out.reserve(valid.size());
+  for (std::size_t i = 0; i < valid.size();) {
+    auto c = static_cast<unsigned char>(valid[i]);
+    std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t cp = 0;
+    if (length == 1) {
+      cp = c;
+    } else {
+      cp = c & (0xFF >> (length + 1));
+      for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(valid[i + k]) & 0x3F);
+    }
+    bool control = (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || (cp >= 0x7F && cp <= 0x9F);
+    bool nonchar = (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE;
+    if (cp == '\r') out += '\n';
+    else if (nonchar) out += "\xEF\xBF\xBD";
+    else if (!control) out.append(valid, i, length);
+    i += length;
+  }
+  return out;
 }
 
 void append_text(std::string& out, std::string_view decoded) {
-  std::string raw = to_valid_utf8(decoded);
-  std::string text;
-  text.reserve(raw.size());
-  for (char c : raw) {
-    if (is_dropped_control(c)) continue;
-    text += c == '\r' ? '\n' : c;
-  }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
+  std::string text = parser_stable(decoded);
+  for (char c : text) {
     if (c == '<') out += "&lt;";
     // Every "&": text of a later node could otherwise complete an entity.
     else if (c == '&') out += "&amp;";
@@ -81,9 +94,7 @@ void append_text(std::string& out, std::string_view decoded) {
 }
 
 void append_attribute_value(std::string& out, std::string_view raw) {
-  for (char c : to_valid_utf8(raw)) {
-    if (is_dropped_control(c)) continue;
-    if (c == '\r') c = '\n';
+  for (char c : parser_stable(raw)) {
     switch (c) {
       case '&': out += "&amp;"; break;
       case '"': out += "&quot;"; break;
