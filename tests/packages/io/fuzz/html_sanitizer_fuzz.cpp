@@ -1,8 +1,9 @@
 // libFuzzer target: the card HTML sanitiser, alone and after the Anki
-// cleaner. Its output must be stable under a second pass and must not hold
-// a tag outside the allow list or an event-handler attribute.
+// cleaner. Its output must be stable under a second pass, and every tag in
+// it must be an allowed one carrying only allowed, double-quoted attributes.
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -11,18 +12,33 @@
 
 namespace {
 
+const std::set<std::string> kTags = {"span", "b", "i", "u", "strong", "em", "sub", "sup", "mark", "a"};
+const std::set<std::string> kAttributes = {"class", "title", "style", "href"};
+
+// Walks the output as the sanitiser writes it: text never holds "<", so
+// every "<" opens a tag of the form <name( attr="value")*> or </name>.
+void check_tags(const std::string& out) {
+  std::size_t i = 0;
+  while ((i = out.find('<', i)) != std::string::npos) {
+    ++i;
+    if (i < out.size() && out[i] == '/') ++i;
+    std::size_t name_end = out.find_first_of(" >", i);
+    if (name_end == std::string::npos || !kTags.contains(out.substr(i, name_end - i))) std::abort();
+    i = name_end;
+    while (out[i] == ' ') {
+      std::size_t eq = out.find("=\"", i);
+      if (eq == std::string::npos || !kAttributes.contains(out.substr(i + 1, eq - i - 1))) std::abort();
+      std::size_t close = out.find('"', eq + 2);
+      if (close == std::string::npos) std::abort();
+      i = close + 1;
+    }
+    if (out[i] != '>') std::abort();
+  }
+}
+
 void check(const std::string& out) {
   if (travik::packages::sanitize_card_html(out) != out) std::abort();
-  std::string lower;
-  for (char c : out) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  for (const char* forbidden : {"<script", "<iframe", "<img", "<svg", "<style", "<object", "<embed", " on"}) {
-    std::size_t at = lower.find(forbidden);
-    // " on" is only a fault inside a tag.
-    if (at == std::string::npos) continue;
-    if (std::string_view(forbidden) != " on") std::abort();
-    std::size_t open = lower.rfind('<', at), close = lower.rfind('>', at);
-    if (open != std::string::npos && (close == std::string::npos || close < open)) std::abort();
-  }
+  check_tags(out);
 }
 
 }  // namespace
