@@ -42,7 +42,8 @@ CardContent cloze_content(const AnkiNoteType& note_type, const std::vector<std::
   content.back = content.front;
   const auto& defs = note_type.fields;
   if (defs.size() >= 2) {
-    std::string_view extra = trim_unicode_space(value_of(fields, defs[1].name));
+    std::string value = value_of(fields, defs[1].name);
+    std::string_view extra = trim_unicode_space(value);
     if (!extra.empty()) content.back = fmt::format("{}\n\n{}", content.back, extra);
   }
   for (std::size_t i = 2; i < defs.size(); ++i) {

@@ -9,8 +9,10 @@ namespace travik::packages {
 
 namespace {
 
+// A reference inside a double-quoted attribute value may hold spaces; one
+// elsewhere (a Markdown target, bare text) ends at white space.
 const RE2& media_path_pattern() {
-  static const FixedPattern pattern(R"re(/media/([^)\s"'<>]+))re");
+  static const FixedPattern pattern(R"re("/media/([^"<>]+)"|/media/([^)\s"'<>]+))re");
   return pattern;
 }
 
@@ -42,10 +44,11 @@ std::vector<std::string> collect_media_names(const std::vector<Card>& cards) {
 std::string rewrite_media_references(std::string_view text, const std::map<std::string, std::string>& renames) {
   if (renames.empty()) return std::string(text);
   return replace_each(text, media_path_pattern(), [&](MatchGroups groups) {
-    std::string whole(view(groups[0]));
-    auto renamed = renames.find(percent_decode_media_ref(view(groups[1])));
-    if (renamed == renames.end()) return whole;
-    return "/media/" + percent_encode_media_name(renamed->second);
+    bool quoted = took_part(groups[1]);
+    auto renamed = renames.find(percent_decode_media_ref(view(quoted ? groups[1] : groups[2])));
+    if (renamed == renames.end()) return std::string(view(groups[0]));
+    std::string reference = "/media/" + percent_encode_media_name(renamed->second);
+    return quoted ? "\"" + reference + "\"" : reference;
   });
 }
 
