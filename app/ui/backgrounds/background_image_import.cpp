@@ -1,0 +1,103 @@
+#include "app/ui/backgrounds/background_image_import.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QUuid>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace travik::ui {
+namespace {
+
+constexpr std::array<const char*, 10> kAllowedExtensions{
+    "jpg", "jpeg", "png", "heic", "heif", "tif", "tiff", "gif", "bmp", "webp"};
+
+bool is_allowed_extension(const QString& extension) {
+  for (const char* allowed : kAllowedExtensions) {
+    if (extension == QLatin1String(allowed)) return true;
+  }
+  return false;
+}
+
+std::expected<QString, ImportImageError> fail_with(QString message) {
+  return std::unexpected(ImportImageError{std::move(message)});
+}
+
+// Reads the whole image: a header alone does not prove the file is usable.
+std::optional<QString> decoded_format(const QString& path) {
+  QImageReader reader(path);
+  const QString format = QString::fromLatin1(reader.format()).toLower();
+  const QImage image = reader.read();
+  if (image.isNull() || image.width() <= 0 || image.height() <= 0) return std::nullopt;
+  return format;
+}
+
+bool same_file(const QString& a, const QString& b) {
+  const QString ca = QFileInfo(a).canonicalFilePath();
+  return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+void remove_older_copies(const QDir& folder, const QString& keep, const QString& source) {
+  const QStringList entries =
+      folder.entryList(QStringList{QStringLiteral("background.*")},
+                       QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& name : entries) {
+    const QString path = folder.filePath(name);
+    if (path == keep || same_file(path, source)) continue;
+    QFile::remove(path);  // a copy that cannot be removed is harmless
+  }
+}
+
+}  // namespace
+
+QString stored_background_extension(const QString& source_path, const QString& decoded) {
+  const QString suffix = QFileInfo(source_path).suffix().toLower();
+  if (suffix.isEmpty()) return QStringLiteral("jpg");
+  if (is_allowed_extension(suffix)) return suffix;
+  if (is_allowed_extension(decoded)) return decoded;
+  return QStringLiteral("jpg");
+}
+
+std::expected<QString, ImportImageError> import_background_image(const QString& source_path,
+                                                                  const QString& data_root) {
+  const auto format = decoded_format(source_path);
+  if (!format) {
+    return fail_with(QStringLiteral(
+        "Could not decode this image. Supported formats: JPEG, PNG, HEIC, WebP, TIFF, GIF, BMP."));
+  }
+  if (data_root.isEmpty()) {
+    return fail_with(QStringLiteral("Could not locate Application Support directory."));
+  }
+  const QString folder_path = QDir(data_root).filePath(QStringLiteral("Travik"));
+  if (!QDir().mkpath(folder_path)) {
+    return fail_with(QStringLiteral("Could not create app directory: ") +
+                     QStringLiteral("cannot create %1").arg(folder_path));
+  }
+  const QDir folder(folder_path);
+  const QString target =
+      folder.filePath(QStringLiteral("background.") + stored_background_extension(source_path, *format));
+  const QString temporary = folder.filePath(
+      QStringLiteral(".import-%1.tmp").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+
+  QFile source(source_path);
+  if (!source.copy(temporary)) {
+    const QString reason = source.errorString();
+    QFile::remove(temporary);
+    return fail_with(QStringLiteral("Could not copy image: ") + reason);
+  }
+  // rename(2) replaces an existing target atomically, which QFile::rename does not.
+  if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    QFile::remove(temporary);
+    return fail_with(QStringLiteral("Could not copy image: ") + reason);
+  }
+  remove_older_copies(folder, target, source_path);
+  return target;
+}
+
+}  // namespace travik::ui

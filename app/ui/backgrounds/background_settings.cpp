@@ -1,0 +1,167 @@
+#include "app/ui/backgrounds/background_settings.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "app/ui/backgrounds/background_image_import.h"
+#include "app/ui/backgrounds/background_preset.h"
+
+namespace travik::ui {
+namespace {
+
+const QString kPresetKey = QStringLiteral("travik.backgroundPreset");
+const QString kImagePathKey = QStringLiteral("travik.backgroundImagePath");
+const QString kTransparentKey = QStringLiteral("travik.transparentWindow");
+const QString kOnboardingKey = QStringLiteral("travik.onboarding.completed");
+
+QString to_qstring(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString kind_name(BackgroundKind kind) {
+  switch (kind) {
+    case BackgroundKind::solid: return QStringLiteral("solid");
+    case BackgroundKind::drawn: return QStringLiteral("drawn");
+    case BackgroundKind::live: break;
+  }
+  return QStringLiteral("live");
+}
+
+}  // namespace
+
+BackgroundSettings::BackgroundSettings(QObject* parent)
+    : QObject(parent),
+      data_root_(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) {
+  imports_.setMaxThreadCount(1);
+}
+
+BackgroundSettings::~BackgroundSettings() { imports_.waitForDone(); }
+
+QString BackgroundSettings::presetRaw() const {
+  return settings_.value(kPresetKey, QStringLiteral("ink_indigo")).toString();
+}
+QString BackgroundSettings::customPath() const { return settings_.value(kImagePathKey).toString(); }
+QUrl BackgroundSettings::customImageUrl() const {
+  const QString path = customPath();
+  return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+}
+bool BackgroundSettings::transparentWindow() const { return settings_.value(kTransparentKey, false).toBool(); }
+bool BackgroundSettings::onboardingCompleted() const { return settings_.value(kOnboardingKey, false).toBool(); }
+
+void BackgroundSettings::setOnboardingCompleted(bool completed) {
+  if (completed == onboardingCompleted()) return;
+  write(kOnboardingKey, completed);
+}
+
+QString BackgroundSettings::content() const {
+  const QString path = customPath();
+  const bool has_image = !path.isEmpty() && QFileInfo::exists(path);
+  switch (background_content(transparentWindow(), has_image, onboardingCompleted())) {
+    case BackgroundContent::nothing: return QStringLiteral("nothing");
+    case BackgroundContent::customImage: return QStringLiteral("customImage");
+    case BackgroundContent::preset: break;
+  }
+  return QStringLiteral("preset");
+}
+
+QString BackgroundSettings::effectivePreset() const {
+  return to_qstring(raw_value(background_preset_or_default(presetRaw().toStdString())));
+}
+
+QVariantList BackgroundSettings::presets() const {
+  QVariantList all;
+  for (BackgroundPreset preset : all_background_presets()) {
+    all.append(QVariantMap{
+        {QStringLiteral("raw"), to_qstring(raw_value(preset))},
+        {QStringLiteral("displayName"), to_qstring(display_name(preset))},
+        {QStringLiteral("kind"), kind_name(background_kind(preset))},
+        {QStringLiteral("fallbackRaw"), to_qstring(raw_value(static_fallback(preset)))},
+        {QStringLiteral("videoStem"), to_qstring(loop_video_stem(preset))},
+    });
+  }
+  return all;
+}
+
+void BackgroundSettings::setDataRoot(const QString& root) {
+  if (root == data_root_) return;
+  data_root_ = root;
+  emit dataRootChanged();
+}
+
+void BackgroundSettings::selectPreset(const QString& raw) {
+  settings_.setValue(kPresetKey, raw);
+  settings_.setValue(kImagePathKey, QString());
+  write(kTransparentKey, false);
+}
+
+void BackgroundSettings::selectTransparent() {
+  settings_.setValue(kTransparentKey, true);
+  write(kImagePathKey, QString());
+}
+
+void BackgroundSettings::clearCustomImage() {
+  write(kImagePathKey, QString());
+  setPickerError(QString());
+}
+
+void BackgroundSettings::clearPickerError() { setPickerError(QString()); }
+
+void BackgroundSettings::importImage(const QUrl& file) {
+  setPickerError(QString());
+  if (!file.isLocalFile()) {
+    setPickerError(QStringLiteral(
+        "Could not decode this image. Supported formats: JPEG, PNG, HEIC, WebP, TIFF, GIF, BMP."));
+    return;
+  }
+  importing_ = true;
+  emit importingChanged();
+  const QString source = file.toLocalFile();
+  const QString root = data_root_;
+  QPointer<BackgroundSettings> self(this);
+  imports_.start([self, source, root] {
+    const auto result = import_background_image(source, root);
+    const QString path = result ? *result : QString();
+    const QString error = result ? QString() : result.error().message;
+    if (!self) return;
+    QMetaObject::invokeMethod(self.data(), [self, path, error] {
+      if (self) self->finishImport(path, error);
+    }, Qt::QueuedConnection);
+  });
+}
+
+void BackgroundSettings::finishImport(const QString& path, const QString& error) {
+  importing_ = imports_.activeThreadCount() > 0;
+  emit importingChanged();
+  if (!error.isEmpty()) {
+    setPickerError(error);
+    return;
+  }
+  settings_.setValue(kImagePathKey, path);
+  write(kTransparentKey, false);
+}
+
+bool BackgroundSettings::isPresetSelected(const QString& raw) const {
+  return presetRaw() == raw && customPath().isEmpty() && !transparentWindow();
+}
+
+bool BackgroundSettings::isTransparentSelected() const {
+  return transparentWindow() && customPath().isEmpty();
+}
+
+void BackgroundSettings::reload() {
+  settings_.sync();
+  emit settingsChanged();
+}
+
+void BackgroundSettings::write(const QString& key, const QVariant& value) {
+  settings_.setValue(key, value);
+  emit settingsChanged();
+}
+
+void BackgroundSettings::setPickerError(const QString& error) {
+  if (error == picker_error_) return;
+  picker_error_ = error;
+  emit pickerErrorChanged();
+}
+
+}  // namespace travik::ui

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSettings>
+#include <QThreadPool>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace travik::ui {
+
+// The stored window-background choice shared by the window background and
+// the background picker: one instance per QML engine, so a choice made in
+// the picker redraws the window at once.
+class BackgroundSettings : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(QString presetRaw READ presetRaw NOTIFY settingsChanged)
+  Q_PROPERTY(QString customPath READ customPath NOTIFY settingsChanged)
+  Q_PROPERTY(QUrl customImageUrl READ customImageUrl NOTIFY settingsChanged)
+  Q_PROPERTY(bool transparentWindow READ transparentWindow NOTIFY settingsChanged)
+  Q_PROPERTY(bool onboardingCompleted READ onboardingCompleted WRITE setOnboardingCompleted NOTIFY settingsChanged)
+  // What the window shows: "nothing", "customImage" or "preset".
+  Q_PROPERTY(QString content READ content NOTIFY settingsChanged)
+  // Raw value of the preset drawn for the stored text (unknown texts: ink indigo).
+  Q_PROPERTY(QString effectivePreset READ effectivePreset NOTIFY settingsChanged)
+  Q_PROPERTY(QString pickerError READ pickerError NOTIFY pickerErrorChanged)
+  Q_PROPERTY(bool importing READ importing NOTIFY importingChanged)
+  Q_PROPERTY(QVariantList presets READ presets CONSTANT)
+  // Folder that holds the application's "Travik" folder (XDG data home).
+  Q_PROPERTY(QString dataRoot READ dataRoot WRITE setDataRoot NOTIFY dataRootChanged)
+
+ public:
+  explicit BackgroundSettings(QObject* parent = nullptr);
+  ~BackgroundSettings() override;
+
+  QString presetRaw() const;
+  QString customPath() const;
+  QUrl customImageUrl() const;
+  bool transparentWindow() const;
+  bool onboardingCompleted() const;
+  void setOnboardingCompleted(bool completed);
+  QString content() const;
+  QString effectivePreset() const;
+  QString pickerError() const { return picker_error_; }
+  bool importing() const { return importing_; }
+  QVariantList presets() const;
+  QString dataRoot() const { return data_root_; }
+  void setDataRoot(const QString& root);
+
+  Q_INVOKABLE void selectPreset(const QString& raw);
+  Q_INVOKABLE void selectTransparent();
+  Q_INVOKABLE void clearCustomImage();
+  Q_INVOKABLE void clearPickerError();
+  // Copies the chosen file away from the main thread; the result lands in
+  // customPath (success) or pickerError (failure).
+  Q_INVOKABLE void importImage(const QUrl& file);
+  Q_INVOKABLE bool isPresetSelected(const QString& raw) const;
+  Q_INVOKABLE bool isTransparentSelected() const;
+  // Re-reads the stored values (after another writer changed them).
+  Q_INVOKABLE void reload();
+
+ signals:
+  void settingsChanged();
+  void pickerErrorChanged();
+  void importingChanged();
+  void dataRootChanged();
+
+ private:
+  void write(const QString& key, const QVariant& value);
+  void setPickerError(const QString& error);
+  void finishImport(const QString& path, const QString& error);
+
+  QSettings settings_;
+  QString picker_error_;
+  bool importing_ = false;
+  QString data_root_;
+  // One worker: imports run one after another, so a later import never
+  // removes the file of an earlier one that is still being stored.
+  QThreadPool imports_;
+};
+
+}  // namespace travik::ui

@@ -1,0 +1,13 @@
+#pragma once
+
+class QQmlEngine;
+
+namespace travik::ui {
+
+// Makes "import Travik.UI" available to an engine: registers the module's
+// types (the library is static, so nothing does it on load) and adds the
+// resource root where the module's qmldir lives. Call once per engine,
+// before loading QML that imports the module.
+void register_design_system(QQmlEngine& engine);
+
+}  // namespace travik::ui

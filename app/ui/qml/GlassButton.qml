@@ -1,0 +1,36 @@
+import QtQuick
+import Travik.UI
+import QtQuick.Templates as T
+
+// A filled glass button in the given colour that shrinks slightly while pressed.
+T.AbstractButton {
+    id: root
+    property color color: TravikColor.violet
+    implicitWidth: label.implicitWidth + 48
+    implicitHeight: label.implicitHeight + 24
+    scale: pressed ? 0.96 : 1
+    Behavior on scale { enabled: !TravikAccessibility.reduceMotion; MotionAnimation { token: "pressSpring" } }
+    opacity: enabled ? 1 : TravikColor.disabledOpacity
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+
+    background: Rectangle {
+        radius: 10
+        border.width: 1
+        border.color: Qt.rgba(1, 1, 1, 0.15)
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: root.color }
+            GradientStop { position: 1; color: Qt.rgba(root.color.r, root.color.g, root.color.b, 0.8) }
+        }
+    }
+    contentItem: Text {
+        id: label
+        text: root.text
+        textFormat: Text.PlainText
+        font: TravikFont.label16Semibold
+        color: "white"
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+}

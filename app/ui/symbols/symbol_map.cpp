@@ -1,0 +1,71 @@
+#include "app/ui/symbols/symbol_map.h"
+
+#include <algorithm>
+#include <array>
+
+namespace travik::ui {
+namespace {
+
+// Code points from Debian's fonts-material-design-icons-iconfont.
+constexpr std::array<SymbolGlyph, 48> kSymbols{{
+    {"exclamationmark.triangle.fill", "warning", 0xe002},
+    {"exclamationmark.triangle", "warning", 0xe002},
+    {"exclamationmark.circle.fill", "error", 0xe000},
+    {"info.circle", "info", 0xe88e},
+    {"info.circle.fill", "info", 0xe88e},
+    {"play.circle.fill", "play_circle_filled", 0xe038},
+    {"rectangle.checkered", "grid_on", 0xe3ec},
+    {"plus", "add", 0xe145},
+    {"photo", "photo", 0xe410},
+    {"checkmark", "check", 0xe5ca},
+    {"checkmark.circle.fill", "check_circle", 0xe86c},
+    {"circle", "radio_button_unchecked", 0xe836},
+    {"flame.fill", "local_fire_department", 0xef55},
+    {"flame", "local_fire_department", 0xef55},
+    {"diamond.fill", "diamond", 0xead5},
+    {"house", "home", 0xe88a},
+    {"house.fill", "home", 0xe88a},
+    {"square.stack", "style", 0xe41d},
+    {"square.stack.fill", "style", 0xe41d},
+    {"chart.bar", "bar_chart", 0xe26b},
+    {"chart.bar.fill", "bar_chart", 0xe26b},
+    {"chart.line.uptrend.xyaxis", "insights", 0xf092},
+    {"brain", "psychology", 0xea4a},
+    {"brain.head.profile", "psychology", 0xea4a},
+    {"bag", "shopping_bag", 0xf1cc},
+    {"bag.fill", "shopping_bag", 0xf1cc},
+    {"cart", "shopping_bag", 0xf1cc},
+    {"cart.fill", "shopping_bag", 0xf1cc},
+    {"person.2", "group", 0xe7ef},
+    {"person.2.fill", "group", 0xe7ef},
+    {"person", "person", 0xe7fd},
+    {"person.fill", "person", 0xe7fd},
+    {"person.badge.plus", "person_add", 0xe7fe},
+    {"gearshape", "settings", 0xe8b8},
+    {"gearshape.fill", "settings", 0xe8b8},
+    {"star.fill", "star", 0xe838},
+    {"graduationcap", "school", 0xe80c},
+    {"lock.fill", "lock", 0xe897},
+    {"magnifyingglass", "search", 0xe8b6},
+    {"xmark", "close", 0xe5cd},
+    {"arrow.clockwise", "refresh", 0xe5d5},
+    {"chevron.left", "chevron_left", 0xe5cb},
+    {"chevron.right", "chevron_right", 0xe5cc},
+    {"trash", "delete", 0xe872},
+    {"pencil", "edit", 0xe3c9},
+    {"sparkles", "auto_awesome", 0xe65f},
+    {"bolt.fill", "bolt", 0xea0b},
+    {"tray", "inbox", 0xe156},
+}};
+
+}  // namespace
+
+std::optional<SymbolGlyph> find_symbol_glyph(std::string_view symbol) {
+  const auto it = std::ranges::find(kSymbols, symbol, &SymbolGlyph::symbol);
+  if (it == kSymbols.end()) return std::nullopt;
+  return *it;
+}
+
+SymbolGlyph fallback_symbol_glyph() { return {"", "help_outline", 0xe8fd}; }
+
+}  // namespace travik::ui

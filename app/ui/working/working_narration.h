@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+namespace travik::ui {
+
+// One time tier of a long job's narration line.
+struct NarrationTier {
+  double after = 0;  // seconds elapsed from which the text shows
+  std::string text;
+  bool isWarning = false;
+  friend bool operator==(const NarrationTier&, const NarrationTier&) = default;
+};
+
+// Index of the tier to show: scanning from the last tier back, the first
+// whose threshold is reached. None when no tier qualifies.
+std::optional<std::size_t> current_narration_tier(std::span<const NarrationTier> tiers,
+                                                  double elapsed_seconds);
+
+// "59s", "1m 0s", "62m 5s": whole seconds, no hours, no leading zeros.
+std::string elapsed_badge_text(double seconds);
+
+// The streaming caret blinks 0.53 s on, 0.53 s off, in step across the
+// whole application because it depends only on the clock. The argument is
+// seconds since 2001-01-01 00:00:00 UTC.
+std::string streaming_caret_glyph(double seconds_since_reference, bool reduce_motion);
+
+// Seconds between the Unix epoch and 2001-01-01 00:00:00 UTC.
+inline constexpr double kReferenceDateUnixSeconds = 978307200.0;
+
+enum class StepState { done, inProgress, pending };
+StepState working_step_state(long long index, long long active_index);
+
+}  // namespace travik::ui
