@@ -1,0 +1,19 @@
+// The occlusion data of this program's own image-occlusion notes, with its
+// image pointed at the media directory.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/packages/media_name_map.h"
+#include "core/store/types/error.h"
+
+namespace travik::packages {
+
+// Parses the note field as JSON; an "imageSrc" naming a listed media file
+// becomes "/media/" + its stored name. Written back compact with object
+// members in byte order of their names. Bad JSON is InvalidInput
+// "malformed occlusion JSON: {}".
+Result<std::string> rewrite_occlusion_json(const MediaNameMap& media, std::string_view text);
+
+}  // namespace travik::packages

@@ -1,0 +1,23 @@
+#include "core/packages/occlusion_json.h"
+
+#include <gtest/gtest.h>
+
+namespace travik::packages {
+namespace {
+
+TEST(RewriteOcclusionJson, PointsTheImageAtTheStoredFile) {
+  MediaNameMap media{{"heart.png", "u1.png"}};
+  EXPECT_EQ(rewrite_occlusion_json(media, R"({"z":1,"imageSrc":"heart.png","a":[2]})").value(),
+            R"({"a":[2],"imageSrc":"/media/u1.png","z":1})");
+  EXPECT_EQ(rewrite_occlusion_json(media, R"({"imageSrc":"other.png"})").value(), R"({"imageSrc":"other.png"})");
+}
+
+TEST(RewriteOcclusionJson, MalformedJsonIsInvalidInput) {
+  auto rewritten = rewrite_occlusion_json({}, "");
+  ASSERT_FALSE(rewritten.has_value());
+  EXPECT_EQ(rewritten.error().kind(), TravikError::Kind::InvalidInput);
+  EXPECT_TRUE(rewritten.error().message().starts_with("malformed occlusion JSON: "));
+}
+
+}  // namespace
+}  // namespace travik::packages
