@@ -1,0 +1,267 @@
+// A parsed Anki package written into the store: decks with their parent
+// chain, note types, notes, one card per note, tags, the links from Anki
+// cards, failures per note, and the cleaning of every field.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "core/packages/services/import_service.h"
+#include "core/store/repos/card_repo.h"
+#include "core/store/repos/deck_repo.h"
+#include "tests/support/store_fixture.h"
+
+namespace travik::packages {
+namespace {
+
+constexpr std::int64_t kBasic = 1700;
+constexpr std::int64_t kCloze = 1800;
+constexpr std::int64_t kOcclusion = 1900;
+
+ParsedApkg model() {
+  ParsedApkg parsed;
+  parsed.collection.note_types[kBasic] =
+      AnkiNoteType{"Basic", {{"Front", 0}, {"Back", 1}, {"Notes", 2}}, {{"Card 1", "{{Front}}", "{{Back}}"}},
+                   ".card { font-size: 20px; }", std::nullopt, 0};
+  parsed.collection.note_types[kCloze] = AnkiNoteType{
+      "Cloze", {{"Text", 0}, {"Back Extra", 1}}, {{"Cloze", "{{cloze:Text}}", "{{cloze:Text}}"}}, {}, {}, 1};
+  parsed.collection.note_types[kOcclusion] =
+      AnkiNoteType{"Travik Occlusion", {{"Front", 0}, {"Back", 1}}, {}, {}, std::string("\x08\x01", 2), 0};
+  parsed.collection.decks = {{1, "Default"}, {55, "Lang::French::Verbs"}, {56, "Lang::French"}};
+  return parsed;
+}
+
+void add_note(ParsedApkg& parsed, std::int64_t id, std::int64_t mid, std::string flds, std::int64_t deck,
+              std::string tags = "") {
+  parsed.notes.push_back(AnkiNote{id, mid, std::move(flds), std::move(tags)});
+  parsed.note_decks[id] = deck;
+}
+
+class AnkiPersistenceTest : public testing::StoreTest {
+ protected:
+  Result<ImportResult> persist(ParsedApkg parsed, ImportProgressSink* progress = nullptr) {
+    return ImportService(conn()).persist_apkg(std::move(parsed), "u1", progress);
+  }
+
+  int64_t count(const std::string& sql) {
+    auto st = conn().prepare(sql);
+    EXPECT_TRUE(st.has_value());
+    return st->scalar_int64().value_or(-1);
+  }
+
+  std::string text(const std::string& sql) {
+    auto st = conn().prepare(sql);
+    EXPECT_TRUE(st.has_value());
+    return st->scalar_optional_text().value_or(std::nullopt).value_or("<none>");
+  }
+
+  Card card_of_note_with(const std::string& raw_flds) {
+    auto st = conn().prepare("SELECT c.id FROM cards c JOIN notes n ON c.note_id = n.id WHERE n.raw_flds = ?1");
+    st->bind(1, raw_flds);
+    auto id = st->scalar_optional_text();
+    EXPECT_TRUE(id.has_value() && id->has_value()) << raw_flds;
+    auto card = store::CardRepo(conn()).find_by_id(id->value_or(""));
+    return card.value_or(std::nullopt).value_or(Card{});
+  }
+};
+
+TEST_F(AnkiPersistenceTest, DecksNotesCardsAndTags) {
+  ParsedApkg parsed = model();
+  add_note(parsed, 10, kBasic, "hola\x1fhello\x1f" "a note", 55, "  verb French verb ");
+  add_note(parsed, 11, kCloze, "{{c1::Paris}} is in {{c2::France}}\x1f extra ", 56);
+  add_note(parsed, 12, kBasic, "only front", 99);  // a deck the collection does not know
+  parsed.notes.back().tags = "verb";
+  parsed.note_decks.erase(12);  // no deck at all: Anki deck 1
+  parsed.schedules["10-0"] = ScheduleData{"review", "2026-01-05", std::nullopt, "2025-12-01T10:00:00.000Z",
+                                          2.3, 35, 7, 1, false, 0};
+  parsed.card_flags["10-0"] = 3;
+
+  auto result = persist(std::move(parsed));
+  ASSERT_TRUE(result.has_value()) << result.error().display();
+  EXPECT_EQ(result->cards_imported, 3u);
+  EXPECT_EQ(result->cards_failed, 0u);
+  EXPECT_EQ(result->tags_imported, 3u);  // verb and French on note 10, verb on note 12
+  EXPECT_TRUE(result->errors.empty());
+
+  // Decks: the chain Lang, Lang::French, Lang::French::Verbs (the second
+  // reused by note 11) and Default; parents that only received children
+  // report 0 cards.
+  std::map<std::string, int32_t> decks;
+  for (const auto& deck : result->decks) decks[deck.name] = deck.card_count;
+  EXPECT_EQ(decks, (std::map<std::string, int32_t>{
+                       {"Default", 1}, {"Lang", 0}, {"Lang::French", 1}, {"Lang::French::Verbs", 1}}));
+  EXPECT_EQ(text("SELECT p.name FROM decks d JOIN decks p ON d.parent_id = p.id WHERE d.name = 'Lang::French::Verbs'"),
+            "Lang::French");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM decks WHERE name = 'Lang' AND parent_id IS NULL"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM tags WHERE user_id = 'u1'"), 2);
+
+  Card basic = card_of_note_with("hola\x1fhello\x1f" "a note");
+  EXPECT_EQ(basic.card_type, "basic");
+  EXPECT_EQ(basic.front_content, "hola");
+  EXPECT_EQ(basic.back_content, "hello\n\n---\n**Notes**\na note");
+  EXPECT_EQ(basic.card_state, "review");
+  EXPECT_EQ(basic.due_date, "2026-01-05");
+  EXPECT_EQ(basic.interval, 35);
+  EXPECT_EQ(basic.repetitions, 7);
+  EXPECT_EQ(basic.flag, 3);
+  EXPECT_EQ(text("SELECT field_values FROM notes WHERE raw_flds LIKE 'hola%'"),
+            R"({"Back":"hello","Front":"hola","Notes":"a note"})");
+
+  Card cloze = card_of_note_with("{{c1::Paris}} is in {{c2::France}}\x1f extra ");
+  EXPECT_EQ(cloze.card_type, "cloze");
+  EXPECT_EQ(cloze.front_content, "{{Paris}} is in {{France}}");
+  EXPECT_EQ(cloze.back_content, "{{Paris}} is in {{France}}\n\nextra");
+  EXPECT_EQ(cloze.card_state, "new");
+  EXPECT_EQ(cloze.due_date, std::nullopt);
+}
+
+TEST_F(AnkiPersistenceTest, ClozeNotesLinkEveryNumberedCard) {
+  ParsedApkg parsed = model();
+  add_note(parsed, 11, kCloze, "{{c1::a}} {{c3::b}}", 1);
+  add_note(parsed, 12, kBasic, "{{c3::x}}\x1f", 1);  // a basic type with a cloze: only ordinal 2 links
+  add_note(parsed, 13, kBasic, "q\x1f" "a", 1);      // templates beyond the first stay unlinked
+  parsed.card_ids = {{"11-0", {110}}, {"11-2", {112}}, {"12-0", {120}}, {"12-2", {122}},
+                     {"13-0", {130}}, {"13-1", {131}}};
+  std::int64_t ms = 1735689600000;  // 2025-01-01
+  for (std::int64_t cid : {110, 112, 120, 122, 130, 131}) {
+    parsed.revlog.push_back(AnkiRevlogEntry{ms += 1000, cid, 3, 1, 0, 2500, 5000, 1});
+  }
+  auto result = persist(std::move(parsed));
+  ASSERT_TRUE(result.has_value()) << result.error().display();
+  EXPECT_EQ(result->reviews_imported, 4u);  // 110, 112, 122, 130
+  EXPECT_EQ(result->reviews_skipped, 0u);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM reviews r JOIN cards c ON r.card_id = c.id WHERE c.card_type = 'cloze'"), 3);
+}
+
+TEST_F(AnkiPersistenceTest, NotesWithoutTheirNoteTypeFailOneByOne) {
+  ParsedApkg parsed = model();
+  parsed.collection.note_types.clear();
+  add_note(parsed, 10, kBasic, "a\x1f" "b", 1);
+  add_note(parsed, 11, kBasic, "c\x1f" "d", 1);
+  auto result = persist(std::move(parsed));
+  ASSERT_TRUE(result.has_value()) << result.error().display();
+  EXPECT_EQ(result->cards_failed, 2u);
+  EXPECT_EQ(result->cards_imported, 0u);
+  EXPECT_EQ(result->errors.front(), "Note 10 (mid=1700): Invalid input: No model found for mid=1700");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 0);
+}
+
+TEST_F(AnkiPersistenceTest, FailingNoteTypeRollsBackTheWholeImport) {
+  exec(R"sql(CREATE TRIGGER refuse_occlusion BEFORE INSERT ON note_types WHEN NEW.name = 'Travik Occlusion'
+             BEGIN SELECT RAISE(ABORT, 'refused'); END;)sql");
+  ParsedApkg parsed = model();
+  add_note(parsed, 10, kBasic, "a\x1f" "b", 55);
+  auto result = persist(std::move(parsed));
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), TravikError::database("refused"));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM note_types"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM decks"), 0);
+}
+
+TEST_F(AnkiPersistenceTest, ImportingTwiceMakesTwoCopies) {
+  for (int i = 0; i < 2; ++i) {
+    ParsedApkg parsed = model();
+    add_note(parsed, 10, kBasic, "a\x1f" "b", 55, "t");
+    ASSERT_TRUE(persist(std::move(parsed)).has_value());
+  }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM decks WHERE name = 'Lang::French::Verbs'"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM tags"), 1);  // the second import finds the user's tag
+  EXPECT_EQ(count("SELECT COUNT(*) FROM note_tags"), 2);
+}
+
+TEST_F(AnkiPersistenceTest, HostileHtmlIsCleanedAndReported) {
+  ParsedApkg parsed = model();
+  add_note(parsed, 10, kBasic,
+           "<SCRIPT>alert(1)</SCRIPT>Q <img src=x onerror=alert(2)>\x1f"
+           "<a href=\"jav&#x09;ascript:alert(3)\">x</a><a HREF='DATA:text/html,x'>y</a>"
+           "<b onclick=\"steal()\" style=\"color:red\">bold</b><iframe src=//evil></iframe>",
+           1);
+  auto result = persist(std::move(parsed));
+  ASSERT_TRUE(result.has_value());
+  ASSERT_EQ(result->warnings.size(), 2u);  // one per field
+  EXPECT_EQ(std::get<import_warning::HtmlNormalized>(result->warnings[0]),
+            (import_warning::HtmlNormalized{"10", "Front", "HTML cleaner stripped script/style/iframe content"}));
+  std::string stored = text("SELECT front_content || '|' || back_content FROM cards");
+  for (const char* bad : {"<script", "SCRIPT", "onerror", "onclick", "javascript", "DATA:", "iframe", "alert(1)"}) {
+    EXPECT_EQ(stored.find(bad), std::string::npos) << bad << " in " << stored;
+  }
+  EXPECT_NE(stored.find("bold"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("Q"), std::string::npos) << stored;
+}
+
+TEST_F(AnkiPersistenceTest, OwnOcclusionNotes) {
+  ParsedApkg parsed = model();
+  parsed.media = {{"pic.png", "0b1c.png"}};
+  add_note(parsed, 10, kOcclusion, R"({"imageSrc":"pic.png","b":1,"a":[2]})", 1);
+  add_note(parsed, 11, kOcclusion, "not json\x1f{}", 1);
+  auto result = persist(std::move(parsed));
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->cards_imported, 1u);
+  ASSERT_EQ(result->errors.size(), 1u);
+  EXPECT_TRUE(result->errors[0].starts_with("Note 11 (mid=1900): Invalid input: malformed occlusion JSON: "))
+      << result->errors[0];
+  // Both sides come from the one field; members in byte order.
+  EXPECT_EQ(text("SELECT front_content FROM cards"), R"({"a":[2],"b":1,"imageSrc":"/media/0b1c.png"})");
+  EXPECT_EQ(text("SELECT back_content FROM cards"), R"({"a":[2],"b":1,"imageSrc":"/media/0b1c.png"})");
+  EXPECT_EQ(text("SELECT card_type FROM cards"), "image_occlusion");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM notes"), 2);  // the failed note's row stays
+  EXPECT_EQ(text("SELECT hex(add_on_data) FROM note_types WHERE name = 'Travik Occlusion'"), "0801");
+}
+
+TEST_F(AnkiPersistenceTest, ScheduleValuesOutOfPlaceMakeANewCard) {
+  struct Case {
+    const char* name;
+    ScheduleData schedule;
+    const char* problem;
+  };
+  ScheduleData good{"review", "2026-02-01", std::nullopt, std::nullopt, 2.5, 10, 3, 0, false, 0};
+  auto with = [&](auto change) {
+    ScheduleData s = good;
+    change(s);
+    return s;
+  };
+  std::vector<Case> cases = {
+      {"state", with([](ScheduleData& s) { s.card_state = "graduated"; }), "card state \"graduated\" is unknown"},
+      {"date", with([](ScheduleData& s) { s.due_date = "2026-02-30"; }), "is not a YYYY-MM-DD date"},
+      {"ease", with([](ScheduleData& s) { s.ease_factor = 57.0; }), "ease factor 57 is outside"},
+      {"interval", with([](ScheduleData& s) { s.interval = 999999; }), "interval 999999 is outside"},
+      {"lapses", with([](ScheduleData& s) { s.lapses = -4; }), "negative counter"},
+      {"time", with([](ScheduleData& s) { s.last_review = "yesterday"; }), "last review \"yesterday\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    exec("DELETE FROM cards; DELETE FROM notes; DELETE FROM decks;");
+    ParsedApkg parsed = model();
+    add_note(parsed, 10, kBasic, "q\x1f" "a", 1);
+    parsed.schedules["10-0"] = c.schedule;
+    parsed.schedules["10-0"].suspended = true;
+    auto result = persist(std::move(parsed));
+    ASSERT_TRUE(result.has_value());
+    ASSERT_EQ(result->errors.size(), 1u);
+    EXPECT_NE(result->errors[0].find(c.problem), std::string::npos) << result->errors[0];
+    EXPECT_TRUE(result->errors[0].starts_with("Note 10 (mid=1700): ")) << result->errors[0];
+    EXPECT_TRUE(result->errors[0].ends_with("; imported as a new card")) << result->errors[0];
+    EXPECT_EQ(text("SELECT card_state || ' ' || interval || ' ' || ease_factor || ' ' || suspended || ' ' || "
+                   "COALESCE(due_date, '-') FROM cards"),
+              "new 0 2.5 1 -");
+  }
+}
+
+TEST_F(AnkiPersistenceTest, NoteProgressEveryFiftyNotes) {
+  struct Recorder : ImportProgressSink {
+    std::vector<std::uint32_t> notes;
+    void report(const ImportProgress& progress) override {
+      if (progress.phase == 4) {
+        notes.push_back(progress.current);
+        EXPECT_EQ(progress.message, fmt::format("Processing note {}/120", progress.current));
+      }
+    }
+  } recorder;
+  ParsedApkg parsed = model();
+  for (int i = 0; i < 120; ++i) add_note(parsed, 100 + i, kBasic, "q\x1f" "a", 1);
+  ASSERT_TRUE(persist(std::move(parsed), &recorder).has_value());
+  EXPECT_EQ(recorder.notes, (std::vector<std::uint32_t>{1, 51, 101, 120}));
+}
+
+}  // namespace
+}  // namespace travik::packages

@@ -1,0 +1,307 @@
+// Decks through share codes and .travik archives and back: text, media and
+// (when asked) scheduling survive; hostile text and values do not.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/packages/html_sanitizer.h"
+#include "core/packages/share_code.h"
+#include "core/packages/services/shared_html.h"
+#include "core/packages/services/shared_media.h"
+#include "core/packages/services/sharing_service.h"
+#include "core/packages/travik_archive.h"
+#include "core/store/repos/card_repo.h"
+#include "core/store/repos/deck_repo.h"
+#include "core/store/types/uuid.h"
+#include "tests/support/store_fixture.h"
+
+namespace travik::packages {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class SharingServiceTest : public testing::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    fs::create_directories(media());
+  }
+
+  fs::path media() const { return dir_.path() / "media"; }
+  SharingService service() const { return SharingService(conn()); }
+
+  std::string make_deck(const std::string& name, std::optional<std::string> description = std::nullopt) {
+    Deck deck{new_uuid_v4(), "u1", name, std::move(description), std::nullopt, std::nullopt, "2026-01-01",
+              "2026-01-01"};
+    EXPECT_TRUE(store::DeckRepo(conn()).create(deck).has_value());
+    return deck.id;
+  }
+
+  Card add_card(const std::string& deck_id, std::string front, std::string back, std::string type = "basic") {
+    Card card;
+    card.id = new_uuid_v4();
+    card.deck_id = deck_id;
+    card.front_content = std::move(front);
+    card.back_content = std::move(back);
+    card.card_type = std::move(type);
+    card.card_state = "new";
+    EXPECT_TRUE(store::CardRepo(conn()).create(card).has_value());
+    return card;
+  }
+
+  // A studied card with every scheduling value set.
+  Card add_studied_card(const std::string& deck_id) {
+    Card card;
+    card.id = new_uuid_v4();
+    card.deck_id = deck_id;
+    card.front_content = "studied";
+    card.back_content = "back";
+    card.card_type = "basic";
+    card.card_state = "review";
+    card.ease_factor = 2.35;
+    card.interval = 12;
+    card.due_date = "2026-04-01";
+    card.stability = 11.25;
+    card.difficulty = 6.5;
+    EXPECT_TRUE(store::CardRepo(conn()).create(card).has_value());
+    return card;
+  }
+
+  std::vector<Card> cards_of(const std::string& deck_id) {
+    auto cards = store::CardRepo(conn()).find_by_deck(deck_id).value();
+    std::ranges::sort(cards, [](const Card& a, const Card& b) { return a.front_content < b.front_content; });
+    return cards;
+  }
+
+  int64_t count(const std::string& sql) { return conn().prepare(sql)->scalar_int64().value_or(-1); }
+};
+
+// Sides in the form the store keeps (already through the allow list).
+std::vector<std::pair<std::string, std::string>> canonical_sides() {
+  return {
+      {"Capital of France?", "Paris"},
+      {sanitize_card_html("<b>bold</b> <i>it</i> <u>u</u> <span style=\"color: red\">red</span> 1 &lt; 2 &amp; 3"),
+       "line one\nline two\n\n---\n**Source**\nbook"},
+      {"{{Paris}} is in {{France}}", "{{Paris}} is in {{France}}\n\nextra"},
+      {"{{c1::Numbered}} cloze", "quotes \" and ' and \\ and emoji 🙂"},
+      {"Look: ![image](/media/a%20b.png)", "![image](/media/c.png)"},
+      {sanitize_card_html("<a href=\"https://example.com/x?y=1&z=2\">link</a>"), ""},
+  };
+}
+
+TEST_F(SharingServiceTest, ShareCodeRoundTripKeepsTextAndScheduling) {
+  std::string deck = make_deck("Geo", "about geo");
+  for (const auto& [front, back] : canonical_sides()) add_card(deck, front, back, front.starts_with("{{") ? "cloze" : "basic");
+  Card studied = add_studied_card(deck);
+
+  auto code = service().generate_share_code(deck);
+  ASSERT_TRUE(code.has_value()) << code.error().display();
+  EXPECT_TRUE(code->share_code.starts_with("eJ"));
+  EXPECT_TRUE(code->fits_in_qr);
+  auto imported = service().import_from_share_code(code->share_code, "u2");
+  ASSERT_TRUE(imported.has_value()) << imported.error().display();
+  ASSERT_NE(*imported, deck);
+
+  auto before = cards_of(deck);
+  auto after = cards_of(*imported);
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(before[i].front_content);
+    EXPECT_EQ(after[i].front_content, before[i].front_content);
+    EXPECT_EQ(after[i].back_content, before[i].back_content);
+    EXPECT_EQ(after[i].card_type, before[i].card_type);
+    EXPECT_EQ(after[i].card_state, before[i].card_state);
+    EXPECT_EQ(after[i].due_date, before[i].due_date);
+    EXPECT_EQ(after[i].ease_factor, before[i].ease_factor);
+    EXPECT_EQ(after[i].interval, before[i].interval);
+    EXPECT_EQ(after[i].stability, before[i].stability);
+    EXPECT_EQ(after[i].difficulty, before[i].difficulty);
+    EXPECT_NE(after[i].id, before[i].id);
+  }
+  auto new_deck = store::DeckRepo(conn()).find_by_id(*imported).value().value();
+  EXPECT_EQ(new_deck.name, "Geo");
+  EXPECT_EQ(new_deck.description, "about geo");
+  EXPECT_EQ(new_deck.user_id, "u2");
+  EXPECT_EQ(new_deck.parent_id, std::nullopt);
+  (void)studied;
+}
+
+TEST_F(SharingServiceTest, ArchiveRoundTripWithAndWithoutScheduling) {
+  std::string deck = make_deck("Pics");
+  add_card(deck, "Look: ![image](/media/a%20b.png)", "![image](http://localhost:8123/media/c.png)");
+  add_studied_card(deck);
+  std::ofstream(media() / "a b.png", std::ios::binary) << "PNG-A";
+  std::ofstream(media() / "c.png", std::ios::binary) << "PNG-C";
+
+  for (bool scheduling : {true, false}) {
+    SCOPED_TRACE(scheduling);
+    auto bytes = service().export_travik_file(deck, media(), scheduling);
+    ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
+    auto archive = import_travik_file(*bytes);
+    ASSERT_TRUE(archive.has_value());
+    EXPECT_EQ(archive->deck.media_files, (std::vector<std::string>{"/media/a b.png", "c.png"}));
+    ASSERT_EQ(archive->media.size(), 2u);
+
+    // Into a fresh media directory: the files arrive under their names.
+    fs::path other = dir_.path() / (scheduling ? "other1" : "other2");
+    auto imported = service().import_travik_file(*bytes, "u2", other);
+    ASSERT_TRUE(imported.has_value()) << imported.error().display();
+    EXPECT_EQ(read_file(other / "a b.png"), "PNG-A");
+    EXPECT_EQ(read_file(other / "c.png"), "PNG-C");
+    auto cards = cards_of(*imported);
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(cards[0].front_content, "Look: ![image](/media/a%20b.png)");
+    EXPECT_EQ(cards[0].back_content, "![image](http://localhost:8123/media/c.png)");
+    EXPECT_EQ(cards[1].card_state, scheduling ? "review" : "new");
+    EXPECT_EQ(cards[1].stability, scheduling ? 11.25 : 0.0);
+    EXPECT_EQ(cards[1].due_date, scheduling ? std::optional<std::string>("2026-04-01") : std::nullopt);
+  }
+}
+
+TEST_F(SharingServiceTest, ArchiveMediaNeverReplaceAnotherFile) {
+  std::string deck = make_deck("Pics");
+  add_card(deck, "![image](/media/pic.png) and <img src=\"pic.png\">", "");
+  std::ofstream(media() / "pic.png", std::ios::binary) << "THEIRS";
+  auto bytes = service().export_travik_file(deck, media(), false);
+  ASSERT_TRUE(bytes.has_value());
+
+  // The receiver already has a different pic.png.
+  fs::path theirs = dir_.path() / "receiver";
+  fs::create_directories(theirs);
+  std::ofstream(theirs / "pic.png", std::ios::binary) << "MINE";
+  auto imported = service().import_travik_file(*bytes, "u2", theirs);
+  ASSERT_TRUE(imported.has_value()) << imported.error().display();
+  EXPECT_EQ(read_file(theirs / "pic.png"), "MINE");
+  auto card = cards_of(*imported).at(0);
+  std::string renamed = "pic-1.png";
+  EXPECT_EQ(read_file(theirs / renamed), "THEIRS");
+  EXPECT_EQ(card.front_content, "![image](/media/" + renamed + ") and \n![image](/media/" + renamed + ")")
+      << card.front_content;
+
+  // The same archive again reuses the identical file instead of a third copy.
+  ASSERT_TRUE(service().import_travik_file(*bytes, "u2", theirs).has_value());
+  EXPECT_FALSE(fs::exists(theirs / "pic-2.png"));
+}
+
+TEST_F(SharingServiceTest, HostileArchiveEntriesAndLinks) {
+  TravikImport archive;
+  archive.deck = TravikExport{"1.0", "Evil", "", {}, {}};
+  archive.media = {{"x.png", "X"}};
+  fs::path target = dir_.path() / "outside.png";
+  std::ofstream(target, std::ios::binary) << "KEEP";
+  fs::path linked = dir_.path() / "linked";
+  fs::create_directories(linked);
+  fs::create_symlink(target, linked / "x.png");
+  auto imported = service().import_travik_archive(archive, "u2", linked);
+  ASSERT_TRUE(imported.has_value()) << imported.error().display();
+  EXPECT_EQ(read_file(target), "KEEP");  // never written through the link
+}
+
+TEST_F(SharingServiceTest, SharedTextIsSanitised) {
+  struct Case {
+    std::string given;
+    std::string stored;
+  };
+  std::vector<Case> cases = {
+      // The neutralised "#" is not an address the final allow list keeps.
+      {"<script>alert(1)</script><a href=\"javascript:alert(1)\">x</a>", "<a>x</a>"},
+      {"<a href='DATA:text/html,x'>y</a>", "<a>y</a>"},
+      {"<a href=vbscript:x>z</a>", "<a>z</a>"},
+      {"<img src=\"pic.png\">", "![image](/media/pic.png)"},
+      {"<b onclick=\"x()\" ONMOUSEOVER='y()'>b</b>", "<b>b</b>"},
+      {"<a href=\"&#106;avascript:alert(1)\">e</a>", "<a>e</a>"},
+      {"<svg onload=alert(1)><circle/></svg>ok", "ok"},
+      {"[click](javascript:alert(1))", "[click](#)"},
+  };
+  for (const auto& c : cases) {
+    std::string cleaned = sanitize_shared_html(c.given);
+    EXPECT_EQ(cleaned, c.stored) << c.given;
+    EXPECT_EQ(cleaned.find("javascript"), std::string::npos) << c.given;
+  }
+}
+
+TEST_F(SharingServiceTest, ValuesThisProgramCannotScheduleMakeNewCards) {
+  ShareCard good{"basic", "f", "b", 2.5, 10, "review", "2026-01-01", 5.0, 5.0};
+  auto with = [&](auto change) {
+    ShareCard c = good;
+    change(c);
+    return c;
+  };
+  SharePayload payload{"D", "", {with([](ShareCard& c) { c.card_state = "mastered"; }),
+                                 with([](ShareCard& c) { c.due_date = "01/02/2026"; }),
+                                 with([](ShareCard& c) { c.due_date = ""; }),
+                                 with([](ShareCard& c) { c.interval = -3; }),
+                                 with([](ShareCard& c) { c.difficulty = 99.0; }),
+                                 with([](ShareCard& c) { c.card_type = "<img>"; }), good}};
+  ::testing::internal::CaptureStderr();
+  auto deck = service().create_deck_from_share(payload, "u2");
+  std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(deck.has_value());
+  auto cards = store::CardRepo(conn()).find_by_deck(*deck).value();
+  ASSERT_EQ(cards.size(), 7u);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE card_state = 'new' AND due_date IS NULL AND interval = 0 "
+                  "AND stability = 0"),
+            5);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE card_state = 'review' AND card_type = 'basic'"), 2);
+  EXPECT_NE(err.find("card state \"mastered\" is unknown; imported as a new card"), std::string::npos) << err;
+  EXPECT_NE(err.find("card type \"<img>\" is unknown; imported as basic"), std::string::npos) << err;
+}
+
+TEST_F(SharingServiceTest, AFailingCardLeavesNoDeck) {
+  exec(R"sql(CREATE TRIGGER refuse BEFORE INSERT ON cards WHEN NEW.front_content = 'card 10'
+             BEGIN SELECT RAISE(ABORT, 'refused'); END;)sql");
+  SharePayload payload{"D", "", {}};
+  for (int i = 1; i <= 12; ++i) payload.cards.push_back({"basic", "card " + std::to_string(i), "", 2.5, 0, "new", "", 0, 0});
+  auto code = encode_share_code(payload);
+  ASSERT_TRUE(code.has_value());
+  auto imported = service().import_from_share_code(*code, "u2");
+  ASSERT_FALSE(imported.has_value());
+  EXPECT_EQ(imported.error(), TravikError::database("refused"));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM decks"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 0);
+}
+
+TEST_F(SharingServiceTest, ErrorsOfMissingDecksAndBadInput) {
+  EXPECT_EQ(service().generate_share_code("nope").error(), TravikError::not_found("Deck", "nope"));
+  EXPECT_EQ(service().export_travik_file("nope", media(), true).error(), TravikError::not_found("Deck", "nope"));
+  EXPECT_EQ(service().import_from_share_code(std::string(65537, 'A'), "u2").error(),
+            TravikError::invalid_input("Share code is too large (65537 bytes; max 65536)"));
+  auto not_zip = service().import_travik_file("not a zip", "u2", media());
+  ASSERT_FALSE(not_zip.has_value());
+  EXPECT_TRUE(not_zip.error().message().starts_with("Invalid .travik ZIP file: ")) << not_zip.error().message();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM decks"), 0);
+}
+
+TEST_F(SharingServiceTest, EmptyDeckRoundTrips) {
+  std::string deck = make_deck("Empty");
+  auto code = service().generate_share_code(deck);
+  ASSERT_TRUE(code.has_value());
+  auto payload = decode_share_code(code->share_code);
+  EXPECT_EQ(payload.value(), (SharePayload{"Empty", "", {}}));
+  auto imported = service().import_from_share_code(code->share_code, "u2");
+  ASSERT_TRUE(imported.has_value());
+  EXPECT_TRUE(cards_of(*imported).empty());
+}
+
+TEST_F(SharingServiceTest, MediaNames) {
+  Card a;
+  a.front_content = "![image](a.png) ![x](b.png)";
+  a.back_content = "![image](b.png) ![image](http://localhost:5555/media/c%20d.png) ![i](/media/e.png)";
+  EXPECT_EQ(collect_media_names({a}), (std::vector<std::string>{"a.png", "b.png", "c d.png", "/media/e.png"}));
+  EXPECT_EQ(rewrite_media_references("![image](/media/c%20d.png) <a href=\"/media/c d.png\">x</a> /media/f.png",
+                                     {{"c d.png", "c d-1.png"}}),
+            "![image](/media/c%20d-1.png) <a href=\"/media/c%20d-1.png\">x</a> /media/f.png");
+}
+
+}  // namespace
+}  // namespace travik::packages
