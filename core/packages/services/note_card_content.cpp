@@ -6,7 +6,7 @@
 
 #include "core/packages/cloze.h"
 #include "core/packages/regex_passes.h"
-#include "core/packages/services/occlusion_json.h"
+#include "core/packages/occlusion_json.h"
 
 namespace travik::packages {
 
