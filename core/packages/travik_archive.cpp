@@ -7,8 +7,12 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
+#include "core/packages/html_cleaner.h"
 #include "core/packages/json_text.h"
+#include "core/packages/media_writer.h"
+#include "core/packages/regex_passes.h"
 #include "core/packages/media_names.h"
 #include "core/packages/zip_reader.h"
 #include "core/packages/zip_writer.h"
@@ -158,7 +162,14 @@ Result<std::string> export_travik_file(const TravikExport& deck, const std::file
   return std::move(*bytes);
 }
 
-Result<TravikImport> import_travik_file(std::string_view bytes) {
+namespace {
+
+struct OpenedArchive {
+  ZipArchive zip;
+  TravikExport deck;
+};
+
+Result<OpenedArchive> open_archive(std::string_view bytes, DecompressionBudget& budget) {
   if (bytes.size() > kMaxTravikArchiveBytes) {
     return fail(TravikError::invalid_input(
         fmt::format(".travik archive exceeds the maximum allowed size of {} bytes", kMaxTravikArchiveBytes)));
@@ -174,32 +185,118 @@ Result<TravikImport> import_travik_file(std::string_view bytes) {
   if (auto readable = zip->check_readable(*deck_index); !readable) {
     return fail(TravikError::invalid_input(fmt::format("Missing deck.json in .travik file: {}", readable.error())));
   }
-  DecompressionBudget budget;
   auto deck_json = read_entry_limited(*zip, *deck_index, "deck.json", budget);
   if (!deck_json) return fail(deck_json.error());
   auto deck = parse_export(*deck_json);
   if (!deck) return fail(TravikError::serialization(fmt::format("Failed to deserialize deck.json: {}", deck.error())));
+  return OpenedArchive{std::move(*zip), std::move(*deck)};
+}
 
-  TravikImport result{std::move(*deck), {}};
-  for (std::uint64_t index = 0; index < zip->entry_count(); ++index) {
-    auto entry = zip->entry(index);
+// Visits the media entries in archive order with their safe names, after
+// the checks every entry gets; `take` reads one entry.
+template <class Take>
+Status for_each_media_entry(const ZipArchive& zip, Take take) {
+  std::uint64_t taken = 0;
+  for (std::uint64_t index = 0; index < zip.entry_count(); ++index) {
+    auto entry = zip.entry(index);
     if (!entry) return fail(TravikError::internal(fmt::format("Failed to read ZIP entry: {}", entry.error())));
-    if (auto readable = zip->check_readable(index); !readable) {
+    if (auto readable = zip.check_readable(index); !readable) {
       return fail(TravikError::internal(fmt::format("Failed to read ZIP entry: {}", readable.error())));
     }
     const std::string& name = entry->name;
     if (name.size() <= 6 || !name.starts_with("media/")) continue;
     auto safe = safe_media_name(std::string_view(name).substr(6));
     if (!safe) continue;
-    if (result.media.size() >= kMaxTravikMediaEntries) {
+    if (taken >= kMaxTravikMediaEntries) {
       return fail(TravikError::invalid_input(
           fmt::format(".travik archive has too many media entries (max {})", kMaxTravikMediaEntries)));
     }
-    auto content = read_entry_limited(*zip, index, *safe, budget);
-    if (!content) return fail(content.error());
-    result.media.push_back({std::move(*safe), std::move(*content)});
+    ++taken;
+    if (auto done = take(index, std::move(*safe)); !done) return done;
   }
+  return {};
+}
+
+// Streams one entry into the media directory under its safe name.
+Result<std::string> place_entry(const ZipArchive& zip, std::uint64_t index, const std::string& name,
+                                const std::filesystem::path& media_dir, DecompressionBudget& budget) {
+  auto writer = MediaFileWriter::start(media_dir);
+  if (!writer) return fail(TravikError::internal(fmt::format("Failed to write media file {}: {}", name,
+                                                             writer.error().message())));
+  std::uint64_t size = 0;
+  bool too_large = false, over_budget = false;
+  std::optional<TravikError> write_error;
+  auto read = zip.read(index, [&](std::string_view chunk) {
+    if (chunk.size() > kMaxTravikEntryBytes - size) {
+      too_large = true;
+      return false;
+    }
+    if (!budget.take(chunk.size())) {
+      over_budget = true;
+      return false;
+    }
+    size += chunk.size();
+    if (auto written = writer->write(chunk); !written) {
+      write_error = written.error();
+      return false;
+    }
+    return true;
+  });
+  if (too_large) return fail(entry_too_large(name));
+  if (over_budget) return fail(budget_exceeded());
+  if (write_error) {
+    return fail(TravikError::internal(fmt::format("Failed to write media file {}: {}", name, write_error->message())));
+  }
+  if (!read) return fail(TravikError::internal(fmt::format("Failed to read {}: {}", name, read.error())));
+  auto placed = writer->commit(name);
+  if (!placed) {
+    return fail(TravikError::internal(fmt::format("Failed to write media file {}: {}", name, placed.error().message())));
+  }
+  return std::move(*placed);
+}
+
+}  // namespace
+
+Result<TravikImport> import_travik_file(std::string_view bytes) {
+  DecompressionBudget budget;
+  auto opened = open_archive(bytes, budget);
+  if (!opened) return fail(opened.error());
+  TravikImport result{std::move(opened->deck), {}};
+  auto walked = for_each_media_entry(opened->zip, [&](std::uint64_t index, std::string name) -> Status {
+    auto content = read_entry_limited(opened->zip, index, name, budget);
+    if (!content) return fail(content.error());
+    result.media.push_back({std::move(name), std::move(*content)});
+    return {};
+  });
+  if (!walked) return fail(walked.error());
   return result;
+}
+
+Result<TravikDiskImport> import_travik_file_to(std::string_view bytes, const std::filesystem::path& media_dir) {
+  DecompressionBudget budget;
+  auto opened = open_archive(bytes, budget);
+  if (!opened) return fail(opened.error());
+  TravikDiskImport result{std::move(opened->deck), {}};
+  auto walked = for_each_media_entry(opened->zip, [&](std::uint64_t index, std::string name) -> Status {
+    auto stored = place_entry(opened->zip, index, name, media_dir, budget);
+    if (!stored) return fail(stored.error());
+    result.media.push_back({std::move(name), std::move(*stored)});
+    return {};
+  });
+  if (!walked) return fail(walked.error());
+  return result;
+}
+
+std::string rewrite_media_references(std::string_view text, const std::vector<PlacedMediaFile>& media) {
+  std::string out(text);
+  for (const auto& file : media) {
+    if (file.name == file.stored_name) continue;
+    for (const auto& form : {file.name, percent_encode_media_name(file.name)}) {
+      out = replace_text(out, "/media/" + form + ")", "/media/" + percent_encode_media_name(file.stored_name) + ")");
+      out = replace_text(out, "/media/" + form + "\"", "/media/" + percent_encode_media_name(file.stored_name) + "\"");
+    }
+  }
+  return out;
 }
 
 }  // namespace travik::packages

@@ -46,6 +46,27 @@ Result<std::string> export_travik_file(const TravikExport& deck, const std::file
 // Checks and unpacks archive bytes; nothing is written anywhere.
 Result<TravikImport> import_travik_file(std::string_view bytes);
 
+// A media file of an archive as placed in the media directory.
+struct PlacedMediaFile {
+  std::string name;         // its safe name in the archive
+  std::string stored_name;  // its name in the media directory (differs when another file had the name)
+};
+
+struct TravikDiskImport {
+  TravikExport deck;
+  std::vector<PlacedMediaFile> media;  // in archive order
+};
+
+// Like import_travik_file, with the same checks and texts, but streams every
+// media entry into `media_dir` (which must exist) without keeping it in
+// memory: never through a link, never over a different existing file.
+// Files placed before a failure stay.
+Result<TravikDiskImport> import_travik_file_to(std::string_view bytes, const std::filesystem::path& media_dir);
+
+// Rewrites "/media/<old>" references of card text (percent-encoded as the
+// image lines write them) to the stored names of renamed files.
+std::string rewrite_media_references(std::string_view text, const std::vector<PlacedMediaFile>& media);
+
 // The pretty JSON text of deck.json.
 std::string travik_export_json(const TravikExport& deck);
 

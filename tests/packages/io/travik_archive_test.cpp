@@ -160,6 +160,36 @@ INSTANTIATE_TEST_SUITE_P(
                     TravikError::Kind::InvalidInput, "big.bin exceeds the maximum allowed size of 67108864 bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(TravikArchive, StreamsMediaToDiskWithoutOverwriting) {
+  testing::TempDir dir;
+  write_file(dir.path() / "a b.png", "mine");
+  std::filesystem::create_symlink("/etc/hostname", dir.path() / "c.png");
+  std::string bytes = build_zip({stored_entry("deck.json", kDeckJson), stored_entry("media/a b.png", "theirs"),
+                                 stored_entry("media/x/same.png", "same"), stored_entry("media/c.png", "new")});
+  write_file(dir.path() / "same.png", "same");
+  auto imported = import_travik_file_to(bytes, dir.path());
+  ASSERT_TRUE(imported.has_value()) << imported.error().display();
+  ASSERT_EQ(imported->media.size(), 3u);
+  EXPECT_EQ(imported->media[0].stored_name, "a b-1.png");
+  EXPECT_EQ(imported->media[1].stored_name, "same.png");
+  EXPECT_EQ(imported->media[2].stored_name, "c-1.png");
+  std::ifstream mine(dir.path() / "a b.png");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(mine), {}), "mine");
+  EXPECT_EQ(rewrite_media_references("![image](/media/a%20b.png) <a href=\"/media/c.png\">c</a> ![image](/media/same.png)",
+                                     imported->media),
+            "![image](/media/a%20b-1.png) <a href=\"/media/c-1.png\">c</a> ![image](/media/same.png)");
+}
+
+TEST(TravikArchive, StreamingKeepsTheLimits) {
+  testing::TempDir dir;
+  auto bomb = testing::deflated_entry("media/big.bin", std::string(67108865, '\0'));
+  bomb.size = 1;
+  auto imported = import_travik_file_to(build_zip({stored_entry("deck.json", kDeckJson), bomb}), dir.path());
+  ASSERT_FALSE(imported.has_value());
+  EXPECT_EQ(imported.error().message(), "big.bin exceeds the maximum allowed size of 67108864 bytes");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
 TEST(TravikArchive, SizeAndCountLimits) {
   std::string huge(kMaxTravikArchiveBytes + 1, '\0');
   EXPECT_EQ(import_travik_file(huge).error().message(),
