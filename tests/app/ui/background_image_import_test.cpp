@@ -1,0 +1,111 @@
+#include "app/ui/backgrounds/background_image_import.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace travik::ui {
+namespace {
+
+class BackgroundImportTest : public ::testing::Test {
+ protected:
+  QString write_png(const QString& name) {
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString path = sources_.filePath(name);
+    EXPECT_TRUE(image.save(path, "PNG"));
+    return path;
+  }
+  QString write_text(const QString& name) {
+    const QString path = sources_.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not an image");
+    return path;
+  }
+  QStringList stored() const {
+    return QDir(root_.filePath("Travik")).entryList(QDir::Files | QDir::Hidden);
+  }
+  static QByteArray bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  QTemporaryDir sources_;
+  QTemporaryDir root_;
+};
+
+TEST_F(BackgroundImportTest, CopiesByteForByteUnderALowerCasedExtension) {
+  const QString source = write_png("photo.PNG");
+  const auto result = import_background_image(source, root_.path());
+  ASSERT_TRUE(result.has_value()) << result.error().message.toStdString();
+  EXPECT_EQ(*result, QDir(root_.filePath("Travik")).filePath("background.png"));
+  EXPECT_EQ(bytes(*result), bytes(source));
+  EXPECT_TRUE(QFile::exists(source));
+  EXPECT_EQ(stored(), QStringList{"background.png"});
+}
+
+TEST_F(BackgroundImportTest, NoExtensionBecomesJpgAndAnUnlistedOneTheDecodedFormat) {
+  const auto plain = import_background_image(write_png("picture"), root_.path());
+  ASSERT_TRUE(plain.has_value());
+  EXPECT_TRUE(plain->endsWith("/background.jpg"));
+  // An odd suffix is never used as is.
+  const auto odd = import_background_image(write_png("shot.p%2Fng"), root_.path());
+  ASSERT_TRUE(odd.has_value());
+  EXPECT_TRUE(odd->endsWith("/background.png"));
+  EXPECT_EQ(stored(), QStringList{"background.png"});
+}
+
+TEST_F(BackgroundImportTest, ANewImportReplacesOlderCopies) {
+  ASSERT_TRUE(import_background_image(write_png("one.png"), root_.path()).has_value());
+  ASSERT_TRUE(import_background_image(write_png("two.bmp"), root_.path()).has_value());
+  EXPECT_EQ(stored(), QStringList{"background.bmp"});
+}
+
+TEST_F(BackgroundImportTest, ReimportingTheStoredCopyKeepsIt) {
+  const auto first = import_background_image(write_png("one.png"), root_.path());
+  ASSERT_TRUE(first.has_value());
+  const QByteArray original = bytes(*first);
+  const auto again = import_background_image(*first, root_.path());
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(bytes(*again), original);
+}
+
+TEST_F(BackgroundImportTest, AStoredCopyChosenAsSourceUnderAnotherNameIsNotDeleted) {
+  const auto first = import_background_image(write_png("one.png"), root_.path());
+  ASSERT_TRUE(first.has_value());
+  // The stored copy renamed by hand to a different extension, then chosen.
+  const QString renamed = QDir(root_.filePath("Travik")).filePath("background.gif");
+  ASSERT_TRUE(QFile::rename(*first, renamed));
+  QImage(2, 2, QImage::Format_RGB32).save(renamed, "PNG");
+  ASSERT_TRUE(import_background_image(renamed, root_.path()).has_value());
+  EXPECT_TRUE(QFile::exists(renamed));
+}
+
+TEST_F(BackgroundImportTest, ATextFileNamedJpgIsRefusedAndNothingIsTouched) {
+  ASSERT_TRUE(import_background_image(write_png("keep.png"), root_.path()).has_value());
+  const auto result = import_background_image(write_text("fake.jpg"), root_.path());
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().message,
+            "Could not decode this image. Supported formats: JPEG, PNG, HEIC, WebP, TIFF, GIF, BMP.");
+  EXPECT_EQ(stored(), QStringList{"background.png"});
+}
+
+TEST_F(BackgroundImportTest, MissingDataFolderAndUncreatableAppFolder) {
+  const QString png = write_png("ok.png");
+  const auto no_root = import_background_image(png, QString());
+  ASSERT_FALSE(no_root.has_value());
+  EXPECT_EQ(no_root.error().message, "Could not locate Application Support directory.");
+  // A plain file where the application folder should be.
+  QFile blocker(root_.filePath("Travik"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const auto blocked = import_background_image(png, root_.path());
+  ASSERT_FALSE(blocked.has_value());
+  EXPECT_TRUE(blocked.error().message.startsWith("Could not create app directory: "));
+}
+
+}  // namespace
+}  // namespace travik::ui

@@ -1,0 +1,101 @@
+#include "app/ui/tokens/motion_token.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <set>
+#include <string>
+
+namespace travik::ui {
+namespace {
+
+TEST(MotionTokens, NamesAreUniqueAndLookedUpExactly) {
+  std::set<std::string_view> names;
+  for (const MotionToken& token : motion_tokens()) EXPECT_TRUE(names.insert(token.name).second) << token.name;
+  EXPECT_FALSE(find_motion_token("StandardSpring").has_value());
+  EXPECT_FALSE(find_motion_token("").has_value());
+}
+
+struct TokenCase {
+  const char* name;
+  MotionCurve curve;
+  double duration;
+  double damping;
+  bool forever;
+  bool reverses;
+};
+
+class MotionTokenTable : public ::testing::TestWithParam<TokenCase> {};
+
+TEST_P(MotionTokenTable, HasItsParameters) {
+  const TokenCase c = GetParam();
+  const auto token = find_motion_token(c.name);
+  ASSERT_TRUE(token.has_value()) << c.name;
+  EXPECT_EQ(token->curve, c.curve);
+  EXPECT_DOUBLE_EQ(token->duration, c.duration);
+  EXPECT_DOUBLE_EQ(token->damping_fraction, c.damping);
+  EXPECT_EQ(token->repeats_forever, c.forever);
+  EXPECT_EQ(token->autoreverses, c.reverses);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokens, MotionTokenTable,
+    ::testing::Values(TokenCase{"standardSpring", MotionCurve::spring, 0.38, 0.7, false, false},
+                      TokenCase{"pressSpring", MotionCurve::spring, 0.22, 0.65, false, false},
+                      // Given as duration 0.5, bounce 0.25.
+                      TokenCase{"tapReleaseSpring", MotionCurve::spring, 0.5, 0.75, false, false},
+                      TokenCase{"tabIndicatorSpring", MotionCurve::spring, 0.42, 0.78, false, false},
+                      TokenCase{"quickFade", MotionCurve::ease_out, 0.28, 0, false, false},
+                      TokenCase{"standardEase", MotionCurve::ease_in_out, 0.38, 0, false, false},
+                      TokenCase{"mascotSquash", MotionCurve::ease_in, 0.15, 0, false, false},
+                      TokenCase{"spin", MotionCurve::linear, 1.2, 0, true, false},
+                      TokenCase{"shimmerSweep", MotionCurve::linear, 1.4, 0, true, false},
+                      TokenCase{"skeletonPulse", MotionCurve::ease_in_out, 0.6, 0, true, true},
+                      TokenCase{"mascotBreathe", MotionCurve::ease_in_out, 2.5, 0, true, true},
+                      TokenCase{"popupSpring", MotionCurve::spring, 0.4, 0.75, false, false}));
+
+TEST(MotionTokens, RevealAndEntranceAreSeparateTokensWithEqualCurves) {
+  const auto reveal = find_motion_token("revealCurve");
+  const auto entrance = find_motion_token("entranceCurve");
+  ASSERT_TRUE(reveal && entrance);
+  EXPECT_EQ(reveal->control_points, (std::array<double, 4>{0.16, 1, 0.3, 1}));
+  EXPECT_EQ(entrance->control_points, reveal->control_points);
+  EXPECT_DOUBLE_EQ(entrance->duration, 0.5);
+  const auto pop = find_motion_token("mascotReactionPop");
+  ASSERT_TRUE(pop);
+  EXPECT_EQ(pop->control_points, (std::array<double, 4>{0.34, 1.56, 0.64, 1}));
+}
+
+TEST(SpringPhysics, CoefficientsFollowResponseAndDampingFraction) {
+  const SpringCoefficients c = spring_coefficients(0.38, 0.7);
+  const double omega = 2 * std::numbers::pi / 0.38;
+  EXPECT_DOUBLE_EQ(c.mass, 1);
+  EXPECT_NEAR(c.stiffness, omega * omega, 1e-9);
+  EXPECT_NEAR(c.damping, 4 * std::numbers::pi * 0.7 / 0.38, 1e-9);
+}
+
+TEST(SpringPhysics, StifferOrMoreDampedSpringsSettleSooner) {
+  EXPECT_LT(spring_settle_seconds(0.22, 0.65), spring_settle_seconds(0.38, 0.7));
+  EXPECT_LT(spring_settle_seconds(0.5, 0.85), spring_settle_seconds(0.5, 0.6));
+  // Within a factor of the response: neither instant nor endless.
+  const double settle = spring_settle_seconds(0.38, 0.7);
+  EXPECT_GT(settle, 0.2);
+  EXPECT_LT(settle, 1.0);
+}
+
+TEST(SpringPhysics, OvershootShrinksWithDampingAndVanishesWhenCritical) {
+  EXPECT_GT(spring_overshoot(0.4, 0.55), spring_overshoot(0.4, 0.8));
+  EXPECT_DOUBLE_EQ(spring_overshoot(0.4, 1.0), 0);
+  EXPECT_NEAR(spring_overshoot(0.38, 0.7), std::exp(-std::numbers::pi * 0.7 / std::sqrt(1 - 0.49)), 1e-12);
+}
+
+TEST(SpringPhysics, BackParameterReproducesTheOvershoot) {
+  // The classic ease-out-back constant 1.70158 overshoots by about 10 %.
+  EXPECT_NEAR(back_overshoot_parameter(0.1), 1.70158, 0.02);
+  EXPECT_DOUBLE_EQ(back_overshoot_parameter(0), 0);
+  EXPECT_LT(back_overshoot_parameter(0.02), back_overshoot_parameter(0.1));
+}
+
+}  // namespace
+}  // namespace travik::ui
