@@ -61,6 +61,23 @@ TEST_P(AnkiFixtureTest, ReadsEverything) {
   }
 }
 
+TEST(AnkiFixtures, NewestGenerationKeepsTemplatesStylesAndClozeKind) {
+  testing::TempDir media;
+  auto parsed = parse_apkg((testing::fixtures_dir() / "anki" / "SpanishAnkiExportReal.apkg").string(),
+                           media.file("media"), nullptr);
+  ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
+  bool typed_answer = false, cloze = false;
+  for (const auto& [id, type] : parsed->collection.note_types) {
+    EXPECT_TRUE(type.css.has_value() && type.css->find(".card") != std::string::npos) << type.name;
+    for (const auto& t : type.templates) {
+      if (t.qfmt.find("{{type:Back}}") != std::string::npos) typed_answer = true;
+      if (t.qfmt.find("{{cloze:Text}}") != std::string::npos) cloze = type.kind == 1;
+    }
+  }
+  EXPECT_TRUE(typed_answer);
+  EXPECT_TRUE(cloze);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Packages, AnkiFixtureTest,
     ::testing::Values(
