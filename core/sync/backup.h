@@ -1,0 +1,18 @@
+// A complete, compacted copy of the open database in a new file.
+#pragma once
+
+#include <string>
+
+#include "core/store/sqlite.h"
+
+namespace travik::sync::identity {
+
+// Writes the copy with "VACUUM INTO" outside any transaction. The file is
+// readable by its owner alone (0600), and a directory of the user's own
+// that holds it is closed to everyone else (0700). A non-empty file at the
+// path fails with SQLite's "output file already exists"; an empty one is
+// filled; a missing directory fails with SQLite's text. A failed copy
+// leaves no file behind that this call created.
+Status backup_database(store::Connection conn, const std::string& target_path);
+
+}  // namespace travik::sync::identity

@@ -1,0 +1,26 @@
+// Moving a user's rows between the signed-out user "local" and a cloud
+// account. Only user_id changes: no updated_at is stamped, so a moved deck
+// is dirty exactly when it was dirty before.
+#pragma once
+
+#include <string_view>
+
+#include "core/store/sqlite.h"
+#include "core/sync/link_report.h"
+
+namespace travik::sync::identity {
+
+inline constexpr std::string_view kLocalUser = "local";
+
+// "local" -> cloud user.
+Result<LinkReport> link_local_user(store::Connection conn, std::string_view cloud_uid);
+// cloud user -> "local".
+Result<LinkReport> unlink_local_user(store::Connection conn, std::string_view cloud_uid);
+
+// Moves every row of `from` to `to` in one transaction. For the one-row
+// tables the source's row replaces the target's; a tag name both users
+// have is merged into the target's tag; of two deletions of the same
+// entity the later one is kept. Moving a user onto itself changes nothing.
+Result<LinkReport> relink_user(store::Connection conn, std::string_view from, std::string_view to);
+
+}  // namespace travik::sync::identity
