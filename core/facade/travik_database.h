@@ -14,12 +14,16 @@
 #include "core/facade/deck_types.h"
 #include "core/facade/ffi_error.h"
 #include "core/facade/guarded.h"
+#include "core/facade/plugin_types.h"
 #include "core/facade/scheduling_types.h"
 #include "core/facade/search_types.h"
 #include "core/facade/statistics_types.h"
 #include "core/facade/tag_types.h"
 #include "core/facade/types.h"
 #include "core/plugins/hook_registry.h"
+#include "core/plugins/revocation.h"
+#include "core/plugins/trusted_keys.h"
+#include "core/store/types/plugin.h"
 #include "core/store/database.h"
 
 namespace travik::facade {
@@ -148,6 +152,54 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // (end of gamification)
 
   // ---- plugins ----
+  // The publisher keys (base64 of 32-byte Ed25519 public keys) whose
+  // signatures verify plugin artifacts and revocation lists. None by
+  // default; the application reads them from its configuration (setting
+  // "plugins/trustedPublisherKeys") and sets them right after open, before
+  // plugin_load_enabled_into_registry. An invalid key changes nothing.
+  FfiResult<void> plugin_set_trusted_keys(const std::vector<std::string>& keys_b64);
+  FfiResult<std::vector<FfiPlugin>> plugin_list();
+  FfiResult<FfiPlugin> plugin_get(const std::string& id);
+  // A plugin declared by manifest fields, without an artifact.
+  FfiResult<FfiPlugin> plugin_install(const std::string& id, const std::string& name, const std::string& version,
+                                      const std::string& author, const std::string& description,
+                                      const std::string& source, const std::string& settings_schema);
+  // Verifies the artifact (digest pin, signature, manifest, ABI) before
+  // anything is stored, then stores and registers it.
+  FfiResult<FfiPlugin> plugin_install_from_bytes(const std::vector<uint8_t>& wasm, const std::vector<uint8_t>& signature,
+                                                 const std::string& content_sha256,
+                                                 const std::string& listing_plugin_id,
+                                                 const std::string& listing_version,
+                                                 const std::string& settings_schema);
+  FfiResult<FfiPlugin> plugin_toggle(const std::string& id, bool enabled);
+  FfiResult<FfiPlugin> plugin_update_settings(const std::string& id, const std::string& settings_json);
+  FfiResult<void> plugin_uninstall(const std::string& id);
+  // Re-verifies and registers every enabled artifact plugin; a plugin that
+  // the cached revocation list (when it verifies) names is not registered
+  // and shows as revocation blocked. Returns how many were registered.
+  FfiResult<uint32_t> plugin_load_enabled_into_registry(const std::optional<std::string>& cached_revocation_json);
+  // Fetches and checks the published revocation list. Takes neither the
+  // database mutex nor the registry lock and may wait up to 10 s on the
+  // network: the application runs it off the main thread. Never fails.
+  FfiRevocationResult plugin_check_revocations(const std::string& list_url,
+                                               const std::optional<std::string>& cached_json,
+                                               uint64_t cached_version);
+
+ private:
+  struct PluginTrustState {
+    plugins::TrustedKeys keys;
+    // The list the last start-up load applied; later reloads honour it.
+    std::optional<plugins::RevocationList> revocations;
+  };
+  FfiPlugin plugin_record(const Plugin& row);
+  void load_one_plugin(plugins::HookRegistry& registry, const Plugin& row, const PluginTrustState& trust,
+                       uint32_t& registered);
+  PluginTrustState plugin_trust_state();
+
+  std::shared_ptr<Guarded<PluginTrustState>> plugin_trust_ =
+      std::make_shared<Guarded<PluginTrustState>>("Plugin trust lock error", PluginTrustState{});
+
+ public:
   // (end of plugins)
 
   // ---- import, export and sharing ----

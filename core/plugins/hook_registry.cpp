@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "core/packages/html_sanitizer.h"
+#include "core/plugins/hook_capabilities.h"
+
 namespace travik::plugins {
 
 namespace {
@@ -20,6 +23,45 @@ std::optional<std::string> dump_compact(const Json& value) {
   } catch (const Json::exception&) {
     return std::nullopt;
   }
+}
+
+// The card texts a before-review plugin may not change are put back as it
+// received them.
+std::string keep_card_texts(const std::string& input, const std::string& output) {
+  Json result = parse_or_discarded(output);
+  if (!result.is_object()) return output;
+  Json original = parse_or_discarded(input);
+  for (const char* member : {"front", "back"}) {
+    if (original.is_object() && original.contains(member)) {
+      result[member] = original[member];
+    } else {
+      result.erase(member);
+    }
+  }
+  return dump_compact(result).value_or(output);
+}
+
+// Sanitises the string members "front" and "back" of `object` that differ
+// from those of `original` (which may be any JSON value).
+void sanitize_changed_texts(Json& object, const Json& original) {
+  for (const char* member : {"front", "back"}) {
+    auto value = object.find(member);
+    if (value == object.end() || !value->is_string()) continue;
+    bool unchanged = original.is_object() && original.contains(member) && original[member] == *value;
+    if (!unchanged) *value = packages::sanitize_card_html(value->get_ref<const std::string&>());
+  }
+}
+
+// An import answer's cards become card HTML: their texts are sanitised.
+std::string sanitize_import_answer(const std::string& answer) {
+  Json object = parse_or_discarded(answer);
+  if (!object.is_object()) return answer;
+  auto cards = object.find("cards");
+  if (cards == object.end() || !cards->is_array()) return answer;
+  for (auto& card : *cards) {
+    if (card.is_object()) sanitize_changed_texts(card, Json());
+  }
+  return dump_compact(object).value_or(answer);
 }
 
 }  // namespace
@@ -43,15 +85,25 @@ void HookRegistry::unregister(const std::string& id) {
   settings_.erase(id);
 }
 
-void HookRegistry::mark_disabled(const std::string& id) {
+void HookRegistry::remove_from_dispatch(const std::string& id) {
   std::erase_if(plugins_, [&](const auto& plugin) { return plugin->manifest().id == id; });
+}
+
+void HookRegistry::mark_disabled(const std::string& id) {
+  remove_from_dispatch(id);
   runtime_[id] = RuntimeStatus::disabled();
 }
 
 void HookRegistry::update_settings(const std::string& id, const std::string& settings) { settings_[id] = settings; }
 
 void HookRegistry::record_load_failure(const std::string& id, const std::string& reason) {
+  remove_from_dispatch(id);
   runtime_[id] = RuntimeStatus::load_failed(reason);
+}
+
+void HookRegistry::record_revocation_block(const std::string& id, const std::string& reason) {
+  remove_from_dispatch(id);
+  runtime_[id] = RuntimeStatus::revocation_blocked(reason);
 }
 
 // ---- queries ---------------------------------------------------------------
@@ -73,7 +125,7 @@ size_t HookRegistry::count_for(HookType hook) const { return listeners(hook).siz
 std::vector<TravikPlugin*> HookRegistry::listeners(HookType hook) const {
   std::vector<TravikPlugin*> found;
   for (const auto& plugin : plugins_) {
-    if (plugin->manifest().listens_to(hook)) found.push_back(plugin.get());
+    if (may_receive(plugin->manifest(), hook)) found.push_back(plugin.get());
   }
   return found;
 }
@@ -96,13 +148,16 @@ std::string HookRegistry::inject_settings(const std::string& id, const std::stri
 Result<std::string> HookRegistry::waterfall_before_review(const std::string& payload) const {
   std::string current = payload;
   for (TravikPlugin* plugin : listeners(HookType::OnBeforeReview)) {
-    auto output = plugin->on_before_review(inject_settings(plugin->manifest().id, current));
+    std::string input = inject_settings(plugin->manifest().id, current);
+    auto output = plugin->on_before_review(input);
     if (!output) return fail(output.error());
-    current = std::move(*output);
+    current = holds_capability(plugin->manifest(), CapabilityV1::Kind::WriteCards) ? std::move(*output)
+                                                                                    : keep_card_texts(input, *output);
   }
   Json result = parse_or_discarded(current);
   if (!result.is_object()) return current;
   result.erase("settings");
+  sanitize_changed_texts(result, parse_or_discarded(payload));
   return dump_compact(result).value_or(current);
 }
 
@@ -121,7 +176,7 @@ Result<std::optional<std::string>> HookRegistry::filter_import_format(const std:
   for (TravikPlugin* plugin : listeners(HookType::OnImportFormat)) {
     auto answer = plugin->on_import_format(format, bytes);
     if (!answer) return fail(answer.error());
-    if (*answer) return answer;
+    if (*answer) return std::optional<std::string>(sanitize_import_answer(**answer));
   }
   return std::optional<std::string>{};
 }

@@ -29,20 +29,28 @@ class HookRegistry {
   void unregister(const std::string& id);
   void mark_disabled(const std::string& id);
   void update_settings(const std::string& id, const std::string& settings);
+  // A plugin that failed to load, or that the revocation list names, leaves
+  // dispatch; its trust information and settings stay.
   void record_load_failure(const std::string& id, const std::string& reason);
+  void record_revocation_block(const std::string& id, const std::string& reason);
 
   // ---- queries and dispatch (the read side suffices) ----
   std::optional<RuntimeStatus> runtime_status(const std::string& id) const;
   std::optional<TrustInfo> trust_info(const std::string& id) const;
+  // Plugins that list the hook and hold the capabilities it needs.
   size_t count_for(HookType hook) const;
 
   // Each listening plugin gets the current payload with its own settings
   // under "settings"; its output feeds the next. The first failure ends the
-  // chain. "settings" is removed from the final object.
+  // chain. "settings" is removed from the final object. A plugin without
+  // WriteCards cannot change "front" or "back"; texts a plugin did change
+  // go through the card HTML sanitiser.
   Result<std::string> waterfall_before_review(const std::string& payload) const;
   // First answer wins; a failure ends the search.
   Result<std::optional<std::string>> filter_review_override(const std::string& payload,
                                                             const std::string& second) const;
+  // The cards' "front" and "back" of an answer go through the card HTML
+  // sanitiser.
   Result<std::optional<std::string>> filter_import_format(const std::string& format,
                                                           const std::vector<uint8_t>& bytes) const;
   // Every listening plugin is called; failures are dropped.
@@ -55,6 +63,7 @@ class HookRegistry {
 
  private:
   std::vector<TravikPlugin*> listeners(HookType hook) const;
+  void remove_from_dispatch(const std::string& id);
 
   std::vector<std::unique_ptr<TravikPlugin>> plugins_;
   std::map<std::string, RuntimeStatus> runtime_;

@@ -70,24 +70,52 @@ class ScriptedPlugin : public plugins::TravikPlugin {
   std::shared_ptr<std::vector<Call>> log_;
 };
 
+// A manifest listing the hooks and granting what they need to be called
+// (ReadCards, WriteCards, WriteScheduling, ImportFormat as the hooks ask).
 inline plugins::PluginManifest manifest_listening(const std::string& id, std::vector<plugins::HookType> hooks) {
+  using Kind = plugins::CapabilityV1::Kind;
   plugins::PluginManifest manifest;
   manifest.id = id;
   manifest.name = id;
   manifest.version = "1.0.0";
-  manifest.hooks = std::move(hooks);
   manifest.abi_min = 1;
   manifest.abi_max = 1;
+  auto grant = [&](Kind kind) {
+    for (const auto& capability : manifest.capabilities) {
+      if (capability.kind == kind) return;
+    }
+    manifest.capabilities.push_back(plugins::CapabilityV1::simple(kind));
+  };
+  for (plugins::HookType hook : hooks) {
+    switch (hook) {
+      case plugins::HookType::OnBeforeReview:
+        grant(Kind::ReadCards);
+        grant(Kind::WriteCards);
+        break;
+      case plugins::HookType::OnAfterReview:
+      case plugins::HookType::OnCardsImported: grant(Kind::ReadCards); break;
+      case plugins::HookType::OnReviewOverride:
+        grant(Kind::ReadCards);
+        grant(Kind::WriteScheduling);
+        break;
+      case plugins::HookType::OnImportFormat: grant(Kind::ImportFormat); break;
+    }
+  }
+  manifest.hooks = std::move(hooks);
   return manifest;
 }
 
+// Registry and facade tests register in-process plugins without an
+// artifact; production code gets a VerifiedPlugin only from artifact trust.
+struct VerifiedPluginMaker {
+  static plugins::VerifiedPlugin make(std::unique_ptr<plugins::TravikPlugin> plugin,
+                                      std::string fingerprint = "test-fingerprint") {
+    return plugins::VerifiedPlugin(std::move(plugin), std::move(fingerprint));
+  }
+};
+
 inline plugins::VerifiedPlugin verified(std::unique_ptr<ScriptedPlugin> plugin) {
-  plugins::TrustInfo trust;
-  trust.capabilities = plugin->manifest().capabilities;
-  trust.fingerprint = "test-fingerprint";
-  trust.abi_min = plugin->manifest().abi_min;
-  trust.abi_max = plugin->manifest().abi_max;
-  return plugins::VerifiedPlugin(std::move(plugin), std::move(trust));
+  return VerifiedPluginMaker::make(std::move(plugin));
 }
 
 }  // namespace travik::testing

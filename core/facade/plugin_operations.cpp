@@ -1,0 +1,286 @@
+// Installed plugins: the plugins table (through the plugin service) and the
+// hook registry, kept in step. The database mutex is always released before
+// the registry lock is taken; no operation holds both.
+#include <fmt/format.h>
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "core/facade/travik_database.h"
+#include "core/plugins/artifact_text.h"
+#include "core/plugins/capability.h"
+#include "core/plugins/plugin_service.h"
+#include "core/plugins/revocation_fetch.h"
+#include "core/plugins/trust.h"
+
+namespace travik::facade {
+
+namespace {
+
+using plugins::PluginService;
+
+constexpr const char* kNotLoaded = "plugin is enabled but not loaded into the registry";
+constexpr const char* kCorruptSignature = "stored signature is missing or corrupt \xE2\x80\x94 reinstall to restore";
+
+FfiRuntimeStatus to_ffi(const plugins::RuntimeStatus& status) {
+  using Kind = plugins::RuntimeStatus::Kind;
+  FfiRuntimeStatus ffi;
+  switch (status.kind) {
+    case Kind::Loaded: ffi.kind = FfiRuntimeStatus::Kind::Loaded; break;
+    case Kind::Disabled: ffi.kind = FfiRuntimeStatus::Kind::Disabled; break;
+    case Kind::BuiltIn: ffi.kind = FfiRuntimeStatus::Kind::BuiltIn; break;
+    case Kind::LoadFailed: ffi.kind = FfiRuntimeStatus::Kind::LoadFailed; break;
+    case Kind::RevocationBlocked: ffi.kind = FfiRuntimeStatus::Kind::RevocationBlocked; break;
+    case Kind::AbiIncompatible: ffi.kind = FfiRuntimeStatus::Kind::AbiIncompatible; break;
+  }
+  ffi.reason = status.reason;
+  ffi.required_min = status.required_min;
+  ffi.required_max = status.required_max;
+  return ffi;
+}
+
+FfiCapability to_ffi(const plugins::CapabilityV1& capability) {
+  // The two enumerations list the kinds in the same order.
+  return FfiCapability{static_cast<FfiCapability::Kind>(capability.kind), capability.hosts, capability.kb};
+}
+
+FfiSignatureStatus stored_signature_status(const Plugin& row) {
+  if (row.signature_status == "verified") {
+    return {FfiSignatureStatus::Kind::Verified, row.content_sha256.substr(0, 16), {}};
+  }
+  if (row.signature_status == "rejected") {
+    return {FfiSignatureStatus::Kind::Rejected, {}, "stored signature did not verify"};
+  }
+  return {FfiSignatureStatus::Kind::Unsigned, {}, {}};
+}
+
+struct RegistryView {
+  std::optional<plugins::RuntimeStatus> runtime;
+  std::optional<plugins::TrustInfo> trust;
+};
+
+FfiPlugin build_record(const Plugin& row, const RegistryView& view) {
+  FfiPlugin plugin;
+  plugin.id = row.id;
+  plugin.name = row.name;
+  plugin.version = row.version;
+  plugin.author = row.author;
+  plugin.description = row.description;
+  plugin.enabled = row.enabled != 0;
+  plugin.settings = row.settings;
+  plugin.settings_schema = row.settings_schema;
+  plugin.source = row.source;
+  plugin.installed_at = row.installed_at.value_or("");
+  plugin.abi_min = row.abi_min < 0 ? 0 : static_cast<uint32_t>(row.abi_min);
+  plugin.abi_max = row.abi_max < 0 ? 0 : static_cast<uint32_t>(row.abi_max);
+
+  if (view.trust && view.trust->fingerprint && view.trust->signature_verified) {
+    plugin.signature_status = {FfiSignatureStatus::Kind::Verified, *view.trust->fingerprint, {}};
+  } else {
+    plugin.signature_status = stored_signature_status(row);
+  }
+  if (view.runtime) {
+    plugin.runtime_status = to_ffi(*view.runtime);
+  } else if (row.enabled != 0) {
+    plugin.runtime_status = {FfiRuntimeStatus::Kind::LoadFailed, kNotLoaded, 0, 0};
+  } else {
+    plugin.runtime_status = {FfiRuntimeStatus::Kind::Disabled, {}, 0, 0};
+  }
+  if (auto capabilities = plugins::read_capability_list(row.capabilities)) {
+    for (const auto& capability : *capabilities) plugin.capabilities.push_back(to_ffi(capability));
+  }
+  return plugin;
+}
+
+std::expected<std::vector<uint8_t>, std::string> read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::unexpected(std::error_code(errno, std::generic_category()).message());
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::unexpected(std::string("read error"));
+  return bytes;
+}
+
+plugins::SignedInstall install_record(const plugins::PluginManifest& manifest, const std::vector<uint8_t>& signature,
+                                      const std::string& content_sha256, const std::string& listing_version,
+                                      const std::string& settings_schema) {
+  plugins::SignedInstall install;
+  install.id = manifest.id;
+  install.name = manifest.name;
+  install.version = manifest.version;
+  install.author = manifest.author;
+  install.description = manifest.description;
+  install.settings_schema = settings_schema;
+  install.content_sha256 = content_sha256;
+  install.signature_b64 = plugins::sig_to_b64(signature);
+  install.capabilities = plugins::write_capability_list(manifest.capabilities);
+  install.listing_version = listing_version;
+  install.abi_min = static_cast<int32_t>(manifest.abi_min);
+  install.abi_max = static_cast<int32_t>(manifest.abi_max);
+  install.config_version = static_cast<int32_t>(manifest.config_version);
+  return install;
+}
+
+}  // namespace
+
+FfiPlugin TravikDatabase::plugin_record(const Plugin& row) {
+  auto view = read_registry([&](const plugins::HookRegistry& registry) {
+    return RegistryView{registry.runtime_status(row.id), registry.trust_info(row.id)};
+  });
+  return build_record(row, view.value_or(RegistryView{}));
+}
+
+TravikDatabase::PluginTrustState TravikDatabase::plugin_trust_state() {
+  auto state = plugin_trust_->with([](const PluginTrustState& trust) { return trust; });
+  return state.value_or(PluginTrustState{});
+}
+
+FfiResult<void> TravikDatabase::plugin_set_trusted_keys(const std::vector<std::string>& keys_b64) {
+  auto keys = plugins::TrustedKeys::from_base64(keys_b64);
+  if (!keys) return ffi_fail(FfiError::from(keys.error()));
+  return plugin_trust_->with([&](PluginTrustState& trust) { trust.keys = std::move(*keys); });
+}
+
+FfiResult<std::vector<FfiPlugin>> TravikDatabase::plugin_list() {
+  auto rows = with_store([](store::Connection conn) { return lift(PluginService(conn).list_plugins()); });
+  if (!rows) return ffi_fail(rows.error());
+  std::vector<FfiPlugin> plugins;
+  for (const auto& row : *rows) plugins.push_back(plugin_record(row));
+  return plugins;
+}
+
+FfiResult<FfiPlugin> TravikDatabase::plugin_get(const std::string& id) {
+  auto row = with_store([&](store::Connection conn) { return lift(PluginService(conn).get_plugin(id)); });
+  if (!row) return ffi_fail(row.error());
+  return plugin_record(*row);
+}
+
+FfiResult<FfiPlugin> TravikDatabase::plugin_install(const std::string& id, const std::string& name,
+                                                    const std::string& version, const std::string& author,
+                                                    const std::string& description, const std::string& source,
+                                                    const std::string& settings_schema) {
+  auto row = with_store([&](store::Connection conn) {
+    return lift(PluginService(conn).install_plugin(id, name, version, author, description, source, settings_schema));
+  });
+  if (!row) return ffi_fail(row.error());
+  return plugin_record(*row);
+}
+
+FfiResult<FfiPlugin> TravikDatabase::plugin_install_from_bytes(const std::vector<uint8_t>& wasm,
+                                                               const std::vector<uint8_t>& signature,
+                                                               const std::string& content_sha256,
+                                                               const std::string& listing_plugin_id,
+                                                               const std::string& listing_version,
+                                                               const std::string& settings_schema) {
+  plugins::ListingPin pin{listing_plugin_id, listing_version, content_sha256};
+  auto verified = plugins::verify_and_load(wasm, signature, pin, plugin_trust_state().keys);
+  if (!verified) return ffi_fail(FfiError::invalid_input("plugin failed verification: " + verified.error().message));
+
+  plugins::SignedInstall install =
+      install_record(verified->plugin().manifest(), signature, content_sha256, listing_version, settings_schema);
+  auto row = with_store([&](store::Connection conn) {
+    return lift(PluginService(conn).persist_signed_install(media_dir(), wasm, install));
+  });
+  if (!row) return ffi_fail(row.error());
+
+  auto registered = write_registry([&](plugins::HookRegistry& registry) {
+    registry.register_verified(std::move(*verified), row->settings);
+  });
+  if (!registered) return ffi_fail(registered.error());
+  return plugin_record(*row);
+}
+
+FfiResult<FfiPlugin> TravikDatabase::plugin_toggle(const std::string& id, bool enabled) {
+  auto row = with_store([&](store::Connection conn) { return lift(PluginService(conn).toggle_plugin(id, enabled)); });
+  if (!row) return ffi_fail(row.error());
+  if (enabled) {
+    (void)plugin_load_enabled_into_registry(std::nullopt);
+  } else {
+    (void)write_registry([&](plugins::HookRegistry& registry) { registry.mark_disabled(id); });
+  }
+  return plugin_record(*row);
+}
+
+FfiResult<FfiPlugin> TravikDatabase::plugin_update_settings(const std::string& id, const std::string& settings_json) {
+  auto row = with_store([&](store::Connection conn) {
+    return lift(PluginService(conn).update_settings(id, settings_json));
+  });
+  if (!row) return ffi_fail(row.error());
+  (void)write_registry([&](plugins::HookRegistry& registry) { registry.update_settings(id, settings_json); });
+  return plugin_record(*row);
+}
+
+FfiResult<void> TravikDatabase::plugin_uninstall(const std::string& id) {
+  auto removed = with_store([&](store::Connection conn) {
+    return lift(PluginService(conn).uninstall_plugin(media_dir(), id));
+  });
+  if (!removed) return ffi_fail(removed.error());
+  (void)write_registry([&](plugins::HookRegistry& registry) { registry.unregister(id); });
+  return {};
+}
+
+void TravikDatabase::load_one_plugin(plugins::HookRegistry& registry, const Plugin& row,
+                                     const PluginTrustState& trust, uint32_t& registered) {
+  if (trust.revocations) {
+    if (auto reason = trust.revocations->block_reason(row.id, row.content_sha256)) {
+      registry.record_revocation_block(row.id, *reason);
+      return;
+    }
+  }
+  auto signature = plugins::sig_from_b64(row.signature_b64);
+  if (!signature) {
+    registry.record_load_failure(row.id, kCorruptSignature);
+    return;
+  }
+  auto bytes = read_file(row.wasm_path);
+  if (!bytes) {
+    registry.record_load_failure(row.id,
+                                 fmt::format("plugin file unreadable on disk ({}); reinstall to restore", bytes.error()));
+    return;
+  }
+  plugins::ListingPin pin{row.id, row.listing_version, row.content_sha256};
+  auto verified = plugins::verify_and_load(*bytes, *signature, pin, trust.keys);
+  if (!verified) {
+    registry.record_load_failure(row.id, "re-verification failed at launch: " + verified.error().message);
+    return;
+  }
+  registry.register_verified(std::move(*verified), row.settings);
+  ++registered;
+}
+
+FfiResult<uint32_t> TravikDatabase::plugin_load_enabled_into_registry(
+    const std::optional<std::string>& cached_revocation_json) {
+  auto rows = with_store([](store::Connection conn) { return lift(PluginService(conn).enabled_wasm_plugins()); });
+  if (!rows) return ffi_fail(rows.error());
+
+  // A cached list that verifies replaces the one in force; without one (or
+  // when it does not verify) the list applied earlier in this run stays.
+  if (cached_revocation_json) {
+    auto applied = plugin_trust_->with([&](PluginTrustState& trust) {
+      auto list = plugins::verify_revocation_list(*cached_revocation_json, trust.keys);
+      if (list) trust.revocations = std::move(*list);
+    });
+    if (!applied) return ffi_fail(applied.error());
+  }
+  PluginTrustState trust = plugin_trust_state();
+
+  uint32_t registered = 0;
+  for (const Plugin& row : *rows) {
+    auto step = write_registry([&](plugins::HookRegistry& registry) { load_one_plugin(registry, row, trust, registered); });
+    if (!step) return ffi_fail(step.error());
+  }
+  return registered;
+}
+
+FfiRevocationResult TravikDatabase::plugin_check_revocations(const std::string& list_url,
+                                                             const std::optional<std::string>& cached_json,
+                                                             uint64_t cached_version) {
+  std::optional<std::string> candidate = plugins::fetch_revocation_list(list_url);
+  if (!candidate) candidate = cached_json;
+  plugins::RevocationCheck check =
+      plugins::check_revocation_candidate(candidate, cached_version, plugin_trust_state().keys);
+  return FfiRevocationResult{check.applied, check.new_version, std::move(check.revoked_ids),
+                             std::move(check.signed_json), std::move(check.error)};
+}
+
+}  // namespace travik::facade
