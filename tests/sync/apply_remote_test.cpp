@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "core/sync/apply_remote.h"
+#include "core/sync/dirty_rows.h"
+#include "tests/sync/sync_fixture.h"
+
+namespace travik::sync {
+namespace {
+
+constexpr const char* kStamp = "2026-06-09T12:00:00.000Z";
+
+SyncCard card(const std::string& id, const std::string& updated_at, const std::string& deck = "d1") {
+  return SyncCard{id, deck, "remote front", "remote back", "basic", "review", 4.5, 5.5, 3, 1, "2026-06-12", updated_at};
+}
+
+SyncDeck deck(const std::string& id, std::optional<std::string> parent, const std::string& updated_at = kStamp) {
+  return SyncDeck{id, "u1", "remote " + id, "desc", std::move(parent), updated_at};
+}
+
+class ApplyRemoteTest : public testing::SyncTest {
+ protected:
+  void SetUp() override {
+    SyncTest::SetUp();
+    exec(R"(INSERT INTO decks (id, user_id, name, updated_at, last_pushed_at)
+              VALUES ('d1', 'u1', 'Deck', '2026-06-09 12:00:00', '2026-06-09 12:00:00');
+            INSERT INTO cards (id, deck_id, front_content, back_content, suspended, updated_at, last_pushed_at)
+              VALUES ('c1', 'd1', 'local front', 'local back', 1, '2026-06-09 12:00:00', '2026-06-09 12:00:00');)");
+  }
+
+  std::string front(const std::string& id) { return text("SELECT front_content FROM cards WHERE id = '" + id + "'"); }
+  int64_t pending(const std::string& id) {
+    return count("SELECT COUNT(*) FROM sync_tombstones WHERE pushed = 0 AND entity_id = '" + id + "'");
+  }
+};
+
+TEST_F(ApplyRemoteTest, LastWriteWinsByInstantNotByText) {
+  struct Case {
+    const char* remote_stamp;
+    const char* local_stamp;
+    bool remote_wins;
+  } cases[] = {
+      {"2026-06-09T12:00:00.000Z", "2026-06-09 12:00:00", false},  // same instant, other form: the device keeps it
+      {"2026-06-09T11:59:59.999Z", "2026-06-09 12:00:00", false},
+      {"2026-06-09T12:00:00.001Z", "2026-06-09 12:00:00", true},
+      {"2026-06-09T13:00:00+00:00", "2026-06-09 12:00:00", true},
+      {"not a time", "2026-06-09 12:00:00", false},  // an unreadable remote stamp never wins
+      {"2026-01-01T00:00:00Z", "garbage", true},     // an unreadable local stamp counts as the oldest
+  };
+  for (const auto& c : cases) {
+    exec(std::string("UPDATE cards SET front_content = 'local front', updated_at = '") + c.local_stamp +
+         "', last_pushed_at = '" + c.local_stamp + "' WHERE id = 'c1'");
+    auto report = apply_remote_cards(conn(), {card("c1", c.remote_stamp)});
+    ASSERT_TRUE(report.has_value()) << report.error().display();
+    EXPECT_EQ(report->applied, c.remote_wins ? 1u : 0u) << c.remote_stamp << " vs " << c.local_stamp;
+    EXPECT_EQ(front("c1"), c.remote_wins ? "remote front" : "local front") << c.remote_stamp;
+  }
+}
+
+TEST_F(ApplyRemoteTest, AnAppliedCardIsCleanAndKeepsItsLocalColumns) {
+  ASSERT_EQ(apply_remote_cards(conn(), {card("c1", "2026-06-10T00:00:00.000Z")})->applied, 1u);
+  EXPECT_TRUE(local_dirty_cards(conn(), "u1")->empty());
+  EXPECT_EQ(text("SELECT suspended || '|' || card_state || '|' || interval FROM cards WHERE id = 'c1'"), "1|review|3");
+}
+
+TEST_F(ApplyRemoteTest, APulledLearningCardWithoutDueMomentComesDueAtTheStartOfItsDay) {
+  auto learning = card("c9", kStamp);
+  learning.card_state = "relearning";
+  auto without_day = card("c8", kStamp);
+  without_day.card_state = "learning";
+  without_day.due_date.reset();
+  ASSERT_EQ(apply_remote_cards(conn(), {learning, without_day, card("c7", kStamp)})->applied, 3u);
+  EXPECT_EQ(text("SELECT due_timestamp FROM cards WHERE id = 'c9'"), "2026-06-12T00:00:00");
+  EXPECT_NE(text("SELECT due_timestamp FROM cards WHERE id = 'c8'"), "<null>");
+  EXPECT_EQ(text("SELECT due_timestamp FROM cards WHERE id = 'c7'"), "<null>");  // review cards go by day
+}
+
+TEST_F(ApplyRemoteTest, ADeletedCardComesBackOnlyWhenTheRemoteVersionIsNewer) {
+  exec("DELETE FROM cards WHERE id = 'c1'");
+  exec("UPDATE sync_tombstones SET deleted_at = '2026-06-10T00:00:00.000Z' WHERE entity_id = 'c1'");
+
+  // The deletion is later: it wins and stays pending.
+  EXPECT_EQ(apply_remote_cards(conn(), {card("c1", "2026-06-09T18:00:00.000Z")})->applied, 0u);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE id = 'c1'"), 0);
+  EXPECT_EQ(pending("c1"), 1);
+
+  // A version after the deletion is inserted and the deletion dropped.
+  EXPECT_EQ(apply_remote_cards(conn(), {card("c1", "2026-06-11T00:00:00.000Z")})->applied, 1u);
+  EXPECT_EQ(front("c1"), "remote front");
+  EXPECT_EQ(pending("c1"), 0);
+}
+
+TEST_F(ApplyRemoteTest, CardsOfAMissingDeckAreSkippedAndReportedTheRestApplied) {
+  auto report = apply_remote_cards(conn(), {card("c5", kStamp), card("c6", kStamp, "gone"), card("c7", kStamp)});
+  ASSERT_TRUE(report.has_value()) << report.error().display();
+  EXPECT_EQ(report->applied, 2u);
+  EXPECT_EQ(report->skipped, std::vector<std::string>{"c6"});
+}
+
+TEST_F(ApplyRemoteTest, AStoreFailureLeavesNothingOfTheBatch) {
+  exec(R"(CREATE TRIGGER refuse AFTER INSERT ON cards WHEN NEW.id = 'bad'
+          BEGIN SELECT RAISE(ABORT, 'refused'); END;)");
+  auto report = apply_remote_cards(conn(), {card("c5", kStamp), card("bad", kStamp)});
+  ASSERT_FALSE(report.has_value());
+  EXPECT_EQ(report.error(), TravikError::database("refused"));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE id = 'c5'"), 0);
+}
+
+TEST_F(ApplyRemoteTest, ParentsAreWrittenBeforeChildrenAndOrphansAreSkipped) {
+  auto report = apply_remote_decks(conn(), {deck("child", "parent"), deck("orphan", "nowhere"), deck("parent", "d1"),
+                                            deck("top", std::nullopt)});
+  ASSERT_TRUE(report.has_value()) << report.error().display();
+  EXPECT_EQ(report->applied, 3u);
+  EXPECT_EQ(report->skipped, std::vector<std::string>{"orphan"});
+  EXPECT_EQ(text("SELECT parent_id FROM decks WHERE id = 'child'"), "parent");
+  EXPECT_EQ(text("SELECT parent_id FROM decks WHERE id = 'top'"), "<null>");
+  EXPECT_TRUE(local_dirty_decks(conn(), "u1")->empty());
+}
+
+TEST_F(ApplyRemoteTest, PulledDeckDeletionTakesItsCardsWithoutEchoingAndKeepsEarlierDeletions) {
+  exec(R"(INSERT INTO cards (id, deck_id, front_content, back_content, updated_at, last_pushed_at) VALUES
+            ('c2', 'd1', 'Q', 'A', '2026-06-09 12:00:00', '2026-06-09 12:00:00'),
+            ('c3', 'd1', 'Q', 'A', '2026-06-09 12:00:00', '2026-06-09 12:00:00');
+          INSERT INTO decks (id, user_id, name, updated_at) VALUES ('d2', 'u1', 'Other', '2026-06-09 12:00:00');
+          INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('pending', 'd2', 'Q', 'A');
+          DELETE FROM cards WHERE id = 'pending';)");
+  auto deleted = apply_remote_tombstones(conn(), {{"deck", "d1", "2026-06-10T00:00:00.000Z"}});
+  ASSERT_TRUE(deleted.has_value()) << deleted.error().display();
+  EXPECT_EQ(*deleted, 1u);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE deck_id = 'd1'"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sync_tombstones WHERE pushed = 0"), 1);
+  EXPECT_EQ(pending("pending"), 1);
+  EXPECT_EQ(text("SELECT deleted_at FROM sync_tombstones WHERE entity_id = 'd1'"), "2026-06-10T00:00:00.000Z");
+}
+
+TEST_F(ApplyRemoteTest, AnUnpushedCardEditThatWentWithItsDeckIsDeletedOnThePeerToo) {
+  exec("UPDATE cards SET front_content = 'edited here', updated_at = '2026-06-09T15:00:00.000Z' WHERE id = 'c1'");
+  ASSERT_EQ(apply_remote_tombstones(conn(), {{"deck", "d1", "2026-06-10T00:00:00.000Z"}}).value(), 1u);
+  auto local = local_tombstones(conn(), "local").value();
+  ASSERT_EQ(local.size(), 1u);
+  EXPECT_EQ(local[0], (SyncTombstone{"card", "c1", "2026-06-09T15:00:00.000Z"}));
+}
+
+TEST_F(ApplyRemoteTest, PulledDeletionsAgainstNewerRowsUnknownTypesAndOwnDeletions) {
+  // Older than the row: nothing goes.
+  EXPECT_EQ(apply_remote_tombstones(conn(), {{"card", "c1", "2026-06-09T11:00:00.000Z"},
+                                             {"note", "c1", "2027-01-01T00:00:00.000Z"}})
+                .value(),
+            0u);
+  EXPECT_EQ(front("c1"), "local front");
+
+  // Deleted here too: settled when the pulled deletion is as late, kept
+  // pending when this device's deletion is later.
+  exec(R"(INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('early', 'd1', 'Q', 'A'), ('late', 'd1', 'Q', 'A');
+          DELETE FROM cards WHERE id IN ('early', 'late');
+          UPDATE sync_tombstones SET deleted_at = '2026-06-01T00:00:00.000Z' WHERE entity_id = 'early';
+          UPDATE sync_tombstones SET deleted_at = '2026-07-01T00:00:00.000Z' WHERE entity_id = 'late';)");
+  EXPECT_EQ(apply_remote_tombstones(conn(), {{"card", "early", "2026-06-05T00:00:00.000Z"},
+                                             {"card", "late", "2026-06-05T00:00:00.000Z"}})
+                .value(),
+            0u);
+  EXPECT_EQ(pending("early"), 0);
+  EXPECT_EQ(pending("late"), 1);
+}
+
+TEST_F(ApplyRemoteTest, APulledDeletionKeepsOutAnOlderCopyArrivingLater) {
+  ASSERT_EQ(apply_remote_tombstones(conn(), {{"card", "c1", "2026-06-10T00:00:00.000Z"}}).value(), 1u);
+  EXPECT_EQ(pending("c1"), 0);
+  EXPECT_EQ(apply_remote_cards(conn(), {card("c1", "2026-06-09T20:00:00.000Z")})->applied, 0u);
+  EXPECT_EQ(apply_remote_cards(conn(), {card("c1", "2026-06-10T00:00:01.000Z")})->applied, 1u);
+}
+
+}  // namespace
+}  // namespace travik::sync
