@@ -24,14 +24,46 @@ TestCase {
             { tag: "LiquidIconButton", props: { systemImage: "plus" } },
             { tag: "GlassButton", props: { text: "Go" } },
             { tag: "SymbolIcon", props: { name: "flame.fill" } },
+            { tag: "ScaleButton", props: { text: "x" } },
+            { tag: "UnderlineTabBar", props: { width: 400, height: 40, accessibilityName: "Insights section",
+                tabs: [{ title: "Overview", systemImage: "chart.bar", selectedSystemImage: "chart.bar.fill" },
+                       { title: "<i>Plain</i>", systemImage: "brain", selectedSystemImage: "brain.head.profile" }] } },
+            { tag: "IndeterminateBar", props: { width: 200 } },
+            { tag: "StreamingDotsView", props: {} },
+            { tag: "WorkingStatusLine", props: { width: 300, startedAt: new Date(Date.now() - 9000),
+                tiers: [{ after: 0, text: "Reading", isWarning: false }, { after: 8, text: "Still going", isWarning: true }] } },
+            { tag: "WorkingStepsView", props: { steps: ["One", "Two", "Three"], activeIndex: 1 } },
+            { tag: "StreamingCaret", props: {} },
+            { tag: "LiveFlame", props: { streak: 120, atRisk: true } },
+            { tag: "StreakBadge", props: { streak: 12 } },
+            { tag: "GemBadge", props: { gems: 42 } },
+            { tag: "HealthIndicatorDot", props: { mastery: 0.5, hasSignal: true } },
+            { tag: "RainbowGradientLine", props: { width: 200, mood: "sad" } },
+            { tag: "FloatingActionButton", props: { systemImage: "plus" } },
+            { tag: "TravikBarChart", props: { width: 300, chartHeight: 120,
+                data: [{ id: "a", date: new Date(2026, 2, 5), count: 12 }, { id: "b", date: new Date(2026, 2, 7), count: 0 }] } },
+            { tag: "TravikBarChart", props: { width: 300, data: [], dateRange: { from: new Date(2026, 0, 1), to: new Date(2026, 0, 30) } } },
+            { tag: "BackgroundPreview", props: { width: 120, height: 72, preset: "aurora_live", showLiveBadge: true } },
+            { tag: "RootBackgroundView", props: { width: 400, height: 300 } },
+            { tag: "BackgroundImagePicker", props: { width: 600 } },
+            { tag: "ToastHostView", props: { width: 400, toast: { id: "1", message: "<b>x</b>", kind: "warning" } } },
+            { tag: "TravikDialog", props: { title: "Update", message: "New", isPresented: true,
+                actions: [{ title: "Later", role: "cancel" }, { title: "Download", role: "primary" }] } },
+            { tag: "PageEntrance", props: { width: 200, height: 200 } },
+            { tag: "StaggerItem", props: { index: 3 } },
+            { tag: "TiltOnHover", props: { width: 100, height: 100 } },
+            { tag: "TapPulse", props: { width: 100, height: 100 } },
+            { tag: "PatternBackground", props: { width: 100, height: 100, preset: "schematic" } },
         ]
     }
 
     function test_each_component_loads(data) {
-        const component = Qt.createComponent("qrc:/Travik/UI/" + data.tag + ".qml")
+        const component = data.tag === "PatternBackground"
+            ? Qt.createQmlObject('import QtQuick; import Travik.UI; Component { PatternBackground {} }', testCase)
+            : Qt.createComponent("qrc:/Travik/UI/" + data.tag + ".qml")
         compare(component.status, Component.Ready, component.errorString())
         const item = createTemporaryObject(component, testCase, data.props)
         verify(item !== null, data.tag)
-        wait(50)
+        wait(80)
     }
 }

@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Templates as T
+import Qt5Compat.GraphicalEffects
+import Travik.UI
+
+// A 56-point violet circular button; announces "Quick Add".
+T.AbstractButton {
+    id: root
+    property string systemImage: "plus"
+    implicitWidth: 56
+    implicitHeight: 56
+    hoverEnabled: true
+    Accessible.role: Accessible.Button
+    Accessible.name: "Quick Add"
+    scale: hovered ? 1.1 : 1
+    Behavior on scale { enabled: !TravikAccessibility.reduceMotion; MotionAnimation { token: "mascotTapSpring" } }
+
+    background: Item {
+        RectangularGlow {
+            anchors.fill: parent
+            y: 4
+            glowRadius: 10
+            cornerRadius: width / 2 + 10
+            color: Qt.rgba(0x8b / 255, 0x7c / 255, 0xf6 / 255, 0.4)
+        }
+        RectangularGlow {
+            anchors.fill: parent
+            y: 2
+            glowRadius: 4
+            cornerRadius: width / 2 + 4
+            color: Qt.rgba(0, 0, 0, 0.3)
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.15)
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: "#8b7cf6" }
+                GradientStop { position: 1; color: "#6366f1" }
+            }
+        }
+    }
+    contentItem: SymbolIcon { name: root.systemImage; size: 24; bold: true; color: "white" }
+}

@@ -1,0 +1,89 @@
+import QtQuick
+import Travik.UI
+
+// The streak flame: flickers, glows and sends sparks up according to its tier.
+// Any change of igniteToken flares it once.
+Item {
+    id: root
+    property int streak: 0
+    property real size: 15
+    property bool atRisk: false
+    property int igniteToken: 0
+    property real flare: 0
+    property real t: 0
+    readonly property bool reduceMotion: TravikAccessibility.reduceMotion
+    readonly property bool reduceTransparency: TravikAccessibility.reduceTransparency
+    readonly property var style: TravikBadges.streakStyle(streak, atRisk)
+    readonly property bool dormant: style.tier === "dormant"
+    readonly property real intensity: style.effectiveIntensity
+    readonly property real flicker: (reduceMotion || dormant) ? 1
+        : 1 + style.flickerAmplitude * (0.65 * Math.sin(3.1 * t) + 0.35 * Math.sin(7.3 * t)) + 0.22 * flare
+    readonly property real glow: dormant ? 0 : reduceMotion ? 0.8 * intensity
+        : intensity * (0.85 + 0.15 * Math.sin(1.7 * t)) + 0.5 * flare
+
+    width: 1.1 * size
+    height: 1.1 * size
+    Accessible.ignored: true
+
+    Timer {
+        interval: 50
+        repeat: true
+        running: root.visible && !root.reduceMotion && !root.dormant
+        onTriggered: root.t = Date.now() / 1000 - 978307200
+    }
+
+    onIgniteTokenChanged: {
+        if (reduceMotion) return
+        flareAnimation.restart()
+    }
+    NumberAnimation {
+        id: flareAnimation
+        target: root
+        property: "flare"
+        from: 1; to: 0
+        duration: 900
+        easing.type: Easing.OutQuad
+    }
+
+    RadialGlow {
+        visible: root.glow > 0 && !root.reduceTransparency
+        anchors.centerIn: parent
+        width: 4 * root.size
+        height: 4 * root.size
+        radius: (0.9 * root.glow + 1.5) * root.size
+        glowColor: Qt.rgba(0xf9 / 255, 0x73 / 255, 0x16 / 255, Math.min(1, 0.42 * root.glow))
+    }
+
+    Repeater {
+        model: (root.reduceMotion || root.reduceTransparency) ? 0 : root.style.sparkCount
+        delegate: Rectangle {
+            required property int index
+            readonly property real p: {
+                const v = index / root.style.sparkCount + root.t / 2.2
+                return v - Math.floor(v)
+            }
+            width: 0.11 * root.size
+            height: width
+            radius: width / 2
+            color: "#fbbf24"
+            opacity: (1 - p) * 0.75 * root.intensity
+            x: root.width / 2 - width / 2 + Math.sin(2 * Math.PI * p + index) * 0.22 * root.size
+            y: root.height / 2 - height / 2 - (1.15 * p + 0.35) * root.size
+        }
+    }
+
+    SymbolIcon {
+        id: glyph
+        anchors.centerIn: parent
+        name: "flame.fill"
+        size: root.size
+        bold: true
+        color: root.reduceTransparency ? (root.dormant ? "#97a8be" : "orange") : root.style.gradient[0]
+        transform: Scale {
+            origin.x: glyph.width / 2
+            origin.y: glyph.height
+            xScale: 1 - 0.5 * (root.flicker - 1)
+            yScale: root.flicker
+        }
+    }
+}

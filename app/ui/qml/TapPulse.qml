@@ -1,0 +1,43 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Travik.UI
+
+// A card that shrinks while pressed and pulses an accent glow around its
+// outline. Disabled: neither. Reduce motion: glow only.
+Item {
+    id: root
+    default property alias content: holder.data
+    readonly property bool reduceMotion: TravikAccessibility.reduceMotion
+    property real glow: 0
+    signal tapped()
+    implicitWidth: holder.childrenRect.width
+    implicitHeight: holder.childrenRect.height
+    scale: tap.pressed && enabled && !reduceMotion ? 0.96 : 1
+    Behavior on scale { enabled: !root.reduceMotion; MotionAnimation { token: tap.pressed ? "pressSpring" : "tapReleaseSpring" } }
+
+    RectangularGlow {
+        anchors.fill: parent
+        glowRadius: 20
+        cornerRadius: 40
+        color: TravikColor.accent
+        opacity: root.glow
+    }
+    Item {
+        id: holder
+        anchors.fill: parent
+        layer.enabled: true
+        layer.effect: OpacityMask { maskSource: Rectangle { width: holder.width; height: holder.height; radius: 20 } }
+    }
+    SequentialAnimation {
+        id: pulse
+        NumberAnimation { target: root; property: "glow"; from: 0; to: 0.6; duration: 150; easing.type: Easing.InOutCubic }
+        NumberAnimation { target: root; property: "glow"; to: 0; duration: 450; easing.type: Easing.InOutCubic }
+    }
+    TapHandler {
+        id: tap
+        enabled: root.enabled
+        dragThreshold: 12
+        onPressedChanged: if (pressed) pulse.restart()
+        onTapped: root.tapped()
+    }
+}

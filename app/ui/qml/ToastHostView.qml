@@ -1,0 +1,53 @@
+import QtQuick
+import Travik.UI
+
+// Shows the one active toast at the top of the window. toast: null or
+// { id, message, kind ("info", "celebration", "warning", "streakLost"),
+// mascotMood, onTap }. The owner clears it (the app state dismisses after 4 s).
+Item {
+    id: root
+    property var toast: null
+    readonly property bool reduceMotion: TravikAccessibility.reduceMotion
+    readonly property var kindStyle: ({
+        info: { icon: "info.circle.fill", tint: TravikColor.lavenderSoft },
+        celebration: { icon: "sparkles", tint: TravikColor.mintLight },
+        warning: { icon: "exclamationmark.triangle.fill", tint: TravikColor.gold },
+        streakLost: { icon: "flame.fill", tint: TravikColor.redLight }
+    })
+    readonly property var current: toast ? (kindStyle[toast.kind] || kindStyle.info) : kindStyle.info
+    implicitHeight: card.height + 24
+
+    GlassPanel {
+        id: card
+        tier: "heavy"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: root.toast ? 12 : -height - 12
+        opacity: root.toast ? 1 : 0
+        width: Math.min(root.width - 32, row.implicitWidth + 32)
+        height: row.implicitHeight + 24
+        Behavior on y { enabled: !root.reduceMotion; MotionAnimation { token: "popupSpring" } }
+        Behavior on opacity { enabled: !root.reduceMotion; MotionAnimation { token: "quickFade" } }
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: root.toast ? root.toast.message : ""
+
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 10
+            SymbolIcon { name: root.current.icon; size: 18; color: root.current.tint; anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, root.width - 110)
+                text: root.toast ? root.toast.message : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: TravikFont.calloutMedium
+                color: TravikColor.textPrimary
+            }
+        }
+        TapHandler {
+            enabled: root.toast !== null && typeof root.toast.onTap === "function"
+            onTapped: root.toast.onTap()
+        }
+    }
+}
