@@ -18,6 +18,7 @@
 #include "core/facade/scheduling_types.h"
 #include "core/facade/search_types.h"
 #include "core/facade/statistics_types.h"
+#include "core/facade/sync_types.h"
 #include "core/facade/tag_types.h"
 #include "core/facade/types.h"
 #include "core/plugins/hook_registry.h"
@@ -206,6 +207,28 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // (end of import, export and sharing)
 
   // ---- sync, identity and encryption migration ----
+  // Moves the rows of "local" to the cloud user, or back; on failure
+  // nothing moves.
+  FfiResult<FfiLinkReport> link_local_user(const std::string& cloud_uid);
+  FfiResult<FfiLinkReport> unlink_local_user(const std::string& cloud_uid);
+  FfiResult<std::vector<FfiSyncDeck>> sync_local_dirty_decks(const std::string& user_id);
+  FfiResult<std::vector<FfiSyncCard>> sync_local_dirty_cards(const std::string& user_id);
+  FfiResult<std::vector<FfiSyncTombstone>> sync_local_tombstones(const std::string& user_id);
+  // Take the rows exactly as listed and sent: a row edited (or deleted
+  // again) since it was listed stays dirty. Return the rows marked.
+  FfiResult<uint32_t> sync_mark_decks_pushed(const std::vector<FfiSyncDeck>& sent);
+  FfiResult<uint32_t> sync_mark_cards_pushed(const std::vector<FfiSyncCard>& sent);
+  FfiResult<uint32_t> sync_mark_tombstones_pushed(const std::string& user_id,
+                                                  const std::vector<FfiSyncTombstone>& sent);
+  // Last write wins; return the rows written (or deleted). Rows whose deck
+  // is not stored here are left out, not a failure.
+  FfiResult<uint32_t> sync_apply_remote_decks(const std::vector<FfiSyncDeck>& decks);
+  FfiResult<uint32_t> sync_apply_remote_cards(const std::vector<FfiSyncCard>& cards);
+  FfiResult<uint32_t> sync_apply_remote_tombstones(const std::vector<FfiSyncTombstone>& tombstones);
+  FfiResult<void> mark_encryption_migration_step(const std::string& user_id, const std::string& step);
+  FfiResult<FfiEncryptionMigrationState> load_encryption_migration_state(const std::string& user_id);
+  FfiResult<void> record_encryption_migration_error(const std::string& user_id, const std::string& message);
+  FfiResult<void> update_encryption_migration_status(const std::string& user_id, const std::string& status);
   // (end of sync, identity and encryption migration)
 
   // Runs body(store::Connection) under the database mutex.

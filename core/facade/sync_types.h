@@ -1,0 +1,76 @@
+// The sync, relink and encryption-migration records as the application
+// sees them. Absent values travel as empty texts and zero times.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace travik::facade {
+
+struct FfiSyncDeck {
+  std::string id;
+  std::string user_id;
+  std::string name;
+  std::string description;
+  std::string parent_id;  // empty for a top-level deck
+  std::string updated_at;
+
+  bool operator==(const FfiSyncDeck&) const = default;
+};
+
+struct FfiSyncCard {
+  std::string id;
+  std::string deck_id;
+  std::string front_content;
+  std::string back_content;
+  std::string card_type;
+  std::string card_state;
+  double stability = 0.0;
+  double difficulty = 0.0;
+  int32_t interval = 0;
+  int32_t lapses = 0;
+  std::string due_date;  // empty when the card has none
+  std::string updated_at;
+
+  bool operator==(const FfiSyncCard&) const = default;
+};
+
+struct FfiSyncTombstone {
+  std::string entity_type;  // "deck" or "card"
+  std::string entity_id;
+  std::string deleted_at;
+
+  bool operator==(const FfiSyncTombstone&) const = default;
+};
+
+// total counts every row of the user's data moved, the three AI tables
+// included.
+struct FfiLinkReport {
+  uint64_t decks = 0;
+  uint64_t note_types = 0;
+  uint64_t reviews = 0;
+  uint64_t tags = 0;
+  uint64_t user_stats = 0;
+  uint64_t user_items = 0;
+  uint64_t user_preferences = 0;
+  uint64_t total = 0;
+
+  bool operator==(const FfiLinkReport&) const = default;
+};
+
+// Unix seconds, 0 while a stage has not been reached.
+struct FfiEncryptionMigrationState {
+  std::string user_id;
+  std::string status;
+  int64_t started_at = 0;
+  int64_t encrypted_at = 0;
+  int64_t uploaded_at = 0;
+  int64_t nulled_at = 0;
+  int64_t media_migrated_at = 0;
+  int64_t completed_at = 0;
+  std::string error_message;
+
+  bool operator==(const FfiEncryptionMigrationState&) const = default;
+};
+
+}  // namespace travik::facade
