@@ -27,7 +27,8 @@ Result<ApplyReport> apply_remote_cards(store::Connection conn, const std::vector
 // deletion; returns the rows deleted directly (cascades not counted).
 // Nothing this call deletes is sent back: the deletion of a named row is
 // kept as pushed, at the pulled deletion time, and the deletions a deck's
-// cascade records are dropped.
+// cascade records are dropped, save that of a card edited here and not yet
+// pushed: the peer's older copy of it has to go as well.
 Result<std::size_t> apply_remote_tombstones(store::Connection conn, const std::vector<SyncTombstone>& tombstones);
 
 }  // namespace travik::sync
