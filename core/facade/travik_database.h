@@ -13,6 +13,7 @@
 #include "core/facade/dashboard_types.h"
 #include "core/facade/deck_types.h"
 #include "core/facade/ffi_error.h"
+#include "core/facade/gamification_types.h"
 #include "core/facade/guarded.h"
 #include "core/facade/plugin_types.h"
 #include "core/facade/scheduling_types.h"
@@ -150,6 +151,31 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // (end of cards, bulk edits, search and scheduling)
 
   // ---- gamification ----
+  // Thin wrappers over the game economy; the game rules and their error
+  // texts are the gamification service's. A user without a statistics row
+  // reads as all zeros.
+  FfiResult<FfiUserStats> get_user_stats(const std::string& user_id);
+  FfiResult<std::vector<FfiUserItem>> get_user_items(const std::string& user_id);
+  FfiResult<std::vector<FfiUserItem>> get_equipped_items(const std::string& user_id);
+  // The eight catalog entries in display order; takes no lock.
+  std::vector<FfiShopItem> get_shop_catalog() const;
+  // `cost` must be the catalog price.
+  FfiResult<FfiUserItem> purchase_item(const std::string& user_id, const std::string& item_name, int32_t cost);
+  // Returns the user's equipped items after the change.
+  FfiResult<std::vector<FfiUserItem>> equip_cosmetic(const std::string& user_id, const std::string& item_name);
+  FfiResult<void> unequip_cosmetic(const std::string& user_id, const std::string& item_name);
+  FfiResult<FfiConsumableResult> use_consumable(const std::string& user_id, const std::string& item_name,
+                                                const std::string& now_timestamp);
+  FfiResult<bool> is_double_gems_active(const std::string& user_id, const std::string& now_timestamp);
+  // Both return the gems credited.
+  FfiResult<int32_t> award_review_gems(const std::string& user_id, int32_t card_count, bool is_double);
+  FfiResult<int32_t> award_session_bonus(const std::string& user_id, bool is_double);
+  // `today` is the learner's local day, "YYYY-MM-DD".
+  FfiResult<FfiStreakResult> update_streak(const std::string& user_id, const std::string& today);
+  // Hides the streak-at-risk alert for the rest of the local day.
+  FfiResult<void> dismiss_streak_alert(const std::string& user_id);
+  FfiResult<FfiMascotState> get_mascot_state(const std::string& user_id, int32_t hour, const std::string& today);
+  FfiResult<FfiMascotState> get_mascot_state_v2(const FfiMascotContext& ctx);
   // (end of gamification)
 
   // ---- plugins ----
