@@ -6,8 +6,11 @@ namespace travik::ui {
 
 // Makes "import Travik.UI" available to an engine: registers the module's
 // types (the library is static, so nothing does it on load) and adds the
-// resource root where the module's qmldir lives. Call once per engine,
-// before loading QML that imports the module.
+// resource root where the module's qmldir lives (qrc:/qt/qml/Travik/UI/).
+// Call once per engine, before loading QML that imports the module.
 void register_design_system(QQmlEngine& engine);
+
+// Registers the module's types once per process; safe to call repeatedly.
+void register_design_system_types();
 
 }  // namespace travik::ui

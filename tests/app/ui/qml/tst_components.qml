@@ -60,7 +60,7 @@ TestCase {
     function test_each_component_loads(data) {
         const component = data.tag === "PatternBackground"
             ? Qt.createQmlObject('import QtQuick; import Travik.UI; Component { PatternBackground {} }', testCase)
-            : Qt.createComponent("qrc:/Travik/UI/" + data.tag + ".qml")
+            : Qt.createComponent("qrc:/qt/qml/Travik/UI/" + data.tag + ".qml")
         compare(component.status, Component.Ready, component.errorString())
         const item = createTemporaryObject(component, testCase, data.props)
         verify(item !== null, data.tag)
