@@ -1,0 +1,83 @@
+// Travik: start-up of the application process.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QUrl>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "app/shell/launch_arguments.h"
+#include "app/shell/single_instance.h"
+#include "app/shell/startup_probe.h"
+#include "app/shell/tab_swipe_filter.h"
+#include "app/shell/travik_app.h"
+
+#ifdef TRAVIK_HAS_DESIGN_SYSTEM
+Q_IMPORT_QML_PLUGIN(Travik_UIPlugin)
+#endif
+
+namespace {
+
+// Plain arguments are URLs or files handed over by the desktop.
+QStringList opened_items(const QStringList& arguments) {
+  QStringList items;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    if (!arguments[i].startsWith('-')) items << arguments[i];
+  }
+  return items;
+}
+
+QUrl url_of(const QString& item) {
+  QUrl url(item);
+  if (url.scheme().isEmpty() || url.scheme().size() == 1) return QUrl::fromLocalFile(QDir::current().absoluteFilePath(item));
+  return url;
+}
+
+std::vector<std::string> std_arguments(const QStringList& arguments) {
+  std::vector<std::string> result;
+  for (const QString& argument : arguments) result.push_back(argument.toStdString());
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QElapsedTimer since_start;
+  since_start.start();
+  QGuiApplication::setApplicationName("Travik");
+  QGuiApplication::setOrganizationName(QString());  // data lives in ~/.local/share/Travik
+  QGuiApplication::setApplicationVersion(TRAVIK_VERSION);
+  QGuiApplication::setDesktopFileName("travik");
+  QGuiApplication application(argc, argv);
+
+  const QStringList items = opened_items(application.arguments());
+  travik::app::SingleInstance instance(travik::app::SingleInstance::default_server_name());
+  if (instance.forward_to_running(items)) return 0;
+  instance.listen();
+
+  travik::app::TravikApp app(travik::app::AppPaths::standard(),
+                             travik::app::parse_ui_screen(std_arguments(application.arguments())));
+  QObject::connect(&instance, &travik::app::SingleInstance::argumentsReceived, &app, [&app](const QStringList& received) {
+    for (const QString& item : received) app.openUrl(url_of(item));
+  });
+
+  QQmlApplicationEngine engine;
+  engine.addImportPath("qrc:/");
+  engine.rootContext()->setContextProperty("travikApp", &app);
+  engine.load(QUrl("qrc:/travik/shell/Main.qml"));
+  if (engine.rootObjects().isEmpty()) return 1;
+  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+  travik::app::TabSwipeFilter swipes(window, app.app_state());
+  if (window) travik::app::install_startup_probe(window, since_start);
+
+  QObject::connect(&application, &QGuiApplication::applicationStateChanged, &app,
+                   [&app](Qt::ApplicationState state) { app.handleActiveChanged(state == Qt::ApplicationActive); });
+  QTimer::singleShot(0, &app, [&app, items] {
+    app.run_startup();
+    for (const QString& item : items) app.openUrl(url_of(item));
+  });
+  return application.exec();
+}

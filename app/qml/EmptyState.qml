@@ -1,0 +1,55 @@
+// The shared empty-state view of the design system when it is available,
+// otherwise a plain stand-in with the same fields.
+import QtQuick
+
+Item {
+    id: root
+
+    property string icon: ""
+    property string title: ""
+    property string bodyText: ""
+    property string styleName: "standard"
+
+    readonly property url designSystemView: travikApp.uiComponent("EmptyStateView")
+
+    Loader {
+        anchors.fill: parent
+        active: root.designSystemView.toString() !== ""
+        source: root.designSystemView
+        onLoaded: {
+            item.icon = Qt.binding(function() { return root.icon })
+            item.title = Qt.binding(function() { return root.title })
+            item.bodyText = Qt.binding(function() { return root.bodyText })
+        }
+    }
+
+    Column {
+        visible: root.designSystemView.toString() === ""
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 420)
+        spacing: 12
+
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: root.title
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Palette.textPrimary
+            font.family: Palette.fontFamily
+            font.pixelSize: 22
+            font.bold: true
+        }
+
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: root.bodyText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Palette.textSecondary
+            font.family: Palette.fontFamily
+            font.pixelSize: 14
+        }
+    }
+}

@@ -1,0 +1,9 @@
+// The window background behind every layer.
+import QtQuick
+
+Rectangle {
+    gradient: Gradient {
+        GradientStop { position: 0.0; color: "#15122e" }
+        GradientStop { position: 1.0; color: Palette.windowBackground }
+    }
+}

@@ -1,0 +1,128 @@
+#include "app/shell/app_state.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace travik::app {
+
+AppState::AppState(const UiScreenRequest& launch, QObject* parent) : QObject(parent) {
+  toast_timer_.setSingleShot(true);
+  toast_timer_.setInterval(kToastMilliseconds);
+  connect(&toast_timer_, &QTimer::timeout, this, [this] {
+    active_toast_.clear();
+    emit activeToastChanged();
+  });
+  screenshot_mode_ = launch.present;
+  if (launch.tab) selected_tab_ = *launch.tab;
+  auto_start_review_ = launch.auto_start_review;
+}
+
+void AppState::set_loading(bool loading) {
+  if (is_loading_ == loading) return;
+  is_loading_ = loading;
+  emit isLoadingChanged();
+}
+
+void AppState::set_error(const QString& error) {
+  if (error_ == error) return;
+  error_ = error;
+  emit errorChanged();
+}
+
+void AppState::set_streak(int streak) {
+  if (streak_ == streak) return;
+  streak_ = streak;
+  emit streakChanged();
+}
+
+void AppState::set_gems(int gems) {
+  if (gems_ == gems) return;
+  gems_ = gems;
+  emit gemsChanged();
+}
+
+void AppState::set_selected_tab(NavigationItem tab) {
+  if (selected_tab_ == tab) return;
+  transition_edge_ = tab_transition_edge(tab, position(selected_tab_));
+  selected_tab_ = tab;
+  emit popToRoot();
+  emit selectedTabChanged();
+}
+
+QString AppState::selected_tab_raw() const { return QString::fromUtf8(raw_value(selected_tab_).data()); }
+
+void AppState::set_selected_tab_raw(const QString& raw) {
+  if (auto tab = navigation_item_from_raw(raw.toStdString())) set_selected_tab(*tab);
+}
+
+void AppState::set_auto_start_review_on_appear(bool value) {
+  if (auto_start_review_ == value) return;
+  auto_start_review_ = value;
+  emit autoStartReviewOnAppearChanged();
+}
+
+void AppState::set_review_session_active(bool active) {
+  if (review_session_active_ == active) return;
+  review_session_active_ = active;
+  emit isReviewSessionActiveChanged();
+}
+
+void AppState::set_pending_import(const QString& path) {
+  if (pending_import_ == path) return;
+  pending_import_ = path;
+  emit pendingImportChanged();
+}
+
+QVariantList AppState::tabs() const {
+  QVariantList list;
+  for (NavigationItem item : kNavigationItems) {
+    list.append(QVariantMap{{"raw", QString::fromUtf8(raw_value(item).data())},
+                            {"title", QString::fromUtf8(title(item).data())},
+                            {"systemImage", QString::fromUtf8(system_image(item).data())}});
+  }
+  return list;
+}
+
+void AppState::selectTab(const QString& raw) {
+  auto tab = navigation_item_from_raw(raw.toStdString());
+  if (!tab) return;
+  emit popToRoot();
+  set_selected_tab(*tab);
+}
+
+void AppState::stepTab(const QString& direction) {
+  if (direction == "next") step_tab(TabSwipeDirection::next);
+  if (direction == "previous") step_tab(TabSwipeDirection::previous);
+}
+
+void AppState::step_tab(TabSwipeDirection direction) {
+  if (auto target = travik::app::step_tab(selected_tab_, direction, review_session_active_)) {
+    set_selected_tab(*target);
+  }
+}
+
+void AppState::showToast(const QString& message, const QString& kind) {
+  // Posting restarts the dismissal, so a newer toast gets its full time.
+  active_toast_ = QVariantMap{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                              {"message", message},
+                              {"kind", kind}};
+  emit activeToastChanged();
+  toast_timer_.start();
+}
+
+void AppState::handle_opened_file(const QString& path, const QString& temp_dir) {
+  QString extension = QFileInfo(path).suffix();
+  if (extension.isEmpty()) extension = "apkg";
+  const QString destination = QDir(temp_dir).filePath(
+      "travik-import-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + "." + extension);
+  QFile::remove(destination);
+  if (QFile::copy(path, destination)) {
+    set_pending_import(destination);
+  } else {
+    showToast("Couldn't open that file. Try importing it from Settings.", "warning");
+  }
+}
+
+}  // namespace travik::app

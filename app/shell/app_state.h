@@ -1,0 +1,107 @@
+// The user-interface state the whole application shares: start-up
+// progress and database error, the selected tab, the toast on screen, the
+// file waiting to be imported and the review-in-progress flag. Main thread.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QVariantMap>
+
+#include "app/shell/launch_arguments.h"
+#include "app/shell/navigation_item.h"
+#include "app/shell/tab_rules.h"
+
+namespace travik::app {
+
+class AppState : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(bool isLoading READ is_loading WRITE set_loading NOTIFY isLoadingChanged)
+  Q_PROPERTY(QString error READ error WRITE set_error NOTIFY errorChanged)
+  Q_PROPERTY(int streak READ streak WRITE set_streak NOTIFY streakChanged)
+  Q_PROPERTY(int gems READ gems WRITE set_gems NOTIFY gemsChanged)
+  Q_PROPERTY(QString selectedTab READ selected_tab_raw WRITE set_selected_tab_raw NOTIFY selectedTabChanged)
+  Q_PROPERTY(int selectedTabIndex READ selected_tab_index NOTIFY selectedTabChanged)
+  Q_PROPERTY(bool transitionFromLeading READ transition_from_leading NOTIFY selectedTabChanged)
+  Q_PROPERTY(bool autoStartReviewOnAppear READ auto_start_review_on_appear WRITE set_auto_start_review_on_appear
+                 NOTIFY autoStartReviewOnAppearChanged)
+  Q_PROPERTY(QVariantMap activeToast READ active_toast NOTIFY activeToastChanged)
+  Q_PROPERTY(bool isReviewSessionActive READ is_review_session_active WRITE set_review_session_active
+                 NOTIFY isReviewSessionActiveChanged)
+  Q_PROPERTY(QString pendingImport READ pending_import WRITE set_pending_import NOTIFY pendingImportChanged)
+  Q_PROPERTY(bool screenshotMode READ screenshot_mode CONSTANT)
+  Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
+
+ public:
+  static constexpr int kToastMilliseconds = 4000;
+
+  explicit AppState(const UiScreenRequest& launch = {}, QObject* parent = nullptr);
+
+  bool is_loading() const { return is_loading_; }
+  void set_loading(bool loading);
+  QString error() const { return error_; }
+  void set_error(const QString& error);
+  int streak() const { return streak_; }
+  void set_streak(int streak);
+  int gems() const { return gems_; }
+  void set_gems(int gems);
+
+  NavigationItem selected_tab() const { return selected_tab_; }
+  void set_selected_tab(NavigationItem tab);
+  QString selected_tab_raw() const;
+  void set_selected_tab_raw(const QString& raw);
+  int selected_tab_index() const { return position(selected_tab_); }
+  bool transition_from_leading() const { return transition_edge_ == TransitionEdge::leading; }
+
+  bool auto_start_review_on_appear() const { return auto_start_review_; }
+  void set_auto_start_review_on_appear(bool value);
+  QVariantMap active_toast() const { return active_toast_; }
+  bool is_review_session_active() const { return review_session_active_; }
+  void set_review_session_active(bool active);
+  QString pending_import() const { return pending_import_; }
+  void set_pending_import(const QString& path);
+  bool screenshot_mode() const { return screenshot_mode_; }
+  QVariantList tabs() const;
+
+  // A tab button or its shortcut: returns the tab to its root screen even
+  // when it is already the visible one.
+  Q_INVOKABLE void selectTab(const QString& raw);
+  // Arrow keys and trackpad swipes: "previous" or "next".
+  Q_INVOKABLE void stepTab(const QString& direction);
+  void step_tab(TabSwipeDirection direction);
+
+  // `kind` is "info", "celebration", "warning" or "streakLost".
+  Q_INVOKABLE void showToast(const QString& message, const QString& kind);
+  // Copies a deck file opened with the application into `temp_dir` and
+  // makes the copy the pending import; a warning toast when that fails.
+  void handle_opened_file(const QString& path, const QString& temp_dir);
+
+ signals:
+  void isLoadingChanged();
+  void errorChanged();
+  void streakChanged();
+  void gemsChanged();
+  void selectedTabChanged();
+  void autoStartReviewOnAppearChanged();
+  void activeToastChanged();
+  void isReviewSessionActiveChanged();
+  void pendingImportChanged();
+  // The visible tab's navigation stack goes back to its root.
+  void popToRoot();
+
+ private:
+  bool is_loading_ = true;
+  QString error_;
+  int streak_ = 0;
+  int gems_ = 0;
+  NavigationItem selected_tab_ = NavigationItem::dashboard;
+  TransitionEdge transition_edge_ = TransitionEdge::trailing;
+  bool auto_start_review_ = false;
+  QVariantMap active_toast_;
+  QTimer toast_timer_;
+  bool review_session_active_ = false;
+  QString pending_import_;
+  bool screenshot_mode_ = false;
+};
+
+}  // namespace travik::app

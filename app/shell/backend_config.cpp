@@ -1,0 +1,56 @@
+#include "app/shell/backend_config.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+namespace travik::app {
+namespace {
+
+QString text_of(const QJsonObject& object, const char* key) {
+  return object.value(QLatin1String(key)).toString().trimmed();
+}
+
+}  // namespace
+
+QString BackendConfig::backend_url(const QString& path) const {
+  if (supabase_url.isEmpty()) return {};
+  return supabase_url + path;
+}
+
+BackendConfig parse_backend_config(const QByteArray& json) {
+  BackendConfig config;
+  QJsonParseError error;
+  QJsonDocument document = QJsonDocument::fromJson(json, &error);
+  if (error.error != QJsonParseError::NoError || !document.isObject()) {
+    config.problem = "the configuration file is not a JSON object";
+    return config;
+  }
+  QJsonObject object = document.object();
+  config.supabase_url = text_of(object, "SupabaseURL");
+  while (config.supabase_url.endsWith('/')) config.supabase_url.chop(1);
+  config.supabase_anon_key = text_of(object, "SupabaseAnonKey");
+  config.web_domain = text_of(object, "WebDomain").toLower();
+  config.update_feed_url = text_of(object, "UpdateFeedURL");
+  config.update_public_key = text_of(object, "UpdatePublicKey");
+  config.download_page_url = text_of(object, "DownloadPageURL");
+  return config;
+}
+
+BackendConfig load_backend_config(const QString& file_path) {
+  QFile file(file_path);
+  if (!file.exists()) return {};
+  if (!file.open(QIODevice::ReadOnly)) {
+    BackendConfig config;
+    config.problem = "the configuration file cannot be read";
+    return config;
+  }
+  return parse_backend_config(file.readAll());
+}
+
+QString default_backend_config_path() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/travik.json";
+}
+
+}  // namespace travik::app

@@ -1,0 +1,38 @@
+// Settings of the outside services, read from travik.json in the user's
+// configuration folder (~/.config/Travik/travik.json). Every key is
+// optional; a missing or unreadable file leaves everything unconfigured,
+// and Travik then runs signed out and local. Format (JSON object):
+//
+//   {
+//     "SupabaseURL":      "https://<project>.supabase.co",
+//     "SupabaseAnonKey":  "<anon key>",
+//     "WebDomain":        "example.org",      // shared-deck web links
+//     "UpdateFeedURL":    "https://example.org/travik/feed.json",
+//     "UpdatePublicKey":  "<base64 of the 32-byte Ed25519 public key>",
+//     "DownloadPageURL":  "https://example.org/download"
+//   }
+#pragma once
+
+#include <QString>
+
+namespace travik::app {
+
+struct BackendConfig {
+  QString supabase_url;  // trimmed, without a trailing "/"
+  QString supabase_anon_key;
+  QString web_domain;
+  QString update_feed_url;
+  QString update_public_key;
+  QString download_page_url;
+  QString problem;  // why the file could not be used; empty when fine or absent
+
+  bool backend_configured() const { return !supabase_url.isEmpty() && !supabase_anon_key.isEmpty(); }
+  // The backend base URL followed by `path`; empty when not configured.
+  QString backend_url(const QString& path) const;
+};
+
+BackendConfig parse_backend_config(const QByteArray& json);
+BackendConfig load_backend_config(const QString& file_path);
+QString default_backend_config_path();
+
+}  // namespace travik::app

@@ -1,0 +1,23 @@
+#include "app/shell/launch_arguments.h"
+
+namespace travik::app {
+
+UiScreenRequest parse_ui_screen(const std::vector<std::string>& arguments) {
+  constexpr std::string_view kPrefix = "-uiScreen=";
+  UiScreenRequest request;
+  for (const std::string& argument : arguments) {
+    if (!argument.starts_with(kPrefix)) continue;
+    request.present = true;
+    std::string_view value = std::string_view(argument).substr(kPrefix.size());
+    if (value == "review") {
+      request.tab = NavigationItem::dashboard;
+      request.auto_start_review = true;
+    } else {
+      request.tab = navigation_item_from_raw(value);
+    }
+    break;
+  }
+  return request;
+}
+
+}  // namespace travik::app

@@ -1,0 +1,58 @@
+#include "app/shell/single_instance.h"
+
+#include <QDir>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+namespace travik::app {
+namespace {
+constexpr int kConnectMilliseconds = 500;
+constexpr qint64 kMaxMessageBytes = 64 * 1024;  // a few URLs, never more
+}  // namespace
+
+SingleInstance::SingleInstance(QString server_name, QObject* parent)
+    : QObject(parent), server_name_(std::move(server_name)) {}
+
+QString SingleInstance::default_server_name() {
+  QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (runtime.isEmpty()) runtime = QDir::tempPath();
+  return QDir(runtime).filePath("travik.sock");
+}
+
+bool SingleInstance::forward_to_running(const QStringList& arguments) const {
+  QLocalSocket socket;
+  socket.connectToServer(server_name_);
+  if (!socket.waitForConnected(kConnectMilliseconds)) return false;
+  socket.write(arguments.join('\n').toUtf8());
+  socket.flush();
+  socket.waitForBytesWritten(kConnectMilliseconds);
+  socket.disconnectFromServer();
+  return true;
+}
+
+bool SingleInstance::listen() {
+  server_.setSocketOptions(QLocalServer::UserAccessOption);
+  connect(&server_, &QLocalServer::newConnection, this, [this] {
+    while (QLocalSocket* socket = server_.nextPendingConnection()) read_connection(socket);
+  });
+  if (server_.listen(server_name_)) return true;
+  // A socket left behind by an instance that crashed.
+  QLocalServer::removeServer(server_name_);
+  return server_.listen(server_name_);
+}
+
+void SingleInstance::read_connection(QLocalSocket* socket) {
+  auto buffer = std::make_shared<QByteArray>();
+  connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] {
+    buffer->append(socket->readAll());
+    if (buffer->size() > kMaxMessageBytes) socket->abort();
+  });
+  connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
+    buffer->append(socket->readAll());
+    socket->deleteLater();
+    if (buffer->isEmpty() || buffer->size() > kMaxMessageBytes) return;
+    emit argumentsReceived(QString::fromUtf8(*buffer).split('\n', Qt::SkipEmptyParts));
+  });
+}
+
+}  // namespace travik::app

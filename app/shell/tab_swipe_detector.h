@@ -1,0 +1,46 @@
+// Recognises a horizontal two-finger trackpad swipe among scroll events.
+// One decision per gesture; mouse-wheel events never count. The platform
+// side (which events arrive, whether a gesture began over content that
+// scrolls sideways itself) is decided by the caller and passed in.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "app/shell/tab_rules.h"
+
+namespace travik::app {
+
+enum class ScrollPhase { none, may_begin, began, stationary, changed, ended, cancelled };
+
+struct ScrollSample {
+  bool precise = true;      // trackpad deltas, not a wheel
+  ScrollPhase phase = ScrollPhase::none;
+  double dx = 0;
+  double dy = 0;
+  bool eligible = true;     // only read when a gesture begins
+  std::chrono::steady_clock::time_point at;
+};
+
+class TabSwipeDetector {
+ public:
+  static constexpr double kThreshold = 80;
+  static constexpr double kDominanceRatio = 1.5;
+  static constexpr std::chrono::milliseconds kCooldown{400};
+
+  // The direction of a swipe decided by this event, if any.
+  std::optional<TabSwipeDirection> handle(const ScrollSample& sample);
+
+ private:
+  std::optional<TabSwipeDirection> accumulate(const ScrollSample& sample);
+
+  double horizontal_ = 0;
+  double vertical_ = 0;
+  bool gesture_live_ = false;
+  bool did_commit_ = false;
+  bool gesture_eligible_ = false;
+  std::optional<std::chrono::steady_clock::time_point> last_commit_at_;
+};
+
+}  // namespace travik::app

@@ -1,0 +1,212 @@
+#include "app/shell/travik_app.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QNetworkReply>
+#include <QStandardPaths>
+#include <QUrlQuery>
+#include <cstdio>
+
+#include "app/shell/url_route.h"
+
+namespace travik::app {
+namespace {
+
+constexpr const char* kOnboardingCompleted = "travik.onboarding.completed";
+constexpr const char* kPurgeDone = "byok_keychain_purged_v1";
+constexpr const char* kAiProvider = "ai_provider";
+constexpr const char* kInstallLogged = "travik.analytics.installLogged";
+
+// The newest published release of the direct-download channel.
+AppUpdateChecker::Fetch release_fetch(BackendClient& backend) {
+  return [&backend](AppUpdateChecker::Answer answer) {
+    QUrlQuery query;
+    query.addQueryItem("select", "build,short_version,release_notes_html,is_minimum_required");
+    query.addQueryItem("channel", "eq.macos-direct");
+    query.addQueryItem("is_published", "eq.true");
+    query.addQueryItem("order", "published_at.desc.nullslast");
+    query.addQueryItem("limit", "1");
+    backend.select("app_releases", query, std::move(answer));
+  };
+}
+
+UpdaterService::FetchFeed feed_fetch(QObject* owner) {
+  auto* network = new QNetworkAccessManager(owner);  // owned by `owner`
+  return [network](const QUrl& url, UpdaterService::Answer answer) {
+    QNetworkReply* reply = network->get(QNetworkRequest(url));
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, answer = std::move(answer)] {
+      reply->deleteLater();
+      if (reply->error() != QNetworkReply::NoError) return answer(std::nullopt);
+      answer(reply->readAll());
+    });
+  };
+}
+
+}  // namespace
+
+AppPaths AppPaths::standard() {
+  AppPaths paths;
+  paths.data_dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  if (paths.data_dir.isEmpty()) {
+    std::printf("[TravikApp] data folder lookup returned empty; falling back to ~/.local/share/Travik\n");
+    paths.data_dir = QDir::homePath() + "/.local/share/Travik";
+  }
+  QString config_dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  paths.settings_file = config_dir + "/settings.ini";
+  paths.config_file = config_dir + "/travik.json";
+  paths.temp_dir = QDir::tempPath();
+  paths.program_path = QCoreApplication::applicationFilePath();
+  return paths;
+}
+
+TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, QObject* parent)
+    : QObject(parent),
+      paths_(std::move(paths)),
+      settings_(paths_.settings_file, QSettings::IniFormat),
+      config_(load_backend_config(paths_.config_file)),
+      state_(launch),
+      deeplinks_([this] { return ready_for_deeplinks(); }),
+      backend_(config_),
+      analytics_(settings_, backend_, deeplinks_),
+      sign_in_([](const QUrl&, std::function<void(QString)> done) {
+        done("online sign-in is not configured");
+      }) {
+  update_checker_ = std::make_unique<AppUpdateChecker>(kRunningBuild, release_fetch(backend_));
+  updater_ = std::make_unique<UpdaterService>(config_, kRunningBuild, feed_fetch(this),
+                                              [](const QUrl& url) { QDesktopServices::openUrl(url); });
+  if (!config_.problem.isEmpty()) logger_.error(config_.problem, "loadBackendConfig");
+  connect(&notifications_, &NotificationCenter::posted, this, [this](const QString& name, const QVariantMap&) {
+    if (name == notification_name::notificationTapped) state_.set_selected_tab(NavigationItem::dashboard);
+  });
+  connect(&state_, &AppState::errorChanged, this, &TravikApp::databaseErrorChanged);
+  run_one_time_steps();
+}
+
+TravikApp::~TravikApp() = default;
+
+void TravikApp::run_one_time_steps() {
+  purge_legacy_provider_keys();
+  updater_->write_diagnostics(paths_.data_dir, paths_.program_path);
+  report_install_once();
+}
+
+// Older versions kept provider keys elsewhere; this version only offers the
+// local provider until the AI settings choose again.
+void TravikApp::purge_legacy_provider_keys() {
+  if (settings_.value(kPurgeDone, false).toBool()) return;
+  if (settings_.contains(kAiProvider) && settings_.value(kAiProvider).toString() != "ollama") {
+    settings_.setValue(kAiProvider, "ollama");
+  }
+  settings_.setValue(kPurgeDone, true);
+}
+
+void TravikApp::report_install_once() {
+  if (settings_.value(kInstallLogged, false).toBool()) return;
+  analytics_.track("app_install");
+  settings_.setValue(kInstallLogged, true);
+}
+
+bool TravikApp::onboarding_completed() const { return settings_.value(kOnboardingCompleted, false).toBool(); }
+
+QString TravikApp::database_error_message() const {
+  if (!state_.error().isEmpty()) return state_.error();
+  return "The database could not be opened. The app will run with limited functionality.";
+}
+
+QString TravikApp::database_path() const {
+  QDir().mkpath(paths_.data_dir);
+  return QDir(paths_.data_dir).filePath("travik.db");
+}
+
+QString TravikApp::media_path() const { return QDir(paths_.data_dir).filePath("media"); }
+
+void TravikApp::run_startup() {
+  const QString db_path = database_path();
+  const QString media = media_path();
+  if (!QDir().mkpath(media)) {
+    state_.set_error("The folder \"" + media + "\" could not be created.");
+    state_.set_loading(false);
+    return;
+  }
+  core_.open(db_path, media);
+  if (!core_.initialization_error().isEmpty()) state_.set_error(core_.initialization_error());
+  complete_onboarding_when_decks_exist();
+  state_.set_loading(false);
+}
+
+void TravikApp::complete_onboarding_when_decks_exist() {
+  auto db = core_.db();
+  if (!db) return;
+  auto dashboard = db->get_dashboard_data("local");
+  if (dashboard && !dashboard->decks.empty() && !onboarding_completed()) {
+    settings_.setValue(kOnboardingCompleted, true);
+    emit onboardingCompletedChanged();
+  }
+}
+
+void TravikApp::retryDatabaseOpen() {
+  state_.set_loading(true);
+  state_.set_error({});
+  core_.open(database_path(), media_path());
+  if (!core_.initialization_error().isEmpty()) state_.set_error(core_.initialization_error());
+  state_.set_loading(false);
+}
+
+void TravikApp::continueWithoutData() { state_.set_error({}); }
+
+void TravikApp::completeOnboarding() {
+  settings_.setValue(kOnboardingCompleted, true);
+  emit onboardingCompletedChanged();
+}
+
+bool TravikApp::ready_for_deeplinks() const { return core_.db() != nullptr && onboarding_completed(); }
+
+void TravikApp::windowDidAppear() {
+  analytics_.track("session_started");
+  deeplinks_.flush();
+}
+
+void TravikApp::handleActiveChanged(bool active) {
+  if (!active) return;
+  analytics_.track("session_started");
+  update_checker_->check(false);
+  deeplinks_.flush();
+}
+
+void TravikApp::checkForUpdates() { updater_->checkForUpdates(); }
+void TravikApp::updateLater() { update_checker_->dismiss(); }
+void TravikApp::closeImport() { state_.set_pending_import({}); }
+
+void TravikApp::openUrl(const QUrl& url) {
+  UrlRoute route = route_opened_url(url, sign_in_.pending(), config_.web_domain);
+  if (auto* file = std::get_if<route::DeckFile>(&route)) {
+    state_.handle_opened_file(file->path, paths_.temp_dir);
+  } else if (auto* callback = std::get_if<route::SignInCallback>(&route)) {
+    sign_in_.accept_callback(callback->url);
+  } else if (auto* invite = std::get_if<route::FriendInvite>(&route)) {
+    deeplinks_.enqueue(DeeplinkIntent::friend_invite(invite->handle));
+  } else if (auto* attribution = std::get_if<route::Attribution>(&route)) {
+    analytics_.handle_link_parameters(attribution->parameters);
+  }
+  // An unexpected sign-in callback and links without meaning are dropped
+  // without a trace: callback URLs carry codes that must not be logged.
+}
+
+QUrl TravikApp::uiComponent(const QString& name) const {
+  for (const char* folder : {":/Travik/UI/"}) {
+    const QString path = QString(folder) + name + ".qml";
+    if (QFile::exists(path)) return QUrl("qrc" + path);
+  }
+  return {};
+}
+
+void TravikApp::handle_browsing_url(const QUrl& url) {
+  UrlRoute route = route_browsing_url(url, config_.web_domain);
+  if (auto* attribution = std::get_if<route::Attribution>(&route)) {
+    analytics_.handle_link_parameters(attribution->parameters);
+  }
+}
+
+}  // namespace travik::app

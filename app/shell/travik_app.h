@@ -1,0 +1,110 @@
+// The application object: owns the shell's services, runs the one-time
+// steps and the start-up task, and carries the hooks of the main window
+// (first shown, becoming active, opened URLs). QML reaches everything
+// through it.
+#pragma once
+
+#include <QObject>
+#include <QSettings>
+#include <QUrl>
+#include <memory>
+
+#include "app/shell/analytics_service.h"
+#include "app/shell/app_notifications.h"
+#include "app/shell/app_state.h"
+#include "app/shell/app_update_checker.h"
+#include "app/shell/backend_client.h"
+#include "app/shell/backend_config.h"
+#include "app/shell/deferred_deeplink_queue.h"
+#include "app/shell/sign_in_state.h"
+#include "app/shell/travik_core.h"
+#include "app/shell/travik_logger.h"
+#include "app/shell/updater_service.h"
+
+namespace travik::app {
+
+struct AppPaths {
+  QString data_dir;     // ~/.local/share/Travik
+  QString settings_file;
+  QString config_file;  // travik.json
+  QString temp_dir;
+  QString program_path;
+
+  static AppPaths standard();
+};
+
+class TravikApp : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QObject* appState READ app_state CONSTANT)
+  Q_PROPERTY(QObject* logger READ logger CONSTANT)
+  Q_PROPERTY(QObject* updateChecker READ update_checker CONSTANT)
+  Q_PROPERTY(QObject* signIn READ sign_in CONSTANT)
+  Q_PROPERTY(QObject* notifications READ notifications CONSTANT)
+  Q_PROPERTY(bool onboardingCompleted READ onboarding_completed NOTIFY onboardingCompletedChanged)
+  Q_PROPERTY(bool backendConfigured READ backend_configured CONSTANT)
+  Q_PROPERTY(QString databaseErrorMessage READ database_error_message NOTIFY databaseErrorChanged)
+
+ public:
+  static constexpr const char* kRunningBuild = "1";
+
+  TravikApp(AppPaths paths, const UiScreenRequest& launch, QObject* parent = nullptr);
+  ~TravikApp() override;
+
+  AppState* app_state() { return &state_; }
+  TravikLogger* logger() { return &logger_; }
+  AppUpdateChecker* update_checker() { return update_checker_.get(); }
+  SignInState* sign_in() { return &sign_in_; }
+  NotificationCenter* notifications() { return &notifications_; }
+  TravikCore& core() { return core_; }
+  DeferredDeeplinkQueue& deeplinks() { return deeplinks_; }
+  QSettings& settings() { return settings_; }
+
+  bool onboarding_completed() const;
+  bool backend_configured() const { return config_.backend_configured(); }
+  QString database_error_message() const;
+
+  // Runs the start-up task; called once, right after construction.
+  void run_startup();
+  QString database_path() const;
+  QString media_path() const;
+
+  Q_INVOKABLE void retryDatabaseOpen();
+  Q_INVOKABLE void continueWithoutData();
+  Q_INVOKABLE void completeOnboarding();
+  Q_INVOKABLE void windowDidAppear();
+  Q_INVOKABLE void handleActiveChanged(bool active);
+  Q_INVOKABLE void checkForUpdates();
+  Q_INVOKABLE void updateLater();
+  Q_INVOKABLE void closeImport();
+  Q_INVOKABLE void openUrl(const QUrl& url);
+  // The qrc URL of a design-system component, empty until it is built in.
+  Q_INVOKABLE QUrl uiComponent(const QString& name) const;
+  void handle_browsing_url(const QUrl& url);
+
+ signals:
+  void onboardingCompletedChanged();
+  void databaseErrorChanged();
+
+ private:
+  void run_one_time_steps();
+  void purge_legacy_provider_keys();
+  void report_install_once();
+  void complete_onboarding_when_decks_exist();
+  bool ready_for_deeplinks() const;
+
+  AppPaths paths_;
+  QSettings settings_;
+  BackendConfig config_;
+  TravikLogger logger_;
+  AppState state_;
+  TravikCore core_;
+  NotificationCenter notifications_;
+  DeferredDeeplinkQueue deeplinks_;
+  BackendClient backend_;
+  AnalyticsService analytics_;
+  SignInState sign_in_;
+  std::unique_ptr<AppUpdateChecker> update_checker_;
+  std::unique_ptr<UpdaterService> updater_;
+};
+
+}  // namespace travik::app

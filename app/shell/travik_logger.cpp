@@ -1,0 +1,100 @@
+#include "app/shell/travik_logger.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QThread>
+
+namespace travik::app {
+namespace {
+
+Q_LOGGING_CATEGORY(travikLog, "com.travik.app.travik")
+
+}  // namespace
+
+QString level_raw_text(LogLevel level) {
+  switch (level) {
+    case LogLevel::debug: return "DEBUG";
+    case LogLevel::info: return "INFO";
+    case LogLevel::error: return "ERROR";
+  }
+  return {};
+}
+
+std::optional<LogLevel> log_level_from_raw(const QString& raw) {
+  for (LogLevel level : {LogLevel::debug, LogLevel::info, LogLevel::error}) {
+    if (level_raw_text(level) == raw) return level;
+  }
+  return std::nullopt;
+}
+
+void TravikLogger::error(const QString& message, const QString& context) {
+  append(LogLevel::error, message, context);
+}
+
+void TravikLogger::info(const QString& message, const QString& context) {
+  append(LogLevel::info, message, context);
+}
+
+void TravikLogger::append(LogLevel level, const QString& message, const QString& context) {
+  if (level == LogLevel::error) {
+    qCWarning(travikLog).noquote() << QStringLiteral("[%1] %2").arg(context, message);
+  } else {
+    qCInfo(travikLog).noquote() << QStringLiteral("[%1] %2").arg(context, message);
+  }
+  LogEntry entry{QUuid::createUuid(), QDateTime::currentDateTime(), level, context, message};
+  if (QThread::currentThread() == thread()) {
+    store(std::move(entry));
+  } else {
+    QMetaObject::invokeMethod(this, [this, entry = std::move(entry)]() mutable { store(std::move(entry)); },
+                              Qt::QueuedConnection);
+  }
+}
+
+void TravikLogger::store(LogEntry entry) {
+  entries_.push_back(std::move(entry));
+  while (entries_.size() > kMaxEntries) entries_.pop_front();
+  emit entriesChanged();
+}
+
+void TravikLogger::clear() {
+  entries_.clear();
+  emit entriesChanged();
+}
+
+int TravikLogger::error_count() const {
+  int count = 0;
+  for (const LogEntry& entry : entries_) count += entry.level == LogLevel::error ? 1 : 0;
+  return count;
+}
+
+QVariantList TravikLogger::entries_for_view() const {
+  QVariantList rows;
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+    rows.append(QVariantMap{{"id", it->id.toString(QUuid::WithoutBraces)},
+                            {"time", it->date.toString("HH:mm:ss")},
+                            {"level", level_raw_text(it->level)},
+                            {"context", it->context},
+                            {"message", it->message}});
+  }
+  return rows;
+}
+
+QString TravikLogger::copy_text() const {
+  QString version = QCoreApplication::applicationVersion();
+  if (version.isEmpty()) version = "?";
+  QString text = QStringLiteral("Travik %1 (%2)\n\n").arg(version, version);
+  QStringList lines;
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+    lines << QStringLiteral("[%1] [%2] [%3] %4")
+                 .arg(it->date.toString("HH:mm:ss.zzz"), level_raw_text(it->level), it->context, it->message);
+  }
+  return text + lines.join('\n');
+}
+
+void TravikLogger::copyLog() const {
+  if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(copy_text());
+}
+
+}  // namespace travik::app

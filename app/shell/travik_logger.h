@@ -1,0 +1,64 @@
+// The application's own log: each entry goes to the system log at once and
+// into a bounded in-memory list (the newest 200) that the log viewer shows.
+// The list belongs to the main thread; entries made on other threads are
+// handed to it.
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <QVariantList>
+#include <deque>
+#include <optional>
+
+namespace travik::app {
+
+enum class LogLevel { debug, info, error };
+
+QString level_raw_text(LogLevel level);
+// Accepts exactly "DEBUG", "INFO" and "ERROR".
+std::optional<LogLevel> log_level_from_raw(const QString& raw);
+
+struct LogEntry {
+  QUuid id;
+  QDateTime date;
+  LogLevel level;
+  QString context;
+  QString message;
+};
+
+class TravikLogger : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QVariantList entries READ entries_for_view NOTIFY entriesChanged)
+  Q_PROPERTY(int errorCount READ error_count NOTIFY entriesChanged)
+
+ public:
+  static constexpr size_t kMaxEntries = 200;
+
+  explicit TravikLogger(QObject* parent = nullptr) : QObject(parent) {}
+
+  // Callable from any thread.
+  Q_INVOKABLE void error(const QString& message, const QString& context);
+  Q_INVOKABLE void info(const QString& message, const QString& context);
+
+  Q_INVOKABLE void clear();
+  // The whole log as text for the clipboard, newest first.
+  Q_INVOKABLE QString copy_text() const;
+  Q_INVOKABLE void copyLog() const;
+
+  const std::deque<LogEntry>& entries() const { return entries_; }
+  QVariantList entries_for_view() const;
+  int error_count() const;
+
+ signals:
+  void entriesChanged();
+
+ private:
+  void append(LogLevel level, const QString& message, const QString& context);
+  void store(LogEntry entry);
+
+  std::deque<LogEntry> entries_;
+};
+
+}  // namespace travik::app

@@ -1,0 +1,57 @@
+// Starts the application on each of the six tabs with "-uiScreen=<tab>"
+// on the offscreen platform and checks that the saved window image is not
+// blank.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+
+namespace {
+
+int distinct_colours(const QImage& image) {
+  QSet<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 4) {
+    for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
+  }
+  return static_cast<int>(colours.size());
+}
+
+TEST(ScreenshotTest, EveryTabDrawsAWindow) {
+  for (const char* tab : {"dashboard", "insights", "trbrain", "shop", "friends", "settings"}) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QDir().mkpath(home.filePath("config/Travik"));
+    QFile settings(home.filePath("config/Travik/settings.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[General]\ntravik.onboarding.completed=true\n");
+    settings.close();
+
+    const QString image_path = home.filePath(QString("%1.png").arg(tab));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QT_QUICK_BACKEND", "software");
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+    environment.insert("XDG_DATA_HOME", home.filePath("data"));
+    environment.insert("XDG_RUNTIME_DIR", home.path());
+    environment.insert("TRAVIK_SCREENSHOT", image_path);
+
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    app.start(TRAVIK_APP_BINARY, {QString("-uiScreen=%1").arg(tab)});
+    ASSERT_TRUE(app.waitForFinished(60000)) << tab;
+    EXPECT_EQ(app.exitCode(), 0) << tab;
+
+    QImage image(image_path);
+    ASSERT_FALSE(image.isNull()) << tab;
+    EXPECT_GE(image.width(), 800) << tab;
+    EXPECT_GT(distinct_colours(image), 8) << tab;
+  }
+}
+
+}  // namespace

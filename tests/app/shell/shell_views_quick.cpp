@@ -1,0 +1,56 @@
+// Loads the shell's QML views in a Qt Quick Test run and fails when any of
+// them prints a warning.
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QtQuickTest>
+#include <atomic>
+
+#include "app/shell/travik_app.h"
+
+namespace {
+
+std::atomic<int> warnings{0};
+QtMessageHandler previous_handler = nullptr;
+
+void count_warnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg || type == QtCriticalMsg) ++warnings;
+  if (previous_handler) previous_handler(type, context, message);
+}
+
+class Setup : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    travik::app::AppPaths paths;
+    paths.data_dir = dir_.filePath("data");
+    paths.settings_file = dir_.filePath("settings.ini");
+    paths.config_file = dir_.filePath("travik.json");
+    paths.temp_dir = dir_.path();
+    paths.program_path = "travik";
+    app_ = std::make_unique<travik::app::TravikApp>(paths, travik::app::UiScreenRequest{});
+    app_->run_startup();
+    engine->rootContext()->setContextProperty("travikApp", app_.get());
+  }
+  void cleanupTestCase() { app_.reset(); }
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<travik::app::TravikApp> app_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  previous_handler = qInstallMessageHandler(count_warnings);
+  Setup setup;
+  int status = quick_test_main_with_setup(argc, argv, "shell_views", QUICK_TEST_SOURCE_DIR, &setup);
+  if (warnings > 0) {
+    fprintf(stderr, "%d warning(s) while loading the QML views\n", warnings.load());
+    return status == 0 ? 1 : status;
+  }
+  return status;
+}
+
+#include "shell_views_quick.moc"

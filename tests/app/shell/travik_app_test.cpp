@@ -1,0 +1,189 @@
+#include "app/shell/travik_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "app/shell/backend_config.h"
+#include "tests/app/shell/qt_application.h"
+
+namespace travik::app {
+namespace {
+
+struct AppFixture : ::testing::Test {
+  QTemporaryDir root;
+  AppPaths paths;
+
+  void SetUp() override {
+    test::ensure_qt_application();
+    ASSERT_TRUE(root.isValid());
+    paths.data_dir = root.filePath("data/Travik");
+    paths.settings_file = root.filePath("config/settings.ini");
+    paths.config_file = root.filePath("config/travik.json");
+    paths.temp_dir = root.filePath("tmp");
+    paths.program_path = "/usr/bin/travik";
+    QDir().mkpath(paths.temp_dir);
+  }
+  std::unique_ptr<TravikApp> make() { return std::make_unique<TravikApp>(paths, UiScreenRequest{}); }
+};
+
+TEST_F(AppFixture, StartUpOpensTheDatabaseBesideItsMediaFolder) {
+  auto app = make();
+  EXPECT_TRUE(app->app_state()->is_loading());
+  app->run_startup();
+  EXPECT_FALSE(app->app_state()->is_loading());
+  EXPECT_EQ(app->app_state()->error(), "");
+  EXPECT_NE(app->core().db(), nullptr);
+  EXPECT_TRUE(QFile::exists(paths.data_dir + "/travik.db"));
+  EXPECT_TRUE(QDir(paths.data_dir + "/media").exists());
+  EXPECT_FALSE(app->onboarding_completed());  // an empty database
+  EXPECT_FALSE(app->backend_configured());     // no configuration file: runs local
+  EXPECT_TRUE(QFile::exists(paths.data_dir + "/updater-state.txt"));
+}
+
+TEST_F(AppFixture, ExistingDecksCompleteOnboarding) {
+  {
+    auto first = make();
+    first->run_startup();
+    ASSERT_TRUE(first->core().db()->create_deck("local", "Spanish", "").has_value());
+  }
+  auto app = make();
+  app->run_startup();
+  EXPECT_TRUE(app->onboarding_completed());
+}
+
+TEST_F(AppFixture, BlockedMediaFolderShowsTheErrorWithoutADatabase) {
+  QDir().mkpath(paths.data_dir);
+  QFile blocker(paths.data_dir + "/media");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  auto app = make();
+  app->run_startup();
+  EXPECT_FALSE(app->app_state()->is_loading());
+  EXPECT_NE(app->app_state()->error(), "");
+  EXPECT_EQ(app->core().db(), nullptr);
+  app->continueWithoutData();
+  EXPECT_EQ(app->app_state()->error(), "");
+}
+
+TEST_F(AppFixture, RejectedDatabaseFileCanBeRetriedOnceRemoved) {
+  QDir().mkpath(paths.data_dir);
+  QFile garbage(paths.data_dir + "/travik.db");
+  ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+  garbage.write(QByteArray(4096, 'x'));
+  garbage.close();
+  auto app = make();
+  app->run_startup();
+  EXPECT_TRUE(app->app_state()->error().startsWith("Database failed to open: ")) << app->app_state()->error().toStdString();
+  app->retryDatabaseOpen();
+  EXPECT_TRUE(app->app_state()->error().startsWith("Database failed to open: "));
+  QFile::remove(paths.data_dir + "/travik.db");
+  app->retryDatabaseOpen();
+  EXPECT_EQ(app->app_state()->error(), "");
+  EXPECT_NE(app->core().db(), nullptr);
+}
+
+TEST_F(AppFixture, LegacyProviderChoiceBecomesOllamaOnce) {
+  {
+    QSettings settings(paths.settings_file, QSettings::IniFormat);
+    settings.setValue("ai_provider", "openai");
+  }
+  make();
+  {
+    QSettings settings(paths.settings_file, QSettings::IniFormat);
+    EXPECT_EQ(settings.value("ai_provider").toString(), "ollama");
+    EXPECT_TRUE(settings.value("byok_keychain_purged_v1").toBool());
+    EXPECT_TRUE(settings.value("travik.analytics.installLogged").toBool());
+    settings.setValue("ai_provider", "anthropic");
+  }
+  make();
+  QSettings settings(paths.settings_file, QSettings::IniFormat);
+  EXPECT_EQ(settings.value("ai_provider").toString(), "anthropic");
+}
+
+TEST_F(AppFixture, OpenedLinksAreRoutedAndQueuedUntilReady) {
+  auto app = make();
+  app->openUrl(QUrl("travik://add-friend?handle=amy"));
+  app->openUrl(QUrl("travik://deck?slug=spanish"));
+  EXPECT_EQ(app->deeplinks().queued().size(), 2u);  // no database, no onboarding yet
+  app->run_startup();
+  app->completeOnboarding();
+  app->windowDidAppear();
+  EXPECT_EQ(app->deeplinks().queued().size(), 2u);  // no screen takes them yet
+
+  std::vector<DeeplinkIntent> delivered;
+  app->deeplinks().add_receiver(DeeplinkIntent::Kind::friend_invite,
+                                [&](const DeeplinkIntent& intent) { delivered.push_back(intent); });
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(delivered[0].payload, "amy");
+  EXPECT_EQ(app->deeplinks().queued().size(), 1u);
+}
+
+TEST_F(AppFixture, UnaskedSignInCallbackIsDropped) {
+  auto app = make();
+  app->openUrl(QUrl("travik://oauth-callback?code=secret-code"));
+  EXPECT_FALSE(app->sign_in()->pending());
+  for (const LogEntry& entry : app->logger()->entries()) EXPECT_FALSE(entry.message.contains("secret-code"));
+
+  app->sign_in()->begin();
+  app->openUrl(QUrl("travik://oauth-callback?code=secret-code"));
+  EXPECT_FALSE(app->sign_in()->pending());  // taken once
+}
+
+TEST_F(AppFixture, OpenedDeckFileBecomesAPrivateCopy) {
+  auto app = make();
+  const QString source = root.filePath("Spanish Deck");
+  QFile file(source);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("deck");
+  file.close();
+
+  app->app_state()->handle_opened_file(source, paths.temp_dir);
+  const QString copy = app->app_state()->pending_import();
+  EXPECT_TRUE(QFileInfo(copy).fileName().startsWith("travik-import-"));
+  EXPECT_TRUE(copy.endsWith(".apkg"));
+  EXPECT_TRUE(QFile::exists(source));
+
+  app->openUrl(QUrl::fromLocalFile(root.filePath("missing.apkg")));
+  EXPECT_EQ(app->app_state()->pending_import(), copy);
+  EXPECT_EQ(app->app_state()->active_toast().value("message").toString(),
+            "Couldn't open that file. Try importing it from Settings.");
+}
+
+TEST_F(AppFixture, TabRequestsPopTheStackAndStepWithinBounds) {
+  auto app = make();
+  AppState* state = app->app_state();
+  QSignalSpy pops(state, &AppState::popToRoot);
+  state->selectTab("dashboard");  // the visible tab: back to its root
+  EXPECT_EQ(pops.count(), 1);
+  state->stepTab("previous");
+  EXPECT_EQ(state->selected_tab(), NavigationItem::dashboard);
+  state->set_selected_tab(NavigationItem::shop);
+  EXPECT_FALSE(state->transition_from_leading());
+  state->stepTab("previous");
+  EXPECT_EQ(state->selected_tab(), NavigationItem::trbrain);
+  EXPECT_TRUE(state->transition_from_leading());
+  state->set_review_session_active(true);
+  state->stepTab("next");
+  EXPECT_EQ(state->selected_tab(), NavigationItem::trbrain);
+
+  app->notifications()->post("travik.notificationTapped");
+  EXPECT_EQ(state->selected_tab(), NavigationItem::dashboard);
+}
+
+TEST(BackendConfigTest, ReadsTheDocumentedKeys) {
+  BackendConfig config = parse_backend_config(
+      R"({"SupabaseURL":" https://p.supabase.co/ ","SupabaseAnonKey":"k","WebDomain":"Example.ORG"})");
+  EXPECT_TRUE(config.backend_configured());
+  EXPECT_EQ(config.backend_url("/rest/v1/x"), "https://p.supabase.co/rest/v1/x");
+  EXPECT_EQ(config.web_domain, "example.org");
+  EXPECT_FALSE(parse_backend_config("[]").backend_configured());
+  EXPECT_FALSE(parse_backend_config("[]").problem.isEmpty());
+  EXPECT_FALSE(load_backend_config("/nonexistent/travik.json").backend_configured());
+}
+
+}  // namespace
+}  // namespace travik::app
