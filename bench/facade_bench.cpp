@@ -1,0 +1,87 @@
+// Facade benchmark: the two operations of the study loop, get_due_cards and
+// submit_review, through TravikDatabase on the benchmark collection
+// (bench_collection.h: 200 decks, 100,000 cards with one deck of 10,000,
+// 1,000,000 reviews). No plugin is loaded, as on a fresh installation.
+//
+//   facade_bench [--benchmark_filter=...]   (see docs/PERFORMANCE.md)
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "bench/bench_collection.h"
+#include "core/facade/travik_database.h"
+
+namespace {
+
+using namespace travik::bench;
+using travik::facade::FfiRating;
+using travik::facade::TravikDatabase;
+
+template <class T>
+T must_ffi(travik::facade::FfiResult<T> result, const char* what) {
+  if (!result) die(fmt::format("{}: {}", what, result.error().display()));
+  return std::move(*result);
+}
+
+// The study queue of the 10,000-card deck, as the review screen asks for it.
+void due_cards(benchmark::State& state, TravikDatabase& db, const Collection& collection) {
+  size_t length = 0;
+  for (auto _ : state) {
+    auto cards = must_ffi(db.get_due_cards(collection.big_deck, kUser, kToday, kNow), "due cards");
+    length = cards.size();
+    benchmark::DoNotOptimize(cards);
+  }
+  state.counters["cards"] = static_cast<double>(length);
+}
+
+// One answer to a random card of the big deck: the card, preferences and
+// deck are read, the answer scheduled, and the card with its review row
+// written in one transaction.
+void submit_review(benchmark::State& state, TravikDatabase& db, const Collection& collection) {
+  std::mt19937_64 rng(13);
+  std::uniform_int_distribution<size_t> pick(0, collection.big_deck_cards.size() - 1);
+  const FfiRating ratings[] = {FfiRating::Again, FfiRating::Hard, FfiRating::Good, FfiRating::Easy};
+  std::uniform_int_distribution<int> rating(0, 3);
+  for (auto _ : state) {
+    auto result = must_ffi(db.submit_review(collection.big_deck_cards[pick(rng)], ratings[rating(rng)], kUser,
+                                            kNow, 4200),
+                           "submit review");
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  // TRAVIK_STORE_BENCH_DB=<path> keeps the collection in that file for reuse.
+  CollectionFile file;
+  auto opened = TravikDatabase::open(file.path(), (std::filesystem::path(file.path()).parent_path() / "media").string());
+  if (!opened) die("open: " + opened.error().display());
+  TravikDatabase& db = **opened;
+
+  auto collection = must_ffi(db.with_store([&](travik::store::Connection conn) {
+    if (file.generation_seconds() == 0) {
+      // A kept collection: drop the answers earlier runs wrote "today".
+      auto st = must(conn.prepare("DELETE FROM reviews WHERE reviewed_at = ?1"), "prepare cleanup");
+      st.bind(1, kNow);
+      must(st.run(), "cleanup");
+    }
+    return describe(conn);
+  }), "describe");
+
+  auto unit = benchmark::kMicrosecond;
+  benchmark::RegisterBenchmark("get_due_cards/10000_card_deck", due_cards, std::ref(db), std::cref(collection))
+      ->Unit(unit);
+  // Writes last, so the queue above sees the collection as generated.
+  benchmark::RegisterBenchmark("submit_review/10000_card_deck", submit_review, std::ref(db), std::cref(collection))
+      ->Unit(unit)
+      ->UseRealTime();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
