@@ -6,9 +6,13 @@
 
 JOBS ?= $(shell nproc)
 TEST_DIR := build/test
+# The ThreadSanitizer build: only the programs labelled "tsan" (see
+# cmake/TravikModule.cmake) are built and run there.
+TSAN_DIR := build/tsan
+TSAN_TARGETS := facade_concurrency_test
 RELEASE_DIR := build/release
 
-.PHONY: deps test build-test run build-release bench clean
+.PHONY: deps test build-test build-tsan run build-release bench clean
 
 deps:
 	./scripts/setup-deps
@@ -17,12 +21,18 @@ build-test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAVIK_SANITIZE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
+build-tsan: deps
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAVIK_TSAN=ON -DTRAVIK_BUILD_BENCH=OFF
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TARGETS)
+
 # Qt and fontconfig keep a few allocations for the life of the process;
 # tests/lsan.supp names them so real leaks still fail the tests.
-test: build-test
+test: build-test build-tsan
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 	  ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
+	  ctest --test-dir $(TSAN_DIR) -L tsan --output-on-failure -j $(JOBS)
 
 build-release: deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release

@@ -23,7 +23,9 @@ endfunction()
 #
 # One GoogleTest program per test file, named after its path below tests/
 # (tests/store/repos/card_repo_test.cpp -> store_repos_card_repo_test), so a
-# test builds and runs without the others.
+# test builds and runs without the others. A file named concurrency_test.cpp
+# or *_concurrency_test.cpp is also labelled "tsan": the ThreadSanitizer build
+# (TRAVIK_TSAN) builds and runs those programs alone.
 function(travik_test)
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -42,5 +44,8 @@ function(travik_test)
     set_tests_properties(${target} PROPERTIES
       ENVIRONMENT "TRAVIK_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
       TIMEOUT 900)
+    if(target MATCHES "(^|_)concurrency_test$")
+      set_tests_properties(${target} PROPERTIES LABELS tsan)
+    endif()
   endforeach()
 endfunction()
