@@ -177,5 +177,68 @@ TEST_F(HookRegistryTest, TapCallsEveryPluginEvenWhenAllFail) {
                                                       "c:on_cards_imported"}));
 }
 
+TEST_F(HookRegistryTest, PluginsAreCalledOnlyWithTheCapabilitiesTheirHooksNeed) {
+  using Kind = CapabilityV1::Kind;
+  struct Case {
+    HookType hook;
+    std::vector<Kind> granted;
+    size_t listeners;
+  };
+  const Case cases[] = {
+      {HookType::OnBeforeReview, {}, 0},
+      {HookType::OnBeforeReview, {Kind::ReadCards}, 1},
+      {HookType::OnAfterReview, {Kind::WriteCards}, 0},
+      {HookType::OnAfterReview, {Kind::ReadCards}, 1},
+      {HookType::OnReviewOverride, {Kind::ReadCards}, 0},
+      {HookType::OnReviewOverride, {Kind::ReadCards, Kind::WriteScheduling}, 1},
+      {HookType::OnImportFormat, {Kind::ReadCards}, 0},
+      {HookType::OnImportFormat, {Kind::ImportFormat}, 1},
+      {HookType::OnCardsImported, {Kind::ReadCards}, 1},
+  };
+  for (const auto& c : cases) {
+    HookRegistry registry;
+    PluginManifest manifest = manifest_listening("p", {c.hook});
+    manifest.capabilities.clear();
+    for (Kind kind : c.granted) manifest.capabilities.push_back(CapabilityV1::simple(kind));
+    registry.register_verified(verified(std::make_unique<ScriptedPlugin>(manifest)), "{}");
+    EXPECT_EQ(registry.count_for(c.hook), c.listeners) << hook_name(c.hook) << " with " << c.granted.size();
+  }
+}
+
+TEST_F(HookRegistryTest, CardTextChangesNeedWriteCardsAndAreSanitised) {
+  PluginManifest reader = manifest_listening("reader", {HookType::OnBeforeReview});
+  reader.capabilities = {CapabilityV1::simple(CapabilityV1::Kind::ReadCards)};
+  auto reading = std::make_unique<ScriptedPlugin>(reader, log_);
+  reading->before_review = [](const std::string&) {
+    return Result<std::string>(R"({"front":"<b>taken</b>","extra":1})");
+  };
+  registry_.register_verified(verified(std::move(reading)), "{}");
+  EXPECT_EQ(registry_.waterfall_before_review(R"({"back":"B","front":"F"})"), R"({"back":"B","extra":1,"front":"F"})");
+
+  auto* writer = add("writer", {HookType::OnBeforeReview});
+  writer->before_review = [](const std::string&) {
+    return Result<std::string>(R"({"back":"<script>x()</script>kept","front":"<i>new</i><img src=x onerror=y()>"})");
+  };
+  EXPECT_EQ(registry_.waterfall_before_review(R"({"back":"B","front":"F"})"), R"({"back":"kept","front":"<i>new</i>"})");
+  // A card's own text that no plugin changed is left alone.
+  writer->before_review = [](const std::string& payload) { return Result<std::string>(payload); };
+  EXPECT_EQ(registry_.waterfall_before_review(R"({"front":"<u>mine</u><img src=a>"})").value_or("error"),
+            R"({"extra":1,"front":"<u>mine</u><img src=a>"})");
+}
+
+TEST_F(HookRegistryTest, LoadFailuresAndRevocationsLeaveDispatch) {
+  add("a", {HookType::OnAfterReview});
+  registry_.record_load_failure("a", "broken");
+  EXPECT_EQ(registry_.count_for(HookType::OnAfterReview), 0u);
+  registry_.tap_after_review("{}");
+  EXPECT_TRUE(log_->empty());
+  EXPECT_TRUE(registry_.trust_info("a").has_value());
+
+  add("b", {HookType::OnAfterReview});
+  registry_.record_revocation_block("b", "revoked");
+  EXPECT_EQ(registry_.runtime_status("b"), RuntimeStatus::revocation_blocked("revoked"));
+  EXPECT_EQ(registry_.count_for(HookType::OnAfterReview), 0u);
+}
+
 }  // namespace
 }  // namespace travik::plugins
