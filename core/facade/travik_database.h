@@ -16,6 +16,7 @@
 #include "core/facade/gamification_types.h"
 #include "core/facade/guarded.h"
 #include "core/facade/plugin_types.h"
+#include "core/facade/package_types.h"
 #include "core/facade/scheduling_types.h"
 #include "core/facade/search_types.h"
 #include "core/facade/statistics_types.h"
@@ -230,6 +231,21 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // (end of plugins)
 
   // ---- import, export and sharing ----
+  // An Anki package (.apkg or .colpkg), or any file an import-format plugin
+  // turns into cards. The package is read before the database mutex is
+  // taken; media files go to the media directory.
+  FfiResult<FfiImportResult> import_apkg(const std::string& file_path, const std::string& user_id);
+  // The deck's own cards as an Anki package (the file's bytes).
+  FfiResult<std::string> export_apkg(const std::string& deck_id);
+  // The deck as a .travik archive (the file's bytes).
+  FfiResult<std::string> share_export_file(const std::string& deck_id, bool include_scheduling);
+  FfiResult<FfiShareResult> share_generate_code(const std::string& deck_id);
+  // Each creates a new top-level deck; the name and card count are those of
+  // the code or archive.
+  FfiResult<FfiShareImportResult> share_import_code(const std::string& code, const std::string& user_id);
+  FfiResult<FfiShareImportResult> share_import_file(const std::string& file_bytes, const std::string& user_id);
+  // A compacted copy of the whole database in a new file.
+  FfiResult<void> backup_database(const std::string& target_path);
   // (end of import, export and sharing)
 
   // ---- sync, identity and encryption migration ----

@@ -1,0 +1,80 @@
+// The records of the import, export and sharing operations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/packages/import_records.h"
+
+namespace travik::facade {
+
+namespace ffi_import_warning {
+struct HtmlNormalized {
+  std::string card_id;
+  std::string original_field;
+  std::string reason;
+  bool operator==(const HtmlNormalized&) const = default;
+};
+struct UnknownNoteType {
+  int64_t mid = 0;
+  bool fallback_used = false;
+  bool operator==(const UnknownNoteType&) const = default;
+};
+struct MediaReferenceUnresolved {
+  std::string card_id;
+  std::string media_name;
+  bool operator==(const MediaReferenceUnresolved&) const = default;
+};
+struct InvalidRevlogTimestamp {
+  int64_t revlog_id = 0;
+  int32_t parsed_year = 0;
+  bool operator==(const InvalidRevlogTimestamp&) const = default;
+};
+struct ImageOcclusionFieldUnknown {
+  std::string card_id;
+  std::string field_name;
+  bool operator==(const ImageOcclusionFieldUnknown&) const = default;
+};
+}  // namespace ffi_import_warning
+
+// One fidelity note of an import; the cases in this order.
+using FfiImportWarning =
+    std::variant<ffi_import_warning::HtmlNormalized, ffi_import_warning::UnknownNoteType,
+                 ffi_import_warning::MediaReferenceUnresolved, ffi_import_warning::InvalidRevlogTimestamp,
+                 ffi_import_warning::ImageOcclusionFieldUnknown>;
+
+struct FfiImportResult {
+  int32_t decks_imported = 0;
+  int32_t cards_imported = 0;
+  int32_t cards_failed = 0;
+  int32_t media_extracted = 0;
+  int32_t reviews_imported = 0;
+  int32_t reviews_skipped = 0;
+  int32_t tags_imported = 0;
+  std::vector<std::string> errors;
+  std::vector<FfiImportWarning> warnings;
+
+  bool operator==(const FfiImportResult&) const = default;
+};
+
+struct FfiShareResult {
+  std::string share_code;
+  bool fits_in_qr = false;
+
+  bool operator==(const FfiShareResult&) const = default;
+};
+
+struct FfiShareImportResult {
+  std::string deck_id;
+  std::string deck_name;
+  int32_t card_count = 0;
+
+  bool operator==(const FfiShareImportResult&) const = default;
+};
+
+// Field by field; decks_imported is the number of decks the import created.
+FfiImportResult to_ffi(const packages::ImportResult& result);
+
+}  // namespace travik::facade
