@@ -299,7 +299,7 @@ TEST_F(SharingServiceTest, MediaNames) {
   a.back_content = "![image](b.png) ![image](http://localhost:5555/media/c%20d.png) ![i](/media/e.png)";
   EXPECT_EQ(collect_media_names({a}), (std::vector<std::string>{"a.png", "b.png", "c d.png", "/media/e.png"}));
   EXPECT_EQ(rewrite_media_references("![image](/media/c%20d.png) <a href=\"/media/c d.png\">x</a> /media/f.png",
-                                     {{"c d.png", "c d-1.png"}}),
+                                     std::map<std::string, std::string>{{"c d.png", "c d-1.png"}}),
             "![image](/media/c%20d-1.png) <a href=\"/media/c%20d-1.png\">x</a> /media/f.png");
 }
 
