@@ -22,7 +22,7 @@ build-test: deps
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 build-tsan: deps
-	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAVIK_TSAN=ON -DTRAVIK_BUILD_BENCH=OFF
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAVIK_TSAN=ON -DTRAVIK_BUILD_BENCH=OFF -DTRAVIK_BUILD_APP=OFF
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TARGETS)
 
 # Qt and fontconfig keep a few allocations for the life of the process;
