@@ -64,6 +64,7 @@ int main(int argc, char* argv[]) {
     for (const QString& item : received) app.openUrl(url_of(item));
   });
 
+  travik::app::register_shell_qml_types();
   QQmlApplicationEngine engine;
   engine.addImportPath("qrc:/");
   engine.rootContext()->setContextProperty("travikApp", &app);

@@ -1,5 +1,6 @@
 // The in-memory application log, newest first, with Copy and Clear.
 import QtQuick
+import Travik.Shell
 import QtQuick.Controls
 
 Item {
@@ -57,8 +58,8 @@ Item {
                         textFormat: Text.PlainText
                         font.bold: true
                         font.pixelSize: 11
-                        color: modelData.level === "ERROR" ? Palette.danger
-                             : modelData.level === "INFO" ? Palette.infoBlue : Palette.textTertiary
+                        color: modelData.level === "ERROR" ? ShellPalette.danger
+                             : modelData.level === "INFO" ? ShellPalette.infoBlue : ShellPalette.textTertiary
                     }
                     Text {
                         text: modelData.context
@@ -66,13 +67,13 @@ Item {
                         elide: Text.ElideRight
                         width: Math.min(implicitWidth, content.width - 160)
                         font.pixelSize: 11
-                        color: Palette.textSecondary
+                        color: ShellPalette.textSecondary
                     }
                     Text {
                         text: modelData.time
                         textFormat: Text.PlainText
                         font.pixelSize: 11
-                        color: Palette.textSecondary
+                        color: ShellPalette.textSecondary
                     }
                 }
 
@@ -83,7 +84,7 @@ Item {
                     wrapMode: Text.Wrap
                     font.family: "monospace"
                     font.pixelSize: 12
-                    color: modelData.level === "ERROR" ? Palette.danger : Palette.textPrimary
+                    color: modelData.level === "ERROR" ? ShellPalette.danger : ShellPalette.textPrimary
                 }
             }
         }

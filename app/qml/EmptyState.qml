@@ -1,6 +1,7 @@
 // The shared empty-state view of the design system when it is available,
 // otherwise a plain stand-in with the same fields.
 import QtQuick
+import Travik.Shell
 
 Item {
     id: root
@@ -35,8 +36,8 @@ Item {
             text: root.title
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: Palette.textPrimary
-            font.family: Palette.fontFamily
+            color: ShellPalette.textPrimary
+            font.family: ShellPalette.fontFamily
             font.pixelSize: 22
             font.bold: true
         }
@@ -47,8 +48,8 @@ Item {
             text: root.bodyText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: Palette.textSecondary
-            font.family: Palette.fontFamily
+            color: ShellPalette.textSecondary
+            font.family: ShellPalette.fontFamily
             font.pixelSize: 14
         }
     }

@@ -1,5 +1,6 @@
 // Shown while start-up opens the database.
 import QtQuick
+import Travik.Shell
 import QtQuick.Controls
 
 Item {
@@ -11,8 +12,8 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Travik"
             textFormat: Text.PlainText
-            color: Palette.textPrimary
-            font.family: Palette.fontFamily
+            color: ShellPalette.textPrimary
+            font.family: ShellPalette.fontFamily
             font.pixelSize: 34
             font.bold: true
         }

@@ -1,6 +1,7 @@
 // The main window: background, the tab shell once onboarding is complete,
 // the toast layer, and the database-error and update dialogs.
 import QtQuick
+import Travik.Shell
 import QtQuick.Controls
 import QtQuick.Window
 
@@ -15,7 +16,7 @@ ApplicationWindow {
     minimumHeight: 600
     visible: true
     title: "Travik"
-    color: Palette.windowBackground
+    color: ShellPalette.windowBackground
 
     Component.onCompleted: travikApp.windowDidAppear()
 
@@ -43,7 +44,7 @@ ApplicationWindow {
         id: databaseErrorDialog
         title: "Database Error"
         message: travikApp.databaseErrorMessage
-        open: window.appState.error !== ""
+        shown: window.appState.error !== ""
         actions: [
             { title: "Continue Without Data", role: "primary", run: function() { travikApp.continueWithoutData() } },
             { title: "Retry", role: "primary", run: function() { travikApp.retryDatabaseOpen() } }
@@ -56,7 +57,7 @@ ApplicationWindow {
         readonly property var checker: travikApp.updateChecker
         title: checker.dialogTitle
         message: checker.dialogMessage
-        open: checker.hasPending && window.appState.error === ""
+        shown: checker.hasPending && window.appState.error === ""
         actions: checker.forced
             ? [{ title: "Update now", role: "primary", run: function() { travikApp.checkForUpdates(); travikApp.updateLater() } }]
             : [{ title: "Update now", role: "primary", run: function() { travikApp.checkForUpdates(); travikApp.updateLater() } },

@@ -1,6 +1,7 @@
 // One tab button: icon and title in a 56 × 44 frame, the violet pill when
 // active and a fainter one on hover; ctrl + its digit selects it.
 import QtQuick
+import Travik.Shell
 import QtQuick.Controls
 
 AbstractButton {
@@ -51,7 +52,7 @@ AbstractButton {
             anchors.horizontalCenter: parent.horizontalCenter
             symbol: button.systemImage
             pixelSize: 16
-            color: button.active || button.hovered ? Palette.textPrimary : Qt.rgba(0.925, 0.94, 0.98, 0.85)
+            color: button.active || button.hovered ? ShellPalette.textPrimary : Qt.rgba(0.925, 0.94, 0.98, 0.85)
         }
 
         Text {
@@ -64,8 +65,8 @@ AbstractButton {
             minimumPixelSize: 8
             font.pixelSize: 10
             font.weight: Font.Medium
-            font.family: Palette.fontFamily
-            color: button.active || button.hovered ? Palette.textPrimary : Qt.rgba(0.925, 0.94, 0.98, 0.85)
+            font.family: ShellPalette.fontFamily
+            color: button.active || button.hovered ? ShellPalette.textPrimary : Qt.rgba(0.925, 0.94, 0.98, 0.85)
         }
     }
 }

@@ -2,6 +2,7 @@
 // with the active pill, and the streak and gem counts. While a review
 // session is on screen it dims and takes no input.
 import QtQuick
+import Travik.Shell
 import QtQuick.Controls
 
 Rectangle {
@@ -10,7 +11,7 @@ Rectangle {
     readonly property var appState: travikApp.appState
 
     implicitHeight: 12 + 56 + 1
-    color: Palette.bar
+    color: ShellPalette.bar
     opacity: appState.isReviewSessionActive ? 0.4 : 1.0
     enabled: !appState.isReviewSessionActive
     Behavior on opacity { NumberAnimation { duration: 300 } }
@@ -64,15 +65,15 @@ Rectangle {
         Text {
             text: "🔥 " + bar.appState.streak
             textFormat: Text.PlainText
-            color: Palette.textPrimary
-            font.family: Palette.fontFamily
+            color: ShellPalette.textPrimary
+            font.family: ShellPalette.fontFamily
             font.pixelSize: 13
         }
         Text {
             text: "💎 " + bar.appState.gems
             textFormat: Text.PlainText
-            color: Palette.textPrimary
-            font.family: Palette.fontFamily
+            color: ShellPalette.textPrimary
+            font.family: ShellPalette.fontFamily
             font.pixelSize: 13
         }
     }

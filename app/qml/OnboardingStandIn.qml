@@ -2,6 +2,7 @@
 // background and this sheet. The real first-run flow arrives with the
 // onboarding feature; this stand-in lets the learner start right away.
 import QtQuick
+import Travik.Shell
 import QtQuick.Controls
 
 Item {
@@ -10,7 +11,7 @@ Item {
         width: 520
         height: 560
         radius: 20
-        color: Palette.panel
+        color: ShellPalette.panel
 
         EmptyState {
             anchors.fill: parent

@@ -1,6 +1,7 @@
 // A modal dialog with a title, a plain-text message and a row of actions
 // ({ title, role, run }). Closing it any other way emits dismissed.
 import QtQuick
+import Travik.Shell
 import QtQuick.Controls
 import QtQuick.Layouts
 
@@ -10,7 +11,7 @@ Popup {
     property string title: ""
     property string message: ""
     property var actions: []
-    property bool open: false
+    property bool shown: false
     property bool acting: false
     signal dismissed()
 
@@ -19,13 +20,13 @@ Popup {
     width: Math.min(440, parent ? parent.width - 48 : 440)
     modal: true
     padding: 24
-    visible: open
+    visible: shown
     closePolicy: Popup.CloseOnEscape
-    onClosed: if (open && !acting) dismissed()
+    onClosed: if (shown && !acting) dismissed()
 
     background: Rectangle {
         radius: 20
-        color: Palette.panel
+        color: ShellPalette.panel
         border.color: Qt.rgba(1, 1, 1, 0.08)
     }
 
@@ -36,8 +37,8 @@ Popup {
             Layout.fillWidth: true
             text: dialog.title
             textFormat: Text.PlainText
-            color: Palette.textPrimary
-            font.family: Palette.fontFamily
+            color: ShellPalette.textPrimary
+            font.family: ShellPalette.fontFamily
             font.pixelSize: 18
             font.bold: true
         }
@@ -47,8 +48,8 @@ Popup {
             text: dialog.message
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: Palette.textSecondary
-            font.family: Palette.fontFamily
+            color: ShellPalette.textSecondary
+            font.family: ShellPalette.fontFamily
             font.pixelSize: 14
         }
 

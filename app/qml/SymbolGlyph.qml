@@ -1,13 +1,14 @@
 // A system-symbol name drawn through the design system's icon map when it
 // is available; an empty square of the same size otherwise.
 import QtQuick
+import Travik.Shell
 
 Item {
     id: root
 
     property string symbol: ""
     property int pixelSize: 16
-    property color color: Palette.textPrimary
+    property color color: ShellPalette.textPrimary
 
     readonly property url designSystemIcon: travikApp.uiComponent("SymbolIcon")
 

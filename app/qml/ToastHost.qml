@@ -1,5 +1,6 @@
 // Shows the toast of the app state at the bottom of the window.
 import QtQuick
+import Travik.Shell
 
 Item {
     id: host
@@ -14,7 +15,7 @@ Item {
         width: Math.min(label.implicitWidth + 40, parent.width - 48)
         height: label.implicitHeight + 24
         radius: 14
-        color: host.toast.kind === "warning" ? "#3a2a12" : Palette.panel
+        color: host.toast.kind === "warning" ? "#3a2a12" : ShellPalette.panel
         border.color: Qt.rgba(1, 1, 1, 0.08)
 
         Text {
@@ -25,8 +26,8 @@ Item {
             text: host.toast.message || ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: Palette.textPrimary
-            font.family: Palette.fontFamily
+            color: ShellPalette.textPrimary
+            font.family: ShellPalette.fontFamily
             font.pixelSize: 14
         }
     }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkReply>
+#include <QQmlEngine>
 #include <QStandardPaths>
 #include <QUrlQuery>
 #include <cstdio>
@@ -45,6 +46,10 @@ UpdaterService::FetchFeed feed_fetch(QObject* owner) {
 }
 
 }  // namespace
+
+void register_shell_qml_types() {
+  qmlRegisterSingletonType(QUrl("qrc:/travik/shell/PaletteValues.qml"), "Travik.Shell", 1, 0, "ShellPalette");
+}
 
 AppPaths AppPaths::standard() {
   AppPaths paths;

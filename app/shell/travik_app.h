@@ -33,6 +33,9 @@ struct AppPaths {
   static AppPaths standard();
 };
 
+// Makes the shell's own QML singletons importable ("import Travik.Shell").
+void register_shell_qml_types();
+
 class TravikApp : public QObject {
   Q_OBJECT
   Q_PROPERTY(QObject* appState READ app_state CONSTANT)
