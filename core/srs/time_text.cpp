@@ -4,29 +4,9 @@
 
 namespace travik::srs {
 
-namespace {
-
-// Date, "T", time; then, for the zulu form, an optional fraction and "Z".
-std::optional<CivilDateTime> parse_date_time(std::string_view text, bool zulu) {
-  auto date = consume_date(text);
-  if (!date || text.empty() || text.front() != 'T') return std::nullopt;
-  text.remove_prefix(1);
-  auto value = consume_time_of_day(text, *date);
-  if (!value) return std::nullopt;
-  if (zulu) {
-    if (auto fraction = consume_fraction(text)) value->nanosecond = *fraction;
-    if (text.empty() || text.front() != 'Z') return std::nullopt;
-    text.remove_prefix(1);
-  }
-  if (!text.empty()) return std::nullopt;
-  return value;
-}
-
-}  // namespace
-
 std::optional<CivilDateTime> parse_datetime(std::string_view text) {
-  if (auto value = parse_date_time(text, false)) return value;
-  if (auto value = parse_date_time(text, true)) return value;
+  if (auto value = parse_date_time_form(text, 'T', false)) return value;
+  if (auto value = parse_date_time_form(text, 'T', true)) return value;
   if (auto date = parse_date(text)) return CivilDateTime{*date, 0, 0, 0, 0};
   return std::nullopt;
 }
@@ -36,7 +16,9 @@ Result<CivilDateTime> read_datetime(std::string_view text) {
   return fail(TravikError::invalid_input(fmt::format("Cannot parse datetime: '{}'", text)));
 }
 
-std::optional<CivilDateTime> parse_due_timestamp(std::string_view text) { return parse_date_time(text, false); }
+std::optional<CivilDateTime> parse_due_timestamp(std::string_view text) {
+  return parse_date_time_form(text, 'T', false);
+}
 
 int64_t whole_seconds_between(const CivilDateTime& from, const CivilDateTime& to) {
   const int64_t seconds = to_unix_seconds(to) - to_unix_seconds(from);

@@ -124,6 +124,21 @@ std::optional<int32_t> consume_fraction(std::string_view& text) {
   return nanos;
 }
 
+std::optional<CivilDateTime> parse_date_time_form(std::string_view text, char separator, bool zulu) {
+  auto date = consume_date(text);
+  if (!date || text.empty() || text.front() != separator) return std::nullopt;
+  text.remove_prefix(1);
+  auto value = consume_time_of_day(text, *date);
+  if (!value) return std::nullopt;
+  if (zulu) {
+    if (auto fraction = consume_fraction(text)) value->nanosecond = *fraction;
+    if (text.empty() || text.front() != 'Z') return std::nullopt;
+    text.remove_prefix(1);
+  }
+  if (!text.empty()) return std::nullopt;
+  return value;
+}
+
 std::optional<CivilDate> parse_date(std::string_view text) {
   auto date = consume_date(text);
   if (!date || !text.empty()) return std::nullopt;

@@ -48,6 +48,10 @@ std::optional<CivilDateTime> consume_time_of_day(std::string_view& text, const C
 // the ninth are read and ignored).
 std::optional<int32_t> consume_fraction(std::string_view& text);
 
+// The whole text as date, `separator`, time of day; with `zulu`, then an
+// optional fraction and "Z".
+std::optional<CivilDateTime> parse_date_time_form(std::string_view text, char separator, bool zulu);
+
 // "YYYY-MM-DD".
 std::optional<CivilDate> parse_date(std::string_view text);
 std::string format_date(const CivilDate& date);
