@@ -141,8 +141,18 @@ void replay_and_personalize(ImportContext& context) {
   UserPreferences preferences = load_preferences(context);
   std::unordered_set<std::string> seen;
   std::vector<srs::ReplayedReview> replayed;
+  // One transaction for the whole replay: a commit per card would cost a
+  // WAL append per card. A card whose write fails is reported and skipped
+  // (SQLite undoes only that statement); when the transaction cannot be
+  // opened, the writes go through one by one as before.
+  auto batch = store::Transaction::begin(context.conn);
   for (const auto& [anki_card, card_id] : context.maps.card_ids) {
     if (seen.insert(card_id).second) replay_card(context, card_id, preferences, replayed);
+  }
+  if (batch) {
+    if (auto committed = batch->commit(); !committed) {
+      context.result.errors.push_back(fmt::format("Schedule replay not saved: {}", committed.error().display()));
+    }
   }
   personalize(context, replayed, preferences);
 }
