@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -108,6 +109,17 @@ TEST_F(PluginOperationsTest, SignedWatPluginRunsTheReviewAndImportHooksEndToEnd)
     return registry.filter_import_format("apkg", {'x'}).value_or(std::nullopt);
   });
   EXPECT_EQ(other.value_or("error"), std::nullopt);
+
+  // The same hook through the facade's import: a .csv file becomes the
+  // plugin's deck, with the sanitised card and the element without a front
+  // skipped.
+  std::string csv = dir_.file("words.csv");
+  std::ofstream(csv) << "a,b\n";
+  auto imported = db_->import_apkg(csv, "local");
+  ASSERT_TRUE(imported.has_value()) << imported.error().display();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM decks WHERE name = 'From plugin' AND user_id = 'local'"), 1);
+  EXPECT_EQ(text("SELECT c.front_content FROM cards c JOIN decks d ON d.id = c.deck_id WHERE d.name = 'From plugin'"),
+            "<b>Q</b>");
 
   // The next start-up re-verifies the stored artifact and registers it again.
   auto next = reopen();
