@@ -3,37 +3,12 @@
 #include <cstdio>
 
 #include "core/ai/text_util.h"
+#include "core/packages/json_text.h"
 
 namespace travik::ai {
-namespace {
 
-void append_json_string(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out.push_back('"');
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (byte < 0x20) {
-          out += "\\u00";
-          out.push_back(kHex[byte >> 4]);
-          out.push_back(kHex[byte & 0x0F]);
-        } else {
-          out.push_back(c);
-        }
-    }
-  }
-  out.push_back('"');
-}
-
-}  // namespace
+// The cache key escapes strings as the exchange formats do.
+using packages::append_json_string;
 
 std::string temperature_text(float temperature) {
   // glibc prints the exact binary value, correctly rounded, ties to even.
