@@ -16,5 +16,5 @@ for source in "$ROOT"/core/plugins/wasm/*.cpp "$ROOT"/core/store/types/error.cpp
   xargs -P 3 -I{} sh -c "$CXX $FLAGS -c {} -o $OUT/obj/\$(basename {} .cpp).o"
 $CXX $FLAGS -c "$ROOT/fuzz/wasm_module_fuzz.cpp" -o "$OUT/obj/wasm_module_fuzz_main.o"
 $CXX -fsanitize=fuzzer,address,undefined "$OUT"/obj/*.o -o "$OUT/wasm_module_fuzz" $(pkg-config --libs fmt)
-find "$ROOT/tests/fixtures/wasm-spec" -name '*.wasm' -size -64k | head -500 | xargs -I{} cp {} "$OUT/corpus/" 2>/dev/null || true
+find "$ROOT/tests/fixtures/wasm-testsuite" -name '*.wasm' -size -64k | head -500 | xargs -I{} cp {} "$OUT/corpus/" 2>/dev/null || true
 "$OUT/wasm_module_fuzz" -max_total_time="$SECONDS_TO_RUN" -timeout=10 "$OUT/corpus"

@@ -13,7 +13,7 @@
 #include "core/plugins/wasm/compile.h"
 #include "core/plugins/wasm/store.h"
 #include "tests/plugins/wasm/module_builder.h"
-#include "tests/plugins/wasm/spectest_host.h"
+#include "tests/plugins/wasm/suite_host_module.h"
 #include "tests/support/temp_dir.h"
 
 namespace travik::plugins::wasm::testing {
@@ -21,7 +21,7 @@ namespace {
 
 std::vector<Bytes> suite_modules(const std::vector<std::string>& scripts) {
   std::vector<Bytes> modules;
-  const auto dir = travik::testing::fixtures_dir() / "wasm-spec";
+  const auto dir = travik::testing::fixtures_dir() / "wasm-testsuite";
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     const std::string file = entry.path().filename().string();
     if (entry.path().extension() != ".wasm") continue;

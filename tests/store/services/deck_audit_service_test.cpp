@@ -22,7 +22,7 @@ double recall(double days, double s) {
   return std::pow(1.0 + f * days / s, -kDecay);
 }
 
-struct CardSpec {
+struct CardRow {
   std::string id;
   int lapses = 0;
   double stability = 0.0;
@@ -41,7 +41,7 @@ class DeckAuditTest : public StoreTest {
     exec("INSERT INTO decks (id, user_id, name) VALUES ('" + id + "', '" + user + "', 'Deck " + id + "')");
   }
 
-  void add_card(const std::string& deck, const CardSpec& card) const {
+  void add_card(const std::string& deck, const CardRow& card) const {
     exec("INSERT INTO cards (id, deck_id, front_content, back_content, card_state, lapses, stability,"
          " last_review, is_leech) VALUES ('" + card.id + "', '" + deck + "', '<p>Front of " + card.id +
          "</p>', 'b', 'review', " + std::to_string(card.lapses) + ", " + std::to_string(card.stability) + ", " +
@@ -91,7 +91,7 @@ TEST(TextExcerpt, TrimsAndCutsAtOneHundredTwentyCharacters) {
 
 TEST_F(DeckAuditTest, ScanJudgesLapsesAndFadedRecall) {
   add_deck("d");
-  const std::vector<CardSpec> cards = {
+  const std::vector<CardRow> cards = {
       {.id = "lapsed-unreviewed", .lapses = 4},
       {.id = "three-lapses", .lapses = 3},
       {.id = "faded", .stability = 1, .last_review = days_ago(10), .reviews = 3},
@@ -104,7 +104,7 @@ TEST_F(DeckAuditTest, ScanJudgesLapsesAndFadedRecall) {
       {.id = "no-stability", .stability = 0, .last_review = days_ago(10), .reviews = 3},
       {.id = "leech", .stability = 100, .last_review = days_ago(1), .is_leech = 1},
   };
-  for (const CardSpec& card : cards) add_card("d", card);
+  for (const CardRow& card : cards) add_card("d", card);
 
   auto scan = audit_deck_cards(conn(), "d", 0.9, kDecay);
   ASSERT_TRUE(scan.has_value()) << scan.error().display();

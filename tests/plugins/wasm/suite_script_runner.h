@@ -18,7 +18,7 @@
 
 #include "core/plugins/wasm/compile.h"
 #include "core/plugins/wasm/store.h"
-#include "tests/plugins/wasm/spectest_host.h"
+#include "tests/plugins/wasm/suite_host_module.h"
 
 namespace travik::plugins::wasm::testing {
 
@@ -28,9 +28,9 @@ struct ScriptReport {
   std::vector<std::string> failures;
 };
 
-class SpecScriptRunner {
+class SuiteScriptRunner {
  public:
-  explicit SpecScriptRunner(std::filesystem::path script) : script_(std::move(script)), dir_(script_.parent_path()) {
+  explicit SuiteScriptRunner(std::filesystem::path script) : script_(std::move(script)), dir_(script_.parent_path()) {
     define_spectest(store_, imports_);
   }
 

@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/plugins/wasm/spec_script_runner.h"
+#include "tests/plugins/wasm/suite_script_runner.h"
 #include "tests/support/temp_dir.h"
 
 namespace travik::plugins::wasm::testing {
 namespace {
 
-std::filesystem::path suite_dir() { return travik::testing::fixtures_dir() / "wasm-spec"; }
+std::filesystem::path suite_dir() { return travik::testing::fixtures_dir() / "wasm-testsuite"; }
 
 std::vector<std::string> script_names() {
   std::vector<std::string> names;
@@ -32,10 +32,10 @@ std::string test_name(const ::testing::TestParamInfo<std::string>& info) {
   return name;
 }
 
-class SpecScript : public ::testing::TestWithParam<std::string> {};
+class SuiteScript : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(SpecScript, EveryAssertionHolds) {
-  SpecScriptRunner runner(suite_dir() / (GetParam() + ".json"));
+TEST_P(SuiteScript, EveryAssertionHolds) {
+  SuiteScriptRunner runner(suite_dir() / (GetParam() + ".json"));
   const ScriptReport report = runner.run();
   for (const std::string& failure : report.failures) ADD_FAILURE() << GetParam() << ".wast " << failure;
   EXPECT_GT(report.passed + report.skipped_text_modules, 0);
@@ -43,7 +43,7 @@ TEST_P(SpecScript, EveryAssertionHolds) {
   RecordProperty("skipped_text_modules", report.skipped_text_modules);
 }
 
-INSTANTIATE_TEST_SUITE_P(Core, SpecScript, ::testing::ValuesIn(script_names()), test_name);
+INSTANTIATE_TEST_SUITE_P(Core, SuiteScript, ::testing::ValuesIn(script_names()), test_name);
 
 // Core files of the suite that are not run, with the reason.
 struct SkippedScript {
@@ -60,11 +60,11 @@ const std::vector<SkippedScript> kSkipped = {
 
 void PrintTo(const SkippedScript& script, std::ostream* out) { *out << script.name; }
 
-class SkippedSpecScript : public ::testing::TestWithParam<SkippedScript> {};
+class SkippedSuiteScript : public ::testing::TestWithParam<SkippedScript> {};
 
-TEST_P(SkippedSpecScript, IsNotRun) { GTEST_SKIP() << GetParam().name << ".wast: " << GetParam().reason; }
+TEST_P(SkippedSuiteScript, IsNotRun) { GTEST_SKIP() << GetParam().name << ".wast: " << GetParam().reason; }
 
-INSTANTIATE_TEST_SUITE_P(Core, SkippedSpecScript, ::testing::ValuesIn(kSkipped),
+INSTANTIATE_TEST_SUITE_P(Core, SkippedSuiteScript, ::testing::ValuesIn(kSkipped),
                          [](const ::testing::TestParamInfo<SkippedScript>& info) {
                            std::string name = info.param.name;
                            std::replace_if(name.begin(), name.end(),
