@@ -5,6 +5,7 @@
 
 #include "app/ui/backgrounds/background_image_import.h"
 #include "app/ui/backgrounds/background_preset.h"
+#include "app/ui/backgrounds/loop_video.h"
 
 namespace travik::ui {
 namespace {
@@ -31,7 +32,8 @@ QString kind_name(BackgroundKind kind) {
 
 BackgroundSettings::BackgroundSettings(QObject* parent)
     : QObject(parent),
-      data_root_(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) {
+      data_root_(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)),
+      loop_video_dirs_(default_loop_video_dirs()) {
   imports_.setMaxThreadCount(1);
 }
 
@@ -86,6 +88,27 @@ void BackgroundSettings::setDataRoot(const QString& root) {
   if (root == data_root_) return;
   data_root_ = root;
   emit dataRootChanged();
+}
+
+void BackgroundSettings::setLoopVideoDirs(const QStringList& dirs) {
+  if (dirs == loop_video_dirs_) return;
+  loop_video_dirs_ = dirs;
+  emit loopVideoDirsChanged();
+}
+
+QUrl BackgroundSettings::loopVideoUrl(const QString& raw) const {
+  const auto preset = background_preset_from_raw(raw.toStdString());
+  if (!preset) return {};
+  const auto path = find_loop_video(*preset, loop_video_dirs_);
+  return path ? QUrl::fromLocalFile(*path) : QUrl();
+}
+
+QString BackgroundSettings::presetKind(const QString& raw) const {
+  return kind_name(background_kind(background_preset_or_default(raw.toStdString())));
+}
+
+QString BackgroundSettings::staticFallback(const QString& raw) const {
+  return to_qstring(raw_value(static_fallback(background_preset_or_default(raw.toStdString()))));
 }
 
 void BackgroundSettings::selectPreset(const QString& raw) {

@@ -31,6 +31,8 @@ class BackgroundSettings : public QObject {
   Q_PROPERTY(QVariantList presets READ presets CONSTANT)
   // Folder that holds the application's "Travik" folder (XDG data home).
   Q_PROPERTY(QString dataRoot READ dataRoot WRITE setDataRoot NOTIFY dataRootChanged)
+  // Folders searched for the live presets' loop videos, first match wins.
+  Q_PROPERTY(QStringList loopVideoDirs READ loopVideoDirs WRITE setLoopVideoDirs NOTIFY loopVideoDirsChanged)
 
  public:
   explicit BackgroundSettings(QObject* parent = nullptr);
@@ -49,6 +51,8 @@ class BackgroundSettings : public QObject {
   QVariantList presets() const;
   QString dataRoot() const { return data_root_; }
   void setDataRoot(const QString& root);
+  QStringList loopVideoDirs() const { return loop_video_dirs_; }
+  void setLoopVideoDirs(const QStringList& dirs);
 
   Q_INVOKABLE void selectPreset(const QString& raw);
   Q_INVOKABLE void selectTransparent();
@@ -59,6 +63,13 @@ class BackgroundSettings : public QObject {
   Q_INVOKABLE void importImage(const QUrl& file);
   Q_INVOKABLE bool isPresetSelected(const QString& raw) const;
   Q_INVOKABLE bool isTransparentSelected() const;
+  // The file URL of a live preset's loop video; empty for static presets,
+  // unknown raw values and videos that are not installed.
+  Q_INVOKABLE QUrl loopVideoUrl(const QString& raw) const;
+  // "solid", "drawn" or "live" (unknown raw values: ink indigo's kind).
+  Q_INVOKABLE QString presetKind(const QString& raw) const;
+  // Raw value of the static preset drawn under and instead of a live one.
+  Q_INVOKABLE QString staticFallback(const QString& raw) const;
   // Re-reads the stored values (after another writer changed them).
   Q_INVOKABLE void reload();
 
@@ -67,6 +78,7 @@ class BackgroundSettings : public QObject {
   void pickerErrorChanged();
   void importingChanged();
   void dataRootChanged();
+  void loopVideoDirsChanged();
 
  private:
   void write(const QString& key, const QVariant& value);
@@ -77,6 +89,7 @@ class BackgroundSettings : public QObject {
   QString picker_error_;
   bool importing_ = false;
   QString data_root_;
+  QStringList loop_video_dirs_;
   // One worker: imports run one after another, so a later import never
   // removes the file of an earlier one that is still being stored.
   QThreadPool imports_;

@@ -15,7 +15,8 @@ Item {
         opacity: visible ? 1 : 0
         Behavior on opacity { MotionAnimation { token: "standardEase" } }
 
-        BackgroundPreview {
+        // Live presets play their loop over the drawn fallback.
+        AnimatedLoopBackground {
             id: presetView
             anchors.fill: parent
             preset: root.preset
