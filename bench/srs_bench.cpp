@@ -1,8 +1,10 @@
-// Scheduler throughput: answers scheduled per second, and the time to fit
-// the weights to 100,000 and 1,000,000 simulated reviews.
+// Scheduler throughput: answers scheduled per second, from the preferences'
+// stored texts and from preferences read beforehand, and the time to fit the
+// weights to 100,000 and 1,000,000 simulated reviews.
 #include <benchmark/benchmark.h>
 
 #include "core/srs/optimizer.h"
+#include "core/srs/scheduler_settings.h"
 #include "core/srs/state_machine.h"
 #include "tests/support/srs/review_simulator.h"
 #include "tests/support/srs/scheduling_fixture.h"
@@ -34,6 +36,31 @@ void BM_ScheduleNewCard(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ScheduleNewCard);
+
+// The same two answers from preferences read once beforehand.
+void BM_ScheduleReviewCardPreRead(benchmark::State& state) {
+  const auto settings = travik::srs::SchedulerSettings::read(travik::testing::study_preferences());
+  const auto card = travik::testing::card_in("review", 12.0, 5.0, "2026-03-01T09:00:00Z", 12);
+  const Rating ratings[] = {Rating::Again, Rating::Hard, Rating::Good, Rating::Easy};
+  size_t i = 0;
+  for (auto _ : state) {
+    auto result = travik::srs::schedule_review(card, ratings[i++ & 3], *settings, 4200, "2026-03-13T10:30:00.000Z");
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ScheduleReviewCardPreRead);
+
+void BM_ScheduleNewCardPreRead(benchmark::State& state) {
+  const auto settings = travik::srs::SchedulerSettings::read(travik::testing::study_preferences());
+  const auto card = travik::testing::new_card();
+  for (auto _ : state) {
+    auto result = travik::srs::schedule_review(card, Rating::Good, *settings, std::nullopt, "2026-03-13T10:30:00Z");
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ScheduleNewCardPreRead);
 
 // Histories of ten reviews per card from the simulated learner.
 void BM_OptimizeParameters(benchmark::State& state) {

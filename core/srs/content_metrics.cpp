@@ -45,6 +45,13 @@ ContentMetrics ContentMetrics::from_content(std::string_view text) {
   return metrics;
 }
 
+ContentMetrics ContentMetrics::of_card(std::string_view front, std::string_view back) {
+  const ContentMetrics a = from_content(front);
+  const ContentMetrics b = from_content(back);
+  return ContentMetrics{a.word_count + b.word_count, a.has_formula || b.has_formula, a.has_image || b.has_image,
+                        a.has_code || b.has_code};
+}
+
 double ContentMetrics::expected_answer_ms() const {
   double expected = 240.0 * static_cast<double>(word_count);
   if (has_formula) expected += 2000.0;

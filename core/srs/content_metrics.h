@@ -13,6 +13,10 @@ struct ContentMetrics {
   bool has_code = false;     // a Markdown code fence
 
   static ContentMetrics from_content(std::string_view text);
+  // from_content of the front and back joined by one blank, without
+  // building the joined text: the blank ends any word and none of the
+  // marks contains a blank, so the two sides add up.
+  static ContentMetrics of_card(std::string_view front, std::string_view back);
 
   // Milliseconds a typical answer takes: 240 per word plus extras for
   // formulas, images and code, at least 2000.

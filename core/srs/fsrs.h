@@ -80,6 +80,13 @@ T retrievability(double elapsed_days, const T& stability, const T& decay) {
   return pow(T(1.0) + forgetting_factor(decay) * elapsed_days / stability, -decay);
 }
 
+// The same with F already worked out for this decay (a caller scheduling
+// many answers under one decay computes it once).
+inline double retrievability(double elapsed_days, double stability, double decay, double factor) {
+  if (!(elapsed_days > 0.0) || !(stability > 0.0)) return 1.0;
+  return std::pow(1.0 + factor * elapsed_days / stability, -decay);
+}
+
 inline double retrievability(double elapsed_days, double stability, double decay) {
   return retrievability<double>(elapsed_days, stability, decay);
 }

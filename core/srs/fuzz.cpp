@@ -1,9 +1,11 @@
 #include "core/srs/fuzz.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "core/srs/chacha.h"
@@ -15,10 +17,21 @@ namespace travik::srs {
 namespace {
 
 // SipHash-1-3 (zero key) of the id's UTF-8 bytes and a 0xFF terminator.
+// Ids are short (a UUID is 36 bytes), so the message is built on the stack
+// unless an id is unusually long.
 uint64_t hash_card_id(std::string_view card_id) {
-  std::vector<uint8_t> bytes(card_id.begin(), card_id.end());
-  bytes.push_back(0xFF);
-  return siphash_1_3(bytes);
+  constexpr size_t kStackBytes = 128;
+  const auto terminated = [&](uint8_t* bytes) {
+    std::copy(card_id.begin(), card_id.end(), bytes);
+    bytes[card_id.size()] = 0xFF;
+    return std::span<const uint8_t>(bytes, card_id.size() + 1);
+  };
+  if (card_id.size() < kStackBytes) {
+    std::array<uint8_t, kStackBytes> bytes;
+    return siphash_1_3(terminated(bytes.data()));
+  }
+  std::vector<uint8_t> bytes(card_id.size() + 1);
+  return siphash_1_3(terminated(bytes.data()));
 }
 
 // Eight PCG32 outputs, each stored little-endian.

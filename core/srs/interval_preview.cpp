@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "core/srs/scheduler_settings.h"
 #include "core/srs/state_machine.h"
 #include "core/srs/time_text.h"
 
@@ -62,6 +63,8 @@ std::string format_interval(double minutes) {
 
 Result<IntervalPreview> preview_intervals(const Card& card, const UserPreferences& preferences,
                                           std::string_view now) {
+  auto settings = SchedulerSettings::read(preferences);
+  if (!settings) return fail(settings.error());
   const auto reference = reference_time(now);
   IntervalPreview preview;
   const std::pair<Rating, std::string*> slots[] = {{Rating::Again, &preview.again},
@@ -69,7 +72,7 @@ Result<IntervalPreview> preview_intervals(const Card& card, const UserPreference
                                                    {Rating::Good, &preview.good},
                                                    {Rating::Easy, &preview.easy}};
   for (const auto& [rating, text] : slots) {
-    auto result = schedule_review(card, rating, preferences, std::nullopt, now);
+    auto result = schedule_review(card, rating, *settings, std::nullopt, now);
     if (!result) return fail(result.error());
     *text = outcome_text(*result, reference);
   }

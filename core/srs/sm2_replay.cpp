@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/srs/fsrs.h"
+#include "core/srs/scheduler_settings.h"
 #include "core/srs/state_machine.h"
 
 namespace travik::srs {
@@ -55,19 +56,19 @@ Result<Rating> parse_history_rating(std::string_view text) {
 
 Status replay_sm2_history(Card& card, const std::vector<Review>& reviews, const UserPreferences& preferences) {
   if (reviews.empty()) return {};
-  auto weights = parse_params(preferences.fsrs_parameters);
-  if (!weights) return fail(weights.error());
+  auto settings = SchedulerSettings::read(preferences);
+  if (!settings) return fail(settings.error());
 
   auto first = parse_history_rating(reviews.front().rating);
   if (!first) return fail(first.error());
-  apply_first_review(card, reviews.front(), *first, *weights);
+  apply_first_review(card, reviews.front(), *first, settings->weights());
 
   for (size_t i = 1; i < reviews.size(); ++i) {
     const Review& review = reviews[i];
     auto rating = parse_history_rating(review.rating);
     if (!rating) return fail(rating.error());
     if (!review.reviewed_at || review.reviewed_at->empty()) continue;
-    auto result = schedule_review(card, *rating, preferences, review.duration_ms, *review.reviewed_at);
+    auto result = schedule_review(card, *rating, *settings, review.duration_ms, *review.reviewed_at);
     if (!result) return fail(result.error());
     apply_result(card, *result, *review.reviewed_at);
   }

@@ -5,14 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
-#include <vector>
 
 #include "core/srs/adaptive_steps.h"
 #include "core/srs/content_metrics.h"
 #include "core/srs/fsrs.h"
 #include "core/srs/fuzz.h"
-#include "core/srs/number_array.h"
 #include "core/srs/time_text.h"
 
 namespace travik::srs {
@@ -25,48 +22,27 @@ constexpr int32_t kMaxUnfuzzedInterval = 36500;
 
 // Everything an answer is scheduled from, read and checked up front.
 struct Inputs {
-  Weights weights{};
+  const SchedulerSettings& settings;
   CivilDateTime now;
   CardState state = CardState::New;
   double elapsed_days = 0.0;
 };
 
-std::vector<double> parse_steps(const std::string& text) {
-  const std::vector<double> fallback = {1.0, 10.0};
-  std::vector<double> plain;
-  if (read_plain_number_array(text, plain)) return plain;
-  auto document = nlohmann::json::parse(text, nullptr, false);
-  if (document.is_discarded() || !document.is_array()) return fallback;
-  std::vector<double> steps;
-  for (const auto& element : document) {
-    if (!element.is_number()) return fallback;
-    steps.push_back(element.get<double>());
-  }
-  return steps;
-}
-
-Result<Inputs> read_inputs(const Card& card, const UserPreferences& preferences, std::string_view now) {
-  Inputs in;
-  auto weights = parse_params(preferences.fsrs_parameters);
-  if (!weights) return fail(weights.error());
-  in.weights = *weights;
-  // The step lists fall back silently when unreadable, so each is read
-  // only when the answer needs it.
+Result<Inputs> read_inputs(const Card& card, const SchedulerSettings& settings, std::string_view now) {
   auto parsed_now = read_datetime(now);
   if (!parsed_now) return fail(parsed_now.error());
-  in.now = *parsed_now;
   auto state = parse_card_state(card.card_state);
   if (!state) return fail(TravikError::invalid_input(state.error()));
-  in.state = *state;
+  Inputs in{settings, *parsed_now, *state, 0.0};
   if (card.last_review) {
     auto last = read_datetime(*card.last_review);
     if (!last) return fail(last.error());
     const int64_t seconds = whole_seconds_between(*last, in.now);
     in.elapsed_days = std::max<double>(0.0, static_cast<double>(seconds) / kSecondsPerDay);
   }
-  if (preferences.min_interval > preferences.max_interval) {
+  if (settings.min_interval() > settings.max_interval()) {
     return fail(TravikError::invalid_input(fmt::format("min_interval ({}) cannot exceed max_interval ({})",
-                                                       preferences.min_interval, preferences.max_interval)));
+                                                       settings.min_interval(), settings.max_interval())));
   }
   return in;
 }
@@ -78,8 +54,8 @@ int32_t saturating_increment(int32_t value) {
 // rho: a fast answer makes the gain 5 % larger, a slow one 8 % smaller.
 double response_factor(const Card& card, std::optional<int32_t> answer_ms) {
   if (!answer_ms || *answer_ms < 1000) return 1.0;
-  const std::string content = card.front_content + " " + card.back_content;
-  const double ratio = *answer_ms / ContentMetrics::from_content(content).expected_answer_ms();
+  const double expected = ContentMetrics::of_card(card.front_content, card.back_content).expected_answer_ms();
+  const double ratio = *answer_ms / expected;
   if (ratio < 0.5) return 1.05;
   if (ratio > 2.0) return 0.92;
   return 1.0;
@@ -101,24 +77,24 @@ struct Due {
 
 // Days until the next review for a memory of stability S, within the
 // learner's bounds, fuzzed per card.
-Result<Due> review_due(double stability, const Inputs& in, const Card& card, const UserPreferences& prefs) {
-  const double decay = in.weights[20];
+Result<Due> review_due(double stability, const Inputs& in, const Card& card) {
+  const SchedulerSettings& settings = in.settings;
   int32_t interval = 1;
   if (stability > 0.0) {
-    const double raw = stability / forgetting_factor(decay) * (std::pow(prefs.desired_retention, -1.0 / decay) - 1.0);
+    const double raw = stability / settings.forgetting_factor() * settings.retention_factor();
     if (std::isfinite(raw)) interval = static_cast<int32_t>(std::clamp(std::round(raw), 1.0, double(kMaxUnfuzzedInterval)));
   }
-  interval = std::clamp(interval, prefs.min_interval, prefs.max_interval);
+  interval = std::clamp(interval, settings.min_interval(), settings.max_interval());
   interval = apply_fuzz(interval, card.id);
-  interval = std::max(interval, prefs.min_interval);
+  interval = std::max(interval, settings.min_interval());
   auto due = date_after(in.now.date, interval);
   if (!due) return fail(due.error());
-  return Due{interval, format_date(*due), std::nullopt};
+  return Due{interval, format_due_date(*due), std::nullopt};
 }
 
 // Due at `now` plus the given step of the (scaled) list; the due date stays
 // the date of `now`.
-Result<Due> step_due(const std::vector<double>& steps, size_t index, const Inputs& in) {
+Result<Due> step_due(const ScaledSteps& steps, size_t index, const Inputs& in) {
   const double minutes = steps[std::min(index, steps.size() - 1)];
   const double seconds = std::trunc(minutes * kSecondsPerStepMinute);
   // Anything that cannot land within the writable years is refused before
@@ -131,7 +107,7 @@ Result<Due> step_due(const std::vector<double>& steps, size_t index, const Input
   if (!is_writable(moment.date)) {
     return fail(TravikError::invalid_input(fmt::format("Step of {} minutes is out of range", minutes)));
   }
-  return Due{0, format_date(in.now.date), format_datetime(moment)};
+  return Due{0, format_due_date(in.now.date), format_due_timestamp(moment)};
 }
 
 struct Outcome {
@@ -156,24 +132,22 @@ Result<ScheduleResult> finish(const Outcome& outcome, Result<Due> due, const Car
   return result;
 }
 
-Result<ScheduleResult> schedule_new(const Card& card, Rating rating, const Inputs& in,
-                                    const UserPreferences& prefs) {
-  const double stability = initial_stability(in.weights, rating);
-  const double difficulty = initial_difficulty(in.weights, rating);
+Result<ScheduleResult> schedule_new(const Card& card, Rating rating, const Inputs& in) {
+  const Weights& w = in.settings.weights();
+  const double stability = initial_stability(w, rating);
+  const double difficulty = initial_difficulty(w, rating);
   if (rating == Rating::Easy) {
-    return finish({CardState::Review, 0, stability, difficulty}, review_due(stability, in, card, prefs), card);
+    return finish({CardState::Review, 0, stability, difficulty}, review_due(stability, in, card), card);
   }
-  const auto steps =
-      adaptive_steps(parse_steps(prefs.learning_steps), card.lapses, card.interval, false, card.ease_factor);
+  const ScaledSteps steps(in.settings.learning_steps(), card.lapses, card.interval, false, card.ease_factor);
   return finish({CardState::Learning, 0, stability, difficulty}, step_due(steps, 0, in), card);
 }
 
 // Learning and relearning walk their step list alike; stability and
 // difficulty are carried through unchanged, also on graduation.
-Result<ScheduleResult> schedule_steps(const Card& card, Rating rating, const Inputs& in,
-                                      const UserPreferences& prefs, bool relearning) {
-  const auto steps = adaptive_steps(parse_steps(relearning ? prefs.relearning_steps : prefs.learning_steps),
-                                    card.lapses, card.interval, relearning, card.ease_factor);
+Result<ScheduleResult> schedule_steps(const Card& card, Rating rating, const Inputs& in, bool relearning) {
+  const ScaledSteps steps(relearning ? in.settings.relearning_steps() : in.settings.learning_steps(), card.lapses,
+                          card.interval, relearning, card.ease_factor);
   const CardState stay = relearning ? CardState::Relearning : CardState::Learning;
   const auto last = static_cast<int32_t>(steps.size()) - 1;
   const int32_t k = std::max(card.learning_step, 0);  // a negative step is read as the first
@@ -185,16 +159,17 @@ Result<ScheduleResult> schedule_steps(const Card& card, Rating rating, const Inp
       return finish({stay, k, card.stability, card.difficulty}, step_due(steps, size_t(k), in), card);
     case Rating::Good:
       if (k < last) return finish({stay, k + 1, card.stability, card.difficulty}, step_due(steps, size_t(k + 1), in), card);
-      return finish(graduate, review_due(card.stability, in, card, prefs), card);
+      return finish(graduate, review_due(card.stability, in, card), card);
     case Rating::Easy:
-      return finish(graduate, review_due(card.stability, in, card, prefs), card);
+      return finish(graduate, review_due(card.stability, in, card), card);
   }
   return fail(TravikError::internal("unknown rating"));
 }
 
 Result<ScheduleResult> schedule_in_review(const Card& card, Rating rating, std::optional<int32_t> answer_ms,
-                                          const Inputs& in, const UserPreferences& prefs) {
-  const Weights& w = in.weights;
+                                          const Inputs& in) {
+  const SchedulerSettings& settings = in.settings;
+  const Weights& w = settings.weights();
   const double t = in.elapsed_days;
   const bool memory_known = card.stability > 0.0 && std::isfinite(card.stability) && std::isfinite(card.difficulty);
   double stability = 0.0;
@@ -205,7 +180,7 @@ Result<ScheduleResult> schedule_in_review(const Card& card, Rating rating, std::
     stability = initial_stability(w, rating);
     difficulty = initial_difficulty(w, rating);
   } else {
-    const double recall = retrievability(t, card.stability, w[20]);
+    const double recall = retrievability(t, card.stability, settings.decay(), settings.forgetting_factor());
     difficulty = next_difficulty(w, card.difficulty, rating);
     if (rating == Rating::Again) {
       stability = stability_after_lapse(w, card.stability, difficulty, recall);
@@ -218,15 +193,14 @@ Result<ScheduleResult> schedule_in_review(const Card& card, Rating rating, std::
   }
 
   if (rating != Rating::Again) {
-    return finish({CardState::Review, 0, stability, difficulty}, review_due(stability, in, card, prefs), card);
+    return finish({CardState::Review, 0, stability, difficulty}, review_due(stability, in, card), card);
   }
   const int32_t lapses = saturating_increment(card.lapses);
-  const auto steps =
-      adaptive_steps(parse_steps(prefs.relearning_steps), lapses, card.interval, true, card.ease_factor);
+  const ScaledSteps steps(settings.relearning_steps(), lapses, card.interval, true, card.ease_factor);
   auto result = finish({CardState::Relearning, 0, stability, difficulty}, step_due(steps, 0, in), card);
   if (!result) return result;
   result->lapses = lapses;
-  result->is_leech = prefs.leech_threshold > 0 && lapses >= prefs.leech_threshold;
+  result->is_leech = settings.leech_threshold() > 0 && lapses >= settings.leech_threshold();
   result->suspended = result->is_leech;
   return result;
 }
@@ -235,13 +209,20 @@ Result<ScheduleResult> schedule_in_review(const Card& card, Rating rating, std::
 
 Result<ScheduleResult> schedule_review(const Card& card, Rating rating, const UserPreferences& preferences,
                                        std::optional<int32_t> answer_ms, std::string_view now) {
-  auto inputs = read_inputs(card, preferences, now);
+  auto settings = SchedulerSettings::read(preferences);
+  if (!settings) return fail(settings.error());
+  return schedule_review(card, rating, *settings, answer_ms, now);
+}
+
+Result<ScheduleResult> schedule_review(const Card& card, Rating rating, const SchedulerSettings& settings,
+                                       std::optional<int32_t> answer_ms, std::string_view now) {
+  auto inputs = read_inputs(card, settings, now);
   if (!inputs) return fail(inputs.error());
   switch (inputs->state) {
-    case CardState::New: return schedule_new(card, rating, *inputs, preferences);
-    case CardState::Learning: return schedule_steps(card, rating, *inputs, preferences, false);
-    case CardState::Relearning: return schedule_steps(card, rating, *inputs, preferences, true);
-    case CardState::Review: return schedule_in_review(card, rating, answer_ms, *inputs, preferences);
+    case CardState::New: return schedule_new(card, rating, *inputs);
+    case CardState::Learning: return schedule_steps(card, rating, *inputs, false);
+    case CardState::Relearning: return schedule_steps(card, rating, *inputs, true);
+    case CardState::Review: return schedule_in_review(card, rating, answer_ms, *inputs);
   }
   return fail(TravikError::internal("unknown card state"));
 }

@@ -9,6 +9,7 @@
 
 #include "core/srs/card_state.h"
 #include "core/srs/rating.h"
+#include "core/srs/scheduler_settings.h"
 #include "core/store/types/card.h"
 #include "core/store/types/error.h"
 #include "core/store/types/user_preferences.h"
@@ -33,8 +34,14 @@ struct ScheduleResult {
 };
 
 // `answer_ms` is the measured answer time (previews and replays pass none);
-// `now` is a time text in one of the forms of parse_datetime.
+// `now` is a time text in one of the forms of parse_datetime. Reads the
+// preferences' weights and step lists, then schedules as below.
 Result<ScheduleResult> schedule_review(const Card& card, Rating rating, const UserPreferences& preferences,
+                                       std::optional<int32_t> answer_ms, std::string_view now);
+
+// The same from preferences read beforehand, for callers that schedule many
+// answers under the same preferences.
+Result<ScheduleResult> schedule_review(const Card& card, Rating rating, const SchedulerSettings& settings,
                                        std::optional<int32_t> answer_ms, std::string_view now);
 
 }  // namespace travik::srs

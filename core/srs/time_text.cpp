@@ -4,11 +4,81 @@
 
 namespace travik::srs {
 
+namespace {
+
+// Every answer reads one or two time texts and writes one or two, so the
+// fixed-width forms are read and written here by position rather than
+// through the general readers and fmt.
+
+constexpr size_t kDateLength = 10;      // "YYYY-MM-DD"
+constexpr size_t kDateTimeLength = 19;  // "YYYY-MM-DDTHH:MM:SS"
+
+// `width` decimal digits starting at `at`; false if any is not a digit.
+bool read_digits(std::string_view text, size_t at, size_t width, int32_t& value) {
+  value = 0;
+  for (size_t i = at; i < at + width; ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+// "YYYY-MM-DD" at the front of `text` (which is long enough), a real date.
+std::optional<CivilDate> read_date(std::string_view text) {
+  CivilDate date;
+  if (!read_digits(text, 0, 4, date.year) || text[4] != '-' || !read_digits(text, 5, 2, date.month) ||
+      text[7] != '-' || !read_digits(text, 8, 2, date.day) || !is_valid_date(date)) {
+    return std::nullopt;
+  }
+  return date;
+}
+
+// "THH:MM:SS" at position 10 of `text` (which is long enough).
+std::optional<CivilDateTime> read_time_of_day(std::string_view text, const CivilDate& date) {
+  CivilDateTime value{date, 0, 0, 0, 0};
+  if (text[10] != 'T' || !read_digits(text, 11, 2, value.hour) || text[13] != ':' ||
+      !read_digits(text, 14, 2, value.minute) || text[16] != ':' || !read_digits(text, 17, 2, value.second) ||
+      value.hour > 23 || value.minute > 59 || value.second > 59) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+void write_digits(char* out, int32_t value, size_t width) {
+  for (size_t i = width; i > 0; --i) {
+    out[i - 1] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+}
+
+bool fits_fixed_width(const CivilDate& date) {
+  return is_writable(date) && date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= 31;
+}
+
+void write_date(char* out, const CivilDate& date) {
+  write_digits(out, date.year, 4);
+  out[4] = '-';
+  write_digits(out + 5, date.month, 2);
+  out[7] = '-';
+  write_digits(out + 8, date.day, 2);
+}
+
+}  // namespace
+
 std::optional<CivilDateTime> parse_datetime(std::string_view text) {
-  if (auto value = parse_date_time_form(text, 'T', false)) return value;
-  if (auto value = parse_date_time_form(text, 'T', true)) return value;
-  if (auto date = parse_date(text)) return CivilDateTime{*date, 0, 0, 0, 0};
-  return std::nullopt;
+  if (text.size() < kDateLength) return std::nullopt;
+  const auto date = read_date(text);
+  if (!date) return std::nullopt;
+  if (text.size() == kDateLength) return CivilDateTime{*date, 0, 0, 0, 0};
+  if (text.size() < kDateTimeLength) return std::nullopt;
+  auto value = read_time_of_day(text, *date);
+  if (!value) return std::nullopt;
+  std::string_view rest = text.substr(kDateTimeLength);
+  if (rest.empty()) return value;
+  if (auto fraction = consume_fraction(rest)) value->nanosecond = *fraction;
+  if (rest != "Z") return std::nullopt;
+  return value;
 }
 
 Result<CivilDateTime> read_datetime(std::string_view text) {
@@ -17,7 +87,32 @@ Result<CivilDateTime> read_datetime(std::string_view text) {
 }
 
 std::optional<CivilDateTime> parse_due_timestamp(std::string_view text) {
-  return parse_date_time_form(text, 'T', false);
+  if (text.size() != kDateTimeLength) return std::nullopt;
+  const auto date = read_date(text);
+  if (!date) return std::nullopt;
+  return read_time_of_day(text, *date);
+}
+
+std::string format_due_date(const CivilDate& date) {
+  if (!fits_fixed_width(date)) return format_date(date);
+  char text[kDateLength];
+  write_date(text, date);
+  return std::string(text, kDateLength);
+}
+
+std::string format_due_timestamp(const CivilDateTime& value) {
+  const bool time_fits = value.hour >= 0 && value.hour <= 99 && value.minute >= 0 && value.minute <= 99 &&
+                         value.second >= 0 && value.second <= 99;
+  if (!fits_fixed_width(value.date) || !time_fits) return format_datetime(value);
+  char text[kDateTimeLength];
+  write_date(text, value.date);
+  text[10] = 'T';
+  write_digits(text + 11, value.hour, 2);
+  text[13] = ':';
+  write_digits(text + 14, value.minute, 2);
+  text[16] = ':';
+  write_digits(text + 17, value.second, 2);
+  return std::string(text, kDateTimeLength);
 }
 
 int64_t whole_seconds_between(const CivilDateTime& from, const CivilDateTime& to) {

@@ -23,6 +23,11 @@ Result<CivilDateTime> read_datetime(std::string_view text);
 // Exactly "YYYY-MM-DDTHH:MM:SS" (the form of a written due timestamp).
 std::optional<CivilDateTime> parse_due_timestamp(std::string_view text);
 
+// "YYYY-MM-DD" and "YYYY-MM-DDTHH:MM:SS", as format_date and
+// format_datetime write them.
+std::string format_due_date(const CivilDate& date);
+std::string format_due_timestamp(const CivilDateTime& value);
+
 // Whole seconds from `from` to `to`, truncated toward zero (fractions count).
 int64_t whole_seconds_between(const CivilDateTime& from, const CivilDateTime& to);
 
