@@ -2,6 +2,7 @@
 // cards and new cards of one deck.
 #include <fmt/format.h>
 
+#include "core/store/repos/card_list_reader.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/card_row.h"
 
@@ -17,6 +18,14 @@ constexpr std::string_view kFadeOrder =
     "ELSE 0 END DESC, id ASC";
 
 constexpr std::string_view kDueOrder = "ORDER BY due_date ASC, id ASC";
+
+// Oldest first, a missing creation time before all others, then by id. The
+// new cards are picked by walking the deck's page index in this order and
+// stopping at the limit, instead of reading and sorting every new card of
+// the deck: the set of new cards comes from the queue index alone, and only
+// the cards returned are read from the table. The middle key puts NULL before
+// '' where the index expression maps both to ''.
+constexpr std::string_view kCreationOrder = "ORDER BY COALESCE(created_at, '') ASC, created_at ASC, id ASC";
 
 bool is_fade_first(std::string_view review_order) { return review_order == "fade_first"; }
 
@@ -42,17 +51,18 @@ Result<std::vector<Card>> CardRepo::find_due_cards(std::string_view deck_id, std
   if (!st) return fail(st.error());
   st->bind(1, deck_id).bind(2, today).bind(3, limit);
   if (fade) st->bind(4, now);
-  return st->collect<Card>(card_from_row);
+  return read_cards(*st, expected_card_count(limit));
 }
 
 Result<std::vector<Card>> CardRepo::find_new_cards(std::string_view deck_id, int64_t limit) const {
   auto st = conn_.prepare(fmt::format(
-      "SELECT {} FROM cards WHERE deck_id = ?1 AND card_state = 'new' AND suspended = 0 AND buried = 0 "
-      "ORDER BY created_at ASC, id ASC LIMIT ?2",
-      CARD_COLUMNS));
+      "SELECT {} FROM cards INDEXED BY idx_cards_deck_page WHERE deck_id = ?1 AND rowid IN "
+      "(SELECT rowid FROM cards WHERE deck_id = ?1 AND card_state = 'new' AND suspended = 0 AND buried = 0) "
+      "{} LIMIT ?2",
+      CARD_COLUMNS, kCreationOrder));
   if (!st) return fail(st.error());
   st->bind(1, deck_id).bind(2, limit);
-  return st->collect<Card>(card_from_row);
+  return read_cards(*st, expected_card_count(limit));
 }
 
 }  // namespace travik::store

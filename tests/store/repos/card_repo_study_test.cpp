@@ -128,6 +128,8 @@ TEST_F(CardStudyTest, LearningCardsAreDueByTheInstantEarliestFirst) {
   EXPECT_THAT(ids_of(*found), ElementsAre("yesterday", "relearning", "at-now"));
 }
 
+// A missing creation time sorts before an empty one, although "a-empty"
+// comes first by id.
 TEST_F(CardStudyTest, NewCardsComeOldestFirstWithMissingCreationTimeFirst) {
   struct Fresh {
     std::string id;
@@ -138,6 +140,7 @@ TEST_F(CardStudyTest, NewCardsComeOldestFirstWithMissingCreationTimeFirst) {
       {"a-later", "2026-08-02T00:00:00.000Z"},
       {"earliest", "2026-07-01T00:00:00.000Z"},
       {"unknown", std::nullopt},
+      {"a-empty", ""},
   };
   for (const auto& row : rows) {
     Card card = sample_card(row.id, "d1");
@@ -151,11 +154,11 @@ TEST_F(CardStudyTest, NewCardsComeOldestFirstWithMissingCreationTimeFirst) {
 
   auto all = cards().find_new_cards("d1", -1);
   ASSERT_TRUE(all.has_value()) << all.error().display();
-  EXPECT_THAT(ids_of(*all), ElementsAre("unknown", "earliest", "a-later", "b-later"));
+  EXPECT_THAT(ids_of(*all), ElementsAre("unknown", "a-empty", "earliest", "a-later", "b-later"));
 
-  auto two = cards().find_new_cards("d1", 2);
-  ASSERT_TRUE(two.has_value());
-  EXPECT_THAT(ids_of(*two), ElementsAre("unknown", "earliest"));
+  auto three = cards().find_new_cards("d1", 3);
+  ASSERT_TRUE(three.has_value());
+  EXPECT_THAT(ids_of(*three), ElementsAre("unknown", "a-empty", "earliest"));
 
   auto none = cards().find_new_cards("d1", 0);
   ASSERT_TRUE(none.has_value());
