@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace travik::srs {
 namespace {
 
@@ -36,6 +38,33 @@ TEST(ContentMetricsTest, MarksAndExpectedTime) {
   EXPECT_TRUE(ContentMetrics::from_content("\\[a\\]").has_formula);
   EXPECT_FALSE(ContentMetrics::from_content("``not a fence``").has_code);
   EXPECT_FALSE(ContentMetrics::from_content("![").has_formula);
+}
+
+TEST(ContentMetricsTest, CardSidesCountAsIfJoinedByABlank) {
+  struct Case {
+    const char* front;
+    const char* back;
+  };
+  const Case cases[] = {
+      {"What is the capital of France?", "Paris"},
+      {"", ""},
+      {"word", ""},
+      {"ends with a backslash \\", "(starts with a bracket"},
+      {"half a fence ``", "`"},
+      {"!", "[not an image]"},
+      {"trailing space ", " leading space"},
+      {"cut short \xE2\x80", "\x83" "continues"},
+      {"$", "no\xC2\xA0" "break"},
+      {"```", "![x](y.png)"},
+  };
+  for (const Case& c : cases) {
+    const auto joined = ContentMetrics::from_content(std::string(c.front) + " " + c.back);
+    const auto sides = ContentMetrics::of_card(c.front, c.back);
+    EXPECT_EQ(sides.word_count, joined.word_count) << c.front << "|" << c.back;
+    EXPECT_EQ(sides.has_formula, joined.has_formula) << c.front << "|" << c.back;
+    EXPECT_EQ(sides.has_image, joined.has_image) << c.front << "|" << c.back;
+    EXPECT_EQ(sides.has_code, joined.has_code) << c.front << "|" << c.back;
+  }
 }
 
 }  // namespace

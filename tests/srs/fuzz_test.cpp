@@ -46,6 +46,26 @@ TEST(FuzzTest, NeverOverflowsTheIntervalType) {
   for (int i = 0; i < 50; ++i) EXPECT_GE(apply_fuzz(largest, "id-" + std::to_string(i)), largest - largest / 20 - 1);
 }
 
+// Values from the first implementation, which hashed every id through a
+// growing buffer; ids on both sides of the short-id fast path.
+TEST(FuzzTest, LongIdsHashTheirWholeText) {
+  struct Case {
+    std::string id;
+    int32_t at_10, at_100, at_36500;
+  };
+  const Case cases[] = {
+      {std::string(127, 'a'), 8, 99, 38055},
+      {std::string(128, 'b'), 10, 100, 35271},
+      {std::string(300, 'c'), 11, 103, 37516},
+      {std::string(500, 'x') + "-\xe2\x98\x83", 10, 105, 38187},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(apply_fuzz(10, c.id), c.at_10) << c.id.size();
+    EXPECT_EQ(apply_fuzz(100, c.id), c.at_100) << c.id.size();
+    EXPECT_EQ(apply_fuzz(36500, c.id), c.at_36500) << c.id.size();
+  }
+}
+
 TEST(AdaptiveStepsTest, ScalesByLapsesEaseAndPriorInterval) {
   struct Case {
     std::vector<double> steps;
