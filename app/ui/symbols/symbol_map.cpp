@@ -7,7 +7,7 @@ namespace travik::ui {
 namespace {
 
 // Code points from Debian's fonts-material-design-icons-iconfont.
-constexpr std::array<SymbolGlyph, 48> kSymbols{{
+constexpr std::array<SymbolGlyph, 53> kSymbols{{
     {"exclamationmark.triangle.fill", "warning", 0xe002},
     {"exclamationmark.triangle", "warning", 0xe002},
     {"exclamationmark.circle.fill", "error", 0xe000},
@@ -56,6 +56,12 @@ constexpr std::array<SymbolGlyph, 48> kSymbols{{
     {"sparkles", "auto_awesome", 0xe65f},
     {"bolt.fill", "bolt", 0xea0b},
     {"tray", "inbox", 0xe156},
+    // The main tabs, the log viewer and the import sheet.
+    {"rectangle.stack.fill", "style", 0xe41d},
+    {"chart.dots.scatter", "scatter_plot", 0xe268},
+    {"gear", "settings", 0xe8b8},
+    {"doc.on.doc", "content_copy", 0xe14d},
+    {"xmark.circle.fill", "cancel", 0xe5c9},
 }};
 
 }  // namespace
@@ -65,6 +71,8 @@ std::optional<SymbolGlyph> find_symbol_glyph(std::string_view symbol) {
   if (it == kSymbols.end()) return std::nullopt;
   return *it;
 }
+
+std::span<const SymbolGlyph> all_symbol_glyphs() { return kSymbols; }
 
 SymbolGlyph fallback_symbol_glyph() { return {"", "help_outline", 0xe8fd}; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace travik::ui {
@@ -15,6 +16,8 @@ struct SymbolGlyph {
 };
 
 std::optional<SymbolGlyph> find_symbol_glyph(std::string_view symbol);
+// Every entry of the map, for checks against the font.
+std::span<const SymbolGlyph> all_symbol_glyphs();
 // Glyph used for a symbol name the map does not know.
 SymbolGlyph fallback_symbol_glyph();
 
