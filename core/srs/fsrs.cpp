@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <vector>
 
 #include "core/srs/number_array.h"
@@ -12,10 +14,9 @@ namespace travik::srs {
 
 namespace {
 
-Result<std::vector<double>> read_number_array(std::string_view text) {
-  std::vector<double> plain;
-  plain.reserve(kWeightCount);
-  if (read_plain_number_array(text, plain)) return plain;
+// The full JSON reader, for text the quick reader declines: it decides
+// and describes the fault.
+Result<std::vector<double>> read_number_array_as_json(std::string_view text) {
   nlohmann::json document;
   try {
     document = nlohmann::json::parse(text);
@@ -39,43 +40,57 @@ Result<std::vector<double>> read_number_array(std::string_view text) {
   return values;
 }
 
-bool all_finite(const std::vector<double>& values) {
-  for (double value : values) {
-    if (!std::isfinite(value)) return false;
-  }
-  return true;
+bool all_finite(std::span<const double> values) {
+  return std::all_of(values.begin(), values.end(), [](double value) { return std::isfinite(value); });
 }
 
 // FSRS-4.5 (17 weights) to FSRS-6.
-void upgrade_from_17(std::vector<double>& w) {
+void upgrade_from_17(Weights& w) {
   const double old_w5 = w[5];
   w[4] = w[4] + 2.0 * old_w5;
   w[5] = std::log(1.0 + 3.0 * old_w5) / 3.0;
   w[6] = w[6] + 0.5;
-  w.insert(w.end(), {0.0, 0.0, 0.0, 0.5});
+  w[17] = 0.0;
+  w[18] = 0.0;
+  w[19] = 0.0;
+  w[20] = 0.5;
 }
 
 // FSRS-5 (19 weights) to FSRS-6.
-void upgrade_from_19(std::vector<double>& w) { w.insert(w.end(), {0.0, 0.5}); }
+void upgrade_from_19(Weights& w) {
+  w[19] = 0.0;
+  w[20] = 0.5;
+}
+
+// A stored vector of any generation as FSRS-6 weights; anything unusable
+// gives the defaults.
+Weights upgraded(std::span<const double> values) {
+  if (!all_finite(values)) return kDefaultWeights;
+  const size_t count = values.size();
+  if (count != 17 && count != 19 && count != kWeightCount) return kDefaultWeights;
+  Weights weights{};
+  std::copy(values.begin(), values.end(), weights.begin());
+  if (count == 17) upgrade_from_17(weights);
+  if (count == 19) upgrade_from_19(weights);
+  if (!all_finite(weights)) return kDefaultWeights;
+  weights[20] = std::min(kMaxDecay, std::max(kMinDecay, weights[20]));
+  return weights;
+}
 
 }  // namespace
 
 Result<Weights> parse_params(std::string_view text) {
-  auto read = read_number_array(text);
-  if (!read) return fail(read.error());
-  std::vector<double> values = std::move(*read);
-  if (!all_finite(values)) return kDefaultWeights;
-  switch (values.size()) {
-    case 17: upgrade_from_17(values); break;
-    case 19: upgrade_from_19(values); break;
-    case 21: break;
-    default: return kDefaultWeights;
+  // Read on every scheduled answer, so the usual text is read into a fixed
+  // buffer without allocating.
+  Weights buffer{};
+  size_t count = 0;
+  if (read_plain_number_array(text, buffer, count)) {
+    if (count > kWeightCount) return kDefaultWeights;
+    return upgraded(std::span<const double>(buffer).first(count));
   }
-  if (!all_finite(values)) return kDefaultWeights;
-  Weights weights{};
-  std::copy(values.begin(), values.end(), weights.begin());
-  weights[20] = std::min(kMaxDecay, std::max(kMinDecay, weights[20]));
-  return weights;
+  auto values = read_number_array_as_json(text);
+  if (!values) return fail(values.error());
+  return upgraded(*values);
 }
 
 }  // namespace travik::srs

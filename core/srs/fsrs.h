@@ -104,27 +104,41 @@ T initial_difficulty(const WeightsOf<T>& w, Rating rating) {
   return clamp_difficulty(w[4] - exp(w[5] * double(grade(rating) - 1)) + T(1.0));
 }
 
-// D' = D - w6 (G-3)(10-D)/9, then mean reversion toward D0(easy).
+// D' = D - w6 (G-3)(10-D)/9, then mean reversion toward D0(easy), which a
+// caller may pass in already worked out (it depends on the weights only).
 template <class T>
-T next_difficulty(const WeightsOf<T>& w, const T& difficulty, Rating rating) {
+T next_difficulty(const WeightsOf<T>& w, const T& difficulty, Rating rating, const T& easy_initial_difficulty) {
   const double offset = double(grade(rating) - 3);
   T moved = difficulty - w[6] * offset * (T(10.0) - difficulty) / 9.0;
-  T reverted = w[7] * initial_difficulty(w, Rating::Easy) + (T(1.0) - w[7]) * moved;
+  T reverted = w[7] * easy_initial_difficulty + (T(1.0) - w[7]) * moved;
   return clamp_difficulty(reverted);
 }
 
-// Successful review at least a day after the previous one. `new_difficulty`
-// is the difficulty after this answer; `response_factor` is rho.
 template <class T>
-T stability_after_success(const WeightsOf<T>& w, const T& stability, const T& new_difficulty,
+T next_difficulty(const WeightsOf<T>& w, const T& difficulty, Rating rating) {
+  return next_difficulty(w, difficulty, rating, initial_difficulty(w, Rating::Easy));
+}
+
+// Successful review at least a day after the previous one. `new_difficulty`
+// is the difficulty after this answer; `response_factor` is rho;
+// `gain_scale` is e^(w8), which a caller may pass in already worked out.
+template <class T>
+T stability_after_success(const WeightsOf<T>& w, const T& gain_scale, const T& stability, const T& new_difficulty,
                           const T& recall, Rating rating, double response_factor = 1.0) {
   using std::exp;
   using std::pow;
-  T gain = exp(w[8]) * (T(11.0) - new_difficulty) * pow(stability, -w[9]) *
+  T gain = gain_scale * (T(11.0) - new_difficulty) * pow(stability, -w[9]) *
            (exp((T(1.0) - recall) * w[10]) - T(1.0)) * response_factor;
   if (rating == Rating::Hard) gain = gain * w[15];
   if (rating == Rating::Easy) gain = gain * w[16];
   return clamp_stability(stability * (T(1.0) + gain));
+}
+
+template <class T>
+T stability_after_success(const WeightsOf<T>& w, const T& stability, const T& new_difficulty,
+                          const T& recall, Rating rating, double response_factor = 1.0) {
+  using std::exp;
+  return stability_after_success(w, T(exp(w[8])), stability, new_difficulty, recall, rating, response_factor);
 }
 
 // Successful review on the same day: never lowers stability.

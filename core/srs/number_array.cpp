@@ -78,10 +78,9 @@ bool read_number(std::string_view text, size_t& i, double& value) {
   return error == std::errc() && ptr == text.data() + i;
 }
 
-}  // namespace
-
-bool read_plain_number_array(std::string_view text, std::vector<double>& out) {
-  out.clear();
+// Hands each number to `keep` in order.
+template <class Keep>
+bool scan_plain_number_array(std::string_view text, Keep&& keep) {
   size_t i = 0;
   skip_space(text, i);
   if (i >= text.size() || text[i] != '[') return false;
@@ -95,7 +94,7 @@ bool read_plain_number_array(std::string_view text, std::vector<double>& out) {
   while (true) {
     double value = 0.0;
     if (!read_number(text, i, value)) return false;
-    out.push_back(value);
+    keep(value);
     skip_space(text, i);
     if (i >= text.size()) return false;
     if (text[i] == ']') break;
@@ -106,6 +105,21 @@ bool read_plain_number_array(std::string_view text, std::vector<double>& out) {
   ++i;
   skip_space(text, i);
   return i == text.size();
+}
+
+}  // namespace
+
+bool read_plain_number_array(std::string_view text, std::vector<double>& out) {
+  out.clear();
+  return scan_plain_number_array(text, [&](double value) { out.push_back(value); });
+}
+
+bool read_plain_number_array(std::string_view text, std::span<double> out, size_t& count) {
+  count = 0;
+  return scan_plain_number_array(text, [&](double value) {
+    if (count < out.size()) out[count] = value;
+    ++count;
+  });
 }
 
 }  // namespace travik::srs

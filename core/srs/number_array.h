@@ -2,7 +2,9 @@
 // every answer (weights and step lists).
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -14,5 +16,10 @@ namespace travik::srs {
 // read the text with the full JSON reader, which decides and describes.
 // Values are the correctly rounded doubles, as the full reader gives.
 bool read_plain_number_array(std::string_view text, std::vector<double>& out);
+
+// The same into a fixed buffer: `count` receives the number of elements,
+// of which the first min(count, out.size()) are stored; the rest are
+// checked but dropped.
+bool read_plain_number_array(std::string_view text, std::span<double> out, size_t& count);
 
 }  // namespace travik::srs

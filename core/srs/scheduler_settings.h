@@ -35,6 +35,10 @@ class SchedulerSettings {
   double forgetting_factor() const { return forgetting_factor_; }
   // r^(-1/decay) - 1: the interval for stability S is S / F times this.
   double retention_factor() const { return retention_factor_; }
+  // D0(easy), toward which every new difficulty reverts.
+  double easy_initial_difficulty() const { return easy_initial_difficulty_; }
+  // e^(w8), the scale of the stability gain after a successful review.
+  double success_gain_scale() const { return success_gain_scale_; }
 
  private:
   SchedulerSettings() = default;
@@ -48,6 +52,8 @@ class SchedulerSettings {
   int32_t leech_threshold_ = 8;
   double forgetting_factor_ = 0.0;
   double retention_factor_ = 0.0;
+  double easy_initial_difficulty_ = 0.0;
+  double success_gain_scale_ = 0.0;
 };
 
 }  // namespace travik::srs

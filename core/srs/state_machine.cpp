@@ -181,14 +181,14 @@ Result<ScheduleResult> schedule_in_review(const Card& card, Rating rating, std::
     difficulty = initial_difficulty(w, rating);
   } else {
     const double recall = retrievability(t, card.stability, settings.decay(), settings.forgetting_factor());
-    difficulty = next_difficulty(w, card.difficulty, rating);
+    difficulty = next_difficulty(w, card.difficulty, rating, settings.easy_initial_difficulty());
     if (rating == Rating::Again) {
       stability = stability_after_lapse(w, card.stability, difficulty, recall);
     } else if (t < 1.0) {
       stability = stability_same_day(w, card.stability, rating);
     } else {
-      stability = stability_after_success(w, card.stability, difficulty, recall, rating,
-                                          response_factor(card, answer_ms));
+      stability = stability_after_success(w, settings.success_gain_scale(), card.stability, difficulty, recall,
+                                          rating, response_factor(card, answer_ms));
     }
   }
 

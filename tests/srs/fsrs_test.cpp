@@ -25,7 +25,9 @@ TEST(ParseParamsTest, DefaultTextParsesToItself) {
 
 TEST(ParseParamsTest, FallsBackToDefaultsForUnusableVectors) {
   const std::string twenty = json_of(std::vector<double>(20, 1.0));
-  for (const std::string& text : {std::string("[]"), twenty}) {
+  const std::string twenty_two = json_of(std::vector<double>(22, 1.0));
+  const std::string forty = json_of(std::vector<double>(40, 0.5));
+  for (const std::string& text : {std::string("[]"), twenty, twenty_two, forty}) {
     auto parsed = parse_params(text);
     ASSERT_TRUE(parsed.has_value()) << text;
     EXPECT_EQ(*parsed, kDefaultWeights) << text;
@@ -34,7 +36,11 @@ TEST(ParseParamsTest, FallsBackToDefaultsForUnusableVectors) {
 
 TEST(ParseParamsTest, RefusesTextThatIsNotAnArrayOfNumbers) {
   // 1e400 does not fit a double: the reader refuses it as an overflow.
-  for (const char* text : {"", "not json", "{\"w\":1}", "[1,\"2\"]", "[1,null]", "0.5", "[1e400]"}) {
+  // A fault past the 21st number counts as much as one before it.
+  std::string long_then_bad = json_of(std::vector<double>(25, 1.0));
+  long_then_bad.insert(long_then_bad.size() - 1, ",\"x\"");
+  for (const std::string text : {"", "not json", "{\"w\":1}", "[1,\"2\"]", "[1,null]", "0.5", "[1e400]",
+                                 long_then_bad.c_str()}) {
     auto parsed = parse_params(text);
     ASSERT_FALSE(parsed.has_value()) << text;
     EXPECT_EQ(parsed.error().kind(), TravikError::Kind::Serialization);

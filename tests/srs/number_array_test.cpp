@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -32,6 +34,31 @@ TEST(NumberArrayTest, AgreesWithTheJsonReaderOrDeclines) {
   for (const char* text : declined) {
     std::vector<double> quick;
     EXPECT_FALSE(read_plain_number_array(text, quick)) << text;
+  }
+}
+
+TEST(NumberArrayTest, FixedBufferKeepsWhatFitsAndCountsTheRest) {
+  struct Case {
+    const char* text;
+    bool accepted;
+    size_t count;
+    std::vector<double> kept;
+  };
+  const Case cases[] = {
+      {"[]", true, 0, {}},
+      {"[1.5, 2]", true, 2, {1.5, 2}},
+      {"[1,2,3]", true, 3, {1, 2, 3}},
+      {"[1,2,3,4,5]", true, 5, {1, 2, 3}},
+      {"[1,2,3,4,x]", false, 0, {}},  // checked past the buffer too
+      {"[1,2,3,4,5", false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    std::array<double, 3> buffer{};
+    size_t count = 0;
+    EXPECT_EQ(read_plain_number_array(c.text, buffer, count), c.accepted) << c.text;
+    if (!c.accepted) continue;
+    EXPECT_EQ(count, c.count) << c.text;
+    EXPECT_EQ(std::vector<double>(buffer.begin(), buffer.begin() + std::min(count, buffer.size())), c.kept) << c.text;
   }
 }
 
