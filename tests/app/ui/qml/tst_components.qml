@@ -43,6 +43,8 @@ TestCase {
             { tag: "TravikBarChart", props: { width: 300, chartHeight: 120,
                 data: [{ id: "a", date: new Date(2026, 2, 5), count: 12 }, { id: "b", date: new Date(2026, 2, 7), count: 0 }] } },
             { tag: "TravikBarChart", props: { width: 300, data: [], dateRange: { from: new Date(2026, 0, 1), to: new Date(2026, 0, 30) } } },
+            { tag: "TravikBarChart", props: { width: 300, data: [TravikCharts.dailyReviewStat("d", new Date(2026, 2, 5), 4, 2.5)] } },
+            { tag: "AnimatedLoopBackground", props: { width: 200, height: 120, preset: "mosaic" } },
             { tag: "BackgroundPreview", props: { width: 120, height: 72, preset: "aurora_live", showLiveBadge: true } },
             { tag: "RootBackgroundView", props: { width: 400, height: 300 } },
             { tag: "BackgroundImagePicker", props: { width: 600 } },
@@ -65,5 +67,15 @@ TestCase {
         const item = createTemporaryObject(component, testCase, data.props)
         verify(item !== null, data.tag)
         wait(80)
+    }
+
+    function test_bar_chart_reads_out_days_and_reviews() {
+        const component = Qt.createComponent("qrc:/qt/qml/Travik/UI/TravikBarChart.qml")
+        const chart = createTemporaryObject(component, testCase, { width: 300,
+            data: [TravikCharts.dailyReviewStat("a", new Date(2026, 2, 5), 12),
+                   { id: "b", date: new Date(2026, 2, 7), count: 0 }] })
+        compare(chart.Accessible.name, "Review activity chart, 2 days")
+        compare(chart.Accessible.description, "12 total reviews")
+        compare(chart.layout.dayCount, 3)
     }
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace travik::ui {
+
+// QML access to the daily review bar chart's layout.
+class TravikCharts : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  using QObject::QObject;
+  // data: DailyReviewStat values or objects with id, date (a Date) and
+  // count; dateRange: null or { from, to } (Dates, both days included).
+  // Gives firstDay (a Date at local midnight), dayCount, bars ({ id, day,
+  // count }), countMarks, dateLabels ({ day, text }), accessibilityLabel and
+  // accessibilityValue.
+  Q_INVOKABLE QVariantMap barChartLayout(const QVariantList& data, const QVariant& dateRange) const;
+  // A DailyReviewStat for QML callers and tests.
+  Q_INVOKABLE QVariant dailyReviewStat(const QString& id, const QDateTime& date, int count,
+                                       double avgEase = 0) const;
+};
+
+}  // namespace travik::ui
