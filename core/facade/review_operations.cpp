@@ -9,7 +9,6 @@
 #include "core/srs/rating.h"
 #include "core/srs/state_machine.h"
 #include "core/store/repos/card_repo.h"
-#include "core/store/repos/deck_repo.h"
 #include "core/store/repos/preferences_repo.h"
 #include "core/store/repos/review_repo.h"
 #include "core/store/services/review_queue_service.h"
@@ -25,13 +24,33 @@ using Json = nlohmann::json;
 constexpr int32_t kNewCardInterleave = 5;
 constexpr int64_t kMaxOverrideInterval = 36500;
 
-std::string card_payload(const Card& card) {
-  return Json{{"card_id", card.id},
-              {"front", card.front_content},
-              {"back", card.back_content},
-              {"interval", card.interval},
-              {"card_state", card.card_state}}
+std::string card_payload(const std::string& card_id, const std::string& front, const std::string& back,
+                         int32_t interval, const std::string& card_state) {
+  return Json{{"card_id", card_id}, {"front", front}, {"back", back}, {"interval", interval}, {"card_state", card_state}}
       .dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string card_payload(const Card& card) {
+  return card_payload(card.id, card.front_content, card.back_content, card.interval, card.card_state);
+}
+
+// The queue as records, the cards' texts moved rather than copied. The
+// stored state words are kept aside for the before-review payload, which
+// carries the word as stored.
+struct QueuedCards {
+  std::vector<FfiCard> cards;
+  std::vector<std::string> states;
+};
+
+QueuedCards to_queued_cards(std::vector<Card>&& queue) {
+  QueuedCards queued;
+  queued.cards.reserve(queue.size());
+  queued.states.reserve(queue.size());
+  for (auto& card : queue) {
+    queued.states.push_back(card.card_state);
+    queued.cards.push_back(to_ffi(std::move(card)));
+  }
+  return queued;
 }
 
 // A before-review result changes only the string members "front" and "back".
@@ -121,12 +140,9 @@ Review review_row(const std::string& card_id, const std::string& user_id, FfiRat
 // reads as missing: the write would change nothing, and no review row may be
 // logged for it.
 Result<Card> load_own_card(store::Connection conn, const std::string& card_id, const std::string& user_id) {
-  auto card = store::CardRepo(conn).find_by_id(card_id);
+  auto card = store::CardRepo(conn).find_by_id_for_user(card_id, user_id);
   if (!card) return fail(card.error());
   if (!*card) return fail(TravikError::not_found("Card", card_id));
-  auto deck = store::DeckRepo(conn).find_by_id((*card)->deck_id);
-  if (!deck) return fail(deck.error());
-  if (!*deck || (*deck)->user_id != user_id) return fail(TravikError::not_found("Card", card_id));
   return std::move(**card);
 }
 
@@ -145,18 +161,18 @@ FfiResult<std::vector<FfiCard>> TravikDatabase::get_due_cards(const std::string&
   });
   if (!queue) return ffi_fail(queue.error());
 
-  std::vector<FfiCard> cards;
-  cards.reserve(queue->size());
-  for (const auto& card : *queue) cards.push_back(to_ffi(card));
+  QueuedCards queued = to_queued_cards(std::move(*queue));
 
   (void)read_registry([&](const plugins::HookRegistry& registry) {
     if (registry.count_for(plugins::HookType::OnBeforeReview) == 0) return;
-    for (size_t i = 0; i < cards.size(); ++i) {
-      auto output = registry.waterfall_before_review(card_payload((*queue)[i]));
-      if (output) apply_before_review(*output, cards[i]);
+    for (size_t i = 0; i < queued.cards.size(); ++i) {
+      FfiCard& card = queued.cards[i];
+      auto output = registry.waterfall_before_review(
+          card_payload(card.id, card.front_content, card.back_content, card.interval, queued.states[i]));
+      if (output) apply_before_review(*output, card);
     }
   });
-  return cards;
+  return std::move(queued.cards);
 }
 
 FfiResult<FfiReviewResult> TravikDatabase::submit_review(const std::string& card_id, FfiRating rating,

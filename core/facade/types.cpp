@@ -1,5 +1,7 @@
 #include "core/facade/types.h"
 
+#include <utility>
+
 namespace travik::facade {
 
 FfiCardType card_type_from_text(const std::string& text) {
@@ -25,17 +27,17 @@ const char* rating_text(FfiRating rating) {
   return "good";
 }
 
-FfiCard to_ffi(const Card& card) {
+FfiCard to_ffi(Card&& card) {
   FfiCard out;
-  out.id = card.id;
-  out.deck_id = card.deck_id;
-  out.front_content = card.front_content;
-  out.back_content = card.back_content;
+  out.id = std::move(card.id);
+  out.deck_id = std::move(card.deck_id);
+  out.front_content = std::move(card.front_content);
+  out.back_content = std::move(card.back_content);
   out.card_type = card_type_from_text(card.card_type);
   out.card_state = card_state_from_text(card.card_state);
   out.ease_factor = card.ease_factor;
   out.interval = card.interval;
-  out.due_date = card.due_date.value_or("");
+  out.due_date = std::move(card.due_date).value_or("");
   out.suspended = card.suspended != 0;
   out.buried = card.buried != 0;
   out.bookmarked = card.bookmarked != 0;
@@ -44,9 +46,11 @@ FfiCard to_ffi(const Card& card) {
   out.stability = card.stability;
   out.difficulty = card.difficulty;
   out.lapses = card.lapses;
-  out.note_id = card.note_id.value_or("");
+  out.note_id = std::move(card.note_id).value_or("");
   return out;
 }
+
+FfiCard to_ffi(const Card& card) { return to_ffi(Card(card)); }
 
 FfiReview to_ffi(const Review& review) {
   return FfiReview{review.id,

@@ -108,6 +108,8 @@ struct FfiUserPreferences {
 };
 
 FfiCard to_ffi(const Card& card);
+// The same, taking over the card's texts instead of copying them.
+FfiCard to_ffi(Card&& card);
 FfiReview to_ffi(const Review& review);
 FfiUserStats to_ffi(const UserStats& stats);
 FfiNoteType to_ffi(const NoteType& note_type);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/store/repos/card_list_reader.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/card_row.h"
 
@@ -50,7 +51,7 @@ Result<std::vector<Card>> CardRepo::find_by_deck_page(std::string_view deck_id,
   } else {
     st->bind(2, static_cast<int64_t>(limit));
   }
-  return st->collect<Card>(card_from_row);
+  return read_cards(*st, expected_card_count(limit));
 }
 
 }  // namespace travik::store

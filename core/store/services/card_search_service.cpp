@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "core/store/repos/card_list_reader.h"
 #include "core/store/repos/card_row.h"
 #include "core/store/services/card_search_operators.h"
 #include "core/store/types/calendar.h"
@@ -164,7 +165,7 @@ Result<std::vector<Card>> CardSearchService::search(const CardSearchFilter& filt
     std::visit([&](const auto& value) { st->bind(index, value); }, query.params[i]);
   }
   st->bind(static_cast<int>(n + 1), filter.limit).bind(static_cast<int>(n + 2), filter.offset);
-  return st->collect<Card>(card_from_row);
+  return read_cards(*st, expected_card_count(filter.limit));
 }
 
 }  // namespace travik::store
