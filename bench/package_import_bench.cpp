@@ -181,6 +181,7 @@ void BM_ImportLargeAnkiPackage(benchmark::State& state) {
   fs::path package = make_package(work);
   state.counters["package_MB"] = static_cast<double>(fs::file_size(package)) / (1 << 20);
   double peak_mb = 0;
+  double cpu_s = 0;
   int round = 0;
   for (auto _ : state) {
     fs::path target = work / ("run" + std::to_string(round++));
@@ -195,11 +196,16 @@ void BM_ImportLargeAnkiPackage(benchmark::State& state) {
       break;
     }
     peak_mb = std::max(peak_mb, usage.ru_maxrss / 1024.0);
+    cpu_s += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     state.PauseTiming();
     fs::remove_all(target);
     state.ResumeTiming();
   }
   state.counters["peak_rss_MB"] = peak_mb;
+  // The child's own processor time: on a busy machine the wall time also
+  // counts waiting for a core.
+  state.counters["child_cpu_s"] = round > 0 ? cpu_s / round : 0;
   fs::remove_all(work);
 }
 BENCHMARK(BM_ImportLargeAnkiPackage)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

@@ -153,9 +153,9 @@ struct WrittenEntry {
   std::string stored_name;
 };
 
-WrittenEntry write_entry(const ZipArchive& archive, std::uint64_t index, bool maybe_zstd,
-                         const std::filesystem::path& dir, const std::string& stored_name, std::uint64_t& spent) {
-  auto writer = MediaFileWriter::start(dir);
+WrittenEntry write_entry(const ZipArchive& archive, std::uint64_t index, bool maybe_zstd, const MediaDirectory& dir,
+                         const std::string& stored_name, std::uint64_t& spent) {
+  auto writer = dir.start_file();
   if (!writer) return {};
   std::uint64_t size = 0;
   bool too_large = false, over_budget = false, write_failed = false;
@@ -196,6 +196,14 @@ void report(ImportProgressSink* progress, std::size_t k, std::size_t total) {
                     static_cast<std::uint32_t>(total), 3});
 }
 
+// The files were written without a flush each; one flush of the file
+// system makes them all durable before the import goes on.
+Result<MediaNameMap> made_durable(const MediaDirectory& dir, MediaNameMap map) {
+  if (map.empty()) return map;
+  if (auto synced = dir.sync(); !synced) return fail(synced.error());
+  return map;
+}
+
 }  // namespace
 
 Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string& media_dir, ImportResult& result,
@@ -204,9 +212,11 @@ Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string&
   auto manifest = read_manifest(archive);
   if (!manifest) return map;
   std::error_code error;
-  std::filesystem::path dir(media_dir);
-  std::filesystem::create_directories(dir, error);
+  std::filesystem::path dir_path(media_dir);
+  std::filesystem::create_directories(dir_path, error);
   if (error) return fail(TravikError::internal(fmt::format("Failed to create media dir: {}", error.message())));
+  auto dir = MediaDirectory::open(dir_path);
+  if (!dir) return fail(TravikError::internal(fmt::format("Failed to create media dir: {}", dir.error().message())));
 
   const std::size_t total = manifest->entries.size();
   std::uint64_t spent = 0;
@@ -225,25 +235,25 @@ Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string&
     }
     auto extension = media_extension(entry.listed_name);
     std::string stored_name = new_uuid_v4() + (extension ? "." + *extension : "");
-    auto written = write_entry(archive, *index, manifest->zstd_media, dir, stored_name, spent);
+    auto written = write_entry(archive, *index, manifest->zstd_media, *dir, stored_name, spent);
     if (written.outcome == EntryOutcome::BudgetExceeded) {
       std::fprintf(stderr,
                    "apkg media extraction stopped: exceeded %d MiB total media budget after %u of %zu files "
                    "(possible decompression bomb)\n",
                    2048, result.media_extracted, total);
-      return map;
+      return made_durable(*dir, std::move(map));
     }
     if (written.outcome == EntryOutcome::Written) {
-      if (auto linked = link_media_file(dir, written.stored_name, *file_name); !linked) {
+      if (auto linked = dir->link(written.stored_name, *file_name); !linked) {
         std::fprintf(stderr, "warning: failed to write fallback media copy %s: %s\n",
-                     debug_quoted((dir / *file_name).string()).c_str(), linked.error().message().c_str());
+                     debug_quoted((dir_path / *file_name).string()).c_str(), linked.error().message().c_str());
       }
       map[entry.listed_name] = written.stored_name;
       ++result.media_extracted;
     }
     report(progress, k, total);
   }
-  return map;
+  return made_durable(*dir, std::move(map));
 }
 
 }  // namespace travik::packages

@@ -17,8 +17,10 @@ inline constexpr std::uint64_t kMaxMediaTotalBytes = 2147483648;
 // Streams every listed file to the media directory under a new UUID name
 // (with the listed name's extension) plus a fallback name (the listed
 // name's file name, only where that name is free), and returns listed name
-// -> stored name. A missing or malformed manifest means no media. The only
-// error is Internal "Failed to create media dir: {}".
+// -> stored name. A missing or malformed manifest means no media. The files
+// are flushed to disk together before the map is returned. Errors are
+// Internal: "Failed to create media dir: {}", and "Failed to write media
+// files: {}" when that flush fails.
 Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string& media_dir, ImportResult& result,
                                    ImportProgressSink* progress);
 

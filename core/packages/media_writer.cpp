@@ -17,14 +17,18 @@ namespace travik::packages {
 
 struct MediaFileWriter::State {
   int dir_fd = -1;
+  bool owns_dir = true;         // false when the MediaDirectory holds it
+  bool sync_on_commit = true;   // false when the batch syncs at its end
   int fd = -1;
   std::string temp_name;
   bool committed = false;
 
+  Status create_temp_file();
+
   ~State() {
     if (fd >= 0) close(fd);
     if (!committed && dir_fd >= 0 && !temp_name.empty()) unlinkat(dir_fd, temp_name.c_str(), 0);
-    if (dir_fd >= 0) close(dir_fd);
+    if (owns_dir && dir_fd >= 0) close(dir_fd);
   }
 };
 
@@ -60,6 +64,19 @@ std::string numbered_name(const std::string& name, int n) {
   return fmt::format("{}-{}{}", name.substr(0, dot), n, name.substr(dot));
 }
 
+int open_directory(const std::filesystem::path& dir) { return open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
+Status link_in(int dir_fd, const std::string& existing, const std::string& name) {
+  if (!is_safe_media_file_name(name)) return fail(TravikError::invalid_input("Unsafe media file name: " + name));
+  if (linkat(dir_fd, existing.c_str(), dir_fd, name.c_str(), 0) == 0) return {};
+  int saved = errno;
+  int fd = openat(dir_fd, existing.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  bool same = saved == EEXIST && fd >= 0 && same_content(dir_fd, name, fd);
+  if (fd >= 0) close(fd);
+  if (same) return {};
+  return fail(TravikError::internal(std::strerror(saved)));
+}
+
 }  // namespace
 
 MediaFileWriter::MediaFileWriter(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -67,14 +84,18 @@ MediaFileWriter::MediaFileWriter(MediaFileWriter&&) noexcept = default;
 MediaFileWriter& MediaFileWriter::operator=(MediaFileWriter&&) noexcept = default;
 MediaFileWriter::~MediaFileWriter() = default;
 
+Status MediaFileWriter::State::create_temp_file() {
+  temp_name = ".incoming-" + new_uuid_v4();
+  fd = openat(dir_fd, temp_name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return fail(system_error("Failed to create media file"));
+  return {};
+}
+
 Result<MediaFileWriter> MediaFileWriter::start(const std::filesystem::path& dir) {
   auto state = std::make_unique<State>();
-  state->dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  state->dir_fd = open_directory(dir);
   if (state->dir_fd < 0) return fail(system_error("Failed to open media directory"));
-  state->temp_name = ".incoming-" + new_uuid_v4();
-  state->fd = openat(state->dir_fd, state->temp_name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                     0644);
-  if (state->fd < 0) return fail(system_error("Failed to create media file"));
+  if (auto created = state->create_temp_file(); !created) return fail(created.error());
   return MediaFileWriter(std::move(state));
 }
 
@@ -91,7 +112,7 @@ Status MediaFileWriter::write(std::string_view chunk) {
 Result<std::string> MediaFileWriter::commit(const std::string& name) {
   State& s = *state_;
   if (!is_safe_media_file_name(name)) return fail(TravikError::invalid_input("Unsafe media file name: " + name));
-  if (fsync(s.fd) != 0) return fail(system_error("Failed to write media file"));
+  if (s.sync_on_commit && fsync(s.fd) != 0) return fail(system_error("Failed to write media file"));
   for (int attempt = 0; attempt < 1000; ++attempt) {
     std::string candidate = attempt == 0 ? name : numbered_name(name, attempt);
     if (renameat2(s.dir_fd, s.temp_name.c_str(), s.dir_fd, candidate.c_str(), RENAME_NOREPLACE) == 0) {
@@ -104,19 +125,47 @@ Result<std::string> MediaFileWriter::commit(const std::string& name) {
   return fail(TravikError::internal("Failed to place media file: no free name for " + name));
 }
 
+bool MediaFileWriter::created() const { return state_ && state_->committed; }
+
+Result<MediaDirectory> MediaDirectory::open(const std::filesystem::path& dir) {
+  int fd = open_directory(dir);
+  if (fd < 0) return fail(system_error("Failed to open media directory"));
+  return MediaDirectory(fd);
+}
+
+MediaDirectory::MediaDirectory(MediaDirectory&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+MediaDirectory::~MediaDirectory() {
+  if (fd_ >= 0) close(fd_);
+}
+
+Result<MediaFileWriter> MediaDirectory::start_file() const {
+  auto state = std::make_unique<MediaFileWriter::State>();
+  state->dir_fd = fd_;
+  state->owns_dir = false;
+  state->sync_on_commit = false;
+  if (auto created = state->create_temp_file(); !created) return fail(created.error());
+  return MediaFileWriter(std::move(state));
+}
+
+Status MediaDirectory::link(const std::string& existing, const std::string& name) const {
+  return link_in(fd_, existing, name);
+}
+
+void MediaDirectory::remove(const std::string& name) const {
+  if (is_safe_media_file_name(name)) unlinkat(fd_, name.c_str(), 0);
+}
+
+Status MediaDirectory::sync() const {
+  if (syncfs(fd_) != 0) return fail(system_error("Failed to write media files"));
+  return {};
+}
+
 Status link_media_file(const std::filesystem::path& dir, const std::string& existing, const std::string& name) {
   if (!is_safe_media_file_name(name)) return fail(TravikError::invalid_input("Unsafe media file name: " + name));
-  int dir_fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dir_fd = open_directory(dir);
   if (dir_fd < 0) return fail(system_error("Failed to open media directory"));
-  Status result;
-  if (linkat(dir_fd, existing.c_str(), dir_fd, name.c_str(), 0) != 0) {
-    int saved = errno;
-    int fd = openat(dir_fd, existing.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    bool same = saved == EEXIST && fd >= 0 && same_content(dir_fd, name, fd);
-    if (fd >= 0) close(fd);
-    errno = saved;
-    if (!same) result = fail(TravikError::internal(std::strerror(saved)));
-  }
+  Status result = link_in(dir_fd, existing, name);
   close(dir_fd);
   return result;
 }

@@ -11,12 +11,14 @@
 
 namespace travik::packages {
 
+class MediaDirectory;
+
 // One file being written: chunks go to a private temporary file in the
 // media directory; commit() gives it its name.
 class MediaFileWriter {
  public:
-  // Starts a file in `dir` (which must exist). Errors are Internal with the
-  // system's text.
+  // Starts a file in `dir` (which must exist); commit() makes it durable on
+  // its own. Errors are Internal with the system's text.
   static Result<MediaFileWriter> start(const std::filesystem::path& dir);
 
   MediaFileWriter(MediaFileWriter&&) noexcept;
@@ -31,10 +33,41 @@ class MediaFileWriter {
   // name used, for rewriting references.
   Result<std::string> commit(const std::string& name);
 
+  // After commit(): whether this writer created the file (false when an
+  // existing file with the same bytes was used).
+  bool created() const;
+
  private:
+  friend class MediaDirectory;
   struct State;
   explicit MediaFileWriter(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
+};
+
+// The media directory opened once for a batch of files. Files started here
+// are not flushed one by one: sync() makes every file of the batch durable
+// at once, and must succeed before the batch is reported done. Writers
+// started here must not outlive it.
+class MediaDirectory {
+ public:
+  static Result<MediaDirectory> open(const std::filesystem::path& dir);
+
+  MediaDirectory(MediaDirectory&& other) noexcept;
+  MediaDirectory& operator=(MediaDirectory&&) = delete;
+  ~MediaDirectory();
+
+  Result<MediaFileWriter> start_file() const;
+  // link_media_file within this directory.
+  Status link(const std::string& existing, const std::string& name) const;
+  // Removes a file this batch created (when the batch is abandoned).
+  void remove(const std::string& name) const;
+  // Flushes the file system that holds the directory (one call for the
+  // whole batch instead of one per file).
+  Status sync() const;
+
+ private:
+  explicit MediaDirectory(int fd) : fd_(fd) {}
+  int fd_;
 };
 
 // Gives the existing file `existing` a second name `name` in `dir` (a hard

@@ -1,13 +1,23 @@
-// After an Anki import commits: the imported review history replayed into
-// the cards' schedules, and the user's FSRS weights fitted to it when there
-// is enough of it. Problems become texts in the result's `errors`.
+// The imported review history replayed into the cards' schedules, and the
+// user's FSRS weights fitted to it when there is enough of it. Problems
+// become texts in the result's `errors`; they never fail the import.
+//
+// Each card's history is replayed while the import writes the card, so the
+// card is written once, already carrying its replayed schedule, inside the
+// import's transaction (updating every card again after the commit would
+// cost a second write of each card and of its full-text entry).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/packages/services/import_state.h"
 #include "core/srs/review_history.h"
+#include "core/store/types/card.h"
+#include "core/store/types/user_preferences.h"
 #include "core/store/types/review.h"
 
 namespace travik::packages {
@@ -19,8 +29,36 @@ inline constexpr std::size_t kMinPersonalizationRecords = 1000;
 // time, 0 for the first and when not positive.
 std::vector<srs::HistoryEntry> history_for_fit(const std::vector<Review>& reviews);
 
-// Replays every imported card that has reviews and, with at least 1000
-// training records, stores fitted weights in the user's preferences.
-void replay_and_personalize(ImportContext& context);
+class HistoryReplay {
+ public:
+  // The card's training records for the fit, kept once the card is written.
+  using TrainingRecords = std::vector<srs::ReplayedReview>;
+
+  // Groups the package's review log by Anki card.
+  explicit HistoryReplay(const std::vector<AnkiRevlogEntry>& revlog);
+
+  // The reviews the import stores for the Anki cards linked to `card`
+  // (those with an accepted date), oldest first, replayed onto the card's
+  // schedule before it is written. Returns the card's training records.
+  TrainingRecords replay(ImportContext& context, const std::vector<std::int64_t>& anki_cards, Card& card);
+
+  // Keeps the training records of a card that was written.
+  void keep(TrainingRecords records);
+
+  // After the commit: with at least 1000 training records, stores fitted
+  // weights in the user's preferences.
+  void personalize(ImportContext& context);
+
+ private:
+  const UserPreferences& preferences(ImportContext& context);
+  std::vector<Review> card_reviews(ImportContext& context, const std::vector<std::int64_t>& anki_cards,
+                                   const std::string& card_id) const;
+
+  const std::vector<AnkiRevlogEntry>& revlog_;
+  std::unordered_map<std::int64_t, std::vector<std::size_t>> rows_by_card_;  // Anki card -> revlog rows
+  std::int32_t latest_year_;
+  std::optional<UserPreferences> preferences_;  // loaded on first use
+  TrainingRecords records_;
+};
 
 }  // namespace travik::packages

@@ -2,12 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+
 #include "core/packages/anki_package_reader.h"
 #include "core/packages/services/history_replay.h"
 #include "core/packages/services/import_state.h"
 #include "core/packages/services/note_import.h"
 #include "core/packages/services/note_type_import.h"
 #include "core/packages/services/review_log_import.h"
+#include "core/packages/services/scoped_pragma.h"
 #include "core/packages/services/store_transaction.h"
 #include "core/store/types/calendar.h"
 
@@ -34,6 +37,31 @@ void import_notes(ImportContext& context, ImportProgressSink* progress) {
   }
 }
 
+// An import writes far more pages than the connection's usual cache holds,
+// and every insert that fires a trigger keeps a statement journal: with the
+// default settings the cache spills and the journal goes to a temporary
+// file, each costing a write per page. Both stay in memory for the length
+// of the import (the cache at most 64 MiB), and go back to the usual
+// settings afterwards. Failing to change them only costs speed.
+constexpr std::int64_t kImportCacheKiB = 131072;
+constexpr std::int64_t kTempStoreMemory = 2;
+
+struct ImportSettings {
+  std::optional<ScopedPragma> cache;
+  std::optional<ScopedPragma> temp_store;
+};
+
+ImportSettings import_settings(store::Connection conn) {
+  ImportSettings settings;
+  if (auto cache = ScopedPragma::set(conn, ScopedPragma::Name::CacheSize, -kImportCacheKiB)) {
+    settings.cache.emplace(std::move(*cache));
+  }
+  if (auto temp = ScopedPragma::set(conn, ScopedPragma::Name::TempStore, kTempStoreMemory)) {
+    settings.temp_store.emplace(std::move(*temp));
+  }
+  return settings;
+}
+
 void list_decks(ImportContext& context) {
   for (const auto& [name, deck_id] : context.maps.deck_ids_by_name) {
     auto count = context.maps.card_counts.find(deck_id);
@@ -51,13 +79,15 @@ Result<ParsedApkg> ImportService::parse_apkg(const std::string& path, const std:
 
 Result<ImportResult> ImportService::persist_apkg(ParsedApkg parsed, const std::string& user_id,
                                                  ImportProgressSink* progress) const {
+  ImportSettings settings = import_settings(conn_);
   auto transaction = begin_import_transaction(conn_);
   if (!transaction) return fail(transaction.error());
 
   const std::string now = format_canonical(utc_now());
   ImportResult result = std::move(parsed.result);
   ImportMaps maps;
-  ImportContext context{conn_, parsed, user_id, now, maps, result};
+  HistoryReplay replay(parsed.revlog);
+  ImportContext context{conn_, parsed, user_id, now, maps, result, replay};
 
   if (auto created = import_note_types(context); !created) return fail(created.error());
   import_notes(context, progress);
@@ -65,7 +95,7 @@ Result<ImportResult> ImportService::persist_apkg(ParsedApkg parsed, const std::s
   list_decks(context);
   if (auto committed = commit_import_transaction(*transaction); !committed) return fail(committed.error());
 
-  replay_and_personalize(context);
+  replay.personalize(context);
   return result;
 }
 

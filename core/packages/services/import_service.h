@@ -30,12 +30,13 @@ class ImportService {
   static Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_dir,
                                        ImportProgressSink* progress);
 
-  // Writes the package for the user. Everything up to the review log is one
-  // transaction; a note that fails is counted and described in the result,
-  // and the import goes on. After the commit the imported history is
-  // replayed into the schedules and may fit the user's FSRS weights; those
-  // problems become texts in `errors`. The caller holds the connection
-  // exclusively.
+  // Writes the package for the user in one transaction: note types, then per
+  // note its decks, note, card (its schedule already replayed from the
+  // imported history) and tags, then the review log. A note that fails is
+  // counted and described in the result, and the import goes on. After the
+  // commit the user's FSRS weights may be fitted to the history; replay and
+  // fitting problems become texts in `errors`. The caller holds the
+  // connection exclusively.
   Result<ImportResult> persist_apkg(ParsedApkg parsed, const std::string& user_id,
                                     ImportProgressSink* progress) const;
 

@@ -14,6 +14,8 @@
 
 namespace travik::packages {
 
+class HistoryReplay;
+
 struct ImportMaps {
   std::unordered_map<std::int64_t, std::string> note_type_ids;  // Anki note type id -> store id
   std::unordered_map<std::int64_t, ModelStyle> styles;          // Anki note type id -> style hints
@@ -32,6 +34,7 @@ struct ImportContext {
   const std::string& now;  // created_at and updated_at of every new row
   ImportMaps& maps;
   ImportResult& result;
+  HistoryReplay& replay;
 };
 
 }  // namespace travik::packages

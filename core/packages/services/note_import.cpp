@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "core/packages/html_cleaner.h"
 #include "core/packages/html_sanitizer.h"
 #include "core/packages/regex_passes.h"
 #include "core/packages/services/deck_chain.h"
+#include "core/packages/services/history_replay.h"
 #include "core/packages/services/imported_schedule.h"
 #include "core/packages/services/note_card_content.h"
 #include "core/packages/services/note_tags.h"
@@ -114,13 +116,15 @@ void apply_schedule(ImportContext& context, const AnkiNote& note, Card& card) {
   }
 }
 
-void link_anki_cards(ImportContext& context, const AnkiNote& note, NoteKind kind, const CardContent& content,
-                     const std::string& card_id) {
+// The Anki cards of the note that the one store card stands for.
+std::vector<std::int64_t> linked_anki_cards(const ImportContext& context, const AnkiNote& note, NoteKind kind,
+                                            const CardContent& content) {
+  std::vector<std::int64_t> linked;
   for (std::int32_t ord : linked_ordinals(kind, content.cloze_numbers)) {
     auto ids = context.parsed.card_ids.find(card_key(note.id, ord));
-    if (ids == context.parsed.card_ids.end()) continue;
-    for (std::int64_t anki_card : ids->second) context.maps.card_ids[anki_card] = card_id;
+    if (ids != context.parsed.card_ids.end()) linked.insert(linked.end(), ids->second.begin(), ids->second.end());
   }
+  return linked;
 }
 
 }  // namespace
@@ -165,9 +169,12 @@ Status import_note(ImportContext& context, const AnkiNote& note) {
             .created_at = context.now,
             .updated_at = context.now};
   apply_schedule(context, note, card);
+  std::vector<std::int64_t> anki_cards = linked_anki_cards(context, note, kind, *content);
+  auto training = context.replay.replay(context, anki_cards, card);
   if (auto created = store::CardRepo(context.conn).create(card); !created) return fail(created.error());
 
-  link_anki_cards(context, note, kind, *content, card.id);
+  context.replay.keep(std::move(training));
+  for (std::int64_t anki_card : anki_cards) context.maps.card_ids[anki_card] = card.id;
   ++context.result.cards_imported;
   ++context.maps.card_counts[*deck_id];
 

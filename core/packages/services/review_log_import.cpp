@@ -48,31 +48,41 @@ std::optional<std::int32_t> revlog_year(std::int64_t id) {
   return civil_from_days(days).year;
 }
 
+std::int32_t latest_revlog_year() { return utc_now().date.year + 1; }
+
+bool revlog_year_accepted(std::int32_t year, std::int32_t latest_year) {
+  return year >= kEarliestRevlogYear && year <= latest_year;
+}
+
+Review review_from_revlog(const AnkiRevlogEntry& row, std::string id, const std::string& card_id,
+                          const std::string& user_id) {
+  return Review{.id = std::move(id),
+                .card_id = card_id,
+                .user_id = user_id,
+                .rating = rating_for_ease(row.ease),
+                .ease_factor_before = std::nullopt,
+                .ease_factor_after = row.factor > 0 ? std::optional<double>(row.factor / 1000.0) : std::nullopt,
+                .interval_before = row.last_ivl,
+                .interval_after = row.ivl,
+                .duration_ms = row.time,
+                .reviewed_at = reviewed_at_text(row.id)};
+}
+
 void import_review_log(ImportContext& context, ImportProgressSink* progress) {
   const auto& rows = context.parsed.revlog;
   auto total = static_cast<std::uint32_t>(rows.size());
   report(progress, "Importing review history", 0, total);
-  std::int32_t latest_year = utc_now().date.year + 1;
+  std::int32_t latest_year = latest_revlog_year();
   store::ReviewRepo reviews(context.conn);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const AnkiRevlogEntry& row = rows[i];
     if (auto card = context.maps.card_ids.find(row.cid); card != context.maps.card_ids.end()) {
       std::int32_t year = revlog_year(row.id).value_or(0);
-      if (year < kEarliestRevlogYear || year > latest_year) {
+      if (!revlog_year_accepted(year, latest_year)) {
         ++context.result.reviews_skipped;
         context.result.warnings.emplace_back(import_warning::InvalidRevlogTimestamp{row.id, year});
-      } else {
-        Review review{.id = new_uuid_v4(),
-                      .card_id = card->second,
-                      .user_id = context.user_id,
-                      .rating = rating_for_ease(row.ease),
-                      .ease_factor_before = std::nullopt,
-                      .ease_factor_after = row.factor > 0 ? std::optional<double>(row.factor / 1000.0) : std::nullopt,
-                      .interval_before = row.last_ivl,
-                      .interval_after = row.ivl,
-                      .duration_ms = row.time,
-                      .reviewed_at = reviewed_at_text(row.id)};
-        if (reviews.create(review)) ++context.result.reviews_imported;
+      } else if (reviews.create(review_from_revlog(row, new_uuid_v4(), card->second, context.user_id))) {
+        ++context.result.reviews_imported;
       }
     }
     if (progress && i % 100 == 0) report(progress, fmt::format("Review {}/{}", i + 1, total), static_cast<std::uint32_t>(i + 1), total);

@@ -1,0 +1,49 @@
+#include "core/packages/services/scoped_pragma.h"
+
+#include <fmt/format.h>
+
+namespace travik::packages {
+
+namespace {
+
+// Setting names come only from here; values are integers formatted by us
+// (PRAGMA takes no bound parameters).
+const char* pragma_name(ScopedPragma::Name name) {
+  switch (name) {
+    case ScopedPragma::Name::CacheSize: return "cache_size";
+    case ScopedPragma::Name::TempStore: return "temp_store";
+  }
+  return "cache_size";
+}
+
+Result<std::int64_t> read_pragma(store::Connection conn, ScopedPragma::Name name) {
+  auto st = conn.prepare(fmt::format("PRAGMA {}", pragma_name(name)));
+  if (!st) return fail(st.error());
+  return st->scalar_int64();
+}
+
+Status write_pragma(store::Connection conn, ScopedPragma::Name name, std::int64_t value) {
+  return conn.execute_batch(fmt::format("PRAGMA {} = {}", pragma_name(name), value));
+}
+
+}  // namespace
+
+Result<ScopedPragma> ScopedPragma::set(store::Connection conn, Name name, std::int64_t value) {
+  auto previous = read_pragma(conn, name);
+  if (!previous) return fail(previous.error());
+  if (auto written = write_pragma(conn, name, value); !written) return fail(written.error());
+  return ScopedPragma(conn, name, *previous);
+}
+
+ScopedPragma::ScopedPragma(ScopedPragma&& other) noexcept
+    : conn_(other.conn_), name_(other.name_), previous_(other.previous_), active_(other.active_) {
+  other.active_ = false;
+}
+
+ScopedPragma::~ScopedPragma() {
+  // Nothing to report to: a setting that cannot be put back only changes
+  // speed or memory use, never results.
+  if (active_) (void)write_pragma(conn_, name_, previous_);
+}
+
+}  // namespace travik::packages

@@ -1,0 +1,37 @@
+// A connection setting changed for the length of one bulk write (an
+// import) and put back when the value goes.
+#pragma once
+
+#include <cstdint>
+
+#include "core/store/sqlite.h"
+#include "core/store/types/error.h"
+
+namespace travik::packages {
+
+class ScopedPragma {
+ public:
+  enum class Name {
+    CacheSize,  // pages, or KiB when negative
+    TempStore,  // 0 default, 1 file, 2 memory
+  };
+
+  // Reads the current value, then sets `value`. Must not run inside a
+  // transaction when the setting is TempStore.
+  static Result<ScopedPragma> set(store::Connection conn, Name name, std::int64_t value);
+
+  ScopedPragma(ScopedPragma&& other) noexcept;
+  ScopedPragma& operator=(ScopedPragma&&) = delete;
+  ~ScopedPragma();  // restores the value read by set()
+
+ private:
+  ScopedPragma(store::Connection conn, Name name, std::int64_t previous)
+      : conn_(conn), name_(name), previous_(previous) {}
+
+  store::Connection conn_;
+  Name name_;
+  std::int64_t previous_;
+  bool active_ = true;
+};
+
+}  // namespace travik::packages
