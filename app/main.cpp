@@ -7,17 +7,13 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include "app/shell/launch_arguments.h"
 #include "app/shell/single_instance.h"
 #include "app/shell/startup_probe.h"
 #include "app/shell/tab_swipe_filter.h"
 #include "app/shell/travik_app.h"
-
-#ifdef TRAVIK_HAS_DESIGN_SYSTEM
-Q_IMPORT_QML_PLUGIN(Travik_UIPlugin)
-#endif
+#include "app/ui/design_system.h"
 
 namespace {
 
@@ -64,9 +60,8 @@ int main(int argc, char* argv[]) {
     for (const QString& item : received) app.openUrl(url_of(item));
   });
 
-  travik::app::register_shell_qml_types();
   QQmlApplicationEngine engine;
-  engine.addImportPath("qrc:/");
+  travik::ui::register_design_system(engine);
   engine.rootContext()->setContextProperty("travikApp", &app);
   engine.load(QUrl("qrc:/travik/shell/Main.qml"));
   if (engine.rootObjects().isEmpty()) return 1;

@@ -2,6 +2,7 @@
 // while a database error is shown, otherwise the workspace of six tabs.
 import QtQuick
 import QtQuick.Controls
+import Travik.UI
 
 Item {
     id: shell
@@ -13,16 +14,20 @@ Item {
         anchors.fill: parent
         opacity: shell.mode === "loading" ? 1 : 0
         visible: opacity > 0
-        Behavior on opacity { NumberAnimation { duration: 500; easing.type: Easing.OutCubic } }
+        Behavior on opacity {
+            enabled: !TravikAccessibility.reduceMotion
+            NumberAnimation { duration: 500; easing.type: Easing.OutCubic }
+        }
     }
 
-    EmptyState {
+    EmptyStateView {
         anchors.fill: parent
         visible: shell.mode === "error"
         icon: "exclamationmark.triangle.fill"
         title: "Something went wrong"
         bodyText: shell.appState.error
-        styleName: "info"
+        style: "info"
+        mascotMood: "worried"
     }
 
     Workspace {
@@ -30,6 +35,9 @@ Item {
         opacity: shell.mode === "workspace" ? 1 : 0
         visible: opacity > 0
         enabled: shell.mode === "workspace"
-        Behavior on opacity { NumberAnimation { duration: 500; easing.type: Easing.OutCubic } }
+        Behavior on opacity {
+            enabled: !TravikAccessibility.reduceMotion
+            NumberAnimation { duration: 500; easing.type: Easing.OutCubic }
+        }
     }
 }

@@ -1,6 +1,6 @@
 // The in-memory application log, newest first, with Copy and Clear.
 import QtQuick
-import Travik.Shell
+import Travik.UI
 import QtQuick.Controls
 
 Item {
@@ -58,8 +58,8 @@ Item {
                         textFormat: Text.PlainText
                         font.bold: true
                         font.pixelSize: 11
-                        color: modelData.level === "ERROR" ? ShellPalette.danger
-                             : modelData.level === "INFO" ? ShellPalette.infoBlue : ShellPalette.textTertiary
+                        color: modelData.level === "ERROR" ? TravikColor.danger
+                             : modelData.level === "INFO" ? TravikColor.infoBlue : TravikColor.textTertiary
                     }
                     Text {
                         text: modelData.context
@@ -67,13 +67,13 @@ Item {
                         elide: Text.ElideRight
                         width: Math.min(implicitWidth, content.width - 160)
                         font.pixelSize: 11
-                        color: ShellPalette.textSecondary
+                        color: TravikColor.textSecondary
                     }
                     Text {
                         text: modelData.time
                         textFormat: Text.PlainText
                         font.pixelSize: 11
-                        color: ShellPalette.textSecondary
+                        color: TravikColor.textSecondary
                     }
                 }
 
@@ -82,9 +82,9 @@ Item {
                     text: modelData.message
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font.family: "monospace"
+                    font.family: TravikFont.monoFamily
                     font.pixelSize: 12
-                    color: modelData.level === "ERROR" ? ShellPalette.danger : ShellPalette.textPrimary
+                    color: modelData.level === "ERROR" ? TravikColor.danger : TravikColor.textPrimary
                 }
             }
         }

@@ -1,27 +1,45 @@
 // Shown while start-up opens the database.
 import QtQuick
-import Travik.Shell
 import QtQuick.Controls
+import Travik.UI
 
 Item {
+    id: screen
+
     Column {
         anchors.centerIn: parent
         spacing: 24
+
+        MascotView {
+            anchors.horizontalCenter: parent.horizontalCenter
+            mood: "happy"
+            size: 140
+        }
 
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Travik"
             textFormat: Text.PlainText
-            color: ShellPalette.textPrimary
-            font.family: ShellPalette.fontFamily
-            font.pixelSize: 34
-            font.bold: true
+            color: TravikColor.textPrimary
+            font: TravikFont.largeTitleRounded
+        }
+
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: TravikAccessibility.reduceMotion
+            text: "Loading your decks…"
+            textFormat: Text.PlainText
+            color: TravikColor.textSecondary
+            font: TravikFont.footnote
+            Accessible.name: "Loading your decks"
         }
 
         BusyIndicator {
             anchors.horizontalCenter: parent.horizontalCenter
-            running: parent.visible
+            visible: !TravikAccessibility.reduceMotion
+            running: screen.visible && visible
             scale: 0.9
+            palette.dark: TravikColor.accent
             Accessible.name: "Loading your decks"
         }
     }

@@ -1,14 +1,17 @@
 // The main window: background, the tab shell once onboarding is complete,
-// the toast layer, and the database-error and update dialogs.
+// the toast layer, the lock screen while a PIN guards the application, and
+// the database-error and update dialogs.
 import QtQuick
-import Travik.Shell
 import QtQuick.Controls
 import QtQuick.Window
+import Travik.UI
 
 ApplicationWindow {
     id: window
 
     readonly property var appState: travikApp.appState
+    readonly property var lock: travikApp.lock
+    readonly property bool interactive: !lock.showsLockScreen
 
     width: 1200
     height: 800
@@ -16,18 +19,18 @@ ApplicationWindow {
     minimumHeight: 600
     visible: true
     title: "Travik"
-    color: ShellPalette.windowBackground
+    color: TravikColor.deepNavy
 
     Component.onCompleted: travikApp.windowDidAppear()
 
-    RootBackground {
+    RootBackgroundView {
         anchors.fill: parent
     }
 
     AppNavigation {
         anchors.fill: parent
         visible: travikApp.onboardingCompleted
-        enabled: visible
+        enabled: visible && window.interactive
     }
 
     OnboardingStandIn {
@@ -35,33 +38,53 @@ ApplicationWindow {
         visible: !travikApp.onboardingCompleted
     }
 
-    ToastHost {
-        anchors.fill: parent
+    ToastHostView {
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
         visible: travikApp.onboardingCompleted
+        toast: window.appState.activeToast
     }
 
-    ShellDialog {
+    LockScreenView {
+        anchors.fill: parent
+        z: 900
+        opacity: window.lock.showsLockScreen ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity {
+            enabled: !TravikAccessibility.reduceMotion
+            NumberAnimation { duration: 380; easing.type: Easing.InOutQuad }
+        }
+    }
+
+    // Closing the dialog by Escape is a dismissal; it clears the error
+    // like "Continue Without Data".
+    TravikDialog {
         id: databaseErrorDialog
+        readonly property bool wanted: window.appState.error !== ""
         title: "Database Error"
         message: travikApp.databaseErrorMessage
-        shown: window.appState.error !== ""
+        isPresented: wanted
+        onWantedChanged: isPresented = wanted
+        onIsPresentedChanged: if (!isPresented && wanted) travikApp.continueWithoutData()
         actions: [
-            { title: "Continue Without Data", role: "primary", run: function() { travikApp.continueWithoutData() } },
-            { title: "Retry", role: "primary", run: function() { travikApp.retryDatabaseOpen() } }
+            { title: "Continue Without Data", role: "primary", action: function() { travikApp.continueWithoutData() } },
+            { title: "Retry", role: "primary", action: function() { travikApp.retryDatabaseOpen() } }
         ]
-        onDismissed: travikApp.continueWithoutData()
     }
 
-    ShellDialog {
+    TravikDialog {
         id: updateDialog
         readonly property var checker: travikApp.updateChecker
+        readonly property bool wanted: checker.hasPending && window.appState.error === ""
         title: checker.dialogTitle
         message: checker.dialogMessage
-        shown: checker.hasPending && window.appState.error === ""
+        isPresented: wanted
+        onWantedChanged: isPresented = wanted
+        onIsPresentedChanged: if (!isPresented && wanted) travikApp.updateLater()
         actions: checker.forced
-            ? [{ title: "Update now", role: "primary", run: function() { travikApp.checkForUpdates(); travikApp.updateLater() } }]
-            : [{ title: "Update now", role: "primary", run: function() { travikApp.checkForUpdates(); travikApp.updateLater() } },
-               { title: "Later", role: "cancel", run: function() { travikApp.updateLater() } }]
-        onDismissed: travikApp.updateLater()
+            ? [{ title: "Update now", role: "primary", action: function() { travikApp.checkForUpdates() } }]
+            : [{ title: "Update now", role: "primary", action: function() { travikApp.checkForUpdates() } },
+               { title: "Later", role: "cancel", action: function() {} }]
     }
 }

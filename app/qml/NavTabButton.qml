@@ -1,8 +1,8 @@
 // One tab button: icon and title in a 56 × 44 frame, the violet pill when
 // active and a fainter one on hover; ctrl + its digit selects it.
 import QtQuick
-import Travik.Shell
 import QtQuick.Controls
+import Travik.UI
 
 AbstractButton {
     id: button
@@ -14,12 +14,20 @@ AbstractButton {
     property bool active: false
     signal selected()
 
+    readonly property color foreground: active || hovered
+        ? TravikColor.textPrimary
+        : Qt.rgba(TravikColor.textPrimary.r, TravikColor.textPrimary.g, TravikColor.textPrimary.b, 0.85)
+    readonly property bool animate: !TravikAccessibility.reduceMotion
+
     implicitWidth: 56
     implicitHeight: 44
     hoverEnabled: true
     objectName: "tabButton_" + raw
     scale: pressed ? 0.92 : 1.0
-    Behavior on scale { NumberAnimation { duration: 120 } }
+    Behavior on scale {
+        enabled: button.animate
+        NumberAnimation { duration: 120 }
+    }
 
     ToolTip.visible: hovered
     ToolTip.delay: 600
@@ -29,6 +37,7 @@ AbstractButton {
     Accessible.role: Accessible.PageTab
 
     onClicked: selected()
+    onActiveChanged: if (active && animate) bounce.restart()
 
     Shortcut {
         sequence: "Ctrl+" + button.shortcutDigit
@@ -37,22 +46,36 @@ AbstractButton {
 
     background: Rectangle {
         radius: 10
-        color: button.active ? Qt.rgba(0.545, 0.486, 0.965, 0.25)
-                             : (button.hovered ? Qt.rgba(0.545, 0.486, 0.965, 0.12) : "transparent")
+        color: button.active ? Qt.rgba(TravikColor.violet.r, TravikColor.violet.g, TravikColor.violet.b, 0.25)
+             : button.hovered ? Qt.rgba(TravikColor.violet.r, TravikColor.violet.g, TravikColor.violet.b, 0.12)
+             : "transparent"
         border.width: button.active || button.hovered ? 1 : 0
-        border.color: button.active ? Qt.rgba(0.545, 0.486, 0.965, 0.45) : Qt.rgba(0.545, 0.486, 0.965, 0.15)
-        Behavior on color { ColorAnimation { duration: 220 } }
+        border.color: Qt.rgba(TravikColor.violet.r, TravikColor.violet.g, TravikColor.violet.b,
+                              button.active ? 0.45 : 0.15)
+        Behavior on color {
+            enabled: button.animate
+            ColorAnimation { duration: 220 }
+        }
     }
 
     contentItem: Column {
         spacing: 2
         topPadding: 6
 
-        SymbolGlyph {
+        SymbolIcon {
+            id: icon
             anchors.horizontalCenter: parent.horizontalCenter
-            symbol: button.systemImage
-            pixelSize: 16
-            color: button.active || button.hovered ? ShellPalette.textPrimary : Qt.rgba(0.925, 0.94, 0.98, 0.85)
+            name: button.systemImage
+            size: 16
+            bold: button.active
+            color: button.foreground
+
+            SequentialAnimation on scale {
+                id: bounce
+                running: false
+                NumberAnimation { to: 1.2; duration: 110; easing.type: Easing.OutQuad }
+                NumberAnimation { to: 1.0; duration: 220; easing.type: Easing.OutBack }
+            }
         }
 
         Text {
@@ -63,10 +86,8 @@ AbstractButton {
             textFormat: Text.PlainText
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 8
-            font.pixelSize: 10
-            font.weight: Font.Medium
-            font.family: ShellPalette.fontFamily
-            color: button.active || button.hovered ? ShellPalette.textPrimary : Qt.rgba(0.925, 0.94, 0.98, 0.85)
+            font: TravikFont.label10Medium
+            color: button.foreground
         }
     }
 }

@@ -1,80 +1,137 @@
-// The bar across the top of the workspace: the strip of six tab buttons
-// with the active pill, and the streak and gem counts. While a review
-// session is on screen it dims and takes no input.
+// The bar across the top of the workspace: the mascot (a way back to
+// Decks), the strip of six tab buttons with the active pill, and the streak
+// and gem badges. While a review session is on screen it dims and takes no
+// input.
 import QtQuick
-import Travik.Shell
 import QtQuick.Controls
+import Travik.UI
 
 Rectangle {
     id: bar
 
     readonly property var appState: travikApp.appState
+    readonly property var mascot: appState.mascot
+    property int mascotClickTrigger: 0
+    readonly property bool quiet: TravikAccessibility.reduceMotion || TravikAccessibility.reduceTransparency
 
-    implicitHeight: 12 + 56 + 1
-    color: ShellPalette.bar
-    opacity: appState.isReviewSessionActive ? 0.4 : 1.0
+    implicitHeight: 12 + 2 + 56 + 1
+    color: TravikColor.deepNavy
+    opacity: appState.isReviewSessionActive ? (quiet ? 0.7 : 0.4) : 1.0
     enabled: !appState.isReviewSessionActive
-    Behavior on opacity { NumberAnimation { duration: 300 } }
+    Behavior on opacity {
+        enabled: !TravikAccessibility.reduceMotion
+        NumberAnimation { duration: 500; easing.type: Easing.OutCubic }
+    }
 
-    Flickable {
-        id: strip
-        objectName: "tabStrip"
+    RainbowGradientLine {
+        id: moodLine
         anchors.top: parent.top
         anchors.topMargin: 12
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(row.width, parent.width - 2 * 140)
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 2
+        mood: bar.mascot.mood
+    }
+
+    Item {
+        id: row
+        anchors.top: moodLine.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
         height: 56
-        contentWidth: row.width
-        flickableDirection: Flickable.HorizontalFlick
-        clip: true
-        interactive: contentWidth > width
-        focus: true
-        activeFocusOnTab: true
 
-        Keys.onRightPressed: function(event) { bar.appState.stepTab("next"); event.accepted = true }
-        Keys.onLeftPressed: function(event) { bar.appState.stepTab("previous"); event.accepted = true }
-
-        Row {
-            id: row
-            spacing: 4
+        AbstractButton {
+            id: mascotButton
+            objectName: "mascotButton"
+            anchors.left: parent.left
+            anchors.leftMargin: 24
             anchors.verticalCenter: parent.verticalCenter
+            width: 44
+            height: 44
+            hoverEnabled: true
+            scale: pressed ? 0.92 : (hovered ? 1.05 : 1.0)
+            Behavior on scale {
+                enabled: !TravikAccessibility.reduceMotion
+                NumberAnimation { duration: 220; easing.type: Easing.OutBack }
+            }
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            ToolTip.text: "Go to Decks"
+            Accessible.name: "Go to Decks"
+            onClicked: {
+                bar.appState.selectTab("dashboard")
+                bar.mascotClickTrigger += 1
+            }
+            contentItem: MascotView {
+                mood: bar.mascot.mood
+                size: 36
+                externalTapTrigger: bar.mascotClickTrigger
+            }
+            background: Item {}
+        }
 
-            Repeater {
-                model: bar.appState.tabs
-                delegate: NavTabButton {
-                    required property var modelData
-                    required property int index
-                    raw: modelData.raw
-                    title: modelData.title
-                    systemImage: modelData.systemImage
-                    shortcutDigit: index + 1
-                    active: bar.appState.selectedTab === modelData.raw
-                    onSelected: bar.appState.selectTab(modelData.raw)
+        Flickable {
+            id: strip
+            objectName: "tabStrip"
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.horizontalCenter: parent.horizontalCenter
+            // At least 4 points of space on each side, between the mascot and the badges.
+            width: Math.min(tabRow.width, parent.width - 2 * Math.max(24 + 44 + 4, badges.width + 24 + 4))
+            height: 44
+            contentWidth: tabRow.width
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            interactive: contentWidth > width
+            focus: true
+            activeFocusOnTab: true
+            ToolTip.visible: interactive && hoverHandler.hovered
+            ToolTip.delay: 1200
+            ToolTip.text: "Scroll horizontally to see more tabs · Ctrl+1–Ctrl+" + bar.appState.tabs.length + " to jump · ←/→ to cycle"
+
+            HoverHandler { id: hoverHandler }
+
+            Keys.onRightPressed: function(event) { bar.appState.stepTab("next"); event.accepted = true }
+            Keys.onLeftPressed: function(event) { bar.appState.stepTab("previous"); event.accepted = true }
+
+            Row {
+                id: tabRow
+                spacing: 4
+
+                Repeater {
+                    model: bar.appState.tabs
+                    delegate: NavTabButton {
+                        required property var modelData
+                        required property int index
+                        raw: modelData.raw
+                        title: modelData.title
+                        systemImage: modelData.systemImage
+                        shortcutDigit: index + 1
+                        active: bar.appState.selectedTab === modelData.raw
+                        onSelected: bar.appState.selectTab(modelData.raw)
+                    }
                 }
             }
         }
-    }
 
-    Row {
-        anchors.right: parent.right
-        anchors.rightMargin: 24
-        anchors.verticalCenter: strip.verticalCenter
-        spacing: 8
-        Accessible.name: "Streak " + bar.appState.streak + ", gems " + bar.appState.gems
+        Row {
+            id: badges
+            anchors.right: parent.right
+            anchors.rightMargin: 24
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            Accessible.role: Accessible.StaticText
+            Accessible.name: "Streak " + bar.appState.streak + ", gems " + bar.appState.gems
 
-        Text {
-            text: "🔥 " + bar.appState.streak
-            textFormat: Text.PlainText
-            color: ShellPalette.textPrimary
-            font.family: ShellPalette.fontFamily
-            font.pixelSize: 13
-        }
-        Text {
-            text: "💎 " + bar.appState.gems
-            textFormat: Text.PlainText
-            color: ShellPalette.textPrimary
-            font.family: ShellPalette.fontFamily
-            font.pixelSize: 13
+            StreakBadge {
+                anchors.verticalCenter: parent.verticalCenter
+                streak: bar.appState.streak
+                atRisk: false
+            }
+            GemBadge {
+                anchors.verticalCenter: parent.verticalCenter
+                gems: bar.appState.gems
+            }
         }
     }
 

@@ -2,33 +2,22 @@
 // background and this sheet. The real first-run flow arrives with the
 // onboarding feature; this stand-in lets the learner start right away.
 import QtQuick
-import Travik.Shell
-import QtQuick.Controls
+import Travik.UI
 
 Item {
-    Rectangle {
+    GlassPanel {
         anchors.centerIn: parent
         width: 520
         height: 560
-        radius: 20
-        color: ShellPalette.panel
+        tier: "heavy"
 
-        EmptyState {
+        EmptyStateView {
             anchors.fill: parent
-            anchors.bottomMargin: 80
             icon: "sparkles"
             title: "Welcome to Travik"
             bodyText: "The guided first-run flow is not built yet."
-            styleName: "info"
-        }
-
-        Button {
-            objectName: "getStartedButton"
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 40
-            text: "Get started"
-            onClicked: travikApp.completeOnboarding()
+            style: "info"
+            primaryCTA: ({ label: "Get started", action: function() { travikApp.completeOnboarding() } })
         }
     }
 }

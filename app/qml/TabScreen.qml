@@ -2,6 +2,7 @@
 // features; until then each tab shows a clearly marked empty state.
 import QtQuick
 import QtQuick.Controls
+import Travik.UI
 
 Item {
     id: screen
@@ -17,26 +18,22 @@ Item {
         dashboard: "rectangle.stack.fill", insights: "chart.dots.scatter", trbrain: "brain",
         shop: "bag.fill", friends: "person.2.fill", settings: "gear"
     })
+    readonly property int errorCount: travikApp.logger.errorCount
 
     objectName: "tabScreen_" + tab
 
-    EmptyState {
+    EmptyStateView {
         anchors.fill: parent
-        icon: screen.icons[screen.tab] || ""
+        icon: screen.icons[screen.tab] || "tray"
         title: (screen.titles[screen.tab] || "") + " is not built yet"
         bodyText: "This screen arrives in a later version of Travik."
-        styleName: "info"
-    }
-
-    Button {
-        visible: screen.tab === "settings"
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 48
-        text: travikApp.logger.errorCount > 0
-              ? "Debug Log  ·  " + travikApp.logger.errorCount + (travikApp.logger.errorCount === 1 ? " error" : " errors")
-              : "Debug Log"
-        onClicked: screen.pushRequested(debugLog)
+        style: "info"
+        primaryCTA: screen.tab === "settings"
+            ? { label: screen.errorCount > 0
+                       ? "Debug Log  ·  " + screen.errorCount + (screen.errorCount === 1 ? " error" : " errors")
+                       : "Debug Log",
+                action: function() { screen.pushRequested(debugLog) } }
+            : null
     }
 
     Component {

@@ -9,6 +9,10 @@ Item {
 
     readonly property var appState: travikApp.appState
 
+    // Each time the workspace comes on screen the mascot catches up.
+    onVisibleChanged: if (visible) appState.mascot.refresh("dashboard")
+    Component.onCompleted: if (visible) appState.mascot.refresh("dashboard")
+
     NavigationBar {
         id: bar
         anchors.top: parent.top

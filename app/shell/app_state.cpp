@@ -75,6 +75,11 @@ void AppState::set_pending_import(const QString& path) {
   emit pendingImportChanged();
 }
 
+QVariant AppState::active_toast_for_view() const {
+  if (active_toast_.isEmpty()) return QVariant::fromValue(nullptr);  // null in QML, not undefined
+  return active_toast_;
+}
+
 QVariantList AppState::tabs() const {
   QVariantList list;
   for (NavigationItem item : kNavigationItems) {

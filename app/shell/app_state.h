@@ -1,6 +1,7 @@
 // The user-interface state the whole application shares: start-up
 // progress and database error, the selected tab, the toast on screen, the
-// file waiting to be imported and the review-in-progress flag. Main thread.
+// file waiting to be imported, the review-in-progress flag and the shared
+// mascot model. Main thread.
 #pragma once
 
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <QVariantMap>
 
 #include "app/shell/launch_arguments.h"
+#include "app/shell/mascot_view_model.h"
 #include "app/shell/navigation_item.h"
 #include "app/shell/tab_rules.h"
 
@@ -25,12 +27,14 @@ class AppState : public QObject {
   Q_PROPERTY(bool transitionFromLeading READ transition_from_leading NOTIFY selectedTabChanged)
   Q_PROPERTY(bool autoStartReviewOnAppear READ auto_start_review_on_appear WRITE set_auto_start_review_on_appear
                  NOTIFY autoStartReviewOnAppearChanged)
-  Q_PROPERTY(QVariantMap activeToast READ active_toast NOTIFY activeToastChanged)
+  // null while no toast is shown
+  Q_PROPERTY(QVariant activeToast READ active_toast_for_view NOTIFY activeToastChanged)
   Q_PROPERTY(bool isReviewSessionActive READ is_review_session_active WRITE set_review_session_active
                  NOTIFY isReviewSessionActiveChanged)
   Q_PROPERTY(QString pendingImport READ pending_import WRITE set_pending_import NOTIFY pendingImportChanged)
   Q_PROPERTY(bool screenshotMode READ screenshot_mode CONSTANT)
   Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
+  Q_PROPERTY(QObject* mascot READ mascot CONSTANT)
 
  public:
   static constexpr int kToastMilliseconds = 4000;
@@ -56,12 +60,14 @@ class AppState : public QObject {
   bool auto_start_review_on_appear() const { return auto_start_review_; }
   void set_auto_start_review_on_appear(bool value);
   QVariantMap active_toast() const { return active_toast_; }
+  QVariant active_toast_for_view() const;
   bool is_review_session_active() const { return review_session_active_; }
   void set_review_session_active(bool active);
   QString pending_import() const { return pending_import_; }
   void set_pending_import(const QString& path);
   bool screenshot_mode() const { return screenshot_mode_; }
   QVariantList tabs() const;
+  MascotViewModel* mascot() { return &mascot_; }
 
   // A tab button or its shortcut: returns the tab to its root screen even
   // when it is already the visible one.
@@ -102,6 +108,7 @@ class AppState : public QObject {
   bool review_session_active_ = false;
   QString pending_import_;
   bool screenshot_mode_ = false;
+  MascotViewModel mascot_;
 };
 
 }  // namespace travik::app

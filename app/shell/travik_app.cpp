@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkReply>
-#include <QQmlEngine>
 #include <QStandardPaths>
 #include <QUrlQuery>
 #include <cstdio>
@@ -47,10 +46,6 @@ UpdaterService::FetchFeed feed_fetch(QObject* owner) {
 
 }  // namespace
 
-void register_shell_qml_types() {
-  qmlRegisterSingletonType(QUrl("qrc:/travik/shell/PaletteValues.qml"), "Travik.Shell", 1, 0, "ShellPalette");
-}
-
 AppPaths AppPaths::standard() {
   AppPaths paths;
   paths.data_dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -66,12 +61,16 @@ AppPaths AppPaths::standard() {
   return paths;
 }
 
-TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, QObject* parent)
+TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_ptr<PinHashStore> pin_store,
+                     QObject* parent)
     : QObject(parent),
       paths_(std::move(paths)),
       settings_(paths_.settings_file, QSettings::IniFormat),
       config_(load_backend_config(paths_.config_file)),
       state_(launch),
+      core_(settings_),
+      pin_store_(pin_store ? std::move(pin_store) : std::make_unique<NoKeychainPinHashStore>()),
+      lock_(std::make_unique<LockScreenViewModel>(*pin_store_, [this] { return core_.db(); })),
       deeplinks_([this] { return ready_for_deeplinks(); }),
       backend_(config_),
       analytics_(settings_, backend_, deeplinks_),
@@ -86,6 +85,9 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, QObject* par
     if (name == notification_name::notificationTapped) state_.set_selected_tab(NavigationItem::dashboard);
   });
   connect(&state_, &AppState::errorChanged, this, &TravikApp::databaseErrorChanged);
+  state_.mascot()->connect_core([this] { return core_.db(); },
+                                [this](const QString& message) { logger_.error(message, "MascotViewModel.refresh"); },
+                                QCoreApplication::applicationVersion());
   run_one_time_steps();
 }
 
@@ -127,6 +129,8 @@ QString TravikApp::database_path() const {
 
 QString TravikApp::media_path() const { return QDir(paths_.data_dir).filePath("media"); }
 
+QString TravikApp::revocation_list_url() const { return config_.backend_url(kRevocationListPath); }
+
 void TravikApp::run_startup() {
   const QString db_path = database_path();
   const QString media = media_path();
@@ -137,6 +141,8 @@ void TravikApp::run_startup() {
   }
   core_.open(db_path, media);
   if (!core_.initialization_error().isEmpty()) state_.set_error(core_.initialization_error());
+  core_.register_plugins();
+  core_.refresh_revocations(revocation_list_url());
   complete_onboarding_when_decks_exist();
   state_.set_loading(false);
 }
@@ -171,13 +177,18 @@ bool TravikApp::ready_for_deeplinks() const { return core_.db() != nullptr && on
 void TravikApp::windowDidAppear() {
   analytics_.track("session_started");
   deeplinks_.flush();
+  music_.startIfEnabled();
 }
 
 void TravikApp::handleActiveChanged(bool active) {
-  if (!active) return;
+  if (!active) {
+    music_.pauseForBackground();
+    return;
+  }
   analytics_.track("session_started");
   update_checker_->check(false);
   deeplinks_.flush();
+  music_.resumeAfterBackground();
 }
 
 void TravikApp::checkForUpdates() { updater_->checkForUpdates(); }
@@ -197,14 +208,6 @@ void TravikApp::openUrl(const QUrl& url) {
   }
   // An unexpected sign-in callback and links without meaning are dropped
   // without a trace: callback URLs carry codes that must not be logged.
-}
-
-QUrl TravikApp::uiComponent(const QString& name) const {
-  for (const char* folder : {":/Travik/UI/"}) {
-    const QString path = QString(folder) + name + ".qml";
-    if (QFile::exists(path)) return QUrl("qrc" + path);
-  }
-  return {};
 }
 
 void TravikApp::handle_browsing_url(const QUrl& url) {

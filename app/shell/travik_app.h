@@ -14,8 +14,11 @@
 #include "app/shell/app_state.h"
 #include "app/shell/app_update_checker.h"
 #include "app/shell/backend_client.h"
+#include "app/shell/background_music_service.h"
 #include "app/shell/backend_config.h"
 #include "app/shell/deferred_deeplink_queue.h"
+#include "app/shell/lock_screen_view_model.h"
+#include "app/shell/pin_hash_store.h"
 #include "app/shell/sign_in_state.h"
 #include "app/shell/travik_core.h"
 #include "app/shell/travik_logger.h"
@@ -33,9 +36,6 @@ struct AppPaths {
   static AppPaths standard();
 };
 
-// Makes the shell's own QML singletons importable ("import Travik.Shell").
-void register_shell_qml_types();
-
 class TravikApp : public QObject {
   Q_OBJECT
   Q_PROPERTY(QObject* appState READ app_state CONSTANT)
@@ -43,6 +43,7 @@ class TravikApp : public QObject {
   Q_PROPERTY(QObject* updateChecker READ update_checker CONSTANT)
   Q_PROPERTY(QObject* signIn READ sign_in CONSTANT)
   Q_PROPERTY(QObject* notifications READ notifications CONSTANT)
+  Q_PROPERTY(QObject* lock READ lock CONSTANT)
   Q_PROPERTY(bool onboardingCompleted READ onboarding_completed NOTIFY onboardingCompletedChanged)
   Q_PROPERTY(bool backendConfigured READ backend_configured CONSTANT)
   Q_PROPERTY(QString databaseErrorMessage READ database_error_message NOTIFY databaseErrorChanged)
@@ -50,7 +51,10 @@ class TravikApp : public QObject {
  public:
   static constexpr const char* kRunningBuild = "1";
 
-  TravikApp(AppPaths paths, const UiScreenRequest& launch, QObject* parent = nullptr);
+  // `pin_store` says whether an app-lock PIN is set; the default knows of
+  // none (see pin_hash_store.h).
+  TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_ptr<PinHashStore> pin_store = nullptr,
+            QObject* parent = nullptr);
   ~TravikApp() override;
 
   AppState* app_state() { return &state_; }
@@ -58,6 +62,8 @@ class TravikApp : public QObject {
   AppUpdateChecker* update_checker() { return update_checker_.get(); }
   SignInState* sign_in() { return &sign_in_; }
   NotificationCenter* notifications() { return &notifications_; }
+  LockScreenViewModel* lock() { return lock_.get(); }
+  BackgroundMusicService& music() { return music_; }
   TravikCore& core() { return core_; }
   DeferredDeeplinkQueue& deeplinks() { return deeplinks_; }
   QSettings& settings() { return settings_; }
@@ -70,6 +76,9 @@ class TravikApp : public QObject {
   void run_startup();
   QString database_path() const;
   QString media_path() const;
+  // The published plugin revocation list; empty while the online service
+  // is not configured.
+  QString revocation_list_url() const;
 
   Q_INVOKABLE void retryDatabaseOpen();
   Q_INVOKABLE void continueWithoutData();
@@ -80,8 +89,6 @@ class TravikApp : public QObject {
   Q_INVOKABLE void updateLater();
   Q_INVOKABLE void closeImport();
   Q_INVOKABLE void openUrl(const QUrl& url);
-  // The qrc URL of a design-system component, empty until it is built in.
-  Q_INVOKABLE QUrl uiComponent(const QString& name) const;
   void handle_browsing_url(const QUrl& url);
 
  signals:
@@ -101,6 +108,9 @@ class TravikApp : public QObject {
   TravikLogger logger_;
   AppState state_;
   TravikCore core_;
+  std::unique_ptr<PinHashStore> pin_store_;
+  std::unique_ptr<LockScreenViewModel> lock_;
+  BackgroundMusicService music_;
   NotificationCenter notifications_;
   DeferredDeeplinkQueue deeplinks_;
   BackendClient backend_;

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "app/shell/travik_app.h"
+#include "app/ui/design_system.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ class Setup : public QObject {
     paths.program_path = "travik";
     app_ = std::make_unique<travik::app::TravikApp>(paths, travik::app::UiScreenRequest{});
     app_->run_startup();
+    travik::ui::register_design_system(*engine);
     engine->rootContext()->setContextProperty("travikApp", app_.get());
   }
   void cleanupTestCase() { app_.reset(); }
@@ -45,7 +47,6 @@ class Setup : public QObject {
 
 int main(int argc, char** argv) {
   previous_handler = qInstallMessageHandler(count_warnings);
-  travik::app::register_shell_qml_types();
   Setup setup;
   int status = quick_test_main_with_setup(argc, argv, "shell_views", QUICK_TEST_SOURCE_DIR, &setup);
   if (warnings > 0) {

@@ -7,7 +7,7 @@ TestCase {
 
     function test_every_view_builds() {
         const views = ["AppNavigation", "LoadingScreen", "Workspace", "NavigationBar", "TabScreen",
-                       "EmptyState", "DebugLogView", "ToastHost", "OnboardingStandIn", "RootBackground"]
+                       "DebugLogView", "OnboardingStandIn", "MascotView", "LockScreenView"]
         for (const view of views) {
             const component = Qt.createComponent("qrc:/travik/shell/" + view + ".qml")
             compare(component.status, Component.Ready, view + ": " + component.errorString())
@@ -34,5 +34,25 @@ TestCase {
         button.clicked()
         compare(state.selectedTab, "shop")
         state.selectTab("dashboard")
+    }
+
+    function test_mascot_button_returns_to_decks() {
+        const component = Qt.createComponent("qrc:/travik/shell/NavigationBar.qml")
+        const bar = createTemporaryObject(component, this, { width: 1000 })
+        const state = travikApp.appState
+        state.selectTab("insights")
+        const mascot = findChild(bar, "mascotButton")
+        verify(mascot !== null)
+        mascot.clicked()
+        compare(state.selectedTab, "dashboard")
+        compare(bar.mascotClickTrigger, 1)
+    }
+
+    function test_settings_tab_offers_the_debug_log() {
+        const component = Qt.createComponent("qrc:/travik/shell/TabScreen.qml")
+        const settings = createTemporaryObject(component, this, { width: 1000, height: 700, tab: "settings" })
+        const shop = createTemporaryObject(component, this, { width: 1000, height: 700, tab: "shop" })
+        verify(settings.children[0].primaryCTA !== null)
+        compare(shop.children[0].primaryCTA, null)
     }
 }

@@ -1,0 +1,52 @@
+#include "app/shell/lock_screen_view_model.h"
+
+namespace travik::app {
+
+LockScreenViewModel::LockScreenViewModel(const PinHashStore& store, DatabaseSource database, QObject* parent)
+    : QObject(parent), store_(store), database_(std::move(database)) {
+  pin_configured_ = store_.read_pin_hash().has_value();
+}
+
+void LockScreenViewModel::refreshPinConfigured() {
+  const bool configured = store_.read_pin_hash().has_value();
+  if (configured == pin_configured_) return;
+  pin_configured_ = configured;
+  emit pinConfiguredChanged();
+  emit showsLockScreenChanged();
+}
+
+void LockScreenViewModel::unlock(const QString& pin) {
+  if (unlocked_) return;
+  const std::optional<QString> hash = store_.read_pin_hash();
+  if (!hash) {
+    // The PIN was removed meanwhile: nothing guards the application any more.
+    refreshPinConfigured();
+    return;
+  }
+  auto db = database_();
+  if (!db) {
+    set_message("The PIN cannot be checked while the database is not available.");
+    return;
+  }
+  auto matches = db->auth_verify_pin(pin.toStdString(), hash->toStdString());
+  if (!matches) {
+    set_message(QString::fromStdString(matches.error().display()));
+    return;
+  }
+  if (!*matches) {
+    set_message("Incorrect PIN");
+    return;
+  }
+  set_message({});
+  unlocked_ = true;
+  emit isUnlockedChanged();
+  emit showsLockScreenChanged();
+}
+
+void LockScreenViewModel::set_message(const QString& message) {
+  if (message_ == message) return;
+  message_ = message;
+  emit messageChanged();
+}
+
+}  // namespace travik::app

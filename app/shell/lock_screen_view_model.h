@@ -1,0 +1,56 @@
+// The app lock: starts locked and unlocks when the learner enters the PIN
+// whose hash the PIN store holds. The root view shows the lock screen only
+// while a PIN is configured and the model is locked.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "app/shell/pin_hash_store.h"
+#include "core/facade/travik_database.h"
+
+namespace travik::app {
+
+class LockScreenViewModel : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(bool isUnlocked READ is_unlocked NOTIFY isUnlockedChanged)
+  Q_PROPERTY(bool pinConfigured READ pin_configured NOTIFY pinConfiguredChanged)
+  Q_PROPERTY(bool showsLockScreen READ shows_lock_screen NOTIFY showsLockScreenChanged)
+  Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+
+ public:
+  using DatabaseSource = std::function<std::shared_ptr<facade::TravikDatabase>()>;
+
+  // `store` must outlive the model.
+  LockScreenViewModel(const PinHashStore& store, DatabaseSource database, QObject* parent = nullptr);
+
+  bool is_unlocked() const { return unlocked_; }
+  bool pin_configured() const { return pin_configured_; }
+  bool shows_lock_screen() const { return pin_configured_ && !unlocked_; }
+  QString message() const { return message_; }
+
+  // Reads the PIN store again (the settings screen may have set or
+  // removed the PIN since).
+  Q_INVOKABLE void refreshPinConfigured();
+  // Unlocks when `pin` matches the stored hash; otherwise says why not.
+  Q_INVOKABLE void unlock(const QString& pin);
+
+ signals:
+  void isUnlockedChanged();
+  void pinConfiguredChanged();
+  void showsLockScreenChanged();
+  void messageChanged();
+
+ private:
+  void set_message(const QString& message);
+
+  const PinHashStore& store_;
+  DatabaseSource database_;
+  bool unlocked_ = false;
+  bool pin_configured_ = false;
+  QString message_;
+};
+
+}  // namespace travik::app

@@ -1,0 +1,93 @@
+// The app lock: shown only while a PIN hash is stored, unlocked only by the
+// PIN that hash was made from.
+#include "app/shell/lock_screen_view_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "tests/app/shell/qt_application.h"
+
+namespace travik::app {
+namespace {
+
+class FakePinStore : public PinHashStore {
+ public:
+  std::optional<QString> hash;
+  std::optional<QString> read_pin_hash() const override { return hash; }
+};
+
+struct LockFixture : ::testing::Test {
+  QTemporaryDir dir;
+  std::shared_ptr<facade::TravikDatabase> db;
+  FakePinStore store;
+
+  void SetUp() override {
+    test::ensure_qt_application();
+    auto opened = facade::TravikDatabase::open(dir.filePath("travik.db").toStdString(), dir.filePath("media").toStdString());
+    ASSERT_TRUE(opened.has_value());
+    db = std::move(*opened);
+    store.hash = QString::fromStdString(db->auth_hash_pin("4821").value());
+  }
+  std::unique_ptr<LockScreenViewModel> make() {
+    return std::make_unique<LockScreenViewModel>(store, [this] { return db; });
+  }
+};
+
+TEST_F(LockFixture, WithoutAPinTheLockScreenNeverShows) {
+  store.hash.reset();
+  auto lock = make();
+  EXPECT_FALSE(lock->pin_configured());
+  EXPECT_FALSE(lock->is_unlocked());
+  EXPECT_FALSE(lock->shows_lock_screen());
+}
+
+TEST_F(LockFixture, StartsLockedAndOpensOnlyForTheRightPin) {
+  auto lock = make();
+  EXPECT_TRUE(lock->shows_lock_screen());
+  QSignalSpy shown(lock.get(), &LockScreenViewModel::showsLockScreenChanged);
+
+  struct Attempt {
+    QString pin;
+    bool unlocks;
+  };
+  for (const Attempt& attempt : {Attempt{"0000", false}, Attempt{"", false}, Attempt{"48210", false}}) {
+    lock->unlock(attempt.pin);
+    EXPECT_FALSE(lock->is_unlocked()) << attempt.pin.toStdString();
+    EXPECT_FALSE(lock->message().isEmpty()) << attempt.pin.toStdString();
+  }
+  EXPECT_EQ(lock->message(), "Incorrect PIN");
+  EXPECT_EQ(shown.count(), 0);
+
+  lock->unlock("4821");
+  EXPECT_TRUE(lock->is_unlocked());
+  EXPECT_FALSE(lock->shows_lock_screen());
+  EXPECT_EQ(lock->message(), "");
+  EXPECT_EQ(shown.count(), 1);
+}
+
+TEST_F(LockFixture, AHashThatCannotBeReadKeepsTheLockClosed) {
+  store.hash = "not-a-hash";
+  auto lock = make();
+  lock->unlock("4821");
+  EXPECT_TRUE(lock->shows_lock_screen());
+  EXPECT_FALSE(lock->message().isEmpty());
+}
+
+TEST_F(LockFixture, WithoutTheDatabaseThePinCannotBeChecked) {
+  auto lock = std::make_unique<LockScreenViewModel>(store, [] { return std::shared_ptr<facade::TravikDatabase>(); });
+  lock->unlock("4821");
+  EXPECT_TRUE(lock->shows_lock_screen());
+  EXPECT_EQ(lock->message(), "The PIN cannot be checked while the database is not available.");
+}
+
+TEST_F(LockFixture, RemovingThePinLiftsTheLock) {
+  auto lock = make();
+  store.hash.reset();
+  lock->refreshPinConfigured();
+  EXPECT_FALSE(lock->shows_lock_screen());
+}
+
+}  // namespace
+}  // namespace travik::app
