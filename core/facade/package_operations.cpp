@@ -1,7 +1,8 @@
 // Anki import (with the import-format plugin path) and export, the deck
 // archive and share codes, and the database backup. The hook registry's lock
-// and the database mutex are never held together; packages, codes and
-// archives are read before the database mutex is taken.
+// and the database mutex are never held together; packages and codes are
+// read before the database mutex is taken, an archive under it (its media
+// stream into the media directory as it is read).
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include "core/packages/services/import_service.h"
 #include "core/packages/services/sharing_service.h"
 #include "core/packages/share_code.h"
-#include "core/packages/travik_archive.h"
 #include "core/packages/utf8_text.h"
 #include "core/plugins/hook_type.h"
 #include "core/sync/backup.h"
@@ -183,13 +183,14 @@ FfiResult<FfiShareImportResult> TravikDatabase::share_import_code(const std::str
 
 FfiResult<FfiShareImportResult> TravikDatabase::share_import_file(const std::string& file_bytes,
                                                                   const std::string& user_id) {
-  // Read once: the same decoded archive gives the reply and the import.
-  auto archive = packages::import_travik_file(file_bytes);
-  if (!archive) return ffi_fail(FfiError::from(archive.error()));
+  // Read once, under the lock like every sharing operation: the media stream
+  // into the media directory as the archive is read, and the same reading
+  // gives the reply.
   return with_store([&](store::Connection conn) -> FfiResult<FfiShareImportResult> {
-    auto deck_id = packages::SharingService(conn).import_travik_archive(*archive, user_id, media_dir_);
-    if (!deck_id) return ffi_fail(FfiError::from(deck_id.error()));
-    return FfiShareImportResult{std::move(*deck_id), archive->deck.deck_name, count32(archive->deck.cards.size())};
+    auto imported = packages::SharingService(conn).import_archive(file_bytes, user_id, media_dir_);
+    if (!imported) return ffi_fail(FfiError::from(imported.error()));
+    return FfiShareImportResult{std::move(imported->deck_id), std::move(imported->deck_name),
+                                count32(imported->card_count)};
   });
 }
 

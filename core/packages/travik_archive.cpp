@@ -218,9 +218,9 @@ Status for_each_media_entry(const ZipArchive& zip, Take take) {
 }
 
 // Streams one entry into the media directory under its safe name.
-Result<std::string> place_entry(const ZipArchive& zip, std::uint64_t index, const std::string& name,
-                                const std::filesystem::path& media_dir, DecompressionBudget& budget) {
-  auto writer = MediaFileWriter::start(media_dir);
+Result<PlacedMediaFile> place_entry(const ZipArchive& zip, std::uint64_t index, const std::string& name,
+                                    const MediaDirectory& media_dir, DecompressionBudget& budget) {
+  auto writer = media_dir.start_file();
   if (!writer) return fail(TravikError::internal(fmt::format("Failed to write media file {}: {}", name,
                                                              writer.error().message())));
   std::uint64_t size = 0;
@@ -252,7 +252,30 @@ Result<std::string> place_entry(const ZipArchive& zip, std::uint64_t index, cons
   if (!placed) {
     return fail(TravikError::internal(fmt::format("Failed to write media file {}: {}", name, placed.error().message())));
   }
-  return std::move(*placed);
+  return PlacedMediaFile{name, std::move(*placed), writer->created()};
+}
+
+void remove_created(const std::vector<PlacedMediaFile>& media, const MediaDirectory& dir) {
+  for (const auto& file : media) {
+    if (file.created) dir.remove(file.stored_name);
+  }
+}
+
+Status place_media(const ZipArchive& zip, const MediaDirectory& dir, DecompressionBudget& budget,
+                   std::vector<PlacedMediaFile>& placed) {
+  auto walked = for_each_media_entry(zip, [&](std::uint64_t index, std::string name) -> Status {
+    auto file = place_entry(zip, index, name, dir, budget);
+    if (!file) return fail(file.error());
+    placed.push_back(std::move(*file));
+    return {};
+  });
+  if (!walked) return walked;
+  // Written without a flush each: one flush makes them all durable.
+  if (placed.empty()) return {};
+  if (auto synced = dir.sync(); !synced) {
+    return fail(TravikError::internal(fmt::format("Failed to write media files: {}", synced.error().message())));
+  }
+  return {};
 }
 
 }  // namespace
@@ -276,15 +299,18 @@ Result<TravikDiskImport> import_travik_file_to(std::string_view bytes, const std
   DecompressionBudget budget;
   auto opened = open_archive(bytes, budget);
   if (!opened) return fail(opened.error());
+  auto dir = MediaDirectory::open(media_dir);
+  if (!dir) return fail(TravikError::internal(fmt::format("Failed to create media directory: {}", dir.error().message())));
   TravikDiskImport result{std::move(opened->deck), {}};
-  auto walked = for_each_media_entry(opened->zip, [&](std::uint64_t index, std::string name) -> Status {
-    auto stored = place_entry(opened->zip, index, name, media_dir, budget);
-    if (!stored) return fail(stored.error());
-    result.media.push_back({std::move(name), std::move(*stored)});
-    return {};
-  });
-  if (!walked) return fail(walked.error());
+  if (auto placed = place_media(opened->zip, *dir, budget, result.media); !placed) {
+    remove_created(result.media, *dir);
+    return fail(placed.error());
+  }
   return result;
+}
+
+void remove_placed_media(const std::vector<PlacedMediaFile>& media, const std::filesystem::path& media_dir) {
+  if (auto dir = MediaDirectory::open(media_dir)) remove_created(media, *dir);
 }
 
 std::string rewrite_media_references(std::string_view text, const std::vector<PlacedMediaFile>& media) {

@@ -15,7 +15,8 @@ inline constexpr std::uint64_t kMaxTravikArchiveBytes = 268435456;
 inline constexpr std::uint64_t kMaxTravikEntries = 20000;
 inline constexpr std::uint64_t kMaxTravikEntryBytes = 67108864;
 inline constexpr std::uint64_t kMaxTravikMediaEntries = 10000;
-// All entries together, decompressed: the media come back in memory.
+// All entries together, decompressed, whether they come back in memory or
+// stream to disk.
 inline constexpr std::uint64_t kMaxTravikDecompressedBytes = 536870912;
 
 // The content of deck.json; field order is the JSON key order.
@@ -50,6 +51,7 @@ Result<TravikImport> import_travik_file(std::string_view bytes);
 struct PlacedMediaFile {
   std::string name;         // its safe name in the archive
   std::string stored_name;  // its name in the media directory (differs when another file had the name)
+  bool created = true;      // false when an existing file with the same bytes was used
 };
 
 struct TravikDiskImport {
@@ -59,9 +61,13 @@ struct TravikDiskImport {
 
 // Like import_travik_file, with the same checks and texts, but streams every
 // media entry into `media_dir` (which must exist) without keeping it in
-// memory: never through a link, never over a different existing file.
-// Files placed before a failure stay.
+// memory: never through a link, never over a different existing file. The
+// files are flushed to disk before it returns. On a failure the files it
+// created are removed again: nothing of the archive stays.
 Result<TravikDiskImport> import_travik_file_to(std::string_view bytes, const std::filesystem::path& media_dir);
+
+// Removes the files an import created, for when what follows it fails.
+void remove_placed_media(const std::vector<PlacedMediaFile>& media, const std::filesystem::path& media_dir);
 
 // Rewrites "/media/<old>" references of card text (percent-encoded as the
 // image lines write them) to the stored names of renamed files.

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "core/packages/share_code.h"
+#include "tests/packages/io/zip_builder.h"
 #include "tests/packages/services/anki_package_builder.h"
 #include "tests/support/facade_fixture.h"
 #include "tests/support/plugins/scripted_plugin.h"
@@ -239,6 +240,20 @@ TEST_F(PackageOperationsTest, ArchiveThereAndBack) {
   auto broken = db_->share_import_file("PK\x03\x04 not really", "u2");
   ASSERT_FALSE(broken.has_value());
   EXPECT_TRUE(broken.error().message().starts_with("Invalid .travik ZIP file: ")) << broken.error().message();
+}
+
+TEST_F(PackageOperationsTest, ArchiveOverItsLimitsLeavesNothing) {
+  auto bomb = testing::deflated_entry("media/big.bin", std::string(67108865, '\0'));
+  bomb.size = 1;
+  std::string bytes = testing::build_zip(
+      {testing::stored_entry("deck.json", R"({"version":"1.0","deck_name":"Bomb","deck_description":"",)"
+                                          R"("cards":[],"media_files":[]})"),
+       testing::stored_entry("media/first.png", "placed before the limit"), bomb});
+  auto imported = db_->share_import_file(bytes, "u2");
+  ASSERT_FALSE(imported.has_value());
+  EXPECT_EQ(imported.error().message(), "big.bin exceeds the maximum allowed size of 67108864 bytes");
+  EXPECT_TRUE(!fs::exists(db_->media_dir()) || fs::is_empty(db_->media_dir()));
+  EXPECT_EQ(text("SELECT CAST(COUNT(*) AS TEXT) FROM decks WHERE user_id = 'u2'"), "0");
 }
 
 TEST_F(PackageOperationsTest, BackupIsACompleteCopy) {

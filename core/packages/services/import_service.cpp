@@ -41,7 +41,7 @@ void import_notes(ImportContext& context, ImportProgressSink* progress) {
 // and every insert that fires a trigger keeps a statement journal: with the
 // default settings the cache spills and the journal goes to a temporary
 // file, each costing a write per page. Both stay in memory for the length
-// of the import (the cache at most 64 MiB), and go back to the usual
+// of the import (the cache at most 128 MiB), and go back to the usual
 // settings afterwards. Failing to change them only costs speed.
 constexpr std::int64_t kImportCacheKiB = 131072;
 constexpr std::int64_t kTempStoreMemory = 2;

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <map>
 
-#include "core/packages/media_names.h"
-#include "core/packages/media_writer.h"
 #include "core/packages/share_code.h"
 #include "core/packages/services/imported_schedule.h"
 #include "core/packages/services/shared_html.h"
@@ -79,22 +77,11 @@ Card card_from_share(const ShareCard& shared, const std::string& deck_id, const 
   return card;
 }
 
-// Writes the archive's media files; returns the names that had to change.
-Result<std::map<std::string, std::string>> write_archive_media(const TravikImport& archive,
-                                                               const std::filesystem::path& media_dir) {
-  std::error_code error;
-  std::filesystem::create_directories(media_dir, error);
-  if (error) return fail(TravikError::internal(fmt::format("Failed to create media directory: {}", error.message())));
+// The files that arrived under another name than the archive's.
+std::map<std::string, std::string> renamed_media(const std::vector<PlacedMediaFile>& media) {
   std::map<std::string, std::string> renames;
-  for (const TravikMediaFile& file : archive.media) {
-    auto name = safe_media_name(file.name);
-    if (!name) continue;
-    auto written = write_media_file(media_dir, *name, file.bytes);
-    if (!written) {
-      return fail(TravikError::internal(
-          fmt::format("Failed to write media file {}: {}", file.name, written.error().message())));
-    }
-    if (*written != *name) renames[*name] = *written;
+  for (const PlacedMediaFile& file : media) {
+    if (file.stored_name != file.name) renames[file.name] = file.stored_name;
   }
   return renames;
 }
@@ -135,17 +122,31 @@ Result<std::string> SharingService::import_from_share_code(std::string_view code
 
 Result<std::string> SharingService::import_travik_file(std::string_view file_bytes, const std::string& user_id,
                                                        const std::filesystem::path& media_dir) const {
-  auto archive = packages::import_travik_file(file_bytes);
-  if (!archive) return fail(archive.error());
-  return import_travik_archive(*archive, user_id, media_dir);
+  auto imported = import_archive(file_bytes, user_id, media_dir);
+  if (!imported) return fail(imported.error());
+  return std::move(imported->deck_id);
 }
 
-Result<std::string> SharingService::import_travik_archive(const TravikImport& archive, const std::string& user_id,
-                                                          const std::filesystem::path& media_dir) const {
-  auto renames = write_archive_media(archive, media_dir);
-  if (!renames) return fail(renames.error());
+Result<ImportedArchive> SharingService::import_archive(std::string_view file_bytes, const std::string& user_id,
+                                                       const std::filesystem::path& media_dir) const {
+  std::error_code error;
+  std::filesystem::create_directories(media_dir, error);
+  if (error) return fail(TravikError::internal(fmt::format("Failed to create media directory: {}", error.message())));
+  // One pass over the archive: the media stream to disk as they are read.
+  auto archive = import_travik_file_to(file_bytes, media_dir);
+  if (!archive) return fail(archive.error());
+  auto deck_id = create_archive_deck(*archive, user_id);
+  if (!deck_id) {
+    remove_placed_media(archive->media, media_dir);
+    return fail(deck_id.error());
+  }
+  return ImportedArchive{std::move(*deck_id), archive->deck.deck_name, archive->deck.cards.size()};
+}
+
+Result<std::string> SharingService::create_archive_deck(const TravikDiskImport& archive,
+                                                        const std::string& user_id) const {
   SharePayload payload{archive.deck.deck_name, archive.deck.deck_description, archive.deck.cards};
-  return create_deck(payload, user_id, *renames);
+  return create_deck(payload, user_id, renamed_media(archive.media));
 }
 
 Result<std::string> SharingService::create_deck_from_share(const SharePayload& payload,

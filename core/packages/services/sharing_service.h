@@ -17,6 +17,12 @@ namespace travik::packages {
 
 inline constexpr const char* kTravikFormatVersion = "1.0";
 
+struct ImportedArchive {
+  std::string deck_id;
+  std::string deck_name;
+  std::size_t card_count = 0;
+};
+
 struct ShareCodeResult {
   std::string share_code;
   bool fits_in_qr = false;
@@ -37,16 +43,18 @@ class SharingService {
   // Decodes the code and creates the deck. Returns the new deck's id.
   Result<std::string> import_from_share_code(std::string_view code, const std::string& user_id) const;
 
-  // Reads the archive, writes its media files, creates the deck.
+  // Reads the archive once, streaming its media files into `media_dir`
+  // (created when missing), and creates the deck. Media files never replace
+  // a different file: one whose name is taken gets a free name, and the
+  // cards' references follow it. When anything fails, the media files this
+  // call created are removed again. Returns the new deck's id.
   Result<std::string> import_travik_file(std::string_view file_bytes, const std::string& user_id,
                                          const std::filesystem::path& media_dir) const;
 
-  // The same for an archive that was already read (so a caller that needs
-  // its contents decodes it once). Media files never replace a different
-  // file: one whose name is taken gets a free name, and the cards'
-  // references follow it.
-  Result<std::string> import_travik_archive(const TravikImport& archive, const std::string& user_id,
-                                            const std::filesystem::path& media_dir) const;
+  // The same, also giving the deck's name and card count as the archive
+  // states them.
+  Result<ImportedArchive> import_archive(std::string_view file_bytes, const std::string& user_id,
+                                         const std::filesystem::path& media_dir) const;
 
   // A new top-level deck with one card per shared card, in one transaction.
   // Card sides are cleaned with sanitize_shared_html; scheduling values this
@@ -56,6 +64,7 @@ class SharingService {
  private:
   Result<std::string> create_deck(const SharePayload& payload, const std::string& user_id,
                                   const std::map<std::string, std::string>& media_renames) const;
+  Result<std::string> create_archive_deck(const TravikDiskImport& archive, const std::string& user_id) const;
 
   store::Connection conn_;
 };

@@ -190,6 +190,22 @@ TEST(TravikArchive, StreamingKeepsTheLimits) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
+TEST(TravikArchive, ALimitBrokenLateTakesBackWhatTheArchivePlaced) {
+  testing::TempDir dir;
+  write_file(dir.path() / "same.png", "same");  // an identical file the archive reuses: it stays
+  auto bomb = testing::deflated_entry("media/big.bin", std::string(67108865, '\0'));
+  bomb.size = 1;
+  auto imported = import_travik_file_to(build_zip({stored_entry("deck.json", kDeckJson),
+                                                   stored_entry("media/new.png", "new"),
+                                                   stored_entry("media/same.png", "same"), bomb}),
+                                        dir.path());
+  ASSERT_FALSE(imported.has_value());
+  EXPECT_EQ(imported.error().message(), "big.bin exceeds the maximum allowed size of 67108864 bytes");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"same.png"});
+}
+
 TEST(TravikArchive, SizeAndCountLimits) {
   std::string huge(kMaxTravikArchiveBytes + 1, '\0');
   EXPECT_EQ(import_travik_file(huge).error().message(),

@@ -13,6 +13,7 @@
 #include "core/packages/services/shared_media.h"
 #include "core/packages/services/sharing_service.h"
 #include "core/packages/travik_archive.h"
+#include "core/packages/zip_writer.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
 #include "core/store/types/uuid.h"
@@ -22,6 +23,24 @@ namespace travik::packages {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A .travik archive of one card per front and the given media entries.
+std::string archive_bytes(const std::vector<std::string>& fronts,
+                          const std::vector<std::pair<std::string, std::string>>& media) {
+  TravikExport deck{"1.0", "Arrived", "", {}, {}};
+  for (const auto& front : fronts) deck.cards.push_back(ShareCard{"basic", front, "back", 2.5, 0, "new", "", 0, 0});
+  auto zip = ZipWriter::create(1700000000);
+  EXPECT_TRUE(zip && zip->add("deck.json", travik_export_json(deck)));
+  for (const auto& [name, bytes] : media) EXPECT_TRUE(zip->add("media/" + name, bytes));
+  return zip->finish().value_or("");
+}
+
+std::vector<std::string> files_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -194,17 +213,45 @@ TEST_F(SharingServiceTest, ArchiveMediaNeverReplaceAnotherFile) {
 }
 
 TEST_F(SharingServiceTest, HostileArchiveEntriesAndLinks) {
-  TravikImport archive;
-  archive.deck = TravikExport{"1.0", "Evil", "", {}, {}};
-  archive.media = {{"x.png", "X"}};
   fs::path target = dir_.path() / "outside.png";
   std::ofstream(target, std::ios::binary) << "KEEP";
   fs::path linked = dir_.path() / "linked";
   fs::create_directories(linked);
   fs::create_symlink(target, linked / "x.png");
-  auto imported = service().import_travik_archive(archive, "u2", linked);
+  auto imported = service().import_travik_file(archive_bytes({}, {{"x.png", "X"}, {"../up.png", "U"}}), "u2", linked);
   ASSERT_TRUE(imported.has_value()) << imported.error().display();
   EXPECT_EQ(read_file(target), "KEEP");  // never written through the link
+  EXPECT_EQ(read_file(linked / "x-1.png"), "X");
+  EXPECT_EQ(read_file(linked / "up.png"), "U");
+  EXPECT_FALSE(fs::exists(dir_.path() / "up.png"));
+}
+
+TEST_F(SharingServiceTest, LargeMediaArriveWhole) {
+  std::string big(24 << 20, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 2654435761u) >> 13);
+  std::string bytes = archive_bytes({"![image](/media/big.bin)"}, {{"big.bin", big}, {"small.png", "S"}});
+  fs::path fresh = dir_.path() / "fresh" / "media";  // created by the import
+  auto imported = service().import_archive(bytes, "u2", fresh);
+  ASSERT_TRUE(imported.has_value()) << imported.error().display();
+  EXPECT_EQ(imported->deck_name, "Arrived");
+  EXPECT_EQ(imported->card_count, 1u);
+  EXPECT_EQ(files_in(fresh), (std::vector<std::string>{"big.bin", "small.png"}));
+  EXPECT_TRUE(read_file(fresh / "big.bin") == big);
+  EXPECT_EQ(cards_of(imported->deck_id).at(0).front_content, "![image](/media/big.bin)");
+}
+
+TEST_F(SharingServiceTest, AFailedDeckTakesBackItsMedia) {
+  std::ofstream(media() / "same.png", std::ios::binary) << "same";  // reused, so it stays
+  ASSERT_TRUE(conn().execute_batch("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.cards "
+                                   "BEGIN SELECT RAISE(ABORT, 'no cards today'); END")
+                  .has_value());
+  std::string bytes = archive_bytes({"a"}, {{"new.png", "new"}, {"same.png", "same"}});
+  auto imported = service().import_travik_file(bytes, "u2", media());
+  ASSERT_FALSE(imported.has_value());
+  EXPECT_EQ(imported.error().message(), "no cards today");
+  EXPECT_EQ(files_in(media()), std::vector<std::string>{"same.png"});
+  auto decks = conn().prepare("SELECT COUNT(*) FROM decks WHERE user_id = 'u2'");
+  EXPECT_EQ(decks->scalar_int64().value_or(-1), 0);
 }
 
 TEST_F(SharingServiceTest, SharedTextIsSanitised) {
