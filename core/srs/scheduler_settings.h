@@ -18,7 +18,8 @@ class SchedulerSettings {
   // Reads the weights through parse_params (its Serialization error is the
   // only failure) and the step lists, each falling back to [1, 10] when it
   // is not a JSON array of numbers. The other values are copied as they are:
-  // bounds that contradict each other are refused when an answer needs them.
+  // a min_interval above max_interval is refused by schedule_review, after
+  // its checks of the times and the card state, as with the stored texts.
   static Result<SchedulerSettings> read(const UserPreferences& preferences);
 
   const Weights& weights() const { return weights_; }
