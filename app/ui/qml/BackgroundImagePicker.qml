@@ -52,8 +52,21 @@ Column {
                 anchors.fill: parent
                 radius: 10
                 color: Qt.rgba(1, 1, 1, 0.04)
-                border.width: 1
-                border.color: Qt.rgba(1, 1, 1, 0.15)
+            }
+            // Dashed outline, 4 on and 4 off.
+            Canvas {
+                anchors.fill: parent
+                onWidthChanged: requestPaint()
+                onPaint: {
+                    const ctx = getContext("2d")
+                    ctx.reset()
+                    ctx.strokeStyle = Qt.rgba(1, 1, 1, 0.15)
+                    ctx.lineWidth = 1
+                    ctx.setLineDash([4, 4])
+                    ctx.beginPath()
+                    ctx.roundedRect(0.5, 0.5, width - 1, height - 1, 10, 10)
+                    ctx.stroke()
+                }
             }
             Column {
                 anchors.centerIn: parent

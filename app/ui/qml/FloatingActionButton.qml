@@ -3,7 +3,8 @@ import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
 import Travik.UI
 
-// A 56-point violet circular button; announces "Quick Add".
+// A 56-point violet circular button; announces "Quick Add". Its action is
+// the clicked signal.
 T.AbstractButton {
     id: root
     property string systemImage: "plus"
@@ -30,16 +31,17 @@ T.AbstractButton {
             cornerRadius: width / 2 + 4
             color: Qt.rgba(0, 0, 0, 0.3)
         }
+        GradientFill {
+            anchors.fill: parent
+            radius: width / 2
+            colors: ["#8b7cf6", "#6366f1"]
+        }
         Rectangle {
             anchors.fill: parent
             radius: width / 2
+            color: "transparent"
             border.width: 1
             border.color: Qt.rgba(1, 1, 1, 0.15)
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: "#8b7cf6" }
-                GradientStop { position: 1; color: "#6366f1" }
-            }
         }
     }
     contentItem: SymbolIcon { name: root.systemImage; size: 24; bold: true; color: "white" }

@@ -33,10 +33,9 @@ Item {
         anchors.centerIn: parent
         spacing: 6
         SymbolIcon { name: "diamond.fill"; size: 12; bold: true; color: TravikColor.purple; anchors.verticalCenter: parent.verticalCenter }
-        Text {
+        RollingNumber {
             anchors.verticalCenter: parent.verticalCenter
-            text: root.gems
-            textFormat: Text.PlainText
+            value: root.gems
             font: TravikFont.label13Bold
             color: TravikColor.textPrimary
         }

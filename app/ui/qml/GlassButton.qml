@@ -14,14 +14,19 @@ T.AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: text
 
-    background: Rectangle {
-        radius: 10
-        border.width: 1
-        border.color: Qt.rgba(1, 1, 1, 0.15)
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: root.color }
-            GradientStop { position: 1; color: Qt.rgba(root.color.r, root.color.g, root.color.b, 0.8) }
+    // The colour fading to 0.8 from the top-leading to the bottom-trailing corner.
+    background: Item {
+        GradientFill {
+            anchors.fill: parent
+            radius: 10
+            colors: [root.color, Qt.rgba(root.color.r, root.color.g, root.color.b, 0.8)]
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 10
+            color: "transparent"
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.15)
         }
     }
     contentItem: Text {

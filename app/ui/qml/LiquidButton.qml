@@ -59,17 +59,17 @@ T.AbstractButton {
                  : root.variant === "outline" ? Qt.rgba(1, 1, 1, 0.05)
                  : root.variant === "primary" ? "transparent"
                  : Qt.rgba(0x8b / 255, 0x7c / 255, 0xf6 / 255, 0.35)
-            gradient: root.variant === "primary" ? primaryGradient : null
             border.width: root.variant === "primary" ? 0 : 1
             border.color: root.isRating ? Qt.rgba(root.rating.r, root.rating.g, root.rating.b, 0.3)
                         : root.variant === "outline" ? Qt.rgba(0xa7 / 255, 0x8b / 255, 0xfa / 255, 0.3)
                         : Qt.rgba(1, 1, 1, 0.15)
-            Gradient {
-                id: primaryGradient
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: "#8b7cf6" }
-                GradientStop { position: 1; color: "#6366f1" }
-            }
+        }
+        // Primary: violet to indigo from the top-leading to the bottom-trailing corner.
+        GradientFill {
+            anchors.fill: parent
+            visible: root.variant === "primary"
+            radius: root.shapeRadius
+            colors: ["#8b7cf6", "#6366f1"]
         }
         // Pointer light following the pointer.
         RadialGlow {
@@ -125,6 +125,8 @@ T.AbstractButton {
     topPadding: 12
     bottomPadding: 12
 
-    layer.enabled: !enabled
+    // The software scene graph has no shader effects: there the disabled
+    // button is only dimmed.
+    layer.enabled: !enabled && GraphicsInfo.api !== GraphicsInfo.Software
     layer.effect: Desaturate { desaturation: TravikColor.disabledDesaturation }
 }

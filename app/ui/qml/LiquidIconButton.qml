@@ -72,6 +72,6 @@ T.AbstractButton {
         color: TravikColor.textPrimary
     }
 
-    layer.enabled: !enabled
+    layer.enabled: !enabled && GraphicsInfo.api !== GraphicsInfo.Software
     layer.effect: Desaturate { desaturation: TravikColor.disabledDesaturation }
 }

@@ -51,7 +51,10 @@ Item {
         width: 4 * root.size
         height: 4 * root.size
         radius: (0.9 * root.glow + 1.5) * root.size
-        glowColor: Qt.rgba(0xf9 / 255, 0x73 / 255, 0x16 / 255, Math.min(1, 0.42 * root.glow))
+        stops: [
+            { position: 0, color: Qt.rgba(0xf9 / 255, 0x73 / 255, 0x16 / 255, Math.min(1, 0.42 * root.glow)) },
+            { position: 0.5, color: Qt.rgba(0xfb / 255, 0xbf / 255, 0x24 / 255, Math.min(1, 0.16 * root.glow)) },
+            { position: 1, color: "transparent" }]
     }
 
     Repeater {
@@ -72,18 +75,44 @@ Item {
         }
     }
 
-    SymbolIcon {
-        id: glyph
+    // The glyph filled with the tier's colours top to bottom (solid with
+    // reduce transparency), casting an orange shadow by the flame's light,
+    // and stretched about the middle of its base by the flicker. Drawn on a
+    // canvas so that every scene-graph backend shows it.
+    Canvas {
+        id: flameGlyph
         anchors.centerIn: parent
-        name: "flame.fill"
-        size: root.size
-        bold: true
-        color: root.reduceTransparency ? (root.dormant ? "#97a8be" : "orange") : root.style.gradient[0]
+        width: 2 * root.size
+        height: 2 * root.size
+        readonly property string glyph: TravikSymbols.glyph("flame.fill")
+        readonly property real shadowOpacity: root.reduceTransparency ? 0 : 0.55 * root.intensity
+        readonly property var fill: root.reduceTransparency ? [root.dormant ? "#97a8be" : "orange"]
+                                                            : root.style.gradient
+        onFillChanged: requestPaint()
+        onShadowOpacityChanged: requestPaint()
+        onWidthChanged: requestPaint()
         transform: Scale {
-            origin.x: glyph.width / 2
-            origin.y: glyph.height
+            origin.x: flameGlyph.width / 2
+            origin.y: flameGlyph.height / 2 + root.size / 2
             xScale: 1 - 0.5 * (root.flicker - 1)
             yScale: root.flicker
+        }
+        onPaint: {
+            const ctx = getContext("2d")
+            ctx.reset()
+            const top = height / 2 - root.size / 2
+            const g = ctx.createLinearGradient(0, top, 0, top + root.size)
+            for (let i = 0; i < fill.length; ++i)
+                g.addColorStop(fill.length > 1 ? i / (fill.length - 1) : 0, fill[i])
+            ctx.font = "bold " + Math.round(root.size) + "px '" + TravikSymbols.fontFamily + "'"
+            ctx.textAlign = "center"
+            ctx.textBaseline = "middle"
+            ctx.fillStyle = g
+            if (shadowOpacity > 0) {
+                ctx.shadowColor = Qt.rgba(0xf9 / 255, 0x73 / 255, 0x16 / 255, shadowOpacity)
+                ctx.shadowBlur = 0.25 * root.size
+            }
+            ctx.fillText(glyph, width / 2, height / 2)
         }
     }
 }

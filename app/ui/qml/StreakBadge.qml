@@ -62,10 +62,9 @@ Item {
             atRisk: root.atRisk
             igniteToken: root.igniteToken
         }
-        Text {
+        RollingNumber {
             anchors.verticalCenter: parent.verticalCenter
-            text: root.streak
-            textFormat: Text.PlainText
+            value: root.streak
             font: TravikFont.label13Bold
             color: TravikColor.textPrimary
         }

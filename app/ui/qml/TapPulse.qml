@@ -25,7 +25,9 @@ Item {
     Item {
         id: holder
         anchors.fill: parent
-        layer.enabled: true
+        // Rounded clipping needs shader effects, which the software scene
+        // graph lacks; there the content keeps its own corners.
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         layer.effect: OpacityMask { maskSource: Rectangle { width: holder.width; height: holder.height; radius: 20 } }
     }
     SequentialAnimation {

@@ -44,6 +44,7 @@ TestCase {
                 data: [{ id: "a", date: new Date(2026, 2, 5), count: 12 }, { id: "b", date: new Date(2026, 2, 7), count: 0 }] } },
             { tag: "TravikBarChart", props: { width: 300, data: [], dateRange: { from: new Date(2026, 0, 1), to: new Date(2026, 0, 30) } } },
             { tag: "TravikBarChart", props: { width: 300, data: [TravikCharts.dailyReviewStat("d", new Date(2026, 2, 5), 4, 2.5)] } },
+            { tag: "RollingNumber", props: { value: 9 } },
             { tag: "AnimatedLoopBackground", props: { width: 200, height: 120, preset: "mosaic" } },
             { tag: "BackgroundPreview", props: { width: 120, height: 72, preset: "aurora_live", showLiveBadge: true } },
             { tag: "RootBackgroundView", props: { width: 400, height: 300 } },
@@ -67,6 +68,32 @@ TestCase {
         const item = createTemporaryObject(component, testCase, data.props)
         verify(item !== null, data.tag)
         wait(80)
+    }
+
+    function test_badges_roll_their_numbers() {
+        const gems = createTemporaryObject(Qt.createComponent("qrc:/qt/qml/Travik/UI/GemBadge.qml"), testCase, { gems: 9 })
+        gems.gems = 10
+        compare(gems.Accessible.name, "Gems: 10")
+        const streak = createTemporaryObject(Qt.createComponent("qrc:/qt/qml/Travik/UI/StreakBadge.qml"), testCase, { streak: 4 })
+        compare(streak.igniteToken, 0)
+        streak.streak = 5
+        compare(streak.igniteToken, 1)
+        streak.streak = 0
+        compare(streak.igniteToken, 1)
+        compare(streak.Accessible.name, "No streak yet")
+        streak.streak = 30
+        compare(streak.Accessible.name, "Streak: 30 days, Blaze tier")
+        wait(450)
+    }
+
+    function test_floating_action_button_announces_quick_add_and_clicks() {
+        let ran = 0
+        const button = createTemporaryObject(Qt.createComponent("qrc:/qt/qml/Travik/UI/FloatingActionButton.qml"),
+                                             testCase, { systemImage: "sparkles" })
+        button.clicked.connect(() => ran += 1)
+        compare(button.Accessible.name, "Quick Add")
+        mouseClick(button)
+        compare(ran, 1)
     }
 
     function test_bar_chart_reads_out_days_and_reviews() {
