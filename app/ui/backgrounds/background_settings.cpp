@@ -136,8 +136,7 @@ void BackgroundSettings::importImage(const QUrl& file) {
         "Could not decode this image. Supported formats: JPEG, PNG, HEIC, WebP, TIFF, GIF, BMP."));
     return;
   }
-  importing_ = true;
-  emit importingChanged();
+  if (pending_imports_++ == 0) emit importingChanged();
   const QString source = file.toLocalFile();
   const QString root = data_root_;
   QPointer<BackgroundSettings> self(this);
@@ -153,8 +152,9 @@ void BackgroundSettings::importImage(const QUrl& file) {
 }
 
 void BackgroundSettings::finishImport(const QString& path, const QString& error) {
-  importing_ = imports_.activeThreadCount() > 0;
-  emit importingChanged();
+  // Counted here rather than from the pool, whose worker may still be
+  // winding down when this arrives.
+  if (--pending_imports_ == 0) emit importingChanged();
   if (!error.isEmpty()) {
     setPickerError(error);
     return;

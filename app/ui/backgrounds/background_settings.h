@@ -47,7 +47,7 @@ class BackgroundSettings : public QObject {
   QString content() const;
   QString effectivePreset() const;
   QString pickerError() const { return picker_error_; }
-  bool importing() const { return importing_; }
+  bool importing() const { return pending_imports_ > 0; }
   QVariantList presets() const;
   QString dataRoot() const { return data_root_; }
   void setDataRoot(const QString& root);
@@ -87,7 +87,7 @@ class BackgroundSettings : public QObject {
 
   QSettings settings_;
   QString picker_error_;
-  bool importing_ = false;
+  int pending_imports_ = 0;
   QString data_root_;
   QStringList loop_video_dirs_;
   // One worker: imports run one after another, so a later import never

@@ -1,0 +1,149 @@
+#include "app/ui/backgrounds/background_settings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace travik::ui {
+namespace {
+
+const QString kDecodeMessage =
+    "Could not decode this image. Supported formats: JPEG, PNG, HEIC, WebP, TIFF, GIF, BMP.";
+
+class BackgroundSettingsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "background_settings_test";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    QCoreApplication::setOrganizationName("travik-tests");
+    QCoreApplication::setApplicationName("background-settings");
+  }
+
+  void SetUp() override {
+    // Every test starts from empty stored settings of its own.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
+    settings_ = std::make_unique<BackgroundSettings>();
+    settings_->setDataRoot(data_.path());
+  }
+
+  QString write_png(const QString& name) {
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString path = sources_.filePath(name);
+    EXPECT_TRUE(image.save(path, "PNG"));
+    return path;
+  }
+
+  QString write_text(const QString& name) {
+    const QString path = sources_.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("plain text");
+    return path;
+  }
+
+  // Imports and waits for the result to land on this thread.
+  void import(const QString& path) {
+    QSignalSpy importing(settings_.get(), &BackgroundSettings::importingChanged);
+    settings_->importImage(QUrl::fromLocalFile(path));
+    while (settings_->importing()) ASSERT_TRUE(importing.wait(5000));
+  }
+
+  QTemporaryDir config_;
+  QTemporaryDir data_;
+  QTemporaryDir sources_;
+  std::unique_ptr<BackgroundSettings> settings_;
+};
+
+TEST_F(BackgroundSettingsTest, DefaultsDrawInkIndigoAndAnUnknownStoredTextStaysStored) {
+  EXPECT_EQ(settings_->presetRaw(), "ink_indigo");
+  EXPECT_EQ(settings_->content(), "preset");
+  EXPECT_TRUE(settings_->isPresetSelected("ink_indigo"));
+
+  settings_->selectPreset("JET_BLACK");
+  EXPECT_EQ(settings_->effectivePreset(), "ink_indigo");
+  EXPECT_EQ(settings_->presetRaw(), "JET_BLACK");
+}
+
+TEST_F(BackgroundSettingsTest, TransparentKeepsThePresetAndShowsNothingOnlyAfterOnboarding) {
+  settings_->selectPreset("jet_black");
+  settings_->selectTransparent();
+  EXPECT_TRUE(settings_->isTransparentSelected());
+  EXPECT_FALSE(settings_->isPresetSelected("jet_black"));
+  EXPECT_EQ(settings_->presetRaw(), "jet_black");
+  EXPECT_EQ(settings_->content(), "preset");  // onboarding not yet complete
+
+  settings_->setOnboardingCompleted(true);
+  EXPECT_EQ(settings_->content(), "nothing");
+
+  settings_->selectPreset("mosaic");
+  EXPECT_FALSE(settings_->transparentWindow());
+  EXPECT_TRUE(settings_->isPresetSelected("mosaic"));
+}
+
+TEST_F(BackgroundSettingsTest, ImportSetsTheImageAndSwitchesTransparencyOff) {
+  settings_->setOnboardingCompleted(true);
+  settings_->selectPreset("blueprint");
+  settings_->selectTransparent();
+
+  import(write_png("holiday.PNG"));
+
+  EXPECT_EQ(settings_->customPath(), QDir(data_.path()).filePath("Travik/background.png"));
+  EXPECT_FALSE(settings_->transparentWindow());
+  EXPECT_EQ(settings_->presetRaw(), "blueprint");
+  EXPECT_EQ(settings_->content(), "customImage");
+  EXPECT_FALSE(settings_->isPresetSelected("blueprint"));
+  EXPECT_FALSE(settings_->isTransparentSelected());
+  EXPECT_EQ(settings_->pickerError(), "");
+
+  settings_->clearCustomImage();
+  EXPECT_TRUE(settings_->isPresetSelected("blueprint"));
+  // The copy stays until the next import replaces it.
+  EXPECT_TRUE(QFile::exists(QDir(data_.path()).filePath("Travik/background.png")));
+}
+
+TEST_F(BackgroundSettingsTest, TransparentTileClearsACustomImage) {
+  settings_->setOnboardingCompleted(true);
+  import(write_png("photo.png"));
+  ASSERT_FALSE(settings_->customPath().isEmpty());
+
+  settings_->selectTransparent();
+  EXPECT_EQ(settings_->customPath(), "");
+  EXPECT_EQ(settings_->content(), "nothing");
+}
+
+TEST_F(BackgroundSettingsTest, AFailedImportReportsAndChangesNoSetting) {
+  settings_->selectPreset("stipple");
+  import(write_text("notes.jpg"));
+  EXPECT_EQ(settings_->pickerError(), kDecodeMessage);
+  EXPECT_EQ(settings_->customPath(), "");
+  EXPECT_TRUE(settings_->isPresetSelected("stipple"));
+
+  // Choosing a preset keeps the message; clearing the custom image drops it.
+  settings_->selectPreset("halftone");
+  EXPECT_EQ(settings_->pickerError(), kDecodeMessage);
+  settings_->clearCustomImage();
+  EXPECT_EQ(settings_->pickerError(), "");
+}
+
+TEST_F(BackgroundSettingsTest, LiveVideosAndFallbacksByRawValue) {
+  EXPECT_EQ(settings_->presetKind("aurora_live"), "live");
+  EXPECT_EQ(settings_->staticFallback("aurora_live"), "ink_indigo");
+  EXPECT_EQ(settings_->staticFallback("no_such_preset"), "ink_indigo");
+  settings_->setLoopVideoDirs({sources_.path()});
+  EXPECT_TRUE(settings_->loopVideoUrl("aurora_live").isEmpty());
+  write_text("aurora-loop-1920x1080.mp4");
+  EXPECT_EQ(settings_->loopVideoUrl("aurora_live"),
+            QUrl::fromLocalFile(sources_.filePath("aurora-loop-1920x1080.mp4")));
+  EXPECT_TRUE(settings_->loopVideoUrl("inkIndigo").isEmpty());
+}
+
+}  // namespace
+}  // namespace travik::ui
