@@ -8,7 +8,7 @@
 namespace travik::ui {
 
 int TravikWorking::currentTier(const QVariantList& tiers, double elapsedSeconds) const {
-  std::vector<NarrationTier> parsed;
+  std::vector<WorkingNarration::Tier> parsed;
   parsed.reserve(static_cast<std::size_t>(tiers.size()));
   for (const QVariant& tier : tiers) {
     const QVariantMap map = tier.toMap();

@@ -6,7 +6,7 @@
 
 namespace travik::ui {
 
-std::optional<std::size_t> current_narration_tier(std::span<const NarrationTier> tiers,
+std::optional<std::size_t> current_narration_tier(std::span<const WorkingNarration::Tier> tiers,
                                                   double elapsed_seconds) {
   for (std::size_t i = tiers.size(); i-- > 0;) {
     if (tiers[i].after <= elapsed_seconds) return i;

@@ -6,17 +6,21 @@
 
 namespace travik::ui {
 
-// One time tier of a long job's narration line.
-struct NarrationTier {
-  double after = 0;  // seconds elapsed from which the text shows
-  std::string text;
-  bool isWarning = false;
-  friend bool operator==(const NarrationTier&, const NarrationTier&) = default;
+// The narration of a long job: a line whose text changes as the job takes
+// longer, one time tier after another.
+struct WorkingNarration {
+  // One time tier of the narration line.
+  struct Tier {
+    double after = 0;  // seconds elapsed from which the text shows
+    std::string text;
+    bool isWarning = false;
+    friend bool operator==(const Tier&, const Tier&) = default;
+  };
 };
 
 // Index of the tier to show: scanning from the last tier back, the first
 // whose threshold is reached. None when no tier qualifies.
-std::optional<std::size_t> current_narration_tier(std::span<const NarrationTier> tiers,
+std::optional<std::size_t> current_narration_tier(std::span<const WorkingNarration::Tier> tiers,
                                                   double elapsed_seconds);
 
 // "59s", "1m 0s", "62m 5s": whole seconds, no hours, no leading zeros.

@@ -7,17 +7,17 @@ namespace travik::ui {
 namespace {
 
 TEST(WorkingNarration, TierTakesOverExactlyAtItsThreshold) {
-  const std::vector<NarrationTier> tiers{{0, "A", false}, {8, "B", false}, {20, "C", true}};
+  const std::vector<WorkingNarration::Tier> tiers{{0, "A", false}, {8, "B", false}, {20, "C", true}};
   const std::pair<double, std::optional<std::size_t>> cases[] = {
       {7.99, 0}, {8, 1}, {19.9, 1}, {20, 2}, {500, 2}, {-1, std::nullopt}};
   for (const auto& [elapsed, expected] : cases) EXPECT_EQ(current_narration_tier(tiers, elapsed), expected) << elapsed;
 }
 
 TEST(WorkingNarration, NoTierBeforeTheFirstAndScanFromTheEndForUnsortedLists) {
-  const std::vector<NarrationTier> late{{5, "later", false}};
+  const std::vector<WorkingNarration::Tier> late{{5, "later", false}};
   EXPECT_FALSE(current_narration_tier(late, 2).has_value());
   EXPECT_FALSE(current_narration_tier({}, 2).has_value());
-  const std::vector<NarrationTier> unsorted{{10, "X", false}, {0, "Y", false}};
+  const std::vector<WorkingNarration::Tier> unsorted{{10, "X", false}, {0, "Y", false}};
   EXPECT_EQ(current_narration_tier(unsorted, 15), 1u);
 }
 
