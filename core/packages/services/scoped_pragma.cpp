@@ -26,9 +26,22 @@ Status write_pragma(store::Connection conn, ScopedPragma::Name name, std::int64_
   return conn.execute_batch(fmt::format("PRAGMA {} = {}", pragma_name(name), value));
 }
 
+Result<bool> has_temporary_objects(store::Connection conn) {
+  auto st = conn.prepare("SELECT COUNT(*) FROM sqlite_temp_schema");
+  if (!st) return fail(st.error());
+  auto count = st->scalar_int64();
+  if (!count) return fail(count.error());
+  return *count > 0;
+}
+
 }  // namespace
 
 Result<ScopedPragma> ScopedPragma::set(store::Connection conn, Name name, std::int64_t value) {
+  if (name == Name::TempStore) {
+    auto temporary = has_temporary_objects(conn);
+    if (!temporary) return fail(temporary.error());
+    if (*temporary) return fail(TravikError::invalid_input("The connection has temporary tables or triggers"));
+  }
   auto previous = read_pragma(conn, name);
   if (!previous) return fail(previous.error());
   if (auto written = write_pragma(conn, name, value); !written) return fail(written.error());

@@ -16,8 +16,9 @@ class ScopedPragma {
     TempStore,  // 0 default, 1 file, 2 memory
   };
 
-  // Reads the current value, then sets `value`. Must not run inside a
-  // transaction when the setting is TempStore.
+  // Reads the current value, then sets `value`. Changing TempStore drops the
+  // connection's temporary tables and triggers, so it is refused (InvalidInput)
+  // while the connection has any, and inside a transaction.
   static Result<ScopedPragma> set(store::Connection conn, Name name, std::int64_t value);
 
   ScopedPragma(ScopedPragma&& other) noexcept;
