@@ -66,6 +66,26 @@ inline std::string stamp_seconds_ago(int64_t seconds) {
   return travik::format_canonical(travik::from_unix_seconds(now - seconds));
 }
 
+// The instant of the n-th answer a write benchmark records: a millisecond
+// apart from kNow on, as answers in the application each carry their own
+// time. (Rewriting a card with the updated_at it already holds would also
+// fire the updated-at trigger, which no real answer does.)
+inline std::string answer_stamp(int64_t n) {
+  auto now = travik::to_unix_seconds(travik::CivilDateTime{kTodayDate, 12, 0, 0, 0});
+  auto stamp = travik::from_unix_seconds(now + n / 1000);
+  stamp.nanosecond = static_cast<int32_t>(n % 1000) * 1'000'000;
+  return travik::format_canonical(stamp);
+}
+
+// Drops what earlier runs on a kept collection wrote (every generated review
+// lies before kNow), so that the daily review allowance of the study queue
+// is not used up.
+inline void drop_benchmark_answers(Connection conn) {
+  auto st = must(conn.prepare("DELETE FROM reviews WHERE reviewed_at >= ?1"), "prepare cleanup");
+  st.bind(1, kNow);
+  must(st.run(), "cleanup");
+}
+
 // Lower-case pseudo-words; drawn with a skewed distribution so that a few
 // words are common and most are rare, as in real decks.
 class Words {

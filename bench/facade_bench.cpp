@@ -45,9 +45,11 @@ void submit_review(benchmark::State& state, TravikDatabase& db, const Collection
   std::uniform_int_distribution<size_t> pick(0, collection.big_deck_cards.size() - 1);
   const FfiRating ratings[] = {FfiRating::Again, FfiRating::Hard, FfiRating::Good, FfiRating::Easy};
   std::uniform_int_distribution<int> rating(0, 3);
+  int64_t answers = 0;
   for (auto _ : state) {
+    std::string now = answer_stamp(answers++);
     auto result = must_ffi(db.submit_review(collection.big_deck_cards[pick(rng)], ratings[rating(rng)], kUser,
-                                            kNow, 4200),
+                                            now, 4200),
                            "submit review");
     benchmark::DoNotOptimize(result);
   }
@@ -66,10 +68,7 @@ int main(int argc, char** argv) {
 
   auto collection = must_ffi(db.with_store([&](travik::store::Connection conn) {
     if (file.generation_seconds() == 0) {
-      // A kept collection: drop the answers earlier runs wrote "today".
-      auto st = must(conn.prepare("DELETE FROM reviews WHERE reviewed_at = ?1"), "prepare cleanup");
-      st.bind(1, kNow);
-      must(st.run(), "cleanup");
+      drop_benchmark_answers(conn);
     }
     return describe(conn);
   }), "describe");

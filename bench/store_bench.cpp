@@ -85,7 +85,9 @@ void review_writes(benchmark::State& state, Connection conn, const Collection& c
   travik::store::ReviewRepo reviews(conn);
   std::mt19937_64 rng(7);
   std::uniform_int_distribution<size_t> card(0, collection.big_deck_cards.size() - 1);
+  int64_t answers = 0;
   for (auto _ : state) {
+    std::string stamp = answer_stamp(answers++);
     Review review{.id = travik::new_uuid_v4(),
                   .card_id = collection.big_deck_cards[card(rng)],
                   .user_id = kUser,
@@ -95,7 +97,7 @@ void review_writes(benchmark::State& state, Connection conn, const Collection& c
                   .interval_before = 3,
                   .interval_after = 8,
                   .duration_ms = 4200,
-                  .reviewed_at = kNow};
+                  .reviewed_at = stamp};
     must(reviews.create(review), "review write");
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
@@ -107,14 +109,16 @@ void answer_writes(benchmark::State& state, Connection conn, const Collection& c
   travik::store::CardRepo cards(conn);
   std::mt19937_64 rng(11);
   std::uniform_int_distribution<size_t> pick(0, collection.big_deck_cards.size() - 1);
+  int64_t answers = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const std::string& card_id = collection.big_deck_cards[pick(rng)];
     Card card = must(cards.find_by_id(card_id), "load card").value();
+    std::string stamp = answer_stamp(answers++);
     state.ResumeTiming();
     card.interval += 1;
-    card.last_review = kNow;
-    card.updated_at = kNow;
+    card.last_review = stamp;
+    card.updated_at = stamp;
     must(reviews.create(Review{.id = travik::new_uuid_v4(),
                                .card_id = card_id,
                                .user_id = kUser,
@@ -124,7 +128,7 @@ void answer_writes(benchmark::State& state, Connection conn, const Collection& c
                                .interval_before = card.interval - 1,
                                .interval_after = card.interval,
                                .duration_ms = 4200,
-                               .reviewed_at = kNow}),
+                               .reviewed_at = stamp}),
          "review write");
     must(cards.update(card, kUser), "card write");
   }
@@ -137,11 +141,7 @@ void run_benchmarks(const std::string& path, double generation_seconds) {
   Connection conn = db.connection();
   const Collection collection = describe(conn);
   if (generation_seconds == 0) {
-    // A kept collection: drop the answers earlier runs wrote "today", which
-    // would otherwise use up the study queue's daily review allowance.
-    auto st = must(conn.prepare("DELETE FROM reviews WHERE reviewed_at = ?1"), "prepare cleanup");
-    st.bind(1, kNow);
-    must(st.run(), "cleanup");
+    drop_benchmark_answers(conn);
   }
   std::fprintf(stderr, "collection: %lld decks, %lld cards, %lld reviews (%s)\n",
                static_cast<long long>(count(conn, "SELECT COUNT(*) FROM decks")),

@@ -24,6 +24,7 @@ Result<Database> Database::open_with(const std::string& path, const std::vector<
   if (rc != SQLITE_OK) {
     return fail(TravikError::database(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
   }
+  database.statements_ = std::make_unique<StatementCache>(raw);
   Connection conn = database.connection();
   if (auto status = conn.execute_batch(kConnectionSettings); !status) return fail(status.error());
   if (auto status = run_migrations(conn, migrations); !status) return fail(status.error());

@@ -21,8 +21,9 @@ class Database {
   static Result<Database> open_with(const std::string& path, const std::vector<Migration>& migrations);
 
   // The connection is lent out; it must not be used from two threads at
-  // once (the owner serialises).
-  Connection connection() const { return Connection(db_.get()); }
+  // once (the owner serialises). It carries the connection's statement
+  // cache (see Connection::prepare_cached).
+  Connection connection() const { return Connection(db_.get(), statements_.get()); }
 
  private:
   struct Closer {
@@ -31,6 +32,8 @@ class Database {
   explicit Database(sqlite3* db) : db_(db) {}
 
   std::unique_ptr<sqlite3, Closer> db_;
+  // Declared after db_ so that its statements are finalized first.
+  std::unique_ptr<StatementCache> statements_;
 };
 
 }  // namespace travik::store

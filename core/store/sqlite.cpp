@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 namespace travik::store {
 
 namespace {
@@ -62,6 +64,48 @@ std::string describe_utf8_fault(const Utf8Fault& fault) {
 
 }  // namespace
 
+// ---- StatementCache -------------------------------------------------------
+
+StatementCache::~StatementCache() {
+  for (auto& [text, slot] : slots_) sqlite3_finalize(slot.idle);
+}
+
+Result<Statement> StatementCache::acquire(std::string_view sql) {
+  auto found = slots_.find(sql);
+  if (found != slots_.end() && found->second.idle) {
+    return Statement(db_, std::exchange(found->second.idle, nullptr), &found->second);
+  }
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                              nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return fail(TravikError::database(sqlite3_errmsg(db_)));
+  }
+  if (found == slots_.end() && stmt && slots_.size() < kCapacity) {
+    found = slots_.emplace(std::string(sql), Slot{}).first;
+  }
+  return Statement(db_, stmt, found == slots_.end() ? nullptr : &found->second);
+}
+
+void StatementCache::release(Slot* slot, sqlite3_stmt* stmt) noexcept {
+  if (!slot || slot->idle) {
+    sqlite3_finalize(stmt);
+    return;
+  }
+  // Resetting also ends a read the statement left open (a first() that did
+  // not step to the end), exactly as finalizing would.
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  slot->idle = stmt;
+}
+
+size_t StatementCache::idle_count() const {
+  size_t count = 0;
+  for (const auto& [text, slot] : slots_) count += slot.idle ? 1 : 0;
+  return count;
+}
+
 // ---- Connection -----------------------------------------------------------
 
 Result<Statement> Connection::prepare(std::string_view sql) const {
@@ -72,6 +116,11 @@ Result<Statement> Connection::prepare(std::string_view sql) const {
     return fail(last_error());
   }
   return Statement(db_, stmt);
+}
+
+Result<Statement> Connection::prepare_cached(std::string_view sql) const {
+  if (!statements_) return prepare(sql);
+  return statements_->acquire(sql);
 }
 
 Status Connection::execute_batch(const std::string& sql) const {
@@ -238,8 +287,19 @@ Result<std::optional<std::string>> Statement::scalar_optional_text() {
 
 // ---- Transaction ----------------------------------------------------------
 
+namespace {
+
+// BEGIN and COMMIT run around every answer; they come from the cache too.
+Status run_cached(Connection conn, std::string_view sql) {
+  auto st = conn.prepare_cached(sql);
+  if (!st) return fail(st.error());
+  return st->run();
+}
+
+}  // namespace
+
 Result<Transaction> Transaction::begin(Connection conn) {
-  if (auto status = conn.execute_batch("BEGIN"); !status) return fail(status.error());
+  if (auto status = run_cached(conn, "BEGIN"); !status) return fail(status.error());
   return Transaction(conn);
 }
 
@@ -248,7 +308,7 @@ Transaction::~Transaction() {
 }
 
 Status Transaction::commit() {
-  auto status = conn_.execute_batch("COMMIT");
+  auto status = run_cached(conn_, "COMMIT");
   if (status) open_ = false;
   return status;
 }

@@ -5,6 +5,10 @@
 //   if (!st) return fail(st.error());
 //   st->bind(1, user_id);
 //   return st->collect<Deck>([](Row& row) { return Deck{row.text(0), ...}; });
+//
+// Hot paths whose SQL text never varies use conn.prepare_cached(sql) instead:
+// the same Statement, but taken from and handed back to the connection's
+// statement cache, so the text is compiled once per connection.
 #pragma once
 
 #include <sqlite3.h>
@@ -15,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "core/store/types/error.h"
@@ -23,13 +28,63 @@ namespace travik::store {
 
 class Statement;
 
+// Prepared statements of one connection kept for reuse. Compiling a
+// statement can cost more than running it (an INSERT into a table with
+// several indexes and a foreign key compiles every check each time), so the
+// repositories on the study path keep theirs here. Owned by Database next to
+// its connection and finalized before the connection closes; like the
+// connection it serves one thread at a time (the facade's database mutex).
+//
+// A statement taken from the cache belongs to its Statement object alone;
+// when that object goes, the statement is reset, its bindings cleared and it
+// is kept for the next call with the same text. Asking for a text that is
+// already taken (a nested use) prepares a second copy; one statement per text
+// is kept, any other is finalized when released. Only fixed SQL texts belong here: the cache keeps at most
+// kCapacity texts and prepares anything beyond that afresh.
+class StatementCache {
+ public:
+  static constexpr size_t kCapacity = 128;
+
+  // The cache's entry for one SQL text; opaque to everyone but Statement.
+  struct Slot {
+    sqlite3_stmt* idle = nullptr;
+  };
+
+  explicit StatementCache(sqlite3* db) : db_(db) {}
+  StatementCache(const StatementCache&) = delete;
+  StatementCache& operator=(const StatementCache&) = delete;
+  ~StatementCache();
+
+  Result<Statement> acquire(std::string_view sql);
+  // Returns a statement to its slot (reset, bindings cleared) or finalizes
+  // it when it has no slot or the slot is already filled.
+  static void release(Slot* slot, sqlite3_stmt* stmt) noexcept;
+  // How many statements are kept ready; for tests.
+  size_t idle_count() const;
+
+ private:
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+
+  sqlite3* db_;
+  // Node-based, so a Slot's address stays valid while its Statement is out.
+  std::unordered_map<std::string, Slot, TextHash, std::equal_to<>> slots_;
+};
+
 // A borrowed, non-owning handle to the one open connection. Repositories
 // and services are made over it for a single call.
 class Connection {
  public:
-  explicit Connection(sqlite3* db) : db_(db) {}
+  explicit Connection(sqlite3* db, StatementCache* statements = nullptr) : db_(db), statements_(statements) {}
 
   Result<Statement> prepare(std::string_view sql) const;
+  // The same statement as prepare(sql), reused from the connection's cache
+  // when the connection has one. For fixed texts only (see StatementCache);
+  // the Statement must be dropped before the Database that lent the
+  // connection.
+  Result<Statement> prepare_cached(std::string_view sql) const;
   // Runs one or more statements separated by ";", returning no rows.
   Status execute_batch(const std::string& sql) const;
   // Rows changed by the most recent INSERT, UPDATE or DELETE.
@@ -39,6 +94,7 @@ class Connection {
 
  private:
   sqlite3* db_;
+  StatementCache* statements_;
 };
 
 // Reads the columns of the current row. Reading a stored value of the wrong
@@ -140,14 +196,18 @@ class Statement {
 
  private:
   friend class Connection;
-  struct Finalizer {
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+  friend class StatementCache;
+  // Finalizes a statement of prepare(); hands one of the cache back.
+  struct Release {
+    StatementCache::Slot* slot = nullptr;
+    void operator()(sqlite3_stmt* stmt) const noexcept { StatementCache::release(slot, stmt); }
   };
-  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  Statement(sqlite3* db, sqlite3_stmt* stmt, StatementCache::Slot* slot = nullptr)
+      : db_(db), stmt_(stmt, Release{slot}) {}
   void note_bind(int rc);
 
   sqlite3* db_;
-  std::unique_ptr<sqlite3_stmt, Finalizer> stmt_;
+  std::unique_ptr<sqlite3_stmt, Release> stmt_;
   std::optional<std::string> bind_error_;
 };
 

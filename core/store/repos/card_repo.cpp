@@ -13,10 +13,27 @@ constexpr std::string_view kOwnedByUser = "AND deck_id IN (SELECT id FROM decks 
 
 std::string owned_by_user(int parameter) { return fmt::format(fmt::runtime(kOwnedByUser), parameter); }
 
-std::string insert_sql() {
+std::string make_insert_sql() {
   std::string values;
   for (size_t i = 1; i <= CARD_COLUMN_NAMES.size(); ++i) values += fmt::format("{}?{}", i > 1 ? ", " : "", i);
   return fmt::format("INSERT INTO cards ({}) VALUES ({})", CARD_COLUMNS, values);
+}
+
+// The texts of the statements an answer runs, built once: they go to the
+// connection's statement cache, which keys on the text.
+const std::string& find_by_id_sql() {
+  static const std::string sql = fmt::format("SELECT {} FROM cards WHERE id = ?1", CARD_COLUMNS);
+  return sql;
+}
+
+const std::string& find_by_id_for_user_sql() {
+  static const std::string sql = fmt::format("SELECT {} FROM cards WHERE id = ?1 {}", CARD_COLUMNS, owned_by_user(2));
+  return sql;
+}
+
+const std::string& insert_sql() {
+  static const std::string sql = make_insert_sql();
+  return sql;
 }
 
 constexpr std::string_view kUpdateSet =
@@ -24,6 +41,11 @@ constexpr std::string_view kUpdateSet =
     "repetitions = ?5, due_date = ?6, card_state = ?7, learning_step = ?8, due_timestamp = ?9, "
     "stability = ?10, difficulty = ?11, last_review = ?12, lapses = ?13, suspended = ?14, "
     "is_leech = ?15, flag = ?16, buried = ?17, bookmarked = ?18, updated_at = ?19 WHERE id = ?20 ";
+
+const std::string& update_sql() {
+  static const std::string sql = fmt::format("{}{}", kUpdateSet, owned_by_user(21));
+  return sql;
+}
 
 constexpr std::string_view kUpdateCssSet =
     "UPDATE cards SET card_css = ?1, updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') WHERE id = ?2 ";
@@ -41,14 +63,22 @@ constexpr std::string_view kDeleteWhere = "DELETE FROM cards WHERE id = ?1 ";
 }  // namespace
 
 Result<std::optional<Card>> CardRepo::find_by_id(std::string_view card_id) const {
-  auto st = conn_.prepare(fmt::format("SELECT {} FROM cards WHERE id = ?1", CARD_COLUMNS));
+  auto st = conn_.prepare_cached(find_by_id_sql());
   if (!st) return fail(st.error());
   st->bind(1, card_id);
   return st->first<Card>(card_from_row);
 }
 
+Result<std::optional<Card>> CardRepo::find_by_id_for_user(std::string_view card_id,
+                                                          std::string_view user_id) const {
+  auto st = conn_.prepare_cached(find_by_id_for_user_sql());
+  if (!st) return fail(st.error());
+  st->bind(1, card_id).bind(2, user_id);
+  return st->first<Card>(card_from_row);
+}
+
 Status CardRepo::create(const Card& card) const {
-  auto st = conn_.prepare(insert_sql());
+  auto st = conn_.prepare_cached(insert_sql());
   if (!st) return fail(st.error());
   st->bind(1, card.id)
       .bind(2, card.deck_id)
@@ -79,7 +109,7 @@ Status CardRepo::create(const Card& card) const {
 }
 
 Status CardRepo::update(const Card& card, std::string_view user_id) const {
-  auto st = conn_.prepare(fmt::format("{}{}", kUpdateSet, owned_by_user(21)));
+  auto st = conn_.prepare_cached(update_sql());
   if (!st) return fail(st.error());
   st->bind(1, card.front_content)
       .bind(2, card.back_content)

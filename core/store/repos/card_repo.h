@@ -72,6 +72,9 @@ class CardRepo {
 
   // Any card of the store, whoever owns its deck; none when no card has the id.
   Result<std::optional<Card>> find_by_id(std::string_view card_id) const;
+  // A card of one of the user's decks; none when no card has the id or its
+  // deck belongs to someone else.
+  Result<std::optional<Card>> find_by_id_for_user(std::string_view card_id, std::string_view user_id) const;
   // Writes all 25 columns from the record; absent values are stored as NULL,
   // so the column defaults never apply.
   Status create(const Card& card) const;

@@ -12,6 +12,11 @@ constexpr std::string_view kReviewColumns =
     "id, card_id, user_id, rating, ease_factor_before, ease_factor_after, "
     "interval_before, interval_after, duration_ms, reviewed_at";
 
+constexpr std::string_view kInsertReview =
+    "INSERT INTO reviews (id, card_id, user_id, rating, ease_factor_before, ease_factor_after, "
+    "interval_before, interval_after, duration_ms, reviewed_at) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
+
 // The same columns taken from the review side of a join with cards.
 constexpr std::string_view kJoinedReviewColumns =
     "r.id, r.card_id, r.user_id, r.rating, r.ease_factor_before, r.ease_factor_after, "
@@ -41,9 +46,9 @@ std::string select_by_card(std::string_view direction) {
 }  // namespace
 
 Status ReviewRepo::create(const Review& review) const {
-  auto st = conn_.prepare(
-      std::string("INSERT INTO reviews (").append(kReviewColumns)
-          .append(") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"));
+  // Every answer runs this insert; compiling it (four indexes and the card
+  // check) cost more than running it, so the statement is kept.
+  auto st = conn_.prepare_cached(kInsertReview);
   if (!st) return fail(st.error());
   st->bind(1, review.id)
       .bind(2, review.card_id)
