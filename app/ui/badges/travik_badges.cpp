@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <cmath>
+#include <iterator>
 
 #include "app/ui/badges/rainbow_palette.h"
 #include "app/ui/badges/streak_tier.h"
@@ -25,12 +26,22 @@ QString TravikBadges::streakTier(qint64 streak) const {
 }
 
 QVariantMap TravikBadges::streakStyle(qint64 streak, bool atRisk) const {
-  const StreakTier tier = streak_tier_for(streak);
+  return style_map(streak_tier_for(streak), atRisk);
+}
+
+QVariantMap TravikBadges::streakTierStyle(const QString& tier, bool atRisk) const {
+  for (int i = 0; i < static_cast<int>(std::size(kTierNames)); ++i) {
+    if (tier == QLatin1String(kTierNames[i])) return style_map(static_cast<StreakTier>(i), atRisk);
+  }
+  return style_map(StreakTier::dormant, atRisk);
+}
+
+QVariantMap TravikBadges::style_map(StreakTier tier, bool atRisk) const {
   const StreakTierStyle& style = streak_tier_style(tier);
   QVariantList gradient;
   for (const ColorStop& stop : style.gradient) gradient.append(stop_color(stop));
   return {
-      {QStringLiteral("tier"), streakTier(streak)},
+      {QStringLiteral("tier"), QString::fromLatin1(kTierNames[static_cast<int>(tier)])},
       {QStringLiteral("displayName"), QString::fromLatin1(style.display_name_key.data(),
                                                           static_cast<qsizetype>(style.display_name_key.size()))},
       {QStringLiteral("gradient"), gradient},

@@ -1,11 +1,14 @@
 import QtQuick
 import Travik.UI
 
-// The streak flame: flickers, glows and sends sparks up according to its tier.
+// The streak flame: flickers, glows and sends sparks up according to its tier
+// (set tier, or streak to have the tier follow it).
 // Any change of igniteToken flares it once.
 Item {
     id: root
     property int streak: 0
+    // "dormant" ... "eternal"; follows streak unless set.
+    property string tier: TravikBadges.streakTier(streak)
     property real size: 15
     property bool atRisk: false
     property int igniteToken: 0
@@ -13,7 +16,7 @@ Item {
     property real t: 0
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
     readonly property bool reduceTransparency: TravikAccessibility.reduceTransparency
-    readonly property var style: TravikBadges.streakStyle(streak, atRisk)
+    readonly property var style: TravikBadges.streakTierStyle(tier, atRisk)
     readonly property bool dormant: style.tier === "dormant"
     readonly property real intensity: style.effectiveIntensity
     readonly property real flicker: (reduceMotion || dormant) ? 1

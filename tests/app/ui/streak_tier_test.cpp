@@ -65,3 +65,19 @@ TEST(RainbowLine, MoodTable) {
 
 }  // namespace
 }  // namespace travik::ui
+
+namespace travik::ui {
+namespace {
+
+TEST(Badges, TierStyleByNameMatchesTheStreakRule) {
+  TravikBadges badges;
+  for (const qint64 streak : {0, 1, 7, 30, 100, 365}) {
+    const QString tier = badges.streakTier(streak);
+    EXPECT_EQ(badges.streakTierStyle(tier, true), badges.streakStyle(streak, true)) << streak;
+  }
+  EXPECT_EQ(badges.streakTierStyle("Blaze", false)["tier"].toString(), "dormant");
+  EXPECT_EQ(badges.streakTierStyle("", false)["sparkCount"].toInt(), 0);
+}
+
+}  // namespace
+}  // namespace travik::ui
