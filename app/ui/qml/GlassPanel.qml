@@ -5,7 +5,9 @@ import Travik.UI
 // the panel draws behind it and takes no input of its own.
 Item {
     id: root
-    property string tier: "medium"   // "light", "medium", "heavy"
+    // Short form for screens that only need normal or raised glass.
+    property bool elevated: false
+    property string tier: elevated ? "heavy" : "medium"   // "light", "medium", "heavy"
     property string shine: "staticLit"
     readonly property real panelRadius: 20
     readonly property bool reduceTransparency: TravikAccessibility.reduceTransparency

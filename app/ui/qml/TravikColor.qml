@@ -99,5 +99,10 @@ QtObject {
     readonly property real disabledOpacity: 0.65
     readonly property real disabledDesaturation: 0.6
     readonly property real cardRadius: 20
+    // A study rating's colour ("again", "hard", "good", "easy") at an opacity.
+    function ratingColor(name, opacity) {
+        const c = rating[name] || rating.good
+        return Qt.rgba(c.r, c.g, c.b, opacity)
+    }
     readonly property var rating: ({ again: Qt.rgba(239/255, 68/255, 68/255, 1), hard: Qt.rgba(245/255, 158/255, 11/255, 1), good: Qt.rgba(16/255, 185/255, 129/255, 1), easy: Qt.rgba(99/255, 102/255, 241/255, 1) })
 }

@@ -99,6 +99,16 @@ TestCase {
         compare(ran, 1)
     }
 
+    function test_glass_panel_short_form_and_rating_colours() {
+        const component = Qt.createComponent("qrc:/qt/qml/Travik/UI/GlassPanel.qml")
+        compare(createTemporaryObject(component, testCase, { elevated: true }).tier, "heavy")
+        compare(createTemporaryObject(component, testCase, {}).tier, "medium")
+        compare(createTemporaryObject(component, testCase, { tier: "light" }).tier, "light")
+        const again = TravikColor.ratingColor("again", 0.5)
+        fuzzyCompare(again.r, 239 / 255, 0.002)
+        fuzzyCompare(again.a, 0.5, 0.002)
+    }
+
     function test_bar_chart_reads_out_days_and_reviews() {
         const component = Qt.createComponent("qrc:/qt/qml/Travik/UI/TravikBarChart.qml")
         const chart = createTemporaryObject(component, testCase, { width: 300,
