@@ -26,8 +26,14 @@ const std::string& find_by_id_sql() {
   return sql;
 }
 
+// The owner is checked through the card's own deck: one primary-key lookup,
+// where "deck_id IN (the user's decks)" would first gather every deck id of
+// the user.
 const std::string& find_by_id_for_user_sql() {
-  static const std::string sql = fmt::format("SELECT {} FROM cards WHERE id = ?1 {}", CARD_COLUMNS, owned_by_user(2));
+  static const std::string sql = fmt::format(
+      "SELECT {} FROM cards WHERE id = ?1 AND EXISTS (SELECT 1 FROM decks WHERE decks.id = cards.deck_id AND "
+      "decks.user_id = ?2)",
+      CARD_COLUMNS);
   return sql;
 }
 
