@@ -18,6 +18,10 @@ echo "compiling the package sources"
 for source in "$ROOT"/core/packages/*.cpp "$ROOT"/core/store/types/error.cpp "$ROOT"/core/store/types/uuid.cpp; do
   echo "$source"
 done | xargs -P 3 -I{} sh -c "$CXX $FLAGS $CFLAGS_LIBS -c {} -o $OUT/obj/\$(basename {} .cpp).o"
+# The package checksums use the scheduler's SipHash (its file name is taken
+# by the packages' own wrapper).
+# shellcheck disable=SC2086
+"$CXX" $FLAGS -c "$ROOT/core/srs/siphash.cpp" -o "$OUT/obj/srs_siphash.o"
 
 # Seeds: one valid share code and one valid archive, so that mutations
 # reach past the outer layers.
