@@ -13,6 +13,8 @@ namespace {
 
 using travik::srs::Rating;
 
+// From the stored preference texts, as the review operation schedules each
+// answer.
 void BM_ScheduleReviewCard(benchmark::State& state) {
   const auto prefs = travik::testing::study_preferences();
   const auto card = travik::testing::card_in("review", 12.0, 5.0, "2026-03-01T09:00:00Z", 12);
@@ -37,7 +39,8 @@ void BM_ScheduleNewCard(benchmark::State& state) {
 }
 BENCHMARK(BM_ScheduleNewCard);
 
-// The same two answers from preferences read once beforehand.
+// The same two answers from preferences read once beforehand, as the SM-2
+// replay and the interval previews schedule.
 void BM_ScheduleReviewCardPreRead(benchmark::State& state) {
   const auto settings = travik::srs::SchedulerSettings::read(travik::testing::study_preferences());
   const auto card = travik::testing::card_in("review", 12.0, 5.0, "2026-03-01T09:00:00Z", 12);
