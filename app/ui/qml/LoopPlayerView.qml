@@ -9,21 +9,40 @@ Item {
     id: root
     property url url
     readonly property bool hasFrame: player.hasVideo && player.playbackState === MediaPlayer.PlayingState
+    property int retries: 0
+
+    // The video sink needs the main thread within a second of starting, so
+    // playback starts from the event loop rather than in the middle of
+    // loading the window, and a start that failed while the thread was busy
+    // is tried again a couple of times.
+    onUrlChanged: { retries = 0; start.restart() }
+    Timer {
+        id: start
+        interval: 150
+        onTriggered: {
+            player.source = root.url
+            if (root.url.toString() !== "") player.play()
+        }
+    }
 
     MediaPlayer {
         id: player
-        source: root.url
         loops: MediaPlayer.Infinite
         videoOutput: output
         // No audio output: the loops are never heard.
-        onSourceChanged: if (player.source.toString() !== "") player.play()
-        // A file that cannot be played leaves the fallback beneath visible.
-        onErrorOccurred: player.stop()
+        onErrorOccurred: {
+            player.stop()
+            if (root.retries < 2) {
+                root.retries += 1
+                player.source = ""
+                start.restart()
+            }
+        }
     }
     VideoOutput {
         id: output
         anchors.fill: parent
         fillMode: VideoOutput.PreserveAspectCrop
     }
-    Component.onCompleted: if (url.toString() !== "") player.play()
+    Component.onCompleted: start.restart()
 }
