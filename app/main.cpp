@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
 
 #include "app/shell/launch_arguments.h"
 #include "app/shell/single_instance.h"
@@ -16,6 +17,8 @@
 #include "app/ui/design_system.h"
 
 namespace {
+
+constexpr int kStartupFallbackMilliseconds = 500;
 
 // Plain arguments are URLs or files handed over by the desktop.
 QStringList opened_items(const QStringList& arguments) {
@@ -71,9 +74,20 @@ int main(int argc, char* argv[]) {
 
   QObject::connect(&application, &QGuiApplication::applicationStateChanged, &app,
                    [&app](Qt::ApplicationState state) { app.handleActiveChanged(state == Qt::ApplicationActive); });
-  QTimer::singleShot(0, &app, [&app, items] {
+  // The start-up task opens the database on this thread; it runs once the
+  // loading screen is on screen (or after a short wait, should the window
+  // never present a frame, as when it starts hidden).
+  auto started = std::make_shared<bool>(false);
+  auto start = [&app, items, started] {
+    if (*started) return;
+    *started = true;
     app.run_startup();
     for (const QString& item : items) app.openUrl(url_of(item));
-  });
+  };
+  auto start_soon = [&app, start] { QTimer::singleShot(0, &app, start); };
+  if (window) {
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, start_soon, Qt::SingleShotConnection);
+  }
+  QTimer::singleShot(kStartupFallbackMilliseconds, &app, start_soon);
   return application.exec();
 }

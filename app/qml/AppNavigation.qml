@@ -10,6 +10,9 @@ Item {
     readonly property var appState: travikApp.appState
     readonly property string mode: appState.isLoading ? "loading" : (appState.error !== "" ? "error" : "workspace")
 
+    onModeChanged: if (mode === "workspace") workspace.active = true
+    Component.onCompleted: if (mode === "workspace") workspace.active = true
+
     LoadingScreen {
         anchors.fill: parent
         opacity: shell.mode === "loading" ? 1 : 0
@@ -30,8 +33,12 @@ Item {
         mascotMood: "worried"
     }
 
-    Workspace {
+    // Built when start-up first ends, then kept: the tab shell's state
+    // survives an error screen.
+    Loader {
         anchors.fill: parent
+        id: workspace
+        active: false
         opacity: shell.mode === "workspace" ? 1 : 0
         visible: opacity > 0
         enabled: shell.mode === "workspace"
@@ -39,5 +46,6 @@ Item {
             enabled: !TravikAccessibility.reduceMotion
             NumberAnimation { duration: 500; easing.type: Easing.OutCubic }
         }
+        sourceComponent: Workspace {}
     }
 }

@@ -33,9 +33,10 @@ ApplicationWindow {
         enabled: visible && window.interactive
     }
 
-    OnboardingStandIn {
+    Loader {
         anchors.fill: parent
-        visible: !travikApp.onboardingCompleted
+        active: !travikApp.onboardingCompleted
+        sourceComponent: OnboardingStandIn {}
     }
 
     ToastHostView {
@@ -46,15 +47,18 @@ ApplicationWindow {
         toast: window.appState.activeToast
     }
 
-    LockScreenView {
+    // Built only while a PIN guards the application.
+    Loader {
         anchors.fill: parent
         z: 900
+        active: window.lock.pinConfigured
         opacity: window.lock.showsLockScreen ? 1 : 0
         visible: opacity > 0
         Behavior on opacity {
             enabled: !TravikAccessibility.reduceMotion
             NumberAnimation { duration: 380; easing.type: Easing.InOutQuad }
         }
+        sourceComponent: LockScreenView {}
     }
 
     // Closing the dialog by Escape is a dismissal; it clears the error

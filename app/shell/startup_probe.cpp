@@ -5,19 +5,52 @@
 #include <QImage>
 #include <QTimer>
 #include <cstdio>
+#include <unistd.h>
 
 namespace travik::app {
 namespace {
-constexpr int kScreenshotDelayMilliseconds = 1500;  // lets entrance animations settle
-}
 
-long resident_kilobytes() {
+constexpr int kScreenshotDelayMilliseconds = 1500;  // lets entrance animations settle
+constexpr int kSettleMilliseconds = 2000;           // start-up task and first fades
+
+long status_kilobytes(const QByteArray& field) {
   QFile status("/proc/self/status");
   if (!status.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').value(0).toLong();
   }
   return 0;
+}
+
+QByteArray read_proc(const char* path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void report_first_frame(const QElapsedTimer& since_start) {
+  std::printf("[TravikApp] first frame after %lld ms (%lld ms since the process started), resident memory %ld MB\n",
+              static_cast<long long>(since_start.elapsed()), milliseconds_since_process_start(),
+              resident_kilobytes() / 1024);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+long resident_kilobytes() { return status_kilobytes("VmRSS:"); }
+long peak_resident_kilobytes() { return status_kilobytes("VmHWM:"); }
+
+long long milliseconds_since_process_start() {
+  // Field 22 of /proc/self/stat is the start time in clock ticks after boot;
+  // the command name (field 2) may hold spaces, so count from its ')'.
+  const QByteArray stat = read_proc("/proc/self/stat");
+  const qsizetype name_end = stat.lastIndexOf(')');
+  const QByteArray uptime = read_proc("/proc/uptime");
+  if (name_end < 0 || uptime.isEmpty()) return -1;
+  const QList<QByteArray> fields = stat.mid(name_end + 2).split(' ');
+  if (fields.size() < 20) return -1;
+  const double started = fields[19].toDouble() / static_cast<double>(sysconf(_SC_CLK_TCK));
+  const double now = uptime.split(' ').value(0).toDouble();
+  return static_cast<long long>((now - started) * 1000.0);
 }
 
 void install_startup_probe(QQuickWindow* window, const QElapsedTimer& since_start) {
@@ -29,10 +62,14 @@ void install_startup_probe(QQuickWindow* window, const QElapsedTimer& since_star
     if (*reported) return;
     *reported = true;
     if (!probe.isEmpty()) {
-      std::printf("[TravikApp] first frame after %lld ms, resident memory %ld MB\n",
-                  static_cast<long long>(since_start.elapsed()), resident_kilobytes() / 1024);
-      std::fflush(stdout);
-      if (probe == "quit" && screenshot.isEmpty()) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+      report_first_frame(since_start);
+      if (probe == "quit" && screenshot.isEmpty()) {
+        QTimer::singleShot(kSettleMilliseconds, qApp, [] {
+          std::printf("[TravikApp] peak resident memory %ld MB\n", peak_resident_kilobytes() / 1024);
+          std::fflush(stdout);
+          QCoreApplication::quit();
+        });
+      }
     }
     if (!screenshot.isEmpty()) {
       QTimer::singleShot(kScreenshotDelayMilliseconds, window, [window, screenshot] {

@@ -1,8 +1,10 @@
-// Measures start-up: prints the time from process start to the first frame
-// the window presents and the resident memory at that moment, when the
-// environment variable TRAVIK_STARTUP_PROBE is set; with the value "quit"
-// the application then ends. TRAVIK_SCREENSHOT=<file.png> saves an image of
-// the window shortly after the first frame and ends the application.
+// Measures start-up when the environment variable TRAVIK_STARTUP_PROBE is
+// set: prints the time to the first frame the window presents (from main()
+// and from the start of the process, loading of shared libraries included)
+// with the resident memory at that moment; with the value "quit" the
+// application settles for two seconds, prints its peak resident memory and
+// ends. TRAVIK_SCREENSHOT=<file.png> saves an image of the window shortly
+// after the first frame and ends the application.
 #pragma once
 
 #include <QElapsedTimer>
@@ -13,5 +15,9 @@ namespace travik::app {
 void install_startup_probe(QQuickWindow* window, const QElapsedTimer& since_start);
 // Resident memory of this process in kilobytes (0 when unknown).
 long resident_kilobytes();
+// The highest resident memory of this process so far, in kilobytes.
+long peak_resident_kilobytes();
+// Milliseconds since the kernel started this process (-1 when unknown).
+long long milliseconds_since_process_start();
 
 }  // namespace travik::app

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include "app/shell/backend_config.h"
+#include "app/shell/revocation_cache.h"
 #include "tests/app/shell/qt_application.h"
+#include "tests/support/llm_test_server.h"
+#include "tests/support/plugins/test_plugins.h"
 
 namespace travik::app {
 namespace {
@@ -172,6 +176,34 @@ TEST_F(AppFixture, TabRequestsPopTheStackAndStepWithinBounds) {
 
   app->notifications()->post("travik.notificationTapped");
   EXPECT_EQ(state->selected_tab(), NavigationItem::dashboard);
+}
+
+TEST_F(AppFixture, StartUpRefreshesTheRevocationListFromTheConfiguredBackend) {
+  testing::PublisherKey publisher;
+  testing::LlmTestServer backend;
+  const std::string list = publisher.signed_revocation_list(3, nlohmann::json::array());
+  backend.enqueue(testing::ScriptedReply::json(200, list));
+  QDir().mkpath(root.filePath("config"));
+  QFile config(paths.config_file);
+  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+  config.write(QString(R"({"SupabaseURL":"%1","SupabaseAnonKey":"anon"})")
+                   .arg(QString::fromStdString(backend.base_url()))
+                   .toUtf8());
+  config.close();
+  {
+    QSettings settings(paths.settings_file, QSettings::IniFormat);
+    settings.setValue(kTrustedPublisherKeysKey, QString::fromStdString(publisher.public_b64()));
+  }
+
+  auto app = make();
+  app->run_startup();
+  EXPECT_FALSE(app->app_state()->is_loading());  // start-up does not wait for the list
+  QElapsedTimer waited;
+  waited.start();
+  while (!cached_revocation_list(app->settings()) && waited.elapsed() < 20000) test::process_events();
+  EXPECT_EQ(cached_revocation_list(app->settings()), list);
+  EXPECT_EQ(cached_revocation_version(app->settings()), 3u);
+  EXPECT_EQ(backend.last_request().target, "/storage/v1/object/public/plugins/revocations.json");
 }
 
 TEST(BackendConfigTest, ReadsTheDocumentedKeys) {

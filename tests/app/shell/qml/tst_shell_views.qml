@@ -55,4 +55,20 @@ TestCase {
         verify(settings.children[0].primaryCTA !== null)
         compare(shop.children[0].primaryCTA, null)
     }
+
+    function test_workspace_is_built_when_start_up_ends_and_kept() {
+        const state = travikApp.appState
+        state.isLoading = true
+        const component = Qt.createComponent("qrc:/travik/shell/AppNavigation.qml")
+        const shell = createTemporaryObject(component, this, { width: 1000, height: 700 })
+        compare(shell.mode, "loading")
+        compare(findChild(shell, "tabStrip"), null)
+        state.isLoading = false
+        compare(shell.mode, "workspace")
+        verify(findChild(shell, "tabStrip") !== null)
+        state.error = "Database failed to open: disk I/O error"
+        compare(shell.mode, "error")
+        verify(findChild(shell, "tabStrip") !== null)
+        state.error = ""
+    }
 }
