@@ -1,0 +1,94 @@
+import QtQuick
+import QtTest
+import Travik.UI
+
+// Press effects and the underline tab bar's selection rules.
+TestCase {
+    id: testCase
+    name: "Interaction"
+    width: 600
+    height: 300
+    visible: true
+    when: windowShown
+
+    Component {
+        id: pulseCard
+        TapPulse { width: 120; height: 80; Rectangle { width: 120; height: 80; color: "gray" } }
+    }
+    Component {
+        id: tabBar
+        UnderlineTabBar {
+            width: 400
+            height: 40
+            accessibilityName: "Insights section"
+            tabs: [{ title: "Overview", systemImage: "chart.bar", selectedSystemImage: "chart.bar.fill" },
+                   { title: "Cards", systemImage: "square.stack", selectedSystemImage: "square.stack.fill" }]
+        }
+    }
+    SignalSpy { id: activated; signalName: "tabActivated" }
+
+    function init() { failOnWarning(/.*/); activated.clear() }
+    function cleanup() {
+        TravikAccessibility.reduceMotion = false
+        TravikLayout.compactSizeClass = false
+        TravikLayout.dynamicTypeSize = 3
+    }
+
+    function test_tap_pulse_data() {
+        return [
+            { tag: "enabled", enabled: true, reduceMotion: false, shrinks: true, glows: true },
+            { tag: "reduce motion", enabled: true, reduceMotion: true, shrinks: false, glows: true },
+            { tag: "disabled", enabled: false, reduceMotion: false, shrinks: false, glows: false },
+        ]
+    }
+
+    function test_tap_pulse(data) {
+        TravikAccessibility.reduceMotion = data.reduceMotion
+        const card = createTemporaryObject(pulseCard, testCase, { enabled: data.enabled })
+        mousePress(card, 60, 40)
+        wait(120)
+        compare(card.scale < 1, data.shrinks, "scale " + card.scale)
+        compare(card.glow > 0, data.glows, "glow " + card.glow)
+        mouseRelease(card, 60, 40)
+    }
+
+    function test_pressing_the_selected_tab_changes_nothing() {
+        const bar = createTemporaryObject(tabBar, testCase, { activeIndex: 0 })
+        activated.target = bar
+        waitForRendering(bar)
+        mouseClick(bar, 100, 20)
+        compare(activated.count, 0)
+        compare(bar.activeIndex, 0)
+        mouseClick(bar, 300, 20)
+        compare(activated.count, 1)
+        compare(bar.activeIndex, 1)
+    }
+
+    function test_a_selection_outside_the_tabs_marks_none() {
+        const bar = createTemporaryObject(tabBar, testCase, { activeIndex: -1 })
+        activated.target = bar
+        waitForRendering(bar)
+        const underline = bar.children[0].contentItem.children[1]
+        verify(!underline.visible, "no underline")
+        mouseClick(bar, 100, 20)
+        compare(bar.activeIndex, 0)
+        compare(activated.count, 1)
+        verify(underline.visible)
+    }
+
+    function test_bar_modes_data() {
+        return [
+            { tag: "compact, accessibility size", compact: true, typeSize: 8, scrolling: true, padding: 16 },
+            { tag: "compact, ordinary size", compact: true, typeSize: 3, scrolling: false, padding: 16 },
+            { tag: "regular, accessibility size", compact: false, typeSize: 8, scrolling: false, padding: 0 },
+        ]
+    }
+
+    function test_bar_modes(data) {
+        TravikLayout.compactSizeClass = data.compact
+        TravikLayout.dynamicTypeSize = data.typeSize
+        const bar = createTemporaryObject(tabBar, testCase)
+        compare(bar.scrolling, data.scrolling)
+        compare(bar.sidePadding, data.padding)
+    }
+}
