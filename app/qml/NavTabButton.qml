@@ -39,8 +39,11 @@ AbstractButton {
     onClicked: selected()
     onActiveChanged: if (active && animate) bounce.restart()
 
+    // Works during a review session too (only the bar's clicks stop then),
+    // but never behind the lock screen.
     Shortcut {
         sequence: "Ctrl+" + button.shortcutDigit
+        enabled: !travikApp.lock.showsLockScreen
         onActivated: button.selected()
     }
 
