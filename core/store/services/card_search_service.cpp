@@ -89,6 +89,8 @@ class QueryBuilder {
 
   void add_literal(std::string condition) { conditions_.push_back(std::move(condition)); }
 
+  bool empty() const { return conditions_.empty(); }
+
   SearchQuery finish(std::string from) && {
     std::string where;
     for (const auto& condition : conditions_) where += fmt::format("{}{}", where.empty() ? " WHERE " : " AND ", condition);
@@ -119,13 +121,22 @@ void add_field_conditions(const CardSearchFilter& f, QueryBuilder& q) {
   if (f.created_after) q.add("c.created_at >= ", *f.created_after);
 }
 
-void add_text_condition(const std::string& query, QueryBuilder& q) {
-  std::string expression = full_text_expression(query);
+// `expression` as made by full_text_expression; empty matches nothing.
+void add_text_condition(std::string expression, QueryBuilder& q) {
   if (expression.empty()) {
     q.add_literal("1=0");
     return;
   }
   q.add("c.rowid IN (SELECT rowid FROM cards_fts WHERE cards_fts MATCH ", std::move(expression), ")");
+}
+
+// Free text as the only criterion: the full-text matches are exactly the
+// rows to read, so the statement walks them and reads each card by rowid
+// instead of first collecting them into a temporary set. CROSS JOIN keeps the
+// full-text table as the outer loop.
+SearchQuery text_only_query(std::string expression) {
+  return SearchQuery{"cards_fts f CROSS JOIN cards c ON c.rowid = f.rowid", " WHERE f.cards_fts MATCH ?1",
+                     {std::move(expression)}};
 }
 
 }  // namespace
@@ -144,7 +155,11 @@ SearchQuery build_search_query(const CardSearchFilter& received, std::string_vie
     if (filter.card_ids->empty()) q.add_literal("1=0");
     else q.add_in_list("c.id IN (", *filter.card_ids, ")");
   }
-  if (filter.query) add_text_condition(*filter.query, q);
+  if (filter.query) {
+    std::string expression = full_text_expression(*filter.query);
+    if (!expression.empty() && q.empty()) return text_only_query(std::move(expression));
+    add_text_condition(std::move(expression), q);
+  }
   return std::move(q).finish(std::move(from));
 }
 

@@ -102,10 +102,22 @@ TEST(SearchQueryTest, FreeTextBecomesQuotedPrefixTermsOnly) {
       EXPECT_EQ(query.where, " WHERE 1=0") << c.query;
       EXPECT_TRUE(query.params.empty()) << c.query;
     } else {
-      EXPECT_EQ(query.where, " WHERE c.rowid IN (SELECT rowid FROM cards_fts WHERE cards_fts MATCH ?1)") << c.query;
+      EXPECT_EQ(query.from, "cards_fts f CROSS JOIN cards c ON c.rowid = f.rowid") << c.query;
+      EXPECT_EQ(query.where, " WHERE f.cards_fts MATCH ?1") << c.query;
       EXPECT_EQ(query.params, std::vector<SearchValue>{c.expression}) << c.query;
     }
   }
+}
+
+// Only text alone walks the full-text matches; with any other criterion the
+// matches are a set the other conditions are checked against.
+TEST(SearchQueryTest, TextWithOtherCriteriaIsASetOfMatches) {
+  CardSearchFilter filter;
+  filter.query = "is:review café";
+  SearchQuery query = build_search_query(filter, kToday);
+  EXPECT_EQ(query.from, "cards c");
+  EXPECT_EQ(query.where, " WHERE c.card_state = ?1 AND c.rowid IN (SELECT rowid FROM cards_fts WHERE cards_fts MATCH ?2)");
+  EXPECT_EQ(query.params, texts({"review", "\"café\"*"}));
 }
 
 TEST(SearchQueryTest, OperatorsWithoutTextLeaveNoTextCondition) {

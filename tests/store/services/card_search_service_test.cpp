@@ -197,6 +197,38 @@ TEST_F(CardSearchTest, PagesFollowTheDatabaseLimitAndOffsetRules) {
         << "limit " << c.limit << " offset " << c.offset;
 }
 
+// A text-only search walks the full-text matches; its pages still follow the
+// chosen order over the matches alone.
+TEST_F(CardSearchTest, TextMatchesArePagedInTheChosenOrder) {
+  struct Row {
+    std::string id;
+    std::string front;
+    std::string created_at;
+  };
+  const Row rows[] = {
+      {"m3", "apple pie", "2026-07-03"}, {"x1", "pear", "2026-07-01"},  {"m1", "apple", "2026-07-05"},
+      {"m4", "an apple", "2026-07-02"},  {"x2", "plum", "2026-07-04"},  {"m2", "apples", "2026-07-06"},
+  };
+  for (const auto& row : rows) {
+    Card card = sample_card(row.id, "d1");
+    card.front_content = row.front;
+    card.created_at = row.created_at;
+    add_card(card);
+  }
+  struct Case {
+    bool descending;
+    int64_t offset;
+    std::vector<std::string> ids;
+  };
+  const Case cases[] = {
+      {false, 0, {"m4", "m3", "m1"}}, {false, 3, {"m2"}}, {true, 0, {"m2", "m1", "m3"}}, {true, 3, {"m4"}},
+  };
+  for (const auto& c : cases) {
+    CardSearchFilter filter{.query = "appl", .sort_desc = c.descending, .limit = 3, .offset = c.offset};
+    EXPECT_EQ(search(filter), c.ids) << (c.descending ? "descending" : "ascending") << " from " << c.offset;
+  }
+}
+
 // is:due means due on or before the learner's local day. With UTC+14 and
 // UTC-11, at least one of the two days differs from the UTC day at any hour.
 TEST_F(CardSearchTest, IsDueMeansDueByTheLocalDay) {
