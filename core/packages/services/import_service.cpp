@@ -87,7 +87,9 @@ Result<ImportResult> ImportService::persist_apkg(ParsedApkg parsed, const std::s
   ImportResult result = std::move(parsed.result);
   ImportMaps maps;
   HistoryReplay replay(parsed.revlog);
-  ImportContext context{conn_, parsed, user_id, now, maps, result, replay};
+  SortedIds note_ids(parsed.notes.size());
+  SortedIds card_ids(parsed.notes.size());
+  ImportContext context{conn_, parsed, user_id, now, maps, result, replay, note_ids, card_ids};
 
   if (auto created = import_note_types(context); !created) return fail(created.error());
   import_notes(context, progress);

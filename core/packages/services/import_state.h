@@ -10,6 +10,7 @@
 #include "core/packages/anki_records.h"
 #include "core/packages/import_records.h"
 #include "core/packages/model_style.h"
+#include "core/packages/services/sorted_ids.h"
 #include "core/store/sqlite.h"
 
 namespace travik::packages {
@@ -35,6 +36,8 @@ struct ImportContext {
   ImportMaps& maps;
   ImportResult& result;
   HistoryReplay& replay;
+  SortedIds& note_ids;  // ids of the notes to create, in creation order
+  SortedIds& card_ids;  // ids of their cards, likewise
 };
 
 }  // namespace travik::packages

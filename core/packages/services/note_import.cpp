@@ -17,7 +17,6 @@
 #include "core/packages/utf8_text.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/note_repo.h"
-#include "core/store/types/uuid.h"
 
 namespace travik::packages {
 
@@ -147,7 +146,7 @@ Status import_note(ImportContext& context, const AnkiNote& note) {
 
   auto values = field_values_json(fields);
   if (!values) return fail(values.error());
-  Note row{.id = new_uuid_v4(),
+  Note row{.id = context.note_ids.next(),
            .note_type_id = *note_type_id,
            .deck_id = *deck_id,
            .field_values = std::move(*values),
@@ -159,7 +158,7 @@ Status import_note(ImportContext& context, const AnkiNote& note) {
   auto content = card_content(kind, *note_type, raw, fields, context.parsed.media);
   if (!content) return fail(content.error());
 
-  Card card{.id = new_uuid_v4(),
+  Card card{.id = context.card_ids.next(),
             .deck_id = *deck_id,
             .front_content = content->front,
             .back_content = content->back,

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "core/packages/services/sorted_ids.h"
 #include "core/store/repos/review_repo.h"
 #include "core/store/types/calendar.h"
-#include "core/store/types/uuid.h"
 
 namespace travik::packages {
 
@@ -22,13 +22,46 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) {
   return q;
 }
 
+void put_digits(char* out, std::int32_t value, int width) {
+  for (int i = width - 1; i >= 0; --i, value /= 10) out[i] = static_cast<char>('0' + value % 10);
+}
+
+// "YYYY-MM-DDTHH:MM:SSZ". Every imported review needs one (twice: for the
+// replay and for the row), so the text is put together directly rather
+// than through the general formatter, which it matches for four-digit years.
 std::string reviewed_at_text(std::int64_t id) {
-  std::int64_t seconds = floor_div(id, 1000);
-  return format_datetime(from_unix_seconds(seconds)) + "Z";
+  CivilDateTime time = from_unix_seconds(floor_div(id, 1000));
+  if (time.date.year < 0 || time.date.year > 9999) return format_datetime(time) + "Z";
+  std::string text(20, '\0');
+  put_digits(&text[0], time.date.year, 4);
+  text[4] = '-';
+  put_digits(&text[5], time.date.month, 2);
+  text[7] = '-';
+  put_digits(&text[8], time.date.day, 2);
+  text[10] = 'T';
+  put_digits(&text[11], time.hour, 2);
+  text[13] = ':';
+  put_digits(&text[14], time.minute, 2);
+  text[16] = ':';
+  put_digits(&text[17], time.second, 2);
+  text[19] = 'Z';
+  return text;
 }
 
 void report(ImportProgressSink* progress, std::string message, std::uint32_t current, std::uint32_t total) {
   if (progress) progress->report(ImportProgress{std::move(message), current, total, 5});
+}
+
+// How many rows of the log become reviews: those of an imported card and an
+// accepted year.
+std::size_t importable_rows(const ImportContext& context, std::int32_t latest_year) {
+  std::size_t count = 0;
+  for (const AnkiRevlogEntry& row : context.parsed.revlog) {
+    if (context.maps.card_ids.contains(row.cid) && revlog_year_accepted(revlog_year(row.id).value_or(0), latest_year)) {
+      ++count;
+    }
+  }
+  return count;
 }
 
 }  // namespace
@@ -73,6 +106,9 @@ void import_review_log(ImportContext& context, ImportProgressSink* progress) {
   auto total = static_cast<std::uint32_t>(rows.size());
   report(progress, "Importing review history", 0, total);
   std::int32_t latest_year = latest_revlog_year();
+  // The rows come in time order; with ids that ascend as well, four of the
+  // five indexes of the review table grow at their end.
+  SortedIds ids(importable_rows(context, latest_year));
   store::ReviewRepo reviews(context.conn);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const AnkiRevlogEntry& row = rows[i];
@@ -81,7 +117,7 @@ void import_review_log(ImportContext& context, ImportProgressSink* progress) {
       if (!revlog_year_accepted(year, latest_year)) {
         ++context.result.reviews_skipped;
         context.result.warnings.emplace_back(import_warning::InvalidRevlogTimestamp{row.id, year});
-      } else if (reviews.create(review_from_revlog(row, new_uuid_v4(), card->second, context.user_id))) {
+      } else if (reviews.create(review_from_revlog(row, ids.next(), card->second, context.user_id))) {
         ++context.result.reviews_imported;
       }
     }

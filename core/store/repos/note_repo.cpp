@@ -11,7 +11,9 @@ constexpr std::string_view kCreate =
 }  // namespace
 
 Status NoteRepo::create(const Note& note) const {
-  auto st = conn_.prepare(kCreate);
+  // An import runs this once per note; the statement is kept rather than
+  // compiled each time.
+  auto st = conn_.prepare_cached(kCreate);
   if (!st) return fail(st.error());
   st->bind(1, note.id)
       .bind(2, note.note_type_id)

@@ -58,7 +58,8 @@ Status TagRepo::create(const Tag& tag) const {
 }
 
 Status TagRepo::create_note_tag(const NoteTag& link) const {
-  auto st = conn_.prepare(kCreateNoteTag);
+  // An import links every note to its tags; the statement is kept.
+  auto st = conn_.prepare_cached(kCreateNoteTag);
   if (!st) return fail(st.error());
   st->bind(1, link.note_id).bind(2, link.tag_id);
   return st->run();

@@ -1,19 +1,72 @@
 #include "core/store/types/uuid.h"
 
+#include <pthread.h>
 #include <sodium.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 
 namespace travik {
 
-std::string new_uuid_v4() {
+namespace {
+
+// Asking the kernel for 16 bytes per id costs a system call each; an import
+// makes hundreds of thousands of ids. Each thread draws its random bytes in
+// blocks instead and hands them out once each.
+constexpr size_t kRandomBlockBytes = 4096;
+constexpr size_t kUuidBytes = 16;
+
+// Bumped in the child of every fork: a child must not hand out the bytes
+// its parent's block still holds, or both would make the same ids.
+std::atomic<uint64_t> fork_generation{0};
+
+void after_fork_in_child() { fork_generation.fetch_add(1, std::memory_order_relaxed); }
+
+void prepare_random_source() {
   // sodium_init is idempotent and thread-safe; randombytes works without it
   // on Linux, but calling it keeps the library in its documented state.
-  static const int initialised = sodium_init();
-  (void)initialised;
-  std::array<uint8_t, 16> bytes{};
-  randombytes_buf(bytes.data(), bytes.size());
+  static const bool prepared = [] {
+    [[maybe_unused]] int status = sodium_init();
+    pthread_atfork(nullptr, nullptr, after_fork_in_child);
+    return true;
+  }();
+  (void)prepared;
+}
+
+class RandomBlock {
+ public:
+  ~RandomBlock() { sodium_memzero(bytes_.data(), bytes_.size()); }
+
+  void take(uint8_t* out, size_t count) {
+    uint64_t generation = fork_generation.load(std::memory_order_relaxed);
+    if (used_ + count > bytes_.size() || generation != generation_) refill(generation);
+    std::memcpy(out, bytes_.data() + used_, count);
+    // Bytes handed out are not kept: nothing left in memory tells an id.
+    sodium_memzero(bytes_.data() + used_, count);
+    used_ += count;
+  }
+
+ private:
+  void refill(uint64_t generation) {
+    randombytes_buf(bytes_.data(), bytes_.size());
+    used_ = 0;
+    generation_ = generation;
+  }
+
+  std::array<uint8_t, kRandomBlockBytes> bytes_{};
+  size_t used_ = kRandomBlockBytes;
+  uint64_t generation_ = 0;
+};
+
+}  // namespace
+
+std::string new_uuid_v4() {
+  prepare_random_source();
+  thread_local RandomBlock block;
+  std::array<uint8_t, kUuidBytes> bytes{};
+  block.take(bytes.data(), bytes.size());
   bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0f) | 0x40);  // version 4
   bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant
   static constexpr char kHex[] = "0123456789abcdef";

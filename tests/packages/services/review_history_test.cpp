@@ -4,6 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <set>
+#include <string_view>
+
 #include "core/packages/services/history_replay.h"
 #include "core/packages/services/import_service.h"
 #include "core/packages/services/review_log_import.h"
@@ -195,6 +199,57 @@ TEST_F(ReviewHistoryTest, NoReplayWhenEveryNoteFailed) {
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(result->reviews_imported, 0u);
   EXPECT_EQ(err.find("personalization"), std::string::npos);
+}
+
+// The review time is written without the general formatter; it must read
+// the same as that formatter's text for every id it can meet.
+TEST_F(ReviewHistoryTest, ReviewTimeTextMatchesTheGeneralForm) {
+  const std::int64_t ids[] = {
+      millis(2020, 3, 1) + 1999,      // fraction dropped
+      millis(2020, 1, 1) - 1,         // a millisecond before midnight
+      millis(2024, 2, 29) + 45296000, // leap day, 12:34:56
+      millis(2000, 1, 1),
+      millis(9999, 12, 31) + 86399999,
+      millis(10000, 1, 1),            // five-digit year
+      -1,                             // just before 1970
+      millis(-5, 6, 1),               // before year 0
+  };
+  for (std::int64_t id : ids) {
+    AnkiRevlogEntry row{id, 1000, 3, 1, 0, 2500, 100, 1};
+    std::int64_t seconds = id / 1000 - (id % 1000 < 0 ? 1 : 0);
+    std::string expected = format_datetime(from_unix_seconds(seconds)) + "Z";
+    EXPECT_EQ(review_from_revlog(row, "r", "c", "u").reviewed_at, expected) << id;
+  }
+  AnkiRevlogEntry row{millis(2024, 2, 29) + 45296000, 1000, 3, 1, 0, 2500, 100, 1};
+  EXPECT_EQ(review_from_revlog(row, "r", "c", "u").reviewed_at, "2024-02-29T12:34:56Z");
+}
+
+// New rows take ids that ascend in the order they are written, so the
+// primary-key indexes grow at their end; each is still a fresh random id,
+// and a second import of the same package never meets the first one's ids.
+TEST_F(ReviewHistoryTest, NewRowsTakeFreshIdsInWritingOrder) {
+  for (int round = 0; round < 2; ++round) {
+    auto result = persist(with_history(0));
+    ASSERT_TRUE(result.has_value()) << result.error().display();
+    EXPECT_EQ(result->reviews_imported, 1000u);
+  }
+  for (const char* table : {"notes", "cards", "reviews"}) {
+    auto st = conn().prepare(std::string("SELECT id FROM ") + table + " ORDER BY rowid");
+    auto ids = st->collect<std::string>([](store::Row& row) { return row.text(0); }).value();
+    std::size_t half = ids.size() / 2;
+    ASSERT_EQ(half, std::string_view(table) == "reviews" ? 1000u : 100u) << table;
+    std::vector<std::string> first(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(half));
+    std::vector<std::string> second(ids.begin() + static_cast<std::ptrdiff_t>(half), ids.end());
+    EXPECT_TRUE(std::is_sorted(first.begin(), first.end())) << table;
+    EXPECT_TRUE(std::is_sorted(second.begin(), second.end())) << table;
+    std::set<std::string> distinct(ids.begin(), ids.end());
+    EXPECT_EQ(distinct.size(), ids.size()) << table;
+    for (const auto& id : ids) ASSERT_EQ(id.substr(14, 1), "4") << table << " " << id;
+  }
+  // Rows of the log were written oldest first.
+  auto st = conn().prepare("SELECT reviewed_at FROM reviews ORDER BY rowid");
+  auto times = st->collect<std::string>([](store::Row& row) { return row.text(0); }).value();
+  EXPECT_TRUE(std::is_sorted(times.begin(), times.begin() + 1000));
 }
 
 }  // namespace

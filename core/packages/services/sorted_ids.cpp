@@ -1,0 +1,20 @@
+#include "core/packages/services/sorted_ids.h"
+
+#include <algorithm>
+
+#include "core/store/types/uuid.h"
+
+namespace travik::packages {
+
+SortedIds::SortedIds(std::size_t count) {
+  ids_.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) ids_.push_back(new_uuid_v4());
+  std::sort(ids_.begin(), ids_.end());
+}
+
+std::string SortedIds::next() {
+  if (next_ < ids_.size()) return std::move(ids_[next_++]);
+  return new_uuid_v4();
+}
+
+}  // namespace travik::packages
