@@ -5,11 +5,15 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTimer>
 #include <QUrl>
+#include <atomic>
 #include <memory>
 
 #include "app/shell/launch_arguments.h"
+#include "app/shell/process_exit.h"
+#include "app/shell/scene_graph_backend.h"
 #include "app/shell/single_instance.h"
 #include "app/shell/startup_probe.h"
 #include "app/shell/tab_swipe_filter.h"
@@ -41,17 +45,9 @@ std::vector<std::string> std_arguments(const QStringList& arguments) {
   return result;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-  QElapsedTimer since_start;
-  since_start.start();
-  QGuiApplication::setApplicationName("Travik");
-  QGuiApplication::setOrganizationName(QString());  // data lives in ~/.local/share/Travik
-  QGuiApplication::setApplicationVersion(TRAVIK_VERSION);
-  QGuiApplication::setDesktopFileName("travik");
-  QGuiApplication application(argc, argv);
-
+// Everything that saves state lives in here and is gone when it returns.
+int run(QGuiApplication& application, const QElapsedTimer& since_start, const travik::app::SceneGraphChoice& scene_graph,
+        std::shared_ptr<const std::atomic<int>>& fetches_in_flight) {
   const QStringList items = opened_items(application.arguments());
   travik::app::SingleInstance instance(travik::app::SingleInstance::default_server_name());
   if (instance.forward_to_running(items)) return 0;
@@ -59,6 +55,8 @@ int main(int argc, char* argv[]) {
 
   travik::app::TravikApp app(travik::app::AppPaths::standard(),
                              travik::app::parse_ui_screen(std_arguments(application.arguments())));
+  fetches_in_flight = app.core().revocation_fetches_in_flight();
+  app.logger()->info(scene_graph.reason, "main");
   QObject::connect(&instance, &travik::app::SingleInstance::argumentsReceived, &app, [&app](const QStringList& received) {
     for (const QString& item : received) app.openUrl(url_of(item));
   });
@@ -90,4 +88,28 @@ int main(int argc, char* argv[]) {
   }
   QTimer::singleShot(kStartupFallbackMilliseconds, &app, start_soon);
   return application.exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QElapsedTimer since_start;
+  since_start.start();
+  QGuiApplication::setApplicationName("Travik");
+  QGuiApplication::setOrganizationName(QString());  // data lives in ~/.local/share/Travik
+  QGuiApplication::setApplicationVersion(TRAVIK_VERSION);
+  QGuiApplication::setDesktopFileName("travik");
+  // Decided before any window exists: the scene graph cannot change later.
+  const travik::app::SceneGraphChoice scene_graph = travik::app::choose_scene_graph_backend(
+      travik::app::drm_render_node_exists(),
+      [](const char* name) { return QString::fromLocal8Bit(qgetenv(name)); });
+  if (scene_graph.backend == travik::app::SceneGraphBackend::software) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  }
+  QGuiApplication application(argc, argv);
+
+  std::shared_ptr<const std::atomic<int>> fetches_in_flight;
+  const int code = run(application, since_start, scene_graph, fetches_in_flight);
+  if (fetches_in_flight) travik::app::exit_without_waiting_for_fetches(code, *fetches_in_flight);
+  return code;
 }

@@ -21,7 +21,18 @@ ApplicationWindow {
     title: "Travik"
     color: TravikColor.deepNavy
 
-    Component.onCompleted: travikApp.windowDidAppear()
+    // The window background reads the flag from its own settings; it draws
+    // nothing behind a transparent window only once onboarding is done.
+    readonly property bool onboardingCompleted: travikApp.onboardingCompleted
+    onOnboardingCompletedChanged: shareOnboardingCompleted()
+    function shareOnboardingCompleted() {
+        if (onboardingCompleted) BackgroundSettings.onboardingCompleted = true
+    }
+
+    Component.onCompleted: {
+        shareOnboardingCompleted()
+        travikApp.windowDidAppear()
+    }
 
     RootBackgroundView {
         anchors.fill: parent

@@ -58,7 +58,8 @@ void TravikCore::refresh_revocations(const QString& list_url, std::function<void
     print_line("[TravikCore] revocation refresh skipped: the online service is not configured");
     return;
   }
-  QThreadPool::globalInstance()->start([db = db_, url = list_url.toStdString(),
+  ++*fetches_in_flight_;
+  QThreadPool::globalInstance()->start([db = db_, url = list_url.toStdString(), in_flight = fetches_in_flight_,
                                         cached = cached_revocation_list(settings_),
                                         version = cached_revocation_version(settings_), post = post_.poster(),
                                         this, done = std::move(done)]() mutable {
@@ -69,6 +70,7 @@ void TravikCore::refresh_revocations(const QString& list_url, std::function<void
       if (auto line = store_revocation_result(settings_, result)) print_line(*line);
       if (done) done();
     });
+    --*in_flight;
   });
 }
 

@@ -9,6 +9,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -44,6 +45,10 @@ class TravikCore {
   // list URL; failures are only printed.
   void refresh_revocations(const QString& list_url, std::function<void()> done = {});
 
+  // How many revocation fetches are still running on a worker. Shared so
+  // that the process can still ask once this holder is gone.
+  std::shared_ptr<const std::atomic<int>> revocation_fetches_in_flight() const { return fetches_in_flight_; }
+
  private:
   void apply_trusted_keys();
 
@@ -51,6 +56,7 @@ class TravikCore {
   std::shared_ptr<facade::TravikDatabase> db_;
   QString initialization_error_;
   MainThreadPost post_;
+  std::shared_ptr<std::atomic<int>> fetches_in_flight_ = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace travik::app

@@ -46,7 +46,7 @@ Item {
             }
         }
         TapHandler {
-            enabled: root.toast !== null && typeof root.toast.onTap === "function"
+            enabled: !!root.toast && typeof root.toast.onTap === "function"
             onTapped: root.toast.onTap()
         }
     }
