@@ -8,6 +8,13 @@ constexpr const char* kConnectionSettings =
     "PRAGMA journal_mode = WAL;PRAGMA synchronous = NORMAL;PRAGMA busy_timeout = 5000;"
     "PRAGMA wal_autocheckpoint = 1000;PRAGMA foreign_keys = ON;";
 
+// The study queue and free-text search read most of a large deck's card
+// pages on every call; SQLite's default 2 MB page cache cannot hold them and
+// re-reads them from the operating system each time. 64 MiB keeps the cards
+// of a 100,000-card collection cached. Pages are only taken as they are read,
+// so a small collection costs nothing extra.
+constexpr const char* kPageCacheSetting = "PRAGMA cache_size = -65536;";
+
 }  // namespace
 
 Result<Database> Database::open(const std::string& path) { return open_with(path, embedded_migrations()); }
@@ -27,6 +34,7 @@ Result<Database> Database::open_with(const std::string& path, const std::vector<
   database.statements_ = std::make_unique<StatementCache>(raw);
   Connection conn = database.connection();
   if (auto status = conn.execute_batch(kConnectionSettings); !status) return fail(status.error());
+  if (auto status = conn.execute_batch(kPageCacheSetting); !status) return fail(status.error());
   if (auto status = run_migrations(conn, migrations); !status) return fail(status.error());
   return database;
 }

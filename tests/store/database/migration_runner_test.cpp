@@ -238,6 +238,7 @@ TEST_F(MigrationRunnerTest, ConnectionSettingsApplyOnEveryOpen) {
       {"PRAGMA busy_timeout", 5000},
       {"PRAGMA wal_autocheckpoint", 1000},
       {"PRAGMA foreign_keys", 1},
+      {"PRAGMA cache_size", -65536},  // 64 MiB, in KiB
   };
   for (const auto& c : cases) {
     auto st = db->connection().prepare(c.pragma);
