@@ -11,7 +11,7 @@ ApplicationWindow {
 
     readonly property var appState: travikApp.appState
     readonly property var lock: travikApp.lock
-    readonly property bool interactive: !lock.showsLockScreen
+    readonly property bool interactive: lock.pinChecked && !lock.showsLockScreen
 
     width: 1200
     height: 800

@@ -1,18 +1,32 @@
 #include "app/shell/lock_screen_view_model.h"
 
+#include <QPointer>
+
 namespace travik::app {
 
-LockScreenViewModel::LockScreenViewModel(const PinHashStore& store, DatabaseSource database, QObject* parent)
+LockScreenViewModel::LockScreenViewModel(PinHashStore& store, DatabaseSource database, QObject* parent)
     : QObject(parent), store_(store), database_(std::move(database)) {
   pin_configured_ = store_.read_pin_hash().has_value();
+  refreshPinConfigured();
 }
 
 void LockScreenViewModel::refreshPinConfigured() {
+  store_.reload([self = QPointer<LockScreenViewModel>(this)] {
+    if (self) self->apply_stored_pin_state();
+  });
+}
+
+void LockScreenViewModel::apply_stored_pin_state() {
   const bool configured = store_.read_pin_hash().has_value();
-  if (configured == pin_configured_) return;
-  pin_configured_ = configured;
-  emit pinConfiguredChanged();
-  emit showsLockScreenChanged();
+  if (configured != pin_configured_) {
+    pin_configured_ = configured;
+    emit pinConfiguredChanged();
+    emit showsLockScreenChanged();
+  }
+  if (!pin_checked_) {
+    pin_checked_ = true;
+    emit pinCheckedChanged();
+  }
 }
 
 void LockScreenViewModel::unlock(const QString& pin) {
@@ -20,7 +34,7 @@ void LockScreenViewModel::unlock(const QString& pin) {
   const std::optional<QString> hash = store_.read_pin_hash();
   if (!hash) {
     // The PIN was removed meanwhile: nothing guards the application any more.
-    refreshPinConfigured();
+    apply_stored_pin_state();
     return;
   }
   auto db = database_();

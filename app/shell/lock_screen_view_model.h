@@ -17,22 +17,27 @@ class LockScreenViewModel : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool isUnlocked READ is_unlocked NOTIFY isUnlockedChanged)
   Q_PROPERTY(bool pinConfigured READ pin_configured NOTIFY pinConfiguredChanged)
+  // False until the PIN store has answered once; nothing behind the lock
+  // takes input before then.
+  Q_PROPERTY(bool pinChecked READ pin_checked NOTIFY pinCheckedChanged)
   Q_PROPERTY(bool showsLockScreen READ shows_lock_screen NOTIFY showsLockScreenChanged)
   Q_PROPERTY(QString message READ message NOTIFY messageChanged)
 
  public:
   using DatabaseSource = std::function<std::shared_ptr<facade::TravikDatabase>()>;
 
-  // `store` must outlive the model.
-  LockScreenViewModel(const PinHashStore& store, DatabaseSource database, QObject* parent = nullptr);
+  // `store` must outlive the model. The model asks it for the PIN state
+  // right away.
+  LockScreenViewModel(PinHashStore& store, DatabaseSource database, QObject* parent = nullptr);
 
   bool is_unlocked() const { return unlocked_; }
   bool pin_configured() const { return pin_configured_; }
+  bool pin_checked() const { return pin_checked_; }
   bool shows_lock_screen() const { return pin_configured_ && !unlocked_; }
   QString message() const { return message_; }
 
   // Reads the PIN store again (the settings screen may have set or
-  // removed the PIN since).
+  // removed the PIN since); the properties follow once the store answers.
   Q_INVOKABLE void refreshPinConfigured();
   // Unlocks when `pin` matches the stored hash; otherwise says why not.
   Q_INVOKABLE void unlock(const QString& pin);
@@ -40,16 +45,19 @@ class LockScreenViewModel : public QObject {
  signals:
   void isUnlockedChanged();
   void pinConfiguredChanged();
+  void pinCheckedChanged();
   void showsLockScreenChanged();
   void messageChanged();
 
  private:
   void set_message(const QString& message);
+  void apply_stored_pin_state();
 
-  const PinHashStore& store_;
+  PinHashStore& store_;
   DatabaseSource database_;
   bool unlocked_ = false;
   bool pin_configured_ = false;
+  bool pin_checked_ = false;
   QString message_;
 };
 

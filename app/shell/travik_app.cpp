@@ -9,6 +9,7 @@
 #include <QUrlQuery>
 #include <cstdio>
 
+#include "app/shell/keychain_pin_hash_store.h"
 #include "app/shell/url_route.h"
 
 namespace travik::app {
@@ -69,7 +70,9 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       config_(load_backend_config(paths_.config_file)),
       state_(launch),
       core_(settings_),
-      pin_store_(pin_store ? std::move(pin_store) : std::make_unique<NoKeychainPinHashStore>()),
+      pin_store_(pin_store ? std::move(pin_store) : std::make_unique<KeychainPinHashStore>([this](const QString& problem) {
+        logger_.error(problem, "KeychainPinHashStore");
+      })),
       lock_(std::make_unique<LockScreenViewModel>(*pin_store_, [this] { return core_.db(); })),
       deeplinks_([this] { return ready_for_deeplinks(); }),
       backend_(config_),

@@ -51,8 +51,8 @@ class TravikApp : public QObject {
  public:
   static constexpr const char* kRunningBuild = "1";
 
-  // `pin_store` says whether an app-lock PIN is set; the default knows of
-  // none (see pin_hash_store.h).
+  // `pin_store` says whether an app-lock PIN is set; the default reads the
+  // desktop's keychain.
   TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_ptr<PinHashStore> pin_store = nullptr,
             QObject* parent = nullptr);
   ~TravikApp() override;

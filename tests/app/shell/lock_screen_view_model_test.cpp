@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <functional>
+#include <vector>
 
 #include "tests/app/shell/qt_application.h"
 
@@ -87,6 +89,55 @@ TEST_F(LockFixture, RemovingThePinLiftsTheLock) {
   store.hash.reset();
   lock->refreshPinConfigured();
   EXPECT_FALSE(lock->shows_lock_screen());
+}
+
+// A store whose answer arrives later, as the keychain's does.
+class SlowPinStore : public PinHashStore {
+ public:
+  std::optional<QString> hash;
+  std::optional<QString> answered;
+  std::vector<std::function<void()>> waiting;
+  std::optional<QString> read_pin_hash() const override { return answered; }
+  void reload(std::function<void()> loaded) override { waiting.push_back(std::move(loaded)); }
+  void answer() {
+    answered = hash;
+    auto callbacks = std::move(waiting);
+    waiting.clear();
+    for (auto& callback : callbacks) callback();
+  }
+};
+
+TEST_F(LockFixture, NothingCountsAsCheckedUntilTheStoreAnswers) {
+  SlowPinStore slow;
+  slow.hash = store.hash;
+  auto lock = std::make_unique<LockScreenViewModel>(slow, [this] { return db; });
+  EXPECT_FALSE(lock->pin_checked());
+  EXPECT_FALSE(lock->pin_configured());
+  QSignalSpy checked(lock.get(), &LockScreenViewModel::pinCheckedChanged);
+  QSignalSpy shown(lock.get(), &LockScreenViewModel::showsLockScreenChanged);
+
+  slow.answer();
+  EXPECT_TRUE(lock->pin_checked());
+  EXPECT_TRUE(lock->shows_lock_screen());
+  EXPECT_EQ(checked.count(), 1);
+  EXPECT_EQ(shown.count(), 1);
+
+  // A later refresh changes nothing until its answer arrives.
+  slow.hash.reset();
+  lock->refreshPinConfigured();
+  EXPECT_TRUE(lock->shows_lock_screen());
+  slow.answer();
+  EXPECT_FALSE(lock->shows_lock_screen());
+  EXPECT_EQ(checked.count(), 1);
+}
+
+TEST_F(LockFixture, AnAnswerAfterTheModelIsGoneIsDropped) {
+  SlowPinStore slow;
+  slow.hash = store.hash;
+  auto lock = std::make_unique<LockScreenViewModel>(slow, [this] { return db; });
+  lock.reset();
+  slow.answer();  // must not touch the destroyed model
+  EXPECT_TRUE(slow.waiting.empty());
 }
 
 }  // namespace
