@@ -20,37 +20,49 @@ int distinct_colours(const QImage& image) {
   return static_cast<int>(colours.size());
 }
 
+// Qt Quick's software renderer as the user asks for it, and the renderer
+// the application picks for the machine on its own.
+struct Renderer {
+  const char* name;
+  const char* backend;  // QT_QUICK_BACKEND; nullptr: unset
+};
+
 TEST(ScreenshotTest, EveryTabDrawsAWindow) {
-  for (const char* tab : {"dashboard", "insights", "trbrain", "shop", "friends", "settings"}) {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    QDir().mkpath(home.filePath("config/Travik"));
-    QFile settings(home.filePath("config/Travik/settings.ini"));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write("[General]\ntravik.onboarding.completed=true\n");
-    settings.close();
+  for (const Renderer renderer : {Renderer{"software", "software"}, Renderer{"own choice", nullptr}}) {
+    for (const char* tab : {"dashboard", "insights", "trbrain", "shop", "friends", "settings"}) {
+      SCOPED_TRACE(renderer.name);
+      QTemporaryDir home;
+      ASSERT_TRUE(home.isValid());
+      QDir().mkpath(home.filePath("config/Travik"));
+      QFile settings(home.filePath("config/Travik/settings.ini"));
+      ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+      settings.write("[General]\ntravik.onboarding.completed=true\n");
+      settings.close();
 
-    const QString image_path = home.filePath(QString("%1.png").arg(tab));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("QT_QUICK_BACKEND", "software");
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    environment.insert("XDG_DATA_HOME", home.filePath("data"));
-    environment.insert("XDG_RUNTIME_DIR", home.path());
-    environment.insert("TRAVIK_SCREENSHOT", image_path);
+      const QString image_path = home.filePath(QString("%1.png").arg(tab));
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.insert("QT_QPA_PLATFORM", "offscreen");
+      environment.remove("QT_QUICK_BACKEND");
+      environment.remove("QSG_RHI_BACKEND");
+      if (renderer.backend) environment.insert("QT_QUICK_BACKEND", renderer.backend);
+      environment.insert("HOME", home.path());
+      environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+      environment.insert("XDG_DATA_HOME", home.filePath("data"));
+      environment.insert("XDG_RUNTIME_DIR", home.path());
+      environment.insert("TRAVIK_SCREENSHOT", image_path);
 
-    QProcess app;
-    app.setProcessEnvironment(environment);
-    app.setProcessChannelMode(QProcess::ForwardedChannels);
-    app.start(TRAVIK_APP_BINARY, {QString("-uiScreen=%1").arg(tab)});
-    ASSERT_TRUE(app.waitForFinished(60000)) << tab;
-    EXPECT_EQ(app.exitCode(), 0) << tab;
+      QProcess app;
+      app.setProcessEnvironment(environment);
+      app.setProcessChannelMode(QProcess::ForwardedChannels);
+      app.start(TRAVIK_APP_BINARY, {QString("-uiScreen=%1").arg(tab)});
+      ASSERT_TRUE(app.waitForFinished(60000)) << tab;
+      EXPECT_EQ(app.exitCode(), 0) << tab;
 
-    QImage image(image_path);
-    ASSERT_FALSE(image.isNull()) << tab;
-    EXPECT_GE(image.width(), 800) << tab;
-    EXPECT_GT(distinct_colours(image), 8) << tab;
+      QImage image(image_path);
+      ASSERT_FALSE(image.isNull()) << tab;
+      EXPECT_GE(image.width(), 800) << tab;
+      EXPECT_GT(distinct_colours(image), 8) << tab;
+    }
   }
 }
 
