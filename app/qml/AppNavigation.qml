@@ -8,7 +8,12 @@ Item {
     id: shell
 
     readonly property var appState: travikApp.appState
-    readonly property string mode: appState.isLoading ? "loading" : (appState.error !== "" ? "error" : "workspace")
+    // The learner's decks stay behind the loading screen until the keychain
+    // has said whether a PIN guards the application (usually milliseconds),
+    // so nothing shows before the lock screen can cover it.
+    readonly property bool lockChecked: travikApp.lock.pinChecked
+    readonly property string mode: (appState.isLoading || !lockChecked) ? "loading"
+                                   : (appState.error !== "" ? "error" : "workspace")
 
     onModeChanged: if (mode === "workspace") workspace.active = true
     Component.onCompleted: if (mode === "workspace") workspace.active = true

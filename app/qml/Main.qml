@@ -54,7 +54,7 @@ ApplicationWindow {
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
-        visible: travikApp.onboardingCompleted
+        visible: travikApp.onboardingCompleted && window.lock.pinChecked
         toast: window.appState.activeToast
     }
 

@@ -1,5 +1,7 @@
 #include "app/ui/backgrounds/background_image_import.h"
 
+#include "tests/app/ui/source_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -11,20 +13,8 @@ namespace {
 
 class BackgroundImportTest : public ::testing::Test {
  protected:
-  QString write_png(const QString& name) {
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    const QString path = sources_.filePath(name);
-    EXPECT_TRUE(image.save(path, "PNG"));
-    return path;
-  }
-  QString write_text(const QString& name) {
-    const QString path = sources_.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not an image");
-    return path;
-  }
+  QString write_png(const QString& name) { return test_files::write_png(QDir(sources_.path()), name); }
+  QString write_text(const QString& name) { return test_files::write_text(QDir(sources_.path()), name); }
   QStringList stored() const {
     return QDir(root_.filePath("Travik")).entryList(QDir::Files | QDir::Hidden);
   }

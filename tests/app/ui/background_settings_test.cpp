@@ -1,5 +1,7 @@
 #include "app/ui/backgrounds/background_settings.h"
 
+#include "tests/app/ui/source_files.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
@@ -33,21 +35,8 @@ class BackgroundSettingsTest : public ::testing::Test {
     settings_->setDataRoot(data_.path());
   }
 
-  QString write_png(const QString& name) {
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    const QString path = sources_.filePath(name);
-    EXPECT_TRUE(image.save(path, "PNG"));
-    return path;
-  }
-
-  QString write_text(const QString& name) {
-    const QString path = sources_.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("plain text");
-    return path;
-  }
+  QString write_png(const QString& name) { return test_files::write_png(QDir(sources_.path()), name); }
+  QString write_text(const QString& name) { return test_files::write_text(QDir(sources_.path()), name); }
 
   // Imports and waits for the result to land on this thread.
   void import(const QString& path) {
