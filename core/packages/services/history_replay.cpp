@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/packages/json_text.h"
+#include "core/packages/services/ahead_pipeline.h"
 #include "core/packages/services/review_log_import.h"
 #include "core/srs/fsrs.h"
 #include "core/srs/optimizer.h"
@@ -116,6 +117,26 @@ void HistoryReplay::keep(TrainingRecords records) {
   records_.insert(records_.end(), records.begin(), records.end());
 }
 
+namespace {
+
+const srs::OptimizerConfig kFitConfig{100, 100, 0.01};
+
+Result<srs::OptimizeResult> fit(const HistoryReplay::TrainingRecords& records) {
+  return srs::optimize_parameters(srs::prepare_review_records(records), kFitConfig);
+}
+
+bool will_fit(const ImportContext& context, std::size_t records) {
+  return !context.maps.card_ids.empty() && records >= kMinPersonalizationRecords;
+}
+
+}  // namespace
+
+void HistoryReplay::start_fit(const ImportContext& context) {
+  if (fit_.joinable() || !will_fit(context, records_.size())) return;
+  if (import_worker_count(context.workers, records_.size(), kMinPersonalizationRecords) == 0) return;
+  fit_ = std::jthread([this] { fitted_ = fit(records_); });
+}
+
 void HistoryReplay::personalize(ImportContext& context) {
   if (context.maps.card_ids.empty()) return;
   if (records_.size() < kMinPersonalizationRecords) {
@@ -126,8 +147,9 @@ void HistoryReplay::personalize(ImportContext& context) {
                      .c_str());
     return;
   }
-  auto records = srs::prepare_review_records(records_);
-  auto fitted = srs::optimize_parameters(records, srs::OptimizerConfig{100, 100, 0.01});
+  if (fit_.joinable()) fit_.join();
+  if (!fitted_) fitted_ = fit(records_);
+  const auto& fitted = *fitted_;
   if (!fitted) {
     context.result.errors.push_back(fmt::format(
         "FSRS personalization: optimizer failed, keeping default weights: {}", fitted.error().display()));

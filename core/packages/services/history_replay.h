@@ -11,14 +11,16 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "core/packages/services/import_state.h"
+#include "core/srs/optimizer.h"
 #include "core/srs/review_history.h"
 #include "core/store/types/card.h"
-#include "core/store/types/user_preferences.h"
 #include "core/store/types/review.h"
+#include "core/store/types/user_preferences.h"
 
 namespace travik::packages {
 
@@ -45,8 +47,14 @@ class HistoryReplay {
   // Keeps the training records of a card that was written.
   void keep(TrainingRecords records);
 
+  // Once every card is written: starts fitting the weights to the kept
+  // records on a thread of its own when there will be a fit and the import
+  // may use other threads, so that the fit runs alongside the commit. The
+  // fit reads nothing but the records.
+  void start_fit(const ImportContext& context);
+
   // After the commit: with at least 1000 training records, stores fitted
-  // weights in the user's preferences.
+  // weights in the user's preferences (waiting for a fit started before).
   void personalize(ImportContext& context);
 
  private:
@@ -59,6 +67,8 @@ class HistoryReplay {
   std::int32_t latest_year_;
   std::optional<UserPreferences> preferences_;  // loaded on first use
   TrainingRecords records_;
+  std::optional<Result<srs::OptimizeResult>> fitted_;  // set by the fit's thread
+  std::jthread fit_;  // last: joined before the records and the answer go
 };
 
 }  // namespace travik::packages

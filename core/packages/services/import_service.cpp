@@ -2,13 +2,17 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "core/packages/anki_package_reader.h"
+#include "core/packages/services/ahead_pipeline.h"
 #include "core/packages/services/history_replay.h"
 #include "core/packages/services/import_state.h"
 #include "core/packages/services/note_import.h"
 #include "core/packages/services/note_type_import.h"
+#include "core/packages/services/prepared_note.h"
 #include "core/packages/services/review_log_import.h"
 #include "core/packages/services/scoped_pragma.h"
 #include "core/packages/services/store_transaction.h"
@@ -24,11 +28,35 @@ void report_note_progress(ImportProgressSink* progress, std::size_t i, std::size
                                   static_cast<std::uint32_t>(n), 4});
 }
 
+// Notes are cleaned in chunks by worker threads while this thread writes
+// the chunks before; the writes, and so the ids they take, stay in order.
+constexpr std::size_t kNotesPerChunk = 256;
+constexpr std::size_t kChunksAheadPerWorker = 4;
+
+using PreparedChunk = std::vector<std::optional<PreparedNote>>;
+
+PreparedChunk prepare_chunk(const ImportContext& context, std::size_t chunk) {
+  const auto& notes = context.parsed.notes;
+  const std::size_t begin = chunk * kNotesPerChunk;
+  const std::size_t end = std::min(notes.size(), begin + kNotesPerChunk);
+  PreparedChunk prepared;
+  prepared.reserve(end - begin);
+  for (std::size_t i = begin; i < end; ++i) prepared.push_back(prepare_note(context.parsed, context.maps, notes[i]));
+  return prepared;
+}
+
 void import_notes(ImportContext& context, ImportProgressSink* progress) {
   const auto& notes = context.parsed.notes;
+  const std::size_t chunks = (notes.size() + kNotesPerChunk - 1) / kNotesPerChunk;
+  const std::size_t workers = import_worker_count(context.workers, notes.size(), kNotesPerChunk);
+  AheadPipeline<PreparedChunk> pipeline(chunks, workers, workers * kChunksAheadPerWorker,
+                                        [&context](std::size_t chunk) { return prepare_chunk(context, chunk); });
+  PreparedChunk chunk;
   for (std::size_t i = 1; i <= notes.size(); ++i) {
     const AnkiNote& note = notes[i - 1];
-    if (auto imported = import_note(context, note); !imported) {
+    const std::size_t offset = (i - 1) % kNotesPerChunk;
+    if (offset == 0) chunk = pipeline.take((i - 1) / kNotesPerChunk);
+    if (auto imported = import_note(context, note, std::move(chunk[offset])); !imported) {
       ++context.result.cards_failed;
       context.result.errors.push_back(
           fmt::format("Note {} (mid={}): {}", note.id, note.mid, imported.error().display()));
@@ -89,12 +117,13 @@ Result<ImportResult> ImportService::persist_apkg(ParsedApkg parsed, const std::s
   HistoryReplay replay(parsed.revlog);
   SortedIds note_ids(parsed.notes.size());
   SortedIds card_ids(parsed.notes.size());
-  ImportContext context{conn_, parsed, user_id, now, maps, result, replay, note_ids, card_ids};
+  ImportContext context{conn_, parsed, user_id, now, maps, result, replay, note_ids, card_ids, workers_};
 
   if (auto created = import_note_types(context); !created) return fail(created.error());
   import_notes(context, progress);
   if (!parsed.revlog.empty()) import_review_log(context, progress);
   list_decks(context);
+  replay.start_fit(context);
   if (auto committed = commit_import_transaction(*transaction); !committed) return fail(committed.error());
 
   replay.personalize(context);

@@ -4,6 +4,8 @@
 // plugin produced.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +26,9 @@ struct PluginCard {
 class ImportService {
  public:
   explicit ImportService(store::Connection conn) : conn_(conn) {}
+  // `workers` threads clean notes and build review rows ahead of the writes
+  // (0: all on the calling thread); the store's contents do not depend on it.
+  ImportService(store::Connection conn, std::size_t workers) : conn_(conn), workers_(workers) {}
 
   // Reads the package without touching the store; its media files go to
   // `media_dir`. `progress` may be null.
@@ -48,6 +53,7 @@ class ImportService {
 
  private:
   store::Connection conn_;
+  std::optional<std::size_t> workers_;  // chosen from the cores when absent
 };
 
 }  // namespace travik::packages

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -38,6 +39,7 @@ struct ImportContext {
   HistoryReplay& replay;
   SortedIds& note_ids;  // ids of the notes to create, in creation order
   SortedIds& card_ids;  // ids of their cards, likewise
+  std::optional<std::size_t> workers;  // threads for the pure work; chosen from the cores when absent
 };
 
 }  // namespace travik::packages

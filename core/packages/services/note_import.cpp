@@ -2,85 +2,20 @@
 
 #include <fmt/format.h>
 
-#include <array>
+#include <iterator>
 #include <vector>
-#include <nlohmann/json.hpp>
 
-#include "core/packages/html_cleaner.h"
-#include "core/packages/html_sanitizer.h"
-#include "core/packages/regex_passes.h"
 #include "core/packages/services/deck_chain.h"
 #include "core/packages/services/history_replay.h"
 #include "core/packages/services/imported_schedule.h"
 #include "core/packages/services/note_card_content.h"
 #include "core/packages/services/note_tags.h"
-#include "core/packages/utf8_text.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/note_repo.h"
 
 namespace travik::packages {
 
 namespace {
-
-const RE2& html_danger_pattern() {
-  static const FixedPattern pattern(R"re((?i)<\s*(script|style|iframe)\b)re");
-  return pattern;
-}
-
-constexpr std::array<std::string_view, 6> kOcclusionFieldNames = {"id",     "image",   "header",
-                                                                   "footer", "image-id", "occlusions"};
-
-bool has_low_control_byte(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) <= 0x08) return true;
-  }
-  return false;
-}
-
-bool is_named_occlusion_field(const std::string& name) {
-  std::string lower = to_lower_unicode(name);
-  for (auto known : kOcclusionFieldNames) {
-    if (lower == known) return true;
-  }
-  return false;
-}
-
-bool is_anki_image_occlusion(const AnkiNoteType& note_type) {
-  return to_lower_unicode(note_type.name).find("image occlusion") != std::string::npos;
-}
-
-// Cleans every field of the note type (raising the fidelity warnings on the
-// raw values); the result is what the store keeps as the note's fields.
-FieldMap clean_fields(ImportContext& context, const AnkiNote& note, const AnkiNoteType& note_type,
-                      const std::vector<std::string_view>& raw, const ModelStyle& style) {
-  FieldMap fields;
-  bool occlusion_type = is_anki_image_occlusion(note_type);
-  bool occlusion_warned = false;
-  std::string card_id = std::to_string(note.id);
-  for (std::size_t j = 0; j < note_type.fields.size(); ++j) {
-    const std::string& name = note_type.fields[j].name;
-    std::string_view value = j < raw.size() ? raw[j] : std::string_view();
-    if (RE2::PartialMatch(value, html_danger_pattern())) {
-      context.result.warnings.emplace_back(import_warning::HtmlNormalized{card_id, name, kHtmlStrippedReason});
-    }
-    if (occlusion_type && !occlusion_warned && is_named_occlusion_field(name) && has_low_control_byte(value)) {
-      context.result.warnings.emplace_back(import_warning::ImageOcclusionFieldUnknown{card_id, name});
-      occlusion_warned = true;
-    }
-    fields[name] = sanitize_card_html(clean_anki_html(value, context.parsed.media, style));
-  }
-  return fields;
-}
-
-Result<std::string> field_values_json(const FieldMap& fields) {
-  nlohmann::json object = nlohmann::json::object();
-  for (const auto& [name, value] : fields) object[name] = value;
-  try {
-    return object.dump();
-  } catch (const nlohmann::json::exception& error) {
-    return fail(TravikError::serialization(error.what()));
-  }
-}
 
 template <class Map>
 auto lookup(const Map& map, std::int64_t key) -> const typename Map::mapped_type* {
@@ -128,7 +63,7 @@ std::vector<std::int64_t> linked_anki_cards(const ImportContext& context, const 
 
 }  // namespace
 
-Status import_note(ImportContext& context, const AnkiNote& note) {
+Status import_note(ImportContext& context, const AnkiNote& note, std::optional<PreparedNote> prepared) {
   const AnkiNoteType* note_type = lookup(context.parsed.collection.note_types, note.mid);
   if (!note_type) return fail(TravikError::invalid_input(fmt::format("No model found for mid={}", note.mid)));
   const std::string* note_type_id = lookup(context.maps.note_type_ids, note.mid);
@@ -140,11 +75,13 @@ Status import_note(ImportContext& context, const AnkiNote& note) {
   const ModelStyle* style = lookup(context.maps.styles, note.mid);
   if (!style) return fail(TravikError::internal(fmt::format("No model_style for mid={}", note.mid)));
 
-  std::vector<std::string_view> raw = split_fields(note.flds);
-  NoteKind kind = note_kind(*note_type, raw);
-  FieldMap fields = clean_fields(context, note, *note_type, raw, *style);
-
-  auto values = field_values_json(fields);
+  if (!prepared) prepared = prepare_note(context.parsed, context.maps, note);
+  if (!prepared) return fail(TravikError::internal(fmt::format("No prepared fields for note {}", note.id)));
+  auto& warnings = context.result.warnings;
+  warnings.insert(warnings.end(), std::make_move_iterator(prepared->warnings.begin()),
+                  std::make_move_iterator(prepared->warnings.end()));
+  const NoteKind kind = prepared->kind;
+  auto& values = prepared->values;
   if (!values) return fail(values.error());
   Note row{.id = context.note_ids.next(),
            .note_type_id = *note_type_id,
@@ -155,7 +92,7 @@ Status import_note(ImportContext& context, const AnkiNote& note) {
            .updated_at = context.now};
   if (auto created = store::NoteRepo(context.conn).create(row); !created) return fail(created.error());
 
-  auto content = card_content(kind, *note_type, raw, fields, context.parsed.media);
+  auto& content = prepared->content;
   if (!content) return fail(content.error());
 
   Card card{.id = context.card_ids.next(),

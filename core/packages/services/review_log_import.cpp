@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "core/packages/services/ahead_pipeline.h"
 #include "core/packages/services/sorted_ids.h"
 #include "core/store/repos/review_repo.h"
 #include "core/store/types/calendar.h"
@@ -52,16 +56,39 @@ void report(ImportProgressSink* progress, std::string message, std::uint32_t cur
   if (progress) progress->report(ImportProgress{std::move(message), current, total, 5});
 }
 
-// How many rows of the log become reviews: those of an imported card and an
-// accepted year.
-std::size_t importable_rows(const ImportContext& context, std::int32_t latest_year) {
-  std::size_t count = 0;
-  for (const AnkiRevlogEntry& row : context.parsed.revlog) {
-    if (context.maps.card_ids.contains(row.cid) && revlog_year_accepted(revlog_year(row.id).value_or(0), latest_year)) {
-      ++count;
-    }
+// Review rows are built in chunks of the log by worker threads while this
+// thread writes the chunks before.
+constexpr std::size_t kRowsPerChunk = 4096;
+constexpr std::size_t kChunksAheadPerWorker = 2;
+
+bool importable(const ImportContext& context, const AnkiRevlogEntry& row, std::int32_t latest_year) {
+  return context.maps.card_ids.contains(row.cid) && revlog_year_accepted(revlog_year(row.id).value_or(0), latest_year);
+}
+
+// How many rows of each chunk of the log become reviews: those of an
+// imported card and an accepted year.
+std::vector<std::size_t> importable_rows_by_chunk(const ImportContext& context, std::int32_t latest_year) {
+  const auto& rows = context.parsed.revlog;
+  std::vector<std::size_t> counts((rows.size() + kRowsPerChunk - 1) / kRowsPerChunk, 0);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (importable(context, rows[i], latest_year)) ++counts[i / kRowsPerChunk];
   }
-  return count;
+  return counts;
+}
+
+// The reviews of one chunk's importable rows, in log order, with the ids
+// from `first_id` on.
+std::vector<Review> build_reviews(const ImportContext& context, std::size_t chunk, std::int32_t latest_year,
+                                  const SortedIds& ids, std::size_t first_id) {
+  const auto& rows = context.parsed.revlog;
+  const std::size_t end = std::min(rows.size(), (chunk + 1) * kRowsPerChunk);
+  std::vector<Review> reviews;
+  for (std::size_t i = chunk * kRowsPerChunk; i < end; ++i) {
+    if (!importable(context, rows[i], latest_year)) continue;
+    const std::string& card_id = context.maps.card_ids.at(rows[i].cid);
+    reviews.push_back(review_from_revlog(rows[i], ids.at(first_id++), card_id, context.user_id));
+  }
+  return reviews;
 }
 
 }  // namespace
@@ -108,16 +135,31 @@ void import_review_log(ImportContext& context, ImportProgressSink* progress) {
   std::int32_t latest_year = latest_revlog_year();
   // The rows come in time order; with ids that ascend as well, four of the
   // five indexes of the review table grow at their end.
-  SortedIds ids(importable_rows(context, latest_year));
-  store::ReviewRepo reviews(context.conn);
+  std::vector<std::size_t> counts = importable_rows_by_chunk(context, latest_year);
+  std::vector<std::size_t> first_ids(counts.size(), 0);
+  for (std::size_t c = 1; c < counts.size(); ++c) first_ids[c] = first_ids[c - 1] + counts[c - 1];
+  const SortedIds ids(counts.empty() ? 0 : first_ids.back() + counts.back());
+
+  const std::size_t workers = import_worker_count(context.workers, rows.size(), kRowsPerChunk);
+  AheadPipeline<std::vector<Review>> pipeline(
+      counts.size(), workers, workers * kChunksAheadPerWorker, [&](std::size_t chunk) {
+        return build_reviews(context, chunk, latest_year, ids, first_ids[chunk]);
+      });
+  store::ReviewRepo repo(context.conn);
+  std::vector<Review> built;
+  std::size_t next_built = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i % kRowsPerChunk == 0) {
+      built = pipeline.take(i / kRowsPerChunk);
+      next_built = 0;
+    }
     const AnkiRevlogEntry& row = rows[i];
-    if (auto card = context.maps.card_ids.find(row.cid); card != context.maps.card_ids.end()) {
+    if (context.maps.card_ids.contains(row.cid)) {
       std::int32_t year = revlog_year(row.id).value_or(0);
       if (!revlog_year_accepted(year, latest_year)) {
         ++context.result.reviews_skipped;
         context.result.warnings.emplace_back(import_warning::InvalidRevlogTimestamp{row.id, year});
-      } else if (reviews.create(review_from_revlog(row, ids.next(), card->second, context.user_id))) {
+      } else if (repo.create(built[next_built++])) {
         ++context.result.reviews_imported;
       }
     }

@@ -17,4 +17,9 @@ std::string SortedIds::next() {
   return new_uuid_v4();
 }
 
+std::string SortedIds::at(std::size_t index) const {
+  if (index < ids_.size()) return ids_[index];
+  return new_uuid_v4();
+}
+
 }  // namespace travik::packages

@@ -19,6 +19,10 @@ class SortedIds {
   // The next id of the batch; a fresh id once the batch is used up.
   std::string next();
 
+  // Id `index` of the batch, for callers that hand the ids out from
+  // several threads by position; a fresh id beyond the batch.
+  std::string at(std::size_t index) const;
+
  private:
   std::vector<std::string> ids_;
   std::size_t next_ = 0;

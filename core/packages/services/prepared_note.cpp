@@ -1,0 +1,93 @@
+#include "core/packages/services/prepared_note.h"
+
+#include <array>
+#include <nlohmann/json.hpp>
+
+#include "core/packages/html_cleaner.h"
+#include "core/packages/html_sanitizer.h"
+#include "core/packages/regex_passes.h"
+#include "core/packages/services/note_import.h"
+#include "core/packages/utf8_text.h"
+
+namespace travik::packages {
+
+namespace {
+
+const RE2& html_danger_pattern() {
+  static const FixedPattern pattern(R"re((?i)<\s*(script|style|iframe)\b)re");
+  return pattern;
+}
+
+constexpr std::array<std::string_view, 6> kOcclusionFieldNames = {"id",     "image",   "header",
+                                                                   "footer", "image-id", "occlusions"};
+
+bool has_low_control_byte(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) <= 0x08) return true;
+  }
+  return false;
+}
+
+bool is_named_occlusion_field(const std::string& name) {
+  std::string lower = to_lower_unicode(name);
+  for (auto known : kOcclusionFieldNames) {
+    if (lower == known) return true;
+  }
+  return false;
+}
+
+bool is_anki_image_occlusion(const AnkiNoteType& note_type) {
+  return to_lower_unicode(note_type.name).find("image occlusion") != std::string::npos;
+}
+
+// Cleans every field of the note type (raising the fidelity warnings on the
+// raw values); the result is what the store keeps as the note's fields.
+FieldMap clean_fields(const ParsedApkg& parsed, const AnkiNote& note, const AnkiNoteType& note_type,
+                      const std::vector<std::string_view>& raw, const ModelStyle& style,
+                      std::vector<ImportWarning>& warnings) {
+  FieldMap fields;
+  bool occlusion_type = is_anki_image_occlusion(note_type);
+  bool occlusion_warned = false;
+  std::string card_id = std::to_string(note.id);
+  for (std::size_t j = 0; j < note_type.fields.size(); ++j) {
+    const std::string& name = note_type.fields[j].name;
+    std::string_view value = j < raw.size() ? raw[j] : std::string_view();
+    if (RE2::PartialMatch(value, html_danger_pattern())) {
+      warnings.emplace_back(import_warning::HtmlNormalized{card_id, name, kHtmlStrippedReason});
+    }
+    if (occlusion_type && !occlusion_warned && is_named_occlusion_field(name) && has_low_control_byte(value)) {
+      warnings.emplace_back(import_warning::ImageOcclusionFieldUnknown{card_id, name});
+      occlusion_warned = true;
+    }
+    fields[name] = sanitize_card_html(clean_anki_html(value, parsed.media, style));
+  }
+  return fields;
+}
+
+Result<std::string> field_values_json(const FieldMap& fields) {
+  nlohmann::json object = nlohmann::json::object();
+  for (const auto& [name, value] : fields) object[name] = value;
+  try {
+    return object.dump();
+  } catch (const nlohmann::json::exception& error) {
+    return fail(TravikError::serialization(error.what()));
+  }
+}
+
+}  // namespace
+
+std::optional<PreparedNote> prepare_note(const ParsedApkg& parsed, const ImportMaps& maps, const AnkiNote& note) {
+  auto note_type = parsed.collection.note_types.find(note.mid);
+  auto style = maps.styles.find(note.mid);
+  if (note_type == parsed.collection.note_types.end() || style == maps.styles.end()) return std::nullopt;
+
+  PreparedNote prepared;
+  prepared.raw = split_fields(note.flds);
+  prepared.kind = note_kind(note_type->second, prepared.raw);
+  prepared.fields = clean_fields(parsed, note, note_type->second, prepared.raw, style->second, prepared.warnings);
+  prepared.values = field_values_json(prepared.fields);
+  prepared.content = card_content(prepared.kind, note_type->second, prepared.raw, prepared.fields, parsed.media);
+  return prepared;
+}
+
+}  // namespace travik::packages
