@@ -26,8 +26,10 @@ struct PluginCard {
 class ImportService {
  public:
   explicit ImportService(store::Connection conn) : conn_(conn) {}
-  // `workers` threads clean notes and build review rows ahead of the writes
-  // (0: all on the calling thread); the store's contents do not depend on it.
+  // `workers` threads clean notes and build review rows ahead of the writes,
+  // and the weight fit gets a thread of its own when workers are allowed
+  // (0: all on the calling thread). Without it the count follows the cores
+  // the process may use. What is written does not depend on it.
   ImportService(store::Connection conn, std::size_t workers) : conn_(conn), workers_(workers) {}
 
   // Reads the package without touching the store; its media files go to
