@@ -33,12 +33,7 @@ void fill_circle(QPainter& p, QPointF centre, double radius, const QColor& color
 
 void radial_glow(QPainter& p, QSizeF size, QPointF unit_centre, double radius, const QColor& color) {
   const QPointF centre(unit_centre.x() * size.width(), unit_centre.y() * size.height());
-  QRadialGradient gradient(centre, radius);
-  gradient.setColorAt(0, color);
-  QColor clear = color;
-  clear.setAlphaF(0);
-  gradient.setColorAt(1, clear);
-  p.fillRect(QRectF(QPointF(0, 0), size), gradient);
+  paint_radial_glow(p, size, centre, radius, color);
 }
 
 struct Glow {
@@ -357,6 +352,15 @@ void paint_background_preset(QPainter& painter, QSizeF size, BackgroundPreset pr
     default: break;
   }
   painter.restore();
+}
+
+void paint_radial_glow(QPainter& painter, QSizeF size, QPointF centre, double radius, const QColor& color) {
+  QRadialGradient gradient(centre, radius);
+  gradient.setColorAt(0, color);
+  QColor clear = color;
+  clear.setAlphaF(0);
+  gradient.setColorAt(1, clear);
+  painter.fillRect(QRectF(QPointF(0, 0), size), gradient);
 }
 
 }  // namespace travik::ui

@@ -12,4 +12,8 @@ namespace travik::ui {
 // always gives the same picture.
 void paint_background_preset(QPainter& painter, QSizeF size, BackgroundPreset preset);
 
+// Fills the whole area with a radial glow: `color` at `centre` (in pixels),
+// fading to transparent at `radius`.
+void paint_radial_glow(QPainter& painter, QSizeF size, QPointF centre, double radius, const QColor& color);
+
 }  // namespace travik::ui

@@ -34,21 +34,13 @@ QColor rgba(double r, double g, double b, double a) {
                           static_cast<float>(std::clamp(a, 0.0, 1.0)));
 }
 
-void glow(QPainter& p, QSizeF size, QPointF centre, double radius, const QColor& color) {
-  QRadialGradient gradient(centre, radius);
-  gradient.setColorAt(0, color);
-  QColor clear = color;
-  clear.setAlphaF(0);
-  gradient.setColorAt(1, clear);
-  p.fillRect(QRectF(QPointF(0, 0), size), gradient);
-}
 
 // A soft light travelling once round an ellipse per loop.
 void wandering_light(QPainter& p, QSizeF size, double phase, const QColor& color) {
   const double w = size.width();
   const double h = size.height();
   const QPointF centre(w * (0.5 + 0.3 * std::cos(kTau * phase)), h * (0.45 + 0.25 * std::sin(kTau * phase)));
-  glow(p, size, centre, 0.55 * std::max(w, h), color);
+  travik::ui::paint_radial_glow(p, size, centre, 0.55 * std::max(w, h), color);
 }
 
 void twinkling_stars(QPainter& p, QSizeF size, double phase) {
