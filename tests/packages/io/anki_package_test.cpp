@@ -1,16 +1,15 @@
 // Hand-made Anki packages: collection generations, entry choice, media
 // safety and hostile inputs.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <zstd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "core/packages/anki_package_reader.h"
 #include "core/packages/zip_writer.h"
 #include "tests/packages/io/zip_builder.h"
+#include "tests/packages/services/anki_package_builder.h"
 #include "tests/support/temp_dir.h"
 
 namespace travik::packages {
@@ -19,33 +18,10 @@ namespace {
 using testing::build_zip;
 using testing::stored_entry;
 
-const char* kLegacySchema = R"sql(
-CREATE TABLE col (id integer primary key, crt integer, models text, decks text);
-CREATE TABLE notes (id integer primary key, mid integer, flds text, tags text);
-CREATE TABLE cards (id integer primary key, nid integer, did integer, ord integer, type integer, queue integer,
-  due integer, ivl integer, factor integer, reps integer, lapses integer, left integer, flags integer, data text);
-CREATE TABLE revlog (id integer primary key, cid integer, ease integer, ivl integer, lastIvl integer,
-  factor integer, time integer, type integer);
-)sql";
-
-std::string collection_bytes(const std::string& sql) {
-  testing::TempDir dir;
-  std::string path = dir.file("c.db");
-  sqlite3* db = nullptr;
-  sqlite3_open(path.c_str(), &db);
-  char* error = nullptr;
-  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-  EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
-  sqlite3_free(error);
-  sqlite3_close(db);
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::kLegacyCollectionSchema;
 
 std::string legacy_collection(const std::string& rows) {
-  return collection_bytes(std::string(kLegacySchema) +
+  return testing::sqlite_file_bytes(std::string(kLegacyCollectionSchema) +
                           R"sql(INSERT INTO col VALUES (1, 1641600000,
   '{"1700":{"name":"Basic","type":0,"css":".card{font-size:18px}","flds":[{"name":"Front","ord":0},{"name":"Back","ord":1}],
     "tmpls":[{"name":"Card 1","qfmt":"{{Front}}","afmt":"{{Back}}"}]}}',
@@ -136,7 +112,7 @@ INSERT INTO cards VALUES (1, 1, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, NULL);
   };
   sql += "INSERT INTO notetypes VALUES (7, 'Cloze', x'" + hex(type_config) + "');\n";
   sql += "INSERT INTO templates VALUES (7, 0, 'Cloze', x'" + hex(template_config) + "');\n";
-  std::string db = collection_bytes(sql);
+  std::string db = testing::sqlite_file_bytes(sql);
   auto parsed = parse(build_zip({stored_entry("collection.anki2", legacy_collection("")),
                                  stored_entry("collection.anki21b", zstd_of(db))}));
   ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
@@ -249,7 +225,7 @@ std::string with_trigger() {
 }
 
 std::string with_view() {
-  return build_zip({stored_entry("collection.anki2", collection_bytes(R"sql(
+  return build_zip({stored_entry("collection.anki2", testing::sqlite_file_bytes(R"sql(
 CREATE TABLE real_notes (id integer primary key, mid integer, flds text, tags text);
 CREATE VIEW notes AS SELECT * FROM real_notes;)sql"))});
 }
@@ -302,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TravikError::Kind::Internal, "Failed to read decompressed anki21b database: "},
         HostileCase{"NotADatabase", build_zip({stored_entry("collection.anki2", std::string(4096, 'q'))}),
                     TravikError::Kind::Database, "file is not a database"},
-        HostileCase{"NoNotesTable", build_zip({stored_entry("collection.anki2", collection_bytes("CREATE TABLE x(y);"))}),
+        HostileCase{"NoNotesTable", build_zip({stored_entry("collection.anki2", testing::sqlite_file_bytes("CREATE TABLE x(y);"))}),
                     TravikError::Kind::Database, "no such table: notes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
