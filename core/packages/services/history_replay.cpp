@@ -78,8 +78,10 @@ const UserPreferences& HistoryReplay::preferences(ImportContext& context) {
   return *preferences_;
 }
 
-std::vector<Review> HistoryReplay::card_reviews(ImportContext& context, const std::vector<std::int64_t>& anki_cards,
-                                                const std::string& card_id) const {
+void HistoryReplay::load_preferences(ImportContext& context) { preferences(context); }
+
+std::vector<Review> HistoryReplay::card_reviews(const std::vector<std::int64_t>& anki_cards, const std::string& card_id,
+                                                const std::string& user_id) const {
   std::vector<std::size_t> rows;
   for (std::int64_t anki_card : anki_cards) {
     auto found = rows_by_card_.find(anki_card);
@@ -90,7 +92,7 @@ std::vector<Review> HistoryReplay::card_reviews(ImportContext& context, const st
   for (std::size_t i : rows) {
     const AnkiRevlogEntry& row = revlog_[i];
     if (!revlog_year_accepted(revlog_year(row.id).value_or(0), latest_year_)) continue;
-    reviews.push_back(review_from_revlog(row, std::string(), card_id, context.user_id));
+    reviews.push_back(review_from_revlog(row, std::string(), card_id, user_id));
   }
   // Oldest first by the stored time text, as the store lists a card's reviews.
   std::stable_sort(reviews.begin(), reviews.end(),
@@ -98,19 +100,21 @@ std::vector<Review> HistoryReplay::card_reviews(ImportContext& context, const st
   return reviews;
 }
 
-HistoryReplay::TrainingRecords HistoryReplay::replay(ImportContext& context,
-                                                     const std::vector<std::int64_t>& anki_cards, Card& card) {
-  std::vector<Review> reviews = card_reviews(context, anki_cards, card.id);
+HistoryReplay::Replayed HistoryReplay::replay(const std::vector<std::int64_t>& anki_cards, const std::string& user_id,
+                                              Card& card) const {
+  std::vector<Review> reviews = card_reviews(anki_cards, card.id, user_id);
   if (reviews.empty()) return {};
-  TrainingRecords records;
-  if (auto history = history_for_fit(reviews); !history.empty()) records = srs::replay_card_history(history);
-  Card replayed = card;
-  if (auto ok = srs::replay_sm2_history(replayed, reviews, preferences(context)); !ok) {
-    context.result.errors.push_back(fmt::format("FSRS replay failed for card {}: {}", card.id, ok.error().display()));
-    return records;
+  Replayed replayed;
+  if (auto history = history_for_fit(reviews); !history.empty()) replayed.training = srs::replay_card_history(history);
+  Card scheduled = card;
+  std::optional<UserPreferences> unloaded;  // only when load_preferences was not called
+  const UserPreferences& preferences = preferences_ ? *preferences_ : unloaded.emplace(store::default_preferences(user_id));
+  if (auto ok = srs::replay_sm2_history(scheduled, reviews, preferences); !ok) {
+    replayed.error = fmt::format("FSRS replay failed for card {}: {}", card.id, ok.error().display());
+    return replayed;
   }
-  take_schedule(card, replayed);
-  return records;
+  take_schedule(card, scheduled);
+  return replayed;
 }
 
 void HistoryReplay::keep(TrainingRecords records) {

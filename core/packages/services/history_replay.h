@@ -2,10 +2,12 @@
 // user's FSRS weights fitted to it when there is enough of it. Problems
 // become texts in the result's `errors`; they never fail the import.
 //
-// Each card's history is replayed while the import writes the card, so the
+// Each card's history is replayed before the import writes the card, so the
 // card is written once, already carrying its replayed schedule, inside the
 // import's transaction (updating every card again after the commit would
-// cost a second write of each card and of its full-text entry).
+// cost a second write of each card and of its full-text entry). Replays
+// read only the package and the preferences, so worker threads run them
+// ahead of the writes.
 #pragma once
 
 #include <cstdint>
@@ -36,13 +38,24 @@ class HistoryReplay {
   // The card's training records for the fit, kept once the card is written.
   using TrainingRecords = std::vector<srs::ReplayedReview>;
 
+  struct Replayed {
+    TrainingRecords training;          // the card's records for the fit
+    std::optional<std::string> error;  // why its schedule was left as imported
+  };
+
   // Groups the package's review log by Anki card.
   explicit HistoryReplay(const std::vector<AnkiRevlogEntry>& revlog);
 
+  // Loads the user's scheduling preferences, which every replay uses; a
+  // failure to load is reported in `errors` and the defaults are used.
+  // Call before the first replay.
+  void load_preferences(ImportContext& context);
+
   // The reviews the import stores for the Anki cards linked to `card`
   // (those with an accepted date), oldest first, replayed onto the card's
-  // schedule before it is written. Returns the card's training records.
-  TrainingRecords replay(ImportContext& context, const std::vector<std::int64_t>& anki_cards, Card& card);
+  // schedule before it is written. Safe to call from several threads at
+  // once: it reads only the package and the loaded preferences.
+  Replayed replay(const std::vector<std::int64_t>& anki_cards, const std::string& user_id, Card& card) const;
 
   // Keeps the training records of a card that was written.
   void keep(TrainingRecords records);
@@ -59,8 +72,8 @@ class HistoryReplay {
 
  private:
   const UserPreferences& preferences(ImportContext& context);
-  std::vector<Review> card_reviews(ImportContext& context, const std::vector<std::int64_t>& anki_cards,
-                                   const std::string& card_id) const;
+  std::vector<Review> card_reviews(const std::vector<std::int64_t>& anki_cards, const std::string& card_id,
+                                   const std::string& user_id) const;
 
   const std::vector<AnkiRevlogEntry>& revlog_;
   std::unordered_map<std::int64_t, std::vector<std::size_t>> rows_by_card_;  // Anki card -> revlog rows

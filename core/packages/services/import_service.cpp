@@ -8,6 +8,7 @@
 
 #include "core/packages/anki_package_reader.h"
 #include "core/packages/services/ahead_pipeline.h"
+#include "core/packages/services/card_batch.h"
 #include "core/packages/services/history_replay.h"
 #include "core/packages/services/import_state.h"
 #include "core/packages/services/note_import.h"
@@ -28,20 +29,21 @@ void report_note_progress(ImportProgressSink* progress, std::size_t i, std::size
                                   static_cast<std::uint32_t>(n), 4});
 }
 
-// Notes are cleaned in chunks by worker threads while this thread writes
-// the chunks before; the writes, and so the ids they take, stay in order.
+// Notes are cleaned, and their cards scheduled, in chunks by worker threads
+// while this thread writes the chunks before, in order. Note i and its card
+// take the i-th of the sorted ids, so a worker knows the card's id (its
+// replayed schedule depends on it) before the card is written.
 constexpr std::size_t kNotesPerChunk = 256;
 constexpr std::size_t kChunksAheadPerWorker = 4;
 
 using PreparedChunk = std::vector<std::optional<PreparedNote>>;
 
-PreparedChunk prepare_chunk(const ImportContext& context, std::size_t chunk) {
-  const auto& notes = context.parsed.notes;
+PreparedChunk prepare_chunk(const NoteSources& sources, std::size_t chunk) {
   const std::size_t begin = chunk * kNotesPerChunk;
-  const std::size_t end = std::min(notes.size(), begin + kNotesPerChunk);
+  const std::size_t end = std::min(sources.parsed.notes.size(), begin + kNotesPerChunk);
   PreparedChunk prepared;
   prepared.reserve(end - begin);
-  for (std::size_t i = begin; i < end; ++i) prepared.push_back(prepare_note(context.parsed, context.maps, notes[i]));
+  for (std::size_t i = begin; i < end; ++i) prepared.push_back(prepare_note(sources, i));
   return prepared;
 }
 
@@ -49,20 +51,22 @@ void import_notes(ImportContext& context, ImportProgressSink* progress) {
   const auto& notes = context.parsed.notes;
   const std::size_t chunks = (notes.size() + kNotesPerChunk - 1) / kNotesPerChunk;
   const std::size_t workers = import_worker_count(context.workers, notes.size(), kNotesPerChunk);
+  if (!context.parsed.revlog.empty()) context.replay.load_preferences(context);
+  const NoteSources sources{context.parsed, context.maps, context.replay, context.card_ids, context.user_id};
   AheadPipeline<PreparedChunk> pipeline(chunks, workers, workers * kChunksAheadPerWorker,
-                                        [&context](std::size_t chunk) { return prepare_chunk(context, chunk); });
+                                        [&sources](std::size_t chunk) { return prepare_chunk(sources, chunk); });
   PreparedChunk chunk;
+  CardBatch cards;
   for (std::size_t i = 1; i <= notes.size(); ++i) {
     const AnkiNote& note = notes[i - 1];
     const std::size_t offset = (i - 1) % kNotesPerChunk;
     if (offset == 0) chunk = pipeline.take((i - 1) / kNotesPerChunk);
-    if (auto imported = import_note(context, note, std::move(chunk[offset])); !imported) {
-      ++context.result.cards_failed;
-      context.result.errors.push_back(
-          fmt::format("Note {} (mid={}): {}", note.id, note.mid, imported.error().display()));
+    if (auto imported = import_note(context, i - 1, std::move(chunk[offset]), cards); !imported) {
+      report_note_failure(context, note, imported.error());
     }
     report_note_progress(progress, i, notes.size());
   }
+  cards.flush(context);
 }
 
 // An import writes far more pages than the connection's usual cache holds,
@@ -115,8 +119,8 @@ Result<ImportResult> ImportService::persist_apkg(ParsedApkg parsed, const std::s
   ImportResult result = std::move(parsed.result);
   ImportMaps maps;
   HistoryReplay replay(parsed.revlog);
-  SortedIds note_ids(parsed.notes.size());
-  SortedIds card_ids(parsed.notes.size());
+  const SortedIds note_ids(parsed.notes.size());
+  const SortedIds card_ids(parsed.notes.size());
   ImportContext context{conn_, parsed, user_id, now, maps, result, replay, note_ids, card_ids, workers_};
 
   if (auto created = import_note_types(context); !created) return fail(created.error());

@@ -37,8 +37,8 @@ struct ImportContext {
   ImportMaps& maps;
   ImportResult& result;
   HistoryReplay& replay;
-  SortedIds& note_ids;  // ids of the notes to create, in creation order
-  SortedIds& card_ids;  // ids of their cards, likewise
+  const SortedIds& note_ids;  // note i of the package takes id i
+  const SortedIds& card_ids;  // and its card likewise
   std::optional<std::size_t> workers;  // threads for the pure work; chosen from the cores when absent
 };
 

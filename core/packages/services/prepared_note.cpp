@@ -76,10 +76,12 @@ Result<std::string> field_values_json(const FieldMap& fields) {
 
 }  // namespace
 
-std::optional<PreparedNote> prepare_note(const ParsedApkg& parsed, const ImportMaps& maps, const AnkiNote& note) {
+std::optional<PreparedNote> prepare_note(const NoteSources& sources, std::size_t index) {
+  const ParsedApkg& parsed = sources.parsed;
+  const AnkiNote& note = parsed.notes[index];
   auto note_type = parsed.collection.note_types.find(note.mid);
-  auto style = maps.styles.find(note.mid);
-  if (note_type == parsed.collection.note_types.end() || style == maps.styles.end()) return std::nullopt;
+  auto style = sources.maps.styles.find(note.mid);
+  if (note_type == parsed.collection.note_types.end() || style == sources.maps.styles.end()) return std::nullopt;
 
   PreparedNote prepared;
   prepared.raw = split_fields(note.flds);
@@ -87,6 +89,10 @@ std::optional<PreparedNote> prepare_note(const ParsedApkg& parsed, const ImportM
   prepared.fields = clean_fields(parsed, note, note_type->second, prepared.raw, style->second, prepared.warnings);
   prepared.values = field_values_json(prepared.fields);
   prepared.content = card_content(prepared.kind, note_type->second, prepared.raw, prepared.fields, parsed.media);
+  if (prepared.content) {
+    prepared.card = schedule_card(parsed, sources.replay, sources.user_id, note, prepared.kind, *prepared.content,
+                                  sources.card_ids.at(index));
+  }
   return prepared;
 }
 

@@ -1,7 +1,7 @@
 // The part of importing a note that needs no store: its fields cleaned and
-// sanitised, their JSON and the card's content. It can be worked out on
-// another thread ahead of the writes; the writer reports its warnings and
-// errors at the point the note's import reaches them.
+// sanitised, their JSON, the card's content and its schedule. It can be
+// worked out on another thread ahead of the writes; the writer reports its
+// warnings and errors at the point the note's import reaches them.
 #pragma once
 
 #include <optional>
@@ -13,6 +13,8 @@
 #include "core/packages/import_records.h"
 #include "core/packages/services/import_state.h"
 #include "core/packages/services/note_card_content.h"
+#include "core/packages/services/scheduled_card.h"
+#include "core/packages/services/sorted_ids.h"
 #include "core/store/types/error.h"
 
 namespace travik::packages {
@@ -24,10 +26,20 @@ struct PreparedNote {
   FieldMap fields;                      // cleaned values
   Result<std::string> values;           // the fields as the note's JSON
   Result<CardContent> content;
+  std::optional<ScheduledCard> card;    // when there is content
 };
 
-// Nothing when the note's type or its style is unknown (the import reports
-// that itself). Reads only the parsed package and the note types' styles.
-std::optional<PreparedNote> prepare_note(const ParsedApkg& parsed, const ImportMaps& maps, const AnkiNote& note);
+// What preparing notes reads; none of it changes while notes are prepared.
+struct NoteSources {
+  const ParsedApkg& parsed;
+  const ImportMaps& maps;        // the note types' styles
+  const HistoryReplay& replay;   // with its preferences loaded
+  const SortedIds& card_ids;     // the card of note i takes id i
+  const std::string& user_id;
+};
+
+// Note `index` of the package prepared; nothing when its type or its style
+// is unknown (the import reports that itself).
+std::optional<PreparedNote> prepare_note(const NoteSources& sources, std::size_t index);
 
 }  // namespace travik::packages

@@ -12,11 +12,6 @@ SortedIds::SortedIds(std::size_t count) {
   std::sort(ids_.begin(), ids_.end());
 }
 
-std::string SortedIds::next() {
-  if (next_ < ids_.size()) return std::move(ids_[next_++]);
-  return new_uuid_v4();
-}
-
 std::string SortedIds::at(std::size_t index) const {
   if (index < ids_.size()) return ids_[index];
   return new_uuid_v4();

@@ -13,10 +13,48 @@ constexpr std::string_view kOwnedByUser = "AND deck_id IN (SELECT id FROM decks 
 
 std::string owned_by_user(int parameter) { return fmt::format(fmt::runtime(kOwnedByUser), parameter); }
 
-std::string make_insert_sql() {
+// "INSERT INTO cards (...) VALUES (?1, ..., ?25), (?26, ...), ..." for
+// `rows` rows.
+std::string make_insert_sql(std::size_t rows) {
+  const std::size_t columns = CARD_COLUMN_NAMES.size();
   std::string values;
-  for (size_t i = 1; i <= CARD_COLUMN_NAMES.size(); ++i) values += fmt::format("{}?{}", i > 1 ? ", " : "", i);
-  return fmt::format("INSERT INTO cards ({}) VALUES ({})", CARD_COLUMNS, values);
+  for (std::size_t row = 0; row < rows; ++row) {
+    values += row > 0 ? ", (" : "(";
+    for (std::size_t column = 1; column <= columns; ++column) {
+      values += fmt::format("{}?{}", column > 1 ? ", " : "", row * columns + column);
+    }
+    values += ')';
+  }
+  return fmt::format("INSERT INTO cards ({}) VALUES {}", CARD_COLUMNS, values);
+}
+
+// Binds the card's 25 columns from parameter `first` on.
+void bind_card(Statement& st, int first, const Card& card) {
+  st.bind(first, card.id)
+      .bind(first + 1, card.deck_id)
+      .bind(first + 2, card.front_content)
+      .bind(first + 3, card.back_content)
+      .bind(first + 4, card.card_type)
+      .bind(first + 5, card.ease_factor)
+      .bind(first + 6, card.interval)
+      .bind(first + 7, card.repetitions)
+      .bind(first + 8, card.due_date)
+      .bind(first + 9, card.note_id)
+      .bind(first + 10, card.template_index)
+      .bind(first + 11, card.card_state)
+      .bind(first + 12, card.learning_step)
+      .bind(first + 13, card.due_timestamp)
+      .bind(first + 14, card.stability)
+      .bind(first + 15, card.difficulty)
+      .bind(first + 16, card.last_review)
+      .bind(first + 17, card.lapses)
+      .bind(first + 18, card.suspended)
+      .bind(first + 19, card.is_leech)
+      .bind(first + 20, card.flag)
+      .bind(first + 21, card.buried)
+      .bind(first + 22, card.bookmarked)
+      .bind(first + 23, card.created_at)
+      .bind(first + 24, card.updated_at);
 }
 
 // The texts of the statements an answer runs, built once: they go to the
@@ -38,7 +76,7 @@ const std::string& find_by_id_for_user_sql() {
 }
 
 const std::string& insert_sql() {
-  static const std::string sql = make_insert_sql();
+  static const std::string sql = make_insert_sql(1);
   return sql;
 }
 
@@ -86,31 +124,20 @@ Result<std::optional<Card>> CardRepo::find_by_id_for_user(std::string_view card_
 Status CardRepo::create(const Card& card) const {
   auto st = conn_.prepare_cached(insert_sql());
   if (!st) return fail(st.error());
-  st->bind(1, card.id)
-      .bind(2, card.deck_id)
-      .bind(3, card.front_content)
-      .bind(4, card.back_content)
-      .bind(5, card.card_type)
-      .bind(6, card.ease_factor)
-      .bind(7, card.interval)
-      .bind(8, card.repetitions)
-      .bind(9, card.due_date)
-      .bind(10, card.note_id)
-      .bind(11, card.template_index)
-      .bind(12, card.card_state)
-      .bind(13, card.learning_step)
-      .bind(14, card.due_timestamp)
-      .bind(15, card.stability)
-      .bind(16, card.difficulty)
-      .bind(17, card.last_review)
-      .bind(18, card.lapses)
-      .bind(19, card.suspended)
-      .bind(20, card.is_leech)
-      .bind(21, card.flag)
-      .bind(22, card.buried)
-      .bind(23, card.bookmarked)
-      .bind(24, card.created_at)
-      .bind(25, card.updated_at);
+  bind_card(*st, 1, card);
+  return st->run();
+}
+
+Status CardRepo::create_many(std::span<const Card> cards) const {
+  if (cards.empty()) return {};
+  if (cards.size() > kMaxCardsPerInsert) {
+    return fail(TravikError::invalid_input(
+        fmt::format("Too many cards for one insert: {} (at most {})", cards.size(), kMaxCardsPerInsert)));
+  }
+  auto st = conn_.prepare_cached(make_insert_sql(cards.size()));
+  if (!st) return fail(st.error());
+  const auto columns = static_cast<int>(CARD_COLUMN_NAMES.size());
+  for (std::size_t i = 0; i < cards.size(); ++i) bind_card(*st, static_cast<int>(i) * columns + 1, cards[i]);
   return st->run();
 }
 

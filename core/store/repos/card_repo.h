@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,13 @@ class CardRepo {
   // Writes all 25 columns from the record; absent values are stored as NULL,
   // so the column defaults never apply.
   Status create(const Card& card) const;
+  // Writes up to kMaxCardsPerInsert cards, each as create() would, in one
+  // statement: all of them or, when any fails, none. Bulk writers use it
+  // because the full-text index writes out what it holds at the start of
+  // each statement that adds to it, so one statement per card costs an
+  // index write per card.
+  static constexpr std::size_t kMaxCardsPerInsert = 64;
+  Status create_many(std::span<const Card> cards) const;
   // Writes content, scheduling, flags and updated_at (as given) of a card in
   // one of the user's decks. deck_id, card_type, note_id, template_index and
   // created_at are never written. Matching nothing is not an error.

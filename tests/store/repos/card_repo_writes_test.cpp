@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/store/repos/card_repo.h"
 #include "core/store/types/calendar.h"
@@ -210,6 +211,52 @@ TEST_F(CardWritesTest, RemoveDeletesTheCardWithItsReviewsAndSearchEntryAndLeaves
   EXPECT_EQ(number_at("SELECT COUNT(*) FROM sync_tombstones WHERE user_id = 'cloud-user'"
                       " AND entity_type = 'card' AND entity_id = 'c1' AND pushed = 0"),
             1);
+}
+
+// Cards written together read back exactly as written one at a time, each
+// with its search entry.
+TEST_F(CardWritesTest, CreateManyWritesEveryCardAndItsSearchEntry) {
+  std::vector<Card> batch;
+  for (int i = 0; i < 3; ++i) batch.push_back(sample_card("m" + std::to_string(i), i == 1 ? "d2" : "d1"));
+  batch[0].front_content = "zebra";
+  batch[1].note_id = "n1";
+  batch[1].card_state = "review";
+  batch[1].stability = 4.5;
+  batch[1].last_review.reset();
+  batch[2].back_content = "giraffe";
+  batch[2].flag = 3;
+
+  ASSERT_TRUE(cards().create_many(batch));
+
+  for (const Card& card : batch) {
+    auto found = cards().find_by_id(card.id);
+    ASSERT_TRUE(found.has_value()) << found.error().display();
+    ASSERT_TRUE(found->has_value()) << card.id;
+    EXPECT_EQ(**found, card);
+  }
+  EXPECT_EQ(number_at("SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH 'zebra OR giraffe'"), 2);
+}
+
+TEST_F(CardWritesTest, CreateManyWritesNoneWhenOneCardFails) {
+  add_card(sample_card("taken", "d1"));
+  std::vector<Card> batch{sample_card("fresh", "d1"), sample_card("taken", "d2"), sample_card("later", "d1")};
+
+  EXPECT_FALSE(cards().create_many(batch));
+
+  EXPECT_EQ(number_at("SELECT COUNT(*) FROM cards"), 1);
+  EXPECT_EQ(number_at("SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH 'fresh OR later'"), 0);
+}
+
+TEST_F(CardWritesTest, CreateManyRefusesMoreCardsThanOneStatementTakes) {
+  std::vector<Card> batch;
+  for (std::size_t i = 0; i <= CardRepo::kMaxCardsPerInsert; ++i) {
+    batch.push_back(sample_card("c" + std::to_string(i), "d1"));
+  }
+  auto written = cards().create_many(batch);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().kind(), TravikError::Kind::InvalidInput);
+  EXPECT_EQ(number_at("SELECT COUNT(*) FROM cards"), 0);
+  EXPECT_TRUE(cards().create_many({}));
 }
 
 }  // namespace
