@@ -6,12 +6,15 @@
 //
 // The producer must be safe to call from several threads at once and give
 // the same chunk for the same index whichever thread calls it; the results
-// then do not depend on the number of workers.
+// then do not depend on the number of workers. An exception the producer
+// throws for a chunk reaches the consumer when it takes that chunk, as it
+// would without workers.
 #pragma once
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -51,14 +54,15 @@ class AheadPipeline {
   Chunk take(std::size_t index) {
     if (workers_.empty()) return produce_(index);
     std::unique_lock lock(mutex_);
-    std::optional<Chunk>& slot = slots_[index % window_];
-    changed_.wait(lock, [&] { return slot.has_value(); });
-    Chunk chunk = std::move(*slot);
-    slot.reset();
+    Slot& slot = slots_[index % window_];
+    changed_.wait(lock, [&] { return slot.chunk.has_value() || slot.error; });
+    std::optional<Chunk> chunk = std::exchange(slot.chunk, std::nullopt);
+    std::exception_ptr error = std::exchange(slot.error, nullptr);
     consumed_ = index + 1;
     lock.unlock();
     changed_.notify_all();
-    return chunk;
+    if (error) std::rethrow_exception(error);
+    return std::move(*chunk);
   }
 
  private:
@@ -69,20 +73,31 @@ class AheadPipeline {
       if (stopping_ || next_ >= chunk_count_) return;
       const std::size_t index = next_++;
       lock.unlock();
-      Chunk chunk = produce_(index);
+      Slot produced;
+      try {
+        produced.chunk.emplace(produce_(index));
+      } catch (...) {
+        produced.error = std::current_exception();
+      }
       lock.lock();
-      slots_[index % window_] = std::move(chunk);
+      slots_[index % window_] = std::move(produced);
       lock.unlock();
       changed_.notify_all();
     }
   }
+
+  // A produced chunk, or what the producer threw instead.
+  struct Slot {
+    std::optional<Chunk> chunk;
+    std::exception_ptr error;
+  };
 
   const std::size_t chunk_count_;
   const std::size_t window_;
   const Produce produce_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<std::optional<Chunk>> slots_;  // chunk i waits in slot i % window
+  std::vector<Slot> slots_;                  // chunk i waits in slot i % window
   std::size_t next_ = 0;                     // the next chunk a worker produces
   std::size_t consumed_ = 0;                 // chunks the consumer has taken
   bool stopping_ = false;

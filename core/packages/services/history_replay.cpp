@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <utility>
 
 #include "core/packages/json_text.h"
 #include "core/packages/services/ahead_pipeline.h"
@@ -138,7 +140,13 @@ bool will_fit(const ImportContext& context, std::size_t records) {
 void HistoryReplay::start_fit(const ImportContext& context) {
   if (fit_.joinable() || !will_fit(context, records_.size())) return;
   if (import_worker_count(context.workers, records_.size(), kMinPersonalizationRecords) == 0) return;
-  fit_ = std::jthread([this] { fitted_ = fit(records_); });
+  fit_ = std::jthread([this] {
+    try {
+      fitted_ = fit(records_);
+    } catch (...) {
+      fit_failure_ = std::current_exception();  // thrown again on the import's thread
+    }
+  });
 }
 
 void HistoryReplay::personalize(ImportContext& context) {
@@ -152,6 +160,7 @@ void HistoryReplay::personalize(ImportContext& context) {
     return;
   }
   if (fit_.joinable()) fit_.join();
+  if (fit_failure_) std::rethrow_exception(std::exchange(fit_failure_, nullptr));
   if (!fitted_) fitted_ = fit(records_);
   const auto& fitted = *fitted_;
   if (!fitted) {

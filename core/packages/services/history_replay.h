@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string>
 #include <thread>
@@ -81,6 +82,7 @@ class HistoryReplay {
   std::optional<UserPreferences> preferences_;  // loaded on first use
   TrainingRecords records_;
   std::optional<Result<srs::OptimizeResult>> fitted_;  // set by the fit's thread
+  std::exception_ptr fit_failure_;                     // or what it threw
   std::jthread fit_;  // last: joined before the records and the answer go
 };
 
