@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <limits>
@@ -236,6 +237,17 @@ std::optional<AnkiCollection> read_table_form(sqlite3* db) {
   return collection;
 }
 
+// How many rows the `count_sql` count finds, to size a table's list once
+// instead of growing it row by row; 0 when the count fails (the read itself
+// then reports the fault). Capped, so that a file claiming billions of rows
+// reserves no more than a plausible collection needs.
+std::size_t expected_rows(sqlite3* db, const char* count_sql) {
+  constexpr std::int64_t kMaxReserved = 4 * 1024 * 1024;
+  AnkiStatement statement(db, count_sql);
+  if (!statement.ok() || statement.step() != SQLITE_ROW) return 0;
+  return static_cast<std::size_t>(std::clamp<std::int64_t>(statement.int64(0).value_or(0), 0, kMaxReserved));
+}
+
 TravikError conversion_error(const char* column) {
   return TravikError::database(fmt::format("Invalid column type or value for column `{}`", column));
 }
@@ -263,6 +275,7 @@ Result<std::vector<AnkiNote>> read_anki_notes(sqlite3* db) {
   AnkiStatement statement(db, "SELECT id, mid, flds, tags FROM notes");
   if (!statement.ok()) return fail(TravikError::database(statement.error()));
   std::vector<AnkiNote> notes;
+  notes.reserve(expected_rows(db, "SELECT count(*) FROM notes"));
   while (true) {
     int rc = statement.step();
     if (rc == SQLITE_DONE) return notes;
@@ -285,6 +298,7 @@ Result<std::vector<AnkiCard>> read_anki_cards(sqlite3* db) {
   static constexpr const char* kColumns[] = {"id",  "nid",    "did",  "ord",    "type", "queue", "due",
                                              "ivl", "factor", "reps", "lapses", "left", "flags", "data"};
   std::vector<AnkiCard> cards;
+  cards.reserve(expected_rows(db, "SELECT count(*) FROM cards"));
   while (true) {
     int rc = statement.step();
     if (rc == SQLITE_DONE) return cards;
@@ -319,6 +333,7 @@ std::vector<AnkiRevlogEntry> read_anki_revlog(sqlite3* db) {
   std::vector<AnkiRevlogEntry> entries;
   AnkiStatement statement(db, "SELECT id, cid, ease, ivl, lastIvl, factor, time, type FROM revlog ORDER BY id ASC");
   if (!statement.ok()) return entries;
+  entries.reserve(expected_rows(db, "SELECT count(*) FROM revlog"));
   while (statement.step() == SQLITE_ROW) {
     auto id = statement.int64(0);
     auto cid = statement.int64(1);

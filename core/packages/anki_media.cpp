@@ -151,6 +151,7 @@ enum class EntryOutcome { Written, Skipped, BudgetExceeded };
 struct WrittenEntry {
   EntryOutcome outcome = EntryOutcome::Skipped;
   std::string stored_name;
+  bool created = false;  // false when a file with the same name and bytes was already there
 };
 
 WrittenEntry write_entry(const ZipArchive& archive, std::uint64_t index, bool maybe_zstd, const MediaDirectory& dir,
@@ -187,7 +188,7 @@ WrittenEntry write_entry(const ZipArchive& archive, std::uint64_t index, bool ma
     spent -= size;
     return {};
   }
-  return {EntryOutcome::Written, *placed};
+  return {EntryOutcome::Written, *placed, writer->created()};
 }
 
 void report(ImportProgressSink* progress, std::size_t k, std::size_t total) {
@@ -207,20 +208,23 @@ Result<MediaNameMap> made_durable(const MediaDirectory& dir, MediaNameMap map) {
 }  // namespace
 
 Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string& media_dir, ImportResult& result,
-                                   ImportProgressSink* progress) {
+                                   ImportProgressSink* progress, MediaPlacement* placement, std::stop_token stop) {
   MediaNameMap map;
   auto manifest = read_manifest(archive);
-  if (!manifest) return map;
-  std::error_code error;
+  if (!manifest || stop.stop_requested()) return map;
+  MediaPlacement unrecorded;
+  MediaPlacement& placed = placement ? *placement : unrecorded;
   std::filesystem::path dir_path(media_dir);
-  std::filesystem::create_directories(dir_path, error);
-  if (error) return fail(TravikError::internal(fmt::format("Failed to create media dir: {}", error.message())));
+  if (auto error = placed.create_directories(dir_path)) {
+    return fail(TravikError::internal(fmt::format("Failed to create media dir: {}", error.message())));
+  }
   auto dir = MediaDirectory::open(dir_path);
   if (!dir) return fail(TravikError::internal(fmt::format("Failed to create media dir: {}", dir.error().message())));
 
   const std::size_t total = manifest->entries.size();
   std::uint64_t spent = 0;
   for (std::size_t k = 0; k < total; ++k) {
+    if (stop.stop_requested()) return map;
     const auto& entry = manifest->entries[k];
     auto index = archive.find(entry.zip_name);
     if (!index || !archive.check_readable(*index)) {
@@ -244,9 +248,13 @@ Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string&
       return made_durable(*dir, std::move(map));
     }
     if (written.outcome == EntryOutcome::Written) {
-      if (auto linked = dir->link(written.stored_name, *file_name); !linked) {
+      if (written.created) placed.add_file(dir_path / written.stored_name);
+      auto linked = dir->link(written.stored_name, *file_name);
+      if (!linked) {
         std::fprintf(stderr, "warning: failed to write fallback media copy %s: %s\n",
                      debug_quoted((dir_path / *file_name).string()).c_str(), linked.error().message().c_str());
+      } else if (*linked) {
+        placed.add_file(dir_path / *file_name);
       }
       map[entry.listed_name] = written.stored_name;
       ++result.media_extracted;

@@ -1,10 +1,12 @@
 // Copying the media files of an Anki package into the media directory.
 #pragma once
 
+#include <stop_token>
 #include <string>
 
 #include "core/packages/import_records.h"
 #include "core/packages/media_name_map.h"
+#include "core/packages/media_placement.h"
 #include "core/packages/zip_reader.h"
 #include "core/store/types/error.h"
 
@@ -21,7 +23,13 @@ inline constexpr std::uint64_t kMaxMediaTotalBytes = 2147483648;
 // are flushed to disk together before the map is returned. Errors are
 // Internal: "Failed to create media dir: {}", and "Failed to write media
 // files: {}" when that flush fails.
+//
+// `placement`, when given, records every file and directory the call
+// creates. Once `stop` is requested the call ends before the next file,
+// without the flush: the caller is abandoning the import and undoes
+// `placement`.
 Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string& media_dir, ImportResult& result,
-                                   ImportProgressSink* progress);
+                                   ImportProgressSink* progress, MediaPlacement* placement = nullptr,
+                                   std::stop_token stop = {});
 
 }  // namespace travik::packages

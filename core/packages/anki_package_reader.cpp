@@ -7,63 +7,26 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
+#include <optional>
+#include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "core/packages/anki_collection_reader.h"
 #include "core/packages/anki_media.h"
 #include "core/packages/anki_schedule.h"
 #include "core/packages/anki_sqlite.h"
-#include "core/packages/bounded_read.h"
+#include "core/packages/collection_copy.h"
+#include "core/packages/progress_relay.h"
 #include "core/packages/zip_reader.h"
 
 namespace travik::packages {
 namespace {
 
-// A private directory (mkdtemp) for the collection copy, removed with its
-// content when the parse ends, on every path.
-class PrivateTempDir {
- public:
-  static Result<PrivateTempDir> create() {
-    std::error_code error;
-    auto base = std::filesystem::temp_directory_path(error);
-    if (error) return fail(TravikError::internal(fmt::format("Temp file error: {}", error.message())));
-    std::string pattern = (base / "travik-apkg-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-      return fail(TravikError::internal(fmt::format("Temp file error: {}", std::strerror(errno))));
-    }
-    return PrivateTempDir(pattern);
-  }
-  PrivateTempDir(PrivateTempDir&& other) noexcept : path_(std::exchange(other.path_, {})) {}
-  PrivateTempDir& operator=(PrivateTempDir&&) = delete;
-  ~PrivateTempDir() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  explicit PrivateTempDir(std::filesystem::path path) : path_(std::move(path)) {}
-  std::filesystem::path path_;
-};
-
-Status write_new_file(const std::filesystem::path& path, std::string_view bytes) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return fail(TravikError::internal(fmt::format("Temp file error: {}", std::strerror(errno))));
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      std::string text = n < 0 ? std::strerror(errno) : "failed to write whole buffer";
-      close(fd);
-      return fail(TravikError::internal(fmt::format("Temp write error: {}", text)));
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  close(fd);
-  return {};
-}
+// Below this many archive entries the media are copied after the collection
+// is read, on one thread: a second thread and a second archive handle would
+// cost more than the overlap saves.
+constexpr std::uint64_t kMinEntriesForSecondThread = 64;
 
 void report(ImportProgressSink* progress, std::string message, std::uint32_t current, std::uint32_t total,
             std::uint8_t phase) {
@@ -93,10 +56,16 @@ Result<std::uint64_t> choose_collection_entry(const ZipArchive& zip, std::uint64
 void derive_card_maps(const std::vector<AnkiCard>& cards, std::int64_t crt_days, const std::string& today,
                       ParsedApkg& parsed) {
   std::unordered_set<std::int64_t> settled;
+  // Sized once: mostly one card per key and per note.
+  settled.reserve(cards.size());
+  parsed.note_decks.reserve(cards.size());
+  parsed.schedules.reserve(cards.size());
+  parsed.card_flags.reserve(cards.size());
+  parsed.card_ids.reserve(cards.size());
   for (const auto& card : cards) {
     std::string key = card_key(card.nid, card.ord);
-    if (!parsed.schedules.contains(key)) {
-      parsed.schedules.emplace(key, build_schedule_data_with_today(card, crt_days, today));
+    if (auto [slot, fresh] = parsed.schedules.try_emplace(key); fresh) {
+      slot->second = build_schedule_data_with_today(card, crt_days, today);
     }
     parsed.card_flags[key] = card.flags;
     if (card.ord == 0) {
@@ -104,8 +73,121 @@ void derive_card_maps(const std::vector<AnkiCard>& cards, std::int64_t crt_days,
     } else if (!settled.contains(card.nid) && !parsed.note_decks.contains(card.nid)) {
       parsed.note_decks[card.nid] = card.did;
     }
-    parsed.card_ids[key].push_back(card.id);
+    parsed.card_ids[std::move(key)].push_back(card.id);
   }
+}
+
+// The collection entry, copied privately and read: everything of the
+// package but its media.
+Result<ParsedApkg> read_collection(const ZipArchive& zip, std::uint64_t index, ImportProgressSink* progress) {
+  std::string name = zip.entry(index).value().name;
+  bool zstd = name.size() >= 8 && name.ends_with(".anki21b");
+  auto copy = CollectionCopy::extract(zip, index, zstd, kMaxAnkiDatabaseBytes);
+  if (!copy) return fail(copy.error());
+  auto db = AnkiDb::open_untrusted(copy->file().string());
+  if (!db) return fail(db.error());
+  report(progress, "Database extracted", 1, 1, 0);
+  ParsedApkg parsed;
+  parsed.collection = read_anki_collection(db->handle());
+  auto notes = read_anki_notes(db->handle());
+  if (!notes) return fail(notes.error());
+  parsed.notes = std::move(*notes);
+  auto n = static_cast<std::uint32_t>(parsed.notes.size());
+  report(progress, fmt::format("Read {} notes", n), n, n, 1);
+  auto cards = read_anki_cards(db->handle());
+  if (!cards) return fail(cards.error());
+  derive_card_maps(*cards, parsed.collection.crt_days, utc_today(), parsed);
+  parsed.revlog = read_anki_revlog(db->handle());
+  return parsed;
+}
+
+// The collection read on a thread of its own, from an archive handle of its
+// own, while the calling thread copies the media. The reading thread gets
+// fresh memory of its own for the large lists it builds. Its progress
+// events wait in a relay until the calling thread passes them on.
+class CollectionAlongside {
+ public:
+  CollectionAlongside(ZipArchive archive, std::uint64_t index, bool with_progress)
+      : archive_(std::move(archive)),
+        index_(index),
+        with_progress_(with_progress),
+        thread_([this] { run(); }) {}
+  CollectionAlongside(const CollectionAlongside&) = delete;
+  CollectionAlongside& operator=(const CollectionAlongside&) = delete;
+
+  // Requested once the read has failed: the media need not go on.
+  std::stop_token failed() const { return failed_.get_token(); }
+  ProgressRelay& relay() { return relay_; }
+
+  // Waits for the read, passing its remaining progress on to `progress`.
+  Result<ParsedApkg> finish(ImportProgressSink* progress) {
+    if (progress) relay_.forward_until_closed(*progress);
+    thread_.join();
+    return std::move(parsed_);
+  }
+
+ private:
+  void run() {
+    parsed_ = read_collection(archive_, index_, with_progress_ ? &relay_ : nullptr);
+    if (!parsed_) failed_.request_stop();
+    relay_.close();
+  }
+
+  ZipArchive archive_;
+  std::uint64_t index_;
+  bool with_progress_;
+  ProgressRelay relay_;
+  std::stop_source failed_;
+  Result<ParsedApkg> parsed_ = fail(TravikError::internal("collection not read"));
+  std::jthread thread_;  // last: it starts once everything it uses exists
+};
+
+// The media's progress while the collection is read alongside: the
+// collection's events come first, as they would one after the other, so the
+// media's wait until the read is over; the collection's are passed on
+// whenever a media event arrives.
+class MediaProgressAfterCollection : public ImportProgressSink {
+ public:
+  MediaProgressAfterCollection(ProgressRelay& collection, ImportProgressSink& sink)
+      : collection_(collection), sink_(sink) {}
+  void report(const ImportProgress& progress) override {
+    collection_.forward_pending(sink_);
+    held_.push_back(progress);
+  }
+  // Once the collection's events have all been passed on.
+  void release() {
+    for (const auto& progress : held_) sink_.report(progress);
+    held_.clear();
+  }
+
+ private:
+  ProgressRelay& collection_;
+  ImportProgressSink& sink_;
+  std::vector<ImportProgress> held_;
+};
+
+// Both halves at once. Errors come in the order of the one-thread parse: a
+// failing collection is reported before any media fault, and then nothing
+// of the media stays behind.
+Result<ParsedApkg> parse_alongside(ZipArchive collection_zip, std::uint64_t index, const ZipArchive& media_zip,
+                                   const std::string& media_dir, ImportProgressSink* progress) {
+  CollectionAlongside collection(std::move(collection_zip), index, progress != nullptr);
+  std::optional<MediaProgressAfterCollection> media_progress;
+  if (progress) media_progress.emplace(collection.relay(), *progress);
+  ImportResult media_result;
+  MediaPlacement placement;
+  auto media = extract_media(media_zip, media_dir, media_result, media_progress ? &*media_progress : nullptr,
+                             &placement, collection.failed());
+  auto parsed = collection.finish(progress);
+  if (!parsed) {
+    placement.undo();
+    return fail(parsed.error());
+  }
+  if (media_progress) media_progress->release();
+  if (!media) return fail(media.error());
+  parsed->result.media_extracted += media_result.media_extracted;
+  parsed->media = std::move(*media);
+  return parsed;
 }
 
 }  // namespace
@@ -121,6 +203,11 @@ std::optional<int> collection_entry_rank(std::string_view name) {
 }
 
 Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_dir, ImportProgressSink* progress) {
+  return parse_apkg(path, media_dir, progress, MediaExtraction::Automatic);
+}
+
+Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_dir, ImportProgressSink* progress,
+                              MediaExtraction media) {
   int probe = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (probe < 0) return fail(TravikError::internal(fmt::format("Failed to open file: {}", std::strerror(errno))));
   close(probe);
@@ -135,41 +222,20 @@ Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_
   }
   auto chosen = choose_collection_entry(*zip, count);
   if (!chosen) return fail(chosen.error());
-  std::string name = zip->entry(*chosen).value().name;
 
-  auto temp = PrivateTempDir::create();
-  if (!temp) return fail(temp.error());
-  auto bytes = read_bounded(*zip, *chosen, kMaxAnkiDatabaseBytes, "Anki database entry");
-  if (!bytes) return fail(bytes.error());
-  if (name.size() >= 8 && name.ends_with(".anki21b")) {
-    auto decompressed = zstd_decompress_bounded(*bytes, kMaxAnkiDatabaseBytes, "decompressed anki21b database");
-    if (!decompressed) return fail(decompressed.error());
-    bytes = std::move(decompressed);
+  bool alongside = media == MediaExtraction::Alongside ||
+                   (media == MediaExtraction::Automatic && count >= kMinEntriesForSecondThread);
+  if (alongside) {
+    // Without a second handle everything happens on this thread.
+    if (auto again = zip->open_again()) {
+      return parse_alongside(std::move(*zip), *chosen, *again, media_dir, progress);
+    }
   }
-  auto copy = temp->path() / "collection.db";
-  if (auto written = write_new_file(copy, *bytes); !written) return fail(written.error());
-  bytes->clear();
-  bytes->shrink_to_fit();
-
-  ParsedApkg parsed;
-  {
-    auto db = AnkiDb::open_untrusted(copy.string());
-    if (!db) return fail(db.error());
-    report(progress, "Database extracted", 1, 1, 0);
-    parsed.collection = read_anki_collection(db->handle());
-    auto notes = read_anki_notes(db->handle());
-    if (!notes) return fail(notes.error());
-    parsed.notes = std::move(*notes);
-    auto n = static_cast<std::uint32_t>(parsed.notes.size());
-    report(progress, fmt::format("Read {} notes", n), n, n, 1);
-    auto cards = read_anki_cards(db->handle());
-    if (!cards) return fail(cards.error());
-    derive_card_maps(*cards, parsed.collection.crt_days, utc_today(), parsed);
-    parsed.revlog = read_anki_revlog(db->handle());
-  }
-  auto media = extract_media(*zip, media_dir, parsed.result, progress);
-  if (!media) return fail(media.error());
-  parsed.media = std::move(*media);
+  auto parsed = read_collection(*zip, *chosen, progress);
+  if (!parsed) return fail(parsed.error());
+  auto extracted = extract_media(*zip, media_dir, parsed->result, progress);
+  if (!extracted) return fail(extracted.error());
+  parsed->media = std::move(*extracted);
   return parsed;
 }
 

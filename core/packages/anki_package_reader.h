@@ -14,9 +14,19 @@ inline constexpr std::uint64_t kMaxApkgEntries = 100000;
 inline constexpr std::uint64_t kMaxAnkiDatabaseBytes = 536870912;
 
 // Touches no store. The collection is copied into a private temporary
-// directory and opened read-only there; the directory goes when the parse
-// ends. `progress` may be null.
+// directory and opened read-only there; the directory goes as soon as the
+// collection is read. `progress` may be null; it is called on the calling
+// thread only. On failure no media file of the package is left behind.
 Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_dir, ImportProgressSink* progress);
+
+// When the media files are copied: after the collection is read, or while
+// a second thread reads the collection. The outcome is the same; Automatic
+// (what parse_apkg does) takes the second thread for packages with many
+// entries.
+enum class MediaExtraction { Automatic, After, Alongside };
+
+Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_dir, ImportProgressSink* progress,
+                              MediaExtraction media);
 
 // The rank of an archive entry name as the collection database: 0 best,
 // none when the name holds no collection.

@@ -66,14 +66,15 @@ std::string numbered_name(const std::string& name, int n) {
 
 int open_directory(const std::filesystem::path& dir) { return open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
-Status link_in(int dir_fd, const std::string& existing, const std::string& name) {
+// True when the link was made, false when `name` already held the same bytes.
+Result<bool> link_in(int dir_fd, const std::string& existing, const std::string& name) {
   if (!is_safe_media_file_name(name)) return fail(TravikError::invalid_input("Unsafe media file name: " + name));
-  if (linkat(dir_fd, existing.c_str(), dir_fd, name.c_str(), 0) == 0) return {};
+  if (linkat(dir_fd, existing.c_str(), dir_fd, name.c_str(), 0) == 0) return true;
   int saved = errno;
   int fd = openat(dir_fd, existing.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   bool same = saved == EEXIST && fd >= 0 && same_content(dir_fd, name, fd);
   if (fd >= 0) close(fd);
-  if (same) return {};
+  if (same) return false;
   return fail(TravikError::internal(std::strerror(saved)));
 }
 
@@ -148,7 +149,7 @@ Result<MediaFileWriter> MediaDirectory::start_file() const {
   return MediaFileWriter(std::move(state));
 }
 
-Status MediaDirectory::link(const std::string& existing, const std::string& name) const {
+Result<bool> MediaDirectory::link(const std::string& existing, const std::string& name) const {
   return link_in(fd_, existing, name);
 }
 
@@ -165,9 +166,10 @@ Status link_media_file(const std::filesystem::path& dir, const std::string& exis
   if (!is_safe_media_file_name(name)) return fail(TravikError::invalid_input("Unsafe media file name: " + name));
   int dir_fd = open_directory(dir);
   if (dir_fd < 0) return fail(system_error("Failed to open media directory"));
-  Status result = link_in(dir_fd, existing, name);
+  auto linked = link_in(dir_fd, existing, name);
   close(dir_fd);
-  return result;
+  if (!linked) return fail(linked.error());
+  return {};
 }
 
 Result<std::string> write_media_file(const std::filesystem::path& dir, const std::string& name,

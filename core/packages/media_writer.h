@@ -57,8 +57,9 @@ class MediaDirectory {
   ~MediaDirectory();
 
   Result<MediaFileWriter> start_file() const;
-  // link_media_file within this directory.
-  Status link(const std::string& existing, const std::string& name) const;
+  // link_media_file within this directory; true when this call made the
+  // name (false when a file of that name already held the same bytes).
+  Result<bool> link(const std::string& existing, const std::string& name) const;
   // Removes a file this batch created (when the batch is abandoned).
   void remove(const std::string& name) const;
   // Flushes the file system that holds the directory (one call for the

@@ -9,6 +9,8 @@
 #include <zlib.h>
 #include <zstd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +20,10 @@ namespace travik::packages {
 
 struct ZipArchive::Handle {
   zip_t* zip = nullptr;
+  // The file an archive opened from a path came from (empty path: memory).
+  std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
   ~Handle() {
     if (zip) zip_discard(zip);
   }
@@ -223,6 +229,51 @@ std::expected<ZipArchive, std::string> ZipArchive::open_file(const std::string& 
   if (!zip) return std::unexpected(libzip_code_error(error));
   auto handle = std::make_unique<Handle>();
   handle->zip = zip;
+  struct stat file {};
+  if (stat(path.c_str(), &file) == 0) {
+    handle->path = path;
+    handle->device = file.st_dev;
+    handle->inode = file.st_ino;
+  }
+  return ZipArchive(std::move(handle));
+}
+
+std::expected<ZipArchive, std::string> ZipArchive::open_again() const {
+  if (handle_->path.empty()) return std::unexpected(std::string("the archive was not opened from a file"));
+  int fd = open(handle_->path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::unexpected(std::string(std::strerror(errno)));
+  struct stat file {};
+  if (fstat(fd, &file) != 0 || file.st_dev != handle_->device || file.st_ino != handle_->inode) {
+    close(fd);
+    return std::unexpected(std::string("the archive file was replaced"));
+  }
+  FILE* stream = fdopen(fd, "rb");
+  if (!stream) {
+    close(fd);
+    return std::unexpected(std::string(std::strerror(errno)));
+  }
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_filep_create(stream, 0, -1, &error);  // closes the stream when freed
+  if (!source) {
+    std::string text = libzip_error(&error);
+    zip_error_fini(&error);
+    std::fclose(stream);
+    return std::unexpected(text);
+  }
+  zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+  if (!zip) {
+    std::string text = libzip_error(&error);
+    zip_source_free(source);
+    zip_error_fini(&error);
+    return std::unexpected(text);
+  }
+  zip_error_fini(&error);
+  auto handle = std::make_unique<Handle>();
+  handle->zip = zip;
+  handle->path = handle_->path;
+  handle->device = handle_->device;
+  handle->inode = handle_->inode;
   return ZipArchive(std::move(handle));
 }
 

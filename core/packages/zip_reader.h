@@ -33,6 +33,12 @@ class ZipArchive {
   // Reads an archive held in memory; `bytes` must outlive the archive.
   static std::expected<ZipArchive, std::string> open_bytes(std::string_view bytes);
 
+  // A second, independent handle on the file this archive was opened from,
+  // for another thread (one handle is never used by two threads at once).
+  // Fails when the archive was read from memory or its path no longer names
+  // the same file.
+  std::expected<ZipArchive, std::string> open_again() const;
+
   ZipArchive(ZipArchive&&) noexcept;
   ZipArchive& operator=(ZipArchive&&) noexcept;
   ~ZipArchive();

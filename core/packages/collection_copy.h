@@ -1,0 +1,37 @@
+// The private copy of a package's collection database, which SQLite opens
+// read-only: a file in a directory of its own (mkdtemp, never a predictable
+// name), both removed when the copy goes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+
+#include "core/packages/zip_reader.h"
+#include "core/store/types/error.h"
+
+namespace travik::packages {
+
+class CollectionCopy {
+ public:
+  // Streams archive entry `index` into the copy, at most `limit` bytes of
+  // it, decoding it on the way when it is a zstd stream (`zstd`; at most
+  // `limit` decoded bytes). Nothing of it is held in memory. Errors, in
+  // this order of precedence: "Temp file error: {}" (Internal) for the
+  // directory; the entry's own ("Anki database entry exceeds ...",
+  // "Failed to read Anki database entry: {}"); the stream's ("Failed to
+  // read decompressed anki21b database: {}", "decompressed anki21b database
+  // exceeds ..."); the file's ("Temp file error: {}", "Temp write error: {}").
+  static Result<CollectionCopy> extract(const ZipArchive& zip, std::uint64_t index, bool zstd, std::uint64_t limit);
+
+  CollectionCopy(CollectionCopy&& other) noexcept;
+  CollectionCopy& operator=(CollectionCopy&&) = delete;
+  ~CollectionCopy();
+
+  std::filesystem::path file() const { return dir_ / "collection.db"; }
+
+ private:
+  explicit CollectionCopy(std::filesystem::path dir) : dir_(std::move(dir)) {}
+  std::filesystem::path dir_;
+};
+
+}  // namespace travik::packages
