@@ -246,6 +246,14 @@ std::string truncated_zstd() {
   return build_zip({stored_entry("collection.anki21b", frame.substr(0, frame.size() - 9))});
 }
 
+// The entry's own fault (its CRC) comes before the fault of the frame in it.
+std::string corrupt_entry_and_frame() {
+  std::string frame = zstd_of(legacy_collection(""));
+  auto entry = stored_entry("collection.anki21b", frame);
+  for (std::size_t i = 4; i < 12; ++i) entry.data[i] = '\xff';
+  return build_zip({entry});
+}
+
 std::string encrypted_only() {
   auto entry = stored_entry("collection.anki2", "xxxxxxxxxxxxxxxxxxxx");
   entry.flags |= 1;
@@ -274,6 +282,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Failed to read decompressed anki21b database: "},
         HostileCase{"TruncatedZstd", truncated_zstd(), TravikError::Kind::Internal,
                     "Failed to read decompressed anki21b database: "},
+        HostileCase{"CorruptEntryAndFrame", corrupt_entry_and_frame(), TravikError::Kind::Internal,
+                    "Failed to read Anki database entry: CRC error"},
         HostileCase{"PlainUnderAnki21b", build_zip({stored_entry("collection.anki21b", legacy_collection(""))}),
                     TravikError::Kind::Internal, "Failed to read decompressed anki21b database: "},
         HostileCase{"NotADatabase", build_zip({stored_entry("collection.anki2", std::string(4096, 'q'))}),
