@@ -145,6 +145,38 @@ TEST_F(AnkiPersistenceTest, NotesWithoutTheirNoteTypeFailOneByOne) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 0);
 }
 
+// Cards are written in batches; a card the store refuses fails its own note
+// only, and the cards around it in the batch are still written.
+TEST_F(AnkiPersistenceTest, ACardTheStoreRefusesFailsOnlyItsNote) {
+  exec(R"sql(CREATE TRIGGER refuse_card BEFORE INSERT ON cards WHEN NEW.front_content LIKE '%poison%'
+             BEGIN SELECT RAISE(ABORT, 'refused card'); END;)sql");
+  ParsedApkg parsed = model();
+  add_note(parsed, 10, kBasic, "first\x1f" "a", 55, "kept");
+  add_note(parsed, 11, kBasic, "poison\x1f" "b", 55);
+  add_note(parsed, 12, kBasic, "third\x1f" "c", 56);
+  parsed.card_ids["10-0"] = {100};
+  parsed.card_ids["11-0"] = {110};
+  parsed.card_ids["12-0"] = {120};
+  parsed.revlog.push_back(AnkiRevlogEntry{1735725600000, 100, 3, 1, 0, 2500, 5000, 1});
+  parsed.revlog.push_back(AnkiRevlogEntry{1735725601000, 110, 3, 1, 0, 2500, 5000, 1});
+
+  auto result = persist(std::move(parsed));
+  ASSERT_TRUE(result.has_value()) << result.error().display();
+  EXPECT_EQ(result->cards_imported, 2u);
+  EXPECT_EQ(result->cards_failed, 1u);
+  EXPECT_EQ(result->errors, std::vector<std::string>{"Note 11 (mid=1700): Database error: refused card"});
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE front_content LIKE '%first%' OR front_content LIKE '%third%'"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH 'first OR third'"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM note_tags"), 1);
+  EXPECT_EQ(result->reviews_imported, 1u);  // the refused card's review has no card to go to
+  const std::int32_t per_deck_total = [&] {
+    std::int32_t total = 0;
+    for (const auto& deck : result->decks) total += deck.card_count;
+    return total;
+  }();
+  EXPECT_EQ(per_deck_total, 2);
+}
+
 TEST_F(AnkiPersistenceTest, FailingNoteTypeRollsBackTheWholeImport) {
   exec(R"sql(CREATE TRIGGER refuse_occlusion BEFORE INSERT ON note_types WHEN NEW.name = 'Travik Occlusion'
              BEGIN SELECT RAISE(ABORT, 'refused'); END;)sql");
