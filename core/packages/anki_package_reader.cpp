@@ -102,9 +102,10 @@ Result<ParsedApkg> read_collection(const ZipArchive& zip, std::uint64_t index, I
 }
 
 // The collection read on a thread of its own, from an archive handle of its
-// own, while the calling thread copies the media. The reading thread gets
-// fresh memory of its own for the large lists it builds. Its progress
-// events wait in a relay until the calling thread passes them on.
+// own, while the calling thread copies the media. (This way round measured
+// faster than the other: the reading thread builds its large lists in
+// memory of its own.) Its progress events wait in a relay until the calling
+// thread passes them on.
 class CollectionAlongside {
  public:
   CollectionAlongside(ZipArchive archive, std::uint64_t index, bool with_progress)
