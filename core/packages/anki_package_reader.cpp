@@ -10,7 +10,6 @@
 #include <optional>
 #include <thread>
 #include <unordered_set>
-#include <vector>
 
 #include "core/packages/anki_collection_reader.h"
 #include "core/packages/anki_media.h"
@@ -101,95 +100,65 @@ Result<ParsedApkg> read_collection(const ZipArchive& zip, std::uint64_t index, I
   return parsed;
 }
 
-// The collection read on a thread of its own, from an archive handle of its
-// own, while the calling thread copies the media. (This way round measured
-// faster than the other: the reading thread builds its large lists in
-// memory of its own.) Its progress events wait in a relay until the calling
-// thread passes them on.
-class CollectionAlongside {
+Result<ParsedApkg> with_media(ParsedApkg parsed, const ZipArchive& zip, const std::string& media_dir,
+                              ImportProgressSink* progress) {
+  auto extracted = extract_media(zip, media_dir, parsed.result, progress);
+  if (!extracted) return fail(extracted.error());
+  parsed.media = std::move(*extracted);
+  return parsed;
+}
+
+// The media copied on a thread of their own, from a second handle on the
+// archive (libzip handles are not shared across threads), while the calling
+// thread reads the collection. (The other way round the parse alone was
+// faster, but the whole import measured slower: the collection's lists then
+// live in the second thread's memory.) The media's progress waits in a relay until finish() passes it on after the
+// collection's. Until finish() has handed the result over, the copy counts
+// as abandoned: the thread is stopped and joined, and every file and
+// directory it made is removed again.
+class MediaAlongside {
  public:
-  CollectionAlongside(ZipArchive archive, std::uint64_t index, bool with_progress)
+  MediaAlongside(ZipArchive archive, std::string media_dir, bool with_progress)
       : archive_(std::move(archive)),
-        index_(index),
+        media_dir_(std::move(media_dir)),
         with_progress_(with_progress),
-        thread_([this] { run(); }) {}
-  CollectionAlongside(const CollectionAlongside&) = delete;
-  CollectionAlongside& operator=(const CollectionAlongside&) = delete;
+        thread_([this](std::stop_token stop) { run(stop); }) {}
+  MediaAlongside(const MediaAlongside&) = delete;
+  MediaAlongside& operator=(const MediaAlongside&) = delete;
 
-  // Requested once the read has failed: the media need not go on.
-  std::stop_token failed() const { return failed_.get_token(); }
-  ProgressRelay& relay() { return relay_; }
+  ~MediaAlongside() {
+    if (finished_) return;
+    thread_.request_stop();
+    thread_.join();
+    placement_.undo();
+  }
 
-  // Waits for the read, passing its remaining progress on to `progress`.
-  Result<ParsedApkg> finish(ImportProgressSink* progress) {
+  // Waits for the media, passing their progress on to `progress` on this
+  // thread, and adds their count to `result`.
+  Result<MediaNameMap> finish(ImportResult& result, ImportProgressSink* progress) {
     if (progress) relay_.forward_until_closed(*progress);
     thread_.join();
-    return std::move(parsed_);
+    finished_ = true;
+    result.media_extracted += result_.media_extracted;
+    return std::move(media_);
   }
 
  private:
-  void run() {
-    parsed_ = read_collection(archive_, index_, with_progress_ ? &relay_ : nullptr);
-    if (!parsed_) failed_.request_stop();
+  void run(std::stop_token stop) {
+    media_ = extract_media(archive_, media_dir_, result_, with_progress_ ? &relay_ : nullptr, &placement_, stop);
     relay_.close();
   }
 
   ZipArchive archive_;
-  std::uint64_t index_;
+  std::string media_dir_;
   bool with_progress_;
   ProgressRelay relay_;
-  std::stop_source failed_;
-  Result<ParsedApkg> parsed_ = fail(TravikError::internal("collection not read"));
+  ImportResult result_;
+  MediaPlacement placement_;
+  Result<MediaNameMap> media_;
+  bool finished_ = false;
   std::jthread thread_;  // last: it starts once everything it uses exists
 };
-
-// The media's progress while the collection is read alongside: the
-// collection's events come first, as they would one after the other, so the
-// media's wait until the read is over; the collection's are passed on
-// whenever a media event arrives.
-class MediaProgressAfterCollection : public ImportProgressSink {
- public:
-  MediaProgressAfterCollection(ProgressRelay& collection, ImportProgressSink& sink)
-      : collection_(collection), sink_(sink) {}
-  void report(const ImportProgress& progress) override {
-    collection_.forward_pending(sink_);
-    held_.push_back(progress);
-  }
-  // Once the collection's events have all been passed on.
-  void release() {
-    for (const auto& progress : held_) sink_.report(progress);
-    held_.clear();
-  }
-
- private:
-  ProgressRelay& collection_;
-  ImportProgressSink& sink_;
-  std::vector<ImportProgress> held_;
-};
-
-// Both halves at once. Errors come in the order of the one-thread parse: a
-// failing collection is reported before any media fault, and then nothing
-// of the media stays behind.
-Result<ParsedApkg> parse_alongside(ZipArchive collection_zip, std::uint64_t index, const ZipArchive& media_zip,
-                                   const std::string& media_dir, ImportProgressSink* progress) {
-  CollectionAlongside collection(std::move(collection_zip), index, progress != nullptr);
-  std::optional<MediaProgressAfterCollection> media_progress;
-  if (progress) media_progress.emplace(collection.relay(), *progress);
-  ImportResult media_result;
-  MediaPlacement placement;
-  auto media = extract_media(media_zip, media_dir, media_result, media_progress ? &*media_progress : nullptr,
-                             &placement, collection.failed());
-  auto parsed = collection.finish(progress);
-  if (!parsed) {
-    placement.undo();
-    return fail(parsed.error());
-  }
-  if (media_progress) media_progress->release();
-  if (!media) return fail(media.error());
-  parsed->result.media_extracted += media_result.media_extracted;
-  parsed->media = std::move(*media);
-  return parsed;
-}
 
 }  // namespace
 
@@ -226,15 +195,17 @@ Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_
 
   bool alongside = media == MediaExtraction::Alongside ||
                    (media == MediaExtraction::Automatic && count >= kMinEntriesForSecondThread);
+  std::optional<MediaAlongside> media_thread;
   if (alongside) {
-    // Without a second handle everything happens on this thread.
-    if (auto again = zip->open_again()) {
-      return parse_alongside(std::move(*zip), *chosen, *again, media_dir, progress);
-    }
+    // Without a second handle the media simply come after the collection.
+    if (auto again = zip->open_again()) media_thread.emplace(std::move(*again), media_dir, progress != nullptr);
   }
+  // A failing collection is the error to report; media copied alongside are
+  // taken back when media_thread goes.
   auto parsed = read_collection(*zip, *chosen, progress);
   if (!parsed) return fail(parsed.error());
-  auto extracted = extract_media(*zip, media_dir, parsed->result, progress);
+  if (!media_thread) return with_media(std::move(*parsed), *zip, media_dir, progress);
+  auto extracted = media_thread->finish(parsed->result, progress);
   if (!extracted) return fail(extracted.error());
   parsed->media = std::move(*extracted);
   return parsed;

@@ -19,10 +19,9 @@ inline constexpr std::uint64_t kMaxAnkiDatabaseBytes = 536870912;
 // thread only. On failure no media file of the package is left behind.
 Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_dir, ImportProgressSink* progress);
 
-// When the media files are copied: after the collection is read, or while
-// a second thread reads the collection. The outcome is the same; Automatic
-// (what parse_apkg does) takes the second thread for packages with many
-// entries.
+// When the media files are copied: after the collection is read, or on a
+// second thread while it is read. The outcome is the same; Automatic (what
+// parse_apkg does) takes the second thread for packages with many entries.
 enum class MediaExtraction { Automatic, After, Alongside };
 
 Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_dir, ImportProgressSink* progress,

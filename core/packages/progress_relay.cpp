@@ -20,17 +20,6 @@ void ProgressRelay::close() {
   changed_.notify_one();
 }
 
-void ProgressRelay::forward_pending(ImportProgressSink& sink) {
-  std::unique_lock lock(mutex_);
-  while (!queue_.empty()) {
-    ImportProgress next = std::move(queue_.front());
-    queue_.pop_front();
-    lock.unlock();
-    sink.report(next);
-    lock.lock();
-  }
-}
-
 void ProgressRelay::forward_until_closed(ImportProgressSink& sink) {
   std::unique_lock lock(mutex_);
   while (true) {

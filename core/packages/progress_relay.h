@@ -18,9 +18,6 @@ class ProgressRelay : public ImportProgressSink {
   // Worker side: no more events will come.
   void close();
 
-  // Receiving side: passes the events queued so far on to `sink`, on the
-  // calling thread, without waiting for more.
-  void forward_pending(ImportProgressSink& sink);
   // Receiving side: passes each queued and later event on to `sink` (on the
   // calling thread) until close() has been called and the queue is empty.
   void forward_until_closed(ImportProgressSink& sink);

@@ -1,4 +1,4 @@
-// Reading the collection on a second thread while the media are copied
+// Copying the media on a second thread while the collection is read
 // gives what the one-thread parse gives: the same model, the same files,
 // the same error when something fails, the same progress on the calling
 // thread; and a failing collection takes back every media file.
