@@ -16,7 +16,8 @@ inline constexpr std::uint64_t kMaxAnkiDatabaseBytes = 536870912;
 // Touches no store. The collection is copied into a private temporary
 // directory and opened read-only there; the directory goes as soon as the
 // collection is read. `progress` may be null; it is called on the calling
-// thread only. On failure no media file of the package is left behind.
+// thread only. When the collection cannot be read, no media file of the
+// package is left behind.
 Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_dir, ImportProgressSink* progress);
 
 // When the media files are copied: after the collection is read, or on a
