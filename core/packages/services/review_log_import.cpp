@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "core/packages/services/ahead_pipeline.h"
@@ -91,6 +92,25 @@ std::vector<Review> build_reviews(const ImportContext& context, std::size_t chun
   return reviews;
 }
 
+// Writes a chunk's reviews, a batch to an insert; a batch the store refuses
+// is written one review at a time so that only the failing ones are left
+// out. Returns how many were written.
+std::size_t write_reviews(const store::ReviewRepo& repo, const std::vector<Review>& reviews) {
+  std::size_t written = 0;
+  const std::span<const Review> all(reviews);
+  for (std::size_t begin = 0; begin < all.size(); begin += store::ReviewRepo::kMaxReviewsPerInsert) {
+    auto batch = all.subspan(begin, std::min(store::ReviewRepo::kMaxReviewsPerInsert, all.size() - begin));
+    if (repo.create_many(batch)) {
+      written += batch.size();
+      continue;
+    }
+    for (const Review& review : batch) {
+      if (repo.create(review)) ++written;
+    }
+  }
+  return written;
+}
+
 }  // namespace
 
 const char* rating_for_ease(std::int32_t ease) {
@@ -145,22 +165,15 @@ void import_review_log(ImportContext& context, ImportProgressSink* progress) {
       counts.size(), workers, workers * kChunksAheadPerWorker, [&](std::size_t chunk) {
         return build_reviews(context, chunk, latest_year, ids, first_ids[chunk]);
       });
-  store::ReviewRepo repo(context.conn);
-  std::vector<Review> built;
-  std::size_t next_built = 0;
+  const store::ReviewRepo repo(context.conn);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (i % kRowsPerChunk == 0) {
-      built = pipeline.take(i / kRowsPerChunk);
-      next_built = 0;
-    }
+    if (i % kRowsPerChunk == 0) context.result.reviews_imported += write_reviews(repo, pipeline.take(i / kRowsPerChunk));
     const AnkiRevlogEntry& row = rows[i];
     if (context.maps.card_ids.contains(row.cid)) {
       std::int32_t year = revlog_year(row.id).value_or(0);
       if (!revlog_year_accepted(year, latest_year)) {
         ++context.result.reviews_skipped;
         context.result.warnings.emplace_back(import_warning::InvalidRevlogTimestamp{row.id, year});
-      } else if (repo.create(built[next_built++])) {
-        ++context.result.reviews_imported;
       }
     }
     if (progress && i % 100 == 0) report(progress, fmt::format("Review {}/{}", i + 1, total), static_cast<std::uint32_t>(i + 1), total);

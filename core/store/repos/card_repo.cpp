@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/store/repos/card_row.h"
+#include "core/store/repos/values_rows.h"
 
 namespace travik::store {
 
@@ -13,19 +14,8 @@ constexpr std::string_view kOwnedByUser = "AND deck_id IN (SELECT id FROM decks 
 
 std::string owned_by_user(int parameter) { return fmt::format(fmt::runtime(kOwnedByUser), parameter); }
 
-// "INSERT INTO cards (...) VALUES (?1, ..., ?25), (?26, ...), ..." for
-// `rows` rows.
 std::string make_insert_sql(std::size_t rows) {
-  const std::size_t columns = CARD_COLUMN_NAMES.size();
-  std::string values;
-  for (std::size_t row = 0; row < rows; ++row) {
-    values += row > 0 ? ", (" : "(";
-    for (std::size_t column = 1; column <= columns; ++column) {
-      values += fmt::format("{}?{}", column > 1 ? ", " : "", row * columns + column);
-    }
-    values += ')';
-  }
-  return fmt::format("INSERT INTO cards ({}) VALUES {}", CARD_COLUMNS, values);
+  return fmt::format("INSERT INTO cards ({}) VALUES {}", CARD_COLUMNS, values_rows(rows, CARD_COLUMN_NAMES.size()));
 }
 
 // Binds the card's 25 columns from parameter `first` on.

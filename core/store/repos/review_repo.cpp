@@ -1,7 +1,11 @@
 // The review log: insert and the list reads.
 #include "core/store/repos/review_repo.h"
 
+#include <fmt/format.h>
+
 #include <string>
+
+#include "core/store/repos/values_rows.h"
 
 namespace travik::store {
 
@@ -16,6 +20,25 @@ constexpr std::string_view kInsertReview =
     "INSERT INTO reviews (id, card_id, user_id, rating, ease_factor_before, ease_factor_after, "
     "interval_before, interval_after, duration_ms, reviewed_at) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
+constexpr std::size_t kInsertedColumns = 10;
+
+std::string insert_many_sql(std::size_t rows) {
+  return fmt::format("INSERT INTO reviews ({}) VALUES {}", kReviewColumns, values_rows(rows, kInsertedColumns));
+}
+
+// Binds the review's ten columns from parameter `first` on.
+void bind_review(Statement& st, int first, const Review& review) {
+  st.bind(first, review.id)
+      .bind(first + 1, review.card_id)
+      .bind(first + 2, review.user_id)
+      .bind(first + 3, review.rating)
+      .bind(first + 4, review.ease_factor_before)
+      .bind(first + 5, review.ease_factor_after)
+      .bind(first + 6, review.interval_before)
+      .bind(first + 7, review.interval_after)
+      .bind(first + 8, review.duration_ms)
+      .bind(first + 9, review.reviewed_at);
+}
 
 // The same columns taken from the review side of a join with cards.
 constexpr std::string_view kJoinedReviewColumns =
@@ -50,16 +73,20 @@ Status ReviewRepo::create(const Review& review) const {
   // check) cost more than running it, so the statement is kept.
   auto st = conn_.prepare_cached(kInsertReview);
   if (!st) return fail(st.error());
-  st->bind(1, review.id)
-      .bind(2, review.card_id)
-      .bind(3, review.user_id)
-      .bind(4, review.rating)
-      .bind(5, review.ease_factor_before)
-      .bind(6, review.ease_factor_after)
-      .bind(7, review.interval_before)
-      .bind(8, review.interval_after)
-      .bind(9, review.duration_ms)
-      .bind(10, review.reviewed_at);
+  bind_review(*st, 1, review);
+  return st->run();
+}
+
+Status ReviewRepo::create_many(std::span<const Review> reviews) const {
+  if (reviews.empty()) return {};
+  if (reviews.size() > kMaxReviewsPerInsert) {
+    return fail(TravikError::invalid_input(
+        fmt::format("Too many reviews for one insert: {} (at most {})", reviews.size(), kMaxReviewsPerInsert)));
+  }
+  auto st = conn_.prepare_cached(insert_many_sql(reviews.size()));
+  if (!st) return fail(st.error());
+  const auto columns = static_cast<int>(kInsertedColumns);
+  for (std::size_t i = 0; i < reviews.size(); ++i) bind_review(*st, static_cast<int>(i) * columns + 1, reviews[i]);
   return st->run();
 }
 

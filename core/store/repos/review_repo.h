@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -39,6 +40,11 @@ class ReviewRepo {
   // Writes all ten columns from the record (absent values as NULL); the
   // caller supplies the id and the time.
   Status create(const Review& review) const;
+  // Writes up to kMaxReviewsPerInsert reviews, each as create() would, in
+  // one statement: all of them or, when any fails, none. Cheaper per review
+  // than create() for bulk writers.
+  static constexpr std::size_t kMaxReviewsPerInsert = 64;
+  Status create_many(std::span<const Review> reviews) const;
   // A card's reviews, newest first.
   Result<std::vector<Review>> find_by_card(std::string_view card_id) const;
   // A card's reviews, oldest first.

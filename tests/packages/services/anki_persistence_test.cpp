@@ -177,6 +177,25 @@ TEST_F(AnkiPersistenceTest, ACardTheStoreRefusesFailsOnlyItsNote) {
   EXPECT_EQ(per_deck_total, 2);
 }
 
+// Reviews are written in batches too; one the store refuses is left out
+// alone.
+TEST_F(AnkiPersistenceTest, AReviewTheStoreRefusesIsLeftOutAlone) {
+  exec(R"sql(CREATE TRIGGER refuse_review BEFORE INSERT ON reviews WHEN NEW.duration_ms = 6666
+             BEGIN SELECT RAISE(ABORT, 'refused review'); END;)sql");
+  ParsedApkg parsed = model();
+  add_note(parsed, 10, kBasic, "front\x1f" "back", 55);
+  parsed.card_ids["10-0"] = {100};
+  std::int64_t ms = 1735725600000;
+  for (std::int32_t duration : {4000, 6666, 5000}) {
+    parsed.revlog.push_back(AnkiRevlogEntry{ms += 86400000, 100, 3, 1, 0, 2500, duration, 1});
+  }
+
+  auto result = persist(std::move(parsed));
+  ASSERT_TRUE(result.has_value()) << result.error().display();
+  EXPECT_EQ(result->reviews_imported, 2u);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM reviews WHERE duration_ms IN (4000, 5000)"), 2);
+}
+
 TEST_F(AnkiPersistenceTest, FailingNoteTypeRollsBackTheWholeImport) {
   exec(R"sql(CREATE TRIGGER refuse_occlusion BEFORE INSERT ON note_types WHEN NEW.name = 'Travik Occlusion'
              BEGIN SELECT RAISE(ABORT, 'refused'); END;)sql");

@@ -126,6 +126,45 @@ TEST_F(ReviewRepoTest, CreateRefusesAnUnknownCardAndADuplicateIdWritingNothing) 
   EXPECT_THAT(*stored, ElementsAre(full_review()));
 }
 
+// A batch writes each review as create() would; one review the store
+// refuses (an unknown card, a taken id) leaves the whole batch unwritten.
+TEST_F(ReviewRepoTest, CreateManyWritesTheWholeBatchOrNothing) {
+  Review sparse{.id = "r2", .card_id = "c2", .user_id = "u1", .rating = "again"};
+  Review third = full_review();
+  third.id = "r3";
+  third.card_id = "k1";
+  ASSERT_TRUE(repo().create_many(std::vector<Review>{full_review(), sparse, third}));
+  auto of_user = repo().find_by_user("u1");
+  ASSERT_TRUE(of_user.has_value()) << of_user.error().display();
+  EXPECT_THAT(*of_user, UnorderedElementsAre(full_review(), sparse, third));
+
+  for (const std::string& bad_card : {"no-such-card", "c1"}) {
+    Review fresh = full_review();
+    fresh.id = "fresh";
+    Review bad = full_review();
+    bad.id = bad_card == "c1" ? "r1" : "other";  // a taken id, or an unknown card
+    bad.card_id = bad_card;
+    EXPECT_FALSE(repo().create_many(std::vector<Review>{fresh, bad})) << bad_card;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM reviews"), 3) << bad_card;
+  }
+}
+
+TEST_F(ReviewRepoTest, CreateManyRefusesMoreReviewsThanOneStatementTakes) {
+  std::vector<Review> batch;
+  for (std::size_t i = 0; i <= ReviewRepo::kMaxReviewsPerInsert; ++i) {
+    Review review = full_review();
+    review.id = "r" + std::to_string(i);
+    batch.push_back(review);
+  }
+  auto written = repo().create_many(batch);
+  ASSERT_FALSE(written.has_value());
+  EXPECT_EQ(written.error().kind(), TravikError::Kind::InvalidInput);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM reviews"), 0);
+  batch.pop_back();
+  EXPECT_TRUE(repo().create_many(batch));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM reviews"), static_cast<int64_t>(ReviewRepo::kMaxReviewsPerInsert));
+}
+
 // Rows that only other writers can leave behind: how each stored kind reads.
 TEST_F(ReviewRepoTest, StoredValuesReadByTheirStorageClass) {
   struct Case {
