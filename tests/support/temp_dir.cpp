@@ -16,6 +16,19 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+PrivateTmpdir::PrivateTmpdir() {
+  if (const char* tmpdir = std::getenv("TMPDIR")) previous_ = tmpdir;
+  setenv("TMPDIR", dir_.path().c_str(), 1);
+}
+
+PrivateTmpdir::~PrivateTmpdir() {
+  if (previous_) {
+    setenv("TMPDIR", previous_->c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+}
+
 std::filesystem::path fixtures_dir() {
   if (const char* source = std::getenv("TRAVIK_SOURCE_DIR")) {
     return std::filesystem::path(source) / "tests" / "fixtures";

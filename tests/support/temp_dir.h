@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace travik::testing {
@@ -19,6 +20,22 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// Points TMPDIR at a private directory for its lifetime, so that a test can
+// count what the code under test leaves in the temporary directory without
+// seeing the files of tests running alongside it. Make it before any thread
+// that reads the environment starts.
+class PrivateTmpdir {
+ public:
+  PrivateTmpdir();
+  ~PrivateTmpdir();
+  PrivateTmpdir(const PrivateTmpdir&) = delete;
+  PrivateTmpdir& operator=(const PrivateTmpdir&) = delete;
+
+ private:
+  TempDir dir_;
+  std::optional<std::string> previous_;
 };
 
 // The repository's tests/fixtures directory (set by CTest; falls back to the

@@ -173,6 +173,7 @@ class AnkiPackageConcurrencyTest : public ::testing::Test {
   }
 
   testing::TempDir dir_;
+  testing::PrivateTmpdir tmpdir_;  // temp_collections() counts only this test's
   int counter_ = 0;
 };
 

@@ -52,6 +52,7 @@ class AnkiPackageTest : public ::testing::Test {
   }
 
   testing::TempDir dir_;
+  testing::PrivateTmpdir tmpdir_;  // temp_collections() counts only this test's
   int counter_ = 0;
 };
 
