@@ -3,10 +3,10 @@
 
 #include "core/packages/html_sanitizer.h"
 #include "core/packages/regex_passes.h"
+#include "core/packages/services/card_writes.h"
 #include "core/packages/services/deck_chain.h"
 #include "core/packages/services/import_service.h"
 #include "core/packages/services/store_transaction.h"
-#include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
 #include "core/store/types/calendar.h"
 #include "core/store/types/uuid.h"
@@ -47,7 +47,7 @@ Result<ImportResult> ImportService::persist_plugin_cards(const std::string& user
   if (auto created = store::DeckRepo(conn_).create(deck); !created) return fail(created.error());
 
   ImportResult result;
-  store::CardRepo repo(conn_);
+  std::vector<Card> written;
   for (const PluginCard& input : cards) {
     // A plugin is outside code: its text goes through the same allow list
     // as every other card text from outside.
@@ -56,10 +56,10 @@ Result<ImportResult> ImportService::persist_plugin_cards(const std::string& user
       ++result.cards_failed;
       continue;
     }
-    Card card = new_basic_card(deck.id, std::move(front), sanitize_card_html(input.back), now);
-    if (auto created = repo.create(card); !created) return fail(created.error());
-    ++result.cards_imported;
+    written.push_back(new_basic_card(deck.id, std::move(front), sanitize_card_html(input.back), now));
   }
+  if (auto created = create_cards(conn_, written); !created) return fail(created.error());
+  result.cards_imported = static_cast<std::uint32_t>(written.size());
   if (auto committed = commit_import_transaction(*transaction); !committed) return fail(committed.error());
   result.decks.push_back(ImportedDeck{deck.id, name, static_cast<std::int32_t>(result.cards_imported)});
   return result;

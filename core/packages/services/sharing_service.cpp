@@ -6,6 +6,7 @@
 #include <map>
 
 #include "core/packages/share_code.h"
+#include "core/packages/services/card_writes.h"
 #include "core/packages/services/imported_schedule.h"
 #include "core/packages/services/shared_html.h"
 #include "core/packages/services/shared_media.h"
@@ -168,11 +169,12 @@ Result<std::string> SharingService::create_deck(const SharePayload& payload, con
   auto transaction = begin_import_transaction(conn_);
   if (!transaction) return fail(transaction.error());
   if (auto created = store::DeckRepo(conn_).create(deck); !created) return fail(created.error());
-  store::CardRepo cards(conn_);
+  std::vector<Card> cards;
+  cards.reserve(payload.cards.size());
   for (std::size_t i = 0; i < payload.cards.size(); ++i) {
-    Card card = card_from_share(payload.cards[i], deck.id, now, media_renames, i);
-    if (auto created = cards.create(card); !created) return fail(created.error());
+    cards.push_back(card_from_share(payload.cards[i], deck.id, now, media_renames, i));
   }
+  if (auto created = create_cards(conn_, cards); !created) return fail(created.error());
   if (auto committed = commit_import_transaction(*transaction); !committed) return fail(committed.error());
   return deck.id;
 }

@@ -2,6 +2,8 @@
 // (when asked) scheduling survive; hostile text and values do not.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -302,6 +304,26 @@ TEST_F(SharingServiceTest, ValuesThisProgramCannotScheduleMakeNewCards) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE card_state = 'review' AND card_type = 'basic'"), 2);
   EXPECT_NE(err.find("card state \"mastered\" is unknown; imported as a new card"), std::string::npos) << err;
   EXPECT_NE(err.find("card type \"<img>\" is unknown; imported as basic"), std::string::npos) << err;
+}
+
+// Cards are written in batches: a deck of several batches, the last one
+// partly full, arrives whole.
+TEST_F(SharingServiceTest, ADeckOfSeveralWriteBatchesArrivesWhole) {
+  SharePayload payload{"Big", "", {}};
+  for (int i = 0; i < 130; ++i) {
+    payload.cards.push_back({"basic", fmt::format("front {:03}", i), fmt::format("back {:03}", i), 2.5, 0, "new", "",
+                             0, 0});
+  }
+  auto deck = service().create_deck_from_share(payload, "u2");
+  ASSERT_TRUE(deck.has_value()) << deck.error().display();
+
+  std::vector<Card> cards = cards_of(*deck);
+  ASSERT_EQ(cards.size(), 130u);
+  for (int i = 0; i < 130; ++i) {
+    EXPECT_EQ(cards[i].front_content, fmt::format("front {:03}", i));
+    EXPECT_EQ(cards[i].back_content, fmt::format("back {:03}", i));
+  }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH 'front'"), 130);
 }
 
 TEST_F(SharingServiceTest, AFailingCardLeavesNoDeck) {
