@@ -211,6 +211,20 @@ bool is_symlink(zip_t* zip, zip_uint64_t index) {
   return ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
+// Opens a read-only archive over `source` (null when making it failed, with
+// `error` saying why). Finishes `error`; on failure frees the source.
+std::expected<zip_t*, std::string> open_source(zip_source_t* source, zip_error_t& error) {
+  zip_t* zip = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+  if (!zip) {
+    std::string text = libzip_error(&error);
+    if (source) zip_source_free(source);
+    zip_error_fini(&error);
+    return std::unexpected(text);
+  }
+  zip_error_fini(&error);
+  return zip;
+}
+
 bool known_method(std::uint16_t method) {
   return method == kZipStored || method == kZipDeflate || method == kZipDeflate64 || method == kZipBzip2 ||
          method == kZipZstd || method == kZipXz;
@@ -255,22 +269,11 @@ std::expected<ZipArchive, std::string> ZipArchive::open_again() const {
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_filep_create(stream, 0, -1, &error);  // closes the stream when freed
-  if (!source) {
-    std::string text = libzip_error(&error);
-    zip_error_fini(&error);
-    std::fclose(stream);
-    return std::unexpected(text);
-  }
-  zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, &error);
-  if (!zip) {
-    std::string text = libzip_error(&error);
-    zip_source_free(source);
-    zip_error_fini(&error);
-    return std::unexpected(text);
-  }
-  zip_error_fini(&error);
+  if (!source) std::fclose(stream);
+  auto zip = open_source(source, error);
+  if (!zip) return std::unexpected(zip.error());
   auto handle = std::make_unique<Handle>();
-  handle->zip = zip;
+  handle->zip = *zip;
   handle->path = handle_->path;
   handle->device = handle_->device;
   handle->inode = handle_->inode;
@@ -281,21 +284,10 @@ std::expected<ZipArchive, std::string> ZipArchive::open_bytes(std::string_view b
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-  if (!source) {
-    std::string text = libzip_error(&error);
-    zip_error_fini(&error);
-    return std::unexpected(text);
-  }
-  zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, &error);
-  if (!zip) {
-    std::string text = libzip_error(&error);
-    zip_source_free(source);
-    zip_error_fini(&error);
-    return std::unexpected(text);
-  }
-  zip_error_fini(&error);
+  auto zip = open_source(source, error);
+  if (!zip) return std::unexpected(zip.error());
   auto handle = std::make_unique<Handle>();
-  handle->zip = zip;
+  handle->zip = *zip;
   return ZipArchive(std::move(handle));
 }
 

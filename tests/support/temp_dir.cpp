@@ -29,6 +29,14 @@ PrivateTmpdir::~PrivateTmpdir() {
   }
 }
 
+std::size_t PrivateTmpdir::count_starting_with(std::string_view prefix) const {
+  std::size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    if (entry.path().filename().string().starts_with(prefix)) ++n;
+  }
+  return n;
+}
+
 std::filesystem::path fixtures_dir() {
   if (const char* source = std::getenv("TRAVIK_SOURCE_DIR")) {
     return std::filesystem::path(source) / "tests" / "fixtures";

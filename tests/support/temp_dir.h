@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace travik::testing {
 
@@ -32,6 +33,9 @@ class PrivateTmpdir {
   ~PrivateTmpdir();
   PrivateTmpdir(const PrivateTmpdir&) = delete;
   PrivateTmpdir& operator=(const PrivateTmpdir&) = delete;
+
+  // How many entries of the directory have names starting with `prefix`.
+  std::size_t count_starting_with(std::string_view prefix) const;
 
  private:
   TempDir dir_;

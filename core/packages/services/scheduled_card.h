@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/packages/anki_records.h"
-#include "core/packages/import_records.h"
 #include "core/packages/services/history_replay.h"
 #include "core/packages/services/note_card_content.h"
 #include "core/store/types/card.h"

@@ -164,16 +164,11 @@ class AnkiPackageConcurrencyTest : public ::testing::Test {
     testing::write_file(media / "mine.png", "the learner's");
     return media;
   }
-  std::size_t temp_collections() const {
-    std::size_t n = 0;
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
-      if (entry.path().filename().string().starts_with("travik-apkg-")) ++n;
-    }
-    return n;
-  }
+  // Private copies of collections the parse left behind.
+  std::size_t temp_collections() const { return tmpdir_.count_starting_with("travik-apkg-"); }
 
   testing::TempDir dir_;
-  testing::PrivateTmpdir tmpdir_;  // temp_collections() counts only this test's
+  testing::PrivateTmpdir tmpdir_;  // the parse's temporary directory, this test's alone
   int counter_ = 0;
 };
 

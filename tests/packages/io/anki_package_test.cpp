@@ -43,16 +43,11 @@ class AnkiPackageTest : public ::testing::Test {
   }
   Result<ParsedApkg> parse(const std::string& bytes) { return parse_apkg(write_package(bytes), media_dir(), nullptr); }
   std::string media_dir() const { return dir_.file("media"); }
-  std::size_t temp_collections() const {
-    std::size_t n = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
-      if (entry.path().filename().string().starts_with("travik-apkg-")) ++n;
-    }
-    return n;
-  }
+  // Private copies of collections the parse left behind.
+  std::size_t temp_collections() const { return tmpdir_.count_starting_with("travik-apkg-"); }
 
   testing::TempDir dir_;
-  testing::PrivateTmpdir tmpdir_;  // temp_collections() counts only this test's
+  testing::PrivateTmpdir tmpdir_;  // the parse's temporary directory, this test's alone
   int counter_ = 0;
 };
 
