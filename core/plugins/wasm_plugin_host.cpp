@@ -35,6 +35,8 @@ std::optional<std::span<uint8_t>> memory_range(HostContext& context, int32_t poi
   return memory->data().subspan(static_cast<size_t>(pointer), static_cast<size_t>(length));
 }
 
+// The host functions never trap on a bad pointer or length; copying costs
+// one unit of fuel per byte, and running out of fuel is the only trap.
 wasm::Imports host_imports(wasm::Store& store, HostState& state) {
   wasm::Imports imports;
   imports.define("env", "get_input_len",
@@ -49,9 +51,10 @@ wasm::Imports host_imports(wasm::Store& store, HostState& state) {
                                                   std::span<Value>) {
                                            auto target = memory_range(context, args[0].as_i32(),
                                                                       static_cast<int64_t>(state.input.size()));
-                                           if (target && !state.input.empty()) {
-                                             std::memcpy(target->data(), state.input.data(), state.input.size());
-                                           }
+                                           if (!target || state.input.empty()) return Expected<void>{};
+                                           auto paid = context.store.consume_fuel(state.input.size());
+                                           if (!paid) return paid;
+                                           std::memcpy(target->data(), state.input.data(), state.input.size());
                                            return Expected<void>{};
                                          }));
   imports.define("env", "set_output",
@@ -64,7 +67,10 @@ wasm::Imports host_imports(wasm::Store& store, HostState& state) {
                                              return Expected<void>{};
                                            }
                                            auto source = memory_range(context, args[0].as_i32(), length);
-                                           if (source) state.output.assign(source->begin(), source->end());
+                                           if (!source) return Expected<void>{};
+                                           auto paid = context.store.consume_fuel(source->size());
+                                           if (!paid) return paid;
+                                           state.output.assign(source->begin(), source->end());
                                            return Expected<void>{};
                                          }));
   return imports;
@@ -108,7 +114,7 @@ std::optional<size_t> first_invalid_utf8(std::string_view text) {
 }
 
 bool takes_and_returns_nothing(const wasm::FunctionInstance& function) {
-  return function.type.params.empty() && function.type.results.empty();
+  return function.type->params.empty() && function.type->results.empty();
 }
 
 }  // namespace

@@ -24,16 +24,28 @@ inline uint64_t bits(float f) { return std::bit_cast<uint32_t>(f); }
 inline uint64_t bits(double d) { return std::bit_cast<uint64_t>(d); }
 inline uint64_t from_i32(int32_t v) { return static_cast<uint32_t>(v); }
 
+// The most pages `memory` may reach: its declared maximum within the store's
+// limit.
+uint64_t memory_ceiling(const MemoryInstance& memory, const StoreLimits& limits) {
+  return std::min<uint64_t>(memory.max_pages.value_or(65536), limits.max_memory_pages);
+}
+
 // Grows `memory` by `delta` pages; returns the old size in pages, or -1.
+// The capacity at least doubles when it must grow (up to the ceiling), so a
+// module growing one page at a time does not copy its memory on every page.
 int64_t grow_memory(MemoryInstance& memory, uint64_t delta, const StoreLimits& limits) {
   const uint64_t old_pages = memory.pages();
   const uint64_t new_pages = old_pages + delta;
-  const uint64_t ceiling = std::min<uint64_t>(memory.max_pages.value_or(65536), limits.max_memory_pages);
+  const uint64_t ceiling = memory_ceiling(memory, limits);
   if (new_pages > ceiling) return -1;
   if (delta == 0) return static_cast<int64_t>(old_pages);
+  const uint64_t new_size = new_pages * MemoryInstance::kPageSize;
   try {
-    memory.bytes.reserve(new_pages * MemoryInstance::kPageSize);
-    memory.bytes.resize(new_pages * MemoryInstance::kPageSize);
+    if (new_size > memory.bytes.capacity()) {
+      const uint64_t doubled = std::max<uint64_t>(new_size, 2 * uint64_t{memory.bytes.capacity()});
+      memory.bytes.reserve(std::min(doubled, ceiling * MemoryInstance::kPageSize));
+    }
+    memory.bytes.resize(new_size);
   } catch (const std::bad_alloc&) {
     return -1;
   }
@@ -93,7 +105,8 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
   uint64_t* sp = stack + entry.param_count;
   const Instr* pc = nullptr;
 
-  // Enters `callee` with its arguments on top of the stack.
+  // Enters `callee` with its arguments on top of the stack. Zeroing the
+  // declared locals costs one unit each.
   auto enter = [&]() -> bool {
     const Function& fn = *callee->code;
     uint64_t* new_fp = sp - callee->param_count;
@@ -101,6 +114,13 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
       trap_message = trap::kCallStackExhausted;
       return false;
     }
+    const int64_t declared_locals = fn.frame_size - callee->param_count;
+    if (metered && fuel < declared_locals) {
+      trap_message = trap::kFuelExhausted;
+      fuel = 0;
+      return false;
+    }
+    fuel -= declared_locals;
     std::fill(new_fp + callee->param_count, new_fp + fn.frame_size, uint64_t{0});
     fp = new_fp;
     sp = fp + fn.frame_size;
@@ -111,7 +131,10 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
   };
 
   // The entry frame has no caller to return to.
-  if (!enter()) return wasm_error(ErrorKind::Trap, trap_message);
+  if (!enter()) {
+    store_.set_fuel(metered ? static_cast<uint64_t>(std::max<int64_t>(fuel, 0)) : UINT64_MAX);
+    return wasm_error(ErrorKind::Trap, trap_message);
+  }
 
 #define TRAP(message)        \
   do {                       \
@@ -119,12 +142,20 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
     goto trapped;            \
   } while (0)
 
-// Bulk operations cost one unit per byte or element, paid before the work.
+// Work beyond the instruction itself is paid before it is done: bulk
+// operations one unit per byte or element, memory.grow one per byte added,
+// branches one per carried value after the first.
 #define CHARGE(units)                                                        \
   do {                                                                       \
-    if (metered && fuel < static_cast<int64_t>(units)) TRAP(trap::kFuelExhausted); \
+    if (metered && fuel < static_cast<int64_t>(units)) {                    \
+      fuel = 0;                                                              \
+      TRAP(trap::kFuelExhausted);                                            \
+    }                                                                        \
     fuel -= static_cast<int64_t>(units);                                     \
   } while (0)
+
+#define CHARGE_CARRIED(arity) \
+  if ((arity) > 1) CHARGE((arity) - 1)
 
 #define MEM_CHECK(ea, size) \
   if ((ea) + (size) > mem_size) TRAP(trap::kMemoryOutOfBounds)
@@ -271,6 +302,7 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
         [[fallthrough]];
       case op::kBr: {
         const uint32_t arity = static_cast<uint32_t>(ins.b);
+        CHARGE_CARRIED(arity);
         uint64_t* dest = fp + (ins.b >> 32);
         std::memmove(dest, sp - arity, arity * sizeof(uint64_t));
         sp = dest + arity;
@@ -281,6 +313,7 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
         const uint32_t index = std::min(u32(*--sp), ins.a);
         const Instr& entry_br = pc[index];
         const uint32_t arity = static_cast<uint32_t>(entry_br.b);
+        CHARGE_CARRIED(arity);
         uint64_t* dest = fp + (entry_br.b >> 32);
         std::memmove(dest, sp - arity, arity * sizeof(uint64_t));
         sp = dest + arity;
@@ -289,6 +322,7 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
       }
       case op::kReturn: {
         const uint32_t arity = static_cast<uint32_t>(ins.b);
+        CHARGE_CARRIED(arity);
         std::memmove(fp, sp - arity, arity * sizeof(uint64_t));
         sp = fp + arity;
         if (frames_.size() == entry_depth) goto finished;
@@ -309,7 +343,7 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
         if (index >= table.refs.size()) TRAP(trap::kUndefinedElement);
         callee = function_of(table.refs[index]);
         if (callee == nullptr) TRAP(trap::kUninitializedElement);
-        if (callee->type != inst->module->types[ins.a]) TRAP(trap::kIndirectCallMismatch);
+        if (*callee->type != inst->module->types[ins.a]) TRAP(trap::kIndirectCallMismatch);
         goto call_function;
       }
 
@@ -383,7 +417,9 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
         break;
       case op::kMemoryGrow: {
         MemoryInstance& memory = *inst->memories[0];
-        const int64_t old = grow_memory(memory, u32(sp[-1]), limits_);
+        const uint64_t delta = u32(sp[-1]);
+        if (memory.pages() + delta <= memory_ceiling(memory, limits_)) CHARGE(delta * MemoryInstance::kPageSize);
+        const int64_t old = grow_memory(memory, delta, limits_);
         if (old < 0 && limits_.trap_on_failed_grow) TRAP(trap::kMemoryGrowDenied);
         sp[-1] = from_i32(static_cast<int32_t>(old));
         reload_memory();
@@ -729,6 +765,7 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
         frames_.resize(entry_depth);
         return std::unexpected(result.error());
       }
+      if (metered) fuel = static_cast<int64_t>(std::min<uint64_t>(store_.fuel(), std::numeric_limits<int64_t>::max()));
       sp = args + callee->result_count;
       reload_memory();  // the host may have resized a memory it holds
     }
@@ -746,11 +783,11 @@ trapped:
 
 Expected<void> call_host(Store& store, Instance* caller, FunctionInstance& function, uint64_t* slots) {
   std::vector<Value> args(function.param_count);
-  for (uint32_t i = 0; i < function.param_count; ++i) args[i] = Value{function.type.params[i], slots[i]};
+  for (uint32_t i = 0; i < function.param_count; ++i) args[i] = Value{function.type->params[i], slots[i]};
   std::vector<Value> results(function.result_count);
-  for (uint32_t i = 0; i < function.result_count; ++i) results[i] = Value{function.type.results[i], 0};
+  for (uint32_t i = 0; i < function.result_count; ++i) results[i] = Value{function.type->results[i], 0};
   HostContext context{store, caller};
-  auto outcome = function.host(context, args, results);
+  auto outcome = (*function.host)(context, args, results);
   if (!outcome) return wasm_error(ErrorKind::Trap, outcome.error().message);
   for (uint32_t i = 0; i < function.result_count; ++i) slots[i] = results[i].bits;
   return {};

@@ -155,13 +155,17 @@ class FunctionCompiler {
   }
 
   // ---- immediates ----
+  // A block type is a type index (a non-negative s33), or one byte: 0x40 for
+  // none or a value type. Any longer negative encoding is malformed.
   Expected<std::pair<std::vector<ValType>, std::vector<ValType>>> block_type() {
+    const size_t start = r_.offset();
     TRY_ASSIGN(v, r_.s33());
     if (v >= 0) {
       if (static_cast<uint64_t>(v) >= m_.types.size()) return invalid("unknown type");
       const FuncType& t = m_.types[static_cast<size_t>(v)];
       return std::pair{t.params, t.results};
     }
+    if (r_.offset() - start != 1) return malformed("malformed block type");
     if (v == -64) return std::pair{std::vector<ValType>{}, std::vector<ValType>{}};
     TRY_ASSIGN(type, decode_val_type(static_cast<uint8_t>(v & 0x7F)));
     return std::pair{std::vector<ValType>{}, std::vector<ValType>{type}};

@@ -72,7 +72,7 @@ class Instantiator {
     switch (import.kind) {
       case ExternKind::Func: {
         auto* const* f = std::get_if<FunctionInstance*>(&value);
-        if (!f || (*f)->type != m_.types[import.type_index]) return incompatible();
+        if (!f || *(*f)->type != m_.types[import.type_index]) return incompatible();
         inst_->functions.push_back(*f);
         return {};
       }
@@ -103,16 +103,22 @@ class Instantiator {
     return incompatible();
   }
 
+  // One allocation for all the module's functions: a hook call instantiates
+  // afresh, and its cost should not grow by an allocation per function.
   void make_functions() {
-    for (const Function& function : m_.functions) {
-      auto instance = std::make_unique<FunctionInstance>();
-      instance->type = m_.types[function.type_index];
-      instance->param_count = static_cast<uint32_t>(instance->type.params.size());
-      instance->result_count = static_cast<uint32_t>(instance->type.results.size());
-      instance->instance = inst_;
-      instance->code = &function;
-      inst_->functions.push_back(instance.get());
-      store_.functions_.push_back(std::move(instance));
+    const size_t count = m_.functions.size();
+    inst_->defined_functions = std::make_unique<FunctionInstance[]>(count);
+    inst_->functions.reserve(inst_->functions.size() + count);
+    for (size_t i = 0; i < count; ++i) {
+      const Function& function = m_.functions[i];
+      const FuncType& type = m_.types[function.type_index];
+      FunctionInstance& instance = inst_->defined_functions[i];
+      instance.type = &type;
+      instance.param_count = static_cast<uint32_t>(type.params.size());
+      instance.result_count = static_cast<uint32_t>(type.results.size());
+      instance.instance = inst_;
+      instance.code = &function;
+      inst_->functions.push_back(&instance);
     }
   }
 

@@ -32,13 +32,16 @@ struct HostContext {
 // carrying its message.
 using HostFunction = std::function<Expected<void>(HostContext&, std::span<const Value> args, std::span<Value> results)>;
 
+// Plain data, so that an instance makes the records of all its functions in
+// one allocation. The type and the host function belong to the module or the
+// store and outlive the record.
 struct FunctionInstance {
-  FuncType type;
+  const FuncType* type = nullptr;
   uint32_t param_count = 0;
   uint32_t result_count = 0;
-  Instance* instance = nullptr;    // set for WebAssembly functions
-  const Function* code = nullptr;  // set for WebAssembly functions
-  HostFunction host;               // set for host functions
+  Instance* instance = nullptr;      // set for WebAssembly functions
+  const Function* code = nullptr;    // set for WebAssembly functions
+  const HostFunction* host = nullptr;  // set for host functions
 };
 
 struct MemoryInstance {
@@ -68,7 +71,8 @@ using Extern = std::variant<FunctionInstance*, TableInstance*, MemoryInstance*, 
 
 struct Instance {
   std::shared_ptr<const Module> module;
-  std::vector<FunctionInstance*> functions;
+  std::unique_ptr<FunctionInstance[]> defined_functions;  // the module's own, in index order
+  std::vector<FunctionInstance*> functions;               // the index space, imports first
   std::vector<TableInstance*> tables;
   std::vector<MemoryInstance*> memories;
   std::vector<GlobalInstance*> globals;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/plugins/wasm/executor.h"
+#include "core/plugins/wasm/trap_messages.h"
 
 namespace travik::plugins::wasm {
 
@@ -25,13 +26,25 @@ Store::Store(StoreLimits limits) : limits_(limits), fuel_(limits.fuel) {}
 Store::~Store() = default;
 
 FunctionInstance* Store::add_host_function(FuncType type, HostFunction function) {
-  auto instance = std::make_unique<FunctionInstance>();
-  instance->param_count = static_cast<uint32_t>(type.params.size());
-  instance->result_count = static_cast<uint32_t>(type.results.size());
-  instance->type = std::move(type);
-  instance->host = std::move(function);
-  functions_.push_back(std::move(instance));
-  return functions_.back().get();
+  auto entry = std::make_unique<HostFunctionEntry>();
+  entry->type = std::move(type);
+  entry->function = std::move(function);
+  entry->instance.type = &entry->type;
+  entry->instance.param_count = static_cast<uint32_t>(entry->type.params.size());
+  entry->instance.result_count = static_cast<uint32_t>(entry->type.results.size());
+  entry->instance.host = &entry->function;
+  host_functions_.push_back(std::move(entry));
+  return &host_functions_.back()->instance;
+}
+
+Expected<void> Store::consume_fuel(uint64_t units) {
+  if (fuel_ == UINT64_MAX) return {};
+  if (fuel_ < units) {
+    fuel_ = 0;
+    return wasm_error(ErrorKind::Trap, trap::kFuelExhausted);
+  }
+  fuel_ -= units;
+  return {};
 }
 
 Expected<MemoryInstance*> Store::add_memory(const MemoryType& type) {
@@ -91,8 +104,8 @@ Expected<std::vector<Value>> Store::call_as(Instance* caller, FunctionInstance& 
     return wasm_error(ErrorKind::Trap, fmt::format("expected {} arguments, got {}", function.param_count, args.size()));
   }
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i].type != function.type.params[i]) {
-      return wasm_error(ErrorKind::Trap, fmt::format("argument {} should be {}", i, val_type_name(function.type.params[i])));
+    if (args[i].type != function.type->params[i]) {
+      return wasm_error(ErrorKind::Trap, fmt::format("argument {} should be {}", i, val_type_name(function.type->params[i])));
     }
   }
   uint64_t* stack = stack_base();
@@ -102,7 +115,7 @@ Expected<std::vector<Value>> Store::call_as(Instance* caller, FunctionInstance& 
   running_ = false;
   if (!outcome) return std::unexpected(outcome.error());
   std::vector<Value> results(function.result_count);
-  for (uint32_t i = 0; i < function.result_count; ++i) results[i] = Value{function.type.results[i], stack[i]};
+  for (uint32_t i = 0; i < function.result_count; ++i) results[i] = Value{function.type->results[i], stack[i]};
   return results;
 }
 

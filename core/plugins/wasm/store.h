@@ -53,6 +53,10 @@ class Store {
   const StoreLimits& limits() const { return limits_; }
   uint64_t fuel() const { return fuel_; }
   void set_fuel(uint64_t fuel) { fuel_ = fuel; }
+  // Takes `units` of fuel for work a host function does on the module's
+  // behalf (one unit per byte copied). When less is left, the fuel drops to
+  // zero and the error is the fuel trap. An unmetered store always succeeds.
+  Expected<void> consume_fuel(uint64_t units);
 
   FunctionInstance* add_host_function(FuncType type, HostFunction function);
   Expected<MemoryInstance*> add_memory(const MemoryType& type);
@@ -81,7 +85,12 @@ class Store {
 
   StoreLimits limits_;
   uint64_t fuel_;
-  std::vector<std::unique_ptr<FunctionInstance>> functions_;
+  struct HostFunctionEntry {
+    FuncType type;
+    HostFunction function;
+    FunctionInstance instance;
+  };
+  std::vector<std::unique_ptr<HostFunctionEntry>> host_functions_;
   std::vector<std::unique_ptr<MemoryInstance>> memories_;
   std::vector<std::unique_ptr<TableInstance>> tables_;
   std::vector<std::unique_ptr<GlobalInstance>> globals_;

@@ -1,5 +1,6 @@
 // Modules that try to exhaust or escape the sandbox are stopped with an
 // error, and the store stays usable afterwards.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "core/plugins/wasm/compile.h"
@@ -136,12 +137,67 @@ TEST(HostileModule, InitialMemoryUpTo256PagesInstantiatesAndBeyondFails) {
   }
 }
 
-TEST(HostileModule, HugeTableFailsInstantiationWithoutAllocating) {
+TEST(HostileModule, TableUpTo65536ElementsInstantiatesAndLargerFailsWithoutAllocating) {
+  for (uint64_t elements : {65'536ull, 65'537ull, 0xFFFF'FFFFull}) {
+    SCOPED_TRACE(elements);
+    ModuleBuilder b;
+    b.table(elements);
+    Store store(plugin_store_limits());
+    auto instance = store.instantiate(compiled(b.build()), {});
+    if (elements == 65'536) {
+      ASSERT_TRUE(instance) << instance.error().message;
+      EXPECT_EQ((*instance)->tables[0]->refs.size(), 65'536u);
+    } else {
+      ASSERT_FALSE(instance);
+      EXPECT_EQ(instance.error().kind, ErrorKind::Trap);
+      EXPECT_EQ(instance.error().message,
+                fmt::format("table of {} elements exceeds the limit of 65536 elements", elements));
+    }
+  }
+}
+
+TEST(HostileModule, TableGrowPastTheCapTraps) {
   ModuleBuilder b;
-  b.table(0xFFFF'FFFF);
-  const Error error = instantiation_error(b.build());
-  EXPECT_EQ(error.kind, ErrorKind::Trap);
-  EXPECT_EQ(error.message, "table of 4294967295 elements exceeds the limit of 10000000 elements");
+  b.table(65'000);
+  // table.grow(ref.null func, n)
+  b.export_function("grow", b.function(b.type({V::I32}, {V::I32}), {0xD0, 0x70, 0x20, 0x00, 0xFC, 0x0F, 0x00}));
+  Store store(plugin_store_limits());
+  Instance* instance = *store.instantiate(compiled(b.build()), {});
+  auto fits = store.call(*instance, "grow", std::vector<Value>{Value::i32(536)});
+  ASSERT_TRUE(fits) << fits.error().message;
+  EXPECT_EQ((*fits)[0].as_i32(), 65'000);
+  auto beyond = store.call(*instance, "grow", std::vector<Value>{Value::i32(1)});
+  ASSERT_FALSE(beyond);
+  EXPECT_EQ(beyond.error().message, "table.grow beyond the table limit");
+}
+
+TEST(HostileModule, BlockTypeIsATypeIndexOrOneByte) {
+  struct Case {
+    const char* what;
+    Bytes block_type;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"the value type i32", {0x7F}, true},
+      {"type index 0", {0x00}, true},
+      {"i32 with a continuation byte before it", {0xFF, 0x7E}, false},
+      {"-1 in two bytes", {0xFF, 0x7F}, false},
+      {"empty in two bytes", {0xC0, 0x7F}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModuleBuilder m;
+    const uint32_t gives_i32 = m.type({}, {V::I32});
+    // block <type> i32.const 1 end
+    m.function(gives_i32, cat({{0x02}, c.block_type, i32_const(1), {0x0B}}));
+    auto module = compile_module(m.build());
+    if (c.valid) {
+      EXPECT_TRUE(module) << module.error().message;
+    } else {
+      ASSERT_FALSE(module);
+      EXPECT_EQ(module.error().kind, ErrorKind::Malformed);
+    }
+  }
 }
 
 TEST(HostileModule, ImportsOutsideTheProvidedOnesDoNotLink) {

@@ -54,11 +54,11 @@ void run_exports(Store& store, Instance& instance) {
     if (exp.kind != ExternKind::Func) continue;
     FunctionInstance& function = *instance.functions[exp.index];
     std::vector<Value> args;
-    for (ValType type : function.type.params) args.push_back(Value{type, 0});
+    for (ValType type : function.type->params) args.push_back(Value{type, 0});
     store.set_fuel(100'000);
     auto result = store.call(function, args);
     if (result) {
-      EXPECT_EQ(result->size(), function.type.results.size());
+      EXPECT_EQ(result->size(), function.type->results.size());
     } else {
       EXPECT_EQ(result.error().kind, ErrorKind::Trap) << result.error().message;
     }
