@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/plugins/wasm/compile.h"
+#include "tests/plugins/wasm/module_builder.h"
 #include "tests/support/plugins/test_plugins.h"
 
 namespace travik::plugins {
@@ -75,6 +76,55 @@ TEST(WasmPluginHostTest, FailuresCarryTheirTexts) {
     EXPECT_EQ(result.has_value() ? TravikError::Kind::Database : result.error().kind(), TravikError::Kind::Internal);
   }
   EXPECT_TRUE(host_of("pages_256").on_after_review("{}").has_value());
+}
+
+// A hook "on_after_review" over 256 exported pages that, `times` over, calls
+// get_input(0) or set_output(0, 16 MiB).
+std::vector<uint8_t> copying_module(bool output, int32_t times) {
+  using namespace wasm::testing;
+  using V = wasm::ValType;
+  ModuleBuilder b;
+  const uint32_t import = output ? b.import_function("env", "set_output", b.type({V::I32, V::I32}, {}))
+                                 : b.import_function("env", "get_input", b.type({V::I32}, {}));
+  b.memory(256);
+  b.export_memory("memory");
+  const Bytes copy = output ? cat({i32_const(0), i32_const(16 << 20), {0x10}, leb(import)})
+                            : cat({i32_const(0), {0x10}, leb(import)});
+  // loop { copy; i += 1; br_if 0 (i < times) }
+  const Bytes body = cat({{0x03, 0x40}, copy, {0x20, 0x00}, i32_const(1), {0x6A, 0x22, 0x00}, i32_const(times),
+                          {0x49, 0x0D, 0x00, 0x0B}});
+  b.export_function("on_after_review", b.function(b.type({}, {}), body, {0x01, 0x01, 0x7F}));
+  return b.build();
+}
+
+TEST(WasmPluginHostTest, CopiesThroughTheHostFunctionsArePaidPerByte) {
+  struct Case {
+    const char* what;
+    bool output;
+    size_t input_size;
+    int32_t costly_times;
+  };
+  // 4 x 16 MiB and 60 x 1 MiB are both more bytes than the 50,000,000 units
+  // of fuel of one call; 2 and 10 copies fit.
+  const Case cases[] = {
+      {"set_output of 16 MiB", true, 0, 4},
+      {"get_input of 1 MiB", false, 1 << 20, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string input(c.input_size, 'a');
+    for (int32_t times : {c.output ? 2 : 10, c.costly_times}) {
+      auto module = wasm::compile_module(copying_module(c.output, times));
+      ASSERT_TRUE(module) << module.error().message;
+      WasmPluginHost host(PluginManifest{}, *module);
+      auto result = host.call_hook("on_after_review", input);
+      if (times != c.costly_times) {
+        EXPECT_TRUE(result.has_value()) << message_of(result);
+      } else {
+        EXPECT_EQ(message_of(result), "WASM hook 'on_after_review' execution failed: fuel exhausted");
+      }
+    }
+  }
 }
 
 TEST(WasmPluginHostTest, HookOperationsShapeTheirInput) {
