@@ -173,8 +173,15 @@ FfiResult<FfiPlugin> TravikDatabase::plugin_install_from_bytes(const std::vector
                                                                const std::string& listing_version,
                                                                const std::string& settings_schema) {
   plugins::ListingPin pin{listing_plugin_id, listing_version, content_sha256};
-  auto verified = plugins::verify_and_load(wasm, signature, pin, plugin_trust_state().keys);
+  const PluginTrustState trust = plugin_trust_state();
+  auto verified = plugins::verify_and_load(wasm, signature, pin, trust.keys);
   if (!verified) return ffi_fail(FfiError::invalid_input("plugin failed verification: " + verified.error().message));
+  // A revoked plugin is refused before anything is stored.
+  if (trust.revocations) {
+    if (auto reason = trust.revocations->block_reason(verified->plugin().manifest().id, content_sha256)) {
+      return ffi_fail(FfiError::invalid_input(*reason));
+    }
+  }
 
   plugins::SignedInstall install =
       install_record(verified->plugin().manifest(), signature, content_sha256, listing_version, settings_schema);
@@ -253,12 +260,12 @@ FfiResult<uint32_t> TravikDatabase::plugin_load_enabled_into_registry(
   auto rows = with_store([](store::Connection conn) { return lift(PluginService(conn).enabled_wasm_plugins()); });
   if (!rows) return ffi_fail(rows.error());
 
-  // A cached list that verifies replaces the one in force; without one (or
-  // when it does not verify) the list applied earlier in this run stays.
+  // A cached list that verifies replaces an older one in force; without one
+  // (or when it does not verify) the list applied earlier in this run stays.
   if (cached_revocation_json) {
     auto applied = plugin_trust_->with([&](PluginTrustState& trust) {
       auto list = plugins::verify_revocation_list(*cached_revocation_json, trust.keys);
-      if (list) trust.revocations = std::move(*list);
+      if (list) adopt_revocation_list(trust, std::move(*list));
     });
     if (!applied) return ffi_fail(applied.error());
   }
@@ -272,6 +279,20 @@ FfiResult<uint32_t> TravikDatabase::plugin_load_enabled_into_registry(
   return registered;
 }
 
+bool TravikDatabase::adopt_revocation_list(PluginTrustState& trust, plugins::RevocationList list) {
+  if (trust.revocations && list.version < trust.revocations->version) return false;
+  trust.revocations = std::move(list);
+  return true;
+}
+
+void TravikDatabase::apply_accepted_revocation_list(plugins::RevocationList list) {
+  auto adopted = plugin_trust_->with([&](PluginTrustState& trust) { return adopt_revocation_list(trust, std::move(list)); });
+  // Reloading blocks what the list names and brings back what it no longer
+  // names. A failed reload leaves the registry as it was; the list stays in
+  // force for the next load.
+  if (adopted.value_or(false)) (void)plugin_load_enabled_into_registry(std::nullopt);
+}
+
 FfiRevocationResult TravikDatabase::plugin_check_revocations(const std::string& list_url,
                                                              const std::optional<std::string>& cached_json,
                                                              uint64_t cached_version) {
@@ -279,6 +300,7 @@ FfiRevocationResult TravikDatabase::plugin_check_revocations(const std::string& 
   if (!candidate) candidate = cached_json;
   plugins::RevocationCheck check =
       plugins::check_revocation_candidate(candidate, cached_version, plugin_trust_state().keys);
+  if (check.list) apply_accepted_revocation_list(std::move(*check.list));
   return FfiRevocationResult{check.applied, check.new_version, std::move(check.revoked_ids),
                              std::move(check.signed_json), std::move(check.error)};
 }

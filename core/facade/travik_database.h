@@ -193,7 +193,8 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
                                       const std::string& author, const std::string& description,
                                       const std::string& source, const std::string& settings_schema);
   // Verifies the artifact (digest pin, signature, manifest, ABI) before
-  // anything is stored, then stores and registers it.
+  // anything is stored, then stores and registers it. A plugin that the
+  // revocation list in force names is refused likewise.
   FfiResult<FfiPlugin> plugin_install_from_bytes(const std::vector<uint8_t>& wasm, const std::vector<uint8_t>& signature,
                                                  const std::string& content_sha256,
                                                  const std::string& listing_plugin_id,
@@ -206,9 +207,11 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // the cached revocation list (when it verifies) names is not registered
   // and shows as revocation blocked. Returns how many were registered.
   FfiResult<uint32_t> plugin_load_enabled_into_registry(const std::optional<std::string>& cached_revocation_json);
-  // Fetches and checks the published revocation list. Takes neither the
-  // database mutex nor the registry lock and may wait up to 10 s on the
-  // network: the application runs it off the main thread. Never fails.
+  // Fetches and checks the published revocation list. Holds no lock while
+  // it waits, up to 10 s, on the network: the application runs it off the
+  // main thread. A list it accepts that is not older than the one in force
+  // takes effect at once: the enabled plugins are reloaded under it. Never
+  // fails.
   FfiRevocationResult plugin_check_revocations(const std::string& list_url,
                                                const std::optional<std::string>& cached_json,
                                                uint64_t cached_version);
@@ -216,13 +219,17 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
  private:
   struct PluginTrustState {
     plugins::TrustedKeys keys;
-    // The list the last start-up load applied; later reloads honour it.
+    // The newest verified list seen in this run (from the start-up load or a
+    // check); installs and reloads honour it.
     std::optional<plugins::RevocationList> revocations;
   };
   FfiPlugin plugin_record(const Plugin& row);
   void load_one_plugin(plugins::HookRegistry& registry, const Plugin& row, const PluginTrustState& trust,
                        uint32_t& registered);
   PluginTrustState plugin_trust_state();
+  // Puts `list` in force unless the one in force is newer; true when it did.
+  static bool adopt_revocation_list(PluginTrustState& trust, plugins::RevocationList list);
+  void apply_accepted_revocation_list(plugins::RevocationList list);
 
   std::shared_ptr<Guarded<PluginTrustState>> plugin_trust_ =
       std::make_shared<Guarded<PluginTrustState>>("Plugin trust lock error", PluginTrustState{});

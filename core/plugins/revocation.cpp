@@ -1,5 +1,8 @@
 #include "core/plugins/revocation.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -46,6 +49,13 @@ std::expected<RevocationList, RevocationError> read_payload(std::string_view tex
   return list;
 }
 
+// Hexadecimal digests name the same bytes in either case.
+bool same_digest(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
 RevocationCheck unapplied(std::string error) {
   RevocationCheck check;
   check.error = std::move(error);
@@ -68,7 +78,7 @@ std::optional<std::string> RevocationList::block_reason(const std::string& plugi
     if (!entry.plugin_id.empty() && entry.plugin_id == plugin_id) {
       return fmt::format("plugin id '{}' is revoked by revocation list v{}", plugin_id, version);
     }
-    if (!entry.content_sha256.empty() && entry.content_sha256 == content_sha256) {
+    if (!entry.content_sha256.empty() && same_digest(entry.content_sha256, content_sha256)) {
       return fmt::format("plugin artifact {} is revoked by revocation list v{}", content_sha256, version);
     }
   }
@@ -106,6 +116,7 @@ RevocationCheck check_revocation_candidate(const std::optional<std::string>& can
   check.new_version = list->version;
   check.revoked_ids = list->revoked_ids();
   check.signed_json = *candidate;
+  check.list = std::move(*list);
   return check;
 }
 

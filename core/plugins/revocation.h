@@ -30,7 +30,8 @@ struct RevocationList {
 
   // The ids the entries name, in list order.
   std::vector<std::string> revoked_ids() const;
-  // Why a plugin with this id and artifact digest may not run, or none.
+  // Why a plugin with this id and artifact digest may not run, or none. Ids
+  // compare exactly, digests ignoring the case of their hex digits.
   std::optional<std::string> block_reason(const std::string& plugin_id, const std::string& content_sha256) const;
 };
 
@@ -51,6 +52,7 @@ struct RevocationCheck {
   std::vector<std::string> revoked_ids;
   std::string signed_json;
   std::string error;
+  std::optional<RevocationList> list;  // the verified list, when applied
 };
 
 inline constexpr const char* kRevocationUnavailable = "revocation list unavailable (no fetch, no cache)";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -227,6 +229,74 @@ TEST_F(PluginOperationsTest, CachedRevocationListBlocksAtStartUpAndOnReload) {
   auto other = reopen();
   EXPECT_EQ(other->plugin_load_enabled_into_registry(stranger.signed_revocation_list(4, {{{"plugin_id", "fine"}}})),
             3u);
+}
+
+TEST_F(PluginOperationsTest, RevocationListInForceRefusesInstall) {
+  trust_publisher();
+  Bytes by_id = artifact("by_id");
+  Bytes by_hash = artifact("by_hash");
+  std::string digest = testing::sha256_hex(by_hash);
+  std::transform(digest.begin(), digest.end(), digest.begin(), [](unsigned char c) { return std::toupper(c); });
+  ASSERT_EQ(db_->plugin_load_enabled_into_registry(publisher_.signed_revocation_list(
+                3, {{{"plugin_id", "by_id"}}, {{"content_sha256", digest}}})),
+            0u);
+
+  struct Case {
+    const char* id;
+    const Bytes* bytes;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"by_id", &by_id, "plugin id 'by_id' is revoked by revocation list v3"},
+      // The list wrote the digest in capitals.
+      {"by_hash", &by_hash, "plugin artifact " + testing::sha256_hex(by_hash) + " is revoked by revocation list v3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    auto installed = install(*c.bytes, c.id);
+    ASSERT_FALSE(installed.has_value());
+    EXPECT_EQ(installed.error(), FfiError::invalid_input(c.refusal));
+    EXPECT_FALSE(db_->plugin_get(c.id).has_value());
+    EXPECT_FALSE(fs::exists(plugins::artifact_path(db_->media_dir(), testing::sha256_hex(*c.bytes))));
+  }
+  EXPECT_TRUE(install(artifact("fine"), "fine").has_value());
+  auto listening = db_->read_registry(
+      [](const plugins::HookRegistry& registry) { return registry.count_for(plugins::HookType::OnBeforeReview); });
+  EXPECT_EQ(listening.value(), 1u);
+}
+
+TEST_F(PluginOperationsTest, AcceptedRevocationListTakesEffectAtOnce) {
+  trust_publisher();
+  ASSERT_TRUE(install(artifact("bad"), "bad").has_value());
+  ASSERT_TRUE(install(artifact("fine"), "fine").has_value());
+  testing::LlmTestServer server;
+  const std::string url = server.base_url() + "/revocations.json";
+  auto listening = [&] {
+    return db_
+        ->read_registry([](const plugins::HookRegistry& registry) {
+          return registry.count_for(plugins::HookType::OnBeforeReview);
+        })
+        .value();
+  };
+
+  server.enqueue(testing::ScriptedReply::json(200, publisher_.signed_revocation_list(5, {{{"plugin_id", "bad"}}})));
+  ASSERT_TRUE(db_->plugin_check_revocations(url, std::nullopt, 0).applied);
+  EXPECT_EQ(runtime_of(*db_, "bad").kind, FfiRuntimeStatus::Kind::RevocationBlocked);
+  EXPECT_EQ(runtime_of(*db_, "fine").kind, FfiRuntimeStatus::Kind::Loaded);
+  EXPECT_EQ(listening(), 1u);
+
+  // An older list, accepted against the application's cached version, does
+  // not replace the newer one in force.
+  server.enqueue(testing::ScriptedReply::json(200, publisher_.signed_revocation_list(4, {{{"plugin_id", "fine"}}})));
+  ASSERT_TRUE(db_->plugin_check_revocations(url, std::nullopt, 0).applied);
+  EXPECT_EQ(runtime_of(*db_, "fine").kind, FfiRuntimeStatus::Kind::Loaded);
+  EXPECT_EQ(runtime_of(*db_, "bad").kind, FfiRuntimeStatus::Kind::RevocationBlocked);
+
+  // A newer list that no longer names the plugin lets it run again.
+  server.enqueue(testing::ScriptedReply::json(200, publisher_.signed_revocation_list(6, nlohmann::json::array())));
+  ASSERT_TRUE(db_->plugin_check_revocations(url, std::nullopt, 0).applied);
+  EXPECT_EQ(runtime_of(*db_, "bad").kind, FfiRuntimeStatus::Kind::Loaded);
+  EXPECT_EQ(listening(), 2u);
 }
 
 TEST_F(PluginOperationsTest, RowReportsWithoutRegistryInformation) {
