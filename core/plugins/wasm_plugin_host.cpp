@@ -70,7 +70,8 @@ wasm::Imports host_imports(wasm::Store& store, HostState& state) {
                                            if (!source) return Expected<void>{};
                                            auto paid = context.store.consume_fuel(source->size());
                                            if (!paid) return paid;
-                                           state.output.assign(source->begin(), source->end());
+                                           state.output.assign(reinterpret_cast<const char*>(source->data()),
+                                                               source->size());
                                            return Expected<void>{};
                                          }));
   return imports;

@@ -100,6 +100,13 @@ class ModuleBuilder {
   void export_function(const std::string& name, uint32_t index) { export_item(name, 0x00, index); }
   void export_memory(const std::string& name) { export_item(name, 0x02, 0); }
 
+  // An active element segment of table 0 holding `functions` from `offset`.
+  void elements(uint32_t offset, const std::vector<uint32_t>& functions) {
+    Bytes segment = cat({{0x00}, i32_const(static_cast<int32_t>(offset)), {0x0B}, leb(functions.size())});
+    for (uint32_t f : functions) append(segment, leb(f));
+    elements_.push_back(segment);
+  }
+
   void start(uint32_t index) { start_ = index; }
   void data(uint32_t offset, const std::string& bytes) {
     data_.push_back(cat({{0x00}, i32_const(static_cast<int32_t>(offset)), {0x0B}, name_bytes(bytes)}));
@@ -118,6 +125,7 @@ class ModuleBuilder {
       Bytes s = leb(*start_);
       append(out, cat({{0x08}, leb(s.size()), s}));
     }
+    add_section(out, 9, elements_);
     add_section(out, 10, codes_);
     add_section(out, 11, data_);
     return out;
@@ -133,7 +141,7 @@ class ModuleBuilder {
     append(out, content);
   }
 
-  std::vector<Bytes> types_, imports_, functions_, tables_, memories_, globals_, exports_, codes_, data_;
+  std::vector<Bytes> types_, imports_, functions_, tables_, memories_, globals_, exports_, elements_, codes_, data_;
   std::optional<uint32_t> start_;
   uint32_t imported_functions_ = 0;
 };
