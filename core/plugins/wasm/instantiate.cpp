@@ -131,9 +131,17 @@ class Instantiator {
     return 0;
   }
 
+  // Like the functions, the module's own globals come in one allocation.
   Expected<void> make_globals() {
-    for (const Global& global : m_.defined_globals) {
-      inst_->globals.push_back(store_.add_global(global.type, Value{global.type.type, evaluate(global.init)}));
+    const size_t count = m_.defined_globals.size();
+    inst_->defined_globals = std::make_unique<GlobalInstance[]>(count);
+    inst_->globals.reserve(inst_->globals.size() + count);
+    for (size_t i = 0; i < count; ++i) {
+      const Global& global = m_.defined_globals[i];
+      GlobalInstance& instance = inst_->defined_globals[i];
+      instance.type = global.type;
+      instance.bits = evaluate(global.init);
+      inst_->globals.push_back(&instance);
     }
     return {};
   }

@@ -73,6 +73,7 @@ struct Instance {
   std::shared_ptr<const Module> module;
   std::unique_ptr<FunctionInstance[]> defined_functions;  // the module's own, in index order
   std::vector<FunctionInstance*> functions;               // the index space, imports first
+  std::unique_ptr<GlobalInstance[]> defined_globals;      // the module's own, in index order
   std::vector<TableInstance*> tables;
   std::vector<MemoryInstance*> memories;
   std::vector<GlobalInstance*> globals;
