@@ -261,7 +261,7 @@ FfiResult<uint32_t> TravikDatabase::plugin_load_enabled_into_registry(
   if (!rows) return ffi_fail(rows.error());
 
   // A cached list that verifies replaces an older one in force; without one
-  // (or when it does not verify) the list applied earlier in this run stays.
+  // (or when it does not verify or is not newer) the list in force stays.
   if (cached_revocation_json) {
     auto applied = plugin_trust_->with([&](PluginTrustState& trust) {
       auto list = plugins::verify_revocation_list(*cached_revocation_json, trust.keys);
@@ -280,7 +280,7 @@ FfiResult<uint32_t> TravikDatabase::plugin_load_enabled_into_registry(
 }
 
 bool TravikDatabase::adopt_revocation_list(PluginTrustState& trust, plugins::RevocationList list) {
-  if (trust.revocations && list.version < trust.revocations->version) return false;
+  if (trust.revocations && list.version <= trust.revocations->version) return false;
   trust.revocations = std::move(list);
   return true;
 }

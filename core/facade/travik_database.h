@@ -204,12 +204,13 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   FfiResult<FfiPlugin> plugin_update_settings(const std::string& id, const std::string& settings_json);
   FfiResult<void> plugin_uninstall(const std::string& id);
   // Re-verifies and registers every enabled artifact plugin; a plugin that
-  // the cached revocation list (when it verifies) names is not registered
-  // and shows as revocation blocked. Returns how many were registered.
+  // the revocation list in force names (the cached one, when it verifies
+  // and is newer) is not registered and shows as revocation blocked.
+  // Returns how many were registered.
   FfiResult<uint32_t> plugin_load_enabled_into_registry(const std::optional<std::string>& cached_revocation_json);
   // Fetches and checks the published revocation list. Holds no lock while
   // it waits, up to 10 s, on the network: the application runs it off the
-  // main thread. A list it accepts that is not older than the one in force
+  // main thread. A list it accepts that is newer than the one in force
   // takes effect at once: the enabled plugins are reloaded under it. Never
   // fails.
   FfiRevocationResult plugin_check_revocations(const std::string& list_url,
@@ -227,7 +228,7 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   void load_one_plugin(plugins::HookRegistry& registry, const Plugin& row, const PluginTrustState& trust,
                        uint32_t& registered);
   PluginTrustState plugin_trust_state();
-  // Puts `list` in force unless the one in force is newer; true when it did.
+  // Puts `list` in force when none is or it is newer; true when it did.
   static bool adopt_revocation_list(PluginTrustState& trust, plugins::RevocationList list);
   void apply_accepted_revocation_list(plugins::RevocationList list);
 
