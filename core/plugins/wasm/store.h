@@ -18,6 +18,11 @@
 
 namespace travik::plugins::wasm {
 
+// Fuel is spent at one unit per instruction, plus, paid before the work:
+// one per byte or element of a bulk memory or table operation, per byte that
+// memory.grow adds, per declared local zeroed when a function is entered, and
+// per value a branch or return carries beyond the first. Host functions pay
+// for their own work through Store::consume_fuel.
 struct StoreLimits {
   uint64_t fuel = UINT64_MAX;               // UINT64_MAX: unmetered
   uint64_t max_memory_pages = 65536;        // per memory
