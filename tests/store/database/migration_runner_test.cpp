@@ -33,7 +33,7 @@ class MigrationRunnerTest : public ::testing::Test {
   travik::testing::TempDir dir_;
 };
 
-TEST(EmbeddedMigrations, AreTheTwentyTwoReleasedStepsInAscendingOrder) {
+TEST(EmbeddedMigrations, AreTheReleasedStepsInAscendingOrder) {
   const std::vector<std::pair<int32_t, std::string>> expected = {
       {1, "initial_schema"},
       {2, "gamification_extensions"},
@@ -57,6 +57,7 @@ TEST(EmbeddedMigrations, AreTheTwentyTwoReleasedStepsInAscendingOrder) {
       {24, "cloze_without_deletion_is_basic"},
       {25, "canonical_sync_timestamps"},
       {26, "fsrs6_parameters"},
+      {27, "ai_cost_tier"},
   };
   std::vector<std::pair<int32_t, std::string>> actual;
   for (const auto& migration : embedded_migrations()) {
