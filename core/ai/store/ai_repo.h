@@ -68,6 +68,7 @@ class AiRepo {
   // the deck (ease 2.5, state new, one shared "YYYY-MM-DD HH:MM:SS" time for
   // due, created and updated), then empties the user's inbox of that deck,
   // unselected cards included. One transaction; returns the cards created.
+  // A deck that is not the user's changes nothing and gives 0.
   Result<std::int32_t> approve_pending_cards(std::string_view deck_id, std::string_view user_id) const;
 
  private:

@@ -23,6 +23,10 @@ constexpr std::string_view kDeletePending = "DELETE FROM ai_pending_cards WHERE 
 
 constexpr std::string_view kDeleteInbox = "DELETE FROM ai_pending_cards WHERE deck_id = ?1 AND user_id = ?2";
 
+constexpr std::string_view kDeleteOwnInbox =
+    "DELETE FROM ai_pending_cards WHERE deck_id = ?1 AND user_id = ?2 "
+    "AND EXISTS (SELECT 1 FROM decks WHERE id = ?1 AND user_id = ?2)";
+
 constexpr std::string_view kSelectedOfOwnDeck =
     "SELECT p.front_content, p.back_content, p.card_type FROM ai_pending_cards p "
     "JOIN decks d ON d.id = p.deck_id AND d.user_id = p.user_id "
@@ -110,7 +114,7 @@ Result<std::int32_t> AiRepo::approve_pending_cards(std::string_view deck_id, std
     if (auto done = insert->run(); !done) return fail(done.error());
     insert->reset();
   }
-  if (auto done = run_bound(conn_, kDeleteInbox, deck_id, user_id); !done) return fail(done.error());
+  if (auto done = run_bound(conn_, kDeleteOwnInbox, deck_id, user_id); !done) return fail(done.error());
   if (auto done = tx->commit(); !done) return fail(done.error());
   return static_cast<std::int32_t>(drafts->size());
 }
