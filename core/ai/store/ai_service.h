@@ -51,7 +51,9 @@ class AiService {
 
   // Stores an uploaded document as chunked text and returns its new id.
   // `file_type` picks the reader, compared exactly: "pdf", "docx", "pptx",
-  // "md", anything else is plain text (invalid UTF-8 replaced). Pictures of
+  // "md", anything else is plain text (invalid UTF-8 replaced). A PDF
+  // without any text (scanned pages) is DocumentProcessing "PDF extraction
+  // failed: no text found (the pages may be scanned images)". Pictures of
   // Word documents and slide decks are saved into `media_dir` and named in
   // the text by "\n\n[Visual: {file}]\n\n". The document row and its chunks
   // are stored in one transaction; pictures already saved stay in the

@@ -4,6 +4,7 @@
 #include "core/ai/documents/pptx_extract.h"
 #include "core/ai/store/ai_repo.h"
 #include "core/ai/store/ai_service.h"
+#include "core/ai/text_util.h"
 #include "core/packages/utf8_text.h"
 #include "core/store/types/uuid.h"
 
@@ -14,11 +15,22 @@ namespace {
 constexpr std::size_t kChunkSize = 2000;
 constexpr std::size_t kChunkOverlap = 200;
 
+// A PDF of scanned pages has no text layer; storing it as an empty document
+// would look like success while nothing can be drafted from it.
+Result<std::string> pdf_text(std::string_view file_data) {
+  auto text = extract_pdf_text(file_data);
+  if (text && trim_unicode_ws(*text).empty()) {
+    return fail(TravikError::document_processing(
+        "PDF extraction failed: no text found (the pages may be scanned images)"));
+  }
+  return text;
+}
+
 }  // namespace
 
 Result<std::string> extract_document_text(std::string_view file_type, std::string_view file_data,
                                           const std::filesystem::path& media_dir) {
-  if (file_type == "pdf") return extract_pdf_text(file_data);
+  if (file_type == "pdf") return pdf_text(file_data);
   if (file_type == "docx") return extract_docx_text(file_data, media_dir);
   if (file_type == "pptx") return extract_pptx_content(file_data, media_dir);
   if (file_type == "md") return extract_markdown(packages::to_valid_utf8(file_data));
