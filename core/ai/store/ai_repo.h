@@ -57,7 +57,8 @@ class AiRepo {
   // must belong to the card's user_id (NotFound "Deck" otherwise); nothing
   // of the batch stays on any failure.
   Status save_pending_cards(const std::vector<PendingCard>& cards) const;
-  // The user's pending cards of the deck, oldest first.
+  // The user's pending cards of the deck, oldest first (saving order within
+  // one second).
   Result<std::vector<PendingCard>> get_pending_cards(std::string_view deck_id, std::string_view user_id) const;
   // Overwrites front, back and selection of the user's pending card.
   Status update_pending_card(std::string_view id, std::string_view user_id, std::string_view front_content,

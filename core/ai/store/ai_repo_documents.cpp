@@ -85,7 +85,8 @@ Result<std::optional<AiDocument>> AiRepo::get_document(std::string_view id, std:
 }
 
 Result<std::vector<AiDocument>> AiRepo::get_documents_by_user(std::string_view user_id) const {
-  auto st = conn_.prepare(std::string(kDocumentColumns) + "WHERE d.user_id = ?1 ORDER BY d.created_at DESC");
+  auto st = conn_.prepare(std::string(kDocumentColumns) +
+                          "WHERE d.user_id = ?1 ORDER BY d.created_at DESC, d.rowid DESC");
   if (!st) return fail(st.error());
   st->bind(1, user_id);
   return st->collect<AiDocument>(read_document);

@@ -13,7 +13,7 @@ constexpr std::string_view kInsertPending =
 
 constexpr std::string_view kPendingOfDeck =
     "SELECT id, user_id, deck_id, document_id, front_content, back_content, card_type, selected "
-    "FROM ai_pending_cards WHERE deck_id = ?1 AND user_id = ?2 ORDER BY created_at ASC";
+    "FROM ai_pending_cards WHERE deck_id = ?1 AND user_id = ?2 ORDER BY created_at ASC, rowid ASC";
 
 constexpr std::string_view kUpdatePending =
     "UPDATE ai_pending_cards SET front_content = ?1, back_content = ?2, selected = ?3 "
