@@ -24,6 +24,18 @@ const SharedPattern& markdown_pattern() {
   return pattern;
 }
 
+// Whether `path`, with every symbolic link followed, still lies below the
+// media folder (a link inside the folder may point anywhere).
+bool resolves_inside(const std::filesystem::path& media_dir, const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::canonical(media_dir, error);
+  if (error) return false;
+  const std::filesystem::path target = std::filesystem::canonical(path, error);
+  if (error) return false;
+  auto [folder_end, target_at] = std::mismatch(folder.begin(), folder.end(), target.begin(), target.end());
+  return folder_end == folder.end() && target_at != target.end();
+}
+
 }  // namespace
 
 std::vector<std::string> collect_image_srcs(std::string_view content) {
@@ -56,6 +68,7 @@ std::optional<LocalImage> read_local(const std::filesystem::path& media_dir, std
   if (std::filesystem::path(src).is_absolute()) return std::nullopt;
   auto mime = mime_from_ext(src);
   if (!mime) return std::nullopt;
+  if (!resolves_inside(media_dir, media_dir / std::filesystem::path(src))) return std::nullopt;
   std::ifstream file(media_dir / std::filesystem::path(src), std::ios::binary);
   if (!file) return std::nullopt;
   std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

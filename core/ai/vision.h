@@ -20,7 +20,8 @@ struct LocalImage {
 std::vector<std::string> collect_image_srcs(std::string_view content);
 
 // The file below the media folder; nothing for references that step out of
-// it, unknown extensions, unreadable or empty files.
+// it (also through a symbolic link), unknown extensions, unreadable or empty
+// files.
 std::optional<LocalImage> read_local(const std::filesystem::path& media_dir, std::string_view src);
 
 std::optional<std::string> mime_from_ext(std::string_view path);

@@ -593,6 +593,11 @@ WHERE replace(fsrs_parameters, ' ', '') LIKE '[%]'
       - length(replace(replace(fsrs_parameters, ' ', ''), ',', '')) = 18;
 )sql";
 
+// Cost events carry the caller's label of the plan the installation was on.
+constexpr std::string_view kAiCostTier = R"sql(
+ALTER TABLE ai_cost_events ADD COLUMN tier_at_time TEXT NOT NULL DEFAULT '';
+)sql";
+
 Migration step(std::string_view identifier, std::string_view sql) {
   Migration migration{0, {}, sql};
   // The identifiers below are fixed; a malformed one would leave version 0,
@@ -627,6 +632,7 @@ const std::vector<Migration>& embedded_migrations() {
       step("V24__cloze_without_deletion_is_basic", kClozeWithoutDeletionIsBasic),
       step("V25__canonical_sync_timestamps", kCanonicalSyncTimestamps),
       step("V26__fsrs6_parameters", kFsrs6Parameters),
+      step("V27__ai_cost_tier", kAiCostTier),
   };
   return migrations;
 }

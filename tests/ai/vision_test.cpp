@@ -50,6 +50,22 @@ TEST(ReadLocal, StaysInsideTheMediaFolder) {
   }
 }
 
+TEST(ReadLocal, RefusesLinksThatLeaveTheMediaFolder) {
+  travik::testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "media");
+  std::ofstream(dir.path() / "secret.png", std::ios::binary) << "outside";
+  std::ofstream(dir.path() / "media" / "inside.png", std::ios::binary) << "inside";
+  std::filesystem::create_symlink(dir.path() / "secret.png", dir.path() / "media" / "escape.png");
+  std::filesystem::create_directory_symlink(dir.path(), dir.path() / "media" / "up");
+  std::filesystem::create_symlink(dir.path() / "media" / "inside.png", dir.path() / "media" / "alias.png");
+
+  EXPECT_FALSE(read_local(dir.path() / "media", "escape.png").has_value());
+  EXPECT_FALSE(read_local(dir.path() / "media", "up/secret.png").has_value());
+  auto alias = read_local(dir.path() / "media", "alias.png");
+  ASSERT_TRUE(alias.has_value());
+  EXPECT_EQ(alias->bytes, "inside");
+}
+
 TEST(MimeFromExt, Table) {
   EXPECT_EQ(mime_from_ext("photo.JPG"), "image/jpeg");
   EXPECT_EQ(mime_from_ext("a/b.c/photo.jpeg"), "image/jpeg");

@@ -33,7 +33,7 @@ class MigrationRunnerTest : public ::testing::Test {
   travik::testing::TempDir dir_;
 };
 
-TEST(EmbeddedMigrations, AreTheTwentyTwoReleasedStepsInAscendingOrder) {
+TEST(EmbeddedMigrations, AreTheReleasedStepsInAscendingOrder) {
   const std::vector<std::pair<int32_t, std::string>> expected = {
       {1, "initial_schema"},
       {2, "gamification_extensions"},
@@ -57,6 +57,7 @@ TEST(EmbeddedMigrations, AreTheTwentyTwoReleasedStepsInAscendingOrder) {
       {24, "cloze_without_deletion_is_basic"},
       {25, "canonical_sync_timestamps"},
       {26, "fsrs6_parameters"},
+      {27, "ai_cost_tier"},
   };
   std::vector<std::pair<int32_t, std::string>> actual;
   for (const auto& migration : embedded_migrations()) {
@@ -107,7 +108,7 @@ TEST_F(MigrationRunnerTest, ANewFileGetsEveryStepInOrderWithItsHistoryRow) {
 
   auto history = read_history(db->connection());
   const auto& migrations = embedded_migrations();
-  ASSERT_EQ(history.size(), 22u);
+  ASSERT_EQ(history.size(), migrations.size());
   for (size_t i = 0; i < history.size(); ++i) {
     EXPECT_EQ(history[i].version, migrations[i].version);
     EXPECT_EQ(history[i].name, migrations[i].name);
@@ -188,10 +189,13 @@ TEST_F(MigrationRunnerTest, AHistoryThatDisagreesWithTheListStopsTheOpen) {
 }
 
 TEST_F(MigrationRunnerTest, AFailingStepKeepsEarlierStepsAndTheNextOpenResumesThere) {
-  auto with_extra = [](std::string_view v27_sql) {
+  // Two steps after the last released one.
+  const std::size_t released = embedded_migrations().size();
+  const int32_t first_extra = embedded_migrations().back().version + 1;
+  auto with_extra = [&](std::string_view first_sql) {
     auto migrations = embedded_migrations();
-    migrations.push_back(Migration{27, "extra_one", v27_sql});
-    migrations.push_back(Migration{28, "extra_two", "CREATE TABLE extra_two (x TEXT);"});
+    migrations.push_back(Migration{first_extra, "extra_one", first_sql});
+    migrations.push_back(Migration{first_extra + 1, "extra_two", "CREATE TABLE extra_two (x TEXT);"});
     return migrations;
   };
 
@@ -200,7 +204,7 @@ TEST_F(MigrationRunnerTest, AFailingStepKeepsEarlierStepsAndTheNextOpenResumesTh
   ASSERT_FALSE(failed.has_value());
   const std::string& message = failed.error().message();
   EXPECT_TRUE(starts_with(message, kMigrationFailed)) << message;
-  EXPECT_NE(message.find("V27__extra_one"), std::string::npos) << message;
+  EXPECT_NE(message.find("V" + std::to_string(first_extra) + "__extra_one"), std::string::npos) << message;
   EXPECT_NE(message.find("no such table: no_such_table"), std::string::npos) << message;
 
   {
@@ -215,9 +219,9 @@ TEST_F(MigrationRunnerTest, AFailingStepKeepsEarlierStepsAndTheNextOpenResumesTh
   auto resumed = Database::open_with(path(), with_extra("CREATE TABLE extra_one (x TEXT);"));
   ASSERT_TRUE(resumed.has_value()) << resumed.error().display();
   auto history = read_history(resumed->connection());
-  ASSERT_EQ(history.size(), 24u);
-  EXPECT_EQ(history[22].version, 27);
-  EXPECT_EQ(history[23].version, 28);
+  ASSERT_EQ(history.size(), released + 2);
+  EXPECT_EQ(history[released].version, first_extra);
+  EXPECT_EQ(history[released + 1].version, first_extra + 1);
   EXPECT_TRUE(object_exists(resumed->connection(), "table", "extra_one"));
   EXPECT_TRUE(object_exists(resumed->connection(), "table", "extra_two"));
 }
@@ -251,7 +255,7 @@ TEST_F(MigrationRunnerTest, AcceptsUriFileNames) {
   auto db = Database::open("file:" + path() + "?mode=rwc");
   ASSERT_TRUE(db.has_value()) << db.error().display();
   EXPECT_TRUE(std::filesystem::exists(path()));
-  EXPECT_EQ(read_history(db->connection()).size(), 22u);
+  EXPECT_EQ(read_history(db->connection()).size(), embedded_migrations().size());
 }
 
 TEST_F(MigrationRunnerTest, FilesThatCannotBeOpenedReportTheCause) {

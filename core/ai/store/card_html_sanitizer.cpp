@@ -1,0 +1,157 @@
+#include "core/ai/store/card_html_sanitizer.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "core/packages/html_sanitizer.h"
+
+namespace travik::ai {
+
+namespace {
+
+constexpr std::array<GumboTag, 12> kKeptTags = {
+    GUMBO_TAG_SPAN, GUMBO_TAG_B,   GUMBO_TAG_I,    GUMBO_TAG_U, GUMBO_TAG_STRONG, GUMBO_TAG_EM,
+    GUMBO_TAG_SUB,  GUMBO_TAG_SUP, GUMBO_TAG_MARK, GUMBO_TAG_A, GUMBO_TAG_PRE,    GUMBO_TAG_CODE};
+
+bool is_kept(GumboTag tag) { return std::find(kKeptTags.begin(), kKeptTags.end(), tag) != kKeptTags.end(); }
+
+bool drops_with_content(GumboTag tag) {
+  switch (tag) {
+    case GUMBO_TAG_SCRIPT: case GUMBO_TAG_STYLE: case GUMBO_TAG_IFRAME: case GUMBO_TAG_OBJECT:
+    case GUMBO_TAG_EMBED: case GUMBO_TAG_APPLET: case GUMBO_TAG_NOSCRIPT: case GUMBO_TAG_NOEMBED:
+    case GUMBO_TAG_NOFRAMES: case GUMBO_TAG_FRAME: case GUMBO_TAG_FRAMESET: case GUMBO_TAG_TEMPLATE:
+    case GUMBO_TAG_TITLE: case GUMBO_TAG_TEXTAREA: case GUMBO_TAG_SELECT: case GUMBO_TAG_SVG:
+    case GUMBO_TAG_MATH: case GUMBO_TAG_XMP: case GUMBO_TAG_PLAINTEXT: case GUMBO_TAG_HEAD:
+    case GUMBO_TAG_BASE: case GUMBO_TAG_LINK: case GUMBO_TAG_META:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Decoded text escaped back into markup that parses to the same text.
+std::string escape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '"') out += "&quot;";
+    else out += c;
+  }
+  return out;
+}
+
+// Text runs go through the package layer's cleaner, which keeps their
+// characters, neutralises Markdown link targets with a script scheme and
+// writes them escaped.
+std::string clean_text(std::string_view decoded) { return packages::sanitize_card_html(escape(decoded)); }
+
+const char* attribute(const GumboElement& element, const char* name) {
+  const GumboAttribute* found = gumbo_get_attribute(&element.attributes, name);
+  return found == nullptr ? nullptr : found->value;
+}
+
+std::string open_tag(const GumboElement& element) {
+  std::string out = "<";
+  out += gumbo_normalized_tagname(element.tag);
+  for (const char* name : {"class", "title"}) {
+    if (const char* value = attribute(element, name)) out += std::string(" ") + name + "=\"" + escape(value) + "\"";
+  }
+  if (element.tag == GUMBO_TAG_A) {
+    // gumbo has decoded every entity form of the value already.
+    const char* href = attribute(element, "href");
+    if (href != nullptr && packages::is_allowed_card_url(href)) out += " href=\"" + escape(href) + "\"";
+  }
+  return out + ">";
+}
+
+std::string markdown_image(const GumboElement& element) {
+  const char* src = attribute(element, "src");
+  if (src == nullptr || !packages::is_allowed_card_url(src)) return {};
+  std::string target;
+  for (char c : std::string_view(src)) {
+    if (static_cast<unsigned char>(c) > 0x20 && c != 0x7F && c != '(' && c != ')') target += c;
+  }
+  return "![image](" + escape(target) + ")";
+}
+
+std::string write_fragment(const GumboNode* root) {
+  struct Frame {
+    const GumboNode* node;
+    unsigned next_child;
+    std::string close_tag;
+  };
+  std::string out;
+  // Iterative: deep nesting must not exhaust the stack.
+  std::vector<Frame> stack{{root, 0, {}}};
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    const GumboVector& children = frame.node->v.element.children;
+    if (frame.next_child >= children.length) {
+      out += frame.close_tag;
+      stack.pop_back();
+      continue;
+    }
+    const auto* child = static_cast<const GumboNode*>(children.data[frame.next_child++]);
+    if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE || child->type == GUMBO_NODE_CDATA) {
+      out += clean_text(child->v.text.text);
+      continue;
+    }
+    if (child->type != GUMBO_NODE_ELEMENT) continue;
+    const GumboElement& element = child->v.element;
+    if (element.tag_namespace != GUMBO_NAMESPACE_HTML || drops_with_content(element.tag)) continue;
+    if (element.tag == GUMBO_TAG_BR) {
+      out += '\n';
+    } else if (element.tag == GUMBO_TAG_IMG) {
+      out += markdown_image(element);
+    } else if (is_kept(element.tag)) {
+      out += open_tag(element);
+      stack.push_back({child, 0, std::string("</") + gumbo_normalized_tagname(element.tag) + ">"});
+    } else {
+      stack.push_back({child, 0, {}});
+    }
+  }
+  return out;
+}
+
+// The parser slows down with the square of the nesting depth. Above this
+// upper bound on the depth (opening minus closing tags, void tags counted as
+// opening) the text goes to the package cleaner, which reduces such markup
+// to its text.
+constexpr int kMaxNestingEstimate = 256;
+
+bool may_nest_too_deep(std::string_view html) {
+  int depth = 0;
+  for (std::size_t i = 0; i + 1 < html.size(); ++i) {
+    if (html[i] != '<') continue;
+    if (html[i + 1] == '/') depth = std::max(0, depth - 1);
+    else if (++depth > kMaxNestingEstimate) return true;
+  }
+  return false;
+}
+
+struct GumboOutputDeleter {
+  void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
+};
+
+}  // namespace
+
+std::string sanitize_card_html(std::string_view html) {
+  if (html.empty()) return {};
+  if (may_nest_too_deep(html)) return packages::sanitize_card_html(html);
+  GumboOptions options = kGumboDefaultOptions;
+  options.fragment_context = GUMBO_TAG_BODY;
+  options.fragment_namespace = GUMBO_NAMESPACE_HTML;
+  std::unique_ptr<GumboOutput, GumboOutputDeleter> output(
+      gumbo_parse_with_options(&options, html.data(), html.size()));
+  if (!output || !output->root || output->root->type != GUMBO_NODE_ELEMENT) return {};
+  return write_fragment(output->root);
+}
+
+}  // namespace travik::ai

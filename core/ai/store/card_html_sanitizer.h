@@ -1,0 +1,21 @@
+// The cleaning of drafted card HTML from a language model before it is
+// stored, and again after the user edits a drafted card.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace travik::ai {
+
+// Parses the text as an HTML fragment (gumbo) and writes back only: the
+// inline tags the card renderer allows for imported cards (span, b, i, u,
+// strong, em, sub, sup, mark, a) plus pre and code, with the attributes
+// class and title, and on a only an href that is http, https or a relative
+// "/media/" address judged after every entity is decoded and white space
+// and control characters are removed. An img with such a source becomes the
+// Markdown image "![image](src)"; a br becomes a line feed; script-like
+// elements go with their content and every other element gives way to its
+// content. Text is written escaped, so escaped code stays text. Never fails.
+std::string sanitize_card_html(std::string_view html);
+
+}  // namespace travik::ai

@@ -1,0 +1,190 @@
+// The read-only insights over the knowledge index.
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "core/ai/store/kb_index_service.h"
+#include "core/ai/store/placeholders.h"
+#include "core/store/repos/preferences_repo.h"
+#include "core/store/services/deck_audit_service.h"
+#include "core/store/types/timestamp.h"
+
+namespace travik::ai {
+
+namespace {
+
+using store::Connection;
+
+constexpr double kMinusLnRecallTarget = 0.10536051565782628;  // -ln 0.9
+
+// Recall probability now under the user's forgetting curve.
+class RecallCurve {
+ public:
+  RecallCurve(double decay, std::int64_t now)
+      : decay_(decay), factor_(std::exp(kMinusLnRecallTarget / decay) - 1.0), now_(now) {}
+
+  double at(double stability, const std::optional<std::string>& last_review) const {
+    if (!last_review || stability <= 0.0) return 1.0;
+    auto seconds = parse_timestamp(*last_review);
+    if (!seconds) return 1.0;
+    const double days = static_cast<double>(std::max<std::int64_t>(now_ - *seconds, 0)) / 86400.0;
+    if (days <= 0.0) return 1.0;
+    return std::pow(1.0 + factor_ * days / stability, -decay_);
+  }
+
+ private:
+  double decay_;
+  double factor_;
+  std::int64_t now_;
+};
+
+constexpr std::string_view kInsightJoins =
+    " FROM card_index ci JOIN cards c ON c.id = ci.card_id "
+    "LEFT JOIN (SELECT card_id, AVG(duration_ms) AS avg_duration_ms FROM reviews GROUP BY card_id) ra "
+    "ON ra.card_id = c.id WHERE c.deck_id IN (";
+
+struct InsightRow {
+  std::string key;
+  double difficulty;
+  double stability;
+  std::optional<std::string> last_review;
+  std::int32_t lapses;
+  std::int32_t is_leech;
+  std::optional<double> avg_duration_ms;
+  std::string card_state;
+};
+
+struct Group {
+  std::string key;
+  std::int32_t count = 0;
+  double difficulty_sum = 0.0;
+  double recall_sum = 0.0;
+  double duration_sum = 0.0;
+  std::int32_t with_duration = 0;
+  std::int32_t weak = 0;
+  std::int32_t fresh = 0;
+};
+
+// Groups by key, most cards first, then key in byte order.
+Result<std::vector<Group>> grouped(Connection conn, std::string_view user_id, const std::optional<std::string>& scope,
+                                   std::int64_t now, std::string_view key_column, bool with_state) {
+  const RecallCurve curve(store::PrefsRepo(conn).decay_w20(user_id), now);
+  auto decks = KbIndexService::scope_deck_ids(conn, user_id, scope);
+  if (!decks) return fail(decks.error());
+  if (decks->empty()) return std::vector<Group>{};
+  std::string sql = "SELECT " + std::string(key_column) +
+                    ", c.difficulty, c.stability, c.last_review, c.lapses, c.is_leech, ra.avg_duration_ms" +
+                    (with_state ? ", c.card_state" : "") + std::string(kInsightJoins) +
+                    anonymous_placeholders(decks->size()) + ") AND " + std::string(key_column) + " IS NOT NULL";
+  auto st = conn.prepare(sql);
+  if (!st) return fail(st.error());
+  for (std::size_t i = 0; i < decks->size(); ++i) st->bind(static_cast<int>(i + 1), (*decks)[i]);
+  auto rows = st->collect<InsightRow>([&](store::Row& row) {
+    return InsightRow{row.text(0),  row.real(1),          row.real(2),
+                      row.optional_text(3), row.int32(4), row.int32(5),
+                      row.optional_real(6), with_state ? row.text(7) : std::string()};
+  });
+  if (!rows) return fail(rows.error());
+
+  std::unordered_map<std::string, Group> groups;
+  for (const InsightRow& row : *rows) {
+    Group& group = groups[row.key];
+    group.key = row.key;
+    group.count += 1;
+    group.difficulty_sum += row.difficulty;
+    group.recall_sum += curve.at(row.stability, row.last_review);
+    if (row.avg_duration_ms) {
+      group.duration_sum += *row.avg_duration_ms;
+      group.with_duration += 1;
+    }
+    if (row.lapses > 3 || row.is_leech != 0) group.weak += 1;
+    if (row.card_state == "new") group.fresh += 1;
+  }
+  std::vector<Group> out;
+  for (auto& [key, group] : groups) out.push_back(std::move(group));
+  std::sort(out.begin(), out.end(), [](const Group& a, const Group& b) {
+    return a.count != b.count ? a.count > b.count : a.key < b.key;
+  });
+  return out;
+}
+
+double mean(double sum, std::int32_t count) { return count == 0 ? 0.0 : sum / count; }
+
+}  // namespace
+
+Result<std::vector<TopicInsight>> KbIndexService::topic_insights(Connection conn, std::string_view user_id,
+                                                                 const std::optional<std::string>& scope,
+                                                                 std::int64_t now) {
+  auto groups = grouped(conn, user_id, scope, now, "ci.topic", true);
+  if (!groups) return fail(groups.error());
+  std::vector<TopicInsight> insights;
+  for (const Group& g : *groups) {
+    insights.push_back({g.key, g.count, mean(g.difficulty_sum, g.count), mean(g.recall_sum, g.count),
+                        mean(g.duration_sum, g.with_duration), g.weak, g.fresh});
+  }
+  return insights;
+}
+
+Result<std::vector<QuestionTypeInsight>> KbIndexService::question_type_insights(
+    Connection conn, std::string_view user_id, const std::optional<std::string>& scope, std::int64_t now) {
+  auto groups = grouped(conn, user_id, scope, now, "ci.question_type", false);
+  if (!groups) return fail(groups.error());
+  std::vector<QuestionTypeInsight> insights;
+  for (const Group& g : *groups) {
+    insights.push_back({g.key, g.count, mean(g.difficulty_sum, g.count), mean(g.recall_sum, g.count),
+                        mean(g.duration_sum, g.with_duration), g.weak});
+  }
+  return insights;
+}
+
+Result<std::vector<FormulaCard>> KbIndexService::hard_formula_cards(Connection conn, std::string_view user_id,
+                                                                    const std::optional<std::string>& scope,
+                                                                    std::int32_t limit, std::int64_t now) {
+  const RecallCurve curve(store::PrefsRepo(conn).decay_w20(user_id), now);
+  auto decks = scope_deck_ids(conn, user_id, scope);
+  if (!decks) return fail(decks.error());
+  if (decks->empty()) return std::vector<FormulaCard>{};
+  auto st = conn.prepare(
+      "SELECT c.id, c.front_content, c.difficulty, c.stability, c.last_review, "
+      "(SELECT COALESCE(SUM(duration_ms), 0) FROM reviews r WHERE r.card_id = c.id) "
+      "FROM card_index ci JOIN cards c ON c.id = ci.card_id WHERE c.deck_id IN (" +
+      anonymous_placeholders(decks->size()) + ") AND ci.has_formula = 1 ORDER BY c.difficulty DESC, c.lapses DESC LIMIT ?");
+  if (!st) return fail(st.error());
+  int index = 0;
+  for (const std::string& deck : *decks) st->bind(++index, deck);
+  st->bind(++index, static_cast<std::int64_t>(std::max(limit, 0)));
+  return st->collect<FormulaCard>([&](store::Row& row) {
+    std::string id = row.text(0);
+    std::string front = store::text_excerpt(row.text(1));
+    double difficulty = row.real(2);
+    double stability = row.real(3);
+    auto last_review = row.optional_text(4);
+    return FormulaCard{std::move(id), std::move(front), difficulty, curve.at(stability, last_review), row.int64(5)};
+  });
+}
+
+Result<std::vector<std::string>> KbIndexService::search_card_ids(Connection conn, std::string_view user_id,
+                                                                 const std::optional<std::string>& scope,
+                                                                 const std::optional<std::string>& topic,
+                                                                 const std::optional<std::string>& question_type,
+                                                                 std::optional<bool> has_formula, bool untagged_only) {
+  auto decks = scope_deck_ids(conn, user_id, scope);
+  if (!decks || decks->empty()) return decks;
+  std::string sql = "SELECT ci.card_id FROM card_index ci JOIN cards c ON c.id = ci.card_id WHERE c.deck_id IN (" +
+                    anonymous_placeholders(decks->size()) + ")";
+  std::size_t next = decks->size() + 1;
+  if (topic) sql += " AND ci.topic = ?" + std::to_string(next++);
+  if (question_type) sql += " AND ci.question_type = ?" + std::to_string(next++);
+  if (has_formula) sql += " AND ci.has_formula = ?" + std::to_string(next++);
+  if (untagged_only) sql += " AND ci.topic IS NULL";
+  auto st = conn.prepare(sql);
+  if (!st) return fail(st.error());
+  int index = 0;
+  for (const std::string& deck : *decks) st->bind(++index, deck);
+  if (topic) st->bind(++index, *topic);
+  if (question_type) st->bind(++index, *question_type);
+  if (has_formula) st->bind(++index, *has_formula);
+  return st->collect<std::string>([](store::Row& row) { return row.text(0); });
+}
+
+}  // namespace travik::ai

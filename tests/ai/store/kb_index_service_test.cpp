@@ -1,0 +1,171 @@
+#include "core/ai/store/kb_index_service.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/ai/store/ai_store_fixture.h"
+
+namespace travik::ai {
+namespace {
+
+using testing::AiStoreTest;
+using Scope = std::optional<std::string>;
+
+constexpr std::int64_t kNow = 1'780'000'000;  // 2026-05-28T20:26:40Z
+
+class KbIndexServiceTest : public AiStoreTest {
+ protected:
+  void SetUp() override {
+    AiStoreTest::SetUp();
+    add_deck("top");
+    add_deck("other", "u2");
+    exec("INSERT INTO decks (id, user_id, name, parent_id) VALUES ('sub', 'local', 'Sub', 'top')");
+  }
+
+  void sync(const Scope& scope = std::nullopt) {
+    auto done = KbIndexService::sync_scope(conn(), "local", scope);
+    ASSERT_TRUE(done.has_value()) << done.error().display();
+  }
+
+  void label(const std::string& card, const std::string& topic, const std::string& type = "recall") {
+    auto applied = KbIndexService::apply_labels(conn(), "local", {card}, {{card, {topic, type}}});
+    ASSERT_EQ(applied.value_or(0), 1u) << card;
+  }
+};
+
+TEST_F(KbIndexServiceTest, SyncIndexesNewCardsAndClearsTheLabelOfEditedOnes) {
+  add_card("plain", "top", "What is a cell?", "A unit");
+  add_card("formula", "sub", "Solve \\(x^2\\)", "x");
+  sync();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM card_index WHERE topic IS NULL AND user_id = 'local'"), 2);
+  EXPECT_EQ(count("SELECT has_formula FROM card_index WHERE card_id = 'formula'"), 1);
+  EXPECT_EQ(text("SELECT content_hash FROM card_index WHERE card_id = 'plain'"),
+            content_hash("What is a cell?", "A unit"));
+
+  label("plain", "Biology");
+  EXPECT_TRUE(std::string(text("SELECT indexed_at FROM card_index WHERE card_id = 'plain'")).ends_with("Z"));
+  EXPECT_EQ(count("SELECT length(indexed_at) FROM card_index WHERE card_id = 'plain'"), 20);
+  exec("UPDATE card_index SET has_formula = NULL WHERE card_id = 'plain'");
+  sync();
+  std::cerr << "D " << text("PRAGMA integrity_check") << "\n";  // an unchanged card keeps its label; its formula flag is set again
+  EXPECT_EQ(text("SELECT topic || '/' || has_formula FROM card_index WHERE card_id = 'plain'"), "Biology/0");
+
+  exec("UPDATE cards SET back_content = 'The smallest unit of life', updated_at = '2026-05-01T00:00:00.000Z' "
+       "WHERE id = 'plain'");
+  sync();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM card_index WHERE card_id = 'plain' AND topic IS NULL AND "
+                  "question_type IS NULL AND indexed_at IS NULL"),
+            1);
+}
+
+TEST_F(KbIndexServiceTest, RowsOfAnotherOwnerAreNeitherChosenCountedNorLabelled) {
+  add_card("mine", "top");
+  add_card("theirs", "top");
+  exec("INSERT INTO card_index (card_id, user_id, has_formula, content_hash) VALUES ('theirs', 'u2', 0, 'stale')");
+  sync();
+  EXPECT_EQ(text("SELECT user_id FROM card_index WHERE card_id = 'theirs'"), "u2");
+
+  auto batch = KbIndexService::select_batch(conn(), "local", std::nullopt);
+  ASSERT_TRUE(batch.has_value());
+  ASSERT_EQ(batch->size(), 1u);
+  EXPECT_EQ((*batch)[0].id, "mine");
+  EXPECT_EQ(KbIndexService::remaining_count(conn(), "local", std::nullopt).value(), 1u);
+
+  auto applied = KbIndexService::apply_labels(conn(), "local", {"mine", "theirs"},
+                                              {{"mine", {"T", "recall"}}, {"theirs", {"T", "recall"}},
+                                               {"outside", {"T", "recall"}}});
+  EXPECT_EQ(applied.value(), 1u);
+  auto status = KbIndexService::status(conn(), "local", std::nullopt).value();
+  EXPECT_EQ(status.indexed, 1);
+  EXPECT_EQ(status.total, 2);
+  EXPECT_TRUE(status.in_progress);
+}
+
+TEST_F(KbIndexServiceTest, ScopesAreTheUsersDeckAndItsSubDecks) {
+  add_card("a", "top");
+  add_card("b", "sub");
+  add_card("x", "other");
+  auto sub_only = KbIndexService::scope_deck_ids(conn(), "local", Scope("sub")).value();
+  EXPECT_EQ(sub_only, std::vector<std::string>{"sub"});
+  auto tree = KbIndexService::scope_deck_ids(conn(), "local", Scope("top")).value();
+  std::sort(tree.begin(), tree.end());
+  EXPECT_EQ(tree, (std::vector<std::string>{"sub", "top"}));
+  EXPECT_TRUE(KbIndexService::scope_deck_ids(conn(), "local", Scope("other")).value().empty());
+  sync(Scope("other"));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM card_index"), 0);
+  EXPECT_EQ(KbIndexService::collection_deck_path_hint(conn(), "local").value(), "Deck top");
+  EXPECT_EQ(KbIndexService::collection_deck_path_hint(conn(), "nobody").value(), "");
+}
+
+TEST_F(KbIndexServiceTest, TopicInsightsAverageRecallDifficultyAndAnswerTime) {
+  // Decay 0.5: a card of stability 10 last reviewed 10 days ago recalls at 0.9.
+  exec("INSERT INTO user_preferences (user_id, fsrs_parameters) VALUES ('local', "
+       "'[0.2,1.2,3.2,15.7,7.1,0.6,1.6,0.004,1.8,0.1,1.0,1.9,0.1,0.3,2.3,0.2,3.0,0.5,0.3,0.1,0.5]')");
+  add_card("b1", "top");
+  add_card("b2", "top");
+  add_card("a1", "sub");
+  add_card("a2", "sub");
+  exec("UPDATE cards SET stability = 10, difficulty = 4, last_review = '2026-05-18T20:26:40.000Z', "
+       "card_state = 'review', lapses = 4 WHERE id = 'b1'");
+  exec("UPDATE cards SET difficulty = 6 WHERE id = 'b2'");
+  exec("INSERT INTO reviews (id, card_id, rating, duration_ms) VALUES ('r1', 'b1', 'good', 1000), "
+       "('r2', 'b1', 'good', 3000)");
+  sync();
+  label("b1", "Bio");
+  label("b2", "Bio", "definition");
+  label("a1", "abc");
+  label("a2", "abc");
+
+  auto topics = KbIndexService::topic_insights(conn(), "local", std::nullopt, kNow);
+  ASSERT_TRUE(topics.has_value()) << topics.error().display();
+  ASSERT_EQ(topics->size(), 2u);
+  const TopicInsight& bio = (*topics)[0];  // "B" sorts before "a"
+  EXPECT_EQ(bio.topic, "Bio");
+  EXPECT_EQ(bio.card_count, 2);
+  EXPECT_DOUBLE_EQ(bio.avg_difficulty, 5.0);
+  EXPECT_NEAR(bio.avg_retrievability, (0.9 + 1.0) / 2, 1e-12);
+  EXPECT_DOUBLE_EQ(bio.avg_time_ms, 2000.0);  // only b1 has reviews
+  EXPECT_EQ(bio.weak_count, 1);
+  EXPECT_EQ(bio.new_count, 1);
+  EXPECT_EQ((*topics)[1].avg_time_ms, 0.0);
+
+  auto types = KbIndexService::question_type_insights(conn(), "local", Scope("sub"), kNow).value();
+  ASSERT_EQ(types.size(), 1u);
+  EXPECT_EQ(types[0].question_type, "recall");
+  EXPECT_EQ(types[0].card_count, 2);
+  EXPECT_TRUE(KbIndexService::topic_insights(conn(), "local", Scope("other"), kNow).value().empty());
+}
+
+TEST_F(KbIndexServiceTest, FormulaCardsAndSearchFilters) {
+  add_card("f1", "top", "Area \\(\\pi r^2\\)", "x");
+  add_card("f2", "top", "<math>e</math>", "x");
+  add_card("p", "top", "Plain", "x");
+  exec("UPDATE cards SET difficulty = 8 WHERE id = 'f2'");
+  exec("INSERT INTO reviews (id, card_id, rating, duration_ms) VALUES ('r1', 'f2', 'again', 700), "
+       "('r2', 'f2', 'good', 300)");
+  sync();
+  label("f1", "Geometry");
+
+  auto hard = KbIndexService::hard_formula_cards(conn(), "local", std::nullopt, 10, kNow).value();
+  ASSERT_EQ(hard.size(), 2u);
+  EXPECT_EQ(hard[0].card_id, "f2");
+  EXPECT_EQ(hard[0].total_time_ms, 1000);
+  EXPECT_EQ(hard[1].front, "Area \\(\\pi r^2\\)");
+  for (int limit : {0, -3}) {
+    EXPECT_TRUE(KbIndexService::hard_formula_cards(conn(), "local", std::nullopt, limit, kNow).value().empty());
+  }
+
+  auto search = [&](Scope topic, Scope type, std::optional<bool> formula, bool untagged) {
+    auto ids = KbIndexService::search_card_ids(conn(), "local", std::nullopt, topic, type, formula, untagged).value();
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  EXPECT_EQ(search({}, {}, {}, false), (std::vector<std::string>{"f1", "f2", "p"}));
+  EXPECT_EQ(search("Geometry", {}, {}, false), std::vector<std::string>{"f1"});
+  EXPECT_EQ(search({}, {}, true, true), std::vector<std::string>{"f2"});
+  EXPECT_EQ(search({}, {}, false, false), std::vector<std::string>{"p"});
+  EXPECT_TRUE(search("Geometry", {}, {}, true).empty());
+  EXPECT_EQ(search({}, "recall", {}, false), std::vector<std::string>{"f1"});
+}
+
+}  // namespace
+}  // namespace travik::ai
