@@ -56,6 +56,21 @@ void submit_review(benchmark::State& state, TravikDatabase& db, const Collection
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
+// The same answers with the automatic checkpoint switched off, and one
+// checkpoint outside the timing afterwards: what an answer costs without the
+// checkpoint's share. A measurement only; the application always checkpoints.
+void submit_review_checkpoint_off(benchmark::State& state, TravikDatabase& db, const Collection& collection) {
+  auto set = [&db](const char* pragmas) {
+    must_ffi(db.with_store([&](travik::store::Connection conn) {
+      must(conn.execute_batch(pragmas), "checkpoint setting");
+      return 0;
+    }), "checkpoint setting");
+  };
+  set("PRAGMA wal_autocheckpoint = 0;");
+  submit_review(state, db, collection);
+  set("PRAGMA wal_checkpoint(TRUNCATE);PRAGMA wal_autocheckpoint = 1000;");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,6 +93,10 @@ int main(int argc, char** argv) {
       ->Unit(unit);
   // Writes last, so the queue above sees the collection as generated.
   benchmark::RegisterBenchmark("submit_review/10000_card_deck", submit_review, std::ref(db), std::cref(collection))
+      ->Unit(unit)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("submit_review/10000_card_deck/checkpoint_off", submit_review_checkpoint_off,
+                               std::ref(db), std::cref(collection))
       ->Unit(unit)
       ->UseRealTime();
   benchmark::RunSpecifiedBenchmarks();

@@ -135,6 +135,16 @@ void answer_writes(benchmark::State& state, Connection conn, const Collection& c
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
+// Runs `writes` with the automatic checkpoint switched off, then checkpoints
+// once outside the timing: what the writes cost without the checkpoint's
+// share. A measurement only; the application always checkpoints.
+template <class Writes>
+void without_checkpoint(benchmark::State& state, Connection conn, const Collection& collection, Writes writes) {
+  must(conn.execute_batch("PRAGMA wal_autocheckpoint = 0;"), "checkpoint off");
+  writes(state, conn, collection);
+  must(conn.execute_batch("PRAGMA wal_checkpoint(TRUNCATE);PRAGMA wal_autocheckpoint = 1000;"), "checkpoint on");
+}
+
 void run_benchmarks(const std::string& path, double generation_seconds) {
   // Reopened as the application opens it: the migrations find nothing to do.
   auto db = must(Database::open(path), "reopen");
@@ -166,6 +176,15 @@ void run_benchmarks(const std::string& path, double generation_seconds) {
       ->Unit(unit)
       ->UseRealTime();
   benchmark::RegisterBenchmark("answer_writes/review_and_card", answer_writes, conn, std::cref(collection))
+      ->Unit(unit)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("review_writes/checkpoint_off", without_checkpoint<decltype(review_writes)*>, conn,
+                               std::cref(collection), review_writes)
+      ->Unit(unit)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("answer_writes/review_and_card/checkpoint_off",
+                               without_checkpoint<decltype(answer_writes)*>, conn, std::cref(collection),
+                               answer_writes)
       ->Unit(unit)
       ->UseRealTime();
 

@@ -30,15 +30,19 @@ FfiResult<Deck> existing_deck(store::Connection conn, const std::string& deck_id
   return std::move(**deck);
 }
 
-// Refuses a parent that does not exist or that lies in the moved deck's
-// subtree (the deck itself included), so the tree never gains a cycle.
-FfiResult<void> check_new_parent(store::Connection conn, const std::string& deck_id,
-                                 const std::string& parent_id) {
+// Refuses a parent that does not exist, that belongs to another user, or
+// that lies in the moved deck's subtree (the deck itself included), so the
+// tree never gains a cycle and never mixes owners: deleting a deck takes its
+// whole subtree, whoever owns it. Another user's deck is reported as not
+// found, as the other deck operations see only the deck's own user's decks.
+FfiResult<void> check_new_parent(store::Connection conn, const Deck& deck, const std::string& parent_id) {
   store::DeckRepo decks(conn);
   auto parent = decks.find_by_id(parent_id);
   if (!parent) return ffi_fail(FfiError::from(parent.error()));
-  if (!*parent) return ffi_fail(FfiError::invalid_input("parent deck not found"));
-  auto subtree = decks.descendant_ids(deck_id);
+  if (!*parent || (*parent)->user_id != deck.user_id) {
+    return ffi_fail(FfiError::invalid_input("parent deck not found"));
+  }
+  auto subtree = decks.descendant_ids(deck.id);
   if (!subtree) return ffi_fail(FfiError::from(subtree.error()));
   if (std::ranges::find(*subtree, parent_id) != subtree->end()) {
     return ffi_fail(FfiError::invalid_input("cannot move a deck under itself or one of its own descendants"));
@@ -100,7 +104,7 @@ FfiResult<void> TravikDatabase::set_deck_parent(const std::string& deck_id,
     auto deck = existing_deck(conn, deck_id);
     if (!deck) return ffi_fail(deck.error());
     if (parent_id) {
-      if (auto allowed = check_new_parent(conn, deck_id, *parent_id); !allowed) return allowed;
+      if (auto allowed = check_new_parent(conn, *deck, *parent_id); !allowed) return allowed;
     }
     deck->parent_id = parent_id;
     deck->updated_at = now_text();

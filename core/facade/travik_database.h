@@ -89,7 +89,8 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
                               const std::string& description);
   // Deletes the deck with every deck below it and all their cards.
   FfiResult<void> delete_deck(const std::string& deck_id);
-  // No parent makes the deck top-level.
+  // No parent makes the deck top-level. The parent must be a deck of the
+  // same user, outside the moved deck's subtree.
   FfiResult<void> set_deck_parent(const std::string& deck_id, const std::optional<std::string>& parent_id);
   FfiResult<void> set_deck_goal(const std::string& user_id, const std::string& deck_id,
                                 const std::optional<std::string>& target_date,

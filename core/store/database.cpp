@@ -1,5 +1,7 @@
 #include "core/store/database.h"
 
+#include <fmt/format.h>
+
 namespace travik::store {
 
 namespace {
@@ -14,6 +16,17 @@ constexpr const char* kConnectionSettings =
 // of a 100,000-card collection cached. Pages are only taken as they are read,
 // so a small collection costs nothing extra.
 constexpr const char* kPageCacheSetting = "PRAGMA cache_size = -65536;";
+
+// The wait for another connection's lock; the same as in the settings
+// above, set first so that the schema check before them waits as well.
+constexpr int kBusyTimeoutMs = 5000;
+
+TravikError read_only_file(const std::string& path) {
+  return TravikError::database(
+      fmt::format("The database file is read-only: {}. Travik needs to write to it; check the file's "
+                  "permissions.",
+                  path));
+}
 
 }  // namespace
 
@@ -32,7 +45,13 @@ Result<Database> Database::open_with(const std::string& path, const std::vector<
     return fail(TravikError::database(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
   }
   database.statements_ = std::make_unique<StatementCache>(raw);
+  // SQLite falls back to reading only when the file cannot be written; every
+  // answer would then fail on its first write.
+  if (sqlite3_db_readonly(raw, "main") == 1) return fail(read_only_file(path));
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
   Connection conn = database.connection();
+  // Before the settings: a newer program's file is refused untouched.
+  if (auto status = refuse_newer_schema(conn, migrations); !status) return fail(status.error());
   if (auto status = conn.execute_batch(kConnectionSettings); !status) return fail(status.error());
   if (auto status = conn.execute_batch(kPageCacheSetting); !status) return fail(status.error());
   if (auto status = run_migrations(conn, migrations); !status) return fail(status.error());

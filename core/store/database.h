@@ -15,6 +15,10 @@ class Database {
  public:
   // Opens (creating when absent) the file at `path` (URI file names are
   // accepted), applies the connection settings and the embedded migrations.
+  // Refused as Database errors, the file untouched: a file that can only be
+  // read ("The database file is read-only: ..."), and a file a newer Travik
+  // wrote ("Migration failed: this database was written by a newer version
+  // of Travik ..."), checked before the settings switch its journal mode.
   static Result<Database> open(const std::string& path);
   // The same with an explicit migration list; tests use it to stage
   // histories.

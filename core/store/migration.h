@@ -27,6 +27,12 @@ const std::vector<Migration>& embedded_migrations();
 // A 64-bit FNV-1a hash of name, version and SQL, written in decimal.
 std::string migration_checksum(const Migration& migration);
 
+// Refuses a file whose history records a version above the newest of
+// `migrations`: a newer Travik wrote it. Only reads, so it can run before
+// the connection settings (journal mode) touch the file. Database
+// "Migration failed: ..." naming both versions.
+Status refuse_newer_schema(Connection conn, const std::vector<Migration>& migrations);
+
 // Verifies the history against `migrations` and applies every newer step,
 // each in its own transaction. A failure is reported with a description of
 // the failing step; steps committed before it stay applied.

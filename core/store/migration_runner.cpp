@@ -82,6 +82,21 @@ TravikError migration_failed(const std::string& description) {
   return TravikError::database(fmt::format("Migration failed: {}", description));
 }
 
+// The newest version the history records; none for a file without history.
+Result<std::optional<int64_t>> newest_recorded_version(Connection conn) {
+  auto exists = conn.prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?1");
+  if (!exists) return fail(exists.error());
+  exists->bind(1, kHistoryTable);
+  auto found = exists->scalar_int64();
+  if (!found) return fail(found.error());
+  if (*found == 0) return std::optional<int64_t>{};
+  auto newest = conn.prepare(fmt::format("SELECT MAX(version) FROM {}", kHistoryTable));
+  if (!newest) return fail(newest.error());
+  auto row = newest->first<std::optional<int64_t>>([](Row& r) { return r.optional_int64(0); });
+  if (!row) return fail(row.error());
+  return row->value_or(std::nullopt);
+}
+
 }  // namespace
 
 bool parse_migration_identifier(std::string_view identifier, int32_t& version, std::string& name) {
@@ -112,6 +127,19 @@ std::string migration_checksum(const Migration& migration) {
   mix(std::to_string(migration.version));
   mix(migration.sql);
   return std::to_string(hash);
+}
+
+Status refuse_newer_schema(Connection conn, const std::vector<Migration>& migrations) {
+  auto recorded = newest_recorded_version(conn);
+  if (!recorded) {
+    return fail(migration_failed(fmt::format("could not read the history: {}", recorded.error().message())));
+  }
+  int32_t known = migrations.empty() ? 0 : migrations.back().version;
+  if (!*recorded || **recorded <= known) return {};
+  return fail(migration_failed(fmt::format(
+      "this database was written by a newer version of Travik (schema version {}; this version knows up to {}). "
+      "Update Travik to open it; the file was left unchanged.",
+      **recorded, known)));
 }
 
 Status run_migrations(Connection conn, const std::vector<Migration>& migrations) {

@@ -298,8 +298,13 @@ Status run_cached(Connection conn, std::string_view sql) {
 
 }  // namespace
 
+// IMMEDIATE takes the write lock at once, waiting up to the busy timeout
+// while another connection writes. A deferred BEGIN would read first and
+// ask for the lock only at the first write; had another connection committed
+// in between, that write fails at once with "database is locked" (the wait
+// cannot help a reader whose snapshot is already stale).
 Result<Transaction> Transaction::begin(Connection conn) {
-  if (auto status = run_cached(conn, "BEGIN"); !status) return fail(status.error());
+  if (auto status = run_cached(conn, "BEGIN IMMEDIATE"); !status) return fail(status.error());
   return Transaction(conn);
 }
 

@@ -211,7 +211,10 @@ class Statement {
   std::optional<std::string> bind_error_;
 };
 
-// BEGIN ... COMMIT; rolls back when dropped uncommitted.
+// BEGIN IMMEDIATE ... COMMIT; rolls back when dropped uncommitted. The
+// write lock is held from begin() on, so a transaction that reads before it
+// writes sees no other connection's commit in between. For write
+// transactions; begin() waits for another writer up to the busy timeout.
 class Transaction {
  public:
   static Result<Transaction> begin(Connection conn);

@@ -4,25 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
-
 namespace travik::sync::identity {
 
 namespace {
 
 constexpr mode_t kOwnerOnlyFile = 0600;
-constexpr mode_t kOwnerOnlyDirectory = 0700;
-
-// Closes the directory to group and others when it is the user's own;
-// a shared directory such as /tmp is left as it is.
-void close_directory(const std::string& target_path) {
-  std::filesystem::path parent = std::filesystem::path(target_path).parent_path();
-  if (parent.empty()) parent = ".";
-  struct stat info {};
-  if (::stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
-  if (info.st_uid != ::geteuid() || (info.st_mode & S_ISVTX) != 0) return;
-  if ((info.st_mode & 07777) != kOwnerOnlyDirectory) ::chmod(parent.c_str(), kOwnerOnlyDirectory);
-}
 
 // Makes sure the file SQLite writes into exists with owner-only rights
 // before any byte lands in it. Returns true when this call created it.
@@ -46,7 +32,6 @@ bool prepare_private_file(const std::string& target_path) {
 }  // namespace
 
 Status backup_database(store::Connection conn, const std::string& target_path) {
-  close_directory(target_path);
   const bool created = prepare_private_file(target_path);
   auto st = conn.prepare("VACUUM INTO ?1");
   if (!st) return fail(st.error());

@@ -8,8 +8,8 @@
 namespace travik::sync::identity {
 
 // Writes the copy with "VACUUM INTO" outside any transaction. The file is
-// readable by its owner alone (0600), and a directory of the user's own
-// that holds it is closed to everyone else (0700). A non-empty file at the
+// readable by its owner alone (0600); the directory that holds it, which the
+// user may have chosen, is left as it is. A non-empty file at the
 // path fails with SQLite's "output file already exists"; an empty one is
 // filled; a missing directory fails with SQLite's text. A failed copy
 // leaves no file behind that this call created.

@@ -127,6 +127,9 @@ TEST_F(DeckOperationsTest, DeckIdIsCheckedBeforeTheLockAndAMissingDeckIsNotFound
 
 TEST_F(DeckOperationsTest, SetDeckParentRefusesMissingParentsAndCycles) {
   add_tree();
+  // Another user's deck is no parent for this user's decks, nor they for it:
+  // deleting it would take them along.
+  exec("INSERT INTO decks (id, user_id, name) VALUES ('E', 'someone-else', 'Theirs')");
   struct Case {
     const char* deck;
     std::optional<std::string> parent;
@@ -140,6 +143,8 @@ TEST_F(DeckOperationsTest, SetDeckParentRefusesMissingParentsAndCycles) {
       {"A", "", "parent deck not found"},
       {"A", "missing", "parent deck not found"},
       {"A", "c", "parent deck not found"},  // ids are compared exactly
+      {"A", "E", "parent deck not found"},
+      {"E", "D", "parent deck not found"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(std::string(c.deck) + " under " + *c.parent);
@@ -149,6 +154,7 @@ TEST_F(DeckOperationsTest, SetDeckParentRefusesMissingParentsAndCycles) {
   }
   EXPECT_EQ(parent_of("A"), "<null>");
   EXPECT_EQ(parent_of("B"), "A");
+  EXPECT_EQ(parent_of("E"), "<null>");
 
   // Allowed moves: into another branch, under its own parent again, and
   // back to the top level.

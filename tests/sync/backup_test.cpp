@@ -28,7 +28,7 @@ TEST_F(BackupTest, CopiesEverythingPrivatelyAndNeverOverwrites) {
 
   ASSERT_TRUE(backup_database(conn(), target).has_value());
   EXPECT_EQ(mode_of(target), 0600u);
-  EXPECT_EQ(mode_of(backups), 0700u);
+  EXPECT_EQ(mode_of(backups), 0755u);  // the user's folder keeps its rights
   auto copy = store::Database::open(target);
   ASSERT_TRUE(copy.has_value());
   EXPECT_EQ(copy->connection().prepare("SELECT name FROM decks")->scalar_optional_text().value(), "Deck");

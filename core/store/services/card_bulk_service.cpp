@@ -17,11 +17,15 @@ constexpr std::string_view kDeleteCard = "DELETE FROM cards WHERE id = ?1";
 constexpr std::string_view kMoveCard =
     "UPDATE cards SET deck_id = ?1, updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') WHERE id = ?2";
 
-// The note goes with its card; left behind, deleting the old deck would
-// cascade through the note into the moved card.
+// A note follows its cards once the last of them has moved; left behind,
+// deleting the old deck would cascade through the note into the moved
+// cards. While some of its cards stay, the note stays with them: moved
+// along, deleting the target deck would take the cards that never moved
+// (deck deletion keeps the note of a card outside the deleted decks).
 constexpr std::string_view kMoveNote =
     "UPDATE notes SET deck_id = ?1, updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') "
-    "WHERE id = (SELECT note_id FROM cards WHERE id = ?2)";
+    "WHERE id = (SELECT note_id FROM cards WHERE id = ?2) AND deck_id IS NOT ?1 "
+    "AND NOT EXISTS (SELECT 1 FROM cards c WHERE c.note_id = notes.id AND c.deck_id IS NOT ?1)";
 
 constexpr std::string_view kCardNote = "SELECT note_id FROM cards WHERE id = ?1";
 

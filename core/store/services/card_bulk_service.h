@@ -29,8 +29,9 @@ class CardBulkService {
   Result<uint64_t> bulk_suspend(const std::vector<std::string>& card_ids) const;
   Result<uint64_t> bulk_unsuspend(const std::vector<std::string>& card_ids) const;
   Result<uint64_t> bulk_flag(const std::vector<std::string>& card_ids, int32_t flag) const;
-  // Moves the cards, and the notes they were made from, to the target deck;
-  // counts the cards moved. A target that names no deck fails the call.
+  // Moves the cards to the target deck; a note they were made from moves
+  // along once all of its cards are in the target. Counts the cards moved.
+  // A target that names no deck fails the call.
   Result<uint64_t> bulk_move(const std::vector<std::string>& card_ids, std::string_view target_deck_id) const;
 
  private:

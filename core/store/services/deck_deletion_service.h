@@ -3,6 +3,13 @@
 // approval and lapse-remediation proposals refer to their deck without a
 // cascading key and would refuse the delete; they go first, in the same
 // transaction, so the deck and its drafts leave together or not at all.
+//
+// A note is filed under one deck while its cards may live in others (one
+// card of a forward-and-reverse pair moved, or moved by a pulled sync row).
+// The note cascades with its deck and every card of the note cascades with
+// it, so a note filed in the subtree that still has a card outside it is
+// first moved to the deck of one of those cards: a deletion only ever takes
+// the cards that lie in the deleted decks.
 #pragma once
 
 #include <string_view>
@@ -16,12 +23,13 @@ class DeckDeletionService {
   explicit DeckDeletionService(Connection conn) : conn_(conn) {}
 
   // Deletes the user's deck, every deck below it and everything that hangs
-  // on them. A deck id the user does not have changes nothing. Opens its own
-  // transaction: do not call it inside another.
+  // on them; cards outside the subtree survive with their notes. A deck id
+  // the user does not have changes nothing. Opens its own transaction: do
+  // not call it inside another.
   Status delete_deck(std::string_view deck_id, std::string_view user_id) const;
 
  private:
-  Status delete_dependents(std::string_view sql, std::string_view deck_id, std::string_view user_id) const;
+  Status run_for_subtree(std::string_view sql, std::string_view deck_id, std::string_view user_id) const;
 
   Connection conn_;
 };

@@ -1,6 +1,8 @@
 // Opening a database file: connection settings, the migration history and
 // the runner's behaviour on partial, divergent and failing histories.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -273,6 +275,84 @@ TEST_F(MigrationRunnerTest, FilesThatCannotBeOpenedReportTheCause) {
     EXPECT_EQ(db.error().kind(), TravikError::Kind::Database);
     EXPECT_EQ(db.error().message(), c.message);
   }
+}
+
+std::string journal_mode(const std::string& file) {
+  RawFile raw(file);
+  auto st = raw.connection().prepare("PRAGMA journal_mode");
+  return st ? st->scalar_optional_text().value_or(std::nullopt).value_or("<null>") : st.error().message();
+}
+
+// A newer program may keep its file in another journal mode; refusing the
+// file must not switch it to ours on the way.
+TEST_F(MigrationRunnerTest, AFileWrittenByANewerTravikIsRefusedUntouched) {
+  { ASSERT_TRUE(open_staged(path(), embedded_migrations())); }
+  {
+    RawFile raw(path());
+    ASSERT_TRUE(raw.connection()
+                    .execute_batch("PRAGMA journal_mode = DELETE;"
+                                   "INSERT INTO travik_schema_history VALUES (27, 'from_the_future', "
+                                   "'2027-01-01T00:00:00Z', '1');")
+                    .has_value());
+  }
+  ASSERT_EQ(journal_mode(path()), "delete");
+
+  auto db = Database::open(path());
+  ASSERT_FALSE(db.has_value());
+  EXPECT_EQ(db.error().kind(), TravikError::Kind::Database);
+  const std::string& message = db.error().message();
+  EXPECT_TRUE(starts_with(message, kMigrationFailed)) << message;
+  EXPECT_NE(message.find("newer version of Travik"), std::string::npos) << message;
+  EXPECT_NE(message.find("27"), std::string::npos) << message;
+  EXPECT_EQ(journal_mode(path()), "delete");
+}
+
+// What Database::open reports for `file`, opened by a user who may not write
+// it. Root may write any file whatever its mode, so under root the open runs
+// in a child process that has given root up.
+std::string open_error_without_write_access(const std::string& file) {
+  auto describe = [&file] {
+    auto db = Database::open(file);
+    return db ? std::string("opened") : db.error().message();
+  };
+  if (::geteuid() != 0) return describe();
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return "no pipe";
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    constexpr uid_t kNobody = 65534;
+    std::string message = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 ? describe() : "still root";
+    ssize_t written = ::write(pipe_fds[1], message.data(), message.size());
+    ::_exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
+  }
+  ::close(pipe_fds[1]);
+  std::string message;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) message.append(buffer, n);
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return message;
+}
+
+// A file SQLite can only read opens without complaint and then fails every
+// write; the open refuses it and says why.
+TEST_F(MigrationRunnerTest, AFileThatCanOnlyBeReadIsRefusedAtOpen) {
+  { ASSERT_TRUE(Database::open(path()).has_value()); }
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);  // others may reach and journal it
+  std::filesystem::permissions(path(), std::filesystem::perms(0444));
+  const std::string expected = "The database file is read-only: " + path() +
+                               ". Travik needs to write to it; check the file's permissions.";
+
+  EXPECT_EQ(open_error_without_write_access(path()), expected);
+
+  std::filesystem::permissions(path(), std::filesystem::perms(0644));
+  const std::string uri = "file:" + path() + "?mode=ro";
+  auto db = Database::open(uri);
+  ASSERT_FALSE(db.has_value());
+  EXPECT_EQ(db.error(), TravikError::database("The database file is read-only: " + uri +
+                                              ". Travik needs to write to it; check the file's permissions."));
 }
 
 }  // namespace

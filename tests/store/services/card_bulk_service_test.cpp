@@ -147,6 +147,20 @@ TEST_F(CardBulkTest, MoveTakesTheNotesAlongSoTheOldDeckCanBeDeleted) {
   EXPECT_EQ(text_at("SELECT group_concat(id, ',') FROM (SELECT id FROM cards ORDER BY id)"), "c1,c2,c4");
 }
 
+// n1's cards c1 and c2 are a pair made from one note. Moving c1 alone must
+// leave n1 with c2: moved along, deleting d2 would take c2 with the note.
+TEST_F(CardBulkTest, ANoteMovesOnlyWithTheLastOfItsCards) {
+  EXPECT_EQ(ok(bulk().bulk_move({"c1"}, "d2")), 1u);
+  EXPECT_EQ(text_at("SELECT deck_id FROM notes WHERE id = 'n1'"), "d1");
+
+  exec("DELETE FROM decks WHERE id = 'd2'");
+  EXPECT_EQ(text_at("SELECT group_concat(id, ',') FROM (SELECT id FROM cards ORDER BY id)"), "c2,c3,c4");
+
+  add_deck("d3");
+  EXPECT_EQ(ok(bulk().bulk_move({"c2"}, "d3")), 1u);
+  EXPECT_EQ(text_at("SELECT deck_id FROM notes WHERE id = 'n1'"), "d3");
+}
+
 TEST_F(CardBulkTest, UnknownTagOrTargetDeckChangesNothing) {
   std::string before = snapshot();
 
