@@ -29,13 +29,13 @@ TEST_F(SyncOperationsTest, DirtyDecksRoundTripWithEmptyTextsForAbsentValues) {
   FfiSyncDeck newer = (*decks)[0];
   newer.name = "Remote";
   newer.updated_at = "2026-06-10T00:00:00.000Z";
-  EXPECT_EQ(db_->sync_apply_remote_decks({newer}).value(), 1u);
+  EXPECT_EQ(db_->sync_apply_remote_decks({newer})->applied, 1u);
   EXPECT_EQ(text("SELECT COALESCE(parent_id, 'none') || '|' || name FROM decks WHERE id = 'd1'"), "none|Remote");
   FfiSyncCard card = (*cards)[0];
   card.updated_at = "2026-06-09T11:00:00.000Z";
-  EXPECT_EQ(db_->sync_apply_remote_cards({card}).value(), 0u);
+  EXPECT_EQ(db_->sync_apply_remote_cards({card})->applied, 0u);
   card.updated_at = "2026-06-10T00:00:00.000Z";
-  EXPECT_EQ(db_->sync_apply_remote_cards({card}).value(), 1u);
+  EXPECT_EQ(db_->sync_apply_remote_cards({card})->applied, 1u);
   EXPECT_EQ(text("SELECT COALESCE(due_date, 'none') FROM cards WHERE id = 'c1'"), "none");
   EXPECT_TRUE(db_->sync_local_dirty_cards("u1")->empty());
 }

@@ -37,22 +37,30 @@ TEST_F(ApplyRemoteTest, LastWriteWinsByInstantNotByText) {
   struct Case {
     const char* remote_stamp;
     const char* local_stamp;
+    const char* local_front;
     bool remote_wins;
   } cases[] = {
-      {"2026-06-09T12:00:00.000Z", "2026-06-09 12:00:00", false},  // same instant, other form: the device keeps it
-      {"2026-06-09T11:59:59.999Z", "2026-06-09 12:00:00", false},
-      {"2026-06-09T12:00:00.001Z", "2026-06-09 12:00:00", true},
-      {"2026-06-09T13:00:00+00:00", "2026-06-09 12:00:00", true},
-      {"not a time", "2026-06-09 12:00:00", false},  // an unreadable remote stamp never wins
-      {"2026-01-01T00:00:00Z", "garbage", true},     // an unreadable local stamp counts as the oldest
+      // The same instant in another form: the greater content wins, here
+      // "remote front" over "local front" and "zz local" over "remote front".
+      {"2026-06-09T12:00:00.000Z", "2026-06-09 12:00:00", "local front", true},
+      {"2026-06-09T12:00:00.000Z", "2026-06-09 12:00:00", "zz local", false},
+      {"2026-06-09T11:59:59.999Z", "2026-06-09 12:00:00", "local front", false},
+      {"2026-06-09T12:00:00.001Z", "2026-06-09 12:00:00", "zz local", true},
+      {"2026-06-09T13:00:00+00:00", "2026-06-09 12:00:00", "local front", true},
+      {"not a time", "2026-06-09 12:00:00", "local front", false},  // an unreadable remote stamp never wins
+      {"2026-01-01T00:00:00Z", "garbage", "zz local", true},         // an unreadable local stamp counts as the oldest
   };
   for (const auto& c : cases) {
-    exec(std::string("UPDATE cards SET front_content = 'local front', updated_at = '") + c.local_stamp +
+    exec("UPDATE cards SET updated_at = NULL WHERE id = 'c1'");  // so that the edit trigger keeps out
+    exec(std::string("UPDATE cards SET front_content = '") + c.local_front + "', updated_at = '" + c.local_stamp +
          "', last_pushed_at = '" + c.local_stamp + "' WHERE id = 'c1'");
     auto report = apply_remote_cards(conn(), {card("c1", c.remote_stamp)});
     ASSERT_TRUE(report.has_value()) << report.error().display();
     EXPECT_EQ(report->applied, c.remote_wins ? 1u : 0u) << c.remote_stamp << " vs " << c.local_stamp;
-    EXPECT_EQ(front("c1"), c.remote_wins ? "remote front" : "local front") << c.remote_stamp;
+    EXPECT_EQ(front("c1"), c.remote_wins ? "remote front" : c.local_front) << c.remote_stamp;
+    // A winner keeps the pulled stamp, also at the same instant, and is clean.
+    if (c.remote_wins) EXPECT_EQ(text("SELECT updated_at FROM cards WHERE id = 'c1'"), c.remote_stamp);
+    if (c.remote_wins) EXPECT_TRUE(local_dirty_cards(conn(), "u1")->empty()) << c.remote_stamp;
   }
 }
 
@@ -116,6 +124,9 @@ TEST_F(ApplyRemoteTest, ParentsAreWrittenBeforeChildrenAndOrphansAreSkipped) {
   EXPECT_TRUE(local_dirty_decks(conn(), "u1")->empty());
 }
 
+// The peer's own deletions of c2 and c3 come with the deck's; c1 went only
+// with the deck here, so its deletion, dated just after the version that
+// went, is pushed: the peer may hold that card in another deck.
 TEST_F(ApplyRemoteTest, PulledDeckDeletionTakesItsCardsWithoutEchoingAndKeepsEarlierDeletions) {
   exec(R"(INSERT INTO cards (id, deck_id, front_content, back_content, updated_at, last_pushed_at) VALUES
             ('c2', 'd1', 'Q', 'A', '2026-06-09 12:00:00', '2026-06-09 12:00:00'),
@@ -123,12 +134,16 @@ TEST_F(ApplyRemoteTest, PulledDeckDeletionTakesItsCardsWithoutEchoingAndKeepsEar
           INSERT INTO decks (id, user_id, name, updated_at) VALUES ('d2', 'u1', 'Other', '2026-06-09 12:00:00');
           INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('pending', 'd2', 'Q', 'A');
           DELETE FROM cards WHERE id = 'pending';)");
-  auto deleted = apply_remote_tombstones(conn(), {{"deck", "d1", "2026-06-10T00:00:00.000Z"}});
+  auto deleted = apply_remote_tombstones(conn(), {{"deck", "d1", "2026-06-10T00:00:00.000Z"},
+                                                  {"card", "c2", "2026-06-10T00:00:00.000Z"},
+                                                  {"card", "c3", "2026-06-10T00:00:00.000Z"}});
   ASSERT_TRUE(deleted.has_value()) << deleted.error().display();
   EXPECT_EQ(*deleted, 1u);
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE deck_id = 'd1'"), 0);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM sync_tombstones WHERE pushed = 0"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sync_tombstones WHERE pushed = 0"), 2);
   EXPECT_EQ(pending("pending"), 1);
+  EXPECT_EQ(text("SELECT deleted_at FROM sync_tombstones WHERE pushed = 0 AND entity_id = 'c1'"),
+            "2026-06-09T12:00:00.001Z");
   EXPECT_EQ(text("SELECT deleted_at FROM sync_tombstones WHERE entity_id = 'd1'"), "2026-06-10T00:00:00.000Z");
 }
 
@@ -137,7 +152,7 @@ TEST_F(ApplyRemoteTest, AnUnpushedCardEditThatWentWithItsDeckIsDeletedOnThePeerT
   ASSERT_EQ(apply_remote_tombstones(conn(), {{"deck", "d1", "2026-06-10T00:00:00.000Z"}}).value(), 1u);
   auto local = local_tombstones(conn(), "local").value();
   ASSERT_EQ(local.size(), 1u);
-  EXPECT_EQ(local[0], (SyncTombstone{"card", "c1", "2026-06-09T15:00:00.000Z"}));
+  EXPECT_EQ(local[0], (SyncTombstone{"card", "c1", "2026-06-09T15:00:00.001Z"}));
 }
 
 TEST_F(ApplyRemoteTest, PulledDeletionsAgainstNewerRowsUnknownTypesAndOwnDeletions) {
