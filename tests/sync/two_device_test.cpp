@@ -1,186 +1,22 @@
-// Two devices that sync through a cloud copy the way the application does:
-// a run pulls what changed since its watermark and applies it through the
-// facade, then pushes its dirty decks, cards and deletions and marks them.
-// Runs of the two devices interleave with each other and with edits on both
-// sides (renames, moves, schedule changes, deletions, the same card edited
-// on both devices at the same instant). Once both have synced until nothing
-// is left to send, they hold the same decks and cards.
-#include <gtest/gtest.h>
-
-#include <fmt/format.h>
-
-#include <map>
-#include <memory>
-#include <optional>
+// Two devices whose runs of sync interleave with each other and with edits
+// on both sides (renames, moves, schedule changes, deletions, the same row
+// changed on both devices at the same instant, edits during a push). Once
+// both have synced until nothing is left to send, they hold the same decks
+// and cards, with no parent loop.
 #include <random>
 #include <set>
-#include <string>
-#include <tuple>
-#include <vector>
 
-#include "core/facade/travik_database.h"
-#include "tests/support/temp_dir.h"
+#include "tests/sync/two_devices.h"
 
-namespace travik::facade {
+namespace travik::facade::two_devices {
 namespace {
-
-constexpr const char* kUser = "u1";
-
-// Canonical stamps after any the real clock writes, so a stamp the store
-// writes by itself (a deletion's trigger) is told apart and re-dated.
-class LogicalClock {
- public:
-  std::string next() {
-    ++ticks_;
-    return at(ticks_);
-  }
-
- private:
-  static std::string at(int64_t tick) {
-    const int64_t ms = tick * 5;
-    return fmt::format("2030-01-01T{:02}:{:02}:{:02}.{:03}Z", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60,
-                       ms % 1000);
-  }
-  int64_t ticks_ = 0;
-};
-
-// ---- the cloud copy ----------------------------------------------------------
-
-// Content order that settles two versions stamped at the same instant; the
-// core applies the same order.
-auto tie_key(const FfiSyncDeck& deck) { return std::tuple(deck.name, deck.description, deck.parent_id, deck.user_id); }
-
-auto tie_key(const FfiSyncCard& card) {
-  const FfiSyncSchedule s = card.schedule.value_or(FfiSyncSchedule{});
-  return std::tuple(card.deck_id, card.front_content, card.back_content, card.card_type, card.card_state,
-                    card.stability, card.difficulty, card.interval, card.lapses, card.due_date, s.due_timestamp,
-                    s.last_review, s.learning_step, s.repetitions, s.ease_factor, s.suspended, s.buried);
-}
-
-template <class Row>
-bool beats(const Row& incoming, const Row& stored) {
-  if (incoming.updated_at != stored.updated_at) return incoming.updated_at > stored.updated_at;
-  return tie_key(incoming) > tie_key(stored);
-}
-
-// Keeps, per entity, the latest version and the latest deletion, each by
-// last write wins (a version as late as a deletion survives it), and a
-// sequence number per change for the devices' watermarks. All stamps here
-// are canonical, so text order is time order.
-class Cloud {
- public:
-  struct Changes {
-    std::vector<FfiSyncDeck> decks;
-    std::vector<FfiSyncCard> cards;
-    std::vector<FfiSyncTombstone> tombstones;
-  };
-
-  uint64_t head() const { return seq_; }
-
-  void push(const std::vector<FfiSyncDeck>& decks) {
-    for (const auto& deck : decks) put(decks_, "deck", deck);
-  }
-  void push(const std::vector<FfiSyncCard>& cards) {
-    for (const auto& card : cards) put(cards_, "card", card);
-  }
-  void push(const std::vector<FfiSyncTombstone>& tombstones) {
-    for (const auto& tombstone : tombstones) {
-      auto& stored = deletions_[{tombstone.entity_type, tombstone.entity_id}];
-      if (stored.seq != 0 && stored.row.deleted_at >= tombstone.deleted_at) continue;
-      stored = {tombstone, ++seq_};
-      if (tombstone.entity_type == "deck") erase_older(decks_, tombstone);
-      if (tombstone.entity_type == "card") erase_older(cards_, tombstone);
-    }
-  }
-
-  Changes since(uint64_t watermark) const {
-    Changes changes;
-    for (const auto& [id, entry] : decks_)
-      if (entry.seq > watermark) changes.decks.push_back(entry.row);
-    for (const auto& [id, entry] : cards_)
-      if (entry.seq > watermark) changes.cards.push_back(entry.row);
-    for (const auto& [key, entry] : deletions_)
-      if (entry.seq > watermark) changes.tombstones.push_back(entry.row);
-    return changes;
-  }
-
- private:
-  template <class Row>
-  struct Entry {
-    Row row;
-    uint64_t seq = 0;
-  };
-
-  template <class Row>
-  void put(std::map<std::string, Entry<Row>>& table, const std::string& type, const Row& row) {
-    auto deletion = deletions_.find({type, row.id});
-    if (deletion != deletions_.end() && deletion->second.row.deleted_at > row.updated_at) return;
-    auto stored = table.find(row.id);
-    if (stored != table.end() && !beats(row, stored->second.row)) return;
-    table[row.id] = {row, ++seq_};
-  }
-
-  template <class Row>
-  static void erase_older(std::map<std::string, Entry<Row>>& table, const FfiSyncTombstone& tombstone) {
-    auto stored = table.find(tombstone.entity_id);
-    if (stored != table.end() && stored->second.row.updated_at < tombstone.deleted_at) table.erase(stored);
-  }
-
-  std::map<std::string, Entry<FfiSyncDeck>> decks_;
-  std::map<std::string, Entry<FfiSyncCard>> cards_;
-  std::map<std::pair<std::string, std::string>, Entry<FfiSyncTombstone>> deletions_;
-  uint64_t seq_ = 0;
-};
-
-// ---- one device ----------------------------------------------------------------
-
-class Device {
- public:
-  explicit Device(const travik::testing::TempDir& dir, const std::string& name) {
-    auto opened = TravikDatabase::open(dir.file(name + ".db"), dir.file(name + "-media"));
-    EXPECT_TRUE(opened.has_value());
-    db_ = *opened;
-  }
-
-  TravikDatabase& db() { return *db_; }
-
-  void exec(const std::string& sql, const std::vector<std::optional<std::string>>& params = {}) {
-    auto done = db_->with_store([&](store::Connection conn) -> FfiResult<void> {
-      auto st = conn.prepare(sql);
-      if (!st) return ffi_fail(FfiError::from(st.error()));
-      for (size_t i = 0; i < params.size(); ++i) st->bind(static_cast<int>(i + 1), params[i]);
-      return lift(st->run());
-    });
-    ASSERT_TRUE(done.has_value()) << done.error().display() << "\n" << sql;
-  }
-
-  std::vector<std::string> rows(const std::string& sql) {
-    auto rows = db_->with_store([&](store::Connection conn) -> FfiResult<std::vector<std::string>> {
-      auto st = conn.prepare(sql);
-      if (!st) return ffi_fail(FfiError::from(st.error()));
-      return lift(st->collect<std::string>([](store::Row& row) { return row.text(0); }));
-    });
-    EXPECT_TRUE(rows.has_value()) << sql;
-    return rows.value_or(std::vector<std::string>{});
-  }
-
-  std::vector<std::string> ids(const std::string& table) { return rows(fmt::format("SELECT id FROM {} ORDER BY id", table)); }
-
-  // Where a sync run of this device has got to, between steps.
-  int stage = 0;
-  uint64_t watermark = 0;
-  uint64_t pulled_head = 0;
-  bool pull_left_rows_out = false;
-
- private:
-  std::shared_ptr<TravikDatabase> db_;
-};
 
 // ---- the simulation ------------------------------------------------------------
 
 class Simulation {
  public:
-  Simulation(const travik::testing::TempDir& dir, uint32_t seed) : a_(dir, "a"), b_(dir, "b"), random_(seed) {}
+  Simulation(const travik::testing::TempDir& dir, uint32_t seed)
+      : a_(dir, "a"), b_(dir, "b"), driver_(cloud_), random_(seed) {}
 
   void run(int steps) {
     for (int i = 0; i < steps && !::testing::Test::HasFatalFailure(); ++i) {
@@ -308,70 +144,10 @@ class Simulation {
     device.exec("UPDATE sync_tombstones SET deleted_at = ?1 WHERE deleted_at < '2030'", {at});
   }
 
-  // ---- sync runs, one stage at a time ----
+  // ---- sync ----
 
   void sync_step(Device& device) {
-    switch (device.stage) {
-      case 0: pull(device); break;
-      case 1: push_decks(device); break;
-      case 2: push_cards(device); break;
-      default: push_tombstones(device); break;
-    }
-    device.stage = (device.stage + 1) % 4;
-  }
-
-  void full_run(Device& device) {
-    do sync_step(device);
-    while (device.stage != 0 && !::testing::Test::HasFatalFailure());
-  }
-
-  void pull(Device& device) {
-    ASSERT_TRUE(device.db().link_local_user(kUser).has_value());
-    device.pulled_head = cloud_.head();
-    const Cloud::Changes changes = cloud_.since(device.watermark);
-    device.pull_left_rows_out = false;
-    if (!changes.decks.empty()) {
-      auto applied = device.db().sync_apply_remote_decks(changes.decks);
-      ASSERT_TRUE(applied.has_value()) << applied.error().display();
-      device.pull_left_rows_out |= left_out(*applied);
-    }
-    if (!changes.cards.empty()) {
-      auto applied = device.db().sync_apply_remote_cards(changes.cards);
-      ASSERT_TRUE(applied.has_value()) << applied.error().display();
-      device.pull_left_rows_out |= left_out(*applied);
-    }
-    if (!changes.tombstones.empty()) {
-      auto applied = device.db().sync_apply_remote_tombstones(changes.tombstones);
-      ASSERT_TRUE(applied.has_value()) << applied.error().display();
-    }
-  }
-
-  // Rows whose deck has not arrived are offered again: the watermark stays.
-  static bool left_out(const FfiSyncApplyReport& report) { return !report.skipped.empty(); }
-
-  void push_decks(Device& device) {
-    auto dirty = device.db().sync_local_dirty_decks(kUser);
-    ASSERT_TRUE(dirty.has_value()) << dirty.error().display();
-    maybe_edit(device);
-    cloud_.push(*dirty);
-    ASSERT_TRUE(device.db().sync_mark_decks_pushed(*dirty).has_value());
-  }
-
-  void push_cards(Device& device) {
-    auto dirty = device.db().sync_local_dirty_cards(kUser);
-    ASSERT_TRUE(dirty.has_value()) << dirty.error().display();
-    maybe_edit(device);
-    cloud_.push(*dirty);
-    ASSERT_TRUE(device.db().sync_mark_cards_pushed(*dirty).has_value());
-  }
-
-  void push_tombstones(Device& device) {
-    auto pending = device.db().sync_local_tombstones(kUser);
-    ASSERT_TRUE(pending.has_value()) << pending.error().display();
-    maybe_edit(device);
-    cloud_.push(*pending);
-    ASSERT_TRUE(device.db().sync_mark_tombstones_pushed(kUser, *pending).has_value());
-    if (!device.pull_left_rows_out) device.watermark = device.pulled_head;
+    driver_.step(device, [this](Device& pushing) { maybe_edit(pushing); });
   }
 
   // The user keeps editing while a push is under way.
@@ -379,21 +155,15 @@ class Simulation {
     if (!settling_ && chance(0.25)) edit(device);
   }
 
-  bool quiet(Device& device) {
-    return device.rows("SELECT id FROM decks WHERE updated_at IS NOT last_pushed_at").empty() &&
-           device.rows("SELECT id FROM cards WHERE updated_at IS NOT last_pushed_at").empty() &&
-           device.rows("SELECT entity_id FROM sync_tombstones WHERE pushed = 0").empty() && device.watermark == cloud_.head();
-  }
-
   // Finish the runs under way, then whole runs on both until nothing moves.
   void settle() {
     settling_ = true;
-    if (a_.stage != 0) full_run(a_);
-    if (b_.stage != 0) full_run(b_);
+    driver_.run(a_);
+    driver_.run(b_);
     for (int round = 0; round < 12 && !::testing::Test::HasFatalFailure(); ++round) {
-      full_run(a_);
-      full_run(b_);
-      if (quiet(a_) && quiet(b_)) return;
+      driver_.run(a_);
+      driver_.run(b_);
+      if (driver_.quiet(a_) && driver_.quiet(b_)) return;
     }
     ADD_FAILURE() << "the two devices never stopped exchanging";
   }
@@ -401,26 +171,12 @@ class Simulation {
   Device a_;
   Device b_;
   Cloud cloud_;
+  SyncDriver driver_;
   std::mt19937 random_;
   LogicalClock clock_;
   int serial_ = 0;
   bool settling_ = false;
 };
-
-constexpr const char* kDeckRows =
-    "SELECT id || '|' || user_id || '|' || name || '|' || COALESCE(description, '') || '|' ||"
-    " COALESCE(parent_id, '-') || '|' || updated_at FROM decks ORDER BY id";
-constexpr const char* kCardRows =
-    "SELECT id || '|' || deck_id || '|' || front_content || '|' || back_content || '|' || card_type || '|' ||"
-    " card_state || '|' || stability || '|' || difficulty || '|' || interval || '|' || lapses || '|' ||"
-    " COALESCE(due_date, '-') || '|' || COALESCE(due_timestamp, '-') || '|' || COALESCE(last_review, '-') || '|' ||"
-    " learning_step || '|' || repetitions || '|' || ease_factor || '|' || suspended || '|' || buried || '|' ||"
-    " updated_at FROM cards ORDER BY id";
-constexpr const char* kDeckCycles =
-    "WITH RECURSIVE up(start, id, depth) AS (SELECT id, parent_id, 1 FROM decks WHERE parent_id IS NOT NULL"
-    " UNION ALL SELECT up.start, d.parent_id, up.depth + 1 FROM up JOIN decks d ON d.id = up.id"
-    " WHERE d.parent_id IS NOT NULL AND up.depth < 1000)"
-    " SELECT DISTINCT start FROM up WHERE id = start";
 
 class TwoDeviceSyncTest : public ::testing::TestWithParam<uint32_t> {};
 
@@ -438,4 +194,4 @@ TEST_P(TwoDeviceSyncTest, BothDevicesEndWithTheSameDecksAndCards) {
 INSTANTIATE_TEST_SUITE_P(Seeds, TwoDeviceSyncTest, ::testing::Range(1u, 61u));
 
 }  // namespace
-}  // namespace travik::facade
+}  // namespace travik::facade::two_devices
