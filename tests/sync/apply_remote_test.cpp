@@ -184,5 +184,29 @@ TEST_F(ApplyRemoteTest, APulledDeletionKeepsOutAnOlderCopyArrivingLater) {
   EXPECT_EQ(apply_remote_cards(conn(), {card("c1", "2026-06-10T00:00:01.000Z")})->applied, 1u);
 }
 
+// A note lives in one deck and takes its cards along when that deck is
+// deleted, so it moves only once none of its cards is left behind.
+TEST_F(ApplyRemoteTest, APulledMoveTakesTheNoteAlongOnceAllItsCardsAreInTheNewDeck) {
+  exec(R"(INSERT INTO decks (id, user_id, name) VALUES ('d2', 'u1', 'Other');
+          INSERT INTO note_types (id, name, fields, card_templates) VALUES ('nt', 'Basic', '[]', '[]');
+          INSERT INTO notes (id, note_type_id, deck_id, field_values) VALUES ('n1', 'nt', 'd1', '[]');
+          INSERT INTO cards (id, deck_id, note_id, front_content, back_content, updated_at)
+            VALUES ('n1a', 'd1', 'n1', 'Q', 'A', '2026-06-09 12:00:00'), ('n1b', 'd1', 'n1', 'Q', 'A', '2026-06-09 12:00:00');)");
+  struct Step {
+    const char* card;
+    const char* stamp;
+    const char* note_deck_after;
+  } steps[] = {
+      {"n1a", "2026-06-10T00:00:00.000Z", "d1"},  // n1b is still in d1
+      {"n1b", "2026-06-10T00:00:00.000Z", "d2"},  // now all of the note's cards are in d2
+  };
+  for (const auto& step : steps) {
+    ASSERT_EQ(apply_remote_cards(conn(), {card(step.card, step.stamp, "d2")})->applied, 1u);
+    EXPECT_EQ(text("SELECT deck_id FROM notes WHERE id = 'n1'"), step.note_deck_after) << step.card;
+  }
+  exec("DELETE FROM decks WHERE id = 'd1'");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE note_id = 'n1'"), 2);
+}
+
 }  // namespace
 }  // namespace travik::sync
