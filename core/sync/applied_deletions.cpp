@@ -6,8 +6,9 @@ namespace {
 
 constexpr std::string_view kVersionsBelow =
     "WITH RECURSIVE below(id) AS (SELECT ?1 UNION SELECT d.id FROM decks d JOIN below b ON d.parent_id = b.id)"
-    " SELECT 'deck', id, updated_at FROM decks WHERE id IN (SELECT id FROM below) AND id IS NOT ?1"
-    " UNION ALL SELECT 'card', id, updated_at FROM cards WHERE deck_id IN (SELECT id FROM below)";
+    " SELECT 'deck', id, updated_at, user_id FROM decks WHERE id IN (SELECT id FROM below) AND id IS NOT ?1"
+    " UNION ALL SELECT 'card', c.id, c.updated_at, d.user_id FROM cards c JOIN decks d ON d.id = c.deck_id"
+    " WHERE c.deck_id IN (SELECT id FROM below)";
 
 constexpr std::string_view kJustAfter =
     "COALESCE(strftime('%Y-%m-%dT%H:%M:%fZ', ?3, '+0.001 seconds'), strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))";
@@ -16,6 +17,14 @@ constexpr std::string_view kJustAfter =
 // under.
 const std::string& date_sql() {
   static const std::string sql = std::string("UPDATE sync_tombstones SET pushed = 0, deleted_at = ") +
+                                 std::string(kJustAfter) + " WHERE entity_type = ?1 AND entity_id = ?2";
+  return sql;
+}
+
+// One record per entity under its owner: another one the trigger filed
+// under "local" gives way.
+const std::string& date_owned_sql() {
+  static const std::string sql = std::string("UPDATE OR REPLACE sync_tombstones SET user_id = ?4, pushed = 0, deleted_at = ") +
                                  std::string(kJustAfter) + " WHERE entity_type = ?1 AND entity_id = ?2";
   return sql;
 }
@@ -44,12 +53,17 @@ Result<std::vector<RemovedVersion>> versions_below(store::Connection conn, std::
   if (!st) return fail(st.error());
   st->bind(1, deck_id);
   return st->collect<RemovedVersion>(
-      [](store::Row& row) { return RemovedVersion{row.text(0), row.text(1), row.optional_text(2)}; });
+      [](store::Row& row) { return RemovedVersion{row.text(0), row.text(1), row.optional_text(2), row.text(3)}; });
 }
 
 Status date_after_versions(store::Connection conn, const std::vector<RemovedVersion>& removed) {
-  for (const auto& row : removed)
-    if (auto done = date_one(conn, row.entity_type, row.entity_id, row.updated_at); !done) return done;
+  auto st = conn.prepare_cached(date_owned_sql());
+  if (!st) return fail(st.error());
+  for (const auto& row : removed) {
+    st->reset();
+    st->bind(1, row.entity_type).bind(2, row.entity_id).bind(3, row.updated_at).bind(4, row.user_id);
+    if (auto done = st->run(); !done) return done;
+  }
   return {};
 }
 

@@ -19,6 +19,7 @@ struct RemovedVersion {
   std::string entity_type;  // "deck" or "card"
   std::string entity_id;
   std::optional<std::string> updated_at;
+  std::string user_id;  // the owner of the deck (of the card's deck)
 };
 
 // The sub-decks of the deck (at any depth) and the cards of the deck and of
@@ -26,7 +27,9 @@ struct RemovedVersion {
 Result<std::vector<RemovedVersion>> versions_below(store::Connection conn, std::string_view deck_id);
 
 // Dates the recorded deletion of each removed row just after its version
-// (now when the version has no readable stamp) and leaves it pending.
+// (now when the version has no readable stamp), files it under the row's
+// owner (a cascade records cards under "local": their deck is gone by
+// then) and leaves it pending.
 Status date_after_versions(store::Connection conn, const std::vector<RemovedVersion>& removed);
 
 // True when this device holds a deletion of the deck, pushed or not.

@@ -147,12 +147,15 @@ TEST_F(ApplyRemoteTest, PulledDeckDeletionTakesItsCardsWithoutEchoingAndKeepsEar
   EXPECT_EQ(text("SELECT deleted_at FROM sync_tombstones WHERE entity_id = 'd1'"), "2026-06-10T00:00:00.000Z");
 }
 
+// The deletion is filed under the deck's owner, so this run's push sends
+// it (a deck's cascade alone files its cards under "local").
 TEST_F(ApplyRemoteTest, AnUnpushedCardEditThatWentWithItsDeckIsDeletedOnThePeerToo) {
   exec("UPDATE cards SET front_content = 'edited here', updated_at = '2026-06-09T15:00:00.000Z' WHERE id = 'c1'");
   ASSERT_EQ(apply_remote_tombstones(conn(), {{"deck", "d1", "2026-06-10T00:00:00.000Z"}}).value(), 1u);
-  auto local = local_tombstones(conn(), "local").value();
-  ASSERT_EQ(local.size(), 1u);
-  EXPECT_EQ(local[0], (SyncTombstone{"card", "c1", "2026-06-09T15:00:00.001Z"}));
+  auto pending = local_tombstones(conn(), "u1").value();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0], (SyncTombstone{"card", "c1", "2026-06-09T15:00:00.001Z"}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sync_tombstones WHERE user_id = 'local'"), 0);
 }
 
 TEST_F(ApplyRemoteTest, PulledDeletionsAgainstNewerRowsUnknownTypesAndOwnDeletions) {
