@@ -13,14 +13,6 @@ constexpr std::string_view kVersionsBelow =
 constexpr std::string_view kJustAfter =
     "COALESCE(strftime('%Y-%m-%dT%H:%M:%fZ', ?3, '+0.001 seconds'), strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))";
 
-// Every record of the entity, whichever user the delete trigger filed it
-// under.
-const std::string& date_sql() {
-  static const std::string sql = std::string("UPDATE sync_tombstones SET pushed = 0, deleted_at = ") +
-                                 std::string(kJustAfter) + " WHERE entity_type = ?1 AND entity_id = ?2";
-  return sql;
-}
-
 // One record per entity under its owner: another one the trigger filed
 // under "local" gives way.
 const std::string& date_owned_sql() {
@@ -36,14 +28,6 @@ const std::string& record_sql() {
       ", ?4, 0) ON CONFLICT (user_id, entity_type, entity_id)"
       " DO UPDATE SET deleted_at = excluded.deleted_at, pushed = 0";
   return sql;
-}
-
-Status date_one(store::Connection conn, std::string_view type, std::string_view id,
-                const std::optional<std::string>& version) {
-  auto st = conn.prepare_cached(date_sql());
-  if (!st) return fail(st.error());
-  st->bind(1, type).bind(2, id).bind(3, version);
-  return st->run();
 }
 
 }  // namespace
@@ -102,7 +86,7 @@ Status delete_here_after(store::Connection conn, std::string_view entity_type, s
   if (!record) return fail(record.error());
   record->bind(1, entity_type).bind(2, id).bind(3, version).bind(4, user_id);
   if (auto done = record->run(); !done) return done;
-  if (auto done = date_one(conn, entity_type, id, std::string(version)); !done) return done;
+  below.push_back(RemovedVersion{std::string(entity_type), std::string(id), std::string(version), std::string(user_id)});
   return date_after_versions(conn, below);
 }
 
