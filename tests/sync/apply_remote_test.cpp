@@ -211,5 +211,35 @@ TEST_F(ApplyRemoteTest, APulledMoveTakesTheNoteAlongOnceAllItsCardsAreInTheNewDe
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE note_id = 'n1'"), 2);
 }
 
+// Pulling x under z closes the loop x -> z -> y -> x. The deck with the
+// latest version leaves the loop for the top level, stamped just after that
+// version and left to be pushed; at the same instant the greatest id does.
+TEST_F(ApplyRemoteTest, APulledMoveThatClosesALoopIsBrokenByTheLatestVersion) {
+  struct Case {
+    const char* pulled_stamp;
+    const char* top_level_after;
+    const char* its_new_stamp;
+  } cases[] = {
+      {"2026-06-10T00:00:00.000Z", "x", "2026-06-10T00:00:00.001Z"},
+      {kStamp, "z", "2026-06-09T12:00:00.001Z"},  // x wins its own tie on content: parent "z" > none
+  };
+  for (const auto& c : cases) {
+    exec(std::string("DELETE FROM decks WHERE id IN ('x', 'y', 'z');"
+                     "INSERT INTO decks (id, user_id, name, description, parent_id, updated_at, last_pushed_at) VALUES"
+                     " ('x', 'u1', 'remote x', 'desc', NULL, '") + kStamp + "', '" + kStamp + "'),"
+                     " ('y', 'u1', 'remote y', 'desc', 'x', '" + kStamp + "', '" + kStamp + "'),"
+                     " ('z', 'u1', 'remote z', 'desc', 'y', '" + kStamp + "', '" + kStamp + "');");
+    auto report = apply_remote_decks(conn(), {deck("x", "z", c.pulled_stamp)});
+    ASSERT_TRUE(report.has_value()) << report.error().display();
+    EXPECT_EQ(report->applied, 1u);
+    EXPECT_EQ(text("SELECT group_concat(id) FROM decks WHERE id IN ('x', 'y', 'z') AND parent_id IS NULL"),
+              c.top_level_after);
+    auto dirty = local_dirty_decks(conn(), "u1").value();
+    ASSERT_EQ(dirty.size(), 1u) << c.pulled_stamp;
+    EXPECT_EQ(dirty[0].id, c.top_level_after);
+    EXPECT_EQ(dirty[0].updated_at, c.its_new_stamp);
+  }
+}
+
 }  // namespace
 }  // namespace travik::sync
