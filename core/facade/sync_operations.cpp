@@ -45,7 +45,8 @@ sync::SyncSchedule from_ffi(const FfiSyncSchedule& s) {
 FfiSyncCard to_ffi(const sync::SyncCard& card) {
   FfiSyncCard converted{card.id,        card.deck_id,    card.front_content,         card.back_content,
                         card.card_type, card.card_state, card.stability,             card.difficulty,
-                        card.interval,  card.lapses,     card.due_date.value_or(""), card.updated_at};
+                        card.interval,  card.lapses,     card.due_date.value_or(""), card.updated_at,
+                        std::nullopt};
   if (card.schedule) converted.schedule = to_ffi(*card.schedule);
   return converted;
 }
@@ -53,7 +54,8 @@ FfiSyncCard to_ffi(const sync::SyncCard& card) {
 sync::SyncCard from_ffi(const FfiSyncCard& card) {
   sync::SyncCard converted{card.id,        card.deck_id,    card.front_content,            card.back_content,
                            card.card_type, card.card_state, card.stability,                card.difficulty,
-                           card.interval,  card.lapses,     none_when_empty(card.due_date), card.updated_at};
+                           card.interval,  card.lapses,     none_when_empty(card.due_date), card.updated_at,
+                           std::nullopt};
   if (card.schedule) converted.schedule = from_ffi(*card.schedule);
   return converted;
 }

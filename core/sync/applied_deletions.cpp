@@ -16,14 +16,16 @@ constexpr std::string_view kJustAfter =
 // One record per entity under its owner: another one the trigger filed
 // under "local" gives way.
 const std::string& date_owned_sql() {
-  static const std::string sql = std::string("UPDATE OR REPLACE sync_tombstones SET user_id = ?4, pushed = 0, deleted_at = ") +
-                                 std::string(kJustAfter) + " WHERE entity_type = ?1 AND entity_id = ?2";
+  static const std::string sql =
+      std::string("UPDATE OR REPLACE sync_tombstones SET user_id = ?4, pushed = 0, deleted_at = ") +
+      std::string(kJustAfter) + " WHERE entity_type = ?1 AND entity_id = ?2";
   return sql;
 }
 
 const std::string& record_sql() {
   static const std::string sql =
-      std::string("INSERT INTO sync_tombstones (entity_type, entity_id, deleted_at, user_id, pushed) VALUES (?1, ?2, ") +
+      std::string(
+          "INSERT INTO sync_tombstones (entity_type, entity_id, deleted_at, user_id, pushed) VALUES (?1, ?2, ") +
       std::string(kJustAfter) +
       ", ?4, 0) ON CONFLICT (user_id, entity_type, entity_id)"
       " DO UPDATE SET deleted_at = excluded.deleted_at, pushed = 0";
@@ -36,8 +38,9 @@ Result<std::vector<RemovedVersion>> versions_below(store::Connection conn, std::
   auto st = conn.prepare_cached(kVersionsBelow);
   if (!st) return fail(st.error());
   st->bind(1, deck_id);
-  return st->collect<RemovedVersion>(
-      [](store::Row& row) { return RemovedVersion{row.text(0), row.text(1), row.optional_text(2), row.text(3)}; });
+  return st->collect<RemovedVersion>([](store::Row& row) {
+    return RemovedVersion{row.text(0), row.text(1), row.optional_text(2), row.text(3)};
+  });
 }
 
 Status date_after_versions(store::Connection conn, const std::vector<RemovedVersion>& removed) {
@@ -86,7 +89,8 @@ Status delete_here_after(store::Connection conn, std::string_view entity_type, s
   if (!record) return fail(record.error());
   record->bind(1, entity_type).bind(2, id).bind(3, version).bind(4, user_id);
   if (auto done = record->run(); !done) return done;
-  below.push_back(RemovedVersion{std::string(entity_type), std::string(id), std::string(version), std::string(user_id)});
+  below.push_back(
+      RemovedVersion{std::string(entity_type), std::string(id), std::string(version), std::string(user_id)});
   return date_after_versions(conn, below);
 }
 

@@ -90,7 +90,8 @@ class CardWriter {
     if (!*deleted) return Outcome::Skipped;
     auto owner = deletion_owner(conn_, card.deck_id);
     if (!owner) return fail(owner.error());
-    if (auto done = delete_here_after(conn_, "card", card.id, *owner, card.updated_at); !done) return fail(done.error());
+    if (auto done = delete_here_after(conn_, "card", card.id, *owner, card.updated_at); !done)
+      return fail(done.error());
     return Outcome::DeletedHere;
   }
 

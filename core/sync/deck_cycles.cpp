@@ -55,8 +55,9 @@ std::vector<std::vector<size_t>> find_loops(const std::vector<DeckLink>& decks) 
 Result<std::vector<std::string>> break_parent_cycles(store::Connection conn) {
   auto st = conn.prepare(kLinks);
   if (!st) return fail(st.error());
-  auto decks = st->collect<DeckLink>(
-      [](store::Row& row) { return DeckLink{row.text(0), row.optional_text(1), row.real(2)}; });
+  auto decks = st->collect<DeckLink>([](store::Row& row) {
+    return DeckLink{row.text(0), row.optional_text(1), row.real(2)};
+  });
   if (!decks) return fail(decks.error());
   std::vector<std::string> changed;
   for (const auto& loop : find_loops(*decks)) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <type_traits>
+
 namespace travik::sync {
 
 const std::string_view kSyncDeckColumns =
@@ -27,19 +29,19 @@ SyncDeck sync_deck_from_row(store::Row& row) {
 }
 
 SyncCard sync_card_from_row(store::Row& row) {
-  SyncSchedule schedule{row.optional_text(12), row.optional_text(13), row.int32(14), row.int32(15),
+  SyncSchedule schedule{row.optional_text(12), row.optional_text(13), row.int32(14),     row.int32(15),
                         row.real(16),          row.int64(17) != 0,    row.int64(18) != 0};
-  return SyncCard{row.text(0),  row.text(1),  row.text(2),           row.text(3),  row.text(4),
-                  row.text(5),  row.real(6),  row.real(7),           row.int32(8), row.int32(9),
+  return SyncCard{row.text(0),           row.text(1),  row.text(2),        row.text(3),  row.text(4),
+                  row.text(5),           row.real(6),  row.real(7),        row.int32(8), row.int32(9),
                   row.optional_text(10), row.text(11), std::move(schedule)};
 }
 
 namespace {
 
 template <class Record, class Map>
-Result<std::optional<StoredVersion<Record>>> read_stored(store::Connection conn, std::string_view sql,
-                                                         int columns, std::string_view id,
-                                                         std::string_view incoming_updated_at, Map&& map) {
+Result<std::optional<StoredVersion<Record>>> read_stored(store::Connection conn, std::string_view sql, int columns,
+                                                         std::string_view id, std::string_view incoming_updated_at,
+                                                         Map&& map) {
   auto st = conn.prepare_cached(sql);
   if (!st) return fail(st.error());
   st->bind(1, id).bind(2, incoming_updated_at);

@@ -12,8 +12,8 @@ auto schedule_key(const SyncSchedule& s) {
 }
 
 auto card_key(const SyncCard& card, const SyncSchedule& schedule) {
-  return std::tuple_cat(std::tie(card.deck_id, card.front_content, card.back_content, card.card_type,
-                                 card.card_state, card.stability, card.difficulty, card.interval, card.lapses),
+  return std::tuple_cat(std::tie(card.deck_id, card.front_content, card.back_content, card.card_type, card.card_state,
+                                 card.stability, card.difficulty, card.interval, card.lapses),
                         std::tuple(card.due_date.value_or("")), schedule_key(schedule));
 }
 

@@ -157,8 +157,8 @@ TEST_F(SyncOperationsTest, ApplyReportsCardsWaitingForTheirDeckAndCardsOfADeckDe
   exec(R"(INSERT INTO decks (id, user_id, name) VALUES ('gone', 'u1', 'Gone');
           DELETE FROM decks WHERE id = 'gone';
           UPDATE sync_tombstones SET pushed = 1;)");
-  const FfiSyncCard waiting{"c1", "later", "Q", "A", "basic", "new", 0, 0, 0, 0, "", "2026-06-09T12:00:00.000Z"};
-  const FfiSyncCard orphan{"c2", "gone", "Q", "A", "basic", "new", 0, 0, 0, 0, "", "2026-06-09T12:00:00.000Z"};
+  const FfiSyncCard waiting{"c1", "later", "Q", "A", "basic", "new", 0, 0, 0, 0, "", "2026-06-09T12:00:00.000Z", {}};
+  const FfiSyncCard orphan{"c2", "gone", "Q", "A", "basic", "new", 0, 0, 0, 0, "", "2026-06-09T12:00:00.000Z", {}};
   auto report = db_->sync_apply_remote_cards({waiting, orphan});
   ASSERT_TRUE(report.has_value()) << report.error().display();
   EXPECT_EQ(*report, (FfiSyncApplyReport{0, {"c1"}, {"c2"}}));

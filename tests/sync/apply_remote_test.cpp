@@ -10,7 +10,8 @@ namespace {
 constexpr const char* kStamp = "2026-06-09T12:00:00.000Z";
 
 SyncCard card(const std::string& id, const std::string& updated_at, const std::string& deck = "d1") {
-  return SyncCard{id, deck, "remote front", "remote back", "basic", "review", 4.5, 5.5, 3, 1, "2026-06-12", updated_at};
+  return SyncCard{id, deck, "remote front", "remote back", "basic", "review", 4.5, 5.5, 3, 1, "2026-06-12", updated_at,
+                  std::nullopt};
 }
 
 SyncDeck deck(const std::string& id, std::optional<std::string> parent, const std::string& updated_at = kStamp) {
@@ -59,8 +60,10 @@ TEST_F(ApplyRemoteTest, LastWriteWinsByInstantNotByText) {
     EXPECT_EQ(report->applied, c.remote_wins ? 1u : 0u) << c.remote_stamp << " vs " << c.local_stamp;
     EXPECT_EQ(front("c1"), c.remote_wins ? "remote front" : c.local_front) << c.remote_stamp;
     // A winner keeps the pulled stamp, also at the same instant, and is clean.
-    if (c.remote_wins) EXPECT_EQ(text("SELECT updated_at FROM cards WHERE id = 'c1'"), c.remote_stamp);
-    if (c.remote_wins) EXPECT_TRUE(local_dirty_cards(conn(), "u1")->empty()) << c.remote_stamp;
+    if (c.remote_wins) {
+      EXPECT_EQ(text("SELECT updated_at FROM cards WHERE id = 'c1'"), c.remote_stamp);
+      EXPECT_TRUE(local_dirty_cards(conn(), "u1")->empty()) << c.remote_stamp;
+    }
   }
 }
 
@@ -194,7 +197,8 @@ TEST_F(ApplyRemoteTest, APulledMoveTakesTheNoteAlongOnceAllItsCardsAreInTheNewDe
           INSERT INTO note_types (id, name, fields, card_templates) VALUES ('nt', 'Basic', '[]', '[]');
           INSERT INTO notes (id, note_type_id, deck_id, field_values) VALUES ('n1', 'nt', 'd1', '[]');
           INSERT INTO cards (id, deck_id, note_id, front_content, back_content, updated_at)
-            VALUES ('n1a', 'd1', 'n1', 'Q', 'A', '2026-06-09 12:00:00'), ('n1b', 'd1', 'n1', 'Q', 'A', '2026-06-09 12:00:00');)");
+            VALUES ('n1a', 'd1', 'n1', 'Q', 'A', '2026-06-09 12:00:00'),
+                   ('n1b', 'd1', 'n1', 'Q', 'A', '2026-06-09 12:00:00');)");
   struct Step {
     const char* card;
     const char* stamp;

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
+#include "core/sync/parent_order.h"
 
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <unordered_map>
-
-#include "core/sync/parent_order.h"
 
 namespace travik::sync {
 namespace {
@@ -20,8 +19,9 @@ void expect_parents_first(const std::vector<SyncDeck>& ordered) {
   for (size_t i = 0; i < ordered.size(); ++i) position.emplace(ordered[i].id, i);
   for (size_t i = 0; i < ordered.size(); ++i) {
     const auto& parent = ordered[i].parent_id;
-    if (parent && position.contains(*parent) && *parent != ordered[i].id)
+    if (parent && position.contains(*parent) && *parent != ordered[i].id) {
       EXPECT_LT(position.at(*parent), i) << ordered[i].id;
+    }
   }
 }
 

@@ -3,9 +3,8 @@
 // the facade, then pushes its dirty decks, cards and deletions and marks them.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
@@ -35,8 +34,7 @@ class LogicalClock {
  private:
   static std::string at(int64_t tick) {
     const int64_t ms = tick * 5;
-    return fmt::format("2030-01-01T{:02}:{:02}:{:02}.{:03}Z", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60,
-                       ms % 1000);
+    return fmt::format("2030-01-01T{:02}:{:02}:{:02}.{:03}Z", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
   }
   int64_t ticks_ = 0;
 };
@@ -45,7 +43,9 @@ class LogicalClock {
 
 // Content order that settles two versions stamped at the same instant; the
 // core applies the same order.
-inline auto tie_key(const FfiSyncDeck& deck) { return std::tuple(deck.name, deck.description, deck.parent_id, deck.user_id); }
+inline auto tie_key(const FfiSyncDeck& deck) {
+  return std::tuple(deck.name, deck.description, deck.parent_id, deck.user_id);
+}
 
 inline auto tie_key(const FfiSyncCard& card) {
   const FfiSyncSchedule s = card.schedule.value_or(FfiSyncSchedule{});
@@ -163,7 +163,9 @@ class Device {
     return rows.value_or(std::vector<std::string>{});
   }
 
-  std::vector<std::string> ids(const std::string& table) { return rows(fmt::format("SELECT id FROM {} ORDER BY id", table)); }
+  std::vector<std::string> ids(const std::string& table) {
+    return rows(fmt::format("SELECT id FROM {} ORDER BY id", table));
+  }
 
   // Where a sync run of this device has got to, between steps.
   int stage = 0;
@@ -199,10 +201,18 @@ class SyncDriver {
 
   void step(Device& device, const std::function<void(Device&)>& during_push = {}) {
     switch (device.stage) {
-      case 0: pull(device); break;
-      case 1: push(device, &TravikDatabase::sync_local_dirty_decks, &TravikDatabase::sync_mark_decks_pushed, during_push); break;
-      case 2: push(device, &TravikDatabase::sync_local_dirty_cards, &TravikDatabase::sync_mark_cards_pushed, during_push); break;
-      default: push_tombstones(device, during_push); break;
+      case 0:
+        pull(device);
+        break;
+      case 1:
+        push(device, &TravikDatabase::sync_local_dirty_decks, &TravikDatabase::sync_mark_decks_pushed, during_push);
+        break;
+      case 2:
+        push(device, &TravikDatabase::sync_local_dirty_cards, &TravikDatabase::sync_mark_cards_pushed, during_push);
+        break;
+      default:
+        push_tombstones(device, during_push);
+        break;
     }
     device.stage = (device.stage + 1) % 4;
   }
@@ -284,6 +294,5 @@ constexpr const char* kDeckCycles =
     " UNION ALL SELECT up.start, d.parent_id, up.depth + 1 FROM up JOIN decks d ON d.id = up.id"
     " WHERE d.parent_id IS NOT NULL AND up.depth < 1000)"
     " SELECT DISTINCT start FROM up WHERE id = start";
-
 
 }  // namespace travik::facade::two_devices
