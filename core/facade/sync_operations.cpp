@@ -32,16 +32,32 @@ sync::SyncDeck from_ffi(const FfiSyncDeck& deck) {
                         deck.updated_at};
 }
 
+FfiSyncSchedule to_ffi(const sync::SyncSchedule& s) {
+  return FfiSyncSchedule{s.due_timestamp.value_or(""), s.last_review.value_or(""), s.learning_step, s.repetitions,
+                         s.ease_factor,                s.suspended,                 s.buried};
+}
+
+sync::SyncSchedule from_ffi(const FfiSyncSchedule& s) {
+  return sync::SyncSchedule{none_when_empty(s.due_timestamp), none_when_empty(s.last_review), s.learning_step,
+                            s.repetitions, s.ease_factor, s.suspended, s.buried};
+}
+
 FfiSyncCard to_ffi(const sync::SyncCard& card) {
-  return FfiSyncCard{card.id,        card.deck_id,    card.front_content,         card.back_content,
-                     card.card_type, card.card_state, card.stability,             card.difficulty,
-                     card.interval,  card.lapses,     card.due_date.value_or(""), card.updated_at};
+  FfiSyncCard converted{card.id,        card.deck_id,    card.front_content,         card.back_content,
+                        card.card_type, card.card_state, card.stability,             card.difficulty,
+                        card.interval,  card.lapses,     card.due_date.value_or(""), card.updated_at,
+                        std::nullopt};
+  if (card.schedule) converted.schedule = to_ffi(*card.schedule);
+  return converted;
 }
 
 sync::SyncCard from_ffi(const FfiSyncCard& card) {
-  return sync::SyncCard{card.id,        card.deck_id,    card.front_content,            card.back_content,
-                        card.card_type, card.card_state, card.stability,                card.difficulty,
-                        card.interval,  card.lapses,     none_when_empty(card.due_date), card.updated_at};
+  sync::SyncCard converted{card.id,        card.deck_id,    card.front_content,            card.back_content,
+                           card.card_type, card.card_state, card.stability,                card.difficulty,
+                           card.interval,  card.lapses,     none_when_empty(card.due_date), card.updated_at,
+                           std::nullopt};
+  if (card.schedule) converted.schedule = from_ffi(*card.schedule);
+  return converted;
 }
 
 FfiSyncTombstone to_ffi(const sync::SyncTombstone& t) { return {t.entity_type, t.entity_id, t.deleted_at}; }
@@ -94,9 +110,9 @@ FfiResult<uint32_t> lift_count(Result<std::size_t>&& count) {
   return low_32(*count);
 }
 
-FfiResult<uint32_t> lift_applied(Result<sync::ApplyReport>&& report) {
+FfiResult<FfiSyncApplyReport> lift_applied(Result<sync::ApplyReport>&& report) {
   if (!report) return ffi_fail(FfiError::from(report.error()));
-  return low_32(report->applied);
+  return FfiSyncApplyReport{low_32(report->applied), std::move(report->skipped), std::move(report->deleted_here)};
 }
 
 FfiResult<FfiLinkReport> lift_link(Result<sync::LinkReport>&& report) {
@@ -160,12 +176,12 @@ FfiResult<uint32_t> TravikDatabase::sync_mark_tombstones_pushed(const std::strin
 
 // ---- applying pulled rows ----
 
-FfiResult<uint32_t> TravikDatabase::sync_apply_remote_decks(const std::vector<FfiSyncDeck>& decks) {
+FfiResult<FfiSyncApplyReport> TravikDatabase::sync_apply_remote_decks(const std::vector<FfiSyncDeck>& decks) {
   auto rows = from_ffi_all(decks);
   return with_store([&](store::Connection conn) { return lift_applied(sync::apply_remote_decks(conn, rows)); });
 }
 
-FfiResult<uint32_t> TravikDatabase::sync_apply_remote_cards(const std::vector<FfiSyncCard>& cards) {
+FfiResult<FfiSyncApplyReport> TravikDatabase::sync_apply_remote_cards(const std::vector<FfiSyncCard>& cards) {
   auto rows = from_ffi_all(cards);
   return with_store([&](store::Connection conn) { return lift_applied(sync::apply_remote_cards(conn, rows)); });
 }

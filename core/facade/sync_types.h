@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace travik::facade {
 
@@ -16,6 +18,20 @@ struct FfiSyncDeck {
   std::string updated_at;
 
   bool operator==(const FfiSyncDeck&) const = default;
+};
+
+// The scheduling columns a card carries besides its schedule state. Peers
+// that do not send them leave the receiving device's values in place.
+struct FfiSyncSchedule {
+  std::string due_timestamp;  // empty when none
+  std::string last_review;    // empty when never reviewed
+  int32_t learning_step = 0;
+  int32_t repetitions = 0;
+  double ease_factor = 2.5;
+  bool suspended = false;
+  bool buried = false;
+
+  bool operator==(const FfiSyncSchedule&) const = default;
 };
 
 struct FfiSyncCard {
@@ -31,6 +47,7 @@ struct FfiSyncCard {
   int32_t lapses = 0;
   std::string due_date;  // empty when the card has none
   std::string updated_at;
+  std::optional<FfiSyncSchedule> schedule;  // always present in what is listed here
 
   bool operator==(const FfiSyncCard&) const = default;
 };
@@ -41,6 +58,19 @@ struct FfiSyncTombstone {
   std::string deleted_at;
 
   bool operator==(const FfiSyncTombstone&) const = default;
+};
+
+// What applying pulled decks or cards did. `skipped`: rows whose deck (or
+// parent deck) has not arrived here yet; nothing of them is stored, and
+// they are to be applied again after a later pull. `deleted_here`: rows
+// whose deck was deleted here; they are deleted here too, and that deletion
+// is pushed with the next tombstones.
+struct FfiSyncApplyReport {
+  uint32_t applied = 0;
+  std::vector<std::string> skipped;
+  std::vector<std::string> deleted_here;
+
+  bool operator==(const FfiSyncApplyReport&) const = default;
 };
 
 // total counts every row of the user's data moved, the three AI tables

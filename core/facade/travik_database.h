@@ -271,10 +271,12 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   FfiResult<uint32_t> sync_mark_cards_pushed(const std::vector<FfiSyncCard>& sent);
   FfiResult<uint32_t> sync_mark_tombstones_pushed(const std::string& user_id,
                                                   const std::vector<FfiSyncTombstone>& sent);
-  // Last write wins; return the rows written (or deleted). Rows whose deck
-  // is not stored here are left out, not a failure.
-  FfiResult<uint32_t> sync_apply_remote_decks(const std::vector<FfiSyncDeck>& decks);
-  FfiResult<uint32_t> sync_apply_remote_cards(const std::vector<FfiSyncCard>& cards);
+  // Last write wins (core/sync/version_order.h); return the rows written,
+  // or deleted for the tombstones. Rows whose deck is not stored here are
+  // reported in FfiSyncApplyReport, not a failure: the skipped ones are to
+  // be applied again after a later pull.
+  FfiResult<FfiSyncApplyReport> sync_apply_remote_decks(const std::vector<FfiSyncDeck>& decks);
+  FfiResult<FfiSyncApplyReport> sync_apply_remote_cards(const std::vector<FfiSyncCard>& cards);
   FfiResult<uint32_t> sync_apply_remote_tombstones(const std::vector<FfiSyncTombstone>& tombstones);
   FfiResult<void> mark_encryption_migration_step(const std::string& user_id, const std::string& step);
   FfiResult<FfiEncryptionMigrationState> load_encryption_migration_state(const std::string& user_id);

@@ -25,6 +25,14 @@ constexpr std::string_view kDropDeletion =
     " WHERE entity_type = '{}' AND entity_id = ?1 AND pushed = 0"
     " AND COALESCE(julianday(deleted_at), 0.0) < julianday(?2)";
 
+// A version that wins at the same instant carries the very stamp the row
+// already holds, so the store's edit trigger takes the write for a local
+// edit and stamps the current time.
+constexpr std::string_view kKeepDeckStamp =
+    "UPDATE decks SET updated_at = ?2, last_pushed_at = ?2 WHERE id = ?1 AND updated_at IS NOT ?2";
+constexpr std::string_view kKeepCardStamp =
+    "UPDATE cards SET updated_at = ?2, last_pushed_at = ?2 WHERE id = ?1 AND updated_at IS NOT ?2";
+
 Result<bool> yields_row(store::Statement& st) {
   auto more = st.step();
   st.reset();
@@ -44,7 +52,7 @@ Result<ApplyGuard> ApplyGuard::prepare(store::Connection conn, Entity entity) {
   if (!deck_exists) return fail(deck_exists.error());
   auto drop_deletion = conn.prepare(fmt::format(kDropDeletion, names.type));
   if (!drop_deletion) return fail(drop_deletion.error());
-  return ApplyGuard(std::move(*row_exists), std::move(*later_deletion), std::move(*deck_exists),
+  return ApplyGuard(conn, entity, std::move(*row_exists), std::move(*later_deletion), std::move(*deck_exists),
                     std::move(*drop_deletion));
 }
 
@@ -60,6 +68,13 @@ Result<bool> ApplyGuard::deleted_later_here(std::string_view id, std::string_vie
 Result<bool> ApplyGuard::deck_exists(std::string_view deck_id) {
   deck_exists_.bind(1, deck_id);
   return yields_row(deck_exists_);
+}
+
+Status ApplyGuard::keep_pulled_stamp(std::string_view id, std::string_view updated_at) {
+  auto st = conn_.prepare_cached(entity_ == Entity::Deck ? kKeepDeckStamp : kKeepCardStamp);
+  if (!st) return fail(st.error());
+  st->bind(1, id).bind(2, updated_at);
+  return st->run();
 }
 
 Status ApplyGuard::drop_older_pending_deletion(std::string_view id, std::string_view updated_at) {

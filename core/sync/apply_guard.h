@@ -23,18 +23,26 @@ class ApplyGuard {
   // True when the deck a row hangs from is stored here.
   Result<bool> deck_exists(std::string_view deck_id);
 
+  // Puts the pulled stamp back on a row written at the same instant as the
+  // version it replaced (see the edit triggers of the store).
+  Status keep_pulled_stamp(std::string_view id, std::string_view updated_at);
+
   // Drops this device's pending deletion of the entity when it is older
   // than the version just written, so it is never pushed.
   Status drop_older_pending_deletion(std::string_view id, std::string_view updated_at);
 
  private:
-  ApplyGuard(store::Statement row_exists, store::Statement later_deletion, store::Statement deck_exists,
-             store::Statement drop_deletion)
-      : row_exists_(std::move(row_exists)),
+  ApplyGuard(store::Connection conn, Entity entity, store::Statement row_exists, store::Statement later_deletion,
+             store::Statement deck_exists, store::Statement drop_deletion)
+      : conn_(conn),
+        entity_(entity),
+        row_exists_(std::move(row_exists)),
         later_deletion_(std::move(later_deletion)),
         deck_exists_(std::move(deck_exists)),
         drop_deletion_(std::move(drop_deletion)) {}
 
+  store::Connection conn_;
+  Entity entity_;
   store::Statement row_exists_;
   store::Statement later_deletion_;
   store::Statement deck_exists_;

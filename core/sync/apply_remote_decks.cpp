@@ -1,6 +1,10 @@
+#include "core/sync/applied_deletions.h"
 #include "core/sync/apply_guard.h"
 #include "core/sync/apply_remote.h"
+#include "core/sync/deck_cycles.h"
 #include "core/sync/parent_order.h"
+#include "core/sync/sync_rows.h"
+#include "core/sync/version_order.h"
 
 namespace travik::sync {
 
@@ -12,10 +16,9 @@ constexpr std::string_view kUpsertDeck =
     " ON CONFLICT(id) DO UPDATE SET"
     " user_id = excluded.user_id, name = excluded.name, description = excluded.description,"
     " parent_id = excluded.parent_id, updated_at = excluded.updated_at,"
-    " last_pushed_at = excluded.updated_at"
-    " WHERE julianday(excluded.updated_at) > COALESCE(julianday(decks.updated_at), 0.0)";
+    " last_pushed_at = excluded.updated_at";
 
-enum class Outcome { Written, Kept, Skipped };
+enum class Outcome { Written, Kept, Skipped, DeletedHere };
 
 class DeckWriter {
  public:
@@ -28,19 +31,19 @@ class DeckWriter {
   }
 
   Result<Outcome> write(const SyncDeck& deck) {
-    auto deleted = guard_.deleted_later_here(deck.id, deck.updated_at);
-    if (!deleted) return fail(deleted.error());
-    if (*deleted) return Outcome::Kept;
+    auto wins = beats_what_is_here(deck);
+    if (!wins) return fail(wins.error());
+    if (!*wins) return Outcome::Kept;
     if (deck.parent_id) {
       auto parent = guard_.deck_exists(*deck.parent_id);
       if (!parent) return fail(parent.error());
-      if (!*parent) return Outcome::Skipped;
+      if (!*parent) return without_parent(deck);
     }
     upsert_.reset();
     upsert_.bind(1, deck.id).bind(2, deck.user_id).bind(3, deck.name).bind(4, deck.description);
     upsert_.bind(5, deck.parent_id).bind(6, deck.updated_at);
     if (auto run = upsert_.run(); !run) return fail(run.error());
-    if (conn_.changes() == 0) return Outcome::Kept;
+    if (auto kept = guard_.keep_pulled_stamp(deck.id, deck.updated_at); !kept) return fail(kept.error());
     if (auto drop = guard_.drop_older_pending_deletion(deck.id, deck.updated_at); !drop) return fail(drop.error());
     return Outcome::Written;
   }
@@ -48,6 +51,29 @@ class DeckWriter {
  private:
   DeckWriter(store::Connection conn, ApplyGuard guard, store::Statement upsert)
       : conn_(conn), guard_(std::move(guard)), upsert_(std::move(upsert)) {}
+
+  Result<bool> beats_what_is_here(const SyncDeck& deck) {
+    auto stored = stored_deck(conn_, deck.id, deck.updated_at);
+    if (!stored) return fail(stored.error());
+    if (*stored) {
+      const auto& here = **stored;
+      return incoming_wins(here.incoming_instant, here.instant, content_outranks(deck, here.row));
+    }
+    auto deleted = guard_.deleted_later_here(deck.id, deck.updated_at);
+    if (!deleted) return fail(deleted.error());
+    return !*deleted;
+  }
+
+  // The parent is not stored here: deleted here, the deck goes too, with
+  // what it holds here; not seen yet, the deck waits for it.
+  Result<Outcome> without_parent(const SyncDeck& deck) {
+    auto deleted = deck_deleted_here(conn_, *deck.parent_id);
+    if (!deleted) return fail(deleted.error());
+    if (!*deleted) return Outcome::Skipped;
+    if (auto done = delete_here_after(conn_, "deck", deck.id, deck.user_id, deck.updated_at); !done)
+      return fail(done.error());
+    return Outcome::DeletedHere;
+  }
 
   store::Connection conn_;
   ApplyGuard guard_;
@@ -67,6 +93,10 @@ Result<ApplyReport> apply_remote_decks(store::Connection conn, const std::vector
     if (!outcome) return fail(outcome.error());
     if (*outcome == Outcome::Written) ++report.applied;
     if (*outcome == Outcome::Skipped) report.skipped.push_back(deck.id);
+    if (*outcome == Outcome::DeletedHere) report.deleted_here.push_back(deck.id);
+  }
+  if (report.applied > 0) {
+    if (auto broken = break_parent_cycles(conn); !broken) return fail(broken.error());
   }
   if (auto done = tx->commit(); !done) return fail(done.error());
   return report;

@@ -7,6 +7,8 @@ namespace travik::sync {
 
 namespace {
 
+// Places the batch entries of a deck after those of its parents. A pulled
+// chain can be as deep as the batch is long, so nothing here recurses.
 class ParentWalk {
  public:
   explicit ParentWalk(const std::vector<SyncDeck>& decks) : decks_(decks) {
@@ -21,17 +23,27 @@ class ParentWalk {
  private:
   enum class Mark { Visiting, Placed };
 
-  // Places every batch entry with this id after its parent's entries.
-  void place(const std::string& id) {
-    if (marks_.contains(id)) return;  // placed, or a cycle back to a deck being placed
-    marks_[id] = Mark::Visiting;
-    const auto& entries = positions_.at(id);
-    for (size_t index : entries) {
-      const auto& parent = decks_[index].parent_id;
-      if (parent && positions_.contains(*parent)) place(*parent);
+  // Depth first over the parents in the batch, with an explicit stack. A
+  // deck already met is placed, or is on the stack: a cycle, left as met.
+  void place(const std::string& root) {
+    if (marks_.contains(root)) return;
+    marks_[root] = Mark::Visiting;
+    std::vector<std::pair<const std::string*, size_t>> stack{{&root, 0}};
+    while (!stack.empty()) {
+      auto& [id, next_entry] = stack.back();
+      const auto& entries = positions_.at(*id);
+      if (next_entry < entries.size()) {
+        const auto& parent = decks_[entries[next_entry++]].parent_id;
+        if (parent && positions_.contains(*parent) && !marks_.contains(*parent)) {
+          marks_[*parent] = Mark::Visiting;
+          stack.emplace_back(&*parent, 0);
+        }
+        continue;
+      }
+      for (size_t index : entries) ordered_.push_back(decks_[index]);
+      marks_[*id] = Mark::Placed;
+      stack.pop_back();
     }
-    for (size_t index : entries) ordered_.push_back(decks_[index]);
-    marks_[id] = Mark::Placed;
   }
 
   const std::vector<SyncDeck>& decks_;

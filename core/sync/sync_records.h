@@ -21,6 +21,21 @@ struct SyncDeck {
   bool operator==(const SyncDeck&) const = default;
 };
 
+// What scheduling and study selection read besides the schedule fields of
+// SyncCard. Rows from peers that do not send it leave these columns as
+// they are here.
+struct SyncSchedule {
+  std::optional<std::string> due_timestamp;  // due moment in learning and relearning
+  std::optional<std::string> last_review;
+  int32_t learning_step = 0;
+  int32_t repetitions = 0;
+  double ease_factor = 2.5;
+  bool suspended = false;
+  bool buried = false;
+
+  bool operator==(const SyncSchedule&) const = default;
+};
+
 // One local cards row stands for the card's content and its schedule state.
 struct SyncCard {
   std::string id;
@@ -35,6 +50,7 @@ struct SyncCard {
   int32_t lapses = 0;
   std::optional<std::string> due_date;
   std::string updated_at;
+  std::optional<SyncSchedule> schedule;  // always present in what this device lists
 
   bool operator==(const SyncCard&) const = default;
 };
@@ -47,13 +63,17 @@ struct SyncTombstone {
   bool operator==(const SyncTombstone&) const = default;
 };
 
-// What one apply call did: rows written, and the ids it left alone because
-// the deck they hang from (a card's deck, a deck's parent) is not stored
-// here, for example because it was deleted here and that deletion has not
-// been pushed yet.
+// What one apply call did with rows that won by last write wins but hang
+// from a deck (a card's deck, a deck's parent) that is not stored here:
+// - deleted_here: that deck was deleted here, so the row is deleted here as
+//   well (with its own cards and sub-decks), and the deletion, dated just
+//   after the version that went, waits to be pushed;
+// - skipped: that deck is unknown here (its row has not arrived yet); nothing
+//   of the row is stored, and the caller offers it again after a later pull.
 struct ApplyReport {
   std::size_t applied = 0;
   std::vector<std::string> skipped;
+  std::vector<std::string> deleted_here;
 };
 
 }  // namespace travik::sync

@@ -29,13 +29,13 @@ TEST_F(SyncOperationsTest, DirtyDecksRoundTripWithEmptyTextsForAbsentValues) {
   FfiSyncDeck newer = (*decks)[0];
   newer.name = "Remote";
   newer.updated_at = "2026-06-10T00:00:00.000Z";
-  EXPECT_EQ(db_->sync_apply_remote_decks({newer}).value(), 1u);
+  EXPECT_EQ(db_->sync_apply_remote_decks({newer})->applied, 1u);
   EXPECT_EQ(text("SELECT COALESCE(parent_id, 'none') || '|' || name FROM decks WHERE id = 'd1'"), "none|Remote");
   FfiSyncCard card = (*cards)[0];
   card.updated_at = "2026-06-09T11:00:00.000Z";
-  EXPECT_EQ(db_->sync_apply_remote_cards({card}).value(), 0u);
+  EXPECT_EQ(db_->sync_apply_remote_cards({card})->applied, 0u);
   card.updated_at = "2026-06-10T00:00:00.000Z";
-  EXPECT_EQ(db_->sync_apply_remote_cards({card}).value(), 1u);
+  EXPECT_EQ(db_->sync_apply_remote_cards({card})->applied, 1u);
   EXPECT_EQ(text("SELECT COALESCE(due_date, 'none') FROM cards WHERE id = 'c1'"), "none");
   EXPECT_TRUE(db_->sync_local_dirty_cards("u1")->empty());
 }
@@ -100,6 +100,75 @@ TEST_F(SyncOperationsTest, EncryptionMigrationStateThroughTheFacade) {
   EXPECT_GT(state.uploaded_at, 0);
   EXPECT_EQ(state.encrypted_at, 0);
   EXPECT_EQ(state.error_message, "lost connection");
+}
+
+// The peer schedules the next answer from the state the first device left:
+// the due moment, last review, step, repetitions, ease and the suspension
+// and burial travel with the card. A row from a peer that sends no schedule
+// leaves those columns as they are here.
+TEST_F(SyncOperationsTest, CardsCarryTheirScheduleAndRowsWithoutOneKeepTheLocalValues) {
+  exec(R"(INSERT INTO decks (id, user_id, name, updated_at) VALUES ('d1', 'u1', 'Deck', '2026-06-09T12:00:00.000Z');
+          INSERT INTO cards (id, deck_id, front_content, back_content, card_state, stability, interval,
+                             learning_step, repetitions, last_review, due_timestamp, ease_factor, suspended, buried,
+                             due_date, updated_at)
+            VALUES ('c1', 'd1', 'Q', 'A', 'relearning', 30.5, 0, 2, 7, '2026-06-09T12:00:00',
+                    '2026-06-09T12:10:00', 2.2, 1, 1, '2026-06-09', '2026-06-09T12:00:00.000Z');)");
+  auto listed = db_->sync_local_dirty_cards("u1");
+  ASSERT_TRUE(listed.has_value()) << listed.error().display();
+  ASSERT_EQ(listed->size(), 1u);
+  const FfiSyncSchedule sent{"2026-06-09T12:10:00", "2026-06-09T12:00:00", 2, 7, 2.2, true, true};
+  EXPECT_EQ((*listed)[0].schedule, sent);
+
+  auto peer = TravikDatabase::open(dir_.file("peer.db"), dir_.file("peer-media")).value();
+  constexpr const char* kSchedule =
+      "SELECT card_state || '|' || COALESCE(due_timestamp, '-') || '|' || COALESCE(last_review, '-') || '|' ||"
+      " learning_step || '|' || repetitions || '|' || ease_factor || '|' || suspended || '|' || buried"
+      " FROM cards WHERE id = 'c1'";
+  auto peer_text = [&](const std::string& sql) {
+    return peer->with_store([&](store::Connection conn) { return lift(conn.prepare(sql)->scalar_optional_text()); })
+        .value()
+        .value_or("<null>");
+  };
+  ASSERT_TRUE(peer->with_store([](store::Connection conn) {
+                    return lift(conn.execute_batch(
+                        "INSERT INTO decks (id, user_id, name) VALUES ('d1', 'u1', 'Deck');"
+                        "INSERT INTO cards (id, deck_id, front_content, back_content, learning_step, last_review,"
+                        " updated_at) VALUES ('c1', 'd1', 'Q', 'A', 5, '2026-05-01T00:00:00', '2026-06-01');"));
+                  })
+                  .has_value());
+
+  FfiSyncCard without_schedule = (*listed)[0];
+  without_schedule.schedule.reset();
+  ASSERT_EQ(peer->sync_apply_remote_cards({without_schedule})->applied, 1u);
+  // The local row had no due moment: a relearning card comes due at the
+  // start of its due day.
+  EXPECT_EQ(peer_text(kSchedule), "relearning|2026-06-09T00:00:00|2026-05-01T00:00:00|5|0|2.5|0|0");
+
+  FfiSyncCard with_schedule = (*listed)[0];
+  with_schedule.updated_at = "2026-06-09T12:00:01.000Z";
+  ASSERT_EQ(peer->sync_apply_remote_cards({with_schedule})->applied, 1u);
+  EXPECT_EQ(peer_text(kSchedule), "relearning|2026-06-09T12:10:00|2026-06-09T12:00:00|2|7|2.2|1|1");
+}
+
+// A card whose deck has not arrived is reported and stored nowhere; once
+// the deck is there, applying it again stores it. A card pulled into a deck
+// deleted here is deleted here and that deletion waits to be pushed.
+TEST_F(SyncOperationsTest, ApplyReportsCardsWaitingForTheirDeckAndCardsOfADeckDeletedHere) {
+  exec(R"(INSERT INTO decks (id, user_id, name) VALUES ('gone', 'u1', 'Gone');
+          DELETE FROM decks WHERE id = 'gone';
+          UPDATE sync_tombstones SET pushed = 1;)");
+  const FfiSyncCard waiting{"c1", "later", "Q", "A", "basic", "new", 0, 0, 0, 0, "", "2026-06-09T12:00:00.000Z", {}};
+  const FfiSyncCard orphan{"c2", "gone", "Q", "A", "basic", "new", 0, 0, 0, 0, "", "2026-06-09T12:00:00.000Z", {}};
+  auto report = db_->sync_apply_remote_cards({waiting, orphan});
+  ASSERT_TRUE(report.has_value()) << report.error().display();
+  EXPECT_EQ(*report, (FfiSyncApplyReport{0, {"c1"}, {"c2"}}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 0);
+  auto pending = db_->sync_local_tombstones("u1").value();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0], (FfiSyncTombstone{"card", "c2", "2026-06-09T12:00:00.001Z"}));
+
+  ASSERT_EQ(db_->sync_apply_remote_decks({{"later", "u1", "Later", "", "", "2026-06-09T11:00:00.000Z"}})->applied, 1u);
+  EXPECT_EQ(*db_->sync_apply_remote_cards({waiting}), (FfiSyncApplyReport{1, {}, {}}));
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace {
 constexpr const char* kStamp = "2026-06-09T12:00:00.000Z";
 
 SyncCard card(const std::string& id, const std::string& updated_at, const std::string& deck = "d1") {
-  return SyncCard{id, deck, "remote front", "remote back", "basic", "review", 4.5, 5.5, 3, 1, "2026-06-12", updated_at};
+  return SyncCard{id, deck, "remote front", "remote back", "basic", "review", 4.5, 5.5, 3, 1, "2026-06-12", updated_at,
+                  std::nullopt};
 }
 
 SyncDeck deck(const std::string& id, std::optional<std::string> parent, const std::string& updated_at = kStamp) {
@@ -37,22 +38,32 @@ TEST_F(ApplyRemoteTest, LastWriteWinsByInstantNotByText) {
   struct Case {
     const char* remote_stamp;
     const char* local_stamp;
+    const char* local_front;
     bool remote_wins;
   } cases[] = {
-      {"2026-06-09T12:00:00.000Z", "2026-06-09 12:00:00", false},  // same instant, other form: the device keeps it
-      {"2026-06-09T11:59:59.999Z", "2026-06-09 12:00:00", false},
-      {"2026-06-09T12:00:00.001Z", "2026-06-09 12:00:00", true},
-      {"2026-06-09T13:00:00+00:00", "2026-06-09 12:00:00", true},
-      {"not a time", "2026-06-09 12:00:00", false},  // an unreadable remote stamp never wins
-      {"2026-01-01T00:00:00Z", "garbage", true},     // an unreadable local stamp counts as the oldest
+      // The same instant in another form: the greater content wins, here
+      // "remote front" over "local front" and "zz local" over "remote front".
+      {"2026-06-09T12:00:00.000Z", "2026-06-09 12:00:00", "local front", true},
+      {"2026-06-09T12:00:00.000Z", "2026-06-09 12:00:00", "zz local", false},
+      {"2026-06-09T11:59:59.999Z", "2026-06-09 12:00:00", "local front", false},
+      {"2026-06-09T12:00:00.001Z", "2026-06-09 12:00:00", "zz local", true},
+      {"2026-06-09T13:00:00+00:00", "2026-06-09 12:00:00", "local front", true},
+      {"not a time", "2026-06-09 12:00:00", "local front", false},  // an unreadable remote stamp never wins
+      {"2026-01-01T00:00:00Z", "garbage", "zz local", true},         // an unreadable local stamp counts as the oldest
   };
   for (const auto& c : cases) {
-    exec(std::string("UPDATE cards SET front_content = 'local front', updated_at = '") + c.local_stamp +
+    exec("UPDATE cards SET updated_at = NULL WHERE id = 'c1'");  // so that the edit trigger keeps out
+    exec(std::string("UPDATE cards SET front_content = '") + c.local_front + "', updated_at = '" + c.local_stamp +
          "', last_pushed_at = '" + c.local_stamp + "' WHERE id = 'c1'");
     auto report = apply_remote_cards(conn(), {card("c1", c.remote_stamp)});
     ASSERT_TRUE(report.has_value()) << report.error().display();
     EXPECT_EQ(report->applied, c.remote_wins ? 1u : 0u) << c.remote_stamp << " vs " << c.local_stamp;
-    EXPECT_EQ(front("c1"), c.remote_wins ? "remote front" : "local front") << c.remote_stamp;
+    EXPECT_EQ(front("c1"), c.remote_wins ? "remote front" : c.local_front) << c.remote_stamp;
+    // A winner keeps the pulled stamp, also at the same instant, and is clean.
+    if (c.remote_wins) {
+      EXPECT_EQ(text("SELECT updated_at FROM cards WHERE id = 'c1'"), c.remote_stamp);
+      EXPECT_TRUE(local_dirty_cards(conn(), "u1")->empty()) << c.remote_stamp;
+    }
   }
 }
 
@@ -116,6 +127,9 @@ TEST_F(ApplyRemoteTest, ParentsAreWrittenBeforeChildrenAndOrphansAreSkipped) {
   EXPECT_TRUE(local_dirty_decks(conn(), "u1")->empty());
 }
 
+// The peer's own deletions of c2 and c3 come with the deck's; c1 went only
+// with the deck here, so its deletion, dated just after the version that
+// went, is pushed: the peer may hold that card in another deck.
 TEST_F(ApplyRemoteTest, PulledDeckDeletionTakesItsCardsWithoutEchoingAndKeepsEarlierDeletions) {
   exec(R"(INSERT INTO cards (id, deck_id, front_content, back_content, updated_at, last_pushed_at) VALUES
             ('c2', 'd1', 'Q', 'A', '2026-06-09 12:00:00', '2026-06-09 12:00:00'),
@@ -123,21 +137,28 @@ TEST_F(ApplyRemoteTest, PulledDeckDeletionTakesItsCardsWithoutEchoingAndKeepsEar
           INSERT INTO decks (id, user_id, name, updated_at) VALUES ('d2', 'u1', 'Other', '2026-06-09 12:00:00');
           INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('pending', 'd2', 'Q', 'A');
           DELETE FROM cards WHERE id = 'pending';)");
-  auto deleted = apply_remote_tombstones(conn(), {{"deck", "d1", "2026-06-10T00:00:00.000Z"}});
+  auto deleted = apply_remote_tombstones(conn(), {{"deck", "d1", "2026-06-10T00:00:00.000Z"},
+                                                  {"card", "c2", "2026-06-10T00:00:00.000Z"},
+                                                  {"card", "c3", "2026-06-10T00:00:00.000Z"}});
   ASSERT_TRUE(deleted.has_value()) << deleted.error().display();
   EXPECT_EQ(*deleted, 1u);
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE deck_id = 'd1'"), 0);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM sync_tombstones WHERE pushed = 0"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sync_tombstones WHERE pushed = 0"), 2);
   EXPECT_EQ(pending("pending"), 1);
+  EXPECT_EQ(text("SELECT deleted_at FROM sync_tombstones WHERE pushed = 0 AND entity_id = 'c1'"),
+            "2026-06-09T12:00:00.001Z");
   EXPECT_EQ(text("SELECT deleted_at FROM sync_tombstones WHERE entity_id = 'd1'"), "2026-06-10T00:00:00.000Z");
 }
 
+// The deletion is filed under the deck's owner, so this run's push sends
+// it (a deck's cascade alone files its cards under "local").
 TEST_F(ApplyRemoteTest, AnUnpushedCardEditThatWentWithItsDeckIsDeletedOnThePeerToo) {
   exec("UPDATE cards SET front_content = 'edited here', updated_at = '2026-06-09T15:00:00.000Z' WHERE id = 'c1'");
   ASSERT_EQ(apply_remote_tombstones(conn(), {{"deck", "d1", "2026-06-10T00:00:00.000Z"}}).value(), 1u);
-  auto local = local_tombstones(conn(), "local").value();
-  ASSERT_EQ(local.size(), 1u);
-  EXPECT_EQ(local[0], (SyncTombstone{"card", "c1", "2026-06-09T15:00:00.000Z"}));
+  auto pending = local_tombstones(conn(), "u1").value();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0], (SyncTombstone{"card", "c1", "2026-06-09T15:00:00.001Z"}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sync_tombstones WHERE user_id = 'local'"), 0);
 }
 
 TEST_F(ApplyRemoteTest, PulledDeletionsAgainstNewerRowsUnknownTypesAndOwnDeletions) {
@@ -167,6 +188,61 @@ TEST_F(ApplyRemoteTest, APulledDeletionKeepsOutAnOlderCopyArrivingLater) {
   EXPECT_EQ(pending("c1"), 0);
   EXPECT_EQ(apply_remote_cards(conn(), {card("c1", "2026-06-09T20:00:00.000Z")})->applied, 0u);
   EXPECT_EQ(apply_remote_cards(conn(), {card("c1", "2026-06-10T00:00:01.000Z")})->applied, 1u);
+}
+
+// A note lives in one deck and takes its cards along when that deck is
+// deleted, so it moves only once none of its cards is left behind.
+TEST_F(ApplyRemoteTest, APulledMoveTakesTheNoteAlongOnceAllItsCardsAreInTheNewDeck) {
+  exec(R"(INSERT INTO decks (id, user_id, name) VALUES ('d2', 'u1', 'Other');
+          INSERT INTO note_types (id, name, fields, card_templates) VALUES ('nt', 'Basic', '[]', '[]');
+          INSERT INTO notes (id, note_type_id, deck_id, field_values) VALUES ('n1', 'nt', 'd1', '[]');
+          INSERT INTO cards (id, deck_id, note_id, front_content, back_content, updated_at)
+            VALUES ('n1a', 'd1', 'n1', 'Q', 'A', '2026-06-09 12:00:00'),
+                   ('n1b', 'd1', 'n1', 'Q', 'A', '2026-06-09 12:00:00');)");
+  struct Step {
+    const char* card;
+    const char* stamp;
+    const char* note_deck_after;
+  } steps[] = {
+      {"n1a", "2026-06-10T00:00:00.000Z", "d1"},  // n1b is still in d1
+      {"n1b", "2026-06-10T00:00:00.000Z", "d2"},  // now all of the note's cards are in d2
+  };
+  for (const auto& step : steps) {
+    ASSERT_EQ(apply_remote_cards(conn(), {card(step.card, step.stamp, "d2")})->applied, 1u);
+    EXPECT_EQ(text("SELECT deck_id FROM notes WHERE id = 'n1'"), step.note_deck_after) << step.card;
+  }
+  exec("DELETE FROM decks WHERE id = 'd1'");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE note_id = 'n1'"), 2);
+}
+
+// Pulling x under z closes the loop x -> z -> y -> x. The deck with the
+// latest version leaves the loop for the top level, stamped just after that
+// version and left to be pushed; at the same instant the greatest id does.
+TEST_F(ApplyRemoteTest, APulledMoveThatClosesALoopIsBrokenByTheLatestVersion) {
+  struct Case {
+    const char* pulled_stamp;
+    const char* top_level_after;
+    const char* its_new_stamp;
+  } cases[] = {
+      {"2026-06-10T00:00:00.000Z", "x", "2026-06-10T00:00:00.001Z"},
+      {kStamp, "z", "2026-06-09T12:00:00.001Z"},  // x wins its own tie on content: parent "z" > none
+  };
+  for (const auto& c : cases) {
+    exec(std::string("DELETE FROM decks WHERE id IN ('x', 'y', 'z');"
+                     "INSERT INTO decks (id, user_id, name, description, parent_id, updated_at, last_pushed_at) VALUES"
+                     " ('x', 'u1', 'remote x', 'desc', NULL, '") + kStamp + "', '" + kStamp + "'),"
+                     " ('y', 'u1', 'remote y', 'desc', 'x', '" + kStamp + "', '" + kStamp + "'),"
+                     " ('z', 'u1', 'remote z', 'desc', 'y', '" + kStamp + "', '" + kStamp + "');");
+    auto report = apply_remote_decks(conn(), {deck("x", "z", c.pulled_stamp)});
+    ASSERT_TRUE(report.has_value()) << report.error().display();
+    EXPECT_EQ(report->applied, 1u);
+    EXPECT_EQ(text("SELECT group_concat(id) FROM decks WHERE id IN ('x', 'y', 'z') AND parent_id IS NULL"),
+              c.top_level_after);
+    auto dirty = local_dirty_decks(conn(), "u1").value();
+    ASSERT_EQ(dirty.size(), 1u) << c.pulled_stamp;
+    EXPECT_EQ(dirty[0].id, c.top_level_after);
+    EXPECT_EQ(dirty[0].updated_at, c.its_new_stamp);
+  }
 }
 
 }  // namespace
