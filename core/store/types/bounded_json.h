@@ -1,8 +1,9 @@
 // JSON from outside the program (packages, plugins, servers, model replies)
-// is read and written only through these helpers. The JSON library parses,
-// compares, copies and writes nested values recursively, so a document that
-// nests deep enough exhausts the stack or the memory; every such document is
-// refused by a linear scan before the library sees it.
+// is read and written only through these helpers. The JSON library copies,
+// compares and writes nested values recursively, and its parser can spend
+// gigabytes on a deeply nested document, so a document that nests deep
+// enough exhausts the stack or the memory; every such document is refused by
+// a linear scan before the library sees it.
 #pragma once
 
 #include <cstddef>
