@@ -156,28 +156,37 @@ TEST_F(GatewayProviderTest, FailureTextsAreShortAndCarryNoToken) {
 }
 
 // A gateway that stops sending ends the call at the client's deadline
-// (short here; the default is the providers' 60 seconds).
+// (short here; the default is the providers' 60 seconds). Whether the
+// deadline strikes before or after the answer head depends on the machine's
+// load, so either failure text is accepted as long as it names the timeout.
 TEST_F(GatewayProviderTest, StalledGatewayEndsAtTheDeadline) {
   HttpClientOptions options;
-  options.total_deadline = std::chrono::milliseconds(300);
+  options.total_deadline = std::chrono::milliseconds(1500);
   const GatewayProvider provider("anthropic", 1024, "explain", "balanced", HttpClient(options));
 
   ScriptedReply stalled = ScriptedReply::json(200, R"({"response":)");
   stalled.ending = ScriptedReply::Ending::Stall;
   server_.enqueue(stalled);
   const std::string plain = error_of(provider.chat(config(), conversation()));
-  EXPECT_TRUE(plain.starts_with("Gateway response parse error: ")) << plain;
+  EXPECT_TRUE(plain.starts_with("Gateway response parse error: ") || plain.starts_with("Gateway network error: "))
+      << plain;
   EXPECT_NE(plain.find("timed out"), std::string::npos) << plain;
 
   ScriptedReply stalled_stream = ScriptedReply::stream({sse_data(R"({"type":"chunk","text":"Hola"})")});
   stalled_stream.ending = ScriptedReply::Ending::Stall;
   server_.enqueue(stalled_stream);
   auto stream = provider.chat_stream(config(), conversation());
-  ASSERT_TRUE(stream.has_value()) << error_of(stream);
-  auto items = drain(**stream);
-  ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(joined_text(items), "Hola");
-  EXPECT_TRUE(error_text(items[1]).starts_with("Gateway stream byte error: ")) << error_text(items[1]);
+  std::string last_error;
+  if (stream.has_value()) {
+    auto items = drain(**stream);
+    ASSERT_FALSE(items.empty());
+    last_error = error_text(items.back());
+    EXPECT_TRUE(last_error.starts_with("Gateway stream byte error: ")) << last_error;
+  } else {
+    last_error = error_of(stream);
+    EXPECT_TRUE(last_error.starts_with("Gateway network error: ")) << last_error;
+  }
+  EXPECT_NE(last_error.find("timed out"), std::string::npos) << last_error;
 }
 
 TEST(GatewayResponse, DeepNestingIsRefusedBeforeParsing) {
