@@ -1,7 +1,8 @@
 // libFuzzer target for the stream framing and the model-answer parsers.
 // The first input byte picks the provider framing and the chunk size; the
 // rest is the body, handed over in chunks of that size. The same bytes are
-// also read as a model answer by every answer parser.
+// also read as a model answer by every answer parser, and as a document for
+// the JSON depth limit: the linear scan must agree with the parsed depth.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "core/ai/kb_index.h"
 #include "core/ai/remediation.h"
 #include "core/ai/untrusted.h"
+#include "core/store/types/bounded_json.h"
 
 namespace {
 
@@ -54,6 +56,23 @@ void frame(std::uint8_t selector, std::string_view body) {
   if (text_bytes > body.size()) __builtin_trap();  // text only ever comes from the body
 }
 
+// The scan refuses exactly the documents that nest past the limit, and
+// whatever it lets through can be written back.
+void check_depth_limit(std::string_view text) {
+  const bool refused = travik::json_nests_too_deep(text);
+  auto bounded = travik::parse_bounded_json(text);
+  if (bounded) {
+    if (refused || travik::json_depth(*bounded) > travik::kJsonDepthLimit) __builtin_trap();
+    if (!travik::dump_bounded_json(*bounded, -1, nlohmann::json::error_handler_t::replace)) __builtin_trap();
+    return;
+  }
+  if (!refused) return;
+  // Inputs are small here, so the library may parse a refused document
+  // itself: when it is valid JSON it must really nest past the limit.
+  nlohmann::json unbounded = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+  if (!unbounded.is_discarded() && travik::json_depth(unbounded) <= travik::kJsonDepthLimit) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -66,5 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)parse_kb_index_response(body);
   (void)parse_gateway_response(body);
   (void)extract_fenced_json(body);
+  check_depth_limit(body);
   return 0;
 }

@@ -7,21 +7,26 @@
 namespace travik::ai {
 namespace {
 
-StreamFraming sse_framing(const char* name) {
-  return StreamFraming{"\n\n", std::string(name) + " stream byte error",
-                       std::string(name) + " stream exceeded buffer limit (malformed stream)", true};
+StreamFraming framing(const std::string& name, const char* delimiter) {
+  return StreamFraming{delimiter,
+                       name + " stream byte error",
+                       name + " stream exceeded buffer limit (malformed stream)",
+                       true,
+                       name + " stream ended inside an event",
+                       name + " stream ended without an answer"};
+}
+
+bool is_blank(std::string_view bytes) {
+  return bytes.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
 }  // namespace
 
-StreamFraming gateway_framing() { return sse_framing("Gateway"); }
-StreamFraming openai_framing() { return sse_framing("OpenAI"); }
-StreamFraming anthropic_framing() { return sse_framing("Anthropic"); }
-StreamFraming gemini_framing() { return sse_framing("Gemini"); }
-StreamFraming ollama_framing() {
-  return StreamFraming{"\n", "Ollama stream byte error", "Ollama stream exceeded buffer limit (malformed stream)",
-                       false};
-}
+StreamFraming gateway_framing() { return framing("Gateway", "\n\n"); }
+StreamFraming openai_framing() { return framing("OpenAI", "\n\n"); }
+StreamFraming anthropic_framing() { return framing("Anthropic", "\n\n"); }
+StreamFraming gemini_framing() { return framing("Gemini", "\n\n"); }
+StreamFraming ollama_framing() { return framing("Ollama", "\n"); }
 
 FramedStream::FramedStream(StreamFraming framing, std::unique_ptr<EventParser> parser,
                            std::unique_ptr<BodySource> body)
@@ -46,11 +51,10 @@ std::optional<StreamItem> FramedStream::next() {
     BodyEvent event = body_->next();
     switch (event.kind) {
       case BodyEvent::Kind::End:
-        ended_ = true;
-        buffer_.clear();
-        return std::nullopt;
+        finish();
+        break;
       case BodyEvent::Kind::TransportError:
-        pending_.emplace_back(TravikError::ai_provider(framing_.byte_error_text + ": " + event.data));
+        queue(TravikError::ai_provider(framing_.byte_error_text + ": " + event.data));
         break;
       case BodyEvent::Kind::Bytes:
         feed(event.data);
@@ -62,12 +66,29 @@ std::optional<StreamItem> FramedStream::next() {
 void FramedStream::feed(std::string_view bytes) {
   append(bytes);
   if (buffer_.size() > kStreamBufferLimit) {
-    pending_.emplace_back(TravikError::ai_provider(framing_.overflow_text));
+    queue(TravikError::ai_provider(framing_.overflow_text));
     buffer_.clear();
     searched_ = 0;
     return;
   }
   cut_events();
+}
+
+// An answer cut off, or one with nothing readable in it, must not pass for
+// an empty answer.
+void FramedStream::finish() {
+  ended_ = true;
+  if (!reported_error_) {
+    if (!is_blank(buffer_)) queue(TravikError::ai_provider(framing_.cut_short_text));
+    else if (!produced_) queue(TravikError::ai_provider(framing_.no_answer_text));
+  }
+  buffer_.clear();
+}
+
+void FramedStream::queue(StreamItem item) {
+  produced_ = true;
+  if (std::holds_alternative<TravikError>(item)) reported_error_ = true;
+  pending_.push_back(std::move(item));
 }
 
 void FramedStream::append(std::string_view bytes) {
@@ -117,7 +138,7 @@ void FramedStream::handle_event(std::string_view event) {
   if (!is_valid_utf8(event)) return;
   scratch_.clear();
   parser_->parse(event, scratch_);
-  for (StreamItem& item : scratch_) pending_.push_back(std::move(item));
+  for (StreamItem& item : scratch_) queue(std::move(item));
 }
 
 }  // namespace travik::ai

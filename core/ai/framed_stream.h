@@ -25,9 +25,14 @@ struct StreamFraming {
   std::string delimiter;
   std::string byte_error_text;
   std::string overflow_text;
-  // Server-sent events: CRLF and lone CR line ends become LF before events
-  // are cut, so servers that end events with "\r\n\r\n" are understood.
+  // CRLF and lone CR line ends become LF before events are cut, so servers
+  // that end lines with "\r\n" or "\r" are understood.
   bool normalise_line_ends = false;
+  // The body ended in the middle of an event (bytes other than white space
+  // after the last delimiter): "<P> stream ended inside an event".
+  std::string cut_short_text;
+  // The body ended without a single item: "<P> stream ended without an answer".
+  std::string no_answer_text;
 };
 
 StreamFraming gateway_framing();
@@ -43,8 +48,10 @@ class FramedStream {
   FramedStream(const FramedStream&) = delete;
   FramedStream& operator=(const FramedStream&) = delete;
 
-  // Blocks until the next item; nothing once the body has ended (bytes of
-  // an unfinished last event are dropped) or the stream was cancelled.
+  // Blocks until the next item; nothing once the body has ended or the
+  // stream was cancelled. A body that ends inside an event, or that gave no
+  // item at all, ends with one error item (cut_short_text, no_answer_text)
+  // unless an error item was already given.
   std::optional<StreamItem> next();
 
   // Stops the transfer. May be called from another thread than next().
@@ -52,6 +59,8 @@ class FramedStream {
 
  private:
   void feed(std::string_view bytes);
+  void finish();
+  void queue(StreamItem item);
   void append(std::string_view bytes);
   void cut_events();
   void handle_event(std::string_view event);
@@ -63,6 +72,8 @@ class FramedStream {
   std::size_t searched_ = 0;    // bytes of buffer_ known to hold no delimiter start
   bool after_cr_ = false;       // the last byte fed was a carriage return
   bool ended_ = false;
+  bool produced_ = false;       // an item was queued
+  bool reported_error_ = false; // an error item was queued
   std::atomic<bool> cancelled_{false};
   std::deque<StreamItem> pending_;
   std::vector<StreamItem> scratch_;

@@ -16,7 +16,8 @@ inline constexpr const char* kGatewayAuthFailed = "Gateway auth failed (401)";
 
 class GatewayProvider final : public LlmProvider {
  public:
-  // The client has no overall deadline unless a test gives it one.
+  // The client has the providers' deadline and reply limits unless a test
+  // gives it others: a stalled gateway must not hang the call.
   GatewayProvider(std::string provider, std::uint32_t max_tokens, std::string intent,
                   std::optional<std::string> reasoning_effort, HttpClient client = HttpClient());
 

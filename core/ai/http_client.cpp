@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <condition_variable>
@@ -10,12 +11,40 @@
 #include <thread>
 
 #include "core/ai/http_status.h"
+#include "core/ai/reply_error_text.h"
 
 namespace travik::ai {
 namespace {
 
 // A streamed body waits for its consumer once this much is queued.
 constexpr std::size_t kQueuedBodyLimit = 4 * 1024 * 1024;
+
+// A failure's body is read this far past the excerpt, so that a secret
+// crossing the excerpt's end is still found whole and replaced.
+constexpr std::size_t kSecretLookahead = 16 * 1024;
+
+std::size_t error_read_limit(const HttpClientOptions& options) {
+  return options.error_excerpt_bytes + kSecretLookahead;
+}
+
+TransportError body_too_large(const HttpClientOptions& options) {
+  return TransportError{"reply body exceeds " + std::to_string(options.body_limit) + " bytes", false, false};
+}
+
+TransportError without_secrets(TransportError error, const std::vector<std::string>& secrets) {
+  error.text = redact_secrets(std::move(error.text), secrets);
+  return error;
+}
+
+// Appends to a failure's body up to the read limit; false once it is cut.
+bool collect_error_body(std::string& body, const char* data, std::size_t length, std::size_t limit) {
+  if (body.size() + length <= limit) {
+    body.append(data, length);
+    return true;
+  }
+  body.append(data, limit - std::min(limit, body.size()));
+  return false;
+}
 
 void global_init() {
   static std::once_flag once;
@@ -144,12 +173,30 @@ bool is_end_of_head(const char* data, std::size_t size) {
 // ----- plain requests -----
 
 struct CollectState {
+  CURL* easy = nullptr;
+  const HttpClientOptions* options = nullptr;
   std::string body;
+  bool too_large = false;   // a 2xx body passed the limit
+  bool error_cut = false;   // a failure's body was read only in part
 };
 
+// Returning less than the length given stops the transfer.
 std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* user) {
-  static_cast<CollectState*>(user)->body.append(data, size * count);
-  return size * count;
+  auto* state = static_cast<CollectState*>(user);
+  const std::size_t length = size * count;
+  long code = 0;
+  curl_easy_getinfo(state->easy, CURLINFO_RESPONSE_CODE, &code);
+  if (!is_success(static_cast<int>(code))) {
+    if (collect_error_body(state->body, data, length, error_read_limit(*state->options))) return length;
+    state->error_cut = true;
+    return 0;
+  }
+  if (length > state->options->body_limit - std::min(state->options->body_limit, state->body.size())) {
+    state->too_large = true;
+    return 0;
+  }
+  state->body.append(data, length);
+  return length;
 }
 
 // ----- streamed requests -----
@@ -158,7 +205,7 @@ std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* 
 class StreamingTransfer {
  public:
   StreamingTransfer(HttpRequest request, const HttpClientOptions& options)
-      : transfer_(std::move(request), options) {}
+      : options_(options), secrets_(request_secrets(request)), transfer_(std::move(request), options) {}
 
   ~StreamingTransfer() {
     cancel();
@@ -192,7 +239,11 @@ class StreamingTransfer {
 
   std::optional<TransportError> failure() const { return failure_; }
   int status() const { return status_; }
-  std::string take_error_body() { return std::move(error_body_); }
+  // The failure's body as an error text may show it.
+  std::string take_error_excerpt() {
+    return body_excerpt(redact_secrets(std::move(error_body_), secrets_), options_.error_excerpt_bytes,
+                        error_cut_);
+  }
 
   BodyEvent next() {
     std::unique_lock lock(mutex_);
@@ -237,9 +288,15 @@ class StreamingTransfer {
     std::unique_lock lock(self->mutex_);
     if (self->cancelled_) return 0;
     if (!is_success(self->status_)) {
-      self->error_body_.append(data, length);
-      return length;
+      if (collect_error_body(self->error_body_, data, length, error_read_limit(self->options_))) return length;
+      self->error_cut_ = true;
+      return 0;
     }
+    if (length > self->options_.body_limit - std::min(self->options_.body_limit, self->received_bytes_)) {
+      self->too_large_ = true;
+      return 0;
+    }
+    self->received_bytes_ += length;
     self->changed_.wait(lock, [self] { return self->cancelled_ || self->queued_bytes_ < kQueuedBodyLimit; });
     if (self->cancelled_) return 0;
     self->events_.push_back(BodyEvent::bytes(std::string(data, length)));
@@ -271,12 +328,16 @@ class StreamingTransfer {
   void finish(CURLcode result) {
     std::lock_guard lock(mutex_);
     if (!got_head_) {
-      failure_ = transport_error(result, transfer_.error_buffer());
+      failure_ = without_secrets(transport_error(result, transfer_.error_buffer()), secrets_);
     } else if (!is_success(status_)) {
-      if (result != CURLE_OK) error_body_.clear();  // an unreadable body counts as empty
+      // An unreadable body counts as empty; one cut short on purpose does not.
+      if (result != CURLE_OK && !error_cut_) error_body_.clear();
     } else {
-      if (result != CURLE_OK && !cancelled_) {
-        events_.push_back(BodyEvent::transport_error(transport_error(result, transfer_.error_buffer()).text));
+      if (too_large_) {
+        events_.push_back(BodyEvent::transport_error(body_too_large(options_).text));
+      } else if (result != CURLE_OK && !cancelled_) {
+        events_.push_back(BodyEvent::transport_error(
+            without_secrets(transport_error(result, transfer_.error_buffer()), secrets_).text));
       }
       events_.push_back(BodyEvent::end());
     }
@@ -284,6 +345,8 @@ class StreamingTransfer {
     changed_.notify_all();
   }
 
+  const HttpClientOptions options_;
+  const std::vector<std::string> secrets_;
   Transfer transfer_;
   CURLM* multi_ = nullptr;
   std::thread thread_;
@@ -298,6 +361,9 @@ class StreamingTransfer {
   std::string error_body_;
   std::deque<BodyEvent> events_;
   std::size_t queued_bytes_ = 0;
+  std::size_t received_bytes_ = 0;
+  bool too_large_ = false;
+  bool error_cut_ = false;
 
 };
 
@@ -316,24 +382,41 @@ class HttpBodySource final : public BodySource {
 HttpClient::HttpClient(HttpClientOptions options) : options_(options) { global_init(); }
 
 std::expected<HttpResponse, TransportError> HttpClient::send(const HttpRequest& request) const {
-  if (auto invalid = check_url(request.url)) return std::unexpected(*invalid);
+  const std::vector<std::string> secrets = request_secrets(request);
+  if (auto invalid = check_url(request.url)) return std::unexpected(without_secrets(*invalid, secrets));
   Transfer transfer(request, options_);
   if (transfer.easy() == nullptr) return std::unexpected(TransportError{"Failed to create HTTP client"});
-  CollectState state;
+  CollectState state{transfer.easy(), &options_};
   curl_easy_setopt(transfer.easy(), CURLOPT_WRITEFUNCTION, &collect_body);
   curl_easy_setopt(transfer.easy(), CURLOPT_WRITEDATA, &state);
   const CURLcode result = curl_easy_perform(transfer.easy());
   const int status = transfer.response_code();
-  if (status == 0) return std::unexpected(transport_error(result, transfer.error_buffer()));
+  if (status == 0) {
+    return std::unexpected(without_secrets(transport_error(result, transfer.error_buffer()), secrets));
+  }
   HttpResponse response;
   response.status = status;
-  response.body = std::move(state.body);
-  if (result != CURLE_OK) response.body_error = transport_error(result, transfer.error_buffer());
+  if (!is_success(status)) {
+    response.body = body_excerpt(redact_secrets(std::move(state.body), secrets), options_.error_excerpt_bytes,
+                                 state.error_cut);
+    if (result != CURLE_OK && !state.error_cut) {
+      response.body_error = without_secrets(transport_error(result, transfer.error_buffer()), secrets);
+    }
+  } else if (state.too_large) {
+    response.body_error = body_too_large(options_);
+  } else {
+    response.body = std::move(state.body);
+    if (result != CURLE_OK) {
+      response.body_error = without_secrets(transport_error(result, transfer.error_buffer()), secrets);
+    }
+  }
   return response;
 }
 
 std::expected<StreamOpening, TransportError> HttpClient::open_stream(HttpRequest request) const {
-  if (auto invalid = check_url(request.url)) return std::unexpected(*invalid);
+  if (auto invalid = check_url(request.url)) {
+    return std::unexpected(without_secrets(*invalid, request_secrets(request)));
+  }
   auto transfer = std::make_unique<StreamingTransfer>(std::move(request), options_);
   if (!transfer->start()) return std::unexpected(TransportError{"Failed to create HTTP client"});
   transfer->wait_for_head();
@@ -345,7 +428,7 @@ std::expected<StreamOpening, TransportError> HttpClient::open_stream(HttpRequest
   opening.status = transfer->status();
   if (!is_success(opening.status)) {
     transfer->join();
-    opening.error_body = transfer->take_error_body();
+    opening.error_body = transfer->take_error_excerpt();
     return opening;
   }
   opening.body = std::make_unique<HttpBodySource>(std::move(transfer));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -29,24 +30,42 @@ struct TransportError {
   bool connect = false;  // no connection could be made
 };
 
+// For a 2xx status the whole body. For any other status an excerpt of at
+// most `error_excerpt_bytes` (see HttpClientOptions) ending in "…" when cut,
+// with the request's secrets replaced (reply_error_text.h): it is meant for
+// error texts. Transport error texts are cleaned of secrets the same way.
 struct HttpResponse {
   int status = 0;
   std::string body;
-  std::optional<TransportError> body_error;  // the body could not be read to its end
+  // The body could not be read to its end, or a 2xx body passed `body_limit`
+  // (then the text is "reply body exceeds N bytes" and `body` is empty).
+  std::optional<TransportError> body_error;
 };
 
 // The answer head of a streamed request: for a 2xx status the body source;
-// for any other status the whole body text (empty when it could not be read).
+// for any other status the body's excerpt as above (empty when it could not
+// be read).
 struct StreamOpening {
   int status = 0;
   std::string error_body;
   std::unique_ptr<BodySource> body;
 };
 
+// Every provider request ends within this time, streamed bodies included.
+inline constexpr std::chrono::milliseconds kProviderDeadline{60'000};
+// The most a 2xx reply may carry, whole or streamed: 16 MiB.
+inline constexpr std::size_t kReplyBodyLimit = 16'777'216;
+// The most of a failure's body an error text shows.
+inline constexpr std::size_t kErrorExcerptBytes = 400;
+
 struct HttpClientOptions {
   // From the start of connecting until the body has been read to its end,
   // streamed bodies included. Absent: no deadline.
-  std::optional<std::chrono::milliseconds> total_deadline;
+  std::optional<std::chrono::milliseconds> total_deadline = kProviderDeadline;
+  // Bytes of a 2xx body (all chunks of a streamed one) before the transfer
+  // is stopped with "reply body exceeds N bytes".
+  std::size_t body_limit = kReplyBodyLimit;
+  std::size_t error_excerpt_bytes = kErrorExcerptBytes;
 };
 
 class HttpClient {

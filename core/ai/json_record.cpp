@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "core/store/types/bounded_json.h"
+
 namespace travik::ai {
 namespace {
 
@@ -95,6 +97,7 @@ std::string type_error(const char* key, const char* expected) {
 }  // namespace
 
 Read<json> parse_strict_json(std::string_view text) {
+  if (json_nests_too_deep(text)) return std::unexpected(json_too_deep_message());
   StrictDomBuilder builder;
   const bool ok = json::sax_parse(text.begin(), text.end(), &builder);
   if (!ok) return std::unexpected(builder.error().empty() ? std::string("invalid JSON") : builder.error());

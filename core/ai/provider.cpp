@@ -1,7 +1,5 @@
 #include "core/ai/provider.h"
 
-#include <chrono>
-
 #include "core/ai/anthropic.h"
 #include "core/ai/gemini.h"
 #include "core/ai/ollama.h"
@@ -10,7 +8,7 @@
 namespace travik::ai {
 
 Result<std::unique_ptr<LlmProvider>> create_provider(std::string_view name) {
-  const HttpClientOptions options{std::chrono::seconds(60)};
+  const HttpClientOptions options;  // the 60-second deadline and the reply limits
   if (name == "openai") return std::make_unique<OpenAiProvider>(HttpClient(options));
   if (name == "anthropic") return std::make_unique<AnthropicProvider>(HttpClient(options));
   if (name == "gemini") return std::make_unique<GeminiProvider>(HttpClient(options));

@@ -1,6 +1,7 @@
 #include "core/ai/provider_support.h"
 
 #include "core/ai/http_status.h"
+#include "core/store/types/bounded_json.h"
 
 namespace travik::ai {
 
@@ -21,13 +22,7 @@ nlohmann::ordered_json text_messages(std::span<const LlmMessage> messages) {
 
 std::string describe_by_text(const TransportError& error) { return error.text; }
 
-std::expected<nlohmann::json, std::string> parse_json(std::string_view text) {
-  try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& error) {
-    return std::unexpected(std::string(error.what()));
-  }
-}
+std::expected<nlohmann::json, std::string> parse_json(std::string_view text) { return parse_bounded_json(text); }
 
 Result<nlohmann::json> exchange_json(const HttpClient& client, const HttpRequest& request,
                                      const ExchangeTexts& texts) {

@@ -47,7 +47,8 @@ Result<ChatStream> open_chat_stream(const HttpClient& client, HttpRequest reques
 // Whether the request got an answer with a 2xx status (health checks).
 bool answers_with_success(const HttpClient& client, const HttpRequest& request);
 
-// Parses the text as JSON; the parser's message on failure.
+// Parses the text as JSON, refusing nesting deeper than kJsonDepthLimit;
+// the parser's message on failure.
 std::expected<nlohmann::json, std::string> parse_json(std::string_view text);
 
 // The refusal to send a key anywhere but https or a loopback address;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/ai/text_util.h"
+#include "core/store/types/bounded_json.h"
 
 namespace travik::ai {
 namespace {
@@ -80,7 +81,7 @@ class SseEventParser : public EventParser {
       if (!line.starts_with("data: ")) continue;
       line.remove_prefix(6);
       if (line == "[DONE]") continue;
-      json value = json::parse(line, nullptr, false);
+      json value = parse_bounded_json_or_discarded(line);
       if (value.is_discarded()) continue;
       on_data(value, out);
     }
@@ -190,7 +191,7 @@ class OllamaEvents final : public EventParser {
   void parse(std::string_view event, std::vector<StreamItem>& out) override {
     std::string_view line = trim_unicode_ws(event);
     if (line.empty()) return;
-    json value = json::parse(line, nullptr, false);
+    json value = parse_bounded_json_or_discarded(line);
     if (value.is_discarded()) return;
     const std::string* content = text_of(member(member(&value, "message"), "content"));
     if (content != nullptr && !content->empty()) out.emplace_back(text_item(*content));

@@ -9,6 +9,7 @@
 
 #include "core/ai/icu_regex.h"
 #include "core/ai/text_util.h"
+#include "core/store/types/bounded_json.h"
 
 namespace travik::ai {
 namespace {
@@ -41,7 +42,7 @@ bool resolves_inside(const std::filesystem::path& media_dir, const std::filesyst
 std::vector<std::string> collect_image_srcs(std::string_view content) {
   std::vector<std::pair<std::size_t, std::string>> found;
   // An image-occlusion card's content is a JSON object naming its image.
-  nlohmann::json document = nlohmann::json::parse(trim_unicode_ws(content), nullptr, false);
+  nlohmann::json document = parse_bounded_json_or_discarded(trim_unicode_ws(content));
   if (!document.is_discarded() && document.is_object()) {
     if (auto it = document.find("imageSrc"); it != document.end() && it->is_string()) {
       const std::string src(trim_unicode_ws(it->get_ref<const std::string&>()));

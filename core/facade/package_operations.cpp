@@ -18,6 +18,7 @@
 #include "core/packages/share_code.h"
 #include "core/packages/utf8_text.h"
 #include "core/plugins/hook_type.h"
+#include "core/store/types/bounded_json.h"
 #include "core/sync/backup.h"
 
 namespace travik::facade {
@@ -52,7 +53,7 @@ std::optional<std::vector<uint8_t>> read_whole_file(const std::string& file_path
 // The deck name and the cards of a plugin's answer; none when it is not
 // JSON or yields no card (the Anki reader then gets the file).
 std::optional<PluginImport> read_plugin_answer(const std::string& answer) {
-  nlohmann::json json = nlohmann::json::parse(answer, nullptr, false);
+  nlohmann::json json = parse_bounded_json_or_discarded(answer);
   if (json.is_discarded() || !json.is_object()) return std::nullopt;
   PluginImport import;
   if (auto name = json.find("deck_name"); name != json.end() && name->is_string()) {

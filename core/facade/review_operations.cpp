@@ -12,6 +12,7 @@
 #include "core/store/repos/preferences_repo.h"
 #include "core/store/repos/review_repo.h"
 #include "core/store/services/review_queue_service.h"
+#include "core/store/types/bounded_json.h"
 #include "core/store/types/calendar.h"
 #include "core/store/types/uuid.h"
 
@@ -55,7 +56,7 @@ QueuedCards to_queued_cards(std::vector<Card>&& queue) {
 
 // A before-review result changes only the string members "front" and "back".
 void apply_before_review(const std::string& output, FfiCard& card) {
-  Json result = Json::parse(output, nullptr, false);
+  Json result = parse_bounded_json_or_discarded(output);
   if (!result.is_object()) return;
   if (auto front = result.find("front"); front != result.end() && front->is_string()) {
     card.front_content = front->get<std::string>();
@@ -203,7 +204,7 @@ FfiResult<FfiReviewResult> TravikDatabase::submit_review(const std::string& card
     std::string context = Json{{"rating", rating_text(rating)}}.dump();
     auto answer = registry.filter_review_override(card_payload(card), context);
     if (!answer || !*answer) return;
-    Json parsed = Json::parse(**answer, nullptr, false);
+    Json parsed = parse_bounded_json_or_discarded(**answer);
     if (!parsed.is_discarded()) override_answer = std::move(parsed);
   });
 

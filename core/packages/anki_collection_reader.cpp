@@ -10,6 +10,7 @@
 
 #include "core/packages/anki_sqlite.h"
 #include "core/packages/protobuf_reader.h"
+#include "core/store/types/bounded_json.h"
 
 namespace travik::packages {
 namespace {
@@ -90,7 +91,7 @@ std::optional<AnkiCollection> read_json_form(sqlite3* db) {
   auto decks_text = statement.text(1);
   auto crt = statement.int64(2);
   if (!models_text || !decks_text || !crt) return std::nullopt;
-  auto models = nlohmann::json::parse(*models_text, nullptr, false);
+  auto models = parse_bounded_json_or_discarded(*models_text);
   if (models.is_discarded()) return std::nullopt;
   AnkiCollection collection;
   if (models.is_object()) {
@@ -98,7 +99,7 @@ std::optional<AnkiCollection> read_json_form(sqlite3* db) {
       if (auto id = parse_anki_id(key)) collection.note_types[*id] = note_type_from_json(model);
     }
   }
-  auto decks = nlohmann::json::parse(*decks_text, nullptr, false);
+  auto decks = parse_bounded_json_or_discarded(*decks_text);
   if (decks.is_discarded()) return std::nullopt;
   if (decks.is_object()) {
     for (const auto& [key, deck] : decks.items()) {

@@ -14,6 +14,7 @@
 #include "core/packages/media_writer.h"
 #include "core/packages/protobuf_reader.h"
 #include "core/packages/utf8_text.h"
+#include "core/store/types/bounded_json.h"
 #include "core/store/types/uuid.h"
 
 namespace travik::packages {
@@ -30,7 +31,7 @@ struct Manifest {
 };
 
 std::optional<std::vector<ManifestEntry>> json_manifest(std::string_view text) {
-  auto json = nlohmann::json::parse(text, nullptr, false);
+  auto json = parse_bounded_json_or_discarded(text);
   if (json.is_discarded() || !json.is_object()) return std::nullopt;
   std::vector<ManifestEntry> entries;
   for (const auto& [key, value] : json.items()) {

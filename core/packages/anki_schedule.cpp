@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+#include "core/store/types/bounded_json.h"
+
 namespace travik::packages {
 namespace {
 
@@ -52,7 +54,7 @@ ScheduleData build_schedule_data_with_today(const AnkiCard& card, std::int64_t c
   bool learning = card.card_type == 1 || card.card_type == 3;
   if (learning && card.due >= 1000000001) data.due_timestamp = format_instant(card.due);
   if (card.data) {
-    auto json = nlohmann::json::parse(*card.data, nullptr, false);
+    auto json = parse_bounded_json_or_discarded(*card.data);
     if (json.is_object()) {
       auto lrt = json.find("lrt");
       if (lrt != json.end() && lrt->is_number_integer()) {

@@ -7,61 +7,67 @@
 #include <set>
 #include <vector>
 
+#include "core/store/types/bounded_json.h"
+
 namespace travik::packages {
 namespace {
 
-void write_value(std::string& out, const nlohmann::ordered_json& value, bool pretty, int depth) {
-  auto newline = [&](int level) {
-    if (!pretty) return;
-    out += '\n';
-    out.append(static_cast<std::size_t>(level) * 2, ' ');
-  };
+using OrderedJson = nlohmann::ordered_json;
+
+void newline(std::string& out, bool pretty, std::size_t level) {
+  if (!pretty) return;
+  out += '\n';
+  out.append(level * 2, ' ');
+}
+
+// A scalar, or the empty form of an array or object.
+void write_leaf(std::string& out, const OrderedJson& value) {
   switch (value.type()) {
-    case nlohmann::ordered_json::value_t::object: {
-      if (value.empty()) {
-        out += "{}";
-        return;
-      }
-      out += '{';
-      bool first = true;
-      for (const auto& [key, member] : value.items()) {
-        if (!first) out += ',';
-        first = false;
-        newline(depth + 1);
-        append_json_string(out, key);
-        out += pretty ? ": " : ":";
-        write_value(out, member, pretty, depth + 1);
-      }
-      newline(depth);
-      out += '}';
+    case OrderedJson::value_t::object: out += "{}"; return;
+    case OrderedJson::value_t::array: out += "[]"; return;
+    case OrderedJson::value_t::string: append_json_string(out, value.get_ref<const std::string&>()); return;
+    case OrderedJson::value_t::number_float: out += format_json_float(value.get<double>()); return;
+    default: out += value.dump(); return;  // integers, booleans, null
+  }
+}
+
+// An array or object being written: where its next member is.
+struct OpenContainer {
+  const OrderedJson* value;
+  OrderedJson::const_iterator next;
+};
+
+// Walks the value with an explicit stack, so the nesting of the value never
+// decides the depth of the call stack.
+void write_value(std::string& out, const OrderedJson& root, bool pretty) {
+  std::vector<OpenContainer> open;
+  auto enter = [&](const OrderedJson& value) {
+    if (!value.is_structured() || value.empty()) {
+      write_leaf(out, value);
       return;
     }
-    case nlohmann::ordered_json::value_t::array: {
-      if (value.empty()) {
-        out += "[]";
-        return;
-      }
-      out += '[';
-      bool first = true;
-      for (const auto& element : value) {
-        if (!first) out += ',';
-        first = false;
-        newline(depth + 1);
-        write_value(out, element, pretty, depth + 1);
-      }
-      newline(depth);
-      out += ']';
-      return;
+    out += value.is_object() ? '{' : '[';
+    open.push_back({&value, value.cbegin()});
+  };
+  enter(root);
+  while (!open.empty()) {
+    OpenContainer& top = open.back();
+    const std::size_t level = open.size();
+    if (top.next == top.value->cend()) {
+      newline(out, pretty, level - 1);
+      out += top.value->is_object() ? '}' : ']';
+      open.pop_back();
+      continue;
     }
-    case nlohmann::ordered_json::value_t::string:
-      append_json_string(out, value.get_ref<const std::string&>());
-      return;
-    case nlohmann::ordered_json::value_t::number_float:
-      out += format_json_float(value.get<double>());
-      return;
-    default:
-      out += value.dump();  // integers, booleans, null
-      return;
+    if (top.next != top.value->cbegin()) out += ',';
+    newline(out, pretty, level);
+    if (top.value->is_object()) {
+      append_json_string(out, top.next.key());
+      out += pretty ? ": " : ":";
+    }
+    const OrderedJson& member = *top.next;
+    ++top.next;
+    enter(member);  // may grow `open`; `top` is not used after this
   }
 }
 
@@ -124,7 +130,7 @@ std::string format_json_float(double value) {
 
 std::string write_json(const nlohmann::ordered_json& value, bool pretty) {
   std::string out;
-  write_value(out, value, pretty, 0);
+  write_value(out, value, pretty);
   return out;
 }
 
@@ -146,18 +152,9 @@ std::expected<nlohmann::json, std::string> parse_json_strict(std::string_view te
     }
     return true;
   };
-  nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), callback, false);
+  auto value = parse_bounded_json(text, callback);
   if (!duplicate.empty()) return std::unexpected(fmt::format("duplicate field `{}`", duplicate));
-  if (value.is_discarded()) {
-    // Parse again with exceptions to get the reader's description of the fault.
-    try {
-      auto reparsed = nlohmann::json::parse(text.begin(), text.end());
-      (void)reparsed;
-    } catch (const nlohmann::json::exception& error) {
-      return std::unexpected(std::string(error.what()));
-    }
-    return std::unexpected(std::string("invalid JSON"));
-  }
+  if (!value) return std::unexpected(value.error());
   return value;
 }
 

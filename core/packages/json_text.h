@@ -20,11 +20,13 @@ void append_json_string(std::string& out, std::string_view text);
 std::string format_json_float(double value);
 
 // Writes a value keeping its member order; `pretty` puts every member and
-// element on its own line, indented by two spaces per level.
+// element on its own line, indented by two spaces per level. The walk keeps
+// its own stack, so any nesting is written.
 std::string write_json(const nlohmann::ordered_json& value, bool pretty);
 
 // Parses one JSON value (only spaces, tabs, line feeds and carriage returns
-// around it); a key that occurs twice in one object is an error.
+// around it); a key that occurs twice in one object is an error, and so is
+// nesting deeper than kJsonDepthLimit (refused before parsing).
 std::expected<nlohmann::json, std::string> parse_json_strict(std::string_view text);
 
 }  // namespace travik::packages

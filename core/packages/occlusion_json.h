@@ -12,8 +12,8 @@ namespace travik::packages {
 
 // Parses the note field as JSON; an "imageSrc" naming a listed media file
 // becomes "/media/" + its stored name. Written back compact with object
-// members in byte order of their names. Bad JSON is InvalidInput
-// "malformed occlusion JSON: {}".
+// members in byte order of their names. Bad JSON, or JSON nesting deeper
+// than kJsonDepthLimit, is InvalidInput "malformed occlusion JSON: {}".
 Result<std::string> rewrite_occlusion_json(const MediaNameMap& media, std::string_view text);
 
 }  // namespace travik::packages

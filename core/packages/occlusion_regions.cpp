@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+#include "core/store/types/bounded_json.h"
+
 namespace travik::packages {
 namespace {
 
@@ -103,7 +105,7 @@ std::vector<OcclusionRegion> parse_proposed_regions(std::string_view text, doubl
   }
   auto array_text = first_array(text);
   if (!array_text) return regions;
-  auto json = nlohmann::json::parse(*array_text, nullptr, false);
+  auto json = parse_bounded_json_or_discarded(*array_text);
   if (json.is_discarded() || !json.is_array()) return regions;
   std::vector<Proposal> proposals;
   for (const auto& element : json) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/plugins/capability.h"
+#include "core/store/types/bounded_json.h"
 
 namespace travik::plugins {
 
@@ -89,7 +90,7 @@ bool is_valid_plugin_id(std::string_view id) {
 }
 
 Result<PluginManifest> parse_manifest_json(std::string_view text) {
-  Json object = Json::parse(text, nullptr, false);
+  Json object = parse_bounded_json_or_discarded(text);
   if (!object.is_object()) return fail(TravikError::invalid_input("plugin manifest is not a JSON object"));
 
   PluginManifest manifest;

@@ -5,6 +5,8 @@
 #include <array>
 #include <utility>
 
+#include "core/store/types/bounded_json.h"
+
 namespace travik::plugins {
 
 namespace {
@@ -90,7 +92,7 @@ std::string write_capability_list(const std::vector<CapabilityV1>& capabilities)
 }
 
 std::optional<std::vector<CapabilityV1>> read_capability_list(std::string_view text) {
-  nlohmann::json document = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  nlohmann::json document = parse_bounded_json_or_discarded(text);
   if (document.is_discarded() || !document.is_array()) return std::nullopt;
   std::vector<CapabilityV1> capabilities;
   for (const auto& element : document) {

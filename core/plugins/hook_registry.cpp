@@ -6,6 +6,7 @@
 
 #include "core/packages/html_sanitizer.h"
 #include "core/plugins/hook_capabilities.h"
+#include "core/store/types/bounded_json.h"
 
 namespace travik::plugins {
 
@@ -13,16 +14,17 @@ namespace {
 
 using Json = nlohmann::json;
 
-Json parse_or_discarded(const std::string& text) { return Json::parse(text, nullptr, false); }
+// Plugin output and stored settings are outside JSON: too deep a document
+// reads as not JSON at all.
+Json parse_or_discarded(const std::string& text) { return parse_bounded_json_or_discarded(text); }
 
 // nlohmann's object keeps members in ascending byte order of their names,
-// which is the order plugins see; dump() without an indent is compact.
+// which is the order plugins see. Nothing when the value cannot be written
+// (text that is not UTF-8, or nesting past the limit).
 std::optional<std::string> dump_compact(const Json& value) {
-  try {
-    return value.dump();
-  } catch (const Json::exception&) {
-    return std::nullopt;
-  }
+  auto written = dump_bounded_json(value);
+  if (!written) return std::nullopt;
+  return std::move(*written);
 }
 
 // The card texts a before-review plugin may not change are put back as it

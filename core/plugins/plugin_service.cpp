@@ -13,6 +13,7 @@
 
 #include "core/plugins/artifact_text.h"
 #include "core/plugins/plugin_repo.h"
+#include "core/store/types/bounded_json.h"
 #include "core/store/types/uuid.h"
 
 namespace travik::plugins {
@@ -37,7 +38,7 @@ bool is_content_hash(const std::string& text) {
 // of "properties".
 std::optional<Json> applicable_schema(const std::string& text) {
   if (text.empty()) return std::nullopt;
-  Json schema = Json::parse(text, nullptr, false);
+  Json schema = parse_bounded_json_or_discarded(text);
   if (!schema.is_object()) return std::nullopt;
   auto type = schema.find("type");
   if (type == schema.end() || !type->is_string() || type->get_ref<const std::string&>() != "object") {
@@ -169,14 +170,10 @@ Result<Plugin> PluginService::install_plugin(const std::string& id, const std::s
 Result<Plugin> PluginService::update_settings(const std::string& id, const std::string& settings) const {
   auto plugin = get_plugin(id);
   if (!plugin) return fail(plugin.error());
-  Json parsed;
-  try {
-    parsed = Json::parse(settings);
-  } catch (const Json::parse_error& error) {
-    return fail(TravikError::invalid_input(std::string("Invalid settings JSON: ") + error.what()));
-  }
+  auto parsed = parse_bounded_json(settings);
+  if (!parsed) return fail(TravikError::invalid_input("Invalid settings JSON: " + parsed.error()));
   if (auto schema = applicable_schema(plugin->settings_schema)) {
-    if (auto status = check_against_schema(parsed, *schema); !status) return fail(status.error());
+    if (auto status = check_against_schema(*parsed, *schema); !status) return fail(status.error());
   }
   plugin->settings = settings;
   if (auto status = PluginRepo(conn_).update(*plugin); !status) return fail(status.error());

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/plugins/artifact_text.h"
+#include "core/store/types/bounded_json.h"
 
 namespace travik::plugins {
 
@@ -30,7 +31,7 @@ std::optional<std::string> optional_text(const Json& object, const char* name, b
 
 std::expected<RevocationList, RevocationError> read_payload(std::string_view text) {
   auto malformed = [] { return refuse("revocation list content is malformed"); };
-  Json payload = Json::parse(text, nullptr, false);
+  Json payload = parse_bounded_json_or_discarded(text);
   if (!payload.is_object()) return malformed();
   auto version = payload.find("version");
   auto revoked = payload.find("revoked");
@@ -88,7 +89,7 @@ std::optional<std::string> RevocationList::block_reason(const std::string& plugi
 std::expected<RevocationList, RevocationError> verify_revocation_list(std::string_view signed_json,
                                                                       const TrustedKeys& keys) {
   // Anything that is not a signed document carries no verifiable signature.
-  Json document = Json::parse(signed_json, nullptr, false);
+  Json document = parse_bounded_json_or_discarded(signed_json);
   if (!document.is_object()) return refuse(kRevocationNoTrustedKey);
   auto payload = document.find("payload");
   auto signature = document.find("signature");

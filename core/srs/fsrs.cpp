@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/srs/number_array.h"
+#include "core/store/types/bounded_json.h"
 
 namespace travik::srs {
 
@@ -17,12 +18,11 @@ namespace {
 // The full JSON reader, for text the quick reader declines: it decides
 // and describes the fault.
 Result<std::vector<double>> read_number_array_as_json(std::string_view text) {
-  nlohmann::json document;
-  try {
-    document = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& error) {
-    return fail(TravikError::serialization(fmt::format("Failed to parse FSRS parameters: {}", error.what())));
+  auto parsed = parse_bounded_json(text);
+  if (!parsed) {
+    return fail(TravikError::serialization(fmt::format("Failed to parse FSRS parameters: {}", parsed.error())));
   }
+  const nlohmann::json& document = *parsed;
   if (!document.is_array()) {
     return fail(TravikError::serialization(
         fmt::format("Failed to parse FSRS parameters: expected an array of numbers, found {}",

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/srs/number_array.h"
+#include "core/store/types/bounded_json.h"
 
 namespace travik::srs {
 
@@ -15,7 +16,7 @@ std::vector<double> read_steps(std::string_view text) {
   std::vector<double> steps;
   if (read_plain_number_array(text, steps)) return steps;
   const std::vector<double> fallback = {1.0, 10.0};
-  auto document = nlohmann::json::parse(text, nullptr, false);
+  auto document = parse_bounded_json_or_discarded(text);
   if (document.is_discarded() || !document.is_array()) return fallback;
   steps.clear();
   for (const auto& element : document) {

@@ -74,15 +74,52 @@ TEST(FramedStream, IgnoredLinesAndDoneMarker) {
   EXPECT_EQ(std::get<StreamChunk>(items[0]), text("after"));
 }
 
-TEST(FramedStream, PartialLastEventIsDropped) {
+// A body closed in the middle of an event is an answer cut off: its last
+// event is not parsed, and the stream says so instead of ending quietly.
+TEST(FramedStream, PartialLastEventIsReported) {
   auto sse = run_chunks(kOpenAi, {"data: {\"choices\":[{\"delta\":{\"content\":\"kept\"}}]}\n\n"
                                   "data: {\"choices\":[{\"delta\":{\"content\":\"lost\"}}]}\n"});
-  ASSERT_EQ(sse.size(), 1u);
+  ASSERT_EQ(sse.size(), 2u);
   EXPECT_EQ(std::get<StreamChunk>(sse[0]), text("kept"));
+  EXPECT_EQ(error_text(sse[1]), "OpenAI stream ended inside an event");
 
   auto ndjson = run_chunks(kOllama, {"{\"message\":{\"content\":\"kept\"}}\n{\"message\":{\"content\":\"lost\"}}"});
-  ASSERT_EQ(ndjson.size(), 1u);
+  ASSERT_EQ(ndjson.size(), 2u);
   EXPECT_EQ(std::get<StreamChunk>(ndjson[0]), text("kept"));
+  EXPECT_EQ(error_text(ndjson[1]), "Ollama stream ended inside an event");
+}
+
+// How a body may end, and the error item (if any) that closes the stream.
+TEST(FramedStream, EndingsThatAreNotAnAnswerAreReported) {
+  struct Case {
+    const char* name;
+    const ProviderRow* row;
+    std::vector<BodyEvent> body;
+    std::size_t items;       // items before the last one
+    const char* last_error;  // the last item's text; nullptr: no error at the end
+  };
+  const std::string openai_text = "data: {\"choices\":[{\"delta\":{\"content\":\"a\"}}]}\n\n";
+  Case cases[] = {
+      {"empty body", &kGateway, {}, 0, "Gateway stream ended without an answer"},
+      {"only invalid events", &kOpenAi,
+       byte_chunks({"data: not json\n\ndata: {\"choices\":[{\"delta\":{\"content\":\"\xFF\"}}]}\n\n"}), 0,
+       "OpenAI stream ended without an answer"},
+      {"only events without an item", &kAnthropic, byte_chunks({"event: ping\ndata: {\"type\":\"ping\"}\n\n"}), 0,
+       "Anthropic stream ended without an answer"},
+      {"cut before any item", &kGemini, byte_chunks({"data: {\"candidates\":[{\"con"}), 0,
+       "Gemini stream ended inside an event"},
+      {"white space after the last event", &kOpenAi, byte_chunks({openai_text, "\r\n \n"}), 1, nullptr},
+      {"a transport error says enough", &kOpenAi,
+       {BodyEvent::bytes(openai_text + "data: {\"cho"), BodyEvent::transport_error("timed out")}, 1,
+       "OpenAI stream byte error: timed out"},
+  };
+  for (Case& c : cases) {
+    auto items = run(*c.row, std::move(c.body));
+    ASSERT_EQ(items.size(), c.items + (c.last_error ? 1 : 0)) << c.name;
+    if (c.last_error) {
+      EXPECT_EQ(error_text(items.back()), c.last_error) << c.name;
+    }
+  }
 }
 
 TEST(FramedStream, InvalidUtf8EventIsDroppedAndTheStreamGoesOn) {
@@ -104,7 +141,8 @@ TEST(FramedStream, BufferLimitIsExactAndOverflowEmptiesTheBuffer) {
   for (const ProviderRow* row : {&kOllama, &kOpenAi}) {
     const std::string full(kStreamBufferLimit, 'x');
     auto at_limit = run_chunks(*row, {full});
-    EXPECT_TRUE(at_limit.empty()) << row->name;
+    ASSERT_EQ(at_limit.size(), 1u) << row->name;  // no overflow; the body merely ended inside the event
+    EXPECT_EQ(error_text(at_limit[0]), row->framing().cut_short_text);
 
     auto over = run_chunks(*row, {full, "x", row == &kOllama ? "\n{\"message\":{\"content\":\"next\"}}\n"
                                                               : "\n\ndata: {\"choices\":[{\"delta\":{\"content\":\"next\"}}]}\n\n"});
@@ -181,6 +219,18 @@ TEST(FramedStream, OllamaRules) {
   EXPECT_EQ(std::get<StreamChunk>(items[0]), text("a"));
   EXPECT_EQ(std::get<StreamChunk>(items[1]), text("b"));
   EXPECT_EQ(std::get<StreamChunk>(items[2]), final_item("stop", 5, 1));  // counts are taken modulo 2^32
+}
+
+TEST(FramedStream, OllamaLinesMayEndInCarriageReturns) {
+  for (const char* ending : {"\r", "\r\n"}) {
+    const std::string body = std::string("{\"message\":{\"content\":\"a\"}}") + ending +
+                             "{\"message\":{\"content\":\"b\"},\"done\":true,\"eval_count\":2}" + ending;
+    auto items = run_chunks(kOllama, {body});
+    ASSERT_EQ(items.size(), 3u) << ::testing::PrintToString(ending);
+    EXPECT_EQ(std::get<StreamChunk>(items[0]), text("a"));
+    EXPECT_EQ(std::get<StreamChunk>(items[1]), text("b"));
+    EXPECT_EQ(std::get<StreamChunk>(items[2]), final_item(std::nullopt, 0, 2));
+  }
 }
 
 TEST(FramedStream, CancelEndsTheStreamAtOnce) {

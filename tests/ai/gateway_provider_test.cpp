@@ -139,6 +139,61 @@ TEST_F(GatewayProviderTest, StreamedChunksUsageAndErrors) {
   EXPECT_EQ(std::get<StreamChunk>(items[3]), usage);
 }
 
+// A proxy in front of the gateway that fails with its own HTML page, or
+// echoes the request, must not fill the error text with the page or the
+// session token.
+TEST_F(GatewayProviderTest, FailureTextsAreShortAndCarryNoToken) {
+  server_.enqueue(ScriptedReply::text(502, "<html>" + std::string(1 << 20, ' ') + "</html>"));
+  const std::string page = error_of(provider_.chat(config(), conversation()));
+  EXPECT_EQ(page, "Gateway error 502 Bad Gateway: <html>" + std::string(kErrorExcerptBytes - 6, ' ') + "\u2026");
+
+  server_.enqueue(ScriptedReply::text(502, "echo: Authorization: Bearer jwt-token; token jwt-token"));
+  EXPECT_EQ(error_of(provider_.chat(config(), conversation())),
+            "Gateway error 502 Bad Gateway: echo: Authorization: [redacted]; token [redacted]");
+  server_.enqueue(ScriptedReply::text(503, "saw jwt-token"));
+  EXPECT_EQ(error_of(provider_.chat_stream(config(), conversation())),
+            "Gateway error 503 Service Unavailable: saw [redacted]");
+}
+
+// A gateway that stops sending ends the call at the client's deadline
+// (short here; the default is the providers' 60 seconds). Whether the
+// deadline strikes before or after the answer head depends on the machine's
+// load, so either failure text is accepted as long as it names the timeout.
+TEST_F(GatewayProviderTest, StalledGatewayEndsAtTheDeadline) {
+  HttpClientOptions options;
+  options.total_deadline = std::chrono::milliseconds(1500);
+  const GatewayProvider provider("anthropic", 1024, "explain", "balanced", HttpClient(options));
+
+  ScriptedReply stalled = ScriptedReply::json(200, R"({"response":)");
+  stalled.ending = ScriptedReply::Ending::Stall;
+  server_.enqueue(stalled);
+  const std::string plain = error_of(provider.chat(config(), conversation()));
+  EXPECT_TRUE(plain.starts_with("Gateway response parse error: ") || plain.starts_with("Gateway network error: "))
+      << plain;
+  EXPECT_NE(plain.find("timed out"), std::string::npos) << plain;
+
+  ScriptedReply stalled_stream = ScriptedReply::stream({sse_data(R"({"type":"chunk","text":"Hola"})")});
+  stalled_stream.ending = ScriptedReply::Ending::Stall;
+  server_.enqueue(stalled_stream);
+  auto stream = provider.chat_stream(config(), conversation());
+  std::string last_error;
+  if (stream.has_value()) {
+    auto items = drain(**stream);
+    ASSERT_FALSE(items.empty());
+    last_error = error_text(items.back());
+    EXPECT_TRUE(last_error.starts_with("Gateway stream byte error: ")) << last_error;
+  } else {
+    last_error = error_of(stream);
+    EXPECT_TRUE(last_error.starts_with("Gateway network error: ")) << last_error;
+  }
+  EXPECT_NE(last_error.find("timed out"), std::string::npos) << last_error;
+}
+
+TEST(GatewayResponse, DeepNestingIsRefusedBeforeParsing) {
+  const std::string deep = R"({"response":"r","extra":)" + std::string(1 << 20, '[');
+  EXPECT_EQ(parse_gateway_response(deep).error(), "JSON nests deeper than 100 levels");
+}
+
 class GatewayImageTest : public ::testing::Test {
  protected:
   GatewayImageProvider provider(std::string token = "jwt") const {

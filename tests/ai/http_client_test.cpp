@@ -5,9 +5,13 @@
 #include "core/ai/base64.h"
 #include "core/ai/http_status.h"
 #include "core/ai/llm_types.h"
+#include "core/ai/reply_error_text.h"
+#include "tests/ai/provider_test_util.h"
 
 namespace travik::ai {
 namespace {
+
+using testing::ScriptedReply;
 
 TEST(SecretTransport, OnlyHttpsOrLoopback) {
   struct Case {
@@ -42,6 +46,94 @@ TEST(HttpClient, RefusesSchemesOtherThanHttp) {
   ASSERT_FALSE(response.has_value());
   EXPECT_FALSE(response.error().connect);
   EXPECT_FALSE(client.send(HttpRequest{"GET", "not a url", {}, {}}).has_value());
+}
+
+// Replies are read only up to a limit: a 2xx body past it (whole, or all
+// the chunks of a stream) stops the transfer with a clear error.
+TEST(HttpClient, ReplyBodiesAreCapped) {
+  testing::LlmTestServer server;
+  HttpClientOptions options;
+  options.body_limit = 4096;
+  const HttpClient client(options);
+  const HttpRequest request{"GET", server.base_url() + "/big", {}, {}};
+
+  server.enqueue(ScriptedReply::json(200, std::string(4096, 'a')));
+  auto at_limit = client.send(request);
+  ASSERT_TRUE(at_limit.has_value());
+  EXPECT_FALSE(at_limit->body_error.has_value());
+  EXPECT_EQ(at_limit->body.size(), 4096u);
+
+  server.enqueue(ScriptedReply::json(200, std::string(1 << 20, 'a')));
+  auto over = client.send(request);
+  ASSERT_TRUE(over.has_value());
+  ASSERT_TRUE(over->body_error.has_value());
+  EXPECT_EQ(over->body_error->text, "reply body exceeds 4096 bytes");
+  EXPECT_TRUE(over->body.empty());
+
+  server.enqueue(ScriptedReply::stream(travik::testing::split_every(std::string(1 << 20, 'a'), 1000)));
+  auto opening = client.open_stream(request);
+  ASSERT_TRUE(opening.has_value() && opening->body);
+  std::size_t received = 0;
+  std::vector<std::string> errors;
+  for (BodyEvent event = opening->body->next(); event.kind != BodyEvent::Kind::End; event = opening->body->next()) {
+    if (event.kind == BodyEvent::Kind::Bytes) received += event.data.size();
+    else errors.push_back(event.data);
+  }
+  EXPECT_LE(received, 4096u);
+  EXPECT_EQ(errors, std::vector<std::string>{"reply body exceeds 4096 bytes"});
+}
+
+// A failure's body becomes a short excerpt for the error text, and nothing
+// the request carried as a credential survives in it, even when a proxy
+// echoes the request back.
+TEST(HttpClient, FailureBodiesAreShortExcerptsWithoutSecrets) {
+  testing::LlmTestServer server;
+  HttpClientOptions options;
+  options.error_excerpt_bytes = 40;
+  const HttpClient client(options);
+  HttpRequest request{"POST", server.base_url() + "/v1?alt=sse&key=q%2Fsecret", {}, "{}"};
+  request.headers = {{"Authorization", "Bearer jwt-secret"}, {"x-goog-api-key", "g-secret"}, {"accept", "text/plain"}};
+
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string excerpt;
+  } cases[] = {
+      {"short page", "upstream down", "upstream down"},
+      {"large page", "<html>" + std::string(1 << 20, 'x') + "</html>", "<html>" + std::string(34, 'x') + "\u2026"},
+      {"cut inside a character", std::string(39, 'x') + "\xC3\xA9tail", std::string(39, 'x') + "\u2026"},
+      {"echoed headers", "Authorization: Bearer jwt-secret\nx-goog-api-key: g-secret\n",
+       "Authorization: [redacted]\nx-goog-api-key\u2026"},
+      {"echoed query", "GET /v1?key=q/secret&key=q%2Fsecret", "GET /v1?key=[redacted]&key=[redacted]"},
+      // Replaced before cutting: no part of the key shows at the cut.
+      {"secret across the cut", std::string(35, '.') + "jwt-secret" + std::string(100, '.'),
+       std::string(35, '.') + "[reda\u2026"},
+  };
+  for (const Case& c : cases) {
+    server.enqueue(ScriptedReply::text(502, c.body));
+    auto response = client.send(request);
+    ASSERT_TRUE(response.has_value()) << c.name;
+    EXPECT_EQ(response->status, 502);
+    EXPECT_FALSE(response->body_error.has_value()) << c.name;
+    EXPECT_EQ(response->body, c.excerpt) << c.name;
+
+    server.enqueue(ScriptedReply::text(502, c.body));
+    auto opening = client.open_stream(request);
+    ASSERT_TRUE(opening.has_value()) << c.name;
+    EXPECT_EQ(opening->error_body, c.excerpt) << c.name;
+  }
+
+  request.url = "not a url?token=t-secret";
+  auto refused = client.send(request);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().text, "builder error: invalid URL \"not a url?token=[redacted]\"");
+}
+
+TEST(HttpClient, EveryClientHasTheProvidersDeadlineUnlessGivenAnother) {
+  // The gateway builds its clients with the default options; a stalled
+  // gateway must not hang a call any longer than a direct provider would.
+  EXPECT_EQ(HttpClient().options().total_deadline, kProviderDeadline);
+  EXPECT_EQ(kProviderDeadline, std::chrono::seconds(60));
 }
 
 TEST(Base64, StrictDecoding) {

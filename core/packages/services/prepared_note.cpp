@@ -8,6 +8,7 @@
 #include "core/packages/regex_passes.h"
 #include "core/packages/services/note_import.h"
 #include "core/packages/utf8_text.h"
+#include "core/store/types/bounded_json.h"
 
 namespace travik::packages {
 
@@ -67,11 +68,9 @@ FieldMap clean_fields(const ParsedApkg& parsed, const AnkiNote& note, const Anki
 Result<std::string> field_values_json(const FieldMap& fields) {
   nlohmann::json object = nlohmann::json::object();
   for (const auto& [name, value] : fields) object[name] = value;
-  try {
-    return object.dump();
-  } catch (const nlohmann::json::exception& error) {
-    return fail(TravikError::serialization(error.what()));
-  }
+  auto written = dump_bounded_json(object);
+  if (!written) return fail(TravikError::serialization(written.error()));
+  return std::move(*written);
 }
 
 }  // namespace

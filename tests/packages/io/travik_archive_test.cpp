@@ -146,6 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TravikError::Kind::Serialization, "Failed to deserialize deck.json: "},
         RefusedCase{"VersionMissing", build_zip({stored_entry("deck.json", deck_json_with("\"version\":\"2.0\",", ""))}),
                     TravikError::Kind::Serialization, "Failed to deserialize deck.json: missing field `version`"},
+        RefusedCase{"DeckJsonNestsTooDeep",
+                    build_zip({stored_entry("deck.json", deck_json_with("[\"gone.png\"]", std::string(65'536, '[')))}),
+                    TravikError::Kind::Serialization,
+                    "Failed to deserialize deck.json: JSON nests deeper than 100 levels"},
         RefusedCase{"CorruptDeckJson", [] {
                       auto e = stored_entry("deck.json", kDeckJson);
                       e.data[3] ^= 1;

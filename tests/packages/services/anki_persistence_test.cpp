@@ -259,6 +259,23 @@ TEST_F(AnkiPersistenceTest, OwnOcclusionNotes) {
   EXPECT_EQ(text("SELECT hex(add_on_data) FROM note_types WHERE name = 'Travik Occlusion'"), "0801");
 }
 
+// An occlusion note nested far past the depth limit (a few hundred bytes
+// once compressed in a package) used to take the process down while its
+// JSON was written back; now it fails alone.
+TEST_F(AnkiPersistenceTest, DeeplyNestedOcclusionNoteFailsAlone) {
+  ParsedApkg parsed = model();
+  add_note(parsed, 10, kOcclusion, R"({"imageSrc":"a.png","shapes":)" + std::string(200'000, '[') +
+                                       std::string(200'000, ']') + "}", 1);
+  add_note(parsed, 11, kOcclusion, R"({"imageSrc":"b.png"})", 1);
+  auto result = persist(std::move(parsed));
+  ASSERT_TRUE(result.has_value()) << result.error().display();
+  EXPECT_EQ(result->cards_imported, 1u);
+  ASSERT_EQ(result->errors.size(), 1u);
+  EXPECT_EQ(result->errors[0],
+            "Note 10 (mid=1900): Invalid input: malformed occlusion JSON: JSON nests deeper than 100 levels");
+  EXPECT_EQ(text("SELECT front_content FROM cards"), R"({"imageSrc":"b.png"})");
+}
+
 TEST_F(AnkiPersistenceTest, ScheduleValuesOutOfPlaceMakeANewCard) {
   struct Case {
     const char* name;

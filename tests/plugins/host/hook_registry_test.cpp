@@ -226,6 +226,35 @@ TEST_F(HookRegistryTest, CardTextChangesNeedWriteCardsAndAreSanitised) {
             R"({"extra":1,"front":"<u>mine</u><img src=a>"})");
 }
 
+// Hook output nested far past the depth limit used to be parsed and then
+// written back recursively, which ran out of stack. It now reads as output
+// that is not JSON: passed on as it came, like any other unreadable answer.
+TEST_F(HookRegistryTest, DeeplyNestedOutputIsPassedOnUnread) {
+  const std::string deep =
+      R"({"front":"<b>x</b>","deep":)" + std::string(200'000, '[') + std::string(200'000, ']') + "}";
+  PluginManifest reader = manifest_listening("reader", {HookType::OnBeforeReview});
+  reader.capabilities = {CapabilityV1::simple(CapabilityV1::Kind::ReadCards)};
+  auto reading = std::make_unique<ScriptedPlugin>(reader, log_);
+  reading->before_review = [&](const std::string&) { return Result<std::string>(deep); };
+  registry_.register_verified(verified(std::move(reading)), "{}");
+  EXPECT_EQ(registry_.waterfall_before_review(R"({"front":"F"})"), deep);
+
+  auto* writer = add("writer", {HookType::OnBeforeReview}, "{\"s\":" + std::string(200'000, '[') + "}");
+  writer->before_review = [&](const std::string&) { return Result<std::string>(deep); };
+  EXPECT_EQ(registry_.waterfall_before_review(R"({"front":"F"})"), deep);
+  EXPECT_EQ(log_->back().payload, R"({"settings":{}})");  // the deep settings were not read either
+
+  auto* importer = add("importer", {HookType::OnImportFormat});
+  const std::string answer = R"({"cards":[{"front":"<script>x</script>","n":)" + std::string(200'000, '[') +
+                             std::string(200'000, ']') + "}]}";
+  importer->import_format = [&](const std::string&, const std::vector<uint8_t>&) {
+    return Result<std::optional<std::string>>(answer);
+  };
+  auto passed_on = registry_.filter_import_format("csv", {'x'});
+  ASSERT_TRUE(passed_on.has_value());
+  EXPECT_EQ(*passed_on, std::optional<std::string>(answer));
+}
+
 TEST_F(HookRegistryTest, LoadFailuresAndRevocationsLeaveDispatch) {
   add("a", {HookType::OnAfterReview});
   registry_.record_load_failure("a", "broken");
