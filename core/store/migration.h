@@ -30,7 +30,8 @@ std::string migration_checksum(const Migration& migration);
 // Refuses a file whose history records a version above the newest of
 // `migrations`: a newer Travik wrote it. Only reads, so it can run before
 // the connection settings (journal mode) touch the file. Database
-// "Migration failed: ..." naming both versions.
+// "Migration failed: ..." naming both versions; a file that cannot be read
+// fails with SQLite's text.
 Status refuse_newer_schema(Connection conn, const std::vector<Migration>& migrations);
 
 // Verifies the history against `migrations` and applies every newer step,

@@ -130,10 +130,10 @@ std::string migration_checksum(const Migration& migration) {
 }
 
 Status refuse_newer_schema(Connection conn, const std::vector<Migration>& migrations) {
+  // A file that cannot be read at all (not a database) fails with SQLite's
+  // own text, as the connection settings would.
   auto recorded = newest_recorded_version(conn);
-  if (!recorded) {
-    return fail(migration_failed(fmt::format("could not read the history: {}", recorded.error().message())));
-  }
+  if (!recorded) return fail(recorded.error());
   int32_t known = migrations.empty() ? 0 : migrations.back().version;
   if (!*recorded || **recorded <= known) return {};
   return fail(migration_failed(fmt::format(

@@ -45,13 +45,18 @@ Status DeckDeletionService::delete_deck(std::string_view deck_id, std::string_vi
   if (!tx) return fail(tx.error());
   if (auto done = run_for_subtree(kDeletePendingCards, deck_id, user_id); !done) return done;
   if (auto done = run_for_subtree(kDeleteRemediationProposals, deck_id, user_id); !done) return done;
-  if (auto done = run_for_subtree(kRehomeNotesWithCardsOutside, deck_id, user_id); !done) return done;
+  if (auto done = keep_notes_of_cards_outside(deck_id, user_id); !done) return done;
   if (auto done = DeckRepo(conn_).remove(deck_id, user_id); !done) return done;
   return tx->commit();
 }
 
+Status DeckDeletionService::keep_notes_of_cards_outside(std::string_view deck_id,
+                                                        std::string_view user_id) const {
+  return run_for_subtree(kRehomeNotesWithCardsOutside, deck_id, user_id);
+}
+
 Status DeckDeletionService::run_for_subtree(std::string_view sql, std::string_view deck_id,
-                                              std::string_view user_id) const {
+                                            std::string_view user_id) const {
   auto st = conn_.prepare(sql);
   if (!st) return fail(st.error());
   st->bind(1, deck_id).bind(2, user_id);

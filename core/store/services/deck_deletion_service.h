@@ -28,6 +28,13 @@ class DeckDeletionService {
   // not call it inside another.
   Status delete_deck(std::string_view deck_id, std::string_view user_id) const;
 
+  // The first step of delete_deck on its own, for code that deletes a deck
+  // by other means (a deletion pulled by the sync): moves every note filed
+  // in the subtree of the user's deck that has a card outside the subtree
+  // to the deck of one of those cards. Run it in the transaction that
+  // deletes the deck.
+  Status keep_notes_of_cards_outside(std::string_view deck_id, std::string_view user_id) const;
+
  private:
   Status run_for_subtree(std::string_view sql, std::string_view deck_id, std::string_view user_id) const;
 

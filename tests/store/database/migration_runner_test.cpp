@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -265,7 +266,9 @@ TEST_F(MigrationRunnerTest, FilesThatCannotBeOpenedReportTheCause) {
     std::string path;
     std::string message;
   };
+  std::ofstream(dir_.file("text.db")) << std::string(4096, 'q');
   const Case cases[] = {
+      {dir_.file("text.db"), "file is not a database"},
       {dir_.file("no-such-dir/travik.db"), "unable to open database file"},
       {std::string("trav\0ik.db", 10), "nul byte found in provided data at position: 4"},
   };
