@@ -1,4 +1,5 @@
 #include "core/sync/applied_deletions.h"
+#include "core/store/services/deck_deletion_service.h"
 
 namespace travik::sync {
 
@@ -72,6 +73,16 @@ Result<std::string> deletion_owner(store::Connection conn, std::string_view deck
   return text->value_or("local");
 }
 
+Status keep_notes_of_cards_elsewhere(store::Connection conn, std::string_view deck_id) {
+  auto owner = conn.prepare_cached("SELECT user_id FROM decks WHERE id = ?1");
+  if (!owner) return fail(owner.error());
+  owner->bind(1, deck_id);
+  auto user = owner->scalar_optional_text();
+  if (!user) return fail(user.error());
+  if (!*user) return {};
+  return store::DeckDeletionService(conn).keep_notes_of_cards_outside(deck_id, **user);
+}
+
 Status delete_here_after(store::Connection conn, std::string_view entity_type, std::string_view id,
                          std::string_view user_id, std::string_view version) {
   std::vector<RemovedVersion> below;
@@ -79,6 +90,9 @@ Status delete_here_after(store::Connection conn, std::string_view entity_type, s
     auto read = versions_below(conn, id);
     if (!read) return fail(read.error());
     below = std::move(*read);
+  }
+  if (entity_type == "deck") {
+    if (auto kept = keep_notes_of_cards_elsewhere(conn, id); !kept) return kept;
   }
   auto remove = conn.prepare_cached(entity_type == "deck" ? "DELETE FROM decks WHERE id = ?1"
                                                           : "DELETE FROM cards WHERE id = ?1");

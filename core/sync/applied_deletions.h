@@ -41,6 +41,11 @@ Result<bool> deck_deleted_here(store::Connection conn, std::string_view deck_id)
 Status delete_here_after(store::Connection conn, std::string_view entity_type, std::string_view id,
                          std::string_view user_id, std::string_view version);
 
+// Before the deck goes with its sub-decks: a note filed there that has a
+// card elsewhere moves to that card's deck, so the note's cascade cannot
+// take the card along. Nothing is done when the deck is not stored.
+Status keep_notes_of_cards_elsewhere(store::Connection conn, std::string_view deck_id);
+
 // The user owning the deletion of a deck recorded here ("local" when none).
 Result<std::string> deletion_owner(store::Connection conn, std::string_view deck_id);
 

@@ -14,6 +14,8 @@ using EntityKey = std::pair<std::string, std::string>;  // entity type, entity i
 // A local row as new as the deletion, or newer, survives.
 constexpr std::string_view kDeleteDeck =
     "DELETE FROM decks WHERE id = ?1 AND COALESCE(julianday(updated_at), 0.0) < julianday(?2)";
+constexpr std::string_view kDeckOlderThanDeletion =
+    "SELECT COUNT(*) FROM decks WHERE id = ?1 AND COALESCE(julianday(updated_at), 0.0) < julianday(?2)";
 constexpr std::string_view kDeleteCard =
     "DELETE FROM cards WHERE id = ?1 AND COALESCE(julianday(updated_at), 0.0) < julianday(?2)";
 
@@ -52,6 +54,7 @@ class TombstoneApplier {
       auto read = versions_below(conn_, tombstone.entity_id);
       if (!read) return fail(read.error());
       below = std::move(*read);
+      if (auto kept = keep_notes_if_deleted(tombstone); !kept) return fail(kept.error());
     }
     auto remove = conn_.prepare_cached(deck ? kDeleteDeck : kDeleteCard);
     if (!remove) return fail(remove.error());
@@ -68,6 +71,17 @@ class TombstoneApplier {
   }
 
  private:
+  // Only a deck the deletion takes moves its notes out of the way.
+  Status keep_notes_if_deleted(const SyncTombstone& tombstone) {
+    auto older = conn_.prepare_cached(kDeckOlderThanDeletion);
+    if (!older) return fail(older.error());
+    older->bind(1, tombstone.entity_id).bind(2, tombstone.deleted_at);
+    auto doomed = older->scalar_int64();
+    if (!doomed) return fail(doomed.error());
+    if (*doomed == 0) return {};
+    return keep_notes_of_cards_elsewhere(conn_, tombstone.entity_id);
+  }
+
   Status run_settle(std::string_view sql, const SyncTombstone& tombstone) {
     auto st = conn_.prepare_cached(sql);
     if (!st) return fail(st.error());

@@ -150,6 +150,30 @@ TEST_F(ApplyRemoteTest, PulledDeckDeletionTakesItsCardsWithoutEchoingAndKeepsEar
   EXPECT_EQ(text("SELECT deleted_at FROM sync_tombstones WHERE entity_id = 'd1'"), "2026-06-10T00:00:00.000Z");
 }
 
+// A note filed in a deck the peer deleted keeps living with its card that a
+// pull moved elsewhere: the note moves to that card's deck before the deck
+// goes, instead of taking the card down in its cascade.
+TEST_F(ApplyRemoteTest, APulledDeckDeletionLeavesCardsElsewhereAndTheirNotes) {
+  exec(R"(INSERT INTO decks (id, user_id, name, updated_at) VALUES ('d2', 'u1', 'Other', '2026-06-09 12:00:00');
+          INSERT INTO note_types (id, name, fields, card_templates) VALUES ('nt', 'Basic', '[]', '[]');
+          INSERT INTO notes (id, note_type_id, deck_id, field_values) VALUES ('n1', 'nt', 'd1', '{}');
+          UPDATE cards SET note_id = 'n1' WHERE id = 'c1';
+          INSERT INTO cards (id, deck_id, note_id, front_content, back_content, updated_at, last_pushed_at)
+            VALUES ('moved', 'd2', 'n1', 'Q', 'A', '2026-06-09 12:00:00', '2026-06-09 12:00:00');)");
+  ASSERT_EQ(apply_remote_tombstones(conn(), {{"deck", "d1", "2026-06-10T00:00:00.000Z"}}).value(), 1u);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE id = 'c1'"), 0);
+  EXPECT_EQ(text("SELECT deck_id || '|' || note_id FROM cards WHERE id = 'moved'"), "d2|n1");
+  EXPECT_EQ(text("SELECT deck_id FROM notes WHERE id = 'n1'"), "d2");
+  EXPECT_EQ(pending("moved"), 0);
+
+  // A deletion older than the deck here takes nothing and moves nothing.
+  exec(R"(INSERT INTO decks (id, user_id, name, updated_at) VALUES ('d3', 'u1', 'New', '2026-06-11 12:00:00');
+          INSERT INTO notes (id, note_type_id, deck_id, field_values) VALUES ('n3', 'nt', 'd3', '{}');
+          INSERT INTO cards (id, deck_id, note_id, front_content, back_content) VALUES ('c3', 'd2', 'n3', 'Q', 'A');)");
+  ASSERT_EQ(apply_remote_tombstones(conn(), {{"deck", "d3", "2026-06-10T00:00:00.000Z"}}).value(), 0u);
+  EXPECT_EQ(text("SELECT deck_id FROM notes WHERE id = 'n3'"), "d3");
+}
+
 // The deletion is filed under the deck's owner, so this run's push sends
 // it (a deck's cascade alone files its cards under "local").
 TEST_F(ApplyRemoteTest, AnUnpushedCardEditThatWentWithItsDeckIsDeletedOnThePeerToo) {
