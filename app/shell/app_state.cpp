@@ -124,10 +124,16 @@ void AppState::handle_opened_file(const QString& path, const QString& temp_dir) 
       "travik-import-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + "." + extension);
   QFile::remove(destination);
   if (QFile::copy(path, destination)) {
+    private_copies_.insert(destination);
     set_pending_import(destination);
   } else {
     showToast("Couldn't open that file. Try importing it from Settings.", "warning");
   }
+}
+
+void AppState::release_import_copy(const QString& path) {
+  if (!private_copies_.remove(path)) return;
+  QFile::remove(path);
 }
 
 }  // namespace travik::app

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QTimer>
 #include <QVariantMap>
@@ -18,6 +20,8 @@ namespace travik::app {
 
 class AppState : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("the application owns its state")
   Q_PROPERTY(bool isLoading READ is_loading WRITE set_loading NOTIFY isLoadingChanged)
   Q_PROPERTY(QString error READ error WRITE set_error NOTIFY errorChanged)
   Q_PROPERTY(int streak READ streak WRITE set_streak NOTIFY streakChanged)
@@ -81,6 +85,9 @@ class AppState : public QObject {
   // Copies a deck file opened with the application into `temp_dir` and
   // makes the copy the pending import; a warning toast when that fails.
   void handle_opened_file(const QString& path, const QString& temp_dir);
+  // Removes `path` when it is a private copy made by handle_opened_file;
+  // any other file is left alone.
+  void release_import_copy(const QString& path);
 
  signals:
   void isLoadingChanged();
@@ -107,6 +114,7 @@ class AppState : public QObject {
   QTimer toast_timer_;
   bool review_session_active_ = false;
   QString pending_import_;
+  QSet<QString> private_copies_;
   bool screenshot_mode_ = false;
   MascotViewModel mascot_;
 };

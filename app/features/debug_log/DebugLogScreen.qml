@@ -1,0 +1,11 @@
+// The "debugLog" route: the log viewer over the application's log.
+import QtQuick
+import Travik.Shell
+
+DebugLogView {
+    id: screen
+
+    required property AppServices services
+
+    viewModel: DebugLogViewModel { services: screen.services }
+}
