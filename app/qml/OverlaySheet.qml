@@ -29,7 +29,7 @@ FocusScope {
             anchors.fill: parent
             focus: true
             onChildrenChanged: {
-                for (const child of children) child.anchors.fill = area
+                for (let i = 0; i < children.length; ++i) children[i].anchors.fill = area
             }
         }
     }

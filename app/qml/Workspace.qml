@@ -13,6 +13,7 @@ FocusScope {
     required property AppServices services
     required property var overlays
     readonly property AppState appState: services.appState
+    readonly property bool overlaysModal: overlays !== null && overlays.modal
     property Item currentHost: null
 
     objectName: "workspace"
@@ -54,7 +55,7 @@ FocusScope {
         anchors.left: parent.left
         anchors.right: parent.right
         appState: workspace.appState
-        shortcutsEnabled: workspace.enabled && !workspace.overlays.modal
+        shortcutsEnabled: workspace.enabled && !workspace.overlaysModal
         focus: true
     }
 
@@ -102,7 +103,7 @@ FocusScope {
 
     Shortcut {
         sequences: ["Escape", "Alt+Left"]
-        enabled: workspace.visible && workspace.enabled && !workspace.overlays.modal
+        enabled: workspace.visible && workspace.enabled && !workspace.overlaysModal
                  && workspace.currentHost !== null && workspace.currentHost.canGoBack
         onActivated: workspace.currentHost.back()
     }

@@ -1,6 +1,7 @@
 // The "debugLog" route: the log viewer over the application's log.
 import QtQuick
 import Travik.Shell
+import Travik.Features.DebugLog
 
 DebugLogView {
     id: screen

@@ -4,6 +4,7 @@
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
+import Travik.Features.DebugLog
 
 Item {
     id: view
@@ -30,6 +31,7 @@ Item {
                 color: action.tint
             }
             Text {
+                objectName: "actionLabel"
                 anchors.verticalCenter: parent.verticalCenter
                 text: action.text
                 textFormat: Text.PlainText

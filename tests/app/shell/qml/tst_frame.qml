@@ -8,6 +8,7 @@ import "qrc:/travik/shell"
 TestCase {
     id: testCase
     name: "Frame"
+    visible: true
     when: windowShown
     width: 1000
     height: 700
@@ -67,7 +68,8 @@ TestCase {
         compare(leaving.tab, "dashboard")
         compare(leavingScreen.tab, "dashboard")
         let shopHosts = 0
-        for (const child of findChild(h, "tabContent").children) if (child.tab === "shop") ++shopHosts
+        const hosts = workspace.currentHost.parent.children
+        for (let i = 0; i < hosts.length; ++i) if (hosts[i].tab === "shop") ++shopHosts
         compare(shopHosts, 1)
     }
 

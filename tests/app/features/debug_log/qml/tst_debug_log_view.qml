@@ -9,6 +9,7 @@ TestCase {
     name: "DebugLogView"
     width: 800
     height: 600
+    visible: true
     when: windowShown
 
     Component {
@@ -28,18 +29,13 @@ TestCase {
         return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b)
     }
 
-    function labelColour(button) {
-        for (const child of button.contentItem.children) if (child.text !== undefined) return child.color
-        return null
-    }
-
     function test_copy_and_clear_read_clearly_on_the_dark_window() {
         const log = createTemporaryObject(view, testCase)
         const background = TravikColor.deepNavy
         for (const name of ["copyLogButton", "clearLogButton"]) {
             const button = findChild(log, name)
             verify(button !== null, name)
-            const text = labelColour(button)
+            const text = findChild(button, "actionLabel").color
             // WCAG contrast ratio of at least 4.5 against the window colour.
             const ratio = (luminance(text) + 0.05) / (luminance(background) + 0.05)
             verify(ratio >= 4.5, name + " contrast " + ratio.toFixed(2))
