@@ -34,8 +34,11 @@ FocusScope {
     Rectangle {
         id: panel
         anchors.centerIn: parent
+        // Everything but the message; the message scrolls in what is left.
+        readonly property real chrome: 2 * column.anchors.margins + titleText.implicitHeight
+                                       + buttons.implicitHeight + 2 * column.spacing
         width: Math.min(parent.width - 48, 440)
-        height: Math.min(column.implicitHeight + 48, parent.height - 96)
+        height: Math.min(chrome + (dialog.message !== "" ? messageText.implicitHeight : 0), parent.height - 96)
         radius: 20
         color: TravikColor.deepNavy
         border.width: 1
@@ -66,8 +69,7 @@ FocusScope {
                 width: parent.width
                 visible: dialog.message !== ""
                 implicitHeight: messageText.implicitHeight
-                height: Math.max(0, Math.min(messageText.implicitHeight,
-                                             panel.height - 48 - titleText.height - buttons.height - 2 * column.spacing))
+                height: Math.max(0, panel.height - panel.chrome)
                 contentHeight: messageText.implicitHeight
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
