@@ -38,6 +38,7 @@ FocusScope {
             close(sheet)
             return null
         }
+        content.anchors.fill = sheet.contentArea
         sheet.content = content
         if (content.closeRequested) content.closeRequested.connect(function() { host.close(sheet) })
         content.forceActiveFocus()

@@ -28,9 +28,6 @@ FocusScope {
             id: area
             anchors.fill: parent
             focus: true
-            onChildrenChanged: {
-                for (let i = 0; i < children.length; ++i) children[i].anchors.fill = area
-            }
         }
     }
 }

@@ -1,6 +1,7 @@
 // The frame the feature screens live in: tab hosts, per-tab navigation,
 // the overlay host and the published layout tier.
 import QtQuick
+import QtQuick.Window
 import QtTest
 import Travik.UI
 import "qrc:/travik/shell"
@@ -47,6 +48,14 @@ TestCase {
         const workspace = findChild(h, "workspace")
         tryVerify(function() { return workspace !== null && workspace.currentHost !== null })
         return h
+    }
+
+    // Shortcuts fire only in the active window; a test that opened the main
+    // window hands the keyboard back.
+    function init() {
+        const own = testCase.Window.window
+        own.requestActivate()
+        tryVerify(function() { return own.active })
     }
 
     function cleanup() {
@@ -159,5 +168,22 @@ TestCase {
             const corner = card.mapToItem(h, card.width, 0)
             return Math.abs(corner.x - (h.width - 20)) < 0.5 && Math.abs(corner.y - 80) < 0.5
         }, 3000, "the card's top-right corner sits at (width - 20, 80)")
+    }
+
+    function test_an_opened_deck_file_opens_the_import_sheet_until_it_is_closed() {
+        travikApp.completeOnboarding()
+        const window = createTemporaryObject(Qt.createComponent("qrc:/travik/shell/Main.qml"), testCase, { app: travikApp })
+        const overlays = findChild(window.contentItem, "overlayHost")
+        state.pendingImport = "/nonexistent/Spanish 101.apkg"
+        tryVerify(function() { return findChild(window.contentItem, "importSheet") !== null })
+        const sheet = findChild(window.contentItem, "importSheet")
+        verify(overlays.modal)
+        // The import runs on its own and ends with the core's answer.
+        tryVerify(function() { return findChild(sheet, "importOutcome").visible }, 10000)
+        verify(findChild(sheet, "importOutcome").text !== "")
+        mouseClick(findChild(sheet, "closeImportButton"))
+        tryCompare(state, "pendingImport", "")
+        verify(!overlays.modal)
+        window.close()
     }
 }
