@@ -102,6 +102,24 @@ TestCase {
         compare(state.selectedTab, "shop")
     }
 
+    function test_a_long_dialog_message_scrolls_inside_the_window() {
+        const h = shell()
+        h.height = 600
+        const dialog = h.overlays.showDialog({ title: "Database Error",
+                                               message: "Database failed to open: disk I/O error. ".repeat(80),
+                                               actions: [{ title: "Retry", role: "primary" }] })
+        const message = findChild(dialog, "dialogMessage")
+        const retry = findChild(dialog, "dialogAction_Retry")
+        waitForRendering(dialog)
+        // The whole panel, its action included, stays inside the window...
+        const bottom = retry.mapToItem(h, 0, retry.height).y
+        verify(bottom <= h.height, "the action ends at " + bottom)
+        // ...and the message scrolls instead of running past it.
+        verify(message.contentHeight > message.height)
+        verify(message.height > 0)
+        h.overlays.close(dialog)
+    }
+
     function test_back_leaves_a_pushed_screen() {
         const h = shell()
         state.selectTab("settings")
