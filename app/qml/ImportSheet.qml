@@ -11,6 +11,7 @@ FocusScope {
 
     required property AppServices services
     required property string filePath
+    property string fileName: ""
     readonly property bool importing: model.phase === "importing"
     signal closeRequested()
     // The sheet went (the overlay host calls this).
@@ -32,6 +33,7 @@ FocusScope {
         id: model
         services: sheet.services
         filePath: sheet.filePath
+        fileName: sheet.fileName
         onFileReleased: function(path) { sheet.fileReleased(path) }
     }
     Component.onCompleted: model.start()

@@ -123,7 +123,7 @@ ApplicationWindow {
                 overlays.close(sheet)  // its onFinished follows again
                 return
             }
-            if (path !== "") sheet = overlays.openSheet(importSheet, { filePath: path })
+            if (path !== "") sheet = overlays.openSheet(importSheet, { filePath: path, fileName: window.appState.pendingImportName })
         }
     }
     Component {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <QObject>
-#include <QSet>
+#include <QHash>
 #include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QTimer>
@@ -36,6 +36,8 @@ class AppState : public QObject {
   Q_PROPERTY(bool isReviewSessionActive READ is_review_session_active WRITE set_review_session_active
                  NOTIFY isReviewSessionActiveChanged)
   Q_PROPERTY(QString pendingImport READ pending_import WRITE set_pending_import NOTIFY pendingImportChanged)
+  // The name of the file the learner opened (the pending import is a copy).
+  Q_PROPERTY(QString pendingImportName READ pending_import_name NOTIFY pendingImportChanged)
   Q_PROPERTY(bool screenshotMode READ screenshot_mode CONSTANT)
   Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
   Q_PROPERTY(QObject* mascot READ mascot CONSTANT)
@@ -69,6 +71,7 @@ class AppState : public QObject {
   void set_review_session_active(bool active);
   QString pending_import() const { return pending_import_; }
   void set_pending_import(const QString& path);
+  QString pending_import_name() const;
   bool screenshot_mode() const { return screenshot_mode_; }
   QVariantList tabs() const;
   MascotViewModel* mascot() { return &mascot_; }
@@ -114,7 +117,7 @@ class AppState : public QObject {
   QTimer toast_timer_;
   bool review_session_active_ = false;
   QString pending_import_;
-  QSet<QString> private_copies_;
+  QHash<QString, QString> private_copies_;  // copy -> the opened file's name
   bool screenshot_mode_ = false;
   MascotViewModel mascot_;
 };

@@ -42,7 +42,15 @@ void DeckImportSheetViewModel::set_file_path(const QString& path) {
   emit filePathChanged();
 }
 
-QString DeckImportSheetViewModel::file_name() const { return QFileInfo(file_path_).fileName(); }
+QString DeckImportSheetViewModel::file_name() const {
+  return file_name_.isEmpty() ? QFileInfo(file_path_).fileName() : file_name_;
+}
+
+void DeckImportSheetViewModel::set_file_name(const QString& name) {
+  if (file_name_ == name) return;
+  file_name_ = name;
+  emit filePathChanged();
+}
 
 void DeckImportSheetViewModel::set_phase(const QString& phase) {
   if (phase_ == phase) return;

@@ -20,7 +20,8 @@ class DeckImportSheetViewModel : public AsyncViewModel {
   QML_ELEMENT
   Q_PROPERTY(AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(QString filePath READ file_path WRITE set_file_path NOTIFY filePathChanged)
-  Q_PROPERTY(QString fileName READ file_name NOTIFY filePathChanged)
+  // The name shown; the file's own name unless the owner sets another.
+  Q_PROPERTY(QString fileName READ file_name WRITE set_file_name NOTIFY filePathChanged)
   // "idle", "importing", "done" or "failed".
   Q_PROPERTY(QString phase READ phase NOTIFY phaseChanged)
   // What the import did, once done.
@@ -37,6 +38,7 @@ class DeckImportSheetViewModel : public AsyncViewModel {
   QString file_path() const { return file_path_; }
   void set_file_path(const QString& path);
   QString file_name() const;
+  void set_file_name(const QString& name);
   QString phase() const { return phase_; }
   QString summary() const { return summary_; }
 
@@ -61,6 +63,7 @@ class DeckImportSheetViewModel : public AsyncViewModel {
   AppServices* services_ = nullptr;
   DeckFileImporterSource importers_;
   QString file_path_;
+  QString file_name_;
   QString phase_ = "idle";
   QString summary_;
   bool released_ = false;

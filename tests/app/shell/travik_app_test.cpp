@@ -153,6 +153,7 @@ TEST_F(AppFixture, OpenedDeckFileBecomesAPrivateCopy) {
   const QString copy = app->app_state()->pending_import();
   EXPECT_TRUE(QFileInfo(copy).fileName().startsWith("travik-import-"));
   EXPECT_TRUE(copy.endsWith(".apkg"));
+  EXPECT_EQ(app->app_state()->pending_import_name(), "Spanish Deck");  // what the sheet shows
   EXPECT_TRUE(QFile::exists(source));
 
   app->openUrl(QUrl::fromLocalFile(root.filePath("missing.apkg")));
