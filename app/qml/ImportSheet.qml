@@ -70,7 +70,7 @@ FocusScope {
         Text {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: model.phase === "done" ? "Deck imported"
+            text: model.phase === "done" ? "Import complete"
                 : model.phase === "failed" ? "Import failed" : "Importing deck"
             textFormat: Text.PlainText
             font: TravikFont.title3Bold
