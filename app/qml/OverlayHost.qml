@@ -25,8 +25,8 @@ FocusScope {
 
     objectName: "overlayHost"
 
-    function showDialog(spec) {
-        return open(dialogComponent, spec)
+    function showDialog(dialog) {
+        return open(dialogComponent, dialog)
     }
 
     function openSheet(component, properties) {
