@@ -130,7 +130,13 @@ TestCase {
         const ways = [
             { tag: "Escape", back: function() { keyClick(Qt.Key_Escape) } },
             { tag: "Alt+Left", back: function() { keyClick(Qt.Key_Left, Qt.AltModifier) } },
-            { tag: "back control", back: function() { mouseClick(findChild(host, "backButton")) } },
+            { tag: "back control", back: function() {
+                const control = findChild(host, "backButton")
+                waitForRendering(control)  // laid out once it shows
+                mouseMove(control)
+                tryVerify(function() { return control.hovered })
+                mouseClick(control)
+            } },
             { tag: "the tab's own button", back: function() { mouseClick(findChild(h, "tabButton_settings")) } },
         ]
         for (const way of ways) {
