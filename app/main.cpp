@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQmlContext>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTimer>
@@ -11,14 +10,15 @@
 #include <atomic>
 #include <memory>
 
+#include "app/features/feature_registry.h"
 #include "app/shell/launch_arguments.h"
 #include "app/shell/process_exit.h"
 #include "app/shell/scene_graph_backend.h"
+#include "app/shell/shell_module.h"
 #include "app/shell/single_instance.h"
 #include "app/shell/startup_probe.h"
 #include "app/shell/tab_swipe_filter.h"
 #include "app/shell/travik_app.h"
-#include "app/ui/design_system.h"
 
 namespace {
 
@@ -62,8 +62,9 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start, const tr
   });
 
   QQmlApplicationEngine engine;
-  travik::ui::register_design_system(engine);
-  engine.rootContext()->setContextProperty("travikApp", &app);
+  travik::app::register_shell_module(engine);
+  travik::features::register_features(app.catalog());
+  engine.setInitialProperties({{"app", QVariant::fromValue(&app)}});
   engine.load(QUrl("qrc:/travik/shell/Main.qml"));
   if (engine.rootObjects().isEmpty()) return 1;
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());

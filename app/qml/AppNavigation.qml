@@ -1,22 +1,39 @@
 // The tab shell: a loading screen while start-up runs, an error screen
 // while a database error is shown, otherwise the workspace of six tabs.
+// It also publishes the window's layout tier and text scale: its own width
+// is the measured width every view's tier follows.
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
+import Travik.Shell
 
-Item {
+FocusScope {
     id: shell
 
-    readonly property var appState: travikApp.appState
+    required property TravikApp app
+    required property var overlays
+    readonly property AppState appState: app.appState
     // The learner's decks stay behind the loading screen until the keychain
     // has said whether a PIN guards the application (usually milliseconds),
     // so nothing shows before the lock screen can cover it.
-    readonly property bool lockChecked: travikApp.lock.pinChecked
+    readonly property bool lockChecked: app.lock.pinChecked
     readonly property string mode: (appState.isLoading || !lockChecked) ? "loading"
                                    : (appState.error !== "" ? "error" : "workspace")
 
     onModeChanged: if (mode === "workspace") workspace.active = true
     Component.onCompleted: if (mode === "workspace") workspace.active = true
+
+    Binding {
+        target: TravikLayout
+        property: "measuredWidth"
+        value: shell.width
+        when: shell.width > 0
+    }
+    Binding {
+        target: TravikFont
+        property: "textScale"
+        value: TravikFont.scaleFor(TravikLayout.fontScale)
+    }
 
     LoadingScreen {
         anchors.fill: parent
@@ -39,11 +56,14 @@ Item {
     }
 
     // Built when start-up first ends, then kept: the tab shell's state
-    // survives an error screen.
+    // survives an error screen. It takes the keyboard as soon as it shows,
+    // so the arrow keys step the tabs without a click first.
     Loader {
-        anchors.fill: parent
         id: workspace
+        objectName: "workspaceLoader"
+        anchors.fill: parent
         active: false
+        focus: shell.mode === "workspace"
         opacity: shell.mode === "workspace" ? 1 : 0
         visible: opacity > 0
         enabled: shell.mode === "workspace"
@@ -51,6 +71,10 @@ Item {
             enabled: !TravikAccessibility.reduceMotion
             NumberAnimation { duration: 500; easing.type: Easing.OutCubic }
         }
-        sourceComponent: Workspace {}
+        sourceComponent: Workspace {
+            services: shell.app.services
+            overlays: shell.overlays
+            focus: true
+        }
     }
 }

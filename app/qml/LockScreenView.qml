@@ -3,11 +3,12 @@
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
+import Travik.Shell
 
 Rectangle {
     id: screen
 
-    readonly property var lock: travikApp.lock
+    required property LockScreenViewModel lock
 
     color: TravikColor.deepNavy
 

@@ -1,16 +1,18 @@
 // The main window: background, the tab shell once onboarding is complete,
-// the toast layer, the lock screen while a PIN guards the application, and
-// the database-error and update dialogs.
+// the lock screen while a PIN guards the application, and above everything
+// the overlay host (dialogs, sheets, toasts).
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
 import Travik.UI
+import Travik.Shell
 
 ApplicationWindow {
     id: window
 
-    readonly property var appState: travikApp.appState
-    readonly property var lock: travikApp.lock
+    required property TravikApp app
+    readonly property AppState appState: app.appState
+    readonly property LockScreenViewModel lock: app.lock
     readonly property bool interactive: lock.pinChecked && !lock.showsLockScreen
 
     width: 1200
@@ -23,7 +25,7 @@ ApplicationWindow {
 
     // The window background reads the flag from its own settings; it draws
     // nothing behind a transparent window only once onboarding is done.
-    readonly property bool onboardingCompleted: travikApp.onboardingCompleted
+    readonly property bool onboardingCompleted: app.onboardingCompleted
     onOnboardingCompletedChanged: shareOnboardingCompleted()
     function shareOnboardingCompleted() {
         if (onboardingCompleted) BackgroundSettings.onboardingCompleted = true
@@ -31,7 +33,7 @@ ApplicationWindow {
 
     Component.onCompleted: {
         shareOnboardingCompleted()
-        travikApp.windowDidAppear()
+        app.windowDidAppear()
     }
 
     RootBackgroundView {
@@ -39,26 +41,30 @@ ApplicationWindow {
     }
 
     AppNavigation {
+        id: navigation
         anchors.fill: parent
-        visible: travikApp.onboardingCompleted
+        app: window.app
+        overlays: overlays
+        visible: window.app.onboardingCompleted
         enabled: visible && window.interactive
+        focus: visible && window.interactive && !overlays.modal
     }
 
     Loader {
         anchors.fill: parent
-        active: !travikApp.onboardingCompleted
-        sourceComponent: OnboardingStandIn {}
+        active: !window.app.onboardingCompleted
+        sourceComponent: OnboardingStandIn { app: window.app }
     }
 
-    ToastHostView {
-        anchors.top: parent.top
-        anchors.left: parent.left
-        anchors.right: parent.right
-        visible: travikApp.onboardingCompleted && window.lock.pinChecked
+    OverlayHost {
+        id: overlays
+        anchors.fill: parent
+        z: 800
         toast: window.appState.activeToast
+        showsToasts: window.app.onboardingCompleted && window.lock.pinChecked
     }
 
-    // Built only while a PIN guards the application.
+    // Built only while a PIN guards the application; above the overlays.
     Loader {
         anchors.fill: parent
         z: 900
@@ -69,37 +75,68 @@ ApplicationWindow {
             enabled: !TravikAccessibility.reduceMotion
             NumberAnimation { duration: 380; easing.type: Easing.InOutQuad }
         }
-        sourceComponent: LockScreenView {}
+        sourceComponent: LockScreenView { lock: window.lock }
     }
 
     // Closing the dialog by Escape is a dismissal; it clears the error
     // like "Continue Without Data".
-    TravikDialog {
-        id: databaseErrorDialog
-        readonly property bool wanted: window.appState.error !== ""
+    OverlayRequest {
+        host: overlays
+        wanted: window.appState.error !== ""
         title: "Database Error"
-        message: travikApp.databaseErrorMessage
-        isPresented: wanted
-        onWantedChanged: isPresented = wanted
-        onIsPresentedChanged: if (!isPresented && wanted) travikApp.continueWithoutData()
+        message: window.app.databaseErrorMessage
         actions: [
-            { title: "Continue Without Data", role: "primary", action: function() { travikApp.continueWithoutData() } },
-            { title: "Retry", role: "primary", action: function() { travikApp.retryDatabaseOpen() } }
+            { title: "Continue Without Data", role: "cancel", action: function() { window.app.continueWithoutData() } },
+            { title: "Retry", role: "primary", action: function() { window.app.retryDatabaseOpen() } }
         ]
+        onDismissed: window.app.continueWithoutData()
     }
 
-    TravikDialog {
-        id: updateDialog
-        readonly property var checker: travikApp.updateChecker
-        readonly property bool wanted: checker.hasPending && window.appState.error === ""
+    OverlayRequest {
+        readonly property var checker: window.app.updateChecker
+        host: overlays
+        wanted: checker.hasPending && window.appState.error === ""
         title: checker.dialogTitle
         message: checker.dialogMessage
-        isPresented: wanted
-        onWantedChanged: isPresented = wanted
-        onIsPresentedChanged: if (!isPresented && wanted) travikApp.updateLater()
+        // Any way the dialog goes clears the pending update.
         actions: checker.forced
-            ? [{ title: "Update now", role: "primary", action: function() { travikApp.checkForUpdates() } }]
-            : [{ title: "Update now", role: "primary", action: function() { travikApp.checkForUpdates() } },
-               { title: "Later", role: "cancel", action: function() {} }]
+            ? [{ title: "Update now", role: "primary", action: function() { window.app.updateLater(); window.app.checkForUpdates() } }]
+            : [{ title: "Update now", role: "primary", action: function() { window.app.updateLater(); window.app.checkForUpdates() } },
+               { title: "Later", role: "cancel", action: function() { window.app.updateLater() } }]
+        onDismissed: window.app.updateLater()
+    }
+
+    // A deck file opened with Travik: the import sheet, one per file. A new
+    // file replaces a sheet that is not importing; one that is finishes
+    // first.
+    Connections {
+        target: window.appState
+        function onPendingImportChanged() { importSheets.follow() }
+    }
+    QtObject {
+        id: importSheets
+        property var sheet: null
+        function follow() {
+            const path = window.appState.pendingImport
+            if (sheet) {
+                if (sheet.filePath === path || sheet.importing) return  // a newer file waits for the import
+                overlays.close(sheet)  // its onFinished follows again
+                return
+            }
+            if (path !== "") sheet = overlays.openSheet(importSheet, { filePath: path, fileName: window.appState.pendingImportName })
+        }
+    }
+    Component {
+        id: importSheet
+        ImportSheet {
+            services: window.app.services
+            onFileReleased: function(path) { window.app.releaseImportFile(path) }
+            onImportingChanged: if (!importing) Qt.callLater(importSheets.follow)
+            onFinished: {
+                importSheets.sheet = null
+                if (window.appState.pendingImport === filePath) window.app.closeImport()
+                else importSheets.follow()
+            }
+        }
     }
 }

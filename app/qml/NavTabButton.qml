@@ -12,6 +12,8 @@ AbstractButton {
     property string systemImage: ""
     property int shortcutDigit: 1
     property bool active: false
+    property bool focusShown: false
+    property bool shortcutEnabled: true
     signal selected()
 
     readonly property color foreground: active || hovered
@@ -22,6 +24,8 @@ AbstractButton {
     implicitWidth: 56
     implicitHeight: 44
     hoverEnabled: true
+    // The strip keeps the keyboard; the buttons never take it.
+    focusPolicy: Qt.NoFocus
     objectName: "tabButton_" + raw
     scale: pressed ? 0.92 : 1.0
     Behavior on scale {
@@ -40,10 +44,11 @@ AbstractButton {
     onActiveChanged: if (active && animate) bounce.restart()
 
     // Works during a review session too (only the bar's clicks stop then),
-    // but never behind the lock screen.
+    // but not while the bar is disabled (behind the lock screen) or a modal
+    // overlay covers the window.
     Shortcut {
         sequence: "Ctrl+" + button.shortcutDigit
-        enabled: !travikApp.lock.showsLockScreen
+        enabled: button.shortcutEnabled
         onActivated: button.selected()
     }
 
@@ -52,8 +57,9 @@ AbstractButton {
         color: button.active ? Qt.rgba(TravikColor.violet.r, TravikColor.violet.g, TravikColor.violet.b, 0.25)
              : button.hovered ? Qt.rgba(TravikColor.violet.r, TravikColor.violet.g, TravikColor.violet.b, 0.12)
              : "transparent"
-        border.width: button.active || button.hovered ? 1 : 0
-        border.color: Qt.rgba(TravikColor.violet.r, TravikColor.violet.g, TravikColor.violet.b,
+        border.width: button.focusShown ? 2 : (button.active || button.hovered ? 1 : 0)
+        border.color: button.focusShown ? TravikColor.accent
+                    : Qt.rgba(TravikColor.violet.r, TravikColor.violet.g, TravikColor.violet.b,
                               button.active ? 0.45 : 0.15)
         Behavior on color {
             enabled: button.animate

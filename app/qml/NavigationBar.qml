@@ -5,22 +5,29 @@
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
+import Travik.Shell
 
-Rectangle {
+FocusScope {
     id: bar
 
-    readonly property var appState: travikApp.appState
+    required property AppState appState
+    // Off while a modal overlay covers the window.
+    property bool shortcutsEnabled: true
     readonly property var mascot: appState.mascot
     property int mascotClickTrigger: 0
     readonly property bool quiet: TravikAccessibility.reduceMotion || TravikAccessibility.reduceTransparency
 
     implicitHeight: 12 + 2 + 56 + 1
-    color: TravikColor.deepNavy
     opacity: appState.isReviewSessionActive ? (quiet ? 0.7 : 0.4) : 1.0
     enabled: !appState.isReviewSessionActive
     Behavior on opacity {
         enabled: !TravikAccessibility.reduceMotion
         NumberAnimation { duration: 500; easing.type: Easing.OutCubic }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: TravikColor.deepNavy
     }
 
     RainbowGradientLine {
@@ -85,6 +92,8 @@ Rectangle {
             interactive: contentWidth > width
             focus: true
             activeFocusOnTab: true
+            Accessible.role: Accessible.PageTabList
+            Accessible.name: "Tabs"
             ToolTip.visible: interactive && hoverHandler.hovered
             ToolTip.delay: 1200
             ToolTip.text: "Scroll horizontally to see more tabs · Ctrl+1–Ctrl+" + bar.appState.tabs.length + " to jump · ←/→ to cycle"
@@ -108,6 +117,9 @@ Rectangle {
                         systemImage: modelData.systemImage
                         shortcutDigit: index + 1
                         active: bar.appState.selectedTab === modelData.raw
+                        // The keyboard is on the strip: the active tab shows it.
+                        focusShown: strip.activeFocus && active
+                        shortcutEnabled: bar.shortcutsEnabled
                         onSelected: bar.appState.selectTab(modelData.raw)
                     }
                 }

@@ -3,8 +3,13 @@
 // onboarding feature; this stand-in lets the learner start right away.
 import QtQuick
 import Travik.UI
+import Travik.Shell
 
 Item {
+    id: standIn
+
+    required property TravikApp app
+
     GlassPanel {
         anchors.centerIn: parent
         width: 520
@@ -17,7 +22,7 @@ Item {
             title: "Welcome to Travik"
             bodyText: "The guided first-run flow is not built yet."
             style: "info"
-            primaryCTA: ({ label: "Get started", action: function() { travikApp.completeOnboarding() } })
+            primaryCTA: ({ label: "Get started", action: function() { standIn.app.completeOnboarding() } })
         }
     }
 }

@@ -1,14 +1,16 @@
-// The screen of one tab. The screens themselves arrive with their own
-// features; until then each tab shows a clearly marked empty state.
+// The root screen of a tab that no feature has claimed yet: a clearly
+// marked empty state. The Settings tab keeps its way to the Debug Log.
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
+import Travik.Shell
 
 Item {
     id: screen
 
-    property string tab: "dashboard"
-    signal pushRequested(var component)
+    required property AppServices services
+    required property string tab
+    property var navigation: null
 
     readonly property var titles: ({
         dashboard: "Decks", insights: "Insights", trbrain: "TrBrain",
@@ -18,26 +20,23 @@ Item {
         dashboard: "rectangle.stack.fill", insights: "chart.dots.scatter", trbrain: "brain",
         shop: "bag.fill", friends: "person.2.fill", settings: "gear"
     })
-    readonly property int errorCount: travikApp.logger.errorCount
+    readonly property string title: titles[tab] || ""
+    readonly property int errorCount: services.logger.errorCount
 
     objectName: "tabScreen_" + tab
 
     EmptyStateView {
+        objectName: "placeholder"
         anchors.fill: parent
         icon: screen.icons[screen.tab] || "tray"
-        title: (screen.titles[screen.tab] || "") + " is not built yet"
+        title: screen.title + " is not built yet"
         bodyText: "This screen arrives in a later version of Travik."
         style: "info"
         primaryCTA: screen.tab === "settings"
             ? { label: screen.errorCount > 0
                        ? "Debug Log  ·  " + screen.errorCount + (screen.errorCount === 1 ? " error" : " errors")
                        : "Debug Log",
-                action: function() { screen.pushRequested(debugLog) } }
+                action: function() { if (screen.navigation) screen.navigation.push("debugLog") } }
             : null
-    }
-
-    Component {
-        id: debugLog
-        DebugLogView {}
     }
 }

@@ -1,12 +1,17 @@
 // Application-wide change notifications: a feature that changes stored data
 // posts one of these names so that screens showing that data elsewhere can
-// refresh. Delivery is synchronous on the posting thread; nothing is
-// replayed to observers that connect later.
+// refresh. Any thread may post; observers always hear of it later on the
+// main thread, in posting order. Nothing is replayed to observers that
+// connect after the delivery.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include "app/shell/main_thread_post.h"
 
 namespace travik::app {
 
@@ -20,18 +25,37 @@ inline const QString deckImported = "travik.deckImported";
 inline const QString localDataAdopted = "travik.localDataAdopted";
 inline const QString kbIndexUpdated = "travik.kbIndexUpdated";
 inline const QString notificationTapped = "travik.notificationTapped";
+
+inline QStringList all() {
+  return {reviewSessionCompleted, cardMutated,      deckMutated,    cardsApproved,     starterDeckInstalled,
+          deckImported,           localDataAdopted, kbIndexUpdated, notificationTapped};
+}
 }  // namespace notification_name
 
+// The app-wide event bus. QML observes it with
+//   Connections { target: events; function onPosted(name) { ... } }
 class NotificationCenter : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("the application owns the event bus")
+  Q_PROPERTY(QStringList names READ names CONSTANT)
 
  public:
+  // Construct on the main thread.
   using QObject::QObject;
 
-  Q_INVOKABLE void post(const QString& name, const QVariantMap& user_info = {}) { emit posted(name, user_info); }
+  // Callable from any thread while the bus exists; posts not yet delivered
+  // when it goes are dropped.
+  Q_INVOKABLE void post(const QString& name, const QVariantMap& user_info = {}) {
+    post_.poster()([this, name, user_info] { emit posted(name, user_info); });
+  }
+  QStringList names() const { return notification_name::all(); }
 
  signals:
   void posted(const QString& name, const QVariantMap& userInfo);
+
+ private:
+  MainThreadPost post_;
 };
 
 }  // namespace travik::app

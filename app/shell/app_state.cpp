@@ -124,10 +124,20 @@ void AppState::handle_opened_file(const QString& path, const QString& temp_dir) 
       "travik-import-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + "." + extension);
   QFile::remove(destination);
   if (QFile::copy(path, destination)) {
+    private_copies_.insert(destination, QFileInfo(path).fileName());
     set_pending_import(destination);
   } else {
     showToast("Couldn't open that file. Try importing it from Settings.", "warning");
   }
+}
+
+QString AppState::pending_import_name() const {
+  return private_copies_.value(pending_import_, QFileInfo(pending_import_).fileName());
+}
+
+void AppState::release_import_copy(const QString& path) {
+  if (!private_copies_.remove(path)) return;
+  QFile::remove(path);
 }
 
 }  // namespace travik::app

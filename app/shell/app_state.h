@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QObject>
+#include <QHash>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QTimer>
 #include <QVariantMap>
@@ -18,6 +20,8 @@ namespace travik::app {
 
 class AppState : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("the application owns its state")
   Q_PROPERTY(bool isLoading READ is_loading WRITE set_loading NOTIFY isLoadingChanged)
   Q_PROPERTY(QString error READ error WRITE set_error NOTIFY errorChanged)
   Q_PROPERTY(int streak READ streak WRITE set_streak NOTIFY streakChanged)
@@ -32,6 +36,8 @@ class AppState : public QObject {
   Q_PROPERTY(bool isReviewSessionActive READ is_review_session_active WRITE set_review_session_active
                  NOTIFY isReviewSessionActiveChanged)
   Q_PROPERTY(QString pendingImport READ pending_import WRITE set_pending_import NOTIFY pendingImportChanged)
+  // The name of the file the learner opened (the pending import is a copy).
+  Q_PROPERTY(QString pendingImportName READ pending_import_name NOTIFY pendingImportChanged)
   Q_PROPERTY(bool screenshotMode READ screenshot_mode CONSTANT)
   Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
   Q_PROPERTY(QObject* mascot READ mascot CONSTANT)
@@ -65,6 +71,7 @@ class AppState : public QObject {
   void set_review_session_active(bool active);
   QString pending_import() const { return pending_import_; }
   void set_pending_import(const QString& path);
+  QString pending_import_name() const;
   bool screenshot_mode() const { return screenshot_mode_; }
   QVariantList tabs() const;
   MascotViewModel* mascot() { return &mascot_; }
@@ -81,6 +88,9 @@ class AppState : public QObject {
   // Copies a deck file opened with the application into `temp_dir` and
   // makes the copy the pending import; a warning toast when that fails.
   void handle_opened_file(const QString& path, const QString& temp_dir);
+  // Removes `path` when it is a private copy made by handle_opened_file;
+  // any other file is left alone.
+  void release_import_copy(const QString& path);
 
  signals:
   void isLoadingChanged();
@@ -107,6 +117,7 @@ class AppState : public QObject {
   QTimer toast_timer_;
   bool review_session_active_ = false;
   QString pending_import_;
+  QHash<QString, QString> private_copies_;  // copy -> the opened file's name
   bool screenshot_mode_ = false;
   MascotViewModel mascot_;
 };

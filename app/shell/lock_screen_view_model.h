@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -15,6 +16,8 @@ namespace travik::app {
 
 class LockScreenViewModel : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("the application owns the app lock")
   Q_PROPERTY(bool isUnlocked READ is_unlocked NOTIFY isUnlockedChanged)
   Q_PROPERTY(bool pinConfigured READ pin_configured NOTIFY pinConfiguredChanged)
   // False until the PIN store has answered once; nothing behind the lock

@@ -80,6 +80,16 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       sign_in_([](const QUrl&, std::function<void(QString)> done) {
         done("online sign-in is not configured");
       }) {
+  services_ = std::make_unique<AppServices>(AppServices::Parts{
+      .core = [this] { return core_.db(); },
+      .events = &notifications_,
+      .deeplinks = &deeplink_intents_,
+      .catalog = &catalog_,
+      .logger = &logger_,
+      .app_state = &state_,
+      .short_version = QCoreApplication::applicationVersion(),
+      .build = kRunningBuild,
+  });
   update_checker_ = std::make_unique<AppUpdateChecker>(kRunningBuild, release_fetch(backend_));
   updater_ = std::make_unique<UpdaterService>(config_, kRunningBuild, feed_fetch(this),
                                               [](const QUrl& url) { QDesktopServices::openUrl(url); });
@@ -120,9 +130,12 @@ void TravikApp::report_install_once() {
 
 bool TravikApp::onboarding_completed() const { return settings_.value(kOnboardingCompleted, false).toBool(); }
 
+// The learner needs to know which file failed to find it, back it up or
+// free space beside it.
 QString TravikApp::database_error_message() const {
-  if (!state_.error().isEmpty()) return state_.error();
-  return "The database could not be opened. The app will run with limited functionality.";
+  QString message = state_.error();
+  if (message.isEmpty()) message = "The database could not be opened. The app will run with limited functionality.";
+  return message + "\n\nDatabase file: " + QDir::toNativeSeparators(QDir(paths_.data_dir).filePath("travik.db"));
 }
 
 QString TravikApp::database_path() const {
@@ -197,6 +210,7 @@ void TravikApp::handleActiveChanged(bool active) {
 void TravikApp::checkForUpdates() { updater_->checkForUpdates(); }
 void TravikApp::updateLater() { update_checker_->dismiss(); }
 void TravikApp::closeImport() { state_.set_pending_import({}); }
+void TravikApp::releaseImportFile(const QString& path) { state_.release_import_copy(path); }
 
 void TravikApp::openUrl(const QUrl& url) {
   UrlRoute route = route_opened_url(url, sign_in_.pending(), config_.web_domain);

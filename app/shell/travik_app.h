@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QSettings>
 #include <QUrl>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "app/shell/background_music_service.h"
 #include "app/shell/backend_config.h"
 #include "app/shell/deferred_deeplink_queue.h"
+#include "app/shell/frame/app_services.h"
 #include "app/shell/lock_screen_view_model.h"
 #include "app/shell/pin_hash_store.h"
 #include "app/shell/sign_in_state.h"
@@ -38,12 +40,15 @@ struct AppPaths {
 
 class TravikApp : public QObject {
   Q_OBJECT
-  Q_PROPERTY(QObject* appState READ app_state CONSTANT)
-  Q_PROPERTY(QObject* logger READ logger CONSTANT)
+  QML_ELEMENT
+  QML_UNCREATABLE("the process has one application object")
+  Q_PROPERTY(AppState* appState READ app_state CONSTANT)
+  Q_PROPERTY(TravikLogger* logger READ logger CONSTANT)
+  Q_PROPERTY(AppServices* services READ services CONSTANT)
   Q_PROPERTY(QObject* updateChecker READ update_checker CONSTANT)
   Q_PROPERTY(QObject* signIn READ sign_in CONSTANT)
-  Q_PROPERTY(QObject* notifications READ notifications CONSTANT)
-  Q_PROPERTY(QObject* lock READ lock CONSTANT)
+  Q_PROPERTY(NotificationCenter* notifications READ notifications CONSTANT)
+  Q_PROPERTY(LockScreenViewModel* lock READ lock CONSTANT)
   Q_PROPERTY(bool onboardingCompleted READ onboarding_completed NOTIFY onboardingCompletedChanged)
   Q_PROPERTY(bool backendConfigured READ backend_configured CONSTANT)
   Q_PROPERTY(QString databaseErrorMessage READ database_error_message NOTIFY databaseErrorChanged)
@@ -66,6 +71,8 @@ class TravikApp : public QObject {
   BackgroundMusicService& music() { return music_; }
   TravikCore& core() { return core_; }
   DeferredDeeplinkQueue& deeplinks() { return deeplinks_; }
+  FeatureCatalog& catalog() { return catalog_; }
+  AppServices* services() { return services_.get(); }
   QSettings& settings() { return settings_; }
 
   bool onboarding_completed() const;
@@ -88,6 +95,9 @@ class TravikApp : public QObject {
   Q_INVOKABLE void checkForUpdates();
   Q_INVOKABLE void updateLater();
   Q_INVOKABLE void closeImport();
+  // The import sheet is done with `path`: a private copy made by the
+  // application is removed; the learner's own files are never touched.
+  Q_INVOKABLE void releaseImportFile(const QString& path);
   Q_INVOKABLE void openUrl(const QUrl& url);
   void handle_browsing_url(const QUrl& url);
 
@@ -113,6 +123,9 @@ class TravikApp : public QObject {
   BackgroundMusicService music_;
   NotificationCenter notifications_;
   DeferredDeeplinkQueue deeplinks_;
+  DeeplinkIntents deeplink_intents_{deeplinks_};
+  FeatureCatalog catalog_;
+  std::unique_ptr<AppServices> services_;
   BackendClient backend_;
   AnalyticsService analytics_;
   SignInState sign_in_;

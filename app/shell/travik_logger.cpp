@@ -81,20 +81,15 @@ QVariantList TravikLogger::entries_for_view() const {
   return rows;
 }
 
-QString TravikLogger::copy_text() const {
-  QString version = QCoreApplication::applicationVersion();
-  if (version.isEmpty()) version = "?";
-  QString text = QStringLiteral("Travik %1 (%2)\n\n").arg(version, version);
+QString TravikLogger::copy_text(const QString& short_version, const QString& build) const {
+  auto or_unknown = [](const QString& value) { return value.isEmpty() ? QStringLiteral("?") : value; };
+  QString text = QStringLiteral("Travik %1 (%2)\n\n").arg(or_unknown(short_version), or_unknown(build));
   QStringList lines;
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
     lines << QStringLiteral("[%1] [%2] [%3] %4")
                  .arg(it->date.toString("HH:mm:ss.zzz"), level_raw_text(it->level), it->context, it->message);
   }
   return text + lines.join('\n');
-}
-
-void TravikLogger::copyLog() const {
-  if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(copy_text());
 }
 
 }  // namespace travik::app

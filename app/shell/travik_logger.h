@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QUuid>
 #include <QVariantList>
@@ -30,6 +31,8 @@ struct LogEntry {
 
 class TravikLogger : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("the application owns its log")
   Q_PROPERTY(QVariantList entries READ entries_for_view NOTIFY entriesChanged)
   Q_PROPERTY(int errorCount READ error_count NOTIFY entriesChanged)
 
@@ -43,9 +46,9 @@ class TravikLogger : public QObject {
   Q_INVOKABLE void info(const QString& message, const QString& context);
 
   Q_INVOKABLE void clear();
-  // The whole log as text for the clipboard, newest first.
-  Q_INVOKABLE QString copy_text() const;
-  Q_INVOKABLE void copyLog() const;
+  // The whole log as text for the clipboard, newest first, under the
+  // header "Travik <short_version> (<build>)"; "?" stands for an empty value.
+  QString copy_text(const QString& short_version, const QString& build) const;
 
   const std::deque<LogEntry>& entries() const { return entries_; }
   QVariantList entries_for_view() const;

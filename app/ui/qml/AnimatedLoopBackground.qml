@@ -20,6 +20,7 @@ Item {
     // Loaded on demand so that the fallback still draws where the video
     // module is missing; the player is removed with reduce motion.
     Loader {
+        objectName: "loopPlayer"
         id: player
         anchors.fill: parent
         active: root.playsVideo

@@ -14,6 +14,7 @@ Item {
 
     Item {
         id: holder
+        objectName: "entranceHolder"
         anchors.fill: parent
         opacity: !root.animated || root.isVisible ? 1 : 0
         scale: !root.animated || root.reduceMotion || root.isVisible ? 1 : 0.97

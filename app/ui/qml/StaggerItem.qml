@@ -14,6 +14,7 @@ Item {
 
     Item {
         id: holder
+        objectName: "entranceHolder"
         anchors.fill: parent
         opacity: root.isVisible ? 1 : 0
         transform: Translate { id: shift; y: root.isVisible ? 0 : 20 }

@@ -4,8 +4,10 @@ import Travik.UI
 
 // Horizontal tab bar with a gliding gradient underline under the selected tab.
 // tabs: list of { title, systemImage, selectedSystemImage } (plus any id the
-// screen needs); activeIndex is the selected position, -1 for none. A click
-// sets activeIndex and emits tabActivated; pressing the selected tab does nothing.
+// screen needs); activeIndex is the selected position, -1 for none, and
+// belongs to the screen: a click on another tab emits tabActivated(index)
+// and the screen sets its own selection, to which activeIndex stays bound.
+// Pressing the selected tab does nothing.
 Item {
     id: root
     property var tabs: []
@@ -58,7 +60,6 @@ Item {
                     Accessible.selected: selected
                     onClicked: {
                         if (selected) return
-                        root.activeIndex = index
                         root.tabActivated(index)
                     }
                     contentItem: Column {
@@ -97,6 +98,7 @@ Item {
         // The single underline glides between cells.
         Rectangle {
             id: underline
+            objectName: "underline"
             readonly property Item target: root.activeIndex >= 0 && root.activeIndex < cells.count
                                            ? cells.itemAt(root.activeIndex) : null
             visible: target !== null

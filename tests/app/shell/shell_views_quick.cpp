@@ -1,13 +1,15 @@
-// Loads the shell's QML views in a Qt Quick Test run and fails when any of
-// them prints a warning.
+// Runs the shell's Qt Quick tests over a real application object (offered
+// to the tests as the context property "travikApp"; the views themselves
+// take it as a required property) and fails when any view prints a warning.
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtQuickTest>
 #include <atomic>
 
+#include "app/features/feature_registry.h"
+#include "app/shell/shell_module.h"
 #include "app/shell/travik_app.h"
-#include "app/ui/design_system.h"
 
 namespace {
 
@@ -33,7 +35,8 @@ class Setup : public QObject {
     paths.program_path = "travik";
     app_ = std::make_unique<travik::app::TravikApp>(paths, travik::app::UiScreenRequest{});
     app_->run_startup();
-    travik::ui::register_design_system(*engine);
+    travik::app::register_shell_module(*engine);
+    travik::features::register_features(app_->catalog());
     engine->rootContext()->setContextProperty("travikApp", app_.get());
   }
   void cleanupTestCase() { app_.reset(); }

@@ -82,6 +82,10 @@ TEST_F(AppFixture, RejectedDatabaseFileCanBeRetriedOnceRemoved) {
   auto app = make();
   app->run_startup();
   EXPECT_TRUE(app->app_state()->error().startsWith("Database failed to open: ")) << app->app_state()->error().toStdString();
+  // The alert names the file, so the learner can find it.
+  EXPECT_TRUE(app->database_error_message().endsWith("\n\nDatabase file: " +
+                                                     QDir::toNativeSeparators(paths.data_dir + "/travik.db")))
+      << app->database_error_message().toStdString();
   app->retryDatabaseOpen();
   EXPECT_TRUE(app->app_state()->error().startsWith("Database failed to open: "));
   QFile::remove(paths.data_dir + "/travik.db");
@@ -149,10 +153,18 @@ TEST_F(AppFixture, OpenedDeckFileBecomesAPrivateCopy) {
   const QString copy = app->app_state()->pending_import();
   EXPECT_TRUE(QFileInfo(copy).fileName().startsWith("travik-import-"));
   EXPECT_TRUE(copy.endsWith(".apkg"));
+  EXPECT_EQ(app->app_state()->pending_import_name(), "Spanish Deck");  // what the sheet shows
   EXPECT_TRUE(QFile::exists(source));
 
   app->openUrl(QUrl::fromLocalFile(root.filePath("missing.apkg")));
   EXPECT_EQ(app->app_state()->pending_import(), copy);
+
+  // Once the import sheet lets go, the private copy goes; the learner's
+  // own file never does.
+  app->releaseImportFile(source);
+  EXPECT_TRUE(QFile::exists(source));
+  app->releaseImportFile(copy);
+  EXPECT_FALSE(QFile::exists(copy));
   EXPECT_EQ(app->app_state()->active_toast().value("message").toString(),
             "Couldn't open that file. Try importing it from Settings.");
 }
@@ -175,6 +187,8 @@ TEST_F(AppFixture, TabRequestsPopTheStackAndStepWithinBounds) {
   EXPECT_EQ(state->selected_tab(), NavigationItem::trbrain);
 
   app->notifications()->post("travik.notificationTapped");
+  EXPECT_EQ(state->selected_tab(), NavigationItem::trbrain);  // delivered later, on the main thread
+  test::process_events();
   EXPECT_EQ(state->selected_tab(), NavigationItem::dashboard);
 }
 

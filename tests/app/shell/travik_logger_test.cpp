@@ -47,12 +47,14 @@ TEST(TravikLoggerTest, EntriesFromWorkerThreadsArriveOnTheMainThread) {
 TEST(TravikLoggerTest, CopiedTextIsNewestFirstAfterAHeader) {
   test::ensure_qt_application();
   TravikLogger logger;
-  EXPECT_TRUE(logger.copy_text().endsWith(")\n\n"));
+  // The build goes in the brackets, not the version a second time.
+  EXPECT_EQ(logger.copy_text("2.4.0", "317"), "Travik 2.4.0 (317)\n\n");
+  EXPECT_EQ(logger.copy_text("", ""), "Travik ? (?)\n\n");
   logger.info("first", "a");
   logger.error("second", "b");
-  const QStringList lines = logger.copy_text().split('\n');
+  const QStringList lines = logger.copy_text("2.4.0", "317").split('\n');
   ASSERT_EQ(lines.size(), 4);
-  EXPECT_TRUE(lines[0].startsWith("Travik "));
+  EXPECT_EQ(lines[0], "Travik 2.4.0 (317)");
   EXPECT_TRUE(lines[2].endsWith("] [ERROR] [b] second")) << lines[2].toStdString();
   EXPECT_TRUE(lines[3].endsWith("] [INFO] [a] first"));
   logger.clear();

@@ -1,32 +1,47 @@
 import QtQuick
 import QtTest
+import "qrc:/travik/shell"
 
 TestCase {
     name: "ShellViews"
     when: windowShown
 
+    Component {
+        id: overlayHost
+        OverlayHost {}
+    }
+
     function test_every_view_builds() {
-        const views = ["AppNavigation", "LoadingScreen", "Workspace", "NavigationBar", "TabScreen",
-                       "DebugLogView", "OnboardingStandIn", "MascotView", "LockScreenView"]
+        const overlays = createTemporaryObject(overlayHost, this)
+        const views = [
+            { name: "AppNavigation", props: { app: travikApp, overlays: overlays } },
+            { name: "LoadingScreen", props: {} },
+            { name: "NavigationBar", props: { appState: travikApp.appState } },
+            { name: "TabScreen", props: { services: travikApp.services, tab: "shop" } },
+            { name: "OnboardingStandIn", props: { app: travikApp } },
+            { name: "MascotView", props: {} },
+            { name: "LockScreenView", props: { lock: travikApp.lock } },
+            { name: "OverlayHost", props: {} },
+        ]
         for (const view of views) {
-            const component = Qt.createComponent("qrc:/travik/shell/" + view + ".qml")
-            compare(component.status, Component.Ready, view + ": " + component.errorString())
-            const item = createTemporaryObject(component, this, { width: 1000, height: 700 })
-            verify(item !== null, view)
+            const component = Qt.createComponent("qrc:/travik/shell/" + view.name + ".qml")
+            compare(component.status, Component.Ready, view.name + ": " + component.errorString())
+            const item = createTemporaryObject(component, this, Object.assign({ width: 1000, height: 700 }, view.props))
+            verify(item !== null, view.name)
         }
     }
 
     function test_main_window_builds() {
         const component = Qt.createComponent("qrc:/travik/shell/Main.qml")
         compare(component.status, Component.Ready, component.errorString())
-        const window = createTemporaryObject(component, this)
+        const window = createTemporaryObject(component, this, { app: travikApp })
         verify(window !== null)
         window.close()
     }
 
     function test_tab_buttons_select_their_tab() {
         const component = Qt.createComponent("qrc:/travik/shell/NavigationBar.qml")
-        const bar = createTemporaryObject(component, this, { width: 1000 })
+        const bar = createTemporaryObject(component, this, { width: 1000, appState: travikApp.appState })
         const state = travikApp.appState
         state.selectTab("dashboard")
         const button = findChild(bar, "tabButton_shop")
@@ -38,7 +53,7 @@ TestCase {
 
     function test_mascot_button_returns_to_decks() {
         const component = Qt.createComponent("qrc:/travik/shell/NavigationBar.qml")
-        const bar = createTemporaryObject(component, this, { width: 1000 })
+        const bar = createTemporaryObject(component, this, { width: 1000, appState: travikApp.appState })
         const state = travikApp.appState
         state.selectTab("insights")
         const mascot = findChild(bar, "mascotButton")
@@ -50,17 +65,18 @@ TestCase {
 
     function test_settings_tab_offers_the_debug_log() {
         const component = Qt.createComponent("qrc:/travik/shell/TabScreen.qml")
-        const settings = createTemporaryObject(component, this, { width: 1000, height: 700, tab: "settings" })
-        const shop = createTemporaryObject(component, this, { width: 1000, height: 700, tab: "shop" })
-        verify(settings.children[0].primaryCTA !== null)
-        compare(shop.children[0].primaryCTA, null)
+        const settings = createTemporaryObject(component, this, { width: 1000, height: 700, tab: "settings", services: travikApp.services })
+        const shop = createTemporaryObject(component, this, { width: 1000, height: 700, tab: "shop", services: travikApp.services })
+        verify(findChild(settings, "placeholder").primaryCTA !== null)
+        compare(findChild(shop, "placeholder").primaryCTA, null)
     }
 
     function test_workspace_is_built_when_start_up_ends_and_kept() {
         const state = travikApp.appState
         state.isLoading = true
         const component = Qt.createComponent("qrc:/travik/shell/AppNavigation.qml")
-        const shell = createTemporaryObject(component, this, { width: 1000, height: 700 })
+        const overlays = createTemporaryObject(overlayHost, this)
+        const shell = createTemporaryObject(component, this, { width: 1000, height: 700, app: travikApp, overlays: overlays })
         compare(shell.mode, "loading")
         compare(findChild(shell, "tabStrip"), null)
         state.isLoading = false

@@ -70,7 +70,7 @@ TestCase {
         compare(component.status, Component.Ready, component.errorString())
         const item = createTemporaryObject(component, testCase, data.props)
         verify(item !== null, data.tag)
-        wait(80)
+        waitForRendering(item)
     }
 
     function test_badges_roll_their_numbers() {
@@ -86,7 +86,7 @@ TestCase {
         compare(streak.Accessible.name, "No streak yet")
         streak.streak = 30
         compare(streak.Accessible.name, "Streak: 30 days, Blaze tier")
-        wait(450)
+        waitForRendering(streak)
     }
 
     function test_floating_action_button_announces_quick_add_and_clicks() {

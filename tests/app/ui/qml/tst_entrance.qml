@@ -20,8 +20,8 @@ TestCase {
         StaggerItem { delay: 0.05; Rectangle { width: 10; height: 10 } }
     }
 
-    // The wrapper's first child holds the content and carries the effect.
-    function holder(item) { return item.children[0] }
+    // The wrapper's inner item holds the content and carries the effect.
+    function holder(item) { return findChild(item, "entranceHolder") }
 
     function init() { failOnWarning(/.*/) }
     function cleanup() { TravikAccessibility.reduceMotion = false }
@@ -65,8 +65,8 @@ TestCase {
     function test_staggered_items_wait_index_times_delay() {
         const first = createTemporaryObject(staggered, testCase, { index: 0 })
         const tenth = createTemporaryObject(staggered, testCase, { index: 10 })
-        wait(300)
-        verify(holder(first).opacity > 0)
+        // The first arrives at once; the tenth only after 10 × 0.05 s.
+        tryVerify(function() { return holder(first).opacity > 0 })
         compare(holder(tenth).opacity, 0)
         tryCompare(tenth, "isVisible", true, 3000)
     }

@@ -15,11 +15,16 @@ TestCase {
         id: pulseCard
         TapPulse { width: 120; height: 80; Rectangle { width: 120; height: 80; color: "gray" } }
     }
+    // A screen that owns its selection, as screens do.
     Component {
         id: tabBar
         UnderlineTabBar {
+            id: bar
+            property int selection: 0
             width: 400
             height: 40
+            activeIndex: selection
+            onTabActivated: function(index) { bar.selection = index }
             accessibilityName: "Insights section"
             tabs: [{ title: "Overview", systemImage: "chart.bar", selectedSystemImage: "chart.bar.fill" },
                    { title: "Cards", systemImage: "square.stack", selectedSystemImage: "square.stack.fill" }]
@@ -46,14 +51,16 @@ TestCase {
         TravikAccessibility.reduceMotion = data.reduceMotion
         const card = createTemporaryObject(pulseCard, testCase, { enabled: data.enabled })
         mousePress(card, 60, 40)
-        wait(120)
+        if (data.glows) tryVerify(function() { return card.glow > 0 }, 2000, "glow")
+        else waitForRendering(card)
+        if (data.shrinks) tryVerify(function() { return card.scale < 1 }, 2000, "shrinks")
         compare(card.scale < 1, data.shrinks, "scale " + card.scale)
         compare(card.glow > 0, data.glows, "glow " + card.glow)
         mouseRelease(card, 60, 40)
     }
 
     function test_pressing_the_selected_tab_changes_nothing() {
-        const bar = createTemporaryObject(tabBar, testCase, { activeIndex: 0 })
+        const bar = createTemporaryObject(tabBar, testCase, { selection: 0 })
         activated.target = bar
         waitForRendering(bar)
         mouseClick(bar, 100, 20)
@@ -64,11 +71,21 @@ TestCase {
         compare(bar.activeIndex, 1)
     }
 
+    function test_the_selection_stays_with_the_screen_after_a_click() {
+        const bar = createTemporaryObject(tabBar, testCase, { selection: 0 })
+        waitForRendering(bar)
+        mouseClick(bar, 300, 20)
+        compare(bar.activeIndex, 1)
+        bar.selection = 0  // the screen changes its mind on its own
+        compare(bar.activeIndex, 0)
+        verify(findChild(bar, "underline").visible)
+    }
+
     function test_a_selection_outside_the_tabs_marks_none() {
-        const bar = createTemporaryObject(tabBar, testCase, { activeIndex: -1 })
+        const bar = createTemporaryObject(tabBar, testCase, { selection: -1 })
         activated.target = bar
         waitForRendering(bar)
-        const underline = bar.children[0].contentItem.children[1]
+        const underline = findChild(bar, "underline")
         verify(!underline.visible, "no underline")
         mouseClick(bar, 100, 20)
         compare(bar.activeIndex, 0)

@@ -19,11 +19,7 @@ TestCase {
         AnimatedLoopBackground { width: 480; height: 270 }
     }
 
-    function player(background) {
-        for (let i = 0; i < background.children.length; ++i)
-            if (background.children[i] instanceof Loader) return background.children[i]
-        return null
-    }
+    function player(background) { return findChild(background, "loopPlayer") }
 
     function initTestCase() { savedDirs = BackgroundSettings.loopVideoDirs }
     function init() {
@@ -69,7 +65,8 @@ TestCase {
         const background = createTemporaryObject(liveBackground, testCase, { preset: "aurora_live" })
         const loader = player(background)
         tryCompare(loader, "status", Loader.Ready)
-        wait(500)
+        // The player tries the file three times, then leaves it.
+        tryCompare(loader.item, "retries", 2, 10000)
         verify(!loader.item.hasFrame)
     }
 

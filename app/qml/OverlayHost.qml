@@ -1,0 +1,124 @@
+// The one layer above the whole window for dialogs, sheets and toasts.
+// Dialogs and sheets are modal: while one is open a scrim covers the
+// window, takes every click, scroll and key beneath it (the navigation bar
+// and the window's shortcuts included; see `modal`), and the newest overlay
+// has the keyboard. Toasts sit top-right, 80 from the top and 20 from the
+// trailing edge, and let clicks through unless they are tappable.
+//
+//   showDialog({ title, message, actions: [{ title, role, action }] })
+//   openSheet(component, properties)
+// both return the overlay; close(overlay) removes it. An overlay emits
+// `closed()` when it goes, whoever closes it.
+import QtQuick
+import QtQuick.Window
+import Travik.UI
+
+FocusScope {
+    id: host
+
+    property var toast: null
+    property bool showsToasts: true
+    // True while a dialog or sheet is open: shortcuts of the window stay off.
+    readonly property bool modal: overlays.length > 0
+    property var overlays: []
+    readonly property Item topOverlay: overlays.length > 0 ? overlays[overlays.length - 1] : null
+
+    objectName: "overlayHost"
+
+    function showDialog(dialog) {
+        return open(dialogComponent, dialog)
+    }
+
+    function openSheet(component, properties) {
+        const sheet = open(sheetFrame, {})
+        if (!sheet) return null
+        const content = component.createObject(sheet.contentArea, properties || {})
+        if (!content) {
+            console.warn("OverlayHost: the sheet could not be built: " + component.errorString())
+            close(sheet)
+            return null
+        }
+        content.anchors.fill = sheet.contentArea
+        sheet.content = content
+        if (content.closeRequested) content.closeRequested.connect(function() { host.close(sheet) })
+        content.forceActiveFocus()
+        return content
+    }
+
+    // Where the keyboard was before the first overlay; it goes back there.
+    property Item focusBefore: null
+
+    function open(component, properties) {
+        const overlay = component.createObject(layer, properties)
+        if (!overlay) return null
+        if (overlays.length === 0) focusBefore = host.Window.activeFocusItem
+        overlay.closeRequested.connect(function() { host.close(overlay) })
+        overlays = overlays.concat([overlay])
+        overlay.forceActiveFocus()
+        return overlay
+    }
+
+    // Accepts the overlay or a sheet's content.
+    function close(overlay) {
+        let index = -1
+        for (let i = 0; i < overlays.length; ++i) {
+            if (overlays[i] === overlay || overlays[i].content === overlay) index = i
+        }
+        if (index < 0) return
+        const item = overlays[index]
+        const remaining = overlays.slice()
+        remaining.splice(index, 1)
+        overlays = remaining
+        if (item.content && item.content.closed) item.content.closed()
+        item.closed()
+        item.destroy()
+        if (topOverlay) {
+            topOverlay.forceActiveFocus()
+        } else if (focusBefore) {
+            focusBefore.forceActiveFocus()
+            focusBefore = null
+        }
+    }
+
+    // The scrim: every input beneath it stops here.
+    Rectangle {
+        objectName: "overlayScrim"
+        anchors.fill: parent
+        visible: host.modal
+        color: TravikAccessibility.reduceTransparency ? Qt.rgba(0, 0, 0, 0.85) : TravikColor.black60
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            hoverEnabled: true
+            preventStealing: true
+            onWheel: function(wheel) { wheel.accepted = true }
+        }
+    }
+
+    FocusScope {
+        id: layer
+        anchors.fill: parent
+        focus: host.modal
+        // Keys the top overlay leaves alone go no further.
+        Keys.onPressed: function(event) { event.accepted = true }
+    }
+
+    ToastHostView {
+        objectName: "toastHost"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        visible: host.showsToasts
+        toast: host.toast
+    }
+
+    Component {
+        id: dialogComponent
+        OverlayDialog {}
+    }
+
+    Component {
+        id: sheetFrame
+        OverlaySheet {}
+    }
+}

@@ -1,0 +1,71 @@
+// The one door from a screen to the rest of the application. Every screen
+// the shell shows receives it as `required property AppServices services`
+// and hands the view model what it needs from it:
+//   - the core: C++ view models take `core_source()` (or a narrow interface
+//     built over it) and call it at each use; it yields null while the
+//     database is not open, and the view model then shows its own message.
+//     No view model keeps the facade between calls.
+//   - `events`: the app-wide event bus (travik.* change notifications);
+//   - `deeplinks`: the deep-link queue, for a DeeplinkConsumer;
+//   - `logger`: the application log;
+//   - `appState`: the selected tab, toasts, the review flag.
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+
+#include "app/shell/app_notifications.h"
+#include "app/shell/app_state.h"
+#include "app/shell/frame/deeplink_consumer.h"
+#include "app/shell/frame/feature_catalog.h"
+#include "app/shell/travik_logger.h"
+#include "core/facade/travik_database.h"
+
+namespace travik::app {
+
+using CoreSource = std::function<std::shared_ptr<facade::TravikDatabase>()>;
+
+class AppServices : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("the application hands its services to each screen")
+  Q_PROPERTY(NotificationCenter* events READ events CONSTANT)
+  Q_PROPERTY(DeeplinkIntents* deeplinks READ deeplinks CONSTANT)
+  Q_PROPERTY(FeatureCatalog* catalog READ catalog CONSTANT)
+  Q_PROPERTY(TravikLogger* logger READ logger CONSTANT)
+  Q_PROPERTY(AppState* appState READ app_state CONSTANT)
+  // The version texts the diagnostics show: "?" when unknown.
+  Q_PROPERTY(QString shortVersion READ short_version CONSTANT)
+  Q_PROPERTY(QString build READ build CONSTANT)
+
+ public:
+  struct Parts {
+    CoreSource core;
+    NotificationCenter* events = nullptr;
+    DeeplinkIntents* deeplinks = nullptr;
+    FeatureCatalog* catalog = nullptr;
+    TravikLogger* logger = nullptr;
+    AppState* app_state = nullptr;
+    QString short_version;
+    QString build;
+  };
+
+  // Every pointer must outlive this object.
+  explicit AppServices(Parts parts, QObject* parent = nullptr) : QObject(parent), parts_(std::move(parts)) {}
+
+  const CoreSource& core_source() const { return parts_.core; }
+  NotificationCenter* events() const { return parts_.events; }
+  DeeplinkIntents* deeplinks() const { return parts_.deeplinks; }
+  FeatureCatalog* catalog() const { return parts_.catalog; }
+  TravikLogger* logger() const { return parts_.logger; }
+  AppState* app_state() const { return parts_.app_state; }
+  QString short_version() const { return parts_.short_version.isEmpty() ? "?" : parts_.short_version; }
+  QString build() const { return parts_.build.isEmpty() ? "?" : parts_.build; }
+
+ private:
+  Parts parts_;
+};
+
+}  // namespace travik::app

@@ -1,0 +1,99 @@
+// The base of view models that call the core: it runs a call on a worker,
+// posts the outcome back to the main thread and publishes `busy` and
+// `error`. A load that a newer load superseded is dropped when it
+// finishes, so a slow old answer never overwrites a newer one; actions
+// (imports, saves) are never superseded. A view model destroyed while its
+// work runs never hears of it: the outcome is dropped on the main thread.
+//
+// Subclasses call run_load / run_action from the main thread. `work` runs on
+// the worker and must capture what it needs by value (the facade handle,
+// the arguments), never `this`; `apply` runs on the main thread only when
+// the outcome is wanted and succeeded, `failed` (optional) when it is
+// wanted and failed, after `error` holds the text.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QThreadPool>
+#include <QtQml/qqmlregistration.h>
+#include <expected>
+#include <functional>
+#include <memory>
+
+#include "app/shell/main_thread_post.h"
+
+namespace travik::app {
+
+// What a worker returns: a value, or the text the view model shows.
+template <class T>
+using Outcome = std::expected<T, QString>;
+
+class AsyncViewModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("the base of the view models")
+  Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+  // Empty while the last call succeeded or none has finished yet.
+  Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+
+ public:
+  // `pool` runs the work; null takes Qt's shared pool. It must outlive the
+  // work it is given.
+  explicit AsyncViewModel(QObject* parent = nullptr, QThreadPool* pool = nullptr);
+  ~AsyncViewModel() override;
+
+  bool busy() const { return in_flight_ > 0; }
+  QString error() const { return error_; }
+
+ signals:
+  void busyChanged();
+  void errorChanged();
+
+ protected:
+  using Failed = std::function<void(const QString&)>;
+
+  template <class T>
+  void run_load(std::function<Outcome<T>()> work, std::function<void(T&)> apply, Failed failed = {}) {
+    run<T>(++load_generation_, std::move(work), std::move(apply), std::move(failed));
+  }
+  template <class T>
+  void run_action(std::function<Outcome<T>()> work, std::function<void(T&)> apply, Failed failed = {}) {
+    run<T>(0, std::move(work), std::move(apply), std::move(failed));
+  }
+  void set_error(const QString& error);
+
+ private:
+  template <class T>
+  void run(quint64 generation, std::function<Outcome<T>()> work, std::function<void(T&)> apply, Failed failed) {
+    started();
+    QPointer<AsyncViewModel> self(this);
+    auto finish = [self, generation, apply = std::move(apply), failed = std::move(failed)](Outcome<T> outcome) mutable {
+      if (!self) return;
+      self->finished(generation, [&] {
+        if (outcome) {
+          apply(*outcome);
+          return;
+        }
+        self->set_error(outcome.error());
+        if (failed) failed(outcome.error());
+      });
+    };
+    start_on_worker([work = std::move(work), finish = std::move(finish), post = post_.poster()]() mutable {
+      auto outcome = std::make_shared<Outcome<T>>(work());
+      post([finish = std::move(finish), outcome]() mutable { finish(std::move(*outcome)); });
+    });
+  }
+  void started();
+  // Runs `deliver` unless a newer load superseded `generation` (0: an action).
+  void finished(quint64 generation, const std::function<void()>& deliver);
+  void start_on_worker(std::function<void()> task);
+
+  QThreadPool* pool_;
+  MainThreadPost post_;
+  quint64 load_generation_ = 0;
+  int in_flight_ = 0;
+  QString error_;
+};
+
+}  // namespace travik::app

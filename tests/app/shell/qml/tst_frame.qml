@@ -1,0 +1,213 @@
+// The frame the feature screens live in: tab hosts, per-tab navigation,
+// the overlay host and the published layout tier.
+import QtQuick
+import QtQuick.Window
+import QtTest
+import Travik.UI
+import "qrc:/travik/shell"
+
+TestCase {
+    id: testCase
+    name: "Frame"
+    visible: true
+    when: windowShown
+    width: 1000
+    height: 700
+
+    Component {
+        id: harness
+        Item {
+            width: 1000
+            height: 700
+            property alias navigation: navigation
+            property alias overlays: overlays
+            AppNavigation {
+                id: navigation
+                anchors.fill: parent
+                app: travikApp
+                overlays: overlays
+                focus: true
+            }
+            OverlayHost {
+                id: overlays
+                anchors.fill: parent
+                z: 800
+                toast: travikApp.appState.activeToast
+            }
+        }
+    }
+
+    property var state: travikApp.appState
+
+    function shell() {
+        state.isLoading = false
+        state.error = ""
+        state.selectTab("dashboard")
+        const h = createTemporaryObject(harness, testCase)
+        h.navigation.forceActiveFocus()
+        const workspace = findChild(h, "workspace")
+        tryVerify(function() { return workspace !== null && workspace.currentHost !== null })
+        return h
+    }
+
+    // Shortcuts fire only in the active window; a test that opened the main
+    // window hands the keyboard back.
+    function init() {
+        const own = testCase.Window.window
+        own.requestActivate()
+        tryVerify(function() { return own.active })
+    }
+
+    function cleanup() {
+        TravikLayout.dynamicTypeSize = 3  // large, the default
+        state.selectTab("dashboard")
+    }
+
+    function test_a_leaving_tab_keeps_its_own_screen() {
+        const h = shell()
+        const workspace = findChild(h, "workspace")
+        const leaving = workspace.currentHost
+        const leavingScreen = findChild(leaving, "tabScreen_dashboard")
+        verify(leavingScreen !== null)
+
+        state.selectedTab = "shop"
+        verify(workspace.currentHost !== leaving)
+        compare(workspace.currentHost.tab, "shop")
+        // While it slides out, the leaving host still shows Decks.
+        compare(leaving.tab, "dashboard")
+        compare(leavingScreen.tab, "dashboard")
+        let shopHosts = 0
+        const hosts = workspace.currentHost.parent.children
+        for (let i = 0; i < hosts.length; ++i) if (hosts[i].tab === "shop") ++shopHosts
+        compare(shopHosts, 1)
+    }
+
+    function test_a_dialog_in_a_tab_blocks_the_bar_and_its_shortcuts() {
+        const h = shell()
+        const host = findChild(h, "workspace").currentHost
+        let cancelled = false
+        host.overlays.showDialog({ title: "Delete deck?", message: "Its cards go too.",
+                                   actions: [{ title: "Cancel", role: "cancel", action: function() { cancelled = true } }] })
+        verify(h.overlays.modal)
+        const shop = findChild(h, "tabButton_shop")
+        mouseClick(shop)
+        keyClick(Qt.Key_2, Qt.ControlModifier)
+        keyClick(Qt.Key_Right)
+        compare(state.selectedTab, "dashboard")
+
+        keyClick(Qt.Key_Escape)  // the dialog's cancel, not a way back
+        verify(cancelled)
+        verify(!h.overlays.modal)
+        mouseClick(shop)
+        compare(state.selectedTab, "shop")
+    }
+
+    function test_a_long_dialog_message_scrolls_inside_the_window() {
+        const h = shell()
+        h.height = 600
+        const dialog = h.overlays.showDialog({ title: "Database Error",
+                                               message: "Database failed to open: disk I/O error. ".repeat(80),
+                                               actions: [{ title: "Retry", role: "primary" }] })
+        const message = findChild(dialog, "dialogMessage")
+        const retry = findChild(dialog, "dialogAction_Retry")
+        waitForRendering(dialog)
+        // The whole panel, its action included, stays inside the window...
+        const bottom = retry.mapToItem(h, 0, retry.height).y
+        verify(bottom <= h.height, "the action ends at " + bottom)
+        // ...and the message scrolls instead of running past it.
+        verify(message.contentHeight > message.height)
+        verify(message.height > 0)
+        h.overlays.close(dialog)
+    }
+
+    function test_back_leaves_a_pushed_screen() {
+        const h = shell()
+        state.selectTab("settings")
+        const host = findChild(h, "workspace").currentHost
+        compare(host.tab, "settings")
+        compare(host.depth, 1)
+
+        const ways = [
+            { tag: "Escape", back: function() { keyClick(Qt.Key_Escape) } },
+            { tag: "Alt+Left", back: function() { keyClick(Qt.Key_Left, Qt.AltModifier) } },
+            { tag: "back control", back: function() {
+                const control = findChild(host, "backButton")
+                waitForRendering(control)  // laid out once it shows
+                mouseMove(control)
+                tryVerify(function() { return control.hovered })
+                mouseClick(control)
+            } },
+            { tag: "the tab's own button", back: function() { mouseClick(findChild(h, "tabButton_settings")) } },
+        ]
+        for (const way of ways) {
+            verify(host.push("debugLog") !== null, way.tag)
+            compare(host.depth, 2, way.tag)
+            compare(findChild(host, "screenTitle").text, "Debug Log", way.tag)
+            way.back()
+            compare(host.depth, 1, way.tag)
+            compare(state.selectedTab, "settings", way.tag)
+        }
+        keyClick(Qt.Key_Escape)  // at the root there is nowhere to go back to
+        compare(host.depth, 1)
+    }
+
+    function test_arrow_keys_step_the_tabs_without_a_click_and_show_the_focus() {
+        const h = shell()
+        tryVerify(function() { return findChild(h, "tabStrip").activeFocus })
+        keyClick(Qt.Key_Right)
+        compare(state.selectedTab, "insights")
+        verify(findChild(h, "tabButton_insights").focusShown)
+        verify(!findChild(h, "tabButton_dashboard").focusShown)
+    }
+
+    function test_the_layout_tier_follows_the_shell_width() {
+        const h = shell()
+        const widths = [
+            { width: 820, tier: "regularSmall" },
+            { width: 900, tier: "regularLarge" },
+            { width: 899.5, tier: "regularSmall" },
+            { width: 1160, tier: "regularLarge" },
+        ]
+        for (const row of widths) {
+            h.width = row.width
+            tryCompare(TravikLayout, "layoutTier", row.tier, 1000, "width " + row.width)
+        }
+    }
+
+    function test_the_text_scale_follows_the_text_size() {
+        shell()
+        TravikLayout.dynamicTypeSize = 2  // medium: the small font scale
+        compare(TravikLayout.fontScale, "small")
+        compare(TravikFont.textScale, 0.92)
+        TravikLayout.dynamicTypeSize = 3
+        compare(TravikFont.textScale, 1.0)
+    }
+
+    function test_a_toast_sits_top_right_below_the_bar() {
+        const h = shell()
+        state.showToast("Deck imported", "celebration")
+        const card = findChild(h, "toastCard")
+        verify(card !== null)
+        tryVerify(function() {
+            const corner = card.mapToItem(h, card.width, 0)
+            return Math.abs(corner.x - (h.width - 20)) < 0.5 && Math.abs(corner.y - 80) < 0.5
+        }, 3000, "the card's top-right corner sits at (width - 20, 80)")
+    }
+
+    function test_an_opened_deck_file_opens_the_import_sheet_until_it_is_closed() {
+        travikApp.completeOnboarding()
+        const window = createTemporaryObject(Qt.createComponent("qrc:/travik/shell/Main.qml"), testCase, { app: travikApp })
+        const overlays = findChild(window.contentItem, "overlayHost")
+        state.pendingImport = "/nonexistent/Spanish 101.apkg"
+        tryVerify(function() { return findChild(window.contentItem, "importSheet") !== null })
+        const sheet = findChild(window.contentItem, "importSheet")
+        verify(overlays.modal)
+        // The import runs on its own and ends with the core's answer.
+        tryVerify(function() { return findChild(sheet, "importOutcome").visible }, 10000)
+        verify(findChild(sheet, "importOutcome").text !== "")
+        mouseClick(findChild(sheet, "closeImportButton"))
+        tryCompare(state, "pendingImport", "")
+        verify(!overlays.modal)
+        window.close()
+    }
+}
