@@ -49,3 +49,27 @@ function(travik_test)
     endif()
   endforeach()
 endfunction()
+
+# travik_uninstrumented_directory()
+#
+# Targets created after this call in the current directory (and in the
+# directories it adds) compile without the sanitizer flags, unless
+# TRAVIK_INSTRUMENT_APP is on. The application's Qt code is most of a test
+# build's compile time and little of what the sanitizers are there to check;
+# its programs still link the sanitizer runtime, so the instrumented core they
+# call keeps every check, and leaks are still found process-wide.
+macro(travik_uninstrumented_directory)
+  if(TRAVIK_SANITIZER_COMPILE_OPTIONS AND NOT TRAVIK_INSTRUMENT_APP)
+    get_directory_property(travik_directory_options COMPILE_OPTIONS)
+    list(REMOVE_ITEM travik_directory_options ${TRAVIK_SANITIZER_COMPILE_OPTIONS})
+    set_directory_properties(PROPERTIES COMPILE_OPTIONS "${travik_directory_options}")
+  endif()
+endmacro()
+
+# TRAVIK_QML_MODULE_OPTIONS: the options every qt_add_qml_module of the
+# project passes (qmllint is run by hand; ahead-of-time compilation only where
+# TRAVIK_QML_CACHEGEN is on).
+set(TRAVIK_QML_MODULE_OPTIONS NO_LINT)
+if(NOT TRAVIK_QML_CACHEGEN)
+  list(APPEND TRAVIK_QML_MODULE_OPTIONS NO_CACHEGEN)
+endif()

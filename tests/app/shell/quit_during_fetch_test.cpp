@@ -46,17 +46,17 @@ TEST(QuitDuringFetch, TheProcessDoesNotWaitForAStalledFetch) {
   QProcess app;
   app.setProcessEnvironment(environment);
   app.setProcessChannelMode(QProcess::ForwardedChannels);
-  QElapsedTimer elapsed;
-  elapsed.start();
   app.start(TRAVIK_APP_BINARY, {});
+  // The fetch reaching the server means it is in flight. Start-up before it
+  // may be slow on a busy machine; only the way out is measured.
+  ASSERT_TRUE(silent.waitForNewConnection(30000));
+  QElapsedTimer since_fetch;
+  since_fetch.start();
   ASSERT_TRUE(app.waitForFinished(30000));
-  const qint64 took = elapsed.elapsed();
   EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(app.exitCode(), 0);
-  // The fetch did reach the server, so it was in flight when the window
-  // closed; waiting for it would have taken its full 10 s timeout.
-  EXPECT_TRUE(silent.waitForNewConnection(0) || silent.hasPendingConnections());
-  EXPECT_LT(took, 10000);
+  // Waiting for the fetch would have taken its full 10 s timeout.
+  EXPECT_LT(since_fetch.elapsed(), 10000);
 }
 
 }  // namespace
