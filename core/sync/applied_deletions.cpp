@@ -74,7 +74,7 @@ Result<std::string> deletion_owner(store::Connection conn, std::string_view deck
 }
 
 Status keep_notes_of_cards_elsewhere(store::Connection conn, std::string_view deck_id) {
-  auto owner = conn.prepare_cached("SELECT user_id FROM decks WHERE id = ?1");
+  auto owner = conn.prepare_cached("SELECT (SELECT user_id FROM decks WHERE id = ?1)");
   if (!owner) return fail(owner.error());
   owner->bind(1, deck_id);
   auto user = owner->scalar_optional_text();

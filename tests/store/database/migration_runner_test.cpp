@@ -290,12 +290,13 @@ std::string journal_mode(const std::string& file) {
 // file must not switch it to ours on the way.
 TEST_F(MigrationRunnerTest, AFileWrittenByANewerTravikIsRefusedUntouched) {
   { ASSERT_TRUE(open_staged(path(), embedded_migrations())); }
+  const std::string future = std::to_string(embedded_migrations().back().version + 1);
   {
     RawFile raw(path());
     ASSERT_TRUE(raw.connection()
                     .execute_batch("PRAGMA journal_mode = DELETE;"
-                                   "INSERT INTO travik_schema_history VALUES (27, 'from_the_future', "
-                                   "'2027-01-01T00:00:00Z', '1');")
+                                   "INSERT INTO travik_schema_history VALUES (" +
+                                   future + ", 'from_the_future', '2027-01-01T00:00:00Z', '1');")
                     .has_value());
   }
   ASSERT_EQ(journal_mode(path()), "delete");
@@ -306,7 +307,7 @@ TEST_F(MigrationRunnerTest, AFileWrittenByANewerTravikIsRefusedUntouched) {
   const std::string& message = db.error().message();
   EXPECT_TRUE(starts_with(message, kMigrationFailed)) << message;
   EXPECT_NE(message.find("newer version of Travik"), std::string::npos) << message;
-  EXPECT_NE(message.find("27"), std::string::npos) << message;
+  EXPECT_NE(message.find("schema version " + future), std::string::npos) << message;
   EXPECT_EQ(journal_mode(path()), "delete");
 }
 
