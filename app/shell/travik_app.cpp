@@ -70,8 +70,8 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       config_(load_backend_config(paths_.config_file)),
       state_(launch),
       core_(settings_),
-      pin_store_(pin_store ? std::move(pin_store) : std::make_unique<KeychainPinHashStore>([this](const QString& problem) {
-        logger_.error(problem, "KeychainPinHashStore");
+      pin_store_(pin_store ? std::move(pin_store) : std::make_unique<KeychainPinHashStore>([this](LogLevel level, const QString& problem) {
+        level == LogLevel::error ? logger_.error(problem, "KeychainPinHashStore") : logger_.info(problem, "KeychainPinHashStore");
       })),
       lock_(std::make_unique<LockScreenViewModel>(*pin_store_, [this] { return core_.db(); })),
       deeplinks_([this] { return ready_for_deeplinks(); }),
