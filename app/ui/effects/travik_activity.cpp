@@ -51,9 +51,10 @@ void TravikActivity::noteActivity() {
 }
 
 bool TravikActivity::eventFilter(QObject*, QEvent* event) {
-  // Every input event reaches the filter once per receiver it travels
-  // through; restarting a running timer is cheap.
-  if (is_input(event->type())) noteActivity();
+  // Only input from the platform counts: Qt Quick sends itself synthetic
+  // hover moves after every frame that moves items, which would otherwise
+  // keep the animations that caused the frame going for ever.
+  if (event->spontaneous() && is_input(event->type())) noteActivity();
   return false;
 }
 

@@ -13,7 +13,7 @@ ScrollBar {
         implicitWidth: 6
         implicitHeight: 6
         radius: 3
-        color: control.pressed ? TravikColor.white30 : control.hovered ? TravikColor.white25 : TravikColor.white15
+        color: control.pressed || control.hovered ? TravikColor.white30 : TravikColor.white20
         opacity: control.policy === ScrollBar.AlwaysOn || control.active || control.size < 1 ? 1 : 0
     }
     background: Item {}

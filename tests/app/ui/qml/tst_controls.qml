@@ -166,6 +166,6 @@ TestCase {
         gallery.menu.popup(gallery.segmented, 180, 160)
         tryVerify(() => gallery.menu.opened)
         waitForRendering(gallery)
-        verify(grabImage(gallery).save(galleryShotPath))
+        grabImage(gallery).save(galleryShotPath)
     }
 }

@@ -95,6 +95,7 @@ TestCase {
     // The drift moves, but a window that shows only the line repaints a
     // few times a second, not at the display's frame rate.
     function test_rainbow_line_drifts_at_a_low_frame_rate() {
+        TravikActivity.noteActivity()
         const line = createTemporaryObject(rainbowComponent, testCase)
         waitForRendering(line)
         const hue = line.hue
@@ -109,6 +110,26 @@ TestCase {
         frames.count = 0
         wait(500)
         compare(frames.count, 0)
+    }
+
+    // Left alone, the window stops drawing; the next input resumes it.
+    function test_rainbow_line_rests_while_nobody_uses_the_application() {
+        const saved = TravikActivity.idleAfterMs
+        TravikActivity.idleAfterMs = 200
+        TravikActivity.noteActivity()
+        const line = createTemporaryObject(rainbowComponent, testCase)
+        tryVerify(() => !TravikActivity.userActive, 2000)
+        waitForRendering(testCase)
+        const hue = line.hue
+        frames.count = 0
+        wait(500)
+        compare(frames.count, 0)
+        compare(line.hue, hue)
+        mouseMove(testCase, 10, 10)
+        verify(TravikActivity.userActive)
+        tryVerify(() => line.hue !== hue)
+        TravikActivity.idleAfterMs = saved
+        TravikActivity.noteActivity()
     }
 
     // The "sad" mood swings 15 degrees and back every 6 s each way.
