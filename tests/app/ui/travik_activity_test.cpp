@@ -11,17 +11,17 @@
 namespace travik::ui {
 namespace {
 
-QGuiApplication& application() {
+// Made once and never destroyed: Qt's own statics may outlive it otherwise.
+void ensure_application() {
   static int argc = 1;
   static char name[] = "travik_activity_test";
   static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-  return app;
+  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
 }
 
 class TravikActivityTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { application(); }
+  static void SetUpTestSuite() { ensure_application(); }
 
   void SetUp() override {
     window_.resize(200, 200);
