@@ -12,6 +12,7 @@
 
 #include "app/features/feature_registry.h"
 #include "app/shell/launch_arguments.h"
+#include "app/shell/opened_items.h"
 #include "app/shell/process_exit.h"
 #include "app/shell/scene_graph_backend.h"
 #include "app/shell/shell_module.h"
@@ -19,25 +20,12 @@
 #include "app/shell/startup_probe.h"
 #include "app/shell/tab_swipe_filter.h"
 #include "app/shell/travik_app.h"
+#include "app/ui/controls/dark_controls.h"
+#include "app/ui/design_system.h"
 
 namespace {
 
 constexpr int kStartupFallbackMilliseconds = 500;
-
-// Plain arguments are URLs or files handed over by the desktop.
-QStringList opened_items(const QStringList& arguments) {
-  QStringList items;
-  for (qsizetype i = 1; i < arguments.size(); ++i) {
-    if (!arguments[i].startsWith('-')) items << arguments[i];
-  }
-  return items;
-}
-
-QUrl url_of(const QString& item) {
-  QUrl url(item);
-  if (url.scheme().isEmpty() || url.scheme().size() == 1) return QUrl::fromLocalFile(QDir::current().absoluteFilePath(item));
-  return url;
-}
 
 std::vector<std::string> std_arguments(const QStringList& arguments) {
   std::vector<std::string> result;
@@ -48,7 +36,7 @@ std::vector<std::string> std_arguments(const QStringList& arguments) {
 // Everything that saves state lives in here and is gone when it returns.
 int run(QGuiApplication& application, const QElapsedTimer& since_start, const travik::app::SceneGraphChoice& scene_graph,
         std::shared_ptr<const std::atomic<int>>& fetches_in_flight) {
-  const QStringList items = opened_items(application.arguments());
+  const QStringList items = travik::app::opened_item_texts(application.arguments(), QDir::current());
   travik::app::SingleInstance instance(travik::app::SingleInstance::default_server_name());
   if (instance.forward_to_running(items)) return 0;
   instance.listen();
@@ -58,11 +46,12 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start, const tr
   fetches_in_flight = app.core().revocation_fetches_in_flight();
   app.logger()->info(scene_graph.reason, "main");
   QObject::connect(&instance, &travik::app::SingleInstance::argumentsReceived, &app, [&app](const QStringList& received) {
-    for (const QString& item : received) app.openUrl(url_of(item));
+    for (const QString& item : received) app.openUrl(QUrl(item));
   });
 
   QQmlApplicationEngine engine;
   travik::app::register_shell_module(engine);
+  travik::ui::register_design_system(engine, app.settings().fileName());
   travik::features::register_features(app.catalog());
   engine.setInitialProperties({{"app", QVariant::fromValue(&app)}});
   engine.load(QUrl("qrc:/travik/shell/Main.qml"));
@@ -70,6 +59,8 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start, const tr
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
   travik::app::TabSwipeFilter swipes(window, app.app_state());
   if (window) travik::app::install_startup_probe(window, since_start);
+  if (window) QObject::connect(&instance, &travik::app::SingleInstance::activationRequested, window,
+                               [window] { travik::app::SingleInstance::bring_to_front(window); });
 
   QObject::connect(&application, &QGuiApplication::applicationStateChanged, &app,
                    [&app](Qt::ApplicationState state) { app.handleActiveChanged(state == Qt::ApplicationActive); });
@@ -81,7 +72,7 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start, const tr
     if (*started) return;
     *started = true;
     app.run_startup();
-    for (const QString& item : items) app.openUrl(url_of(item));
+    for (const QString& item : items) app.openUrl(QUrl(item));
   };
   auto start_soon = [&app, start] { QTimer::singleShot(0, &app, start); };
   if (window) {
@@ -108,6 +99,7 @@ int main(int argc, char* argv[]) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   }
   QGuiApplication application(argc, argv);
+  travik::ui::use_dark_controls();
 
   std::shared_ptr<const std::atomic<int>> fetches_in_flight;
   const int code = run(application, since_start, scene_graph, fetches_in_flight);

@@ -117,27 +117,19 @@ void AppState::showToast(const QString& message, const QString& kind) {
   toast_timer_.start();
 }
 
-void AppState::handle_opened_file(const QString& path, const QString& temp_dir) {
-  QString extension = QFileInfo(path).suffix();
-  if (extension.isEmpty()) extension = "apkg";
-  const QString destination = QDir(temp_dir).filePath(
-      "travik-import-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + "." + extension);
-  QFile::remove(destination);
-  if (QFile::copy(path, destination)) {
-    private_copies_.insert(destination, QFileInfo(path).fileName());
-    set_pending_import(destination);
-  } else {
-    showToast("Couldn't open that file. Try importing it from Settings.", "warning");
-  }
+void AppState::offer_opened_copy(const QString& copy_path, const QString& opened_name) {
+  private_copies_.insert(copy_path, opened_name);
+  set_pending_import(copy_path);
+}
+
+void AppState::report_opened_file_failure() {
+  showToast("Couldn't open that file. Try importing it from Settings.", "warning");
 }
 
 QString AppState::pending_import_name() const {
   return private_copies_.value(pending_import_, QFileInfo(pending_import_).fileName());
 }
 
-void AppState::release_import_copy(const QString& path) {
-  if (!private_copies_.remove(path)) return;
-  QFile::remove(path);
-}
+bool AppState::forget_import_copy(const QString& path) { return private_copies_.remove(path) > 0; }
 
 }  // namespace travik::app

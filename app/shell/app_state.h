@@ -85,12 +85,14 @@ class AppState : public QObject {
 
   // `kind` is "info", "celebration", "warning" or "streakLost".
   Q_INVOKABLE void showToast(const QString& message, const QString& kind);
-  // Copies a deck file opened with the application into `temp_dir` and
-  // makes the copy the pending import; a warning toast when that fails.
-  void handle_opened_file(const QString& path, const QString& temp_dir);
-  // Removes `path` when it is a private copy made by handle_opened_file;
-  // any other file is left alone.
-  void release_import_copy(const QString& path);
+  // Makes `copy_path`, a private copy of the deck file the learner opened
+  // as `opened_name`, the pending import.
+  void offer_opened_copy(const QString& copy_path, const QString& opened_name);
+  // A deck file opened with the application could not be copied.
+  void report_opened_file_failure();
+  // Forgets `path` as a private copy offered for import; false for any
+  // other file (which the caller must then leave alone).
+  bool forget_import_copy(const QString& path);
 
  signals:
   void isLoadingChanged();

@@ -1,10 +1,28 @@
 #include "app/shell/keychain_pin_hash_store.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QStringDecoder>
 
 namespace travik::app {
 
-PinHashRead pin_hash_from_keychain(QKeychain::Error error, const QByteArray& data, const QString& error_text) {
+bool keychain_service_running() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected() || !bus.interface()) return false;
+  const QStringList names{"org.freedesktop.secrets", "org.kde.kwalletd6", "org.kde.kwalletd5"};
+  QDBusConnectionInterface* dbus = bus.interface();
+  const QStringList activatable = dbus->activatableServiceNames().value();
+  for (const QString& name : names) {
+    if (dbus->isServiceRegistered(name).value() || activatable.contains(name)) return true;
+  }
+  return false;
+}
+
+PinHashRead pin_hash_from_keychain(QKeychain::Error error, const QByteArray& data, const QString& error_text,
+                                   bool service_running) {
+  const PinHashRead no_service{
+      std::nullopt, "No keychain service is running on this desktop, so no app-lock PIN can be stored; the app lock is off.",
+      LogLevel::info};
   switch (error) {
     case QKeychain::NoError: {
       QStringDecoder utf8(QStringDecoder::Utf8);
@@ -16,11 +34,12 @@ PinHashRead pin_hash_from_keychain(QKeychain::Error error, const QByteArray& dat
       return {};
     case QKeychain::NoBackendAvailable:
     case QKeychain::NotImplemented:
-      return {std::nullopt, "No keychain service is available (" + error_text + "); the app lock is off."};
+      return no_service;
     case QKeychain::AccessDeniedByUser:
     case QKeychain::AccessDenied:
     case QKeychain::CouldNotDeleteEntry:
     case QKeychain::OtherError:
+      if (!service_running) return no_service;
       break;
   }
   return {std::nullopt, "The PIN hash could not be read from the keychain (" + error_text + "); the app lock is off."};
@@ -34,9 +53,11 @@ void KeychainPinHashStore::reload(std::function<void()> loaded) {
   job->setAutoDelete(true);
   job->setKey(QString::fromLatin1(kPinKeychainAccount));
   QObject::connect(job, &QKeychain::Job::finished, &context_, [this, job, loaded = std::move(loaded)] {
-    PinHashRead read = pin_hash_from_keychain(job->error(), job->binaryData(), job->errorString());
+    const bool failed = job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound;
+    PinHashRead read = pin_hash_from_keychain(job->error(), job->binaryData(), job->errorString(),
+                                              !failed || keychain_service_running());
     hash_ = std::move(read.hash);
-    if (!read.problem.isEmpty() && log_) log_(read.problem);
+    if (!read.problem.isEmpty() && log_) log_(read.level, read.problem);
     if (loaded) loaded();
   });
   job->start();

@@ -1,6 +1,7 @@
 // The PIN hash in the desktop's keychain (Secret Service), read through
 // QtKeychain's asynchronous jobs. Where no keychain service answers, as on
-// a headless machine, no PIN counts as set and the reason is logged: the
+// a headless machine, no PIN counts as set and the reason is logged (as
+// information: a desktop without a keychain is normal, not a fault): the
 // lock never keeps the application from starting.
 #pragma once
 
@@ -12,22 +13,31 @@
 #include <qt6keychain/keychain.h>
 
 #include "app/shell/pin_hash_store.h"
+#include "app/shell/travik_logger.h"
 
 namespace travik::app {
 
 struct PinHashRead {
   std::optional<QString> hash;
-  QString problem;  // a log line; empty when the answer is plain
+  QString problem;                    // a log line; empty when the answer is plain
+  LogLevel level = LogLevel::error;   // of the line: info when no keychain service runs
 };
 
 // What a finished read means: a hash only for an item whose data is UTF-8
 // text; a missing item is no PIN without comment; any failure is no PIN
-// with a line for the log.
-PinHashRead pin_hash_from_keychain(QKeychain::Error error, const QByteArray& data, const QString& error_text);
+// with a line for the log. `service_running` says whether a keychain
+// service was on the session bus: QtKeychain reports a missing one as a
+// plain "Unknown error", so a failure without a service is information.
+PinHashRead pin_hash_from_keychain(QKeychain::Error error, const QByteArray& data, const QString& error_text,
+                                   bool service_running = true);
+
+// Whether a Secret Service (or KWallet) owns, or can be started for, its
+// name on the session bus. False without a session bus.
+bool keychain_service_running();
 
 class KeychainPinHashStore : public PinHashStore {
  public:
-  using Log = std::function<void(const QString& problem)>;
+  using Log = std::function<void(LogLevel level, const QString& problem)>;
 
   explicit KeychainPinHashStore(Log log);
 

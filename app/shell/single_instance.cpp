@@ -8,6 +8,9 @@ namespace travik::app {
 namespace {
 constexpr int kConnectMilliseconds = 500;
 constexpr qint64 kMaxMessageBytes = 64 * 1024;  // a few URLs, never more
+// Starts every message, so a start with nothing to open still says
+// something and a message cut short is told from a complete one.
+constexpr char kHello[] = "travik-open\n";
 }  // namespace
 
 SingleInstance::SingleInstance(QString server_name, QObject* parent)
@@ -19,11 +22,19 @@ QString SingleInstance::default_server_name() {
   return QDir(runtime).filePath("travik.sock");
 }
 
-bool SingleInstance::forward_to_running(const QStringList& arguments) const {
+void SingleInstance::bring_to_front(QWindow* window) {
+  if (!window) return;
+  window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+  window->show();
+  window->raise();
+  window->requestActivate();
+}
+
+bool SingleInstance::forward_to_running(const QStringList& items) const {
   QLocalSocket socket;
   socket.connectToServer(server_name_);
   if (!socket.waitForConnected(kConnectMilliseconds)) return false;
-  socket.write(arguments.join('\n').toUtf8());
+  socket.write(QByteArray(kHello) + items.join('\n').toUtf8());
   socket.flush();
   socket.waitForBytesWritten(kConnectMilliseconds);
   socket.disconnectFromServer();
@@ -50,8 +61,9 @@ void SingleInstance::read_connection(QLocalSocket* socket) {
   connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
     buffer->append(socket->readAll());
     socket->deleteLater();
-    if (buffer->isEmpty() || buffer->size() > kMaxMessageBytes) return;
-    emit argumentsReceived(QString::fromUtf8(*buffer).split('\n', Qt::SkipEmptyParts));
+    if (!buffer->startsWith(kHello) || buffer->size() > kMaxMessageBytes) return;
+    emit activationRequested();
+    emit argumentsReceived(QString::fromUtf8(buffer->mid(sizeof(kHello) - 1)).split('\n', Qt::SkipEmptyParts));
   });
 }
 

@@ -1,11 +1,15 @@
 // Keeps one running Travik per user. A second start (for example the
 // desktop opening a travik:// link) hands its URLs and files to the
-// running instance over a local socket and ends.
+// running instance over a local socket and ends. Every such start, also
+// one with nothing to open, asks the running instance to come to the front.
+// Items are sent as absolute URLs (see opened_items.h): the running
+// instance has its own working directory.
 #pragma once
 
 #include <QLocalServer>
 #include <QObject>
 #include <QStringList>
+#include <QWindow>
 
 namespace travik::app {
 
@@ -16,14 +20,20 @@ class SingleInstance : public QObject {
   explicit SingleInstance(QString server_name, QObject* parent = nullptr);
 
   static QString default_server_name();
+  // Shows the window (un-minimised), raises it and asks for the focus.
+  static void bring_to_front(QWindow* window);
 
-  // True when a running instance took the arguments.
-  bool forward_to_running(const QStringList& arguments) const;
+  // True when a running instance took the items (possibly none).
+  bool forward_to_running(const QStringList& items) const;
   // Starts taking arguments from later starts.
   bool listen();
 
  signals:
-  void argumentsReceived(const QStringList& arguments);
+  // Once per later start, with its items (possibly none), after
+  // activationRequested.
+  void argumentsReceived(const QStringList& items);
+  // A later start wants the window raised.
+  void activationRequested();
 
  private:
   void read_connection(QLocalSocket* socket);

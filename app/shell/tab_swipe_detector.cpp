@@ -5,16 +5,33 @@
 
 namespace travik::app {
 
-std::optional<TabSwipeDirection> TabSwipeDetector::handle(const ScrollSample& sample) {
-  if (!sample.precise) return std::nullopt;
+bool TabSwipeDetector::begins_gesture(const ScrollSample& sample) const {
+  if (!sample.precise) return false;
   switch (sample.phase) {
     case ScrollPhase::began:
     case ScrollPhase::may_begin:
-      horizontal_ = 0;
-      vertical_ = 0;
-      gesture_live_ = true;
-      did_commit_ = false;
-      gesture_eligible_ = sample.eligible;
+      return true;
+    case ScrollPhase::none:
+      return !last_phaseless_at_ || sample.at - *last_phaseless_at_ >= kIdleGap;
+    default:
+      return false;
+  }
+}
+
+void TabSwipeDetector::begin(const ScrollSample& sample) {
+  horizontal_ = 0;
+  vertical_ = 0;
+  gesture_live_ = true;
+  did_commit_ = false;
+  gesture_eligible_ = sample.eligible;
+}
+
+std::optional<TabSwipeDirection> TabSwipeDetector::handle(const ScrollSample& sample) {
+  if (!sample.precise) return std::nullopt;
+  if (begins_gesture(sample)) begin(sample);
+  switch (sample.phase) {
+    case ScrollPhase::none:
+      last_phaseless_at_ = sample.at;
       break;
     case ScrollPhase::ended:
     case ScrollPhase::cancelled:

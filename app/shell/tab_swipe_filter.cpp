@@ -11,8 +11,10 @@ ScrollPhase phase_of(Qt::ScrollPhase phase) {
     case Qt::ScrollBegin: return ScrollPhase::began;
     case Qt::ScrollUpdate: return ScrollPhase::changed;
     case Qt::ScrollEnd: return ScrollPhase::ended;
-    default: return ScrollPhase::none;  // momentum and wheels without phase
+    case Qt::ScrollMomentum: return ScrollPhase::momentum;
+    case Qt::NoScrollPhase: break;  // wheels, and touchpads on X11
   }
+  return ScrollPhase::none;
 }
 
 QQuickItem* deepest_item_at(QQuickItem* item, QPointF scene_position) {
@@ -64,7 +66,7 @@ bool TabSwipeFilter::eventFilter(QObject* watched, QEvent* event) {
   sample.dx = wheel->pixelDelta().x();
   sample.dy = wheel->pixelDelta().y();
   sample.at = std::chrono::steady_clock::now();
-  if (sample.phase == ScrollPhase::began) sample.eligible = is_eligible(window_, wheel->position());
+  if (detector_.begins_gesture(sample)) sample.eligible = is_eligible(window_, wheel->position());
   if (auto direction = detector_.handle(sample)) state_->step_tab(*direction);
   return false;
 }

@@ -69,9 +69,10 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       settings_(paths_.settings_file, QSettings::IniFormat),
       config_(load_backend_config(paths_.config_file)),
       state_(launch),
+      opened_copies_(paths_.temp_dir),
       core_(settings_),
-      pin_store_(pin_store ? std::move(pin_store) : std::make_unique<KeychainPinHashStore>([this](const QString& problem) {
-        logger_.error(problem, "KeychainPinHashStore");
+      pin_store_(pin_store ? std::move(pin_store) : std::make_unique<KeychainPinHashStore>([this](LogLevel level, const QString& problem) {
+        level == LogLevel::error ? logger_.error(problem, "KeychainPinHashStore") : logger_.info(problem, "KeychainPinHashStore");
       })),
       lock_(std::make_unique<LockScreenViewModel>(*pin_store_, [this] { return core_.db(); })),
       deeplinks_([this] { return ready_for_deeplinks(); }),
@@ -98,6 +99,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
     if (name == notification_name::notificationTapped) state_.set_selected_tab(NavigationItem::dashboard);
   });
   connect(&state_, &AppState::errorChanged, this, &TravikApp::databaseErrorChanged);
+  connect_opened_copies();
   state_.mascot()->connect_core([this] { return core_.db(); },
                                 [this](const QString& message) { logger_.error(message, "MascotViewModel.refresh"); },
                                 QCoreApplication::applicationVersion());
@@ -210,12 +212,29 @@ void TravikApp::handleActiveChanged(bool active) {
 void TravikApp::checkForUpdates() { updater_->checkForUpdates(); }
 void TravikApp::updateLater() { update_checker_->dismiss(); }
 void TravikApp::closeImport() { state_.set_pending_import({}); }
-void TravikApp::releaseImportFile(const QString& path) { state_.release_import_copy(path); }
+void TravikApp::releaseImportFile(const QString& path) {
+  if (state_.forget_import_copy(path)) opened_copies_.remove(path);
+}
+
+void TravikApp::open_deck_file(const QString& path) {
+  opened_names_.insert(opened_copies_.copy(path), QFileInfo(path).fileName());
+}
+
+void TravikApp::connect_opened_copies() {
+  connect(&opened_copies_, &OpenedFileCopy::copied, this, [this](std::uint64_t request, const QString& copy) {
+    state_.offer_opened_copy(copy, opened_names_.take(request));
+  });
+  connect(&opened_copies_, &OpenedFileCopy::failed, this, [this](std::uint64_t request, const QString& reason) {
+    opened_names_.remove(request);
+    logger_.error(reason, "OpenedFileCopy");
+    state_.report_opened_file_failure();
+  });
+}
 
 void TravikApp::openUrl(const QUrl& url) {
   UrlRoute route = route_opened_url(url, sign_in_.pending(), config_.web_domain);
   if (auto* file = std::get_if<route::DeckFile>(&route)) {
-    state_.handle_opened_file(file->path, paths_.temp_dir);
+    open_deck_file(file->path);
   } else if (auto* callback = std::get_if<route::SignInCallback>(&route)) {
     sign_in_.accept_callback(callback->url);
   } else if (auto* invite = std::get_if<route::FriendInvite>(&route)) {

@@ -20,6 +20,7 @@
 #include "app/shell/deferred_deeplink_queue.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/lock_screen_view_model.h"
+#include "app/shell/opened_file_copy.h"
 #include "app/shell/pin_hash_store.h"
 #include "app/shell/sign_in_state.h"
 #include "app/shell/travik_core.h"
@@ -111,12 +112,20 @@ class TravikApp : public QObject {
   void report_install_once();
   void complete_onboarding_when_decks_exist();
   bool ready_for_deeplinks() const;
+  // Copies a deck file opened with the application; the copy becomes the
+  // pending import once it is made (a warning toast when it cannot be).
+  void open_deck_file(const QString& path);
+  void connect_opened_copies();
 
   AppPaths paths_;
   QSettings settings_;
   BackendConfig config_;
   TravikLogger logger_;
   AppState state_;
+  // Deck files opened with the application are imported from private
+  // copies made off the main thread; request number -> the opened name.
+  OpenedFileCopy opened_copies_;
+  QHash<std::uint64_t, QString> opened_names_;
   TravikCore core_;
   std::unique_ptr<PinHashStore> pin_store_;
   std::unique_ptr<LockScreenViewModel> lock_;

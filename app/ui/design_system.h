@@ -1,6 +1,7 @@
 #pragma once
 
 class QQmlEngine;
+class QString;
 
 namespace travik::ui {
 
@@ -9,6 +10,9 @@ namespace travik::ui {
 // resource root where the module's qmldir lives (qrc:/qt/qml/Travik/UI/).
 // Call once per engine, before loading QML that imports the module.
 void register_design_system(QQmlEngine& engine);
+// The same, with the application's settings file for the module's settings
+// objects (the window background); see settings_file.h.
+void register_design_system(QQmlEngine& engine, const QString& settings_file);
 
 // Registers the module's types once per process; safe to call repeatedly.
 void register_design_system_types();

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QUuid>
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -28,10 +29,30 @@ std::expected<QString, ImportImageError> fail_with(QString message) {
   return std::unexpected(ImportImageError{std::move(message)});
 }
 
-// Reads the whole image: a header alone does not prove the file is usable.
+// Larger pictures are refused before any decoding (a small file can claim
+// a huge size). 200 megapixels is beyond any camera or screenshot.
+constexpr qint64 kMaxPixels = 200'000'000;
+// The proof decode: the image at most this large on its longer side.
+constexpr int kProbeSide = 256;
+
+// Proves the file is an image that can be drawn without decoding it at full
+// size: the header gives format and size, then a decode scaled down to a
+// small probe proves the data. Formats whose decoder cannot scale while
+// decoding are decoded in full, with an allocation limit that fits them.
 std::optional<QString> decoded_format(const QString& path) {
   QImageReader reader(path);
+  if (!reader.canRead()) return std::nullopt;
   const QString format = QString::fromLatin1(reader.format()).toLower();
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty()) return std::nullopt;
+  const qint64 pixels = static_cast<qint64>(size.width()) * size.height();
+  if (pixels > kMaxPixels) return std::nullopt;
+  if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
+    reader.setScaledSize(size.scaled(kProbeSide, kProbeSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+  } else {
+    const qint64 megabytes = pixels * 8 / (1024 * 1024) + 1;  // up to 64-bit pixels
+    reader.setAllocationLimit(static_cast<int>(std::max<qint64>(megabytes, reader.allocationLimit())));
+  }
   const QImage image = reader.read();
   if (image.isNull() || image.width() <= 0 || image.height() <= 0) return std::nullopt;
   return format;

@@ -6,6 +6,7 @@
 #include "app/ui/backgrounds/background_image_import.h"
 #include "app/ui/backgrounds/background_preset.h"
 #include "app/ui/backgrounds/loop_video.h"
+#include "app/ui/settings_file.h"
 
 namespace travik::ui {
 namespace {
@@ -30,11 +31,16 @@ QString kind_name(BackgroundKind kind) {
 
 }  // namespace
 
-BackgroundSettings::BackgroundSettings(QObject* parent)
+BackgroundSettings::BackgroundSettings(const QString& settings_file, QObject* parent)
     : QObject(parent),
+      settings_(settings_file, QSettings::IniFormat),
       data_root_(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)),
       loop_video_dirs_(default_loop_video_dirs()) {
   imports_.setMaxThreadCount(1);
+}
+
+BackgroundSettings* BackgroundSettings::create(QQmlEngine* engine, QJSEngine*) {
+  return new BackgroundSettings(settings_file_of(engine));
 }
 
 BackgroundSettings::~BackgroundSettings() { imports_.waitForDone(); }

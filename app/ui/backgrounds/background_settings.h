@@ -8,11 +8,16 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+class QQmlEngine;
+class QJSEngine;
+
 namespace travik::ui {
 
 // The stored window-background choice shared by the window background and
 // the background picker: one instance per QML engine, so a choice made in
-// the picker redraws the window at once.
+// the picker redraws the window at once. It reads and writes the
+// application's one settings file (see settings_file.h), never a default
+// QSettings location of its own.
 class BackgroundSettings : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -35,7 +40,11 @@ class BackgroundSettings : public QObject {
   Q_PROPERTY(QStringList loopVideoDirs READ loopVideoDirs WRITE setLoopVideoDirs NOTIFY loopVideoDirsChanged)
 
  public:
-  explicit BackgroundSettings(QObject* parent = nullptr);
+  // `settings_file`: the INI file the application keeps its settings in.
+  explicit BackgroundSettings(const QString& settings_file, QObject* parent = nullptr);
+  // The engine's instance, over the file register_design_system() gave the
+  // engine (the standard one when it gave none).
+  static BackgroundSettings* create(QQmlEngine* engine, QJSEngine* script_engine);
   ~BackgroundSettings() override;
 
   QString presetRaw() const;

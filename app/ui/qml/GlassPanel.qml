@@ -31,7 +31,6 @@ Item {
         id: surface
         anchors.fill: parent
         radius: root.panelRadius
-        clip: true
         // Frosted base (or the nearly opaque fallback).
         color: root.reduceTransparency ? Qt.rgba(20 / 255, 22 / 255, 35 / 255, 0.92)
                                        : Qt.rgba(0.16, 0.17, 0.24, 0.6)
@@ -43,42 +42,53 @@ Item {
             color: Qt.rgba(TravikColor.glassTint.r, TravikColor.glassTint.g, TravikColor.glassTint.b,
                            root.values.tint)
         }
+    }
 
-        Repeater {
-            model: root.showsShine ? [
-                { cx: 0.3, cy: 0.2, alpha: root.values.radial, reach: 0.28 },
-                { cx: 0.82, cy: 0.24, alpha: 0.12, reach: 0.40 },
-                { cx: 0.5, cy: 0.3, alpha: 0.04, reach: 0.55 }] : []
-            delegate: RadialGlow {
-                required property var modelData
-                anchors.fill: parent
-                centerX: modelData.cx * width
-                centerY: modelData.cy * height
-                radius: modelData.reach * root.diagonal
-                glowColor: Qt.rgba(1, 1, 1, modelData.alpha)
+    // The light on the glass: the three radial highlights, the sheen band
+    // and the hairline along the top edge, all clipped to the rounded
+    // outline (an item's clip is square). Painted again only when the size
+    // or the look changes.
+    Canvas {
+        id: shine
+        objectName: "glassShine"
+        anchors.fill: parent
+        visible: !root.reduceTransparency
+        renderStrategy: Canvas.Immediate
+        readonly property var look: [root.showsShine, root.values.radial, root.values.topEdge]
+        onLookChanged: requestPaint()
+        onWidthChanged: requestPaint()
+        onHeightChanged: requestPaint()
+        onPaint: {
+            const ctx = getContext("2d")
+            ctx.reset()
+            const w = width, h = height, r = Math.min(root.panelRadius, w / 2, h / 2)
+            if (w <= 0 || h <= 0) return
+            ctx.beginPath()
+            ctx.roundedRect(0, 0, w, h, r, r)
+            ctx.clip()
+            if (root.showsShine) {
+                const d = root.diagonal
+                const glows = [{ cx: 0.3, cy: 0.2, alpha: root.values.radial, reach: 0.28 },
+                               { cx: 0.82, cy: 0.24, alpha: 0.12, reach: 0.40 },
+                               { cx: 0.5, cy: 0.3, alpha: 0.04, reach: 0.55 }]
+                for (const glow of glows) {
+                    const g = ctx.createRadialGradient(glow.cx * w, glow.cy * h, 0, glow.cx * w, glow.cy * h, glow.reach * d)
+                    g.addColorStop(0, Qt.rgba(1, 1, 1, glow.alpha))
+                    g.addColorStop(1, Qt.rgba(1, 1, 1, 0))
+                    ctx.fillStyle = g
+                    ctx.fillRect(0, 0, w, h)
+                }
+                // Sheen band near the top edge.
+                const band = ctx.createLinearGradient(0.15 * w, 0, 0.45 * w, 0)
+                band.addColorStop(0, Qt.rgba(1, 1, 1, 0))
+                band.addColorStop(0.5, Qt.rgba(1, 1, 1, 0.35))
+                band.addColorStop(1, Qt.rgba(1, 1, 1, 0))
+                ctx.fillStyle = band
+                ctx.fillRect(0.15 * w, 1, 0.3 * w, 1)
             }
-        }
-
-        // Sheen band near the top edge.
-        Rectangle {
-            visible: root.showsShine
-            x: 0.15 * root.width
-            y: 1
-            width: 0.3 * root.width
-            height: 1
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: "transparent" }
-                GradientStop { position: 0.5; color: Qt.rgba(1, 1, 1, 0.35) }
-                GradientStop { position: 1; color: "transparent" }
-            }
-        }
-
-        // Hairline highlight along the top edge.
-        Rectangle {
-            anchors { left: parent.left; right: parent.right; top: parent.top }
-            height: 1
-            color: Qt.rgba(1, 1, 1, root.reduceTransparency ? 0 : root.values.topEdge)
+            // Hairline highlight along the top edge, inside the corners.
+            ctx.fillStyle = Qt.rgba(1, 1, 1, root.values.topEdge)
+            ctx.fillRect(0, 0, w, 1)
         }
     }
 

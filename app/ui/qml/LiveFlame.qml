@@ -31,7 +31,8 @@ Item {
     Timer {
         interval: 50
         repeat: true
-        running: root.visible && !root.reduceMotion && !root.dormant
+        // Rests while nobody uses the application (an idle window stays idle).
+        running: root.visible && !root.reduceMotion && !root.dormant && TravikActivity.userActive
         onTriggered: root.t = Date.now() / 1000 - 978307200
     }
 

@@ -2,55 +2,84 @@ import QtQuick
 import Travik.UI
 
 // A 3-point gradient stripe whose colours and hue drift follow a mascot mood.
-Canvas {
+//
+// The stripe is a plain gradient rectangle: nothing is painted by script.
+// The drift moves in small steps (stepsPerSecond) rather than every frame,
+// and only while someone uses the application (TravikActivity): a window
+// left alone stays idle. It rests while the line is hidden and with reduce
+// motion.
+Rectangle {
     id: root
     property string mood: "happy"
+    // The current hue rotation in degrees (0 at rest).
     property real hue: 0
+    property int stepsPerSecond: 12
     readonly property var style: TravikBadges.rainbow(mood)
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
+    readonly property bool drifting: visible && !reduceMotion && style.hueSweep > 0
+    readonly property bool stepping: drifting && TravikActivity.userActive
+    readonly property var stops: shiftedStops(style.palette, hue)
+
     implicitHeight: 3
     height: 3
     opacity: style.opacity
     Behavior on opacity { enabled: !root.reduceMotion; MotionAnimation { token: "standardEase" } }
     Accessible.ignored: true
 
-    function shifted(c) {
-        if (c.hslHue < 0 || hue === 0) return c
-        let h = c.hslHue + hue / 360
+    function shifted(c, degrees) {
+        if (c.hslHue < 0 || degrees === 0) return c
+        let h = c.hslHue + degrees / 360
         h -= Math.floor(h)
         return Qt.hsla(h, c.hslSaturation, c.hslLightness, c.a)
     }
-    onPaint: {
-        const ctx = getContext("2d")
-        ctx.reset()
-        const palette = style.palette
-        const g = ctx.createLinearGradient(0, 0, width, 0)
+    function shiftedStops(palette, degrees) {
+        const result = []
         for (let i = 0; i < palette.length; ++i)
-            g.addColorStop(palette.length > 1 ? i / (palette.length - 1) : 0, shifted(palette[i]))
-        ctx.fillStyle = g
-        ctx.fillRect(0, 0, width, height)
+            result.push({ position: palette.length > 1 ? i / (palette.length - 1) : 0,
+                          color: shifted(palette[i], degrees) })
+        return result
     }
-    onHueChanged: requestPaint()
-    onWidthChanged: requestPaint()
+    // The hue `elapsed` ms into the drift: a ramp from 0 to the sweep in one
+    // cycle, then back down (reversing moods) or from 0 again.
+    function hueAt(elapsed) {
+        const cycle = Math.max(1, style.cycleDuration)
+        const sweep = style.hueSweep
+        if (!style.reverses) return sweep * ((elapsed % cycle) / cycle)
+        const phase = elapsed % (2 * cycle)
+        return phase < cycle ? sweep * phase / cycle : sweep * (2 - phase / cycle)
+    }
 
-    SequentialAnimation {
-        id: drift
-        loops: Animation.Infinite
-        NumberAnimation { target: root; property: "hue"; from: 0; to: root.style.hueSweep; duration: root.style.cycleDuration }
-        NumberAnimation {
-            target: root; property: "hue"; from: root.style.hueSweep; to: 0
-            duration: root.style.reverses ? root.style.cycleDuration : 0
-        }
+    // Palettes have at most eight colours; unused stops repeat the last one.
+    gradient: Gradient {
+        orientation: Gradient.Horizontal
+        GradientStop { position: root.stopAt(0).position; color: root.stopAt(0).color }
+        GradientStop { position: root.stopAt(1).position; color: root.stopAt(1).color }
+        GradientStop { position: root.stopAt(2).position; color: root.stopAt(2).color }
+        GradientStop { position: root.stopAt(3).position; color: root.stopAt(3).color }
+        GradientStop { position: root.stopAt(4).position; color: root.stopAt(4).color }
+        GradientStop { position: root.stopAt(5).position; color: root.stopAt(5).color }
+        GradientStop { position: root.stopAt(6).position; color: root.stopAt(6).color }
+        GradientStop { position: root.stopAt(7).position; color: root.stopAt(7).color }
     }
-    // A new mood restarts the drift with its own angle and cycle.
+    function stopAt(i) {
+        if (stops.length === 0) return { position: 0, color: "transparent" }
+        return i < stops.length ? stops[i] : { position: 1, color: stops[stops.length - 1].color }
+    }
+
+    property double driftStart: 0
+    Timer {
+        id: stepper
+        interval: Math.round(1000 / Math.max(1, root.stepsPerSecond))
+        repeat: true
+        running: root.stepping
+        onTriggered: root.hue = root.hueAt(Date.now() - root.driftStart)
+    }
+    // A new mood restarts the drift from 0 with its own angle and cycle.
     function restartDrift() {
-        drift.stop()
         hue = 0
-        requestPaint()
-        if (!reduceMotion && style.hueSweep > 0) restartTimer.restart()
+        driftStart = Date.now()
     }
-    Timer { id: restartTimer; interval: 20; onTriggered: drift.start() }
     onMoodChanged: restartDrift()
-    onReduceMotionChanged: restartDrift()
+    onDriftingChanged: if (drifting) restartDrift(); else hue = 0
     Component.onCompleted: restartDrift()
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import Travik.UI
 
 // The window's full-size background: the stored preset, an imported image,
@@ -29,13 +30,19 @@ Item {
             }
         }
         // An image that cannot be read leaves the preset beneath visible.
+        // Decoded once, off the main thread, at the size of the screen (a
+        // camera picture can be ten times larger): resizing the window
+        // only scales the decoded copy.
         Image {
+            objectName: "customBackgroundImage"
             anchors.fill: parent
             visible: root.content === "customImage" && status === Image.Ready
             source: root.content === "customImage" ? root.imageUrl : ""
+            sourceSize: Qt.size(Math.ceil(Screen.width * Screen.devicePixelRatio),
+                                Math.ceil(Screen.height * Screen.devicePixelRatio))
             fillMode: Image.PreserveAspectCrop
             clip: true
-            asynchronous: false
+            asynchronous: true
             cache: false
         }
     }

@@ -18,7 +18,7 @@ Row {
             anchors.verticalCenter: parent ? parent.verticalCenter : undefined
             opacity: root.reduceMotion ? 0.7 : 0.3
             SequentialAnimation on opacity {
-                running: !root.reduceMotion
+                running: !root.reduceMotion && root.visible
                 loops: Animation.Infinite
                 PauseAnimation { duration: 150 * index }
                 SequentialAnimation {

@@ -7,7 +7,7 @@ namespace travik::ui {
 namespace {
 
 // Code points from Debian's fonts-material-design-icons-iconfont.
-constexpr std::array<SymbolGlyph, 53> kSymbols{{
+constexpr std::array<SymbolGlyph, 54> kSymbols{{
     {"exclamationmark.triangle.fill", "warning", 0xe002},
     {"exclamationmark.triangle", "warning", 0xe002},
     {"exclamationmark.circle.fill", "error", 0xe000},
@@ -51,6 +51,7 @@ constexpr std::array<SymbolGlyph, 53> kSymbols{{
     {"arrow.clockwise", "refresh", 0xe5d5},
     {"chevron.left", "chevron_left", 0xe5cb},
     {"chevron.right", "chevron_right", 0xe5cc},
+    {"chevron.down", "expand_more", 0xe5cf},
     {"trash", "delete", 0xe872},
     {"pencil", "edit", 0xe3c9},
     {"sparkles", "auto_awesome", 0xe65f},

@@ -42,7 +42,7 @@ TEST(TabSwipeDetectorTest, RecognisesOneSwipePerGestureAtTheThreshold) {
                                 {ScrollPhase::changed, -20, 0},   // sum 80: switches here
                                 {ScrollPhase::changed, -50, 0},
                                 {ScrollPhase::ended, 0, 0},
-                                {ScrollPhase::none, -200, 0}});   // momentum
+                                {ScrollPhase::momentum, -200, 0}});
   EXPECT_EQ(reports[2], TabSwipeDirection::next);
   EXPECT_EQ(swipe_count(reports), 1);
 
@@ -88,6 +88,54 @@ TEST(TabSwipeDetectorTest, CooldownDropsDeltasInsteadOfSavingThem) {
   EXPECT_FALSE(reports[3].has_value());
   EXPECT_FALSE(reports[4].has_value());
   EXPECT_EQ(reports[5], TabSwipeDirection::previous);
+}
+
+// X11 touchpads send every event without a phase: a quiet gap marks where
+// one gesture ends and the next begins.
+TEST(TabSwipeDetectorTest, PhaselessGesturesAreSplitByIdleGaps) {
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::optional<TabSwipeDirection>> expected;
+  };
+  constexpr auto none = ScrollPhase::none;
+  const std::optional<TabSwipeDirection> no;
+  const auto prev = TabSwipeDirection::previous;
+  const auto next = TabSwipeDirection::next;
+  const std::vector<Case> cases = {
+      {"one swipe, reported where the sum reaches 80",
+       {{none, -40, 0, 0ms}, {none, -40, 0, 10ms}, {none, -40, 0, 20ms}}, {no, next, no}},
+      {"the rest of the gesture changes nothing, a gesture after a gap switches again",
+       {{none, 50, 0, 0ms}, {none, 50, 0, 10ms}, {none, 50, 0, 20ms},
+        {none, 50, 0, 800ms}, {none, 50, 0, 810ms}},
+       {no, prev, no, no, prev}},
+      {"a vertical scroll given up stays given up while the fingers move",
+       {{none, 0, 30, 0ms}, {none, 100, 0, 200ms}}, {no, no}},
+      {"after a gap the given-up gesture is over",
+       {{none, 0, 30, 0ms}, {none, 100, 0, 300ms}}, {no, prev}},
+      {"a gesture starting over sideways content",
+       {{none, 100, 0, 0ms, true, false}, {none, 100, 0, 300ms}}, {no, prev}},
+      {"a classic wheel without pixel deltas",
+       {{none, 200, 0, 0ms, false}, {none, 200, 0, 400ms, false}}, {no, no}},
+  };
+  for (const Case& c : cases) {
+    TabSwipeDetector detector;
+    EXPECT_EQ(run(detector, c.steps), c.expected) << c.name;
+  }
+}
+
+TEST(TabSwipeDetectorTest, EligibilityIsAskedOncePerGesture) {
+  TabSwipeDetector detector;
+  const Clock::time_point t0 = Clock::time_point{} + 10s;
+  auto sample = [&](ScrollPhase phase, std::chrono::milliseconds at) {
+    return ScrollSample{true, phase, 10, 0, true, t0 + at};
+  };
+  EXPECT_TRUE(detector.begins_gesture(sample(ScrollPhase::none, 0ms)));
+  detector.handle(sample(ScrollPhase::none, 0ms));
+  EXPECT_FALSE(detector.begins_gesture(sample(ScrollPhase::none, 100ms)));
+  EXPECT_TRUE(detector.begins_gesture(sample(ScrollPhase::none, 400ms)));
+  EXPECT_TRUE(detector.begins_gesture(sample(ScrollPhase::began, 100ms)));
+  EXPECT_FALSE(detector.begins_gesture(sample(ScrollPhase::momentum, 100ms)));
 }
 
 }  // namespace

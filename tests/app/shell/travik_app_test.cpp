@@ -143,21 +143,31 @@ TEST_F(AppFixture, UnaskedSignInCallbackIsDropped) {
 
 TEST_F(AppFixture, OpenedDeckFileBecomesAPrivateCopy) {
   auto app = make();
-  const QString source = root.filePath("Spanish Deck");
+  const QString source = root.filePath("Spanish Deck.apkg");
   QFile file(source);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("deck");
   file.close();
 
-  app->app_state()->handle_opened_file(source, paths.temp_dir);
+  // The copy is made off the main thread; it becomes the pending import
+  // once it is there.
+  QSignalSpy offered(app->app_state(), &AppState::pendingImportChanged);
+  app->openUrl(QUrl::fromLocalFile(source));
+  ASSERT_TRUE(offered.wait(10000));
   const QString copy = app->app_state()->pending_import();
   EXPECT_TRUE(QFileInfo(copy).fileName().startsWith("travik-import-"));
   EXPECT_TRUE(copy.endsWith(".apkg"));
-  EXPECT_EQ(app->app_state()->pending_import_name(), "Spanish Deck");  // what the sheet shows
-  EXPECT_TRUE(QFile::exists(source));
+  EXPECT_NE(QFileInfo(copy).absolutePath(), QFileInfo(source).absolutePath());
+  EXPECT_EQ(app->app_state()->pending_import_name(), "Spanish Deck.apkg");  // what the sheet shows
+  EXPECT_TRUE(QFile::exists(copy));
 
+  // A file that cannot be copied leaves the pending import alone and says so.
+  QSignalSpy toasts(app->app_state(), &AppState::activeToastChanged);
   app->openUrl(QUrl::fromLocalFile(root.filePath("missing.apkg")));
+  ASSERT_TRUE(toasts.wait(10000));
   EXPECT_EQ(app->app_state()->pending_import(), copy);
+  EXPECT_EQ(app->app_state()->active_toast().value("message").toString(),
+            "Couldn't open that file. Try importing it from Settings.");
 
   // Once the import sheet lets go, the private copy goes; the learner's
   // own file never does.
@@ -165,8 +175,6 @@ TEST_F(AppFixture, OpenedDeckFileBecomesAPrivateCopy) {
   EXPECT_TRUE(QFile::exists(source));
   app->releaseImportFile(copy);
   EXPECT_FALSE(QFile::exists(copy));
-  EXPECT_EQ(app->app_state()->active_toast().value("message").toString(),
-            "Couldn't open that file. Try importing it from Settings.");
 }
 
 TEST_F(AppFixture, TabRequestsPopTheStackAndStepWithinBounds) {

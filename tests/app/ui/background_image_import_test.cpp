@@ -83,6 +83,46 @@ TEST_F(BackgroundImportTest, ATextFileNamedJpgIsRefusedAndNothingIsTouched) {
   EXPECT_EQ(stored(), QStringList{"background.png"});
 }
 
+// A camera-sized photo needs more memory at full size than the decoder
+// allows by default; the check proves it without decoding it in full.
+TEST_F(BackgroundImportTest, ALargePhotoIsAccepted) {
+  const QString path = QDir(sources_.path()).filePath("camera.jpg");
+  {
+    QImage photo(8000, 6000, QImage::Format_RGB32);
+    photo.fill(QColor(40, 90, 160));
+    ASSERT_TRUE(photo.save(path, "JPEG", 30));
+  }
+  const auto result = import_background_image(path, root_.path());
+  ASSERT_TRUE(result.has_value()) << result.error().message.toStdString();
+  EXPECT_EQ(stored(), QStringList{"background.jpg"});
+}
+
+// A small file whose header claims 40000 x 40000 pixels (BMP, 24 bits) is
+// refused from its header.
+TEST_F(BackgroundImportTest, AHugeClaimedSizeIsRefused) {
+  QByteArray header(54, '\0');
+  auto put32 = [&header](int at, quint32 value) {
+    for (int i = 0; i < 4; ++i) header[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+  };
+  header[0] = 'B';
+  header[1] = 'M';
+  put32(2, 54 + 16);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, 40000);
+  put32(22, 40000);
+  header[26] = 1;
+  header[28] = 24;
+  const QString path = QDir(sources_.path()).filePath("bomb.bmp");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(header + QByteArray(16, '\x7f'));
+  file.close();
+  const auto result = import_background_image(path, root_.path());
+  ASSERT_FALSE(result.has_value());
+  EXPECT_TRUE(stored().isEmpty());
+}
+
 TEST_F(BackgroundImportTest, MissingDataFolderAndUncreatableAppFolder) {
   const QString png = write_png("ok.png");
   const auto no_root = import_background_image(png, QString());

@@ -3,6 +3,7 @@
 #include "tests/app/ui/source_files.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QSettings>
@@ -30,8 +31,7 @@ class BackgroundSettingsTest : public ::testing::Test {
 
   void SetUp() override {
     // Every test starts from empty stored settings of its own.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config_.path());
-    settings_ = std::make_unique<BackgroundSettings>();
+    settings_ = std::make_unique<BackgroundSettings>(config_.filePath("settings.ini"));
     settings_->setDataRoot(data_.path());
   }
 
@@ -50,6 +50,31 @@ class BackgroundSettingsTest : public ::testing::Test {
   QTemporaryDir sources_;
   std::unique_ptr<BackgroundSettings> settings_;
 };
+
+// The application leaves the organisation name empty; the background
+// choice must still land in the application's one settings file.
+TEST_F(BackgroundSettingsTest, WritesOnlyTheApplicationSettingsFile) {
+  QTemporaryDir config_home;
+  const QByteArray saved_config_home = qgetenv("XDG_CONFIG_HOME");
+  const QString saved_organisation = QCoreApplication::organizationName();
+  const QString saved_application = QCoreApplication::applicationName();
+  qputenv("XDG_CONFIG_HOME", config_home.path().toLocal8Bit());
+  QCoreApplication::setOrganizationName(QString());
+  QCoreApplication::setApplicationName("Travik");
+  {
+    std::unique_ptr<BackgroundSettings> engine_instance(BackgroundSettings::create(nullptr, nullptr));
+    engine_instance->selectPreset("midnight_plum");
+  }
+  QStringList files;
+  QDirIterator it(config_home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << QDir(config_home.path()).relativeFilePath(it.next());
+  EXPECT_EQ(files, QStringList{"Travik/settings.ini"});
+  EXPECT_EQ(QSettings(config_home.filePath("Travik/settings.ini"), QSettings::IniFormat).value("travik.backgroundPreset"),
+            "midnight_plum");
+  qputenv("XDG_CONFIG_HOME", saved_config_home);
+  QCoreApplication::setOrganizationName(saved_organisation);
+  QCoreApplication::setApplicationName(saved_application);
+}
 
 TEST_F(BackgroundSettingsTest, DefaultsDrawInkIndigoAndAnUnknownStoredTextStaysStored) {
   EXPECT_EQ(settings_->presetRaw(), "ink_indigo");

@@ -3,16 +3,21 @@
 #include <QQmlEngine>
 #include <QtQuickTest>
 
+#include "app/ui/controls/dark_controls.h"
 #include "app/ui/design_system.h"
 
 class Setup : public QObject {
   Q_OBJECT
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
+    // Before any control is loaded, as in the application.
+    travik::ui::use_dark_controls();
     travik::ui::register_design_system(*engine);
     // The loop videos as they lie in the source tree.
     engine->rootContext()->setContextProperty(QStringLiteral("loopVideoSourceDir"),
                                               QStringLiteral(TRAVIK_LOOP_VIDEO_DIR));
+    engine->rootContext()->setContextProperty(QStringLiteral("galleryShotPath"),
+                                              QString::fromLocal8Bit(qgetenv("TRAVIK_GALLERY_SHOT")));
     engine->rootContext()->setContextProperty(QStringLiteral("uiFixtureDir"),
                                               QStringLiteral(TRAVIK_UI_FIXTURE_DIR));
   }

@@ -1,0 +1,79 @@
+#include "app/shell/single_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "app/shell/opened_items.h"
+#include "tests/app/shell/qt_application.h"
+
+namespace travik::app {
+namespace {
+
+class SingleInstanceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::ensure_qt_application();
+    ASSERT_TRUE(dir_.isValid());
+    ASSERT_TRUE(first_.listen());
+  }
+
+  QTemporaryDir dir_;
+  SingleInstance first_{dir_.filePath("travik.sock")};
+};
+
+TEST_F(SingleInstanceTest, ASecondStartWithNothingToOpenStillRaisesTheWindow) {
+  QSignalSpy raised(&first_, &SingleInstance::activationRequested);
+  QSignalSpy received(&first_, &SingleInstance::argumentsReceived);
+  SingleInstance second(dir_.filePath("travik.sock"));
+  ASSERT_TRUE(second.forward_to_running({}));
+  ASSERT_TRUE(raised.wait(5000));
+  ASSERT_EQ(received.size(), 1);
+  EXPECT_TRUE(received[0][0].toStringList().isEmpty());
+}
+
+TEST_F(SingleInstanceTest, ItemsArriveWholeAndInOrder) {
+  QSignalSpy received(&first_, &SingleInstance::argumentsReceived);
+  SingleInstance second(dir_.filePath("travik.sock"));
+  const QStringList items{"file:///home/a/My%20Deck.apkg", "travik://add-friend?handle=amy"};
+  ASSERT_TRUE(second.forward_to_running(items));
+  ASSERT_TRUE(received.wait(5000));
+  EXPECT_EQ(received[0][0].toStringList(), items);
+}
+
+TEST_F(SingleInstanceTest, NoRunningInstanceMeansTheStartCarriesOn) {
+  SingleInstance lonely(dir_.filePath("nobody.sock"));
+  EXPECT_FALSE(lonely.forward_to_running({"file:///x.apkg"}));
+}
+
+// Paths are resolved where the user typed them, not in the directory of the
+// instance that ends up opening them.
+TEST(OpenedItemsTest, ResolvesPathsInTheStartingDirectory) {
+  QTemporaryDir start;
+  ASSERT_TRUE(start.isValid());
+  QFile colon_named(start.filePath("deck:1.apkg"));
+  ASSERT_TRUE(colon_named.open(QIODevice::WriteOnly));
+  colon_named.close();
+  const QDir here(start.path());
+  struct Case {
+    QString argument;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"decks/French.apkg", QUrl::fromLocalFile(start.path() + "/decks/French.apkg").toString()},
+      {"../up.colpkg", QUrl::fromLocalFile(QDir::cleanPath(start.path() + "/../up.colpkg")).toString()},
+      {"/tmp/abs.travik", "file:///tmp/abs.travik"},
+      {"deck:1.apkg", QUrl::fromLocalFile(start.path() + "/deck:1.apkg").toString(QUrl::FullyEncoded)},
+      {"travik://add-friend?handle=amy", "travik://add-friend?handle=amy"},
+      {"file:///tmp/x.apkg", "file:///tmp/x.apkg"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(opened_item_texts({"travik", c.argument}, here), QStringList{c.expected}) << c.argument.toStdString();
+  }
+  EXPECT_TRUE(opened_item_texts({"travik", "-uiScreen=shop", ""}, here).isEmpty());
+}
+
+}  // namespace
+}  // namespace travik::app
