@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/packages/css_value.h"
+#include "core/packages/markdown_targets.h"
 #include "core/packages/regex_passes.h"
 #include "core/packages/utf8_text.h"
 
@@ -100,6 +101,13 @@ void append_attribute_value(std::string& out, std::string_view raw) {
       case '"': out += "&quot;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
+      // Written as references so that no Markdown link syntax (read over
+      // the whole output) starts or ends inside an attribute.
+      case '(': out += "&#40;"; break;
+      case ')': out += "&#41;"; break;
+      case '[': out += "&#91;"; break;
+      case ']': out += "&#93;"; break;
+      case '\n': out += "&#10;"; break;
       default: out += c;
     }
   }
@@ -157,29 +165,6 @@ void append_attributes(std::string& out, std::string_view tag, const GumboVector
   }
 }
 
-// Markdown link and image targets: "](target)" with a scheme other than
-// http or https becomes "](#)".
-const RE2& markdown_target_pattern() {
-  static const FixedPattern pattern(R"re(\]\(((?:[^()]|\([^()]*\))*)\))re");
-  return pattern;
-}
-
-const RE2& url_scheme_pattern() {
-  static const FixedPattern pattern(R"re(^[A-Za-z][A-Za-z0-9+.\-]*:)re");
-  return pattern;
-}
-
-std::string neutralise_markdown_targets(std::string_view text) {
-  if (text.find("](") == std::string_view::npos) return std::string(text);
-  return replace_each(text, markdown_target_pattern(), [](MatchGroups groups) {
-    std::string target = lower_ascii(without_controls(view(groups[1])));
-    bool has_scheme = RE2::PartialMatch(target, url_scheme_pattern());
-    bool web = target.starts_with("http://") || target.starts_with("https://");
-    if (has_scheme && !web) return std::string("](#)");
-    return std::string(view(groups[0]));
-  });
-}
-
 std::string tag_name(const GumboElement& element) {
   if (element.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(element.tag);
   return {};
@@ -209,7 +194,7 @@ class FragmentWriter {
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
         case GUMBO_NODE_CDATA:
-          append_text(out_, neutralise_markdown_targets(child->v.text.text));
+          append_text(out_, child->v.text.text);
           break;
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE: {
@@ -287,7 +272,7 @@ std::string text_only(std::string_view html) {
   std::string text = replace_all(html, code_element_pattern(), "");
   text = replace_all(text, any_tag_pattern(), "");
   std::string out;
-  append_text(out, neutralise_markdown_targets(text));
+  append_text(out, text);
   return out;
 }
 
@@ -300,20 +285,23 @@ struct GumboOutputDeleter {
 bool is_allowed_card_url(std::string_view url) {
   std::string cleaned = lower_ascii(without_controls(url));
   if (cleaned.starts_with("http://") || cleaned.starts_with("https://")) return true;
-  return cleaned.starts_with("/media/") && cleaned.find("..") == std::string::npos &&
-         cleaned.find('\\') == std::string::npos;
+  // "/media/" and no ".." segment, also when percent-encoded ("%2e%2e").
+  return cleaned.starts_with("/media/") && cleaned.find('\\') == std::string::npos &&
+         is_allowed_markdown_target(cleaned);
 }
 
 std::string sanitize_card_html(std::string_view html) {
   if (html.empty()) return {};
-  if (nests_too_deep(html)) return text_only(html);
+  // Markdown targets are judged on the final text, where neighbours that
+  // removed elements or comments joined meet.
+  if (nests_too_deep(html)) return neutralise_markdown_targets(text_only(html));
   GumboOptions options = kGumboDefaultOptions;
   options.fragment_context = GUMBO_TAG_BODY;
   options.fragment_namespace = GUMBO_NAMESPACE_HTML;
   std::unique_ptr<GumboOutput, GumboOutputDeleter> output(
       gumbo_parse_with_options(&options, html.data(), html.size()));
   if (!output || !output->root || output->root->type != GUMBO_NODE_ELEMENT) return {};
-  return FragmentWriter().write(output->root);
+  return neutralise_markdown_targets(FragmentWriter().write(output->root));
 }
 
 }  // namespace travik::packages

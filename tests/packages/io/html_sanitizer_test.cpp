@@ -74,7 +74,27 @@ INSTANTIATE_TEST_SUITE_P(
         SanitizeCase{"C1ControlDropped", "a&#129;b\u0085c", "ab\uFFFDc"},
         SanitizeCase{"OverlongEntityGivesValidText", "x&#44000000080008;y", "x\uFFFDy"},
         SanitizeCase{"AmpersandBeforeDroppedElement", "&<img src=x>lt;", "&amp;lt;"},
-        SanitizeCase{"MarkdownRemoteImageKept", "![image](https://x.org/a.png)", "![image](https://x.org/a.png)"}),
+        SanitizeCase{"MarkdownRemoteImageKept", "![image](https://x.org/a.png)", "![image](https://x.org/a.png)"},
+        // Removed comments and elements join the text around them; the
+        // target is judged on what is left.
+        SanitizeCase{"TargetJoinedAcrossComment", "[x](javascript:alert(1)<!---->)", "[x](#)"},
+        SanitizeCase{"SchemeSplitByComment", "![i](java<!---->script:alert(1))", "![i](#)"},
+        SanitizeCase{"SchemeSplitByDroppedElement", "[x](java<img src=q>script:alert(1))", "[x](#)"},
+        SanitizeCase{"SchemeSplitByKeptElementKeepsMarkup", "[x](java<b></b>script:alert(1))", "[x](#<b></b>)"},
+        SanitizeCase{"DataTarget", "![i](data:text/html;base64,PHNjcmlwdD4=)", "![i](#)"},
+        SanitizeCase{"PointyTarget", "[x](<javascript:alert(1)>)", "[x]()"},
+        SanitizeCase{"TargetWithTitle", "[x](javascript:alert(1) \"t\")", "[x](# \"t\")"},
+        SanitizeCase{"ReferenceDefinition", "[1]: javascript:alert(1)\n[x][1]", "[1]: #\n[x][1]"},
+        SanitizeCase{"ReferenceDefinitionSplit", "a<br>[1]: java<!---->script:x", "a\n[1]: #"},
+        SanitizeCase{"ReferenceDefinitionWebKept", "[1]: https://x.org", "[1]: https://x.org"},
+        SanitizeCase{"MediaTraversalTarget", "![i](/media/../../etc/passwd)", "![i](#)"},
+        SanitizeCase{"EncodedTraversalTarget", "![i](/media/%2e%2e/%2E%2E/x)", "![i](#)"},
+        SanitizeCase{"DoubleEncodedTraversalTarget", "![i](/media/%252e%252e/x)", "![i](#)"},
+        SanitizeCase{"EntityColonTarget", "[x](javascript&amp;colon;alert(1))", "[x](#)"},
+        SanitizeCase{"DotsInNameKept", "![i](/media/a..b.png)", "![i](/media/a..b.png)"},
+        SanitizeCase{"LinkSyntaxInAttributeStaysInside", "<span title=\"](javascript:x)\">t</span>",
+                     "<span title=\"&#93;&#40;javascript:x&#41;\">t</span>"},
+        SanitizeCase{"EncodedTraversalHref", "<a href=\"/media/%2e%2e/x\">k</a>", "<a>k</a>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SanitizeCardHtml, DeepNestingGivesItsTextQuickly) {
