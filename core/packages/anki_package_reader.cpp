@@ -86,17 +86,26 @@ Result<ParsedApkg> read_collection(const ZipArchive& zip, std::uint64_t index, I
   auto db = AnkiDb::open_untrusted(copy->file().string());
   if (!db) return fail(db.error());
   report(progress, "Database extracted", 1, 1, 0);
+  // Every read stops once the collection's step budget is spent; what was
+  // read by then may be cut, so the whole package is refused.
+  auto over_budget = [&] {
+    return fail(TravikError::invalid_input(
+        "Invalid .apkg file: reading the collection took too long (possible decompression bomb)"));
+  };
   ParsedApkg parsed;
   parsed.collection = read_anki_collection(db->handle());
   auto notes = read_anki_notes(db->handle());
+  if (db->budget_spent()) return over_budget();
   if (!notes) return fail(notes.error());
   parsed.notes = std::move(*notes);
   auto n = static_cast<std::uint32_t>(parsed.notes.size());
   report(progress, fmt::format("Read {} notes", n), n, n, 1);
   auto cards = read_anki_cards(db->handle());
+  if (db->budget_spent()) return over_budget();
   if (!cards) return fail(cards.error());
   derive_card_maps(*cards, parsed.collection.crt_days, utc_today(), parsed);
   parsed.revlog = read_anki_revlog(db->handle());
+  if (db->budget_spent()) return over_budget();
   return parsed;
 }
 
