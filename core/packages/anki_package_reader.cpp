@@ -111,9 +111,12 @@ Result<ParsedApkg> read_collection(const ZipArchive& zip, std::uint64_t index, I
 
 Result<ParsedApkg> with_media(ParsedApkg parsed, const ZipArchive& zip, const std::string& media_dir,
                               ImportProgressSink* progress) {
-  auto extracted = extract_media(zip, media_dir, parsed.result, progress);
+  MediaPlacement placement;
+  auto extracted = extract_media(zip, media_dir, parsed.result, progress, &placement);
+  auto rollback = std::make_shared<MediaRollback>(std::move(placement));
   if (!extracted) return fail(extracted.error());
   parsed.media = std::move(*extracted);
+  parsed.created_media = std::move(rollback);
   return parsed;
 }
 
@@ -147,10 +150,15 @@ class MediaAlongside {
   Result<MediaNameMap> finish(ImportResult& result, ImportProgressSink* progress) {
     if (progress) relay_.forward_until_closed(*progress);
     thread_.join();
+    if (!media_) return std::move(media_);  // the destructor takes the files back
     finished_ = true;
     result.media_extracted += result_.media_extracted;
+    result.warnings.insert(result.warnings.end(), result_.warnings.begin(), result_.warnings.end());
     return std::move(media_);
   }
+
+  // What the copy made, to be taken back unless the import completes.
+  SharedMediaRollback rollback() { return std::make_shared<MediaRollback>(std::move(placement_)); }
 
  private:
   void run(std::stop_token stop) {
@@ -217,6 +225,7 @@ Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_
   auto extracted = media_thread->finish(parsed->result, progress);
   if (!extracted) return fail(extracted.error());
   parsed->media = std::move(*extracted);
+  parsed->created_media = media_thread->rollback();
   return parsed;
 }
 

@@ -129,6 +129,9 @@ Result<ImportResult> ImportService::persist_apkg(ParsedApkg parsed, const std::s
   list_decks(context);
   replay.start_fit(context);
   if (auto committed = commit_import_transaction(*transaction); !committed) return fail(committed.error());
+  // The cards now refer to the media: they stay. On every failure before
+  // this, the files go with `parsed`.
+  if (parsed.created_media) parsed.created_media->keep();
 
   replay.personalize(context);
   return result;

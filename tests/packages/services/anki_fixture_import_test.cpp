@@ -71,6 +71,21 @@ TEST_P(AnkiFixtureImportTest, ImportsEverything) {
   }
 }
 
+using AnkiImportFailureTest = AnkiFixtureImportTest;
+
+// A store that refuses the import (here: read-only, as when another writer
+// holds it) must not keep the media the package brought.
+TEST_F(AnkiImportFailureTest, FailedImportLeavesNoMedia) {
+  auto parsed = ImportService::parse_apkg((testing::fixtures_dir() / "anki" / "Amino_Acid_Flashcards.apkg").string(),
+                                          media().string(), nullptr);
+  ASSERT_TRUE(parsed.has_value());
+  ASSERT_EQ(parsed->media.size(), 20u);
+  ASSERT_TRUE(conn().execute_batch("PRAGMA query_only = ON;").has_value());
+  auto result = ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_TRUE(!std::filesystem::exists(media()) || std::filesystem::is_empty(media()));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Packages, AnkiFixtureImportTest,
     ::testing::Values(
