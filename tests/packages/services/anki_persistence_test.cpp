@@ -240,6 +240,35 @@ TEST_F(AnkiPersistenceTest, HostileHtmlIsCleanedAndReported) {
   EXPECT_NE(stored.find("Q"), std::string::npos) << stored;
 }
 
+TEST_F(AnkiPersistenceTest, EmptyDeckLevelsAndHiddenCharactersAreLeftOut) {
+  ParsedApkg parsed = model();
+  parsed.collection.decks[70] = "::::a::::b::";
+  parsed.collection.decks[71] = "\u202E::";
+  add_note(parsed, 10, kBasic, "x", 70);
+  add_note(parsed, 11, kBasic, "y", 71);
+  auto result = persist(std::move(parsed));
+  ASSERT_TRUE(result.has_value());
+  std::vector<std::string> names;
+  auto st = conn().prepare("SELECT name FROM decks ORDER BY name");
+  names = st->collect<std::string>([](store::Row& row) { return row.text(0); }).value();
+  EXPECT_EQ(names, (std::vector<std::string>{"Imported Deck", "a", "a::b"}));
+}
+
+TEST_F(AnkiPersistenceTest, OverLongFieldIsCutWithAWarning) {
+  ParsedApkg parsed = model();
+  // 3 MiB of markup in the back; "é" straddles the 1 MiB boundary.
+  std::string back = std::string(1048575, 'b') + "\xC3\xA9" + std::string(2 * 1048576, 'c');
+  add_note(parsed, 10, kBasic, "front\x1f" + back, 1);
+  auto result = persist(std::move(parsed));
+  ASSERT_TRUE(result.has_value());
+  ASSERT_EQ(result->warnings.size(), 1u);
+  EXPECT_EQ(std::get<import_warning::HtmlNormalized>(result->warnings[0]),
+            (import_warning::HtmlNormalized{"10", "Back", "field longer than 1 MiB was cut"}));
+  EXPECT_EQ(text("SELECT back_content FROM cards"), std::string(1048575, 'b'));
+  EXPECT_EQ(count("SELECT length(CAST(raw_flds AS BLOB)) FROM notes"), 6 + 1048575);
+  EXPECT_EQ(text("SELECT front_content FROM cards"), "front");
+}
+
 TEST_F(AnkiPersistenceTest, OwnOcclusionNotes) {
   ParsedApkg parsed = model();
   parsed.media = {{"pic.png", "0b1c.png"}};
