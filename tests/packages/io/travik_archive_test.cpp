@@ -180,6 +180,20 @@ TEST(TravikArchive, StreamsMediaToDiskWithoutOverwriting) {
             "![image](/media/a%20b-1.png) <a href=\"/media/c-1.png\">c</a> ![image](/media/same.png)");
 }
 
+TEST(TravikArchive, OverLongMediaNameIsSkippedNotFatal) {
+  testing::TempDir dir;
+  std::string long_name = std::string(300, 'n') + ".png";
+  std::string bytes = build_zip({stored_entry("deck.json", kDeckJson), stored_entry("media/" + long_name, "x"),
+                                 stored_entry("media/ok.png", "y")});
+  ::testing::internal::CaptureStderr();
+  auto imported = import_travik_file_to(bytes, dir.path());
+  std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(imported.has_value()) << imported.error().display();
+  ASSERT_EQ(imported->media.size(), 1u);
+  EXPECT_EQ(imported->media[0].stored_name, "ok.png");
+  EXPECT_NE(err.find("skipping .travik media entry with a name longer than 240 bytes"), std::string::npos) << err;
+}
+
 TEST(TravikArchive, StreamingKeepsTheLimits) {
   testing::TempDir dir;
   auto bomb = testing::deflated_entry("media/big.bin", std::string(67108865, '\0'));
