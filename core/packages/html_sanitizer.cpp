@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/packages/css_value.h"
@@ -170,6 +171,31 @@ std::string tag_name(const GumboElement& element) {
   return {};
 }
 
+// The source of an audio element when it plays a file of the media
+// directory; none otherwise.
+std::optional<std::string> media_audio_source(const GumboElement& element) {
+  const GumboAttribute* src = gumbo_get_attribute(&element.attributes, "src");
+  if (!src) return std::nullopt;
+  std::string value = without_controls(src->value);
+  if (!value.starts_with("/media/") || !is_allowed_card_url(value)) return std::nullopt;
+  return value;
+}
+
+// What separates an element's content from what follows it.
+char boundary_after(GumboTag tag) {
+  switch (tag) {
+    case GUMBO_TAG_P: case GUMBO_TAG_DIV: case GUMBO_TAG_LI: case GUMBO_TAG_TR: case GUMBO_TAG_H1:
+    case GUMBO_TAG_H2: case GUMBO_TAG_H3: case GUMBO_TAG_H4: case GUMBO_TAG_H5: case GUMBO_TAG_H6:
+    case GUMBO_TAG_BLOCKQUOTE: case GUMBO_TAG_UL: case GUMBO_TAG_OL: case GUMBO_TAG_TABLE: case GUMBO_TAG_PRE:
+    case GUMBO_TAG_DT: case GUMBO_TAG_DD:
+      return '\n';
+    case GUMBO_TAG_TD: case GUMBO_TAG_TH:
+      return ' ';
+    default:
+      return 0;
+  }
+}
+
 class FragmentWriter {
  public:
   std::string write(const GumboNode* root) {
@@ -178,14 +204,16 @@ class FragmentWriter {
       const GumboNode* node;
       unsigned next_child;
       std::string close_tag;
+      char boundary;  // '\n' after a block, ' ' after a cell, 0 otherwise
     };
     std::vector<Frame> stack;
-    stack.push_back({root, 0, {}});
+    stack.push_back({root, 0, {}, 0});
     while (!stack.empty()) {
       Frame& frame = stack.back();
       const GumboVector& children = frame.node->v.element.children;
       if (frame.next_child >= children.length) {
         out_ += frame.close_tag;
+        if (frame.boundary == '\n' || (frame.boundary == ' ' && pending_ == 0)) pending_ = frame.boundary;
         stack.pop_back();
         continue;
       }
@@ -194,6 +222,8 @@ class FragmentWriter {
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
         case GUMBO_NODE_CDATA:
+          if (*child->v.text.text == '\0') break;
+          flush_boundary(child->v.text.text[0]);
           append_text(out_, child->v.text.text);
           break;
         case GUMBO_NODE_ELEMENT:
@@ -201,18 +231,24 @@ class FragmentWriter {
           const GumboElement& element = child->v.element;
           if (drops_with_content(element.tag) || element.tag_namespace != GUMBO_NAMESPACE_HTML) break;
           if (element.tag == GUMBO_TAG_BR) {
+            flush_boundary('\n');
             out_ += '\n';
+            break;
+          }
+          if (element.tag == GUMBO_TAG_AUDIO) {
+            append_audio(element);
             break;
           }
           std::string name = tag_name(element);
           std::string close;
           if (is_allowed_tag(name)) {
+            flush_boundary('<');
             out_ += '<' + name;
             append_attributes(out_, name, element.attributes);
             out_ += '>';
             close = "</" + name + ">";
           }
-          stack.push_back({child, 0, std::move(close)});
+          stack.push_back({child, 0, std::move(close), boundary_after(element.tag)});
           break;
         }
         default:
@@ -223,7 +259,30 @@ class FragmentWriter {
   }
 
  private:
+  // An audio element keeps only its player and its media file; one that
+  // plays anything else goes with its content.
+  void append_audio(const GumboElement& element) {
+    auto source = media_audio_source(element);
+    if (!source) return;
+    flush_boundary('<');
+    out_ += "<audio controls src=\"";
+    append_attribute_value(out_, *source);
+    out_ += "\"></audio>";
+  }
+
+  // A block or cell that ended keeps the words on its two sides apart: the
+  // break is written once something follows it (never at the very end, nor
+  // twice in a row).
+  void flush_boundary(char next) {
+    if (pending_ != 0 && !out_.empty() && out_.back() != '\n' && out_.back() != pending_ && next != pending_ &&
+        next != '\n') {
+      out_ += pending_;
+    }
+    pending_ = 0;
+  }
+
   std::string out_;
+  char pending_ = 0;
 };
 
 // The HTML parser slows down with the square of the nesting depth, so markup

@@ -35,7 +35,17 @@ INSTANTIATE_TEST_SUITE_P(
         SanitizeCase{"AllowedTagsKept", "<b class=\"k\">a</b><i>b</i><SPAN title=\"t\">c</SPAN>",
                      "<b class=\"k\">a</b><i>b</i><span title=\"t\">c</span>"},
         SanitizeCase{"UnclosedTagClosed", "<b>x", "<b>x</b>"},
-        SanitizeCase{"OtherTagsUnwrapped", "<p>a<table><tr><td>b</td></tr></table></p>", "ab"},
+        SanitizeCase{"OtherTagsUnwrapped", "<p>a<table><tr><td>b</td></tr></table></p>", "a\nb"},
+        SanitizeCase{"BlockAndCellEndsSeparate",
+                     "<p>Blames other</p><p>ODD</p><table><tr><td>x</td><td>y</td></tr><tr><td>z</td></tr></table>",
+                     "Blames other\nODD\nx y\nz"},
+        SanitizeCase{"NoBreakAtTheEnds", "<div><p>a</p></div>", "a"},
+        SanitizeCase{"EscapedMarkupIsText", "&lt;tag&gt; &amp;lt;", "&lt;tag> &amp;lt;"},
+        SanitizeCase{"MediaAudioKept", "<audio controls src=\"/media/a%20b.mp3\" autoplay onplay=x()>t</audio>",
+                     "<audio controls src=\"/media/a%20b.mp3\"></audio>"},
+        SanitizeCase{"RemoteAudioDropped", "a<audio src=\"https://x.org/a.mp3\"></audio>", "a"},
+        SanitizeCase{"AudioTraversalDropped", "a<audio src=\"/media/%2e%2e/x\"></audio>", "a"},
+        SanitizeCase{"AudioSourceChildDropped", "<audio><source src=\"/media/a.mp3\"></audio>b", "b"},
         SanitizeCase{"LineBreak", "a<br>b", "a\nb"},
         SanitizeCase{"ScriptDroppedWithContent", "a<script>alert(1)</script>b", "ab"},
         SanitizeCase{"UnclosedScript", "a<script>alert(1)", "a"},
@@ -122,6 +132,8 @@ TEST(SanitizeCardHtml, CleanedAnkiFieldKeepsItsMeaning) {
       {}, {});
   EXPECT_EQ(sanitize_card_html(cleaned),
             "Q\n<b>bold</b> &amp; <span style=\"color: red\">red</span>\n![image](/media/a%20b.png)");
+  EXPECT_EQ(sanitize_card_html(clean_anki_html("[sound:hello.mp3] &lt;b&gt;x&lt;/b&gt;", {{"hello.mp3", "u1.mp3"}}, {})),
+            "<audio controls src=\"/media/u1.mp3\"></audio> &lt;b>x&lt;/b>");
 }
 
 TEST(AllowedCardUrl, OnlyWebAndMediaAddresses) {
