@@ -141,7 +141,7 @@ class MediaAlongside {
   ~MediaAlongside() {
     if (finished_) return;
     thread_.request_stop();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
     placement_.undo();
   }
 
