@@ -51,7 +51,7 @@ void import_notes(ImportContext& context, ImportProgressSink* progress) {
   const auto& notes = context.parsed.notes;
   const std::size_t chunks = (notes.size() + kNotesPerChunk - 1) / kNotesPerChunk;
   const std::size_t workers = import_worker_count(context.workers, notes.size(), kNotesPerChunk);
-  if (!context.parsed.revlog.empty()) context.replay.load_preferences(context);
+  context.replay.load_preferences(context);
   const NoteSources sources{context.parsed, context.maps, context.replay, context.card_ids, context.user_id};
   AheadPipeline<PreparedChunk> pipeline(chunks, workers, workers * kChunksAheadPerWorker,
                                         [&sources](std::size_t chunk) { return prepare_chunk(sources, chunk); });

@@ -8,6 +8,8 @@
 #include "core/packages/services/import_service.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
+#include "core/srs/state_machine.h"
+#include "core/store/repos/preferences_repo.h"
 #include "tests/support/store_fixture.h"
 
 namespace travik::packages {
@@ -238,6 +240,25 @@ TEST_F(AnkiPersistenceTest, HostileHtmlIsCleanedAndReported) {
   }
   EXPECT_NE(stored.find("bold"), std::string::npos) << stored;
   EXPECT_NE(stored.find("Q"), std::string::npos) << stored;
+}
+
+// A review card that comes without its review log keeps its place in the
+// spacing: its first "good" answer moves it further out, as the old
+// scheduler would have, instead of starting over like a new card.
+TEST_F(AnkiPersistenceTest, ReviewCardWithoutHistoryKeepsItsSpacing) {
+  ParsedApkg parsed = model();
+  add_note(parsed, 10, kBasic, "q\x1fa", 1);
+  parsed.schedules["10-0"] = ScheduleData{"review", "2026-03-11", std::nullopt, "2025-12-01T10:00:00.000Z",
+                                          2.5, 100, 9, 0, false, 0};
+  ASSERT_TRUE(persist(std::move(parsed)).has_value());
+  Card card = card_of_note_with("q\x1fa");
+  EXPECT_DOUBLE_EQ(card.stability, 100.0);  // at 90% recall an interval of S days
+  EXPECT_GE(card.difficulty, 1.0);
+  EXPECT_LE(card.difficulty, 10.0);
+  auto answered = srs::schedule_review(card, srs::Rating::Good, store::default_preferences("u1"), std::nullopt,
+                                       "2026-03-11T10:00:00.000Z");
+  ASSERT_TRUE(answered.has_value()) << answered.error().display();
+  EXPECT_GE(answered->interval, 150);  // SM-2 would say 250 days; a new card's state gives a few
 }
 
 TEST_F(AnkiPersistenceTest, EmptyDeckLevelsAndHiddenCharactersAreLeftOut) {
