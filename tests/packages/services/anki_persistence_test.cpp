@@ -116,6 +116,15 @@ TEST_F(AnkiPersistenceTest, DecksNotesCardsAndTags) {
   EXPECT_EQ(cloze.due_date, std::nullopt);
 }
 
+TEST_F(AnkiPersistenceTest, ZeroIsNoClozeNumber) {
+  ParsedApkg parsed = model();
+  add_note(parsed, 12, kBasic, "{{c0::x}}\x1f" "b", 1);
+  add_note(parsed, 13, kBasic, "{{c01::y}}\x1f" "b", 1);
+  ASSERT_TRUE(persist(std::move(parsed)).has_value());
+  EXPECT_EQ(card_of_note_with("{{c0::x}}\x1f" "b").card_type, "basic");
+  EXPECT_EQ(card_of_note_with("{{c01::y}}\x1f" "b").card_type, "cloze");
+}
+
 TEST_F(AnkiPersistenceTest, ClozeNotesLinkEveryNumberedCard) {
   ParsedApkg parsed = model();
   add_note(parsed, 11, kCloze, "{{c1::a}} {{c3::b}}", 1);
@@ -130,7 +139,7 @@ TEST_F(AnkiPersistenceTest, ClozeNotesLinkEveryNumberedCard) {
   auto result = persist(std::move(parsed));
   ASSERT_TRUE(result.has_value()) << result.error().display();
   EXPECT_EQ(result->reviews_imported, 4u);  // 110, 112, 122, 130
-  EXPECT_EQ(result->reviews_skipped, 0u);
+  EXPECT_EQ(result->reviews_skipped, 2u);   // 120 and 131 stand for no imported card
   EXPECT_EQ(count("SELECT COUNT(*) FROM reviews r JOIN cards c ON r.card_id = c.id WHERE c.card_type = 'cloze'"), 3);
 }
 
@@ -195,6 +204,7 @@ TEST_F(AnkiPersistenceTest, AReviewTheStoreRefusesIsLeftOutAlone) {
   auto result = persist(std::move(parsed));
   ASSERT_TRUE(result.has_value()) << result.error().display();
   EXPECT_EQ(result->reviews_imported, 2u);
+  EXPECT_EQ(result->reviews_skipped, 1u);
   EXPECT_EQ(count("SELECT COUNT(*) FROM reviews WHERE duration_ms IN (4000, 5000)"), 2);
 }
 
