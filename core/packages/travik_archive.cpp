@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <set>
 #include <unistd.h>
 
 #include <cerrno>
@@ -147,9 +148,13 @@ Result<std::string> export_travik_file(const TravikExport& deck, const std::file
   if (auto added = writer->add("deck.json", std::move(json)); !added) {
     return fail(TravikError::internal(fmt::format("Failed to create deck.json in ZIP: {}", added.error())));
   }
+  std::set<std::string> packed;
   for (const auto& listed : deck.media_files) {
     auto name = safe_media_name(listed);
     if (!name) continue;
+    // Cards may name one file two ways ("/media/a.png" and "a.png"): it is
+    // packed once.
+    if (!packed.insert(*name).second) continue;
     std::filesystem::path path = media_dir / *name;
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) continue;

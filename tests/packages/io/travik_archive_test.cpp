@@ -69,13 +69,17 @@ TEST(TravikArchive, DeckJsonIsPrettyInFieldOrder) {
             "  \"cards\": [],\n  \"media_files\": []\n}");
 }
 
-TEST(TravikArchive, TwoNamesWithOneSafeNameEndTheExport) {
+TEST(TravikArchive, TwoNamesOfOneFileArePackedOnce) {
   testing::TempDir dir;
   write_file(dir.path() / "a.png", "x");
-  TravikExport deck{"1.0", "D", "", {}, {"x/a.png", "y/a.png"}};
+  TravikExport deck{"1.0", "D", "", {}, {"/media/a.png", "a.png", "y/a.png"}};
   auto bytes = export_travik_file(deck, dir.path());
-  ASSERT_FALSE(bytes.has_value());
-  EXPECT_TRUE(bytes.error().message().starts_with("Failed to create media/a.png in ZIP: ")) << bytes.error().message();
+  ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
+  auto imported = import_travik_file(*bytes);
+  ASSERT_TRUE(imported.has_value()) << imported.error().display();
+  ASSERT_EQ(imported->media.size(), 1u);
+  EXPECT_EQ(imported->media[0].name, "a.png");
+  EXPECT_EQ(imported->media[0].bytes, "x");
 }
 
 TEST(TravikArchive, ExportDoesNotFollowLinksOutOfTheMediaDirectory) {
