@@ -205,6 +205,7 @@ class FragmentWriter {
       unsigned next_child;
       std::string close_tag;
       char boundary;  // '\n' after a block, ' ' after a cell, 0 otherwise
+      bool anchor = false;  // this frame wrote an <a>
     };
     std::vector<Frame> stack;
     stack.push_back({root, 0, {}, 0});
@@ -213,6 +214,7 @@ class FragmentWriter {
       const GumboVector& children = frame.node->v.element.children;
       if (frame.next_child >= children.length) {
         out_ += frame.close_tag;
+        if (frame.anchor) --open_anchors_;
         if (frame.boundary == '\n' || (frame.boundary == ' ' && pending_ == 0)) pending_ = frame.boundary;
         stack.pop_back();
         continue;
@@ -241,14 +243,20 @@ class FragmentWriter {
           }
           std::string name = tag_name(element);
           std::string close;
-          if (is_allowed_tag(name)) {
+          // A link inside a link (the parser builds one around tables) would
+          // be split in two when the output is read again: only the outer
+          // one is kept.
+          bool nested_anchor = name == "a" && open_anchors_ > 0;
+          if (is_allowed_tag(name) && !nested_anchor) {
             flush_boundary('<');
             out_ += '<' + name;
             append_attributes(out_, name, element.attributes);
             out_ += '>';
             close = "</" + name + ">";
           }
-          stack.push_back({child, 0, std::move(close), boundary_after(element.tag)});
+          bool anchor = name == "a" && !close.empty();
+          if (anchor) ++open_anchors_;
+          stack.push_back({child, 0, std::move(close), boundary_after(element.tag), anchor});
           break;
         }
         default:
@@ -283,6 +291,7 @@ class FragmentWriter {
 
   std::string out_;
   char pending_ = 0;
+  int open_anchors_ = 0;
 };
 
 // The HTML parser slows down with the square of the nesting depth, so markup

@@ -39,6 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
         SanitizeCase{"BlockAndCellEndsSeparate",
                      "<p>Blames other</p><p>ODD</p><table><tr><td>x</td><td>y</td></tr><tr><td>z</td></tr></table>",
                      "Blames other\nODD\nx y\nz"},
+        // The parser nests a link in a link around a table; read again that
+        // would come apart, so only the outer link stays.
+        SanitizeCase{"LinkInsideLinkUnwrapped", "<a href=\"https://x.org\">a<table><a href=\"/media/y\">b</a></table>c",
+                     "<a href=\"https://x.org\">ab</a>\nc"},
         SanitizeCase{"NoBreakAtTheEnds", "<div><p>a</p></div>", "a"},
         SanitizeCase{"EscapedMarkupIsText", "&lt;tag&gt; &amp;lt;", "&lt;tag> &amp;lt;"},
         SanitizeCase{"MediaAudioKept", "<audio controls src=\"/media/a%20b.mp3\" autoplay onplay=x()>t</audio>",
