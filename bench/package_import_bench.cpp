@@ -145,8 +145,9 @@ fs::path make_package(const fs::path& dir) {
   return package;
 }
 
-// The import itself, as the facade runs it: parse, then persist.
-int import_into(const fs::path& package, const fs::path& dir) {
+// The import itself, as the facade runs it: parse, then persist. The
+// generated package must come in whole; a real one only without failure.
+int import_into(const fs::path& package, const fs::path& dir, bool generated = true) {
   auto database = travik::store::Database::open((dir / "travik.db").string());
   if (!database) return 2;
   auto parsed = ImportService::parse_apkg(package.string(), (dir / "media").string(), nullptr);
@@ -159,6 +160,7 @@ int import_into(const fs::path& package, const fs::path& dir) {
     std::fprintf(stderr, "persist: %s\n", result.error().display().c_str());
     return 4;
   }
+  if (!generated) return result->cards_failed == 0 ? 0 : 5;
   bool complete = result->cards_imported == kNotes && result->media_extracted == kMedia &&
                   result->reviews_imported == kNotes * kReviewsPerCard && result->errors.empty();
   if (!complete) {
@@ -176,9 +178,7 @@ fs::path temp_dir(const char* name) {
   return pattern;
 }
 
-void BM_ImportLargeAnkiPackage(benchmark::State& state) {
-  fs::path work = temp_dir("travik-import-bench");
-  fs::path package = make_package(work);
+void import_rounds(benchmark::State& state, const fs::path& work, const fs::path& package, bool generated) {
   state.counters["package_MB"] = static_cast<double>(fs::file_size(package)) / (1 << 20);
   double peak_mb = 0;
   double cpu_s = 0;
@@ -187,7 +187,7 @@ void BM_ImportLargeAnkiPackage(benchmark::State& state) {
     fs::path target = work / ("run" + std::to_string(round++));
     fs::create_directories(target);
     pid_t child = fork();
-    if (child == 0) _exit(import_into(package, target));
+    if (child == 0) _exit(import_into(package, target, generated));
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
@@ -206,9 +206,32 @@ void BM_ImportLargeAnkiPackage(benchmark::State& state) {
   // The child's own processor time: on a busy machine the wall time also
   // counts waiting for a core.
   state.counters["child_cpu_s"] = round > 0 ? cpu_s / round : 0;
+}
+
+void BM_ImportLargeAnkiPackage(benchmark::State& state) {
+  fs::path work = temp_dir("travik-import-bench");
+  import_rounds(state, work, make_package(work), true);
   fs::remove_all(work);
 }
 BENCHMARK(BM_ImportLargeAnkiPackage)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// The largest real package of the test fixtures (2,887 notes, 31,363 review
+// rows), read from the source tree.
+void BM_ImportLargestRealFixture(benchmark::State& state) {
+  // The source path as the compiler saw it: absolute, or relative to the
+  // build tree, two levels above this program.
+  fs::path source(__FILE__);
+  if (source.is_relative()) source = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / source;
+  fs::path package = source.parent_path().parent_path() / "tests/fixtures/anki/SpanishAnkiExportReal.apkg";
+  if (!fs::exists(package)) {
+    state.SkipWithError("fixture not found next to the sources");
+    return;
+  }
+  fs::path work = temp_dir("travik-import-bench");
+  import_rounds(state, work, package, false);
+  fs::remove_all(work);
+}
+BENCHMARK(BM_ImportLargestRealFixture)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

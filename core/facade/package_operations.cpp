@@ -154,7 +154,8 @@ FfiResult<FfiImportResult> TravikDatabase::import_apkg(const std::string& file_p
 }
 
 FfiResult<std::string> TravikDatabase::export_apkg(const std::string& deck_id) {
-  return with_store([&](store::Connection conn) { return lift(packages::ExportService(conn).export_apkg(deck_id)); });
+  return with_store(
+      [&](store::Connection conn) { return lift(packages::ExportService(conn).export_apkg(deck_id, media_dir_)); });
 }
 
 FfiResult<std::string> TravikDatabase::share_export_file(const std::string& deck_id, bool include_scheduling) {

@@ -65,7 +65,8 @@ std::optional<std::vector<ManifestEntry>> protobuf_manifest(std::string_view byt
 
 std::optional<Manifest> read_manifest(const ZipArchive& archive) {
   auto index = archive.find("media");
-  if (!index || !archive.check_readable(*index)) return std::nullopt;
+  if (!index) return Manifest{};  // a package without media
+  if (!archive.check_readable(*index)) return std::nullopt;
   auto bytes = read_bounded(archive, *index, kMaxMediaManifestBytes, "media manifest");
   if (!bytes) return std::nullopt;
   if (is_valid_utf8(*bytes)) {
@@ -156,7 +157,7 @@ struct WrittenEntry {
 };
 
 WrittenEntry write_entry(const ZipArchive& archive, std::uint64_t index, bool maybe_zstd, const MediaDirectory& dir,
-                         const std::string& stored_name, std::uint64_t& spent) {
+                         const std::string& stored_name, std::uint64_t& spent, std::uint64_t budget) {
   auto writer = dir.start_file();
   if (!writer) return {};
   std::uint64_t size = 0;
@@ -166,7 +167,7 @@ WrittenEntry write_entry(const ZipArchive& archive, std::uint64_t index, bool ma
       too_large = true;
       return false;
     }
-    if (bytes.size() > kMaxMediaTotalBytes - spent) {
+    if (bytes.size() > budget - spent) {
       over_budget = true;
       return false;
     }
@@ -198,6 +199,12 @@ void report(ImportProgressSink* progress, std::size_t k, std::size_t total) {
                     static_cast<std::uint32_t>(total), 3});
 }
 
+// A listed file that is not in the media directory afterwards is named in
+// the result, so that the learner knows which pictures and sounds are missing.
+void report_skipped(ImportResult& result, const std::string& listed_name) {
+  result.warnings.emplace_back(import_warning::MediaReferenceUnresolved{"", listed_name});
+}
+
 // The files were written without a flush each; one flush of the file
 // system makes them all durable before the import goes on.
 Result<MediaNameMap> made_durable(const MediaDirectory& dir, MediaNameMap map) {
@@ -209,10 +216,15 @@ Result<MediaNameMap> made_durable(const MediaDirectory& dir, MediaNameMap map) {
 }  // namespace
 
 Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string& media_dir, ImportResult& result,
-                                   ImportProgressSink* progress, MediaPlacement* placement, std::stop_token stop) {
+                                   ImportProgressSink* progress, MediaPlacement* placement, std::stop_token stop,
+                                   std::uint64_t total_budget) {
   MediaNameMap map;
   auto manifest = read_manifest(archive);
-  if (!manifest || stop.stop_requested()) return map;
+  if (!manifest) {
+    result.errors.push_back("The package's media list is unreadable: no media were imported");
+    return map;
+  }
+  if (manifest->entries.empty() || stop.stop_requested()) return map;
   MediaPlacement unrecorded;
   MediaPlacement& placed = placement ? *placement : unrecorded;
   std::filesystem::path dir_path(media_dir);
@@ -229,6 +241,7 @@ Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string&
     const auto& entry = manifest->entries[k];
     auto index = archive.find(entry.zip_name);
     if (!index || !archive.check_readable(*index)) {
+      report_skipped(result, entry.listed_name);
       report(progress, k, total);
       continue;
     }
@@ -236,18 +249,23 @@ Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string&
     if (!file_name) {
       std::fprintf(stderr, "skipping apkg media entry with unsafe filename: %s\n",
                    debug_quoted(entry.listed_name).c_str());
+      report_skipped(result, entry.listed_name);
       continue;
     }
     auto extension = media_extension(entry.listed_name);
     std::string stored_name = new_uuid_v4() + (extension ? "." + *extension : "");
-    auto written = write_entry(archive, *index, manifest->zstd_media, *dir, stored_name, spent);
+    auto written = write_entry(archive, *index, manifest->zstd_media, *dir, stored_name, spent, total_budget);
     if (written.outcome == EntryOutcome::BudgetExceeded) {
-      std::fprintf(stderr,
-                   "apkg media extraction stopped: exceeded %d MiB total media budget after %u of %zu files "
-                   "(possible decompression bomb)\n",
-                   2048, result.media_extracted, total);
+      std::string message = fmt::format(
+          "apkg media extraction stopped: exceeded {} MiB total media budget after {} of {} files "
+          "(possible decompression bomb)",
+          total_budget / 1048576, result.media_extracted, total);
+      std::fprintf(stderr, "%s\n", message.c_str());
+      result.errors.push_back(std::move(message));
+      for (std::size_t rest = k; rest < total; ++rest) report_skipped(result, manifest->entries[rest].listed_name);
       return made_durable(*dir, std::move(map));
     }
+    if (written.outcome == EntryOutcome::Skipped) report_skipped(result, entry.listed_name);
     if (written.outcome == EntryOutcome::Written) {
       if (written.created) placed.add_file(dir_path / written.stored_name);
       auto linked = dir->link(written.stored_name, *file_name);

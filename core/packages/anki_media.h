@@ -28,8 +28,15 @@ inline constexpr std::uint64_t kMaxMediaTotalBytes = 2147483648;
 // creates. Once `stop` is requested the call ends before the next file,
 // without the flush: the caller is abandoning the import and undoes
 // `placement`.
+//
+// Every listed file that is not copied (missing or unreadable entry, unsafe
+// name, over the size limit, corrupt, beyond the total budget) is named in
+// `result.warnings` as MediaReferenceUnresolved with an empty card id; an
+// unreadable media list and a spent total budget also add a text to
+// `result.errors`. `total_budget` bounds the bytes all files together may
+// take.
 Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string& media_dir, ImportResult& result,
                                    ImportProgressSink* progress, MediaPlacement* placement = nullptr,
-                                   std::stop_token stop = {});
+                                   std::stop_token stop = {}, std::uint64_t total_budget = kMaxMediaTotalBytes);
 
 }  // namespace travik::packages

@@ -86,25 +86,37 @@ Result<ParsedApkg> read_collection(const ZipArchive& zip, std::uint64_t index, I
   auto db = AnkiDb::open_untrusted(copy->file().string());
   if (!db) return fail(db.error());
   report(progress, "Database extracted", 1, 1, 0);
+  // Every read stops once the collection's step budget is spent; what was
+  // read by then may be cut, so the whole package is refused.
+  auto over_budget = [&] {
+    return fail(TravikError::invalid_input(
+        "Invalid .apkg file: reading the collection took too long (possible decompression bomb)"));
+  };
   ParsedApkg parsed;
   parsed.collection = read_anki_collection(db->handle());
   auto notes = read_anki_notes(db->handle());
+  if (db->budget_spent()) return over_budget();
   if (!notes) return fail(notes.error());
   parsed.notes = std::move(*notes);
   auto n = static_cast<std::uint32_t>(parsed.notes.size());
   report(progress, fmt::format("Read {} notes", n), n, n, 1);
   auto cards = read_anki_cards(db->handle());
+  if (db->budget_spent()) return over_budget();
   if (!cards) return fail(cards.error());
   derive_card_maps(*cards, parsed.collection.crt_days, utc_today(), parsed);
   parsed.revlog = read_anki_revlog(db->handle());
+  if (db->budget_spent()) return over_budget();
   return parsed;
 }
 
 Result<ParsedApkg> with_media(ParsedApkg parsed, const ZipArchive& zip, const std::string& media_dir,
                               ImportProgressSink* progress) {
-  auto extracted = extract_media(zip, media_dir, parsed.result, progress);
+  MediaPlacement placement;
+  auto extracted = extract_media(zip, media_dir, parsed.result, progress, &placement);
+  auto rollback = std::make_shared<MediaRollback>(std::move(placement));
   if (!extracted) return fail(extracted.error());
   parsed.media = std::move(*extracted);
+  parsed.created_media = std::move(rollback);
   return parsed;
 }
 
@@ -129,7 +141,7 @@ class MediaAlongside {
   ~MediaAlongside() {
     if (finished_) return;
     thread_.request_stop();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
     placement_.undo();
   }
 
@@ -138,10 +150,15 @@ class MediaAlongside {
   Result<MediaNameMap> finish(ImportResult& result, ImportProgressSink* progress) {
     if (progress) relay_.forward_until_closed(*progress);
     thread_.join();
+    if (!media_) return std::move(media_);  // the destructor takes the files back
     finished_ = true;
     result.media_extracted += result_.media_extracted;
+    result.warnings.insert(result.warnings.end(), result_.warnings.begin(), result_.warnings.end());
     return std::move(media_);
   }
+
+  // What the copy made, to be taken back unless the import completes.
+  SharedMediaRollback rollback() { return std::make_shared<MediaRollback>(std::move(placement_)); }
 
  private:
   void run(std::stop_token stop) {
@@ -208,6 +225,7 @@ Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_
   auto extracted = media_thread->finish(parsed->result, progress);
   if (!extracted) return fail(extracted.error());
   parsed->media = std::move(*extracted);
+  parsed->created_media = media_thread->rollback();
   return parsed;
 }
 

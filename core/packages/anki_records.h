@@ -11,6 +11,7 @@
 
 #include "core/packages/import_records.h"
 #include "core/packages/media_name_map.h"
+#include "core/packages/media_rollback.h"
 
 namespace travik::packages {
 
@@ -104,6 +105,10 @@ struct ParsedApkg {
   std::unordered_map<std::string, std::int32_t> card_flags;
   std::unordered_map<std::string, std::vector<std::int64_t>> card_ids;
   MediaNameMap media;
+  // The media files the read created: removed when the last copy of this
+  // value goes, unless the import keeps them (every failure path, then,
+  // leaves no media behind).
+  SharedMediaRollback created_media;
 };
 
 }  // namespace travik::packages

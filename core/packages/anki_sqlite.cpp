@@ -26,13 +26,54 @@ std::string uri_for(const std::string& path) {
   return uri + "?mode=ro&immutable=1";
 }
 
+// The progress handler runs every kStepsPerTick virtual-machine steps.
+constexpr int kStepsPerTick = 10000;
+
+
+// Whether a statement runs without error and yields a nonzero count.
+enum class Count { Zero, Some, Failed };
+
+Count count_of(sqlite3* db, const char* sql) {
+  AnkiStatement statement(db, sql);
+  if (!statement.ok()) return Count::Failed;
+  int rc = statement.step();
+  if (rc != SQLITE_ROW) return Count::Failed;
+  return statement.int64(0).value_or(0) > 0 ? Count::Some : Count::Zero;
+}
+
+// A collection never needs triggers, views, virtual tables or computed
+// columns; one that has them is not what it claims to be.
+Status check_schema(sqlite3* db) {
+  auto refuse = [](std::string_view what) {
+    return fail(TravikError::invalid_input(fmt::format("Invalid .apkg file: the collection holds {}", what)));
+  };
+  // A copy that is no database at all fails later, at the notes read, with
+  // SQLite's own text.
+  Count objects = count_of(db, "SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')");
+  if (objects == Count::Failed) return {};
+  if (objects == Count::Some) return refuse("a trigger or a view");
+  if (count_of(db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND sql LIKE 'CREATE VIRTUAL%'") !=
+      Count::Zero) {
+    return refuse("a virtual table");
+  }
+  // pragma_table_xinfo marks generated columns (hidden 2 and 3) and hidden
+  // ones; a schema it cannot read is refused as well.
+  Count computed = count_of(db,
+                            "SELECT count(*) FROM sqlite_master AS m, pragma_table_xinfo(m.name) AS x "
+                            "WHERE m.type = 'table' AND x.hidden <> 0");
+  if (computed != Count::Zero) return refuse("a generated or hidden column");
+  return {};
+}
+
 }  // namespace
 
-Result<AnkiDb> AnkiDb::open_untrusted(const std::string& path) {
+Result<AnkiDb> AnkiDb::open_untrusted(const std::string& path, AnkiDbLimits limits) {
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(uri_for(path).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                            nullptr);
-  AnkiDb db(raw);
+  auto budget = std::make_unique<StepBudget>();
+  budget->left_ticks = limits.max_steps / kStepsPerTick;
+  AnkiDb db(raw, std::move(budget));
   if (rc != SQLITE_OK) {
     return fail(TravikError::database(
         fmt::format("Failed to open Anki DB: {}", raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc))));
@@ -43,14 +84,20 @@ Result<AnkiDb> AnkiDb::open_untrusted(const std::string& path) {
   sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
   sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   sqlite3_create_collation(raw, "unicase", SQLITE_UTF8, nullptr, unicase_compare);
-
-  // A collection never needs triggers or views; one that has them is not
-  // what it claims to be. A copy that is no database at all fails later,
-  // at the notes read, with SQLite's own text.
-  AnkiStatement check(raw, "SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')");
-  if (check.ok() && check.step() == SQLITE_ROW && check.int64(0).value_or(0) > 0) {
-    return fail(TravikError::invalid_input("Invalid .apkg file: the collection holds a trigger or a view"));
-  }
+  sqlite3_limit(raw, SQLITE_LIMIT_LENGTH, limits.max_value_bytes);
+  sqlite3_progress_handler(
+      raw, kStepsPerTick,
+      [](void* context) {
+        auto* budget = static_cast<StepBudget*>(context);
+        if (budget->left_ticks == 0) {
+          budget->spent = true;
+          return 1;
+        }
+        --budget->left_ticks;
+        return 0;
+      },
+      db.budget_.get());
+  if (auto schema = check_schema(raw); !schema) return fail(schema.error());
   return db;
 }
 

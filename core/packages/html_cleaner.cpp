@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,7 +29,16 @@ const RE2& cloze_marker_start_pattern() {
   return p;
 }
 const RE2& sound_pattern() {
-  static const FixedPattern p(R"re(\[sound:[^\]]+\])re");
+  static const FixedPattern p(R"re(\[sound:([^\]]+)\])re");
+  return p;
+}
+// Closing tags of elements that end a line or a table cell.
+const RE2& block_name_pattern() {
+  static const FixedPattern p(R"re((?i)^(?:p|li|tr|h[1-6]|blockquote|ul|ol|table|pre|dt|dd|section|article)$)re");
+  return p;
+}
+const RE2& cell_name_pattern() {
+  static const FixedPattern p(R"re((?i)^(?:td|th)$)re");
   return p;
 }
 const RE2& script_pattern() {
@@ -78,10 +86,6 @@ const RE2& link_pattern() {
   static const FixedPattern p(R"re((?si)<a\s+([^>]*href\s*=\s*(?:"([^"]+)"|'([^']+)')[^>]*)>(.*?)</a>)re");
   return p;
 }
-const RE2& numeric_entity_pattern() {
-  static const FixedPattern p(R"re(&#(\d+);)re");
-  return p;
-}
 // "</?([a-zA-Z][a-zA-Z0-9]*)\b[^>]*>" with a Unicode word boundary, which
 // RE2's ASCII-only \b cannot express: the name is followed by ">" or by a
 // character that is not a word character.
@@ -116,6 +120,15 @@ std::string_view first_present(MatchGroups groups, std::initializer_list<std::si
   return {};
 }
 
+// The entities an HTML editor writes into a file name.
+std::string decode_markup_entities(std::string_view text) {
+  std::string out = replace_text(text, "&lt;", "<");
+  out = replace_text(out, "&gt;", ">");
+  out = replace_text(out, "&quot;", "\"");
+  out = replace_text(out, "&#39;", "'");
+  return replace_text(out, "&amp;", "&");
+}
+
 std::string image_line(std::string_view target) { return fmt::format("\n![image]({})\n", target); }
 std::string local_image_line(std::string_view name) {
   return image_line("/media/" + percent_encode_media_name(name));
@@ -139,6 +152,17 @@ class ImageResolver {
     }
     if (matches_somewhere(src, remote_source_pattern())) return image_line(src);
     return local_image_line(src);
+  }
+
+  // A sound reference as an audio element playing the media file; sounds
+  // are always local.
+  std::string audio_for(std::string_view name) {
+    std::string decoded = decode_markup_entities(name);
+    std::string file = decoded;
+    if (!media_.empty()) {
+      if (auto found = lookup(decoded)) file = *found;
+    }
+    return fmt::format("<audio controls src=\"/media/{}\"></audio>", percent_encode_media_name(file));
   }
 
  private:
@@ -191,30 +215,20 @@ std::string link_rule(MatchGroups groups, const MediaNameMap& media) {
   return std::string(view(groups[0]));
 }
 
-std::string decode_named_entities(std::string_view text) {
-  std::string out = replace_text(text, "&nbsp;", " ");
-  out = replace_text(out, "&amp;", "&");
-  out = replace_text(out, "&lt;", "<");
-  out = replace_text(out, "&gt;", ">");
-  out = replace_text(out, "&quot;", "\"");
-  out = replace_text(out, "&#39;", "'");
-  out = replace_text(out, "&#x27;", "'");
-  return out;
-}
-
-std::string numeric_entity_rule(MatchGroups groups) {
-  std::string_view digits = view(groups[1]);
-  std::uint32_t value = 0;
-  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc() || end != digits.data() + digits.size()) return std::string(view(groups[0]));
-  if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {};
-  std::string out;
-  append_utf8(out, value);
-  return out;
-}
+// Only the non-breaking space becomes a plain one. Every other reference
+// stays as written: the sanitiser that follows decodes it as text, so an
+// escaped "&lt;b&gt;" is shown, not taken for a tag.
+std::string decode_spaces(std::string_view text) { return replace_text(text, "&nbsp;", " "); }
 
 std::string tag_rule(MatchGroups groups) {
-  if (!matches_whole(view(groups[1]), allowed_tag_pattern())) return {};
+  std::string_view name = view(groups[1]);
+  if (!matches_whole(name, allowed_tag_pattern())) {
+    // Words on both sides of a block or cell boundary must not run together.
+    bool closing = view(groups[0]).starts_with("</");
+    if (closing && matches_whole(name, block_name_pattern())) return "\n";
+    if (closing && matches_whole(name, cell_name_pattern())) return " ";
+    return {};
+  }
   return replace_all(view(groups[0]), event_handler_pattern(), "");
 }
 
@@ -299,7 +313,6 @@ std::string clean_anki_html(std::string_view input, const MediaNameMap& media, c
     std::string_view marker = view(groups[0]);
     return matches_somewhere(marker, cloze_marker_start_pattern()) ? std::string(marker) : std::string();
   });
-  text = replace_all(text, sound_pattern(), "");
   text = replace_all(text, script_pattern(), "");
   text = replace_all(text, style_element_pattern(), "");
   text = replace_each(text, styled_div_pattern(), [](MatchGroups groups) {
@@ -314,9 +327,10 @@ std::string clean_anki_html(std::string_view input, const MediaNameMap& media, c
   text = replace_each(text, font_open_pattern(), font_rule);
   text = replace_all(text, font_close_pattern(), "</span>");
   text = replace_each(text, link_pattern(), [&](MatchGroups groups) { return link_rule(groups, media); });
-  text = decode_named_entities(text);
-  text = replace_each(text, numeric_entity_pattern(), numeric_entity_rule);
+  text = decode_spaces(text);
   text = replace_each(text, any_tag_pattern(), tag_rule);
+  // After the tag pass, which would take the audio element for foreign markup.
+  text = replace_each(text, sound_pattern(), [&](MatchGroups groups) { return images.audio_for(view(groups[1])); });
   if (!style.element_colors.empty()) text = apply_element_colours(std::move(text), style);
   text = replace_all(text, blank_line_run_pattern(), "\n\n");
   std::string trimmed(trim_unicode_space(text));

@@ -1,7 +1,10 @@
 // The HTML of one Anki note field turned into the card text the store keeps:
-// template markers, sounds, scripts, styles and block markup go, images
-// become Markdown image lines into the media directory, font markup becomes
-// styled spans, entities are decoded and only a few inline tags survive.
+// template markers, scripts and styles go, block and cell ends become line
+// feeds and spaces, images become Markdown image lines into the media
+// directory, sounds become audio elements playing the media file, font
+// markup becomes styled spans, character references other than &nbsp; are
+// left for the sanitiser (so escaped markup stays text) and only a few
+// inline tags survive.
 #pragma once
 
 #include <string>

@@ -6,9 +6,11 @@
 #include <array>
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/packages/css_value.h"
+#include "core/packages/markdown_targets.h"
 #include "core/packages/regex_passes.h"
 #include "core/packages/utf8_text.h"
 
@@ -100,6 +102,13 @@ void append_attribute_value(std::string& out, std::string_view raw) {
       case '"': out += "&quot;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
+      // Written as references so that no Markdown link syntax (read over
+      // the whole output) starts or ends inside an attribute.
+      case '(': out += "&#40;"; break;
+      case ')': out += "&#41;"; break;
+      case '[': out += "&#91;"; break;
+      case ']': out += "&#93;"; break;
+      case '\n': out += "&#10;"; break;
       default: out += c;
     }
   }
@@ -157,32 +166,34 @@ void append_attributes(std::string& out, std::string_view tag, const GumboVector
   }
 }
 
-// Markdown link and image targets: "](target)" with a scheme other than
-// http or https becomes "](#)".
-const RE2& markdown_target_pattern() {
-  static const FixedPattern pattern(R"re(\]\(((?:[^()]|\([^()]*\))*)\))re");
-  return pattern;
-}
-
-const RE2& url_scheme_pattern() {
-  static const FixedPattern pattern(R"re(^[A-Za-z][A-Za-z0-9+.\-]*:)re");
-  return pattern;
-}
-
-std::string neutralise_markdown_targets(std::string_view text) {
-  if (text.find("](") == std::string_view::npos) return std::string(text);
-  return replace_each(text, markdown_target_pattern(), [](MatchGroups groups) {
-    std::string target = lower_ascii(without_controls(view(groups[1])));
-    bool has_scheme = RE2::PartialMatch(target, url_scheme_pattern());
-    bool web = target.starts_with("http://") || target.starts_with("https://");
-    if (has_scheme && !web) return std::string("](#)");
-    return std::string(view(groups[0]));
-  });
-}
-
 std::string tag_name(const GumboElement& element) {
   if (element.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(element.tag);
   return {};
+}
+
+// The source of an audio element when it plays a file of the media
+// directory; none otherwise.
+std::optional<std::string> media_audio_source(const GumboElement& element) {
+  const GumboAttribute* src = gumbo_get_attribute(&element.attributes, "src");
+  if (!src) return std::nullopt;
+  std::string value = without_controls(src->value);
+  if (!value.starts_with("/media/") || !is_allowed_card_url(value)) return std::nullopt;
+  return value;
+}
+
+// What separates an element's content from what follows it.
+char boundary_after(GumboTag tag) {
+  switch (tag) {
+    case GUMBO_TAG_P: case GUMBO_TAG_DIV: case GUMBO_TAG_LI: case GUMBO_TAG_TR: case GUMBO_TAG_H1:
+    case GUMBO_TAG_H2: case GUMBO_TAG_H3: case GUMBO_TAG_H4: case GUMBO_TAG_H5: case GUMBO_TAG_H6:
+    case GUMBO_TAG_BLOCKQUOTE: case GUMBO_TAG_UL: case GUMBO_TAG_OL: case GUMBO_TAG_TABLE: case GUMBO_TAG_PRE:
+    case GUMBO_TAG_DT: case GUMBO_TAG_DD:
+      return '\n';
+    case GUMBO_TAG_TD: case GUMBO_TAG_TH:
+      return ' ';
+    default:
+      return 0;
+  }
 }
 
 class FragmentWriter {
@@ -193,14 +204,18 @@ class FragmentWriter {
       const GumboNode* node;
       unsigned next_child;
       std::string close_tag;
+      char boundary;  // '\n' after a block, ' ' after a cell, 0 otherwise
+      bool anchor = false;  // this frame wrote an <a>
     };
     std::vector<Frame> stack;
-    stack.push_back({root, 0, {}});
+    stack.push_back({root, 0, {}, 0});
     while (!stack.empty()) {
       Frame& frame = stack.back();
       const GumboVector& children = frame.node->v.element.children;
       if (frame.next_child >= children.length) {
         out_ += frame.close_tag;
+        if (frame.anchor) --open_anchors_;
+        if (frame.boundary == '\n' || (frame.boundary == ' ' && pending_ == 0)) pending_ = frame.boundary;
         stack.pop_back();
         continue;
       }
@@ -209,25 +224,39 @@ class FragmentWriter {
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
         case GUMBO_NODE_CDATA:
-          append_text(out_, neutralise_markdown_targets(child->v.text.text));
+          if (*child->v.text.text == '\0') break;
+          flush_boundary(child->v.text.text[0]);
+          append_text(out_, child->v.text.text);
           break;
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE: {
           const GumboElement& element = child->v.element;
           if (drops_with_content(element.tag) || element.tag_namespace != GUMBO_NAMESPACE_HTML) break;
           if (element.tag == GUMBO_TAG_BR) {
+            flush_boundary('\n');
             out_ += '\n';
+            break;
+          }
+          if (element.tag == GUMBO_TAG_AUDIO) {
+            append_audio(element);
             break;
           }
           std::string name = tag_name(element);
           std::string close;
-          if (is_allowed_tag(name)) {
+          // A link inside a link (the parser builds one around tables) would
+          // be split in two when the output is read again: only the outer
+          // one is kept.
+          bool nested_anchor = name == "a" && open_anchors_ > 0;
+          if (is_allowed_tag(name) && !nested_anchor) {
+            flush_boundary('<');
             out_ += '<' + name;
             append_attributes(out_, name, element.attributes);
             out_ += '>';
             close = "</" + name + ">";
           }
-          stack.push_back({child, 0, std::move(close)});
+          bool anchor = name == "a" && !close.empty();
+          if (anchor) ++open_anchors_;
+          stack.push_back({child, 0, std::move(close), boundary_after(element.tag), anchor});
           break;
         }
         default:
@@ -238,7 +267,31 @@ class FragmentWriter {
   }
 
  private:
+  // An audio element keeps only its player and its media file; one that
+  // plays anything else goes with its content.
+  void append_audio(const GumboElement& element) {
+    auto source = media_audio_source(element);
+    if (!source) return;
+    flush_boundary('<');
+    out_ += "<audio controls src=\"";
+    append_attribute_value(out_, *source);
+    out_ += "\"></audio>";
+  }
+
+  // A block or cell that ended keeps the words on its two sides apart: the
+  // break is written once something follows it (never at the very end, nor
+  // twice in a row).
+  void flush_boundary(char next) {
+    if (pending_ != 0 && !out_.empty() && out_.back() != '\n' && out_.back() != pending_ && next != pending_ &&
+        next != '\n') {
+      out_ += pending_;
+    }
+    pending_ = 0;
+  }
+
   std::string out_;
+  char pending_ = 0;
+  int open_anchors_ = 0;
 };
 
 // The HTML parser slows down with the square of the nesting depth, so markup
@@ -287,7 +340,7 @@ std::string text_only(std::string_view html) {
   std::string text = replace_all(html, code_element_pattern(), "");
   text = replace_all(text, any_tag_pattern(), "");
   std::string out;
-  append_text(out, neutralise_markdown_targets(text));
+  append_text(out, text);
   return out;
 }
 
@@ -300,20 +353,23 @@ struct GumboOutputDeleter {
 bool is_allowed_card_url(std::string_view url) {
   std::string cleaned = lower_ascii(without_controls(url));
   if (cleaned.starts_with("http://") || cleaned.starts_with("https://")) return true;
-  return cleaned.starts_with("/media/") && cleaned.find("..") == std::string::npos &&
-         cleaned.find('\\') == std::string::npos;
+  // "/media/" and no ".." segment, also when percent-encoded ("%2e%2e").
+  return cleaned.starts_with("/media/") && cleaned.find('\\') == std::string::npos &&
+         is_allowed_markdown_target(cleaned);
 }
 
 std::string sanitize_card_html(std::string_view html) {
   if (html.empty()) return {};
-  if (nests_too_deep(html)) return text_only(html);
+  // Markdown targets are judged on the final text, where neighbours that
+  // removed elements or comments joined meet.
+  if (nests_too_deep(html)) return neutralise_markdown_targets(text_only(html));
   GumboOptions options = kGumboDefaultOptions;
   options.fragment_context = GUMBO_TAG_BODY;
   options.fragment_namespace = GUMBO_NAMESPACE_HTML;
   std::unique_ptr<GumboOutput, GumboOutputDeleter> output(
       gumbo_parse_with_options(&options, html.data(), html.size()));
   if (!output || !output->root || output->root->type != GUMBO_NODE_ELEMENT) return {};
-  return FragmentWriter().write(output->root);
+  return neutralise_markdown_targets(FragmentWriter().write(output->root));
 }
 
 }  // namespace travik::packages

@@ -10,7 +10,8 @@ namespace travik::packages {
 // Parses the text as an HTML fragment and writes it back keeping only the
 // inline tags span, b, i, u, strong, em, sub, sup, mark and a, and of their
 // attributes only class, title, style (known properties with plain values)
-// and, on a, href with an http, https or "/media/" address. Elements that
+// and, on a, href with an http, https or "/media/" address; an audio element
+// playing a "/media/" file is kept as <audio controls src="...">. Elements that
 // carry code or foreign content (script, style, iframe, svg, ...) go with
 // their content; other elements give way to their content; a <br> becomes a
 // line feed. Markdown link and image targets with another scheme than http or

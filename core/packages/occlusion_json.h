@@ -10,10 +10,14 @@
 
 namespace travik::packages {
 
-// Parses the note field as JSON; an "imageSrc" naming a listed media file
-// becomes "/media/" + its stored name. Written back compact with object
-// members in byte order of their names. Bad JSON, or JSON nesting deeper
-// than kJsonDepthLimit, is InvalidInput "malformed occlusion JSON: {}".
+// Parses the note field as JSON and makes it safe to show: "imageSrc" is
+// kept only inside the media directory (a listed media file becomes
+// "/media/" + its stored name, a "/media/" address without ".." stays, any
+// other text becomes "/media/" + its file name, and one with no usable file
+// name or not a string is dropped), and every other string goes through
+// sanitize_card_html. Written back compact with object members in byte
+// order of their names. Bad JSON, or JSON nesting
+// deeper than kJsonDepthLimit, is InvalidInput "malformed occlusion JSON: {}".
 Result<std::string> rewrite_occlusion_json(const MediaNameMap& media, std::string_view text);
 
 }  // namespace travik::packages

@@ -52,7 +52,13 @@ Result<std::string> zlib_decompress_bounded(std::string_view bytes) {
       return fail(TravikError::invalid_input("Share code decompresses to an unreasonable size"));
     }
     out.append(buffer.data(), produced);
-    if (rc == Z_STREAM_END) return out;
+    if (rc == Z_STREAM_END) {
+      // The code is the zlib stream and nothing else.
+      if (stream.avail_in != 0) {
+        return fail(TravikError::invalid_input("Failed to decompress share code: trailing data after the stream"));
+      }
+      return out;
+    }
     if (rc == Z_BUF_ERROR && stream.avail_in == 0) {
       return fail(TravikError::invalid_input("Failed to decompress share code: unexpected end of file"));
     }

@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+
+#include <cstdio>
+#include <set>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +17,7 @@
 #include "core/packages/media_writer.h"
 #include "core/packages/regex_passes.h"
 #include "core/packages/media_names.h"
+#include "core/packages/utf8_text.h"
 #include "core/packages/zip_reader.h"
 #include "core/packages/zip_writer.h"
 
@@ -144,9 +148,13 @@ Result<std::string> export_travik_file(const TravikExport& deck, const std::file
   if (auto added = writer->add("deck.json", std::move(json)); !added) {
     return fail(TravikError::internal(fmt::format("Failed to create deck.json in ZIP: {}", added.error())));
   }
+  std::set<std::string> packed;
   for (const auto& listed : deck.media_files) {
     auto name = safe_media_name(listed);
     if (!name) continue;
+    // Cards may name one file two ways ("/media/a.png" and "a.png"): it is
+    // packed once.
+    if (!packed.insert(*name).second) continue;
     std::filesystem::path path = media_dir / *name;
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) continue;
@@ -207,6 +215,13 @@ Status for_each_media_entry(const ZipArchive& zip, Take take) {
     if (name.size() <= 6 || !name.starts_with("media/")) continue;
     auto safe = safe_media_name(std::string_view(name).substr(6));
     if (!safe) continue;
+    if (safe->size() > kMaxTravikMediaNameBytes) {
+      // The file system could not hold it (with room left for a number that
+      // keeps it apart from another file): the rest of the deck still can.
+      std::fprintf(stderr, "skipping .travik media entry with a name longer than %zu bytes: %s\n",
+                   kMaxTravikMediaNameBytes, debug_quoted(*safe).c_str());
+      continue;
+    }
     if (taken >= kMaxTravikMediaEntries) {
       return fail(TravikError::invalid_input(
           fmt::format(".travik archive has too many media entries (max {})", kMaxTravikMediaEntries)));

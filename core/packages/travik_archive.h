@@ -11,6 +11,9 @@
 
 namespace travik::packages {
 
+// Longer media names are skipped (with a line on standard error): file
+// names hold at most 255 bytes, and a clash appends "-<n>".
+inline constexpr std::size_t kMaxTravikMediaNameBytes = 240;
 inline constexpr std::uint64_t kMaxTravikArchiveBytes = 268435456;
 inline constexpr std::uint64_t kMaxTravikEntries = 20000;
 inline constexpr std::uint64_t kMaxTravikEntryBytes = 67108864;

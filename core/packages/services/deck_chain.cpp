@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/packages/deck_names.h"
 #include "core/store/repos/deck_repo.h"
 #include "core/store/types/uuid.h"
 
@@ -14,13 +15,15 @@ std::int64_t anki_deck_of(const ParsedApkg& parsed, std::int64_t note_id) {
   return found == parsed.note_decks.end() ? 1 : found->second;
 }
 
+// The deck's path with empty levels and hidden characters left out.
 std::string anki_deck_name(const ParsedApkg& parsed, std::int64_t anki_deck_id) {
   auto found = parsed.collection.decks.find(anki_deck_id);
-  return found == parsed.collection.decks.end() ? kDefaultImportDeckName : found->second;
+  std::string path = found == parsed.collection.decks.end() ? std::string() : deck_path_name(found->second);
+  return path.empty() ? kDefaultImportDeckName : path;
 }
 
-// Creates the levels of `name` that this import has not created yet and
-// returns the deepest level's id. Empty pieces count as levels.
+// Creates the levels of `name` (none empty) that this import has not
+// created yet and returns the deepest level's id.
 Result<std::string> create_chain(ImportContext& context, const std::string& name) {
   store::DeckRepo decks(context.conn);
   std::optional<std::string> parent;

@@ -1,6 +1,7 @@
 // A deck of the store written out as an Anki package (.apkg).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/packages/apkg_writer.h"
@@ -12,17 +13,27 @@ namespace travik::packages {
 
 // The note a card becomes: a cloze card a Cloze note (its text, and as Back
 // Extra what its back adds to the front), any other card a Basic note with
-// its front and back.
+// its front and back. Texts as stored; export_apkg writes them as HTML.
 ApkgExportNote export_note_for(const Card& card, std::int64_t id);
+
+// The most of the media files an export packs, all together.
+inline constexpr std::uint64_t kMaxExportMediaBytes = 268435456;
 
 class ExportService {
  public:
   explicit ExportService(store::Connection conn) : conn_(conn) {}
 
   // The deck's own cards (not those of sub-decks) as new cards of an Anki
-  // package, without media, history or tags. An unknown deck fails with
-  // InvalidInput "Deck not found: {}".
-  Result<std::string> export_apkg(const std::string& deck_id) const;
+  // package, without history. Fields are written as HTML (see
+  // anki_field_html); a cloze card from an imported note takes the note's
+  // text, which keeps its cloze numbers; each note carries its card's tags
+  // (spaces in a name become "_"). The media files the fields use are
+  // packed from `media_dir` (none when it is empty), each once, up to
+  // kMaxMediaFileBytes each and kMaxExportMediaBytes together; a file that
+  // is missing, not a plain file or over a limit is left out with a line on
+  // standard error. An unknown deck fails with InvalidInput "Deck not
+  // found: {}".
+  Result<std::string> export_apkg(const std::string& deck_id, const std::string& media_dir = {}) const;
 
  private:
   store::Connection conn_;

@@ -9,9 +9,11 @@
 
 #include "core/packages/json_text.h"
 #include "core/packages/services/ahead_pipeline.h"
+#include "core/packages/services/memory_from_interval.h"
 #include "core/packages/services/review_log_import.h"
 #include "core/srs/fsrs.h"
 #include "core/srs/optimizer.h"
+#include "core/srs/scheduler_settings.h"
 #include "core/srs/sm2_replay.h"
 #include "core/store/repos/preferences_repo.h"
 #include "core/store/types/timestamp.h"
@@ -77,6 +79,8 @@ const UserPreferences& HistoryReplay::preferences(ImportContext& context) {
   } else {
     preferences_ = found->value_or(store::default_preferences(context.user_id));
   }
+  auto settings = srs::SchedulerSettings::read(*preferences_);
+  weights_ = settings ? settings->weights() : srs::kDefaultWeights;
   return *preferences_;
 }
 
@@ -105,7 +109,11 @@ std::vector<Review> HistoryReplay::card_reviews(const std::vector<std::int64_t>&
 HistoryReplay::Replayed HistoryReplay::replay(const std::vector<std::int64_t>& anki_cards, const std::string& user_id,
                                               Card& card) const {
   std::vector<Review> reviews = card_reviews(anki_cards, card.id, user_id);
-  if (reviews.empty()) return {};
+  if (reviews.empty()) {
+    // Without a history the old scheduler's interval and ease stand for it.
+    seed_memory_from_interval(card, weights_ ? *weights_ : srs::kDefaultWeights);
+    return {};
+  }
   Replayed replayed;
   if (auto history = history_for_fit(reviews); !history.empty()) replayed.training = srs::replay_card_history(history);
   Card scheduled = card;

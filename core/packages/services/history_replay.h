@@ -54,7 +54,8 @@ class HistoryReplay {
 
   // The reviews the import stores for the Anki cards linked to `card`
   // (those with an accepted date), oldest first, replayed onto the card's
-  // schedule before it is written. Safe to call from several threads at
+  // schedule before it is written. A review card without such reviews gets
+  // a memory state from its interval and ease. Safe to call from several threads at
   // once: it reads only the package and the loaded preferences.
   Replayed replay(const std::vector<std::int64_t>& anki_cards, const std::string& user_id, Card& card) const;
 
@@ -80,6 +81,7 @@ class HistoryReplay {
   std::unordered_map<std::int64_t, std::vector<std::size_t>> rows_by_card_;  // Anki card -> revlog rows
   std::int32_t latest_year_;
   std::optional<UserPreferences> preferences_;  // loaded on first use
+  std::optional<srs::Weights> weights_;         // the preferences' weights
   TrainingRecords records_;
   std::optional<Result<srs::OptimizeResult>> fitted_;  // set by the fit's thread
   std::exception_ptr fit_failure_;                     // or what it threw

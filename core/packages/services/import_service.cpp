@@ -51,7 +51,7 @@ void import_notes(ImportContext& context, ImportProgressSink* progress) {
   const auto& notes = context.parsed.notes;
   const std::size_t chunks = (notes.size() + kNotesPerChunk - 1) / kNotesPerChunk;
   const std::size_t workers = import_worker_count(context.workers, notes.size(), kNotesPerChunk);
-  if (!context.parsed.revlog.empty()) context.replay.load_preferences(context);
+  context.replay.load_preferences(context);
   const NoteSources sources{context.parsed, context.maps, context.replay, context.card_ids, context.user_id};
   AheadPipeline<PreparedChunk> pipeline(chunks, workers, workers * kChunksAheadPerWorker,
                                         [&sources](std::size_t chunk) { return prepare_chunk(sources, chunk); });
@@ -129,6 +129,9 @@ Result<ImportResult> ImportService::persist_apkg(ParsedApkg parsed, const std::s
   list_decks(context);
   replay.start_fit(context);
   if (auto committed = commit_import_transaction(*transaction); !committed) return fail(committed.error());
+  // The cards now refer to the media: they stay. On every failure before
+  // this, the files go with `parsed`.
+  if (parsed.created_media) parsed.created_media->keep();
 
   replay.personalize(context);
   return result;

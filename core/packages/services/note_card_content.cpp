@@ -12,8 +12,9 @@ namespace travik::packages {
 
 namespace {
 
+// A cloze number starts at 1 ("{{c0::" numbers nothing).
 const RE2& cloze_detection_pattern() {
-  static const FixedPattern pattern(R"re(\{\{c\d+::)re");
+  static const FixedPattern pattern(R"re(\{\{c0*[1-9][0-9]*::)re");
   return pattern;
 }
 

@@ -50,7 +50,7 @@ Status import_note(ImportContext& context, std::size_t index, std::optional<Prep
            .note_type_id = *note_type_id,
            .deck_id = *deck_id,
            .field_values = std::move(*values),
-           .raw_flds = note.flds,
+           .raw_flds = prepared->cut_flds ? std::move(*prepared->cut_flds) : note.flds,
            .created_at = context.now,
            .updated_at = context.now};
   if (auto created = store::NoteRepo(context.conn).create(row); !created) return fail(created.error());

@@ -1,8 +1,11 @@
 #include "core/packages/services/prepared_note.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <nlohmann/json.hpp>
 
+#include "core/packages/field_limit.h"
 #include "core/packages/html_cleaner.h"
 #include "core/packages/html_sanitizer.h"
 #include "core/packages/regex_passes.h"
@@ -65,6 +68,26 @@ FieldMap clean_fields(const ParsedApkg& parsed, const AnkiNote& note, const Anki
   return fields;
 }
 
+// Cuts over-long fields, warning once per field; the joined text when any was.
+std::optional<std::string> cut_long_fields(const AnkiNote& note, const AnkiNoteType& note_type,
+                                           std::vector<std::string_view>& raw, std::vector<ImportWarning>& warnings) {
+  bool cut = false;
+  for (std::size_t j = 0; j < raw.size(); ++j) {
+    if (raw[j].size() <= kMaxOutsideFieldBytes) continue;
+    raw[j] = cut_to_field_limit(raw[j]);
+    std::string name = j < note_type.fields.size() ? note_type.fields[j].name : fmt::format("Field {}", j + 1);
+    warnings.emplace_back(import_warning::HtmlNormalized{std::to_string(note.id), name, kFieldCutReason});
+    cut = true;
+  }
+  if (!cut) return std::nullopt;
+  std::string joined;
+  for (std::size_t j = 0; j < raw.size(); ++j) {
+    if (j > 0) joined += '\x1f';
+    joined += raw[j];
+  }
+  return joined;
+}
+
 Result<std::string> field_values_json(const FieldMap& fields) {
   nlohmann::json object = nlohmann::json::object();
   for (const auto& [name, value] : fields) object[name] = value;
@@ -84,6 +107,7 @@ std::optional<PreparedNote> prepare_note(const NoteSources& sources, std::size_t
 
   PreparedNote prepared;
   prepared.raw = split_fields(note.flds);
+  prepared.cut_flds = cut_long_fields(note, note_type->second, prepared.raw, prepared.warnings);
   prepared.kind = note_kind(note_type->second, prepared.raw);
   prepared.fields = clean_fields(parsed, note, note_type->second, prepared.raw, style->second, prepared.warnings);
   prepared.values = field_values_json(prepared.fields);

@@ -19,8 +19,12 @@
 
 namespace travik::packages {
 
+// A field longer than kMaxOutsideFieldBytes is cut, with a warning.
+inline constexpr const char* kFieldCutReason = "field longer than 1 MiB was cut";
+
 struct PreparedNote {
-  std::vector<std::string_view> raw;    // the note's field values, viewing its flds
+  std::vector<std::string_view> raw;    // the note's field values, viewing its flds, each cut to the limit
+  std::optional<std::string> cut_flds;  // the raw fields joined again, when one was cut
   NoteKind kind = NoteKind::Basic;
   std::vector<ImportWarning> warnings;  // raised while cleaning, in field order
   FieldMap fields;                      // cleaned values

@@ -167,7 +167,12 @@ void import_review_log(ImportContext& context, ImportProgressSink* progress) {
       });
   const store::ReviewRepo repo(context.conn);
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (i % kRowsPerChunk == 0) context.result.reviews_imported += write_reviews(repo, pipeline.take(i / kRowsPerChunk));
+    if (i % kRowsPerChunk == 0) {
+      std::vector<Review> chunk = pipeline.take(i / kRowsPerChunk);
+      std::size_t written = write_reviews(repo, chunk);
+      context.result.reviews_imported += written;
+      context.result.reviews_skipped += chunk.size() - written;  // refused by the store
+    }
     const AnkiRevlogEntry& row = rows[i];
     if (context.maps.card_ids.contains(row.cid)) {
       std::int32_t year = revlog_year(row.id).value_or(0);
@@ -175,6 +180,10 @@ void import_review_log(ImportContext& context, ImportProgressSink* progress) {
         ++context.result.reviews_skipped;
         context.result.warnings.emplace_back(import_warning::InvalidRevlogTimestamp{row.id, year});
       }
+    } else {
+      // A review of an Anki card no imported card stands for (a template
+      // beyond the first, a card of a note that failed): counted as left out.
+      ++context.result.reviews_skipped;
     }
     if (progress && i % 100 == 0) report(progress, fmt::format("Review {}/{}", i + 1, total), static_cast<std::uint32_t>(i + 1), total);
   }

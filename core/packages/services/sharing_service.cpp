@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <map>
 
+#include "core/packages/deck_names.h"
+#include "core/packages/field_limit.h"
 #include "core/packages/share_code.h"
 #include "core/packages/services/card_writes.h"
+#include "core/packages/services/deck_chain.h"
 #include "core/packages/services/imported_schedule.h"
 #include "core/packages/services/shared_html.h"
 #include "core/packages/services/shared_media.h"
@@ -46,12 +49,27 @@ void warn(const std::string& deck_id, std::size_t position, const std::string& p
                fmt::format("warning: shared card {} of deck {}: {}", position + 1, deck_id, problem).c_str());
 }
 
+// The name a shared deck is stored under: what is visible of it, or the
+// default when nothing is.
+std::string shared_deck_name(std::string_view given) {
+  std::string name = visible_deck_name(given);
+  return name.empty() ? std::string(kDefaultImportDeckName) : name;
+}
+
+// Card text from outside, cut to the field limit (with a warning) and sanitised.
+std::string shared_side(std::string_view text, const std::string& deck_id, std::size_t position,
+                        const std::map<std::string, std::string>& media_renames) {
+  std::string_view kept = cut_to_field_limit(text);
+  if (kept.size() < text.size()) warn(deck_id, position, "card text longer than 1 MiB was cut");
+  return rewrite_media_references(sanitize_shared_html(kept), media_renames);
+}
+
 Card card_from_share(const ShareCard& shared, const std::string& deck_id, const std::string& now,
                      const std::map<std::string, std::string>& media_renames, std::size_t position) {
   Card card{.id = new_uuid_v4(),
             .deck_id = deck_id,
-            .front_content = rewrite_media_references(sanitize_shared_html(shared.front_content), media_renames),
-            .back_content = rewrite_media_references(sanitize_shared_html(shared.back_content), media_renames),
+            .front_content = shared_side(shared.front_content, deck_id, position, media_renames),
+            .back_content = shared_side(shared.back_content, deck_id, position, media_renames),
             .card_type = shared.card_type,
             .ease_factor = shared.ease_factor,
             .interval = shared.interval,
@@ -141,7 +159,7 @@ Result<ImportedArchive> SharingService::import_archive(std::string_view file_byt
     remove_placed_media(archive->media, media_dir);
     return fail(deck_id.error());
   }
-  return ImportedArchive{std::move(*deck_id), archive->deck.deck_name, archive->deck.cards.size()};
+  return ImportedArchive{std::move(*deck_id), shared_deck_name(archive->deck.deck_name), archive->deck.cards.size()};
 }
 
 Result<std::string> SharingService::create_archive_deck(const TravikDiskImport& archive,
@@ -160,7 +178,7 @@ Result<std::string> SharingService::create_deck(const SharePayload& payload, con
   const std::string now = format_canonical(utc_now());
   Deck deck{.id = new_uuid_v4(),
             .user_id = user_id,
-            .name = payload.deck_name,
+            .name = shared_deck_name(payload.deck_name),
             .description = payload.deck_description,
             .share_code = std::nullopt,
             .parent_id = std::nullopt,

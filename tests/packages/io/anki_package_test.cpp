@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
+#include "core/packages/anki_media.h"
 #include "core/packages/anki_package_reader.h"
 #include "core/packages/zip_writer.h"
 #include "tests/packages/io/zip_builder.h"
@@ -32,6 +34,16 @@ std::string zstd_of(const std::string& bytes) {
   std::string out(ZSTD_compressBound(bytes.size()), '\0');
   out.resize(ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 3));
   return out;
+}
+
+std::set<std::string> unresolved_media(const ImportResult& result) {
+  std::set<std::string> names;
+  for (const auto& warning : result.warnings) {
+    if (const auto* media = std::get_if<import_warning::MediaReferenceUnresolved>(&warning)) {
+      names.insert(media->media_name);
+    }
+  }
+  return names;
 }
 
 class AnkiPackageTest : public ::testing::Test {
@@ -164,6 +176,57 @@ TEST_F(AnkiPackageTest, MediaWithUnsafeNamesLinksAndBombs) {
   EXPECT_FALSE(parsed->media.contains("bomb.bin"));
   EXPECT_FALSE(std::filesystem::exists(media / "link.png"));
   EXPECT_FALSE(std::filesystem::exists(dir_.path().parent_path() / "x.png"));
+  // Each file left out is named in the result.
+  EXPECT_EQ(unresolved_media(parsed->result), (std::set<std::string>{"..", "link.png", "bomb.bin", "absent.png"}));
+}
+
+TEST_F(AnkiPackageTest, MediaBeyondTheTotalBudgetAreReported) {
+  std::string package = build_zip({stored_entry("collection.anki2", legacy_collection("")),
+                                   stored_entry("0", std::string(10, 'a')), stored_entry("1", std::string(10, 'b')),
+                                   stored_entry("2", std::string(10, 'c')),
+                                   stored_entry("media", R"({"0":"a.png","1":"b.png","2":"c.png"})")});
+  auto archive = ZipArchive::open_file(write_package(package));
+  ASSERT_TRUE(archive.has_value());
+  ImportResult result;
+  auto map = extract_media(*archive, media_dir(), result, nullptr, nullptr, {}, 25);
+  ASSERT_TRUE(map.has_value());
+  EXPECT_EQ(map->size(), 2u);
+  EXPECT_EQ(result.media_extracted, 2u);
+  ASSERT_EQ(result.errors.size(), 1u);
+  EXPECT_TRUE(result.errors[0].starts_with("apkg media extraction stopped: exceeded")) << result.errors[0];
+  EXPECT_EQ(unresolved_media(result), (std::set<std::string>{"c.png"}));
+}
+
+TEST_F(AnkiPackageTest, UnreadableMediaListIsReported) {
+  auto parsed = parse(build_zip({stored_entry("collection.anki2", legacy_collection("")), stored_entry("0", "x"),
+                                 stored_entry("media", "{\"0\": 7")}));
+  ASSERT_TRUE(parsed.has_value());
+  EXPECT_EQ(parsed->result.errors,
+            std::vector<std::string>{"The package's media list is unreadable: no media were imported"});
+}
+
+TEST_F(AnkiPackageTest, MediaGoWithTheParsedPackageUnlessKept) {
+  std::string package = build_zip({stored_entry("collection.anki2", legacy_collection("")), stored_entry("0", "png"),
+                                   stored_entry("media", R"({"0":"a.png"})")});
+  for (auto mode : {MediaExtraction::After, MediaExtraction::Alongside}) {
+    std::filesystem::path stored;
+    {
+      auto parsed = parse_apkg(write_package(package), media_dir(), nullptr, mode);
+      ASSERT_TRUE(parsed.has_value());
+      stored = std::filesystem::path(media_dir()) / parsed->media.at("a.png");
+      EXPECT_TRUE(std::filesystem::exists(stored));
+    }
+    EXPECT_FALSE(std::filesystem::exists(stored));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(media_dir()) / "a.png"));
+
+    auto parsed = parse_apkg(write_package(package), media_dir(), nullptr, mode);
+    ASSERT_TRUE(parsed.has_value());
+    stored = std::filesystem::path(media_dir()) / parsed->media.at("a.png");
+    parsed->created_media->keep();
+    parsed = fail(TravikError::internal("gone"));
+    EXPECT_TRUE(std::filesystem::exists(stored));
+    std::filesystem::remove_all(media_dir());
+  }
 }
 
 TEST_F(AnkiPackageTest, FallbackCopyNeverReplacesAnotherFile) {

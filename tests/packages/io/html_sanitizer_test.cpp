@@ -35,7 +35,21 @@ INSTANTIATE_TEST_SUITE_P(
         SanitizeCase{"AllowedTagsKept", "<b class=\"k\">a</b><i>b</i><SPAN title=\"t\">c</SPAN>",
                      "<b class=\"k\">a</b><i>b</i><span title=\"t\">c</span>"},
         SanitizeCase{"UnclosedTagClosed", "<b>x", "<b>x</b>"},
-        SanitizeCase{"OtherTagsUnwrapped", "<p>a<table><tr><td>b</td></tr></table></p>", "ab"},
+        SanitizeCase{"OtherTagsUnwrapped", "<p>a<table><tr><td>b</td></tr></table></p>", "a\nb"},
+        SanitizeCase{"BlockAndCellEndsSeparate",
+                     "<p>Blames other</p><p>ODD</p><table><tr><td>x</td><td>y</td></tr><tr><td>z</td></tr></table>",
+                     "Blames other\nODD\nx y\nz"},
+        // The parser nests a link in a link around a table; read again that
+        // would come apart, so only the outer link stays.
+        SanitizeCase{"LinkInsideLinkUnwrapped", "<a href=\"https://x.org\">a<table><a href=\"/media/y\">b</a></table>c",
+                     "<a href=\"https://x.org\">ab</a>\nc"},
+        SanitizeCase{"NoBreakAtTheEnds", "<div><p>a</p></div>", "a"},
+        SanitizeCase{"EscapedMarkupIsText", "&lt;tag&gt; &amp;lt;", "&lt;tag> &amp;lt;"},
+        SanitizeCase{"MediaAudioKept", "<audio controls src=\"/media/a%20b.mp3\" autoplay onplay=x()>t</audio>",
+                     "<audio controls src=\"/media/a%20b.mp3\"></audio>"},
+        SanitizeCase{"RemoteAudioDropped", "a<audio src=\"https://x.org/a.mp3\"></audio>", "a"},
+        SanitizeCase{"AudioTraversalDropped", "a<audio src=\"/media/%2e%2e/x\"></audio>", "a"},
+        SanitizeCase{"AudioSourceChildDropped", "<audio><source src=\"/media/a.mp3\"></audio>b", "b"},
         SanitizeCase{"LineBreak", "a<br>b", "a\nb"},
         SanitizeCase{"ScriptDroppedWithContent", "a<script>alert(1)</script>b", "ab"},
         SanitizeCase{"UnclosedScript", "a<script>alert(1)", "a"},
@@ -74,7 +88,27 @@ INSTANTIATE_TEST_SUITE_P(
         SanitizeCase{"C1ControlDropped", "a&#129;b\u0085c", "ab\uFFFDc"},
         SanitizeCase{"OverlongEntityGivesValidText", "x&#44000000080008;y", "x\uFFFDy"},
         SanitizeCase{"AmpersandBeforeDroppedElement", "&<img src=x>lt;", "&amp;lt;"},
-        SanitizeCase{"MarkdownRemoteImageKept", "![image](https://x.org/a.png)", "![image](https://x.org/a.png)"}),
+        SanitizeCase{"MarkdownRemoteImageKept", "![image](https://x.org/a.png)", "![image](https://x.org/a.png)"},
+        // Removed comments and elements join the text around them; the
+        // target is judged on what is left.
+        SanitizeCase{"TargetJoinedAcrossComment", "[x](javascript:alert(1)<!---->)", "[x](#)"},
+        SanitizeCase{"SchemeSplitByComment", "![i](java<!---->script:alert(1))", "![i](#)"},
+        SanitizeCase{"SchemeSplitByDroppedElement", "[x](java<img src=q>script:alert(1))", "[x](#)"},
+        SanitizeCase{"SchemeSplitByKeptElementKeepsMarkup", "[x](java<b></b>script:alert(1))", "[x](#<b></b>)"},
+        SanitizeCase{"DataTarget", "![i](data:text/html;base64,PHNjcmlwdD4=)", "![i](#)"},
+        SanitizeCase{"PointyTarget", "[x](<javascript:alert(1)>)", "[x]()"},
+        SanitizeCase{"TargetWithTitle", "[x](javascript:alert(1) \"t\")", "[x](# \"t\")"},
+        SanitizeCase{"ReferenceDefinition", "[1]: javascript:alert(1)\n[x][1]", "[1]: #\n[x][1]"},
+        SanitizeCase{"ReferenceDefinitionSplit", "a<br>[1]: java<!---->script:x", "a\n[1]: #"},
+        SanitizeCase{"ReferenceDefinitionWebKept", "[1]: https://x.org", "[1]: https://x.org"},
+        SanitizeCase{"MediaTraversalTarget", "![i](/media/../../etc/passwd)", "![i](#)"},
+        SanitizeCase{"EncodedTraversalTarget", "![i](/media/%2e%2e/%2E%2E/x)", "![i](#)"},
+        SanitizeCase{"DoubleEncodedTraversalTarget", "![i](/media/%252e%252e/x)", "![i](#)"},
+        SanitizeCase{"EntityColonTarget", "[x](javascript&amp;colon;alert(1))", "[x](#)"},
+        SanitizeCase{"DotsInNameKept", "![i](/media/a..b.png)", "![i](/media/a..b.png)"},
+        SanitizeCase{"LinkSyntaxInAttributeStaysInside", "<span title=\"](javascript:x)\">t</span>",
+                     "<span title=\"&#93;&#40;javascript:x&#41;\">t</span>"},
+        SanitizeCase{"EncodedTraversalHref", "<a href=\"/media/%2e%2e/x\">k</a>", "<a>k</a>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SanitizeCardHtml, DeepNestingGivesItsTextQuickly) {
@@ -102,6 +136,8 @@ TEST(SanitizeCardHtml, CleanedAnkiFieldKeepsItsMeaning) {
       {}, {});
   EXPECT_EQ(sanitize_card_html(cleaned),
             "Q\n<b>bold</b> &amp; <span style=\"color: red\">red</span>\n![image](/media/a%20b.png)");
+  EXPECT_EQ(sanitize_card_html(clean_anki_html("[sound:hello.mp3] &lt;b&gt;x&lt;/b&gt;", {{"hello.mp3", "u1.mp3"}}, {})),
+            "<audio controls src=\"/media/u1.mp3\"></audio> &lt;b>x&lt;/b>");
 }
 
 TEST(AllowedCardUrl, OnlyWebAndMediaAddresses) {

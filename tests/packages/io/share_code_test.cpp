@@ -27,14 +27,16 @@ ShareCard sample_card(std::string front) {
   return card;
 }
 
-// A code made from any JSON text, for decoder tests.
-std::string code_of_json(const std::string& json) {
+std::string zlib_of(const std::string& json) {
   std::string out(compressBound(json.size()), '\0');
   uLongf length = out.size();
   compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(json.data()), json.size(), 6);
   out.resize(length);
-  return base64_encode(out);
+  return out;
 }
+
+// A code made from any JSON text, for decoder tests.
+std::string code_of_json(const std::string& json) { return base64_encode(zlib_of(json)); }
 
 const std::string kCardJson =
     R"({"card_type":"basic","front_content":"f","back_content":"b","ease_factor":2.5,"interval":1,)"
@@ -141,6 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "Failed to decompress share code: "},
         DecodeCase{"TruncatedZlib", base64_encode(code_of_json(std::string(2000, 'x')).substr(0, 8)),
                    TravikError::Kind::InvalidInput, "Failed to decompress share code: "},
+        DecodeCase{"BytesAfterTheStream",
+                   base64_encode(zlib_of(R"({"deck_name":"D","deck_description":"","cards":[]})") + "junk"),
+                   TravikError::Kind::InvalidInput, "Failed to decompress share code: trailing data after the stream"},
         DecodeCase{"Bomb", code_of_json(std::string(4194305, ' ')), TravikError::Kind::InvalidInput,
                    "Share code decompresses to an unreasonable size"},
         DecodeCase{"MissingCards", code_of_json(R"({"deck_name":"D","deck_description":""})"),

@@ -69,13 +69,17 @@ TEST(TravikArchive, DeckJsonIsPrettyInFieldOrder) {
             "  \"cards\": [],\n  \"media_files\": []\n}");
 }
 
-TEST(TravikArchive, TwoNamesWithOneSafeNameEndTheExport) {
+TEST(TravikArchive, TwoNamesOfOneFileArePackedOnce) {
   testing::TempDir dir;
   write_file(dir.path() / "a.png", "x");
-  TravikExport deck{"1.0", "D", "", {}, {"x/a.png", "y/a.png"}};
+  TravikExport deck{"1.0", "D", "", {}, {"/media/a.png", "a.png", "y/a.png"}};
   auto bytes = export_travik_file(deck, dir.path());
-  ASSERT_FALSE(bytes.has_value());
-  EXPECT_TRUE(bytes.error().message().starts_with("Failed to create media/a.png in ZIP: ")) << bytes.error().message();
+  ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
+  auto imported = import_travik_file(*bytes);
+  ASSERT_TRUE(imported.has_value()) << imported.error().display();
+  ASSERT_EQ(imported->media.size(), 1u);
+  EXPECT_EQ(imported->media[0].name, "a.png");
+  EXPECT_EQ(imported->media[0].bytes, "x");
 }
 
 TEST(TravikArchive, ExportDoesNotFollowLinksOutOfTheMediaDirectory) {
@@ -182,6 +186,20 @@ TEST(TravikArchive, StreamsMediaToDiskWithoutOverwriting) {
   EXPECT_EQ(rewrite_media_references("![image](/media/a%20b.png) <a href=\"/media/c.png\">c</a> ![image](/media/same.png)",
                                      imported->media),
             "![image](/media/a%20b-1.png) <a href=\"/media/c-1.png\">c</a> ![image](/media/same.png)");
+}
+
+TEST(TravikArchive, OverLongMediaNameIsSkippedNotFatal) {
+  testing::TempDir dir;
+  std::string long_name = std::string(300, 'n') + ".png";
+  std::string bytes = build_zip({stored_entry("deck.json", kDeckJson), stored_entry("media/" + long_name, "x"),
+                                 stored_entry("media/ok.png", "y")});
+  ::testing::internal::CaptureStderr();
+  auto imported = import_travik_file_to(bytes, dir.path());
+  std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(imported.has_value()) << imported.error().display();
+  ASSERT_EQ(imported->media.size(), 1u);
+  EXPECT_EQ(imported->media[0].stored_name, "ok.png");
+  EXPECT_NE(err.find("skipping .travik media entry with a name longer than 240 bytes"), std::string::npos) << err;
 }
 
 TEST(TravikArchive, StreamingKeepsTheLimits) {

@@ -20,6 +20,7 @@ struct FixtureCase {
   std::uint32_t reviews;
   std::uint32_t tag_links;
   std::vector<std::string> decks;  // among the decks created
+  std::uint32_t reviews_skipped = 0;  // of Anki cards no imported card stands for
 };
 
 class AnkiFixtureImportTest : public testing::StoreTest, public ::testing::WithParamInterface<FixtureCase> {
@@ -38,6 +39,7 @@ TEST_P(AnkiFixtureImportTest, ImportsEverything) {
                                           nullptr);
   ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
   std::size_t notes = parsed->notes.size();
+  std::size_t parsed_revlog = parsed->revlog.size();
   auto result = ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr);
   ASSERT_TRUE(result.has_value()) << result.error().display();
 
@@ -46,7 +48,8 @@ TEST_P(AnkiFixtureImportTest, ImportsEverything) {
   EXPECT_EQ(result->cards_failed, 0u);
   EXPECT_EQ(result->media_extracted, c.media);
   EXPECT_EQ(result->reviews_imported, c.reviews);
-  EXPECT_EQ(result->reviews_skipped, 0u);
+  EXPECT_EQ(result->reviews_skipped, c.reviews_skipped);
+  EXPECT_EQ(result->reviews_imported + result->reviews_skipped, parsed_revlog);
   EXPECT_EQ(result->tags_imported, c.tag_links);
   for (const auto& error : result->errors) ADD_FAILURE() << error;
 
@@ -71,6 +74,21 @@ TEST_P(AnkiFixtureImportTest, ImportsEverything) {
   }
 }
 
+using AnkiImportFailureTest = AnkiFixtureImportTest;
+
+// A store that refuses the import (here: read-only, as when another writer
+// holds it) must not keep the media the package brought.
+TEST_F(AnkiImportFailureTest, FailedImportLeavesNoMedia) {
+  auto parsed = ImportService::parse_apkg((testing::fixtures_dir() / "anki" / "Amino_Acid_Flashcards.apkg").string(),
+                                          media().string(), nullptr);
+  ASSERT_TRUE(parsed.has_value());
+  ASSERT_EQ(parsed->media.size(), 20u);
+  ASSERT_TRUE(conn().execute_batch("PRAGMA query_only = ON;").has_value());
+  auto result = ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_TRUE(!std::filesystem::exists(media()) || std::filesystem::is_empty(media()));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Packages, AnkiFixtureImportTest,
     ::testing::Values(
@@ -81,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         // (ordinal 0, or a cloze number) come along. The decks are those of the
         // notes' first cards, with their parents.
         FixtureCase{"templates.apkg", 48, 0, 60, 52,
-                    {"1-TEMPLATES", "1-TEMPLATES::Anatomy", "1-TEMPLATES::NestedClozes", "1-TEMPLATES::Typing broken"}},
+                    {"1-TEMPLATES", "1-TEMPLATES::Anatomy", "1-TEMPLATES::NestedClozes", "1-TEMPLATES::Typing broken"},
+                    42},
         FixtureCase{"AllDefaultTemplatesAndImageAndMp3.apkg", 8, 4, 0, 8, {"Default"}},
         FixtureCase{"AllDefaultTemplatesAndImageAndMp3-21.colpkg", 8, 4, 0, 8, {"Default"}},
         FixtureCase{"RandomReviews-21.colpkg", 25, 0, 110, 0, {"Default"}},

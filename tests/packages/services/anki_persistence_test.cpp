@@ -8,6 +8,8 @@
 #include "core/packages/services/import_service.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
+#include "core/srs/state_machine.h"
+#include "core/store/repos/preferences_repo.h"
 #include "tests/support/store_fixture.h"
 
 namespace travik::packages {
@@ -114,6 +116,15 @@ TEST_F(AnkiPersistenceTest, DecksNotesCardsAndTags) {
   EXPECT_EQ(cloze.due_date, std::nullopt);
 }
 
+TEST_F(AnkiPersistenceTest, ZeroIsNoClozeNumber) {
+  ParsedApkg parsed = model();
+  add_note(parsed, 12, kBasic, "{{c0::x}}\x1f" "b", 1);
+  add_note(parsed, 13, kBasic, "{{c01::y}}\x1f" "b", 1);
+  ASSERT_TRUE(persist(std::move(parsed)).has_value());
+  EXPECT_EQ(card_of_note_with("{{c0::x}}\x1f" "b").card_type, "basic");
+  EXPECT_EQ(card_of_note_with("{{c01::y}}\x1f" "b").card_type, "cloze");
+}
+
 TEST_F(AnkiPersistenceTest, ClozeNotesLinkEveryNumberedCard) {
   ParsedApkg parsed = model();
   add_note(parsed, 11, kCloze, "{{c1::a}} {{c3::b}}", 1);
@@ -128,7 +139,7 @@ TEST_F(AnkiPersistenceTest, ClozeNotesLinkEveryNumberedCard) {
   auto result = persist(std::move(parsed));
   ASSERT_TRUE(result.has_value()) << result.error().display();
   EXPECT_EQ(result->reviews_imported, 4u);  // 110, 112, 122, 130
-  EXPECT_EQ(result->reviews_skipped, 0u);
+  EXPECT_EQ(result->reviews_skipped, 2u);   // 120 and 131 stand for no imported card
   EXPECT_EQ(count("SELECT COUNT(*) FROM reviews r JOIN cards c ON r.card_id = c.id WHERE c.card_type = 'cloze'"), 3);
 }
 
@@ -193,6 +204,7 @@ TEST_F(AnkiPersistenceTest, AReviewTheStoreRefusesIsLeftOutAlone) {
   auto result = persist(std::move(parsed));
   ASSERT_TRUE(result.has_value()) << result.error().display();
   EXPECT_EQ(result->reviews_imported, 2u);
+  EXPECT_EQ(result->reviews_skipped, 1u);
   EXPECT_EQ(count("SELECT COUNT(*) FROM reviews WHERE duration_ms IN (4000, 5000)"), 2);
 }
 
@@ -238,6 +250,54 @@ TEST_F(AnkiPersistenceTest, HostileHtmlIsCleanedAndReported) {
   }
   EXPECT_NE(stored.find("bold"), std::string::npos) << stored;
   EXPECT_NE(stored.find("Q"), std::string::npos) << stored;
+}
+
+// A review card that comes without its review log keeps its place in the
+// spacing: its first "good" answer moves it further out, as the old
+// scheduler would have, instead of starting over like a new card.
+TEST_F(AnkiPersistenceTest, ReviewCardWithoutHistoryKeepsItsSpacing) {
+  ParsedApkg parsed = model();
+  add_note(parsed, 10, kBasic, "q\x1fa", 1);
+  parsed.schedules["10-0"] = ScheduleData{"review", "2026-03-11", std::nullopt, "2025-12-01T10:00:00.000Z",
+                                          2.5, 100, 9, 0, false, 0};
+  ASSERT_TRUE(persist(std::move(parsed)).has_value());
+  Card card = card_of_note_with("q\x1fa");
+  EXPECT_DOUBLE_EQ(card.stability, 100.0);  // at 90% recall an interval of S days
+  EXPECT_GE(card.difficulty, 1.0);
+  EXPECT_LE(card.difficulty, 10.0);
+  auto answered = srs::schedule_review(card, srs::Rating::Good, store::default_preferences("u1"), std::nullopt,
+                                       "2026-03-11T10:00:00.000Z");
+  ASSERT_TRUE(answered.has_value()) << answered.error().display();
+  EXPECT_GE(answered->interval, 150);  // SM-2 would say 250 days; a new card's state gives a few
+}
+
+TEST_F(AnkiPersistenceTest, EmptyDeckLevelsAndHiddenCharactersAreLeftOut) {
+  ParsedApkg parsed = model();
+  parsed.collection.decks[70] = "::::a::::b::";
+  parsed.collection.decks[71] = "\u202E::";
+  add_note(parsed, 10, kBasic, "x", 70);
+  add_note(parsed, 11, kBasic, "y", 71);
+  auto result = persist(std::move(parsed));
+  ASSERT_TRUE(result.has_value());
+  std::vector<std::string> names;
+  auto st = conn().prepare("SELECT name FROM decks ORDER BY name");
+  names = st->collect<std::string>([](store::Row& row) { return row.text(0); }).value();
+  EXPECT_EQ(names, (std::vector<std::string>{"Imported Deck", "a", "a::b"}));
+}
+
+TEST_F(AnkiPersistenceTest, OverLongFieldIsCutWithAWarning) {
+  ParsedApkg parsed = model();
+  // 3 MiB of markup in the back; "é" straddles the 1 MiB boundary.
+  std::string back = std::string(1048575, 'b') + "\xC3\xA9" + std::string(2 * 1048576, 'c');
+  add_note(parsed, 10, kBasic, "front\x1f" + back, 1);
+  auto result = persist(std::move(parsed));
+  ASSERT_TRUE(result.has_value());
+  ASSERT_EQ(result->warnings.size(), 1u);
+  EXPECT_EQ(std::get<import_warning::HtmlNormalized>(result->warnings[0]),
+            (import_warning::HtmlNormalized{"10", "Back", "field longer than 1 MiB was cut"}));
+  EXPECT_EQ(text("SELECT back_content FROM cards"), std::string(1048575, 'b'));
+  EXPECT_EQ(count("SELECT length(CAST(raw_flds AS BLOB)) FROM notes"), 6 + 1048575);
+  EXPECT_EQ(text("SELECT front_content FROM cards"), "front");
 }
 
 TEST_F(AnkiPersistenceTest, OwnOcclusionNotes) {

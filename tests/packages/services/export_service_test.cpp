@@ -75,11 +75,11 @@ TEST_F(ExportServiceTest, ReimportsWithTheSameCards) {
   std::vector<CardText> cards = {
       {"Capital of France?", "Paris", "basic"},
       {sanitize_card_html("<b>Bold</b> 1 &lt; 2, \"quoted\", äöü 日本"), "line one\nline two", "basic"},
-      {"Notes", "answer\n\n---\n**Source**\nbook", "basic"},
+      {"Notes", "answer\n\n---\n<b>Source</b>\nbook", "basic"},
       {"{{Paris}} is in {{France}}", "{{Paris}} is in {{France}}\n\nextra words", "cloze"},
       {"{{Berlin}} only", "{{Berlin}} only", "cloze"},
       {"Empty back", "", "basic"},
-      {"Image ![image](/media/a%20b.png)", "x", "basic"},
+      {"Image\n\n![image](/media/a%20b.png)", "x", "basic"},
   };
   for (const auto& card : cards) add_card(deck, card, "new");
   add_card(deck, {"Suspended review card", "still exported", "basic"}, "review");

@@ -177,7 +177,8 @@ TEST(ParallelImportTest, WorkersWriteWhatOneThreadWrites) {
   EXPECT_NE(sequential.result.errors[0].find("Note 12 "), std::string::npos) << sequential.result.errors[0];
   EXPECT_NE(sequential.result.errors[1].find("Note 700 "), std::string::npos) << sequential.result.errors[1];
   EXPECT_NE(sequential.result.errors[2].find("Note 1100 "), std::string::npos) << sequential.result.errors[2];
-  EXPECT_EQ(sequential.result.reviews_skipped, 4u);
+  // Four rows dated 1990, and the rows of the two notes that failed.
+  EXPECT_EQ(sequential.result.reviews_skipped, 4u + 2 * kReviewsPerCard);
   EXPECT_GT(sequential.result.warnings.size(), 4u);
   ASSERT_EQ(sequential.tables.count("user_preferences"), 1u);
   ASSERT_EQ(sequential.tables["user_preferences"].size(), 1u);

@@ -64,14 +64,14 @@ TEST_F(ReviewHistoryTest, RowsAreStoredCheckedAndLinked) {
       {millis(2020, 3, 1) + 1999, 1000, 0, -600, 0, 0, 4000, 0},     // ease 0 counts as good
       {millis(2020, 3, 2), 1000, 5, 3, 1, 2500, 100, 1},             // ease 5 as well
       {millis(2020, 3, 3), 1000, 1, 1, 3, 1300, 100, 1},
-      {millis(2020, 3, 4), 4242, 3, 1, 1, 2500, 100, 1},             // an unlinked card: dropped quietly
+      {millis(2020, 3, 4), 4242, 3, 1, 1, 2500, 100, 1},             // an unlinked card: skipped, no warning
       {millis(next_year, 6, 1), 1000, 4, 9, 1, 2650, 100, 1},        // next year is accepted
       {millis(next_year + 1, 1, 1), 1000, 4, 9, 1, 2650, 100, 1},    // the year after is not
   };
   auto result = persist(std::move(parsed));
   ASSERT_TRUE(result.has_value()) << result.error().display();
   EXPECT_EQ(result->reviews_imported, 4u);
-  EXPECT_EQ(result->reviews_skipped, 2u);
+  EXPECT_EQ(result->reviews_skipped, 3u);
   ASSERT_EQ(result->warnings.size(), 2u);
   EXPECT_EQ(std::get<import_warning::InvalidRevlogTimestamp>(result->warnings[0]),
             (import_warning::InvalidRevlogTimestamp{millis(1999, 12, 31), 1999}));

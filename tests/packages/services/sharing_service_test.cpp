@@ -306,6 +306,37 @@ TEST_F(SharingServiceTest, ValuesThisProgramCannotScheduleMakeNewCards) {
   EXPECT_NE(err.find("card type \"<img>\" is unknown; imported as basic"), std::string::npos) << err;
 }
 
+TEST_F(SharingServiceTest, OverLongCardTextIsCut) {
+  SharePayload payload{"D", "", {ShareCard{"basic", std::string(2 * 1048576, 'f'), "b", 2.5, 0, "new", "", 0, 0}}};
+  ::testing::internal::CaptureStderr();
+  auto deck = service().create_deck_from_share(payload, "u2");
+  std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(deck.has_value());
+  EXPECT_EQ(cards_of(*deck).at(0).front_content, std::string(1048576, 'f'));
+  EXPECT_NE(err.find("card text longer than 1 MiB was cut"), std::string::npos) << err;
+}
+
+TEST_F(SharingServiceTest, SharedDeckNamesLoseHiddenCharacters) {
+  struct Case {
+    std::string given;
+    std::string stored;
+  };
+  std::vector<Case> cases = {
+      {std::string("Bio\0logy", 8), "Biology"},
+      {"\u202Egpj.exe", "gpj.exe"},             // right-to-left override
+      {"a\u2066b\u2069\u200Fc\x1b[31m", "abc[31m"},  // isolate, mark, escape
+      {" \t\u202E ", "Imported Deck"},
+      {"Spanish::Verbs", "Spanish::Verbs"},
+  };
+  for (const auto& c : cases) {
+    auto deck = service().create_deck_from_share(SharePayload{c.given, "", {}}, "u2");
+    ASSERT_TRUE(deck.has_value());
+    auto stored = store::DeckRepo(conn()).find_by_id(*deck);
+    ASSERT_TRUE(stored.has_value() && stored->has_value());
+    EXPECT_EQ((*stored)->name, c.stored) << c.given;
+  }
+}
+
 // Cards are written in batches: a deck of several batches, the last one
 // partly full, arrives whole.
 TEST_F(SharingServiceTest, ADeckOfSeveralWriteBatchesArrivesWhole) {

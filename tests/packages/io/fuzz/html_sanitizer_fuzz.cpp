@@ -12,8 +12,8 @@
 
 namespace {
 
-const std::set<std::string> kTags = {"span", "b", "i", "u", "strong", "em", "sub", "sup", "mark", "a"};
-const std::set<std::string> kAttributes = {"class", "title", "style", "href"};
+const std::set<std::string> kTags = {"span", "b", "i", "u", "strong", "em", "sub", "sup", "mark", "a", "audio"};
+const std::set<std::string> kAttributes = {"class", "title", "style", "href", "src"};
 
 // Walks the output as the sanitiser writes it: text never holds "<", so
 // every "<" opens a tag of the form <name( attr="value")*> or </name>.
@@ -26,6 +26,10 @@ void check_tags(const std::string& out) {
     if (name_end == std::string::npos || !kTags.contains(out.substr(i, name_end - i))) std::abort();
     i = name_end;
     while (out[i] == ' ') {
+      if (out.compare(i + 1, 9, "controls ") == 0) {  // the audio element's one bare attribute
+        i += 9;
+        continue;
+      }
       std::size_t eq = out.find("=\"", i);
       if (eq == std::string::npos || !kAttributes.contains(out.substr(i + 1, eq - i - 1))) std::abort();
       std::size_t close = out.find('"', eq + 2);

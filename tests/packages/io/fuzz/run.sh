@@ -26,7 +26,7 @@ done | xargs -P 3 -I{} sh -c "$CXX $FLAGS $CFLAGS_LIBS -c {} -o $OUT/obj/\$(base
 
 # Seeds: one valid share code and one valid archive, so that mutations
 # reach past the outer layers.
-mkdir -p "$OUT/corpus-share_code" "$OUT/corpus-travik_archive" "$OUT/corpus-html_sanitizer" "$OUT/corpus-json_text"
+mkdir -p "$OUT/corpus-share_code" "$OUT/corpus-travik_archive" "$OUT/corpus-html_sanitizer" "$OUT/corpus-json_text" "$OUT/corpus-anki_collection"
 python3 - "$OUT" <<'PY'
 import base64, json, sys, zipfile, zlib
 out = sys.argv[1]
@@ -42,9 +42,22 @@ open(out + "/corpus-json_text/seed", "w").write(
     '{"imageSrc": "a.png", "shapes": [{"x": 1.5, "y": -2e-7, "tags": ["\\u00e9", null, true]}]}')
 open(out + "/corpus-html_sanitizer/seed", "w").write(
     '<div><b onclick="x()">a</b><a href="javascript:y">l</a><img src=a.png><script>z</script></div>')
+import sqlite3
+seed = sqlite3.connect(out + "/corpus-anki_collection/seed")
+seed.executescript("""
+CREATE TABLE col (id integer primary key, crt integer, models text, decks text);
+CREATE TABLE notes (id integer primary key, mid integer, flds text, tags text,
+  big text GENERATED ALWAYS AS (printf('%.*c', mid, 'x')) VIRTUAL);
+CREATE TABLE cards (id integer primary key, nid integer, did integer, ord integer, type integer, queue integer,
+  due integer, ivl integer, factor integer, reps integer, lapses integer, left integer, flags integer, data text);
+CREATE TABLE revlog (id integer primary key, cid integer, ease integer, ivl integer, lastIvl integer,
+  factor integer, time integer, type integer);
+INSERT INTO notes (id, mid, flds, tags) VALUES (1, 1000, 'a' || char(31) || 'b', '');
+""")
+seed.close()
 PY
 
-for target in share_code travik_archive html_sanitizer json_text; do
+for target in share_code travik_archive html_sanitizer json_text anki_collection; do
   echo "linking ${target}_fuzz"
   # shellcheck disable=SC2086
   "$CXX" $FLAGS -fsanitize=fuzzer "$ROOT/tests/packages/io/fuzz/${target}_fuzz.cpp" "$OUT"/obj/*.o $LIBS \

@@ -1,0 +1,50 @@
+#include "core/packages/deck_names.h"
+
+#include "core/packages/regex_passes.h"
+#include "core/packages/utf8_text.h"
+
+namespace travik::packages {
+namespace {
+
+bool is_hidden_code_point(char32_t cp) {
+  if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return true;
+  if (cp == 0x061C || cp == 0x200E || cp == 0x200F) return true;  // directional marks
+  if (cp >= 0x202A && cp <= 0x202E) return true;                  // embeddings and overrides
+  return cp >= 0x2066 && cp <= 0x2069;                             // isolates
+}
+
+}  // namespace
+
+std::string visible_deck_name(std::string_view name) {
+  std::string valid = to_valid_utf8(name);
+  std::string out;
+  out.reserve(valid.size());
+  for (std::size_t i = 0; i < valid.size();) {
+    auto c = static_cast<unsigned char>(valid[i]);
+    std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t cp = length == 1 ? c : c & (0xFF >> (length + 1));
+    for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(valid[i + k]) & 0x3F);
+    if (!is_hidden_code_point(cp)) out.append(valid, i, length);
+    i += length;
+  }
+  return std::string(trim_unicode_space(out));
+}
+
+std::string deck_path_name(std::string_view name) {
+  std::string visible = visible_deck_name(name);
+  std::string_view rest = visible;
+  std::string path;
+  for (;;) {
+    std::size_t end = rest.find("::");
+    std::string_view level = trim_unicode_space(rest.substr(0, end));
+    if (!level.empty()) {
+      if (!path.empty()) path += "::";
+      path += level;
+    }
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 2);
+  }
+  return path;
+}
+
+}  // namespace travik::packages
