@@ -3,18 +3,11 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
-#include "review/webview/card_page_scheme_handler.h"
-#include "review/webview/card_url_schemes.h"
-#include "review/webview/media_scheme_handler.h"
-
 namespace travik::review {
 
 QWebEngineProfile* make_card_profile(const QString& media_dir, QObject* parent) {
   auto* profile = new QWebEngineProfile(parent);  // no storage name: off the record
-  profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-  profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-  profile->installUrlSchemeHandler(kCardPageScheme, new CardPageSchemeHandler(profile));
-  profile->installUrlSchemeHandler(kMediaScheme, new MediaSchemeHandler(media_dir, profile));
+  prepare_card_profile(*profile, media_dir);
 
   QWebEngineSettings* settings = profile->settings();
   settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
