@@ -1,0 +1,33 @@
+#include "review/logic/review_texts.h"
+
+#include <algorithm>
+#include <string>
+
+namespace travik::review {
+
+std::string card_timer_text(std::int64_t seconds) {
+  const std::int64_t s = std::max<std::int64_t>(seconds, 0);
+  const std::int64_t rest = s % 60;
+  return std::to_string(s / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
+}
+
+std::string end_session_message(int reviewed, int total) {
+  const int remaining = std::max(total - reviewed, 0);
+  return "You've reviewed " + std::to_string(reviewed) + " of " + std::to_string(total) +
+         " cards. Your ratings are saved. The " + std::to_string(remaining) +
+         " remaining cards stay due and return next time \u2014 nothing is deleted.";
+}
+
+std::string session_recap(bool is_perfect, int reviewed, std::int64_t gems, bool is_double) {
+  std::string text = is_perfect ? "100% accuracy \u00B7 " : "";
+  text += std::to_string(reviewed) + " cards reviewed \u00B7 " + std::to_string(gems) +
+          " gems earned";
+  if (is_double) text += " (2x!)";
+  return text;
+}
+
+bool is_perfect_session(int miss_count, int reviewed) {
+  return miss_count == 0 && reviewed >= 10;
+}
+
+}  // namespace travik::review
