@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <algorithm>
 
+#include "count_texts.h"
 #include "facade_dashboard_core.h"
 #include "forecast_overload.h"
 
@@ -180,6 +181,8 @@ void DashboardViewModel::deleteDeck(const QString& id) {
         load(true);
       });
 }
+
+QString DashboardViewModel::compactCount(qint64 count) const { return q(dashboard::compact_count(count)); }
 
 void DashboardViewModel::remove_subtree(const std::string& id) {
   std::set<std::string> gone{id};

@@ -80,6 +80,8 @@ class DashboardViewModel : public app::AsyncViewModel {
   // Deletes the deck with its whole subtree; the rows go at once and a
   // reload follows. A failure keeps the rows and goes to `error`.
   Q_INVOKABLE void deleteDeck(const QString& id);
+  // A row's short count: "999", "1.1k", "25.9k".
+  Q_INVOKABLE QString compactCount(qint64 count) const;
 
  signals:
   void servicesChanged();
