@@ -1,0 +1,46 @@
+// The deck list as an indented tree. The facade hands decks over flat, each
+// naming its parent by id; the rows below put every deck under its parent,
+// order siblings by display name and give a folder's row the totals of its
+// whole subtree.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dashboard_records.h"
+
+namespace travik::features::dashboard {
+
+struct DeckTreeRow {
+  DashboardDeck deck;  // the subtree total for a folder, the deck itself otherwise
+  int depth = 0;       // 0 for a top-level row, one more per level
+  bool has_children = false;
+};
+
+// Negative, zero or positive as `a` sorts before, with or after `b`. The
+// application passes the user's locale compared without regard to case.
+using NameOrder = std::function<int(std::string_view a, std::string_view b)>;
+
+// The visible rows in display order.
+// - Roots are decks with an empty parent id or a parent not in `decks`.
+// - Siblings sort by display name under `order`; equal names keep the order
+//   of `decks`.
+// - A collapsed folder keeps its row (and its totals) and hides every row
+//   below it. Ids in `collapsed` that name no deck have no effect.
+// - Decks whose parent chain never reaches a root (a cycle) get no row.
+// - A folder's counts and minutes are summed over its subtree; its mastery
+//   is the card-weighted mean over the subtree, or its own when the subtree
+//   holds no cards.
+std::vector<DeckTreeRow> visible_deck_rows(const std::vector<DashboardDeck>& decks,
+                                           const std::set<std::string>& collapsed,
+                                           const NameOrder& order);
+
+// Every deck below `deck_id` (children, their children, ...), each once.
+// A cycle in the parent ids ends the walk where it closes.
+std::vector<const DashboardDeck*> descendants_of(const std::vector<DashboardDeck>& decks,
+                                                 const std::string& deck_id);
+
+}  // namespace travik::features::dashboard

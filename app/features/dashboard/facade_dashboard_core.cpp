@@ -1,0 +1,62 @@
+#include "facade_dashboard_core.h"
+
+namespace travik::features::dashboard {
+namespace {
+
+constexpr char kNoDatabase[] = "Database not initialized";
+
+DashboardDeck deck_from(const facade::FfiDeck& d) {
+  return {d.id,          d.name,           d.description, d.parent_id,  d.card_count,
+          d.due_count,   d.new_count,      d.learning_count, d.est_minutes, d.mastery_pct};
+}
+
+DashboardSnapshot snapshot_from(const facade::FfiDashboardData& data) {
+  DashboardSnapshot s;
+  s.decks.reserve(data.decks.size());
+  for (const auto& d : data.decks) s.decks.push_back(deck_from(d));
+  s.stats = {data.stats.streak,  data.stats.longest_streak, data.stats.gems,         data.total_due,
+             data.total_new,     data.retention_pct,        data.studied_today};
+  for (const auto& h : data.heatmap) s.heatmap.push_back({h.date, h.count});
+  for (const auto& f : data.forecast) s.forecast.push_back({f.date, f.count, false});
+  s.streak_at_risk_message = data.streak_at_risk_message;
+  return s;
+}
+
+CoreResult<void> done(const facade::FfiResult<void>& result) {
+  if (!result) return std::unexpected(result.error().display());
+  return {};
+}
+
+}  // namespace
+
+CoreResult<std::optional<DashboardSnapshot>> FacadeDashboardCore::load(const std::string& user_id) {
+  const auto db = core_ ? core_() : nullptr;
+  if (!db) return std::optional<DashboardSnapshot>{};
+  auto data = db->get_dashboard_data(user_id);
+  if (!data) return std::unexpected(data.error().display());
+  return std::optional<DashboardSnapshot>{snapshot_from(*data)};
+}
+
+CoreResult<void> FacadeDashboardCore::create_deck(const std::string& user_id, const std::string& name,
+                                                  const std::string& description) {
+  const auto db = core_ ? core_() : nullptr;
+  if (!db) return std::unexpected(kNoDatabase);
+  const auto created = db->create_deck(user_id, name, description);
+  if (!created) return std::unexpected(created.error().display());
+  return {};
+}
+
+CoreResult<void> FacadeDashboardCore::set_deck_parent(const std::string& deck_id, const std::string& parent_id) {
+  const auto db = core_ ? core_() : nullptr;
+  if (!db) return std::unexpected(kNoDatabase);
+  const std::optional<std::string> parent = parent_id.empty() ? std::nullopt : std::optional(parent_id);
+  return done(db->set_deck_parent(deck_id, parent));
+}
+
+CoreResult<void> FacadeDashboardCore::delete_deck(const std::string& deck_id) {
+  const auto db = core_ ? core_() : nullptr;
+  if (!db) return std::unexpected(kNoDatabase);
+  return done(db->delete_deck(deck_id));
+}
+
+}  // namespace travik::features::dashboard

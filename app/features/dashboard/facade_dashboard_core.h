@@ -1,0 +1,23 @@
+// DashboardCore over the application's facade, read afresh at each call.
+#pragma once
+
+#include "app/shell/frame/app_services.h"
+#include "dashboard_core.h"
+
+namespace travik::features::dashboard {
+
+class FacadeDashboardCore final : public DashboardCore {
+ public:
+  explicit FacadeDashboardCore(app::CoreSource core) : core_(std::move(core)) {}
+
+  CoreResult<std::optional<DashboardSnapshot>> load(const std::string& user_id) override;
+  CoreResult<void> create_deck(const std::string& user_id, const std::string& name,
+                               const std::string& description) override;
+  CoreResult<void> set_deck_parent(const std::string& deck_id, const std::string& parent_id) override;
+  CoreResult<void> delete_deck(const std::string& deck_id) override;
+
+ private:
+  app::CoreSource core_;
+};
+
+}  // namespace travik::features::dashboard
