@@ -138,6 +138,13 @@ void ShareDeckViewModel::replace_exported_file(const QString& path) {
   emit exportedFileUrlChanged();
 }
 
+void ShareDeckViewModel::discardExport() {
+  if (exported_file_.isEmpty()) return;
+  QFile::remove(exported_file_.toLocalFile());
+  exported_file_ = QUrl();
+  emit exportedFileUrlChanged();
+}
+
 void ShareDeckViewModel::copyShareCode() {
   if (auto* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
                                                                                      : nullptr) {

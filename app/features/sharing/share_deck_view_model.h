@@ -64,6 +64,9 @@ class ShareDeckViewModel : public app::AsyncViewModel {
   // Puts the code (even an empty one) on the clipboard; `copied` is true
   // for kCopiedMilliseconds after each copy (an earlier reset is kept).
   Q_INVOKABLE void copyShareCode();
+  // Forgets the exported file and removes it (the sheet calls this when the
+  // scheduling switch changes: the file no longer matches the choice).
+  Q_INVOKABLE void discardExport();
 
  signals:
   void servicesChanged();

@@ -165,6 +165,15 @@ TEST_F(ShareDeckViewModelTest, KeepsOnlyTheLatestExportAndRemovesItWhenDone) {
   EXPECT_TRUE(exported_files().isEmpty());
 }
 
+TEST_F(ShareDeckViewModelTest, ADiscardedExportIsRemovedAtOnce) {
+  model->exportFile();
+  ASSERT_TRUE(wait_until([&] { return !model->is_exporting(); }));
+  ASSERT_EQ(exported_files().size(), 1);
+  model->discardExport();
+  EXPECT_TRUE(model->exported_file_url().isEmpty());
+  EXPECT_TRUE(exported_files().isEmpty());
+}
+
 TEST_F(ShareDeckViewModelTest, AnExportKeepsTheSchedulingChoiceItStartedWith) {
   std::promise<void> release;
   fake->gate = release.get_future().share();
