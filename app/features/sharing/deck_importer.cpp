@@ -1,0 +1,43 @@
+#include "deck_importer.h"
+
+namespace travik::features::sharing {
+namespace {
+
+template <class T>
+std::expected<T, DescribedFailure> described(facade::FfiResult<T> result) {
+  if (!result) return std::unexpected(DescribedFailure{result.error().display()});
+  return std::move(*result);
+}
+
+class FacadeDeckImporter : public DeckImporter {
+ public:
+  explicit FacadeDeckImporter(std::shared_ptr<facade::TravikDatabase> db) : db_(std::move(db)) {}
+
+  std::expected<facade::FfiShareImportResult, DescribedFailure> import_code(const std::string& code,
+                                                                            const std::string& user_id) const override {
+    return described(db_->share_import_code(code, user_id));
+  }
+  std::expected<facade::FfiShareImportResult, DescribedFailure> import_archive(
+      const std::string& bytes, const std::string& user_id) const override {
+    return described(db_->share_import_file(bytes, user_id));
+  }
+  std::expected<facade::FfiImportResult, DescribedFailure> import_package(const std::string& path,
+                                                                          const std::string& user_id) const override {
+    return described(db_->import_apkg(path, user_id));
+  }
+
+ private:
+  std::shared_ptr<facade::TravikDatabase> db_;
+};
+
+}  // namespace
+
+DeckImporterSource facade_deck_importers(app::CoreSource core) {
+  return [core = std::move(core)]() -> std::shared_ptr<const DeckImporter> {
+    auto db = core ? core() : nullptr;
+    if (!db) return nullptr;
+    return std::make_shared<FacadeDeckImporter>(std::move(db));
+  };
+}
+
+}  // namespace travik::features::sharing

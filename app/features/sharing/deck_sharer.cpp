@@ -1,0 +1,37 @@
+#include "deck_sharer.h"
+
+namespace travik::features::sharing {
+namespace {
+
+class FacadeDeckSharer : public DeckSharer {
+ public:
+  explicit FacadeDeckSharer(std::shared_ptr<facade::TravikDatabase> db) : db_(std::move(db)) {}
+
+  std::expected<facade::FfiShareResult, DescribedFailure> share_code(const std::string& deck_id) const override {
+    auto result = db_->share_generate_code(deck_id);
+    if (!result) return std::unexpected(DescribedFailure{result.error().display()});
+    return std::move(*result);
+  }
+
+  std::expected<std::string, DescribedFailure> archive(const std::string& deck_id,
+                                                       bool include_scheduling) const override {
+    auto bytes = db_->share_export_file(deck_id, include_scheduling);
+    if (!bytes) return std::unexpected(DescribedFailure{bytes.error().display()});
+    return std::move(*bytes);
+  }
+
+ private:
+  std::shared_ptr<facade::TravikDatabase> db_;
+};
+
+}  // namespace
+
+DeckSharerSource facade_deck_sharers(app::CoreSource core) {
+  return [core = std::move(core)]() -> std::shared_ptr<const DeckSharer> {
+    auto db = core ? core() : nullptr;
+    if (!db) return nullptr;
+    return std::make_shared<FacadeDeckSharer>(std::move(db));
+  };
+}
+
+}  // namespace travik::features::sharing

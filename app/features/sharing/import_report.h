@@ -1,0 +1,79 @@
+// The import fidelity report of one Anki package import: the counts, the
+// outcome and the warnings grouped by what they concern. Built once from the
+// core's import record; the report screen's view model publishes it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/facade/package_types.h"
+
+namespace travik::features::sharing {
+
+// The report's rows, in the order the screen shows them.
+enum class ReportCategory { cards, note_types, media, reviews, scheduling };
+
+inline constexpr std::array<ReportCategory, 5> kReportCategories{
+    ReportCategory::cards, ReportCategory::note_types, ReportCategory::media, ReportCategory::reviews,
+    ReportCategory::scheduling};
+
+// The row title ("Cards", "Note types", "Media files", "Review history",
+// "Scheduling state"), and back; nothing for any other text.
+std::string_view report_category_title(ReportCategory category);
+std::optional<ReportCategory> report_category_from_title(std::string_view title);
+
+enum class ReportOutcome { success, partial_success, failure };
+enum class BadgeStatus { clean, warning, failed };
+
+struct WarningDetail {
+  std::string summary;
+  std::string detail;
+  bool operator==(const WarningDetail&) const = default;
+};
+
+// Writes a count for display (digit grouping of the user's locale).
+using CountFormatter = std::function<std::string(int64_t)>;
+
+struct ImportReport {
+  std::string deck_name;
+  std::string source_label;  // "Anki collection · imported from <file name>"
+  int64_t total_cards = 0;   // imported + failed
+  int64_t imported_clean = 0;  // imported, cards with warnings included
+  int64_t with_warnings = 0;   // warnings, not distinct cards
+  int64_t failed = 0;
+  int64_t media_copied = 0;
+  int64_t reviews_imported = 0;
+  int64_t reviews_skipped = 0;
+  // Nothing in the import record says how many note types were kept.
+  int64_t note_types_preserved = 0;
+  // Only categories that have warnings, each in the record's order.
+  std::map<ReportCategory, std::vector<WarningDetail>> warnings_by_category;
+  ReportOutcome outcome = ReportOutcome::success;
+  // Set with the failure outcome: "Import could not complete; 0 of <n> cards imported."
+  std::string failure_message;
+
+  // Cards: failed when any card failed, else warning when it has warnings;
+  // the other rows: warning when they have warnings; otherwise clean.
+  BadgeStatus badge_status(ReportCategory category) const;
+
+  // The row's one-line count, e.g. "1,234 imported (1234 skipped)"; counts
+  // go through `grouped`, except the skipped reviews, written plain.
+  std::string count_summary(ReportCategory category, const CountFormatter& grouped) const;
+};
+
+// The report of one import. No card imported and at least one failed is a
+// failure; any failed card or any warning a partial success; else success.
+ImportReport build_import_report(const facade::FfiImportResult& result, std::string deck_name,
+                                 std::string_view file_name);
+
+// The row and texts of one warning of the import record.
+ReportCategory warning_category(const facade::FfiImportWarning& warning);
+WarningDetail warning_detail(const facade::FfiImportWarning& warning);
+
+}  // namespace travik::features::sharing

@@ -1,0 +1,64 @@
+#include "import_report_view_model.h"
+
+#include <QLocale>
+#include <QVariantMap>
+
+namespace travik::features::sharing {
+namespace {
+
+QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+ImportReportViewModel::Badge badge_of(BadgeStatus status) {
+  switch (status) {
+    case BadgeStatus::clean: return ImportReportViewModel::Badge::Clean;
+    case BadgeStatus::warning: return ImportReportViewModel::Badge::Warning;
+    case BadgeStatus::failed: return ImportReportViewModel::Badge::Failed;
+  }
+  return ImportReportViewModel::Badge::Clean;
+}
+
+std::string grouped_in_locale(int64_t count) { return QLocale().toString(qlonglong{count}).toStdString(); }
+
+}  // namespace
+
+void ImportReportViewModel::load(const facade::FfiImportResult& result, const QString& deck_name,
+                                 const QString& file_name) {
+  report_ = build_import_report(result, deck_name.toStdString(), file_name.toStdString());
+  emit reportChanged();
+}
+
+ImportReportViewModel::State ImportReportViewModel::state() const {
+  if (!report_) return State::Loading;
+  switch (report_->outcome) {
+    case ReportOutcome::success: return State::Success;
+    case ReportOutcome::partial_success: return State::PartialSuccess;
+    case ReportOutcome::failure: return State::Failure;
+  }
+  return State::Loading;
+}
+
+QString ImportReportViewModel::failure_message() const { return report_ ? qt(report_->failure_message) : QString(); }
+QString ImportReportViewModel::deck_name() const { return report_ ? qt(report_->deck_name) : QString(); }
+QString ImportReportViewModel::source_label() const { return report_ ? qt(report_->source_label) : QString(); }
+
+QVariantList ImportReportViewModel::rows() const {
+  if (!report_) return {};
+  QVariantList rows;
+  for (ReportCategory category : kReportCategories) {
+    QVariantList warnings;
+    if (const auto found = report_->warnings_by_category.find(category); found != report_->warnings_by_category.end()) {
+      for (const WarningDetail& detail : found->second) {
+        warnings.append(QVariantMap{{"summary", qt(detail.summary)}, {"detail", qt(detail.detail)}});
+      }
+    }
+    rows.append(QVariantMap{
+        {"title", qt(std::string(report_category_title(category)))},
+        {"badge", QVariant::fromValue(badge_of(report_->badge_status(category)))},
+        {"summary", qt(report_->count_summary(category, grouped_in_locale))},
+        {"warnings", warnings},
+    });
+  }
+  return rows;
+}
+
+}  // namespace travik::features::sharing

@@ -1,0 +1,62 @@
+// The import report screen's model: one Anki package import turned into
+// the report's title, counts, outcome and rows (one per category with its
+// badge, count line and warnings). Made by whoever ran the import, loaded
+// once, then owned by the screen.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+#include "core/facade/package_types.h"
+#include "import_report.h"
+
+namespace travik::features::sharing {
+
+class ImportReportViewModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the import that it reports")
+  Q_PROPERTY(State state READ state NOTIFY reportChanged)
+  // Set in the Failure state: "Import could not complete; 0 of 3 cards imported."
+  Q_PROPERTY(QString failureMessage READ failure_message NOTIFY reportChanged)
+  Q_PROPERTY(QString deckName READ deck_name NOTIFY reportChanged)
+  Q_PROPERTY(QString sourceLabel READ source_label NOTIFY reportChanged)
+  Q_PROPERTY(qint64 totalCards READ total_cards NOTIFY reportChanged)
+  Q_PROPERTY(qint64 importedClean READ imported_clean NOTIFY reportChanged)
+  Q_PROPERTY(qint64 withWarnings READ with_warnings NOTIFY reportChanged)
+  Q_PROPERTY(qint64 failed READ failed NOTIFY reportChanged)
+  // In the report's order: { title, badge (Badge), summary, warnings: [{ summary, detail }] }.
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY reportChanged)
+
+ public:
+  enum class State { Loading, Success, PartialSuccess, Failure };
+  Q_ENUM(State)
+  enum class Badge { Clean, Warning, Failed };
+  Q_ENUM(Badge)
+
+  using QObject::QObject;
+
+  // Fills the report; counts are grouped in the default QLocale.
+  void load(const facade::FfiImportResult& result, const QString& deck_name, const QString& file_name);
+
+  State state() const;
+  QString failure_message() const;
+  QString deck_name() const;
+  QString source_label() const;
+  qint64 total_cards() const { return report_ ? report_->total_cards : 0; }
+  qint64 imported_clean() const { return report_ ? report_->imported_clean : 0; }
+  qint64 with_warnings() const { return report_ ? report_->with_warnings : 0; }
+  qint64 failed() const { return report_ ? report_->failed : 0; }
+  QVariantList rows() const;
+
+ signals:
+  void reportChanged();
+
+ private:
+  std::optional<ImportReport> report_;  // none while loading
+};
+
+}  // namespace travik::features::sharing

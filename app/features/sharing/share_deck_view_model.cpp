@@ -1,0 +1,179 @@
+#include "share_deck_view_model.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QUuid>
+
+#include "private_temp_directory.h"
+#include "share_error.h"
+
+namespace travik::features::sharing {
+namespace {
+
+QString text_of(ShareError error) {
+  const std::string_view text = share_error_text(error);
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Runs on the worker: the archive goes to disk there, not on the UI thread.
+app::Outcome<QString> write_archive(const std::string& bytes, const QString& directory) {
+  const QString path = directory + "/" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + ".travik";
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+      file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+      !file.flush()) {
+    const QString reason = file.errorString();
+    file.close();
+    QFile::remove(path);
+    return std::unexpected(text_of(classify_share_error(FileFailure{reason.toStdString()}, true)));
+  }
+  return path;
+}
+
+}  // namespace
+
+ShareDeckViewModel::ShareDeckViewModel(QObject* parent) : AsyncViewModel(parent) {}
+
+ShareDeckViewModel::ShareDeckViewModel(DeckSharerSource sharers, QString export_directory, QObject* parent)
+    : AsyncViewModel(parent), sharers_(std::move(sharers)), fixed_export_directory_(std::move(export_directory)) {}
+
+ShareDeckViewModel::~ShareDeckViewModel() {
+  if (exported_file_.isLocalFile()) QFile::remove(exported_file_.toLocalFile());
+}
+
+void ShareDeckViewModel::set_services(app::AppServices* services) {
+  if (services_ == services) return;
+  services_ = services;
+  sharers_ = services ? facade_deck_sharers(services->core_source()) : DeckSharerSource{};
+  emit servicesChanged();
+}
+
+void ShareDeckViewModel::set_deck_id(const QString& id) {
+  if (deck_id_ == id) return;
+  deck_id_ = id;
+  emit deckChanged();
+}
+
+void ShareDeckViewModel::set_deck_name(const QString& name) {
+  if (deck_name_ == name) return;
+  deck_name_ = name;
+  emit deckChanged();
+}
+
+void ShareDeckViewModel::set_include_scheduling(bool include) {
+  if (include_scheduling_ == include) return;
+  include_scheduling_ = include;
+  emit includeSchedulingChanged();
+}
+
+std::shared_ptr<const DeckSharer> ShareDeckViewModel::sharer() const { return sharers_ ? sharers_() : nullptr; }
+
+std::expected<QString, QString> ShareDeckViewModel::export_directory() const {
+  if (!fixed_export_directory_.isEmpty()) return fixed_export_directory_;
+  return private_temp_directory();
+}
+
+void ShareDeckViewModel::generateShareCode() {
+  if (generating_) return;
+  set_generating(true);
+  set_error({});
+  auto sharer = this->sharer();
+  if (!sharer) {
+    set_error(text_of(ShareError::database_unavailable));
+    set_generating(false);
+    return;
+  }
+  QPointer<ShareDeckViewModel> self(this);
+  run_action<facade::FfiShareResult>(
+      [sharer, deck_id = deck_id_.toStdString()]() -> app::Outcome<facade::FfiShareResult> {
+        auto result = sharer->share_code(deck_id);
+        if (!result) return std::unexpected(text_of(classify_share_error(result.error(), false)));
+        return std::move(*result);
+      },
+      [self](facade::FfiShareResult& result) {
+        self->share_code_ = QString::fromStdString(result.share_code);
+        self->fits_in_qr_ = result.fits_in_qr;
+        emit self->shareCodeChanged();
+        self->set_generating(false);
+      },
+      [self](const QString&) { self->set_generating(false); });
+}
+
+void ShareDeckViewModel::exportFile() {
+  if (exporting_) return;
+  set_exporting(true);
+  set_error({});
+  auto sharer = this->sharer();
+  if (!sharer) {
+    set_error(text_of(ShareError::database_unavailable));
+    set_exporting(false);
+    return;
+  }
+  auto directory = export_directory();
+  if (!directory) {
+    set_error(text_of(classify_share_error(FileFailure{directory.error().toStdString()}, true)));
+    set_exporting(false);
+    return;
+  }
+  QPointer<ShareDeckViewModel> self(this);
+  run_action<QString>(
+      [sharer, deck_id = deck_id_.toStdString(), scheduling = include_scheduling_,
+       directory = *directory]() -> app::Outcome<QString> {
+        auto bytes = sharer->archive(deck_id, scheduling);
+        if (!bytes) return std::unexpected(text_of(classify_share_error(bytes.error(), true)));
+        return write_archive(*bytes, directory);
+      },
+      [self](QString& path) {
+        self->replace_exported_file(path);
+        self->set_exporting(false);
+      },
+      [self](const QString&) { self->set_exporting(false); });
+}
+
+void ShareDeckViewModel::replace_exported_file(const QString& path) {
+  if (exported_file_.isLocalFile()) QFile::remove(exported_file_.toLocalFile());
+  exported_file_ = QUrl::fromLocalFile(path);
+  emit exportedFileUrlChanged();
+}
+
+void ShareDeckViewModel::discardExport() {
+  if (exported_file_.isEmpty()) return;
+  QFile::remove(exported_file_.toLocalFile());
+  exported_file_ = QUrl();
+  emit exportedFileUrlChanged();
+}
+
+void ShareDeckViewModel::copyShareCode() {
+  if (auto* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
+                                                                                     : nullptr) {
+    clipboard->clear();
+    clipboard->setText(share_code_);
+  }
+  set_copied(true);
+  QPointer<ShareDeckViewModel> self(this);
+  QTimer::singleShot(kCopiedMilliseconds, this, [self] {
+    if (self) self->set_copied(false);
+  });
+}
+
+void ShareDeckViewModel::set_generating(bool generating) {
+  if (generating_ == generating) return;
+  generating_ = generating;
+  emit isGeneratingChanged();
+}
+
+void ShareDeckViewModel::set_exporting(bool exporting) {
+  if (exporting_ == exporting) return;
+  exporting_ = exporting;
+  emit isExportingChanged();
+}
+
+void ShareDeckViewModel::set_copied(bool copied) {
+  if (copied_ == copied) return;
+  copied_ = copied;
+  emit copiedChanged();
+}
+
+}  // namespace travik::features::sharing

@@ -1,0 +1,103 @@
+// The share sheet's model for one deck: its share code (shown as text and,
+// when it fits, as a QR code), a ".travik" archive written to the private
+// temporary directory for handing on, and the copy action. Failures become
+// one of the share errors; `error` holds its text.
+#pragma once
+
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include "app/shell/frame/app_services.h"
+#include "app/shell/frame/async_view_model.h"
+#include "deck_sharer.h"
+
+namespace travik::features::sharing {
+
+class ShareDeckViewModel : public app::AsyncViewModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
+  // Set once by the sheet.
+  Q_PROPERTY(QString deckId READ deck_id WRITE set_deck_id NOTIFY deckChanged)
+  Q_PROPERTY(QString deckName READ deck_name WRITE set_deck_name NOTIFY deckChanged)
+  Q_PROPERTY(QString shareCode READ share_code NOTIFY shareCodeChanged)
+  // As the core decides (a code of at most 2331 bytes, QR level M).
+  Q_PROPERTY(bool fitsInQR READ fits_in_qr NOTIFY shareCodeChanged)
+  Q_PROPERTY(bool isGenerating READ is_generating NOTIFY isGeneratingChanged)
+  Q_PROPERTY(bool isExporting READ is_exporting NOTIFY isExportingChanged)
+  Q_PROPERTY(QUrl exportedFileUrl READ exported_file_url NOTIFY exportedFileUrlChanged)
+  Q_PROPERTY(bool copied READ copied NOTIFY copiedChanged)
+  Q_PROPERTY(bool includeScheduling READ include_scheduling WRITE set_include_scheduling NOTIFY
+                 includeSchedulingChanged)
+
+ public:
+  // How long "Copied!" shows after a copy.
+  static constexpr int kCopiedMilliseconds = 2000;
+
+  explicit ShareDeckViewModel(QObject* parent = nullptr);
+  // For tests: the core through `sharers`, archives written into `export_directory`.
+  ShareDeckViewModel(DeckSharerSource sharers, QString export_directory, QObject* parent = nullptr);
+  // Removes the last exported file: it was only there to be handed on.
+  ~ShareDeckViewModel() override;
+
+  app::AppServices* services() const { return services_; }
+  void set_services(app::AppServices* services);
+  QString deck_id() const { return deck_id_; }
+  void set_deck_id(const QString& id);
+  QString deck_name() const { return deck_name_; }
+  void set_deck_name(const QString& name);
+  QString share_code() const { return share_code_; }
+  bool fits_in_qr() const { return fits_in_qr_; }
+  bool is_generating() const { return generating_; }
+  bool is_exporting() const { return exporting_; }
+  QUrl exported_file_url() const { return exported_file_; }
+  bool copied() const { return copied_; }
+  bool include_scheduling() const { return include_scheduling_; }
+  void set_include_scheduling(bool include);
+
+  // Asks the core for the code; ignored while a request runs.
+  Q_INVOKABLE void generateShareCode();
+  // Writes "<UPPER-CASE UUID>.travik"; the previous export is removed once
+  // the new one is written. Ignored while an export runs.
+  Q_INVOKABLE void exportFile();
+  // Puts the code (even an empty one) on the clipboard; `copied` is true
+  // for kCopiedMilliseconds after each copy (an earlier reset is kept).
+  Q_INVOKABLE void copyShareCode();
+  // Forgets the exported file and removes it (the sheet calls this when the
+  // scheduling switch changes: the file no longer matches the choice).
+  Q_INVOKABLE void discardExport();
+
+ signals:
+  void servicesChanged();
+  void deckChanged();
+  void shareCodeChanged();
+  void isGeneratingChanged();
+  void isExportingChanged();
+  void exportedFileUrlChanged();
+  void copiedChanged();
+  void includeSchedulingChanged();
+
+ private:
+  std::shared_ptr<const DeckSharer> sharer() const;
+  std::expected<QString, QString> export_directory() const;
+  void set_generating(bool generating);
+  void set_exporting(bool exporting);
+  void set_copied(bool copied);
+  void replace_exported_file(const QString& path);
+
+  QPointer<app::AppServices> services_;
+  DeckSharerSource sharers_;
+  QString fixed_export_directory_;  // empty: the private temporary directory
+  QString deck_id_;
+  QString deck_name_;
+  QString share_code_;
+  bool fits_in_qr_ = true;
+  bool generating_ = false;
+  bool exporting_ = false;
+  QUrl exported_file_;
+  bool copied_ = false;
+  bool include_scheduling_ = false;
+};
+
+}  // namespace travik::features::sharing

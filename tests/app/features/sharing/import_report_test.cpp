@@ -1,0 +1,118 @@
+#include "app/features/sharing/import_report.h"
+
+#include <gtest/gtest.h>
+
+namespace travik::features::sharing {
+namespace {
+
+namespace w = facade::ffi_import_warning;
+using facade::FfiImportResult;
+
+// English grouping for the counts these tests use.
+std::string english(int64_t n) { return n == 1234 ? "1,234" : n == 12345 ? "12,345" : std::to_string(n); }
+
+FfiImportResult counts(int32_t imported, int32_t failed) {
+  FfiImportResult result;
+  result.cards_imported = imported;
+  result.cards_failed = failed;
+  return result;
+}
+
+TEST(ImportReport, OutcomeFollowsFailedCardsAndWarnings) {
+  struct Case {
+    const char* what;
+    FfiImportResult result;
+    ReportOutcome outcome;
+    BadgeStatus cards_badge;
+  };
+  FfiImportResult warned_only = counts(0, 0);
+  warned_only.warnings.push_back(w::MediaReferenceUnresolved{"17", "a.png"});
+  const Case cases[] = {
+      {"nothing at all", counts(0, 0), ReportOutcome::success, BadgeStatus::clean},
+      {"all failed", counts(0, 3), ReportOutcome::failure, BadgeStatus::failed},
+      {"one warning, no cards", warned_only, ReportOutcome::partial_success, BadgeStatus::clean},
+      {"some failed", counts(5, 1), ReportOutcome::partial_success, BadgeStatus::failed},
+      {"clean", counts(5, 0), ReportOutcome::success, BadgeStatus::clean},
+  };
+  for (const auto& c : cases) {
+    const ImportReport report = build_import_report(c.result, "Deck", "deck.apkg");
+    EXPECT_EQ(report.outcome, c.outcome) << c.what;
+    EXPECT_EQ(report.badge_status(ReportCategory::cards), c.cards_badge) << c.what;
+  }
+  const ImportReport failed = build_import_report(counts(0, 3), "Deck", "deck.apkg");
+  EXPECT_EQ(failed.failure_message, "Import could not complete; 0 of 3 cards imported.");
+  EXPECT_EQ(build_import_report(counts(5, 1), "Deck", "deck.apkg").total_cards, 6);
+}
+
+TEST(ImportReport, EmptyImportReadsAsZerosWithCleanBadges) {
+  const ImportReport report = build_import_report(counts(0, 0), "Spanish", "Spanish.apkg");
+  EXPECT_EQ(report.deck_name, "Spanish");
+  EXPECT_EQ(report.source_label, "Anki collection \xC2\xB7 imported from Spanish.apkg");
+  EXPECT_TRUE(report.warnings_by_category.empty());
+  EXPECT_EQ(report.count_summary(ReportCategory::cards, english), "0 of 0 imported");
+  for (ReportCategory category : kReportCategories) {
+    EXPECT_EQ(report.badge_status(category), BadgeStatus::clean) << report_category_title(category);
+  }
+}
+
+TEST(ImportReport, WarningsLandInTheirRowsInRecordOrder) {
+  FfiImportResult result = counts(4, 0);
+  result.warnings = {
+      w::HtmlNormalized{"101", "Front", "font tag replaced"},
+      w::UnknownNoteType{-42, true},
+      w::ImageOcclusionFieldUnknown{"102", "Occlusion"},
+      w::InvalidRevlogTimestamp{1700000000000, 1969},
+      w::HtmlNormalized{"103", "Back", "script removed"},
+      w::UnknownNoteType{7, false},
+      w::MediaReferenceUnresolved{"104", "paste-1.png"},
+  };
+  const ImportReport report = build_import_report(result, "Bio", "Bio.apkg");
+  EXPECT_EQ(report.with_warnings, 7);
+  EXPECT_EQ(report.outcome, ReportOutcome::partial_success);
+  const std::vector<WarningDetail> cards{
+      {"HTML normalized in card 101 field Front", "font tag replaced"},
+      {"Card 102 image-occlusion field Occlusion preserved verbatim",
+       "Raw bytes available for round-trip; render fidelity may differ"},
+      {"HTML normalized in card 103 field Back", "script removed"},
+  };
+  EXPECT_EQ(report.warnings_by_category.at(ReportCategory::cards), cards);
+  const std::vector<WarningDetail> note_types{{"Unknown note type mid=-42", "Used Basic fallback"},
+                                              {"Unknown note type mid=7", "No fallback applied"}};
+  EXPECT_EQ(report.warnings_by_category.at(ReportCategory::note_types), note_types);
+  const std::vector<WarningDetail> reviews{
+      {"Skipped revlog row 1700000000000 (year 1969)", "Timestamp outside acceptable range; review skipped"}};
+  EXPECT_EQ(report.warnings_by_category.at(ReportCategory::reviews), reviews);
+  const std::vector<WarningDetail> media{
+      {"Card 104 references missing media paste-1.png", "The card will render with a broken image marker"}};
+  EXPECT_EQ(report.warnings_by_category.at(ReportCategory::media), media);
+  EXPECT_FALSE(report.warnings_by_category.contains(ReportCategory::scheduling));
+  EXPECT_EQ(report.badge_status(ReportCategory::cards), BadgeStatus::warning);
+  EXPECT_EQ(report.badge_status(ReportCategory::scheduling), BadgeStatus::clean);
+}
+
+TEST(ImportReport, CountLinesGroupAllButTheSkippedReviews) {
+  FfiImportResult result = counts(12345, 0);
+  result.media_extracted = 1234;
+  result.reviews_imported = 1234;
+  result.reviews_skipped = 1234;
+  const ImportReport report = build_import_report(result, "D", "d.apkg");
+  EXPECT_EQ(report.count_summary(ReportCategory::cards, english), "12,345 of 12,345 imported");
+  EXPECT_EQ(report.count_summary(ReportCategory::note_types, english), "0 preserved");
+  EXPECT_EQ(report.count_summary(ReportCategory::media, english), "1,234 copied");
+  EXPECT_EQ(report.count_summary(ReportCategory::reviews, english), "1,234 imported (1234 skipped)");
+  EXPECT_EQ(report.count_summary(ReportCategory::scheduling, english), "12,345 cards rescheduled via FSRS");
+
+  result.reviews_skipped = 0;
+  EXPECT_EQ(build_import_report(result, "D", "d.apkg").count_summary(ReportCategory::reviews, english),
+            "1,234 imported");
+}
+
+TEST(ReportCategoryTitles, ExactlyTheFiveRowTitles) {
+  EXPECT_EQ(report_category_from_title("Media files"), ReportCategory::media);
+  EXPECT_EQ(report_category_from_title("Scheduling state"), ReportCategory::scheduling);
+  EXPECT_EQ(report_category_from_title("media files"), std::nullopt);
+  EXPECT_EQ(report_category_from_title("Media"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace travik::features::sharing

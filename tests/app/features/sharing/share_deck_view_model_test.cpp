@@ -1,0 +1,202 @@
+#include "app/features/sharing/share_deck_view_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <atomic>
+#include <future>
+#include <mutex>
+
+#include "app/features/sharing/share_error.h"
+#include "core/facade/ffi_error.h"
+#include "tests/app/shell/qt_application.h"
+
+namespace travik::features::sharing {
+namespace {
+
+using facade::FfiError;
+
+template <class Condition>
+bool wait_until(Condition condition, int milliseconds = 5000) {
+  QDeadlineTimer deadline(milliseconds);
+  while (!condition()) {
+    if (deadline.hasExpired()) return false;
+    app::test::process_events();
+  }
+  return true;
+}
+
+QString text(ShareError error) { return QString::fromUtf8(share_error_text(error).data()); }
+
+// Answers what the test set; holds each call until released when gated.
+class FakeSharer : public DeckSharer {
+ public:
+  std::expected<facade::FfiShareResult, DescribedFailure> code{facade::FfiShareResult{"eJxLTEoGAAJNASc=", true}};
+  std::expected<std::string, DescribedFailure> bytes{std::string("PK\x03\x04 archive")};
+  mutable std::atomic<int> code_calls{0};
+  mutable std::atomic<int> archive_calls{0};
+  mutable std::atomic<bool> last_scheduling{false};
+  std::shared_future<void> gate = ready();
+
+  std::expected<facade::FfiShareResult, DescribedFailure> share_code(const std::string&) const override {
+    ++code_calls;
+    gate.wait();
+    return code;
+  }
+  std::expected<std::string, DescribedFailure> archive(const std::string&, bool scheduling) const override {
+    ++archive_calls;
+    last_scheduling = scheduling;
+    gate.wait();
+    return bytes;
+  }
+
+ private:
+  static std::shared_future<void> ready() {
+    std::promise<void> done;
+    done.set_value();
+    return done.get_future().share();
+  }
+};
+
+struct ShareDeckViewModelTest : ::testing::Test {
+  void SetUp() override {
+    app::test::ensure_qt_application();
+    ASSERT_TRUE(directory.isValid());
+    model = std::make_unique<ShareDeckViewModel>([this] { return database_open ? fake : nullptr; }, directory.path());
+    model->set_deck_id("deck-1");
+  }
+  QStringList exported_files() const { return QDir(directory.path()).entryList(QDir::Files); }
+
+  QTemporaryDir directory;
+  std::shared_ptr<FakeSharer> fake = std::make_shared<FakeSharer>();
+  bool database_open = true;
+  std::unique_ptr<ShareDeckViewModel> model;
+};
+
+TEST_F(ShareDeckViewModelTest, PublishesTheCoreCodeAndItsQrVerdict) {
+  fake->code = facade::FfiShareResult{"eJlong", false};
+  model->generateShareCode();
+  EXPECT_TRUE(model->is_generating());
+  ASSERT_TRUE(wait_until([&] { return !model->is_generating(); }));
+  EXPECT_EQ(model->share_code(), "eJlong");
+  EXPECT_FALSE(model->fits_in_qr());
+  EXPECT_EQ(model->error(), "");
+}
+
+TEST_F(ShareDeckViewModelTest, ASecondRequestWhileOneRunsChangesNothing) {
+  std::promise<void> release;
+  fake->gate = release.get_future().share();
+  model->generateShareCode();
+  model->generateShareCode();
+  model->exportFile();  // an export may run beside the code request
+  model->exportFile();
+  ASSERT_TRUE(wait_until([&] { return fake->code_calls == 1 && fake->archive_calls == 1; }));
+  release.set_value();
+  ASSERT_TRUE(wait_until([&] { return !model->is_generating() && !model->is_exporting(); }));
+  EXPECT_EQ(fake->code_calls, 1);
+  EXPECT_EQ(fake->archive_calls, 1);
+}
+
+TEST_F(ShareDeckViewModelTest, WithoutTheDatabaseNeitherRequestCallsTheCore) {
+  database_open = false;
+  model->generateShareCode();
+  EXPECT_EQ(model->error(), text(ShareError::database_unavailable));
+  EXPECT_FALSE(model->is_generating());
+  model->exportFile();
+  EXPECT_EQ(model->error(), text(ShareError::database_unavailable));
+  EXPECT_FALSE(model->is_exporting());
+  EXPECT_EQ(fake->code_calls + fake->archive_calls, 0);
+}
+
+TEST_F(ShareDeckViewModelTest, CoreFailuresShowTheirShareError) {
+  struct Case {
+    FfiError error;
+    bool exporting;
+    ShareError expected;
+  };
+  const Case cases[] = {
+      {FfiError::not_found("Deck with id 'deck-1'"), false, ShareError::deck_not_found},
+      {FfiError::database("disk I/O error"), true, ShareError::disk_write_failed},
+      {FfiError::invalid_input("Share code is too large (70000 bytes; max 65536)"), false,
+       ShareError::share_code_generation_failed},
+      {FfiError::invalid_input("bad deck"), true, ShareError::export_failed},
+  };
+  for (const auto& c : cases) {
+    fake->code = std::unexpected(DescribedFailure{c.error.display()});
+    fake->bytes = std::unexpected(DescribedFailure{c.error.display()});
+    if (c.exporting) {
+      model->exportFile();
+      ASSERT_TRUE(wait_until([&] { return !model->is_exporting(); }));
+    } else {
+      model->generateShareCode();
+      ASSERT_TRUE(wait_until([&] { return !model->is_generating(); }));
+    }
+    EXPECT_EQ(model->error(), text(c.expected)) << c.error.display();
+  }
+  EXPECT_TRUE(exported_files().isEmpty());
+}
+
+TEST_F(ShareDeckViewModelTest, KeepsOnlyTheLatestExportAndRemovesItWhenDone) {
+  model->exportFile();
+  ASSERT_TRUE(wait_until([&] { return !model->is_exporting(); }));
+  const QString first = model->exported_file_url().toLocalFile();
+  const QString name = QFileInfo(first).fileName();
+  EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.travik$")
+                  .match(name)
+                  .hasMatch())
+      << name.toStdString();
+  QFile written(first);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll().toStdString(), std::string("PK\x03\x04 archive"));
+
+  model->exportFile();
+  ASSERT_TRUE(wait_until([&] { return !model->is_exporting(); }));
+  const QString second = model->exported_file_url().toLocalFile();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(exported_files(), QStringList{QFileInfo(second).fileName()});
+
+  model.reset();
+  EXPECT_TRUE(exported_files().isEmpty());
+}
+
+TEST_F(ShareDeckViewModelTest, ADiscardedExportIsRemovedAtOnce) {
+  model->exportFile();
+  ASSERT_TRUE(wait_until([&] { return !model->is_exporting(); }));
+  ASSERT_EQ(exported_files().size(), 1);
+  model->discardExport();
+  EXPECT_TRUE(model->exported_file_url().isEmpty());
+  EXPECT_TRUE(exported_files().isEmpty());
+}
+
+TEST_F(ShareDeckViewModelTest, AnExportKeepsTheSchedulingChoiceItStartedWith) {
+  std::promise<void> release;
+  fake->gate = release.get_future().share();
+  model->set_include_scheduling(true);
+  model->exportFile();
+  model->set_include_scheduling(false);
+  release.set_value();
+  ASSERT_TRUE(wait_until([&] { return !model->is_exporting(); }));
+  EXPECT_TRUE(fake->last_scheduling);
+}
+
+TEST_F(ShareDeckViewModelTest, CopiedFallsBackTwoSecondsAfterTheFirstOfTwoCopies) {
+  QElapsedTimer since_first;
+  since_first.start();
+  model->copyShareCode();  // an empty code is copied too
+  EXPECT_TRUE(model->copied());
+  ASSERT_FALSE(wait_until([] { return false; }, 1000));
+  model->copyShareCode();
+  ASSERT_TRUE(wait_until([&] { return !model->copied(); }, 4000));
+  // The first copy's reset (at 2 s) ends it; the second one's would come at 3 s.
+  EXPECT_GE(since_first.elapsed(), 1900);
+  EXPECT_LT(since_first.elapsed(), 2900);
+}
+
+}  // namespace
+}  // namespace travik::features::sharing
