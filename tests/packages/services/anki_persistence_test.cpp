@@ -333,7 +333,7 @@ TEST_F(AnkiPersistenceTest, DeeplyNestedOcclusionNoteFailsAlone) {
   ASSERT_EQ(result->errors.size(), 1u);
   EXPECT_EQ(result->errors[0],
             "Note 10 (mid=1900): Invalid input: malformed occlusion JSON: JSON nests deeper than 100 levels");
-  EXPECT_EQ(text("SELECT front_content FROM cards"), R"({"imageSrc":"b.png"})");
+  EXPECT_EQ(text("SELECT front_content FROM cards"), R"({"imageSrc":"/media/b.png"})");  // kept in the media folder
 }
 
 TEST_F(AnkiPersistenceTest, ScheduleValuesOutOfPlaceMakeANewCard) {
