@@ -19,6 +19,8 @@ inline const char* effort_text(FfiAiEffort effort) {
   return "balanced";
 }
 
+enum class FfiContextAction { Proceed, WarnUser, AutoCompact };
+
 struct FfiChatMessage {
   std::string id;
   std::string role;  // "user" or "assistant"

@@ -29,6 +29,7 @@
 #include "core/facade/statistics_types.h"
 #include "core/facade/sync_types.h"
 #include "core/facade/tag_types.h"
+#include "core/facade/tutor_profile_types.h"
 #include "core/facade/types.h"
 #include "core/plugins/hook_registry.h"
 #include "core/plugins/revocation.h"
@@ -370,6 +371,25 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
                                            FfiAiProviderConfig config, FfiAiEffort effort);
   // The chat's newest 20 messages, oldest first.
   AiCall<std::vector<FfiChatMessage>> get_chat_messages(std::string chat_id, std::string user_id);
+
+  // Whether the conversation still fits 70% of the model's context window;
+  // if not, windows of 500000 tokens and more compact, smaller ones warn.
+  // Takes no lock.
+  FfiContextAction check_chat_context_policy(const std::string& model,
+                                             const std::vector<FfiChatMessage>& messages) const;
+  // Replaces all but the newest 8 messages (a leading "system" message
+  // stays first) by one "system" message holding the model's summary after
+  // "[Earlier conversation summary]\n". A list that would not get shorter
+  // comes back unchanged without a request. Touches no stored message.
+  AiCall<std::vector<FfiChatMessage>> compact_chat_messages(std::vector<FfiChatMessage> messages,
+                                                            FfiAiProviderConfig config);
+
+  // Tutor profiles (synchronous). Another user's card is not found (entity
+  // "card"); another user's or an unknown deck gives zeros and no cards.
+  FfiResult<FfiTutorProfile> get_tutor_profile(const std::string& card_id, const std::string& user_id,
+                                               int64_t now_unix);
+  FfiResult<FfiDeckStruggleProfile> get_deck_struggle_profile(const std::string& deck_id, const std::string& user_id,
+                                                              int64_t now_unix);
   // (end of AI operations)
 
   // Runs body(store::Connection) under the database mutex.

@@ -51,6 +51,7 @@ class CountingCallback : public ExplainStreamCallback {
 ScriptedReply slow_reply(const std::string& text, std::chrono::milliseconds delay) {
   auto reply = ScriptedReply::json(200, "");
   reply.chunks = travik::testing::split_at(gateway_reply(text, "m"), {1});
+  reply.streamed = true;  // pieces with pauses need chunked transfer
   reply.pause = delay;
   return reply;
 }
