@@ -127,10 +127,10 @@ TEST_F(AiConcurrencyTest, StreamsChatsAndOrdinaryCallsRunSideBySide) {
   // round. Streams go first, then chats.
   for (int i = 0; i < kStreams; ++i) server_.enqueue(slow_stream("streamed", 200ms));
   std::vector<std::shared_ptr<CountingCallback>> callbacks;
+  for (int i = 0; i < kStreams; ++i) callbacks.push_back(std::make_shared<CountingCallback>());
   std::vector<std::thread> threads;
   std::atomic<int> failures{0};
   for (int i = 0; i < kStreams; ++i) {
-    callbacks.push_back(std::make_shared<CountingCallback>());
     threads.emplace_back([&, i] {
       auto done = db_->explain_card_stream(fmt::format("c{}", i), "local", gateway(), callbacks[i],
                                            fmt::format("t{}", i))
