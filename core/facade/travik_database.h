@@ -13,6 +13,7 @@
 #include "core/facade/ai_call.h"
 #include "core/facade/ai_provider_types.h"
 #include "core/facade/ai_types.h"
+#include "core/facade/audit_types.h"
 #include "core/facade/card_types.h"
 #include "core/facade/chat_types.h"
 #include "core/facade/document_types.h"
@@ -390,6 +391,13 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
                                                int64_t now_unix);
   FfiResult<FfiDeckStruggleProfile> get_deck_struggle_profile(const std::string& deck_id, const std::string& user_id,
                                                               int64_t now_unix);
+
+  // Weak cards found without a model: 4 or more lapses, or (with at least
+  // 3 reviews) predicted recall below the desired retention. A deck that is
+  // not the user's is not found; the library report keeps the 20 weakest
+  // cards and the 8 decks with the highest share of weak cards.
+  AiCall<FfiDeckAuditReport> audit_deck(std::string deck_id, std::string user_id);
+  AiCall<FfiWeakSpotsReport> get_weak_spots(std::string user_id);
   // (end of AI operations)
 
   // Runs body(store::Connection) under the database mutex.
