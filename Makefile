@@ -9,7 +9,7 @@ TEST_DIR := build/test
 # The ThreadSanitizer build: only the programs labelled "tsan" (see
 # cmake/TravikModule.cmake) are built and run there.
 TSAN_DIR := build/tsan
-TSAN_TARGETS := facade_concurrency_test packages_services_import_concurrency_test packages_services_ahead_pipeline_concurrency_test packages_io_anki_package_concurrency_test
+TSAN_TARGETS := facade_concurrency_test facade_ai_concurrency_test packages_services_import_concurrency_test packages_services_ahead_pipeline_concurrency_test packages_io_anki_package_concurrency_test
 RELEASE_DIR := build/release
 
 .PHONY: deps test build-test build-tsan run build-release bench clean

@@ -70,6 +70,17 @@ class Guarded {
     }
   }
 
+  // One attempt that never blocks: runs body(T&) and returns true when the
+  // lock was free and not poisoned; otherwise runs nothing and returns false.
+  template <class Body>
+  bool try_with(Body&& body) {
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock() || poisoned_.load()) return false;
+    detail::PoisonOnUnwind guard(poisoned_);
+    body(value_);
+    return true;
+  }
+
   bool poisoned() const { return poisoned_.load(); }
 
  private:

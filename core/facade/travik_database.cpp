@@ -5,8 +5,7 @@ namespace travik::facade {
 TravikDatabase::TravikDatabase(OpenKey, std::string media_dir, store::Database database)
     : media_dir_(std::move(media_dir)),
       database_(std::make_shared<Guarded<store::Database>>("Lock error", std::move(database))),
-      streams_(std::make_shared<Guarded<std::map<std::string, StreamAbortHandle>>>(
-          "active_streams lock error", std::map<std::string, StreamAbortHandle>{})),
+      streams_(std::make_shared<Guarded<ActiveStreams>>("active_streams lock error", ActiveStreams{})),
       registry_(std::make_shared<GuardedShared<plugins::HookRegistry>>("Plugin registry lock error",
                                                                          plugins::HookRegistry{})) {}
 

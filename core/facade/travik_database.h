@@ -9,7 +9,15 @@
 #include <memory>
 #include <string>
 
+#include "core/facade/active_streams.h"
+#include "core/facade/ai_call.h"
+#include "core/facade/ai_provider_types.h"
+#include "core/facade/ai_types.h"
+#include "core/facade/audit_types.h"
 #include "core/facade/card_types.h"
+#include "core/facade/chat_types.h"
+#include "core/facade/document_types.h"
+#include "core/facade/explain_types.h"
 #include "core/facade/dashboard_types.h"
 #include "core/facade/deck_types.h"
 #include "core/facade/ffi_error.h"
@@ -22,6 +30,7 @@
 #include "core/facade/statistics_types.h"
 #include "core/facade/sync_types.h"
 #include "core/facade/tag_types.h"
+#include "core/facade/tutor_profile_types.h"
 #include "core/facade/types.h"
 #include "core/plugins/hook_registry.h"
 #include "core/plugins/revocation.h"
@@ -30,9 +39,6 @@
 #include "core/store/database.h"
 
 namespace travik::facade {
-
-// Cancels a running streamed explanation.
-using StreamAbortHandle = std::function<void()>;
 
 class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
  public:
@@ -284,10 +290,129 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   FfiResult<void> update_encryption_migration_status(const std::string& user_id, const std::string& status);
   // (end of sync, identity and encryption migration)
 
+  // ---- AI operations ----
+  // Each returns an awaitable that runs nothing until awaited; awaiting runs
+  // the operation's database work on the awaiting thread and its model
+  // requests on the AI runtime, never holding the database mutex across a
+  // request.
+
+  // Provider checks and model lists; no lock is taken. The checks turn every
+  // failure into their result.
+  AiCall<FfiProviderCheckResult> check_ai_provider(FfiAiProviderConfig config);
+  AiCall<FfiProviderStatus> check_provider_status(FfiAiProviderConfig config);
+  AiCall<std::vector<std::string>> list_ai_models(FfiAiProviderConfig config);
+
+  // A cached answer under `hash` (counted as a hit) gives UseCache whatever
+  // the feature; otherwise "card_generation", "chat" or "explain" (exact)
+  // give the router's cloud dispatch, anything else "Unknown AI feature: ".
+  AiCall<FfiRoutingDecision> route_ai_request(std::string feature, uint32_t estimated_input_tokens, bool on_macos,
+                                              bool ollama_reachable, bool on_android_capable, std::string hash);
+  // The response cache, at most 1000 entries after each store (least
+  // recently used go first). A lookup counts a hit; a store over an
+  // existing key replaces answer, model, finish reason and token counts.
+  AiCall<std::optional<std::string>> cache_lookup(std::string hash);
+  AiCall<void> cache_store(std::string hash, std::string model, std::string response,
+                           std::optional<std::string> finish_reason, uint32_t input_tokens, uint32_t output_tokens);
+
+  // Cost telemetry. An id already recorded fails. Rollups read up to
+  // `limit` unflushed events (oldest first) and mark nothing; the caller
+  // marks the delivered events. The summary counts flushed events too.
+  AiCall<void> record_cost_event(FfiCostEvent event);
+  AiCall<std::vector<FfiDailyRollup>> flush_cost_events(uint32_t limit);
+  AiCall<void> mark_cost_events_flushed(std::vector<std::string> event_ids);
+  AiCall<FfiCostSummary> get_cost_summary(std::string install_id, std::string month);
+  // Explanations of one of the user's cards (another user's card is not
+  // found). The deck's other cards go into the prompt as context up to an
+  // estimate of 10000 tokens. The plain explanation never uses the cache;
+  // the personalised one is tuned to the card's tutor mode at `now_unix`
+  // and answers a repeated request from the cache.
+  AiCall<std::string> explain_card(std::string card_id, std::string user_id, FfiAiProviderConfig config);
+  AiCall<FfiExplainResult> explain_card_personalized(std::string card_id, std::string user_id,
+                                                     FfiAiProviderConfig config, int64_t now_unix);
+  // Streamed: the text arrives through `callback` only; the call completes
+  // when the stream is over (the personalised result then has empty text).
+  // Failures of the stream itself arrive as on_error, not as the result.
+  // `token` is fresh per request and names the stream for a cancel.
+  AiCall<void> explain_card_stream(std::string card_id, std::string user_id, FfiAiProviderConfig config,
+                                   std::shared_ptr<ExplainStreamCallback> callback, std::string token);
+  AiCall<FfiExplainResult> explain_card_personalized_stream(std::string card_id, std::string user_id,
+                                                            FfiAiProviderConfig config,
+                                                            std::shared_ptr<ExplainStreamCallback> callback,
+                                                            std::string token, int64_t now_unix);
+  // Stops the stream under `token`: no callback follows and nothing is
+  // cached. A cancel that arrives before its stream has started stops that
+  // stream before it asks the model; an unknown token changes nothing else.
+  AiCall<void> cancel_explain_stream(std::string token);
+
+  // The generation inbox of one deck, only the user's drafts. Listing is
+  // oldest first. An update cleans front and back as drafts are cleaned.
+  // Approval turns the selected drafts into new cards of the deck (due
+  // today) and empties the user's inbox of that deck, all or nothing;
+  // returns the cards created. Unknown ids are no error.
+  AiCall<std::vector<FfiPendingCard>> get_pending_cards(std::string deck_id, std::string user_id);
+  AiCall<void> update_pending_card(std::string card_id, std::string user_id, std::string front, std::string back,
+                                   bool selected);
+  AiCall<void> delete_pending_card(std::string card_id, std::string user_id);
+  AiCall<void> discard_all_pending_cards(std::string deck_id, std::string user_id);
+  AiCall<int32_t> approve_pending_cards(std::string deck_id, std::string user_id);
+
+  // Source documents. `file_type` "pdf", "docx", "pptx" or "md" (exact);
+  // anything else is read as text. Over 50 MiB is refused before any
+  // reading. Pictures of Word documents and slide decks go to the media
+  // directory. A document that drafts still name cannot be deleted.
+  AiCall<FfiDocument> process_document(std::string user_id, std::string filename, std::string file_type,
+                                       std::string file_data);
+  AiCall<std::vector<FfiDocument>> get_documents(std::string user_id);
+  AiCall<void> delete_document(std::string document_id, std::string user_id);
+
+  // One tutor chat turn. The user's message is stored before the model is
+  // asked (it stays when the model fails); the chat is made on its first
+  // message. Context type "card" or "deck" (exact) with a context id adds a
+  // study context from the user's own card or deck. Returns the reply as
+  // stored. Another user's chat is not found.
+  AiCall<FfiChatMessage> send_chat_message(std::string chat_id, std::string user_id, std::string message,
+                                           std::string context_type, std::string context_id,
+                                           FfiAiProviderConfig config, FfiAiEffort effort);
+  // The chat's newest 20 messages, oldest first.
+  AiCall<std::vector<FfiChatMessage>> get_chat_messages(std::string chat_id, std::string user_id);
+
+  // Whether the conversation still fits 70% of the model's context window;
+  // if not, windows of 500000 tokens and more compact, smaller ones warn.
+  // Takes no lock.
+  FfiContextAction check_chat_context_policy(const std::string& model,
+                                             const std::vector<FfiChatMessage>& messages) const;
+  // Replaces all but the newest 8 messages (a leading "system" message
+  // stays first) by one "system" message holding the model's summary after
+  // "[Earlier conversation summary]\n". A list that would not get shorter
+  // comes back unchanged without a request. Touches no stored message.
+  AiCall<std::vector<FfiChatMessage>> compact_chat_messages(std::vector<FfiChatMessage> messages,
+                                                            FfiAiProviderConfig config);
+
+  // Tutor profiles (synchronous). Another user's card is not found (entity
+  // "card"); another user's or an unknown deck gives zeros and no cards.
+  FfiResult<FfiTutorProfile> get_tutor_profile(const std::string& card_id, const std::string& user_id,
+                                               int64_t now_unix);
+  FfiResult<FfiDeckStruggleProfile> get_deck_struggle_profile(const std::string& deck_id, const std::string& user_id,
+                                                              int64_t now_unix);
+
+  // Weak cards found without a model: 4 or more lapses, or (with at least
+  // 3 reviews) predicted recall below the desired retention. A deck that is
+  // not the user's is not found; the library report keeps the 20 weakest
+  // cards and the 8 decks with the highest share of weak cards.
+  AiCall<FfiDeckAuditReport> audit_deck(std::string deck_id, std::string user_id);
+  AiCall<FfiWeakSpotsReport> get_weak_spots(std::string user_id);
+  // (end of AI operations)
+
   // Runs body(store::Connection) under the database mutex.
   template <class Body>
   auto with_store(Body&& body) {
     return database_->with([&](store::Database& db) { return body(db.connection()); });
+  }
+  // One attempt that never blocks (for code on the AI runtime's loop
+  // thread): false when the mutex is busy or poisoned, and nothing ran.
+  template <class Body>
+  bool try_with_store(Body&& body) {
+    return database_->try_with([&](store::Database& db) { body(db.connection()); });
   }
   template <class Body>
   auto read_registry(Body&& body) {
@@ -317,7 +442,7 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
 
   std::string media_dir_;
   std::shared_ptr<Guarded<store::Database>> database_;
-  std::shared_ptr<Guarded<std::map<std::string, StreamAbortHandle>>> streams_;
+  std::shared_ptr<Guarded<ActiveStreams>> streams_;
   std::shared_ptr<GuardedShared<plugins::HookRegistry>> registry_;
 };
 

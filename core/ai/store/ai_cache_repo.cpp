@@ -8,7 +8,8 @@ constexpr std::string_view kUpsert =
     "INSERT INTO ai_cache (hash, model, response, finish_reason, input_tokens, output_tokens, hit_count) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0) "
     "ON CONFLICT(hash) DO UPDATE SET response = excluded.response, model = excluded.model, "
-    "finish_reason = excluded.finish_reason, last_hit_at = datetime('now')";
+    "finish_reason = excluded.finish_reason, input_tokens = excluded.input_tokens, "
+    "output_tokens = excluded.output_tokens, last_hit_at = datetime('now')";
 
 constexpr std::string_view kCount = "SELECT COUNT(*) FROM ai_cache";
 

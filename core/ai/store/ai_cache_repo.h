@@ -17,9 +17,9 @@ class AiCacheRepo {
   // every call site).
   AiCacheRepo(store::Connection conn, std::int64_t max_entries) : conn_(conn), max_entries_(max_entries) {}
 
-  // Stores the entry under `key`. A key already present keeps its token
-  // counts, hit count and creation time; response, model and finish reason
-  // are replaced and it counts as used now. Then evicts. Each statement
+  // Stores the entry under `key`. A key already present keeps its hit count
+  // and creation time; response, model, finish reason and token counts are
+  // replaced (they describe one answer) and it counts as used now. Then evicts. Each statement
   // commits on its own: an eviction failure is returned with the row
   // already written.
   Status store_inner(std::string_view key, const CachedResponse& entry) const;

@@ -36,7 +36,7 @@ constexpr std::string_view kInsertCard =
     "INSERT INTO cards (id, deck_id, front_content, back_content, card_type, ease_factor, interval, "
     "repetitions, due_date, card_state, learning_step, due_timestamp, stability, difficulty, lapses, "
     "suspended, is_leech, flag, buried, bookmarked, created_at, updated_at) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, 2.5, 0, 0, ?6, 'new', 0, 0, 0.0, 0.0, 0, 0, 0, 0, 0, 0, ?6, ?6)";
+    "VALUES (?1, ?2, ?3, ?4, ?5, 2.5, 0, 0, ?6, 'new', 0, 0, 0.0, 0.0, 0, 0, 0, 0, 0, 0, ?7, ?7)";
 
 struct DraftText {
   std::string front;
@@ -105,12 +105,16 @@ Result<std::int32_t> AiRepo::approve_pending_cards(std::string_view deck_id, std
       [](store::Row& row) { return DraftText{row.text(0), row.text(1), row.text(2)}; });
   if (!drafts) return fail(drafts.error());
 
-  const std::string now = sql_clock_now();
+  // Due today (a calendar day, as every card's due date); created and
+  // updated in the canonical time form that last-write-wins compares.
+  const CivilDateTime now = utc_now();
+  const std::string due_day = format_date(now.date);
+  const std::string stamp = format_canonical(now);
   auto insert = conn_.prepare(kInsertCard);
   if (!insert) return fail(insert.error());
   for (const DraftText& draft : *drafts) {
     insert->bind(1, new_uuid_v4()).bind(2, deck_id).bind(3, draft.front).bind(4, draft.back);
-    insert->bind(5, draft.card_type).bind(6, now);
+    insert->bind(5, draft.card_type).bind(6, due_day).bind(7, stamp);
     if (auto done = insert->run(); !done) return fail(done.error());
     insert->reset();
   }

@@ -24,19 +24,26 @@ Result<std::vector<AiChatMessage>> AiService::get_chat_messages(std::string_view
   return AiRepo(conn_).get_chat_messages(chat_id, user_id, kChatHistoryLimit);
 }
 
-Status AiService::save_chat_message(std::string_view chat_id, std::string_view user_id, std::string_view role,
-                                    std::string_view content) const {
+Result<AiChatMessage> AiService::save_chat_message(std::string_view chat_id, std::string_view user_id,
+                                                   std::string_view role, std::string_view content) const {
   AiRepo repo(conn_);
   auto owner = repo.chat_owner(chat_id);
   if (!owner) return fail(owner.error());
   if (!*owner) {
     if (auto created = repo.save_chat(chat_id, user_id, "New Chat", std::nullopt, std::nullopt); !created) {
-      return created;
+      return fail(created.error());
     }
   } else if (**owner != user_id) {
     return fail(TravikError::not_found("AiChat", std::string(chat_id)));
   }
-  return repo.save_message(new_uuid_v4(), chat_id, role, content);
+  const std::string id = new_uuid_v4();
+  if (auto saved = repo.save_message(id, chat_id, role, content); !saved) return fail(saved.error());
+  // The newest message of the chat is the one just stored (insertion order
+  // breaks ties within a second); its time is the store's.
+  auto newest = repo.get_chat_messages(chat_id, user_id, 1);
+  if (!newest) return fail(newest.error());
+  if (newest->empty() || newest->front().id != id) return fail(TravikError::not_found("AiMessage", id));
+  return newest->front();
 }
 
 Result<std::vector<PendingCard>> AiService::get_pending_cards(std::string_view deck_id,

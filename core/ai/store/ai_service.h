@@ -35,9 +35,9 @@ class AiService {
   // Stores one message under a new id, first creating the chat ("New Chat",
   // owned by `user_id`, no context) when no chat has the id. A chat of
   // another user is NotFound "AiChat". When the message fails, a chat just
-  // created stays, empty.
-  Status save_chat_message(std::string_view chat_id, std::string_view user_id, std::string_view role,
-                           std::string_view content) const;
+  // created stays, empty. Returns the stored message (its id and time).
+  Result<AiChatMessage> save_chat_message(std::string_view chat_id, std::string_view user_id, std::string_view role,
+                                          std::string_view content) const;
 
   Result<std::vector<PendingCard>> get_pending_cards(std::string_view deck_id, std::string_view user_id) const;
   // Front and back pass through sanitize_card_html; the rest is stored as

@@ -14,14 +14,14 @@ class AiCacheRepoTest : public AiStoreTest {
   AiCacheRepo repo(int64_t capacity = 1000) const { return AiCacheRepo(conn(), capacity); }
 };
 
-TEST_F(AiCacheRepoTest, StoringAPresentKeyReplacesTheAnswerButKeepsItsCounts) {
+TEST_F(AiCacheRepoTest, StoringAPresentKeyReplacesTheAnswerWithItsTokenCountsAndKeepsTheHits) {
   ASSERT_TRUE(repo().store_inner("k", {"first", "m1", "stop", 10, 20}).has_value());
   ASSERT_TRUE(repo().lookup_inner("k").has_value());  // one hit
   ASSERT_TRUE(repo().store_inner("k", {"second", "m2", std::nullopt, 99, 99}).has_value());
 
   auto found = repo().lookup_inner("k");
   ASSERT_TRUE(found.has_value());
-  EXPECT_EQ(*found, (CachedResponse{"second", "m2", std::nullopt, 10, 20}));
+  EXPECT_EQ(*found, (CachedResponse{"second", "m2", std::nullopt, 99, 99}));
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cache"), 1);
   EXPECT_EQ(count("SELECT hit_count FROM ai_cache"), 2);
 }

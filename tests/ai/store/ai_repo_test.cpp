@@ -49,8 +49,10 @@ TEST_F(AiRepoTest, ApprovingTurnsSelectedDraftsIntoNewCardsAndEmptiesTheUsersInb
                   "AND front_content = 'Front 1' AND due_timestamp = '0'"),
             3);
   EXPECT_EQ(count("SELECT COUNT(DISTINCT created_at || updated_at || due_date) FROM cards"), 1);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE created_at = updated_at AND updated_at = due_date "
-                  "AND created_at GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'"),
+  // Due on the day of approval; created and updated at one canonical time.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE created_at = updated_at AND due_date = substr(created_at, 1, 10) "
+                  "AND created_at GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9].[0-9][0-9][0-9]Z'"
+                  " AND length(due_date) = 10"),
             3);
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE id IN ('s1', 's2', 's3')"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_pending_cards"), 1);

@@ -1,0 +1,36 @@
+// The facade records of the tutor chat, and the reasoning effort the user
+// picks for chat and generation.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace travik::facade {
+
+enum class FfiAiEffort { Fast, Balanced, Thinking };
+
+// "fast", "balanced" or "thinking".
+inline const char* effort_text(FfiAiEffort effort) {
+  switch (effort) {
+    case FfiAiEffort::Fast: return "fast";
+    case FfiAiEffort::Thinking: return "thinking";
+    case FfiAiEffort::Balanced: break;
+  }
+  return "balanced";
+}
+
+enum class FfiContextAction { Proceed, WarnUser, AutoCompact };
+
+struct FfiChatMessage {
+  std::string id;
+  std::string role;  // "user" or "assistant"
+  std::string content;
+  std::string created_at;  // UTC "YYYY-MM-DD HH:MM:SS"
+  std::int64_t est_usd_cents = 0;          // of the model call; 0 for listed messages
+  std::string context_summary;             // the study context sent with the turn; empty for listed messages
+  std::int32_t history_message_count = 0;  // stored messages sent as history; 0 for listed messages
+
+  bool operator==(const FfiChatMessage&) const = default;
+};
+
+}  // namespace travik::facade

@@ -1,0 +1,75 @@
+// One streamed explanation served by the model. The network is read on a
+// blocking worker of the AI runtime; every callback runs on the runtime's
+// loop thread, in stream order. An abort stops the transfer; no callback
+// follows it and nothing is cached.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/ai/cached_response.h"
+#include "core/ai/llm_types.h"
+#include "core/ai/provider.h"
+#include "core/ai/runtime/ai_runtime.h"
+#include "core/facade/explain_types.h"
+
+namespace travik::facade {
+
+struct ExplainStreamRequest {
+  std::unique_ptr<ai::LlmProvider> provider;
+  ai::ProviderConfig call;
+  std::vector<ai::LlmMessage> messages;
+  // What entered the look-up key besides model and messages.
+  float key_temperature = 0.7f;
+  std::uint32_t key_cap = 4096;
+  std::string key;
+};
+
+// Stores a finished answer under each key in one try of the database lock;
+// called on the loop thread, so it must not wait for the lock.
+using TryStoreAnswer = std::function<void(const std::vector<std::string>& keys, const ai::CachedResponse& answer)>;
+
+class ExplainStreamTask : public std::enable_shared_from_this<ExplainStreamTask> {
+ public:
+  ExplainStreamTask(ExplainStreamRequest request, std::shared_ptr<ExplainStreamCallback> callback,
+                    TryStoreAnswer store);
+
+  // Starts reading; `ended()` is ready once the last callback has been made
+  // (or skipped after an abort).
+  void start(ai::AiRuntime& runtime);
+  std::shared_future<void> ended() const { return ended_; }
+
+  // From any thread, at any time (also before start).
+  void abort();
+
+ private:
+  void read(ai::AiRuntime& runtime);
+  void on_chunk(const ai::StreamChunk& chunk);
+  void on_end();
+
+  ExplainStreamRequest request_;
+  std::shared_ptr<ExplainStreamCallback> callback_;
+  TryStoreAnswer store_;
+  std::atomic<bool> aborted_{false};
+  std::atomic<bool> failed_{false};
+  std::mutex stream_mutex_;
+  ai::ChatStream stream_;
+  std::promise<void> ended_promise_;
+  std::shared_future<void> ended_;
+  // Touched only on the loop thread.
+  std::string text_;
+  std::uint32_t input_tokens_ = 0;
+  std::uint32_t output_tokens_ = 0;
+  std::int64_t est_usd_cents_ = 0;
+  std::optional<std::string> model_;
+  std::optional<std::string> finish_reason_;
+};
+
+}  // namespace travik::facade

@@ -1,0 +1,82 @@
+// The generation inbox: listing, editing, dropping and approving drafted
+// cards, each only for the user who owns them.
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "tests/support/facade_fixture.h"
+
+namespace travik::facade {
+namespace {
+
+std::string utc_today() {
+  std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[11];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
+  return text;
+}
+
+class AiInboxOperationsTest : public travik::testing::FacadeTest {
+ protected:
+  void SetUp() override {
+    FacadeTest::SetUp();
+    exec("INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Biology');"
+         "INSERT INTO ai_pending_cards (id, user_id, deck_id, front_content, back_content, card_type, selected)"
+         " VALUES ('s1', 'local', 'd1', 'F1', 'B1', 'basic', 1), ('s2', 'local', 'd1', 'F2', 'B2', 'cloze', 1),"
+         " ('s3', 'local', 'd1', 'F3', 'B3', 'basic', 1), ('n1', 'local', 'd1', 'N1', 'B', 'basic', 0),"
+         " ('n2', 'local', 'd1', 'N2', 'B', 'basic', 0), ('theirs', 'cloud-user', 'd1', 'T', 'B', 'basic', 1);");
+  }
+  std::vector<FfiPendingCard> list(const std::string& user = "local") {
+    auto cards = db_->get_pending_cards("d1", user).await();
+    EXPECT_TRUE(cards.has_value());
+    return cards.value_or(std::vector<FfiPendingCard>{});
+  }
+};
+
+TEST_F(AiInboxOperationsTest, ApprovalMakesNewCardsDueTodayAndEmptiesOnlyTheUsersInbox) {
+  auto created = db_->approve_pending_cards("d1", "local").await();
+  ASSERT_TRUE(created.has_value()) << created.error().message();
+  EXPECT_EQ(*created, 3);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE deck_id = 'd1' AND card_state = 'new'"), 3);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE front_content = 'F2' AND card_type = 'cloze'"), 1);
+  EXPECT_EQ(count("SELECT COUNT(DISTINCT created_at) FROM cards"), 1);
+  EXPECT_EQ(text("SELECT DISTINCT due_date FROM cards"), utc_today());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE created_at = updated_at AND created_at LIKE '____-__-__T__:__:__.___Z'"),
+            3);
+  EXPECT_TRUE(list().empty());
+  EXPECT_EQ(list("cloud-user").size(), 1u);
+}
+
+TEST_F(AiInboxOperationsTest, EditsAreCleanedAndListedWithoutDocumentOrTime) {
+  ASSERT_TRUE(db_->update_pending_card("s1", "local", R"html(<a href="javascript:alert(1)">x</a>)html", "Back", false)
+                  .await()
+                  .has_value());
+  auto cards = list();
+  ASSERT_EQ(cards.size(), 5u);
+  const auto edited = std::find_if(cards.begin(), cards.end(), [](const auto& c) { return c.id == "s1"; });
+  ASSERT_NE(edited, cards.end());
+  EXPECT_EQ(edited->front_content.find("javascript"), std::string::npos) << edited->front_content;
+  EXPECT_NE(edited->front_content.find(">x</a>"), std::string::npos) << edited->front_content;
+  EXPECT_FALSE(edited->selected);
+  EXPECT_EQ(edited->document_id, "");
+  EXPECT_EQ(edited->created_at, "");
+}
+
+TEST_F(AiInboxOperationsTest, AnotherUserCanNeitherSeeNorChangeTheDrafts) {
+  EXPECT_EQ(list("cloud-user").size(), 1u);
+  ASSERT_TRUE(db_->update_pending_card("s1", "cloud-user", "hijacked", "", false).await().has_value());
+  ASSERT_TRUE(db_->delete_pending_card("s2", "cloud-user").await().has_value());
+  ASSERT_TRUE(db_->discard_all_pending_cards("d1", "cloud-user").await().has_value());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_pending_cards WHERE user_id = 'local'"), 5);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_pending_cards WHERE front_content = 'hijacked'"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_pending_cards WHERE user_id = 'cloud-user'"), 0);
+
+  ASSERT_TRUE(db_->delete_pending_card("no-such-draft", "local").await().has_value());
+  ASSERT_TRUE(db_->discard_all_pending_cards("d1", "local").await().has_value());
+  EXPECT_TRUE(list().empty());
+}
+
+}  // namespace
+}  // namespace travik::facade
