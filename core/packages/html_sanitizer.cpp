@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/packages/css_value.h"
+#include "core/packages/html_dropped_elements.h"
 #include "core/packages/markdown_targets.h"
 #include "core/packages/regex_passes.h"
 #include "core/packages/utf8_text.h"
@@ -19,22 +20,6 @@ namespace {
 
 constexpr std::array<std::string_view, 10> kAllowedTags = {"span", "b",   "i",  "u",    "strong",
                                                           "em",   "sub", "sup", "mark", "a"};
-
-// Elements whose content is code, markup of another language or form state:
-// they go with everything inside them.
-bool drops_with_content(GumboTag tag) {
-  switch (tag) {
-    case GUMBO_TAG_SCRIPT: case GUMBO_TAG_STYLE: case GUMBO_TAG_IFRAME: case GUMBO_TAG_OBJECT:
-    case GUMBO_TAG_EMBED: case GUMBO_TAG_APPLET: case GUMBO_TAG_NOSCRIPT: case GUMBO_TAG_NOEMBED:
-    case GUMBO_TAG_NOFRAMES: case GUMBO_TAG_FRAME: case GUMBO_TAG_FRAMESET: case GUMBO_TAG_TEMPLATE:
-    case GUMBO_TAG_TITLE: case GUMBO_TAG_TEXTAREA: case GUMBO_TAG_SELECT: case GUMBO_TAG_SVG:
-    case GUMBO_TAG_MATH: case GUMBO_TAG_XMP: case GUMBO_TAG_PLAINTEXT: case GUMBO_TAG_HEAD:
-    case GUMBO_TAG_BASE: case GUMBO_TAG_LINK: case GUMBO_TAG_META:
-      return true;
-    default:
-      return false;
-  }
-}
 
 bool is_allowed_tag(std::string_view name) {
   return std::find(kAllowedTags.begin(), kAllowedTags.end(), name) != kAllowedTags.end();

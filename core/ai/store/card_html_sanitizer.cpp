@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/packages/html_dropped_elements.h"
 #include "core/packages/html_sanitizer.h"
 
 namespace travik::ai {
@@ -18,20 +19,6 @@ constexpr std::array<GumboTag, 12> kKeptTags = {
     GUMBO_TAG_SUB,  GUMBO_TAG_SUP, GUMBO_TAG_MARK, GUMBO_TAG_A, GUMBO_TAG_PRE,    GUMBO_TAG_CODE};
 
 bool is_kept(GumboTag tag) { return std::find(kKeptTags.begin(), kKeptTags.end(), tag) != kKeptTags.end(); }
-
-bool drops_with_content(GumboTag tag) {
-  switch (tag) {
-    case GUMBO_TAG_SCRIPT: case GUMBO_TAG_STYLE: case GUMBO_TAG_IFRAME: case GUMBO_TAG_OBJECT:
-    case GUMBO_TAG_EMBED: case GUMBO_TAG_APPLET: case GUMBO_TAG_NOSCRIPT: case GUMBO_TAG_NOEMBED:
-    case GUMBO_TAG_NOFRAMES: case GUMBO_TAG_FRAME: case GUMBO_TAG_FRAMESET: case GUMBO_TAG_TEMPLATE:
-    case GUMBO_TAG_TITLE: case GUMBO_TAG_TEXTAREA: case GUMBO_TAG_SELECT: case GUMBO_TAG_SVG:
-    case GUMBO_TAG_MATH: case GUMBO_TAG_XMP: case GUMBO_TAG_PLAINTEXT: case GUMBO_TAG_HEAD:
-    case GUMBO_TAG_BASE: case GUMBO_TAG_LINK: case GUMBO_TAG_META:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // Decoded text escaped back into markup that parses to the same text.
 std::string escape(std::string_view text) {
@@ -105,7 +92,7 @@ std::string write_fragment(const GumboNode* root) {
     }
     if (child->type != GUMBO_NODE_ELEMENT) continue;
     const GumboElement& element = child->v.element;
-    if (element.tag_namespace != GUMBO_NAMESPACE_HTML || drops_with_content(element.tag)) continue;
+    if (element.tag_namespace != GUMBO_NAMESPACE_HTML || packages::drops_with_content(element.tag)) continue;
     if (element.tag == GUMBO_TAG_BR) {
       out += '\n';
     } else if (element.tag == GUMBO_TAG_IMG) {
