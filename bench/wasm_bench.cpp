@@ -48,18 +48,21 @@ void BM_ComputeLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeLoop)->Unit(benchmark::kMillisecond);
 
+// Imports the three host calls a hook uses (input length, input, output);
+// returns the type index of a function taking and returning nothing.
+uint32_t import_host_calls(ModuleBuilder& b) {
+  b.import_function("env", "get_input_len", b.type({}, {V::I32}));
+  b.import_function("env", "get_input", b.type({V::I32}, {}));
+  b.import_function("env", "set_output", b.type({V::I32, V::I32}, {}));
+  return b.type({}, {});
+}
+
 // About 100 KB: 290 functions of straight-line arithmetic, a 24 KB data
 // segment, the three host imports, and an exported hook calling them.
 Bytes large_module() {
   ModuleBuilder b;
-  const uint32_t len_type = b.type({}, {V::I32});
-  const uint32_t ptr_type = b.type({V::I32}, {});
-  const uint32_t out_type = b.type({V::I32, V::I32}, {});
-  const uint32_t nothing = b.type({}, {});
+  const uint32_t nothing = import_host_calls(b);
   const uint32_t unary = b.type({V::I32}, {V::I32});
-  b.import_function("env", "get_input_len", len_type);
-  b.import_function("env", "get_input", ptr_type);
-  b.import_function("env", "set_output", out_type);
   b.memory(2);
   b.export_memory("memory");
   Bytes arithmetic;
@@ -134,13 +137,7 @@ BENCHMARK(BM_InstantiateAndCall100KB)->Unit(benchmark::kMicrosecond);
 // payload would; one call includes the fresh store and instantiation.
 Bytes text_hook_module() {
   ModuleBuilder b;
-  const uint32_t len_type = b.type({}, {V::I32});
-  const uint32_t ptr_type = b.type({V::I32}, {});
-  const uint32_t out_type = b.type({V::I32, V::I32}, {});
-  const uint32_t nothing = b.type({}, {});
-  b.import_function("env", "get_input_len", len_type);
-  b.import_function("env", "get_input", ptr_type);
-  b.import_function("env", "set_output", out_type);
+  const uint32_t nothing = import_host_calls(b);
   b.memory(1);
   b.export_memory("memory");
   const Bytes body = cat({
@@ -197,14 +194,8 @@ travik::plugins::WasmPluginHost host_of(const Bytes& bytes) {
 // between reading its input and writing its output.
 Bytes many_functions_module(uint32_t functions) {
   ModuleBuilder b;
-  const uint32_t len_type = b.type({}, {V::I32});
-  const uint32_t ptr_type = b.type({V::I32}, {});
-  const uint32_t out_type = b.type({V::I32, V::I32}, {});
-  const uint32_t nothing = b.type({}, {});
+  const uint32_t nothing = import_host_calls(b);
   const uint32_t unary = b.type({V::I32}, {V::I32});
-  b.import_function("env", "get_input_len", len_type);
-  b.import_function("env", "get_input", ptr_type);
-  b.import_function("env", "set_output", out_type);
   b.memory(2);
   b.export_memory("memory");
   b.global(V::I32, true, i32_const(65536));
