@@ -77,7 +77,7 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Unlock"
                 variant: "primary"
-                enabled: pin.text !== ""
+                enabled: pin.text !== "" && !screen.lock.busy
                 onClicked: {
                     screen.lock.unlock(pin.text)
                     pin.text = ""

@@ -5,7 +5,7 @@
 namespace travik::app {
 
 LockScreenViewModel::LockScreenViewModel(PinHashStore& store, DatabaseSource database, QObject* parent)
-    : QObject(parent), store_(store), database_(std::move(database)) {
+    : AsyncViewModel(parent), store_(store), database_(std::move(database)) {
   pin_configured_ = store_.read_pin_hash().has_value();
   refreshPinConfigured();
 }
@@ -30,7 +30,7 @@ void LockScreenViewModel::apply_stored_pin_state() {
 }
 
 void LockScreenViewModel::unlock(const QString& pin) {
-  if (unlocked_) return;
+  if (unlocked_ || busy()) return;
   const std::optional<QString> hash = store_.read_pin_hash();
   if (!hash) {
     // The PIN was removed meanwhile: nothing guards the application any more.
@@ -42,16 +42,24 @@ void LockScreenViewModel::unlock(const QString& pin) {
     set_message("The PIN cannot be checked while the database is not available.");
     return;
   }
-  auto matches = db->auth_verify_pin(pin.toStdString(), hash->toStdString());
+  run_action<bool>(
+      [db, pin = pin.toStdString(), hash = hash->toStdString()]() -> Outcome<bool> {
+        auto matches = db->auth_verify_pin(pin, hash);
+        if (!matches) return std::unexpected(QString::fromStdString(matches.error().display()));
+        return *matches;
+      },
+      [this](bool& matches) { apply_pin_answer(matches); },
+      [this](const QString& problem) { set_message(problem); });
+}
+
+void LockScreenViewModel::apply_pin_answer(bool matches) {
   if (!matches) {
-    set_message(QString::fromStdString(matches.error().display()));
-    return;
-  }
-  if (!*matches) {
     set_message("Incorrect PIN");
     return;
   }
   set_message({});
+  set_error({});
+  if (unlocked_) return;
   unlocked_ = true;
   emit isUnlockedChanged();
   emit showsLockScreenChanged();

@@ -1,20 +1,22 @@
 // The app lock: starts locked and unlocks when the learner enters the PIN
 // whose hash the PIN store holds. The root view shows the lock screen only
-// while a PIN is configured and the model is locked.
+// while a PIN is configured and the model is locked. Checking a PIN runs
+// the deliberately slow password hash, so it runs on a worker; `busy` is
+// true meanwhile and further attempts wait for its answer.
 #pragma once
 
-#include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <functional>
 #include <memory>
 
+#include "app/shell/frame/async_view_model.h"
 #include "app/shell/pin_hash_store.h"
 #include "core/facade/travik_database.h"
 
 namespace travik::app {
 
-class LockScreenViewModel : public QObject {
+class LockScreenViewModel : public AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("the application owns the app lock")
@@ -42,7 +44,8 @@ class LockScreenViewModel : public QObject {
   // Reads the PIN store again (the settings screen may have set or
   // removed the PIN since); the properties follow once the store answers.
   Q_INVOKABLE void refreshPinConfigured();
-  // Unlocks when `pin` matches the stored hash; otherwise says why not.
+  // Unlocks once `pin` proves to match the stored hash; otherwise says why
+  // not. Ignored while an earlier attempt is being checked.
   Q_INVOKABLE void unlock(const QString& pin);
 
  signals:
@@ -55,6 +58,7 @@ class LockScreenViewModel : public QObject {
  private:
   void set_message(const QString& message);
   void apply_stored_pin_state();
+  void apply_pin_answer(bool matches);
 
   PinHashStore& store_;
   DatabaseSource database_;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"
 
 namespace travik::app {
@@ -37,6 +38,12 @@ struct LockFixture : ::testing::Test {
   }
 };
 
+// Enters a PIN and waits for the worker's answer.
+void attempt(LockScreenViewModel& lock, const QString& pin) {
+  lock.unlock(pin);
+  ASSERT_TRUE(test::wait_until([&] { return !lock.busy(); }));
+}
+
 TEST_F(LockFixture, WithoutAPinTheLockScreenNeverShows) {
   store.hash.reset();
   auto lock = make();
@@ -54,15 +61,15 @@ TEST_F(LockFixture, StartsLockedAndOpensOnlyForTheRightPin) {
     QString pin;
     bool unlocks;
   };
-  for (const Attempt& attempt : {Attempt{"0000", false}, Attempt{"", false}, Attempt{"48210", false}}) {
-    lock->unlock(attempt.pin);
-    EXPECT_FALSE(lock->is_unlocked()) << attempt.pin.toStdString();
-    EXPECT_FALSE(lock->message().isEmpty()) << attempt.pin.toStdString();
+  for (const Attempt& wrong : {Attempt{"0000", false}, Attempt{"", false}, Attempt{"48210", false}}) {
+    attempt(*lock, wrong.pin);
+    EXPECT_FALSE(lock->is_unlocked()) << wrong.pin.toStdString();
+    EXPECT_FALSE(lock->message().isEmpty()) << wrong.pin.toStdString();
   }
   EXPECT_EQ(lock->message(), "Incorrect PIN");
   EXPECT_EQ(shown.count(), 0);
 
-  lock->unlock("4821");
+  attempt(*lock, "4821");
   EXPECT_TRUE(lock->is_unlocked());
   EXPECT_FALSE(lock->shows_lock_screen());
   EXPECT_EQ(lock->message(), "");
@@ -72,7 +79,7 @@ TEST_F(LockFixture, StartsLockedAndOpensOnlyForTheRightPin) {
 TEST_F(LockFixture, AHashThatCannotBeReadKeepsTheLockClosed) {
   store.hash = "not-a-hash";
   auto lock = make();
-  lock->unlock("4821");
+  attempt(*lock, "4821");
   EXPECT_TRUE(lock->shows_lock_screen());
   EXPECT_FALSE(lock->message().isEmpty());
 }
@@ -82,6 +89,21 @@ TEST_F(LockFixture, WithoutTheDatabaseThePinCannotBeChecked) {
   lock->unlock("4821");
   EXPECT_TRUE(lock->shows_lock_screen());
   EXPECT_EQ(lock->message(), "The PIN cannot be checked while the database is not available.");
+}
+
+// The hash is slow on purpose; the window keeps drawing while it runs, and a
+// second attempt made meanwhile is not queued behind it.
+TEST_F(LockFixture, ThePinIsCheckedOffTheMainThread) {
+  auto lock = make();
+  QSignalSpy busy(lock.get(), &AsyncViewModel::busyChanged);
+  lock->unlock("4821");
+  EXPECT_TRUE(lock->busy());
+  EXPECT_FALSE(lock->is_unlocked());
+  lock->unlock("0000");
+  ASSERT_TRUE(test::wait_until([&] { return lock->is_unlocked(); }));
+  EXPECT_FALSE(lock->busy());
+  EXPECT_EQ(lock->message(), "");
+  EXPECT_EQ(busy.count(), 2);
 }
 
 TEST_F(LockFixture, RemovingThePinLiftsTheLock) {
