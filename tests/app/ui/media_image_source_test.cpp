@@ -1,8 +1,8 @@
-#include "review/logic/media_image_source.h"
+#include "app/ui/media/media_image_source.h"
 
 #include <gtest/gtest.h>
 
-namespace travik::review {
+namespace travik::ui {
 namespace {
 
 using Kind = MediaImageSource::Kind;
@@ -46,4 +46,4 @@ TEST(MediaImageSource, PlaceholderShowsTheSourceAsWritten) {
 }
 
 }  // namespace
-}  // namespace travik::review
+}  // namespace travik::ui

@@ -1,10 +1,10 @@
-#include "review/logic/year_heatmap_geometry.h"
+#include "app/ui/heatmap/year_heatmap_geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace travik::review {
+namespace travik::ui {
 namespace {
 
 TEST(YearHeatmapGeometry, ShadesAgainstTheBusiestDay) {
@@ -53,4 +53,4 @@ TEST(YearHeatmapGeometry, WeekCountAndFixedGridSize) {
 }
 
 }  // namespace
-}  // namespace travik::review
+}  // namespace travik::ui
