@@ -1,5 +1,7 @@
 #include "app/ui/heatmap/year_heatmap_geometry.h"
 
+#include "app/ui/heatmap/year_heatmap_days.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -50,6 +52,53 @@ TEST(YearHeatmapGeometry, WeekCountAndFixedGridSize) {
   // 53·(10 + 2) − 2 and 7·(10 + 2) − 2.
   EXPECT_DOUBLE_EQ(heatmap_grid_width(10, 2), 634);
   EXPECT_DOUBLE_EQ(heatmap_grid_height(10, 2), 82);
+}
+
+
+const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
+
+TEST(YearHeatmapDays, AYearOfCountsEndsInColumn52Row0) {
+  const QDate end(2026, 3, 10);
+  const auto last = heatmap_cell(364);
+  EXPECT_EQ(last.column, 52);
+  EXPECT_EQ(last.row, 0);
+  EXPECT_EQ(heatmap_day(364, 365, end), end);
+  EXPECT_EQ(heatmap_day(0, 365, end), QDate(2025, 3, 11));
+}
+
+TEST(YearHeatmapDays, MonthNamesWhereAColumnsTopSquareChangesMonth) {
+  struct Case {
+    std::size_t count;
+    QDate end;
+    std::vector<int> columns;
+  };
+  // 20 days to 10 March: the tops of the columns are 19 Feb, 26 Feb, 5 Mar.
+  // 14 days to 14 March start on 1 March: column 0 is never named.
+  const Case cases[] = {
+      {20, QDate(2026, 3, 10), {2}},
+      {14, QDate(2026, 3, 14), {}},
+      {0, QDate(2026, 3, 14), {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> columns;
+    for (const auto& label : heatmap_month_labels(c.count, c.end)) columns.push_back(label.column);
+    EXPECT_EQ(columns, c.columns) << c.count;
+  }
+  const auto labels = heatmap_month_labels(20, QDate(2026, 3, 10));
+  EXPECT_EQ(heatmap_month_name(labels.at(0).day, kEnglish), "Mar");
+}
+
+TEST(YearHeatmapDays, MoreThan371DaysNameAtMost53Columns) {
+  const auto labels = heatmap_month_labels(500, QDate(2026, 3, 10));
+  ASSERT_FALSE(labels.empty());
+  EXPECT_LE(labels.back().column, 52);
+  // The oldest days are drawn: column 1's top is entry 7 of 500.
+  EXPECT_EQ(heatmap_day(7, 500, QDate(2026, 3, 10)), QDate(2026, 3, 10).addDays(-492));
+}
+
+TEST(YearHeatmapDays, TooltipNamesTheDayAndCount) {
+  EXPECT_EQ(heatmap_tooltip(QDate(2026, 3, 5), 1, kEnglish), "Mar 5, 2026: 1 reviews");
+  EXPECT_EQ(heatmap_tooltip(QDate(2025, 12, 31), 0, kEnglish), "Dec 31, 2025: 0 reviews");
 }
 
 }  // namespace
