@@ -29,14 +29,20 @@ T.AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: text
 
-    // Greyscale 0.6 while disabled, at full size and opacity.
+    // Greyscale 0.6 while disabled, at full size and opacity: an effect over
+    // the label where the renderer runs shaders, and for the default symbol
+    // its colour mixed towards its grey (the software renderer runs none).
     readonly property real greyscale: enabled ? 0 : 0.6
-    layer.enabled: !enabled
+    layer.enabled: !enabled && GraphicsInfo.api !== GraphicsInfo.Software
     layer.effect: Desaturate { desaturation: root.greyscale }
+    function greyed(c, amount) {
+        const grey = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b
+        return Qt.rgba(c.r + (grey - c.r) * amount, c.g + (grey - c.g) * amount, c.b + (grey - c.b) * amount, c.a)
+    }
 
     contentItem: SymbolIcon {
         name: root.systemImage
         size: root.iconSize
-        color: root.iconColor
+        color: root.greyed(root.iconColor, root.greyscale)
     }
 }

@@ -56,11 +56,11 @@ Item {
         }
         Text {
             objectName: "donutCaption"
-            width: parent.width
+            // On one line, centred, even where it is wider than the hole.
+            anchors.horizontalCenter: parent.horizontalCenter
             text: root.captionText
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
             font.family: TravikFont.label10Semibold.family
             font.pixelSize: TravikFont.label10Semibold.pixelSize
             font.weight: TravikFont.label10Semibold.weight
