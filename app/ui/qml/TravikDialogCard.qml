@@ -18,6 +18,8 @@ FocusScope {
     default property alias field: fieldHolder.data
     // The accessibility label of the card; "" leaves the parts separate.
     property string accessibleName: message !== "" ? title + ". " + message : title
+    // The backdrop's tint; transparent where a host already dims the window.
+    property color backdropColor: TravikAccessibility.reduceTransparency ? Qt.rgba(0, 0, 0, 0.85) : TravikColor.black60
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
     property bool shown: false
 
@@ -31,7 +33,7 @@ FocusScope {
     Rectangle {
         objectName: "dialogBackdrop"
         anchors.fill: parent
-        color: TravikAccessibility.reduceTransparency ? Qt.rgba(0, 0, 0, 0.85) : TravikColor.black60
+        color: root.backdropColor
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons
