@@ -204,6 +204,20 @@ TestCase {
         }, 3000, "the card's top-right corner sits at (width - 20, 80)")
     }
 
+    function test_a_posted_toast_keeps_its_mood_and_tap_action() {
+        const h = shell()
+        let tapped = 0
+        state.postToast({ message: "@mara waved at you.", kind: "celebration", mascotMood: "happy",
+                          onTap: function() { tapped += 1; state.dismissToast() } })
+        const card = findChild(h, "toastCard")
+        compare(findChild(card, "toastMascot").mood, "happy")
+        verify(findChild(card, "toastChevron").visible)
+        tryVerify(function() { return card.mapToItem(h, card.width, 0).x === h.width - 20 }, 3000)
+        mouseClick(card)
+        compare(tapped, 1)
+        compare(state.activeToast, null)
+    }
+
     function test_an_opened_deck_file_opens_the_import_sheet_until_it_is_closed() {
         travikApp.completeOnboarding()
         const window = createTemporaryObject(Qt.createComponent("qrc:/travik/shell/Main.qml"), testCase, { app: travikApp })
