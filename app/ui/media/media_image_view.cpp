@@ -19,11 +19,19 @@ namespace {
 // claim a huge canvas); the reader refuses images past this.
 constexpr int kDecodeAllocationLimitMegabytes = 128;
 
+// Plain raster formats only, told by their content: a vector picture (SVG)
+// may name further files for the reader to fetch.
+bool is_raster_format(const QByteArray& format) {
+  static const QByteArrayList formats{"png", "jpeg", "jpg", "gif", "webp", "bmp"};
+  return formats.contains(format.toLower());
+}
+
 QImage decode(const QByteArray& bytes) {
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer);
+  if (!is_raster_format(reader.format())) return {};
   reader.setAllocationLimit(kDecodeAllocationLimitMegabytes);
   reader.setAutoTransform(true);
   return reader.read();

@@ -370,6 +370,8 @@ TestCase {
             { tag: "bare name", src: "wide.png", loads: true },
             { tag: "data URL", src: "data:image/png;base64," + png, loads: true },
             { tag: "file URL", src: "file://" + uiFixtureDir + "/media/wide.png", loads: false },
+            // A vector picture could name further files to read: only raster formats decode.
+            { tag: "svg data", src: "data:image/svg+xml;base64," + Qt.btoa('<svg xmlns="http://www.w3.org/2000/svg" width="4" height="2"><rect width="4" height="2" fill="red"/></svg>'), loads: false },
             { tag: "absolute path", src: uiFixtureDir + "/media/wide.png", loads: false },
             { tag: "subfolder", src: "/media/media/wide.png", loads: false },
             { tag: "parent step", src: "/media/../media/wide.png", loads: false },
