@@ -8,7 +8,7 @@ PrimaryCTAButton {
     id: root
     property string role: "primary"
     readonly property bool filled: role === "primary" || role === "destructive"
-    readonly property color fill: role === "destructive" ? TravikColor.redDeep : TravikColor.accent
+    readonly property color fill: role === "destructive" ? TravikColor.destructiveDeep : TravikColor.accent
 
     objectName: "dialogAction_" + text
     pressedScale: filled ? 0.96 : 0.92

@@ -20,9 +20,9 @@ Item {
     // Accent (gradient, border, glow), gradient start opacity, message colour
     // and default mood of each kind.
     readonly property var kinds: ({
-        info: { accent: TravikColor.violet, start: 0.18, text: TravikColor.lavenderSoft, mood: "happy" },
-        celebration: { accent: TravikColor.emerald, start: 0.20, text: TravikColor.mintLight, mood: "celebrating" },
-        warning: { accent: TravikColor.gold, start: 0.20, text: TravikColor.warning, mood: "worried" },
+        info: { accent: TravikColor.violet, start: 0.18, text: TravikColor.violetLight, mood: "happy" },
+        celebration: { accent: TravikColor.emerald, start: 0.20, text: TravikColor.emeraldLight, mood: "celebrating" },
+        warning: { accent: TravikColor.amberLight, start: 0.20, text: TravikColor.warning, mood: "worried" },
         streakLost: { accent: TravikColor.destructive, start: 0.20, text: TravikColor.redLight, mood: "encouraging" }
     })
     function lookOf(toast) { return kinds[toast && toast.kind] || kinds.info }
