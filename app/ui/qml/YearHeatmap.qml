@@ -18,6 +18,8 @@ Item {
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
     property bool isRevealed: false
     readonly property alias grid: grid
+    // The hovered square's "<date>: <n> reviews", or "".
+    readonly property string tooltipText: grid.hoveredIndex >= 0 ? grid.tooltipAt(grid.hoveredIndex) : ""
 
     implicitWidth: grid.implicitWidth
     implicitHeight: column.implicitHeight
@@ -64,7 +66,7 @@ Item {
             HoverHandler { id: hover }
             readonly property int hoveredIndex: hover.hovered ? indexAt(hover.point.position.x, hover.point.position.y) : -1
             ToolTip.visible: hoveredIndex >= 0
-            ToolTip.text: hoveredIndex >= 0 ? tooltipAt(hoveredIndex) : ""
+            ToolTip.text: root.tooltipText
             ToolTip.delay: 300
         }
     }

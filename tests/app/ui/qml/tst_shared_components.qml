@@ -23,7 +23,10 @@ TestCase {
         return item
     }
     function init() { haptics.clear() }
-    function cleanup() { TravikAccessibility.reduceMotion = false }
+    function cleanup() {
+        TravikAccessibility.reduceMotion = false
+        TravikLayout.compactSizeClass = false
+    }
 
     // Dialogs -------------------------------------------------------------
 
@@ -201,12 +204,14 @@ TestCase {
         return [
             { tag: "standard side by side", style: "standard", ctas: both, shown: true, columns: 2 },
             { tag: "compact stacked", style: "compact", ctas: both, shown: true, columns: 1 },
+            { tag: "standard in a compact window", style: "standard", ctas: both, shown: true, columns: 1, compactWindow: true },
             { tag: "info never", style: "info", ctas: both, shown: false },
             { tag: "secondary alone", style: "standard", ctas: { secondary: both.secondary }, shown: true, columns: 2,
               onlySecondary: true },
         ]
     }
     function test_empty_state_buttons_by_style_and_tier(data) {
+        TravikLayout.compactSizeClass = !!data.compactWindow
         const view = make("EmptyStateView", { width: 800, height: 600, title: "No decks", bodyText: "Import one.",
             style: data.style, primaryCTA: data.ctas.primary || null, secondaryCTA: data.ctas.secondary || null })
         const buttons = findChild(view, "emptyStateButtons")
@@ -355,6 +360,13 @@ TestCase {
         compare(grid.indexAt(1, 12 * 3 + 1), 3)
         compare(grid.indexAt(11, 1), -1)   // in the gap
         compare(grid.indexAt(13, 1), -1)   // no day there
+        // Hovering a square names its day and count.
+        mouseMove(grid, 12 * 1 + 5, 12 * 2 + 5)  // column 1, row 2: entry 9 of none
+        compare(grid.hoveredIndex, -1)
+        mouseMove(grid, 5, 12 * 3 + 5)
+        tryCompare(grid, "hoveredIndex", 3)
+        // (The date's wording follows the locale; see the C++ test for English.)
+        verify(map.tooltipText.endsWith("2026: 16 reviews"), map.tooltipText)
         const empty = make("YearHeatmap", { counts: [], showsMonthLabels: true })
         compare(empty.grid.width, 53 * 12 - 2)
         compare(empty.grid.monthLabels.length, 0)
