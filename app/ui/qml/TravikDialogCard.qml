@@ -42,6 +42,16 @@ FocusScope {
         }
     }
 
+    // An opaque base under the glass: nothing beneath shows through the
+    // card's text.
+    Rectangle {
+        anchors.fill: card
+        radius: card.panelRadius
+        color: TravikColor.deepNavy
+        opacity: card.opacity
+        scale: card.scale
+    }
+
     GlassPanel {
         id: card
         objectName: "dialogCard"
