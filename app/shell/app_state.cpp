@@ -117,6 +117,26 @@ void AppState::showToast(const QString& message, const QString& kind) {
   toast_timer_.start();
 }
 
+void AppState::postToast(const QJSValue& toast) {
+  QVariantMap item{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                   {"message", toast.property("message").toString()},
+                   {"kind", toast.property("kind").toString()}};
+  const QJSValue mood = toast.property("mascotMood");
+  if (mood.isString() && !mood.toString().isEmpty()) item.insert("mascotMood", mood.toString());
+  const QJSValue on_tap = toast.property("onTap");
+  if (on_tap.isCallable()) item.insert("onTap", QVariant::fromValue(on_tap));
+  active_toast_ = item;
+  emit activeToastChanged();
+  toast_timer_.start();
+}
+
+void AppState::dismissToast() {
+  toast_timer_.stop();
+  if (active_toast_.isEmpty()) return;
+  active_toast_.clear();
+  emit activeToastChanged();
+}
+
 void AppState::offer_opened_copy(const QString& copy_path, const QString& opened_name) {
   private_copies_.insert(copy_path, opened_name);
   set_pending_import(copy_path);

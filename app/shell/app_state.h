@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QHash>
+#include <QJSValue>
 #include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QTimer>
@@ -85,6 +86,11 @@ class AppState : public QObject {
 
   // `kind` is "info", "celebration", "warning" or "streakLost".
   Q_INVOKABLE void showToast(const QString& message, const QString& kind);
+  // The same with { message, kind, mascotMood (optional), onTap (optional
+  // function: the toast takes clicks and runs it) }.
+  Q_INVOKABLE void postToast(const QJSValue& toast);
+  // Clears the toast at once (a tap action that moves on calls it).
+  Q_INVOKABLE void dismissToast();
   // Makes `copy_path`, a private copy of the deck file the learner opened
   // as `opened_name`, the pending import.
   void offer_opened_copy(const QString& copy_path, const QString& opened_name);

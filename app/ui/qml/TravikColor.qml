@@ -74,6 +74,18 @@ QtObject {
     readonly property color black30: Qt.rgba(black.r, black.g, black.b, 0.3)
     readonly property color black35: Qt.rgba(black.r, black.g, black.b, 0.35)
     readonly property color black60: Qt.rgba(black.r, black.g, black.b, 0.6)
+
+    // The names the review session and the shared components use for colours
+    // kept above under their older names (the same values).
+    readonly property color violetLight: lavenderSoft
+    readonly property color emeraldLight: mintLight
+    readonly property color amberLight: gold
+    readonly property color destructiveDeep: redDeep
+    readonly property color blueDeep: blueStrong
+    readonly property color scrim: black60
+    readonly property color surfaceTrack: white10
+    readonly property color surfaceStrokeMedium: white15
+    readonly property color surfaceStrokeStrong: white30
     readonly property color black85: Qt.rgba(black.r, black.g, black.b, 0.85)
     readonly property color accent6: Qt.rgba(accent.r, accent.g, accent.b, 0.06)
     readonly property color accent8: Qt.rgba(accent.r, accent.g, accent.b, 0.08)

@@ -90,7 +90,6 @@ TestCase {
                                    actions: [{ title: "Cancel", role: "cancel", action: function() { cancelled = true } }] })
         verify(h.overlays.modal)
         const shop = findChild(h, "tabButton_shop")
-        mouseClick(shop)
         keyClick(Qt.Key_2, Qt.ControlModifier)
         keyClick(Qt.Key_Right)
         compare(state.selectedTab, "dashboard")
@@ -98,6 +97,17 @@ TestCase {
         keyClick(Qt.Key_Escape)  // the dialog's cancel, not a way back
         verify(cancelled)
         verify(!h.overlays.modal)
+
+        // A click beside the dialog dismisses it (its cancel) and goes no
+        // further: the bar beneath does not see it.
+        cancelled = false
+        host.overlays.showDialog({ title: "Delete deck?", message: "Its cards go too.",
+                                   actions: [{ title: "Cancel", role: "cancel", action: function() { cancelled = true } }] })
+        mouseClick(shop)
+        verify(cancelled)
+        verify(!h.overlays.modal)
+        compare(state.selectedTab, "dashboard")
+        wait(Qt.styleHints.mouseDoubleClickInterval + 50)  // a new click, not the second of a double click
         mouseClick(shop)
         compare(state.selectedTab, "shop")
     }
@@ -192,6 +202,20 @@ TestCase {
             const corner = card.mapToItem(h, card.width, 0)
             return Math.abs(corner.x - (h.width - 20)) < 0.5 && Math.abs(corner.y - 80) < 0.5
         }, 3000, "the card's top-right corner sits at (width - 20, 80)")
+    }
+
+    function test_a_posted_toast_keeps_its_mood_and_tap_action() {
+        const h = shell()
+        let tapped = 0
+        state.postToast({ message: "@mara waved at you.", kind: "celebration", mascotMood: "happy",
+                          onTap: function() { tapped += 1; state.dismissToast() } })
+        const card = findChild(h, "toastCard")
+        compare(findChild(card, "toastMascot").mood, "happy")
+        verify(findChild(card, "toastChevron").visible)
+        tryVerify(function() { return card.mapToItem(h, card.width, 0).x === h.width - 20 }, 3000)
+        mouseClick(card)
+        compare(tapped, 1)
+        compare(state.activeToast, null)
     }
 
     function test_an_opened_deck_file_opens_the_import_sheet_until_it_is_closed() {

@@ -31,6 +31,18 @@ TestCase {
         }
     }
 
+    // The placeholders that offer a way on show its button.
+    function test_stand_ins_show_their_way_on() {
+        const standIn = createTemporaryObject(Qt.createComponent("qrc:/travik/shell/OnboardingStandIn.qml"), this,
+                                              { width: 1000, height: 700, app: travikApp })
+        verify(findChild(standIn, "welcome").showsButtons)
+        compare(findChild(standIn, "emptyStatePrimary").text, "Get started")
+        const settings = createTemporaryObject(Qt.createComponent("qrc:/travik/shell/TabScreen.qml"), this,
+                                               { width: 1000, height: 700, services: travikApp.services, tab: "settings" })
+        verify(findChild(settings, "placeholder").showsButtons)
+        verify(findChild(settings, "emptyStatePrimary").text.startsWith("Debug Log"))
+    }
+
     function test_main_window_builds() {
         const component = Qt.createComponent("qrc:/travik/shell/Main.qml")
         compare(component.status, Component.Ready, component.errorString())
