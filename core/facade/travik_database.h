@@ -22,6 +22,7 @@
 #include "core/facade/deck_types.h"
 #include "core/facade/ffi_error.h"
 #include "core/facade/gamification_types.h"
+#include "core/facade/generation_types.h"
 #include "core/facade/guarded.h"
 #include "core/facade/plugin_types.h"
 #include "core/facade/package_types.h"
@@ -355,6 +356,18 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   AiCall<void> delete_pending_card(std::string card_id, std::string user_id);
   AiCall<void> discard_all_pending_cards(std::string deck_id, std::string user_id);
   AiCall<int32_t> approve_pending_cards(std::string deck_id, std::string user_id);
+
+  // Drafts cards from one of the user's processed documents into one of the
+  // user's decks (see generate_drafts in generation_worker.h): the drafts
+  // are stored in the deck's inbox, selected, and returned in order. The
+  // batch checks its arguments first (an empty deck id, no sources or an
+  // empty source), then generates source after source and stops at the first
+  // failure, whose error it returns; drafts of earlier sources stay.
+  AiCall<std::vector<FfiGeneratedCard>> generate_cards_from_document(std::string document_id, std::string deck_id,
+                                                                     std::string user_id, FfiAiProviderConfig config,
+                                                                     FfiAiEffort effort);
+  AiCall<FfiBatchGenResult> generate_cards_batch(std::string user_id, std::vector<std::string> sources,
+                                                 std::string deck_id, FfiAiProviderConfig config, FfiAiEffort effort);
 
   // Source documents. `file_type` "pdf", "docx", "pptx" or "md" (exact);
   // anything else is read as text. Over 50 MiB is refused before any
