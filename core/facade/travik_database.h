@@ -22,6 +22,7 @@
 #include "core/facade/deck_types.h"
 #include "core/facade/ffi_error.h"
 #include "core/facade/gamification_types.h"
+#include "core/facade/kb_index_types.h"
 #include "core/facade/generation_types.h"
 #include "core/facade/guarded.h"
 #include "core/facade/plugin_types.h"
@@ -340,6 +341,14 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
                                                             FfiAiProviderConfig config,
                                                             std::shared_ptr<ExplainStreamCallback> callback,
                                                             std::string token, int64_t now_unix);
+  // A failing card of the user taught over its theme: the other cards of its
+  // deck that share a tag of its note (all of them when none does or it has
+  // no tags) up to an estimate of 10000 tokens, the theme's statistics, its
+  // tutor profile at `now_unix`, and the first of its pictures that loads
+  // (front, then back; web pictures only from public https addresses). A
+  // repeated request is answered from the cache.
+  AiCall<FfiExplainResult> explain_card_knowledge_graph(std::string card_id, std::string user_id,
+                                                        FfiAiProviderConfig config, int64_t now_unix);
   // Stops the stream under `token`: no callback follows and nothing is
   // cached. A cancel that arrives before its stream has started stops that
   // stream before it asks the model; an unknown token changes nothing else.
@@ -407,6 +416,34 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
                                                int64_t now_unix);
   FfiResult<FfiDeckStruggleProfile> get_deck_struggle_profile(const std::string& deck_id, const std::string& user_id,
                                                               int64_t now_unix);
+
+  // The knowledge index (a topic and question type per card, given by a
+  // model through the gateway only). Scope: a deck and its sub-decks of the
+  // user, or all the user's decks. A step synchronises the index with the
+  // cards, labels one batch of up to 40 unlabelled cards and reports what
+  // remains; passing gateway failures are retried after 250 and 500 ms and
+  // then halt the step ("transient") rather than fail it; an unreadable
+  // answer applies nothing. A run repeats steps (at most 25) until one
+  // halts or applies nothing.
+  FfiResult<FfiKbIndexStatus> kb_index_status(const std::string& user_id);
+  AiCall<FfiKbIndexStepResult> kb_index_run_step(std::string user_id, std::optional<std::string> scope,
+                                                 FfiAiProviderConfig config);
+  AiCall<void> kb_index_run(std::string user_id, std::optional<std::string> scope, FfiAiProviderConfig config);
+  // Reads of the index (synchronous), at the current time.
+  FfiResult<std::vector<FfiTopicInsight>> get_topic_insights(const std::string& user_id,
+                                                             const std::optional<std::string>& scope);
+  FfiResult<std::vector<FfiQuestionTypeInsight>> get_question_type_insights(const std::string& user_id,
+                                                                            const std::optional<std::string>& scope);
+  // Indexed cards of the scope meeting every filter given, in no order.
+  FfiResult<std::vector<std::string>> search_card_ids_by_index(const std::string& user_id,
+                                                               const std::optional<std::string>& scope,
+                                                               const std::optional<std::string>& topic,
+                                                               const std::optional<std::string>& question_type,
+                                                               std::optional<bool> has_formula, bool untagged_only);
+  // Formula cards, hardest first; a limit below 1 gives none.
+  FfiResult<std::vector<FfiFormulaCard>> get_hard_formula_cards(const std::string& user_id,
+                                                                const std::optional<std::string>& scope,
+                                                                std::int32_t limit);
 
   // Weak cards found without a model: 4 or more lapses, or (with at least
   // 3 reviews) predicted recall below the desired retention. A deck that is
