@@ -445,6 +445,27 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
                                                                 const std::optional<std::string>& scope,
                                                                 std::int32_t limit);
 
+  // Remediation of the user's failing cards. A candidate has more than 3
+  // lapses, or at least 3 reviews and a predicted recall now below the
+  // desired retention. A proposal is asked of the review-loop model through
+  // the gateway for a candidate only (another card is InvalidInput, before
+  // any request) and stored pending; nothing is stored and none returned
+  // when the answer is unusable. Applying writes the cards (cleaned as
+  // drafts are; new ones due today) and resolves the proposal once; a
+  // second decision fails ("Proposal {id} already resolved") or, for a
+  // reject, changes nothing. Pending lists are newest first. The outcome
+  // counts cover one user, or every user without an id.
+  AiCall<bool> is_card_remediation_candidate(std::string card_id, std::string user_id);
+  AiCall<std::optional<FfiRemediationProposal>> generate_remediation_proposal(std::string card_id,
+                                                                              std::string user_id,
+                                                                              FfiAiProviderConfig config);
+  AiCall<int32_t> apply_remediation(std::string proposal_id, std::string user_id,
+                                    std::optional<std::vector<FfiProposedCard>> edited_cards);
+  AiCall<void> reject_remediation(std::string proposal_id, std::string user_id);
+  AiCall<std::vector<FfiRemediationProposal>> fetch_pending_remediations(std::string card_id, std::string user_id);
+  AiCall<std::vector<FfiRemediationProposal>> fetch_pending_remediations_for_user(std::string user_id);
+  AiCall<std::vector<FfiRemediationOutcomeStat>> remediation_outcome_stats(std::optional<std::string> user_id);
+
   // Weak cards found without a model: 4 or more lapses, or (with at least
   // 3 reviews) predicted recall below the desired retention. A deck that is
   // not the user's is not found; the library report keeps the 20 weakest
