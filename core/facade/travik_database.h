@@ -466,6 +466,14 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   AiCall<std::vector<FfiRemediationProposal>> fetch_pending_remediations_for_user(std::string user_id);
   AiCall<std::vector<FfiRemediationOutcomeStat>> remediation_outcome_stats(std::optional<std::string> user_id);
 
+  // Boxes to hide on a diagram, proposed by a vision-capable model from the
+  // image (base64, passed on as it is) and its size in pixels: a compact
+  // JSON array of {"x","y","width","height","label"} ("label" null when
+  // absent), "[]" when the answer holds none. No lock is taken.
+  AiCall<std::string> propose_occlusion_regions(std::string image_base64, double image_width, double image_height,
+                                                std::optional<std::string> deck_context,
+                                                FfiAiProviderConfig config);
+
   // Weak cards found without a model: 4 or more lapses, or (with at least
   // 3 reviews) predicted recall below the desired retention. A deck that is
   // not the user's is not found; the library report keeps the 20 weakest
