@@ -36,7 +36,8 @@ Result<std::string> kb_index_deck_path(store::Connection conn, const std::string
   if (!scope) return ai::KbIndexService::collection_deck_path_hint(conn, user_id);
   auto deck = store::DeckRepo(conn).find_by_id(*scope);
   if (!deck) return fail(deck.error());
-  return *deck ? (*deck)->name : std::string();
+  // Another user's deck names nothing here either.
+  return *deck && (*deck)->user_id == user_id ? (*deck)->name : std::string();
 }
 
 Result<StepInput> prepare_step(store::Connection conn, const std::string& user_id, const Scope& scope) {
