@@ -41,7 +41,8 @@ struct Fixture {
         "INSERT INTO ai_chunks (id, document_id, chunk_index, content) VALUES ('k', 'doc', 0, printf('%.40000c', 'x'));"
         "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('c0', 'd1', 'What is ATP?', 'Energy');");
     for (int i = 1; i < 200; ++i) {
-      run(fmt::format("INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('c{0}', 'd1', "
+      run(
+          fmt::format("INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('c{0}', 'd1', "
                       "'Related question {0}', 'Related answer {0}')",
                       i));
     }
@@ -85,8 +86,7 @@ void BM_GenerateSixtyDraftedCards(benchmark::State& state) {
             .await();
     if (!cards || cards->size() != kDraftedCards) state.SkipWithError("generation failed");
   }
-  state.counters["cards_per_s"] =
-      benchmark::Counter(kDraftedCards, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["cards_per_s"] = benchmark::Counter(kDraftedCards, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_GenerateSixtyDraftedCards)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -118,8 +118,8 @@ void BM_ExplanationFirstToken(benchmark::State& state) {
     fixture.server.enqueue(ScriptedReply::stream({stream}));
     const auto started = Clock::now();
     auto clock = std::make_shared<FirstTokenClock>(started);
-    auto done = fixture.db->explain_card_stream("c0", "local", fixture.gateway(), clock, std::to_string(++token))
-                    .await();
+    auto done =
+        fixture.db->explain_card_stream("c0", "local", fixture.gateway(), clock, std::to_string(++token)).await();
     if (!done || clock->failed) {
       state.SkipWithError("stream failed");
       break;

@@ -41,7 +41,7 @@ struct DraftingRun {
 // diagram), or the reason it failed.
 struct DraftOutcome {
   std::optional<GeneratedCard> card;
-  std::string failure;  // empty on success
+  std::string failure;        // empty on success
   std::string image_problem;  // why a wanted diagram is missing; empty otherwise
 };
 

@@ -36,10 +36,9 @@ std::string kb_theme_stats(const std::vector<std::string>& theme_tags, const std
 // The teaching prompt, the mode's instruction as a second system message
 // when not empty, then the user message with the learner's context wrapped
 // as untrusted data; only the user message carries `images`.
-std::vector<LlmMessage> build_kg_messages(std::string_view front, std::string_view back,
-                                          std::string_view weak_point, std::string_view sibling_block,
-                                          std::string_view theme_stats, std::string_view extra_instruction,
-                                          const std::vector<std::string>& images);
+std::vector<LlmMessage> build_kg_messages(std::string_view front, std::string_view back, std::string_view weak_point,
+                                          std::string_view sibling_block, std::string_view theme_stats,
+                                          std::string_view extra_instruction, const std::vector<std::string>& images);
 
 // One (role, content) pair per message; a message with pictures adds
 // "\n<<VISION:{image_fingerprint}>>" so another picture gives another key.

@@ -21,9 +21,9 @@ constexpr std::uint32_t ip4(int a, int b, int c, int d) {
 }
 
 constexpr Range4 kNotPublic4[] = {
-    {ip4(0, 0, 0, 0), 8},      {ip4(10, 0, 0, 0), 8},     {ip4(100, 64, 0, 0), 10}, {ip4(127, 0, 0, 0), 8},
-    {ip4(169, 254, 0, 0), 16}, {ip4(172, 16, 0, 0), 12},  {ip4(192, 0, 0, 0), 24},  {ip4(192, 0, 2, 0), 24},
-    {ip4(192, 168, 0, 0), 16}, {ip4(198, 18, 0, 0), 15},  {ip4(198, 51, 100, 0), 24}, {ip4(203, 0, 113, 0), 24},
+    {ip4(0, 0, 0, 0), 8},      {ip4(10, 0, 0, 0), 8},    {ip4(100, 64, 0, 0), 10},   {ip4(127, 0, 0, 0), 8},
+    {ip4(169, 254, 0, 0), 16}, {ip4(172, 16, 0, 0), 12}, {ip4(192, 0, 0, 0), 24},    {ip4(192, 0, 2, 0), 24},
+    {ip4(192, 168, 0, 0), 16}, {ip4(198, 18, 0, 0), 15}, {ip4(198, 51, 100, 0), 24}, {ip4(203, 0, 113, 0), 24},
     {ip4(224, 0, 0, 0), 4},    {ip4(240, 0, 0, 0), 4},
 };
 
@@ -43,10 +43,10 @@ bool public6(const in6_addr& address) {
   if (first_96_zero) return false;
   const bool mapped = std::memcmp(b, kZeros, 10) == 0 && b[10] == 0xff && b[11] == 0xff;
   if (mapped) return public4(ip4(b[12], b[13], b[14], b[15]));
-  if ((b[0] & 0xfe) == 0xfc) return false;                   // unique local fc00::/7
-  if (b[0] == 0xfe && (b[1] & 0xc0) == 0x80) return false;   // link-local fe80::/10
-  if (b[0] == 0xfe && (b[1] & 0xc0) == 0xc0) return false;   // site-local fec0::/10
-  if (b[0] == 0xff) return false;                            // multicast
+  if ((b[0] & 0xfe) == 0xfc) return false;                                         // unique local fc00::/7
+  if (b[0] == 0xfe && (b[1] & 0xc0) == 0x80) return false;                         // link-local fe80::/10
+  if (b[0] == 0xfe && (b[1] & 0xc0) == 0xc0) return false;                         // site-local fec0::/10
+  if (b[0] == 0xff) return false;                                                  // multicast
   if (b[0] == 0x20 && b[1] == 0x01 && b[2] == 0x0d && b[3] == 0xb8) return false;  // documentation
   // NAT64 (64:ff9b::/96) reaches the embedded IPv4 address.
   static const std::uint8_t kNat64[12] = {0x00, 0x64, 0xff, 0x9b};

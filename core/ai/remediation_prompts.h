@@ -16,7 +16,7 @@ namespace travik::ai {
 // joined by ", " and a line feed. `reviews` oldest first.
 std::string build_review_history_block(const std::vector<Review>& reviews, std::int32_t lapses);
 
-std::string build_remediation_user_content(std::string_view front, std::string_view back,
-                                           std::string_view history, std::string_view siblings);
+std::string build_remediation_user_content(std::string_view front, std::string_view back, std::string_view history,
+                                           std::string_view siblings);
 
 }  // namespace travik::ai

@@ -174,8 +174,8 @@ std::optional<std::string> image_data_url(std::string_view bytes, std::string_vi
   if (bytes.size() > kMaxVisionImageBytes) return std::nullopt;
   const std::size_t encoded_size = sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL);
   std::string encoded(encoded_size, '\0');
-  sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                    bytes.size(), sodium_base64_VARIANT_ORIGINAL);
+  sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                    sodium_base64_VARIANT_ORIGINAL);
   encoded.resize(encoded_size - 1);  // the terminating zero
   std::string url = "data:" + std::string(mime) + ";base64," + encoded;
   if (url.size() > kMaxVisionDataUrlBytes) return std::nullopt;

@@ -8,8 +8,7 @@
 namespace travik::facade {
 
 AiCall<std::vector<FfiGeneratedCard>> TravikDatabase::generate_cards_from_document(
-    std::string document_id, std::string deck_id, std::string user_id, FfiAiProviderConfig config,
-    FfiAiEffort effort) {
+    std::string document_id, std::string deck_id, std::string user_id, FfiAiProviderConfig config, FfiAiEffort effort) {
   return AiCall<std::vector<FfiGeneratedCard>>(
       [self = shared_from_this(), request = GenerationRequest{std::move(document_id), std::move(deck_id),
                                                               std::move(user_id), std::move(config), effort}]() {

@@ -21,7 +21,7 @@ using Scope = std::optional<std::string>;
 constexpr std::uint32_t kTopicsInPrompt = 30;
 constexpr int kMaxRetries = 2;
 constexpr std::chrono::milliseconds kRetryWaits[kMaxRetries] = {std::chrono::milliseconds(250),
-                                                                 std::chrono::milliseconds(500)};
+                                                                std::chrono::milliseconds(500)};
 constexpr int kMaxRunSteps = 25;
 
 struct StepInput {
@@ -80,8 +80,8 @@ FfiResult<FfiKbIndexStepResult> run_step(TravikDatabase& db, const std::string& 
   const auto prompt = ai::kb_index_prompt(input->deck_path, input->topics, input->batch);
   const std::vector<ai::LlmMessage> messages{{"system", prompt.system, {}}, {"user", prompt.user, {}}};
   for (int retries = 0;; ++retries) {
-    auto reply = ai::AiRuntime::process().call_blocking(
-        [&] { return prepared->provider->chat_json(prepared->call, messages); });
+    auto reply =
+        ai::AiRuntime::process().call_blocking([&] { return prepared->provider->chat_json(prepared->call, messages); });
     if (reply) {
       const auto labels = ai::parse_kb_index_response(reply->content);
       if (labels.empty()) return halted(db, user_id, scope, std::nullopt);

@@ -59,8 +59,8 @@ FfiResult<std::vector<FfiFormulaCard>> TravikDatabase::get_hard_formula_cards(co
     if (!rows) return ffi_fail(FfiError::from(rows.error()));
     std::vector<FfiFormulaCard> cards;
     for (auto& row : *rows) {
-      cards.push_back({std::move(row.card_id), std::move(row.front), row.difficulty, row.retrievability,
-                       row.total_time_ms});
+      cards.push_back(
+          {std::move(row.card_id), std::move(row.front), row.difficulty, row.retrievability, row.total_time_ms});
     }
     return cards;
   });

@@ -85,8 +85,8 @@ AiCall<FfiExplainResult> TravikDatabase::explain_card_knowledge_graph(std::strin
   return AiCall<FfiExplainResult>([self = shared_from_this(), card_id = std::move(card_id),
                                    user_id = std::move(user_id), config = std::move(config),
                                    now_unix]() -> FfiResult<FfiExplainResult> {
-    auto context = self->with_store(
-        [&](store::Connection conn) { return lift(read_graph(conn, card_id, user_id, now_unix)); });
+    auto context =
+        self->with_store([&](store::Connection conn) { return lift(read_graph(conn, card_id, user_id, now_unix)); });
     if (!context) return ffi_fail(context.error());
     auto prepared = prepare_ai_provider(config, "explain", "balanced");
     if (!prepared) return ffi_fail(prepared.error());
@@ -96,9 +96,9 @@ AiCall<FfiExplainResult> TravikDatabase::explain_card_knowledge_graph(std::strin
 
     auto& runtime = ai::AiRuntime::process();
     const auto images = runtime.call_blocking([&] { return first_image(context->card, self->media_dir()); });
-    const auto messages = ai::build_kg_messages(context->card.front_content, context->card.back_content,
-                                                context->weak_point, context->sibling_block, context->theme_stats,
-                                                tuning.guidance, images);
+    const auto messages =
+        ai::build_kg_messages(context->card.front_content, context->card.back_content, context->weak_point,
+                              context->sibling_block, context->theme_stats, tuning.guidance, images);
     const auto pairs = ai::explain_cache_pairs(messages);
     const auto key_for = [&](const std::string& model) {
       return ai::cache_hash(model, pairs, false, tuning.temperature, tuning.token_cap);

@@ -43,8 +43,8 @@ AiCall<std::string> TravikDatabase::propose_occlusion_regions(std::string image_
         deck_context ? std::optional<std::string_view>(*deck_context) : std::nullopt;
     const std::vector<ai::LlmMessage> messages{
         {"user", ai::occlusion_detect_prompt(context, image_width, image_height), {image_base64}}};
-    auto reply = ai::AiRuntime::process().call_blocking(
-        [&] { return prepared->provider->chat(prepared->call, messages); });
+    auto reply =
+        ai::AiRuntime::process().call_blocking([&] { return prepared->provider->chat(prepared->call, messages); });
     if (!reply) return ffi_fail(FfiError::from(reply.error()));
     return regions_json(packages::parse_proposed_regions(reply->content, image_width, image_height));
   });

@@ -97,31 +97,24 @@ AiCall<std::optional<FfiRemediationProposal>> TravikDatabase::generate_remediati
         if (!request) return ffi_fail(request.error());
         auto prepared = prepare_review_loop_provider(config);
         if (!prepared) return ffi_fail(prepared.error());
-        const std::vector<ai::LlmMessage> messages{
-            {"system", std::string(ai::REMEDIATION_SYSTEM_PROMPT), {}}, {"user", request->user_message, {}}};
+        const std::vector<ai::LlmMessage> messages{{"system", std::string(ai::REMEDIATION_SYSTEM_PROMPT), {}},
+                                                   {"user", request->user_message, {}}};
         auto reply = ai::AiRuntime::process().call_blocking(
             [&] { return prepared->provider->chat_json(prepared->call, messages); });
         if (!reply) return ffi_fail(FfiError::from(reply.error()));
         auto parsed = ai::parse_remediation_response(reply->content);
         if (!parsed) return std::optional<FfiRemediationProposal>();
-        const ai::NewProposal proposal{new_uuid_v4(),
-                                       user_id,
-                                       card_id,
-                                       request->card.deck_id,
-                                       parsed->diagnosis,
-                                       request->trigger_reason,
-                                       parsed->rationale,
-                                       parsed->cards,
-                                       prepared->call.model,
-                                       kOrigin};
+        const ai::NewProposal proposal{
+            new_uuid_v4(),           user_id,           card_id,       request->card.deck_id, parsed->diagnosis,
+            request->trigger_reason, parsed->rationale, parsed->cards, prepared->call.model,  kOrigin};
         return self->with_store([&](store::Connection conn) { return lift(store_proposal(conn, proposal)); });
       });
 }
 
 AiCall<int32_t> TravikDatabase::apply_remediation(std::string proposal_id, std::string user_id,
                                                   std::optional<std::vector<FfiProposedCard>> edited_cards) {
-  return AiCall<int32_t>([self = shared_from_this(), proposal_id = std::move(proposal_id),
-                          user_id = std::move(user_id), edited_cards = std::move(edited_cards)]() {
+  return AiCall<int32_t>([self = shared_from_this(), proposal_id = std::move(proposal_id), user_id = std::move(user_id),
+                          edited_cards = std::move(edited_cards)]() {
     std::optional<std::vector<ai::ProposedCard>> edits;
     if (edited_cards) {
       edits.emplace();
@@ -136,10 +129,11 @@ AiCall<int32_t> TravikDatabase::apply_remediation(std::string proposal_id, std::
 }
 
 AiCall<void> TravikDatabase::reject_remediation(std::string proposal_id, std::string user_id) {
-  return AiCall<void>([self = shared_from_this(), proposal_id = std::move(proposal_id), user_id = std::move(user_id)]() {
-    return self->with_store(
-        [&](store::Connection conn) { return lift(ai::RemediationRepo(conn).reject(proposal_id, user_id)); });
-  });
+  return AiCall<void>(
+      [self = shared_from_this(), proposal_id = std::move(proposal_id), user_id = std::move(user_id)]() {
+        return self->with_store(
+            [&](store::Connection conn) { return lift(ai::RemediationRepo(conn).reject(proposal_id, user_id)); });
+      });
 }
 
 AiCall<std::vector<FfiRemediationProposal>> TravikDatabase::fetch_pending_remediations(std::string card_id,

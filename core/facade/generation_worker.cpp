@@ -44,8 +44,7 @@ Result<GenerationSource> read_source(store::Connection conn, const GenerationReq
   if (!chunks) return fail(chunks.error());
   GenerationSource source{ai::join_source_chunks(*chunks), (*deck)->name};
   if (source.text.empty()) {
-    return fail(TravikError::invalid_input("Document " + request.document_id +
-                                           " has no text to generate cards from"));
+    return fail(TravikError::invalid_input("Document " + request.document_id + " has no text to generate cards from"));
   }
   return source;
 }
@@ -87,8 +86,8 @@ FfiResult<Drafted> draft_direct(TravikDatabase& db, const GenerationRequest& req
     auto cards = ai::parse_card_response((*cached)->response);
     if (!cards.empty()) return Drafted{std::move(cards), 0};
   }
-  auto reply = ai::AiRuntime::process().call_blocking(
-      [&] { return prepared->provider->chat_json(prepared->call, messages); });
+  auto reply =
+      ai::AiRuntime::process().call_blocking([&] { return prepared->provider->chat_json(prepared->call, messages); });
   if (!reply) return ffi_fail(FfiError::from(reply.error()));
   Drafted drafted{ai::parse_card_response(reply->content), reply->est_usd_cents};
   if (drafted.cards.empty()) return drafted;
@@ -147,19 +146,18 @@ FfiResult<Drafted> draft_through_gateway(TravikDatabase& db, const GenerationReq
 // Pictures of the source document named by bare file name are pointed at
 // the media folder first.
 FfiResult<std::vector<FfiGeneratedCard>> save_drafts(TravikDatabase& db, const GenerationRequest& request,
-                                                    const std::string& source, Drafted drafted) {
+                                                     const std::string& source, Drafted drafted) {
   const auto visuals = ai::visual_names(source);
   std::vector<ai::PendingCard> rows;
   rows.reserve(drafted.cards.size());
   for (auto& card : drafted.cards) {
     rows.push_back(ai::PendingCard{new_uuid_v4(), request.user_id, request.deck_id, request.document_id,
                                    ai::point_visuals_at_media(card.front, visuals),
-                                   ai::point_visuals_at_media(card.back, visuals), std::move(card.card_type),
-                                   true});
+                                   ai::point_visuals_at_media(card.back, visuals), std::move(card.card_type), true});
   }
   if (rows.empty()) return std::vector<FfiGeneratedCard>{};
-  auto saved = db.with_store(
-      [&](store::Connection conn) { return lift(ai::AiService(conn).save_pending_cards(rows)); });
+  auto saved =
+      db.with_store([&](store::Connection conn) { return lift(ai::AiService(conn).save_pending_cards(rows)); });
   if (!saved) return ffi_fail(saved.error());
   std::vector<FfiGeneratedCard> cards;
   cards.reserve(rows.size());

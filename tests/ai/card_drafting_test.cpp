@@ -1,16 +1,17 @@
 // Planning and drafting with scripted model clients: which concepts are
 // drafted and how, the diagram budget, where a diagram goes and how its
 // file is named.
+#include "core/ai/card_drafting.h"
+
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 #include <deque>
 #include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <regex>
 
-#include "core/ai/card_drafting.h"
 #include "tests/support/temp_dir.h"
 
 namespace travik::ai {

@@ -1,12 +1,13 @@
 // Pictures for vision requests: which addresses a card may make us fetch,
 // the pinned and capped fetch itself (against the local test server), the
 // media folder's references and the data URL limits.
+#include "core/ai/vision_image.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "core/ai/public_address.h"
-#include "core/ai/vision_image.h"
 #include "tests/support/llm_test_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -18,12 +19,30 @@ using travik::testing::ScriptedReply;
 
 TEST(PublicAddressTest, OnlyPublicAddressesMayBeFetched) {
   const std::pair<const char*, bool> cases[] = {
-      {"8.8.8.8", true},          {"172.32.0.1", true},       {"2606:4700::1111", true}, {"::ffff:8.8.8.8", true},
-      {"127.0.0.1", false},       {"127.8.9.10", false},      {"0.0.0.0", false},        {"10.1.2.3", false},
-      {"172.16.0.1", false},      {"172.31.255.255", false},  {"192.168.1.1", false},    {"100.64.0.1", false},
-      {"169.254.169.254", false}, {"224.0.0.1", false},       {"255.255.255.255", false}, {"::1", false},
-      {"::", false},              {"fe80::1", false},         {"fd00::1", false},        {"::ffff:127.0.0.1", false},
-      {"::ffff:10.0.0.1", false}, {"64:ff9b::a00:1", false},  {"ff02::1", false},        {"example.com", false},
+      {"8.8.8.8", true},
+      {"172.32.0.1", true},
+      {"2606:4700::1111", true},
+      {"::ffff:8.8.8.8", true},
+      {"127.0.0.1", false},
+      {"127.8.9.10", false},
+      {"0.0.0.0", false},
+      {"10.1.2.3", false},
+      {"172.16.0.1", false},
+      {"172.31.255.255", false},
+      {"192.168.1.1", false},
+      {"100.64.0.1", false},
+      {"169.254.169.254", false},
+      {"224.0.0.1", false},
+      {"255.255.255.255", false},
+      {"::1", false},
+      {"::", false},
+      {"fe80::1", false},
+      {"fd00::1", false},
+      {"::ffff:127.0.0.1", false},
+      {"::ffff:10.0.0.1", false},
+      {"64:ff9b::a00:1", false},
+      {"ff02::1", false},
+      {"example.com", false},
   };
   for (const auto& [address, expected] : cases) EXPECT_EQ(is_public_address_text(address), expected) << address;
 }
@@ -49,10 +68,10 @@ TEST_F(VisionImageTest, WebAddressesOtherThanPublicHttpsAreNeverFetched) {
   };
   const std::string port = std::to_string(server_.port());
   const std::string refused[] = {
-      server_.base_url() + "/picture.png",          // http
-      "https://mixed.example/picture.png",          // one address is private
+      server_.base_url() + "/picture.png",           // http
+      "https://mixed.example/picture.png",           // one address is private
       "https://rebound.example:" + port + "/p.png",  // resolves to this machine
-      "https://unknown.example/picture.png",        // does not resolve
+      "https://unknown.example/picture.png",         // does not resolve
       "ftp://example.com/picture.png",
   };
   for (const auto& reference : refused) EXPECT_FALSE(load_vision_image(reference, media_, spy)) << reference;

@@ -68,7 +68,8 @@ std::string plan_of(int concepts) {
   std::string units;
   for (int i = 0; i < concepts; ++i) {
     if (i > 0) units += ",";
-    units += fmt::format(R"({{"concept":"Idea {}","card_type":"basic","needs_image":false,"gen_guidance":"Test it."}})", i);
+    units += fmt::format(
+        R"({{"concept":"Idea {}","card_type":"basic","needs_image":false,"gen_guidance":"Test it."}})", i);
   }
   return R"({"units":[)" + units + "]}";
 }

@@ -3,10 +3,10 @@
 // direct path's cache, the gateway's planning and drafting, the batch, and
 // a PDF drafted into the inbox and approved into the deck.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <ctime>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "core/ai/store/generation_source.h"
 #include "tests/support/facade_fixture.h"
@@ -30,12 +30,15 @@ std::string cards_json(const std::vector<std::pair<std::string, std::string>>& c
 std::string plan_json(const std::vector<json>& units) { return json{{"units", units}}.dump(); }
 
 json unit(const std::string& concept_name, bool needs_image = false) {
-  return {{"concept", concept_name}, {"card_type", "basic"}, {"needs_image", needs_image},
-          {"gen_guidance", "Test it."}};
+  return {
+      {"concept", concept_name}, {"card_type", "basic"}, {"needs_image", needs_image}, {"gen_guidance", "Test it."}};
 }
 
 std::string image_reply(const std::string& base64, const std::string& mime) {
-  return json{{"image_base64", base64}, {"mime", mime}, {"est_usd_cents", 2}, {"provider", "deepinfra"},
+  return json{{"image_base64", base64},
+              {"mime", mime},
+              {"est_usd_cents", 2},
+              {"provider", "deepinfra"},
               {"model", "black-forest-labs/FLUX-2-klein-9b"}}
       .dump();
 }
@@ -53,14 +56,16 @@ class AiGenerationOperationsTest : public travik::testing::FacadeTest {
  protected:
   void SetUp() override {
     FacadeTest::SetUp();
-    exec("INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Cell\nBiology'), ('theirs', 'other', 'T');"
-         "INSERT INTO ai_documents (id, user_id, filename, file_type, file_size, chunk_count) VALUES"
-         " ('doc1', 'local', 'atp.md', 'md', 40, 2), ('doc2', 'local', 'b.md', 'md', 5, 1),"
-         " ('empty', 'local', 'e.md', 'md', 0, 0), ('huge', 'local', 'h.md', 'md', 100004, 1),"
-         " ('other-doc', 'other', 'o.md', 'md', 5, 1);"
-         "INSERT INTO ai_chunks (id, document_id, chunk_index, content) VALUES"
-         " ('k1', 'doc1', 0, 'ATP is the energy currency. [Visual: fig1.png]'), ('k2', 'doc1', 1, 'Made in mitochondria.'),"
-         " ('k3', 'doc2', 0, 'Other'), ('k4', 'huge', 0, printf('%.100004c', 'x')), ('k5', 'other-doc', 0, 'Secret');");
+    exec(
+        "INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Cell\nBiology'), ('theirs', 'other', 'T');"
+        "INSERT INTO ai_documents (id, user_id, filename, file_type, file_size, chunk_count) VALUES"
+        " ('doc1', 'local', 'atp.md', 'md', 40, 2), ('doc2', 'local', 'b.md', 'md', 5, 1),"
+        " ('empty', 'local', 'e.md', 'md', 0, 0), ('huge', 'local', 'h.md', 'md', 100004, 1),"
+        " ('other-doc', 'other', 'o.md', 'md', 5, 1);"
+        "INSERT INTO ai_chunks (id, document_id, chunk_index, content) VALUES"
+        " ('k1', 'doc1', 0, 'ATP is the energy currency. [Visual: fig1.png]'), ('k2', 'doc1', 1, 'Made in "
+        "mitochondria.'),"
+        " ('k3', 'doc2', 0, 'Other'), ('k4', 'huge', 0, printf('%.100004c', 'x')), ('k5', 'other-doc', 0, 'Secret');");
   }
   FfiAiProviderConfig gateway(std::string key = "jwt") const { return {"gateway", server_.base_url(), key, ""}; }
   FfiAiProviderConfig openai() const { return {"openai", server_.base_url(), "sk-test", "gpt-test"}; }
@@ -88,10 +93,9 @@ TEST_F(AiGenerationOperationsTest, NothingToGenerateFromOrNoWhereToPutItIsRefuse
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.document) + " / " + c.deck);
-    auto result =
-        db_->generate_cards_from_document(c.document, c.deck, "local", c.gateway ? gateway() : openai(),
-                                          FfiAiEffort::Balanced)
-            .await();
+    auto result = db_->generate_cards_from_document(c.document, c.deck, "local", c.gateway ? gateway() : openai(),
+                                                    FfiAiEffort::Balanced)
+                      .await();
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().kind(), c.kind) << result.error().message();
     EXPECT_NE(result.error().message().find(c.fragment), std::string::npos) << result.error().message();
@@ -106,16 +110,17 @@ TEST_F(AiGenerationOperationsTest, NothingToGenerateFromOrNoWhereToPutItIsRefuse
 TEST_F(AiGenerationOperationsTest, TheSourceTextStopsAtTheChunkThatWouldPassTheBudget) {
   // Estimates 10000, 20000, then 30000 > 25000: the third and fourth chunk stay out.
   const std::string big(40000, 'a');
-  const std::vector<ai::AiChunk> chunks{{"1", "d", 0, big, 0}, {"2", "d", 1, big, 0}, {"3", "d", 2, big, 0},
-                                        {"4", "d", 3, "tail", 0}};
+  const std::vector<ai::AiChunk> chunks{
+      {"1", "d", 0, big, 0}, {"2", "d", 1, big, 0}, {"3", "d", 2, big, 0}, {"4", "d", 3, "tail", 0}};
   EXPECT_EQ(ai::join_source_chunks(chunks), big + "\n\n" + big);
   const std::vector<ai::AiChunk> first_too_big{{"1", "d", 0, std::string(100004, 'x'), 0}, {"2", "d", 1, "y", 0}};
   EXPECT_EQ(ai::join_source_chunks(first_too_big), "");
 }
 
 TEST_F(AiGenerationOperationsTest, TheDirectPathDraftsCleanCardsAndAnswersARepeatFromTheCache) {
-  const std::string answer = cards_json({{R"html(<a href="javascript:alert(1)">ATP</a>?)html", "Energy <script>x()</script>"},
-                                         {R"html(Which organelle? <img src="fig1.png">)html", "Mitochondria"}});
+  const std::string answer =
+      cards_json({{R"html(<a href="javascript:alert(1)">ATP</a>?)html", "Energy <script>x()</script>"},
+                  {R"html(Which organelle? <img src="fig1.png">)html", "Mitochondria"}});
   server_.enqueue(ScriptedReply::json(200, openai_reply(answer, "gpt-test", "stop")));
   auto first = db_->generate_cards_from_document("doc1", "d1", "local", openai(), FfiAiEffort::Thinking).await();
   ASSERT_TRUE(first.has_value()) << first.error().message();
@@ -243,7 +248,8 @@ TEST_F(AiGenerationOperationsTest, APdfBecomesDraftsInTheInboxAndThenCardsOfTheD
   server_.enqueue(ScriptedReply::json(200, gateway_reply(plan_json({unit("First idea"), unit("Second idea")}), "p")));
   server_.enqueue(ScriptedReply::json(200, gateway_reply(cards_json({{"Q one", "A one"}}), "m")));
   server_.enqueue(ScriptedReply::json(200, gateway_reply(cards_json({{"Q two", "A two"}}), "m")));
-  auto drafted = db_->generate_cards_from_document(document->id, "d1", "local", gateway(), FfiAiEffort::Balanced).await();
+  auto drafted =
+      db_->generate_cards_from_document(document->id, "d1", "local", gateway(), FfiAiEffort::Balanced).await();
   ASSERT_TRUE(drafted.has_value()) << drafted.error().message();
   ASSERT_EQ(drafted->size(), 2u);
   // The planner read the PDF's text.

@@ -3,10 +3,10 @@
 // picture it carries, the cache; labelling runs with retries and halts; the
 // reads of the index.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "core/ai/kg_prompts.h"
 #include "tests/support/facade_fixture.h"
@@ -88,10 +88,14 @@ TEST_F(AiKnowledgeOperationsTest, WithoutTagsOrSharersTheWholeDeckTeachesAndAlon
     const char* theme_line;
   };
   const Case cases[] = {
-      {"c4", {"c1", "c2", "c3"}, "Theme: (untagged). 3 related cards; avg stability 5.7 days; 1 with past lapses; "
-                                 "2 short-retention (<7d); 1 leeches."},
-      {"c3", {"c1", "c2", "c4"}, "Theme: Other. 3 related cards; avg stability 6.7 days; 0 with past lapses; "
-                                 "1 short-retention (<7d); 0 leeches."},
+      {"c4",
+       {"c1", "c2", "c3"},
+       "Theme: (untagged). 3 related cards; avg stability 5.7 days; 1 with past lapses; "
+       "2 short-retention (<7d); 1 leeches."},
+      {"c3",
+       {"c1", "c2", "c4"},
+       "Theme: Other. 3 related cards; avg stability 6.7 days; 0 with past lapses; "
+       "1 short-retention (<7d); 0 leeches."},
       {"solo", {}, "Theme: (untagged). No related cards in this theme yet."},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -208,13 +212,13 @@ TEST_F(AiKnowledgeOperationsTest, TheIndexNeedsTheGatewayAndAnotherProviderTouch
 }
 
 TEST_F(AiKnowledgeOperationsTest, TheIndexIsReadByTopicTypeFilterAndFormula) {
-  server_.enqueue(ScriptedReply::json(
-      200, gateway_reply(json{{"labels",
-                               {{"c1", {{"topic", "Energy"}, {"question_type", "recall"}}},
-                                {"c2", {{"topic", "Energy"}, {"question_type", "definition"}}},
-                                {"c3", {{"topic", "Misc"}, {"question_type", "recall"}}}}}}
-                             .dump(),
-                         "m")));
+  server_.enqueue(
+      ScriptedReply::json(200, gateway_reply(json{{"labels",
+                                                   {{"c1", {{"topic", "Energy"}, {"question_type", "recall"}}},
+                                                    {"c2", {{"topic", "Energy"}, {"question_type", "definition"}}},
+                                                    {"c3", {{"topic", "Misc"}, {"question_type", "recall"}}}}}}
+                                                 .dump(),
+                                             "m")));
   ASSERT_TRUE(db_->kb_index_run_step("local", "d1", gateway()).await().has_value());
   auto topics = db_->get_topic_insights("local", "d1");
   ASSERT_TRUE(topics.has_value());
@@ -231,9 +235,10 @@ TEST_F(AiKnowledgeOperationsTest, TheIndexIsReadByTopicTypeFilterAndFormula) {
   ASSERT_TRUE(energy.has_value());
   std::sort(energy->begin(), energy->end());
   EXPECT_EQ(*energy, (std::vector<std::string>{"c1", "c2"}));
-  EXPECT_TRUE(db_->search_card_ids_by_index("local", std::nullopt, "Energy", std::nullopt, std::nullopt, true)->empty());
-  EXPECT_TRUE(db_->search_card_ids_by_index("other", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false)
-                  ->empty());
+  EXPECT_TRUE(
+      db_->search_card_ids_by_index("local", std::nullopt, "Energy", std::nullopt, std::nullopt, true)->empty());
+  EXPECT_TRUE(
+      db_->search_card_ids_by_index("other", std::nullopt, std::nullopt, std::nullopt, std::nullopt, false)->empty());
   EXPECT_TRUE(db_->get_hard_formula_cards("local", std::nullopt, 0)->empty());
 }
 

@@ -2,6 +2,7 @@
 // request carries the picture in one user message, and the answer's first
 // array comes back as compact JSON.
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "tests/support/facade_fixture.h"
@@ -29,7 +30,8 @@ TEST_F(AiOcclusionOperationsTest, TheFirstArrayOfTheAnswerComesBackCompact) {
   const std::pair<const char*, const char*> cases[] = {
       {R"(Here you go: [{"x":120,"y":12.5,"width":30,"height":40,"label":"Nucleus \"N\""}] Hope it helps.)",
        R"([{"x":120.0,"y":12.5,"width":30.0,"height":40.0,"label":"Nucleus \"N\""}])"},
-      {R"([{"x":10,"y":20,"width":30,"height":40}])", R"([{"x":10.0,"y":20.0,"width":30.0,"height":40.0,"label":null}])"},
+      {R"([{"x":10,"y":20,"width":30,"height":40}])",
+       R"([{"x":10.0,"y":20.0,"width":30.0,"height":40.0,"label":null}])"},
       {"I see no labels in this picture.", "[]"},
   };
   for (const auto& [reply, expected] : cases) {

@@ -2,9 +2,9 @@
 // candidates, a card that is not one is refused before any request, and a
 // scripted proposal stored, applied (cleaned, due today) and counted.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <ctime>
+#include <nlohmann/json.hpp>
 
 #include "tests/support/facade_fixture.h"
 #include "tests/support/llm_test_server.h"
@@ -55,8 +55,8 @@ class AiRemediationOperationsTest : public travik::testing::FacadeTest {
 };
 
 TEST_F(AiRemediationOperationsTest, CandidatesHaveManyLapsesOrARecallBelowTheTarget) {
-  const std::pair<const char*, bool> cases[] = {{"leech", true},       {"three", false},      {"decayed", true},
-                                                {"bare-date", true},   {"unreadable", false}, {"few", false}};
+  const std::pair<const char*, bool> cases[] = {{"leech", true},     {"three", false},      {"decayed", true},
+                                                {"bare-date", true}, {"unreadable", false}, {"few", false}};
   for (const auto& [card, expected] : cases) {
     auto candidate = db_->is_card_remediation_candidate(card, "local").await();
     ASSERT_TRUE(candidate.has_value()) << card << ": " << candidate.error().message();
@@ -100,8 +100,10 @@ TEST_F(AiRemediationOperationsTest, AScriptedProposalIsStoredAppliedCleanedAndCo
          {"back", "Energy"},
          {"card_type", "basic"},
          {"kind", "rewrite_of"}},
-        {{"front", "ATP vs ADP?"}, {"back", R"html(<img src=x onerror="alert(1)">One phosphate)html"},
-         {"card_type", "basic"}, {"kind", "new"}},
+        {{"front", "ATP vs ADP?"},
+         {"back", R"html(<img src=x onerror="alert(1)">One phosphate)html"},
+         {"card_type", "basic"},
+         {"kind", "new"}},
         {{"front", "ADP has {{c1::two}} phosphates"}, {"back", ""}, {"card_type", "cloze"}, {"kind", "new"}},
         {{"front", "   "}, {"back", "dropped"}, {"card_type", "basic"}, {"kind", "new"}}}}};
   server_.enqueue(ScriptedReply::json(200, gateway_reply("```json\n" + answer.dump() + "\n```", "claude-sonnet-4-6")));

@@ -16,8 +16,8 @@ constexpr std::int64_t kSecondsPerDay = 86'400;
 
 }  // namespace
 
-Result<RemediationInputs> build_remediation_inputs(store::Connection conn, const Card& card,
-                                                   std::string_view user_id, std::int64_t now_unix) {
+Result<RemediationInputs> build_remediation_inputs(store::Connection conn, const Card& card, std::string_view user_id,
+                                                   std::int64_t now_unix) {
   RemediationInputs inputs;
   inputs.stability = card.stability;
   inputs.lapses = card.lapses;

@@ -25,8 +25,8 @@ struct RemediationInputs {
 };
 
 // `card` must be the user's; `now_unix` is the current time.
-Result<RemediationInputs> build_remediation_inputs(store::Connection conn, const Card& card,
-                                                   std::string_view user_id, std::int64_t now_unix);
+Result<RemediationInputs> build_remediation_inputs(store::Connection conn, const Card& card, std::string_view user_id,
+                                                   std::int64_t now_unix);
 
 // The reason the card is a candidate, or none when it is not one.
 std::optional<std::string_view> remediation_trigger(const RemediationInputs& inputs);
