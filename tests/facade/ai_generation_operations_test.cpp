@@ -121,7 +121,9 @@ TEST_F(AiGenerationOperationsTest, TheDirectPathDraftsCleanCardsAndAnswersARepea
   const std::string answer =
       cards_json({{R"html(<a href="javascript:alert(1)">ATP</a>?)html", "Energy <script>x()</script>"},
                   {R"html(Which organelle? <img src="fig1.png">)html", "Mitochondria"}});
-  server_.enqueue(ScriptedReply::json(200, openai_reply(answer, "gpt-test", "stop")));
+  // The answer names a more precise model than the one asked for: it is
+  // cached under both, so the repeat below finds it.
+  server_.enqueue(ScriptedReply::json(200, openai_reply(answer, "gpt-test-0613", "stop")));
   auto first = db_->generate_cards_from_document("doc1", "d1", "local", openai(), FfiAiEffort::Thinking).await();
   ASSERT_TRUE(first.has_value()) << first.error().message();
   ASSERT_EQ(first->size(), 2u);
@@ -147,6 +149,7 @@ TEST_F(AiGenerationOperationsTest, TheDirectPathDraftsCleanCardsAndAnswersARepea
   auto again = db_->generate_cards_from_document("doc1", "d1", "local", openai(), FfiAiEffort::Fast).await();
   ASSERT_TRUE(again.has_value()) << again.error().message();
   EXPECT_EQ(server_.request_count(), 1u);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cache"), 2);
   ASSERT_EQ(again->size(), 2u);
   EXPECT_NE((*again)[0].id, (*first)[0].id);
   EXPECT_EQ((*again)[0].est_usd_cents, 0);
