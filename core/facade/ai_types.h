@@ -3,6 +3,7 @@
 // none fails.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,16 @@ struct FfiRemediationProposal {
   std::string created_at;
 
   bool operator==(const FfiRemediationProposal&) const = default;
+};
+
+// Decided proposals of one diagnosis and outcome ("accepted", "edited",
+// "rejected").
+struct FfiRemediationOutcomeStat {
+  std::string diagnosis;
+  std::string outcome;
+  std::int64_t count = 0;
+
+  bool operator==(const FfiRemediationOutcomeStat&) const = default;
 };
 
 FfiPendingCard to_ffi(const ai::PendingCard& card);

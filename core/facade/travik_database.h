@@ -22,6 +22,8 @@
 #include "core/facade/deck_types.h"
 #include "core/facade/ffi_error.h"
 #include "core/facade/gamification_types.h"
+#include "core/facade/kb_index_types.h"
+#include "core/facade/generation_types.h"
 #include "core/facade/guarded.h"
 #include "core/facade/plugin_types.h"
 #include "core/facade/package_types.h"
@@ -339,6 +341,14 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
                                                             FfiAiProviderConfig config,
                                                             std::shared_ptr<ExplainStreamCallback> callback,
                                                             std::string token, int64_t now_unix);
+  // A failing card of the user taught over its theme: the other cards of its
+  // deck that share a tag of its note (all of them when none does or it has
+  // no tags) up to an estimate of 10000 tokens, the theme's statistics, its
+  // tutor profile at `now_unix`, and the first of its pictures that loads
+  // (front, then back; web pictures only from public https addresses). A
+  // repeated request is answered from the cache.
+  AiCall<FfiExplainResult> explain_card_knowledge_graph(std::string card_id, std::string user_id,
+                                                        FfiAiProviderConfig config, int64_t now_unix);
   // Stops the stream under `token`: no callback follows and nothing is
   // cached. A cancel that arrives before its stream has started stops that
   // stream before it asks the model; an unknown token changes nothing else.
@@ -355,6 +365,18 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   AiCall<void> delete_pending_card(std::string card_id, std::string user_id);
   AiCall<void> discard_all_pending_cards(std::string deck_id, std::string user_id);
   AiCall<int32_t> approve_pending_cards(std::string deck_id, std::string user_id);
+
+  // Drafts cards from one of the user's processed documents into one of the
+  // user's decks (see generate_drafts in generation_worker.h): the drafts
+  // are stored in the deck's inbox, selected, and returned in order. The
+  // batch checks its arguments first (an empty deck id, no sources or an
+  // empty source), then generates source after source and stops at the first
+  // failure, whose error it returns; drafts of earlier sources stay.
+  AiCall<std::vector<FfiGeneratedCard>> generate_cards_from_document(std::string document_id, std::string deck_id,
+                                                                     std::string user_id, FfiAiProviderConfig config,
+                                                                     FfiAiEffort effort);
+  AiCall<FfiBatchGenResult> generate_cards_batch(std::string user_id, std::vector<std::string> sources,
+                                                 std::string deck_id, FfiAiProviderConfig config, FfiAiEffort effort);
 
   // Source documents. `file_type` "pdf", "docx", "pptx" or "md" (exact);
   // anything else is read as text. Over 50 MiB is refused before any
@@ -394,6 +416,63 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
                                                int64_t now_unix);
   FfiResult<FfiDeckStruggleProfile> get_deck_struggle_profile(const std::string& deck_id, const std::string& user_id,
                                                               int64_t now_unix);
+
+  // The knowledge index (a topic and question type per card, given by a
+  // model through the gateway only). Scope: a deck and its sub-decks of the
+  // user, or all the user's decks. A step synchronises the index with the
+  // cards, labels one batch of up to 40 unlabelled cards and reports what
+  // remains; passing gateway failures are retried after 250 and 500 ms and
+  // then halt the step ("transient") rather than fail it; an unreadable
+  // answer applies nothing. A run repeats steps (at most 25) until one
+  // halts or applies nothing.
+  FfiResult<FfiKbIndexStatus> kb_index_status(const std::string& user_id);
+  AiCall<FfiKbIndexStepResult> kb_index_run_step(std::string user_id, std::optional<std::string> scope,
+                                                 FfiAiProviderConfig config);
+  AiCall<void> kb_index_run(std::string user_id, std::optional<std::string> scope, FfiAiProviderConfig config);
+  // Reads of the index (synchronous), at the current time.
+  FfiResult<std::vector<FfiTopicInsight>> get_topic_insights(const std::string& user_id,
+                                                             const std::optional<std::string>& scope);
+  FfiResult<std::vector<FfiQuestionTypeInsight>> get_question_type_insights(const std::string& user_id,
+                                                                            const std::optional<std::string>& scope);
+  // Indexed cards of the scope meeting every filter given, in no order.
+  FfiResult<std::vector<std::string>> search_card_ids_by_index(const std::string& user_id,
+                                                               const std::optional<std::string>& scope,
+                                                               const std::optional<std::string>& topic,
+                                                               const std::optional<std::string>& question_type,
+                                                               std::optional<bool> has_formula, bool untagged_only);
+  // Formula cards, hardest first; a limit below 1 gives none.
+  FfiResult<std::vector<FfiFormulaCard>> get_hard_formula_cards(const std::string& user_id,
+                                                                const std::optional<std::string>& scope,
+                                                                std::int32_t limit);
+
+  // Remediation of the user's failing cards. A candidate has more than 3
+  // lapses, or at least 3 reviews and a predicted recall now below the
+  // desired retention. A proposal is asked of the review-loop model through
+  // the gateway for a candidate only (another card is InvalidInput, before
+  // any request) and stored pending; nothing is stored and none returned
+  // when the answer is unusable. Applying writes the cards (cleaned as
+  // drafts are; new ones due today) and resolves the proposal once; a
+  // second decision fails ("Proposal {id} already resolved") or, for a
+  // reject, changes nothing. Pending lists are newest first. The outcome
+  // counts cover one user, or every user without an id.
+  AiCall<bool> is_card_remediation_candidate(std::string card_id, std::string user_id);
+  AiCall<std::optional<FfiRemediationProposal>> generate_remediation_proposal(std::string card_id,
+                                                                              std::string user_id,
+                                                                              FfiAiProviderConfig config);
+  AiCall<int32_t> apply_remediation(std::string proposal_id, std::string user_id,
+                                    std::optional<std::vector<FfiProposedCard>> edited_cards);
+  AiCall<void> reject_remediation(std::string proposal_id, std::string user_id);
+  AiCall<std::vector<FfiRemediationProposal>> fetch_pending_remediations(std::string card_id, std::string user_id);
+  AiCall<std::vector<FfiRemediationProposal>> fetch_pending_remediations_for_user(std::string user_id);
+  AiCall<std::vector<FfiRemediationOutcomeStat>> remediation_outcome_stats(std::optional<std::string> user_id);
+
+  // Boxes to hide on a diagram, proposed by a vision-capable model from the
+  // image (base64, passed on as it is) and its size in pixels: a compact
+  // JSON array of {"x","y","width","height","label"} ("label" null when
+  // absent), "[]" when the answer holds none. No lock is taken.
+  AiCall<std::string> propose_occlusion_regions(std::string image_base64, double image_width, double image_height,
+                                                std::optional<std::string> deck_context,
+                                                FfiAiProviderConfig config);
 
   // Weak cards found without a model: 4 or more lapses, or (with at least
   // 3 reviews) predicted recall below the desired retention. A deck that is

@@ -1,6 +1,7 @@
 // AI operations side by side with ordinary facade calls: while a model is
-// answering, the database mutex is free; streams, chat turns, cache and
-// cost operations and answers from several threads all complete (and, in
+// answering, the database mutex is free; streams, chat turns, a card
+// generation, cache and cost operations and answers from several threads
+// all complete (and, in
 // the ThreadSanitizer build, where this program is labelled "tsan", no data
 // race is reported).
 #include <gtest/gtest.h>
@@ -63,11 +64,28 @@ ScriptedReply slow_stream(const std::string& text, std::chrono::milliseconds del
   return reply;
 }
 
+std::string plan_of(int concepts) {
+  std::string units;
+  for (int i = 0; i < concepts; ++i) {
+    if (i > 0) units += ",";
+    units += fmt::format(
+        R"({{"concept":"Idea {}","card_type":"basic","needs_image":false,"gen_guidance":"Test it."}})", i);
+  }
+  return R"({"units":[)" + units + "]}";
+}
+
+std::string one_card(int i) {
+  return fmt::format(R"({{"cards":[{{"front":"Q{}","back":"A","card_type":"basic"}}]}})", i);
+}
+
 class AiConcurrencyTest : public travik::testing::FacadeTest {
  protected:
   void SetUp() override {
     FacadeTest::SetUp();
     exec("INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Deck')");
+    exec("INSERT INTO ai_documents (id, user_id, filename, file_type, file_size, chunk_count) VALUES"
+         " ('doc', 'local', 'notes.md', 'md', 20, 1);"
+         "INSERT INTO ai_chunks (id, document_id, chunk_index, content) VALUES ('k', 'doc', 0, 'ATP stores energy.')");
     for (int i = 0; i < 8; ++i) {
       exec(fmt::format("INSERT INTO cards (id, deck_id, front_content, back_content, card_state, due_date, interval,"
                        " stability, difficulty, repetitions, last_review) VALUES ('c{0}', 'd1', 'Q{0}', 'A{0}',"
@@ -87,28 +105,37 @@ class AiConcurrencyTest : public travik::testing::FacadeTest {
 TEST_F(AiConcurrencyTest, NoModelRequestHoldsTheDatabaseMutex) {
   struct Case {
     const char* name;
-    ScriptedReply reply;
+    std::vector<ScriptedReply> replies;  // the first one is slow
     std::function<bool(TravikDatabase&)> run;
   };
   auto callback = std::make_shared<CountingCallback>();
   Case cases[] = {
-      {"personalized explanation", slow_reply("E", 1500ms),
+      {"personalized explanation", {slow_reply("E", 1500ms)},
        [&](TravikDatabase& db) { return db.explain_card_personalized("c0", "local", gateway(), kNow).await().has_value(); }},
-      {"chat turn", slow_reply("C", 1500ms),
+      {"knowledge-graph explanation", {slow_reply("K", 1500ms)},
+       [&](TravikDatabase& db) {
+         return db.explain_card_knowledge_graph("c3", "local", gateway(), kNow).await().has_value();
+       }},
+      {"chat turn", {slow_reply("C", 1500ms)},
        [&](TravikDatabase& db) {
          return db.send_chat_message("chat", "local", "Hi", "card", "c1", gateway(), FfiAiEffort::Balanced)
              .await()
              .has_value();
        }},
-      {"streamed explanation", slow_stream("S", 1500ms),
+      {"streamed explanation", {slow_stream("S", 1500ms)},
        [&](TravikDatabase& db) {
          return db.explain_card_stream("c2", "local", gateway(), callback, "t").await().has_value();
+       }},
+      {"card generation", {slow_reply(plan_of(1), 1500ms), ScriptedReply::json(200, gateway_reply(one_card(0), "m"))},
+       [&](TravikDatabase& db) {
+         auto cards = db.generate_cards_from_document("doc", "d1", "local", gateway(), FfiAiEffort::Fast).await();
+         return cards.has_value() && cards->size() == 1;
        }},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto before = server_.request_count();
-    server_.enqueue(c.reply);
+    for (auto& reply : c.replies) server_.enqueue(reply);
     std::atomic<bool> ok{false};
     std::thread call([&] { ok = c.run(*db_); });
     wait_for_requests(before + 1);
@@ -148,6 +175,16 @@ TEST_F(AiConcurrencyTest, StreamsChatsAndOrdinaryCallsRunSideBySide) {
         ++failures;
     });
   }
+  // A generation of three concepts: its planning and drafting requests come
+  // one after another, after every stream and chat request has arrived.
+  wait_for_requests(kStreams + kChats);
+  constexpr int kConcepts = 3;
+  server_.enqueue(slow_reply(plan_of(kConcepts), 100ms));
+  for (int i = 0; i < kConcepts; ++i) server_.enqueue(slow_reply(one_card(i), 50ms));
+  threads.emplace_back([&] {
+    auto cards = db_->generate_cards_from_document("doc", "d1", "local", gateway(), FfiAiEffort::Balanced).await();
+    if (!cards || cards->size() != kConcepts) ++failures;
+  });
   threads.emplace_back([&] {
     for (int i = 0; i < 20; ++i) {
       if (!db_->submit_review(fmt::format("c{}", i % 8), FfiRating::Good, "local", "2026-01-15T10:00:00", 1000))
@@ -175,6 +212,7 @@ TEST_F(AiConcurrencyTest, StreamsChatsAndOrdinaryCallsRunSideBySide) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_messages"), 2 * kChats);
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cost_events"), 20);
   EXPECT_EQ(count("SELECT COUNT(*) FROM reviews"), 20);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_pending_cards"), kConcepts);
   EXPECT_EQ(db_->with_streams([](ActiveStreams& streams) { return streams.size(); }).value_or(99), 0u);
 }
 

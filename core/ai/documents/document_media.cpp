@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/ai/documents/debug_quote.h"
+#include "core/ai/generated_media.h"
 #include "core/ai/text_util.h"
 #include "core/packages/utf8_text.h"
 #include "core/store/types/uuid.h"
@@ -59,10 +60,8 @@ std::optional<std::string> save_extracted_image(const std::filesystem::path& med
     skip("skipping image, total-bytes budget (" + std::to_string(kMaxDocumentImageBytes) + " bytes max) exhausted");
     return std::nullopt;
   }
-  std::error_code error;
-  std::filesystem::create_directories(media_dir, error);
-  if (error) {
-    skip("failed to create media dir " + debug_quote(media_dir.string()) + ": " + error.message());
+  if (auto made = ensure_media_dir(media_dir); !made) {
+    skip("failed to create media dir " + debug_quote(media_dir.string()) + ": " + made.error().message());
     return std::nullopt;
   }
   std::string file_name = new_uuid_v4() + "." + extension;

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "core/ai/store/card_html_sanitizer.h"
 #include "core/ai/store/store_time.h"
 #include "core/ai/text_util.h"
 #include "core/store/types/uuid.h"
@@ -28,7 +29,7 @@ constexpr std::string_view kInsertCard =
     "INSERT INTO cards (id, deck_id, front_content, back_content, card_type, ease_factor, interval, "
     "repetitions, due_date, card_state, learning_step, due_timestamp, stability, difficulty, lapses, "
     "suspended, is_leech, flag, buried, bookmarked, created_at, updated_at) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, 2.5, 0, 0, ?6, 'new', 0, 0, 0.0, 0.0, 0, 0, 0, 0, 0, 0, ?6, ?6)";
+    "VALUES (?1, ?2, ?3, ?4, ?5, 2.5, 0, 0, ?6, 'new', 0, 0, 0.0, 0.0, 0, 0, 0, 0, 0, 0, ?7, ?7)";
 
 constexpr std::string_view kResolve =
     "UPDATE remediation_proposals SET status = ?1, resolved_at = ?2, outcome = ?3 WHERE id = ?4";
@@ -155,26 +156,34 @@ Result<std::uint32_t> RemediationRepo::apply(std::string_view proposal_id, std::
 
   auto tx = store::Transaction::begin(conn_);
   if (!tx) return fail(tx.error());
-  const std::string now = sql_clock_now();
+  // Cards: due today (a calendar day, as every card's due date), created
+  // and updated in the canonical form that last-write-wins compares; the
+  // proposal's own time in the AI tables' form. Model text is cleaned as
+  // drafts are before it becomes a card.
+  const CivilDateTime now = utc_now();
+  const std::string due_day = format_date(now.date);
+  const std::string stamp = format_canonical(now);
   std::uint32_t added = 0;
   for (const ProposedCard& card : cards) {
     if (trim_unicode_ws(card.front).empty()) continue;
+    const std::string front = sanitize_card_html(card.front);
+    const std::string back = sanitize_card_html(card.back);
     bool rewrite = card.kind == ProposedCardKind::RewriteOf;
     auto st = conn_.prepare(rewrite ? kRewriteCard : kInsertCard);
     if (!st) return fail(st.error());
     if (rewrite) {
-      st->bind(1, card.front).bind(2, card.back).bind(3, card.card_type).bind(4, now);
+      st->bind(1, front).bind(2, back).bind(3, card.card_type).bind(4, stamp);
       st->bind(5, proposal.card_id).bind(6, user_id);
     } else {
-      st->bind(1, new_uuid_v4()).bind(2, proposal.deck_id).bind(3, card.front).bind(4, card.back);
-      st->bind(5, card.card_type).bind(6, now);
+      st->bind(1, new_uuid_v4()).bind(2, proposal.deck_id).bind(3, front).bind(4, back);
+      st->bind(5, card.card_type).bind(6, due_day).bind(7, stamp);
     }
     if (auto done = st->run(); !done) return fail(done.error());
     if (!rewrite) ++added;
   }
   auto resolve = conn_.prepare(kResolve);
   if (!resolve) return fail(resolve.error());
-  resolve->bind(1, edited_cards ? "EDITED" : "ACCEPTED").bind(2, now);
+  resolve->bind(1, edited_cards ? "EDITED" : "ACCEPTED").bind(2, sql_clock_text(now));
   resolve->bind(3, edited_cards ? "edited" : "accepted").bind(4, proposal_id);
   if (auto done = resolve->run(); !done) return fail(done.error());
   if (auto done = tx->commit(); !done) return fail(done.error());

@@ -84,9 +84,11 @@ class RemediationRepo {
   Result<std::vector<RemediationProposalRow>> find_pending_for_user(std::string_view user_id) const;
 
   // Writes the proposal's cards (or `edited_cards` when given, even empty)
-  // in one transaction: a rewrite_of card overwrites the failing card's
-  // texts, a new card is added to the proposal's deck as a fresh card; cards
-  // with a blank front are skipped. Resolves the proposal as EDITED or
+  // in one transaction, front and back cleaned by sanitize_card_html: a
+  // rewrite_of card overwrites the failing card's texts (its updated time
+  // canonical), a new card is added to the proposal's deck as a fresh card
+  // due today ("YYYY-MM-DD", created and updated canonical); cards with a
+  // blank front are skipped. Resolves the proposal as EDITED or
   // ACCEPTED and returns the number of new cards. NotFound
   // "RemediationProposal" for an id the user has no proposal under;
   // InvalidInput "Proposal {id} already resolved" for a resolved one. Must

@@ -59,11 +59,12 @@ TEST_F(RemediationRepoTest, ApplyingRewritesInPlaceAddsFreshCardsAndResolvesOnce
 
   // The rewrite keeps the schedule; the addition is a fresh card.
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE id = 'c1' AND front_content = 'New front' AND "
-                  "stability = 12.5 AND difficulty = 6.25 AND due_date = '2026-07-01' AND card_state = 'review'"),
+                  "stability = 12.5 AND difficulty = 6.25 AND due_date = '2026-07-01' AND card_state = 'review' AND "
+                  "updated_at LIKE '____-__-__T__:__:__.___Z'"),
             1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE front_content = 'Extra front' AND card_type = 'cloze' AND "
-                  "deck_id = 'd1' AND card_state = 'new' AND ease_factor = 2.5 AND due_date = created_at AND "
-                  "created_at = updated_at AND length(due_date) = 19 AND substr(due_date, 11, 1) = ' '"),
+                  "deck_id = 'd1' AND card_state = 'new' AND ease_factor = 2.5 AND due_date = substr(created_at, 1, 10) AND "
+                  "created_at = updated_at AND length(due_date) = 10 AND created_at LIKE '____-__-__T__:__:__.___Z'"),
             1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 2);
   EXPECT_EQ(text("SELECT status || '/' || outcome FROM remediation_proposals"), "ACCEPTED/accepted");

@@ -1,0 +1,69 @@
+// Reading the knowledge index: statistics per topic and per question type,
+// card ids by label, and the hardest formula cards. Synchronous, one store
+// call under the database mutex each; retrievability is taken at the
+// system clock's current second.
+#include <ctime>
+
+#include "core/ai/store/kb_index_service.h"
+#include "core/facade/travik_database.h"
+
+namespace travik::facade {
+namespace {
+
+std::int64_t now_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+}  // namespace
+
+FfiResult<std::vector<FfiTopicInsight>> TravikDatabase::get_topic_insights(const std::string& user_id,
+                                                                           const std::optional<std::string>& scope) {
+  return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiTopicInsight>> {
+    auto rows = ai::KbIndexService::topic_insights(conn, user_id, scope, now_seconds());
+    if (!rows) return ffi_fail(FfiError::from(rows.error()));
+    std::vector<FfiTopicInsight> insights;
+    for (auto& row : *rows) {
+      insights.push_back({std::move(row.topic), row.card_count, row.avg_difficulty, row.avg_retrievability,
+                          row.avg_time_ms, row.weak_count, row.new_count});
+    }
+    return insights;
+  });
+}
+
+FfiResult<std::vector<FfiQuestionTypeInsight>> TravikDatabase::get_question_type_insights(
+    const std::string& user_id, const std::optional<std::string>& scope) {
+  return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiQuestionTypeInsight>> {
+    auto rows = ai::KbIndexService::question_type_insights(conn, user_id, scope, now_seconds());
+    if (!rows) return ffi_fail(FfiError::from(rows.error()));
+    std::vector<FfiQuestionTypeInsight> insights;
+    for (auto& row : *rows) {
+      insights.push_back({std::move(row.question_type), row.card_count, row.avg_difficulty, row.avg_retrievability,
+                          row.avg_time_ms, row.weak_count});
+    }
+    return insights;
+  });
+}
+
+FfiResult<std::vector<std::string>> TravikDatabase::search_card_ids_by_index(
+    const std::string& user_id, const std::optional<std::string>& scope, const std::optional<std::string>& topic,
+    const std::optional<std::string>& question_type, std::optional<bool> has_formula, bool untagged_only) {
+  return with_store([&](store::Connection conn) {
+    return lift(
+        ai::KbIndexService::search_card_ids(conn, user_id, scope, topic, question_type, has_formula, untagged_only));
+  });
+}
+
+FfiResult<std::vector<FfiFormulaCard>> TravikDatabase::get_hard_formula_cards(const std::string& user_id,
+                                                                              const std::optional<std::string>& scope,
+                                                                              std::int32_t limit) {
+  return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiFormulaCard>> {
+    auto rows = ai::KbIndexService::hard_formula_cards(conn, user_id, scope, limit, now_seconds());
+    if (!rows) return ffi_fail(FfiError::from(rows.error()));
+    std::vector<FfiFormulaCard> cards;
+    for (auto& row : *rows) {
+      cards.push_back(
+          {std::move(row.card_id), std::move(row.front), row.difficulty, row.retrievability, row.total_time_ms});
+    }
+    return cards;
+  });
+}
+
+}  // namespace travik::facade

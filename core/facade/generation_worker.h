@@ -1,0 +1,36 @@
+// Drafting cards from one of the user's processed documents into one of
+// the user's decks: the source text is read, the model path chosen by the
+// provider ("gateway": planning and per-concept drafting on a blocking
+// worker; any other: one JSON call answered from the response cache when it
+// can be), and the drafts stored in the deck's inbox before they are
+// returned. The database mutex is held only around reads and writes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/facade/ai_provider_types.h"
+#include "core/facade/chat_types.h"
+#include "core/facade/ffi_error.h"
+#include "core/facade/generation_types.h"
+
+namespace travik::facade {
+
+class TravikDatabase;
+
+struct GenerationRequest {
+  std::string document_id;
+  std::string deck_id;
+  std::string user_id;
+  FfiAiProviderConfig config;
+  FfiAiEffort effort = FfiAiEffort::Balanced;
+};
+
+// Before any model call: a document the user does not have is NotFound
+// "Document"; one without text to read (no chunks, or a first chunk over
+// the source budget) is InvalidInput; a deck the user does not have is
+// NotFound "Deck"; the gateway without a key is "Sign in to use cloud AI".
+// Drafted text is cleaned like every draft. An empty answer drafts nothing.
+FfiResult<std::vector<FfiGeneratedCard>> generate_drafts(TravikDatabase& db, const GenerationRequest& request);
+
+}  // namespace travik::facade
