@@ -1,0 +1,372 @@
+// One deck's screen: the header with the deck's actions, the overview
+// panel, the tutor focus line, the current page of card rows with page
+// controls, and the add button. Exactly one of the spinner, the problem
+// view, the card list and the empty-deck view shows, in that order of
+// precedence; a reload keeps the list on screen while it runs.
+//
+// Other screens are reached by route only: "review" to study the deck, the
+// "cardEditor" sheet to add or edit a card, the "shareDeck" sheet. Dialogs
+// and sheets go through navigation.overlays.
+import QtQuick
+import QtQuick.Controls
+import Travik.UI
+import Travik.Shell
+import Travik.Features.DeckDetail
+
+FocusScope {
+    id: view
+
+    required property DeckDetailViewModel viewModel
+    required property AppServices services
+    property var navigation: null
+    readonly property string title: viewModel.displayName !== "" ? viewModel.displayName : "Deck"
+    property bool lifeDrainMode: false
+    property bool loadTimedOut: false
+    readonly property bool pageEmpty: viewModel.pageCards.length === 0
+    readonly property string state_: viewModel.isLoading && pageEmpty ? (loadTimedOut ? "timedOut" : "loading")
+                                   : viewModel.error !== "" ? "error"
+                                   : (!pageEmpty || viewModel.cardCount !== 0) ? "list" : "empty"
+    readonly property bool textHasFocus: {
+        const item = view.Window.activeFocusItem
+        return item !== null && item !== undefined && ("cursorPosition" in item) && ("selectByMouse" in item)
+    }
+    readonly property bool overlaysOpen: navigation !== null && navigation.overlays && navigation.overlays.modal
+
+    objectName: "deckDetailView"
+    focus: true
+
+    // Shows the deck; arms the 10-second notice for a load that shows nothing.
+    function start() {
+        loadTimedOut = false
+        viewModel.load()
+        loadTimer.restart()
+    }
+    function retry() {
+        loadTimedOut = false
+        viewModel.load()
+    }
+    function study() {
+        if (!navigation) return
+        const properties = { deckId: viewModel.deckId }
+        if (lifeDrainMode) properties.lifeDrainMode = true
+        navigation.push("review", properties)
+    }
+    function openSheetRoute(route, properties) {
+        if (!navigation || !services) return null
+        const url = services.catalog.routeUrl(route)
+        if (url.toString() === "") {
+            console.warn("DeckDetail: no sheet is registered for the route " + route)
+            return null
+        }
+        return navigation.overlays.openSheet(Qt.createComponent(url),
+                                             Object.assign({ services: services }, properties))
+    }
+    function openEditor(properties) {
+        const sheet = openSheetRoute("cardEditor", properties)
+        if (sheet && sheet.saved) sheet.saved.connect(function() { view.viewModel.load() })
+    }
+    function addCard() { openEditor({ deckId: viewModel.deckId }) }
+    function editCard(cardId) { openEditor({ cardId: cardId }) }
+    function confirmDeleteCard(cardId) {
+        if (!navigation) return
+        navigation.overlays.showDialog({
+            title: "Delete this card?",
+            message: viewModel.cardDeletionMessage(cardId),
+            actions: [
+                { title: "Delete", role: "destructive", action: function() { view.viewModel.deleteCard(cardId) } },
+                { title: "Cancel", role: "cancel" }
+            ]
+        })
+    }
+    function confirmDeleteDeck() {
+        if (!navigation) return
+        const texts = viewModel.deckDeletionTexts()
+        navigation.overlays.showDialog({
+            title: texts.title,
+            message: texts.message,
+            actions: [
+                { title: texts.confirm, role: "destructive", action: function() { view.viewModel.deleteDeck() } },
+                { title: texts.cancel, role: "cancel" }
+            ]
+        })
+    }
+    function moveDeck() {
+        if (navigation) navigation.overlays.openSheet(moveSheet, { viewModel: viewModel })
+    }
+
+    Component.onCompleted: start()
+
+    Timer {
+        id: loadTimer
+        interval: 10000
+        onTriggered: if (view.viewModel.isLoading) view.loadTimedOut = true
+    }
+
+    Connections {
+        target: view.viewModel
+        function onDeckDeleted() { if (view.navigation) view.navigation.back() }
+    }
+
+    Shortcut {
+        sequence: "Ctrl+["
+        enabled: view.visible && !view.overlaysOpen && (view.state_ === "list" || view.state_ === "empty")
+        onActivated: if (view.navigation) view.navigation.back()
+    }
+    // Delete asks to delete the expanded card, never while text is being edited.
+    Shortcut {
+        objectName: "deleteShortcut"
+        sequences: [StandardKey.Delete]
+        enabled: view.visible && !view.overlaysOpen && !view.textHasFocus
+                 && view.state_ === "list" && view.viewModel.expandedCardId !== ""
+        onActivated: view.confirmDeleteCard(view.viewModel.expandedCardId)
+    }
+
+    // ---- loading and problems ----
+    BusyIndicator {
+        objectName: "deckLoading"
+        anchors.centerIn: parent
+        running: view.state_ === "loading"
+        visible: running
+        scale: 1.5
+        Accessible.name: "Loading cards"
+    }
+
+    Column {
+        objectName: "deckProblem"
+        visible: view.state_ === "timedOut" || view.state_ === "error"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 64, 480)
+        spacing: 16
+        SymbolIcon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            name: "exclamationmark.triangle.fill"
+            size: 48
+            color: TravikColor.warning
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: "Couldn't load cards"
+            textFormat: Text.PlainText
+            font: TravikFont.titleRounded
+            color: TravikColor.textPrimary
+        }
+        Text {
+            objectName: "deckProblemText"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: view.state_ === "timedOut" ? "Loading is taking longer than expected." : view.viewModel.error
+            textFormat: Text.PlainText
+            font: TravikFont.body
+            color: TravikColor.textSecondary
+        }
+        LiquidButton {
+            objectName: "deckRetry"
+            anchors.horizontalCenter: parent.horizontalCenter
+            variant: "primary"
+            text: "Try Again"
+            onClicked: view.retry()
+        }
+    }
+
+    // ---- the header, the overview and the tutor focus (list and empty deck) ----
+    Component {
+        id: headerBlock
+        Column {
+            width: parent ? parent.width : 0
+            spacing: 8
+
+            Item {
+                width: parent.width
+                height: 44
+                Text {
+                    objectName: "deckTitle"
+                    anchors.left: parent.left
+                    anchors.right: actions.left
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: view.title
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font: TravikFont.titleRounded
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: Math.round(TravikFont.titleRounded.pixelSize * 0.85)
+                    color: TravikColor.textPrimary
+                }
+                Row {
+                    id: actions
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    LiquidIconButton {
+                        id: moreButton
+                        objectName: "deckActionsButton"
+                        width: 44
+                        height: 44
+                        systemImage: "gearshape"
+                        text: "More deck actions"
+                        onClicked: deckMenu.popup(moreButton, 0, moreButton.height + 4)
+                    }
+                    LiquidButton {
+                        objectName: "reviewDeckButton"
+                        anchors.verticalCenter: parent.verticalCenter
+                        variant: view.lifeDrainMode ? "rating" : "outline"
+                        ratingColor: "again"
+                        text: view.lifeDrainMode ? "\u2665 Life Drain" : "Review"
+                        Accessible.name: view.lifeDrainMode ? "Start Life Drain review" : "Review deck"
+                        Accessible.description: view.lifeDrainMode ? "Life Drain on" : "Life Drain off"
+                        onClicked: view.study()
+                    }
+                }
+                TravikMenu {
+                    id: deckMenu
+                    objectName: "deckActionsMenu"
+                    TravikMenuItem { text: "Share Deck"; onTriggered: view.openSheetRoute("shareDeck", { deckId: view.viewModel.deckId }) }
+                    TravikMenuItem { objectName: "moveDeckItem"; text: "Move to Folder\u2026"; onTriggered: view.moveDeck() }
+                    MenuSeparator {}
+                    TravikMenuItem { objectName: "deleteDeckItem"; text: "Delete Deck"; destructive: true; onTriggered: view.confirmDeleteDeck() }
+                }
+            }
+
+            DeckOverviewPanel {
+                width: parent.width
+                height: implicitHeight
+                masteryPct: view.viewModel.masteryPct
+                masteryText: view.viewModel.masteryText
+                masteryColor: view.viewModel.masteryColor
+                newCount: view.viewModel.newCount
+                learningCount: view.viewModel.learningCount
+                dueCount: view.viewModel.dueCount
+                estMinutes: view.viewModel.estMinutes
+                lifeDrainMode: view.lifeDrainMode
+                onLifeDrainModeChanged: view.lifeDrainMode = lifeDrainMode
+                onStudyRequested: view.study()
+            }
+
+            Item {
+                objectName: "tutorFocus"
+                visible: view.viewModel.tutorFocusSummary !== ""
+                width: parent.width
+                height: visible ? focusRow.implicitHeight + 32 : 0
+                Accessible.name: "Tutor focus. " + view.viewModel.tutorFocusSummary
+                GlassPanel { anchors.fill: parent; tier: "medium" }
+                Row {
+                    id: focusRow
+                    x: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 16
+                    SymbolIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "graduationcap"
+                        size: 14
+                        color: TravikColor.accent
+                    }
+                    Column {
+                        spacing: 4
+                        Text { text: "Tutor focus"; textFormat: Text.PlainText; font: TravikFont.label13Semibold; color: TravikColor.textPrimary }
+                        Text {
+                            objectName: "tutorFocusSummary"
+                            text: view.viewModel.tutorFocusSummary
+                            textFormat: Text.PlainText
+                            font: TravikFont.label13
+                            color: TravikColor.textSecondary
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- the card list ----
+    ListView {
+        id: cardList
+        objectName: "deckCardList"
+        visible: view.state_ === "list"
+        anchors.fill: parent
+        anchors.leftMargin: Math.max(16, (parent.width - 960) / 2)
+        anchors.rightMargin: anchors.leftMargin
+        topMargin: 8
+        bottomMargin: 100
+        spacing: 8
+        clip: true
+        model: view.viewModel.pageCards
+        ScrollBar.vertical: TravikScrollBar { policy: ScrollBar.AsNeeded }
+        header: Item {
+            width: cardList.width
+            height: headerLoader.height + 8
+            Loader { id: headerLoader; width: parent.width; sourceComponent: headerBlock; active: view.state_ === "list" }
+        }
+        delegate: DeckCardRow {
+            required property var modelData
+            width: ListView.view.width
+            height: implicitHeight
+            card: modelData
+            expanded: view.viewModel.expandedCardId === modelData.id
+            reviews: expanded ? view.viewModel.reviews : []
+            totalReviews: view.viewModel.totalReviews
+            avgRating: view.viewModel.avgRating
+            lastReview: view.viewModel.lastReview
+            isLoadingReviews: view.viewModel.isLoadingReviews
+            onToggleExpand: view.viewModel.toggleExpanded(modelData.id)
+            onEditRequested: view.editCard(modelData.id)
+            onDeleteRequested: view.confirmDeleteCard(modelData.id)
+        }
+        footer: Item {
+            width: cardList.width
+            height: view.viewModel.totalPages >= 2 ? pager.implicitHeight + 8 : 0
+            DeckPaginationControls {
+                id: pager
+                visible: view.viewModel.totalPages >= 2
+                y: 8
+                width: parent.width
+                height: implicitHeight
+                currentPage: view.viewModel.currentPage
+                totalPages: view.viewModel.totalPages
+                busy: view.viewModel.isFetchingPage
+                onPrevious: { view.viewModel.previousPage(); cardList.positionViewAtBeginning() }
+                onNext: { view.viewModel.nextPage() }
+            }
+        }
+        Connections {
+            target: view.viewModel
+            function onPageChanged() { cardList.positionViewAtBeginning() }
+        }
+    }
+
+    // ---- the empty deck ----
+    Column {
+        objectName: "deckEmpty"
+        visible: view.state_ === "empty"
+        anchors.fill: parent
+        anchors.leftMargin: Math.max(16, (parent.width - 960) / 2)
+        anchors.rightMargin: anchors.leftMargin
+        anchors.topMargin: 8
+        spacing: 24
+        Loader { width: parent.width; sourceComponent: headerBlock; active: view.state_ === "empty" }
+        EmptyStateView {
+            width: parent.width
+            height: implicitHeight
+            icon: "tray"
+            title: "No cards in this deck yet"
+            bodyText: "Add your first card or generate cards with AI to start studying."
+            primaryCTA: ({ label: "Add card", systemImage: "plus", action: function() { view.addCard() } })
+            mascotMood: "encouraging"
+        }
+    }
+
+    FloatingActionButton {
+        objectName: "addCardButton"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: 24
+        anchors.bottomMargin: 48
+        Accessible.name: "Add card"
+        onClicked: view.addCard()
+    }
+
+    Component {
+        id: moveSheet
+        MoveToFolderSheet {}
+    }
+}

@@ -1,0 +1,201 @@
+// The top of the deck screen: how far the learner is with the deck and the
+// button that starts studying it. With nothing new, learning or due it
+// congratulates instead. It reads nothing from the core: the screen hands
+// it the view model's numbers and owns the life-drain flag.
+//
+//   masteryPct, masteryText, masteryColor, newCount, learningCount,
+//   dueCount, estMinutes: the deck's numbers;
+//   lifeDrainMode: the screen's flag, written by the switch;
+//   studyRequested(): the study button.
+import QtQuick
+import QtQuick.Controls
+import Travik.UI
+
+Item {
+    id: panel
+
+    property real masteryPct: 0
+    property string masteryText: "0%"
+    property color masteryColor: TravikColor.textTertiary
+    property int newCount: 0
+    property int learningCount: 0
+    property int dueCount: 0
+    property int estMinutes: 0
+    property bool lifeDrainMode: false
+    readonly property bool caughtUp: newCount + learningCount + dueCount < 1
+    signal studyRequested()
+
+    objectName: "deckOverviewPanel"
+    implicitHeight: (caughtUp ? caughtUpContent.implicitHeight : studyContent.implicitHeight) + 48
+
+    GlassPanel {
+        anchors.fill: parent
+        tier: "heavy"
+    }
+
+    Column {
+        id: caughtUpContent
+        objectName: "deckCaughtUp"
+        visible: panel.caughtUp
+        anchors.centerIn: parent
+        width: parent.width - 48
+        spacing: 8
+        topPadding: 8
+        bottomPadding: 8
+
+        SymbolIcon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            name: "checkmark.circle.fill"
+            size: 48
+            color: TravikColor.emerald
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: "Congratulations!"
+            textFormat: Text.PlainText
+            font: TravikFont.label22Bold
+            color: TravikColor.emerald
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: "You've studied all cards due for today in this deck."
+            textFormat: Text.PlainText
+            font: TravikFont.body
+            color: TravikColor.textSecondary
+        }
+    }
+
+    Column {
+        id: studyContent
+        visible: !panel.caughtUp
+        anchors.centerIn: parent
+        width: parent.width - 48
+        spacing: 16
+
+        Item {
+            objectName: "masteryRing"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 80
+            height: 80
+            Canvas {
+                id: ring
+                anchors.fill: parent
+                property real fraction: Math.max(0, Math.min(1, panel.masteryPct / 100))
+                property color tint: panel.masteryColor
+                onFractionChanged: requestPaint()
+                onTintChanged: requestPaint()
+                onPaint: {
+                    const ctx = getContext("2d")
+                    ctx.reset()
+                    ctx.lineWidth = 6
+                    ctx.strokeStyle = Qt.rgba(1, 1, 1, 0.06)
+                    ctx.beginPath()
+                    ctx.arc(40, 40, 37, 0, 2 * Math.PI)
+                    ctx.stroke()
+                    if (fraction <= 0) return
+                    ctx.lineCap = "round"
+                    ctx.strokeStyle = tint
+                    ctx.beginPath()
+                    ctx.arc(40, 40, 37, -Math.PI / 2, -Math.PI / 2 + fraction * 2 * Math.PI)
+                    ctx.stroke()
+                }
+            }
+            Text {
+                objectName: "masteryText"
+                anchors.centerIn: parent
+                text: panel.masteryText
+                textFormat: Text.PlainText
+                font: TravikFont.rounded20Heavy
+                color: panel.masteryColor
+            }
+        }
+
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 40
+            Repeater {
+                model: [
+                    { label: "NEW", value: panel.newCount, tint: TravikColor.indigoLight },
+                    { label: "LEARNING", value: panel.learningCount, tint: TravikColor.amber },
+                    { label: "DUE", value: panel.dueCount, tint: TravikColor.emerald }
+                ]
+                delegate: Column {
+                    required property var modelData
+                    objectName: "count_" + modelData.label
+                    spacing: 4
+                    RollingNumber {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        value: parent.modelData.value
+                        font: TravikFont.display24
+                        color: parent.modelData.tint
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: parent.modelData.label
+                        textFormat: Text.PlainText
+                        font.pixelSize: TravikFont.label11Semibold.pixelSize
+                        font.weight: TravikFont.label11Semibold.weight
+                        font.letterSpacing: 1.2
+                        color: parent.modelData.tint
+                    }
+                }
+            }
+        }
+
+        Text {
+            objectName: "estimatedTime"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: panel.estMinutes >= 1
+            text: "~" + panel.estMinutes + " min"
+            textFormat: Text.PlainText
+            font: TravikFont.label13
+            color: TravikColor.textTertiary
+        }
+
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: drainRow.implicitWidth + 32
+            height: drainRow.implicitHeight + 16
+            radius: height / 2
+            color: panel.lifeDrainMode ? Qt.rgba(1, 0.42, 0.42, 0.08) : "transparent"
+            Row {
+                id: drainRow
+                anchors.centerIn: parent
+                spacing: 8
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "\u2665"
+                    textFormat: Text.PlainText
+                    font: TravikFont.label13
+                    color: panel.lifeDrainMode ? TravikColor.danger : TravikColor.textTertiary
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Life Drain"
+                    textFormat: Text.PlainText
+                    font: TravikFont.label13Semibold
+                    color: panel.lifeDrainMode ? TravikColor.danger : TravikColor.textSecondary
+                }
+                TravikToggle {
+                    objectName: "lifeDrainSwitch"
+                    anchors.verticalCenter: parent.verticalCenter
+                    checked: panel.lifeDrainMode
+                    Accessible.name: "Life Drain"
+                    onToggled: panel.lifeDrainMode = checked
+                }
+            }
+        }
+
+        LiquidButton {
+            objectName: "studyButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            variant: panel.lifeDrainMode ? "rating" : "primary"
+            ratingColor: "again"
+            text: panel.lifeDrainMode ? "Life Drain!" : "Study Now"
+            onClicked: panel.studyRequested()
+        }
+    }
+}

@@ -1,0 +1,194 @@
+// The deck screen over an imported collection, pushed by route into a real
+// tab host with the real overlay host above it: paging, a card's history,
+// deleting a card (checked through the facade), the deck-deletion dialog,
+// the empty and caught-up decks. With TRAVIK_SHOTS_DIR set, the screen is
+// also saved as pictures there.
+import QtQuick
+import QtTest
+import Travik.UI
+
+TestCase {
+    id: testCase
+    name: "DeckDetailScreen"
+    when: windowShown
+    width: 1000
+    height: 700
+    visible: true
+
+    Item {
+        id: stage
+        width: testCase.width
+        height: testCase.height
+        Rectangle { anchors.fill: parent; color: TravikColor.backgroundIndigo }
+    }
+
+    property var host: null
+    property var overlays: null
+
+    function deckWith(cards) {
+        for (const deck of testCollection.decks()) if (deck.cardCount === cards) return deck
+        return null
+    }
+    function deckNamed(name) {
+        for (const deck of testCollection.decks()) if (deck.name === name) return deck
+        return null
+    }
+
+    function init() {
+        host = createTemporaryObject(Qt.createComponent("qrc:/travik/shell/TabHost.qml"), stage, {
+            tab: "deckTest", tabTitle: "Decks", services: testServices, overlays: null, width: stage.width, height: stage.height
+        })
+        overlays = createTemporaryObject(Qt.createComponent("qrc:/travik/shell/OverlayHost.qml"), stage,
+                                         { width: stage.width, height: stage.height })
+        host.overlays = overlays
+    }
+
+    function open(deck) {
+        const screen = host.push("deckDetail", { deckId: deck.id })
+        verify(screen !== null, "the deckDetail route is registered")
+        tryVerify(function() { return !screen.viewModel.isLoading && screen.viewModel.busy === false }, 5000)
+        compare(screen.viewModel.error, "")
+        return screen
+    }
+
+    function shoot(screen, name) {
+        if (testShotsDir === "") return
+        for (const size of [[1440, 900], [1000, 700]]) {
+            stage.width = size[0]
+            stage.height = size[1]
+            host.width = size[0]
+            host.height = size[1]
+            wait(400)
+            const file = testShotsDir + "/" + name + "-" + size[0] + "x" + size[1] + ".png"
+            let saved = false
+            stage.grabToImage(function(result) { saved = result.saveToFile(file) })
+            tryVerify(function() { return saved }, 5000, file)
+        }
+        stage.width = testCase.width
+        stage.height = testCase.height
+        host.width = testCase.width
+        host.height = testCase.height
+    }
+
+    // The row of a card of the current page, scrolled into view.
+    function showRow(screen, id) {
+        const list = findChild(screen, "deckCardList")
+        list.positionViewAtIndex(rowIds(screen).indexOf(id), ListView.Center)
+        let row = null
+        tryVerify(function() { row = findChild(screen, "deckCardRow_" + id); return row !== null && row.visible })
+        return row
+    }
+
+    // The page controls under the last row, scrolled into view.
+    function showPager(screen) {
+        const list = findChild(screen, "deckCardList")
+        list.positionViewAtEnd()
+        let pager = null
+        tryVerify(function() { pager = findChild(list, "deckPagination"); return pager !== null && pager.visible })
+        wait(50)
+        return pager
+    }
+
+    function rowIds(screen) {
+        return screen.viewModel.pageCards.map(function(row) { return row.id })
+    }
+
+    function test_pages_through_a_deck_and_deletes_a_card() {
+        const deck = deckWith(102)
+        verify(deck !== null, "the 102-card fixture deck")
+        const screen = open(deck)
+        compare(screen.title, deck.name.split("::").pop())
+        compare(screen.viewModel.totalPages, 3)
+        compare(rowIds(screen).length, 50)
+        const pager = showPager(screen)
+        compare(findChild(pager, "pageLabel").text, "Page 1 of 3")
+        compare(findChild(pager, "pagePrev").enabled, false)
+        shoot(screen, "deck-populated")
+
+        const firstPage = rowIds(screen)
+        mouseClick(findChild(showPager(screen), "pageNext"))
+        tryCompare(screen.viewModel, "currentPage", 2)
+        const secondPage = rowIds(screen)
+        compare(secondPage.length, 50)
+        verify(secondPage.every(function(id) { return firstPage.indexOf(id) < 0 }), "page 2 holds other cards")
+        mouseClick(findChild(showPager(screen), "pageNext"))
+        tryCompare(screen.viewModel, "currentPage", 3)
+        compare(rowIds(screen).length, 2)
+        compare(findChild(showPager(screen), "pageLabel").text, "Page 3 of 3")
+        compare(findChild(showPager(screen), "pageNext").enabled, false)
+
+        // Delete the first card of the last page through the row's dialog.
+        const victim = rowIds(screen)[0]
+        const row = showRow(screen, victim)
+        mouseClick(findChild(row, "rowToggle"))
+        tryCompare(screen.viewModel, "expandedCardId", victim)
+        tryCompare(screen.viewModel, "isLoadingReviews", false)
+        const deleteButton = findChild(row, "deleteCard")
+        tryVerify(function() { return deleteButton && deleteButton.visible })
+        mouseClick(deleteButton)
+        tryCompare(overlays.overlays, "length", 1)
+        const confirm = findChild(overlays, "dialogAction_Delete")
+        verify(confirm !== null)
+        mouseClick(confirm)
+        tryVerify(function() { return !testCollection.cardExists(victim) }, 5000)
+        tryCompare(screen.viewModel, "cardCount", 101, 5000)
+        compare(testCollection.deckCardCount(deck.id), 101)
+        tryCompare(screen.viewModel, "currentPage", 1)
+        verify(rowIds(screen).indexOf(victim) < 0)
+    }
+
+    function test_expanding_a_card_shows_its_history_and_summary() {
+        const deck = deckWith(25)
+        verify(deck !== null, "the fixture deck with a review log")
+        const screen = open(deck)
+        let reviewed = ""
+        for (const id of rowIds(screen)) {
+            if (testCollection.reviewCount(id) >= 2) { reviewed = id; break }
+        }
+        verify(reviewed !== "", "a card with reviews")
+        const row = showRow(screen, reviewed)
+        mouseClick(findChild(row, "rowToggle"))
+        tryCompare(screen.viewModel, "isLoadingReviews", false)
+        compare(screen.viewModel.expandedCardId, reviewed)
+        const total = testCollection.reviewCount(reviewed)
+        tryCompare(findChild(row, "summary_totalReviews"), "text", String(total))
+        verify(/^\d\.\d$/.test(findChild(row, "summary_avgRating").text), findChild(row, "summary_avgRating").text)
+        verify(/^\d{4}-\d\d-\d\d$/.test(findChild(row, "summary_lastReview").text))
+        compare(findChild(row, "reviewList").visible, true)
+        shoot(screen, "deck-expanded")
+
+        mouseClick(findChild(row, "rowToggle"))
+        tryCompare(screen.viewModel, "expandedCardId", "")
+    }
+
+    // The folder holds no cards itself; deleting it takes its four decks
+    // and their 59 + 82 + 97 + 102 cards.
+    function test_deck_deletion_dialog_counts_the_whole_subtree() {
+        const folder = deckNamed("Music Intervals")
+        verify(folder !== null)
+        const screen = open(folder)
+        screen.confirmDeleteDeck()
+        tryCompare(overlays.overlays, "length", 1)
+        const dialog = overlays.topOverlay
+        compare(dialog.title, "Delete \"Music Intervals\" and its 340 cards?")
+        compare(dialog.message, "This will also delete 4 sub-decks and all review history. This cannot be undone.")
+        verify(findChild(overlays, "dialogAction_Delete 340 cards") !== null)
+        mouseClick(findChild(overlays, "dialogAction_Keep deck"))
+        tryCompare(overlays.overlays, "length", 0)
+        verify(deckNamed("Music Intervals") !== null)
+    }
+
+    function test_empty_and_caught_up_decks() {
+        const empty = open(deckNamed("Empty deck"))
+        verify(findChild(empty, "deckEmpty").visible)
+        verify(findChild(findChild(empty, "deckEmpty"), "deckCaughtUp").visible)
+        shoot(empty, "deck-empty")
+        host.back()
+
+        const done = open(deckNamed("Caught up"))
+        verify(findChild(done, "deckCardList").visible)
+        const list = findChild(done, "deckCardList")
+        tryVerify(function() { const c = findChild(list, "deckCaughtUp"); return c !== null && c.visible })
+        shoot(done, "deck-caught-up")
+    }
+}
