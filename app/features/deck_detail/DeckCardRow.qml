@@ -100,6 +100,7 @@ Item {
 
             Text {
                 objectName: "cardBack"
+                visible: text !== ""
                 width: parent.width
                 text: row.card.back
                 textFormat: Text.PlainText

@@ -19,7 +19,9 @@ FocusScope {
     required property DeckDetailViewModel viewModel
     required property AppServices services
     property var navigation: null
-    readonly property string title: viewModel.displayName !== "" ? viewModel.displayName : "Deck"
+    readonly property string deckTitle: viewModel.displayName !== "" ? viewModel.displayName : "Deck"
+    // The header row names the deck; the tab's own header shows only Back.
+    readonly property string title: ""
     property bool lifeDrainMode: false
     property bool loadTimedOut: false
     readonly property bool pageEmpty: viewModel.pageCards.length === 0
@@ -186,7 +188,7 @@ FocusScope {
                     anchors.right: actions.left
                     anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
-                    text: view.title
+                    text: view.deckTitle
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font: TravikFont.titleRounded
@@ -292,14 +294,16 @@ FocusScope {
         clip: true
         model: view.viewModel.pageCards
         ScrollBar.vertical: TravikScrollBar { policy: ScrollBar.AsNeeded }
+        // Rows stop short of the scroll bar.
+        readonly property real rowWidth: width - 14
         header: Item {
-            width: cardList.width
+            width: cardList.rowWidth
             height: headerLoader.height + 8
             Loader { id: headerLoader; width: parent.width; sourceComponent: headerBlock; active: view.state_ === "list" }
         }
         delegate: DeckCardRow {
             required property var modelData
-            width: ListView.view.width
+            width: cardList.rowWidth
             height: implicitHeight
             card: modelData
             expanded: view.viewModel.expandedCardId === modelData.id
@@ -313,7 +317,7 @@ FocusScope {
             onDeleteRequested: view.confirmDeleteCard(modelData.id)
         }
         footer: Item {
-            width: cardList.width
+            width: cardList.rowWidth
             height: view.viewModel.totalPages >= 2 ? pager.implicitHeight + 8 : 0
             DeckPaginationControls {
                 id: pager

@@ -36,7 +36,7 @@ class TestCollection : public QObject {
  public:
   explicit TestCollection(Database db) : db_(std::move(db)) {}
 
-  // { id, name, cardCount } of every deck.
+  // { id, name, parentId, cardCount } of every deck.
   Q_INVOKABLE QVariantList decks() const {
     QVariantList list;
     const auto data = db_->get_dashboard_data("local");
@@ -44,6 +44,7 @@ class TestCollection : public QObject {
     for (const auto& d : data->decks) {
       list.append(QVariantMap{{"id", QString::fromStdString(d.id)},
                               {"name", QString::fromStdString(d.name)},
+                              {"parentId", QString::fromStdString(d.parent_id)},
                               {"cardCount", d.card_count}});
     }
     return list;

@@ -41,6 +41,10 @@ TestCase {
         overlays = createTemporaryObject(Qt.createComponent("qrc:/travik/shell/OverlayHost.qml"), stage,
                                          { width: stage.width, height: stage.height })
         host.overlays = overlays
+        for (const item of [host, overlays]) {
+            item.width = Qt.binding(function() { return stage.width })
+            item.height = Qt.binding(function() { return stage.height })
+        }
     }
 
     function open(deck) {
@@ -56,8 +60,6 @@ TestCase {
         for (const size of [[1440, 900], [1000, 700]]) {
             stage.width = size[0]
             stage.height = size[1]
-            host.width = size[0]
-            host.height = size[1]
             wait(400)
             const file = testShotsDir + "/" + name + "-" + size[0] + "x" + size[1] + ".png"
             let saved = false
@@ -66,8 +68,6 @@ TestCase {
         }
         stage.width = testCase.width
         stage.height = testCase.height
-        host.width = testCase.width
-        host.height = testCase.height
     }
 
     // The row of a card of the current page, scrolled into view.
@@ -97,13 +97,13 @@ TestCase {
         const deck = deckWith(102)
         verify(deck !== null, "the 102-card fixture deck")
         const screen = open(deck)
-        compare(screen.title, deck.name.split("::").pop())
+        compare(findChild(screen, "deckTitle").text, deck.name.split("::").pop())
         compare(screen.viewModel.totalPages, 3)
         compare(rowIds(screen).length, 50)
+        shoot(screen, "deck-populated")
         const pager = showPager(screen)
         compare(findChild(pager, "pageLabel").text, "Page 1 of 3")
         compare(findChild(pager, "pagePrev").enabled, false)
-        shoot(screen, "deck-populated")
 
         const firstPage = rowIds(screen)
         mouseClick(findChild(showPager(screen), "pageNext"))
@@ -126,7 +126,7 @@ TestCase {
         const deleteButton = findChild(row, "deleteCard")
         tryVerify(function() { return deleteButton && deleteButton.visible })
         mouseClick(deleteButton)
-        tryCompare(overlays.overlays, "length", 1)
+        tryVerify(function() { return overlays.overlays.length === 1 })
         const confirm = findChild(overlays, "dialogAction_Delete")
         verify(confirm !== null)
         mouseClick(confirm)
@@ -157,8 +157,42 @@ TestCase {
         compare(findChild(row, "reviewList").visible, true)
         shoot(screen, "deck-expanded")
 
+        // Delete asks about the expanded card, but not while text is edited.
+        const field = createTemporaryQmlObject("import QtQuick; TextInput { width: 100; height: 20 }", stage)
+        field.forceActiveFocus()
+        keyClick(Qt.Key_Delete)
+        wait(50)
+        compare(overlays.overlays.length, 0)
+        screen.forceActiveFocus()
+        keyClick(Qt.Key_Delete)
+        tryVerify(function() { return overlays.overlays.length === 1 })
+        verify(overlays.topOverlay.message.indexOf("This permanently deletes the card") >= 0)
+        mouseClick(findChild(overlays, "dialogAction_Cancel"))
+        tryVerify(function() { return overlays.overlays.length === 0 })
+        verify(testCollection.cardExists(reviewed))
+
         mouseClick(findChild(row, "rowToggle"))
         tryCompare(screen.viewModel, "expandedCardId", "")
+    }
+
+    function test_moves_a_deck_into_another_folder() {
+        const moving = deckNamed("Caught up")
+        const target = deckNamed("Empty deck")
+        const screen = open(moving)
+        screen.moveDeck()
+        tryVerify(function() { return overlays.overlays.length === 1 })
+        const sheet = findChild(overlays, "moveToFolderSheet")
+        verify(sheet !== null)
+        compare(findChild(sheet, "moveInstruction").text, "Choose where to move \"Caught up\"")
+        const top = findChild(sheet, "moveRow_top")
+        compare(top.Accessible.name, "Collection (top level), current location")
+        verify(findChild(sheet, "moveRow_" + moving.id) === null)
+        const row = findChild(sheet, "moveRow_" + target.id)
+        compare(row.Accessible.name, "Move to Empty deck")
+        shoot(screen, "deck-move-sheet")
+        mouseClick(row)
+        tryVerify(function() { return overlays.overlays.length === 0 })
+        compare(deckNamed("Caught up").parentId, target.id)
     }
 
     // The folder holds no cards itself; deleting it takes its four decks
@@ -168,13 +202,13 @@ TestCase {
         verify(folder !== null)
         const screen = open(folder)
         screen.confirmDeleteDeck()
-        tryCompare(overlays.overlays, "length", 1)
+        tryVerify(function() { return overlays.overlays.length === 1 })
         const dialog = overlays.topOverlay
         compare(dialog.title, "Delete \"Music Intervals\" and its 340 cards?")
         compare(dialog.message, "This will also delete 4 sub-decks and all review history. This cannot be undone.")
         verify(findChild(overlays, "dialogAction_Delete 340 cards") !== null)
         mouseClick(findChild(overlays, "dialogAction_Keep deck"))
-        tryCompare(overlays.overlays, "length", 0)
+        tryVerify(function() { return overlays.overlays.length === 0 })
         verify(deckNamed("Music Intervals") !== null)
     }
 
