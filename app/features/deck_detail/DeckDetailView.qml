@@ -96,7 +96,10 @@ FocusScope {
         if (navigation) navigation.overlays.openSheet(moveSheet, { viewModel: viewModel })
     }
 
-    Component.onCompleted: start()
+    // Shown again (back from the review screen): the deck may have changed.
+    property bool shownOnce: false
+    Component.onCompleted: { shownOnce = true; start() }
+    onVisibleChanged: if (visible && shownOnce) start()
 
     Timer {
         id: loadTimer
@@ -113,6 +116,11 @@ FocusScope {
         sequence: "Ctrl+["
         enabled: view.visible && !view.overlaysOpen && (view.state_ === "list" || view.state_ === "empty")
         onActivated: if (view.navigation) view.navigation.back()
+    }
+    Shortcut {
+        sequences: [StandardKey.Refresh]
+        enabled: view.visible && !view.overlaysOpen
+        onActivated: view.retry()
     }
     // Delete asks to delete the expanded card, never while text is being edited.
     Shortcut {

@@ -4,8 +4,9 @@
 // deck of 25 cards with 110 reviews), an empty
 // deck and a deck whose only card was answered. The screens reach it
 // through "testServices" like the application's; "testCollection" lets a
-// test check the outcome through the facade. Fails when a view prints a
-// warning.
+// test check the outcome through the facade. The routes the screen calls
+// into ("review", "cardEditor") are stand-ins that keep what they were
+// given. Fails when a view prints a warning.
 #include <QDateTime>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -70,6 +71,8 @@ class Setup : public QObject {
   void qmlEngineAvailable(QQmlEngine* engine) {
     travik::app::register_shell_module(*engine);
     travik::features::register_features(catalog_);
+    catalog_.add_route("review", QUrl::fromLocalFile(TRAVIK_FAKES_DIR "/FakeReviewScreen.qml"));
+    catalog_.add_route("cardEditor", QUrl::fromLocalFile(TRAVIK_FAKES_DIR "/FakeCardEditor.qml"));
     db_ = open_collection();
     services_ = std::make_unique<travik::app::AppServices>(travik::app::AppServices::Parts{
         .core = [db = db_] { return db; },

@@ -70,12 +70,14 @@ TestCase {
         stage.height = testCase.height
     }
 
-    // The row of a card of the current page, scrolled into view.
+    // The row of a card of the current page, scrolled into view (the live
+    // delegate: rows scrolled out are released, and may linger a moment).
     function showRow(screen, id) {
         const list = findChild(screen, "deckCardList")
-        list.positionViewAtIndex(rowIds(screen).indexOf(id), ListView.Center)
+        const index = rowIds(screen).indexOf(id)
+        list.positionViewAtIndex(index, ListView.Center)
         let row = null
-        tryVerify(function() { row = findChild(screen, "deckCardRow_" + id); return row !== null && row.visible })
+        tryVerify(function() { row = list.itemAtIndex(index); return row !== null && row.card.id === id })
         return row
     }
 
@@ -123,9 +125,10 @@ TestCase {
         mouseClick(findChild(row, "rowToggle"))
         tryCompare(screen.viewModel, "expandedCardId", victim)
         tryCompare(screen.viewModel, "isLoadingReviews", false)
-        const deleteButton = findChild(row, "deleteCard")
+        const deleteButton = findChild(showRow(screen, victim), "deleteCard")
         tryVerify(function() { return deleteButton && deleteButton.visible })
         mouseClick(deleteButton)
+
         tryVerify(function() { return overlays.overlays.length === 1 })
         const confirm = findChild(overlays, "dialogAction_Delete")
         verify(confirm !== null)
@@ -151,15 +154,17 @@ TestCase {
         tryCompare(screen.viewModel, "isLoadingReviews", false)
         compare(screen.viewModel.expandedCardId, reviewed)
         const total = testCollection.reviewCount(reviewed)
-        tryCompare(findChild(row, "summary_totalReviews"), "text", String(total))
-        verify(/^\d\.\d$/.test(findChild(row, "summary_avgRating").text), findChild(row, "summary_avgRating").text)
-        verify(/^\d{4}-\d\d-\d\d$/.test(findChild(row, "summary_lastReview").text))
-        compare(findChild(row, "reviewList").visible, true)
+        const opened = showRow(screen, reviewed)
+        tryCompare(findChild(opened, "summary_totalReviews"), "text", String(total))
+        verify(/^\d\.\d$/.test(findChild(opened, "summary_avgRating").text), findChild(opened, "summary_avgRating").text)
+        verify(/^\d{4}-\d\d-\d\d$/.test(findChild(opened, "summary_lastReview").text))
+        compare(findChild(opened, "reviewList").visible, true)
         shoot(screen, "deck-expanded")
 
         // Delete asks about the expanded card, but not while text is edited.
         const field = createTemporaryQmlObject("import QtQuick; TextInput { width: 100; height: 20 }", stage)
         field.forceActiveFocus()
+        verify(!findChild(screen, "deleteShortcut").enabled)
         keyClick(Qt.Key_Delete)
         wait(50)
         compare(overlays.overlays.length, 0)
@@ -171,8 +176,53 @@ TestCase {
         tryVerify(function() { return overlays.overlays.length === 0 })
         verify(testCollection.cardExists(reviewed))
 
-        mouseClick(findChild(row, "rowToggle"))
+        mouseClick(findChild(showRow(screen, reviewed), "rowToggle"))
         tryCompare(screen.viewModel, "expandedCardId", "")
+    }
+
+    function test_study_add_and_edit_reach_their_routes() {
+        const deck = deckWith(25)
+        const screen = open(deck)
+        mouseClick(findChild(screen, "studyButton"))
+        compare(host.currentScreen.objectName, "fakeReviewScreen")
+        compare(host.currentScreen.deckId, deck.id)
+        compare(host.currentScreen.lifeDrainMode, false)
+        host.back()
+        tryVerify(function() { return !screen.viewModel.isLoading })
+        mouseClick(findChild(screen, "lifeDrainSwitch"))
+        compare(findChild(screen, "studyButton").text, "Life Drain!")
+        mouseClick(findChild(screen, "studyButton"))
+        compare(host.currentScreen.lifeDrainMode, true)
+        host.back()
+        tryVerify(function() { return !screen.viewModel.isLoading })
+
+        const loads = createTemporaryObject(spyComponent, testCase, { target: screen.viewModel, signalName: "loadingChanged" })
+        mouseClick(findChild(screen, "addCardButton"))
+        tryVerify(function() { return overlays.overlays.length === 1 })
+        const adder = findChild(overlays, "fakeCardEditor")
+        compare(adder.deckId, deck.id)
+        compare(adder.cardId, "")
+        verify(adder.services === testServices)
+        adder.save("new-card")
+        tryVerify(function() { return overlays.overlays.length === 0 })
+        tryVerify(function() { return loads.count >= 2 })  // a reload started and ended
+
+        const id = rowIds(screen)[0]
+        const row = showRow(screen, id)
+        mouseClick(findChild(row, "rowToggle"))
+        tryCompare(screen.viewModel, "isLoadingReviews", false)
+        mouseClick(findChild(showRow(screen, id), "editCard"))
+        tryVerify(function() { return overlays.overlays.length === 1 })
+        const editor = findChild(overlays, "fakeCardEditor")
+        compare(editor.cardId, id)
+        compare(editor.deckId, "")
+        editor.closeRequested()
+        tryVerify(function() { return overlays.overlays.length === 0 })
+    }
+
+    Component {
+        id: spyComponent
+        SignalSpy {}
     }
 
     function test_moves_a_deck_into_another_folder() {
