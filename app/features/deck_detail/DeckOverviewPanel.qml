@@ -9,6 +9,7 @@
 //   studyRequested(): the study button.
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Shapes
 import Travik.UI
 
 Item {
@@ -80,27 +81,24 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 80
             height: 80
-            Canvas {
+            Shape {
                 id: ring
                 anchors.fill: parent
-                property real fraction: Math.max(0, Math.min(1, panel.masteryPct / 100))
-                property color tint: panel.masteryColor
-                onFractionChanged: requestPaint()
-                onTintChanged: requestPaint()
-                onPaint: {
-                    const ctx = getContext("2d")
-                    ctx.reset()
-                    ctx.lineWidth = 6
-                    ctx.strokeStyle = Qt.rgba(1, 1, 1, 0.06)
-                    ctx.beginPath()
-                    ctx.arc(40, 40, 37, 0, 2 * Math.PI)
-                    ctx.stroke()
-                    if (fraction <= 0) return
-                    ctx.lineCap = "round"
-                    ctx.strokeStyle = tint
-                    ctx.beginPath()
-                    ctx.arc(40, 40, 37, -Math.PI / 2, -Math.PI / 2 + fraction * 2 * Math.PI)
-                    ctx.stroke()
+                readonly property real fraction: Math.max(0, Math.min(1, panel.masteryPct / 100))
+                ShapePath {
+                    strokeWidth: 6
+                    strokeColor: TravikColor.surfaceFill
+                    fillColor: "transparent"
+                    capStyle: ShapePath.FlatCap
+                    PathAngleArc { centerX: 40; centerY: 40; radiusX: 37; radiusY: 37; startAngle: 0; sweepAngle: 360 }
+                }
+                ShapePath {
+                    strokeWidth: ring.fraction > 0 ? 6 : 0
+                    strokeColor: ring.fraction > 0 ? panel.masteryColor : "transparent"
+                    fillColor: "transparent"
+                    capStyle: ShapePath.RoundCap
+                    // From twelve o'clock, clockwise.
+                    PathAngleArc { centerX: 40; centerY: 40; radiusX: 37; radiusY: 37; startAngle: -90; sweepAngle: 360 * ring.fraction }
                 }
             }
             Text {

@@ -144,6 +144,7 @@ TestCase {
         const deck = deckWith(25)
         verify(deck !== null, "the fixture deck with a review log")
         const screen = open(deck)
+        shoot(screen, "deck-with-history")
         let reviewed = ""
         for (const id of rowIds(screen)) {
             if (testCollection.reviewCount(id) >= 2) { reviewed = id; break }
