@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
+#include <future>
 #include <map>
 #include <mutex>
 
@@ -45,10 +46,17 @@ class FakeCore : public DeckDetailCore {
     return DeckLoad{total, page_from(0), decks};
   }
   CoreResult<CardPage> cards_after(const std::string&, const std::string& cursor) override {
-    std::lock_guard lock(mutex);
-    cursors.push_back(cursor);
-    if (!page_error.empty()) return std::unexpected(page_error);
-    return page_from(std::stoi(cursor.substr(cursor.find(':') + 1)));
+    std::shared_future<void> gate;
+    CoreResult<CardPage> answer;
+    {
+      std::lock_guard lock(mutex);
+      cursors.push_back(cursor);
+      gate = page_gate;
+      if (!page_error.empty()) answer = std::unexpected(page_error);
+      else answer = page_from(std::stoi(cursor.substr(cursor.find(':') + 1)));
+    }
+    if (gate.valid()) gate.wait();
+    return answer;
   }
   CoreResult<std::vector<CardReview>> card_reviews(const std::string& card_id) override {
     std::lock_guard lock(mutex);
@@ -99,6 +107,7 @@ class FakeCore : public DeckDetailCore {
   }
 
   std::mutex mutex;
+  std::shared_future<void> page_gate;  // holds page fetches until set
   std::int64_t total = 0;
   std::optional<std::vector<DeckSummary>> decks;
   StruggleProfile profile;
@@ -248,6 +257,24 @@ TEST_F(DeckDetailFixture, AFailedPageFetchStaysOnThePageWithTheError) {
   EXPECT_EQ(model.error(), "Database error: locked");
   EXPECT_EQ(model.current_page(), 1);
   EXPECT_EQ(page_ids().size(), 50);
+}
+
+TEST_F(DeckDetailFixture, APageFetchedBeforeAReloadIsDropped) {
+  core->total = 120;
+  model.load();
+  ASSERT_TRUE(settled());
+  std::promise<void> release;
+  core->page_gate = release.get_future().share();
+  model.nextPage();
+  EXPECT_TRUE(model.is_fetching_page());
+  model.load();  // the list is replaced while page 2 is on its way
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !model.is_loading(); }, 5000));
+  release.set_value();
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(model.fetched_cards().size(), 50u);
+  EXPECT_EQ(model.current_page(), 1);
+  EXPECT_EQ(page_ids().front(), "c0");
+  EXPECT_FALSE(model.is_fetching_page());
 }
 
 TEST_F(DeckDetailFixture, ExpandingACardShowsItsHistoryAndSummary) {
