@@ -176,101 +176,15 @@ Item {
 
     Component {
         id: summaryComponent
-        Column {
-            topPadding: 12
-            spacing: 10
-            opacity: 0
-            Component.onCompleted: opacity = 1
-            Behavior on opacity { enabled: !row.reduceMotion; NumberAnimation { duration: 280 } }
-
-            Text {
-                objectName: "reviewsLoading"
-                visible: row.isLoadingReviews
-                text: "Loading review statistics"
-                textFormat: Text.PlainText
-                font: TravikFont.footnote
-                color: TravikColor.textTertiary
-            }
-
-            Row {
-                visible: !row.isLoadingReviews
-                spacing: 12
-                Repeater {
-                    model: [
-                        { name: "totalReviews", label: "Reviews", value: String(row.totalReviews) },
-                        { name: "avgRating", label: "Avg rating", value: row.avgRating },
-                        { name: "lastReview", label: "Last review", value: row.lastReview }
-                    ]
-                    delegate: Rectangle {
-                        required property var modelData
-                        width: 132
-                        height: 52
-                        radius: 12
-                        color: TravikColor.surfaceFill
-                        Column {
-                            anchors.centerIn: parent
-                            spacing: 2
-                            Text {
-                                objectName: "summary_" + parent.parent.modelData.name
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                text: parent.parent.modelData.value
-                                textFormat: Text.PlainText
-                                font: TravikFont.label15Semibold
-                                color: TravikColor.textPrimary
-                            }
-                            Text {
-                                anchors.horizontalCenter: parent.horizontalCenter
-                                text: parent.parent.modelData.label
-                                textFormat: Text.PlainText
-                                font: TravikFont.label11
-                                color: TravikColor.textTertiary
-                            }
-                        }
-                    }
-                }
-            }
-
-            Flow {
-                objectName: "reviewList"
-                visible: !row.isLoadingReviews && row.reviews.length > 0
-                width: column.width
-                spacing: 6
-                Repeater {
-                    model: row.reviews.slice(0, 20)
-                    delegate: Rectangle {
-                        required property var modelData
-                        objectName: "reviewEntry"
-                        width: entry.implicitWidth + 16
-                        height: entry.implicitHeight + 6
-                        radius: height / 2
-                        color: TravikColor.ratingColor(modelData.rating, 0.18)
-                        Text {
-                            id: entry
-                            anchors.centerIn: parent
-                            text: parent.modelData.rating + " \u00b7 " + parent.modelData.day
-                            textFormat: Text.PlainText
-                            font: TravikFont.label11
-                            color: TravikColor.textSecondary
-                        }
-                    }
-                }
-            }
-
-            Row {
-                spacing: 10
-                LiquidButton {
-                    objectName: "editCard"
-                    variant: "outline"
-                    text: "Edit"
-                    onClicked: row.editRequested()
-                }
-                LiquidButton {
-                    objectName: "deleteCard"
-                    variant: "outline"
-                    text: "Delete"
-                    onClicked: row.deleteRequested()
-                }
-            }
+        CardHistoryPanel {
+            width: column.width
+            reviews: row.reviews
+            totalReviews: row.totalReviews
+            avgRating: row.avgRating
+            lastReview: row.lastReview
+            isLoading: row.isLoadingReviews
+            onEditRequested: row.editRequested()
+            onDeleteRequested: row.deleteRequested()
         }
     }
 

@@ -19,7 +19,6 @@ FocusScope {
     required property DeckDetailViewModel viewModel
     required property AppServices services
     property var navigation: null
-    readonly property string deckTitle: viewModel.displayName !== "" ? viewModel.displayName : "Deck"
     // The header row names the deck; the tab's own header shows only Back.
     readonly property string title: ""
     property bool lifeDrainMode: false
@@ -141,150 +140,26 @@ FocusScope {
         Accessible.name: "Loading cards"
     }
 
-    Column {
-        objectName: "deckProblem"
+    DeckLoadProblem {
         visible: view.state_ === "timedOut" || view.state_ === "error"
         anchors.centerIn: parent
         width: Math.min(parent.width - 64, 480)
-        spacing: 16
-        SymbolIcon {
-            anchors.horizontalCenter: parent.horizontalCenter
-            name: "exclamationmark.triangle.fill"
-            size: 48
-            color: TravikColor.warning
-        }
-        Text {
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            text: "Couldn't load cards"
-            textFormat: Text.PlainText
-            font: TravikFont.titleRounded
-            color: TravikColor.textPrimary
-        }
-        Text {
-            objectName: "deckProblemText"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: view.state_ === "timedOut" ? "Loading is taking longer than expected." : view.viewModel.error
-            textFormat: Text.PlainText
-            font: TravikFont.body
-            color: TravikColor.textSecondary
-        }
-        LiquidButton {
-            objectName: "deckRetry"
-            anchors.horizontalCenter: parent.horizontalCenter
-            variant: "primary"
-            text: "Try Again"
-            onClicked: view.retry()
-        }
+        message: view.state_ === "timedOut" ? "Loading is taking longer than expected." : view.viewModel.error
+        onRetryRequested: view.retry()
     }
 
     // ---- the header, the overview and the tutor focus (list and empty deck) ----
     Component {
         id: headerBlock
-        Column {
+        DeckHeaderBlock {
             width: parent ? parent.width : 0
-            spacing: 8
-
-            Item {
-                width: parent.width
-                height: 44
-                Text {
-                    objectName: "deckTitle"
-                    anchors.left: parent.left
-                    anchors.right: actions.left
-                    anchors.rightMargin: 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: view.deckTitle
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font: TravikFont.titleRounded
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.round(TravikFont.titleRounded.pixelSize * 0.85)
-                    color: TravikColor.textPrimary
-                }
-                Row {
-                    id: actions
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 8
-                    LiquidIconButton {
-                        id: moreButton
-                        objectName: "deckActionsButton"
-                        width: 44
-                        height: 44
-                        systemImage: "gearshape"
-                        text: "More deck actions"
-                        onClicked: deckMenu.popup(moreButton, 0, moreButton.height + 4)
-                    }
-                    LiquidButton {
-                        objectName: "reviewDeckButton"
-                        anchors.verticalCenter: parent.verticalCenter
-                        variant: view.lifeDrainMode ? "rating" : "outline"
-                        ratingColor: "again"
-                        text: view.lifeDrainMode ? "\u2665 Life Drain" : "Review"
-                        Accessible.name: view.lifeDrainMode ? "Start Life Drain review" : "Review deck"
-                        Accessible.description: view.lifeDrainMode ? "Life Drain on" : "Life Drain off"
-                        onClicked: view.study()
-                    }
-                }
-                TravikMenu {
-                    id: deckMenu
-                    objectName: "deckActionsMenu"
-                    TravikMenuItem { text: "Share Deck"; onTriggered: view.openSheetRoute("shareDeck", { deckId: view.viewModel.deckId }) }
-                    TravikMenuItem { objectName: "moveDeckItem"; text: "Move to Folder\u2026"; onTriggered: view.moveDeck() }
-                    MenuSeparator {}
-                    TravikMenuItem { objectName: "deleteDeckItem"; text: "Delete Deck"; destructive: true; onTriggered: view.confirmDeleteDeck() }
-                }
-            }
-
-            DeckOverviewPanel {
-                width: parent.width
-                height: implicitHeight
-                masteryPct: view.viewModel.masteryPct
-                masteryText: view.viewModel.masteryText
-                masteryColor: view.viewModel.masteryColor
-                newCount: view.viewModel.newCount
-                learningCount: view.viewModel.learningCount
-                dueCount: view.viewModel.dueCount
-                estMinutes: view.viewModel.estMinutes
-                lifeDrainMode: view.lifeDrainMode
-                onLifeDrainModeChanged: view.lifeDrainMode = lifeDrainMode
-                onStudyRequested: view.study()
-            }
-
-            Item {
-                objectName: "tutorFocus"
-                visible: view.viewModel.tutorFocusSummary !== ""
-                width: parent.width
-                height: visible ? focusRow.implicitHeight + 32 : 0
-                Accessible.name: "Tutor focus. " + view.viewModel.tutorFocusSummary
-                GlassPanel { anchors.fill: parent; tier: "medium" }
-                Row {
-                    id: focusRow
-                    x: 16
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 16
-                    SymbolIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "graduationcap"
-                        size: 14
-                        color: TravikColor.accent
-                    }
-                    Column {
-                        spacing: 4
-                        Text { text: "Tutor focus"; textFormat: Text.PlainText; font: TravikFont.label13Semibold; color: TravikColor.textPrimary }
-                        Text {
-                            objectName: "tutorFocusSummary"
-                            text: view.viewModel.tutorFocusSummary
-                            textFormat: Text.PlainText
-                            font: TravikFont.label13
-                            color: TravikColor.textSecondary
-                        }
-                    }
-                }
-            }
+            viewModel: view.viewModel
+            lifeDrainMode: view.lifeDrainMode
+            onLifeDrainToggled: function(on) { view.lifeDrainMode = on }
+            onStudyRequested: view.study()
+            onShareRequested: view.openSheetRoute("shareDeck", { deckId: view.viewModel.deckId })
+            onMoveRequested: view.moveDeck()
+            onDeleteRequested: view.confirmDeleteDeck()
         }
     }
 

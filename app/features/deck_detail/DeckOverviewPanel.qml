@@ -5,7 +5,8 @@
 //
 //   masteryPct, masteryText, masteryColor, newCount, learningCount,
 //   dueCount, estMinutes: the deck's numbers;
-//   lifeDrainMode: the screen's flag, written by the switch;
+//   lifeDrainMode: the screen's flag; the switch asks to change it through
+//   lifeDrainToggled(on);
 //   studyRequested(): the study button.
 import QtQuick
 import QtQuick.Controls
@@ -24,6 +25,7 @@ Item {
     property int estMinutes: 0
     property bool lifeDrainMode: false
     readonly property bool caughtUp: newCount + learningCount + dueCount < 1
+    signal lifeDrainToggled(bool on)
     signal studyRequested()
 
     objectName: "deckOverviewPanel"
@@ -182,7 +184,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     checked: panel.lifeDrainMode
                     Accessible.name: "Life Drain"
-                    onToggled: panel.lifeDrainMode = checked
+                    onToggled: panel.lifeDrainToggled(checked)
                 }
             }
         }

@@ -78,7 +78,12 @@ TestCase {
         list.positionViewAtIndex(index, ListView.Center)
         let row = null
         tryVerify(function() { row = list.itemAtIndex(index); return row !== null && row.card.id === id })
-        return row
+        // Let a row that just grew settle before anything is clicked in it.
+        waitForItemPolished(list)
+        waitForRendering(list)
+        list.positionViewAtIndex(index, ListView.Center)
+        waitForItemPolished(list)
+        return list.itemAtIndex(index)
     }
 
     // The page controls under the last row, scrolled into view.
