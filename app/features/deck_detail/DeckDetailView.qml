@@ -1,0 +1,259 @@
+// One deck's screen: the header with the deck's actions, the overview
+// panel, the tutor focus line, the current page of card rows with page
+// controls, and the add button. Exactly one of the spinner, the problem
+// view, the card list and the empty-deck view shows, in that order of
+// precedence; a reload keeps the list on screen while it runs.
+//
+// Other screens are reached by route only: "review" to study the deck, the
+// "cardEditor" sheet to add or edit a card, the "shareDeck" sheet. Dialogs
+// and sheets go through navigation.overlays.
+import QtQuick
+import QtQuick.Controls
+import Travik.UI
+import Travik.Shell
+import Travik.Features.DeckDetail
+
+FocusScope {
+    id: view
+
+    required property DeckDetailViewModel viewModel
+    required property AppServices services
+    property var navigation: null
+    // The header row names the deck; the tab's own header shows only Back.
+    readonly property string title: ""
+    property bool lifeDrainMode: false
+    property bool loadTimedOut: false
+    readonly property bool pageEmpty: viewModel.pageCards.length === 0
+    readonly property string state_: viewModel.isLoading && pageEmpty ? (loadTimedOut ? "timedOut" : "loading")
+                                   : viewModel.error !== "" ? "error"
+                                   : (!pageEmpty || viewModel.cardCount !== 0) ? "list" : "empty"
+    readonly property bool textHasFocus: {
+        const item = view.Window.activeFocusItem
+        return item !== null && item !== undefined && ("cursorPosition" in item) && ("selectByMouse" in item)
+    }
+    readonly property bool overlaysOpen: navigation !== null && navigation.overlays && navigation.overlays.modal
+
+    objectName: "deckDetailView"
+    focus: true
+
+    // Shows the deck; arms the 10-second notice for a load that shows nothing.
+    function start() {
+        loadTimedOut = false
+        viewModel.load()
+        loadTimer.restart()
+    }
+    function retry() {
+        loadTimedOut = false
+        viewModel.load()
+    }
+    function study() {
+        if (!navigation) return
+        const properties = { deckId: viewModel.deckId }
+        if (lifeDrainMode) properties.lifeDrainMode = true
+        navigation.push("review", properties)
+    }
+    function openSheetRoute(route, properties) {
+        if (!navigation || !services) return null
+        const url = services.catalog.routeUrl(route)
+        if (url.toString() === "") {
+            console.warn("DeckDetail: no sheet is registered for the route " + route)
+            return null
+        }
+        return navigation.overlays.openSheet(Qt.createComponent(url),
+                                             Object.assign({ services: services }, properties))
+    }
+    function openEditor(properties) {
+        const sheet = openSheetRoute("cardEditor", properties)
+        if (sheet && sheet.saved) sheet.saved.connect(function() { view.viewModel.load() })
+    }
+    function addCard() { openEditor({ deckId: viewModel.deckId }) }
+    function editCard(cardId) { openEditor({ cardId: cardId }) }
+    function confirmDeleteCard(cardId) {
+        if (!navigation) return
+        navigation.overlays.showDialog({
+            title: "Delete this card?",
+            message: viewModel.cardDeletionMessage(cardId),
+            actions: [
+                { title: "Delete", role: "destructive", action: function() { view.viewModel.deleteCard(cardId) } },
+                { title: "Cancel", role: "cancel" }
+            ]
+        })
+    }
+    function confirmDeleteDeck() {
+        if (!navigation) return
+        const texts = viewModel.deckDeletionTexts()
+        navigation.overlays.showDialog({
+            title: texts.title,
+            message: texts.message,
+            actions: [
+                { title: texts.confirm, role: "destructive", action: function() { view.viewModel.deleteDeck() } },
+                { title: texts.cancel, role: "cancel" }
+            ]
+        })
+    }
+    function moveDeck() {
+        if (navigation) navigation.overlays.openSheet(moveSheet, { viewModel: viewModel })
+    }
+
+    // Shown again (back from the review screen): the deck may have changed.
+    property bool shownOnce: false
+    Component.onCompleted: { shownOnce = true; start() }
+    onVisibleChanged: if (visible && shownOnce) start()
+
+    Timer {
+        id: loadTimer
+        interval: 10000
+        onTriggered: if (view.viewModel.isLoading) view.loadTimedOut = true
+    }
+
+    Connections {
+        target: view.viewModel
+        function onDeckDeleted() { if (view.navigation) view.navigation.back() }
+    }
+
+    Shortcut {
+        sequence: "Ctrl+["
+        enabled: view.visible && !view.overlaysOpen && (view.state_ === "list" || view.state_ === "empty")
+        onActivated: if (view.navigation) view.navigation.back()
+    }
+    Shortcut {
+        sequences: [StandardKey.Refresh]
+        enabled: view.visible && !view.overlaysOpen
+        onActivated: view.retry()
+    }
+    // Delete asks to delete the expanded card, never while text is being edited.
+    Shortcut {
+        objectName: "deleteShortcut"
+        sequences: [StandardKey.Delete]
+        enabled: view.visible && !view.overlaysOpen && !view.textHasFocus
+                 && view.state_ === "list" && view.viewModel.expandedCardId !== ""
+        onActivated: view.confirmDeleteCard(view.viewModel.expandedCardId)
+    }
+
+    // ---- loading and problems ----
+    BusyIndicator {
+        objectName: "deckLoading"
+        anchors.centerIn: parent
+        running: view.state_ === "loading"
+        visible: running
+        scale: 1.5
+        Accessible.name: "Loading cards"
+    }
+
+    DeckLoadProblem {
+        visible: view.state_ === "timedOut" || view.state_ === "error"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 64, 480)
+        message: view.state_ === "timedOut" ? "Loading is taking longer than expected." : view.viewModel.error
+        onRetryRequested: view.retry()
+    }
+
+    // ---- the header, the overview and the tutor focus (list and empty deck) ----
+    Component {
+        id: headerBlock
+        DeckHeaderBlock {
+            width: parent ? parent.width : 0
+            viewModel: view.viewModel
+            lifeDrainMode: view.lifeDrainMode
+            onLifeDrainToggled: function(on) { view.lifeDrainMode = on }
+            onStudyRequested: view.study()
+            onShareRequested: view.openSheetRoute("shareDeck", { deckId: view.viewModel.deckId })
+            onMoveRequested: view.moveDeck()
+            onDeleteRequested: view.confirmDeleteDeck()
+        }
+    }
+
+    // ---- the card list ----
+    ListView {
+        id: cardList
+        objectName: "deckCardList"
+        visible: view.state_ === "list"
+        anchors.fill: parent
+        anchors.leftMargin: Math.max(16, (parent.width - 960) / 2)
+        anchors.rightMargin: anchors.leftMargin
+        topMargin: 8
+        bottomMargin: 100
+        spacing: 8
+        clip: true
+        model: view.viewModel.pageCards
+        ScrollBar.vertical: TravikScrollBar { policy: ScrollBar.AsNeeded }
+        // Rows stop short of the scroll bar.
+        readonly property real rowWidth: width - 14
+        header: Item {
+            width: cardList.rowWidth
+            height: headerLoader.height + 8
+            Loader { id: headerLoader; width: parent.width; sourceComponent: headerBlock; active: view.state_ === "list" }
+        }
+        delegate: DeckCardRow {
+            required property var modelData
+            width: cardList.rowWidth
+            height: implicitHeight
+            card: modelData
+            expanded: view.viewModel.expandedCardId === modelData.id
+            reviews: expanded ? view.viewModel.reviews : []
+            totalReviews: view.viewModel.totalReviews
+            avgRating: view.viewModel.avgRating
+            lastReview: view.viewModel.lastReview
+            isLoadingReviews: view.viewModel.isLoadingReviews
+            onToggleExpand: view.viewModel.toggleExpanded(modelData.id)
+            onEditRequested: view.editCard(modelData.id)
+            onDeleteRequested: view.confirmDeleteCard(modelData.id)
+        }
+        footer: Item {
+            width: cardList.rowWidth
+            height: view.viewModel.totalPages >= 2 ? pager.implicitHeight + 8 : 0
+            DeckPaginationControls {
+                id: pager
+                visible: view.viewModel.totalPages >= 2
+                y: 8
+                width: parent.width
+                height: implicitHeight
+                currentPage: view.viewModel.currentPage
+                totalPages: view.viewModel.totalPages
+                busy: view.viewModel.isFetchingPage
+                onPrevious: { view.viewModel.previousPage(); cardList.positionViewAtBeginning() }
+                onNext: { view.viewModel.nextPage() }
+            }
+        }
+        Connections {
+            target: view.viewModel
+            function onPageChanged() { cardList.positionViewAtBeginning() }
+        }
+    }
+
+    // ---- the empty deck ----
+    Column {
+        objectName: "deckEmpty"
+        visible: view.state_ === "empty"
+        anchors.fill: parent
+        anchors.leftMargin: Math.max(16, (parent.width - 960) / 2)
+        anchors.rightMargin: anchors.leftMargin
+        anchors.topMargin: 8
+        spacing: 24
+        Loader { width: parent.width; sourceComponent: headerBlock; active: view.state_ === "empty" }
+        EmptyStateView {
+            width: parent.width
+            height: implicitHeight
+            icon: "tray"
+            title: "No cards in this deck yet"
+            bodyText: "Add your first card or generate cards with AI to start studying."
+            primaryCTA: ({ label: "Add card", systemImage: "plus", action: function() { view.addCard() } })
+            mascotMood: "encouraging"
+        }
+    }
+
+    FloatingActionButton {
+        objectName: "addCardButton"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: 24
+        anchors.bottomMargin: 48
+        Accessible.name: "Add card"
+        onClicked: view.addCard()
+    }
+
+    Component {
+        id: moveSheet
+        MoveToFolderSheet {}
+    }
+}

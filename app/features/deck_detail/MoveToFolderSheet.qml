@@ -1,0 +1,193 @@
+// The sheet that moves the deck within the deck tree: the top level of the
+// collection, or any deck outside the moved deck's own subtree, listed as
+// an indented tree. A choice starts the move; the sheet waits, then closes
+// on success or shows the failure and stays. Nothing responds during a
+// move. Opened through the overlay host (closeRequested closes it).
+import QtQuick
+import QtQuick.Controls
+import Travik.UI
+import Travik.Features.DeckDetail
+
+FocusScope {
+    id: sheet
+
+    required property DeckDetailViewModel viewModel
+    property string errorMessage: ""
+    readonly property bool moving: viewModel.isMoving
+    readonly property var rows: viewModel.moveDestinations()
+    signal closeRequested()
+
+    objectName: "moveToFolderSheet"
+    implicitWidth: 520
+    implicitHeight: 560
+    focus: true
+
+    Keys.onEscapePressed: if (!moving) closeRequested()
+
+    Connections {
+        target: sheet.viewModel
+        function onMoveFinished(error) {
+            if (error === "") sheet.closeRequested()
+            else sheet.errorMessage = error
+        }
+    }
+
+    Item {
+        id: header
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 56
+        Text {
+            anchors.centerIn: parent
+            text: "Move to Folder"
+            textFormat: Text.PlainText
+            font: TravikFont.title3Bold
+            color: TravikColor.textPrimary
+        }
+        AbstractButton {
+            objectName: "moveClose"
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            enabled: !sheet.moving
+            opacity: enabled ? 1 : 0.4
+            Accessible.name: "Close"
+            onClicked: sheet.closeRequested()
+            contentItem: Text {
+                text: "Close"
+                textFormat: Text.PlainText
+                font: TravikFont.bodySemibold
+                color: TravikColor.textSecondary
+            }
+        }
+    }
+
+    Flickable {
+        id: list
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom }
+        contentHeight: content.implicitHeight + 32
+        clip: true
+        enabled: !sheet.moving
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: TravikScrollBar {}
+
+        Column {
+            id: content
+            x: 16
+            width: list.width - 32
+            spacing: 4
+
+            Text {
+                objectName: "moveInstruction"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                topPadding: 8
+                bottomPadding: 8
+                text: "Choose where to move \"" + sheet.viewModel.displayName + "\""
+                textFormat: Text.PlainText
+                font: TravikFont.footnote
+                color: TravikColor.textSecondary
+            }
+
+            Item {
+                objectName: "moveError"
+                visible: sheet.errorMessage !== ""
+                width: parent.width
+                height: visible ? banner.implicitHeight + 16 : 0
+                GlassPanel { anchors.fill: parent; tier: "light" }
+                Row {
+                    id: banner
+                    x: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    SymbolIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "exclamationmark.triangle"
+                        size: 14
+                        color: TravikColor.warning
+                    }
+                    Text {
+                        objectName: "moveErrorText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: content.width - 16 - 8 - 14 - 8 - 32 - 8
+                        wrapMode: Text.Wrap
+                        text: sheet.errorMessage
+                        textFormat: Text.PlainText
+                        font: TravikFont.footnote
+                        color: TravikColor.textSecondary
+                    }
+                    AbstractButton {
+                        objectName: "moveErrorDismiss"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 32
+                        height: 32
+                        Accessible.name: "Dismiss"
+                        onClicked: sheet.errorMessage = ""
+                        contentItem: SymbolIcon { name: "xmark"; size: 12; color: TravikColor.textTertiary }
+                    }
+                }
+            }
+
+            Repeater {
+                model: sheet.rows
+                delegate: AbstractButton {
+                    id: destination
+                    required property var modelData
+                    readonly property bool topLevel: modelData.id === ""
+                    objectName: "moveRow_" + (topLevel ? "top" : modelData.id)
+                    width: content.width
+                    height: 44
+                    hoverEnabled: true
+                    Accessible.name: modelData.isCurrent ? modelData.title + ", current location"
+                                                         : "Move to " + modelData.title
+                    onClicked: {
+                        sheet.errorMessage = ""
+                        sheet.viewModel.moveDeck(modelData.id)
+                    }
+                    background: Item {
+                        GlassPanel { anchors.fill: parent; tier: "light" }
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 20
+                            color: destination.hovered ? TravikColor.violet8 : "transparent"
+                        }
+                    }
+                    contentItem: Row {
+                        leftPadding: 16 + destination.modelData.depth * 20
+                        spacing: 8
+                        SymbolIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: destination.topLevel ? "square.stack" : "rectangle.stack.fill"
+                            size: 14
+                            color: TravikColor.textTertiary
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: destination.width - 16 - destination.modelData.depth * 20 - 14 - 8 - 40
+                            text: destination.modelData.title
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font: TravikFont.calloutMedium
+                            color: TravikColor.textPrimary
+                        }
+                        SymbolIcon {
+                            objectName: "currentMark"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: destination.modelData.isCurrent
+                            name: "checkmark"
+                            size: 13
+                            color: TravikColor.accent
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    BusyIndicator {
+        objectName: "moveSpinner"
+        anchors.centerIn: list
+        running: sheet.moving
+        visible: running
+    }
+}
