@@ -200,7 +200,7 @@ TEST_F(BulkSearchOperationsTest, HostileSearchTextIsOnlyEverMatchedAsWords) {
     filter.query = query;
     EXPECT_EQ(search(filter), Ids{});
   }
-  EXPECT_EQ(text("SELECT COUNT(*) FROM cards"), "4");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 4);
   FfiSearchFilter words;
   words.query = "la \"casa\"";
   EXPECT_EQ(search(words), Ids{"a"});
