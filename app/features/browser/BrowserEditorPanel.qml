@@ -130,6 +130,7 @@ Item {
                     TravikSegmentedControl {
                         id: modeToggle
                         objectName: "editorModeToggle"
+                        width: 180
                         segments: ["Design", "Code"]
                         currentIndex: panel.mode
                         onActivated: function(index) { panel.mode = index }

@@ -296,7 +296,7 @@ Item {
                 id: headerRow
                 anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; leftMargin: 16; rightMargin: 16 }
                 spacing: 8
-                ColumnTitle { text: "CARD"; width: headerRow.width - 98 - (panel.tier === "regularLarge" ? 148 : 0) - 30 }
+                ColumnTitle { text: "CARD"; width: headerRow.width - 98 - (panel.tier === "regularLarge" ? 148 : 0) - 52 }
                 ColumnTitle { text: "STATE"; width: 90 }
                 ColumnTitle { visible: panel.tier === "regularLarge"; text: "DECK"; width: 140 }
             }

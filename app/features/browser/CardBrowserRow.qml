@@ -56,7 +56,7 @@ Rectangle {
             id: texts
             anchors.verticalCenter: parent.verticalCenter
             width: content.width - (check.visible ? check.width + 8 : 0) - (badgeColumn.visible ? badgeColumn.width + 8 : 0)
-                   - (deckColumn.visible ? deckColumn.width + 8 : 0) - marks.width - 8
+                   - (deckColumn.visible ? deckColumn.width + 8 : 0) - marksColumn.width - 8
             spacing: row.compact ? 2 : 3
 
             Row {
@@ -169,28 +169,36 @@ Rectangle {
             maximumLineCount: 1
         }
 
-        Row {
-            id: marks
+        // A fixed width, so that the state and deck columns line up from row to
+        // row and with the list's column header.
+        Item {
+            id: marksColumn
+            width: 44
+            height: marks.height
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 4
-            BrowserIcon {
-                objectName: "rowFlag"
-                visible: row.card.flag > 0
-                name: "flag.fill"
-                size: 12
-                color: row.flagColor
-            }
-            BrowserIcon {
-                visible: row.card.bookmarked
-                name: "bookmark.fill"
-                size: 12
-                color: TravikColor.warning
-            }
-            BrowserIcon {
-                visible: row.card.suspended
-                name: "pause.circle.fill"
-                size: 12
-                color: TravikColor.textTertiary
+            Row {
+                id: marks
+                anchors.right: parent.right
+                spacing: 4
+                BrowserIcon {
+                    objectName: "rowFlag"
+                    visible: row.card.flag > 0
+                    name: "flag.fill"
+                    size: 12
+                    color: row.flagColor
+                }
+                BrowserIcon {
+                    visible: row.card.bookmarked
+                    name: "bookmark.fill"
+                    size: 12
+                    color: TravikColor.warning
+                }
+                BrowserIcon {
+                    visible: row.card.suspended
+                    name: "pause.circle.fill"
+                    size: 12
+                    color: TravikColor.textTertiary
+                }
             }
         }
     }

@@ -63,6 +63,10 @@ class BrowserFixture : public QObject {
     return list;
   }
 
+  // Where the screenshot test saves its pictures (TRAVIK_BROWSER_SHOTS); empty
+  // when the pictures are not wanted.
+  Q_INVOKABLE QString shotsDir() const { return qEnvironmentVariable("TRAVIK_BROWSER_SHOTS"); }
+
   // The stored back of a card; "" when it cannot be read.
   Q_INVOKABLE QString back(const QString& card_id) const {
     auto card = db_->get_card(card_id.toStdString());
