@@ -317,16 +317,18 @@ void BrowserViewModel::previousPage() { set_page(browser::previous_page(current_
 void BrowserViewModel::loadTagsIfNeeded() {
   if (has_loaded_tags_ || !core_) return;
   has_loaded_tags_ = true;
-  run_action<std::vector<facade::FfiTag>>(
-      [core = core_, user = user_id()]() -> app::Outcome<std::vector<facade::FfiTag>> {
-        auto tags = core->tags(user);
-        // Logged, not shown; there is no retry for the life of the screen.
-        if (!tags) return std::vector<facade::FfiTag>{};
-        return std::move(*tags);
+  // A failure is logged, not shown, and not retried for the life of the screen.
+  run_action<CoreResult<std::vector<facade::FfiTag>>>(
+      [core = core_, user = user_id()]() -> app::Outcome<CoreResult<std::vector<facade::FfiTag>>> {
+        return core->tags(user);
       },
-      [this](std::vector<facade::FfiTag>& tags) {
-        sort_by_name(tags);
-        available_tags_ = std::move(tags);
+      [this](CoreResult<std::vector<facade::FfiTag>>& tags) {
+        if (!tags) {
+          log_info("[browser] loadTagsIfNeeded failed: " + q(tags.error()), "loadTagsIfNeeded()");
+          return;
+        }
+        sort_by_name(*tags);
+        available_tags_ = std::move(*tags);
         emit tagsChanged();
       });
 }
@@ -334,18 +336,27 @@ void BrowserViewModel::loadTagsIfNeeded() {
 void BrowserViewModel::loadKbStatusIfNeeded() {
   if (has_loaded_index_ || !core_) return;
   has_loaded_index_ = true;
-  run_action<browser::IndexNames>(
-      [core = core_, user = user_id()]() -> app::Outcome<browser::IndexNames> {
+  run_action<CoreResult<browser::IndexNames>>(
+      [core = core_, user = user_id()]() -> app::Outcome<CoreResult<browser::IndexNames>> {
         auto names = core->index_names(user);
-        if (!names) return browser::IndexNames{};
-        std::ranges::sort(names->topics);
-        std::ranges::sort(names->question_types);
-        return std::move(*names);
+        if (names) {
+          std::ranges::sort(names->topics);
+          std::ranges::sort(names->question_types);
+        }
+        return names;
       },
-      [this](browser::IndexNames& names) {
-        index_ = std::move(names);
+      [this](CoreResult<browser::IndexNames>& names) {
+        if (!names) {
+          log_info("[browser] loadKbStatusIfNeeded failed: " + q(names.error()), "loadKbStatusIfNeeded()");
+          return;
+        }
+        index_ = std::move(*names);
         emit indexChanged();
       });
+}
+
+void BrowserViewModel::log_info(const QString& message, const QString& context) const {
+  if (services_ && services_->logger()) services_->logger()->info(message, context);
 }
 
 QString BrowserViewModel::tagName(const QString& tag_id) const {

@@ -243,6 +243,7 @@ class BrowserViewModel : public app::AsyncViewModel {
   const browser::BrowserCard* active_row() const;
   std::vector<std::string> loaded_ids() const;
   std::string user_id() const { return "local"; }
+  void log_info(const QString& message, const QString& context) const;
 
   QPointer<app::AppServices> services_;
   std::shared_ptr<browser::BrowserCore> core_;

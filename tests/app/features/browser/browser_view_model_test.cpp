@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "app/features/browser/card_css.h"
+#include "app/features/browser/facade_browser_core.h"
 #include "tests/app/shell/qt_application.h"
 
 namespace travik::features {
@@ -366,6 +367,16 @@ TEST_F(BrowserViewModelTest, ASaveWithoutADatabaseIsReported) {
   EXPECT_EQ(vm.error(), browser::kNoDatabase);
   vm.saveActiveCard();  // no card open: nothing to do
   EXPECT_EQ(vm.save_error(), "");
+}
+
+TEST(FacadeBrowserCore, EveryOperationReportsAMissingDatabase) {
+  browser::FacadeBrowserCore core([] { return std::shared_ptr<facade::TravikDatabase>(); });
+  const auto no_database = std::unexpected(std::string(browser::kNoDatabase));
+  EXPECT_EQ(core.update_card("a", "front", "back"), no_database);
+  EXPECT_EQ(core.bulk_flag({"a"}, 1), no_database);
+  EXPECT_EQ(core.bulk_delete({"a"}), no_database);
+  EXPECT_EQ(core.search_cards("local", {}).error(), browser::kNoDatabase);
+  EXPECT_EQ(core.tags("local").error(), browser::kNoDatabase);
 }
 
 TEST_F(BrowserViewModelTest, TagsOfTheSelectionAndCreatingATagThatExists) {
