@@ -123,11 +123,12 @@ FocusScope {
     component ChromeButton: ScaleButton {
         id: chrome
         property string glyph: ""
+        property string tip: text
         property color tint: TravikColor.textTertiary
         implicitWidth: 28
         implicitHeight: 24
         ToolTip.visible: hovered
-        ToolTip.text: text
+        ToolTip.text: tip
         contentItem: BrowserIcon { name: chrome.glyph; size: 14; color: chrome.tint }
     }
 
@@ -155,6 +156,7 @@ FocusScope {
                     anchors { left: parent.left; leftMargin: 16; bottom: parent.bottom }
                     glyph: "sidebar.left"
                     text: "Hide card list"
+                    tip: "Hide Cards"
                     onClicked: view.listVisible = false
                 }
                 ChromeButton {
@@ -242,6 +244,7 @@ FocusScope {
                 anchors { left: parent.left; leftMargin: 16; top: parent.top; topMargin: 8 }
                 glyph: "sidebar.left"
                 text: "Show card list"
+                tip: "Show Cards"
                 onClicked: view.listVisible = true
             }
         }

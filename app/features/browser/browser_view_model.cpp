@@ -86,7 +86,7 @@ BrowserViewModel::BrowserViewModel(QObject* parent) : AsyncViewModel(parent) {
 
 BrowserViewModel::BrowserViewModel(std::shared_ptr<BrowserCore> core, QThreadPool* pool,
                                    app::NotificationCenter* events, QObject* parent)
-    : AsyncViewModel(parent, pool), core_(std::move(core)) {
+    : AsyncViewModel(parent, pool), core_([core = std::move(core)] { return core; }) {
   debounce_.setSingleShot(true);
   debounce_.setInterval(kSearchDebounceMs);
   connect(&debounce_, &QTimer::timeout, this, &BrowserViewModel::load);
@@ -97,7 +97,12 @@ void BrowserViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
   if (services) {
-    core_ = std::make_shared<browser::FacadeBrowserCore>(services->core_source());
+    // The facade is read here, on the main thread, and the worker keeps
+    // that handle for its call.
+    core_ = [source = services->core_source()] {
+      std::shared_ptr<facade::TravikDatabase> db = source ? source() : nullptr;
+      return std::make_shared<browser::FacadeBrowserCore>([db] { return db; });
+    };
     listen(services->events());
   }
   emit servicesChanged();
@@ -156,7 +161,7 @@ void BrowserViewModel::load() {
   const browser::BrowserFilters filters = filters_;
   const bool need_names = deck_names_.empty();
   run_load<Loaded>(
-      [core = core_, user = user_id(), filters, need_names]() -> app::Outcome<Loaded> {
+      [core = pinned_core(), user = user_id(), filters, need_names]() -> app::Outcome<Loaded> {
         Loaded loaded;
         if (need_names) {
           // A failure leaves the names empty; the next load tries again.
@@ -319,7 +324,7 @@ void BrowserViewModel::loadTagsIfNeeded() {
   has_loaded_tags_ = true;
   // A failure is logged, not shown, and not retried for the life of the screen.
   run_action<CoreResult<std::vector<facade::FfiTag>>>(
-      [core = core_, user = user_id()]() -> app::Outcome<CoreResult<std::vector<facade::FfiTag>>> {
+      [core = pinned_core(), user = user_id()]() -> app::Outcome<CoreResult<std::vector<facade::FfiTag>>> {
         return core->tags(user);
       },
       [this](CoreResult<std::vector<facade::FfiTag>>& tags) {
@@ -337,7 +342,7 @@ void BrowserViewModel::loadKbStatusIfNeeded() {
   if (has_loaded_index_ || !core_) return;
   has_loaded_index_ = true;
   run_action<CoreResult<browser::IndexNames>>(
-      [core = core_, user = user_id()]() -> app::Outcome<CoreResult<browser::IndexNames>> {
+      [core = pinned_core(), user = user_id()]() -> app::Outcome<CoreResult<browser::IndexNames>> {
         auto names = core->index_names(user);
         if (names) {
           std::ranges::sort(names->topics);
@@ -430,7 +435,7 @@ void BrowserViewModel::loadSelectionTags() {
     return;
   }
   run_action<std::vector<facade::FfiTag>>(
-      [core = core_, ids]() -> app::Outcome<std::vector<facade::FfiTag>> {
+      [core = pinned_core(), ids]() -> app::Outcome<std::vector<facade::FfiTag>> {
         std::map<std::string, facade::FfiTag> by_id;
         // A failed read leaves the union empty; nothing to show for it.
         if (auto tags = core->card_tags(ids)) {
@@ -458,7 +463,7 @@ void BrowserViewModel::run_bulk(
   set_action_error({});
   // A failure travels as the value, so `error` stays the load's alone.
   run_action<std::optional<QString>>(
-      [core = core_, ids, call = std::move(call)]() -> app::Outcome<std::optional<QString>> {
+      [core = pinned_core(), ids, call = std::move(call)]() -> app::Outcome<std::optional<QString>> {
         auto done = call(*core, ids);
         if (!done) return std::optional<QString>(q(done.error()));
         return std::optional<QString>{};
@@ -513,7 +518,7 @@ void BrowserViewModel::createAndAddTagToSelection(const QString& name) {
     std::optional<QString> failure;
   };
   run_action<Created>(
-      [core = core_, user = user_id(), name = s(trimmed), ids]() -> app::Outcome<Created> {
+      [core = pinned_core(), user = user_id(), name = s(trimmed), ids]() -> app::Outcome<Created> {
         auto tag = core->create_tag(user, name);
         if (!tag) return Created{std::nullopt, q(tag.error())};
         if (ids.empty()) return Created{*tag, std::nullopt};
@@ -613,7 +618,7 @@ void BrowserViewModel::saveActiveCard() {
   save_error_.clear();
   emit editorChanged();
   run_action<std::optional<QString>>(
-      [core = core_, request = *request]() -> app::Outcome<std::optional<QString>> {
+      [core = pinned_core(), request = *request]() -> app::Outcome<std::optional<QString>> {
         auto saved = core->update_card(request.card_id, request.front, request.back);
         if (!saved) return std::optional<QString>(q(saved.error()));
         return std::optional<QString>{};

@@ -246,7 +246,10 @@ class BrowserViewModel : public app::AsyncViewModel {
   void log_info(const QString& message, const QString& context) const;
 
   QPointer<app::AppServices> services_;
-  std::shared_ptr<browser::BrowserCore> core_;
+  // The core for one call, taken on the main thread when the call starts.
+  std::shared_ptr<browser::BrowserCore> pinned_core() const { return core_ ? core_() : nullptr; }
+
+  std::function<std::shared_ptr<browser::BrowserCore>()> core_;
   QPointer<app::NotificationCenter> events_;
   QMetaObject::Connection events_connection_;
   QTimer debounce_;

@@ -162,6 +162,13 @@ TestCase {
         dialog.run(dialog.actions[1])
         compare(browserFixture.searchIds("").length, all.length)
         compare(vm.selectedCount, 3)
+
+        // Escape leaves selection mode once the list has the keyboard.
+        mouseClick(child(screen, "rowButton_" + all[3]))
+        compare(vm.selectedCount, 4)
+        keyClick(Qt.Key_Escape)
+        compare(vm.isMultiSelectMode, false)
+        compare(vm.selectedCount, 0)
     }
 
     function test_handedOverCardsStayUntilTheUserClearsThem() {
