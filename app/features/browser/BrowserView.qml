@@ -41,14 +41,14 @@ FocusScope {
         else viewModel.openCard(cardId)
     }
 
-    function showDialog(spec) {
+    function showDialog(dialog) {
         if (navigation && navigation.overlays) {
-            navigation.overlays.showDialog(spec)
+            navigation.overlays.showDialog(dialog)
             return
         }
-        localDialog.title = spec.title
-        localDialog.message = spec.message
-        localDialog.actions = spec.actions
+        localDialog.title = dialog.title
+        localDialog.message = dialog.message
+        localDialog.actions = dialog.actions
         localDialog.isPresented = true
     }
 
