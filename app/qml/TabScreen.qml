@@ -38,6 +38,6 @@ Item {
                        ? "Debug Log  ·  " + screen.errorCount + (screen.errorCount === 1 ? " error" : " errors")
                        : "Debug Log",
                 action: function() { if (screen.navigation) screen.navigation.push("debugLog") } }
-            : null
+            : screen.tab === "insights" ? { label: "Browse Cards", action: function() { if (screen.navigation) screen.navigation.push("browser") } } : null
     }
 }

@@ -67,6 +67,7 @@ store::CardSearchFilter to_search_filter(const FfiSearchFilter& in) {
   out.card_type = text_or_none(in.card_type);
   out.tag_ids = in.tag_names;
   if (in.flag >= 0) out.flag = in.flag;
+  out.flagged_only = in.flagged_only;
   out.bookmarked = only_when_set(in.bookmarked_only);
   out.suspended = only_when_set(in.suspended_only);
   out.is_leech = only_when_set(in.leech_only);

@@ -19,6 +19,7 @@ struct FfiSearchFilter {
   std::string card_type;
   std::vector<std::string> tag_names;  // the ids of the selected tags
   int32_t flag = -1;                   // 0 asks for unflagged cards
+  bool flagged_only = false;           // any flag above 0
   bool bookmarked_only = false;
   bool suspended_only = false;
   bool leech_only = false;

@@ -69,6 +69,7 @@ TEST(SearchFilterConversion, EmptyTextsNegativeFlagsAndUnsetSwitchesSetNoConditi
   set.card_type = "cloze";
   set.tag_names = {"t1", "t2"};
   set.flag = 0;
+  set.flagged_only = true;
   set.bookmarked_only = true;
   set.suspended_only = true;
   set.leech_only = true;
@@ -84,6 +85,7 @@ TEST(SearchFilterConversion, EmptyTextsNegativeFlagsAndUnsetSwitchesSetNoConditi
   EXPECT_EQ(converted.card_type, "cloze");
   EXPECT_EQ(converted.tag_ids, (Ids{"t1", "t2"}));
   EXPECT_EQ(converted.flag, 0);
+  EXPECT_TRUE(converted.flagged_only);
   EXPECT_EQ(converted.bookmarked, true);
   EXPECT_EQ(converted.suspended, true);
   EXPECT_EQ(converted.is_leech, true);
@@ -154,6 +156,7 @@ TEST_F(BulkSearchOperationsTest, EachCriterionNarrowsTheSearch) {
       {"unused tag", [](FfiSearchFilter& f) { f.tag_names = {"t2"}; }, {}},
       {"unflagged", [](FfiSearchFilter& f) { f.flag = 0; }, {"b", "d"}},
       {"flag", [](FfiSearchFilter& f) { f.flag = 2; }, {"c"}},
+      {"any flag", [](FfiSearchFilter& f) { f.flagged_only = true; }, {"a", "c"}},
       {"bookmarked", [](FfiSearchFilter& f) { f.bookmarked_only = true; }, {"a", "d"}},
       {"suspended", [](FfiSearchFilter& f) { f.suspended_only = true; }, {"b", "d"}},
       {"leech", [](FfiSearchFilter& f) { f.leech_only = true; }, {"c", "d"}},
@@ -177,6 +180,30 @@ TEST_F(BulkSearchOperationsTest, EachCriterionNarrowsTheSearch) {
     c.set(filter);
     EXPECT_EQ(search(filter), c.expected);
   }
+}
+
+TEST_F(BulkSearchOperationsTest, HostileSearchTextIsOnlyEverMatchedAsWords) {
+  // Each text would change the statement or the full-text expression if it
+  // were pasted in; as bound, quoted words it matches nothing and breaks nothing.
+  const std::vector<std::string> hostile = {
+      "x' OR '1'='1",
+      "\" OR \"\" = \"",
+      "casa\"* OR NEAR(el perro)",
+      "'); DROP TABLE cards; --",
+      "tag:x'); DELETE FROM cards; -- is:due",
+      "prop:ivl>=1 OR 1=1",
+      "{front_content}: casa",
+  };
+  for (const auto& query : hostile) {
+    SCOPED_TRACE(query);
+    FfiSearchFilter filter;
+    filter.query = query;
+    EXPECT_EQ(search(filter), Ids{});
+  }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 4);
+  FfiSearchFilter words;
+  words.query = "la \"casa\"";
+  EXPECT_EQ(search(words), Ids{"a"});
 }
 
 TEST_F(BulkSearchOperationsTest, BulkEditsRefuseAnEmptySelectionOrIdBeforeTheLock) {

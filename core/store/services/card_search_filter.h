@@ -18,6 +18,7 @@ struct CardSearchFilter {
   std::optional<std::string> card_state;
   std::optional<std::string> card_type;
   std::optional<int32_t> flag;
+  bool flagged_only = false;  // any flag above 0
   std::optional<bool> bookmarked;
   std::optional<bool> suspended;
   std::optional<bool> buried;

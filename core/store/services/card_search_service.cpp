@@ -109,6 +109,7 @@ void add_field_conditions(const CardSearchFilter& f, QueryBuilder& q) {
   if (f.card_state) q.add("c.card_state = ", *f.card_state);
   if (f.card_type) q.add("c.card_type = ", *f.card_type);
   if (f.flag) q.add("c.flag = ", int64_t{*f.flag});
+  if (f.flagged_only) q.add_literal("c.flag > 0");
   if (f.bookmarked) q.add("c.bookmarked = ", as_int(*f.bookmarked));
   if (f.suspended) q.add("c.suspended = ", as_int(*f.suspended));
   if (f.buried) q.add("c.buried = ", as_int(*f.buried));

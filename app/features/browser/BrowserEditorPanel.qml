@@ -1,0 +1,269 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Travik.UI
+import Travik.Features.Browser
+
+// The open card: previews of its stored faces as plain text ("Design"), or
+// its front, back and own CSS as source with "Save Changes" ("Code").
+// Opening another card keeps this one's unsaved edits, and says so; a
+// failed save shows its own banner with "Try Again" and keeps the edits.
+Item {
+    id: panel
+
+    required property BrowserViewModel viewModel
+    property int mode: 0  // 0: design, 1: code
+    readonly property var card: viewModel.activeCard
+
+    signal closeRequested()
+    signal fullEditorRequested(string cardId)
+
+    objectName: "browserEditorPanel"
+
+    component Label: Text {
+        textFormat: Text.PlainText
+        font: TravikFont.captionBold
+        color: TravikColor.textMuted
+    }
+
+    component SourceEditor: Column {
+        id: editor
+        property string label: ""
+        property string field: ""
+        property string value: ""
+        width: parent ? parent.width : 0
+        spacing: 4
+        Label { text: editor.label }
+        TravikTextArea {
+            objectName: "editor_" + editor.field
+            width: parent.width
+            height: Math.max(120, implicitHeight)
+            font.family: TravikFont.monoFamily
+            font.pixelSize: TravikFont.body.pixelSize
+            wrapMode: TextEdit.WrapAnywhere
+            text: editor.value
+            onTextChanged: if (text !== editor.value) panel.viewModel.editField(editor.field, text)
+        }
+    }
+
+    component Preview: Column {
+        id: preview
+        property string label: ""
+        property string body: ""
+        width: parent ? parent.width : 0
+        spacing: 4
+        Label { text: preview.label }
+        Rectangle {
+            width: parent.width
+            height: Math.max(120, previewText.implicitHeight + 24)
+            radius: 10
+            color: TravikColor.white4
+            Text {
+                id: previewText
+                anchors { fill: parent; margins: 12 }
+                text: preview.body
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: TravikFont.body
+                color: TravikColor.textPrimary
+            }
+        }
+    }
+
+    Item {
+        id: header
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: titleText.implicitHeight + 12
+        Text {
+            id: titleText
+            anchors { left: parent.left; leftMargin: 16; bottom: parent.bottom; bottomMargin: 4 }
+            text: "Card Editor"
+            textFormat: Text.PlainText
+            font: TravikFont.titleRounded
+            color: TravikColor.textPrimary
+        }
+        ScaleButton {
+            objectName: "closeCardEditor"
+            anchors { right: parent.right; rightMargin: 16; verticalCenter: titleText.verticalCenter }
+            width: 28
+            height: 24
+            text: "Close card editor"
+            ToolTip.visible: hovered
+            ToolTip.text: "Close card editor"
+            onClicked: panel.closeRequested()
+            contentItem: BrowserIcon { name: "xmark.circle.fill"; size: 15; color: TravikColor.textTertiary }
+        }
+    }
+
+    GlassPanel {
+        tier: "light"
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; topMargin: 4 }
+
+        EmptyStateView {
+            objectName: "editorEmpty"
+            visible: !panel.viewModel.hasActiveCard
+            anchors.fill: parent
+            icon: "pencil"
+            title: "Pick a card, any card!"
+            style: "compact"
+            mascotMood: "thinking"
+        }
+
+        Flickable {
+            id: scroller
+            visible: panel.viewModel.hasActiveCard
+            anchors.fill: parent
+            contentHeight: content.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: TravikScrollBar {}
+
+            Column {
+                id: content
+                x: 16
+                y: 16
+                width: scroller.width - 32
+                spacing: 16
+
+                Row {
+                    width: parent.width
+                    spacing: 12
+                    TravikSegmentedControl {
+                        id: modeToggle
+                        objectName: "editorModeToggle"
+                        width: 180
+                        segments: ["Design", "Code"]
+                        currentIndex: panel.mode
+                        onActivated: function(index) { panel.mode = index }
+                        Accessible.name: "Editor mode"
+                    }
+                    ScaleButton {
+                        objectName: "openFullEditor"
+                        anchors.verticalCenter: modeToggle.verticalCenter
+                        text: "Open in Card Editor"
+                        onClicked: panel.fullEditorRequested(panel.viewModel.activeCardId)
+                        contentItem: Row {
+                            spacing: 4
+                            BrowserIcon { name: "arrow.up.forward.square"; size: 12; color: TravikColor.accent; anchors.verticalCenter: parent.verticalCenter }
+                            Text {
+                                text: "Open in Card Editor"
+                                textFormat: Text.PlainText
+                                font: TravikFont.footnote
+                                color: TravikColor.accent
+                            }
+                        }
+                    }
+                }
+
+                Text {
+                    objectName: "otherUnsavedNote"
+                    visible: panel.viewModel.otherUnsavedCount > 0
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: panel.viewModel.otherUnsavedCount === 1
+                          ? "Unsaved edits of 1 other card are kept until you save or close the browser."
+                          : "Unsaved edits of " + panel.viewModel.otherUnsavedCount
+                            + " other cards are kept until you save or close the browser."
+                    textFormat: Text.PlainText
+                    font: TravikFont.footnote
+                    color: TravikColor.warning
+                }
+
+                Column {
+                    visible: panel.mode === 1
+                    width: parent.width
+                    spacing: 16
+                    SourceEditor { label: "Front"; field: "front"; value: panel.viewModel.editFrontBody }
+                    SourceEditor { label: "Back"; field: "back"; value: panel.viewModel.editBackBody }
+                    SourceEditor { label: "CSS"; field: "css"; value: panel.viewModel.editCss }
+
+                    Rectangle {
+                        objectName: "saveErrorBanner"
+                        visible: panel.viewModel.saveError !== ""
+                        width: parent.width
+                        height: bannerRow.implicitHeight + 16
+                        radius: 10
+                        color: Qt.rgba(TravikColor.danger.r, TravikColor.danger.g, TravikColor.danger.b, 0.08)
+                        Accessible.role: Accessible.AlertMessage
+                        Accessible.name: "Couldn't save changes. " + panel.viewModel.saveError
+                        Row {
+                            id: bannerRow
+                            x: 8
+                            y: 8
+                            width: parent.width - 16
+                            spacing: 8
+                            BrowserIcon { name: "exclamationmark.triangle.fill"; size: 14; color: TravikColor.danger }
+                            Column {
+                                width: bannerRow.width - 14 - retry.width - 24
+                                spacing: 4
+                                Text {
+                                    text: "Couldn't save changes"
+                                    textFormat: Text.PlainText
+                                    font: TravikFont.captionBold
+                                    color: TravikColor.textPrimary
+                                }
+                                Text {
+                                    objectName: "saveErrorText"
+                                    width: parent.width
+                                    wrapMode: Text.Wrap
+                                    text: panel.viewModel.saveError
+                                    textFormat: Text.PlainText
+                                    font: TravikFont.footnote
+                                    color: TravikColor.textSecondary
+                                }
+                            }
+                            ScaleButton {
+                                id: retry
+                                objectName: "retrySave"
+                                text: "Try Again"
+                                Accessible.description: "Retry saving this card"
+                                onClicked: panel.viewModel.saveActiveCard()
+                                contentItem: Text {
+                                    text: "Try Again"
+                                    textFormat: Text.PlainText
+                                    font: TravikFont.captionBold
+                                    color: TravikColor.accent
+                                }
+                            }
+                        }
+                    }
+
+                    GlassButton {
+                        objectName: "saveChanges"
+                        width: parent.width
+                        color: TravikColor.accent
+                        text: panel.viewModel.isSaving ? "Saving\u2026" : "Save Changes"
+                        enabled: panel.viewModel.isDirty && !panel.viewModel.isSaving
+                        onClicked: panel.viewModel.saveActiveCard()
+                    }
+                }
+
+                Column {
+                    visible: panel.mode === 0
+                    width: parent.width
+                    spacing: 16
+                    Preview { label: "Front"; body: panel.frontText }
+                    Preview { label: "Back"; body: panel.backText }
+                }
+
+                Row {
+                    spacing: 4
+                    width: parent.width
+                    Text { text: "Deck:"; textFormat: Text.PlainText; font: TravikFont.footnote; color: TravikColor.textTertiary }
+                    Text {
+                        width: parent.width - 40
+                        text: panel.card.deckName !== undefined ? panel.card.deckName : ""
+                        textFormat: Text.PlainText
+                        font: TravikFont.footnote
+                        color: TravikColor.textSecondary
+                        elide: Text.ElideMiddle
+                        maximumLineCount: 1
+                    }
+                }
+            }
+        }
+    }
+
+    // The stored faces as one would read them (markup shown as plain text).
+    readonly property string frontText: (card.cardType === "cloze" || !card.hasSubtitle ? card.title : card.subtitle) || ""
+    readonly property string backText: (card.cardType !== "cloze" && card.hasSubtitle ? card.title : "") || ""
+}

@@ -1,0 +1,208 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Travik.UI
+import Travik.Features.Browser
+
+// The filters beyond the state chips: SPECIAL (a single choice a second tap
+// clears), TOPIC and TYPE from the knowledge index (only once it is built),
+// and TAGS (any number). It never changes its own inputs: every tap goes to
+// the view model, whose new values come back here.
+Popup {
+    id: popover
+
+    required property BrowserViewModel viewModel
+    property string topicQuery: ""
+
+    readonly property var specialOptions: {
+        const options = [{ label: "Bookmarked", value: "bookmarked" }, { label: "Flagged", value: "flagged" },
+                         { label: "Suspended", value: "suspended" }, { label: "Leech", value: "leech" }]
+        if (viewModel.kbIndexed) options.push({ label: "Formula", value: "formula" })
+        return options
+    }
+    readonly property var shownTopics: viewModel.filteredTopics(topicQuery)
+
+    objectName: "browserFilterPopover"
+    width: 300
+    height: Math.min(scroller.contentHeight + 32, 460)
+    padding: 16
+    onOpened: topicQuery = ""
+    background: Rectangle {
+        radius: 16
+        color: TravikColor.backgroundIndigo
+        border.width: 1
+        border.color: TravikColor.white10
+    }
+
+    component Caption: Text {
+        textFormat: Text.PlainText
+        font.family: TravikFont.label10Bold.family
+        font.pixelSize: TravikFont.label10Bold.pixelSize
+        font.bold: true
+        font.letterSpacing: 1.2
+        color: TravikColor.textTertiary
+    }
+
+    component OptionRow: ScaleButton {
+        id: option
+        property string label: ""
+        property string glyph: ""
+        property bool selected: false
+        width: parent ? parent.width : 0
+        leftPadding: 8
+        rightPadding: 8
+        topPadding: 4
+        bottomPadding: 4
+        text: label
+        Accessible.checked: selected
+        background: Rectangle {
+            radius: 10
+            color: option.selected ? Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b, 0.12)
+                                   : "transparent"
+        }
+        contentItem: Row {
+            spacing: 8
+            BrowserIcon {
+                visible: option.glyph !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                name: option.glyph
+                size: 10
+                color: option.selected ? TravikColor.accent : TravikColor.textTertiary
+            }
+            Text {
+                width: option.availableWidth - 30 - (option.glyph !== "" ? 18 : 0)
+                anchors.verticalCenter: parent.verticalCenter
+                text: option.label
+                textFormat: Text.PlainText
+                font: TravikFont.body
+                color: option.selected ? TravikColor.textPrimary : TravikColor.textSecondary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            BrowserIcon {
+                visible: option.selected
+                anchors.verticalCenter: parent.verticalCenter
+                name: "checkmark"
+                size: 12
+                color: TravikColor.accent
+            }
+        }
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentHeight: column.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: TravikScrollBar {}
+
+        Column {
+            id: column
+            width: scroller.width
+            spacing: 16
+
+            Item {
+                width: parent.width
+                height: Math.max(header.implicitHeight, clearAll.implicitHeight)
+                Text {
+                    id: header
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Filters"
+                    textFormat: Text.PlainText
+                    font: TravikFont.titleRounded
+                    color: TravikColor.textPrimary
+                }
+                ScaleButton {
+                    id: clearAll
+                    objectName: "popoverClearAll"
+                    visible: popover.viewModel.activeFilterCount > 0
+                    anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                    text: "Clear all"
+                    Accessible.name: "Clear all filters"
+                    onClicked: popover.viewModel.clearFilters()
+                    contentItem: Text {
+                        text: "Clear all"
+                        textFormat: Text.PlainText
+                        font: TravikFont.footnote
+                        color: TravikColor.accent
+                    }
+                }
+            }
+
+            Column {
+                width: parent.width
+                spacing: 4
+                Caption { text: "SPECIAL" }
+                Repeater {
+                    model: popover.specialOptions
+                    delegate: OptionRow {
+                        required property var modelData
+                        objectName: "specialOption_" + modelData.value
+                        label: modelData.label
+                        selected: popover.viewModel.specialFilter === modelData.value
+                        onClicked: popover.viewModel.setSpecialFilter(selected ? "" : modelData.value)
+                    }
+                }
+            }
+
+            Column {
+                visible: popover.viewModel.kbIndexed && popover.viewModel.topicNames.length > 0
+                width: parent.width
+                spacing: 4
+                Caption { text: "TOPIC" }
+                TravikTextField {
+                    objectName: "topicQueryField"
+                    visible: popover.viewModel.topicNames.length >= 9
+                    width: parent.width
+                    placeholderText: "Filter topics..."
+                    font: TravikFont.footnote
+                    text: popover.topicQuery
+                    onTextEdited: popover.topicQuery = text
+                }
+                Repeater {
+                    model: popover.shownTopics
+                    delegate: OptionRow {
+                        required property string modelData
+                        label: popover.viewModel.capitalized(modelData)
+                        selected: popover.viewModel.selectedTopicFilter === modelData
+                        onClicked: popover.viewModel.setTopicFilter(selected ? "" : modelData)
+                    }
+                }
+            }
+
+            Column {
+                visible: popover.viewModel.kbIndexed && popover.viewModel.questionTypeNames.length > 0
+                width: parent.width
+                spacing: 4
+                Caption { text: "TYPE" }
+                Repeater {
+                    model: popover.viewModel.questionTypeNames
+                    delegate: OptionRow {
+                        required property string modelData
+                        label: popover.viewModel.capitalized(modelData)
+                        selected: popover.viewModel.selectedQuestionTypeFilter === modelData
+                        onClicked: popover.viewModel.setQuestionTypeFilter(selected ? "" : modelData)
+                    }
+                }
+            }
+
+            Column {
+                visible: popover.viewModel.availableTags.length > 0
+                width: parent.width
+                spacing: 4
+                Caption { text: "TAGS" }
+                Repeater {
+                    model: popover.viewModel.availableTags
+                    delegate: OptionRow {
+                        required property var modelData
+                        objectName: "tagOption_" + modelData.id
+                        label: modelData.name
+                        glyph: "tag.fill"
+                        selected: popover.viewModel.selectedTagIds.indexOf(modelData.id) >= 0
+                        onClicked: popover.viewModel.toggleTag(modelData.id)
+                    }
+                }
+            }
+        }
+    }
+}

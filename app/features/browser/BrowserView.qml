@@ -1,0 +1,302 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Travik.UI
+import Travik.Shell
+import Travik.Features.Browser
+
+// The card browser: the list pane beside the editor pane (the editor in a
+// sheet in the compact tier), the bulk toolbar while cards are selected,
+// the tag sheet and the delete and suspend confirmations.
+// Keys: Ctrl+A selects every loaded card; Delete asks to delete the
+// selection and Escape leaves selection mode, neither while a text field
+// has the keyboard.
+FocusScope {
+    id: view
+
+    required property BrowserViewModel viewModel
+    // The tab host (push, overlays) and the application's services; either may
+    // be absent when the view is shown on its own.
+    property var navigation: null
+    property AppServices services: null
+    readonly property string title: "Card Browser"
+
+    property bool listVisible: true
+    readonly property string tier: TravikLayout.layoutTier
+    readonly property bool compact: tier === "compact"
+    readonly property bool toolbarShown: viewModel.isMultiSelectMode && viewModel.selectedCount > 0
+    readonly property bool modalOpen: tagSheet.opened || localDialog.isPresented
+        || (navigation && navigation.overlays ? navigation.overlays.modal : false)
+    readonly property bool textEditing: {
+        const item = Window.activeFocusItem
+        return item !== null && item.cursorPosition !== undefined
+    }
+
+    objectName: "browserView"
+    focus: true
+
+    function tapCard(cardId) {
+        if (viewModel.isMultiSelectMode) viewModel.toggleSelection(cardId)
+        else if (compact && viewModel.activeCardId === cardId) viewModel.closeEditor()
+        else viewModel.openCard(cardId)
+    }
+
+    function showDialog(dialog) {
+        if (navigation && navigation.overlays) {
+            navigation.overlays.showDialog(dialog)
+            return
+        }
+        localDialog.title = dialog.title
+        localDialog.message = dialog.message
+        localDialog.actions = dialog.actions
+        localDialog.isPresented = true
+    }
+
+    function confirmDelete() {
+        const count = viewModel.selectedCount
+        showDialog({
+            title: viewModel.deleteDialogTitle(count),
+            message: "This cannot be undone.",
+            actions: [
+                { title: viewModel.deleteDialogConfirm(count), role: "destructive", action: function() { view.viewModel.bulkDelete() } },
+                { title: "Keep cards", role: "cancel", action: function() {} }
+            ]
+        })
+    }
+
+    function confirmSuspend() {
+        showDialog({
+            title: viewModel.suspendDialogTitle(viewModel.selectedCount),
+            message: "You can undo this from the browser at any time.",
+            actions: [
+                { title: "Suspend cards", role: "primary", action: function() { view.viewModel.bulkSuspend(true) } },
+                { title: "Unsuspend cards", role: "primary", action: function() { view.viewModel.bulkSuspend(false) } },
+                { title: "Cancel", role: "cancel", action: function() {} }
+            ]
+        })
+    }
+
+    function openTagSheet() {
+        viewModel.loadTagsIfNeeded()
+        viewModel.loadSelectionTags()
+        tagSheet.open()
+    }
+
+    function selectEverything() {
+        viewModel.setMultiSelectMode(true)
+        viewModel.selectAll()
+    }
+
+    // The full card editor, by its route; a missing route only logs.
+    function openFullEditor(cardId) {
+        const url = services ? services.catalog.routeUrl("cardEditor") : ""
+        if (!navigation || !navigation.overlays || url.toString() === "") {
+            console.info("browser: the card editor is not available")
+            return
+        }
+        const sheet = navigation.overlays.openSheet(Qt.createComponent(url), { services: services, cardId: cardId })
+        if (sheet && sheet.saved) sheet.saved.connect(function() { view.viewModel.load() })
+    }
+
+    Keys.onShortcutOverride: function(event) {
+        event.accepted = event.key === Qt.Key_Escape && event.modifiers === Qt.NoModifier
+                         && view.viewModel.isMultiSelectMode && !view.modalOpen
+    }
+    Keys.onEscapePressed: function(event) {
+        if (viewModel.isMultiSelectMode && !modalOpen) viewModel.cancelSelection()
+        else event.accepted = false
+    }
+
+    Shortcut {
+        objectName: "selectAllShortcut"
+        sequence: "Ctrl+A"
+        enabled: !view.compact && !view.textEditing && !view.modalOpen
+        onActivated: view.selectEverything()
+    }
+    Shortcut {
+        objectName: "deleteShortcut"
+        sequences: ["Delete", "Backspace"]
+        enabled: view.toolbarShown && !view.textEditing && !view.modalOpen
+        onActivated: view.confirmDelete()
+    }
+
+    component ChromeButton: ScaleButton {
+        id: chrome
+        property string glyph: ""
+        property string tip: text
+        property color tint: TravikColor.textTertiary
+        implicitWidth: 28
+        implicitHeight: 24
+        ToolTip.visible: hovered
+        ToolTip.text: tip
+        contentItem: BrowserIcon { name: chrome.glyph; size: 14; color: chrome.tint }
+    }
+
+    SplitView {
+        id: split
+        visible: !view.compact
+        anchors.fill: parent
+        orientation: Qt.Horizontal
+        handle: Rectangle { implicitWidth: 1; color: TravikColor.white8 }
+
+        Item {
+            id: listColumn
+            objectName: "browserListColumn"
+            visible: view.listVisible
+            SplitView.preferredWidth: 480
+            SplitView.minimumWidth: 340
+            SplitView.maximumWidth: 860
+
+            Item {
+                id: listHeader
+                anchors { left: parent.left; right: parent.right; top: parent.top }
+                height: 32
+                ChromeButton {
+                    objectName: "hideListButton"
+                    anchors { left: parent.left; leftMargin: 16; bottom: parent.bottom }
+                    glyph: "sidebar.left"
+                    text: "Hide card list"
+                    tip: "Hide Cards"
+                    onClicked: view.listVisible = false
+                }
+                ChromeButton {
+                    objectName: "selectModeButton"
+                    anchors { right: parent.right; rightMargin: 16; bottom: parent.bottom }
+                    glyph: view.viewModel.isMultiSelectMode ? "checkmark.circle.fill" : "checkmark.circle"
+                    tint: view.viewModel.isMultiSelectMode ? TravikColor.accent : TravikColor.textTertiary
+                    text: view.viewModel.isMultiSelectMode ? "Exit selection" : "Select cards"
+                    onClicked: view.viewModel.setMultiSelectMode(!view.viewModel.isMultiSelectMode)
+                }
+            }
+
+            BrowserTablePanel {
+                id: table
+                anchors { left: parent.left; right: parent.right; top: listHeader.bottom; bottom: parent.bottom; topMargin: 4 }
+                viewModel: view.viewModel
+                tier: view.tier
+                activeCardId: view.viewModel.activeCardId
+                onCardTapped: function(cardId) { view.tapCard(cardId) }
+            }
+
+            BrowserBulkToolbar {
+                objectName: "browserBulkToolbar"
+                visible: view.toolbarShown
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                selectedCount: view.viewModel.selectedCount
+                totalVisibleCount: view.viewModel.cardCount
+                onDeleteRequested: view.confirmDelete()
+                onFlagRequested: function(flag) { view.viewModel.bulkFlag(flag) }
+                onSuspendRequested: view.confirmSuspend()
+                onTagRequested: view.openTagSheet()
+                onSelectAllRequested: view.viewModel.selectAll()
+                onCancelRequested: view.viewModel.cancelSelection()
+            }
+        }
+
+        Item {
+            id: editorColumn
+            SplitView.fillWidth: true
+            SplitView.minimumWidth: 320
+
+            BrowserEditorPanel {
+                id: editor
+                visible: view.viewModel.activeCardId !== ""
+                anchors { fill: parent; leftMargin: 8; rightMargin: 8; bottomMargin: 8 }
+                viewModel: view.viewModel
+                onCloseRequested: view.viewModel.closeEditor()
+                onFullEditorRequested: function(cardId) { view.openFullEditor(cardId) }
+            }
+
+            Column {
+                objectName: "editorPlaceholder"
+                visible: view.viewModel.activeCardId === ""
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 32, 360)
+                spacing: 16
+                BrowserIcon {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "rectangle.and.pencil.and.ellipsis"
+                    size: 48
+                    color: Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b, 0.4)
+                }
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "Select a card"
+                    textFormat: Text.PlainText
+                    font: TravikFont.titleRounded
+                    color: TravikColor.textPrimary
+                }
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: "Pick a card from the list to edit it."
+                    textFormat: Text.PlainText
+                    font: TravikFont.body
+                    color: TravikColor.textSecondary
+                }
+            }
+
+            ChromeButton {
+                objectName: "showListButton"
+                visible: !view.listVisible
+                anchors { left: parent.left; leftMargin: 16; top: parent.top; topMargin: 8 }
+                glyph: "sidebar.left"
+                text: "Show card list"
+                tip: "Show Cards"
+                onClicked: view.listVisible = true
+            }
+        }
+    }
+
+    // The compact tier: the list alone, the editor in a sheet.
+    Loader {
+        active: view.compact
+        anchors.fill: parent
+        sourceComponent: BrowserTablePanel {
+            viewModel: view.viewModel
+            tier: view.tier
+            activeCardId: view.viewModel.activeCardId
+            onCardTapped: function(cardId) { view.tapCard(cardId) }
+        }
+    }
+    Loader {
+        active: view.compact
+        sourceComponent: Popup {
+            objectName: "compactEditorSheet"
+            parent: T.Overlay.overlay
+            visible: view.viewModel.activeCardId !== ""
+            anchors.centerIn: parent
+            width: parent ? parent.width - 32 : 0
+            height: parent ? parent.height - 64 : 0
+            modal: true
+            onClosed: view.viewModel.closeEditor()
+            background: Rectangle { radius: 16; color: TravikColor.backgroundIndigo }
+            BrowserEditorPanel {
+                anchors.fill: parent
+                viewModel: view.viewModel
+                onCloseRequested: view.viewModel.closeEditor()
+                onFullEditorRequested: function(cardId) { view.openFullEditor(cardId) }
+            }
+        }
+    }
+
+    BulkTagSheet {
+        id: tagSheet
+        selectedCount: view.viewModel.selectedCount
+        availableTags: view.viewModel.availableTags
+        removableTags: view.viewModel.selectionTags
+        subtitleFor: function(count) { return view.viewModel.tagSheetSubtitle(count) }
+        statusFor: function(applied, count) { return view.viewModel.tagRowStatus(applied, count) }
+        accessibilityFor: function(name, applied, count) { return view.viewModel.tagRowAccessibility(name, applied, count) }
+        onApplyRequested: function(tagId) { view.viewModel.addTagToSelection(tagId) }
+        onCreateRequested: function(name) { view.viewModel.createAndAddTagToSelection(name) }
+        onRemoveRequested: function(tagId) { view.viewModel.removeTagFromSelection(tagId) }
+    }
+
+    TravikDialog {
+        id: localDialog
+        objectName: "browserDialog"
+    }
+}

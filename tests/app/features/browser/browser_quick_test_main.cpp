@@ -1,0 +1,149 @@
+// Runs the card browser's Qt Quick tests over a real database. Each test
+// calls browserFixture.open(), which makes a fresh database in a temporary
+// directory, imports an Anki package into it, and tags every other card
+// "x"; testServices then hands that database to the screens, and the
+// fixture reads the stored cards back through the facade. Fails when a view
+// prints a warning.
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QVariantMap>
+#include <QtQuickTest>
+#include <atomic>
+
+#include "app/features/feature_registry.h"
+#include "app/shell/frame/app_services.h"
+#include "app/shell/shell_module.h"
+
+namespace {
+
+std::atomic<int> warnings{0};
+QtMessageHandler previous_handler = nullptr;
+
+void count_warnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if ((type == QtWarningMsg || type == QtCriticalMsg) && message.contains(".qml")) ++warnings;
+  if (previous_handler) previous_handler(type, context, message);
+}
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+class BrowserFixture : public QObject {
+  Q_OBJECT
+
+ public:
+  std::shared_ptr<travik::facade::TravikDatabase> database() const { return db_; }
+
+  // "" on success, else what failed.
+  Q_INVOKABLE QString open() {
+    db_.reset();
+    dir_ = std::make_unique<QTemporaryDir>();
+    const std::string root = dir_->path().toStdString();
+    auto opened = travik::facade::TravikDatabase::open(root + "/travik.db", root + "/media");
+    if (!opened) return q(opened.error().display());
+    db_ = *opened;
+    auto imported = db_->import_apkg(BROWSER_FIXTURE_PACKAGE, "local");
+    if (!imported) return q(imported.error().display());
+    // The search's "tag:" operator names a tag by its id: this tag's id is "x".
+    auto tag = db_->with_store([](travik::store::Connection conn) {
+      return travik::facade::lift(conn.execute_batch("INSERT INTO tags (id, name) VALUES ('x', 'x')"));
+    });
+    if (!tag) return q(tag.error().display());
+    std::vector<std::string> every_other;
+    const auto all = ids("");
+    for (size_t i = 0; i < all.size(); i += 2) every_other.push_back(all[i]);
+    auto tagged = db_->bulk_tag_cards(every_other, "x");
+    if (!tagged) return q(tagged.error().display());
+    return {};
+  }
+
+  // The ids the core finds for a search text, oldest first.
+  Q_INVOKABLE QStringList searchIds(const QString& query) const {
+    QStringList list;
+    for (const auto& id : ids(query.toStdString())) list.append(q(id));
+    return list;
+  }
+
+  // Where the screenshot test saves its pictures (TRAVIK_BROWSER_SHOTS); empty
+  // when the pictures are not wanted.
+  Q_INVOKABLE QString shotsDir() const { return qEnvironmentVariable("TRAVIK_BROWSER_SHOTS"); }
+
+  // The stored back of a card; "" when it cannot be read.
+  Q_INVOKABLE QString back(const QString& card_id) const {
+    auto card = db_->get_card(card_id.toStdString());
+    return card ? q(card->back_content) : QString();
+  }
+
+  // Card id -> flag, for every card.
+  Q_INVOKABLE QVariantMap flags() const {
+    QVariantMap out;
+    travik::facade::FfiSearchFilter all;
+    all.limit = -1;
+    auto cards = db_->search_cards("local", all);
+    if (cards) {
+      for (const auto& card : *cards) out.insert(q(card.id), card.flag);
+    }
+    return out;
+  }
+
+ private:
+  std::vector<std::string> ids(const std::string& query) const {
+    travik::facade::FfiSearchFilter filter;
+    filter.query = query;
+    filter.sort_by = "created_at";
+    filter.limit = -1;
+    std::vector<std::string> out;
+    if (!db_) return out;
+    auto cards = db_->search_cards("local", filter);
+    if (cards) {
+      for (const auto& card : *cards) out.push_back(card.id);
+    }
+    return out;
+  }
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::shared_ptr<travik::facade::TravikDatabase> db_;
+};
+
+class Setup : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    travik::app::register_shell_module(*engine);
+    travik::features::register_features(catalog_);
+    services_ = std::make_unique<travik::app::AppServices>(travik::app::AppServices::Parts{
+        .core = [this] { return fixture_.database(); },
+        .events = &events_,
+        .deeplinks = nullptr,
+        .catalog = &catalog_,
+        .logger = &logger_,
+        .app_state = &state_,
+    });
+    engine->rootContext()->setContextProperty("testServices", services_.get());
+    engine->rootContext()->setContextProperty("browserFixture", &fixture_);
+  }
+  void cleanupTestCase() { services_.reset(); }
+
+ private:
+  BrowserFixture fixture_;
+  travik::app::FeatureCatalog catalog_;
+  travik::app::NotificationCenter events_;
+  travik::app::TravikLogger logger_;
+  travik::app::AppState state_;
+  std::unique_ptr<travik::app::AppServices> services_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  previous_handler = qInstallMessageHandler(count_warnings);
+  Setup setup;
+  int status = quick_test_main_with_setup(argc, argv, "browser", QUICK_TEST_SOURCE_DIR, &setup);
+  if (warnings > 0) {
+    fprintf(stderr, "%d warning(s) from the QML views\n", warnings.load());
+    return status == 0 ? 1 : status;
+  }
+  return status;
+}
+
+#include "browser_quick_test_main.moc"

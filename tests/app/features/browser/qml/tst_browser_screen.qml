@@ -1,0 +1,222 @@
+import QtQuick
+import QtTest
+import Travik.UI
+import Travik.Features.Browser
+
+// The browser screen over a real database holding an imported package, half
+// of whose cards carry the tag "x".
+TestCase {
+    id: testCase
+    name: "BrowserScreen"
+    when: windowShown
+    visible: true
+    width: 1440
+    height: 900
+
+    SignalSpy {
+        id: reloads
+        signalName: "cardsChanged"
+    }
+
+    Component {
+        id: screenComponent
+        BrowserScreen {
+            width: testCase.width
+            height: testCase.height
+            services: testServices
+        }
+    }
+
+    function init() {
+        compare(browserFixture.open(), "")
+    }
+
+    function makeScreen(properties) {
+        const screen = createTemporaryObject(screenComponent, testCase, properties || {})
+        verify(screen !== null)
+        tryVerify(function() { return !screen.viewModel.isLoading && !screen.viewModel.busy }, 5000)
+        return screen
+    }
+
+    function child(item, name) {
+        const found = findChild(item, name)
+        verify(found !== null, "no item named " + name)
+        return found
+    }
+
+    // An entry of an open menu, by its objectName.
+    function menuItem(menu, name) {
+        tryVerify(function() { return menu.opened })
+        for (let i = 0; i < menu.count; ++i) {
+            const item = menu.itemAt(i)
+            if (item && item.objectName === name) return item
+        }
+        verify(false, "no menu item named " + name)
+        return null
+    }
+
+    function typeText(text) {
+        for (let i = 0; i < text.length; ++i) keyClick(text[i])
+    }
+
+    function sameIds(a, b) {
+        return JSON.stringify(a.slice().sort()) === JSON.stringify(b.slice().sort())
+    }
+
+    // Waits until the debounced search for what was typed has come back.
+    function waitForSearch(screen, query) {
+        tryCompare(screen.viewModel, "searchQuery", query)
+        tryVerify(function() { return !screen.viewModel.isLoading && !screen.viewModel.busy }, 5000)
+        tryVerify(function() { return sameIds(shownIds(screen), browserFixture.searchIds(query)) }, 5000)
+    }
+
+    function shownIds(screen) {
+        return screen.viewModel.cards.map(function(card) { return card.id })
+    }
+
+    function test_bulkFlagReachesOnlyTheCardsStillShown() {
+        const screen = makeScreen()
+        const vm = screen.viewModel
+        const all = browserFixture.searchIds("")
+        compare(vm.cardCount, all.length)
+
+        const search = child(screen, "browserSearchField")
+        mouseClick(search)
+        typeText("tag:x is:due")
+        waitForSearch(screen, "tag:x is:due")
+        const due = browserFixture.searchIds("tag:x is:due")
+        verify(due.length >= 4 && due.length < all.length)
+
+        // Sort by interval from the menu.
+        mouseClick(child(screen, "sortButton"))
+        mouseClick(menuItem(child(screen, "sortMenu"), "sortItem_interval"))
+        tryCompare(vm, "sortBy", "interval")
+        tryVerify(function() { return !vm.isLoading && !vm.busy })
+
+        // Select every shown card with Ctrl+A once the list has the keyboard.
+        const firstRow = child(screen, "rowButton_" + vm.cards[0].id)
+        mouseClick(firstRow)
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        compare(vm.isMultiSelectMode, true)
+        compare(vm.selectedCount, due.length)
+        verify(child(screen, "browserBulkToolbar").visible)
+
+        // Narrow the search: the selection keeps only the cards still shown.
+        let narrowed = []
+        let word = ""
+        for (const candidate of ["al", "gl", "ar", "as", "cy", "le", "ly", "ph", "pr", "se", "th", "ty", "va", "me", "is"]) {
+            const ids = browserFixture.searchIds("tag:x is:due " + candidate)
+            if (ids.length > 0 && ids.length < due.length) { narrowed = ids; word = candidate; break }
+        }
+        verify(word !== "", "no word narrows the fixture's cards")
+        mouseClick(search)
+        keyClick(Qt.Key_End)
+        typeText(" " + word)
+        waitForSearch(screen, "tag:x is:due " + word)
+        tryCompare(vm, "selectedCount", narrowed.length)
+
+        // Flag what is selected now, from the toolbar's menu.
+        mouseClick(child(screen, "bulkFlag"))
+        mouseClick(menuItem(child(screen, "bulkFlagMenu"), "flagItem_3"))
+        tryCompare(vm, "isMultiSelectMode", false)
+        tryVerify(function() {
+            const flags = browserFixture.flags()
+            for (const id of all) {
+                const expected = narrowed.indexOf(id) >= 0 ? 3 : 0
+                if (flags[id] !== expected) return false
+            }
+            return true
+        }, 5000)
+        compare(vm.selectedCount, 0)
+    }
+
+    function test_deleteKeyWaitsWhileATextFieldHasTheKeyboard() {
+        const screen = makeScreen()
+        const vm = screen.viewModel
+        const all = browserFixture.searchIds("")
+        mouseClick(child(screen, "selectModeButton"))
+        mouseClick(child(screen, "rowButton_" + all[0]))
+        mouseClick(child(screen, "rowButton_" + all[1]))
+        compare(vm.selectedCount, 2)
+
+        const search = child(screen, "browserSearchField")
+        mouseClick(search)
+        typeText("ab")
+        keyClick(Qt.Key_Backspace)
+        keyClick(Qt.Key_Delete)
+        const dialog = child(screen, "browserDialog")
+        compare(dialog.isPresented, false)
+        compare(search.text, "a")
+        compare(vm.selectedCount, 2)
+        keyClick(Qt.Key_Backspace)
+
+        // With the list focused, Delete asks first; "Keep cards" keeps them.
+        waitForSearch(screen, "")
+        mouseClick(child(screen, "rowButton_" + all[2]))
+        compare(vm.selectedCount, 3)
+        keyClick(Qt.Key_Delete)
+        compare(dialog.isPresented, true)
+        compare(dialog.title, "Delete 3 selected cards?")
+        compare(dialog.actions[0].title, "Delete 3 cards")
+        compare(dialog.actions[1].title, "Keep cards")
+        dialog.run(dialog.actions[1])
+        compare(browserFixture.searchIds("").length, all.length)
+        compare(vm.selectedCount, 3)
+
+        // Escape leaves selection mode once the list has the keyboard.
+        mouseClick(child(screen, "rowButton_" + all[3]))
+        compare(vm.selectedCount, 4)
+        keyClick(Qt.Key_Escape)
+        compare(vm.isMultiSelectMode, false)
+        compare(vm.selectedCount, 0)
+    }
+
+    function test_handedOverCardsStayUntilTheUserClearsThem() {
+        const all = browserFixture.searchIds("")
+        const picked = [all[3], all[5]]
+        const screen = makeScreen({ cardIds: picked })
+        const vm = screen.viewModel
+        verify(sameIds(shownIds(screen), picked))
+        const chip = child(screen, "handoffChip")
+        verify(chip.visible)
+        compare(vm.handoffChipText, "Only these 2 cards")
+
+        // A change elsewhere reloads with the restriction still in force.
+        reloads.target = vm
+        reloads.clear()
+        testServices.events.post("travik.cardMutated")
+        reloads.wait(5000)
+        verify(sameIds(shownIds(screen), picked))
+
+        mouseClick(chip)
+        tryCompare(vm, "cardCount", all.length)
+        compare(vm.handoffCount, 0)
+    }
+
+    function test_editsOfACardSurviveOpeningAnotherAndSaveStoresThem() {
+        const screen = makeScreen()
+        const vm = screen.viewModel
+        const all = browserFixture.searchIds("")
+        mouseClick(child(screen, "rowButton_" + all[0]))
+        compare(vm.activeCardId, all[0])
+        const toggle = child(screen, "editorModeToggle")
+        toggle.choose(1)
+        const back = child(screen, "editor_back")
+        tryVerify(function() { return back.visible })
+        back.text = "An edited back"
+        compare(vm.isDirty, true)
+
+        mouseClick(child(screen, "rowButton_" + all[1]))
+        compare(vm.activeCardId, all[1])
+        compare(vm.isDirty, false)
+        verify(child(screen, "otherUnsavedNote").visible)
+
+        mouseClick(child(screen, "rowButton_" + all[0]))
+        compare(vm.editBackBody, "An edited back")
+        compare(vm.isDirty, true)
+        mouseClick(child(screen, "saveChanges"))
+        tryCompare(vm, "isDirty", false)
+        compare(vm.saveError, "")
+        compare(browserFixture.back(all[0]), "An edited back")
+    }
+}

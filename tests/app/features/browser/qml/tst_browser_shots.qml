@@ -1,0 +1,122 @@
+import QtQuick
+import QtTest
+import Travik.UI
+import Travik.Features.Browser
+
+// Pictures of the browser for a look by eye, saved only when
+// TRAVIK_BROWSER_SHOTS names a directory: the full window at 1440x900 and
+// 1000x700, the bulk toolbar, the filter popover and the tag sheet.
+TestCase {
+    id: testCase
+    name: "BrowserShots"
+    when: windowShown
+    visible: true
+    width: 1440
+    height: 900
+
+    Rectangle {
+        id: backdrop
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0; color: TravikColor.backdropIndigoGlow }
+            GradientStop { position: 1; color: TravikColor.backdropIndigo }
+        }
+    }
+
+    Component {
+        id: screenComponent
+        BrowserScreen { services: testServices }
+    }
+
+    function child(item, name) {
+        const found = findChild(item, name)
+        verify(found !== null, "no item named " + name)
+        return found
+    }
+
+    function shoot(name) {
+        wait(400)  // let entrance and hover animations settle before the picture
+        const root = testCase.Window.window.contentItem
+        let saved = false
+        root.grabToImage(function(result) { saved = result.saveToFile(browserFixture.shotsDir() + "/" + name) })
+        tryVerify(function() { return saved }, 5000)
+    }
+
+    function makeScreen(w, h) {
+        TravikLayout.measuredWidth = w
+        const screen = createTemporaryObject(screenComponent, testCase, { width: w, height: h })
+        tryVerify(function() { return !screen.viewModel.isLoading && !screen.viewModel.busy }, 5000)
+        return screen
+    }
+
+    function decorate(vm) {
+        // A few flags, a bookmark-free suspension, so the rows show their marks.
+        const ids = vm.cards.map(function(c) { return c.id })
+        vm.setMultiSelectMode(true)
+        vm.toggleSelection(ids[1]); vm.toggleSelection(ids[4])
+        vm.bulkFlag(1)
+        tryVerify(function() { return !vm.isMultiSelectMode && !vm.busy && !vm.isLoading }, 5000)
+        vm.setMultiSelectMode(true)
+        vm.toggleSelection(ids[2])
+        vm.bulkFlag(3)
+        tryVerify(function() { return !vm.isMultiSelectMode && !vm.busy && !vm.isLoading }, 5000)
+        vm.setMultiSelectMode(true)
+        vm.toggleSelection(ids[6])
+        vm.bulkSuspend(true)
+        tryVerify(function() { return !vm.isMultiSelectMode && !vm.busy && !vm.isLoading }, 5000)
+    }
+
+    function test_shots() {
+        if (browserFixture.shotsDir() === "") skip("TRAVIK_BROWSER_SHOTS is not set")
+        compare(browserFixture.open(), "")
+
+        let screen = makeScreen(1440, 900)
+        let vm = screen.viewModel
+        decorate(vm)
+        vm.openCard(vm.cards[0].id)
+        shoot("browser_1440x900.png")
+
+        child(screen, "editorModeToggle").choose(1)
+        vm.editField("back", vm.editBackBody + " (edited)")
+        shoot("browser_1440x900_code.png")
+
+        vm.setMultiSelectMode(true)
+        vm.selectAll()
+        shoot("bulk_toolbar.png")
+
+        vm.cancelSelection()
+        vm.toggleTag("x")
+        tryVerify(function() { return !vm.isLoading && !vm.busy })
+        vm.setSpecialFilter("flagged")
+        tryVerify(function() { return !vm.isLoading && !vm.busy })
+        mouseClick(child(screen, "filterButton"))
+        tryVerify(function() { return child(screen, "browserFilterPopover").opened })
+        shoot("filter_popover.png")
+        child(screen, "browserFilterPopover").close()
+
+        vm.clearFilters()
+        tryVerify(function() { return !vm.isLoading && !vm.busy })
+        vm.setMultiSelectMode(true)
+        vm.toggleSelection(vm.cards[0].id); vm.toggleSelection(vm.cards[1].id)
+        screen.openTagSheet()
+        tryVerify(function() { return child(screen, "bulkTagSheet").opened })
+        shoot("tag_sheet.png")
+        child(screen, "bulkTagSheet").close()
+        screen.confirmDelete()
+        shoot("delete_dialog.png")
+        screen.destroy()
+        wait(50)
+
+        testCase.width = 1000
+        testCase.height = 700
+        testCase.Window.window.width = 1000
+        testCase.Window.window.height = 700
+        screen = makeScreen(1000, 700)
+        vm = screen.viewModel
+        vm.openCard(vm.cards[2].id)
+        shoot("browser_1000x700.png")
+        vm.setSearchQuery("zzzz")
+        tryVerify(function() { return vm.searchQuery === "zzzz" && !vm.isLoading && vm.cardCount === 0 }, 5000)
+        shoot("browser_1000x700_empty.png")
+    }
+}
