@@ -1,0 +1,269 @@
+// The report of an Anki package import: a header with the deck name, the
+// share button (the summary card as a 1280x720 image) and the close
+// button; the summary card and one expandable row per category; a footer
+// that closes the report. Every close control emits `dismissed()`; closing
+// the sheet is the presenter's business.
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Travik.UI
+import Travik.Features.Sharing
+
+FocusScope {
+    id: view
+
+    required property ImportReportViewModel report
+    readonly property bool reduceMotion: TravikAccessibility.reduceMotion
+    signal dismissed()
+
+    objectName: "importReportView"
+    implicitWidth: 640
+    implicitHeight: 720
+
+    readonly property var badgeTexts: ["All clean", "Has warnings", "Failed"]
+    readonly property var badgeSymbols: ["checkmark.circle.fill", "exclamationmark.triangle.fill", "xmark.circle.fill"]
+    readonly property var badgeColors: [TravikColor.success, TravikColor.warning, TravikColor.danger]
+    readonly property var categorySymbols: ["rectangle.stack.fill", "doc.text.fill", "photo.on.rectangle.angled",
+                                            "clock.arrow.circlepath", "calendar.badge.checkmark"]
+
+    // Renders the summary card alone at 640x360, twice the size in pixels.
+    function renderShareImage(done) {
+        shareCard.visible = true
+        const started = shareCard.grabToImage(function(result) {
+            shareCard.visible = false
+            done(result)
+        }, Qt.size(1280, 720))
+        if (!started) {
+            shareCard.visible = false
+            done(null)
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        GlassPanel {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 76
+            RowLayout {
+                anchors.fill: parent
+                anchors.margins: 16
+                Text {
+                    Layout.fillWidth: true
+                    text: view.report.deckName
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font: TravikFont.titleRounded
+                    color: TravikColor.textPrimary
+                }
+                AbstractButton {
+                    objectName: "shareReportButton"
+                    implicitWidth: 44
+                    implicitHeight: 44
+                    Accessible.name: "Share import report"
+                    Accessible.description: "Saves the summary as an image"
+                    onClicked: view.renderShareImage(function(result) { if (result) { saveDialog.image = result; saveDialog.open() } })
+                    contentItem: SymbolIcon { name: "square.and.arrow.up"; size: 22; color: TravikColor.accent }
+                    background: Item {}
+                }
+                AbstractButton {
+                    objectName: "closeReportButton"
+                    implicitWidth: 44
+                    implicitHeight: 44
+                    Accessible.name: "Close import report"
+                    onClicked: view.dismissed()
+                    contentItem: SymbolIcon { name: "xmark.circle.fill"; size: 22; color: TravikColor.textMuted }
+                    background: Item {}
+                }
+            }
+        }
+
+        Flickable {
+            id: body
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: bodyColumn.implicitHeight + 48
+            ScrollBar.vertical: TravikScrollBar { policy: ScrollBar.AsNeeded }
+
+            ColumnLayout {
+                id: bodyColumn
+                x: 24
+                y: 24
+                width: body.width - 48
+                spacing: 24
+
+                ImportReportHero {
+                    objectName: "reportHero"
+                    Layout.fillWidth: true
+                    report: view.report
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+                    Repeater {
+                        model: view.report.rows
+                        delegate: ColumnLayout {
+                            id: row
+                            required property var modelData
+                            required property int index
+                            property bool expanded: false
+                            objectName: "reportRow" + index
+                            Layout.fillWidth: true
+                            spacing: 0
+
+                            AbstractButton {
+                                objectName: "reportRowButton"
+                                Layout.fillWidth: true
+                                implicitHeight: Math.max(72, rowLine.implicitHeight + 32)
+                                Accessible.name: row.modelData.title + ": " + row.modelData.summary + ". Click to view details."
+                                onClicked: row.expanded = !row.expanded
+                                background: Rectangle { color: row.index % 2 === 1 ? Qt.rgba(1, 1, 1, 0.02) : "transparent" }
+                                contentItem: RowLayout {
+                                    id: rowLine
+                                    spacing: 16
+                                    SymbolIcon {
+                                        Layout.preferredWidth: 36
+                                        name: view.categorySymbols[row.index] || "doc"
+                                        size: 24
+                                        color: view.badgeColors[row.modelData.badge]
+                                    }
+                                    ColumnLayout {
+                                        Layout.fillWidth: true
+                                        spacing: 2
+                                        Text {
+                                            text: row.modelData.title
+                                            font: TravikFont.bodySemibold
+                                            color: TravikColor.textPrimary
+                                        }
+                                        Text {
+                                            objectName: "reportRowSummary"
+                                            Layout.fillWidth: true
+                                            text: row.modelData.summary
+                                            textFormat: Text.PlainText
+                                            elide: Text.ElideRight
+                                            font: TravikFont.footnote
+                                            color: TravikColor.textSecondary
+                                        }
+                                    }
+                                    ReportPill {
+                                        objectName: "reportRowBadge"
+                                        small: true
+                                        icon: view.badgeSymbols[row.modelData.badge]
+                                        label: view.badgeTexts[row.modelData.badge]
+                                        tint: view.badgeColors[row.modelData.badge]
+                                    }
+                                    SymbolIcon {
+                                        name: "chevron.down.circle"
+                                        size: 16
+                                        color: TravikColor.textMuted
+                                        rotation: row.expanded ? 180 : 0
+                                        Behavior on rotation { enabled: !view.reduceMotion; NumberAnimation { duration: 460; easing.type: Easing.OutCubic } }
+                                    }
+                                }
+                            }
+
+                            GlassPanel {
+                                visible: row.expanded && row.modelData.warnings.length > 0
+                                Layout.fillWidth: true
+                                Layout.leftMargin: 16
+                                Layout.rightMargin: 16
+                                Layout.bottomMargin: 8
+                                Layout.preferredHeight: Math.min(320, details.implicitHeight + 48)
+                                Flickable {
+                                    anchors.fill: parent
+                                    anchors.margins: 24
+                                    clip: true
+                                    contentHeight: details.implicitHeight
+                                    ScrollBar.vertical: TravikScrollBar { policy: ScrollBar.AsNeeded }
+                                    Column {
+                                        id: details
+                                        width: parent.width
+                                        spacing: 8
+                                        Repeater {
+                                            model: row.modelData.warnings
+                                            delegate: Column {
+                                                required property var modelData
+                                                width: details.width
+                                                spacing: 2
+                                                Text { width: parent.width; text: parent.modelData.summary; textFormat: Text.PlainText; wrapMode: Text.Wrap; font: TravikFont.body; color: TravikColor.textPrimary }
+                                                Text { width: parent.width; text: parent.modelData.detail; textFormat: Text.PlainText; wrapMode: Text.Wrap; font: TravikFont.footnote; color: TravikColor.textTertiary }
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+
+                            Rectangle {
+                                visible: row.index < view.report.rows.length - 1
+                                Layout.fillWidth: true
+                                Layout.preferredHeight: 1
+                                color: Qt.rgba(TravikColor.textMuted.r, TravikColor.textMuted.g, TravikColor.textMuted.b, 0.2)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        GlassPanel {
+            Layout.fillWidth: true
+            Layout.preferredHeight: footer.implicitHeight + 32
+            ColumnLayout {
+                id: footer
+                anchors.centerIn: parent
+                width: parent.width - 32
+                spacing: 8
+                Text {
+                    objectName: "reportFailureMessage"
+                    visible: view.report.state === ImportReportViewModel.Failure
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: view.report.failureMessage
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: TravikFont.footnote
+                    color: TravikColor.danger
+                }
+                LiquidButton {
+                    objectName: "reportDoneButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    visible: view.report.state !== ImportReportViewModel.Loading
+                    variant: view.report.state === ImportReportViewModel.Failure ? "outline" : "primary"
+                    text: view.report.state === ImportReportViewModel.Failure ? "Close" : "Start reviewing"
+                    onClicked: view.dismissed()
+                }
+                IndeterminateBar {
+                    visible: view.report.state === ImportReportViewModel.Loading
+                    Layout.fillWidth: true
+                }
+            }
+        }
+    }
+
+    // The card the share button renders; shown only while it is grabbed.
+    ImportReportHero {
+        id: shareCard
+        objectName: "reportShareCard"
+        visible: false
+        width: 640
+        height: 360
+        z: -1
+        report: view.report
+    }
+
+    FileDialog {
+        id: saveDialog
+        property var image: null
+        title: "Save the import summary"
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "png"
+        nameFilters: ["PNG image (*.png)"]
+        onAccepted: if (image) image.saveToFile(selectedFile)
+    }
+}
