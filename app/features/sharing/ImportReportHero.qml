@@ -88,7 +88,7 @@ GlassPanel {
             spacing: 4
             opacity: 0.6
             Accessible.name: "Verified by Travik"
-            SymbolIcon { name: "checkmark.seal.fill"; size: 12; bold: true; color: TravikColor.textMuted }
+            SymbolIcon { name: "checkmark.circle.fill"; size: 12; bold: true; color: TravikColor.textMuted }
             Text { text: "Verified by Travik"; font: TravikFont.footnote; color: TravikColor.textMuted }
         }
     }

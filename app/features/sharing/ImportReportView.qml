@@ -24,19 +24,20 @@ FocusScope {
     readonly property var badgeTexts: ["All clean", "Has warnings", "Failed"]
     readonly property var badgeSymbols: ["checkmark.circle.fill", "exclamationmark.triangle.fill", "xmark.circle.fill"]
     readonly property var badgeColors: [TravikColor.success, TravikColor.warning, TravikColor.danger]
-    readonly property var categorySymbols: ["rectangle.stack.fill", "doc.text.fill", "photo.on.rectangle.angled",
-                                            "clock.arrow.circlepath", "calendar.badge.checkmark"]
+    readonly property var categorySymbols: ["rectangle.stack.fill", "square.stack.fill", "photo", "arrow.clockwise",
+                                            "chart.bar.fill"]
 
-    // Renders the summary card alone at 640x360, twice the size in pixels.
-    function renderShareImage(done) {
+    // Renders the summary card alone at 640x360, twice the size in pixels,
+    // into the image file `url`; done(saved) follows.
+    function saveShareImage(url, done) {
         shareCard.visible = true
         const started = shareCard.grabToImage(function(result) {
             shareCard.visible = false
-            done(result)
+            done(result.saveToFile(url))
         }, Qt.size(1280, 720))
         if (!started) {
             shareCard.visible = false
-            done(null)
+            done(false)
         }
     }
 
@@ -46,7 +47,7 @@ FocusScope {
 
         GlassPanel {
             Layout.fillWidth: true
-            Layout.preferredHeight: 76
+            implicitHeight: 76
             RowLayout {
                 anchors.fill: parent
                 anchors.margins: 16
@@ -65,8 +66,8 @@ FocusScope {
                     implicitHeight: 44
                     Accessible.name: "Share import report"
                     Accessible.description: "Saves the summary as an image"
-                    onClicked: view.renderShareImage(function(result) { if (result) { saveDialog.image = result; saveDialog.open() } })
-                    contentItem: SymbolIcon { name: "square.and.arrow.up"; size: 22; color: TravikColor.accent }
+                    onClicked: saveDialog.open()
+                    contentItem: SymbolIcon { name: "photo"; size: 22; color: TravikColor.accent }
                     background: Item {}
                 }
                 AbstractButton {
@@ -159,7 +160,7 @@ FocusScope {
                                         tint: view.badgeColors[row.modelData.badge]
                                     }
                                     SymbolIcon {
-                                        name: "chevron.down.circle"
+                                        name: "chevron.down"
                                         size: 16
                                         color: TravikColor.textMuted
                                         rotation: row.expanded ? 180 : 0
@@ -174,7 +175,7 @@ FocusScope {
                                 Layout.leftMargin: 16
                                 Layout.rightMargin: 16
                                 Layout.bottomMargin: 8
-                                Layout.preferredHeight: Math.min(320, details.implicitHeight + 48)
+                                implicitHeight: Math.min(320, details.implicitHeight + 48)
                                 Flickable {
                                     anchors.fill: parent
                                     anchors.margins: 24
@@ -213,7 +214,7 @@ FocusScope {
 
         GlassPanel {
             Layout.fillWidth: true
-            Layout.preferredHeight: footer.implicitHeight + 32
+            implicitHeight: footer.implicitHeight + 32
             ColumnLayout {
                 id: footer
                 anchors.centerIn: parent
@@ -259,11 +260,11 @@ FocusScope {
 
     FileDialog {
         id: saveDialog
-        property var image: null
         title: "Save the import summary"
         fileMode: FileDialog.SaveFile
         defaultSuffix: "png"
         nameFilters: ["PNG image (*.png)"]
-        onAccepted: if (image) image.saveToFile(selectedFile)
+        // Sharing fails quietly: nothing is saved and nothing is reported.
+        onAccepted: view.saveShareImage(selectedFile, function(saved) {})
     }
 }

@@ -50,7 +50,9 @@ FocusScope {
         UnderlineTabBar {
             objectName: "importTabs"
             Layout.fillWidth: true
-            tabs: [{ title: "Share Code", systemImage: "qrcode" }, { title: "File", systemImage: "doc" }]
+            Layout.preferredHeight: 44
+            tabs: [{ title: "Share Code", systemImage: "doc.on.doc", selectedSystemImage: "doc.on.doc" },
+                   { title: "File", systemImage: "tray", selectedSystemImage: "tray" }]
             activeIndex: view.selectedTab === 1 ? 1 : 0
             accessibilityName: "Import source"
             onTabActivated: function(index) { view.selectTab(index) }
@@ -105,7 +107,7 @@ FocusScope {
                 Layout.alignment: Qt.AlignHCenter
                 visible: view.viewModel.importedDeckId !== ""
                 variant: "primary"
-                systemImage: "folder"
+                systemImage: "square.stack"
                 text: "Open Deck"
                 onClicked: view.openDeckRequested(view.viewModel.importedDeckId)
             }
@@ -143,6 +145,13 @@ FocusScope {
                 font.weight: Font.Medium
                 text: view.viewModel.shareCode
                 onTextChanged: if (text !== view.viewModel.shareCode) view.viewModel.shareCode = text
+                // The model may empty the code ("Import another deck").
+                Connections {
+                    target: view.viewModel
+                    function onShareCodeChanged() {
+                        if (codeField.text !== view.viewModel.shareCode) codeField.text = view.viewModel.shareCode
+                    }
+                }
                 wrapMode: TextEdit.WrapAnywhere
                 textFormat: TextEdit.PlainText
             }
@@ -150,7 +159,6 @@ FocusScope {
                 objectName: "importCodeButton"
                 Layout.fillWidth: true
                 variant: "primary"
-                systemImage: "square.and.arrow.down"
                 text: "Import Deck"
                 enabled: view.viewModel.shareCode !== ""
                 onClicked: view.viewModel.importCode()
@@ -191,7 +199,7 @@ FocusScope {
                 topPadding: 30
                 SymbolIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    name: "doc.badge.plus"
+                    name: "tray"
                     size: 40
                     color: TravikColor.accent
                 }
@@ -227,7 +235,7 @@ FocusScope {
             visible: view.viewModel.error !== "" && !view.viewModel.isImporting
             tier: "light"
             Layout.fillWidth: true
-            Layout.preferredHeight: bannerRow.implicitHeight + 20
+            implicitHeight: bannerRow.implicitHeight + 20
             RowLayout {
                 id: bannerRow
                 anchors.fill: parent

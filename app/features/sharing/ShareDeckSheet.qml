@@ -75,7 +75,7 @@ FocusScope {
                 visible: !model.isGenerating && model.error !== ""
                 Layout.fillWidth: true
                 spacing: 8
-                SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: "exclamationmark.circle"; size: 32; color: TravikColor.danger }
+                SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: "exclamationmark.circle.fill"; size: 32; color: TravikColor.danger }
                 Text {
                     objectName: "shareErrorText"
                     Layout.fillWidth: true
@@ -111,7 +111,7 @@ FocusScope {
                     SymbolIcon {
                         anchors.centerIn: parent
                         visible: !qr.valid
-                        name: "xmark.circle"
+                        name: "xmark.circle.fill"
                         size: 64
                         color: TravikColor.slateDeep
                     }
@@ -233,7 +233,7 @@ FocusScope {
                 visible: !model.isExporting && model.exportedFileUrl.toString() === ""
                 Layout.fillWidth: true
                 variant: "primary"
-                systemImage: "arrow.down.doc"
+                systemImage: "tray"
                 text: "Export .travik File"
                 Accessible.name: "Export deck as .travik file"
                 onClicked: model.exportFile()
@@ -244,7 +244,6 @@ FocusScope {
                 visible: !model.isExporting && model.exportedFileUrl.toString() !== ""
                 Layout.fillWidth: true
                 variant: "primary"
-                systemImage: "square.and.arrow.up"
                 text: "Share " + sheet.shownName + ".travik"
                 onClicked: saveDialog.open()
             }

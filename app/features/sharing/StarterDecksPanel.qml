@@ -81,7 +81,7 @@ FocusScope {
                     contentItem: Column {
                         spacing: 6
                         topPadding: 12
-                        SymbolIcon { anchors.horizontalCenter: parent.horizontalCenter; name: modelData.symbol; size: 20; color: TravikColor.accent }
+                        SymbolIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "graduationcap"; size: 20; color: TravikColor.accent }
                         Text { anchors.horizontalCenter: parent.horizontalCenter; text: modelData.name; font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
                     }
                 }

@@ -161,7 +161,8 @@ void ShareDeckViewModel::copyShareCode() {
   }
   set_copied(true);
   QPointer<ShareDeckViewModel> self(this);
-  QTimer::singleShot(kCopiedMilliseconds, this, [self] {
+  // A coarse timer may fire up to 5 % early; "Copied!" shows the full time.
+  QTimer::singleShot(kCopiedMilliseconds, Qt::PreciseTimer, this, [self] {
     if (self) self->set_copied(false);
   });
 }
