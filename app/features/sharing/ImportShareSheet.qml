@@ -32,8 +32,9 @@ FocusScope {
     implicitWidth: 640
     implicitHeight: model.showDiffReport ? 720 : Math.max(520, importView.implicitHeight + 40)
 
+    // The file is let go once, never while an import reads it.
     function release() {
-        if (released || filePath === "") return
+        if (released || filePath === "" || model.isImporting) return
         released = true
         fileReleased(filePath)
     }

@@ -1,7 +1,8 @@
 // Runs the sharing screens' Qt Quick tests over a real store (in a private
 // temporary directory) and a local starter-deck server: "testServices" is
 // the application's door with that store and a backend client pointed at
-// the server, "fixtures" the decks, files and server answers the tests use
+// the server, "offlineServices" the same without a store or backend,
+// "fixtures" the decks, files and server answers the tests use
 // (sharing_test_fixtures.h). Fails when a view prints a warning.
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -51,10 +52,20 @@ class Setup : public QObject {
         .build = "317",
         .backend = backend_.get(),
     });
+    offline_ = std::make_unique<travik::app::AppServices>(travik::app::AppServices::Parts{
+        .core = [] { return std::shared_ptr<travik::facade::TravikDatabase>(); },
+        .events = &events_,
+        .catalog = &catalog_,
+        .logger = &logger_,
+        .app_state = &state_,
+    });
     engine->rootContext()->setContextProperty("testServices", services_.get());
+    // The same door while the library is not open (no store, no backend).
+    engine->rootContext()->setContextProperty("offlineServices", offline_.get());
     engine->rootContext()->setContextProperty("fixtures", fixtures_.get());
   }
   void cleanupTestCase() {
+    offline_.reset();
     services_.reset();
     backend_.reset();
     fixtures_.reset();
@@ -71,6 +82,7 @@ class Setup : public QObject {
   std::unique_ptr<travik::features::sharing::test::SharingFixtures> fixtures_;
   std::unique_ptr<travik::app::BackendClient> backend_;
   std::unique_ptr<travik::app::AppServices> services_;
+  std::unique_ptr<travik::app::AppServices> offline_;
 };
 
 }  // namespace

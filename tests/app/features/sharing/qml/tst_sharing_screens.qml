@@ -15,6 +15,14 @@ Item {
         ImportShareSheet { services: testServices; width: 640; height: 720 }
     }
     Component {
+        id: offlineImportSheet
+        ImportShareSheet { services: offlineServices; width: 640; height: 720 }
+    }
+    Component {
+        id: offlineStarterPanel
+        StarterDecksPanel { services: offlineServices; width: 640; height: 420 }
+    }
+    Component {
         id: shareSheet
         ShareDeckSheet { services: testServices; width: 560; height: 760 }
     }
@@ -92,6 +100,35 @@ Item {
             compare(released.signalArguments[0][0], fixtures.travikFile)
         }
 
+        function test_3b_a_handed_file_that_is_no_deck_shows_why_and_is_let_go_once() {
+            const notADeck = fixtures.scratchFile("notes.travik")
+            const sheet = createTemporaryObject(importSheet, root, { filePath: notADeck })
+            const released = signalSpy.createObject(sheet, { target: sheet, signalName: "fileReleased" })
+            tryVerify(function() { return visibleChild(sheet, "importErrorBanner") }, 10000)
+            compare(findChild(sheet, "importErrorText").text,
+                    "We couldn't open that file. Make sure it's a .travik or .apkg file.")
+            compare(released.count, 1)
+            sheet.closed()  // the overlay host's call when the sheet goes
+            compare(released.count, 1)
+        }
+
+        function test_3c_a_sheet_closed_while_waiting_for_the_library_lets_the_file_go() {
+            const sheet = createTemporaryObject(offlineImportSheet, root, { filePath: fixtures.travikFile })
+            const released = signalSpy.createObject(sheet, { target: sheet, signalName: "fileReleased" })
+            verify(visibleChild(sheet, "fileDropArea"))  // the file tab, waiting
+            sheet.closed()
+            compare(released.count, 1)
+            compare(released.signalArguments[0][0], fixtures.travikFile)
+        }
+
+        function test_3d_without_the_library_a_handed_file_fails_after_the_wait_and_is_let_go() {
+            const sheet = createTemporaryObject(offlineImportSheet, root, { filePath: fixtures.travikFile })
+            const released = signalSpy.createObject(sheet, { target: sheet, signalName: "fileReleased" })
+            tryVerify(function() { return visibleChild(sheet, "importErrorBanner") }, 8000)
+            compare(findChild(sheet, "importErrorText").text, "Your library isn't ready yet. Give it a moment and try again.")
+            compare(released.count, 1)
+        }
+
         function test_4_an_anki_package_shows_its_report() {
             const decksBefore = fixtures.deckNames().length
             const sheet = createTemporaryObject(importSheet, root, { filePath: fixtures.apkgFile,
@@ -133,6 +170,14 @@ Item {
             tryVerify(function() { return visibleChild(sheet, "shareFileButton") }, 10000)
             compare(findChild(sheet, "shareFileButton").text, "Share Spanish Basics.travik")
             shoot(sheet, "share-sheet-exported.png")
+        }
+
+        function test_5b_without_a_backend_the_starter_panel_says_so() {
+            const panel = createTemporaryObject(offlineStarterPanel, root)
+            verify(!panel.service.available)
+            verify(visibleChild(panel, "starterUnavailable"))
+            verify(findChild(panel, "starterSubject_spanish") === null || !visibleChild(panel, "starterSubject_spanish"))
+            shoot(panel, "starter-decks-unavailable.png")
         }
 
         function test_6_a_starter_deck_installs_from_the_server() {
