@@ -72,6 +72,7 @@ FocusScope {
                     required property var modelData
                     objectName: "starterSubject_" + modelData.id
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1  // equal columns
                     implicitHeight: 72
                     enabled: !panel.busy
                     opacity: enabled ? 1 : 0.5

@@ -80,6 +80,11 @@ void SharingFixtures::serveStarterDeck(bool right_digest) {
 
 QSize SharingFixtures::imageSize(const QString& path) const { return QImage(path).size(); }
 
+bool SharingFixtures::writeText(const QString& path, const QString& text) const {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
 QString SharingFixtures::scratchFile(const QString& name) const { return QString::fromStdString(files_.file(name.toStdString())); }
 
 int SharingFixtures::starterFilesLeft() const {

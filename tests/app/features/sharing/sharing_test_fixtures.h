@@ -43,6 +43,8 @@ class SharingFixtures : public QObject {
   Q_INVOKABLE void serveStarterDeck(bool right_digest);
   // The pixel size of an image file (0 x 0 when it does not read).
   Q_INVOKABLE QSize imageSize(const QString& path) const;
+  // Writes `text` into the file at `path` (beside the pictures).
+  Q_INVOKABLE bool writeText(const QString& path, const QString& text) const;
   // A path for a file of this test run.
   Q_INVOKABLE QString scratchFile(const QString& name) const;
   // Starter-deck downloads left in the private temporary directory.

@@ -5,10 +5,11 @@ import Travik.Features.Sharing
 // The sharing screens over a real store: a share code, a .travik file and
 // an Anki package imported through the import sheet; the share sheet's QR
 // code; starter decks from the local server.
-Item {
+Rectangle {
     id: root
     width: 760
     height: 860
+    color: "#0A0A19"  // the sheet frame's colour, for pictures
 
     Component {
         id: importSheet
@@ -38,11 +39,12 @@ Item {
 
         function count(names, name) { return names.filter(function(n) { return n === name }).length }
 
-        // Saves a picture of `item` when the run asks for pictures.
+        // Saves a picture of the screen when the run asks for pictures.
         function shoot(item, file) {
             if (fixtures.shotsDir === "") return
+            wait(300)  // pictures only: the entrance of freshly shown parts settles
             let saved = false
-            item.grabToImage(function(result) { saved = result.saveToFile(fixtures.shotsDir + "/" + file) })
+            root.grabToImage(function(result) { saved = result.saveToFile(fixtures.shotsDir + "/" + file) })
             tryVerify(function() { return saved }, 5000, "saved " + file)
         }
 
@@ -166,6 +168,7 @@ Item {
             verify(findChild(sheet, "shareQrCode").valid)
             compare(findChild(sheet, "shareTitle").text, "Share Spanish Basics")
             shoot(sheet, "share-sheet-qr.png")
+            if (fixtures.shotsDir !== "") verify(fixtures.writeText(fixtures.shotsDir + "/share-sheet-qr.code.txt", code))
             mouseClick(findChild(sheet, "exportButton"))
             tryVerify(function() { return visibleChild(sheet, "shareFileButton") }, 10000)
             compare(findChild(sheet, "shareFileButton").text, "Share Spanish Basics.travik")
