@@ -9,6 +9,7 @@
 #include "file_digest.h"
 #include "private_temp_directory.h"
 #include "subject.h"
+#include "url_origin.h"
 
 namespace travik::features::sharing {
 namespace {
@@ -21,6 +22,13 @@ constexpr const char* kLocalUser = "local";
 QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 StarterDeckError error_of(Kind kind, const QString& detail = {}) { return StarterDeckError(kind, detail.toStdString()); }
+
+// The manifest names the files to install and their digests, so it is only
+// read over https (plain http only from a loopback server, as in tests).
+bool trusted_backend(const QString& backend_url) {
+  const auto origin = parse_url_origin(backend_url.toStdString());
+  return origin && (origin->scheme == "https" || (origin->scheme == "http" && is_loopback_host(origin->host)));
+}
 
 QNetworkRequest request_to(const QString& url) {
   QNetworkRequest request{QUrl(url)};
@@ -131,6 +139,10 @@ void StarterDeckService::install(const QString& subject) {
   }
   if (!available()) {
     fail(install, error_of(Kind::manifest_fetch_failed, "Travik's online service is not set up on this computer."));
+    return;
+  }
+  if (!trusted_backend(parts_.backend_url)) {
+    fail(install, error_of(Kind::manifest_fetch_failed, "Travik's server is not reached over https."));
     return;
   }
   const int seconds = parts_.limits.deadline_seconds;

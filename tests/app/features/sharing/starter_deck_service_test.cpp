@@ -78,8 +78,12 @@ std::string manifest_with(const std::string& url, const std::string& digest, boo
          R"(","version":3,)" + (with_card_count ? R"("card_count":40,)" : "") + R"("display_name":"Spanish"}}})";
 }
 
+// Made first: the network access manager below needs the application object.
+struct QtApplication {
+  QtApplication() { app::test::ensure_qt_application(); }
+};
+
 struct StarterDeckServiceTest : ::testing::Test {
-  StarterDeckServiceTest() { app::test::ensure_qt_application(); }
 
   std::unique_ptr<StarterDeckService> service(int deadline_seconds = 60, bool with_database = true) {
     StarterDeckService::Parts parts;
@@ -102,6 +106,7 @@ struct StarterDeckServiceTest : ::testing::Test {
   }
   bool downloads_empty() const { return QDir(downloads.path()).isEmpty(); }
 
+  QtApplication application;
   testing::LlmTestServer server;
   QNetworkAccessManager network;
   QTemporaryDir downloads;
@@ -243,6 +248,21 @@ TEST_F(StarterDeckServiceTest, WithoutABackendNothingIsFetched) {
   s.install("spanish");
   EXPECT_EQ(s.phase(), Phase::Failure);
   EXPECT_EQ(server.request_count(), 0u);
+}
+
+TEST_F(StarterDeckServiceTest, ABackendWithoutHttpsIsNotAskedForDecks) {
+  StarterDeckService::Parts parts;
+  parts.backend_url = "http://decks.example.org";
+  int requests = 0;
+  parts.get = [&](const QNetworkRequest& request) {
+    ++requests;
+    return network.get(request);
+  };
+  StarterDeckService s(std::move(parts));
+  s.install("spanish");
+  EXPECT_EQ(s.phase(), Phase::Failure);
+  EXPECT_EQ(s.failure_code(), "manifest_fetch_failed");
+  EXPECT_EQ(requests, 0);
 }
 
 TEST_F(StarterDeckServiceTest, ANewInstallAbandonsTheOneInFlight) {
