@@ -14,18 +14,11 @@ FocusScope {
     id: view
 
     required property ImportReportViewModel report
-    readonly property bool reduceMotion: TravikAccessibility.reduceMotion
     signal dismissed()
 
     objectName: "importReportView"
     implicitWidth: 640
     implicitHeight: 720
-
-    readonly property var badgeTexts: ["All clean", "Has warnings", "Failed"]
-    readonly property var badgeSymbols: ["checkmark.circle.fill", "exclamationmark.triangle.fill", "xmark.circle.fill"]
-    readonly property var badgeColors: [TravikColor.success, TravikColor.warning, TravikColor.danger]
-    readonly property var categorySymbols: ["rectangle.stack.fill", "square.stack.fill", "photo", "arrow.clockwise",
-                                            "chart.bar.fill"]
 
     // Renders the summary card alone at 640x360, twice the size in pixels,
     // into the image file `url`; done(saved) follows.
@@ -109,103 +102,13 @@ FocusScope {
                     spacing: 0
                     Repeater {
                         model: view.report.rows
-                        delegate: ColumnLayout {
-                            id: row
+                        delegate: ReportCategoryRow {
                             required property var modelData
                             required property int index
-                            property bool expanded: false
-                            objectName: "reportRow" + index
                             Layout.fillWidth: true
-                            spacing: 0
-
-                            AbstractButton {
-                                objectName: "reportRowButton"
-                                Layout.fillWidth: true
-                                implicitHeight: Math.max(72, rowLine.implicitHeight + 32)
-                                Accessible.name: row.modelData.title + ": " + row.modelData.summary + ". Click to view details."
-                                onClicked: row.expanded = !row.expanded
-                                background: Rectangle { color: row.index % 2 === 1 ? Qt.rgba(1, 1, 1, 0.02) : "transparent" }
-                                contentItem: RowLayout {
-                                    id: rowLine
-                                    spacing: 16
-                                    SymbolIcon {
-                                        Layout.preferredWidth: 36
-                                        name: view.categorySymbols[row.index] || "doc"
-                                        size: 24
-                                        color: view.badgeColors[row.modelData.badge]
-                                    }
-                                    ColumnLayout {
-                                        Layout.fillWidth: true
-                                        spacing: 2
-                                        Text {
-                                            text: row.modelData.title
-                                            font: TravikFont.bodySemibold
-                                            color: TravikColor.textPrimary
-                                        }
-                                        Text {
-                                            objectName: "reportRowSummary"
-                                            Layout.fillWidth: true
-                                            text: row.modelData.summary
-                                            textFormat: Text.PlainText
-                                            elide: Text.ElideRight
-                                            font: TravikFont.footnote
-                                            color: TravikColor.textSecondary
-                                        }
-                                    }
-                                    ReportPill {
-                                        objectName: "reportRowBadge"
-                                        small: true
-                                        icon: view.badgeSymbols[row.modelData.badge]
-                                        label: view.badgeTexts[row.modelData.badge]
-                                        tint: view.badgeColors[row.modelData.badge]
-                                    }
-                                    SymbolIcon {
-                                        name: "chevron.down"
-                                        size: 16
-                                        color: TravikColor.textMuted
-                                        rotation: row.expanded ? 180 : 0
-                                        Behavior on rotation { enabled: !view.reduceMotion; NumberAnimation { duration: 460; easing.type: Easing.OutCubic } }
-                                    }
-                                }
-                            }
-
-                            GlassPanel {
-                                visible: row.expanded && row.modelData.warnings.length > 0
-                                Layout.fillWidth: true
-                                Layout.leftMargin: 16
-                                Layout.rightMargin: 16
-                                Layout.bottomMargin: 8
-                                implicitHeight: Math.min(320, details.implicitHeight + 48)
-                                Flickable {
-                                    anchors.fill: parent
-                                    anchors.margins: 24
-                                    clip: true
-                                    contentHeight: details.implicitHeight
-                                    ScrollBar.vertical: TravikScrollBar { policy: ScrollBar.AsNeeded }
-                                    Column {
-                                        id: details
-                                        width: parent.width
-                                        spacing: 8
-                                        Repeater {
-                                            model: row.modelData.warnings
-                                            delegate: Column {
-                                                required property var modelData
-                                                width: details.width
-                                                spacing: 2
-                                                Text { width: parent.width; text: parent.modelData.summary; textFormat: Text.PlainText; wrapMode: Text.Wrap; font: TravikFont.body; color: TravikColor.textPrimary }
-                                                Text { width: parent.width; text: parent.modelData.detail; textFormat: Text.PlainText; wrapMode: Text.Wrap; font: TravikFont.footnote; color: TravikColor.textTertiary }
-                                            }
-                                        }
-                                    }
-                                }
-                            }
-
-                            Rectangle {
-                                visible: row.index < view.report.rows.length - 1
-                                Layout.fillWidth: true
-                                Layout.preferredHeight: 1
-                                color: Qt.rgba(TravikColor.textMuted.r, TravikColor.textMuted.g, TravikColor.textMuted.b, 0.2)
-                            }
+                            category: modelData
+                            position: index
+                            last: index === view.report.rows.length - 1
                         }
                     }
                 }

@@ -23,7 +23,13 @@ Rectangle {
         id: row
         anchors.centerIn: parent
         spacing: pill.small ? 4 : 6
-        SymbolIcon { anchors.verticalCenter: parent.verticalCenter; name: pill.icon; size: pill.small ? 11 : 14; bold: true; color: pill.tint }
+        SymbolIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: pill.icon
+            size: pill.small ? 11 : 14
+            bold: true
+            color: pill.tint
+        }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: pill.label

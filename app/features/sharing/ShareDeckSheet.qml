@@ -68,14 +68,24 @@ FocusScope {
                 Layout.fillWidth: true
                 spacing: 10
                 IndeterminateBar { Layout.fillWidth: true }
-                Text { Layout.alignment: Qt.AlignHCenter; text: "Generating share code..."; font: TravikFont.body; color: TravikColor.textSecondary }
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "Generating share code..."
+                    font: TravikFont.body
+                    color: TravikColor.textSecondary
+                }
             }
             ColumnLayout {
                 objectName: "shareError"
                 visible: !model.isGenerating && model.error !== ""
                 Layout.fillWidth: true
                 spacing: 8
-                SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: "exclamationmark.circle.fill"; size: 32; color: TravikColor.danger }
+                SymbolIcon {
+                    Layout.alignment: Qt.AlignHCenter
+                    name: "exclamationmark.circle.fill"
+                    size: 32
+                    color: TravikColor.danger
+                }
                 Text {
                     objectName: "shareErrorText"
                     Layout.fillWidth: true
@@ -87,58 +97,11 @@ FocusScope {
                     color: TravikColor.danger
                 }
             }
-            ColumnLayout {
+            ShareQrBlock {
                 objectName: "shareQrBlock"
                 visible: !model.isGenerating && model.error === "" && model.fitsInQR && model.shareCode !== ""
                 Layout.fillWidth: true
-                spacing: 14
-                Rectangle {
-                    Layout.alignment: Qt.AlignHCenter
-                    implicitWidth: 232
-                    implicitHeight: 232
-                    radius: 16
-                    color: "white"
-                    QrCodeItem {
-                        id: qr
-                        objectName: "shareQrCode"
-                        anchors.centerIn: parent
-                        width: 200
-                        height: 200
-                        text: model.shareCode
-                        visible: valid
-                        Accessible.name: "QR code for share code " + model.shareCode
-                    }
-                    SymbolIcon {
-                        anchors.centerIn: parent
-                        visible: !qr.valid
-                        name: "xmark.circle.fill"
-                        size: 64
-                        color: TravikColor.slateDeep
-                    }
-                }
-                Text {
-                    objectName: "shareCodeText"
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    text: model.shareCode
-                    textFormat: Text.PlainText
-                    wrapMode: Text.WrapAnywhere
-                    maximumLineCount: 4
-                    elide: Text.ElideRight
-                    font.family: TravikFont.monoFamily
-                    font.pixelSize: 12
-                    font.bold: true
-                    color: TravikColor.accentLight
-                    Accessible.name: "Share link: " + model.shareCode
-                }
-                LiquidButton {
-                    objectName: "copyCodeButton"
-                    Layout.alignment: Qt.AlignHCenter
-                    systemImage: model.copied ? "checkmark" : "doc.on.doc"
-                    text: model.copied ? "Copied!" : "Copy Code"
-                    Accessible.name: model.copied ? "Share code copied to clipboard" : "Copy share code"
-                    onClicked: model.copyShareCode()
-                }
+                model: sheet.viewModel
             }
             Rectangle {
                 objectName: "shareTooLarge"
@@ -154,59 +117,35 @@ FocusScope {
                     anchors.centerIn: parent
                     width: parent.width - 48
                     spacing: 14
-                    SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: "exclamationmark.triangle.fill"; size: 32; color: TravikColor.warning }
-                    Text { Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter; text: "This deck is too large for QR sharing"; font: TravikFont.bodySemibold; color: TravikColor.textPrimary; wrapMode: Text.Wrap }
-                    Text { Layout.fillWidth: true; horizontalAlignment: Text.AlignHCenter; text: "Use file export below to share " + sheet.shownName; textFormat: Text.PlainText; font: TravikFont.footnote; color: TravikColor.textSecondary; wrapMode: Text.Wrap }
+                    SymbolIcon {
+                        Layout.alignment: Qt.AlignHCenter
+                        name: "exclamationmark.triangle.fill"
+                        size: 32
+                        color: TravikColor.warning
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        text: "This deck is too large for QR sharing"
+                        wrapMode: Text.Wrap
+                        font: TravikFont.bodySemibold
+                        color: TravikColor.textPrimary
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        text: "Use file export below to share " + sheet.shownName
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: TravikFont.footnote
+                        color: TravikColor.textSecondary
+                    }
                 }
             }
 
-            // What gets shared, and the review-progress switch.
-            Rectangle {
+            ShareOptions {
                 Layout.fillWidth: true
-                implicitHeight: options.implicitHeight + 20
-                radius: 10
-                color: TravikColor.surfaceFill
-                border.width: 1
-                border.color: TravikColor.surfaceFillStrong
-                ColumnLayout {
-                    id: options
-                    anchors.fill: parent
-                    anchors.margins: 10
-                    spacing: 4
-                    Row {
-                        spacing: 6
-                        SymbolIcon { name: "info.circle"; size: 12; color: TravikColor.textSecondary }
-                        Text { text: "What gets shared"; font: TravikFont.captionBold; color: TravikColor.textSecondary }
-                    }
-                    Text {
-                        Layout.fillWidth: true
-                        text: "Cards, note types, and embedded media leave this device. Personal review history is NOT included by default."
-                        wrapMode: Text.Wrap
-                        font: TravikFont.footnote
-                        color: TravikColor.textTertiary
-                    }
-                    TravikToggle {
-                        id: scheduling
-                        objectName: "includeSchedulingToggle"
-                        Layout.fillWidth: true
-                        Layout.topMargin: 4
-                        text: "Include my review progress"
-                        checked: model.includeScheduling
-                        onToggled: {
-                            model.includeScheduling = checked
-                            model.discardExport()
-                        }
-                    }
-                    Text {
-                        Layout.fillWidth: true
-                        text: model.includeScheduling
-                              ? "Recipient will inherit your scheduling, due dates, and FSRS difficulty for each card."
-                              : "Recipient starts with a fresh review timeline."
-                        wrapMode: Text.Wrap
-                        font: TravikFont.footnote
-                        color: TravikColor.textTertiary
-                    }
-                }
+                model: sheet.viewModel
             }
 
             RowLayout {
@@ -226,7 +165,12 @@ FocusScope {
                 spacing: 8
                 Accessible.name: "Exporting deck file"
                 IndeterminateBar { Layout.fillWidth: true }
-                Text { Layout.alignment: Qt.AlignHCenter; text: "Exporting..."; font: TravikFont.body; color: TravikColor.textSecondary }
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "Exporting..."
+                    font: TravikFont.body
+                    color: TravikColor.textSecondary
+                }
             }
             LiquidButton {
                 objectName: "exportButton"
@@ -260,7 +204,13 @@ FocusScope {
         implicitHeight: 28
         Accessible.name: "Close"
         onClicked: sheet.closeRequested()
-        contentItem: Text { id: closeLabel; text: "Close"; font: TravikFont.body; color: TravikColor.textSecondary; horizontalAlignment: Text.AlignHCenter }
+        contentItem: Text {
+            id: closeLabel
+            text: "Close"
+            horizontalAlignment: Text.AlignHCenter
+            font: TravikFont.body
+            color: TravikColor.textSecondary
+        }
         background: Item {}
     }
 

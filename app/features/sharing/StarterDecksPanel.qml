@@ -34,6 +34,12 @@ FocusScope {
         }
     }
 
+    function phaseText(phase, progress) {
+        if (phase === StarterDeckService.FetchingManifest)
+            return "Finding the " + subjectName(starter.subject) + " deck..."
+        if (phase === StarterDeckService.Downloading) return "Downloading " + Math.round(progress * 100) + "%"
+        return "Adding the cards to your library..."
+    }
     function subjectName(id) {
         for (const s of starter.subjects) if (s.id === id) return s.name
         return id
@@ -54,7 +60,8 @@ FocusScope {
             objectName: "starterUnavailable"
             visible: !starter.available
             Layout.fillWidth: true
-            text: "Starter decks come from Travik's server, which isn't set up on this computer. You can still import your own decks."
+            text: "Starter decks come from Travik's server, which isn't set up on this computer. "
+                  + "You can still import your own decks."
             wrapMode: Text.Wrap
             font: TravikFont.body
             color: TravikColor.textSecondary
@@ -82,8 +89,18 @@ FocusScope {
                     contentItem: Column {
                         spacing: 6
                         topPadding: 12
-                        SymbolIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "graduationcap"; size: 20; color: TravikColor.accent }
-                        Text { anchors.horizontalCenter: parent.horizontalCenter; text: modelData.name; font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
+                        SymbolIcon {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            name: "graduationcap"
+                            size: 20
+                            color: TravikColor.accent
+                        }
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: modelData.name
+                            font: TravikFont.bodySemibold
+                            color: TravikColor.textPrimary
+                        }
                     }
                 }
             }
@@ -96,9 +113,7 @@ FocusScope {
             spacing: 8
             Text {
                 objectName: "starterPhaseText"
-                text: starter.phase === StarterDeckService.FetchingManifest ? "Finding the " + panel.subjectName(starter.subject) + " deck..."
-                    : starter.phase === StarterDeckService.Downloading ? "Downloading " + Math.round(starter.progress * 100) + "%"
-                    : "Adding the cards to your library..."
+                text: panel.phaseText(starter.phase, starter.progress)
                 font: TravikFont.body
                 color: TravikColor.textSecondary
             }
@@ -110,15 +125,19 @@ FocusScope {
                 to: 1
                 value: starter.progress
             }
-            IndeterminateBar { Layout.fillWidth: true; visible: starter.phase !== StarterDeckService.Downloading }
+            IndeterminateBar {
+                Layout.fillWidth: true
+                visible: starter.phase !== StarterDeckService.Downloading
+            }
         }
 
         Text {
             objectName: "starterOutcome"
             visible: text !== "" && !panel.busy
             Layout.fillWidth: true
-            text: starter.phase === StarterDeckService.Success ? "The " + panel.subjectName(starter.subject) + " starter deck is in your library."
-                : starter.failureText
+            text: starter.phase === StarterDeckService.Success
+                  ? "The " + panel.subjectName(starter.subject) + " starter deck is in your library."
+                  : starter.failureText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: TravikFont.body

@@ -21,7 +21,9 @@ constexpr const char* kLocalUser = "local";
 
 QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-StarterDeckError error_of(Kind kind, const QString& detail = {}) { return StarterDeckError(kind, detail.toStdString()); }
+StarterDeckError error_of(Kind kind, const QString& detail = {}) {
+  return StarterDeckError(kind, detail.toStdString());
+}
 
 // The manifest names the files to install and their digests, so it is only
 // read over https (plain http only from a loopback server, as in tests).
@@ -203,8 +205,8 @@ void StarterDeckService::on_manifest(const std::shared_ptr<Install>& install, co
 void StarterDeckService::download_deck(const std::shared_ptr<Install>& install, const StarterDeckEntry& entry) {
   install->entry = entry;
   set_phase(Phase::Downloading);
-  const auto directory =
-      parts_.temp_directory.isEmpty() ? private_temp_directory() : std::expected<QString, QString>(parts_.temp_directory);
+  using Directory = std::expected<QString, QString>;
+  const Directory directory = parts_.temp_directory.isEmpty() ? private_temp_directory() : Directory(parts_.temp_directory);
   if (!directory) return fail(install, error_of(Kind::download_failed, directory.error()));
   install->file_path = *directory + "/starter-deck-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".apkg";
   QNetworkReply* reply = parts_.get(request_to(q(entry.url)));

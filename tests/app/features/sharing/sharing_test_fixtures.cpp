@@ -54,6 +54,20 @@ SharingFixtures::SharingFixtures(std::shared_ptr<facade::TravikDatabase> store, 
   write_file(apkg_file_.toStdString(), read_file(testing::fixtures_dir() / "anki" / "ankihub-small.apkg"));
   share_deck_id_ = QString::fromStdString(deck_with_cards(
       *store_, "Spanish Basics", {{"hola", "hello"}, {"gracias", "thank you"}, {"adiós", "goodbye"}}));
+  // Digits of a fixed pseudo-random sequence hardly compress: 200 cards of
+  // 40 of them (about 3.3 bits each) make a code far beyond the 2,331
+  // bytes a QR code holds.
+  std::vector<std::pair<std::string, std::string>> noise;
+  std::uint32_t state = 12345;
+  for (int card = 0; card < 200; ++card) {
+    std::string front;
+    for (int i = 0; i < 40; ++i) {
+      state = state * 1103515245u + 12345u;
+      front += static_cast<char>('0' + (state >> 16) % 10);
+    }
+    noise.emplace_back(front, "x");
+  }
+  large_deck_id_ = QString::fromStdString(deck_with_cards(*store_, "Phone Numbers", noise));
   shots_dir_ = qEnvironmentVariable("TRAVIK_SHOTS_DIR");
 }
 

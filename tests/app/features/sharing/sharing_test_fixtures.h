@@ -24,6 +24,8 @@ class SharingFixtures : public QObject {
   Q_PROPERTY(QString apkgFile MEMBER apkg_file_ CONSTANT)
   // A deck of the screens' store, with cards.
   Q_PROPERTY(QString shareDeckId MEMBER share_deck_id_ CONSTANT)
+  // A deck of the screens' store whose share code is too long for a QR code.
+  Q_PROPERTY(QString largeDeckId MEMBER large_deck_id_ CONSTANT)
   // Where the tests save pictures of the screens; empty: none are saved.
   Q_PROPERTY(QString shotsDir MEMBER shots_dir_ CONSTANT)
 
@@ -58,6 +60,7 @@ class SharingFixtures : public QObject {
   QString travik_file_;
   QString apkg_file_;
   QString share_deck_id_;
+  QString large_deck_id_;
   QString shots_dir_;
 };
 

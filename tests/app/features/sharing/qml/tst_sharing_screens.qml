@@ -142,6 +142,11 @@ Rectangle {
             verify(findChild(report, "reportTotal").text.endsWith(" cards"))
             verify(fixtures.deckNames().length > decksBefore)
             verify(findChild(report, "reportRow4") !== null)  // five category rows
+            // A row without warnings turns its chevron but opens no list.
+            const cards = findChild(report, "reportRow0")
+            mouseClick(findChild(cards, "reportRowButton"))
+            verify(cards.expanded)
+            verify(!findChild(cards, "reportRowDetails").visible)
             shoot(sheet, "import-report.png")
             // The shared summary is 1280 by 720 pixels.
             const path = fixtures.shotsDir !== "" ? fixtures.shotsDir + "/import-report-share-image.png"
@@ -173,6 +178,16 @@ Rectangle {
             tryVerify(function() { return visibleChild(sheet, "shareFileButton") }, 10000)
             compare(findChild(sheet, "shareFileButton").text, "Share Spanish Basics.travik")
             shoot(sheet, "share-sheet-exported.png")
+        }
+
+        function test_5a_a_code_too_long_for_a_qr_code_offers_the_file_instead() {
+            const sheet = createTemporaryObject(shareSheet, root, { deckId: fixtures.largeDeckId,
+                                                                    deckName: "Phone Numbers" })
+            tryVerify(function() { return visibleChild(sheet, "shareTooLarge") }, 10000)
+            verify(!visibleChild(sheet, "shareQrBlock"))
+            verify(!visibleChild(sheet, "copyCodeButton"))
+            verify(visibleChild(sheet, "exportButton"))
+            shoot(sheet, "share-sheet-too-large.png")
         }
 
         function test_5b_without_a_backend_the_starter_panel_says_so() {
