@@ -186,9 +186,14 @@ TEST_F(StarterDeckServiceTest, RefusedAnswersImportNothingAndLeaveNoFile) {
        {ScriptedReply::json(200, manifest_with(deck_url(), wrong_digest)), ScriptedReply::text(200, fixture_package())},
        "sha256_mismatch",
        "Downloaded deck failed integrity check. Please try again."},
-      {"deck larger than the limit",
+      {"deck declared larger than the limit",
        {ScriptedReply::json(200, manifest_with(deck_url(), kFixtureDigest)),
         ScriptedReply::text(200, std::string(65 * 1024, 'x'))},
+       "download_failed",
+       "Could not download the starter deck: Deck file is larger than 65536 bytes"},
+      {"deck without a declared size that outgrows the limit",
+       {ScriptedReply::json(200, manifest_with(deck_url(), kFixtureDigest)),
+        ScriptedReply::stream(testing::split_every(std::string(65 * 1024, 'x'), 4096), "application/zip")},
        "download_failed",
        "Could not download the starter deck: Deck file is larger than 65536 bytes"},
   };
@@ -204,6 +209,18 @@ TEST_F(StarterDeckServiceTest, RefusedAnswersImportNothingAndLeaveNoFile) {
     EXPECT_EQ(importer->calls(), 0u);
     EXPECT_TRUE(downloads_empty());
   }
+}
+
+TEST_F(StarterDeckServiceTest, ADownloadWithoutADeclaredSizeReportsOnlyItsEnd) {
+  server.enqueue(ScriptedReply::json(200, manifest_with(deck_url(), kFixtureDigest)));
+  server.enqueue(ScriptedReply::stream(testing::split_every(fixture_package(), 1024), "application/zip"));
+  auto s = service();
+  std::vector<double> seen;
+  QObject::connect(s.get(), &StarterDeckService::progressChanged, [&] { seen.push_back(s->progress()); });
+  s->install("spanish");
+  ASSERT_TRUE(wait_for_end(*s));
+  EXPECT_EQ(s->phase(), Phase::Success);
+  EXPECT_EQ(seen, std::vector<double>{1.0});
 }
 
 TEST_F(StarterDeckServiceTest, ASlowDownloadStopsAtTheDeadlineAndNamesIt) {
