@@ -55,9 +55,13 @@ class Setup : public QObject {
     offline_ = std::make_unique<travik::app::AppServices>(travik::app::AppServices::Parts{
         .core = [] { return std::shared_ptr<travik::facade::TravikDatabase>(); },
         .events = &events_,
+        .deeplinks = nullptr,
         .catalog = &catalog_,
         .logger = &logger_,
         .app_state = &state_,
+        .short_version = "2.4.0",
+        .build = "317",
+        .backend = nullptr,
     });
     engine->rootContext()->setContextProperty("testServices", services_.get());
     // The same door while the library is not open (no store, no backend).

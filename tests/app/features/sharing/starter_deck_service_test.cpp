@@ -205,7 +205,9 @@ TEST_F(StarterDeckServiceTest, RefusedAnswersImportNothingAndLeaveNoFile) {
     ASSERT_TRUE(wait_for_end(*s));
     EXPECT_EQ(s->phase(), Phase::Failure);
     EXPECT_EQ(s->failure_code().toStdString(), c.code);
-    if (!c.text.empty()) EXPECT_EQ(s->failure_text().toStdString(), c.text);
+    if (!c.text.empty()) {
+      EXPECT_EQ(s->failure_text().toStdString(), c.text);
+    }
     EXPECT_EQ(importer->calls(), 0u);
     EXPECT_TRUE(downloads_empty());
   }
