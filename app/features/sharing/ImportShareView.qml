@@ -175,24 +175,11 @@ FocusScope {
             Accessible.name: "Choose file to import"
             Accessible.description: "Opens file picker for .travik or .apkg files; you can also drop a file here"
             onClicked: picker.open()
-            background: Canvas {
-                id: dashes
-                property bool highlighted: drop.containsDrag || fileArea.hovered
-                onHighlightedChanged: requestPaint()
-                onWidthChanged: requestPaint()
-                onHeightChanged: requestPaint()
-                onPaint: {
-                    const ctx = getContext("2d")
-                    ctx.reset()
-                    ctx.strokeStyle = Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b,
-                                              highlighted ? 0.7 : 0.3)
-                    ctx.lineWidth = 2
-                    ctx.setLineDash([4, 2])
-                    const r = 16
-                    ctx.beginPath()
-                    ctx.roundedRect(1, 1, width - 2, height - 2, r, r)
-                    ctx.stroke()
-                }
+            // Brighter while a file is dragged over it or the pointer rests on it.
+            background: DashedOutline {
+                radius: 16
+                color: Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b,
+                               drop.containsDrag || fileArea.hovered ? 0.7 : 0.3)
             }
             contentItem: Column {
                 spacing: 8
