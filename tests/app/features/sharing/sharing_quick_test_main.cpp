@@ -2,7 +2,8 @@
 // temporary directory) and a local starter-deck server: "testServices" is
 // the application's door with that store and a backend client pointed at
 // the server, "offlineServices" the same without a store or backend,
-// "fixtures" the decks, files and server answers the tests use
+// "lateServices" one whose store opens when the test says so, "fixtures"
+// the decks, files and server answers the tests use
 // (sharing_test_fixtures.h). Fails when a view prints a warning.
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -63,12 +64,27 @@ class Setup : public QObject {
         .build = "317",
         .backend = nullptr,
     });
+    late_ = std::make_unique<travik::app::AppServices>(travik::app::AppServices::Parts{
+        .core = [store = store_, fixtures = fixtures_.get()] {
+          return fixtures->late_library_open() ? store : nullptr;
+        },
+        .events = &events_,
+        .deeplinks = nullptr,
+        .catalog = &catalog_,
+        .logger = &logger_,
+        .app_state = &state_,
+        .short_version = "2.4.0",
+        .build = "317",
+        .backend = nullptr,
+    });
     engine->rootContext()->setContextProperty("testServices", services_.get());
+    engine->rootContext()->setContextProperty("lateServices", late_.get());
     // The same door while the library is not open (no store, no backend).
     engine->rootContext()->setContextProperty("offlineServices", offline_.get());
     engine->rootContext()->setContextProperty("fixtures", fixtures_.get());
   }
   void cleanupTestCase() {
+    late_.reset();
     offline_.reset();
     services_.reset();
     backend_.reset();
@@ -87,6 +103,7 @@ class Setup : public QObject {
   std::unique_ptr<travik::app::BackendClient> backend_;
   std::unique_ptr<travik::app::AppServices> services_;
   std::unique_ptr<travik::app::AppServices> offline_;
+  std::unique_ptr<travik::app::AppServices> late_;
 };
 
 }  // namespace

@@ -49,6 +49,10 @@ class SharingFixtures : public QObject {
   Q_INVOKABLE bool writeText(const QString& path, const QString& text) const;
   // A path for a file of this test run.
   Q_INVOKABLE QString scratchFile(const QString& name) const;
+  // "lateServices" finds the store only after this call (a library that
+  // opens while a sheet waits for it).
+  Q_INVOKABLE void openLateLibrary() { late_library_open_ = true; }
+  bool late_library_open() const { return late_library_open_; }
   // Starter-deck downloads left in the private temporary directory.
   Q_INVOKABLE int starterFilesLeft() const;
 
@@ -62,6 +66,7 @@ class SharingFixtures : public QObject {
   QString share_deck_id_;
   QString large_deck_id_;
   QString shots_dir_;
+  bool late_library_open_ = false;
 };
 
 }  // namespace travik::features::sharing::test

@@ -20,6 +20,10 @@ Rectangle {
         ImportShareSheet { services: offlineServices; width: 640; height: 720 }
     }
     Component {
+        id: lateImportSheet
+        ImportShareSheet { services: lateServices; width: 640; height: 720 }
+    }
+    Component {
         id: offlineStarterPanel
         StarterDecksPanel { services: offlineServices; width: 640; height: 420 }
     }
@@ -121,6 +125,17 @@ Rectangle {
             sheet.closed()
             compare(released.count, 1)
             compare(released.signalArguments[0][0], fixtures.travikFile)
+        }
+
+        function test_3c2_a_handed_file_is_imported_once_the_library_opens() {
+            const before = count(fixtures.deckNames(), "Capitals")
+            const sheet = createTemporaryObject(lateImportSheet, root, { filePath: fixtures.travikFile })
+            wait(300)  // the sheet is waiting: nothing is imported yet
+            verify(visibleChild(sheet, "fileDropArea"))
+            compare(count(fixtures.deckNames(), "Capitals"), before)
+            fixtures.openLateLibrary()
+            tryVerify(function() { return visibleChild(sheet, "importResult") }, 3000)
+            compare(count(fixtures.deckNames(), "Capitals"), before + 1)
         }
 
         function test_3d_without_the_library_a_handed_file_fails_after_the_wait_and_is_let_go() {
