@@ -106,9 +106,10 @@ ApplicationWindow {
         onDismissed: window.app.updateLater()
     }
 
-    // A deck file opened with Travik: the import sheet, one per file. A new
-    // file replaces a sheet that is not importing; one that is finishes
-    // first.
+    // A deck file opened with Travik: the import sheet (the "importShare"
+    // route), one per file. A new file replaces a sheet that is not
+    // importing; one that is finishes first. The file's private copy is
+    // released on every path, also when the sheet cannot be built.
     Connections {
         target: window.appState
         function onPendingImportChanged() { importSheets.follow() }
@@ -120,23 +121,29 @@ ApplicationWindow {
             const path = window.appState.pendingImport
             if (sheet) {
                 if (sheet.filePath === path || sheet.importing) return  // a newer file waits for the import
-                overlays.close(sheet)  // its onFinished follows again
+                overlays.close(sheet)  // its finished() follows again
                 return
             }
-            if (path !== "") sheet = overlays.openSheet(importSheet, { filePath: path, fileName: window.appState.pendingImportName })
+            if (path !== "") sheet = open(path)
         }
-    }
-    Component {
-        id: importSheet
-        ImportSheet {
-            services: window.app.services
-            onFileReleased: function(path) { window.app.releaseImportFile(path) }
-            onImportingChanged: if (!importing) Qt.callLater(importSheets.follow)
-            onFinished: {
-                importSheets.sheet = null
-                if (window.appState.pendingImport === filePath) window.app.closeImport()
-                else importSheets.follow()
+        function open(path) {
+            const services = window.app.services
+            const content = overlays.openSheet(Qt.createComponent(services.catalog.routeUrl("importShare")),
+                                               { services: services, filePath: path,
+                                                 fileName: window.appState.pendingImportName })
+            if (!content) {
+                window.app.releaseImportFile(path)
+                window.app.closeImport()
+                return null
             }
+            content.fileReleased.connect(function(released) { window.app.releaseImportFile(released) })
+            content.importingChanged.connect(function() { if (!content.importing) Qt.callLater(importSheets.follow) })
+            content.finished.connect(function() {
+                importSheets.sheet = null
+                if (window.appState.pendingImport === path) window.app.closeImport()
+                else importSheets.follow()
+            })
+            return content
         }
     }
 }

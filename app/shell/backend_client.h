@@ -27,6 +27,12 @@ class BackendClient : public QObject {
   bool configured() const { return config_.backend_configured(); }
   void select(const QString& table, const QUrlQuery& query, Reply reply);
   void rpc(const QString& procedure, const QJsonObject& parameters, Reply reply);
+  // The backend's base URL followed by `path`; empty when not configured.
+  QString url_for(const QString& path) const { return config_.backend_url(path); }
+  // Starts a GET of a public object the backend serves (no credentials are
+  // sent); the caller owns the reply. The caller checks that `request`
+  // points at the backend.
+  QNetworkReply* get_public(const QNetworkRequest& request) { return network_.get(request); }
 
  private:
   QNetworkRequest request_for(const QString& path) const;

@@ -99,7 +99,7 @@ void ImportShareViewModel::importCode() {
       [self](const QString&) { self->set_importing(false); });
 }
 
-void ImportShareViewModel::importFile(const QUrl& url) {
+void ImportShareViewModel::importFile(const QUrl& url, const QString& shown_name) {
   if (!start()) return;
   const QString path = url.toLocalFile();
   const QFileInfo file(path);
@@ -109,7 +109,9 @@ void ImportShareViewModel::importFile(const QUrl& url) {
         [importer = importer(), path = path.toStdString()] {
           return classified(importer->import_package(path, kLocalUser), ImportErrorContext::anki_package);
         },
-        [self, name = file.fileName()](facade::FfiImportResult& result) { self->apply_package_import(result, name); },
+        [self, name = shown_name.isEmpty() ? file.fileName() : shown_name](facade::FfiImportResult& result) {
+          self->apply_package_import(result, name);
+        },
         [self](const QString&) { self->set_importing(false); });
     return;
   }

@@ -56,8 +56,17 @@ class ImportShareViewModel : public app::AsyncViewModel {
   // tabs, or while a code import runs.
   Q_INVOKABLE void importCode();
   // Imports a local file: ".apkg" as an Anki package, anything else as a
-  // ".travik" archive.
-  Q_INVOKABLE void importFile(const QUrl& url);
+  // ".travik" archive. `shown_name` is the file name the learner knows (a
+  // private copy of an opened file has another); empty: the URL's.
+  Q_INVOKABLE void importFile(const QUrl& url, const QString& shown_name = {});
+  // importFile() for a local path.
+  Q_INVOKABLE void importLocalFile(const QString& path, const QString& shown_name = {}) {
+    importFile(QUrl::fromLocalFile(path), shown_name);
+  }
+  // Whether the library is open (an import can reach the core).
+  Q_INVOKABLE bool libraryReady() const { return importer() != nullptr; }
+  // Hides the error banner.
+  Q_INVOKABLE void clearError() { set_error({}); }
   // Ready for another import; an import in flight still lands afterwards.
   Q_INVOKABLE void reset();
 

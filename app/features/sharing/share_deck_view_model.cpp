@@ -145,6 +145,14 @@ void ShareDeckViewModel::discardExport() {
   emit exportedFileUrlChanged();
 }
 
+void ShareDeckViewModel::saveExportAs(const QUrl& destination) {
+  if (!exported_file_.isLocalFile() || !destination.isLocalFile()) return;
+  const QString target = destination.toLocalFile();
+  if (target == exported_file_.toLocalFile()) return;
+  QFile::remove(target);
+  if (!QFile::copy(exported_file_.toLocalFile(), target)) set_error(text_of(ShareError::disk_write_failed));
+}
+
 void ShareDeckViewModel::copyShareCode() {
   if (auto* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
                                                                                      : nullptr) {
@@ -153,7 +161,8 @@ void ShareDeckViewModel::copyShareCode() {
   }
   set_copied(true);
   QPointer<ShareDeckViewModel> self(this);
-  QTimer::singleShot(kCopiedMilliseconds, this, [self] {
+  // A coarse timer may fire up to 5 % early; "Copied!" shows the full time.
+  QTimer::singleShot(kCopiedMilliseconds, Qt::PreciseTimer, this, [self] {
     if (self) self->set_copied(false);
   });
 }

@@ -67,6 +67,10 @@ class ShareDeckViewModel : public app::AsyncViewModel {
   // Forgets the exported file and removes it (the sheet calls this when the
   // scheduling switch changes: the file no longer matches the choice).
   Q_INVOKABLE void discardExport();
+  // Hands the exported file on: a copy at `destination` (the learner chose
+  // it in a save dialog, which asked before replacing a file). A failure
+  // shows the disk error.
+  Q_INVOKABLE void saveExportAs(const QUrl& destination);
 
  signals:
   void servicesChanged();

@@ -8,7 +8,9 @@
 //   - `events`: the app-wide event bus (travik.* change notifications);
 //   - `deeplinks`: the deep-link queue, for a DeeplinkConsumer;
 //   - `logger`: the application log;
-//   - `appState`: the selected tab, toasts, the review flag.
+//   - `appState`: the selected tab, toasts, the review flag;
+//   - `backend()`: the hosted backend's client (C++ only; null in tests
+//     that have none).
 #pragma once
 
 #include <QObject>
@@ -18,6 +20,7 @@
 
 #include "app/shell/app_notifications.h"
 #include "app/shell/app_state.h"
+#include "app/shell/backend_client.h"
 #include "app/shell/frame/deeplink_consumer.h"
 #include "app/shell/frame/feature_catalog.h"
 #include "app/shell/travik_logger.h"
@@ -50,6 +53,7 @@ class AppServices : public QObject {
     AppState* app_state = nullptr;
     QString short_version;
     QString build;
+    BackendClient* backend = nullptr;
   };
 
   // Every pointer must outlive this object.
@@ -61,6 +65,7 @@ class AppServices : public QObject {
   FeatureCatalog* catalog() const { return parts_.catalog; }
   TravikLogger* logger() const { return parts_.logger; }
   AppState* app_state() const { return parts_.app_state; }
+  BackendClient* backend() const { return parts_.backend; }
   QString short_version() const { return parts_.short_version.isEmpty() ? "?" : parts_.short_version; }
   QString build() const { return parts_.build.isEmpty() ? "?" : parts_.build; }
 

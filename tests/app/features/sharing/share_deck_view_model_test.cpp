@@ -185,6 +185,27 @@ TEST_F(ShareDeckViewModelTest, AnExportKeepsTheSchedulingChoiceItStartedWith) {
   EXPECT_TRUE(fake->last_scheduling);
 }
 
+TEST_F(ShareDeckViewModelTest, SavingTheExportCopiesItWhereTheLearnerChose) {
+  model->exportFile();
+  ASSERT_TRUE(wait_until([&] { return !model->is_exporting(); }));
+  QTemporaryDir chosen;
+  const QString target = chosen.filePath("Verbs.travik");
+  QFile old_file(target);  // the dialog already asked before replacing it
+  ASSERT_TRUE(old_file.open(QIODevice::WriteOnly));
+  old_file.write("an older deck");
+  old_file.close();
+
+  model->saveExportAs(QUrl::fromLocalFile(target));
+  QFile saved(target);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), QByteArray("PK\x03\x04 archive", 12));
+  EXPECT_EQ(model->error(), "");
+  EXPECT_EQ(exported_files().size(), 1);  // the export stays until the sheet goes
+
+  model->saveExportAs(QUrl::fromLocalFile(chosen.filePath("missing-folder/Verbs.travik")));
+  EXPECT_EQ(model->error(), text(ShareError::disk_write_failed));
+}
+
 TEST_F(ShareDeckViewModelTest, CopiedFallsBackTwoSecondsAfterTheFirstOfTwoCopies) {
   QElapsedTimer since_first;
   since_first.start();

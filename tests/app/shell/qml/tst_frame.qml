@@ -223,12 +223,12 @@ TestCase {
         const window = createTemporaryObject(Qt.createComponent("qrc:/travik/shell/Main.qml"), testCase, { app: travikApp })
         const overlays = findChild(window.contentItem, "overlayHost")
         state.pendingImport = "/nonexistent/Spanish 101.apkg"
-        tryVerify(function() { return findChild(window.contentItem, "importSheet") !== null })
-        const sheet = findChild(window.contentItem, "importSheet")
+        tryVerify(function() { return findChild(window.contentItem, "importShareSheet") !== null })
+        const sheet = findChild(window.contentItem, "importShareSheet")
         verify(overlays.modal)
         // The import runs on its own and ends with the core's answer.
-        tryVerify(function() { return findChild(sheet, "importOutcome").visible }, 10000)
-        verify(findChild(sheet, "importOutcome").text !== "")
+        tryVerify(function() { return findChild(sheet, "importErrorBanner").visible }, 10000)
+        verify(findChild(sheet, "importErrorText").text !== "")
         mouseClick(findChild(sheet, "closeImportButton"))
         tryCompare(state, "pendingImport", "")
         verify(!overlays.modal)

@@ -1,0 +1,95 @@
+// The summary card of an import report: the deck, its source file, the
+// total of cards and a pill for clean, warned and failed cards. Also
+// rendered on its own as the 1280x720 image the report shares.
+import QtQuick
+import QtQuick.Layouts
+import Travik.UI
+import Travik.Features.Sharing
+
+GlassPanel {
+    id: hero
+
+    required property ImportReportViewModel report
+
+    tier: "heavy"
+    implicitHeight: Math.max(280, content.implicitHeight + 64)
+
+    function grouped(n) { return Number(n).toLocaleString(Qt.locale(), "f", 0) }
+
+    ColumnLayout {
+        id: content
+        anchors.centerIn: parent
+        width: parent.width - 64
+        spacing: 16
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Text {
+                objectName: "reportDeckName"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: hero.report.deckName
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                font: TravikFont.largeTitleRounded
+                color: TravikColor.textPrimary
+            }
+            Text {
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                horizontalAlignment: Text.AlignHCenter
+                text: hero.report.sourceLabel
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
+                font: TravikFont.footnote
+                color: TravikColor.textMuted
+            }
+        }
+
+        Text {
+            objectName: "reportTotal"
+            Layout.alignment: Qt.AlignHCenter
+            text: hero.grouped(hero.report.totalCards) + " cards"
+            Accessible.name: hero.report.totalCards + " cards imported"
+            font.family: TravikFont.family
+            font.pixelSize: 48
+            font.bold: true
+            color: TravikColor.accent
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 16
+            ReportPill {
+                visible: hero.report.importedClean > 0
+                icon: "checkmark.circle.fill"
+                label: hero.grouped(hero.report.importedClean) + " imported clean"
+                tint: TravikColor.success
+            }
+            ReportPill {
+                visible: hero.report.withWarnings > 0
+                icon: "exclamationmark.triangle.fill"
+                label: hero.report.withWarnings + " with warnings"
+                tint: TravikColor.warning
+            }
+            ReportPill {
+                visible: hero.report.failed > 0
+                icon: "xmark.circle.fill"
+                label: hero.report.failed + " failed"
+                tint: TravikColor.danger
+            }
+        }
+
+        Row {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 4
+            opacity: 0.6
+            Accessible.name: "Verified by Travik"
+            SymbolIcon { name: "checkmark.circle.fill"; size: 12; bold: true; color: TravikColor.textMuted }
+            Text { text: "Verified by Travik"; font: TravikFont.footnote; color: TravikColor.textMuted }
+        }
+    }
+}

@@ -1,0 +1,173 @@
+// The report of an Anki package import: a header with the deck name, the
+// share button (the summary card as a 1280x720 image) and the close
+// button; the summary card and one expandable row per category; a footer
+// that closes the report. Every close control emits `dismissed()`; closing
+// the sheet is the presenter's business.
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Travik.UI
+import Travik.Features.Sharing
+
+FocusScope {
+    id: view
+
+    required property ImportReportViewModel report
+    signal dismissed()
+
+    objectName: "importReportView"
+    implicitWidth: 640
+    implicitHeight: 720
+
+    // Renders the summary card alone at 640x360, twice the size in pixels,
+    // into the image file `url`; done(saved) follows.
+    function saveShareImage(url, done) {
+        shareCard.visible = true
+        const started = shareCard.grabToImage(function(result) {
+            shareCard.visible = false
+            done(result.saveToFile(url))
+        }, Qt.size(1280, 720))
+        if (!started) {
+            shareCard.visible = false
+            done(false)
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        GlassPanel {
+            Layout.fillWidth: true
+            implicitHeight: 76
+            RowLayout {
+                anchors.fill: parent
+                anchors.margins: 16
+                Text {
+                    Layout.fillWidth: true
+                    text: view.report.deckName
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font: TravikFont.titleRounded
+                    color: TravikColor.textPrimary
+                }
+                AbstractButton {
+                    objectName: "shareReportButton"
+                    implicitWidth: 44
+                    implicitHeight: 44
+                    Accessible.name: "Share import report"
+                    Accessible.description: "Saves the summary as an image"
+                    onClicked: saveDialog.open()
+                    contentItem: SymbolIcon { name: "photo"; size: 22; color: TravikColor.accent }
+                    background: Item {}
+                }
+                AbstractButton {
+                    objectName: "closeReportButton"
+                    implicitWidth: 44
+                    implicitHeight: 44
+                    Accessible.name: "Close import report"
+                    onClicked: view.dismissed()
+                    contentItem: SymbolIcon { name: "xmark.circle.fill"; size: 22; color: TravikColor.textMuted }
+                    background: Item {}
+                }
+            }
+        }
+
+        Flickable {
+            id: body
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: bodyColumn.implicitHeight + 48
+            ScrollBar.vertical: TravikScrollBar { policy: ScrollBar.AsNeeded }
+
+            ColumnLayout {
+                id: bodyColumn
+                x: 24
+                y: 24
+                width: body.width - 48
+                spacing: 24
+
+                ImportReportHero {
+                    objectName: "reportHero"
+                    Layout.fillWidth: true
+                    report: view.report
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+                    Repeater {
+                        model: view.report.rows
+                        delegate: ReportCategoryRow {
+                            required property var modelData
+                            required property int index
+                            Layout.fillWidth: true
+                            category: modelData
+                            position: index
+                            last: index === view.report.rows.length - 1
+                        }
+                    }
+                }
+            }
+        }
+
+        GlassPanel {
+            Layout.fillWidth: true
+            implicitHeight: footer.implicitHeight + 32
+            ColumnLayout {
+                id: footer
+                anchors.centerIn: parent
+                width: parent.width - 32
+                spacing: 8
+                Text {
+                    objectName: "reportFailureMessage"
+                    visible: view.report.state === ImportReportViewModel.Failure
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: view.report.failureMessage
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: TravikFont.footnote
+                    color: TravikColor.danger
+                }
+                LiquidButton {
+                    objectName: "reportDoneButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    visible: view.report.state !== ImportReportViewModel.Loading
+                    variant: view.report.state === ImportReportViewModel.Failure ? "outline" : "primary"
+                    text: view.report.state === ImportReportViewModel.Failure ? "Close" : "Start reviewing"
+                    onClicked: view.dismissed()
+                }
+                IndeterminateBar {
+                    visible: view.report.state === ImportReportViewModel.Loading
+                    Layout.fillWidth: true
+                }
+            }
+        }
+    }
+
+    // The card the share button renders; shown only while it is grabbed.
+    ImportReportHero {
+        id: shareCard
+        objectName: "reportShareCard"
+        visible: false
+        width: 640
+        height: 360
+        z: -1
+        report: view.report
+    }
+
+    FileDialog {
+        id: saveDialog
+        title: "Save the import summary"
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "png"
+        nameFilters: ["PNG image (*.png)"]
+        // Sharing fails quietly: nothing is saved and nothing is reported.
+        onAccepted: view.saveShareImage(selectedFile, function(saved) {})
+    }
+}

@@ -1,0 +1,58 @@
+// What a shared deck carries, and the switch that adds the sender's review
+// progress to an exported file (a change drops a file exported before).
+import QtQuick
+import QtQuick.Layouts
+import Travik.UI
+import Travik.Features.Sharing
+
+Rectangle {
+    id: options
+
+    required property ShareDeckViewModel model
+
+    implicitHeight: column.implicitHeight + 20
+    radius: 10
+    color: TravikColor.surfaceFill
+    border.width: 1
+    border.color: TravikColor.surfaceFillStrong
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 10
+        spacing: 4
+        Row {
+            spacing: 6
+            SymbolIcon { name: "info.circle"; size: 12; color: TravikColor.textSecondary }
+            Text { text: "What gets shared"; font: TravikFont.captionBold; color: TravikColor.textSecondary }
+        }
+        Text {
+            Layout.fillWidth: true
+            text: "Cards, note types, and embedded media leave this device. "
+                  + "Personal review history is NOT included by default."
+            wrapMode: Text.Wrap
+            font: TravikFont.footnote
+            color: TravikColor.textTertiary
+        }
+        TravikToggle {
+            objectName: "includeSchedulingToggle"
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            text: "Include my review progress"
+            checked: options.model.includeScheduling
+            onToggled: {
+                options.model.includeScheduling = checked
+                options.model.discardExport()
+            }
+        }
+        Text {
+            Layout.fillWidth: true
+            text: options.model.includeScheduling
+                  ? "Recipient will inherit your scheduling, due dates, and FSRS difficulty for each card."
+                  : "Recipient starts with a fresh review timeline."
+            wrapMode: Text.Wrap
+            font: TravikFont.footnote
+            color: TravikColor.textTertiary
+        }
+    }
+}

@@ -1,0 +1,301 @@
+#include "starter_deck_service.h"
+
+#include <QFile>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUuid>
+#include <QVariantMap>
+
+#include "file_digest.h"
+#include "private_temp_directory.h"
+#include "subject.h"
+#include "url_origin.h"
+
+namespace travik::features::sharing {
+namespace {
+
+using Kind = StarterDeckError::Kind;
+
+// Nobody signs in on this device yet: imports belong to the local user.
+constexpr const char* kLocalUser = "local";
+
+QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+StarterDeckError error_of(Kind kind, const QString& detail = {}) {
+  return StarterDeckError(kind, detail.toStdString());
+}
+
+// The manifest names the files to install and their digests, so it is only
+// read over https (plain http only from a loopback server, as in tests).
+bool trusted_backend(const QString& backend_url) {
+  const auto origin = parse_url_origin(backend_url.toStdString());
+  return origin && (origin->scheme == "https" || (origin->scheme == "http" && is_loopback_host(origin->host)));
+}
+
+QNetworkRequest request_to(const QString& url) {
+  QNetworkRequest request{QUrl(url)};
+  // A redirect may not lead away from the deck server.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+  return request;
+}
+
+}  // namespace
+
+// One install: its subject, its transfer in flight, its deadline and its
+// downloaded file. The file is removed when the install is dropped, unless
+// the import worker took it over (the worker removes it then).
+struct StarterDeckService::Install {
+  QString subject;
+  StarterDeckEntry entry;
+  QString file_path;
+  bool file_handed_to_import = false;
+  std::unique_ptr<BoundedTransfer> transfer;
+  std::unique_ptr<QTimer> deadline = std::make_unique<QTimer>();
+
+  ~Install() {
+    transfer.reset();
+    if (!file_path.isEmpty() && !file_handed_to_import) QFile::remove(file_path);
+  }
+  void drop_transfer() {
+    if (!transfer) return;
+    transfer->cancel();  // no more writes into the file, no more callbacks
+    transfer.release()->deleteLater();  // it may be the caller up the stack
+  }
+  void stop_network() {
+    deadline->stop();
+    drop_transfer();
+  }
+};
+
+StarterDeckService::StarterDeckService(QObject* parent) : AsyncViewModel(parent) {}
+
+StarterDeckService::StarterDeckService(Parts parts, QObject* parent)
+    : AsyncViewModel(parent), parts_(std::move(parts)) {}
+
+StarterDeckService::~StarterDeckService() { abandon_current(); }
+
+void StarterDeckService::set_services(app::AppServices* services) {
+  if (services_ == services) return;
+  services_ = services;
+  Parts parts;
+  if (services) {
+    QPointer<app::BackendClient> client = services->backend();
+    if (client && client->configured()) {
+      parts.backend_url = client->url_for({});
+      parts.get = [client](const QNetworkRequest& request) -> QNetworkReply* {
+        return client ? client->get_public(request) : nullptr;
+      };
+    }
+    parts.importers = facade_deck_importers(services->core_source());
+  }
+  parts.limits = parts_.limits;
+  parts_ = std::move(parts);
+  emit servicesChanged();
+}
+
+QVariantList StarterDeckService::subjects() const {
+  QVariantList list;
+  for (SubjectId subject : kAllSubjects) {
+    list.append(QVariantMap{{"id", q(subject_raw_value(subject))},
+                            {"name", q(subject_display_name(subject))},
+                            {"symbol", q(subject_symbol_name(subject))}});
+  }
+  return list;
+}
+
+void StarterDeckService::set_phase(Phase phase) {
+  phase_ = phase;
+  emit phaseChanged();
+}
+
+void StarterDeckService::set_progress(double progress) {
+  if (progress_ == progress) return;
+  progress_ = progress;
+  emit progressChanged();
+}
+
+void StarterDeckService::abandon_current() {
+  if (!current_) return;
+  current_->stop_network();
+  current_.reset();
+}
+
+void StarterDeckService::install(const QString& subject) {
+  abandon_current();
+  subject_ = subject;
+  failure_text_.clear();
+  failure_code_.clear();
+  set_phase(Phase::Idle);
+  set_progress(0);
+  auto install = std::make_shared<Install>();
+  install->subject = subject;
+  current_ = install;
+  if (!subject_from_raw_value(subject.toStdString())) {
+    // A free-text subject has no deck: refused at once, the phase stays idle.
+    const StarterDeckError refused(Kind::no_curated_deck_for_other);
+    current_.reset();
+    failure_text_ = q(refused.user_text());
+    failure_code_ = q(refused.analytics_code());
+    emit phaseChanged();
+    return;
+  }
+  if (!available()) {
+    fail(install, error_of(Kind::manifest_fetch_failed, "Travik's online service is not set up on this computer."));
+    return;
+  }
+  if (!trusted_backend(parts_.backend_url)) {
+    fail(install, error_of(Kind::manifest_fetch_failed, "Travik's server is not reached over https."));
+    return;
+  }
+  const int seconds = parts_.limits.deadline_seconds;
+  install->deadline->setSingleShot(true);
+  std::weak_ptr<Install> weak = install;
+  connect(install->deadline.get(), &QTimer::timeout, this, [this, weak, seconds] {
+    auto timed_out = weak.lock();
+    if (!timed_out || !is_current(timed_out)) return;
+    timed_out->stop_network();
+    fail(timed_out, StarterDeckError::timed_out(seconds));
+  });
+  install->deadline->start(seconds * 1000);
+  fetch_manifest(install);
+}
+
+void StarterDeckService::fetch_manifest(const std::shared_ptr<Install>& install) {
+  set_phase(Phase::FetchingManifest);
+  QNetworkRequest request = request_to(q(starter_deck_manifest_url(parts_.backend_url.toStdString())));
+  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  request.setTransferTimeout(parts_.limits.manifest_timeout_ms);
+  QNetworkReply* reply = parts_.get(request);
+  if (!reply) {
+    fail(install, error_of(Kind::manifest_fetch_failed, "the request could not be started"));
+    return;
+  }
+  std::weak_ptr<Install> weak = install;
+  install->transfer = std::make_unique<BoundedTransfer>(
+      reply, parts_.limits.max_manifest_bytes, QString{}, nullptr, [this, weak](TransferOutcome outcome) {
+        if (auto live = weak.lock(); live && is_current(live)) on_manifest(live, outcome);
+      });
+}
+
+void StarterDeckService::on_manifest(const std::shared_ptr<Install>& install, const TransferOutcome& outcome) {
+  install->drop_transfer();
+  if (outcome.failure) return fail(install, error_of(Kind::manifest_fetch_failed, q(outcome.failure->description)));
+  if (outcome.too_large) {
+    return fail(install, error_of(Kind::manifest_decode_failed,
+                                  QString("Manifest is larger than %1 bytes").arg(parts_.limits.max_manifest_bytes)));
+  }
+  if (!outcome.ok()) {
+    if (storage_body_means_not_found(outcome.body.toStdString())) {
+      return fail(install, StarterDeckError(Kind::manifest_not_published));
+    }
+    return fail(install, error_of(Kind::manifest_fetch_failed, QString("Manifest HTTP %1").arg(outcome.status)));
+  }
+  auto manifest = parse_starter_deck_manifest(outcome.body.toStdString());
+  if (!manifest) return fail(install, error_of(Kind::manifest_decode_failed, q(manifest.error())));
+  const auto entry = manifest->decks.find(install->subject.toStdString());
+  if (entry == manifest->decks.end()) {
+    return fail(install, StarterDeckError(Kind::subject_not_in_manifest, install->subject.toStdString()));
+  }
+  if (auto allowed = check_deck_url(entry->second.url, parts_.backend_url.toStdString()); !allowed) {
+    return fail(install, allowed.error());
+  }
+  download_deck(install, entry->second);
+}
+
+void StarterDeckService::download_deck(const std::shared_ptr<Install>& install, const StarterDeckEntry& entry) {
+  install->entry = entry;
+  set_phase(Phase::Downloading);
+  using Directory = std::expected<QString, QString>;
+  const Directory directory = parts_.temp_directory.isEmpty() ? private_temp_directory() : Directory(parts_.temp_directory);
+  if (!directory) return fail(install, error_of(Kind::download_failed, directory.error()));
+  install->file_path = *directory + "/starter-deck-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".apkg";
+  QNetworkReply* reply = parts_.get(request_to(q(entry.url)));
+  if (!reply) return fail(install, error_of(Kind::download_failed, "the request could not be started"));
+  std::weak_ptr<Install> weak = install;
+  auto progress = [this, weak](double fraction) {
+    auto live = weak.lock();
+    // Late or out-of-order reports never move the install backwards.
+    if (!live || !is_current(live) || phase_ != Phase::Downloading || fraction <= progress_) return;
+    set_progress(fraction);
+  };
+  install->transfer = std::make_unique<BoundedTransfer>(
+      reply, parts_.limits.max_deck_bytes, install->file_path, progress, [this, weak](TransferOutcome outcome) {
+        if (auto live = weak.lock(); live && is_current(live)) on_download(live, outcome);
+      });
+}
+
+void StarterDeckService::on_download(const std::shared_ptr<Install>& install, const TransferOutcome& outcome) {
+  install->stop_network();
+  if (outcome.failure) return fail(install, error_of(Kind::download_failed, q(outcome.failure->description)));
+  if (outcome.too_large) {
+    return fail(install, error_of(Kind::download_failed,
+                                  QString("Deck file is larger than %1 bytes").arg(parts_.limits.max_deck_bytes)));
+  }
+  if (!outcome.ok()) {
+    if (storage_body_means_not_found(outcome.body.toStdString())) {
+      return fail(install, StarterDeckError(Kind::deck_file_missing, install->entry.url));
+    }
+    return fail(install, error_of(Kind::download_failed, QString("Deck download HTTP %1").arg(outcome.status)));
+  }
+  set_progress(1.0);
+  check_and_import(install);
+}
+
+// The digest is computed on a worker (the file may be large); only a file
+// that matches the manifest is imported.
+void StarterDeckService::check_and_import(const std::shared_ptr<Install>& install) {
+  const QString path = install->file_path;
+  run_action<std::string>(
+      [path]() -> app::Outcome<std::string> {
+        auto digest = file_sha256_hex(path);
+        if (!digest) return std::unexpected(digest.error());
+        return *digest;
+      },
+      [this, install](std::string& actual) {
+        if (!is_current(install)) return;
+        if (auto matches = check_deck_digest(install->entry.sha256, actual); !matches) {
+          return fail(install, matches.error());
+        }
+        import_file(install);
+      },
+      [this, install](const QString& reason) {
+        if (is_current(install)) fail(install, error_of(Kind::download_failed, reason));
+      });
+}
+
+void StarterDeckService::import_file(const std::shared_ptr<Install>& install) {
+  set_phase(Phase::Importing);
+  auto importer = parts_.importers ? parts_.importers() : nullptr;
+  if (!importer) return fail(install, StarterDeckError(Kind::db_not_initialized));
+  install->file_handed_to_import = true;
+  const QString path = install->file_path;
+  run_action<int>(
+      [importer, path]() -> app::Outcome<int> {
+        auto result = importer->import_package(path.toStdString(), kLocalUser);
+        QFile::remove(path);
+        if (!result) return std::unexpected(q(result.error().description));
+        return static_cast<int>(result->cards_imported);
+      },
+      [this, install](int& cards) {
+        if (is_current(install)) succeed(install, cards);
+      },
+      [this, install](const QString& reason) {
+        if (is_current(install)) fail(install, error_of(Kind::import_failed, reason));
+      });
+}
+
+void StarterDeckService::succeed(const std::shared_ptr<Install>& install, int cards_imported) {
+  current_.reset();
+  set_phase(Phase::Success);
+  emit installed(install->subject, cards_imported);
+}
+
+void StarterDeckService::fail(const std::shared_ptr<Install>& install, const StarterDeckError& error) {
+  install->stop_network();
+  if (is_current(install)) current_.reset();
+  failure_text_ = q(error.user_text());
+  failure_code_ = q(error.analytics_code());
+  set_phase(Phase::Failure);
+}
+
+}  // namespace travik::features::sharing

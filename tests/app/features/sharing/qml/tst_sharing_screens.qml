@@ -1,0 +1,246 @@
+import QtQuick
+import QtTest
+import Travik.Features.Sharing
+
+// The sharing screens over a real store: a share code, a .travik file and
+// an Anki package imported through the import sheet; the share sheet's QR
+// code; starter decks from the local server.
+Rectangle {
+    id: root
+    width: 760
+    height: 860
+    color: "#0A0A19"  // the sheet frame's colour, for pictures
+
+    Component {
+        id: importSheet
+        ImportShareSheet { services: testServices; width: 640; height: 720 }
+    }
+    Component {
+        id: offlineImportSheet
+        ImportShareSheet { services: offlineServices; width: 640; height: 720 }
+    }
+    Component {
+        id: lateImportSheet
+        ImportShareSheet { services: lateServices; width: 640; height: 720 }
+    }
+    Component {
+        id: offlineStarterPanel
+        StarterDecksPanel { services: offlineServices; width: 640; height: 420 }
+    }
+    Component {
+        id: shareSheet
+        ShareDeckSheet { services: testServices; width: 560; height: 760 }
+    }
+    Component {
+        id: starterPanel
+        StarterDecksPanel { services: testServices; width: 640; height: 420 }
+    }
+
+    TestCase {
+        id: testCase
+        name: "SharingScreens"
+        when: windowShown
+
+        function count(names, name) { return names.filter(function(n) { return n === name }).length }
+
+        // Saves a picture of the screen when the run asks for pictures.
+        function shoot(item, file) {
+            if (fixtures.shotsDir === "") return
+            wait(300)  // pictures only: the entrance of freshly shown parts settles
+            let saved = false
+            root.grabToImage(function(result) { saved = result.saveToFile(fixtures.shotsDir + "/" + file) })
+            tryVerify(function() { return saved }, 5000, "saved " + file)
+        }
+
+        function visibleChild(item, name) {
+            const child = findChild(item, name)
+            return child !== null && child.visible
+        }
+
+        function test_1_a_share_code_made_by_the_core_imports_a_new_deck() {
+            const before = count(fixtures.deckNames(), "Verbs")
+            const sheet = createTemporaryObject(importSheet, root)
+            verify(visibleChild(sheet, "codeForm"))
+            shoot(sheet, "import-code-tab-empty.png")
+            const field = findChild(sheet, "shareCodeField")
+            field.text = fixtures.shareCode
+            shoot(sheet, "import-code-tab.png")
+            mouseClick(findChild(sheet, "importCodeButton"))
+            tryVerify(function() { return visibleChild(sheet, "importResult") }, 10000)
+            compare(findChild(sheet, "importResultTitle").text, "Imported Verbs")
+            compare(findChild(sheet, "importResultCount").text, "3 cards")
+            verify(visibleChild(sheet, "openDeckButton"))
+            compare(count(fixtures.deckNames(), "Verbs"), before + 1)
+            shoot(sheet, "import-code-result.png")
+            // "Import another deck" empties the form.
+            mouseClick(findChild(sheet, "importAnotherButton"))
+            verify(visibleChild(sheet, "codeForm"))
+            compare(findChild(sheet, "shareCodeField").text, "")
+        }
+
+        function test_2_a_code_that_is_no_share_code_shows_its_error() {
+            const sheet = createTemporaryObject(importSheet, root)
+            findChild(sheet, "shareCodeField").text = "not a share code"
+            mouseClick(findChild(sheet, "importCodeButton"))
+            tryVerify(function() { return visibleChild(sheet, "importErrorBanner") }, 10000)
+            compare(findChild(sheet, "importErrorText").text,
+                    "That share code doesn't look right. Double-check it and try again.")
+            // Switching tab clears the error; the code stays.
+            const tabs = findChild(sheet, "importTabs")
+            mouseClick(tabs, 3 * tabs.width / 4, tabs.height / 2)
+            tryVerify(function() { return visibleChild(sheet, "fileDropArea") })
+            verify(!visibleChild(sheet, "importErrorBanner"))
+            shoot(sheet, "import-file-tab.png")
+            compare(sheet.viewModel.shareCode, "not a share code")
+        }
+
+        function test_3_a_travik_file_handed_to_the_sheet_imports_at_once() {
+            const before = count(fixtures.deckNames(), "Capitals")
+            const sheet = createTemporaryObject(importSheet, root, { filePath: fixtures.travikFile })
+            const released = signalSpy.createObject(sheet, { target: sheet, signalName: "fileReleased" })
+            tryVerify(function() { return visibleChild(sheet, "importResult") }, 10000)
+            compare(findChild(sheet, "importResultTitle").text, "Imported Capitals")
+            compare(findChild(sheet, "importResultCount").text, "2 cards")
+            compare(count(fixtures.deckNames(), "Capitals"), before + 1)
+            compare(released.count, 1)
+            compare(released.signalArguments[0][0], fixtures.travikFile)
+        }
+
+        function test_3b_a_handed_file_that_is_no_deck_shows_why_and_is_let_go_once() {
+            const notADeck = fixtures.scratchFile("notes.travik")
+            const sheet = createTemporaryObject(importSheet, root, { filePath: notADeck })
+            const released = signalSpy.createObject(sheet, { target: sheet, signalName: "fileReleased" })
+            tryVerify(function() { return visibleChild(sheet, "importErrorBanner") }, 10000)
+            compare(findChild(sheet, "importErrorText").text,
+                    "We couldn't open that file. Make sure it's a .travik or .apkg file.")
+            compare(released.count, 1)
+            sheet.closed()  // the overlay host's call when the sheet goes
+            compare(released.count, 1)
+        }
+
+        function test_3c_a_sheet_closed_while_waiting_for_the_library_lets_the_file_go() {
+            const sheet = createTemporaryObject(offlineImportSheet, root, { filePath: fixtures.travikFile })
+            const released = signalSpy.createObject(sheet, { target: sheet, signalName: "fileReleased" })
+            verify(visibleChild(sheet, "fileDropArea"))  // the file tab, waiting
+            sheet.closed()
+            compare(released.count, 1)
+            compare(released.signalArguments[0][0], fixtures.travikFile)
+        }
+
+        function test_3c2_a_handed_file_is_imported_once_the_library_opens() {
+            const before = count(fixtures.deckNames(), "Capitals")
+            const sheet = createTemporaryObject(lateImportSheet, root, { filePath: fixtures.travikFile })
+            wait(300)  // the sheet is waiting: nothing is imported yet
+            verify(visibleChild(sheet, "fileDropArea"))
+            compare(count(fixtures.deckNames(), "Capitals"), before)
+            fixtures.openLateLibrary()
+            tryVerify(function() { return visibleChild(sheet, "importResult") }, 3000)
+            compare(count(fixtures.deckNames(), "Capitals"), before + 1)
+        }
+
+        function test_3d_without_the_library_a_handed_file_fails_after_the_wait_and_is_let_go() {
+            const sheet = createTemporaryObject(offlineImportSheet, root, { filePath: fixtures.travikFile })
+            const released = signalSpy.createObject(sheet, { target: sheet, signalName: "fileReleased" })
+            tryVerify(function() { return visibleChild(sheet, "importErrorBanner") }, 8000)
+            compare(findChild(sheet, "importErrorText").text, "Your library isn't ready yet. Give it a moment and try again.")
+            compare(released.count, 1)
+        }
+
+        function test_4_an_anki_package_shows_its_report() {
+            const decksBefore = fixtures.deckNames().length
+            const sheet = createTemporaryObject(importSheet, root, { filePath: fixtures.apkgFile,
+                                                                     fileName: "Small Deck.apkg" })
+            tryVerify(function() { return findChild(sheet, "importReportView") !== null }, 20000)
+            const report = findChild(sheet, "importReportView")
+            tryVerify(function() { return report.visible })
+            compare(findChild(report, "reportDeckName").text, "Small Deck")
+            verify(findChild(report, "reportTotal").text.endsWith(" cards"))
+            verify(fixtures.deckNames().length > decksBefore)
+            verify(findChild(report, "reportRow4") !== null)  // five category rows
+            // A row without warnings turns its chevron but opens no list.
+            const cards = findChild(report, "reportRow0")
+            mouseClick(findChild(cards, "reportRowButton"))
+            verify(cards.expanded)
+            verify(!findChild(cards, "reportRowDetails").visible)
+            shoot(sheet, "import-report.png")
+            // The shared summary is 1280 by 720 pixels.
+            const path = fixtures.shotsDir !== "" ? fixtures.shotsDir + "/import-report-share-image.png"
+                                                  : fixtures.scratchFile("share-image.png")
+            let saved = null
+            report.saveShareImage("file://" + path, function(ok) { saved = ok })
+            tryVerify(function() { return saved !== null })
+            verify(saved)
+            compare(fixtures.imageSize(path).width, 1280)
+            compare(fixtures.imageSize(path).height, 720)
+            // Closing the report ends the sheet and empties its model.
+            const closed = signalSpy.createObject(sheet, { target: sheet, signalName: "closeRequested" })
+            mouseClick(findChild(report, "reportDoneButton"))
+            compare(closed.count, 1)
+            verify(!sheet.viewModel.showDiffReport)
+        }
+
+        function test_5_the_share_sheet_shows_the_cores_code_as_text_and_qr_code() {
+            const sheet = createTemporaryObject(shareSheet, root, { deckId: fixtures.shareDeckId,
+                                                                    deckName: "Spanish Basics" })
+            tryVerify(function() { return visibleChild(sheet, "shareQrBlock") }, 10000)
+            const code = fixtures.shareCodeOf(fixtures.shareDeckId)
+            compare(findChild(sheet, "shareCodeText").text, code)
+            verify(findChild(sheet, "shareQrCode").valid)
+            compare(findChild(sheet, "shareTitle").text, "Share Spanish Basics")
+            shoot(sheet, "share-sheet-qr.png")
+            if (fixtures.shotsDir !== "") verify(fixtures.writeText(fixtures.shotsDir + "/share-sheet-qr.code.txt", code))
+            mouseClick(findChild(sheet, "exportButton"))
+            tryVerify(function() { return visibleChild(sheet, "shareFileButton") }, 10000)
+            compare(findChild(sheet, "shareFileButton").text, "Share Spanish Basics.travik")
+            shoot(sheet, "share-sheet-exported.png")
+        }
+
+        function test_5a_a_code_too_long_for_a_qr_code_offers_the_file_instead() {
+            const sheet = createTemporaryObject(shareSheet, root, { deckId: fixtures.largeDeckId,
+                                                                    deckName: "Phone Numbers" })
+            tryVerify(function() { return visibleChild(sheet, "shareTooLarge") }, 10000)
+            verify(!visibleChild(sheet, "shareQrBlock"))
+            verify(!visibleChild(sheet, "copyCodeButton"))
+            verify(visibleChild(sheet, "exportButton"))
+            shoot(sheet, "share-sheet-too-large.png")
+        }
+
+        function test_5b_without_a_backend_the_starter_panel_says_so() {
+            const panel = createTemporaryObject(offlineStarterPanel, root)
+            verify(!panel.service.available)
+            verify(visibleChild(panel, "starterUnavailable"))
+            verify(findChild(panel, "starterSubject_spanish") === null || !visibleChild(panel, "starterSubject_spanish"))
+            shoot(panel, "starter-decks-unavailable.png")
+        }
+
+        function test_6_a_starter_deck_installs_from_the_server() {
+            const before = fixtures.deckNames().length
+            const panel = createTemporaryObject(starterPanel, root)
+            verify(panel.service.available)
+            shoot(panel, "starter-decks.png")
+            fixtures.serveStarterDeck(true)
+            mouseClick(findChild(panel, "starterSubject_spanish"))
+            tryVerify(function() { return panel.service.phase === StarterDeckService.Success }, 20000)
+            compare(findChild(panel, "starterOutcome").text, "The Spanish starter deck is in your library.")
+            verify(fixtures.deckNames().length > before)
+            compare(fixtures.starterFilesLeft(), 0)
+        }
+
+        function test_7_a_starter_deck_with_a_wrong_digest_is_refused_with_nothing_written() {
+            const decks = fixtures.deckNames()
+            const panel = createTemporaryObject(starterPanel, root)
+            fixtures.serveStarterDeck(false)
+            mouseClick(findChild(panel, "starterSubject_spanish"))
+            tryVerify(function() { return panel.service.phase === StarterDeckService.Failure }, 20000)
+            compare(findChild(panel, "starterOutcome").text, "Downloaded deck failed integrity check. Please try again.")
+            compare(fixtures.deckNames(), decks)
+            compare(fixtures.starterFilesLeft(), 0)
+            shoot(panel, "starter-decks-refused.png")
+        }
+    }
+
+    Component {
+        id: signalSpy
+        SignalSpy {}
+    }
+}
