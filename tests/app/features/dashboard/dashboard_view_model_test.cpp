@@ -278,6 +278,12 @@ TEST_F(DashboardFixture, MoveRefusesPointlessDropsAndReportsTheCoreRefusal) {
   EXPECT_EQ(core->loads, 2);
 }
 
+app::AppServices::Parts services_parts(app::NotificationCenter* events) {
+  app::AppServices::Parts parts;
+  parts.events = events;
+  return parts;
+}
+
 // 2024-05-13 21:30 local time.
 const QDateTime kNow(QDate(2024, 5, 13), QTime(21, 30));
 
@@ -346,7 +352,7 @@ TEST_F(StreakFixture, OneUpdateAtATimeAndFailuresStaySilent) {
 // of the same day, which earns nothing.
 TEST_F(StreakFixture, TheSessionsOwnStreakResultIsCelebrated) {
   app::NotificationCenter events;
-  app::AppServices services({.events = &events});
+  app::AppServices services(services_parts(&events));
   model.set_services(&services);
   core->streak_answer = dashboard::StreakUpdate{30, 30, 0, false, 0};
   auto s = snapshot({deck("a", "A")});
@@ -367,7 +373,7 @@ TEST_F(StreakFixture, TheSessionsOwnStreakResultIsCelebrated) {
 
 TEST_F(DashboardFixture, ApplicationEventsForceOneReloadEach) {
   app::NotificationCenter events;
-  app::AppServices services({.events = &events});
+  app::AppServices services(services_parts(&events));
   model.set_services(&services);
   model.load(false);
   ASSERT_TRUE(settled());
