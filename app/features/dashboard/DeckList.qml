@@ -66,7 +66,8 @@ Column {
             required property int index
             width: list.width
             height: deckRow.implicitHeight + (index < list.rows.length - 1 ? 1 : 0)
-            z: drag.active ? 10 : 0
+            property bool dragged: false
+            z: dragged ? 10 : 0
 
             Rectangle {
                 anchors.fill: parent
@@ -86,6 +87,19 @@ Column {
                 onShare: list.share(slot.modelData)
                 onNewFolder: list.newFolder()
                 onMoveToFolder: list.moveRequested(slot.modelData)
+                dragTarget: ghost
+                // Started and dropped by hand: a binding to the handler's
+                // `active` would end the drag before the drop is delivered.
+                onDragging: function(active) {
+                    slot.dragged = active
+                    if (active) {
+                        ghost.Drag.start()
+                        return
+                    }
+                    ghost.Drag.drop()
+                    ghost.x = 0
+                    ghost.y = 0
+                }
             }
 
             Rectangle {
@@ -101,13 +115,12 @@ Column {
                 id: ghost
                 objectName: "dragGhost"
                 readonly property string deckId: slot.modelData.id
-                visible: drag.active
+                visible: slot.dragged
                 width: ghostText.implicitWidth + 16
                 height: ghostText.implicitHeight + 16
                 radius: 8
                 color: TravikColor.backgroundIndigo
                 border.color: TravikColor.accent
-                Drag.active: drag.active
                 Drag.keys: ["text/plain"]
                 Drag.mimeData: { "text/plain": slot.modelData.id }
                 Drag.hotSpot.x: width / 2
@@ -119,17 +132,6 @@ Column {
                     textFormat: Text.PlainText
                     font: TravikFont.body
                     color: TravikColor.textPrimary
-                }
-            }
-
-            DragHandler {
-                id: drag
-                target: ghost
-                onActiveChanged: {
-                    if (active) return
-                    ghost.Drag.drop()
-                    ghost.x = 0
-                    ghost.y = 0
                 }
             }
 

@@ -13,6 +13,8 @@ Item {
     required property var deck       // a row of DashboardViewModel.deckRows
     property bool compact: false
     property var formatter: null     // the view model: compactCount, percentText, minutesText
+    // What follows the pointer while the row is dragged (the list's); none: no dragging.
+    property Item dragTarget: null
     signal toggleCollapse()
     signal selected()
     signal study()
@@ -20,6 +22,7 @@ Item {
     signal share()
     signal newFolder()
     signal moveToFolder()
+    signal dragging(bool active)
 
     readonly property bool canStudy: !deck.hasChildren && (deck.dueCount > 0 || deck.newCount > 0)
     readonly property color healthColor: deck.masteryPct < 40 ? TravikColor.destructive
@@ -75,7 +78,10 @@ Item {
             background: Item {}
         }
 
-        AbstractButton {
+        // A click opens the deck; a drag that starts here moves the row. The
+        // area keeps the pointer, so the scrolling list cannot take a drag
+        // over.
+        Item {
             id: nameButton
             objectName: "deckNameButton"
             anchors.verticalCenter: parent.verticalCenter
@@ -83,11 +89,23 @@ Item {
                    - (row.compact ? (studyCompact.visible ? studyCompact.width + content.spacing : 0)
                                   : columns.width + content.spacing)
             height: Math.max(nameColumn.implicitHeight, 24)
-            onClicked: row.selected()
-            scale: pressed ? 0.97 : 1
+            scale: area.pressed && !area.drag.active ? 0.97 : 1
+            Accessible.role: Accessible.Button
+            Accessible.name: row.deck.displayName
+            Accessible.onPressAction: row.selected()
             Behavior on scale { NumberAnimation { duration: 120 } }
-            background: Item {}
-            contentItem: Item {
+            MouseArea {
+                id: area
+                anchors.fill: parent
+                preventStealing: true
+                drag.target: row.dragTarget
+                onClicked: row.selected()
+                drag.onActiveChanged: if (drag.active) row.dragging(true)
+                onReleased: if (drag.active) row.dragging(false)
+                onCanceled: if (drag.active) row.dragging(false)
+            }
+            Item {
+                anchors.fill: parent
                 HealthIndicatorDot {
                     id: dot
                     anchors.left: parent.left
