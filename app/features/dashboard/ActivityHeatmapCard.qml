@@ -1,7 +1,7 @@
 // A year of reviews: one cell per day in week columns, today in the last
 // column, brighter for more reviews. The grid keeps its cell size (by
-// layout tier) and is clipped at the trailing edge when the card is too
-// narrow.
+// layout tier); when the card is too narrow the oldest weeks are cut off,
+// so the recent ones always show.
 import QtQuick
 import Travik.UI
 
@@ -30,6 +30,7 @@ DashboardCard {
         clip: true
         Item {
             id: grid
+            x: Math.min(0, parent.width - width)
             width: 53 * (card.cellSize + card.gap) - card.gap
             height: parent.height
             Repeater {

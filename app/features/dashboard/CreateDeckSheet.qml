@@ -76,7 +76,7 @@ FocusScope {
                 objectName: "nameRequired"
                 visible: nameField.text === ""
                 spacing: 4
-                SymbolIcon { anchors.verticalCenter: parent.verticalCenter; name: "exclamationmark.circle"; size: 12; color: TravikColor.warning }
+                SymbolIcon { anchors.verticalCenter: parent.verticalCenter; name: "exclamationmark.circle.fill"; size: 12; color: TravikColor.warning }
                 Text { text: "Deck name required"; font: TravikFont.footnote; color: TravikColor.warning }
             }
         }

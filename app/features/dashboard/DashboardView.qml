@@ -18,6 +18,10 @@ Item {
     readonly property string title: "Decks"
     // Before the first measurement the split arrangement is assumed.
     readonly property bool useSplitView: width <= 0 || width >= 1160
+    // No decks yet: the starter arrangement fills the screen. Until the
+    // starter-deck panel of the sharing feature exists it offers the two
+    // ways in of the empty dashboard (the shop's starter decks, a deck file).
+    readonly property bool showsStarterPanel: state_ === "empty"
     property bool deckColumnHidden: false
     readonly property string state_: viewModel.isLoading ? "loading"
                                    : viewModel.error !== "" ? "error"
@@ -49,9 +53,8 @@ Item {
 
     component StateBlock: Item {
         id: block
-        property bool big: false
         implicitHeight: view.state_ === "loading" ? 64 : view.state_ === "error" ? errorColumn.implicitHeight + 32
-                      : view.state_ === "empty" ? 420 : 0
+                      : 0
         IndeterminateBar {
             objectName: "dashboardLoading"
             visible: view.state_ === "loading"
@@ -80,19 +83,6 @@ Item {
                 text: "Try Again"
                 onClicked: view.viewModel.load(true)
             }
-        }
-        EmptyStateView {
-            objectName: "dashboardEmpty"
-            visible: view.state_ === "empty"
-            anchors.fill: parent
-            icon: "square.stack.3d.up"
-            title: "Your dashboard will populate after your first review"
-            bodyText: "Pick a starter deck or bring your Anki collection \u2014 you'll be reviewing in under a minute."
-            mascotMood: "encouraging"
-            primaryCTA: ({ label: "Browse starter decks", systemImage: "square.grid.2x2",
-                           action: function() { view.starterDecksRequested() } })
-            secondaryCTA: ({ label: "Import Anki deck", systemImage: "square.and.arrow.down",
-                             action: function() { view.importFileRequested() } })
         }
     }
 
@@ -143,7 +133,7 @@ Item {
     Item {
         id: split
         objectName: "splitArrangement"
-        visible: view.useSplitView
+        visible: view.useSplitView && !view.showsStarterPanel
         anchors.fill: parent
 
         Rectangle {
@@ -259,7 +249,7 @@ Item {
     Item {
         id: single
         objectName: "singleColumn"
-        visible: !view.useSplitView
+        visible: !view.useSplitView && !view.showsStarterPanel
         anchors.fill: parent
 
         StateBlock {
@@ -351,5 +341,23 @@ Item {
                 onCreateChosen: function(kind) { view.createRequested(kind) }
             }
         }
+    }
+
+    // ---- no decks yet ------------------------------------------------------
+
+    EmptyStateView {
+        objectName: "dashboardEmpty"
+        visible: view.showsStarterPanel
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 560)
+        height: Math.min(parent.height - 48, 480)
+        icon: "square.stack.fill"
+        title: "Your dashboard will populate after your first review"
+        bodyText: "Pick a starter deck or bring your Anki collection \u2014 you'll be reviewing in under a minute."
+        mascotMood: "encouraging"
+        primaryCTA: ({ label: "Browse starter decks", systemImage: "rectangle.stack.fill",
+                       action: function() { view.starterDecksRequested() } })
+        secondaryCTA: ({ label: "Import Anki deck", systemImage: "tray",
+                         action: function() { view.importFileRequested() } })
     }
 }

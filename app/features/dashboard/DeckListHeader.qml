@@ -31,7 +31,7 @@ Item {
         ToolTip.text: header.deckColumnHidden ? "Show Decks" : "Hide Decks"
         onClicked: header.toggleRequested()
         contentItem: SymbolIcon {
-            name: "sidebar.left"
+            name: "chevron.left"
             size: 14
             color: TravikColor.textTertiary
             rotation: header.deckColumnHidden ? 180 : 0
@@ -58,7 +58,7 @@ Item {
         ToolTip.delay: 600
         ToolTip.text: "Create or import deck"
         onClicked: menu.popup(plus, 0, plus.height)
-        contentItem: SymbolIcon { name: "plus.circle.fill"; size: 16; color: TravikColor.accent }
+        contentItem: SymbolIcon { name: "plus"; size: 16; bold: true; color: TravikColor.accent }
         background: Item {}
 
         CreateImportMenu {

@@ -210,28 +210,33 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
             Text {
+                height: 28; verticalAlignment: Text.AlignVCenter
                 width: 40; horizontalAlignment: Text.AlignRight
                 text: row.formatter ? row.formatter.minutesText(row.deck.estMinutes) : ""
                 font: TravikFont.rounded12Bold; color: TravikColor.textTertiary
             }
             Text {
+                height: 28; verticalAlignment: Text.AlignVCenter
                 objectName: "deckMastery"
                 width: 72; horizontalAlignment: Text.AlignRight
                 text: row.percent
                 font: TravikFont.rounded12Bold; color: row.healthColor
             }
             Text {
+                height: 28; verticalAlignment: Text.AlignVCenter
                 objectName: "deckNew"
                 width: 40; horizontalAlignment: Text.AlignRight; fontSizeMode: Text.HorizontalFit; minimumPointSize: 9
                 text: row.count(row.deck.newCount)
                 font: TravikFont.rounded14Bold; color: TravikColor.indigoLight
             }
             Text {
+                height: 28; verticalAlignment: Text.AlignVCenter
                 width: 52; horizontalAlignment: Text.AlignRight; fontSizeMode: Text.HorizontalFit; minimumPointSize: 9
                 text: row.count(row.deck.learningCount)
                 font: TravikFont.rounded14Bold; color: TravikColor.amber
             }
             Text {
+                height: 28; verticalAlignment: Text.AlignVCenter
                 objectName: "deckDue"
                 width: 40; horizontalAlignment: Text.AlignRight; fontSizeMode: Text.HorizontalFit; minimumPointSize: 9
                 text: row.count(row.deck.dueCount)

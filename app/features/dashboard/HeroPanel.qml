@@ -65,7 +65,7 @@ GlassPanel {
                 visible: hero.canStudy
                 variant: "primary"
                 text: "Study Now"
-                systemImage: "play.fill"
+                systemImage: "play.circle.fill"
                 onClicked: hero.studyRequested()
             }
         }

@@ -1,14 +1,22 @@
 // Runs the dashboard's Qt Quick tests over a real database in a temporary
-// directory. Before the tests it holds the decks of two Anki fixture
-// packages (a three-level tree and a folder with three sub-decks); the
-// tests get the application's parts as "testServices" and the fixtures
-// folder as "fixturesDir" (a URL). Fails when a view prints a warning.
+// directory. Before the tests it holds the decks of three Anki fixture
+// packages (see tst_dashboard_screen.qml), and six new cards of
+// 1-TEMPLATES::Anatomy were answered "easy" today, so the day has activity
+// and the forecast has days ahead; the
+// tests get the application's parts as "testServices", the same parts with
+// no database as "noDatabaseServices", and the fixtures folder as
+// "fixturesDir" (a URL). With TRAVIK_SCREENSHOT_DIR set, "screenshotDir"
+// names the folder where the screens are saved as PNG files for review by
+// eye. Fails when a view prints a warning.
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtQuickTest>
+#include <algorithm>
 #include <atomic>
 
 #include "app/features/feature_registry.h"
@@ -42,7 +50,9 @@ class Setup : public QObject {
     travik::features::register_features(catalog_);
     travik::ui::set_settings_file(*engine, dir_.filePath("settings.ini"));
     engine->rootContext()->setContextProperty("testServices", services_.get());
+    engine->rootContext()->setContextProperty("noDatabaseServices", no_database_.get());
     engine->rootContext()->setContextProperty("fixturesDir", QUrl::fromLocalFile(kFixtures).toString());
+    engine->rootContext()->setContextProperty("screenshotDir", qEnvironmentVariable("TRAVIK_SCREENSHOT_DIR"));
   }
 
  private:
@@ -56,9 +66,37 @@ class Setup : public QObject {
       const auto imported = db_->import_apkg((kFixtures + "/" + package).toStdString(), "local");
       if (!imported) qFatal("could not import %s: %s", package, imported.error().display().c_str());
     }
+    study_today("1-TEMPLATES::Anatomy", 6);
+  }
+
+  void study_today(const std::string& deck_name, int cards) {
+    const auto data = db_->get_dashboard_data("local");
+    if (!data) qFatal("could not load the dashboard: %s", data.error().display().c_str());
+    const auto deck = std::find_if(data->decks.begin(), data->decks.end(),
+                                   [&](const auto& d) { return d.name == deck_name; });
+    if (deck == data->decks.end()) qFatal("no deck %s", deck_name.c_str());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const std::string stamp = now.toString("yyyy-MM-ddTHH:mm:ss.zzzZ").toStdString();
+    const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    const auto due = db_->get_due_cards(deck->id, "local", today, stamp);
+    if (!due || int(due->size()) < cards) qFatal("too few cards to study in %s", deck_name.c_str());
+    for (int i = 0; i < cards; ++i) {
+      const auto reviewed = db_->submit_review((*due)[i].id, travik::facade::FfiRating::Easy, "local", stamp, 4000);
+      if (!reviewed) qFatal("could not review: %s", reviewed.error().display().c_str());
+    }
   }
 
   void make_services() {
+    no_database_ = std::make_unique<travik::app::AppServices>(travik::app::AppServices::Parts{
+        .core = [] { return std::shared_ptr<travik::facade::TravikDatabase>(); },
+        .events = &events_,
+        .deeplinks = nullptr,
+        .catalog = &catalog_,
+        .logger = &logger_,
+        .app_state = &state_,
+        .short_version = "2.4.0",
+        .build = "317",
+    });
     services_ = std::make_unique<travik::app::AppServices>(travik::app::AppServices::Parts{
         .core = [db = db_] { return db; },
         .events = &events_,
@@ -78,6 +116,7 @@ class Setup : public QObject {
   travik::app::TravikLogger logger_;
   travik::app::AppState state_;
   std::unique_ptr<travik::app::AppServices> services_;
+  std::unique_ptr<travik::app::AppServices> no_database_;
 };
 
 }  // namespace
