@@ -17,11 +17,36 @@ DashboardView {
     readonly property var overlays: navigation ? navigation.overlays : null
     // The move sheet waiting for the outcome of its move.
     property var pendingMoveSheet: null
+    property bool celebrationsChecked: false
 
     viewModel: DashboardViewModel { services: screen.services }
     Component.onCompleted: viewModel.load(false)
 
     function toast(message) { services.appState.showToast(message, "warning") }
+
+    // The celebrations are the mascot feature's overlays; until they exist
+    // a celebration toast stands in for each.
+    function celebrate(message) { services.appState.showToast(message, "celebration") }
+
+    // Run each time the screen comes up, and once the first load has ended.
+    function checkCelebrations() {
+        const mascot = services.appState.mascot
+        const away = mascot && mascot.daysSinceReview !== undefined ? mascot.daysSinceReview : 0
+        const found = viewModel.checkCelebrations(away, false)
+        if (found.kind === "welcomeBack") celebrate("Welcome back! " + found.days + " days away — let's pick up where you left off.")
+        else if (found.kind === "perfectDay") celebrate("Perfect day: " + found.cards + " cards reviewed, nothing left due.")
+        else if (found.kind === "levelUp") celebrate("Level " + found.level + "! +" + found.bonusGems + " bonus gems")
+    }
+
+    function showStreakCelebration() {
+        const result = viewModel.streakCelebration
+        if (result.milestone === undefined) return
+        if (result.milestone > 0) celebrate(result.milestone + "-day streak! +" + result.bonusGems + " gems")
+        else if (result.freezeUsed) celebrate("A streak freeze kept your " + viewModel.streak + "-day streak alive.")
+        viewModel.consumeStreakCelebration()
+    }
+
+    onVisibleChanged: if (visible && viewModel.hasLoadedOnce) checkCelebrations()
 
     // Opens another feature's sheet; null when that feature is not there.
     function openRouteSheet(route, properties) {
@@ -101,6 +126,13 @@ DashboardView {
             if (screen.viewModel.showDiffReport) {
                 screen.viewModel.showDiffReport = false
                 screen.showImportReport()
+            }
+        }
+        function onStreakCelebrationChanged() { screen.showStreakCelebration() }
+        function onLoadingChanged() {
+            if (screen.viewModel.hasLoadedOnce && !screen.celebrationsChecked) {
+                screen.celebrationsChecked = true
+                screen.checkCelebrations()
             }
         }
         function onStatsChanged() {

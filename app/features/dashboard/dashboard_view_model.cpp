@@ -219,6 +219,7 @@ void DashboardViewModel::load(bool force) {
 
 void DashboardViewModel::apply(std::optional<DashboardSnapshot>& snapshot) {
   // No database: an empty dashboard with zero numbers and no error.
+  if (snapshot) stats_loaded_ = true;
   DashboardSnapshot data = snapshot ? std::move(*snapshot) : DashboardSnapshot{};
   set_decks(std::move(data.decks));
   stats_ = data.stats;
@@ -312,6 +313,51 @@ void DashboardViewModel::consumeStreakCelebration() {
   if (streak_celebration_.isEmpty()) return;
   streak_celebration_.clear();
   emit streakCelebrationChanged();
+}
+
+QVariantMap DashboardViewModel::checkCelebrations(int daysSinceReview, bool milestoneShowing) {
+  const QString user = q(user_id());
+  const QString comeback_key = "mascot.lastComebackForGap." + user;
+  const QString perfect_key = "mascot.lastPerfectDay." + user;
+  const QString level_key = "mascot.lastLevelAcknowledged." + user;
+  QSettings settings(settings_file(), QSettings::IniFormat);
+  dashboard::CelebrationMemory memory;
+  memory.last_comeback_gap = settings.value(comeback_key, 0).toLongLong();
+  if (settings.contains(perfect_key)) memory.last_perfect_day = settings.value(perfect_key).toString().toStdString();
+  if (settings.contains(level_key)) memory.last_level = settings.value(level_key).toLongLong();
+
+  dashboard::CelebrationInputs in;
+  in.days_since_review = daysSinceReview;
+  in.stats = stats_;
+  in.stats_loaded = stats_loaded_;
+  in.today = dashboard::day_key(ymd(now().date()));
+  in.milestone_showing = milestoneShowing;
+  in.comeback_acknowledged = comeback_acknowledged_;
+  in.perfect_day_acknowledged = perfect_day_acknowledged_;
+  const auto decision = dashboard::decide_celebration(in, memory);
+
+  settings.setValue(comeback_key, qint64(decision.memory.last_comeback_gap));
+  if (decision.memory.last_perfect_day) settings.setValue(perfect_key, q(*decision.memory.last_perfect_day));
+  if (decision.memory.last_level) settings.setValue(level_key, qint64(*decision.memory.last_level));
+
+  QString kind = "none";
+  switch (decision.kind) {
+    case dashboard::CelebrationKind::welcome_back:
+      kind = "welcomeBack";
+      comeback_acknowledged_ = true;
+      break;
+    case dashboard::CelebrationKind::perfect_day:
+      kind = "perfectDay";
+      perfect_day_acknowledged_ = true;
+      break;
+    case dashboard::CelebrationKind::level_up: kind = "levelUp"; break;
+    case dashboard::CelebrationKind::none: break;
+  }
+  return {{"kind", kind},
+          {"days", qint64(decision.comeback_days)},
+          {"cards", qint64(decision.perfect_day_cards)},
+          {"level", qint64(decision.new_level)},
+          {"bonusGems", qint64(decision.bonus_gems)}};
 }
 
 void DashboardViewModel::dismissStreakAlert() {

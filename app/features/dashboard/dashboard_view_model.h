@@ -134,6 +134,11 @@ class DashboardViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void dismissStreakAlert();
   // The screen showed (or chose not to show) the celebration.
   Q_INVOKABLE void consumeStreakCelebration();
+  // Which celebration to show as the screen comes up: { kind: "none",
+  // "welcomeBack", "perfectDay" or "levelUp", days, cards, level, bonusGems }.
+  // What was shown is remembered per user in the settings, so each shows
+  // once; nothing is decided from the numbers before a load has succeeded.
+  Q_INVOKABLE QVariantMap checkCelebrations(int daysSinceReview, bool milestoneShowing);
   // A row's short count: "999", "1.1k", "25.9k".
   Q_INVOKABLE QString compactCount(qint64 count) const;
   // "70%" from 1 % on, else empty; "~12m", empty for 0.
@@ -201,6 +206,9 @@ class DashboardViewModel : public app::AsyncViewModel {
   QVariantMap last_import_report_;
   bool show_diff_report_ = false;
   mutable std::optional<int> daily_goal_;
+  bool stats_loaded_ = false;
+  bool comeback_acknowledged_ = false;
+  bool perfect_day_acknowledged_ = false;
 };
 
 }  // namespace travik::features

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -492,6 +493,28 @@ TEST_F(ImportFixture, NoDatabaseRefusesAtOnce) {
   EXPECT_EQ(model.error(), "Database not initialized");
   EXPECT_FALSE(model.is_loading());
   EXPECT_TRUE(core->package_paths.empty());
+}
+
+// The level is seeded from the gems of the first load that succeeded, never
+// from the zeros before it: gems earned long ago are no level-up.
+TEST_F(StreakFixture, TheLevelIsSeededOnlyAfterASuccessfulLoad) {
+  QTemporaryDir dir;
+  model.set_settings_file(dir.filePath("settings.ini"));
+  EXPECT_EQ(model.checkCelebrations(0, false)["kind"].toString(), "none");  // before any load
+  core->next_load = std::unexpected(std::string("disk I/O error"));
+  model.load(false);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(model.checkCelebrations(0, false)["kind"].toString(), "none");
+  EXPECT_FALSE(QSettings(dir.filePath("settings.ini"), QSettings::IniFormat).contains("mascot.lastLevelAcknowledged.local"));
+
+  load_with(0, 250);
+  EXPECT_EQ(model.checkCelebrations(0, false)["kind"].toString(), "none");  // seeds level 2
+  load_with(0, 420);
+  const QVariantMap level_up = model.checkCelebrations(0, false);
+  EXPECT_EQ(level_up["kind"].toString(), "levelUp");
+  EXPECT_EQ(level_up["level"].toLongLong(), 4);
+  EXPECT_EQ(level_up["bonusGems"].toLongLong(), 200);
+  EXPECT_EQ(model.checkCelebrations(0, false)["kind"].toString(), "none");  // shown once
 }
 
 }  // namespace
