@@ -2,6 +2,7 @@
 // and the daily-goal ring, all recomputed from the latest load and the
 // stored daily goal.
 import QtQuick
+import QtQuick.Controls
 import Travik.UI
 
 GlassPanel {
@@ -15,16 +16,20 @@ GlassPanel {
     // Re-read whenever the numbers or the goal change.
     readonly property var texts: {
         viewModel.studiedToday; viewModel.totalDue; viewModel.totalNew; viewModel.streak; viewModel.dailyGoalTarget
-        return { headline: viewModel.heroHeadline(), subtitle: viewModel.heroSubtitle(), met: viewModel.dailyGoalMet() }
+        viewModel.widgetPromptDone
+        return { headline: viewModel.heroHeadline(), subtitle: viewModel.heroSubtitle(), met: viewModel.dailyGoalMet(),
+                 widgetPrompt: viewModel.showsWidgetPrompt() }
     }
 
     tier: "medium"
-    implicitHeight: content.implicitHeight + 32
+    implicitHeight: content.implicitHeight + 32 + (prompt.visible ? prompt.implicitHeight + 17 : 0)
     objectName: "heroPanel"
 
     Row {
         id: content
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
         anchors.margins: 16
         spacing: 16
 
@@ -77,6 +82,59 @@ GlassPanel {
             target: hero.viewModel.dailyGoalTarget
             met: hero.texts.met
             onTargetChosen: function(cards) { hero.viewModel.dailyGoalTarget = cards }
+        }
+    }
+
+    // Once the goal is met on a streak: the desktop widget keeps it in view.
+    Column {
+        id: prompt
+        objectName: "widgetPrompt"
+        visible: hero.texts.widgetPrompt
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        spacing: 8
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Qt.rgba(TravikColor.textMuted.r, TravikColor.textMuted.g, TravikColor.textMuted.b, 0.15)
+        }
+        Row {
+            width: parent.width
+            spacing: 8
+            SymbolIcon {
+                id: promptIcon
+                anchors.verticalCenter: parent.verticalCenter
+                name: "rectangle.stack.fill"
+                size: 18
+                color: TravikColor.accent
+            }
+            Column {
+                width: parent.width - promptIcon.width - gotIt.width - 24
+                spacing: 2
+                Text {
+                    width: parent.width
+                    text: "Keep the streak on your desktop"
+                    font: TravikFont.bodySemibold
+                    color: TravikColor.textPrimary
+                }
+                Text {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: "Open Notification Center, hit Edit Widgets, and add Travik \u2014 your streak and due count, always in view."
+                    font: TravikFont.footnote
+                    color: TravikColor.textTertiary
+                }
+            }
+            AbstractButton {
+                id: gotIt
+                objectName: "widgetPromptDone"
+                anchors.verticalCenter: parent.verticalCenter
+                onClicked: hero.viewModel.widgetPromptDone = true
+                contentItem: Text { text: "Got it"; font: TravikFont.bodySemibold; color: TravikColor.accent }
+                background: Item {}
+            }
         }
     }
 }

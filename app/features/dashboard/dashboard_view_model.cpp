@@ -193,6 +193,16 @@ void DashboardViewModel::set_daily_goal_target(int target) {
   emit dailyGoalTargetChanged();
 }
 
+bool DashboardViewModel::widget_prompt_done() const {
+  return QSettings(settings_file(), QSettings::IniFormat).value("widgetPromptDone", false).toBool();
+}
+
+void DashboardViewModel::set_widget_prompt_done(bool done) {
+  if (widget_prompt_done() == done) return;
+  QSettings(settings_file(), QSettings::IniFormat).setValue("widgetPromptDone", done);
+  emit widgetPromptDoneChanged();
+}
+
 void DashboardViewModel::set_show_diff_report(bool show) {
   if (show_diff_report_ == show) return;
   show_diff_report_ = show;
@@ -525,6 +535,9 @@ QVariantMap DashboardViewModel::dueTile() const {
 }
 
 bool DashboardViewModel::dailyGoalMet() const { return dashboard::daily_goal_met(stats_, daily_goal_target()); }
+bool DashboardViewModel::showsWidgetPrompt() const {
+  return dashboard::shows_widget_prompt(stats_, daily_goal_target(), widget_prompt_done());
+}
 QString DashboardViewModel::heroHeadline() const { return q(dashboard::hero_headline(stats_, daily_goal_target())); }
 QString DashboardViewModel::heroSubtitle() const { return q(dashboard::hero_subtitle(stats_, daily_goal_target())); }
 

@@ -61,6 +61,8 @@ class DashboardViewModel : public app::AsyncViewModel {
   Q_PROPERTY(bool hasActivity READ has_activity NOTIFY statsChanged)
   // The stored daily goal in cards ("dailyGoalTarget", 20 until chosen).
   Q_PROPERTY(int dailyGoalTarget READ daily_goal_target WRITE set_daily_goal_target NOTIFY dailyGoalTargetChanged)
+  // The add-widget prompt was dismissed ("widgetPromptDone").
+  Q_PROPERTY(bool widgetPromptDone READ widget_prompt_done WRITE set_widget_prompt_done NOTIFY widgetPromptDoneChanged)
   // { freezeUsed, milestone, bonusGems } after a streak update; empty once
   // the screen consumed it (consumeStreakCelebration).
   Q_PROPERTY(QVariantMap streakCelebration READ streak_celebration NOTIFY streakCelebrationChanged)
@@ -103,6 +105,8 @@ class DashboardViewModel : public app::AsyncViewModel {
   bool has_activity() const;
   int daily_goal_target() const;
   void set_daily_goal_target(int target);
+  bool widget_prompt_done() const;
+  void set_widget_prompt_done(bool done);
   QVariantMap streak_celebration() const { return streak_celebration_; }
   QVariantMap last_import_report() const { return last_import_report_; }
   bool show_diff_report() const { return show_diff_report_; }
@@ -152,6 +156,8 @@ class DashboardViewModel : public app::AsyncViewModel {
   Q_INVOKABLE QVariantMap dueTile() const;
   // The hero panel for the stored daily goal.
   Q_INVOKABLE bool dailyGoalMet() const;
+  // Goal met on a streak of two days or more, and the prompt not dismissed.
+  Q_INVOKABLE bool showsWidgetPrompt() const;
   Q_INVOKABLE QString heroHeadline() const;
   Q_INVOKABLE QString heroSubtitle() const;
   // The streak card: { tier, tierName, hint, unit, days (30 booleans,
@@ -164,6 +170,7 @@ class DashboardViewModel : public app::AsyncViewModel {
   void deckRowsChanged();
   void statsChanged();
   void dailyGoalTargetChanged();
+  void widgetPromptDoneChanged();
   void streakCelebrationChanged();
   void importReportChanged();
   void moveFinished(const QString& error);
