@@ -68,6 +68,7 @@ FocusScope {
             color: TravikColor.destructive
         }
         ListView {
+            objectName: "moveTargets"
             width: parent.width
             height: parent.height - y - 56
             clip: true

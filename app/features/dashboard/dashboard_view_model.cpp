@@ -138,7 +138,6 @@ void DashboardViewModel::on_event(const QString& name, const QVariantMap& info) 
     publish_streak_celebration(result.value("streakFreezeUsed").toBool(), milestone);
   }
   load(true);
-  emit reloadedOnEvent(name);
 }
 
 QVariantList DashboardViewModel::all_decks() const {

@@ -3,7 +3,12 @@
 // delete, import). Loads run on a worker; a load that a newer one
 // superseded is dropped, so a deleted deck never comes back with a slow
 // older answer. The change notifications of the application (a finished
-// review session, changed cards or decks, an import) force a reload.
+// review session, changed cards or decks, an import) force a reload; its
+// own changes are posted with userInfo { source: "dashboard" } and not
+// reloaded twice. A "travik.reviewSessionCompleted" post may carry the
+// session's own streak update as userInfo { streakResult: {
+// milestoneReached, streakFreezeUsed } }: that is the one the celebration
+// shows, since the dashboard's later update of the same day finds neither.
 #pragma once
 
 #include <QDateTime>
@@ -174,8 +179,6 @@ class DashboardViewModel : public app::AsyncViewModel {
   void streakCelebrationChanged();
   void importReportChanged();
   void moveFinished(const QString& error);
-  // A forced reload was asked for by an application event.
-  void reloadedOnEvent(const QString& name);
 
  private:
   void on_event(const QString& name, const QVariantMap& info);

@@ -1,7 +1,8 @@
 // The dashboard over a database holding three fixture packages:
 // Amino_Acid_Flashcards.apkg (Classes > CBIO 3400 > Amino Acids, 20 new
 // cards), templates.apkg (the folder 1-TEMPLATES with seven sub-decks, 48
-// cards, 8 due) and RandomReviews-21.colpkg (Default, 24 due). The tests
+// cards, 8 due; six of Anatomy's new cards were answered today) and
+// RandomReviews-21.colpkg (Default, 24 due). The tests
 // share that database and run in the order of their names.
 import QtQuick
 import QtTest
@@ -174,5 +175,39 @@ TestCase {
         h.width = 1159
         verify(findChild(h.screen, "singleColumn").visible)
         verify(!findChild(h.screen, "splitArrangement").visible)
+    }
+
+    function test_f_the_move_sheet_moves_a_deck_under_another() {
+        const h = loaded()
+        const testdeck = rowNamed(h, "Testdeck")
+        const defaultId = rowNamed(h, "Default").id
+        h.screen.moveRequested(testdeck)
+        const sheet = findChild(h.overlays, "moveDeckSheet")
+        verify(sheet !== null)
+        // Neither the deck itself nor what lies below it is offered.
+        const offered = sheet.candidates.map(d => d.id)
+        verify(offered.indexOf(testdeck.id) < 0)
+        verify(offered.indexOf(rowNamed(h, "Subdeck").id) < 0)
+        const targets = findChild(sheet, "moveTargets")
+        targets.positionViewAtIndex(offered.indexOf(defaultId), ListView.Center)
+        tryVerify(() => findChild(sheet, "moveTarget_" + defaultId) !== null)
+        mouseClick(findChild(sheet, "moveTarget_" + defaultId))
+        tryVerify(() => rowNamed(h, "Testdeck").parentId === defaultId, 10000)
+        compare(rowNamed(h, "Subdeck").depth, 2)
+        verify(!h.overlays.modal)
+    }
+
+    Component { id: menuComponent; CreateImportMenu {} }
+
+    function test_g_the_two_menus_list_the_same_entries_in_their_own_order() {
+        const header = createTemporaryObject(menuComponent, testCase, { floatingOrder: false })
+        const floating = createTemporaryObject(menuComponent, testCase, { floatingOrder: true })
+        compare(header.entries.map(e => e.title), ["Import File", "Import from Share Code", "Create Deck", "New Folder"])
+        compare(floating.entries.map(e => e.title), ["Import File", "Import from Share Code", "New Folder", "Create Deck"])
+        const kinds = []
+        floating.createChosen.connect(function(kind) { kinds.push(kind) })
+        floating.entries[2].run()
+        floating.entries[3].run()
+        compare(kinds, ["folder", "deck"])
     }
 }
