@@ -210,4 +210,15 @@ TestCase {
         floating.entries[3].run()
         compare(kinds, ["folder", "deck"])
     }
+
+    // The shell asked for a review as soon as there are decks: it opens on the
+    // deck with most due cards, once, and the request is used up.
+    function test_h_a_requested_review_starts_when_the_decks_arrive() {
+        testServices.appState.autoStartReviewOnAppear = true
+        const h = loaded()
+        tryVerify(() => h.pushes.length === 1)
+        compare(h.pushes[0].route, "review")
+        compare(h.pushes[0].properties.deckId, rowNamed(h, "Default").id)
+        verify(!testServices.appState.autoStartReviewOnAppear)
+    }
 }
