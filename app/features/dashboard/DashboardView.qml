@@ -1,8 +1,11 @@
-// The home screen's deck list: one row per visible deck of the tree,
-// indented by depth, with a chevron on folders, and its due and new counts.
-// Exactly one of loading, error, decks and the empty state shows, in that
-// order of precedence. Deck names and error texts are outside text and
-// shown as plain text.
+// The home screen's arrangements. From 1160 points wide: a deck column
+// (which can be hidden) beside an overview pane with the tiles, the hero
+// panel and the activity cards. Narrower: one scrolling column with the
+// same parts and the deck list, and a floating create-or-import button.
+// In each place exactly one of loading, error, decks and the empty state
+// shows, in that order of precedence. The view only reports what the
+// learner asked for; the screen opens sheets, dialogs and other screens.
+// Deck names, messages and error texts are outside text: plain text.
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
@@ -12,108 +15,349 @@ Item {
     id: view
 
     required property DashboardViewModel viewModel
-    readonly property string title: "Dashboard"
+    readonly property string title: "Decks"
+    // Before the first measurement the split arrangement is assumed.
+    readonly property bool useSplitView: width <= 0 || width >= 1160
+    // No decks yet: the starter arrangement fills the screen. Until the
+    // starter-deck panel of the sharing feature exists it offers the two
+    // ways in of the empty dashboard (the shop's starter decks, a deck file).
+    readonly property bool showsStarterPanel: state_ === "empty"
+    property bool deckColumnHidden: false
     readonly property string state_: viewModel.isLoading ? "loading"
                                    : viewModel.error !== "" ? "error"
                                    : viewModel.deckCount > 0 ? "content" : "empty"
+    readonly property bool compactTier: TravikLayout.layoutTier === "compact"
+    readonly property bool streakAtRisk: viewModel.streak > 0 && viewModel.studiedToday === 0
+    // The hour decides how urgent the streak warning sounds.
+    property date now: new Date()
+
+    signal studyRequested(string deckId)
+    signal deckSelected(string deckId)
+    signal createRequested(string kind)
+    signal importFileRequested()
+    signal importCodeRequested()
+    signal deleteRequested(var deck)
+    signal shareRequested(var deck)
+    signal moveRequested(var deck)
+    signal deckDropped(string draggedId, string targetId)
+    signal statsRequested()
+    signal starterDecksRequested()
 
     objectName: "dashboardView"
 
-    IndeterminateBar {
-        objectName: "dashboardLoading"
-        visible: view.state_ === "loading"
-        anchors { left: parent.left; right: parent.right; top: parent.top }
+    function startNextStudyDeck() {
+        if (viewModel.nextStudyDeckId !== "") studyRequested(viewModel.nextStudyDeckId)
     }
 
-    Column {
-        objectName: "dashboardError"
-        visible: view.state_ === "error"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 440)
-        spacing: 12
-        Text {
-            objectName: "dashboardErrorText"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: view.viewModel.error
-            textFormat: Text.PlainText
-            font: TravikFont.body
-            color: TravikColor.destructive
+    // ---- parts shared by both arrangements --------------------------------
+
+    component StateBlock: Item {
+        id: block
+        implicitHeight: view.state_ === "loading" ? 64 : view.state_ === "error" ? errorColumn.implicitHeight + 32
+                      : 0
+        IndeterminateBar {
+            objectName: "dashboardLoading"
+            visible: view.state_ === "loading"
+            anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: 32 }
         }
-        Button {
-            objectName: "dashboardRetry"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Try Again"
-            onClicked: view.viewModel.load(true)
+        Column {
+            id: errorColumn
+            objectName: "dashboardError"
+            visible: view.state_ === "error"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 32, 440)
+            spacing: 16
+            Text {
+                objectName: "dashboardErrorText"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: view.viewModel.error
+                textFormat: Text.PlainText
+                font: TravikFont.body
+                color: TravikColor.destructive
+            }
+            LiquidButton {
+                objectName: "dashboardRetry"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Try Again"
+                onClicked: view.viewModel.load(true)
+            }
         }
     }
 
-    EmptyStateView {
-        objectName: "dashboardEmpty"
-        visible: view.state_ === "empty"
-        anchors.fill: parent
-        icon: "rectangle.stack"
-        title: "Your dashboard will populate after your first review"
-        bodyText: "Pick a starter deck or bring your Anki collection \u2014 you'll be reviewing in under a minute."
-    }
-
-    ListView {
-        id: deckList
-        objectName: "deckList"
-        visible: view.state_ === "content"
-        anchors.fill: parent
-        anchors.margins: 16
+    component DeckPanel: GlassPanel {
+        id: panel
+        property bool compact: false
+        tier: "light"
+        implicitHeight: deckList.implicitHeight
         clip: true
-        model: view.viewModel.deckRows
-        delegate: ItemDelegate {
-            id: row
-            required property var modelData
-            required property int index
-            objectName: "deckRow_" + modelData.id
-            width: ListView.view.width
-            height: 44
-            onClicked: if (modelData.hasChildren) view.viewModel.toggleCollapsed(modelData.id)
-            background: Rectangle { color: row.index % 2 === 1 ? TravikColor.white2 : "transparent" }
-            contentItem: Row {
-                spacing: 8
-                leftPadding: row.modelData.depth * 20
-                SymbolIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: row.modelData.collapsed ? "chevron.right" : "chevron.down"
-                    size: 10
-                    color: TravikColor.textMuted
-                    opacity: row.modelData.hasChildren ? 1 : 0
-                }
-                Text {
-                    objectName: "deckName"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Math.max(row.width - 220 - row.modelData.depth * 20, 40)
-                    elide: Text.ElideRight
-                    text: row.modelData.displayName
-                    textFormat: Text.PlainText
-                    font: TravikFont.label15Semibold
-                    color: TravikColor.textPrimary
-                }
-                Text {
-                    objectName: "deckDue"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 60
-                    horizontalAlignment: Text.AlignRight
-                    text: row.modelData.dueCount > 0 ? view.viewModel.compactCount(row.modelData.dueCount) : ""
-                    font: TravikFont.rounded14Bold
-                    color: TravikColor.violet
-                }
-                Text {
-                    objectName: "deckNew"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 60
-                    horizontalAlignment: Text.AlignRight
-                    text: row.modelData.newCount > 0 ? view.viewModel.compactCount(row.modelData.newCount) : ""
-                    font: TravikFont.rounded14Bold
-                    color: TravikColor.indigoLight
+        DeckList {
+            id: deckList
+            width: panel.width
+            rows: view.viewModel.deckRows
+            compact: panel.compact
+            formatter: view.viewModel
+            onToggleCollapse: function(id) { view.viewModel.toggleCollapsed(id) }
+            onStudy: function(id) { view.studyRequested(id) }
+            onSelected: function(id) { view.deckSelected(id) }
+            onDeleteRequested: function(deck) { view.deleteRequested(deck) }
+            onShare: function(deck) { view.shareRequested(deck) }
+            onNewFolder: view.createRequested("folder")
+            onMoveRequested: function(deck) { view.moveRequested(deck) }
+            onDropped: function(dragged, target) { view.deckDropped(dragged, target) }
+        }
+    }
+
+    component ActivityCards: Column {
+        spacing: 24
+        StreakCard {
+            width: parent.width
+            viewModel: view.viewModel
+            atRisk: view.streakAtRisk
+        }
+        ActivityHeatmapCard {
+            width: parent.width
+            counts: view.viewModel.heatmapCounts
+            onClicked: view.statsRequested()
+        }
+        ReviewForecastCard {
+            width: parent.width
+            days: view.viewModel.forecast
+            onClicked: view.statsRequested()
+        }
+    }
+
+    // ---- split arrangement -------------------------------------------------
+
+    Item {
+        id: split
+        objectName: "splitArrangement"
+        visible: view.useSplitView && !view.showsStarterPanel
+        anchors.fill: parent
+
+        Rectangle {
+            id: deckColumn
+            objectName: "deckColumn"
+            visible: !view.deckColumnHidden
+            x: 10
+            y: 10
+            width: visible ? Math.max(300, Math.min(460, 320)) : 0
+            height: parent.height - 20
+            radius: 20
+            color: Qt.rgba(TravikColor.backgroundIndigo.r, TravikColor.backgroundIndigo.g, TravikColor.backgroundIndigo.b, 0.55)
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.12 * 0.55)
+            clip: true
+
+            ScrollView {
+                anchors.fill: parent
+                contentWidth: availableWidth
+                Column {
+                    width: deckColumn.width
+                    DeckListHeader {
+                        objectName: "deckColumnHeader"
+                        x: 16
+                        width: parent.width - 32
+                        height: 36
+                        deckColumnHidden: view.deckColumnHidden
+                        onToggleRequested: view.deckColumnHidden = !view.deckColumnHidden
+                        onImportFileChosen: view.importFileRequested()
+                        onImportCodeChosen: view.importCodeRequested()
+                        onCreateChosen: function(kind) { view.createRequested(kind) }
+                    }
+                    StateBlock {
+                        x: 16
+                        width: parent.width - 32
+                        visible: view.state_ !== "content"
+                    }
+                    DeckPanel {
+                        x: 16
+                        width: parent.width - 32
+                        visible: view.state_ === "content"
+                        compact: true
+                    }
+                    Item { width: 1; height: 16 }
                 }
             }
         }
+
+        ScrollView {
+            id: overview
+            objectName: "overviewPane"
+            anchors.left: deckColumn.right
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            contentWidth: availableWidth
+            Column {
+                id: overviewColumn
+                width: overview.availableWidth
+                topPadding: 16
+                bottomPadding: 32
+                spacing: 32
+                readonly property real itemWidth: Math.min(width - 64, 680)
+
+                DeckListHeader {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: overviewColumn.itemWidth
+                    height: 28
+                    deckColumnHidden: view.deckColumnHidden
+                    showsCreateMenu: view.deckColumnHidden
+                    onToggleRequested: view.deckColumnHidden = !view.deckColumnHidden
+                    onImportFileChosen: view.importFileRequested()
+                    onImportCodeChosen: view.importCodeRequested()
+                    onCreateChosen: function(kind) { view.createRequested(kind) }
+                }
+                IndeterminateBar {
+                    visible: view.viewModel.isLoading
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: overviewColumn.itemWidth
+                }
+                StatTiles {
+                    visible: !view.viewModel.isLoading
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: overviewColumn.itemWidth
+                    viewModel: view.viewModel
+                    onStatsRequested: view.statsRequested()
+                    onStudyRequested: view.startNextStudyDeck()
+                }
+                HeroPanel {
+                    visible: !view.viewModel.isLoading
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: overviewColumn.itemWidth
+                    viewModel: view.viewModel
+                    onStudyRequested: view.startNextStudyDeck()
+                }
+                DeckPanel {
+                    visible: !view.viewModel.isLoading && view.deckColumnHidden && view.state_ === "content"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: overviewColumn.itemWidth
+                    compact: view.compactTier
+                }
+                ActivityCards {
+                    visible: !view.viewModel.isLoading && view.viewModel.hasActivity
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: overviewColumn.itemWidth
+                }
+            }
+        }
+    }
+
+    // ---- single column -----------------------------------------------------
+
+    Item {
+        id: single
+        objectName: "singleColumn"
+        visible: !view.useSplitView && !view.showsStarterPanel
+        anchors.fill: parent
+
+        StateBlock {
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 32, 680)
+            visible: view.state_ !== "content"
+        }
+
+        ScrollView {
+            id: column
+            visible: view.state_ === "content"
+            anchors.fill: parent
+            contentWidth: availableWidth
+            Column {
+                id: sections
+                width: column.availableWidth
+                topPadding: 8
+                spacing: 24
+                readonly property real itemWidth: Math.min(width - 32, 680)
+
+                StatTiles {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: sections.itemWidth
+                    compact: view.compactTier
+                    viewModel: view.viewModel
+                    onStatsRequested: view.statsRequested()
+                    onStudyRequested: view.startNextStudyDeck()
+                }
+                StreakAtRiskCard {
+                    visible: view.viewModel.streakAtRiskMessage !== ""
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: sections.itemWidth
+                    message: view.viewModel.streakAtRiskMessage
+                    urgent: view.now.getHours() > 17
+                    onDismissRequested: view.viewModel.dismissStreakAlert()
+                    onStudyRequested: view.startNextStudyDeck()
+                }
+                // The compact tier lists the decks first, the others the hero.
+                Column {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: sections.itemWidth
+                    spacing: 24
+                    HeroPanel {
+                        id: heroFirst
+                        visible: !view.compactTier
+                        width: parent.width
+                        viewModel: view.viewModel
+                        onStudyRequested: view.startNextStudyDeck()
+                    }
+                    DeckPanel {
+                        width: parent.width
+                        compact: view.compactTier
+                    }
+                    HeroPanel {
+                        visible: view.compactTier
+                        width: parent.width
+                        compact: true
+                        viewModel: view.viewModel
+                        onStudyRequested: view.startNextStudyDeck()
+                    }
+                }
+                ActivityCards {
+                    visible: view.viewModel.hasActivity
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: sections.itemWidth
+                }
+                Item { width: 1; height: 48 }
+            }
+        }
+
+        FloatingActionButton {
+            id: fab
+            objectName: "floatingCreateButton"
+            visible: view.state_ === "content"
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.rightMargin: 24
+            anchors.bottomMargin: 48
+            systemImage: "plus"
+            Accessible.name: "Create or import deck"
+            Accessible.description: "Opens options to create a new deck or import one"
+            onClicked: floatingMenu.popup(fab, 0, -floatingMenu.implicitHeight)
+            CreateImportMenu {
+                id: floatingMenu
+                objectName: "floatingCreateMenu"
+                floatingOrder: true
+                onImportFileChosen: view.importFileRequested()
+                onImportCodeChosen: view.importCodeRequested()
+                onCreateChosen: function(kind) { view.createRequested(kind) }
+            }
+        }
+    }
+
+    // ---- no decks yet ------------------------------------------------------
+
+    EmptyStateView {
+        objectName: "dashboardEmpty"
+        visible: view.showsStarterPanel
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 560)
+        height: Math.min(parent.height - 48, 480)
+        icon: "square.stack.fill"
+        title: "Your dashboard will populate after your first review"
+        bodyText: "Pick a starter deck or bring your Anki collection \u2014 you'll be reviewing in under a minute."
+        mascotMood: "encouraging"
+        primaryCTA: ({ label: "Browse starter decks", systemImage: "rectangle.stack.fill",
+                       action: function() { view.starterDecksRequested() } })
+        secondaryCTA: ({ label: "Import Anki deck", systemImage: "tray",
+                         action: function() { view.importFileRequested() } })
     }
 }

@@ -1,11 +1,22 @@
 #include "dashboard_view_model.h"
 
 #include <QCollator>
+#include <QFileInfo>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QUrl>
 #include <algorithm>
 
+#include "app/ui/settings_file.h"
+#include "celebration_rules.h"
 #include "count_texts.h"
+#include "day_keys.h"
+#include "deck_file_import.h"
+#include "delete_dialog_texts.h"
 #include "facade_dashboard_core.h"
 #include "forecast_overload.h"
+#include "hero_rules.h"
+#include "streak_rules.h"
 
 namespace travik::features {
 
@@ -13,6 +24,14 @@ using dashboard::DashboardDeck;
 using dashboard::DashboardSnapshot;
 
 namespace {
+
+constexpr char kGoalKey[] = "dailyGoalTarget";
+constexpr int kDefaultGoal = 20;
+constexpr char kImportContext[] = "importFile";
+constexpr char kImportFailed[] = "Import failed: ";
+// Posts of this view model carry it, so its own changes do not reload twice.
+constexpr char kSourceKey[] = "source";
+constexpr char kSource[] = "dashboard";
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -34,24 +53,105 @@ QVariantMap row_map(const dashboard::DeckTreeRow& row, bool collapsed) {
           {"masteryPct", d.mastery_pct}};
 }
 
+QString tone_name(dashboard::ValueTone tone) {
+  switch (tone) {
+    case dashboard::ValueTone::success: return "success";
+    case dashboard::ValueTone::warning: return "warning";
+    case dashboard::ValueTone::text_primary: return "primary";
+    case dashboard::ValueTone::destructive: return "destructive";
+    case dashboard::ValueTone::text_muted: return "muted";
+  }
+  return "primary";
+}
+
+std::chrono::year_month_day ymd(const QDate& date) {
+  return std::chrono::year_month_day{std::chrono::year{date.year()}, std::chrono::month{unsigned(date.month())},
+                                     std::chrono::day{unsigned(date.day())}};
+}
+
+// The application events after which the dashboard shows stale data.
+bool reloads_on(const QString& name) {
+  namespace n = app::notification_name;
+  return name == n::reviewSessionCompleted || name == n::cardsApproved || name == n::starterDeckInstalled ||
+         name == n::deckImported || name == n::localDataAdopted || name == n::deckMutated ||
+         name == n::cardMutated;
+}
+
+QVariantMap report_map(const dashboard::PackageImport& r, const QString& file_name) {
+  QVariantList errors;
+  for (const auto& e : r.errors) errors.append(q(e));
+  const QString base = QFileInfo(file_name).completeBaseName();
+  return {{"fileName", file_name},
+          {"deckName", base.isEmpty() ? QStringLiteral("Imported deck") : base},
+          {"decks", qint64(r.decks_imported)},
+          {"cards", qint64(r.cards_imported)},
+          {"failed", qint64(r.cards_failed)},
+          {"media", qint64(r.media_extracted)},
+          {"reviews", qint64(r.reviews_imported)},
+          {"tags", qint64(r.tags_imported)},
+          {"warnings", qint64(r.warning_count)},
+          {"errors", errors}};
+}
+
 }  // namespace
 
-DashboardViewModel::DashboardViewModel(QObject* parent) : AsyncViewModel(parent) {}
+DashboardViewModel::DashboardViewModel(QObject* parent)
+    : AsyncViewModel(parent), neighbours_(std::make_shared<dashboard::LocalNeighbours>()) {}
 
 DashboardViewModel::DashboardViewModel(std::shared_ptr<dashboard::DashboardCore> core, QThreadPool* pool,
                                        QObject* parent)
-    : AsyncViewModel(parent, pool), core_(std::move(core)) {}
+    : AsyncViewModel(parent, pool), core_(std::move(core)),
+      neighbours_(std::make_shared<dashboard::LocalNeighbours>()) {}
 
 void DashboardViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
+  if (services_ && services_->events()) disconnect(services_->events(), nullptr, this, nullptr);
   services_ = services;
-  if (services) core_ = std::make_shared<dashboard::FacadeDashboardCore>(services->core_source());
+  if (services) {
+    if (!core_) core_ = std::make_shared<dashboard::FacadeDashboardCore>(services->core_source());
+    if (services->events()) {
+      connect(services->events(), &app::NotificationCenter::posted, this, &DashboardViewModel::on_event);
+    }
+  }
   emit servicesChanged();
 }
 
-std::string DashboardViewModel::user_id() const {
-  // Signed out until the account service is in place.
-  return "local";
+void DashboardViewModel::set_neighbours(std::shared_ptr<dashboard::DashboardNeighbours> neighbours) {
+  if (neighbours) neighbours_ = std::move(neighbours);
+}
+
+std::string DashboardViewModel::user_id() const { return neighbours_->current_user_id(); }
+
+QString DashboardViewModel::settings_file() const {
+  if (!settings_file_.isEmpty()) return settings_file_;
+  return ui::settings_file_of(qmlEngine(this));
+}
+
+void DashboardViewModel::on_event(const QString& name, const QVariantMap& info) {
+  if (!reloads_on(name) || info.value(kSourceKey).toString() == kSource) return;
+  // The session's own streak update is the one that saw the milestone or
+  // the freeze; the dashboard's later update of the same day finds neither.
+  if (name == app::notification_name::reviewSessionCompleted && info.contains("streakResult")) {
+    const QVariantMap result = info.value("streakResult").toMap();
+    const int64_t milestone = result.value("milestoneReached").toLongLong();
+    if (milestone > 0) neighbours_->streak_milestone_reached(milestone);
+    publish_streak_celebration(result.value("streakFreezeUsed").toBool(), milestone);
+  }
+  load(true);
+}
+
+QVariantList DashboardViewModel::all_decks() const {
+  QVariantList list;
+  for (const auto& d : decks_) {
+    list.append(QVariantMap{
+        {"id", q(d.id)}, {"name", q(d.name)}, {"displayName", q(dashboard::display_name(d))}, {"parentId", q(d.parent_id)}});
+  }
+  return list;
+}
+
+QString DashboardViewModel::next_study_deck_id() const {
+  const DashboardDeck* deck = dashboard::next_study_deck(decks_);
+  return deck ? q(deck->id) : QString();
 }
 
 QVariantList DashboardViewModel::forecast() const {
@@ -60,6 +160,52 @@ QVariantList DashboardViewModel::forecast() const {
     days.append(QVariantMap{{"date", q(day.date)}, {"count", qint64(day.count)}, {"overloaded", day.is_overloaded}});
   }
   return days;
+}
+
+QVariantList DashboardViewModel::heatmap_counts() const {
+  QVariantList counts;
+  counts.reserve(qsizetype(heatmap_.size()));
+  for (const auto& day : heatmap_) counts.append(qint64(day.count));
+  return counts;
+}
+
+bool DashboardViewModel::has_activity() const {
+  const auto any = [](const auto& days) {
+    return std::any_of(days.begin(), days.end(), [](const auto& d) { return d.count > 0; });
+  };
+  return any(heatmap_) || any(forecast_) || stats_.studied_today > 0;
+}
+
+int DashboardViewModel::daily_goal_target() const {
+  if (!daily_goal_) {
+    QSettings settings(settings_file(), QSettings::IniFormat);
+    daily_goal_ = settings.value(kGoalKey, kDefaultGoal).toInt();
+  }
+  return *daily_goal_;
+}
+
+void DashboardViewModel::set_daily_goal_target(int target) {
+  if (daily_goal_target() == target) return;
+  daily_goal_ = target;
+  QSettings settings(settings_file(), QSettings::IniFormat);
+  settings.setValue(kGoalKey, target);
+  emit dailyGoalTargetChanged();
+}
+
+bool DashboardViewModel::widget_prompt_done() const {
+  return QSettings(settings_file(), QSettings::IniFormat).value("widgetPromptDone", false).toBool();
+}
+
+void DashboardViewModel::set_widget_prompt_done(bool done) {
+  if (widget_prompt_done() == done) return;
+  QSettings(settings_file(), QSettings::IniFormat).setValue("widgetPromptDone", done);
+  emit widgetPromptDoneChanged();
+}
+
+void DashboardViewModel::set_show_diff_report(bool show) {
+  if (show_diff_report_ == show) return;
+  show_diff_report_ = show;
+  emit importReportChanged();
 }
 
 void DashboardViewModel::load(bool force) {
@@ -82,6 +228,7 @@ void DashboardViewModel::load(bool force) {
 
 void DashboardViewModel::apply(std::optional<DashboardSnapshot>& snapshot) {
   // No database: an empty dashboard with zero numbers and no error.
+  if (snapshot) stats_loaded_ = true;
   DashboardSnapshot data = snapshot ? std::move(*snapshot) : DashboardSnapshot{};
   set_decks(std::move(data.decks));
   stats_ = data.stats;
@@ -90,7 +237,10 @@ void DashboardViewModel::apply(std::optional<DashboardSnapshot>& snapshot) {
   dashboard::mark_overloaded_days(forecast_);
   streak_at_risk_message_ = q(data.streak_at_risk_message.value_or(""));
   emit statsChanged();
+  refresh_widget_snapshot();
+  neighbours_->index_decks(decks_);
   finish_load();
+  if (stats_.studied_today >= 1) check_streak();
 }
 
 void DashboardViewModel::finish_load() {
@@ -125,6 +275,115 @@ void DashboardViewModel::toggleCollapsed(const QString& id) {
   rebuild_rows();
 }
 
+void DashboardViewModel::refresh_widget_snapshot() {
+  std::optional<QDate> last_review;
+  switch (dashboard::widget_review_day(stats_)) {
+    case dashboard::WidgetReviewDay::today: last_review = now().date(); break;
+    case dashboard::WidgetReviewDay::yesterday: last_review = now().date().addDays(-1); break;
+    case dashboard::WidgetReviewDay::none: break;
+  }
+  neighbours_->write_widget_snapshot(stats_.total_due, stats_.streak, stats_.gems, last_review);
+}
+
+void DashboardViewModel::check_streak() {
+  if (checking_streak_ || !core_) return;
+  checking_streak_ = true;
+  const std::string today = dashboard::day_key(ymd(now().date()));
+  using Update = std::optional<dashboard::StreakUpdate>;
+  // A failed update is dropped silently; the next qualifying load tries again.
+  run_action<Update>(
+      [core = core_, user = user_id(), today]() -> app::Outcome<Update> {
+        auto updated = core->update_streak(user, today);
+        return updated ? Update(*updated) : Update();
+      },
+      [this](Update& update) {
+        checking_streak_ = false;
+        if (!update) return;
+        stats_.streak = update->streak;
+        stats_.longest_streak = update->longest_streak;
+        stats_.gems += update->gems_earned;
+        emit statsChanged();
+        if (update->milestone_reached > 0) neighbours_->streak_milestone_reached(update->milestone_reached);
+        refresh_widget_snapshot();
+        // A session's own result still waiting to be shown is the one that
+        // knows about milestones and freezes: it is not replaced.
+        if (streak_celebration_.isEmpty()) publish_streak_celebration(update->freeze_used, update->milestone_reached);
+      });
+}
+
+void DashboardViewModel::publish_streak_celebration(bool freeze_used, int64_t milestone) {
+  streak_celebration_ = {{"freezeUsed", freeze_used},
+                         {"milestone", qint64(milestone)},
+                         {"bonusGems", qint64(dashboard::milestone_bonus_gems(milestone))}};
+  emit streakCelebrationChanged();
+}
+
+void DashboardViewModel::consumeStreakCelebration() {
+  if (streak_celebration_.isEmpty()) return;
+  streak_celebration_.clear();
+  emit streakCelebrationChanged();
+}
+
+QVariantMap DashboardViewModel::checkCelebrations(int daysSinceReview, bool milestoneShowing) {
+  const QString user = q(user_id());
+  const QString comeback_key = "mascot.lastComebackForGap." + user;
+  const QString perfect_key = "mascot.lastPerfectDay." + user;
+  const QString level_key = "mascot.lastLevelAcknowledged." + user;
+  QSettings settings(settings_file(), QSettings::IniFormat);
+  dashboard::CelebrationMemory memory;
+  memory.last_comeback_gap = settings.value(comeback_key, 0).toLongLong();
+  if (settings.contains(perfect_key)) memory.last_perfect_day = settings.value(perfect_key).toString().toStdString();
+  if (settings.contains(level_key)) memory.last_level = settings.value(level_key).toLongLong();
+
+  dashboard::CelebrationInputs in;
+  in.days_since_review = daysSinceReview;
+  in.stats = stats_;
+  in.stats_loaded = stats_loaded_;
+  in.today = dashboard::day_key(ymd(now().date()));
+  in.milestone_showing = milestoneShowing;
+  in.comeback_acknowledged = comeback_acknowledged_;
+  in.perfect_day_acknowledged = perfect_day_acknowledged_;
+  const auto decision = dashboard::decide_celebration(in, memory);
+
+  settings.setValue(comeback_key, qint64(decision.memory.last_comeback_gap));
+  if (decision.memory.last_perfect_day) settings.setValue(perfect_key, q(*decision.memory.last_perfect_day));
+  if (decision.memory.last_level) settings.setValue(level_key, qint64(*decision.memory.last_level));
+
+  QString kind = "none";
+  switch (decision.kind) {
+    case dashboard::CelebrationKind::welcome_back:
+      kind = "welcomeBack";
+      comeback_acknowledged_ = true;
+      break;
+    case dashboard::CelebrationKind::perfect_day:
+      kind = "perfectDay";
+      perfect_day_acknowledged_ = true;
+      break;
+    case dashboard::CelebrationKind::level_up: kind = "levelUp"; break;
+    case dashboard::CelebrationKind::none: break;
+  }
+  return {{"kind", kind},
+          {"days", qint64(decision.comeback_days)},
+          {"cards", qint64(decision.perfect_day_cards)},
+          {"level", qint64(decision.new_level)},
+          {"bonusGems", qint64(decision.bonus_gems)}};
+}
+
+void DashboardViewModel::dismissStreakAlert() {
+  if (!streak_at_risk_message_.isEmpty()) {
+    streak_at_risk_message_.clear();
+    emit statsChanged();
+  }
+  if (!core_ || !core_->available()) return;
+  run_action<bool>(
+      [core = core_, user = user_id()]() -> app::Outcome<bool> {
+        const auto dismissed = core->dismiss_streak_alert(user);
+        if (!dismissed) return std::unexpected(q(dismissed.error()));
+        return true;
+      },
+      [](bool&) {});
+}
+
 void DashboardViewModel::createDeck(const QString& name, const QString& description) {
   if (!core_) return;
   set_error({});
@@ -135,7 +394,12 @@ void DashboardViewModel::createDeck(const QString& name, const QString& descript
         if (!created) return std::unexpected(q(created.error()));
         return true;
       },
-      [this](bool&) { load(true); });
+      [this](bool&) {
+        load(true);
+        if (services_ && services_->events()) {
+          services_->events()->post(app::notification_name::deckMutated, {{kSourceKey, kSource}});
+        }
+      });
 }
 
 bool DashboardViewModel::moveDeck(const QString& id, const QString& parentId) {
@@ -155,6 +419,9 @@ bool DashboardViewModel::moveDeck(const QString& id, const QString& parentId) {
       },
       [this](bool&) {
         load(true);
+        if (services_ && services_->events()) {
+          services_->events()->post(app::notification_name::deckMutated, {{kSourceKey, kSource}});
+        }
         emit moveFinished({});
       },
       [this](const QString& error) {
@@ -179,10 +446,115 @@ void DashboardViewModel::deleteDeck(const QString& id) {
         // The totals, the forecast and any load already under way still
         // count the deleted cards: a newer load replaces them all.
         load(true);
+        if (services_ && services_->events()) {
+          services_->events()->post(app::notification_name::deckMutated, {{kSourceKey, kSource}});
+        }
       });
 }
 
+void DashboardViewModel::set_importing(int delta) {
+  const bool before = is_loading();
+  importing_ += delta;
+  if (before != is_loading()) emit loadingChanged();
+}
+
+void DashboardViewModel::import_failed(const QString& message, const QString& log_text) {
+  set_error(message);
+  if (services_ && services_->logger()) services_->logger()->error(log_text, kImportContext);
+}
+
+void DashboardViewModel::importFile(const QUrl& file) {
+  set_error({});
+  if (!core_ || !core_->available()) {
+    set_error("Database not initialized");
+    return;
+  }
+  set_importing(+1);
+  const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+  const QString file_name = QFileInfo(path).fileName();
+  run_action<dashboard::DeckFileImport>(
+      [core = core_, user = user_id(), path]() -> app::Outcome<dashboard::DeckFileImport> {
+        auto imported = dashboard::import_deck_file(*core, user, path);
+        if (!imported) return std::unexpected(kImportFailed + q(imported.error()));
+        return std::move(*imported);
+      },
+      [this, file_name](dashboard::DeckFileImport& imported) {
+        if (imported.package) {
+          if (const auto failure = dashboard::package_failure_text(*imported.package)) {
+            set_error(q(*failure));
+            set_importing(-1);
+            return;
+          }
+          last_import_report_ = report_map(*imported.package, file_name);
+        }
+        if (services_ && services_->logger()) services_->logger()->info("Import completed", kImportContext);
+        load(true);
+        if (services_ && services_->events()) {
+          services_->events()->post(app::notification_name::deckImported, {{kSourceKey, kSource}});
+        }
+        // A deck archive has no report of its own; a package report not yet
+        // closed shows again.
+        if (!last_import_report_.isEmpty()) {
+          show_diff_report_ = true;
+          emit importReportChanged();
+        }
+        set_importing(-1);
+      },
+      [this](const QString& message) {
+        import_failed(message, message.mid(int(std::char_traits<char>::length(kImportFailed))));
+        set_importing(-1);
+      });
+}
+
+void DashboardViewModel::dismissImportReport() {
+  if (last_import_report_.isEmpty() && !show_diff_report_) return;
+  last_import_report_.clear();
+  show_diff_report_ = false;
+  emit importReportChanged();
+}
+
 QString DashboardViewModel::compactCount(qint64 count) const { return q(dashboard::compact_count(count)); }
+QString DashboardViewModel::percentText(double mastery) const { return q(dashboard::percent_text(mastery)); }
+QString DashboardViewModel::minutesText(qint64 minutes) const { return q(dashboard::minutes_text(minutes)); }
+
+QVariantMap DashboardViewModel::deleteDialogTexts(const QString& id) const {
+  const auto texts = dashboard::delete_dialog_texts(decks_, id.toStdString());
+  return {{"title", q(texts.title)}, {"message", q(texts.message)}, {"confirm", q(texts.confirm)},
+          {"cancel", q(texts.cancel)}};
+}
+
+QVariantMap DashboardViewModel::retentionTile() const {
+  const auto tile = dashboard::retention_tile(stats_);
+  return {{"value", q(tile.value_text)}, {"tone", tone_name(tile.tone)}, {"spoken", q(tile.spoken)}};
+}
+
+QVariantMap DashboardViewModel::dueTile() const {
+  const auto tile = dashboard::due_tile(stats_);
+  return {{"value", q(tile.value_text)}, {"enabled", tile.enabled}, {"spoken", q(tile.spoken)}, {"hint", q(tile.hint)}};
+}
+
+bool DashboardViewModel::dailyGoalMet() const { return dashboard::daily_goal_met(stats_, daily_goal_target()); }
+bool DashboardViewModel::showsWidgetPrompt() const {
+  return dashboard::shows_widget_prompt(stats_, daily_goal_target(), widget_prompt_done());
+}
+QString DashboardViewModel::heroHeadline() const { return q(dashboard::hero_headline(stats_, daily_goal_target())); }
+QString DashboardViewModel::heroSubtitle() const { return q(dashboard::hero_subtitle(stats_, daily_goal_target())); }
+
+QVariantMap DashboardViewModel::streakCard() const {
+  const auto tier = dashboard::streak_tier(stats_.streak);
+  const auto days = dashboard::recent_days(heatmap_, ymd(now().date()));
+  const bool full_week = dashboard::has_full_week(days);
+  QVariantList day_list;
+  for (bool active : days) day_list.append(active);
+  return {{"tier", int(tier)},
+          {"tierName", q(dashboard::tier_name(tier))},
+          {"hint", q(dashboard::next_tier_hint(stats_.streak).value_or(""))},
+          {"unit", q(dashboard::streak_unit(stats_.streak))},
+          {"days", day_list},
+          {"fullWeek", full_week},
+          {"caption", q(dashboard::strip_caption(full_week))},
+          {"summary", q(dashboard::streak_summary(stats_.streak, stats_.longest_streak, full_week))}};
+}
 
 void DashboardViewModel::remove_subtree(const std::string& id) {
   std::set<std::string> gone{id};

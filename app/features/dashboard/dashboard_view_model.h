@@ -1,19 +1,31 @@
 // The home screen's model: the decks as an indented tree, the day's
-// numbers, the forecast, and the deck actions (create, move, delete).
-// Loads run on a worker; a load that a newer one superseded is dropped, so
-// a deleted deck never comes back with a slow older answer.
+// numbers, the heatmap and forecast, and the deck actions (create, move,
+// delete, import). Loads run on a worker; a load that a newer one
+// superseded is dropped, so a deleted deck never comes back with a slow
+// older answer. The change notifications of the application (a finished
+// review session, changed cards or decks, an import) force a reload; its
+// own changes are posted with userInfo { source: "dashboard" } and not
+// reloaded twice. A "travik.reviewSessionCompleted" post may carry the
+// session's own streak update as userInfo { streakResult: {
+// milestoneReached, streakFreezeUsed } }: that is the one the celebration
+// shows, since the dashboard's later update of the same day finds neither.
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "dashboard_core.h"
+#include "dashboard_neighbours.h"
 #include "deck_tree.h"
 
 namespace travik::features {
@@ -22,7 +34,8 @@ class DashboardViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
-  // True from creation until the first load ends, and during every load.
+  // True from creation until the first load ends, during every load and
+  // while an import runs.
   Q_PROPERTY(bool isLoading READ is_loading NOTIFY loadingChanged)
   Q_PROPERTY(bool hasLoadedOnce READ has_loaded_once NOTIFY loadingChanged)
   // Visible tree rows: { id, name, displayName, description, parentId, depth,
@@ -30,6 +43,12 @@ class DashboardViewModel : public app::AsyncViewModel {
   // estMinutes, masteryPct }; a folder row holds its subtree's totals.
   Q_PROPERTY(QVariantList deckRows READ deck_rows NOTIFY deckRowsChanged)
   Q_PROPERTY(int deckCount READ deck_count NOTIFY deckRowsChanged)
+  // Every deck as { id, name, displayName, parentId }, the core's order:
+  // the candidates of the move sheet.
+  Q_PROPERTY(QVariantList allDecks READ all_decks NOTIFY deckRowsChanged)
+  // The deck "study" means when no deck is named; empty when none has due
+  // or new cards.
+  Q_PROPERTY(QString nextStudyDeckId READ next_study_deck_id NOTIFY deckRowsChanged)
   Q_PROPERTY(int streak READ streak NOTIFY statsChanged)
   Q_PROPERTY(int longestStreak READ longest_streak NOTIFY statsChanged)
   Q_PROPERTY(int gems READ gems NOTIFY statsChanged)
@@ -41,19 +60,43 @@ class DashboardViewModel : public app::AsyncViewModel {
   Q_PROPERTY(QString streakAtRiskMessage READ streak_at_risk_message NOTIFY statsChanged)
   // { date, count, overloaded }, the coming days in order.
   Q_PROPERTY(QVariantList forecast READ forecast NOTIFY statsChanged)
+  // Review counts of the last 365 local days, oldest first.
+  Q_PROPERTY(QVariantList heatmapCounts READ heatmap_counts NOTIFY statsChanged)
+  // Anything to show in the streak, activity and forecast cards.
+  Q_PROPERTY(bool hasActivity READ has_activity NOTIFY statsChanged)
+  // The stored daily goal in cards ("dailyGoalTarget", 20 until chosen).
+  Q_PROPERTY(int dailyGoalTarget READ daily_goal_target WRITE set_daily_goal_target NOTIFY dailyGoalTargetChanged)
+  // The add-widget prompt was dismissed ("widgetPromptDone").
+  Q_PROPERTY(bool widgetPromptDone READ widget_prompt_done WRITE set_widget_prompt_done NOTIFY widgetPromptDoneChanged)
+  // { freezeUsed, milestone, bonusGems } after a streak update; empty once
+  // the screen consumed it (consumeStreakCelebration).
+  Q_PROPERTY(QVariantMap streakCelebration READ streak_celebration NOTIFY streakCelebrationChanged)
+  // The last package import's report { fileName, deckName, decks, cards,
+  // failed, media, reviews, tags, warnings, errors } while it is pending.
+  Q_PROPERTY(QVariantMap lastImportReport READ last_import_report NOTIFY importReportChanged)
+  Q_PROPERTY(bool showDiffReport READ show_diff_report WRITE set_show_diff_report NOTIFY importReportChanged)
 
  public:
+  using Clock = std::function<QDateTime()>;
+
   explicit DashboardViewModel(QObject* parent = nullptr);
   // For tests: the core and the pool its work runs on (null: Qt's shared pool).
   DashboardViewModel(std::shared_ptr<dashboard::DashboardCore> core, QThreadPool* pool, QObject* parent = nullptr);
 
   app::AppServices* services() const { return services_; }
   void set_services(app::AppServices* services);
+  void set_neighbours(std::shared_ptr<dashboard::DashboardNeighbours> neighbours);
+  // Local time; the day keys and the widget's dates follow it.
+  void set_clock(Clock clock) { clock_ = std::move(clock); }
+  // The settings file of the daily goal; the engine's file when not set.
+  void set_settings_file(const QString& path) { settings_file_ = path; }
 
-  bool is_loading() const { return is_loading_; }
+  bool is_loading() const { return is_loading_ || importing_ > 0; }
   bool has_loaded_once() const { return has_loaded_once_; }
   QVariantList deck_rows() const { return deck_rows_; }
   int deck_count() const { return static_cast<int>(decks_.size()); }
+  QVariantList all_decks() const;
+  QString next_study_deck_id() const;
   int streak() const { return static_cast<int>(stats_.streak); }
   int longest_streak() const { return static_cast<int>(stats_.longest_streak); }
   int gems() const { return static_cast<int>(stats_.gems); }
@@ -63,6 +106,16 @@ class DashboardViewModel : public app::AsyncViewModel {
   int studied_today() const { return static_cast<int>(stats_.studied_today); }
   QString streak_at_risk_message() const { return streak_at_risk_message_; }
   QVariantList forecast() const;
+  QVariantList heatmap_counts() const;
+  bool has_activity() const;
+  int daily_goal_target() const;
+  void set_daily_goal_target(int target);
+  bool widget_prompt_done() const;
+  void set_widget_prompt_done(bool done);
+  QVariantMap streak_celebration() const { return streak_celebration_; }
+  QVariantMap last_import_report() const { return last_import_report_; }
+  bool show_diff_report() const { return show_diff_report_; }
+  void set_show_diff_report(bool show);
 
   const std::vector<dashboard::DashboardDeck>& decks() const { return decks_; }
   const dashboard::DashboardStats& stats() const { return stats_; }
@@ -80,28 +133,78 @@ class DashboardViewModel : public app::AsyncViewModel {
   // Deletes the deck with its whole subtree; the rows go at once and a
   // reload follows. A failure keeps the rows and goes to `error`.
   Q_INVOKABLE void deleteDeck(const QString& id);
+  // Imports a deck file (".travik" archive or Anki package); a success
+  // reloads, and a package import leaves its report pending
+  // (showDiffReport). Failures go to `error` as "Import failed: ...".
+  Q_INVOKABLE void importFile(const QUrl& file);
+  // The report was closed: it is no longer pending.
+  Q_INVOKABLE void dismissImportReport();
+  // Hides today's streak warning at once and tells the core.
+  Q_INVOKABLE void dismissStreakAlert();
+  // The screen showed (or chose not to show) the celebration.
+  Q_INVOKABLE void consumeStreakCelebration();
+  // Which celebration to show as the screen comes up: { kind: "none",
+  // "welcomeBack", "perfectDay" or "levelUp", days, cards, level, bonusGems }.
+  // What was shown is remembered per user in the settings, so each shows
+  // once; nothing is decided from the numbers before a load has succeeded.
+  Q_INVOKABLE QVariantMap checkCelebrations(int daysSinceReview, bool milestoneShowing);
   // A row's short count: "999", "1.1k", "25.9k".
   Q_INVOKABLE QString compactCount(qint64 count) const;
+  // "70%" from 1 % on, else empty; "~12m", empty for 0.
+  Q_INVOKABLE QString percentText(double mastery) const;
+  Q_INVOKABLE QString minutesText(qint64 minutes) const;
+  // { title, message, confirm, cancel } of the delete confirmation.
+  Q_INVOKABLE QVariantMap deleteDialogTexts(const QString& id) const;
+  // The stat tiles: { value, tone, spoken, enabled, hint }; tone is one of
+  // "success", "warning", "primary", "destructive", "muted".
+  Q_INVOKABLE QVariantMap retentionTile() const;
+  Q_INVOKABLE QVariantMap dueTile() const;
+  // The hero panel for the stored daily goal.
+  Q_INVOKABLE bool dailyGoalMet() const;
+  // Goal met on a streak of two days or more, and the prompt not dismissed.
+  Q_INVOKABLE bool showsWidgetPrompt() const;
+  Q_INVOKABLE QString heroHeadline() const;
+  Q_INVOKABLE QString heroSubtitle() const;
+  // The streak card: { tier, tierName, hint, unit, days (30 booleans,
+  // oldest first), fullWeek, caption, summary }.
+  Q_INVOKABLE QVariantMap streakCard() const;
 
  signals:
   void servicesChanged();
   void loadingChanged();
   void deckRowsChanged();
   void statsChanged();
+  void dailyGoalTargetChanged();
+  void widgetPromptDoneChanged();
+  void streakCelebrationChanged();
+  void importReportChanged();
   void moveFinished(const QString& error);
 
  private:
+  void on_event(const QString& name, const QVariantMap& info);
   void apply(std::optional<dashboard::DashboardSnapshot>& snapshot);
   void finish_load();
   void set_decks(std::vector<dashboard::DashboardDeck> decks);
   void rebuild_rows();
   void remove_subtree(const std::string& id);
+  void refresh_widget_snapshot();
+  void check_streak();
+  void publish_streak_celebration(bool freeze_used, int64_t milestone);
+  void set_importing(int delta);
+  void import_failed(const QString& message, const QString& log_text);
   std::string user_id() const;
+  QDateTime now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
+  QString settings_file() const;
 
   QPointer<app::AppServices> services_;
   std::shared_ptr<dashboard::DashboardCore> core_;
+  std::shared_ptr<dashboard::DashboardNeighbours> neighbours_;
+  Clock clock_;
+  QString settings_file_;
   bool is_loading_ = true;
   bool has_loaded_once_ = false;
+  int importing_ = 0;
+  bool checking_streak_ = false;
   std::vector<dashboard::DashboardDeck> decks_;
   std::set<std::string> collapsed_;
   dashboard::DashboardStats stats_;
@@ -109,6 +212,13 @@ class DashboardViewModel : public app::AsyncViewModel {
   std::vector<dashboard::ForecastDay> forecast_;
   QString streak_at_risk_message_;
   QVariantList deck_rows_;
+  QVariantMap streak_celebration_;
+  QVariantMap last_import_report_;
+  bool show_diff_report_ = false;
+  mutable std::optional<int> daily_goal_;
+  bool stats_loaded_ = false;
+  bool comeback_acknowledged_ = false;
+  bool perfect_day_acknowledged_ = false;
 };
 
 }  // namespace travik::features

@@ -59,4 +59,37 @@ CoreResult<void> FacadeDashboardCore::delete_deck(const std::string& deck_id) {
   return done(db->delete_deck(deck_id));
 }
 
+CoreResult<StreakUpdate> FacadeDashboardCore::update_streak(const std::string& user_id, const std::string& today) {
+  const auto db = core_ ? core_() : nullptr;
+  if (!db) return std::unexpected(kNoDatabase);
+  const auto result = db->update_streak(user_id, today);
+  if (!result) return std::unexpected(result.error().display());
+  return StreakUpdate{result->streak, result->longest_streak, result->gems_earned, result->streak_freeze_used,
+                      result->milestone_reached};
+}
+
+CoreResult<void> FacadeDashboardCore::dismiss_streak_alert(const std::string& user_id) {
+  const auto db = core_ ? core_() : nullptr;
+  if (!db) return std::unexpected(kNoDatabase);
+  return done(db->dismiss_streak_alert(user_id));
+}
+
+CoreResult<void> FacadeDashboardCore::import_deck_archive(const std::string& user_id, const std::string& bytes) {
+  const auto db = core_ ? core_() : nullptr;
+  if (!db) return std::unexpected(kNoDatabase);
+  const auto imported = db->share_import_file(bytes, user_id);
+  if (!imported) return std::unexpected(imported.error().display());
+  return {};
+}
+
+CoreResult<PackageImport> FacadeDashboardCore::import_package(const std::string& user_id, const std::string& path) {
+  const auto db = core_ ? core_() : nullptr;
+  if (!db) return std::unexpected(kNoDatabase);
+  const auto r = db->import_apkg(path, user_id);
+  if (!r) return std::unexpected(r.error().display());
+  return PackageImport{r->decks_imported,   r->cards_imported,   r->cards_failed, r->media_extracted,
+                       r->reviews_imported, r->tags_imported,    r->errors,
+                       static_cast<int64_t>(r->warnings.size())};
+}
+
 }  // namespace travik::features::dashboard

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 #include <QThreadPool>
+#include <array>
 #include <future>
+#include <sys/stat.h>
 #include <mutex>
 
 #include "tests/app/shell/qt_application.h"
@@ -61,6 +67,29 @@ class FakeCore : public dashboard::DashboardCore {
     if (!delete_error.empty()) return std::unexpected(delete_error);
     return {};
   }
+  bool available() const override { return open; }
+  CoreResult<dashboard::StreakUpdate> update_streak(const std::string&, const std::string& today) override {
+    std::shared_future<void> gate;
+    {
+      std::lock_guard lock(mutex);
+      streak_days.push_back(today);
+      gate = streak_gate;
+    }
+    if (gate.valid()) gate.wait();
+    return streak_answer;
+  }
+  CoreResult<void> dismiss_streak_alert(const std::string&) override { return {}; }
+  CoreResult<void> import_deck_archive(const std::string&, const std::string& bytes) override {
+    std::lock_guard lock(mutex);
+    archives.push_back(bytes);
+    return {};
+  }
+  CoreResult<dashboard::PackageImport> import_package(const std::string&, const std::string& path) override {
+    std::lock_guard lock(mutex);
+    package_paths.push_back(path);
+    package_was_readable.push_back(QFileInfo(QString::fromStdString(path)).isReadable());
+    return package_answer;
+  }
 
   std::mutex mutex;
   CoreResult<std::optional<DashboardSnapshot>> next_load = std::optional<DashboardSnapshot>{};
@@ -69,6 +98,29 @@ class FakeCore : public dashboard::DashboardCore {
   std::vector<std::string> created, deleted;
   std::vector<std::pair<std::string, std::string>> moves;
   std::string move_error, delete_error;
+  bool open = true;
+  std::vector<std::string> streak_days;
+  std::shared_future<void> streak_gate;
+  CoreResult<dashboard::StreakUpdate> streak_answer = dashboard::StreakUpdate{};
+  std::vector<std::string> archives, package_paths;
+  std::vector<bool> package_was_readable;
+  CoreResult<dashboard::PackageImport> package_answer = dashboard::PackageImport{};
+};
+
+// What the dashboard told the neighbouring features.
+struct RecordingNeighbours : dashboard::DashboardNeighbours {
+  std::string current_user_id() const override { return "local"; }
+  void write_widget_snapshot(int64_t due, int64_t streak, int64_t gems, std::optional<QDate> day) override {
+    snapshots.push_back({due, streak, gems});
+    last_review_days.push_back(day);
+  }
+  void index_decks(const std::vector<DashboardDeck>& decks) override { indexed = decks.size(); }
+  void streak_milestone_reached(int64_t days) override { milestones.push_back(days); }
+
+  std::vector<std::array<int64_t, 3>> snapshots;
+  std::vector<std::optional<QDate>> last_review_days;
+  size_t indexed = 0;
+  std::vector<int64_t> milestones;
 };
 
 DashboardSnapshot snapshot(std::vector<DashboardDeck> decks) {
@@ -225,6 +277,244 @@ TEST_F(DashboardFixture, MoveRefusesPointlessDropsAndReportsTheCoreRefusal) {
   EXPECT_EQ(finished.last()[0].toString(), "A deck cannot move under itself");
   EXPECT_TRUE(model.error().isEmpty());
   EXPECT_EQ(core->loads, 2);
+}
+
+app::AppServices::Parts services_parts(app::NotificationCenter* events) {
+  app::AppServices::Parts parts;
+  parts.events = events;
+  return parts;
+}
+
+// 2024-05-13 21:30 local time.
+const QDateTime kNow(QDate(2024, 5, 13), QTime(21, 30));
+
+struct StreakFixture : DashboardFixture {
+  void SetUp() override {
+    DashboardFixture::SetUp();
+    model.set_neighbours(neighbours);
+    model.set_clock([] { return kNow; });
+  }
+  void load_with(int64_t studied_today, int64_t gems = 100) {
+    auto s = snapshot({deck("a", "A")});
+    s.stats.studied_today = studied_today;
+    s.stats.gems = gems;
+    s.stats.streak = 6;
+    core->next_load = std::optional{s};
+    model.load(true);
+    ASSERT_TRUE(settled());
+  }
+  std::shared_ptr<RecordingNeighbours> neighbours = std::make_shared<RecordingNeighbours>();
+};
+
+TEST_F(StreakFixture, OnlyALoadWithReviewsTodayUpdatesTheStreak) {
+  load_with(0);
+  EXPECT_TRUE(core->streak_days.empty());
+  // A live streak without a review today is shown as last reviewed yesterday.
+  EXPECT_EQ(neighbours->last_review_days.back(), QDate(2024, 5, 12));
+
+  core->streak_answer = dashboard::StreakUpdate{7, 9, 10, false, 7};
+  load_with(1);
+  EXPECT_EQ(core->streak_days, (std::vector<std::string>{"2024-05-13"}));
+  EXPECT_EQ(model.streak(), 7);
+  EXPECT_EQ(model.longest_streak(), 9);
+  EXPECT_EQ(model.gems(), 110);
+  EXPECT_EQ(neighbours->milestones, (std::vector<int64_t>{7}));
+  // The widget hears the new streak and gems, dated today.
+  EXPECT_EQ(neighbours->snapshots.back(), (std::array<int64_t, 3>{7, 7, 110}));
+  EXPECT_EQ(neighbours->last_review_days.back(), kNow.date());
+  const QVariantMap celebration = model.streak_celebration();
+  EXPECT_EQ(celebration["milestone"].toLongLong(), 7);
+  EXPECT_EQ(celebration["bonusGems"].toLongLong(), 25);
+  EXPECT_FALSE(celebration["freezeUsed"].toBool());
+}
+
+TEST_F(StreakFixture, OneUpdateAtATimeAndFailuresStaySilent) {
+  std::promise<void> release;
+  core->streak_gate = release.get_future().share();
+  core->streak_answer = std::unexpected(std::string("database is locked"));
+  auto s = snapshot({deck("a", "A")});
+  s.stats.studied_today = 1;
+  s.stats.streak = 6;
+  core->next_load = std::optional{s};
+  model.load(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { std::lock_guard l(core->mutex); return !core->streak_days.empty(); }, 5000));
+  model.load(true);  // a second load while the first update still runs
+  ASSERT_TRUE(QTest::qWaitFor([&] { return core->loads == 2 && !model.is_loading(); }, 5000));
+  release.set_value();
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(core->streak_days.size(), 1u);
+  EXPECT_TRUE(model.error().isEmpty());
+  EXPECT_TRUE(model.streak_celebration().isEmpty());
+  EXPECT_EQ(model.streak(), 6);
+}
+
+// The review session made the day's first streak update: its milestone and
+// freeze are what the celebration shows, not the dashboard's later update
+// of the same day, which earns nothing.
+TEST_F(StreakFixture, TheSessionsOwnStreakResultIsCelebrated) {
+  app::NotificationCenter events;
+  app::AppServices services(services_parts(&events));
+  model.set_services(&services);
+  core->streak_answer = dashboard::StreakUpdate{30, 30, 0, false, 0};
+  auto s = snapshot({deck("a", "A")});
+  s.stats.studied_today = 12;
+  core->next_load = std::optional{s};
+  events.post(app::notification_name::reviewSessionCompleted,
+              {{"streakResult", QVariantMap{{"milestoneReached", 30}, {"streakFreezeUsed", true}}}});
+  ASSERT_TRUE(QTest::qWaitFor([&] { std::lock_guard l(core->mutex); return core->streak_days.size() == 1; }, 5000));
+  ASSERT_TRUE(settled());
+  const QVariantMap celebration = model.streak_celebration();
+  EXPECT_EQ(celebration["milestone"].toLongLong(), 30);
+  EXPECT_EQ(celebration["bonusGems"].toLongLong(), 100);
+  EXPECT_TRUE(celebration["freezeUsed"].toBool());
+  EXPECT_EQ(neighbours->milestones, (std::vector<int64_t>{30}));
+  model.consumeStreakCelebration();
+  EXPECT_TRUE(model.streak_celebration().isEmpty());
+}
+
+TEST_F(DashboardFixture, ApplicationEventsForceOneReloadEach) {
+  app::NotificationCenter events;
+  app::AppServices services(services_parts(&events));
+  model.set_services(&services);
+  model.load(false);
+  ASSERT_TRUE(settled());
+  const QStringList reloading{"travik.reviewSessionCompleted", "travik.cardsApproved", "travik.starterDeckInstalled",
+                              "travik.deckImported",          "travik.localDataAdopted", "travik.deckMutated",
+                              "travik.cardMutated"};
+  for (const QString& name : reloading) {
+    const int before = core->loads;
+    events.post(name);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return core->loads == before + 1; }, 5000)) << name.toStdString();
+    ASSERT_TRUE(settled());
+  }
+  const int before = core->loads;
+  events.post("travik.kbIndexUpdated");
+  events.post(app::notification_name::deckMutated, {{"source", "dashboard"}});  // its own change
+  QTest::qWait(50);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(core->loads, before);
+}
+
+TEST(WidgetReviewDay, FollowsTodaysReviewsAndTheStreak) {
+  struct Case {
+    int64_t studied, streak;
+    dashboard::WidgetReviewDay day;
+  };
+  for (const Case& c : {Case{1, 0, dashboard::WidgetReviewDay::today}, Case{0, 3, dashboard::WidgetReviewDay::yesterday},
+                        Case{0, 0, dashboard::WidgetReviewDay::none}}) {
+    dashboard::DashboardStats stats;
+    stats.studied_today = c.studied;
+    stats.streak = c.streak;
+    EXPECT_EQ(dashboard::widget_review_day(stats), c.day) << c.studied << "/" << c.streak;
+  }
+}
+
+struct ImportFixture : DashboardFixture {
+  void SetUp() override {
+    DashboardFixture::SetUp();
+    model.load(false);
+    ASSERT_TRUE(settled());
+  }
+  QUrl file(const QString& name, const QByteArray& bytes = "PK\x03\x04") {
+    QFile f(dir.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return QUrl::fromLocalFile(f.fileName());
+  }
+  bool imported() {
+    return QTest::qWaitFor([&] { return !model.busy() && !model.is_loading(); }, 5000);
+  }
+  QTemporaryDir dir;
+};
+
+TEST_F(ImportFixture, AnUpperCaseArchiveNameTakesTheArchivePath) {
+  model.importFile(file("Spanish.TRAVIK", "archive bytes"));
+  ASSERT_TRUE(imported());
+  EXPECT_EQ(core->archives, (std::vector<std::string>{"archive bytes"}));
+  EXPECT_TRUE(core->package_paths.empty());
+  EXPECT_EQ(core->loads, 2);
+  EXPECT_FALSE(model.show_diff_report());  // an archive has no report
+}
+
+TEST_F(ImportFixture, APackageIsImportedFromAPrivateCopyThatGoesAfterwards) {
+  core->package_answer = dashboard::PackageImport{};
+  core->package_answer->decks_imported = 1;
+  model.importFile(file("Kanji Deck.APKG"));
+  ASSERT_TRUE(imported());
+  ASSERT_EQ(core->package_paths.size(), 1u);
+  const QFileInfo copy(QString::fromStdString(core->package_paths[0]));
+  EXPECT_TRUE(core->package_was_readable[0]);
+  EXPECT_FALSE(copy.exists());
+  EXPECT_FALSE(copy.dir().exists());
+  EXPECT_NE(copy.absolutePath(), dir.path());
+  EXPECT_EQ(copy.suffix(), "apkg");
+  EXPECT_EQ(copy.completeBaseName().size(), 36);  // a UUID
+  // Nothing failed and nothing imported still counts as done: report and reload.
+  EXPECT_TRUE(model.show_diff_report());
+  EXPECT_EQ(model.last_import_report()["fileName"].toString(), "Kanji Deck.APKG");
+  EXPECT_EQ(model.last_import_report()["deckName"].toString(), "Kanji Deck");
+  EXPECT_EQ(core->loads, 2);
+  EXPECT_TRUE(model.error().isEmpty());
+
+  // A deck archive while that report is still pending shows it again.
+  model.set_show_diff_report(false);
+  model.importFile(file("b.travik"));
+  ASSERT_TRUE(imported());
+  EXPECT_TRUE(model.show_diff_report());
+  model.dismissImportReport();
+  model.importFile(file("c.travik"));
+  ASSERT_TRUE(imported());
+  EXPECT_FALSE(model.show_diff_report());
+}
+
+TEST_F(ImportFixture, APackageThatImportedNothingButFailuresIsAFailure) {
+  core->package_answer = dashboard::PackageImport{.cards_imported = 0, .cards_failed = 3, .errors = {"a", "b", "c", "d"}};
+  model.importFile(file("broken.apkg"));
+  ASSERT_TRUE(imported());
+  EXPECT_EQ(model.error(), "Import failed: a; b; c");
+  EXPECT_FALSE(model.show_diff_report());
+  EXPECT_TRUE(model.last_import_report().isEmpty());
+  EXPECT_EQ(core->loads, 1);
+}
+
+TEST_F(ImportFixture, OnlyARegularFileIsRead) {
+  const QString fifo = dir.filePath("pipe.travik");
+  ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  model.importFile(QUrl::fromLocalFile(fifo));
+  ASSERT_TRUE(imported());
+  EXPECT_EQ(model.error(), "Import failed: pipe.travik is not a regular file.");
+  EXPECT_TRUE(core->archives.empty());
+  EXPECT_EQ(core->loads, 1);
+}
+
+TEST_F(ImportFixture, NoDatabaseRefusesAtOnce) {
+  core->open = false;
+  model.importFile(file("a.apkg"));
+  EXPECT_EQ(model.error(), "Database not initialized");
+  EXPECT_FALSE(model.is_loading());
+  EXPECT_TRUE(core->package_paths.empty());
+}
+
+// The level is seeded from the gems of the first load that succeeded, never
+// from the zeros before it: gems earned long ago are no level-up.
+TEST_F(StreakFixture, TheLevelIsSeededOnlyAfterASuccessfulLoad) {
+  QTemporaryDir dir;
+  model.set_settings_file(dir.filePath("settings.ini"));
+  EXPECT_EQ(model.checkCelebrations(0, false)["kind"].toString(), "none");  // before any load
+  core->next_load = std::unexpected(std::string("disk I/O error"));
+  model.load(false);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(model.checkCelebrations(0, false)["kind"].toString(), "none");
+  EXPECT_FALSE(QSettings(dir.filePath("settings.ini"), QSettings::IniFormat).contains("mascot.lastLevelAcknowledged.local"));
+
+  load_with(0, 250);
+  EXPECT_EQ(model.checkCelebrations(0, false)["kind"].toString(), "none");  // seeds level 2
+  load_with(0, 420);
+  const QVariantMap level_up = model.checkCelebrations(0, false);
+  EXPECT_EQ(level_up["kind"].toString(), "levelUp");
+  EXPECT_EQ(level_up["level"].toLongLong(), 4);
+  EXPECT_EQ(level_up["bonusGems"].toLongLong(), 200);
+  EXPECT_EQ(model.checkCelebrations(0, false)["kind"].toString(), "none");  // shown once
 }
 
 }  // namespace

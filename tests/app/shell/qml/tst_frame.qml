@@ -67,7 +67,7 @@ TestCase {
         const h = shell()
         const workspace = findChild(h, "workspace")
         const leaving = workspace.currentHost
-        const leavingScreen = findChild(leaving, "tabScreen_dashboard")
+        const leavingScreen = leaving.currentScreen
         verify(leavingScreen !== null)
 
         state.selectedTab = "shop"
@@ -75,7 +75,8 @@ TestCase {
         compare(workspace.currentHost.tab, "shop")
         // While it slides out, the leaving host still shows Decks.
         compare(leaving.tab, "dashboard")
-        compare(leavingScreen.tab, "dashboard")
+        compare(leaving.currentScreen, leavingScreen)
+        verify(leavingScreen.visible)
         let shopHosts = 0
         const hosts = workspace.currentHost.parent.children
         for (let i = 0; i < hosts.length; ++i) if (hosts[i].tab === "shop") ++shopHosts

@@ -1,0 +1,106 @@
+// The sheet that names a new deck (or folder: `kind`). The name may be
+// anything but empty; the view model reports what the core says. The sheet
+// closes once the create is handed over, whatever its outcome: a failure
+// shows on the dashboard afterwards.
+import QtQuick
+import QtQuick.Controls
+import Travik.UI
+
+FocusScope {
+    id: sheet
+
+    required property var viewModel
+    property string kind: "deck"
+    property bool creating: false
+    signal closeRequested()
+    signal closed()
+
+    implicitWidth: 520
+    implicitHeight: body.implicitHeight + 48
+    objectName: "createDeckSheet"
+    Keys.onEscapePressed: cancel()
+
+    function cancel() {
+        nameField.text = ""
+        descriptionField.text = ""
+        closeRequested()
+    }
+    function create() {
+        if (creating || nameField.text === "") return
+        creating = true
+        viewModel.createDeck(nameField.text, descriptionField.text)
+        nameField.text = ""
+        descriptionField.text = ""
+        closeRequested()
+        creating = false
+    }
+
+    Column {
+        id: body
+        anchors.fill: parent
+        anchors.margins: 24
+        spacing: 24
+
+        Item {
+            width: parent.width
+            height: titleText.implicitHeight
+            Text {
+                id: titleText
+                anchors.centerIn: parent
+                text: "New Deck"
+                font: TravikFont.title3Bold
+                color: TravikColor.textPrimary
+            }
+            AbstractButton {
+                objectName: "createCancel"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                onClicked: sheet.cancel()
+                contentItem: Text { text: "Cancel"; font: TravikFont.body; color: TravikColor.textSecondary }
+                background: Item {}
+            }
+        }
+
+        Column {
+            width: parent.width
+            spacing: 8
+            Text { text: "Name"; font: TravikFont.footnote; color: TravikColor.textSecondary }
+            TravikTextField {
+                id: nameField
+                objectName: "deckNameField"
+                width: parent.width
+                placeholderText: "Deck name"
+                focus: true
+            }
+            Row {
+                objectName: "nameRequired"
+                visible: nameField.text === ""
+                spacing: 4
+                SymbolIcon { anchors.verticalCenter: parent.verticalCenter; name: "exclamationmark.circle.fill"; size: 12; color: TravikColor.warning }
+                Text { text: "Deck name required"; font: TravikFont.footnote; color: TravikColor.warning }
+            }
+        }
+
+        Column {
+            width: parent.width
+            spacing: 8
+            Text { text: "Description"; font: TravikFont.footnote; color: TravikColor.textSecondary }
+            TravikTextField {
+                id: descriptionField
+                objectName: "deckDescriptionField"
+                width: parent.width
+                placeholderText: "Optional description"
+            }
+        }
+
+        LiquidButton {
+            objectName: "createDeckButton"
+            width: parent.width
+            text: sheet.creating ? "" : "Create Deck"
+            enabled: nameField.text !== "" && !sheet.creating
+            opacity: nameField.text === "" ? 0.5 : 1.0
+            Accessible.description: nameField.text === "" ? "Disabled until deck name is entered" : ""
+            onClicked: sheet.create()
+        }
+    }
+}

@@ -1,0 +1,72 @@
+// The row above the deck column and the overview pane: the button that
+// hides and shows the deck column, and (showsCreateMenu) the
+// create-or-import menu at the trailing edge.
+import QtQuick
+import QtQuick.Controls
+import Travik.UI
+
+Item {
+    id: header
+
+    property bool deckColumnHidden: false
+    property bool showsCreateMenu: true
+    signal toggleRequested()
+    signal importFileChosen()
+    signal importCodeChosen()
+    signal createChosen(string kind)
+
+    implicitHeight: 28
+
+    AbstractButton {
+        id: toggle
+        objectName: "deckColumnToggle"
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+        width: 28
+        height: 24
+        hoverEnabled: true
+        Accessible.name: header.deckColumnHidden ? "Show deck list" : "Hide deck list"
+        ToolTip.visible: hovered
+        ToolTip.delay: 600
+        ToolTip.text: header.deckColumnHidden ? "Show Decks" : "Hide Decks"
+        onClicked: header.toggleRequested()
+        contentItem: SymbolIcon {
+            name: "chevron.left"
+            size: 14
+            color: TravikColor.textTertiary
+            rotation: header.deckColumnHidden ? 180 : 0
+            Behavior on rotation {
+                enabled: !TravikAccessibility.reduceMotion
+                NumberAnimation { duration: 380; easing.type: Easing.OutBack }
+            }
+        }
+        background: Item {}
+    }
+
+    AbstractButton {
+        id: plus
+        objectName: "createMenuButton"
+        visible: header.showsCreateMenu
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        width: 28
+        height: 24
+        hoverEnabled: true
+        Accessible.name: "Create or import deck"
+        Accessible.description: "Opens options to create a new deck or import one"
+        ToolTip.visible: hovered
+        ToolTip.delay: 600
+        ToolTip.text: "Create or import deck"
+        onClicked: menu.popup(plus, 0, plus.height)
+        contentItem: SymbolIcon { name: "plus"; size: 16; bold: true; color: TravikColor.accent }
+        background: Item {}
+
+        CreateImportMenu {
+            id: menu
+            objectName: "headerCreateMenu"
+            onImportFileChosen: header.importFileChosen()
+            onImportCodeChosen: header.importCodeChosen()
+            onCreateChosen: function(kind) { header.createChosen(kind) }
+        }
+    }
+}

@@ -1,0 +1,140 @@
+// The hero panel: the mascot, the greeting and what to do next, Study Now
+// and the daily-goal ring, all recomputed from the latest load and the
+// stored daily goal.
+import QtQuick
+import QtQuick.Controls
+import Travik.UI
+
+GlassPanel {
+    id: hero
+
+    required property var viewModel
+    property bool compact: false
+    signal studyRequested()
+
+    readonly property bool canStudy: viewModel.totalDue > 0 && viewModel.nextStudyDeckId !== ""
+    // Re-read whenever the numbers or the goal change.
+    readonly property var texts: {
+        viewModel.studiedToday; viewModel.totalDue; viewModel.totalNew; viewModel.streak; viewModel.dailyGoalTarget
+        viewModel.widgetPromptDone
+        return { headline: viewModel.heroHeadline(), subtitle: viewModel.heroSubtitle(), met: viewModel.dailyGoalMet(),
+                 widgetPrompt: viewModel.showsWidgetPrompt() }
+    }
+
+    tier: "medium"
+    implicitHeight: content.implicitHeight + 32 + (prompt.visible ? prompt.implicitHeight + 17 : 0)
+    objectName: "heroPanel"
+
+    Row {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 16
+        spacing: 16
+
+        Loader {
+            id: mascot
+            width: hero.compact ? 88 : 104
+            height: width
+            source: "qrc:/travik/shell/MascotView.qml"
+            onLoaded: {
+                item.size = Qt.binding(function() { return mascot.width })
+                item.mood = Qt.binding(function() { return hero.texts.met ? "celebrating" : "happy" })
+            }
+        }
+
+        Column {
+            width: content.width - mascot.width - ring.width - 2 * content.spacing
+            spacing: 6
+            anchors.verticalCenter: parent.verticalCenter
+            Text {
+                objectName: "heroHeadline"
+                width: parent.width
+                text: hero.texts.headline
+                wrapMode: Text.Wrap
+                font: TravikFont.title3Bold
+                color: TravikColor.textPrimary
+            }
+            Text {
+                objectName: "heroSubtitle"
+                width: parent.width
+                text: hero.texts.subtitle
+                wrapMode: Text.Wrap
+                font: TravikFont.body
+                color: TravikColor.textSecondary
+            }
+            Item { width: 1; height: 4 }
+            LiquidButton {
+                objectName: "studyNowButton"
+                visible: hero.canStudy
+                variant: "primary"
+                text: "Study Now"
+                systemImage: "play.circle.fill"
+                onClicked: hero.studyRequested()
+            }
+        }
+
+        DailyGoalRing {
+            id: ring
+            anchors.verticalCenter: parent.verticalCenter
+            studied: hero.viewModel.studiedToday
+            target: hero.viewModel.dailyGoalTarget
+            met: hero.texts.met
+            onTargetChosen: function(cards) { hero.viewModel.dailyGoalTarget = cards }
+        }
+    }
+
+    // Once the goal is met on a streak: the desktop widget keeps it in view.
+    Column {
+        id: prompt
+        objectName: "widgetPrompt"
+        visible: hero.texts.widgetPrompt
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        spacing: 8
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Qt.rgba(TravikColor.textMuted.r, TravikColor.textMuted.g, TravikColor.textMuted.b, 0.15)
+        }
+        Row {
+            width: parent.width
+            spacing: 8
+            SymbolIcon {
+                id: promptIcon
+                anchors.verticalCenter: parent.verticalCenter
+                name: "rectangle.stack.fill"
+                size: 18
+                color: TravikColor.accent
+            }
+            Column {
+                width: parent.width - promptIcon.width - gotIt.width - 24
+                spacing: 2
+                Text {
+                    width: parent.width
+                    text: "Keep the streak on your desktop"
+                    font: TravikFont.bodySemibold
+                    color: TravikColor.textPrimary
+                }
+                Text {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: "Open Notification Center, hit Edit Widgets, and add Travik \u2014 your streak and due count, always in view."
+                    font: TravikFont.footnote
+                    color: TravikColor.textTertiary
+                }
+            }
+            AbstractButton {
+                id: gotIt
+                objectName: "widgetPromptDone"
+                anchors.verticalCenter: parent.verticalCenter
+                onClicked: hero.viewModel.widgetPromptDone = true
+                contentItem: Text { text: "Got it"; font: TravikFont.bodySemibold; color: TravikColor.accent }
+                background: Item {}
+            }
+        }
+    }
+}

@@ -1,0 +1,74 @@
+// What a package import did: decks, cards, media, reviews and tags, and
+// the cards that failed with the first reasons. Closing it ends the
+// pending report.
+import QtQuick
+import QtQuick.Controls
+import Travik.UI
+
+FocusScope {
+    id: sheet
+
+    required property var report     // DashboardViewModel.lastImportReport
+    signal closeRequested()
+    signal closed()
+
+    implicitWidth: 480
+    implicitHeight: body.implicitHeight + 48
+    objectName: "importReportSheet"
+    Keys.onEscapePressed: closeRequested()
+
+    Column {
+        id: body
+        anchors.fill: parent
+        anchors.margins: 24
+        spacing: 12
+        Text {
+            width: parent.width
+            text: sheet.report.deckName || "Imported deck"
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font: TravikFont.title3Bold
+            color: TravikColor.textPrimary
+        }
+        Text {
+            width: parent.width
+            text: sheet.report.fileName || ""
+            textFormat: Text.PlainText
+            elide: Text.ElideMiddle
+            font: TravikFont.footnote
+            color: TravikColor.textMuted
+        }
+        Repeater {
+            model: [
+                ["Decks", sheet.report.decks], ["Cards imported", sheet.report.cards],
+                ["Cards failed", sheet.report.failed], ["Media files", sheet.report.media],
+                ["Reviews", sheet.report.reviews], ["Tags", sheet.report.tags], ["Warnings", sheet.report.warnings]
+            ]
+            Item {
+                required property var modelData
+                width: body.width
+                height: 22
+                Text { text: modelData[0]; font: TravikFont.body; color: TravikColor.textSecondary }
+                Text { anchors.right: parent.right; text: String(modelData[1] || 0); font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
+            }
+        }
+        Repeater {
+            model: (sheet.report.errors || []).slice(0, 3)
+            Text {
+                required property var modelData
+                width: body.width
+                wrapMode: Text.Wrap
+                text: modelData
+                textFormat: Text.PlainText
+                font: TravikFont.footnote
+                color: TravikColor.warning
+            }
+        }
+        LiquidButton {
+            objectName: "closeImportReport"
+            anchors.right: parent.right
+            text: "Done"
+            onClicked: sheet.closeRequested()
+        }
+    }
+}

@@ -1,0 +1,48 @@
+// What the dashboard hands to the parts of the application around it that
+// live in other features: who is signed in, the desktop widget's snapshot,
+// the system's deck index and the streak-milestone notification. Each of
+// those features fills this in for itself; until then `LocalNeighbours`
+// stands in: signed out (user "local") and nothing written anywhere.
+#pragma once
+
+#include <QDate>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dashboard_records.h"
+
+namespace travik::features::dashboard {
+
+// The last-review day the widget shows, from the current numbers rather
+// than the stored date: today after a review today, yesterday for a live
+// streak without one, none without a streak.
+enum class WidgetReviewDay { today, yesterday, none };
+WidgetReviewDay widget_review_day(const DashboardStats& stats);
+
+class DashboardNeighbours {
+ public:
+  virtual ~DashboardNeighbours() = default;
+
+  // The signed-in user's id, "local" when nobody is signed in.
+  virtual std::string current_user_id() const = 0;
+  // After every load and streak update; failures stay with the writer.
+  virtual void write_widget_snapshot(int64_t due, int64_t streak, int64_t gems,
+                                     std::optional<QDate> last_review) = 0;
+  // The decks of the last load, in the core's order.
+  virtual void index_decks(const std::vector<DashboardDeck>& decks) = 0;
+  // A streak milestone of `days` (> 0) was reached; the notification honours
+  // the user's own setting.
+  virtual void streak_milestone_reached(int64_t days) = 0;
+};
+
+class LocalNeighbours final : public DashboardNeighbours {
+ public:
+  std::string current_user_id() const override { return "local"; }
+  void write_widget_snapshot(int64_t, int64_t, int64_t, std::optional<QDate>) override {}
+  void index_decks(const std::vector<DashboardDeck>&) override {}
+  void streak_milestone_reached(int64_t) override {}
+};
+
+}  // namespace travik::features::dashboard

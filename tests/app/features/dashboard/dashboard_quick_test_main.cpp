@@ -1,0 +1,135 @@
+// Runs the dashboard's Qt Quick tests over a real database in a temporary
+// directory. Before the tests it holds the decks of three Anki fixture
+// packages (see tst_dashboard_screen.qml), and six new cards of
+// 1-TEMPLATES::Anatomy were answered "easy" today, so the day has activity
+// and the forecast has days ahead; the
+// tests get the application's parts as "testServices", the same parts with
+// no database as "noDatabaseServices", and the fixtures folder as
+// "fixturesDir" (a URL). With TRAVIK_SCREENSHOT_DIR set, "screenshotDir"
+// names the folder where the screens are saved as PNG files for review by
+// eye. Fails when a view prints a warning.
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtQuickTest>
+#include <algorithm>
+#include <atomic>
+
+#include "app/features/feature_registry.h"
+#include "app/shell/frame/app_services.h"
+#include "app/shell/shell_module.h"
+#include "app/ui/settings_file.h"
+#include "core/facade/travik_database.h"
+
+namespace {
+
+std::atomic<int> warnings{0};
+QtMessageHandler previous_handler = nullptr;
+
+void count_warnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if ((type == QtWarningMsg || type == QtCriticalMsg) && message.contains(".qml")) ++warnings;
+  if (previous_handler) previous_handler(type, context, message);
+}
+
+const QString kFixtures = QStringLiteral(TRAVIK_FIXTURES_DIR);
+const char* const kPackages[] = {"anki/Amino_Acid_Flashcards.apkg", "anki/templates.apkg", "anki/RandomReviews-21.colpkg"};
+
+class Setup : public QObject {
+  Q_OBJECT
+
+ public slots:
+  // Each test file gets its own engine; the database is made once.
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    if (!db_) open_database();
+    if (!services_) make_services();
+    travik::app::register_shell_module(*engine);
+    travik::features::register_features(catalog_);
+    travik::ui::set_settings_file(*engine, dir_.filePath("settings.ini"));
+    engine->rootContext()->setContextProperty("testServices", services_.get());
+    engine->rootContext()->setContextProperty("noDatabaseServices", no_database_.get());
+    engine->rootContext()->setContextProperty("fixturesDir", QUrl::fromLocalFile(kFixtures).toString());
+    engine->rootContext()->setContextProperty("screenshotDir", qEnvironmentVariable("TRAVIK_SCREENSHOT_DIR"));
+  }
+
+ private:
+  void open_database() {
+    QDir(dir_.path()).mkpath("media");
+    auto opened = travik::facade::TravikDatabase::open(dir_.filePath("travik.db").toStdString(),
+                                                       dir_.filePath("media").toStdString());
+    if (!opened) qFatal("could not open the test database: %s", opened.error().display().c_str());
+    db_ = *opened;
+    for (const char* package : kPackages) {
+      const auto imported = db_->import_apkg((kFixtures + "/" + package).toStdString(), "local");
+      if (!imported) qFatal("could not import %s: %s", package, imported.error().display().c_str());
+    }
+    study_today("1-TEMPLATES::Anatomy", 6);
+  }
+
+  void study_today(const std::string& deck_name, int cards) {
+    const auto data = db_->get_dashboard_data("local");
+    if (!data) qFatal("could not load the dashboard: %s", data.error().display().c_str());
+    const auto deck = std::find_if(data->decks.begin(), data->decks.end(),
+                                   [&](const auto& d) { return d.name == deck_name; });
+    if (deck == data->decks.end()) qFatal("no deck %s", deck_name.c_str());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const std::string stamp = now.toString("yyyy-MM-ddTHH:mm:ss.zzzZ").toStdString();
+    const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    const auto due = db_->get_due_cards(deck->id, "local", today, stamp);
+    if (!due || int(due->size()) < cards) qFatal("too few cards to study in %s", deck_name.c_str());
+    for (int i = 0; i < cards; ++i) {
+      const auto reviewed = db_->submit_review((*due)[i].id, travik::facade::FfiRating::Easy, "local", stamp, 4000);
+      if (!reviewed) qFatal("could not review: %s", reviewed.error().display().c_str());
+    }
+  }
+
+  void make_services() {
+    no_database_ = std::make_unique<travik::app::AppServices>(travik::app::AppServices::Parts{
+        .core = [] { return std::shared_ptr<travik::facade::TravikDatabase>(); },
+        .events = &events_,
+        .deeplinks = nullptr,
+        .catalog = &catalog_,
+        .logger = &logger_,
+        .app_state = &state_,
+        .short_version = "2.4.0",
+        .build = "317",
+    });
+    services_ = std::make_unique<travik::app::AppServices>(travik::app::AppServices::Parts{
+        .core = [db = db_] { return db; },
+        .events = &events_,
+        .deeplinks = nullptr,
+        .catalog = &catalog_,
+        .logger = &logger_,
+        .app_state = &state_,
+        .short_version = "2.4.0",
+        .build = "317",
+    });
+  }
+
+  QTemporaryDir dir_;
+  std::shared_ptr<travik::facade::TravikDatabase> db_;
+  travik::app::FeatureCatalog catalog_;
+  travik::app::NotificationCenter events_;
+  travik::app::TravikLogger logger_;
+  travik::app::AppState state_;
+  std::unique_ptr<travik::app::AppServices> services_;
+  std::unique_ptr<travik::app::AppServices> no_database_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  previous_handler = qInstallMessageHandler(count_warnings);
+  Setup setup;
+  int status = quick_test_main_with_setup(argc, argv, "dashboard", QUICK_TEST_SOURCE_DIR, &setup);
+  if (warnings > 0) {
+    fprintf(stderr, "%d warning(s) from the QML views\n", warnings.load());
+    return status == 0 ? 1 : status;
+  }
+  return status;
+}
+
+#include "dashboard_quick_test_main.moc"

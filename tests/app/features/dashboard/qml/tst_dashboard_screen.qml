@@ -1,0 +1,224 @@
+// The dashboard over a database holding three fixture packages:
+// Amino_Acid_Flashcards.apkg (Classes > CBIO 3400 > Amino Acids, 20 new
+// cards), templates.apkg (the folder 1-TEMPLATES with seven sub-decks, 48
+// cards, 8 due; six of Anatomy's new cards were answered today) and
+// RandomReviews-21.colpkg (Default, 24 due). The tests
+// share that database and run in the order of their names.
+import QtQuick
+import QtTest
+import Travik.UI
+import Travik.Features.Dashboard
+import "qrc:/travik/shell"
+
+TestCase {
+    id: testCase
+    name: "DashboardScreen"
+    width: 1440
+    height: 900
+    visible: true
+    when: windowShown
+
+    Component {
+        id: harness
+        Item {
+            id: root
+            width: 1440
+            height: 900
+            property alias screen: screen
+            property alias overlays: overlays
+            // Records what the screen pushes instead of building the screens.
+            property var pushes: []
+            QtObject {
+                id: fakeNavigation
+                property var overlays: overlays
+                function push(route, properties) { root.pushes = root.pushes.concat([{ route: route, properties: properties }]) }
+            }
+            DashboardScreen {
+                id: screen
+                anchors.fill: parent
+                services: testServices
+                navigation: fakeNavigation
+            }
+            OverlayHost {
+                id: overlays
+                anchors.fill: parent
+                z: 10
+            }
+        }
+    }
+
+    function loaded() {
+        const h = createTemporaryObject(harness, testCase)
+        tryVerify(() => h.screen.viewModel.hasLoadedOnce && !h.screen.viewModel.isLoading, 10000)
+        return h
+    }
+
+    function rowNamed(h, displayName) {
+        for (const row of h.screen.viewModel.deckRows) if (row.displayName === displayName) return row
+        return null
+    }
+
+    // The item named `name` that is on screen (each arrangement has its own).
+    function findVisible(item, name) {
+        if (item.objectName === name && item.visible) return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = findVisible(item.children[i], name)
+            if (found) return found
+        }
+        return null
+    }
+
+    function visibleRow(h, displayName) {
+        const row = rowNamed(h, displayName)
+        return row ? findVisible(h.screen, "deckRow_" + row.id) : null
+    }
+
+    function test_a_the_tree_nests_decks_with_their_subtree_counts() {
+        const h = loaded()
+        const classes = rowNamed(h, "Classes")
+        const cbio = rowNamed(h, "CBIO 3400")
+        const amino = rowNamed(h, "Amino Acids")
+        compare([classes.depth, cbio.depth, amino.depth], [0, 1, 2])
+        compare(cbio.parentId, classes.id)
+        compare(amino.parentId, cbio.id)
+        compare([classes.cardCount, classes.newCount], [20, 20])
+        // 1-TEMPLATES holds no cards itself: 16+3+1+2+2+1+23 cards and
+        // 2+1+2+2+1 due cards below it.
+        const templates = rowNamed(h, "1-TEMPLATES")
+        verify(templates.hasChildren)
+        compare([templates.cardCount, templates.dueCount], [48, 8])
+        // Rows follow the tree: a folder, then its children in name order.
+        const names = h.screen.viewModel.deckRows.map(r => r.displayName)
+        compare(names.slice(0, 8), ["1-TEMPLATES", "Anatomy", "Conditionals", "Misc", "NestedClozes",
+                                    "NormalClozes", "Reassign", "Typing broken"])
+        compare(names.slice(8), ["Classes", "CBIO 3400", "Amino Acids", "Default"])
+        const shown = visibleRow(h, "Amino Acids")
+        verify(shown !== null && shown.visible)
+        compare(findChild(shown, "deckName").text, "Amino Acids")
+    }
+
+    function test_b_study_now_opens_the_review_on_the_deck_with_most_due_cards() {
+        const h = loaded()
+        const study = findVisible(h.screen, "studyNowButton")
+        tryVerify(() => study.visible)
+        mouseClick(study)
+        compare(h.pushes.length, 1)
+        compare(h.pushes[0].route, "review")
+        compare(h.pushes[0].properties.deckId, rowNamed(h, "Default").id)
+    }
+
+    function test_c_create_move_by_drag_and_delete_with_the_subtree() {
+        const h = loaded()
+        h.screen.createRequested("deck")
+        const sheet = findChild(h.overlays, "createDeckSheet")
+        verify(sheet !== null)
+        const create = findChild(sheet, "createDeckButton")
+        verify(!create.enabled)
+        verify(findChild(sheet, "nameRequired").visible)
+        findChild(sheet, "deckNameField").text = "Zoology"
+        verify(create.enabled)
+        mouseClick(create)
+        tryVerify(() => rowNamed(h, "Zoology") !== null, 10000)
+        verify(!h.overlays.modal)
+
+        // Drag Zoology onto Classes.
+        // The rows of the reloaded list are laid out on a later frame.
+        tryVerify(function() {
+            const a = visibleRow(h, "Zoology"), b = visibleRow(h, "Classes")
+            return a !== null && b !== null && a.mapToItem(h, 0, 0).y !== b.mapToItem(h, 0, 0).y
+        })
+        const from = visibleRow(h, "Zoology")
+        const to = visibleRow(h, "Classes")
+        const start = from.mapToItem(h, from.width / 2, from.height / 2)
+        const end = to.mapToItem(h, to.width / 2, to.height / 2)
+
+        mousePress(h, start.x, start.y)
+        for (let i = 1; i <= 40; ++i) {
+            mouseMove(h, start.x, start.y + (end.y - start.y) * i / 40, 5, Qt.LeftButton)
+        }
+        mouseRelease(h, end.x, end.y)
+        const classesId = rowNamed(h, "Classes").id
+        tryVerify(() => rowNamed(h, "Zoology") && rowNamed(h, "Zoology").parentId === classesId, 10000)
+        compare(rowNamed(h, "Zoology").depth, 1)
+
+        // Deleting Classes takes its three sub-decks and their 20 cards.
+        h.screen.deleteRequested(rowNamed(h, "Classes"))
+        const dialog = findChild(h.overlays, "overlayDialog")
+        compare(dialog.title, "Delete \"Classes\" and its 20 cards?")
+        compare(dialog.message, "This will also delete 3 sub-decks and all review history. This cannot be undone.")
+        mouseClick(findChild(dialog, "dialogAction_Delete 20 Cards"))
+        tryVerify(() => rowNamed(h, "Classes") === null, 10000)
+        for (const gone of ["CBIO 3400", "Amino Acids", "Zoology"]) compare(rowNamed(h, gone), null)
+        verify(rowNamed(h, "Default") !== null)
+        // The reload after the delete brings none of them back.
+        tryVerify(() => !h.screen.viewModel.isLoading && !h.screen.viewModel.busy, 10000)
+        compare(rowNamed(h, "Classes"), null)
+    }
+
+    function test_d_an_imported_package_appears_with_its_report() {
+        const h = loaded()
+        h.screen.importFile(fixturesDir + "/anki/ankihub-small.apkg")
+        tryVerify(() => rowNamed(h, "Testdeck") !== null, 10000)
+        compare(rowNamed(h, "Subdeck").parentId, rowNamed(h, "Testdeck").id)
+        const report = findChild(h.overlays, "importReportSheet")
+        verify(report !== null)
+        compare(report.report.fileName, "ankihub-small.apkg")
+        mouseClick(findChild(report, "closeImportReport"))
+        verify(!h.screen.viewModel.showDiffReport)
+        compare(Object.keys(h.screen.viewModel.lastImportReport).length, 0)
+    }
+
+    function test_e_the_split_starts_at_1160_points() {
+        const h = loaded()
+        h.width = 1160
+        verify(findChild(h.screen, "splitArrangement").visible)
+        h.width = 1159
+        verify(findChild(h.screen, "singleColumn").visible)
+        verify(!findChild(h.screen, "splitArrangement").visible)
+    }
+
+    function test_f_the_move_sheet_moves_a_deck_under_another() {
+        const h = loaded()
+        const testdeck = rowNamed(h, "Testdeck")
+        const defaultId = rowNamed(h, "Default").id
+        h.screen.moveRequested(testdeck)
+        const sheet = findChild(h.overlays, "moveDeckSheet")
+        verify(sheet !== null)
+        // Neither the deck itself nor what lies below it is offered.
+        const offered = sheet.candidates.map(d => d.id)
+        verify(offered.indexOf(testdeck.id) < 0)
+        verify(offered.indexOf(rowNamed(h, "Subdeck").id) < 0)
+        const targets = findChild(sheet, "moveTargets")
+        targets.positionViewAtIndex(offered.indexOf(defaultId), ListView.Center)
+        tryVerify(() => findChild(sheet, "moveTarget_" + defaultId) !== null)
+        mouseClick(findChild(sheet, "moveTarget_" + defaultId))
+        tryVerify(() => rowNamed(h, "Testdeck").parentId === defaultId, 10000)
+        compare(rowNamed(h, "Subdeck").depth, 2)
+        verify(!h.overlays.modal)
+    }
+
+    Component { id: menuComponent; CreateImportMenu {} }
+
+    function test_g_the_two_menus_list_the_same_entries_in_their_own_order() {
+        const header = createTemporaryObject(menuComponent, testCase, { floatingOrder: false })
+        const floating = createTemporaryObject(menuComponent, testCase, { floatingOrder: true })
+        compare(header.entries.map(e => e.title), ["Import File", "Import from Share Code", "Create Deck", "New Folder"])
+        compare(floating.entries.map(e => e.title), ["Import File", "Import from Share Code", "New Folder", "Create Deck"])
+        const kinds = []
+        floating.createChosen.connect(function(kind) { kinds.push(kind) })
+        floating.entries[2].run()
+        floating.entries[3].run()
+        compare(kinds, ["folder", "deck"])
+    }
+
+    // The shell asked for a review as soon as there are decks: it opens on the
+    // deck with most due cards, once, and the request is used up.
+    function test_h_a_requested_review_starts_when_the_decks_arrive() {
+        testServices.appState.autoStartReviewOnAppear = true
+        const h = loaded()
+        tryVerify(() => h.pushes.length === 1)
+        compare(h.pushes[0].route, "review")
+        compare(h.pushes[0].properties.deckId, rowNamed(h, "Default").id)
+        verify(!testServices.appState.autoStartReviewOnAppear)
+    }
+}
