@@ -66,6 +66,21 @@ macro(travik_uninstrumented_directory)
   endif()
 endmacro()
 
+# travik_uninstrumented_tests()
+#
+# The same for the test programs' own code in the AddressSanitizer tree,
+# unless TRAVIK_INSTRUMENT_TESTS is on: instrumenting assertion-heavy test
+# bodies doubled their compile time, the cold test build's largest share,
+# while the core they exercise stays instrumented. The ThreadSanitizer tree
+# instruments everything: a race needs both sides seen.
+macro(travik_uninstrumented_tests)
+  if(TRAVIK_SANITIZE AND NOT TRAVIK_INSTRUMENT_TESTS)
+    get_directory_property(travik_directory_options COMPILE_OPTIONS)
+    list(REMOVE_ITEM travik_directory_options ${TRAVIK_SANITIZER_COMPILE_OPTIONS})
+    set_directory_properties(PROPERTIES COMPILE_OPTIONS "${travik_directory_options}")
+  endif()
+endmacro()
+
 # TRAVIK_QML_MODULE_OPTIONS: the options every qt_add_qml_module of the
 # project passes (qmllint is run by hand; ahead-of-time compilation only where
 # TRAVIK_QML_CACHEGEN is on).
