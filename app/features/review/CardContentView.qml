@@ -98,7 +98,9 @@ Item {
         rightPadding: 24
         width: parent.width
         textFormat: Text.PlainText
-        font: TravikFont.captionBold
+        font.family: TravikFont.captionBold.family
+        font.pixelSize: TravikFont.captionBold.pixelSize
+        font.weight: Font.Bold
         font.letterSpacing: 2
         color: TravikColor.textTertiary
     }

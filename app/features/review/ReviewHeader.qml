@@ -25,10 +25,11 @@ RowLayout {
     }
     Badge {
         objectName: "stateBadge"
-        readonly property string state: header.card.cardState || "new"
+        readonly property string cardState: header.card.cardState || "new"
         text: ({ "new": qsTr("New"), learning: qsTr("Learning"), review: qsTr("Review"),
-                 relearning: qsTr("Relearning") })[state]
-        fill: state === "new" ? TravikColor.indigoLight : state === "review" ? TravikColor.emerald : TravikColor.amber
+                 relearning: qsTr("Relearning") })[cardState]
+        fill: cardState === "new" ? TravikColor.indigoLight
+                                  : cardState === "review" ? TravikColor.emerald : TravikColor.amber
         Accessible.name: qsTr("Card state: ") + text
     }
     Rectangle {
@@ -44,7 +45,9 @@ RowLayout {
             anchors.centerIn: parent
             text: header.card.cardType === "cloze" ? "CLOZE" : "BASIC"
             textFormat: Text.PlainText
-            font: TravikFont.captionBold
+            font.family: TravikFont.captionBold.family
+            font.pixelSize: TravikFont.captionBold.pixelSize
+            font.weight: Font.Bold
             font.letterSpacing: 1
             color: TravikColor.textTertiary
         }
