@@ -8,7 +8,7 @@ bool is_speakable(facade::FfiCardType type) { return type != facade::FfiCardType
 
 QString card_speech_source(const QString& front, const QString& back, facade::FfiCardType type,
                            bool answer_shown) {
-  static const QRegularExpression cloze(QStringLiteral(R"(\{\{c\d+::(.*?)(?:::[^}]*)?\}\})"),
+  static const QRegularExpression cloze(QStringLiteral(R"(\{\{(?:c\d+::)?(.*?)(?:::[^}]*)?\}\})"),
                                         QRegularExpression::DotMatchesEverythingOption);
   QString text = (answer_shown && type != facade::FfiCardType::Cloze) ? back : front;
   return text.replace(cloze, answer_shown ? QStringLiteral("\\1") : QStringLiteral("blank"));

@@ -27,9 +27,9 @@
     RETURN_DOM_FRAGMENT: true
   };
 
-  // {{c1::answer}} or {{c1::answer::hint}}: a blank (or the hint) on the
-  // question, the answer marked on the answer side.
-  var CLOZE = /\{\{c\d+::([\s\S]*?)(?:::([^}]*))?\}\}/g;
+  // {{answer}} (the stored form), {{c1::answer}} or {{c1::answer::hint}}: a
+  // blank (or the hint) on the question, the answer marked on the answer side.
+  var CLOZE = /\{\{(?:c\d+::)?([\s\S]*?)(?:::([^}]*))?\}\}/g;
 
   function displayCloze(html, isFront) {
     return html.replace(CLOZE, function (match, answer, hint) {

@@ -57,9 +57,13 @@ QString StudyFixture::importStudyDeck(const QStringList& packages) {
 
 QString StudyFixture::addOcclusionCard(const QString& deckId) {
   if (!db_) return {};
+  // The largest picture of the package.
   std::string picture;
+  std::uintmax_t largest = 0;
   for (const auto& entry : std::filesystem::directory_iterator(db_->media_dir())) {
-    if (entry.path().extension() == ".png") picture = entry.path().filename().string();
+    if (entry.path().extension() != ".png" || entry.file_size() <= largest) continue;
+    largest = entry.file_size();
+    picture = entry.path().filename().string();
   }
   if (picture.empty()) return last_error_ = "no picture in the media folder", QString();
   const auto side = [&](bool answer) {

@@ -40,6 +40,8 @@ class StudyFixture : public QObject {
   // The day's studied count the dashboard shows.
   Q_INVOKABLE int studiedToday() const;
   Q_INVOKABLE QString lastError() const { return last_error_; }
+  // Where screenshots go (TRAVIK_REVIEW_SHOTS), "" when none are wanted.
+  Q_INVOKABLE QString shotsDir() const { return qEnvironmentVariable("TRAVIK_REVIEW_SHOTS"); }
 
  private:
   std::unique_ptr<testing::TempDir> dir_;

@@ -59,6 +59,9 @@ TEST(CardSpeech, ReadsTheRightSideWithClozeDeletionsResolved) {
   EXPECT_EQ(card_speech_source(cloze, "ignored", FfiCardType::Cloze, false), "The capital is blank.");
   EXPECT_EQ(card_speech_source(cloze, "ignored", FfiCardType::Cloze, true), "The capital is Paris.");
   EXPECT_EQ(card_speech_source("{{c1::a\nb}} and {{c2::c}}", "", FfiCardType::Cloze, true), "a\nb and c");
+  // The stored form has no number.
+  EXPECT_EQ(card_speech_source("Founded in {{1913}}.", "", FfiCardType::Cloze, false), "Founded in blank.");
+  EXPECT_EQ(card_speech_source("Founded in {{1913}}.", "", FfiCardType::Cloze, true), "Founded in 1913.");
   EXPECT_EQ(card_speech_source("Q", "A", FfiCardType::Basic, false), "Q");
   EXPECT_EQ(card_speech_source("Q", "A", FfiCardType::Basic, true), "A");
   EXPECT_FALSE(is_speakable(FfiCardType::ImageOcclusion));
