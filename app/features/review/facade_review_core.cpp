@@ -115,6 +115,14 @@ CoreResult<void> FacadeReviewCore::update_card(const std::string& card_id, const
   return converted(d->update_card(card_id, front, back));
 }
 
+CoreResult<int> FacadeReviewCore::studied_today(const std::string& user_id) {
+  const auto d = db();
+  if (!d) return std::unexpected(kNoDatabase);
+  const auto critical = d->get_dashboard_critical(user_id);
+  if (!critical) return std::unexpected(critical.error().display());
+  return critical->studied_today;
+}
+
 CoreResult<std::string> FacadeReviewCore::strip_html(const std::string& html) {
   const auto d = db();
   if (!d) return std::unexpected(kNoDatabase);

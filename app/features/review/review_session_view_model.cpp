@@ -92,6 +92,8 @@ struct ReviewSessionViewModel::CloseResult {
   bool bonus_wanted = false;
   std::optional<std::int64_t> bonus;
   std::optional<facade::FfiStreakResult> streak;
+  std::string day;
+  std::optional<int> day_total;  // cards studied today, for the friends' marker
 };
 
 ReviewSessionViewModel::ReviewSessionViewModel(QObject* parent) : AsyncViewModel(parent) {
@@ -108,6 +110,7 @@ ReviewSessionViewModel::ReviewSessionViewModel(Parts parts, QObject* parent)
       settings_(parts.settings),
       sounds_(parts.sounds),
       speaker_(parts.speaker),
+      backend_(parts.backend),
       clock_(std::move(parts.clock)) {
   drain_timer_.setInterval(kDrainTickMs);
   drain_timer_.setTimerType(Qt::PreciseTimer);
@@ -637,6 +640,11 @@ void ReviewSessionViewModel::game_over() {
   emit healthChanged();
   emit momentumChanged();
   emit gameOverChanged();
+  // The leaderboard holds one best per user over all decks: only a score above
+  // every earlier run is sent, so the shown best never drops.
+  if (backend_ && recorded.raises_leaderboard_best(result.score)) {
+    backend_->submit_best({result.score, result.cards_survived, accuracy, result.max_combo});
+  }
   if (gems > 0 && core_) {
     run_action<bool>(
         [core = core_, user = user_id(), gems]() -> app::Outcome<bool> {
@@ -717,6 +725,8 @@ void ReviewSessionViewModel::complete_session() {
             bonus_wanted);
         result.bonus = outcome.bonus;
         result.streak = outcome.streak;
+        result.day = today;
+        if (const auto total = core->studied_today(user)) result.day_total = *total;
         return result;
       },
       [this](CloseResult& result) { apply_close(result); });
@@ -738,6 +748,11 @@ void ReviewSessionViewModel::apply_close(CloseResult& result) {
     }
   }
   is_double_gems_ = is_double_gems_active_;
+  // The day's total, not this session's count: a later session of the same
+  // day must add to the friends' count, never replace it.
+  if (backend_ && result.day_total && *result.day_total > 0) {
+    backend_->write_review_marker(QString::fromStdString(result.day), *result.day_total);
+  }
   emit countsChanged();
   set_submitting(false);
   emit sessionClosed();

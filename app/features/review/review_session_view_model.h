@@ -28,6 +28,7 @@
 #include "review/logic/momentum.h"
 #include "review/logic/session_bonus.h"
 #include "review_core.h"
+#include "review_backend.h"
 #include "review_feedback.h"
 
 namespace travik::features {
@@ -101,6 +102,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
     travik::review::BlobStore* settings = nullptr;  // borrowed; must outlive the model
     review::ReviewSounds* sounds = nullptr;         // borrowed; null: silent
     review::CardSpeaker* speaker = nullptr;         // borrowed; null: silent
+    review::ReviewBackend* backend = nullptr;       // borrowed; null: nothing is sent
     Clock clock;                                    // null: the system clock
     QThreadPool* pool = nullptr;                    // null: Qt's shared pool
   };
@@ -231,6 +233,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   travik::review::BlobStore* settings_ = nullptr;
   review::ReviewSounds* sounds_ = nullptr;
   review::CardSpeaker* speaker_ = nullptr;
+  review::ReviewBackend* backend_ = nullptr;
   Clock clock_;
 
   QString deck_id_;

@@ -90,6 +90,10 @@ class FakeReviewCore final : public ReviewCore {
     edits[id] = {front, back};
     return {};
   }
+  CoreResult<int> studied_today(const std::string&) override {
+    std::lock_guard lock(mutex);
+    return static_cast<int>(reviews.size()) + studied_earlier_today;
+  }
   CoreResult<std::string> strip_html(const std::string& html) override {
     std::string text;
     bool in_tag = false;
@@ -111,6 +115,7 @@ class FakeReviewCore final : public ReviewCore {
   std::set<std::string> failing_cards;
   bool review_gems_fail = false;
   bool double_gems = false;
+  int studied_earlier_today = 0;
   facade::FfiStreakResult streak{.streak = 7, .longest_streak = 7, .gems_earned = 5, .streak_updated = true,
                                  .streak_freeze_used = false, .milestone_reached = 7};
   std::vector<StoredReview> reviews;

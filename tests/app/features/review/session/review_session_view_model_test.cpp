@@ -57,6 +57,14 @@ class RecordingSpeaker final : public review::CardSpeaker {
   bool speaking = false;
 };
 
+class RecordingBackend final : public review::ReviewBackend {
+ public:
+  void submit_best(const review::LifeDrainBest& best) override { bests.push_back(best.score); }
+  void write_review_marker(const QString& day, int total) override { markers.emplace_back(day, total); }
+  std::vector<std::int64_t> bests;
+  std::vector<std::pair<QString, int>> markers;
+};
+
 class ReviewSessionTest : public ::testing::Test {
  protected:
   void SetUp() override { app::test::ensure_qt_application(); }
@@ -67,7 +75,7 @@ class ReviewSessionTest : public ::testing::Test {
 
   ReviewSessionViewModel& make(bool life_drain = false) {
     vm = std::make_unique<ReviewSessionViewModel>(ReviewSessionViewModel::Parts{
-        .core = core, .settings = &settings, .sounds = &sounds, .speaker = &speaker,
+        .core = core, .settings = &settings, .sounds = &sounds, .speaker = &speaker, .backend = &backend,
         .clock = [this] { return clock_now; }, .pool = &pool});
     vm->set_deck_id("deck-1");
     vm->set_life_drain_mode(life_drain);
@@ -112,6 +120,7 @@ class ReviewSessionTest : public ::testing::Test {
   FakeBlobStore settings;
   RecordingSounds sounds;
   RecordingSpeaker speaker;
+  RecordingBackend backend;
   QDateTime clock_now = QDateTime(QDate(2024, 5, 1), QTime(12, 34, 56, 789), Qt::UTC);
   QThreadPool pool;
   std::unique_ptr<ReviewSessionViewModel> vm;
@@ -165,6 +174,16 @@ TEST_F(ReviewSessionTest, EveryRatingIsStoredWithItsTimeAndOnlyReportedGemsCount
   EXPECT_EQ(model.gems_earned(), 17);
   EXPECT_EQ(model.streak_result().value("milestoneReached").toInt(), 7);
   EXPECT_EQ(core->bonus_calls, 1);
+}
+
+TEST_F(ReviewSessionTest, FriendsHearTheDaysTotalNotTheSessionsCount) {
+  core->studied_earlier_today = 3;  // an earlier session of the day
+  auto& model = loaded(cards(2));
+  answer("good");
+  answer("hard");
+  ASSERT_TRUE(wait_until([&] { return !model.streak_result().isEmpty(); }));
+  const std::vector<std::pair<QString, int>> expected{{clock_now.toLocalTime().date().toString(Qt::ISODate), 5}};
+  EXPECT_EQ(backend.markers, expected);
 }
 
 TEST_F(ReviewSessionTest, AnUnknownRatingIsStoredAsGoodButIsNoMiss) {
@@ -415,6 +434,8 @@ TEST_F(ReviewSessionTest, LifeDrainMissesEndTheRunOnTheCardAndScoreIt) {
   EXPECT_FALSE(model.life_drain_score().value("isNewBest").toBool());
   EXPECT_TRUE(wait_until([&] { return !model.is_submitting(); }));
   EXPECT_EQ(core->bonus_calls, 1);  // once per session
+  // Only the first run beat every earlier one: the leaderboard never drops.
+  EXPECT_EQ(backend.bests, std::vector<std::int64_t>{241});
 }
 
 TEST_F(ReviewSessionTest, ARunOutOfCardsRestartsOnTheDueCardsLoadedAgain) {
