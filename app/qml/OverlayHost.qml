@@ -110,6 +110,7 @@ FocusScope {
         anchors.right: parent.right
         visible: host.showsToasts
         toast: host.toast
+        mascot: Component { MascotView {} }
     }
 
     Component {

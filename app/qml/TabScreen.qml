@@ -31,7 +31,8 @@ Item {
         icon: screen.icons[screen.tab] || "tray"
         title: screen.title + " is not built yet"
         bodyText: "This screen arrives in a later version of Travik."
-        style: "info"
+        // A note, except where it offers the way to the Debug Log.
+        style: screen.tab === "settings" ? "compact" : "info"
         primaryCTA: screen.tab === "settings"
             ? { label: screen.errorCount > 0
                        ? "Debug Log  ·  " + screen.errorCount + (screen.errorCount === 1 ? " error" : " errors")

@@ -62,6 +62,8 @@ constexpr std::array kTokens{
     timed("progressStep", MotionCurve::linear, 0.2),
     // Further animation constants of the colour and font catalogue.
     spring_token("popupSpring", 0.4, 0.75),
+    // The fade of a dialog or prompt opening and closing.
+    timed("dialogFade", MotionCurve::ease_in_out, 0.18),
     timed("mascotEase", MotionCurve::ease_in_out, 0.4),
     spring_token("mascotBounce", 0.3, 0.5),
     timed("mascotBreathe", MotionCurve::ease_in_out, 2.5, true, true),

@@ -18,6 +18,8 @@ class Setup : public QObject {
                                               QStringLiteral(TRAVIK_LOOP_VIDEO_DIR));
     engine->rootContext()->setContextProperty(QStringLiteral("galleryShotPath"),
                                               QString::fromLocal8Bit(qgetenv("TRAVIK_GALLERY_SHOT")));
+    engine->rootContext()->setContextProperty(QStringLiteral("componentShotDir"),
+                                              QString::fromLocal8Bit(qgetenv("TRAVIK_COMPONENT_SHOTS")));
     engine->rootContext()->setContextProperty(QStringLiteral("uiFixtureDir"),
                                               QStringLiteral(TRAVIK_UI_FIXTURE_DIR));
   }

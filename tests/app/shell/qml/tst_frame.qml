@@ -90,7 +90,6 @@ TestCase {
                                    actions: [{ title: "Cancel", role: "cancel", action: function() { cancelled = true } }] })
         verify(h.overlays.modal)
         const shop = findChild(h, "tabButton_shop")
-        mouseClick(shop)
         keyClick(Qt.Key_2, Qt.ControlModifier)
         keyClick(Qt.Key_Right)
         compare(state.selectedTab, "dashboard")
@@ -98,6 +97,17 @@ TestCase {
         keyClick(Qt.Key_Escape)  // the dialog's cancel, not a way back
         verify(cancelled)
         verify(!h.overlays.modal)
+
+        // A click beside the dialog dismisses it (its cancel) and goes no
+        // further: the bar beneath does not see it.
+        cancelled = false
+        host.overlays.showDialog({ title: "Delete deck?", message: "Its cards go too.",
+                                   actions: [{ title: "Cancel", role: "cancel", action: function() { cancelled = true } }] })
+        mouseClick(shop)
+        verify(cancelled)
+        verify(!h.overlays.modal)
+        compare(state.selectedTab, "dashboard")
+        wait(Qt.styleHints.mouseDoubleClickInterval + 50)  // a new click, not the second of a double click
         mouseClick(shop)
         compare(state.selectedTab, "shop")
     }

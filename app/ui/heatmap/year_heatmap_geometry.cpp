@@ -1,9 +1,9 @@
-#include "review/logic/year_heatmap_geometry.h"
+#include "app/ui/heatmap/year_heatmap_geometry.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace travik::review {
+namespace travik::ui {
 
 HeatmapCell heatmap_cell(std::size_t index) {
   const auto column = static_cast<int>(index / kHeatmapRows);
@@ -34,4 +34,4 @@ HeatmapShade heatmap_shade(int count, int scale_maximum) {
   return {false, 0.08 + 0.82 * std::sqrt(ratio)};
 }
 
-}  // namespace travik::review
+}  // namespace travik::ui

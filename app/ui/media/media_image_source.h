@@ -3,7 +3,7 @@
 #include <QString>
 #include <QUrl>
 
-namespace travik::review {
+namespace travik::ui {
 
 // Where a card picture shown outside the card view comes from. Card sources
 // are outside text (imports, shared decks, drafted cards), so only three
@@ -28,4 +28,4 @@ MediaImageSource resolve_media_image_source(const QString& src);
 // The text shown while nothing is loaded: "[image: " + src + "]".
 QString media_image_placeholder(const QString& src);
 
-}  // namespace travik::review
+}  // namespace travik::ui

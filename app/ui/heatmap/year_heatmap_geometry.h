@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <span>
 
-namespace travik::review {
+namespace travik::ui {
 
 // Geometry and shading of the year heatmap: one square per day in columns of
 // seven, oldest first, at most 53 columns (371 days). Rows are positions in
@@ -38,4 +38,4 @@ struct HeatmapShade {
 };
 HeatmapShade heatmap_shade(int count, int scale_maximum);
 
-}  // namespace travik::review
+}  // namespace travik::ui

@@ -1,6 +1,6 @@
-#include "review/logic/media_image_source.h"
+#include "app/ui/media/media_image_source.h"
 
-namespace travik::review {
+namespace travik::ui {
 
 namespace {
 
@@ -35,4 +35,4 @@ QString media_image_placeholder(const QString& src) {
   return QStringLiteral("[image: ") + src + u']';
 }
 
-}  // namespace travik::review
+}  // namespace travik::ui
