@@ -10,6 +10,8 @@
 #include "review/logic/life_drain_records.h"
 #include "review/logic/pending_replays.h"
 #include "review/logic/review_texts.h"
+#include "app/ui/artwork/review_artwork.h"
+#include "qt_review_feedback.h"
 #include "review_keys.h"
 #include "settings_blob_store.h"
 
@@ -99,6 +101,11 @@ struct ReviewSessionViewModel::CloseResult {
 ReviewSessionViewModel::ReviewSessionViewModel(QObject* parent) : AsyncViewModel(parent) {
   own_settings_ = std::make_unique<rv::SettingsBlobStore>();
   settings_ = own_settings_.get();
+  own_sounds_ = std::make_unique<rv::QtReviewSounds>(
+      QUrl(QString::fromLatin1(travik::ui::kReviewArtFolder) + QStringLiteral("heartbeat.wav")));
+  sounds_ = own_sounds_.get();
+  own_speaker_ = std::make_unique<rv::QtCardSpeaker>();
+  speaker_ = own_speaker_.get();
   drain_timer_.setInterval(kDrainTickMs);
   drain_timer_.setTimerType(Qt::PreciseTimer);
   connect(&drain_timer_, &QTimer::timeout, this, &ReviewSessionViewModel::drain_tick);

@@ -230,6 +230,8 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   QPointer<app::AppServices> services_;
   std::shared_ptr<review::ReviewCore> core_;
   std::unique_ptr<travik::review::BlobStore> own_settings_;
+  std::unique_ptr<review::ReviewSounds> own_sounds_;
+  std::unique_ptr<review::CardSpeaker> own_speaker_;
   travik::review::BlobStore* settings_ = nullptr;
   review::ReviewSounds* sounds_ = nullptr;
   review::CardSpeaker* speaker_ = nullptr;
