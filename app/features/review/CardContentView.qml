@@ -17,6 +17,7 @@ Item {
     readonly property bool hasAnswerRenderer: faces.answer !== undefined
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
     readonly property alias questionPushCount: question.pushCount
+    readonly property alias questionRenderCount: question.renderCount
     signal questionRendered()
 
     objectName: "cardContentView"

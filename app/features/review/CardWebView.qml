@@ -22,6 +22,7 @@ Item {
     // Height the content reports (starts at 120 until the page reports).
     readonly property real contentHeight: bridge.contentHeight > 0 ? bridge.contentHeight : 120
     readonly property alias pushCount: bridge.pushCount
+    readonly property alias renderCount: bridge.renderCount
     signal firstRendered()
 
     implicitHeight: contentHeight

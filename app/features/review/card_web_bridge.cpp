@@ -105,6 +105,10 @@ void CardWebBridge::scriptFinished(const QVariant& result, bool signalsRender) {
   const QString error =
       result.typeId() == QMetaType::QString ? result.toString() : QStringLiteral("script did not run");
   if (!error.isEmpty()) diagnostic(QStringLiteral("[CardWebView] script error: ") + error);
+  if (signalsRender) {
+    ++render_count_;
+    emit rendered();
+  }
   if (signalsRender && !has_rendered_) {
     has_rendered_ = true;
     emit firstRendered();

@@ -28,8 +28,10 @@ class CardWebBridge : public QObject {
   Q_PROPERTY(QUrl templateUrl READ template_url CONSTANT)
   // Pixels the page's content needs; 0 until the page reports.
   Q_PROPERTY(double contentHeight READ content_height NOTIFY contentHeightChanged)
-  // Script calls made so far (for the benchmark harness and tests).
+  // Values pushed into the page so far, and renders the page finished (for
+  // the benchmark harness and tests).
   Q_PROPERTY(int pushCount READ push_count NOTIFY pushed)
+  Q_PROPERTY(int renderCount READ render_count NOTIFY rendered)
 
  public:
   using LinkOpener = std::function<void(const QUrl&)>;
@@ -39,6 +41,7 @@ class CardWebBridge : public QObject {
   QUrl template_url() const;
   double content_height() const { return content_height_; }
   int push_count() const { return push_count_; }
+  int render_count() const { return render_count_; }
   void set_link_opener(LinkOpener opener) { open_link_ = std::move(opener); }
 
   // Installs the card schemes in `profile` once (media files from
@@ -59,6 +62,7 @@ class CardWebBridge : public QObject {
   void contentHeightChanged();
   void firstRendered();
   void pushed();
+  void rendered();
 
  private:
   void push(const travik::review::CardContent& content);
@@ -70,6 +74,7 @@ class CardWebBridge : public QObject {
   bool has_rendered_ = false;
   double content_height_ = 0;
   int push_count_ = 0;
+  int render_count_ = 0;
 };
 
 }  // namespace travik::features

@@ -1,6 +1,10 @@
 #include "study_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <filesystem>
+#include <map>
+#include <unistd.h>
 
 namespace travik::features::review {
 
@@ -84,6 +88,14 @@ QString StudyFixture::addBasicCard(const QString& deckId, const QString& front, 
   return q(card->id);
 }
 
+bool StudyFixture::allowNewCardsPerDay(int count) {
+  if (!db_) return false;
+  auto prefs = db_->get_preferences("local");
+  if (!prefs) return false;
+  prefs->new_cards_per_day = count;
+  return db_->update_preferences("local", *prefs).has_value();
+}
+
 QVariantList StudyFixture::deckCards(const QString& deckId) const {
   QVariantList list;
   if (!db_) return list;
@@ -105,6 +117,51 @@ int StudyFixture::reviewRows(const QString& cardId) const {
 int StudyFixture::deckReviewRows(const QString& deckId) const {
   int total = 0;
   for (const QVariant& card : deckCards(deckId)) total += reviewRows(card.toMap().value("id").toString());
+  return total;
+}
+
+namespace {
+
+// "VmRSS" (KiB) and the parent of a process, from /proc.
+struct ProcessInfo {
+  qint64 parent = 0;
+  qint64 rss_kb = 0;
+};
+
+ProcessInfo process_info(const QString& pid) {
+  QFile status("/proc/" + pid + "/status");
+  ProcessInfo info;
+  if (!status.open(QIODevice::ReadOnly)) return info;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("PPid:")) info.parent = line.mid(5).trimmed().toLongLong();
+    if (line.startsWith("VmRSS:")) info.rss_kb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  }
+  return info;
+}
+
+}  // namespace
+
+qint64 StudyFixture::memory_kb(bool with_helpers) const {
+  std::map<qint64, ProcessInfo> processes;
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+    bool number = false;
+    const qint64 pid = entry.toLongLong(&number);
+    if (number) processes[pid] = process_info(entry);
+  }
+  const qint64 self = getpid();
+  qint64 total = 0;
+  for (const auto& [pid, info] : processes) {
+    // This process, its children and their children (the zygote's renderers).
+    qint64 ancestor = pid;
+    for (int depth = 0; depth < (with_helpers ? 3 : 1) && ancestor > 1; ++depth) {
+      if (ancestor == self) {
+        total += info.rss_kb;
+        break;
+      }
+      const auto found = processes.find(ancestor);
+      ancestor = found == processes.end() ? 0 : found->second.parent;
+    }
+  }
   return total;
 }
 

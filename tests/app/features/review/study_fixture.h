@@ -32,6 +32,8 @@ class StudyFixture : public QObject {
   Q_INVOKABLE QString addOcclusionCard(const QString& deckId);
   // Adds a basic card and returns its id.
   Q_INVOKABLE QString addBasicCard(const QString& deckId, const QString& front, const QString& back);
+  // Lets `count` new cards a day into the study queue.
+  Q_INVOKABLE bool allowNewCardsPerDay(int count);
   // The deck's cards: { id, cardType } in the core's order.
   Q_INVOKABLE QVariantList deckCards(const QString& deckId) const;
   // Review rows stored for a card, and for all of the deck's cards.
@@ -40,10 +42,18 @@ class StudyFixture : public QObject {
   // The day's studied count the dashboard shows.
   Q_INVOKABLE int studiedToday() const;
   Q_INVOKABLE QString lastError() const { return last_error_; }
+  // Resident memory in KiB of this process and of the web engine's helper
+  // processes it started.
+  Q_INVOKABLE qint64 memoryKb() const { return memory_kb(true); }
+  // The same for this process alone.
+  Q_INVOKABLE qint64 ownMemoryKb() const { return memory_kb(false); }
+  // Whether the benchmark harness should run (TRAVIK_REVIEW_BENCH set).
+  Q_INVOKABLE bool benchRequested() const { return qEnvironmentVariableIsSet("TRAVIK_REVIEW_BENCH"); }
   // Where screenshots go (TRAVIK_REVIEW_SHOTS), "" when none are wanted.
   Q_INVOKABLE QString shotsDir() const { return qEnvironmentVariable("TRAVIK_REVIEW_SHOTS"); }
 
  private:
+  qint64 memory_kb(bool with_helpers) const;
   std::unique_ptr<testing::TempDir> dir_;
   std::shared_ptr<facade::TravikDatabase> db_;
   QString last_error_;
