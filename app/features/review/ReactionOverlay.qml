@@ -14,19 +14,13 @@ Item {
     implicitWidth: 120
     implicitHeight: 120
 
-    Rectangle {
+    Image {
         id: sticker
+        objectName: "reactionSticker"
         anchors.fill: parent
-        radius: width / 2
-        color: reaction.kind === "correct" ? TravikColor.success40 : TravikColor.accent30
+        source: TravikArt.sticker(reaction.kind)
+        fillMode: Image.PreserveAspectFit
         opacity: 0
-        Text {
-            anchors.centerIn: parent
-            text: reaction.kind === "correct" ? "✓" : reaction.kind === "wince" ? "!" : "👋"
-            textFormat: Text.PlainText
-            font: TravikFont.label40
-            color: TravikColor.white
-        }
     }
     onPulseChanged: show.restart()
     SequentialAnimation {

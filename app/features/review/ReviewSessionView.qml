@@ -90,7 +90,7 @@ FocusScope {
             return
         }
         const sheet = navigation.overlays.openSheet(Qt.createComponent(url), { services: services, cardId: card.id })
-        if (sheet && sheet.saved) sheet.saved.connect(() => viewModel.loadSession())
+        if (sheet && sheet.saved) sheet.saved.connect((cardId) => view.viewModel.reloadCard(cardId || card.id))
     }
 
     Connections {

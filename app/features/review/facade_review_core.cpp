@@ -115,6 +115,12 @@ CoreResult<void> FacadeReviewCore::update_card(const std::string& card_id, const
   return converted(d->update_card(card_id, front, back));
 }
 
+CoreResult<facade::FfiCard> FacadeReviewCore::card(const std::string& card_id) {
+  const auto d = db();
+  if (!d) return std::unexpected(kNoDatabase);
+  return converted(d->get_card(card_id));
+}
+
 CoreResult<int> FacadeReviewCore::studied_today(const std::string& user_id) {
   const auto d = db();
   if (!d) return std::unexpected(kNoDatabase);

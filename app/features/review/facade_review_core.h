@@ -29,6 +29,7 @@ class FacadeReviewCore final : public ReviewCore {
   CoreResult<void> suspend_card(const std::string& card_id) override;
   CoreResult<void> update_card(const std::string& card_id, const std::string& front,
                                const std::string& back) override;
+  CoreResult<facade::FfiCard> card(const std::string& card_id) override;
   CoreResult<int> studied_today(const std::string& user_id) override;
   CoreResult<std::string> strip_html(const std::string& html) override;
 

@@ -59,6 +59,8 @@ class ReviewCore {
   virtual CoreResult<void> suspend_card(const std::string& card_id) = 0;
   virtual CoreResult<void> update_card(const std::string& card_id, const std::string& front,
                                        const std::string& back) = 0;
+  // The card as stored now.
+  virtual CoreResult<facade::FfiCard> card(const std::string& card_id) = 0;
   // How many cards the user studied today, this session's included.
   virtual CoreResult<int> studied_today(const std::string& user_id) = 0;
   // The card HTML's text without markup.

@@ -550,6 +550,29 @@ void ReviewSessionViewModel::applyCardEdit(const QString& cardId, const QString&
       });
 }
 
+void ReviewSessionViewModel::reloadCard(const QString& cardId) {
+  if (!core_ || !find_card(cardId.toStdString())) return;
+  run_action<facade::FfiCard>(
+      [core = core_, id = cardId.toStdString()]() -> app::Outcome<facade::FfiCard> {
+        auto stored = core->card(id);
+        if (!stored) return std::unexpected(q(stored.error()));
+        return std::move(*stored);
+      },
+      [this](facade::FfiCard& stored) {
+        facade::FfiCard* shown = find_card(stored.id);
+        if (!shown) return;
+        shown->front_content = std::move(stored.front_content);
+        shown->back_content = std::move(stored.back_content);
+        shown->card_type = stored.card_type;
+        shown->flag = stored.flag;
+        if (unsaved_edit_.value("cardId").toString() == QString::fromStdString(stored.id)) {
+          unsaved_edit_.clear();
+          emit unsavedEditChanged();
+        }
+        emit cardChanged();
+      });
+}
+
 // ---- keys and speech ----
 
 bool ReviewSessionViewModel::handleKey(bool isSpace, const QString& text, bool hasModifier, bool inputBlocked) {

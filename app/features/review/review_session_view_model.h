@@ -169,6 +169,8 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void flagCurrentCard(int flag);
   Q_INVOKABLE void suspendCurrentCard();
   Q_INVOKABLE void applyCardEdit(const QString& cardId, const QString& front, const QString& back);
+  // The card editor saved a card of this session: show what is stored now.
+  Q_INVOKABLE void reloadCard(const QString& cardId);
   Q_INVOKABLE void speakCurrentCard();
   // A new life-drain run: on the shown card, or, with no card left, on the
   // due cards loaded again.

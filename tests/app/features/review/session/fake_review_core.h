@@ -90,6 +90,13 @@ class FakeReviewCore final : public ReviewCore {
     edits[id] = {front, back};
     return {};
   }
+  CoreResult<facade::FfiCard> card(const std::string& id) override {
+    std::lock_guard lock(mutex);
+    for (const auto& c : due) {
+      if (c.id == id) return c;
+    }
+    return std::unexpected("Card with id '" + id + "' not found");
+  }
   CoreResult<int> studied_today(const std::string&) override {
     std::lock_guard lock(mutex);
     return static_cast<int>(reviews.size()) + studied_earlier_today;

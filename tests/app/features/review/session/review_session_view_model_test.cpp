@@ -306,6 +306,14 @@ TEST_F(ReviewSessionTest, RefusedCardActionsLeaveTheCardAsItWasAndSayWhy) {
   ASSERT_TRUE(wait_until([&] { return core->edits.contains("c1"); }));
 }
 
+TEST_F(ReviewSessionTest, ACardSavedByTheEditorShowsWhatIsStored) {
+  auto& model = loaded(cards(2));
+  core->due[0].front_content = "edited front";  // what the editor stored
+  model.reloadCard("c1");
+  ASSERT_TRUE(wait_until([&] { return model.current_card().value("front").toString() == "edited front"; }));
+  EXPECT_EQ(model.current_card().value("back").toString(), "back of c1");
+}
+
 TEST_F(ReviewSessionTest, AFlagRefusedAfterMovingOnIsRestoredOnTheSameCard) {
   auto& model = loaded(cards(3));
   core->action_error = "locked";
