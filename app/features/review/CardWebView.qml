@@ -23,7 +23,13 @@ Item {
     readonly property real contentHeight: bridge.contentHeight > 0 ? bridge.contentHeight : 120
     readonly property alias pushCount: bridge.pushCount
     readonly property alias renderCount: bridge.renderCount
+    readonly property alias refusedNavigations: bridge.refusedNavigations
+    readonly property alias url: web.url
+    // Runs script in the page (for tests).
+    function runJavaScript(script, callback) { web.runJavaScript(script, callback) }
     signal firstRendered()
+    // A link the user clicked is being opened outside.
+    signal linkOpened(url link)
 
     implicitHeight: contentHeight
 
@@ -35,6 +41,7 @@ Item {
             web.runJavaScript(script, function (result) { bridge.scriptFinished(result, signalsRender) })
         }
         onFirstRendered: renderer.firstRendered()
+        onLinkOpened: (link) => renderer.linkOpened(link)
     }
 
     WebChannel {

@@ -29,7 +29,11 @@ constexpr char kPreparedProperty[] = "travikCardSchemes";
 CardWebBridge::CardWebBridge(QObject* parent)
     : QObject(parent),
       host_(new travik::review::CardHost(this)),
-      open_link_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
+      open_link_([](const QUrl& url) { QDesktopServices::openUrl(url); }),
+      link_gate_([this] { return clock_.elapsed(); }) {
+  clock_.start();
+  connect(host_, &travik::review::CardHost::linkReported, this,
+          [this](const QUrl& url) { open_outside(link_gate_.click_reported(url)); });
   connect(host_, &travik::review::CardHost::heightReported, this, [this](double height) {
     if (height == content_height_) return;
     content_height_ = height;
@@ -57,15 +61,25 @@ void CardWebBridge::decideNavigation(QWebEngineNavigationRequest* request) {
       return;
     case travik::review::CardNavigation::OpenOutside:
       request->reject();
-      open_link_(url);
+      ++refused_navigations_;
+      emit navigationRefused();
+      open_outside(link_gate_.navigation(url));
       return;
     case travik::review::CardNavigation::Refuse:
       request->reject();
+      ++refused_navigations_;
+      emit navigationRefused();
       diagnostic(asked.is_link_click ? travik::review::blocked_link_line(url)
                                      : QStringLiteral("[CardWebView] refused navigation to scheme: ") +
                                            (url.scheme().isEmpty() ? QStringLiteral("<nil>") : url.scheme()));
       return;
   }
+}
+
+void CardWebBridge::open_outside(const std::optional<QUrl>& url) {
+  if (!url) return;
+  emit linkOpened(*url);
+  open_link_(*url);
 }
 
 void CardWebBridge::show(const QVariantMap& content) {

@@ -8,6 +8,7 @@
 // arguments. The page reports its height to `host` over the web channel.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QQuickWebEngineProfile>
 #include <QUrl>
@@ -16,6 +17,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
+#include "outside_link_gate.h"
 #include "review/logic/card_push.h"
 #include "review/webview/card_host.h"
 
@@ -32,6 +34,9 @@ class CardWebBridge : public QObject {
   // the benchmark harness and tests).
   Q_PROPERTY(int pushCount READ push_count NOTIFY pushed)
   Q_PROPERTY(int renderCount READ render_count NOTIFY rendered)
+  // Navigations refused in the page since it loaded (a link that opens
+  // outside is refused in the page too).
+  Q_PROPERTY(int refusedNavigations READ refused_navigations NOTIFY navigationRefused)
 
  public:
   using LinkOpener = std::function<void(const QUrl&)>;
@@ -42,6 +47,7 @@ class CardWebBridge : public QObject {
   double content_height() const { return content_height_; }
   int push_count() const { return push_count_; }
   int render_count() const { return render_count_; }
+  int refused_navigations() const { return refused_navigations_; }
   void set_link_opener(LinkOpener opener) { open_link_ = std::move(opener); }
 
   // Installs the card schemes in `profile` once (media files from
@@ -63,9 +69,13 @@ class CardWebBridge : public QObject {
   void firstRendered();
   void pushed();
   void rendered();
+  void navigationRefused();
+  // A clicked web or mail link is being opened outside.
+  void linkOpened(const QUrl& url);
 
  private:
   void push(const travik::review::CardContent& content);
+  void open_outside(const std::optional<QUrl>& url);
 
   travik::review::CardHost* host_;
   travik::review::CardPushTracker tracker_;
@@ -75,6 +85,9 @@ class CardWebBridge : public QObject {
   double content_height_ = 0;
   int push_count_ = 0;
   int render_count_ = 0;
+  int refused_navigations_ = 0;
+  QElapsedTimer clock_;
+  review::OutsideLinkGate link_gate_;
 };
 
 }  // namespace travik::features
