@@ -25,6 +25,8 @@ FocusScope {
     // The rating last committed (its pill and button highlight), "" for none.
     property string confirmedRating: ""
     property bool isCommitting: false
+    // The card's position when its rating was committed.
+    property int commitIndex: -1
     property real cardOpacity: 1
 
     readonly property bool modalOpen: navigation && navigation.overlays ? navigation.overlays.modal : false
@@ -50,6 +52,7 @@ FocusScope {
     function commitRating(rating) {
         if (isCommitting || viewModel.isSubmitting || !viewModel.isAnswerShown) return
         isCommitting = true
+        commitIndex = viewModel.currentIndex
         confirmedRating = rating
         pillClear.restart()
         if (reduceMotion) {
@@ -96,23 +99,21 @@ FocusScope {
     Connections {
         target: view.viewModel
         function onRatingRequested(rating) { view.commitRating(rating) }
-        function onRatingFailed() {
-            view.isCommitting = false
-            view.cardOpacity = 1
-        }
+        function onRatingFailed() { view.endCommit(false) }
         function onCardChanged() {
-            if (view.isCommitting && !view.viewModel.isSubmitting) {
-                view.isCommitting = false
-                if (view.reduceMotion) view.cardOpacity = 1
-                else fadeIn.restart()
-            }
+            if (view.isCommitting && view.viewModel.currentIndex !== view.commitIndex) view.endCommit(true)
         }
-        function onSessionChanged() {
-            if (!view.viewModel.isSubmitting && view.isCommitting && view.viewModel.isGameOver) {
-                view.isCommitting = false
-                view.cardOpacity = 1
-            }
-        }
+        function onGameOverChanged() { view.endCommit(false) }
+    }
+
+    // The rating's card transition is over: the next card fades in, or the
+    // card that stays (refused rating, game over) is shown again at once.
+    function endCommit(nextCard) {
+        if (!isCommitting) return
+        isCommitting = false
+        commitFade.stop()
+        if (nextCard && !reduceMotion) fadeIn.restart()
+        else cardOpacity = 1
     }
 
     SequentialAnimation {
@@ -151,6 +152,7 @@ FocusScope {
 
     SessionSummaryView {
         anchors.fill: parent
+        errorText: view.viewModel.error
         visible: !view.viewModel.isLoading && !view.viewModel.isGameOver && view.viewModel.isSessionComplete
         reviewedCount: view.viewModel.reviewedCount
         gemsEarned: view.viewModel.gemsEarned

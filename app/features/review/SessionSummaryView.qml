@@ -13,9 +13,29 @@ Item {
     property bool isDoubleGems: false
     property bool isPerfect: false
     property int bestRun: 0
+    // A failure of the session's close (an owed bonus), or "".
+    property string errorText: ""
     signal dismiss()
 
+    // The gem geyser of a perfect session: 22 steps at 12 a second, played
+    // once and resting on the last; a tap or reduced motion skips to it.
+    readonly property var geyserFrames: TravikArt.gemGeyserFrames
+    property int geyserStep: 0
+    readonly property bool geyserDone: geyserStep >= geyserFrames.length - 1
+
     objectName: "sessionSummaryView"
+
+    onVisibleChanged: if (visible && isPerfect) geyserStep = TravikAccessibility.reduceMotion ? geyserFrames.length - 1 : 0
+    Timer {
+        interval: 1000 / 12
+        repeat: true
+        running: summary.visible && summary.isPerfect && !summary.geyserDone
+        onTriggered: summary.geyserStep++
+    }
+    TapHandler {
+        enabled: summary.isPerfect && !summary.geyserDone
+        onTapped: summary.geyserStep = summary.geyserFrames.length - 1
+    }
 
     GlassPanel {
         anchors.fill: panel
@@ -27,13 +47,23 @@ Item {
         width: Math.min(parent.width - 48, 460)
         spacing: 14
 
+        Image {
+            objectName: "gemGeyser"
+            Layout.topMargin: 20
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 160
+            Layout.preferredHeight: 160
+            visible: summary.isPerfect
+            fillMode: Image.PreserveAspectFit
+            source: summary.isPerfect ? summary.geyserFrames[Math.min(summary.geyserStep, summary.geyserFrames.length - 1)] : ""
+        }
         Text {
-            Layout.topMargin: 28
+            Layout.topMargin: summary.isPerfect ? 0 : 28
             Layout.alignment: Qt.AlignHCenter
             text: summary.isPerfect ? qsTr("Perfect Session!") : qsTr("Session Complete!")
             textFormat: Text.PlainText
             font: TravikFont.largeTitleRounded
-            color: TravikColor.textPrimary
+            color: summary.isPerfect ? TravikColor.gold : TravikColor.textPrimary
         }
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
@@ -58,6 +88,18 @@ Item {
             textFormat: Text.PlainText
             font: TravikFont.body
             color: TravikColor.textSecondary
+        }
+        Text {
+            objectName: "summaryError"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: panel.width - 48
+            visible: summary.errorText !== ""
+            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignHCenter
+            text: summary.errorText
+            textFormat: Text.PlainText
+            font: TravikFont.footnote
+            color: TravikColor.warning
         }
         LiquidButton {
             objectName: "summaryDoneButton"

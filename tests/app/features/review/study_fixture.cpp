@@ -88,6 +88,10 @@ QString StudyFixture::addBasicCard(const QString& deckId, const QString& front, 
   return q(card->id);
 }
 
+bool StudyFixture::deleteCard(const QString& cardId) {
+  return db_ && db_->delete_card(cardId.toStdString()).has_value();
+}
+
 bool StudyFixture::allowNewCardsPerDay(int count) {
   if (!db_) return false;
   auto prefs = db_->get_preferences("local");

@@ -32,6 +32,8 @@ class StudyFixture : public QObject {
   Q_INVOKABLE QString addOcclusionCard(const QString& deckId);
   // Adds a basic card and returns its id.
   Q_INVOKABLE QString addBasicCard(const QString& deckId, const QString& front, const QString& back);
+  // Deletes a card behind the session's back (so that rating it fails).
+  Q_INVOKABLE bool deleteCard(const QString& cardId);
   // Lets `count` new cards a day into the study queue.
   Q_INVOKABLE bool allowNewCardsPerDay(int count);
   // The deck's cards: { id, cardType } in the core's order.

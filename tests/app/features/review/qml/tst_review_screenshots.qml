@@ -68,6 +68,8 @@ TestCase {
         const deck = studyFixture.importStudyDeck(["anki/AllDefaultTemplatesAndImageAndMp3.apkg"])
         verify(deck !== "", studyFixture.lastError())
         verify(studyFixture.addOcclusionCard(deck) !== "")
+        // Ten cards without a miss make a perfect session, with its geyser.
+        verify(studyFixture.addBasicCard(deck, "Capital of Peru?", "Lima") !== "")
         const frame = start(deck, false)
         const model = frame.view.viewModel
         rendered(frame)
@@ -103,6 +105,9 @@ TestCase {
             answerWith(frame, Qt.Key_2)
         }
         tryVerify(() => Object.keys(model.streakResult).length > 0)
+        verify(model.isPerfect)
+        const summary = findChild(frame, "sessionSummaryView")
+        tryVerify(() => summary.geyserDone, 5000)
         save(frame, "summary")
 
         for (let i = 0; i < 12; ++i) studyFixture.addBasicCard(deck, "Life drain card " + i, "Answer " + i)

@@ -132,4 +132,23 @@ TestCase {
         keyClick(Qt.Key_3)
         tryVerify(() => model.reviewedCount === 1)
     }
+
+    function test_aRefusedRatingShowsTheCardAgainWithTheError() {
+        const deck = studyFixture.importStudyDeck(["anki/AllDefaultTemplatesAndImageAndMp3.apkg"])
+        verify(deck !== "", studyFixture.lastError())
+        const view = startSession(deck)
+        const model = view.viewModel
+        const card = model.currentCard.id
+        keyClick(Qt.Key_Space)
+        tryVerify(() => model.isAnswerShown)
+        verify(studyFixture.deleteCard(card))
+        keyClick(Qt.Key_3)
+        tryVerify(() => model.error !== "", 5000)
+        tryVerify(() => !view.isCommitting && view.cardOpacity === 1, 5000)
+        compare(model.currentCard.id, card)
+        compare(model.reviewedCount, 0)
+        const banner = findChild(view, "cardErrorText")
+        verify(banner.visible)
+        compare(banner.text.indexOf(model.error), 0)
+    }
 }
