@@ -92,6 +92,18 @@ RowLayout {
         }
     }
     LiquidIconButton {
+        objectName: "deepFocusButton"
+        visible: !header.viewModel.lifeDrainMode
+        systemImage: "sparkles"
+        opacity: header.viewModel.quietSession ? 0.45 : 1
+        Layout.preferredWidth: 44
+        Layout.preferredHeight: 44
+        Accessible.name: qsTr("Deep focus: silence mascot and celebration beats this session")
+        Accessible.description: header.viewModel.quietSession ? qsTr("Deep focus on — mascot and celebration beats silenced")
+                                                              : qsTr("Deep focus off")
+        onClicked: header.viewModel.quietSession = !header.viewModel.quietSession
+    }
+    LiquidIconButton {
         id: actions
         objectName: "actionsButton"
         systemImage: "pencil"

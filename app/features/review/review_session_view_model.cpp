@@ -75,6 +75,12 @@ QVariantMap streak_map(const facade::FfiStreakResult& s) {
           {"milestoneReached", s.milestone_reached}};
 }
 
+// The user's choice to start every session quiet ("deepFocusDefault").
+bool deep_focus_by_default(const travik::review::BlobStore& settings) {
+  const auto stored = settings.read(QStringLiteral("deepFocusDefault"));
+  return stored && stored->trimmed().toLower() == "true";
+}
+
 }  // namespace
 
 // What the worker of a load brings back.
@@ -106,6 +112,7 @@ ReviewSessionViewModel::ReviewSessionViewModel(QObject* parent) : AsyncViewModel
   sounds_ = own_sounds_.get();
   own_speaker_ = std::make_unique<rv::QtCardSpeaker>();
   speaker_ = own_speaker_.get();
+  quiet_session_ = deep_focus_by_default(*settings_);
   drain_timer_.setInterval(kDrainTickMs);
   drain_timer_.setTimerType(Qt::PreciseTimer);
   connect(&drain_timer_, &QTimer::timeout, this, &ReviewSessionViewModel::drain_tick);
@@ -119,6 +126,7 @@ ReviewSessionViewModel::ReviewSessionViewModel(Parts parts, QObject* parent)
       speaker_(parts.speaker),
       backend_(parts.backend),
       clock_(std::move(parts.clock)) {
+  if (settings_) quiet_session_ = deep_focus_by_default(*settings_);
   drain_timer_.setInterval(kDrainTickMs);
   drain_timer_.setTimerType(Qt::PreciseTimer);
   connect(&drain_timer_, &QTimer::timeout, this, &ReviewSessionViewModel::drain_tick);

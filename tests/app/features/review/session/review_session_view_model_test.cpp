@@ -186,6 +186,18 @@ TEST_F(ReviewSessionTest, FriendsHearTheDaysTotalNotTheSessionsCount) {
   EXPECT_EQ(backend.markers, expected);
 }
 
+TEST_F(ReviewSessionTest, AnswerTimesStayWithinTheStoredRange) {
+  auto& model = loaded(cards(3));
+  clock_now = clock_now.addSecs(-30);  // the clock was set back
+  answer("good");
+  clock_now = clock_now.addDays(30);  // a card left open for a month: past 2^31 - 1 ms
+  answer("good");
+  ASSERT_EQ(core->reviews.size(), 2u);
+  EXPECT_EQ(core->reviews[0].duration_ms, 0);
+  EXPECT_EQ(core->reviews[1].duration_ms, 2147483647);
+  EXPECT_EQ(model.reviewed_count(), 2);
+}
+
 TEST_F(ReviewSessionTest, AnUnknownRatingIsStoredAsGoodButIsNoMiss) {
   auto& model = loaded(cards(2));
   answer("superb");
@@ -413,6 +425,17 @@ TEST_F(ReviewSessionTest, MomentumTagsOfATwentyCardSession) {
       {5, "5 CARDS"}, {10, "10 CARDS"}, {11, QString::fromUtf8("HALFWAY \u00b7 9 TO GO")}};
   EXPECT_EQ(tags, expected);
   EXPECT_EQ(model.best_run(), 17);  // ratings 4 to 20
+}
+
+TEST_F(ReviewSessionTest, AQuietSessionCountsButCelebratesNothing) {
+  settings.values.insert("deepFocusDefault", "true");
+  auto& model = loaded(cards(12));
+  EXPECT_TRUE(model.quiet_session());
+  EXPECT_EQ(model.reaction_pulse(), 0);  // no wave either
+  for (int i = 0; i < 6; ++i) answer("good");
+  EXPECT_EQ(model.combo(), 6);
+  EXPECT_EQ(model.combo_pulse(), 0);
+  EXPECT_TRUE(model.momentum_tag_text().isEmpty());
 }
 
 TEST_F(ReviewSessionTest, LifeDrainMissesEndTheRunOnTheCardAndScoreIt) {
