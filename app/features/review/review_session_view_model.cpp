@@ -1,51 +1,25 @@
 #include "review_session_view_model.h"
 
-#include <QTimeZone>
-#include <cstdio>
-
+#include "app/ui/artwork/review_artwork.h"
 #include "card_faces.h"
-#include "card_speech_text.h"
 #include "facade_review_core.h"
+#include "qt_review_feedback.h"
 #include "review/logic/answer_duration.h"
-#include "review/logic/life_drain_records.h"
 #include "review/logic/pending_replays.h"
 #include "review/logic/review_texts.h"
-#include "app/ui/artwork/review_artwork.h"
-#include "qt_review_feedback.h"
-#include "review_keys.h"
+#include "review_session_support.h"
 #include "settings_blob_store.h"
 
 namespace travik::features {
 
 using travik::review::Rating;
+using review::diagnostic;
+using review::q;
 namespace rv = travik::features::review;
 
 namespace {
 
 constexpr int kDrainTickMs = 100;
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
-// Lines for the developer's eyes only, on standard output.
-void diagnostic(const QString& line) {
-  std::fprintf(stdout, "[ReviewVM] %s\n", line.toUtf8().constData());
-  std::fflush(stdout);
-}
-
-// Review time for the core: ISO 8601, UTC, milliseconds.
-std::string core_time(const QDateTime& at) {
-  return at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ")).toStdString();
-}
-
-// The double-gems expiry is compared as text to the second: no fraction.
-std::string core_time_seconds(const QDateTime& at) {
-  return at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")).toStdString();
-}
-
-// The review day in the local time zone.
-std::string review_day(const QDateTime& at) {
-  return at.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-}
 
 QString card_type_name(facade::FfiCardType type) {
   switch (type) {
@@ -64,15 +38,6 @@ QString card_state_name(facade::FfiCardState state) {
     case facade::FfiCardState::New: break;
   }
   return QStringLiteral("new");
-}
-
-QVariantMap streak_map(const facade::FfiStreakResult& s) {
-  return {{"streak", s.streak},
-          {"longestStreak", s.longest_streak},
-          {"gemsEarned", s.gems_earned},
-          {"streakUpdated", s.streak_updated},
-          {"streakFreezeUsed", s.streak_freeze_used},
-          {"milestoneReached", s.milestone_reached}};
 }
 
 // The user's choice to start every session quiet ("deepFocusDefault").
@@ -94,16 +59,6 @@ struct ReviewSessionViewModel::LoadResult {
   std::vector<facade::FfiCard> cards;
   QString cards_error;  // the due cards could not be read
 };
-
-struct ReviewSessionViewModel::CloseResult {
-  bool database_open = false;
-  bool bonus_wanted = false;
-  std::optional<std::int64_t> bonus;
-  std::optional<facade::FfiStreakResult> streak;
-  std::string day;
-  std::optional<int> day_total;  // cards studied today, for the friends' marker
-};
-
 ReviewSessionViewModel::ReviewSessionViewModel(QObject* parent) : AsyncViewModel(parent) {
   own_settings_ = std::make_unique<rv::SettingsBlobStore>();
   settings_ = own_settings_.get();
@@ -241,8 +196,8 @@ void ReviewSessionViewModel::loadSession() {
   const QDateTime at = now();
   run_load<LoadResult>(
       [core = core_, user = user_id(), deck = deck_id_.toStdString(), owed, queued = std::move(queued),
-       now_text = core_time(at), now_seconds = core_time_seconds(at),
-       today = review_day(at)]() -> app::Outcome<LoadResult> {
+       now_text = rv::core_time(at), now_seconds = rv::core_time_seconds(at),
+       today = rv::review_day(at)]() -> app::Outcome<LoadResult> {
         LoadResult result;
         result.database_open = core->is_open();
         if (!result.database_open) return result;
@@ -335,7 +290,7 @@ void ReviewSessionViewModel::load_interval_preview() {
   const quint64 generation = card_generation_;
   QPointer<ReviewSessionViewModel> self(this);
   run_action<facade::FfiIntervalPreview>(
-      [core = core_, id = card->id, user = user_id(), at = core_time(now())]() -> app::Outcome<facade::FfiIntervalPreview> {
+      [core = core_, id = card->id, user = user_id(), at = rv::core_time(now())]() -> app::Outcome<facade::FfiIntervalPreview> {
         auto preview = core->preview_intervals(id, user, at);
         if (!preview) return facade::FfiIntervalPreview{};  // no previews: the buttons show "?"
         return std::move(*preview);
@@ -358,7 +313,7 @@ void ReviewSessionViewModel::rate(const QString& text) {
   const QDateTime at = now();
   const double seconds = card_started_at_.isValid() ? card_started_at_.msecsTo(at) / 1000.0 : 0.0;
   run_action<int>(
-      [core = core_, id = card->id, rating, user = user_id(), at_text = core_time(at),
+      [core = core_, id = card->id, rating, user = user_id(), at_text = rv::core_time(at),
        duration = travik::review::answer_duration_ms(seconds), is_double = is_double_gems_active_]() -> app::Outcome<int> {
         const auto stored = core->submit_review(id, rating, user, at_text, duration);
         if (!stored) return std::unexpected(q(stored.error()));
@@ -465,335 +420,4 @@ void ReviewSessionViewModel::continue_after_card_change() {
   emit sessionChanged();
   complete_session();
 }
-
-// ---- card actions ----
-
-facade::FfiCard* ReviewSessionViewModel::find_card(const std::string& id) {
-  for (auto& card : cards_) {
-    if (card.id == id) return &card;
-  }
-  return nullptr;
-}
-
-void ReviewSessionViewModel::flagCurrentCard(int flag) {
-  facade::FfiCard* card = current() ? &cards_[static_cast<size_t>(current_index_)] : nullptr;
-  if (!card || !core_) return;
-  const std::string id = card->id;
-  const std::int32_t old_flag = card->flag;
-  card->flag = flag;
-  emit cardChanged();
-  run_action<bool>(
-      [core = core_, id, flag]() -> app::Outcome<bool> {
-        const auto done = core->flag_card(id, flag);
-        if (!done) return std::unexpected(QStringLiteral("Couldn't flag card: ") + q(done.error()));
-        return true;
-      },
-      [](bool&) {},
-      [this, id, old_flag](const QString&) {
-        if (facade::FfiCard* found = find_card(id)) {
-          found->flag = old_flag;
-          emit cardChanged();
-        }
-      });
-}
-
-void ReviewSessionViewModel::suspendCurrentCard() {
-  const facade::FfiCard* card = current();
-  if (!card || is_submitting_ || !core_) return;
-  set_submitting(true);
-  run_action<bool>(
-      [core = core_, id = card->id]() -> app::Outcome<bool> {
-        const auto done = core->suspend_card(id);
-        if (!done) return std::unexpected(QStringLiteral("Couldn't suspend card: ") + q(done.error()));
-        return true;
-      },
-      [this, id = card->id](bool&) {
-        set_submitting(false);
-        const facade::FfiCard* shown = current();
-        if (!shown || shown->id != id) return;
-        stop_speech();
-        cards_.erase(cards_.begin() + current_index_);
-        is_answer_shown_ = false;
-        interval_preview_.clear();
-        ++card_generation_;
-        emit previewChanged();
-        emit countsChanged();
-        continue_after_card_change();
-      },
-      [this](const QString&) { set_submitting(false); });
-}
-
-void ReviewSessionViewModel::applyCardEdit(const QString& cardId, const QString& front, const QString& back) {
-  if (!core_) return;
-  const std::string id = cardId.toStdString();
-  facade::FfiCard* card = find_card(id);
-  std::optional<std::pair<std::string, std::string>> before;
-  if (card) {
-    before.emplace(card->front_content, card->back_content);
-    card->front_content = front.toStdString();
-    card->back_content = back.toStdString();
-    emit cardChanged();
-  }
-  if (unsaved_edit_.value("cardId").toString() == cardId) {
-    unsaved_edit_.clear();
-    emit unsavedEditChanged();
-  }
-  run_action<bool>(
-      [core = core_, id, f = front.toStdString(), b = back.toStdString()]() -> app::Outcome<bool> {
-        const auto done = core->update_card(id, f, b);
-        if (!done) return std::unexpected(QStringLiteral("Couldn't save card edit: ") + q(done.error()));
-        return true;
-      },
-      [](bool&) {},
-      [this, id, before, cardId, front, back](const QString&) {
-        // The card shows what is stored again; the refused text is kept for
-        // another try.
-        if (facade::FfiCard* found = find_card(id); found && before) {
-          found->front_content = before->first;
-          found->back_content = before->second;
-          emit cardChanged();
-        }
-        unsaved_edit_ = {{"cardId", cardId}, {"front", front}, {"back", back}};
-        emit unsavedEditChanged();
-      });
-}
-
-void ReviewSessionViewModel::reloadCard(const QString& cardId) {
-  if (!core_ || !find_card(cardId.toStdString())) return;
-  run_action<facade::FfiCard>(
-      [core = core_, id = cardId.toStdString()]() -> app::Outcome<facade::FfiCard> {
-        auto stored = core->card(id);
-        if (!stored) return std::unexpected(q(stored.error()));
-        return std::move(*stored);
-      },
-      [this](facade::FfiCard& stored) {
-        facade::FfiCard* shown = find_card(stored.id);
-        if (!shown) return;
-        shown->front_content = std::move(stored.front_content);
-        shown->back_content = std::move(stored.back_content);
-        shown->card_type = stored.card_type;
-        shown->flag = stored.flag;
-        if (unsaved_edit_.value("cardId").toString() == QString::fromStdString(stored.id)) {
-          unsaved_edit_.clear();
-          emit unsavedEditChanged();
-        }
-        emit cardChanged();
-      });
-}
-
-// ---- keys and speech ----
-
-bool ReviewSessionViewModel::handleKey(bool isSpace, const QString& text, bool hasModifier, bool inputBlocked) {
-  const rv::ReviewKeyContext context{
-      .has_modifier = hasModifier,
-      .input_blocked = inputBlocked,
-      .loading = is_loading_,
-      .complete = is_session_complete_,
-      .game_over = life_drain_mode_ && is_game_over_,
-      .has_card = current() != nullptr,
-      .answer_shown = is_answer_shown_,
-  };
-  const auto decision = rv::decide_review_key(isSpace, text, context);
-  switch (decision.action) {
-    case rv::ReviewKeyAction::Pass:
-      return false;
-    case rv::ReviewKeyAction::ToggleSpeech:
-      if (speaker_ && speaker_->is_speaking()) {
-        speaker_->stop();
-      } else {
-        speakCurrentCard();
-      }
-      return true;
-    case rv::ReviewKeyAction::Reveal:
-      play(rv::ReviewSound::CardFlip);
-      showAnswer();
-      return true;
-    case rv::ReviewKeyAction::Rate: {
-      const Rating rating = *decision.rating;
-      play(rating == Rating::Again ? rv::ReviewSound::Incorrect : rv::ReviewSound::Correct);
-      const QString name = QString::fromUtf8(travik::review::rating_text(rating).data());
-      if (rates_through_screen_) {
-        emit ratingRequested(name);
-      } else {
-        rate(name);
-      }
-      return true;
-    }
-  }
-  return false;
-}
-
-void ReviewSessionViewModel::speakCurrentCard() {
-  const facade::FfiCard* card = current();
-  if (!card || !speaker_ || !rv::is_speakable(card->card_type)) return;
-  QString text = rv::card_speech_source(q(card->front_content), q(card->back_content), card->card_type,
-                                        is_answer_shown_);
-  if (core_) {
-    // Stripping is pure text work in the core: quick enough for the main thread.
-    if (const auto plain = core_->strip_html(text.toStdString())) text = q(*plain);
-  }
-  speaker_->speak(text);
-}
-
-// ---- life drain ----
-
-void ReviewSessionViewModel::start_drain() {
-  if (!life_drain_mode_ || is_game_over_) return;
-  if (!run_started_at_.isValid()) run_started_at_ = now();
-  drain_timer_.start();
-}
-
-void ReviewSessionViewModel::stop_drain() { drain_timer_.stop(); }
-
-void ReviewSessionViewModel::drain_tick() {
-  if (is_game_over_) return stop_drain();
-  const bool over = run_.tick();
-  emit healthChanged();
-  if (run_.hp() > 0 && travik::review::needs_heartbeat(run_.hp()) && sounds_) sounds_->start_heartbeat();
-  if (over) game_over();
-}
-
-void ReviewSessionViewModel::game_over() {
-  stop_drain();
-  if (sounds_) sounds_->stop_heartbeat();
-  is_game_over_ = true;
-  const int answers = run_.answer_count();
-  const auto result = run_.finish();
-  const double total_time = run_started_at_.isValid() ? run_started_at_.msecsTo(now()) / 1000.0 : 0.0;
-  const auto accuracy = static_cast<std::int64_t>(result.accuracy_pct);
-  travik::review::LifeDrainRecords records(*settings_, [this] {
-    return std::chrono::system_clock::time_point(std::chrono::milliseconds(now().toMSecsSinceEpoch()));
-  });
-  const auto recorded = records.record_run(deck_id_, result.score, result.cards_survived, accuracy, result.max_combo);
-  // A run without a single answer earns nothing: otherwise waiting out the
-  // clock again and again would pay gems for no study.
-  const int gems = answers > 0 ? result.gems : 0;
-  life_drain_score_ = {{"cardsSurvived", result.cards_survived},
-                       {"totalTime", total_time},
-                       {"accuracyPct", result.accuracy_pct},
-                       {"score", qint64(result.score)},
-                       {"maxCombo", result.max_combo},
-                       {"gemsAwarded", gems},
-                       {"isNewBest", recorded.is_new_deck_best(result.score)}};
-  emit healthChanged();
-  emit momentumChanged();
-  emit gameOverChanged();
-  // The leaderboard holds one best per user over all decks: only a score above
-  // every earlier run is sent, so the shown best never drops.
-  if (backend_ && recorded.raises_leaderboard_best(result.score)) {
-    backend_->submit_best({result.score, result.cards_survived, accuracy, result.max_combo});
-  }
-  if (gems > 0 && core_) {
-    run_action<bool>(
-        [core = core_, user = user_id(), gems]() -> app::Outcome<bool> {
-          const auto paid = core->award_review_gems(user, gems, false);
-          if (!paid) diagnostic(QStringLiteral("Life-drain gems not awarded: %1").arg(q(paid.error())));
-          return true;
-        },
-        [](bool&) {});
-  }
-  complete_session();
-}
-
-void ReviewSessionViewModel::restartLifeDrain() {
-  if (!life_drain_mode_ || !is_game_over_) return;
-  run_.restart();
-  momentum_.reset();
-  momentum_tag_text_.clear();
-  is_game_over_ = false;
-  life_drain_score_.clear();
-  run_started_at_ = now();
-  emit healthChanged();
-  emit momentumChanged();
-  emit gameOverChanged();
-  if (travik::review::life_drain_restart(current_index_, card_count()) ==
-      travik::review::LifeDrainRestart::ReloadDueCards) {
-    // No card left to play on: a run needs the due cards loaded again.
-    run_started_at_ = {};
-    loadSession();
-    return;
-  }
-  is_answer_shown_ = false;
-  emit cardChanged();
-  start_card_clock();
-  start_drain();
-}
-
-void ReviewSessionViewModel::leave() {
-  stop_drain();
-  if (sounds_) sounds_->stop_heartbeat();
-  stop_speech();
-}
-
-// ---- completion ----
-
-void ReviewSessionViewModel::complete_session() {
-  if (close_started_ || !core_) {
-    emit sessionClosed();
-    return;
-  }
-  close_started_ = true;
-  const bool bonus_wanted = bonus_gate_.should_pay(reviewed_count_);
-  if (reviewed_count_ == 0) {
-    // Nothing was studied: no bonus and no streak day.
-    is_double_gems_ = is_double_gems_active_;
-    emit countsChanged();
-    set_submitting(false);
-    emit sessionClosed();
-    return;
-  }
-  if (bonus_wanted) bonus_gate_.mark_paid();
-  run_action<CloseResult>(
-      [core = core_, user = user_id(), today = review_day(now()), is_double = is_double_gems_active_,
-       bonus_wanted]() -> app::Outcome<CloseResult> {
-        CloseResult result;
-        result.database_open = core->is_open();
-        result.bonus_wanted = bonus_wanted;
-        if (!result.database_open) return result;
-        auto outcome = travik::review::run_session_close_writes<facade::FfiStreakResult>(
-            [&]() -> std::expected<std::int64_t, std::string> {
-              const auto bonus = core->award_session_bonus(user, is_double);
-              if (!bonus) return std::unexpected(bonus.error());
-              return *bonus;
-            },
-            [&] { return core->update_streak(user, today); },
-            [](int attempt, const std::string& error) {
-              diagnostic(QStringLiteral("Session-close write attempt %1 failed: %2").arg(attempt).arg(q(error)));
-            },
-            bonus_wanted);
-        result.bonus = outcome.bonus;
-        result.streak = outcome.streak;
-        result.day = today;
-        if (const auto total = core->studied_today(user)) result.day_total = *total;
-        return result;
-      },
-      [this](CloseResult& result) { apply_close(result); });
-}
-
-void ReviewSessionViewModel::apply_close(CloseResult& result) {
-  if (result.database_open) {
-    if (result.bonus_wanted && !result.bonus) {
-      set_error(QStringLiteral("Gem bonus could not be awarded. It will be credited next session."));
-      travik::review::PendingSessionBonuses(*settings_).add_one();
-    } else if (result.bonus) {
-      gems_earned_ += static_cast<int>(*result.bonus);
-    }
-    if (result.streak) {
-      gems_earned_ += result.streak->gems_earned;
-      streak_result_ = streak_map(*result.streak);
-    } else {
-      diagnostic(QStringLiteral("Streak update did not land; dashboard load will retry it."));
-    }
-  }
-  is_double_gems_ = is_double_gems_active_;
-  // The day's total, not this session's count: a later session of the same
-  // day must add to the friends' count, never replace it.
-  if (backend_ && result.day_total && *result.day_total > 0) {
-    backend_->write_review_marker(QString::fromStdString(result.day), *result.day_total);
-  }
-  emit countsChanged();
-  set_submitting(false);
-  emit sessionClosed();
-}
-
 }  // namespace travik::features
