@@ -25,21 +25,13 @@ Item {
         spacing: 14
 
         Text {
+            objectName: "gameOverTitle"
             Layout.topMargin: 28
             Layout.alignment: Qt.AlignHCenter
-            text: qsTr("Game Over")
+            text: gameOver.score.isNewBest === true ? qsTr("New Best!") : qsTr("Game Over")
             textFormat: Text.PlainText
             font: TravikFont.largeTitleRounded
-            color: TravikColor.textPrimary
-        }
-        Text {
-            objectName: "newBest"
-            Layout.alignment: Qt.AlignHCenter
-            visible: gameOver.score.isNewBest === true
-            text: qsTr("New Best!")
-            textFormat: Text.PlainText
-            font: TravikFont.title3Bold
-            color: TravikColor.gold
+            color: gameOver.score.isNewBest === true ? TravikColor.gold : TravikColor.textPrimary
         }
         Text {
             objectName: "scoreText"
@@ -48,6 +40,16 @@ Item {
             textFormat: Text.PlainText
             font: TravikFont.title3Rounded
             color: TravikColor.accentLight
+        }
+        Text {
+            objectName: "personalBest"
+            Layout.alignment: Qt.AlignHCenter
+            visible: gameOver.score.personalBest !== undefined
+            text: gameOver.score.isNewBest === true ? qsTr("Previous best beaten")
+                                                    : qsTr("Personal best %1").arg(gameOver.score.personalBest)
+            textFormat: Text.PlainText
+            font: TravikFont.footnote
+            color: TravikColor.textSecondary
         }
         GridLayout {
             Layout.alignment: Qt.AlignHCenter

@@ -48,6 +48,7 @@ void ReviewSessionViewModel::game_over() {
                        {"maxCombo", result.max_combo},
                        {"gemsAwarded", gems},
                        {"isNewBest", recorded.is_new_deck_best(result.score)}};
+  if (const auto best = records.overall_best()) life_drain_score_.insert("personalBest", qint64(best->best_score));
   emit healthChanged();
   emit momentumChanged();
   emit gameOverChanged();

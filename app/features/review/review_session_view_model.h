@@ -91,7 +91,8 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   Q_PROPERTY(int missPulse READ miss_pulse NOTIFY healthChanged)
   Q_PROPERTY(bool isGameOver READ is_game_over NOTIFY gameOverChanged)
   // { cardsSurvived, totalTime, accuracyPct, score, maxCombo, gemsAwarded,
-  //   isNewBest }; empty while the run goes on.
+  //   isNewBest, personalBest (the best score of every run on this machine,
+  //   absent before the first) }; empty while the run goes on.
   Q_PROPERTY(QVariantMap lifeDrainScore READ life_drain_score NOTIFY gameOverChanged)
 
  public:

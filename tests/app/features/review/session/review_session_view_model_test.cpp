@@ -463,6 +463,7 @@ TEST_F(ReviewSessionTest, LifeDrainMissesEndTheRunOnTheCardAndScoreIt) {
   for (int i = 0; i < 10 && !model.is_game_over(); ++i) answer("again");
   ASSERT_TRUE(model.is_game_over());
   EXPECT_FALSE(model.life_drain_score().value("isNewBest").toBool());
+  EXPECT_EQ(model.life_drain_score().value("personalBest").toLongLong(), 241);
   EXPECT_TRUE(wait_until([&] { return !model.is_submitting(); }));
   EXPECT_EQ(core->bonus_calls, 1);  // once per session
   // Only the first run beat every earlier one: the leaderboard never drops.
