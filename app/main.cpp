@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/features/feature_registry.h"
+#include "app/features/review/card_web_engine.h"
 #include "app/shell/launch_arguments.h"
 #include "app/shell/opened_items.h"
 #include "app/shell/process_exit.h"
@@ -98,6 +99,7 @@ int main(int argc, char* argv[]) {
   if (scene_graph.backend == travik::app::SceneGraphBackend::software) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   }
+  travik::review::prepare_card_web_engine();
   QGuiApplication application(argc, argv);
   travik::ui::use_dark_controls();
 

@@ -8,10 +8,11 @@ namespace travik::app {
 BackendClient::BackendClient(BackendConfig config, QObject* parent)
     : QObject(parent), config_(std::move(config)) {}
 
-QNetworkRequest BackendClient::request_for(const QString& path) const {
+QNetworkRequest BackendClient::request_for(const QString& path, const QString& user_token) const {
   QNetworkRequest request(QUrl(config_.backend_url(path)));
   request.setRawHeader("apikey", config_.supabase_anon_key.toUtf8());
-  request.setRawHeader("Authorization", "Bearer " + config_.supabase_anon_key.toUtf8());
+  const QString bearer = user_token.isEmpty() ? config_.supabase_anon_key : user_token;
+  request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
   request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
   return request;
 }
@@ -39,13 +40,28 @@ void BackendClient::select(const QString& table, const QUrlQuery& query, Reply r
   finish_on_reply(network_.get(request), std::move(reply));
 }
 
-void BackendClient::rpc(const QString& procedure, const QJsonObject& parameters, Reply reply) {
+void BackendClient::rpc(const QString& procedure, const QJsonObject& parameters, Reply reply,
+                        const QString& user_token) {
   if (!configured()) {
     reply(std::nullopt);
     return;
   }
   QByteArray body = QJsonDocument(parameters).toJson(QJsonDocument::Compact);
-  finish_on_reply(network_.post(request_for("/rest/v1/rpc/" + procedure), body), std::move(reply));
+  finish_on_reply(network_.post(request_for("/rest/v1/rpc/" + procedure, user_token), body), std::move(reply));
+}
+
+void BackendClient::upsert(const QString& table, const QJsonArray& rows, const QString& on_conflict,
+                           const QString& user_token, Reply reply) {
+  if (!configured()) {
+    reply(std::nullopt);
+    return;
+  }
+  QNetworkRequest request = request_for("/rest/v1/" + table, user_token);
+  QUrl url = request.url();
+  url.setQuery(QUrlQuery{{"on_conflict", on_conflict}});
+  request.setUrl(url);
+  request.setRawHeader("Prefer", "resolution=merge-duplicates,return=minimal");
+  finish_on_reply(network_.post(request, QJsonDocument(rows).toJson(QJsonDocument::Compact)), std::move(reply));
 }
 
 }  // namespace travik::app

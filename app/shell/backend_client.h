@@ -1,9 +1,12 @@
-// The hosted backend's REST interface, as far as the shell needs it: one
-// table read and one remote-procedure call. Without a configured backend
-// every call answers "not configured" at once.
+// The hosted backend's REST interface, as far as the application needs it:
+// a table read, an upsert and a remote-procedure call. Without a configured
+// backend every call answers "not configured" at once. A call made for a
+// signed-in user carries that user's access token, so that the backend's
+// row-level rules see who asks; without one it goes as the anonymous client.
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -26,7 +29,11 @@ class BackendClient : public QObject {
 
   bool configured() const { return config_.backend_configured(); }
   void select(const QString& table, const QUrlQuery& query, Reply reply);
-  void rpc(const QString& procedure, const QJsonObject& parameters, Reply reply);
+  void rpc(const QString& procedure, const QJsonObject& parameters, Reply reply, const QString& user_token = {});
+  // Inserts `rows`, a row whose `on_conflict` columns match one already held
+  // replacing it.
+  void upsert(const QString& table, const QJsonArray& rows, const QString& on_conflict, const QString& user_token,
+              Reply reply);
   // The backend's base URL followed by `path`; empty when not configured.
   QString url_for(const QString& path) const { return config_.backend_url(path); }
   // Starts a GET of a public object the backend serves (no credentials are
@@ -35,7 +42,7 @@ class BackendClient : public QObject {
   QNetworkReply* get_public(const QNetworkRequest& request) { return network_.get(request); }
 
  private:
-  QNetworkRequest request_for(const QString& path) const;
+  QNetworkRequest request_for(const QString& path, const QString& user_token = {}) const;
   void finish_on_reply(QNetworkReply* network_reply, Reply reply);
 
   BackendConfig config_;

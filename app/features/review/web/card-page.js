@@ -27,9 +27,9 @@
     RETURN_DOM_FRAGMENT: true
   };
 
-  // {{c1::answer}} or {{c1::answer::hint}}: a blank (or the hint) on the
-  // question, the answer marked on the answer side.
-  var CLOZE = /\{\{c\d+::([\s\S]*?)(?:::([^}]*))?\}\}/g;
+  // {{answer}} (the stored form), {{c1::answer}} or {{c1::answer::hint}}: a
+  // blank (or the hint) on the question, the answer marked on the answer side.
+  var CLOZE = /\{\{(?:c\d+::)?([\s\S]*?)(?:::([^}]*))?\}\}/g;
 
   function displayCloze(html, isFront) {
     return html.replace(CLOZE, function (match, answer, hint) {
@@ -146,8 +146,18 @@
     });
   }
 
+  // A link the user clicked (never one a script clicked) is reported to the
+  // host, which opens a web or mail link outside only when the page's
+  // navigation to it and this report agree.
+  function reportLinkClick(event) {
+    if (!event.isTrusted || !host || !event.target || !event.target.closest) return;
+    var link = event.target.closest('a[href]');
+    if (link) host.linkTapped(String(link.href));
+  }
+
   document.addEventListener('DOMContentLoaded', function () {
     connectHost();
+    document.addEventListener('click', reportLinkClick, true);
     new ResizeObserver(reportHeight).observe(document.getElementById('card'));
     // Pictures and fonts change the height after the content was placed.
     document.addEventListener('load', reportHeight, true);

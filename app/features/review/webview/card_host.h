@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QUrl>
 #include <QVariant>
 
 namespace travik::review {
@@ -14,11 +15,13 @@ class CardHost final : public QObject {
   // The page's content height in pixels; a report that is not a number is
   // ignored.
   Q_INVOKABLE void heightChanged(const QVariant& height);
-  // Accepted and ignored: link clicks are decided by the navigation policy.
-  Q_INVOKABLE void linkTapped(const QVariant&) {}
+  // The page saw the user click a link (a trusted click, never one made by a
+  // script). Whether it opens is still the navigation policy's decision.
+  Q_INVOKABLE void linkTapped(const QVariant& url);
 
  signals:
   void heightReported(double height);
+  void linkReported(const QUrl& url);
 };
 
 }  // namespace travik::review

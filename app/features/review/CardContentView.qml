@@ -1,0 +1,108 @@
+// The card on the review screen: a glass card with the question and, once
+// revealed, the answer. A basic card keeps two renderers (the answer loads
+// while hidden and shows without a new load); a cloze or occlusion card has
+// one renderer that switches side in place.
+import QtQuick
+import QtWebEngine
+import Travik.UI
+
+Item {
+    id: card
+
+    required property WebEngineProfile profile
+    required property string mediaDir
+    // The view model's currentFaces: { question, answer (basic only) }.
+    property var faces: ({})
+    property bool isAnswerShown: false
+    readonly property bool hasAnswerRenderer: faces.answer !== undefined
+    readonly property bool reduceMotion: TravikAccessibility.reduceMotion
+    readonly property alias questionPushCount: question.pushCount
+    readonly property alias questionRenderCount: question.renderCount
+    signal questionRendered()
+
+    objectName: "cardContentView"
+    implicitHeight: column.implicitHeight
+
+    GlassPanel {
+        anchors.fill: parent
+        tier: "heavy"
+        shine: "staticLit"
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 16
+        color: "transparent"
+        border.width: 1
+        border.color: TravikColor.accent12
+    }
+
+    Column {
+        id: column
+        width: parent.width
+        topPadding: card.hasAnswerRenderer ? 24 : 16
+        bottomPadding: card.hasAnswerRenderer ? (card.isAnswerShown ? 16 : 8) : 16
+
+        Caption {
+            visible: card.hasAnswerRenderer
+            text: qsTr("QUESTION")
+        }
+        CardWebView {
+            id: question
+            x: card.hasAnswerRenderer ? 8 : 16
+            width: parent.width - 2 * x
+            height: contentHeight
+            profile: card.profile
+            mediaDir: card.mediaDir
+            content: card.faces.question || ({})
+            onFirstRendered: card.questionRendered()
+        }
+        Rectangle {
+            visible: card.hasAnswerRenderer && card.isAnswerShown
+            x: 32
+            width: parent.width - 64
+            height: 1
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 0.5; color: TravikColor.accent30 }
+                GradientStop { position: 1; color: "transparent" }
+            }
+        }
+        Caption {
+            visible: card.hasAnswerRenderer && card.isAnswerShown
+            topPadding: 16
+            text: qsTr("ANSWER")
+        }
+        Item {
+            id: answerFrame
+            x: 8
+            width: parent.width - 16
+            height: card.hasAnswerRenderer && card.isAnswerShown ? answer.contentHeight : 0
+            clip: true
+            visible: card.hasAnswerRenderer
+            opacity: card.isAnswerShown ? 1 : 0
+            Behavior on height { enabled: !card.reduceMotion; SpringAnimation { spring: 4; damping: 0.6 } }
+            Behavior on opacity { enabled: !card.reduceMotion; NumberAnimation { duration: TravikMotion.duration("quickFade") } }
+            CardWebView {
+                id: answer
+                width: parent.width
+                height: contentHeight
+                profile: card.profile
+                mediaDir: card.mediaDir
+                content: card.faces.answer || ({})
+            }
+        }
+    }
+
+    component Caption: Text {
+        leftPadding: 24
+        rightPadding: 24
+        width: parent.width
+        textFormat: Text.PlainText
+        font.family: TravikFont.captionBold.family
+        font.pixelSize: TravikFont.captionBold.pixelSize
+        font.weight: Font.Bold
+        font.letterSpacing: 2
+        color: TravikColor.textTertiary
+    }
+}

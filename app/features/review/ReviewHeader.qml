@@ -1,0 +1,149 @@
+// The review screen's header: close, the card's state and type, its flag,
+// the card timer, the actions menu and the progress count.
+import QtQuick
+import QtQuick.Layouts
+import Travik.UI
+import Travik.Features.Review
+
+RowLayout {
+    id: header
+
+    required property ReviewSessionViewModel viewModel
+    readonly property var card: viewModel.currentCard
+    signal closeRequested()
+    signal actionsRequested(Item anchor)
+
+    spacing: 8
+
+    LiquidIconButton {
+        objectName: "closeButton"
+        systemImage: "xmark"
+        Layout.preferredWidth: 44
+        Layout.preferredHeight: 44
+        Accessible.name: qsTr("End session")
+        onClicked: header.closeRequested()
+    }
+    Badge {
+        objectName: "stateBadge"
+        readonly property string cardState: header.card.cardState || "new"
+        text: ({ "new": qsTr("New"), learning: qsTr("Learning"), review: qsTr("Review"),
+                 relearning: qsTr("Relearning") })[cardState]
+        fill: cardState === "new" ? TravikColor.indigoLight
+                                  : cardState === "review" ? TravikColor.emerald : TravikColor.amber
+        Accessible.name: qsTr("Card state: ") + text
+    }
+    Rectangle {
+        objectName: "typeBadge"
+        implicitWidth: typeText.implicitWidth + 8
+        implicitHeight: typeText.implicitHeight + 4
+        radius: 4
+        color: "transparent"
+        border.width: 1
+        border.color: Qt.rgba(TravikColor.textTertiary.r, TravikColor.textTertiary.g, TravikColor.textTertiary.b, 0.4)
+        Text {
+            id: typeText
+            anchors.centerIn: parent
+            text: header.card.cardType === "cloze" ? "CLOZE" : "BASIC"
+            textFormat: Text.PlainText
+            font.family: TravikFont.captionBold.family
+            font.pixelSize: TravikFont.captionBold.pixelSize
+            font.weight: Font.Bold
+            font.letterSpacing: 1
+            color: TravikColor.textTertiary
+        }
+    }
+    Row {
+        objectName: "flagMark"
+        visible: (header.card.flag || 0) !== 0
+        spacing: 4
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 10
+            height: 10
+            radius: 2
+            color: TravikColor[ReviewTextCatalog.flagColorRole(header.card.flag || 0)]
+        }
+        Text {
+            text: qsTr("Flagged ") + ReviewTextCatalog.flagName(header.card.flag || 0)
+            textFormat: Text.PlainText
+            font: TravikFont.caption2Semibold
+            color: TravikColor.textSecondary
+        }
+    }
+    Item { Layout.fillWidth: true }
+    Text {
+        id: timer
+        objectName: "cardTimer"
+        property int seconds: 0
+        visible: header.viewModel.showTimer && !header.viewModel.lifeDrainMode
+        text: header.viewModel.cardStartedAt.getTime ? ReviewTextCatalog.clock(seconds) : ""
+        textFormat: Text.PlainText
+        font: TravikFont.footnote
+        color: TravikColor.textTertiary
+        Timer {
+            interval: 1000
+            repeat: true
+            triggeredOnStart: true
+            running: timer.visible
+            onTriggered: {
+                const started = header.viewModel.cardStartedAt
+                timer.seconds = isNaN(started.getTime()) ? 0 : Math.max(0, Math.floor((Date.now() - started.getTime()) / 1000))
+            }
+        }
+    }
+    LiquidIconButton {
+        objectName: "deepFocusButton"
+        visible: !header.viewModel.lifeDrainMode
+        systemImage: "sparkles"
+        opacity: header.viewModel.quietSession ? 0.45 : 1
+        Layout.preferredWidth: 44
+        Layout.preferredHeight: 44
+        Accessible.name: qsTr("Deep focus: silence mascot and celebration beats this session")
+        Accessible.description: header.viewModel.quietSession ? qsTr("Deep focus on — mascot and celebration beats silenced")
+                                                              : qsTr("Deep focus off")
+        onClicked: header.viewModel.quietSession = !header.viewModel.quietSession
+    }
+    LiquidIconButton {
+        id: actions
+        objectName: "actionsButton"
+        systemImage: "pencil"
+        Layout.preferredWidth: 44
+        Layout.preferredHeight: 44
+        Accessible.name: qsTr("Card actions: edit, speak, flag, suspend")
+        onClicked: header.actionsRequested(actions)
+    }
+    Row {
+        spacing: 2
+        Accessible.name: qsTr("Progress: ") + header.viewModel.reviewedCount + qsTr(" of ") + header.viewModel.cardCount
+        Text {
+            objectName: "reviewedCount"
+            text: String(header.viewModel.reviewedCount)
+            textFormat: Text.PlainText
+            font: TravikFont.titleRounded
+            color: TravikColor.textPrimary
+        }
+        Text {
+            anchors.baseline: parent.children[0].baseline
+            text: "/" + header.viewModel.cardCount
+            textFormat: Text.PlainText
+            font: TravikFont.body
+            color: TravikColor.textSecondary
+        }
+    }
+
+    component Badge: Rectangle {
+        property alias text: label.text
+        property color fill: TravikColor.indigoLight
+        implicitWidth: label.implicitWidth + 16
+        implicitHeight: label.implicitHeight + 8
+        radius: height / 2
+        color: fill
+        Text {
+            id: label
+            anchors.centerIn: parent
+            textFormat: Text.PlainText
+            font: TravikFont.captionBold
+            color: TravikColor.white
+        }
+    }
+}

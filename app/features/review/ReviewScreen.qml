@@ -1,0 +1,35 @@
+// The "review" route: studies one deck's due cards. Pushed with
+// { deckId, lifeDrain (optional) }. While it is shown the application knows
+// a session is under way; when it goes it tells the application that the
+// session ended, with the day's streak as the session's close reported it.
+import QtQuick
+import Travik.Shell
+import Travik.Features.Review
+
+ReviewSessionView {
+    id: screen
+
+    required property AppServices services
+    property string deckId: ""
+    property bool lifeDrain: false
+
+    editorServices: services
+    viewModel: ReviewSessionViewModel {
+        services: screen.services
+        deckId: screen.deckId
+        lifeDrainMode: screen.lifeDrain
+    }
+
+    Component.onCompleted: {
+        services.appState.isReviewSessionActive = true
+        viewModel.loadSession()
+        forceActiveFocus()
+    }
+    Component.onDestruction: {
+        viewModel.leave()
+        services.appState.isReviewSessionActive = false
+        services.events.post("travik.reviewSessionCompleted", { deckId: screen.deckId,
+                                                               reviewedCount: viewModel.reviewedCount,
+                                                               streak: viewModel.streakResult })
+    }
+}

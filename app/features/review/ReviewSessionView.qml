@@ -1,0 +1,372 @@
+// The review screen over one session: loading, the card with its header,
+// progress and answer controls, the life-drain bar and effects, game over,
+// the summary, an error panel or the empty state. Keys: space reveals, 1-4
+// rate, "s" speaks; none of them acts while a sheet or dialog is open or a
+// text field has the keyboard.
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic
+import QtWebEngine
+import Travik.UI
+import Travik.Features.Review
+
+FocusScope {
+    id: view
+
+    required property ReviewSessionViewModel viewModel
+    // The tab host (push, back, overlays); null in a test without one.
+    property var navigation: null
+    // The application's services, for the editor sheet; null in a test
+    // without them.
+    property var editorServices: null
+    readonly property string title: qsTr("Review")
+    readonly property bool reduceMotion: TravikAccessibility.reduceMotion
+
+    // The rating last committed (its pill and button highlight), "" for none.
+    property string confirmedRating: ""
+    property bool isCommitting: false
+    // The card's position when its rating was committed.
+    property int commitIndex: -1
+    property real cardOpacity: 1
+
+    readonly property bool modalOpen: navigation && navigation.overlays ? navigation.overlays.modal : false
+    readonly property bool textInputFocused: {
+        const item = Window.activeFocusItem
+        return item !== null && item !== undefined && item.cursorPosition !== undefined
+    }
+
+    signal closed()
+
+    objectName: "reviewSessionView"
+    focus: true
+
+    Component.onCompleted: viewModel.ratesThroughScreen = true
+
+    Keys.onPressed: (event) => {
+        const modifiers = Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier
+        if (viewModel.handleKey(event.key === Qt.Key_Space, event.text, (event.modifiers & modifiers) !== 0,
+                                view.modalOpen || view.textInputFocused))
+            event.accepted = true
+    }
+
+    function commitRating(rating) {
+        if (isCommitting || viewModel.isSubmitting || !viewModel.isAnswerShown) return
+        isCommitting = true
+        commitIndex = viewModel.currentIndex
+        confirmedRating = rating
+        pillClear.restart()
+        if (reduceMotion) {
+            viewModel.rate(rating)
+            return
+        }
+        commitFade.start()
+    }
+
+    function requestClose() {
+        if (viewModel.reviewedCount > 0 && !viewModel.isSessionComplete && !viewModel.isGameOver && navigation) {
+            navigation.overlays.showDialog({
+                title: ReviewTextCatalog.endSessionTitle(),
+                message: ReviewTextCatalog.endSessionMessage(viewModel.reviewedCount, viewModel.cardCount),
+                actions: [
+                    { title: ReviewTextCatalog.endSessionConfirm(), role: "destructive", action: () => view.finish() },
+                    { title: ReviewTextCatalog.endSessionCancel(), role: "cancel", action: () => {} }
+                ]
+            })
+            return
+        }
+        finish()
+    }
+
+    function finish() {
+        viewModel.leave()
+        closed()
+        if (navigation) navigation.back()
+    }
+
+    function openEditor() {
+        const card = viewModel.currentCard
+        const services = editorServices
+        if (!card.id || !navigation || !services) return
+        const url = services.catalog.routeUrl("cardEditor")
+        if (!url || url.toString() === "") {
+            console.log("[ReviewVM] no card editor installed")
+            return
+        }
+        const sheet = navigation.overlays.openSheet(Qt.createComponent(url), { services: services, cardId: card.id })
+        if (sheet && sheet.saved) sheet.saved.connect((cardId) => view.viewModel.reloadCard(cardId || card.id))
+    }
+
+    Connections {
+        target: view.viewModel
+        function onRatingRequested(rating) { view.commitRating(rating) }
+        function onRatingFailed() { view.endCommit(false) }
+        function onCardChanged() {
+            if (view.isCommitting && view.viewModel.currentIndex !== view.commitIndex) view.endCommit(true)
+        }
+        function onGameOverChanged() { view.endCommit(false) }
+    }
+
+    // The rating's card transition is over: the next card fades in, or the
+    // card that stays (refused rating, game over) is shown again at once.
+    function endCommit(nextCard) {
+        if (!isCommitting) return
+        isCommitting = false
+        commitFade.stop()
+        if (nextCard && !reduceMotion) fadeIn.restart()
+        else cardOpacity = 1
+    }
+
+    SequentialAnimation {
+        id: commitFade
+        NumberAnimation { target: view; property: "cardOpacity"; to: 0; duration: 220 }
+        ScriptAction { script: view.viewModel.rate(view.confirmedRating) }
+    }
+    NumberAnimation { id: fadeIn; target: view; property: "cardOpacity"; from: 0; to: 1; duration: 280 }
+    Timer { id: pillClear; interval: 420; onTriggered: view.confirmedRating = "" }
+
+    WebEngineProfile {
+        id: cardProfile
+        offTheRecord: true
+    }
+
+    Rectangle { anchors.fill: parent; color: view.reduceMotion ? TravikColor.black30 : TravikColor.black24 }
+    RadialGlow {
+        anchors.fill: parent
+        enabled: false
+    }
+
+    BusyIndicator {
+        objectName: "loadingIndicator"
+        anchors.centerIn: parent
+        visible: view.viewModel.isLoading
+        running: visible
+    }
+
+    GameOverView {
+        anchors.fill: parent
+        visible: !view.viewModel.isLoading && view.viewModel.lifeDrainMode && view.viewModel.isGameOver
+        score: view.viewModel.lifeDrainScore
+        onRetry: view.viewModel.restartLifeDrain()
+        onDone: view.finish()
+    }
+
+    SessionSummaryView {
+        anchors.fill: parent
+        errorText: view.viewModel.error
+        visible: !view.viewModel.isLoading && !view.viewModel.isGameOver && view.viewModel.isSessionComplete
+        reviewedCount: view.viewModel.reviewedCount
+        gemsEarned: view.viewModel.gemsEarned
+        isDoubleGems: view.viewModel.isDoubleGems
+        isPerfect: view.viewModel.isPerfect
+        bestRun: view.viewModel.bestRun
+        onDismiss: view.finish()
+    }
+
+    readonly property bool showsCard: !viewModel.isLoading && !viewModel.isSessionComplete
+                                      && !(viewModel.lifeDrainMode && viewModel.isGameOver)
+                                      && viewModel.currentCard.id !== undefined
+
+    ColumnLayout {
+        id: page
+        objectName: "cardPage"
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 16
+        visible: view.showsCard
+
+        ReviewHeader {
+            Layout.fillWidth: true
+            viewModel: view.viewModel
+            onCloseRequested: view.requestClose()
+            onActionsRequested: (anchor) => actionsMenu.popup(anchor, 0, anchor.height)
+        }
+        HealthBar {
+            Layout.fillWidth: true
+            visible: view.viewModel.lifeDrainMode
+            hp: view.viewModel.hp
+            maxHp: view.viewModel.maxHp
+            drainPerSecond: view.viewModel.drainPerSecond
+            combo: view.viewModel.combo
+        }
+        ReviewProgressBar {
+            id: progressBar
+            Layout.fillWidth: true
+            progress: view.viewModel.progress
+            reviewed: view.viewModel.reviewedCount
+            total: view.viewModel.cardCount
+        }
+        Rectangle {
+            objectName: "unsavedEditMark"
+            Layout.fillWidth: true
+            visible: view.viewModel.unsavedEdit.cardId !== undefined || view.viewModel.error !== ""
+            implicitHeight: errorText.implicitHeight + 16
+            radius: 10
+            color: TravikColor.danger8
+            border.width: 1
+            border.color: TravikColor.danger
+            Text {
+                id: errorText
+                objectName: "cardErrorText"
+                anchors.fill: parent
+                anchors.margins: 8
+                wrapMode: Text.WordWrap
+                text: view.viewModel.error
+                      + (view.viewModel.unsavedEdit.cardId !== undefined ? "\n" + qsTr("Your edit is not saved.") : "")
+                textFormat: Text.PlainText
+                font: TravikFont.footnote
+                color: TravikColor.textPrimary
+            }
+        }
+        Flickable {
+            id: cardScroll
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentHeight: cardView.height
+            clip: true
+            opacity: view.cardOpacity
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: TravikScrollBar {}
+            CardContentView {
+                id: cardView
+                width: Math.max(320, Math.min(cardScroll.width, 1200))
+                x: (cardScroll.width - width) / 2
+                height: implicitHeight
+                profile: cardProfile
+                mediaDir: view.viewModel.mediaDir
+                faces: view.viewModel.currentFaces
+                isAnswerShown: view.viewModel.isAnswerShown
+                TapHandler { onTapped: view.forceActiveFocus() }
+            }
+        }
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: 76
+            GlassPanel { anchors.fill: parent; tier: "light" }
+            LiquidButton {
+                objectName: "showAnswerButton"
+                anchors.centerIn: parent
+                visible: !view.viewModel.isAnswerShown
+                text: qsTr("Show Answer")
+                variant: "primary"
+                Accessible.description: qsTr("Reveal the answer (Space)")
+                onClicked: {
+                    view.viewModel.showAnswer()
+                    view.forceActiveFocus()
+                }
+            }
+            RatingButtons {
+                anchors.fill: parent
+                anchors.margins: 8
+                visible: view.viewModel.isAnswerShown
+                preview: view.viewModel.intervalPreview
+                confirmedRating: view.confirmedRating
+                enabledForInput: !view.isCommitting && !view.viewModel.isSubmitting
+                onRate: (rating) => {
+                    view.commitRating(rating)
+                    view.forceActiveFocus()
+                }
+            }
+        }
+    }
+
+    Column {
+        objectName: "errorPanel"
+        anchors.centerIn: parent
+        spacing: 12
+        visible: !view.viewModel.isLoading && !view.showsCard && !view.viewModel.isSessionComplete
+                 && !view.viewModel.isGameOver && view.viewModel.error !== ""
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("Something went wrong")
+            textFormat: Text.PlainText
+            font: TravikFont.title3Bold
+            color: TravikColor.textPrimary
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(view.width - 64, 480)
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: view.viewModel.error
+            textFormat: Text.PlainText
+            font: TravikFont.body
+            color: TravikColor.textSecondary
+        }
+        LiquidButton {
+            objectName: "retryButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("Try Again")
+            onClicked: view.viewModel.loadSession()
+        }
+    }
+
+    EmptyStateView {
+        objectName: "noCardsDue"
+        anchors.centerIn: parent
+        visible: !view.viewModel.isLoading && !view.showsCard && !view.viewModel.isSessionComplete
+                 && !view.viewModel.isGameOver && view.viewModel.error === ""
+        icon: "checkmark.circle.fill"
+        title: qsTr("No cards due")
+        bodyText: qsTr("Check back later for more reviews")
+        primaryCTA: ({ label: qsTr("Done"), action: () => view.finish() })
+    }
+
+    LifeDrainOverlay {
+        anchors.fill: parent
+        visible: view.viewModel.lifeDrainMode
+        hp: view.viewModel.hp
+        maxHp: view.viewModel.maxHp
+        missPulse: view.viewModel.missPulse
+    }
+    ReactionOverlay {
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 110
+        kind: view.viewModel.reactionKind
+        pulse: view.viewModel.reactionPulse
+    }
+    ComboTag {
+        x: progressBar.mapToItem(view, 0, 0).x + progressBar.width - width
+        y: progressBar.mapToItem(view, 0, 0).y - height - 4
+        label: view.viewModel.lifeDrainMode ? ReviewTextCatalog.comboBadge(view.viewModel.combo, view.viewModel.combo > 4)
+                                            : view.viewModel.momentumTagText
+        isFever: view.viewModel.combo > 49
+        pulse: view.viewModel.comboPulse
+    }
+    Rectangle {
+        objectName: "ratingPill"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 110
+        visible: view.confirmedRating !== ""
+        implicitWidth: pillText.implicitWidth + 24
+        implicitHeight: pillText.implicitHeight + 10
+        radius: height / 2
+        color: TravikColor.rating[view.confirmedRating] || TravikColor.accent
+        Text {
+            id: pillText
+            anchors.centerIn: parent
+            text: ({ again: qsTr("Again"), hard: qsTr("Hard"), good: qsTr("Good"), easy: qsTr("Easy") })[view.confirmedRating] || ""
+            textFormat: Text.PlainText
+            font: TravikFont.captionBold
+            color: TravikColor.white
+        }
+    }
+
+    TravikMenu {
+        id: actionsMenu
+        TravikMenuItem { text: qsTr("Edit Card"); onTriggered: view.openEditor() }
+        TravikMenuItem {
+            text: qsTr("Speak")
+            enabled: view.viewModel.currentCard.cardType !== "imageOcclusion"
+            onTriggered: view.viewModel.speakCurrentCard()
+        }
+        TravikMenuItem { text: qsTr("Flag Red"); onTriggered: view.viewModel.flagCurrentCard(1) }
+        TravikMenuItem { text: qsTr("Flag Orange"); onTriggered: view.viewModel.flagCurrentCard(2) }
+        TravikMenuItem { text: qsTr("Flag Green"); onTriggered: view.viewModel.flagCurrentCard(3) }
+        TravikMenuItem { text: qsTr("Flag Blue"); onTriggered: view.viewModel.flagCurrentCard(4) }
+        TravikMenuItem { text: qsTr("No Flag"); onTriggered: view.viewModel.flagCurrentCard(0) }
+        TravikMenuItem { text: qsTr("Suspend Card"); destructive: true; onTriggered: view.viewModel.suspendCurrentCard() }
+        onClosed: view.forceActiveFocus()
+    }
+}

@@ -1,0 +1,42 @@
+#include "backend_review_service.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace travik::features::review {
+
+BackendReviewService::BackendReviewService(app::BackendClient& client, CurrentUser current_user,
+                                           app::TravikLogger* logger)
+    : client_(client), current_user_(std::move(current_user)), logger_(logger) {}
+
+void BackendReviewService::submit_best(const LifeDrainBest& best) {
+  const auto user = current_user_ ? current_user_() : std::nullopt;
+  if (!user || !client_.configured()) return;
+  const QJsonObject row{{"user_id", user->id.toLower()},
+                        {"best_score", qint64(best.score)},
+                        {"cards_survived", qint64(best.cards_survived)},
+                        {"accuracy", qint64(best.accuracy)},
+                        {"max_combo", qint64(best.max_combo)}};
+  QPointer<app::TravikLogger> logger = logger_;
+  client_.upsert("life_drain_scores", QJsonArray{row}, "user_id", user->access_token,
+                 [logger](std::optional<QByteArray> body) {
+                   if (body || !logger) return;
+                   logger->info("LifeDrainLeaderboardService: submitBest unavailable: the backend refused the score",
+                                "submitBest(score:cardsSurvived:accuracy:maxCombo:)");
+                 });
+}
+
+void BackendReviewService::write_review_marker(const QString& day, int day_total) {
+  const auto user = current_user_ ? current_user_() : std::nullopt;
+  if (!user || !client_.configured() || day_total <= 0) return;
+  const QJsonObject row{{"user_id", user->id.toLower()}, {"review_date", day}, {"review_count", day_total}};
+  QPointer<app::TravikLogger> logger = logger_;
+  client_.upsert("daily_review_marker", QJsonArray{row}, "user_id,review_date", user->access_token,
+                 [logger](std::optional<QByteArray> body) {
+                   if (body || !logger) return;
+                   logger->info("SyncService: daily_review_marker emit failed: the backend refused the marker",
+                                "writeTodayReviewMarker(reviewCount:)");
+                 });
+}
+
+}  // namespace travik::features::review

@@ -1,0 +1,39 @@
+// ReviewBackend over the shell's backend client, for the signed-in user the
+// account source names. Signed out, or with no backend configured, nothing
+// is sent and nothing is logged; a refused or failed request goes to the
+// application log only.
+#pragma once
+
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+#include "app/shell/backend_client.h"
+#include "app/shell/travik_logger.h"
+#include "review_backend.h"
+
+namespace travik::features::review {
+
+// The signed-in user: the id and the access token the backend checks it by.
+struct BackendUser {
+  QString id;
+  QString access_token;
+};
+
+class BackendReviewService final : public ReviewBackend {
+ public:
+  using CurrentUser = std::function<std::optional<BackendUser>()>;
+
+  // `client` and `logger` (may be null) must outlive the service.
+  BackendReviewService(app::BackendClient& client, CurrentUser current_user, app::TravikLogger* logger);
+
+  void submit_best(const LifeDrainBest& best) override;
+  void write_review_marker(const QString& day, int day_total) override;
+
+ private:
+  app::BackendClient& client_;
+  CurrentUser current_user_;
+  QPointer<app::TravikLogger> logger_;
+};
+
+}  // namespace travik::features::review

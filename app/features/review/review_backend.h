@@ -1,0 +1,29 @@
+// What a review session tells the hosted backend: a life-drain best for the
+// friends leaderboard and the day's review count for friends. Signed out (or
+// with no backend configured) nothing is sent. Calls are made on the main
+// thread and never fail outward: the backend is an extra.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace travik::features::review {
+
+struct LifeDrainBest {
+  std::int64_t score = 0;
+  std::int64_t cards_survived = 0;
+  std::int64_t accuracy = 0;  // whole percent
+  std::int64_t max_combo = 0;
+};
+
+class ReviewBackend {
+ public:
+  virtual ~ReviewBackend() = default;
+  // A run that beat every earlier run of this user on this machine.
+  virtual void submit_best(const LifeDrainBest& best) = 0;
+  // The user's review count of `day` ("yyyy-MM-dd", local) so far: the day's
+  // total, so that a later session of the day never replaces an earlier one's.
+  virtual void write_review_marker(const QString& day, int day_total) = 0;
+};
+
+}  // namespace travik::features::review

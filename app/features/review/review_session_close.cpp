@@ -1,0 +1,105 @@
+// The close of a review session: the session bonus, the day's streak and
+// the friends' marker.
+#include "review/logic/session_bonus.h"
+#include "review_session_support.h"
+#include "review_session_view_model.h"
+
+namespace travik::features {
+
+using review::diagnostic;
+using review::q;
+namespace rv = travik::features::review;
+
+namespace {
+
+QVariantMap streak_map(const facade::FfiStreakResult& s) {
+  return {{"streak", s.streak},
+          {"longestStreak", s.longest_streak},
+          {"gemsEarned", s.gems_earned},
+          {"streakUpdated", s.streak_updated},
+          {"streakFreezeUsed", s.streak_freeze_used},
+          {"milestoneReached", s.milestone_reached}};
+}
+
+}  // namespace
+
+struct ReviewSessionViewModel::CloseResult {
+  bool database_open = false;
+  bool bonus_wanted = false;
+  std::optional<std::int64_t> bonus;
+  std::optional<facade::FfiStreakResult> streak;
+  std::string day;
+  std::optional<int> day_total;  // cards studied today, for the friends' marker
+};
+
+// ---- completion ----
+
+void ReviewSessionViewModel::complete_session() {
+  if (close_started_ || !core_) {
+    emit sessionClosed();
+    return;
+  }
+  close_started_ = true;
+  const bool bonus_wanted = bonus_gate_.should_pay(reviewed_count_);
+  if (reviewed_count_ == 0) {
+    // Nothing was studied: no bonus and no streak day.
+    is_double_gems_ = is_double_gems_active_;
+    emit countsChanged();
+    set_submitting(false);
+    emit sessionClosed();
+    return;
+  }
+  if (bonus_wanted) bonus_gate_.mark_paid();
+  run_action<CloseResult>(
+      [core = core_, user = user_id(), today = rv::review_day(now()), is_double = is_double_gems_active_,
+       bonus_wanted]() -> app::Outcome<CloseResult> {
+        CloseResult result;
+        result.database_open = core->is_open();
+        result.bonus_wanted = bonus_wanted;
+        if (!result.database_open) return result;
+        auto outcome = travik::review::run_session_close_writes<facade::FfiStreakResult>(
+            [&]() -> std::expected<std::int64_t, std::string> {
+              const auto bonus = core->award_session_bonus(user, is_double);
+              if (!bonus) return std::unexpected(bonus.error());
+              return *bonus;
+            },
+            [&] { return core->update_streak(user, today); },
+            [](int attempt, const std::string& error) {
+              diagnostic(QStringLiteral("Session-close write attempt %1 failed: %2").arg(attempt).arg(q(error)));
+            },
+            bonus_wanted);
+        result.bonus = outcome.bonus;
+        result.streak = outcome.streak;
+        result.day = today;
+        if (const auto total = core->studied_today(user)) result.day_total = *total;
+        return result;
+      },
+      [this](CloseResult& result) { apply_close(result); });
+}
+
+void ReviewSessionViewModel::apply_close(CloseResult& result) {
+  if (result.database_open) {
+    if (result.bonus_wanted && !result.bonus) {
+      set_error(QStringLiteral("Gem bonus could not be awarded. It will be credited next session."));
+      travik::review::PendingSessionBonuses(*settings_).add_one();
+    } else if (result.bonus) {
+      gems_earned_ += static_cast<int>(*result.bonus);
+    }
+    if (result.streak) {
+      gems_earned_ += result.streak->gems_earned;
+      streak_result_ = streak_map(*result.streak);
+    } else {
+      diagnostic(QStringLiteral("Streak update did not land; dashboard load will retry it."));
+    }
+  }
+  is_double_gems_ = is_double_gems_active_;
+  // The day's total, not this session's count: a later session of the same
+  // day must add to the friends' count, never replace it.
+  if (backend_ && result.day_total && *result.day_total > 0) {
+    backend_->write_review_marker(QString::fromStdString(result.day), *result.day_total);
+  }
+  emit countsChanged();
+  set_submitting(false);
+  emit sessionClosed();
+}
+}  // namespace travik::features

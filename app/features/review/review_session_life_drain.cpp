@@ -1,0 +1,101 @@
+// The review session's life-drain run: the drain, game over and a new run.
+#include "review/logic/life_drain_records.h"
+#include "review_session_support.h"
+#include "review_session_view_model.h"
+
+namespace travik::features {
+
+using review::diagnostic;
+using review::q;
+
+// ---- life drain ----
+
+void ReviewSessionViewModel::start_drain() {
+  if (!life_drain_mode_ || is_game_over_) return;
+  if (!run_started_at_.isValid()) run_started_at_ = now();
+  drain_timer_.start();
+}
+
+void ReviewSessionViewModel::stop_drain() { drain_timer_.stop(); }
+
+void ReviewSessionViewModel::drain_tick() {
+  if (is_game_over_) return stop_drain();
+  const bool over = run_.tick();
+  emit healthChanged();
+  if (run_.hp() > 0 && travik::review::needs_heartbeat(run_.hp()) && sounds_) sounds_->start_heartbeat();
+  if (over) game_over();
+}
+
+void ReviewSessionViewModel::game_over() {
+  stop_drain();
+  if (sounds_) sounds_->stop_heartbeat();
+  is_game_over_ = true;
+  const int answers = run_.answer_count();
+  const auto result = run_.finish();
+  const double total_time = run_started_at_.isValid() ? run_started_at_.msecsTo(now()) / 1000.0 : 0.0;
+  const auto accuracy = static_cast<std::int64_t>(result.accuracy_pct);
+  travik::review::LifeDrainRecords records(*settings_, [this] {
+    return std::chrono::system_clock::time_point(std::chrono::milliseconds(now().toMSecsSinceEpoch()));
+  });
+  const auto recorded = records.record_run(deck_id_, result.score, result.cards_survived, accuracy, result.max_combo);
+  // A run without a single answer earns nothing: otherwise waiting out the
+  // clock again and again would pay gems for no study.
+  const int gems = answers > 0 ? result.gems : 0;
+  life_drain_score_ = {{"cardsSurvived", result.cards_survived},
+                       {"totalTime", total_time},
+                       {"accuracyPct", result.accuracy_pct},
+                       {"score", qint64(result.score)},
+                       {"maxCombo", result.max_combo},
+                       {"gemsAwarded", gems},
+                       {"isNewBest", recorded.is_new_deck_best(result.score)}};
+  if (const auto best = records.overall_best()) life_drain_score_.insert("personalBest", qint64(best->best_score));
+  emit healthChanged();
+  emit momentumChanged();
+  emit gameOverChanged();
+  // The leaderboard holds one best per user over all decks: only a score above
+  // every earlier run is sent, so the shown best never drops.
+  if (backend_ && recorded.raises_leaderboard_best(result.score)) {
+    backend_->submit_best({result.score, result.cards_survived, accuracy, result.max_combo});
+  }
+  if (gems > 0 && core_) {
+    run_action<bool>(
+        [core = core_, user = user_id(), gems]() -> app::Outcome<bool> {
+          const auto paid = core->award_review_gems(user, gems, false);
+          if (!paid) diagnostic(QStringLiteral("Life-drain gems not awarded: %1").arg(q(paid.error())));
+          return true;
+        },
+        [](bool&) {});
+  }
+  complete_session();
+}
+
+void ReviewSessionViewModel::restartLifeDrain() {
+  if (!life_drain_mode_ || !is_game_over_) return;
+  run_.restart();
+  momentum_.reset();
+  momentum_tag_text_.clear();
+  is_game_over_ = false;
+  life_drain_score_.clear();
+  run_started_at_ = now();
+  emit healthChanged();
+  emit momentumChanged();
+  emit gameOverChanged();
+  if (travik::review::life_drain_restart(current_index_, card_count()) ==
+      travik::review::LifeDrainRestart::ReloadDueCards) {
+    // No card left to play on: a run needs the due cards loaded again.
+    run_started_at_ = {};
+    loadSession();
+    return;
+  }
+  is_answer_shown_ = false;
+  emit cardChanged();
+  start_card_clock();
+  start_drain();
+}
+
+void ReviewSessionViewModel::leave() {
+  stop_drain();
+  if (sounds_) sounds_->stop_heartbeat();
+  stop_speech();
+}
+}  // namespace travik::features

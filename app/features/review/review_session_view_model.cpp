@@ -1,0 +1,423 @@
+#include "review_session_view_model.h"
+
+#include "app/ui/artwork/review_artwork.h"
+#include "card_faces.h"
+#include "facade_review_core.h"
+#include "qt_review_feedback.h"
+#include "review/logic/answer_duration.h"
+#include "review/logic/pending_replays.h"
+#include "review/logic/review_texts.h"
+#include "review_session_support.h"
+#include "settings_blob_store.h"
+
+namespace travik::features {
+
+using travik::review::Rating;
+using review::diagnostic;
+using review::q;
+namespace rv = travik::features::review;
+
+namespace {
+
+constexpr int kDrainTickMs = 100;
+
+QString card_type_name(facade::FfiCardType type) {
+  switch (type) {
+    case facade::FfiCardType::Cloze: return QStringLiteral("cloze");
+    case facade::FfiCardType::ImageOcclusion: return QStringLiteral("imageOcclusion");
+    case facade::FfiCardType::Basic: break;
+  }
+  return QStringLiteral("basic");
+}
+
+QString card_state_name(facade::FfiCardState state) {
+  switch (state) {
+    case facade::FfiCardState::Learning: return QStringLiteral("learning");
+    case facade::FfiCardState::Review: return QStringLiteral("review");
+    case facade::FfiCardState::Relearning: return QStringLiteral("relearning");
+    case facade::FfiCardState::New: break;
+  }
+  return QStringLiteral("new");
+}
+
+// The user's choice to start every session quiet ("deepFocusDefault").
+bool deep_focus_by_default(const travik::review::BlobStore& settings) {
+  const auto stored = settings.read(QStringLiteral("deepFocusDefault"));
+  return stored && stored->trimmed().toLower() == "true";
+}
+
+}  // namespace
+
+// What the worker of a load brings back.
+struct ReviewSessionViewModel::LoadResult {
+  int bonuses_paid = 0;
+  int bonus_gems = 0;
+  std::vector<travik::review::PendingReplay> failed_replays;
+  bool database_open = false;
+  bool show_timer = false;
+  bool is_double = false;
+  std::vector<facade::FfiCard> cards;
+  QString cards_error;  // the due cards could not be read
+};
+ReviewSessionViewModel::ReviewSessionViewModel(QObject* parent) : AsyncViewModel(parent) {
+  own_settings_ = std::make_unique<rv::SettingsBlobStore>();
+  settings_ = own_settings_.get();
+  own_sounds_ = std::make_unique<rv::QtReviewSounds>(
+      QUrl(QString::fromLatin1(travik::ui::kReviewArtFolder) + QStringLiteral("heartbeat.wav")));
+  sounds_ = own_sounds_.get();
+  own_speaker_ = std::make_unique<rv::QtCardSpeaker>();
+  speaker_ = own_speaker_.get();
+  quiet_session_ = deep_focus_by_default(*settings_);
+  drain_timer_.setInterval(kDrainTickMs);
+  drain_timer_.setTimerType(Qt::PreciseTimer);
+  connect(&drain_timer_, &QTimer::timeout, this, &ReviewSessionViewModel::drain_tick);
+}
+
+ReviewSessionViewModel::ReviewSessionViewModel(Parts parts, QObject* parent)
+    : AsyncViewModel(parent, parts.pool),
+      core_(std::move(parts.core)),
+      settings_(parts.settings),
+      sounds_(parts.sounds),
+      speaker_(parts.speaker),
+      backend_(parts.backend),
+      clock_(std::move(parts.clock)) {
+  if (settings_) quiet_session_ = deep_focus_by_default(*settings_);
+  drain_timer_.setInterval(kDrainTickMs);
+  drain_timer_.setTimerType(Qt::PreciseTimer);
+  connect(&drain_timer_, &QTimer::timeout, this, &ReviewSessionViewModel::drain_tick);
+}
+
+ReviewSessionViewModel::~ReviewSessionViewModel() { leave(); }
+
+void ReviewSessionViewModel::set_services(app::AppServices* services) {
+  if (services_ == services) return;
+  services_ = services;
+  if (services) core_ = std::make_shared<rv::FacadeReviewCore>(services->core_source());
+  emit servicesChanged();
+}
+
+void ReviewSessionViewModel::set_deck_id(const QString& id) {
+  if (deck_id_ == id) return;
+  deck_id_ = id;
+  emit configChanged();
+}
+
+void ReviewSessionViewModel::set_life_drain_mode(bool on) {
+  if (life_drain_mode_ == on) return;
+  life_drain_mode_ = on;
+  emit configChanged();
+}
+
+QDateTime ReviewSessionViewModel::now() const { return clock_ ? clock_() : QDateTime::currentDateTimeUtc(); }
+
+const facade::FfiCard* ReviewSessionViewModel::current() const {
+  if (current_index_ < 0 || current_index_ >= card_count()) return nullptr;
+  return &cards_[static_cast<size_t>(current_index_)];
+}
+
+QVariantMap ReviewSessionViewModel::current_card() const {
+  const facade::FfiCard* card = current();
+  if (!card) return {};
+  return {{"id", q(card->id)},
+          {"front", q(card->front_content)},
+          {"back", q(card->back_content)},
+          {"cardType", card_type_name(card->card_type)},
+          {"cardState", card_state_name(card->card_state)},
+          {"flag", card->flag}};
+}
+
+QVariantMap ReviewSessionViewModel::current_faces() const {
+  const facade::FfiCard* card = current();
+  if (!card) return {};
+  const auto faces = rv::card_faces(q(card->front_content), q(card->back_content), card->card_type, is_answer_shown_);
+  const auto map = [](const travik::review::CardContent& c) {
+    QVariantMap m{{"html", c.html}, {"isFront", c.is_front}, {"occlusion", c.occlusion}};
+    if (c.css) m.insert("css", *c.css);
+    return m;
+  };
+  QVariantMap result{{"question", map(faces.question)}};
+  if (faces.answer) result.insert("answer", map(*faces.answer));
+  return result;
+}
+
+QString ReviewSessionViewModel::media_dir() const { return core_ ? q(core_->media_dir()) : QString(); }
+
+double ReviewSessionViewModel::progress() const {
+  return cards_.empty() ? 0.0 : static_cast<double>(reviewed_count_) / static_cast<double>(cards_.size());
+}
+
+bool ReviewSessionViewModel::is_perfect() const {
+  return travik::review::is_perfect_session(miss_count_, reviewed_count_);
+}
+
+int ReviewSessionViewModel::combo() const { return life_drain_mode_ ? run_.combo() : momentum_.combo(); }
+
+double ReviewSessionViewModel::drain_per_second() const {
+  return travik::review::drain_per_second(run_.cards_survived());
+}
+
+void ReviewSessionViewModel::set_quiet_session(bool quiet) {
+  if (quiet_session_ == quiet) return;
+  quiet_session_ = quiet;
+  emit momentumChanged();
+}
+
+void ReviewSessionViewModel::set_loading(bool on) {
+  if (is_loading_ == on) return;
+  is_loading_ = on;
+  emit sessionChanged();
+}
+
+void ReviewSessionViewModel::set_submitting(bool on) {
+  if (is_submitting_ == on) return;
+  is_submitting_ = on;
+  emit sessionChanged();
+}
+
+void ReviewSessionViewModel::play(rv::ReviewSound sound) {
+  if (sounds_) sounds_->play(sound);
+}
+
+void ReviewSessionViewModel::stop_speech() {
+  if (speaker_) speaker_->stop();
+}
+
+// ---- loading ----
+
+void ReviewSessionViewModel::loadSession() {
+  if (!core_ || !settings_) return;
+  set_loading(true);
+  set_error({});
+  travik::review::PendingSessionBonuses bonuses(*settings_);
+  travik::review::PendingReplays replays(*settings_);
+  const int owed = core_->is_open() ? bonuses.count() : 0;
+  // Taken now and put back by the outcome: a replay that fails again stays queued.
+  auto queued = core_->is_open() ? replays.take_all() : std::vector<travik::review::PendingReplay>{};
+  const QDateTime at = now();
+  run_load<LoadResult>(
+      [core = core_, user = user_id(), deck = deck_id_.toStdString(), owed, queued = std::move(queued),
+       now_text = rv::core_time(at), now_seconds = rv::core_time_seconds(at),
+       today = rv::review_day(at)]() -> app::Outcome<LoadResult> {
+        LoadResult result;
+        result.database_open = core->is_open();
+        if (!result.database_open) return result;
+        result.is_double = core->is_double_gems_active(user, now_seconds).value_or(false);
+        for (int i = 0; i < owed; ++i) {
+          const auto paid = core->award_session_bonus(user, result.is_double);
+          if (!paid) {
+            diagnostic(QStringLiteral("Pending gem recovery failed: %1").arg(q(paid.error())));
+            break;
+          }
+          ++result.bonuses_paid;
+          result.bonus_gems += *paid;
+        }
+        for (const auto& entry : queued) {
+          const auto stored = core->submit_review(entry.card_id.toStdString(),
+                                                  travik::review::replay_rating(entry.rating),
+                                                  entry.user_id.toStdString(), entry.now.toStdString(),
+                                                  entry.duration_ms);
+          if (!stored) {
+            diagnostic(QStringLiteral("Review replay failed (card=%1): %2").arg(entry.card_id, q(stored.error())));
+            result.failed_replays.push_back(entry);
+          }
+        }
+        result.show_timer = core->show_timer(user).value_or(false);
+        auto cards = core->due_cards(deck, user, today, now_text);
+        if (cards) {
+          result.cards = std::move(*cards);
+        } else {
+          result.cards_error = q(cards.error());
+        }
+        return result;
+      },
+      [this](LoadResult& result) { apply_load(result); });
+}
+
+void ReviewSessionViewModel::apply_load(LoadResult& result) {
+  if (result.bonuses_paid > 0) {
+    int left = result.bonuses_paid;
+    travik::review::PendingSessionBonuses(*settings_).pay([&left] { return left-- > 0; });
+    gems_earned_ += result.bonus_gems;
+    diagnostic(QStringLiteral("Recovered pending gem award: %1 gems").arg(result.bonus_gems));
+  }
+  if (!result.failed_replays.empty()) travik::review::PendingReplays(*settings_).put_back(result.failed_replays);
+  is_double_gems_active_ = result.is_double;
+  show_timer_ = result.show_timer;
+  if (!result.cards_error.isEmpty()) {
+    // The bonuses and replays above are settled; the session shows the error.
+    set_error(result.cards_error);
+    emit countsChanged();
+    set_loading(false);
+    return;
+  }
+  cards_ = std::move(result.cards);
+  current_index_ = 0;
+  is_answer_shown_ = false;
+  interval_preview_.clear();
+  ++card_generation_;
+  is_session_complete_ = cards_.empty();
+  if (!cards_.empty()) {
+    start_card_clock();
+    if (life_drain_mode_) {
+      run_started_at_ = now();
+      start_drain();
+    }
+  }
+  is_loading_ = false;
+  emit sessionChanged();
+  emit cardChanged();
+  emit previewChanged();
+  emit countsChanged();
+  if (!cards_.empty()) react(QStringLiteral("wave"));
+}
+
+void ReviewSessionViewModel::start_card_clock() { card_started_at_ = now(); }
+
+// ---- reveal ----
+
+void ReviewSessionViewModel::showAnswer() {
+  if (!current()) return;
+  if (!is_answer_shown_) {
+    is_answer_shown_ = true;
+    emit cardChanged();
+  }
+  load_interval_preview();
+}
+
+void ReviewSessionViewModel::load_interval_preview() {
+  const facade::FfiCard* card = current();
+  if (!card || !core_) return;
+  const quint64 generation = card_generation_;
+  QPointer<ReviewSessionViewModel> self(this);
+  run_action<facade::FfiIntervalPreview>(
+      [core = core_, id = card->id, user = user_id(), at = rv::core_time(now())]() -> app::Outcome<facade::FfiIntervalPreview> {
+        auto preview = core->preview_intervals(id, user, at);
+        if (!preview) return facade::FfiIntervalPreview{};  // no previews: the buttons show "?"
+        return std::move(*preview);
+      },
+      [this, generation](facade::FfiIntervalPreview& p) {
+        if (generation != card_generation_) return;
+        interval_preview_ = {{"again", q(p.again)}, {"hard", q(p.hard)}, {"good", q(p.good)}, {"easy", q(p.easy)}};
+        emit previewChanged();
+      });
+}
+
+// ---- rating ----
+
+void ReviewSessionViewModel::rate(const QString& text) {
+  const facade::FfiCard* card = current();
+  if (!card || is_submitting_ || is_game_over_ || !core_) return;
+  set_submitting(true);
+  if (life_drain_mode_) drain_timer_.stop();  // no drain while the answer is stored
+  const Rating rating = travik::review::parse_rating(text.toStdString()).value_or(Rating::Good);
+  const QDateTime at = now();
+  const double seconds = card_started_at_.isValid() ? card_started_at_.msecsTo(at) / 1000.0 : 0.0;
+  run_action<int>(
+      [core = core_, id = card->id, rating, user = user_id(), at_text = rv::core_time(at),
+       duration = travik::review::answer_duration_ms(seconds), is_double = is_double_gems_active_]() -> app::Outcome<int> {
+        const auto stored = core->submit_review(id, rating, user, at_text, duration);
+        if (!stored) return std::unexpected(q(stored.error()));
+        // Only gems the core reports count: a failed award shows none.
+        const auto gems = core->award_review_gems(user, 1, is_double);
+        if (!gems) {
+          diagnostic(QStringLiteral("Review gems not awarded (card=%1): %2").arg(q(id), q(gems.error())));
+          return 0;
+        }
+        return *gems;
+      },
+      [this, text, rating](int& gems) { apply_rating(text, rating, gems); },
+      [this](const QString&) {
+        if (life_drain_mode_ && !is_game_over_) start_drain();
+        set_submitting(false);
+        emit ratingFailed();
+      });
+}
+
+void ReviewSessionViewModel::apply_rating(const QString& text, Rating rating, int gems) {
+  ++reviewed_count_;
+  gems_earned_ += gems;
+  if (text == QStringLiteral("again")) ++miss_count_;
+  update_momentum(rating);
+  emit countsChanged();
+  if (life_drain_mode_ && !is_game_over_ && apply_life_drain(rating)) {
+    set_submitting(false);
+    return;
+  }
+  move_to_next_card();
+  // A close started by the last rating keeps ratings out until it is done.
+  if (!close_started_ || !is_session_complete_) set_submitting(false);
+}
+
+void ReviewSessionViewModel::update_momentum(Rating rating) {
+  if (life_drain_mode_) return;
+  const auto tag = momentum_.after_rating(rating, reviewed_count_, card_count(), quiet_session_);
+  if (tag) {
+    momentum_tag_text_ = QString::fromStdString(tag->text);
+    ++combo_pulse_;
+    if (tag->is_milestone) {
+      react(QStringLiteral("correct"));
+      QPointer<ReviewSessionViewModel> self(this);
+      QTimer::singleShot(350, this, [self] {
+        if (self) self->play(rv::ReviewSound::StreakMilestone);
+      });
+    }
+  }
+  emit momentumChanged();
+}
+
+void ReviewSessionViewModel::react(const QString& kind) {
+  if (life_drain_mode_ || quiet_session_) return;
+  reaction_kind_ = kind;
+  ++reaction_pulse_;
+  emit momentumChanged();
+}
+
+// Returns true when the rating ended the run (the card stays).
+bool ReviewSessionViewModel::apply_life_drain(Rating rating) {
+  const auto effect = run_.apply(rating);
+  if (effect.combo_step) ++combo_pulse_;
+  if (effect.miss) ++miss_pulse_;
+  emit momentumChanged();
+  emit healthChanged();
+  if (effect.game_over) {
+    game_over();
+    return true;
+  }
+  if (run_.hp() < 20) {
+    if (sounds_) sounds_->start_heartbeat();
+  } else if (sounds_) {
+    sounds_->stop_heartbeat();
+  }
+  start_drain();
+  return false;
+}
+
+// ---- advance ----
+
+void ReviewSessionViewModel::move_to_next_card() {
+  stop_speech();
+  ++current_index_;
+  is_answer_shown_ = false;
+  interval_preview_.clear();
+  ++card_generation_;
+  emit previewChanged();
+  continue_after_card_change();
+}
+
+void ReviewSessionViewModel::continue_after_card_change() {
+  if (current_index_ < card_count()) {
+    start_card_clock();
+    emit cardChanged();
+    return;
+  }
+  card_started_at_ = {};
+  emit cardChanged();
+  if (life_drain_mode_) {
+    if (!is_game_over_) game_over();
+    return;
+  }
+  is_session_complete_ = true;
+  emit sessionChanged();
+  complete_session();
+}
+}  // namespace travik::features

@@ -1,0 +1,127 @@
+// Pictures of the review screen's states for checking by eye, written only
+// when TRAVIK_REVIEW_SHOTS names a folder (see docs/PERFORMANCE.md for the
+// harness); skipped otherwise.
+import QtQuick
+import QtTest
+import Travik.UI
+import Travik.Features.Review
+
+TestCase {
+    id: test
+    name: "ReviewScreenshots"
+    when: windowShown
+    visible: true
+    width: 1100
+    height: 860
+
+    Component {
+        id: sessionComponent
+        Rectangle {
+            property alias view: session
+            property alias deckId: model.deckId
+            property alias lifeDrain: model.lifeDrainMode
+            width: test.width
+            height: test.height
+            color: TravikColor.backgroundIndigo
+            ReviewSessionView {
+                id: session
+                anchors.fill: parent
+                viewModel: ReviewSessionViewModel { id: model; services: testServices }
+            }
+        }
+    }
+
+    function save(frame, name) {
+        wait(400)  // let the card pages paint
+        let done = false
+        frame.grabToImage(function (result) {
+            result.saveToFile(studyFixture.shotsDir() + "/" + name + ".png")
+            done = true
+        })
+        tryVerify(() => done, 5000)
+    }
+
+    function start(deck, lifeDrain) {
+        const frame = createTemporaryObject(sessionComponent, test, { deckId: deck, lifeDrain: lifeDrain })
+        frame.view.viewModel.loadSession()
+        frame.view.forceActiveFocus()
+        tryVerify(() => !frame.view.viewModel.isLoading, 10000)
+        return frame
+    }
+
+    function rendered(frame) {
+        const content = findChild(frame, "cardContentView")
+        tryVerify(() => content.questionPushCount > 0, 30000)
+    }
+
+    function answerWith(frame, key) {
+        const model = frame.view.viewModel
+        const before = model.reviewedCount
+        keyClick(Qt.Key_Space)
+        tryVerify(() => model.isAnswerShown)
+        keyClick(key)
+        tryVerify(() => model.reviewedCount === before + 1 && !model.isSubmitting)
+    }
+
+    function test_shots() {
+        if (studyFixture.shotsDir() === "") skip("TRAVIK_REVIEW_SHOTS is not set")
+        const deck = studyFixture.importStudyDeck(["anki/AllDefaultTemplatesAndImageAndMp3.apkg"])
+        verify(deck !== "", studyFixture.lastError())
+        verify(studyFixture.addOcclusionCard(deck) !== "")
+        // Ten cards without a miss make a perfect session, with its geyser.
+        verify(studyFixture.addBasicCard(deck, "Capital of Peru?", "Lima") !== "")
+        const frame = start(deck, false)
+        const model = frame.view.viewModel
+        rendered(frame)
+        save(frame, "question")
+        keyClick(Qt.Key_Space)
+        tryVerify(() => model.isAnswerShown)
+        save(frame, "answer")
+        keyClick(Qt.Key_3)
+        tryVerify(() => !model.isSubmitting && !model.isAnswerShown)
+        let shotCloze = false, shotOcclusion = false
+        while (model.currentCard.id !== undefined) {
+            const type = model.currentCard.cardType
+            if (type === "cloze" && !shotCloze) {
+                save(frame, "cloze_question")
+                keyClick(Qt.Key_Space)
+                tryVerify(() => model.isAnswerShown)
+                save(frame, "cloze_answer")
+                shotCloze = true
+                keyClick(Qt.Key_4)
+                tryVerify(() => !model.isSubmitting && !model.isAnswerShown || model.isSessionComplete)
+                continue
+            }
+            if (type === "imageOcclusion" && !shotOcclusion) {
+                save(frame, "occlusion_question")
+                keyClick(Qt.Key_Space)
+                tryVerify(() => model.isAnswerShown)
+                save(frame, "occlusion_answer")
+                shotOcclusion = true
+                keyClick(Qt.Key_3)
+                tryVerify(() => !model.isSubmitting && !model.isAnswerShown || model.isSessionComplete)
+                continue
+            }
+            answerWith(frame, Qt.Key_2)
+        }
+        tryVerify(() => Object.keys(model.streakResult).length > 0)
+        verify(model.isPerfect)
+        const summary = findChild(frame, "sessionSummaryView")
+        tryVerify(() => summary.geyserDone, 5000)
+        save(frame, "summary")
+
+        for (let i = 0; i < 12; ++i) studyFixture.addBasicCard(deck, "Life drain card " + i, "Answer " + i)
+        const drain = start(deck, true)
+        rendered(drain)
+        for (let i = 0; i < 8; ++i) answerWith(drain, Qt.Key_1)
+        save(drain, "life_drain_low_health")
+        while (!drain.view.viewModel.isGameOver) {
+            // The clock may end the run at any moment.
+            keyClick(Qt.Key_Space)
+            tryVerify(() => drain.view.viewModel.isAnswerShown || drain.view.viewModel.isGameOver)
+            keyClick(Qt.Key_1)
+            tryVerify(() => !drain.view.viewModel.isSubmitting)
+        }
+        save(drain, "game_over")
+    }
+}

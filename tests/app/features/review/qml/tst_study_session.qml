@@ -1,0 +1,154 @@
+// Studies a real imported deck through the review screen with the keyboard:
+// every answer is stored with its review row, the summary counts them, and a
+// second session the same day adds to the day's count.
+import QtQuick
+import QtTest
+import Travik.Features.Review
+
+TestCase {
+    id: test
+    name: "StudySession"
+    when: windowShown
+    visible: true
+    width: 1100
+    height: 860
+
+    Component {
+        id: sessionComponent
+        ReviewSessionView {
+            property alias deckId: model.deckId
+            width: test.width
+            height: test.height
+            viewModel: ReviewSessionViewModel { id: model; services: testServices }
+        }
+    }
+
+    Component {
+        id: fieldComponent
+        TextInput { width: 200; height: 30 }
+    }
+
+    function startSession(deckId, navigation) {
+        const view = createTemporaryObject(sessionComponent, test, { deckId: deckId, navigation: navigation || null })
+        view.viewModel.loadSession()
+        view.forceActiveFocus()
+        tryVerify(() => !view.viewModel.isLoading, 10000)
+        return view
+    }
+
+    function studyWithKeys(view, keys) {
+        const model = view.viewModel
+        const rated = []
+        let index = 0
+        while (model.currentCard.id !== undefined) {
+            const card = model.currentCard
+            verify(!model.isAnswerShown)
+            keyClick(Qt.Key_Space)
+            tryVerify(() => model.isAnswerShown, 5000, "space reveals " + card.id)
+            const key = keys[index % keys.length]
+            keyClick(key)
+            tryVerify(() => model.reviewedCount === index + 1, 5000, "key " + key + " rates " + card.id)
+            tryVerify(() => !model.isSubmitting, 5000)
+            rated.push(card)
+            ++index
+        }
+        return rated
+    }
+
+    function summaryText(view, name) {
+        const item = findChild(view, name)
+        verify(item !== null, name)
+        return item
+    }
+
+    function test_studyTwoSessionsOfOneDay() {
+        const deck = studyFixture.importStudyDeck(["anki/AllDefaultTemplatesAndImageAndMp3.apkg"])
+        verify(deck !== "", studyFixture.lastError())
+        verify(studyFixture.addOcclusionCard(deck) !== "", studyFixture.lastError())
+        const cards = studyFixture.deckCards(deck)
+        const kinds = cards.map(c => c.cardType)
+        verify(kinds.indexOf("basic") >= 0 && kinds.indexOf("cloze") >= 0 && kinds.indexOf("imageOcclusion") >= 0)
+        verify(cards.some(c => c.front.indexOf("<audio") >= 0), "a card with a sound")
+
+        const first = startSession(deck)
+        compare(first.viewModel.cardCount, cards.length)
+        // The first card's question reaches its web page.
+        const content = findChild(first, "cardContentView")
+        tryVerify(() => content.questionPushCount > 0, 30000, "the card page shows the question")
+
+        const rated = studyWithKeys(first, [Qt.Key_3, Qt.Key_1, Qt.Key_4, Qt.Key_2])
+        compare(rated.length, cards.length)
+        tryVerify(() => first.viewModel.isSessionComplete)
+        for (const card of rated) compare(studyFixture.reviewRows(card.id), 1, "review row of " + card.cardType)
+        // Keys 3, 1, 4, 2 in turn: every fourth answer from the second is "again".
+        compare(first.viewModel.missCount, Math.floor((cards.length + 2) / 4))
+        const summary = findChild(first, "sessionSummaryView")
+        tryVerify(() => summary.visible)
+        compare(summary.reviewedCount, cards.length)
+        tryVerify(() => Object.keys(first.viewModel.streakResult).length > 0, 5000, "the session's close ran")
+        compare(first.viewModel.streakResult.streak, 1)
+        verify(first.viewModel.gemsEarned >= cards.length + 10)
+        compare(studyFixture.studiedToday(), cards.length)
+
+        // Later that day two new cards arrive and are studied in a second session.
+        verify(studyFixture.addBasicCard(deck, "Capital of France?", "Paris") !== "")
+        verify(studyFixture.addBasicCard(deck, "Capital of Peru?", "Lima") !== "")
+        const second = startSession(deck)
+        compare(second.viewModel.cardCount, 2)
+        compare(second.viewModel.reviewedCount, 0)
+        studyWithKeys(second, [Qt.Key_3])
+        tryVerify(() => second.viewModel.isSessionComplete)
+        compare(studyFixture.deckReviewRows(deck), cards.length + 2)
+        compare(studyFixture.studiedToday(), cards.length + 2)
+        tryVerify(() => Object.keys(second.viewModel.streakResult).length > 0)
+        compare(second.viewModel.streakResult.streakUpdated, false)  // the day had already counted
+    }
+
+    function test_keysWaitWhileASheetOrATextFieldHasTheKeyboard() {
+        const deck = studyFixture.importStudyDeck(["anki/AllDefaultTemplatesAndImageAndMp3.apkg"])
+        verify(deck !== "", studyFixture.lastError())
+        const navigation = { overlays: { modal: true }, back: () => {} }
+        const view = startSession(deck, navigation)
+        const model = view.viewModel
+        keyClick(Qt.Key_Space)
+        wait(0)
+        verify(!model.isAnswerShown, "space while a sheet is open")
+
+        navigation.overlays = { modal: false }
+        view.navigation = null
+        view.navigation = navigation
+        keyClick(Qt.Key_Space)
+        tryVerify(() => model.isAnswerShown)
+
+        // Typing "3" in a text field (an editor, a follow-up question) types it.
+        const field = createTemporaryObject(fieldComponent, test)
+        field.forceActiveFocus()
+        keyClick(Qt.Key_3)
+        compare(field.text, "3")
+        compare(model.reviewedCount, 0)
+        compare(studyFixture.reviewRows(model.currentCard.id), 0)
+
+        view.forceActiveFocus()
+        keyClick(Qt.Key_3)
+        tryVerify(() => model.reviewedCount === 1)
+    }
+
+    function test_aRefusedRatingShowsTheCardAgainWithTheError() {
+        const deck = studyFixture.importStudyDeck(["anki/AllDefaultTemplatesAndImageAndMp3.apkg"])
+        verify(deck !== "", studyFixture.lastError())
+        const view = startSession(deck)
+        const model = view.viewModel
+        const card = model.currentCard.id
+        keyClick(Qt.Key_Space)
+        tryVerify(() => model.isAnswerShown)
+        verify(studyFixture.deleteCard(card))
+        keyClick(Qt.Key_3)
+        tryVerify(() => model.error !== "", 5000)
+        tryVerify(() => !view.isCommitting && view.cardOpacity === 1, 5000)
+        compare(model.currentCard.id, card)
+        compare(model.reviewedCount, 0)
+        const banner = findChild(view, "cardErrorText")
+        verify(banner.visible)
+        compare(banner.text.indexOf(model.error), 0)
+    }
+}

@@ -1,0 +1,117 @@
+// What the review session sends the hosted backend, checked against a local
+// server on 127.0.0.1.
+#include "app/features/review/backend_review_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+
+#include "tests/app/shell/qt_application.h"
+#include "tests/support/llm_test_server.h"
+
+namespace travik::features::review {
+namespace {
+
+using testing::LlmTestServer;
+using testing::ScriptedReply;
+
+class BackendReviewServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { app::test::ensure_qt_application(); }
+
+  app::BackendConfig config() const {
+    app::BackendConfig c;
+    c.supabase_url = QString::fromStdString(server.base_url());
+    c.supabase_anon_key = "anon";
+    return c;
+  }
+
+  bool wait_for_requests(std::size_t count) {
+    QElapsedTimer timer;
+    timer.start();
+    while (server.request_count() < count) {
+      if (timer.elapsed() > 5000) return server.request_count() >= count;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+  }
+
+  void settle() {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+
+  LlmTestServer server;
+  app::TravikLogger logger;
+  std::optional<BackendUser> user = BackendUser{"0A1B2C3D-AAAA-4BBB-8CCC-DDDDEEEEFFFF", "user-token"};
+};
+
+TEST_F(BackendReviewServiceTest, SignedOutOrUnconfiguredNothingIsSent) {
+  app::BackendClient configured(config());
+  BackendReviewService signed_out(configured, [] { return std::nullopt; }, &logger);
+  signed_out.submit_best({877, 7, 77, 4});
+  signed_out.write_review_marker("2024-05-01", 12);
+
+  app::BackendClient unconfigured(app::BackendConfig{});
+  BackendReviewService no_backend(unconfigured, [this] { return user; }, &logger);
+  no_backend.submit_best({877, 7, 77, 4});
+  no_backend.write_review_marker("2024-05-01", 12);
+  settle();
+  EXPECT_EQ(server.request_count(), 0u);
+  EXPECT_TRUE(logger.entries().empty());
+}
+
+TEST_F(BackendReviewServiceTest, ABestIsUpsertedAsTheUsersOneRowWithTheUsersToken) {
+  server.enqueue(ScriptedReply::json(201, ""));
+  app::BackendClient client(config());
+  BackendReviewService service(client, [this] { return user; }, &logger);
+  service.submit_best({877, 7, 77, 4});
+  ASSERT_TRUE(wait_for_requests(1));
+  const auto request = server.last_request();
+  EXPECT_EQ(request.method, "POST");
+  EXPECT_EQ(request.target, "/rest/v1/life_drain_scores?on_conflict=user_id");
+  EXPECT_EQ(request.header("Authorization").value_or(""), "Bearer user-token");
+  EXPECT_NE(request.header("Prefer").value_or("").find("resolution=merge-duplicates"), std::string::npos);
+  const auto rows = QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).array();
+  ASSERT_EQ(rows.size(), 1);
+  const auto row = rows[0].toObject();
+  EXPECT_EQ(row.value("user_id").toString(), "0a1b2c3d-aaaa-4bbb-8ccc-ddddeeeeffff");
+  EXPECT_EQ(row.value("best_score").toInteger(), 877);
+  EXPECT_EQ(row.value("cards_survived").toInteger(), 7);
+  EXPECT_EQ(row.value("accuracy").toInteger(), 77);
+  EXPECT_EQ(row.value("max_combo").toInteger(), 4);
+}
+
+TEST_F(BackendReviewServiceTest, TheDaysMarkerIsUpsertedPerUserAndDay) {
+  server.enqueue(ScriptedReply::json(201, ""));
+  app::BackendClient client(config());
+  BackendReviewService service(client, [this] { return user; }, &logger);
+  service.write_review_marker("2024-05-01", 0);  // nothing studied: nothing to tell
+  service.write_review_marker("2024-05-01", 12);
+  ASSERT_TRUE(wait_for_requests(1));
+  settle();
+  ASSERT_EQ(server.request_count(), 1u);
+  const auto request = server.last_request();
+  EXPECT_EQ(request.target, "/rest/v1/daily_review_marker?on_conflict=user_id,review_date");
+  const auto row = QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).array()[0].toObject();
+  EXPECT_EQ(row.value("review_date").toString(), "2024-05-01");
+  EXPECT_EQ(row.value("review_count").toInt(), 12);
+}
+
+TEST_F(BackendReviewServiceTest, ARefusalOnlyReachesTheLog) {
+  server.enqueue(ScriptedReply::json(401, R"({"message":"JWT expired"})"));
+  app::BackendClient client(config());
+  BackendReviewService service(client, [this] { return user; }, &logger);
+  service.submit_best({100, 1, 100, 1});
+  ASSERT_TRUE(wait_for_requests(1));
+  QElapsedTimer timer;
+  timer.start();
+  while (logger.entries().empty() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_EQ(logger.entries().size(), 1u);
+}
+
+}  // namespace
+}  // namespace travik::features::review

@@ -1,0 +1,487 @@
+#include "app/features/review/review_session_view_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <QTimeZone>
+
+#include "review/logic/pending_replays.h"
+#include "fake_review_core.h"
+#include "tests/app/features/review/fake_blob_store.h"
+#include "tests/app/shell/qt_application.h"
+
+namespace travik::features {
+namespace {
+
+using review::FakeReviewCore;
+using review::ReviewSound;
+using travik::review::FakeBlobStore;
+using travik::review::Rating;
+
+facade::FfiCard card(std::string id, facade::FfiCardType type = facade::FfiCardType::Basic) {
+  facade::FfiCard c;
+  c.id = id;
+  c.front_content = "<b>front of " + id + "</b>";
+  c.back_content = "back of " + id;
+  c.card_type = type;
+  return c;
+}
+
+std::vector<facade::FfiCard> cards(int count) {
+  std::vector<facade::FfiCard> list;
+  for (int i = 1; i <= count; ++i) list.push_back(card("c" + std::to_string(i)));
+  return list;
+}
+
+class RecordingSounds final : public review::ReviewSounds {
+ public:
+  void play(ReviewSound sound) override { played.push_back(sound); }
+  void start_heartbeat() override { heartbeat = true; }
+  void stop_heartbeat() override { heartbeat = false; }
+  std::vector<ReviewSound> played;
+  bool heartbeat = false;
+};
+
+class RecordingSpeaker final : public review::CardSpeaker {
+ public:
+  void speak(const QString& text) override {
+    said.push_back(text);
+    speaking = true;
+  }
+  void stop() override { speaking = false; }
+  bool is_speaking() const override { return speaking; }
+  std::vector<QString> said;
+  bool speaking = false;
+};
+
+class RecordingBackend final : public review::ReviewBackend {
+ public:
+  void submit_best(const review::LifeDrainBest& best) override { bests.push_back(best.score); }
+  void write_review_marker(const QString& day, int total) override { markers.emplace_back(day, total); }
+  std::vector<std::int64_t> bests;
+  std::vector<std::pair<QString, int>> markers;
+};
+
+class ReviewSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { app::test::ensure_qt_application(); }
+  void TearDown() override {
+    vm.reset();
+    pool.waitForDone();
+  }
+
+  ReviewSessionViewModel& make(bool life_drain = false) {
+    vm = std::make_unique<ReviewSessionViewModel>(ReviewSessionViewModel::Parts{
+        .core = core, .settings = &settings, .sounds = &sounds, .speaker = &speaker, .backend = &backend,
+        .clock = [this] { return clock_now; }, .pool = &pool});
+    vm->set_deck_id("deck-1");
+    vm->set_life_drain_mode(life_drain);
+    return *vm;
+  }
+
+  // Waits (events processed) until `done` holds; false after 5 s.
+  bool wait_until(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+      if (timer.elapsed() > 5000) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      pool.waitForDone(5);
+    }
+    return true;
+  }
+
+  ReviewSessionViewModel& loaded(std::vector<facade::FfiCard> due, bool life_drain = false) {
+    core->due = std::move(due);
+    auto& model = make(life_drain);
+    model.loadSession();
+    EXPECT_TRUE(wait_until([&] { return !model.is_loading(); }));
+    return model;
+  }
+
+  // Reveals and rates the shown card, waiting for the rating to be settled.
+  void answer(const QString& rating) {
+    const int before = vm->reviewed_count();
+    const QString id = vm->current_card().value("id").toString();
+    vm->showAnswer();
+    vm->rate(rating);
+    ASSERT_TRUE(wait_until([&] { return !vm->is_submitting(); })) << "rating " << rating.toStdString();
+    ASSERT_TRUE(vm->reviewed_count() == before + 1 || !vm->error().isEmpty() || vm->is_game_over()) << id.toStdString();
+  }
+
+  int pending_bonuses() {
+    return travik::review::PendingSessionBonuses(settings).count();
+  }
+
+  std::shared_ptr<FakeReviewCore> core = std::make_shared<FakeReviewCore>();
+  FakeBlobStore settings;
+  RecordingSounds sounds;
+  RecordingSpeaker speaker;
+  RecordingBackend backend;
+  QDateTime clock_now = QDateTime(QDate(2024, 5, 1), QTime(12, 34, 56, 789), Qt::UTC);
+  QThreadPool pool;
+  std::unique_ptr<ReviewSessionViewModel> vm;
+};
+
+TEST_F(ReviewSessionTest, ADeckWithNothingDueIsCompleteAtOnceAndClosesNothing) {
+  auto& model = loaded({});
+  EXPECT_TRUE(model.is_session_complete());
+  EXPECT_EQ(model.reaction_pulse(), 0);  // no wave without a card
+  EXPECT_EQ(core->bonus_calls, 0);
+  EXPECT_EQ(core->streak_calls, 0);
+}
+
+TEST_F(ReviewSessionTest, AFailedLoadShowsTheCoreErrorAndIsNotComplete) {
+  core->due_error = "database is locked";
+  auto& model = loaded({});
+  EXPECT_EQ(model.error().toStdString(), "database is locked");
+  EXPECT_FALSE(model.is_session_complete());
+  EXPECT_FALSE(model.is_loading());
+}
+
+TEST_F(ReviewSessionTest, WithoutADatabaseTheSessionShowsAsComplete) {
+  core->open = false;
+  auto& model = loaded(cards(2));
+  EXPECT_TRUE(model.is_session_complete());
+  EXPECT_EQ(model.card_count(), 0);
+}
+
+TEST_F(ReviewSessionTest, EveryRatingIsStoredWithItsTimeAndOnlyReportedGemsCount) {
+  auto& model = loaded(cards(3));
+  clock_now = clock_now.addMSecs(1234);  // the card was shown for 1.234 s
+  answer("good");
+  clock_now = clock_now.addSecs(2);
+  answer("again");
+  core->review_gems_fail = true;  // the third card's gem is not stored, so not shown
+  answer("easy");
+
+  ASSERT_EQ(core->reviews.size(), 3u);
+  EXPECT_EQ(core->reviews[0].card_id, "c1");
+  EXPECT_EQ(core->reviews[0].rating, Rating::Good);
+  EXPECT_EQ(core->reviews[0].duration_ms, 1234);
+  EXPECT_EQ(core->reviews[0].now, "2024-05-01T12:34:58.023Z");
+  EXPECT_EQ(core->reviews[1].rating, Rating::Again);
+  EXPECT_EQ(core->reviews[1].duration_ms, 2000);
+  EXPECT_EQ(model.reviewed_count(), 3);
+  EXPECT_EQ(model.miss_count(), 1);
+  EXPECT_FALSE(model.is_perfect());
+  EXPECT_TRUE(model.is_session_complete());
+  // 1 + 1 + 0 review gems, then the bonus of 10 and the streak's 5.
+  ASSERT_TRUE(wait_until([&] { return !model.streak_result().isEmpty(); }));
+  EXPECT_EQ(model.gems_earned(), 17);
+  EXPECT_EQ(model.streak_result().value("milestoneReached").toInt(), 7);
+  EXPECT_EQ(core->bonus_calls, 1);
+}
+
+TEST_F(ReviewSessionTest, FriendsHearTheDaysTotalNotTheSessionsCount) {
+  core->studied_earlier_today = 3;  // an earlier session of the day
+  auto& model = loaded(cards(2));
+  answer("good");
+  answer("hard");
+  ASSERT_TRUE(wait_until([&] { return !model.streak_result().isEmpty(); }));
+  const std::vector<std::pair<QString, int>> expected{{clock_now.toLocalTime().date().toString(Qt::ISODate), 5}};
+  EXPECT_EQ(backend.markers, expected);
+}
+
+TEST_F(ReviewSessionTest, AnswerTimesStayWithinTheStoredRange) {
+  auto& model = loaded(cards(3));
+  clock_now = clock_now.addSecs(-30);  // the clock was set back
+  answer("good");
+  clock_now = clock_now.addDays(30);  // a card left open for a month: past 2^31 - 1 ms
+  answer("good");
+  ASSERT_EQ(core->reviews.size(), 2u);
+  EXPECT_EQ(core->reviews[0].duration_ms, 0);
+  EXPECT_EQ(core->reviews[1].duration_ms, 2147483647);
+  EXPECT_EQ(model.reviewed_count(), 2);
+}
+
+TEST_F(ReviewSessionTest, AnUnknownRatingIsStoredAsGoodButIsNoMiss) {
+  auto& model = loaded(cards(2));
+  answer("superb");
+  ASSERT_EQ(core->reviews.size(), 1u);
+  EXPECT_EQ(core->reviews[0].rating, Rating::Good);
+  EXPECT_EQ(model.miss_count(), 0);
+}
+
+TEST_F(ReviewSessionTest, ARefusedRatingKeepsTheCardAndAlaterRatingAdvances) {
+  auto& model = loaded(cards(2));
+  QSignalSpy failed(&model, &ReviewSessionViewModel::ratingFailed);
+  core->submit_failures = 1;
+  model.showAnswer();
+  model.rate("good");
+  ASSERT_TRUE(wait_until([&] { return !model.is_submitting(); }));
+  EXPECT_EQ(model.error().toStdString(), "disk I/O error");
+  EXPECT_EQ(model.current_card().value("id").toString(), "c1");
+  EXPECT_TRUE(model.is_answer_shown());
+  EXPECT_EQ(model.reviewed_count(), 0);
+  EXPECT_EQ(failed.count(), 1);
+  EXPECT_TRUE(core->review_gem_awards.empty());
+
+  answer("good");
+  EXPECT_EQ(model.current_card().value("id").toString(), "c2");
+}
+
+TEST_F(ReviewSessionTest, ASecondRatingWhileOneIsStoredIsIgnored) {
+  auto& model = loaded(cards(3));
+  model.showAnswer();
+  model.rate("good");
+  model.rate("easy");
+  ASSERT_TRUE(wait_until([&] { return !model.is_submitting(); }));
+  EXPECT_EQ(core->reviews.size(), 1u);
+  EXPECT_EQ(model.current_index(), 1);
+}
+
+TEST_F(ReviewSessionTest, ABonusThatCannotBeStoredIsOwedAndPaidAtTheNextLoad) {
+  core->bonus_failures = 3;
+  auto& model = loaded(cards(1));
+  answer("good");
+  ASSERT_TRUE(wait_until([&] { return !model.error().isEmpty(); }));
+  EXPECT_EQ(model.error().toStdString(), "Gem bonus could not be awarded. It will be credited next session.");
+  EXPECT_EQ(core->bonus_calls, 3);
+  EXPECT_EQ(core->streak_calls, 0);
+  EXPECT_EQ(model.gems_earned(), 1);  // the review gem only
+  EXPECT_EQ(pending_bonuses(), 1);
+
+  // A second failed session owes a second bonus, not the same one again
+  // (one failure for the load's try of the owed bonus, three for its own).
+  core->bonus_failures = 4;
+  auto& second = loaded(cards(1));
+  EXPECT_EQ(pending_bonuses(), 1);  // the load's own try failed: still owed
+  answer("good");
+  ASSERT_TRUE(wait_until([&] { return !second.error().isEmpty(); }));
+  EXPECT_EQ(pending_bonuses(), 2);
+
+  auto& third = loaded(cards(1));
+  EXPECT_EQ(third.gems_earned(), 20);
+  EXPECT_EQ(pending_bonuses(), 0);
+}
+
+TEST_F(ReviewSessionTest, TheStreakIsRetriedWithoutPayingTheBonusTwice) {
+  core->streak_failures = 2;
+  auto& model = loaded(cards(1));
+  answer("good");
+  ASSERT_TRUE(wait_until([&] { return !model.streak_result().isEmpty(); }));
+  EXPECT_EQ(core->bonus_calls, 1);
+  EXPECT_EQ(core->streak_calls, 3);
+  EXPECT_EQ(model.gems_earned(), 1 + 10 + 5);
+  EXPECT_TRUE(model.error().isEmpty());
+}
+
+TEST_F(ReviewSessionTest, ASessionWithoutAStoredRatingPaysNoBonusAndMarksNoStreakDay) {
+  auto& model = loaded(cards(1));
+  model.suspendCurrentCard();
+  ASSERT_TRUE(wait_until([&] { return model.is_session_complete(); }));
+  EXPECT_EQ(core->suspended, std::vector<std::string>{"c1"});
+  EXPECT_EQ(model.reviewed_count(), 0);
+  EXPECT_EQ(core->bonus_calls, 0);
+  EXPECT_EQ(core->streak_calls, 0);
+}
+
+TEST_F(ReviewSessionTest, DoubleGemsAreAskedToTheSecondAndDoubleWhatTheCoreReports) {
+  core->double_gems = true;
+  auto& model = loaded(cards(1));
+  EXPECT_EQ(core->double_gems_asked_at, "2024-05-01T12:34:56Z");
+  answer("good");
+  ASSERT_TRUE(wait_until([&] { return !model.streak_result().isEmpty(); }));
+  EXPECT_EQ(model.gems_earned(), 2 + 20 + 5);
+  EXPECT_TRUE(model.is_double_gems());
+}
+
+TEST_F(ReviewSessionTest, RefusedCardActionsLeaveTheCardAsItWasAndSayWhy) {
+  auto& model = loaded(cards(2));
+  core->action_error = "database is locked";
+
+  model.flagCurrentCard(3);
+  EXPECT_EQ(model.current_card().value("flag").toInt(), 3);  // shown at once
+  ASSERT_TRUE(wait_until([&] { return !model.error().isEmpty(); }));
+  EXPECT_EQ(model.error().toStdString(), "Couldn't flag card: database is locked");
+  EXPECT_EQ(model.current_card().value("flag").toInt(), 0);
+
+  model.suspendCurrentCard();
+  ASSERT_TRUE(wait_until([&] { return model.error().startsWith("Couldn't suspend"); }));
+  EXPECT_EQ(model.error().toStdString(), "Couldn't suspend card: database is locked");
+  EXPECT_EQ(model.card_count(), 2);
+
+  model.applyCardEdit("c1", "new front", "new back");
+  EXPECT_EQ(model.current_card().value("front").toString(), "new front");
+  ASSERT_TRUE(wait_until([&] { return !model.unsaved_edit().isEmpty(); }));
+  EXPECT_EQ(model.error().toStdString(), "Couldn't save card edit: database is locked");
+  EXPECT_EQ(model.current_card().value("front").toString(), "<b>front of c1</b>");
+  EXPECT_EQ(model.unsaved_edit().value("front").toString(), "new front");
+
+  core->action_error.clear();
+  model.applyCardEdit("c1", "new front", "new back");
+  EXPECT_TRUE(model.unsaved_edit().isEmpty());
+  ASSERT_TRUE(wait_until([&] { return core->edits.contains("c1"); }));
+}
+
+TEST_F(ReviewSessionTest, ACardSavedByTheEditorShowsWhatIsStored) {
+  auto& model = loaded(cards(2));
+  core->due[0].front_content = "edited front";  // what the editor stored
+  model.reloadCard("c1");
+  ASSERT_TRUE(wait_until([&] { return model.current_card().value("front").toString() == "edited front"; }));
+  EXPECT_EQ(model.current_card().value("back").toString(), "back of c1");
+}
+
+TEST_F(ReviewSessionTest, AFlagRefusedAfterMovingOnIsRestoredOnTheSameCard) {
+  auto& model = loaded(cards(3));
+  core->action_error = "locked";
+  std::promise<void> release;
+  core->flag_gate = release.get_future().share();
+  model.flagCurrentCard(2);
+  answer("good");  // the flag write is still waiting: the next card is shown
+  model.flagCurrentCard(4);
+  release.set_value();
+  ASSERT_TRUE(wait_until([&] { return !model.error().isEmpty() && model.cards()[0].flag == 0; }));
+  EXPECT_EQ(model.cards()[1].flag, 0);
+  EXPECT_EQ(model.current_card().value("id").toString(), "c2");
+}
+
+TEST_F(ReviewSessionTest, SuspendingTheLastCardCompletesTheSession) {
+  auto& model = loaded(cards(2));
+  answer("good");
+  model.suspendCurrentCard();
+  ASSERT_TRUE(wait_until([&] { return model.is_session_complete(); }));
+  EXPECT_EQ(model.reviewed_count(), 1);
+  ASSERT_TRUE(wait_until([&] { return !model.streak_result().isEmpty(); }));
+  EXPECT_EQ(core->bonus_calls, 1);
+}
+
+TEST_F(ReviewSessionTest, QueuedReplaysAreStoredAndOnlyTheFailedOneStaysQueued) {
+  settings.values.insert(
+      "travik_pending_review_replays",
+      R"([{"cardId":"a","rating":"good","userId":"local","now":"2024-05-01T10:00:00.000Z","durationMs":10},
+          {"cardId":"b","rating":"again","userId":"local","now":"2024-05-01T10:01:00.000Z","durationMs":20},
+          {"cardId":"c","rating":"easy","userId":"local","now":"2024-05-01T10:02:00.000Z","durationMs":30}])");
+  core->failing_cards = {"b"};
+  auto& model = loaded(cards(1));
+  ASSERT_EQ(core->reviews.size(), 2u);
+  EXPECT_EQ(core->reviews[0].card_id, "a");
+  EXPECT_EQ(core->reviews[1].card_id, "c");
+  EXPECT_EQ(model.gems_earned(), 0);
+  EXPECT_TRUE(core->review_gem_awards.empty());
+  const auto left = travik::review::PendingReplays(settings).take_all();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].card_id, "b");
+}
+
+TEST_F(ReviewSessionTest, ReviewKeysActOnTheSessionButNotWhileASheetHasTheKeyboard) {
+  auto& model = loaded(cards(2));
+  EXPECT_FALSE(model.handleKey(false, "3", false, false));  // question side: digits pass
+  EXPECT_FALSE(model.handleKey(true, " ", false, true));    // a sheet is open
+  EXPECT_FALSE(model.is_answer_shown());
+  EXPECT_TRUE(model.handleKey(true, " ", false, false));
+  EXPECT_TRUE(model.is_answer_shown());
+  EXPECT_FALSE(model.handleKey(false, "3", false, true));  // typing "3" in the editor
+  EXPECT_FALSE(model.handleKey(false, "3", true, false));  // Ctrl-3
+  EXPECT_TRUE(core->reviews.empty());
+  EXPECT_TRUE(model.handleKey(false, "1", false, false));
+  ASSERT_TRUE(wait_until([&] { return model.reviewed_count() == 1; }));
+  EXPECT_EQ(core->reviews[0].rating, Rating::Again);
+  EXPECT_EQ(sounds.played, (std::vector<ReviewSound>{ReviewSound::CardFlip, ReviewSound::Incorrect}));
+}
+
+TEST_F(ReviewSessionTest, RatingKeysGoThroughTheScreenWhenItAsks) {
+  auto& model = loaded(cards(1));
+  model.setProperty("ratesThroughScreen", true);
+  QSignalSpy requested(&model, &ReviewSessionViewModel::ratingRequested);
+  model.showAnswer();
+  EXPECT_TRUE(model.handleKey(false, "4", false, false));
+  ASSERT_EQ(requested.count(), 1);
+  EXPECT_EQ(requested.at(0).at(0).toString(), "easy");
+  EXPECT_FALSE(model.is_submitting());
+}
+
+TEST_F(ReviewSessionTest, SpeechReadsTheRightSideWithoutMarkupAndNeverAnOcclusion) {
+  auto cloze = card("z", facade::FfiCardType::Cloze);
+  cloze.front_content = "The capital is {{c1::<i>Paris</i>::city}}.";
+  auto occlusion = card("o", facade::FfiCardType::ImageOcclusion);
+  auto& model = loaded({cloze, card("b"), occlusion});
+  EXPECT_TRUE(model.handleKey(false, "s", false, false));
+  EXPECT_TRUE(model.handleKey(false, "s", false, false));  // the second press stops
+  EXPECT_FALSE(speaker.speaking);
+  model.showAnswer();
+  model.speakCurrentCard();
+  answer("good");
+  model.showAnswer();
+  model.speakCurrentCard();
+  answer("good");
+  EXPECT_TRUE(model.handleKey(false, "s", false, false));  // swallowed, says nothing
+  EXPECT_EQ(speaker.said, (std::vector<QString>{"The capital is blank.", "The capital is Paris.", "back of b"}));
+}
+
+TEST_F(ReviewSessionTest, MomentumTagsOfATwentyCardSession) {
+  auto& model = loaded(cards(20));
+  std::map<int, QString> tags;
+  for (int i = 1; i <= 20; ++i) {
+    const int pulse = model.combo_pulse();
+    answer(i == 3 ? "again" : "good");
+    if (model.combo_pulse() != pulse) tags[i] = model.momentum_tag_text();
+  }
+  const std::map<int, QString> expected{
+      {5, "5 CARDS"}, {10, "10 CARDS"}, {11, QString::fromUtf8("HALFWAY \u00b7 9 TO GO")}};
+  EXPECT_EQ(tags, expected);
+  EXPECT_EQ(model.best_run(), 17);  // ratings 4 to 20
+}
+
+TEST_F(ReviewSessionTest, AQuietSessionCountsButCelebratesNothing) {
+  settings.values.insert("deepFocusDefault", "true");
+  auto& model = loaded(cards(12));
+  EXPECT_TRUE(model.quiet_session());
+  EXPECT_EQ(model.reaction_pulse(), 0);  // no wave either
+  for (int i = 0; i < 6; ++i) answer("good");
+  EXPECT_EQ(model.combo(), 6);
+  EXPECT_EQ(model.combo_pulse(), 0);
+  EXPECT_TRUE(model.momentum_tag_text().isEmpty());
+}
+
+TEST_F(ReviewSessionTest, LifeDrainMissesEndTheRunOnTheCardAndScoreIt) {
+  auto& model = loaded(cards(20), true);
+  EXPECT_TRUE(model.is_drain_running());
+  answer("good");   // combo 1: 100 → 100
+  answer("hard");
+  for (int i = 0; i < 10 && !model.is_game_over(); ++i) answer("again");
+  ASSERT_TRUE(model.is_game_over());
+  EXPECT_FALSE(model.is_drain_running());
+  // 12 answers reached 0 health: 100 - 10 x 10.
+  EXPECT_EQ(model.current_card().value("id").toString(), "c12");
+  const auto score = model.life_drain_score();
+  // 2 survived, best combo 1, accuracy 2/12 = 16.67 %: 200 + 25 + 16.
+  EXPECT_EQ(score.value("score").toLongLong(), 241);
+  EXPECT_EQ(score.value("gemsAwarded").toInt(), 1);
+  EXPECT_TRUE(score.value("isNewBest").toBool());
+  EXPECT_FALSE(model.is_session_complete());
+  ASSERT_TRUE(wait_until([&] { return !model.streak_result().isEmpty(); }));
+
+  model.restartLifeDrain();
+  EXPECT_FALSE(model.is_game_over());
+  EXPECT_DOUBLE_EQ(model.hp(), 100);
+  EXPECT_EQ(model.current_card().value("id").toString(), "c12");
+  for (int i = 0; i < 10 && !model.is_game_over(); ++i) answer("again");
+  ASSERT_TRUE(model.is_game_over());
+  EXPECT_FALSE(model.life_drain_score().value("isNewBest").toBool());
+  EXPECT_EQ(model.life_drain_score().value("personalBest").toLongLong(), 241);
+  EXPECT_TRUE(wait_until([&] { return !model.is_submitting(); }));
+  EXPECT_EQ(core->bonus_calls, 1);  // once per session
+  // Only the first run beat every earlier one: the leaderboard never drops.
+  EXPECT_EQ(backend.bests, std::vector<std::int64_t>{241});
+}
+
+TEST_F(ReviewSessionTest, ARunOutOfCardsRestartsOnTheDueCardsLoadedAgain) {
+  auto& model = loaded(cards(1), true);
+  answer("good");
+  ASSERT_TRUE(model.is_game_over());
+  EXPECT_FALSE(model.is_session_complete());
+  core->due = cards(2);
+  model.restartLifeDrain();
+  ASSERT_TRUE(wait_until([&] { return !model.is_loading() && model.card_count() == 2; }));
+  EXPECT_EQ(core->due_card_loads, 2);
+  EXPECT_EQ(model.current_index(), 0);
+  EXPECT_TRUE(model.is_drain_running());
+}
+
+}  // namespace
+}  // namespace travik::features
