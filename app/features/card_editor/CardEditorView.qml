@@ -1,0 +1,219 @@
+// The card editor: type, fields (or Front and Back), cloze preview, the
+// card's own CSS, tags and the save button, over its view model. Ctrl+S
+// saves (while Save is enabled), Ctrl+W or Escape cancels.
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Travik.UI
+import Travik.Features.CardEditor
+
+FocusScope {
+    id: view
+
+    required property CardEditorViewModel viewModel
+    signal cancelRequested()
+
+    implicitWidth: 880
+    implicitHeight: 760
+    focus: true
+
+    Keys.onEscapePressed: cancelRequested()
+    Shortcut { sequence: "Ctrl+S"; enabled: view.viewModel.canSave; onActivated: view.viewModel.save() }
+    Shortcut { sequence: "Ctrl+W"; onActivated: view.cancelRequested() }
+
+    // Header: title and Cancel.
+    Item {
+        id: header
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 24 }
+        height: 32
+        Text {
+            objectName: "cardEditorTitle"
+            anchors.verticalCenter: parent.verticalCenter
+            text: view.viewModel.title
+            textFormat: Text.PlainText
+            font: TravikFont.titleRounded
+            color: TravikColor.textPrimary
+        }
+        LiquidButton {
+            objectName: "cardEditorCancel"
+            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+            variant: "outline"
+            text: "Cancel"
+            ToolTip.visible: hovered
+            ToolTip.text: "Close (Ctrl+W)"
+            onClicked: view.cancelRequested()
+        }
+    }
+
+    ScrollView {
+        id: scroll
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: footer.top; topMargin: 8 }
+        contentWidth: availableWidth
+        clip: true
+        ScrollBar.vertical: TravikScrollBar {}
+
+        ColumnLayout {
+            width: scroll.availableWidth - 48
+            x: 24
+            spacing: 24
+
+            CardTypeSection {
+                Layout.fillWidth: true
+                viewModel: view.viewModel
+            }
+
+            Text {
+                objectName: "occlusionNotice"
+                Layout.fillWidth: true
+                visible: view.viewModel.isOcclusionCard
+                text: "Image occlusion cards are edited in the occlusion editor."
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: TravikFont.body
+                color: TravikColor.textSecondary
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                visible: !view.viewModel.isOcclusionCard
+                spacing: 24
+
+                // Note-type fields.
+                Repeater {
+                    model: view.viewModel.currentFields
+                    delegate: CardFieldEditor {
+                        required property string modelData
+                        required property int index
+                        Layout.fillWidth: true
+                        objectName: "field_" + modelData
+                        label: modelData
+                        text: view.viewModel.fieldValues[modelData] || ""
+                        placeholder: index === 0 && view.viewModel.isClozeType
+                                     ? "The capital of France is {{Paris}}." : "Enter " + modelData + "..."
+                        pinnable: true
+                        pinned: { view.viewModel.hasPinnedFields; return view.viewModel.isPinned(modelData) }
+                        showDefine: index === 0 && view.viewModel.currentFields.length >= 2 && !view.viewModel.isClozeType
+                        defineEnabled: view.viewModel.canAutoDefine && !view.viewModel.isDefining
+                        defining: view.viewModel.isDefining
+                        onEdited: function(text) { view.viewModel.setFieldValue(modelData, text) }
+                        onPinToggled: view.viewModel.togglePin(modelData)
+                        onDefineRequested: view.viewModel.autoDefine()
+                    }
+                }
+
+                // Front and Back, for a card without a note type.
+                CardFieldEditor {
+                    Layout.fillWidth: true
+                    objectName: "field_front"
+                    visible: view.viewModel.currentFields.length === 0
+                    label: "Front"
+                    text: view.viewModel.front
+                    placeholder: "Enter Front..."
+                    onEdited: function(text) { view.viewModel.front = text }
+                }
+                CardFieldEditor {
+                    Layout.fillWidth: true
+                    objectName: "field_back"
+                    visible: view.viewModel.currentFields.length === 0
+                    label: "Back"
+                    text: view.viewModel.back
+                    placeholder: "Enter Back..."
+                    onEdited: function(text) { view.viewModel.back = text }
+                }
+
+                Text {
+                    objectName: "clozeHint"
+                    Layout.fillWidth: true
+                    visible: view.viewModel.isClozeType || view.viewModel.cardType === "cloze"
+                    text: "Use {{answer}} or {{answer::hint}} syntax for cloze deletions"
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: TravikFont.label11
+                    color: TravikColor.textTertiary
+                }
+                ClozePreviewView {
+                    Layout.fillWidth: true
+                    visible: view.viewModel.isClozeType || view.viewModel.cardType === "cloze"
+                    cards: view.viewModel.clozePreview
+                }
+
+                CardCssPane {
+                    Layout.fillWidth: true
+                    css: view.viewModel.cardCss
+                    expanded: view.viewModel.cardCssExpanded
+                    onCssEdited: function(css) { view.viewModel.cardCss = css }
+                    onExpandedToggled: view.viewModel.cardCssExpanded = !view.viewModel.cardCssExpanded
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                z: 1
+                spacing: 8
+                RowLayout {
+                    Text {
+                        text: "Tags"
+                        textFormat: Text.PlainText
+                        font: TravikFont.footnote
+                        color: TravikColor.textSecondary
+                    }
+                    Item { Layout.fillWidth: true }
+                    PinButton {
+                        objectName: "pin_tags"
+                        visible: view.viewModel.currentFields.length > 0 && !view.viewModel.isEditing
+                        pinned: { view.viewModel.hasPinnedFields; return view.viewModel.isPinned("tags") }
+                        onClicked: view.viewModel.togglePin("tags")
+                    }
+                }
+                TagInputView {
+                    Layout.fillWidth: true
+                    viewModel: view.viewModel
+                }
+            }
+            Item { Layout.preferredHeight: 8 }
+        }
+    }
+
+    // Footer: the error of the last save, the rapid-add hint, Save.
+    ColumnLayout {
+        id: footer
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 24 }
+        spacing: 8
+
+        Text {
+            objectName: "cardEditorError"
+            Layout.fillWidth: true
+            visible: view.viewModel.error !== ""
+            text: view.viewModel.error
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            font: TravikFont.body
+            color: TravikColor.danger
+        }
+        Row {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 4
+            visible: view.viewModel.hasPinnedFields && !view.viewModel.isEditing
+            SymbolIcon { name: "pin.fill"; size: 10; color: TravikColor.accentLight; anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                objectName: "rapidAddHint"
+                text: "Rapid-add mode: pinned fields will be kept after save"
+                textFormat: Text.PlainText
+                font: TravikFont.label11
+                color: TravikColor.accentLight
+            }
+        }
+        LiquidButton {
+            objectName: "cardEditorSave"
+            Layout.fillWidth: true
+            variant: "primary"
+            text: view.viewModel.isSaving ? "Saving..." : view.viewModel.saveButtonTitle
+            enabled: view.viewModel.canSave
+            opacity: enabled ? 1.0 : 0.5
+            ToolTip.visible: hovered
+            ToolTip.text: "Save (Ctrl+S)"
+            onClicked: view.viewModel.save()
+        }
+    }
+}

@@ -1,0 +1,64 @@
+// One field of the card: its label line (name, Define, pin) and its HTML
+// source editor. The text comes in through `text`; every edit goes out
+// through `edited(text)`, and the owner writes it back.
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Travik.UI
+
+ColumnLayout {
+    id: field
+
+    property string label: ""
+    property string text: ""
+    property string placeholder: ""
+    property bool pinnable: false
+    property bool pinned: false
+    property bool showDefine: false
+    property bool defineEnabled: false
+    property bool defining: false
+    signal edited(string text)
+    signal pinToggled()
+    signal defineRequested()
+
+    spacing: 8
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 6
+        Text {
+            text: field.label
+            textFormat: Text.PlainText
+            font: TravikFont.footnote
+            color: TravikColor.textSecondary
+        }
+        LiquidButton {
+            objectName: "defineButton"
+            visible: field.showDefine
+            variant: "outline"
+            text: field.defining ? "Defining..." : "Define"
+            enabled: field.defineEnabled
+            opacity: field.defining ? 0.5 : 1
+            onClicked: field.defineRequested()
+        }
+        Item { Layout.fillWidth: true }
+        PinButton {
+            objectName: "pin_" + field.label
+            visible: field.pinnable
+            pinned: field.pinned
+            onClicked: field.pinToggled()
+        }
+    }
+
+    TravikTextArea {
+        id: editor
+        objectName: "fieldEditor"
+        Layout.fillWidth: true
+        Layout.minimumHeight: 100
+        placeholderText: field.placeholder
+        font: TravikFont.captionMono
+        textFormat: TextEdit.PlainText
+        text: field.text
+        onTextChanged: if (text !== field.text) field.edited(text)
+    }
+}
