@@ -25,30 +25,32 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// The id of the user's tag `name`, created when missing.
-StoreResult<std::string> tag_id(facade::TravikDatabase& db, const std::string& user_id, const std::string& name,
-                                const std::vector<facade::FfiTag>& existing) {
-  for (const auto& tag : existing)
-    if (tag.name == name) return tag.id;
-  const auto created = db.create_tag(user_id, name);
-  if (!created) return std::unexpected(created.error().display());
-  return created->id;
+// The id of the user's tag `name` (the store matches tag names ignoring
+// ASCII case), created when missing.
+StoreResult<std::string> tag_id(facade::TravikDatabase& db, const std::string& user_id, const std::string& name) {
+  const auto tag = db.create_tag(user_id, name);
+  if (!tag) return std::unexpected(tag.error().display());
+  return tag->id;
 }
 
+// Makes the card's tags exactly `save.tags`: each is linked (linking twice
+// is harmless), and each formerly stored tag that none of them names is
+// unlinked. Compared by tag id, since the store folds names' case.
 std::optional<std::string> apply_tags(facade::TravikDatabase& db, const CardSave& save, const std::string& card_id) {
+  if (save.tags.empty() && save.stored_tags.empty()) return std::nullopt;
+  if (const auto note = db.ensure_card_note(card_id, save.user_id); !note) return note.error().display();
+  std::vector<std::string> wanted;
+  for (const auto& name : save.tags) {
+    const auto id = tag_id(db, save.user_id, name);
+    if (!id) return id.error();
+    if (const auto tagged = db.bulk_tag_cards({card_id}, *id); !tagged) return tagged.error().display();
+    wanted.push_back(*id);
+  }
   const auto existing = db.get_tags(save.user_id);
   if (!existing) return existing.error().display();
-  for (const auto& name : save.tags) {
-    if (contains(save.stored_tags, name)) continue;
-    const auto id = tag_id(db, save.user_id, name, *existing);
-    if (!id) return id.error();
-    const auto tagged = db.bulk_tag_cards({card_id}, *id);
-    if (!tagged) return tagged.error().display();
-  }
   for (const auto& tag : *existing) {
-    if (!contains(save.stored_tags, tag.name) || contains(save.tags, tag.name)) continue;
-    const auto removed = db.bulk_remove_tag({card_id}, tag.id);
-    if (!removed) return removed.error().display();
+    if (!contains(save.stored_tags, tag.name) || contains(wanted, tag.id)) continue;
+    if (const auto removed = db.bulk_remove_tag({card_id}, tag.id); !removed) return removed.error().display();
   }
   return std::nullopt;
 }
