@@ -72,7 +72,7 @@ ColumnLayout {
         objectName: "cssEditor"
         visible: pane.expanded
         Layout.fillWidth: true
-        Layout.minimumHeight: 140
+        Layout.preferredHeight: Math.max(140, implicitHeight)
         placeholderText: "/* CSS for this card */"
         font: TravikFont.captionMono
         textFormat: TextEdit.PlainText

@@ -18,14 +18,30 @@ FocusScope {
     focus: true
 
     Keys.onEscapePressed: cancelRequested()
+
+    // Scrolls the page so that `item` is wholly in view.
+    function ensureVisible(item) {
+        const flick = scroll.contentItem
+        const top = item.mapToItem(flick.contentItem, 0, 0).y
+        if (top + item.height > flick.contentY + flick.height) flick.contentY = top + item.height - flick.height + 8
+        else if (top < flick.contentY) flick.contentY = top
+    }
     Shortcut { sequence: "Ctrl+S"; enabled: view.viewModel.canSave; onActivated: view.viewModel.save() }
     Shortcut { sequence: "Ctrl+W"; onActivated: view.cancelRequested() }
+
+    ColumnLayout {
+    anchors.fill: parent
+    anchors.topMargin: 24
+    anchors.bottomMargin: 24
+    spacing: 8
 
     // Header: title and Cancel.
     Item {
         id: header
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: 24 }
-        height: 32
+        Layout.fillWidth: true
+        Layout.leftMargin: 24
+        Layout.rightMargin: 24
+        Layout.preferredHeight: 44
         Text {
             objectName: "cardEditorTitle"
             anchors.verticalCenter: parent.verticalCenter
@@ -47,7 +63,8 @@ FocusScope {
 
     ScrollView {
         id: scroll
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: footer.top; topMargin: 8 }
+        Layout.fillWidth: true
+        Layout.fillHeight: true
         contentWidth: availableWidth
         clip: true
         ScrollBar.vertical: TravikScrollBar {}
@@ -92,7 +109,8 @@ FocusScope {
                                      ? "The capital of France is {{Paris}}." : "Enter " + modelData + "..."
                         pinnable: true
                         pinned: { view.viewModel.hasPinnedFields; return view.viewModel.isPinned(modelData) }
-                        showDefine: index === 0 && view.viewModel.currentFields.length >= 2 && !view.viewModel.isClozeType
+                        showDefine: index === 0 && !view.viewModel.isClozeType
+                                    && (view.viewModel.canAutoDefine || view.viewModel.isDefining)
                         defineEnabled: view.viewModel.canAutoDefine && !view.viewModel.isDefining
                         defining: view.viewModel.isDefining
                         onEdited: function(text) { view.viewModel.setFieldValue(modelData, text) }
@@ -168,6 +186,7 @@ FocusScope {
                 TagInputView {
                     Layout.fillWidth: true
                     viewModel: view.viewModel
+                    onSuggestionsShown: function(list) { Qt.callLater(view.ensureVisible, list) }
                 }
             }
             Item { Layout.preferredHeight: 8 }
@@ -177,7 +196,9 @@ FocusScope {
     // Footer: the error of the last save, the rapid-add hint, Save.
     ColumnLayout {
         id: footer
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 24 }
+        Layout.fillWidth: true
+        Layout.leftMargin: 24
+        Layout.rightMargin: 24
         spacing: 8
 
         Text {
@@ -215,5 +236,6 @@ FocusScope {
             ToolTip.text: "Save (Ctrl+S)"
             onClicked: view.viewModel.save()
         }
+    }
     }
 }

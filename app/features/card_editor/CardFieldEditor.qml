@@ -32,14 +32,32 @@ ColumnLayout {
             font: TravikFont.footnote
             color: TravikColor.textSecondary
         }
-        LiquidButton {
+        AbstractButton {
+            id: define
             objectName: "defineButton"
             visible: field.showDefine
-            variant: "outline"
-            text: field.defining ? "Defining..." : "Define"
             enabled: field.defineEnabled
             opacity: field.defining ? 0.5 : 1
+            implicitWidth: defineLabel.implicitWidth + 16
+            implicitHeight: 22
+            ToolTip.visible: hovered
+            ToolTip.text: "Fill the next field from a dictionary"
             onClicked: field.defineRequested()
+            background: Rectangle {
+                radius: height / 2
+                color: define.hovered ? TravikColor.surfaceFillStrong : "transparent"
+                border.width: 1
+                border.color: TravikColor.surfaceStroke
+            }
+            contentItem: Text {
+                id: defineLabel
+                text: field.defining ? "Defining..." : "Define"
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                font: TravikFont.label11Semibold
+                color: TravikColor.accentLight
+            }
         }
         Item { Layout.fillWidth: true }
         PinButton {
@@ -54,7 +72,7 @@ ColumnLayout {
         id: editor
         objectName: "fieldEditor"
         Layout.fillWidth: true
-        Layout.minimumHeight: 100
+        Layout.preferredHeight: Math.max(100, implicitHeight)
         placeholderText: field.placeholder
         font: TravikFont.captionMono
         textFormat: TextEdit.PlainText

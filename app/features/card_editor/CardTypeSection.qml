@@ -23,6 +23,7 @@ ColumnLayout {
     }
     TravikSegmentedControl {
         objectName: "noteTypePicker"
+        Layout.preferredWidth: Math.min(section.width, 140 * segments.length)
         visible: !section.viewModel.isEditing && section.hasNoteTypes
         segments: section.viewModel.noteTypes.map(function(type) { return type.name })
         currentIndex: {
@@ -35,6 +36,7 @@ ColumnLayout {
     }
     TravikSegmentedControl {
         objectName: "cardTypePicker"
+        Layout.preferredWidth: 280
         visible: !section.viewModel.isEditing && !section.hasNoteTypes
         segments: ["Basic", "Cloze"]
         currentIndex: section.viewModel.cardType === "cloze" ? 1 : 0

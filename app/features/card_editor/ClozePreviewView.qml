@@ -18,7 +18,9 @@ ColumnLayout {
     Text {
         text: "PREVIEW"
         textFormat: Text.PlainText
-        font: TravikFont.label10Bold
+        font.family: TravikFont.label10Bold.family
+        font.pixelSize: TravikFont.label10Bold.pixelSize
+        font.weight: TravikFont.label10Bold.weight
         font.letterSpacing: 1.2
         color: TravikColor.textTertiary
     }

@@ -1,6 +1,7 @@
 // The card's tags: removable chips in a wrapping row ending in a text field.
 // While typing, up to five existing tags that contain the text are offered
-// below; Return, Tab (with text) or a click on an offer adds a tag.
+// right below (in the flow of the page, so a scrolling page never cuts them
+// off); Return, Tab (with text) or a click on an offer adds a tag.
 import QtQuick
 import QtQuick.Controls.Basic
 import Travik.UI
@@ -11,8 +12,10 @@ Item {
 
     required property CardEditorViewModel viewModel
     property var suggestions: []
+    // The offers appeared: the page may scroll them into view.
+    signal suggestionsShown(Item list)
 
-    implicitHeight: box.height
+    implicitHeight: box.height + (offerList.visible ? offerList.height + 4 : 0)
     objectName: "tagInput"
 
     function refreshSuggestions() {
@@ -83,14 +86,14 @@ Item {
         }
     }
 
-    // The offers hang below the box, over what follows it.
     Item {
+        id: offerList
         objectName: "tagSuggestions"
         visible: input.suggestions.length > 0
         anchors { left: box.left; top: box.bottom; topMargin: 4 }
         width: Math.max(200, offers.implicitWidth)
         height: offers.implicitHeight
-        z: 2
+        onHeightChanged: if (visible && height > 0) input.suggestionsShown(offerList)
         Rectangle { anchors.fill: parent; radius: 10; color: TravikColor.deepNavy; border.width: 1; border.color: TravikColor.surfaceStroke }
         Column {
             id: offers

@@ -1,0 +1,175 @@
+import QtQuick
+import QtTest
+import Travik.UI
+import Travik.Features.CardEditor
+
+// The sheet as the deck screen opens it, over the fixture database: cards
+// typed into it are read back through the facade as typed.
+TestCase {
+    id: testCase
+    name: "CardEditorSheet"
+    width: 900
+    height: 820
+    visible: true
+    when: windowShown
+
+    // The sheet's frame in the application: the overlay's dark panel.
+    Rectangle {
+        id: frame
+        anchors.fill: parent
+        color: TravikColor.deepNavy
+    }
+
+    Component {
+        id: sheetComponent
+        CardEditorSheet {
+            width: 900
+            height: 820
+            services: testServices
+        }
+    }
+
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
+    function openSheet(properties) {
+        const sheet = createTemporaryObject(sheetComponent, frame, properties)
+        verify(sheet !== null)
+        tryVerify(function() { return sheet.viewModel.loaded }, 5000)
+        return sheet
+    }
+    function spy(target, signalName) {
+        return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signalName })
+    }
+    function type(sheet, fieldName, text) {
+        const editor = findChild(findChild(sheet, fieldName), "fieldEditor")
+        verify(editor !== null, fieldName)
+        editor.text = text
+    }
+    function shot(item, file) {
+        const dir = testStore.shotsDir()
+        if (dir === "") return
+        let done = false
+        frame.grabToImage(function(result) { result.saveToFile(dir + "/" + file); done = true })
+        tryVerify(function() { return done }, 5000)
+    }
+
+    function test_1_adds_a_basic_card_with_css_and_tags() {
+        const sheet = openSheet({ deckId: "deck-anatomy" })
+        compare(findChild(sheet, "cardEditorTitle").text, "New Card")
+        const save = findChild(sheet, "cardEditorSave")
+        verify(!save.enabled)
+
+        type(sheet, "field_Front", "<p>What pumps blood?</p>")
+        type(sheet, "field_Back", "<p>The heart</p>")
+        verify(save.enabled)
+        mouseClick(findChild(sheet, "cardCssToggle"))
+        findChild(sheet, "cssEditor").text = "p { color: teal; }"
+
+        const tagField = findChild(sheet, "tagField")
+        tagField.forceActiveFocus()
+        tagField.text = "BIO"
+        tryVerify(function() { return findChild(sheet, "tagSuggestions").visible })
+        compare(sheet.viewModel.suggestionsFor("BIO"), ["Biology", "Microbiology"])
+        waitForRendering(sheet)
+        shot(sheet, "sheet-tag-suggestions.png")
+        mouseClick(findChild(sheet, "suggestion_Biology"))
+        compare(tagField.text, "")
+        tagField.forceActiveFocus()
+        tagField.text = "Cardiology"
+        keyClick(Qt.Key_Return)
+        compare(sheet.viewModel.tags, ["Biology", "Cardiology"])
+        waitForRendering(sheet)
+        shot(sheet, "sheet-new-basic.png")
+
+        const saved = spy(sheet, "saved")
+        const closing = spy(sheet, "closeRequested")
+        mouseClick(save)
+        tryCompare(saved, "count", 1, 5000)
+        compare(closing.count, 1)
+        const card = testStore.card(saved.signalArguments[0][0])
+        compare(card.front, "<!--TRAVIK-CSS-START-->\n<style data-travik-card-css>\np { color: teal; }\n</style>\n"
+                + "<!--TRAVIK-CSS-END-->\n<p>What pumps blood?</p>")
+        compare(card.back, "<p>The heart</p>")
+        compare(card.cardType, "basic")
+        compare(card.tags, ["Biology", "Cardiology"])
+    }
+
+    function test_2_adds_a_cloze_card_with_its_preview() {
+        const sheet = openSheet({ deckId: "deck-anatomy" })
+        findChild(sheet, "noteTypePicker").choose(1)
+        compare(sheet.viewModel.selectedNoteTypeId, "nt-cloze")
+        type(sheet, "field_Text", "The {{c1::aorta}} leaves the {{c2::left ventricle::chamber}}")
+        type(sheet, "field_Extra", "Largest artery")
+        tryVerify(function() { return findChild(sheet, "clozeCard_2") !== null })
+        compare(findChild(findChild(sheet, "clozeCard_1"), "clozeCardText").text,
+                "The [...] leaves the left ventricle")
+        compare(findChild(findChild(sheet, "clozeCard_2"), "clozeCardText").text, "The aorta leaves the [...]")
+        waitForRendering(sheet)
+        shot(sheet, "sheet-cloze-preview.png")
+
+        const saved = spy(sheet, "saved")
+        keySequence("Ctrl+S")
+        tryCompare(saved, "count", 1, 5000)
+        const card = testStore.card(saved.signalArguments[0][0])
+        compare(card.cardType, "cloze")
+        compare(card.front, "The {{c1::aorta}} leaves the {{c2::left ventricle::chamber}}")
+        compare(card.back, "Largest artery")
+    }
+
+    function test_3_edits_a_card_keeping_what_it_does_not_show() {
+        const adding = openSheet({ deckId: "deck-anatomy" })
+        type(adding, "field_Front", "<p>Valve</p>")
+        type(adding, "field_Back", "<p>Mitral</p>")
+        adding.viewModel.cardCss = "b { color: red; }"
+        adding.viewModel.addTag("Biology")
+        const added = spy(adding, "saved")
+        adding.viewModel.save()
+        tryCompare(added, "count", 1, 5000)
+        const id = added.signalArguments[0][0]
+
+        const sheet = openSheet({ cardId: id })
+        compare(findChild(sheet, "cardEditorTitle").text, "Edit Card")
+        compare(findChild(sheet, "cardEditorSave").text, "Save Changes")
+        compare(findChild(findChild(sheet, "field_front"), "fieldEditor").text, "<p>Valve</p>")
+        compare(findChild(findChild(sheet, "field_back"), "fieldEditor").text, "<p>Mitral</p>")
+        compare(findChild(sheet, "cssEditor").text, "b { color: red; }")
+        verify(findChild(sheet, "cssEditor").visible)
+        verify(findChild(sheet, "tagChip_Biology") !== null)
+        waitForRendering(sheet)
+        shot(sheet, "sheet-edit.png")
+
+        type(sheet, "field_front", "<p>Valve?</p>")
+        mouseClick(findChild(findChild(sheet, "tagChip_Biology"), "removeTag"))
+        const saved = spy(sheet, "saved")
+        mouseClick(findChild(sheet, "cardEditorSave"))
+        tryCompare(saved, "count", 1, 5000)
+        compare(saved.signalArguments[0][0], id)
+        const card = testStore.card(id)
+        compare(card.front, "<!--TRAVIK-CSS-START-->\n<style data-travik-card-css>\nb { color: red; }\n</style>\n"
+                + "<!--TRAVIK-CSS-END-->\n<p>Valve?</p>")
+        compare(card.back, "<p>Mitral</p>")
+        compare(card.tags, [])
+    }
+
+    function test_4_a_failing_save_keeps_the_sheet_open_with_the_content() {
+        const sheet = openSheet({ deckId: "no-such-deck" })
+        type(sheet, "field_Front", "<p>Lost?</p>")
+        const saved = spy(sheet, "saved")
+        const closing = spy(sheet, "closeRequested")
+        const before = testStore.cardCount("no-such-deck")
+        mouseClick(findChild(sheet, "cardEditorSave"))
+        tryVerify(function() { return findChild(sheet, "cardEditorError").visible }, 5000)
+        verify(findChild(sheet, "cardEditorError").text !== "")
+        tryVerify(function() { return !sheet.viewModel.isSaving })
+        compare(saved.count, 0)
+        compare(closing.count, 0)
+        compare(findChild(findChild(sheet, "field_Front"), "fieldEditor").text, "<p>Lost?</p>")
+        verify(findChild(sheet, "cardEditorSave").enabled)
+        compare(testStore.cardCount("no-such-deck"), before)
+        waitForRendering(sheet)
+        shot(sheet, "sheet-failed-save.png")
+    }
+}
