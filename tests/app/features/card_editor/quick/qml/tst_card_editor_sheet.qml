@@ -129,6 +129,7 @@ TestCase {
         adding.viewModel.save()
         tryCompare(added, "count", 1, 5000)
         const id = added.signalArguments[0][0]
+        adding.visible = false
 
         const sheet = openSheet({ cardId: id })
         compare(findChild(sheet, "cardEditorTitle").text, "Edit Card")
