@@ -46,8 +46,9 @@ class FakeCardEditorStore : public CardEditorStore {
   StoreResult<std::string> create_card(const std::string& deck_id,
                                        const ::travik::card_editor::CardTexts& texts) override {
     std::lock_guard lock(mutex);
+    if (fail_create_at && *fail_create_at == create_calls++) return std::unexpected(std::string("disk I/O error"));
     created.emplace_back(deck_id, texts);
-    return "occlusion-card";
+    return "occlusion-card-" + std::to_string(created.size());
   }
 
   std::mutex mutex;
@@ -56,6 +57,8 @@ class FakeCardEditorStore : public CardEditorStore {
   std::vector<CardSaveOutcome> outcomes;  // answered in order, then success
   std::shared_future<void> gate;
   std::string media_error;
+  std::optional<std::size_t> fail_create_at;  // the create call (0-based) that fails
+  std::size_t create_calls = 0;
   std::vector<std::string> setup_users;
   std::vector<CardSave> saves;
   std::vector<std::pair<std::vector<unsigned char>, std::string>> media;
