@@ -12,6 +12,8 @@ FocusScope {
 
     required property CardEditorViewModel viewModel
     signal cancelRequested()
+    // The user chose to make image-occlusion cards instead.
+    signal occlusionRequested()
 
     implicitWidth: 880
     implicitHeight: 760
@@ -77,6 +79,7 @@ FocusScope {
             CardTypeSection {
                 Layout.fillWidth: true
                 viewModel: view.viewModel
+                onOcclusionRequested: view.occlusionRequested()
             }
 
             Text {

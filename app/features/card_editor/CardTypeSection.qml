@@ -13,6 +13,8 @@ ColumnLayout {
     readonly property bool hasNoteTypes: viewModel.noteTypes.length > 0
     readonly property var kindNames: ({ basic: "Basic", cloze: "Cloze", image_occlusion: "Image occlusion" })
 
+    signal occlusionRequested()
+
     spacing: 8
 
     Text {
@@ -21,6 +23,8 @@ ColumnLayout {
         font: TravikFont.footnote
         color: TravikColor.textSecondary
     }
+    RowLayout {
+    spacing: 12
     TravikSegmentedControl {
         objectName: "noteTypePicker"
         Layout.preferredWidth: Math.min(section.width, 140 * segments.length)
@@ -41,6 +45,14 @@ ColumnLayout {
         segments: ["Basic", "Cloze"]
         currentIndex: section.viewModel.cardType === "cloze" ? 1 : 0
         onActivated: function(index) { section.viewModel.cardType = index === 1 ? "cloze" : "basic" }
+    }
+    LiquidButton {
+        objectName: "chooseOcclusion"
+        visible: !section.viewModel.isEditing
+        variant: "outline"
+        text: "Image Occlusion..."
+        onClicked: section.occlusionRequested()
+    }
     }
     Text {
         objectName: "cardKind"

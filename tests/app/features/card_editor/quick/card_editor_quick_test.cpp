@@ -5,6 +5,8 @@
 // TRAVIK_SHOTS_DIR set, the tests also save pictures of the sheet there.
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtQuickTest>
 #include <atomic>
@@ -37,6 +39,7 @@ class StoredCards : public QObject {
 
  public:
   std::shared_ptr<travik::facade::TravikDatabase> db;
+  const QTemporaryDir* dir = nullptr;
 
   // { front, back, cardType, tags: [names, sorted] } of one card; {} when missing.
   Q_INVOKABLE QVariantMap card(const QString& id) const {
@@ -55,6 +58,32 @@ class StoredCards : public QObject {
   Q_INVOKABLE int cardCount(const QString& deck_id) const {
     return static_cast<int>(db->get_deck_card_count(deck_id.toStdString()).value_or(0));
   }
+  // { id, cardType, front } of each card of the deck, oldest first.
+  Q_INVOKABLE QVariantList deckCards(const QString& deck_id) const {
+    QVariantList cards;
+    for (const auto& card : db->get_deck_cards(deck_id.toStdString()).value_or(std::vector<travik::facade::FfiCard>{}))
+      cards.append(QVariantMap{{"id", QString::fromStdString(card.id)},
+                               {"front", QString::fromStdString(card.front_content)}});
+    return cards;
+  }
+  // A 800 x 600 diagram (a PNG in the test's folder) to stage.
+  Q_INVOKABLE QUrl diagram() const {
+    const QString file = dir->filePath("diagram.png");
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(QColor("#f4efe6"));
+    QPainter painter(&image);
+    painter.setPen(QPen(QColor("#7a3b2e"), 6));
+    painter.setBrush(QColor("#e8b4a0"));
+    painter.drawEllipse(QRect(220, 140, 360, 320));
+    painter.setBrush(QColor("#b05a46"));
+    painter.drawEllipse(QRect(350, 250, 100, 90));
+    painter.setPen(QPen(QColor("#333333"), 3));
+    painter.drawLine(450, 300, 640, 200);
+    painter.drawLine(300, 420, 160, 500);
+    painter.end();
+    image.save(file, "PNG");
+    return QUrl::fromLocalFile(file);
+  }
   Q_INVOKABLE QString shotsDir() const { return qEnvironmentVariable("TRAVIK_SHOTS_DIR"); }
 };
 
@@ -67,6 +96,7 @@ class Setup : public QObject {
                                                        dir_.filePath("media").toStdString());
     if (!opened) qFatal("fixture database: %s", opened.error().display().c_str());
     stored_.db = *opened;
+    stored_.dir = &dir_;
     const auto seeded = stored_.db->with_store([](travik::store::Connection conn) {
       return travik::facade::lift(conn.execute_batch(kFixture));
     });

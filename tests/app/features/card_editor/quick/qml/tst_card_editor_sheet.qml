@@ -173,4 +173,66 @@ TestCase {
         waitForRendering(sheet)
         shot(sheet, "sheet-failed-save.png")
     }
+
+    function drag(item, x0, y0, x1, y1) {
+        mousePress(item, x0, y0)
+        mouseMove(item, (x0 + x1) / 2, (y0 + y1) / 2)
+        mouseMove(item, x1, y1)
+        mouseRelease(item, x1, y1)
+    }
+
+    function test_5_makes_image_occlusion_cards_and_edits_one() {
+        const before = testStore.deckCards("deck-anatomy").length
+        const sheet = openSheet({ deckId: "deck-anatomy" })
+        mouseClick(findChild(sheet, "chooseOcclusion"))
+        tryVerify(function() { return sheet.occlusionModel !== null })
+        const model = sheet.occlusionModel
+        model.stageImage(testStore.diagram())
+        tryCompare(model, "imageWidth", 800, 5000)
+        const canvas = findChild(sheet, "occlusionCanvas")
+        waitForRendering(sheet)
+        // The image is fitted into the canvas; draw over the nucleus and the outer wall.
+        const fit = model.fittedImageRect(canvas.width, canvas.height)
+        const sx = fit.width / 800, sy = fit.height / 600
+        drag(canvas, fit.x + 350 * sx, fit.y + 250 * sy, fit.x + 450 * sx, fit.y + 340 * sy)
+        compare(model.regions.length, 1)
+        findChild(sheet, "regionLabel").text = ""
+        model.setLabel(model.selectedRegionId, "Nucleus")
+        drag(canvas, fit.x + 560 * sx, fit.y + 420 * sy, fit.x + 500 * sx, fit.y + 360 * sy)
+        compare(model.regions.length, 2)
+        compare(findChild(sheet, "createOcclusionCards").text, "Create 2 cards")
+        waitForRendering(sheet)
+        shot(sheet, "occlusion-editor.png")
+
+        const saved = spy(sheet, "saved")
+        mouseClick(findChild(sheet, "createOcclusionCards"))
+        tryCompare(saved, "count", 1, 5000)
+        const cards = testStore.deckCards("deck-anatomy").slice(before)
+        compare(cards.length, 2)
+        for (let i = 0; i < 2; ++i) {
+            const card = testStore.card(cards[i].id)
+            compare(card.cardType, "image_occlusion")
+            const doc = JSON.parse(card.front)
+            compare(doc.activeRegion, i)
+            compare(doc.showAnswer, false)
+            compare(JSON.parse(card.back).showAnswer, true)
+            compare(doc.regions.length, 2)
+            compare(doc.regions[0].label, "Nucleus")
+            compare(doc.regions[1].label, null)
+            verify(/^\/media\/[0-9A-F-]{36}\.png$/.test(doc.imageSrc), doc.imageSrc)
+        }
+
+        // Editing the second card opens it in the occlusion editor, never as HTML.
+        const edit = openSheet({ cardId: cards[1].id })
+        tryVerify(function() { return edit.occlusionModel !== null && edit.occlusionModel.regions.length === 2 })
+        verify(!findChild(edit, "field_front").visible)
+        edit.occlusionModel.setLabel(edit.occlusionModel.selectedRegionId, "Membrane")
+        const editSaved = spy(edit, "saved")
+        mouseClick(findChild(edit, "createOcclusionCards"))
+        tryCompare(editSaved, "count", 1, 5000)
+        compare(editSaved.signalArguments[0][0], cards[1].id)
+        const doc = JSON.parse(testStore.card(cards[1].id).front)
+        compare(doc.activeRegion, 1)
+        compare(doc.regions[1].label, "Membrane")
+    }
 }
