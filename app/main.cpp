@@ -7,6 +7,7 @@
 #include <QSGRendererInterface>
 #include <QTimer>
 #include <QUrl>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <atomic>
 #include <memory>
 
@@ -98,6 +99,9 @@ int main(int argc, char* argv[]) {
   if (scene_graph.backend == travik::app::SceneGraphBackend::software) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   }
+  // The card editor's field pages are web views: the engine must start
+  // before the application object.
+  QtWebEngineQuick::initialize();
   QGuiApplication application(argc, argv);
   travik::ui::use_dark_controls();
 

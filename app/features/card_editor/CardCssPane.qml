@@ -11,6 +11,7 @@ ColumnLayout {
 
     property string css: ""
     property bool expanded: false
+    property bool webEditors: true
     signal cssEdited(string css)
     signal expandedToggled()
 
@@ -68,9 +69,23 @@ ColumnLayout {
         font: TravikFont.footnote
         color: TravikColor.textTertiary
     }
+    Loader {
+        Layout.fillWidth: true
+        Layout.preferredHeight: item ? Math.min(400, item.implicitHeight) : 140
+        active: pane.webEditors && pane.expanded
+        visible: active
+        sourceComponent: WebFieldEditor {
+            kind: "code"
+            language: "css"
+            minimumHeight: 140
+            text: pane.css
+            placeholder: "/* CSS for this card */"
+            onEdited: function(text) { pane.cssEdited(text) }
+        }
+    }
     TravikTextArea {
         objectName: "cssEditor"
-        visible: pane.expanded
+        visible: pane.expanded && !pane.webEditors
         Layout.fillWidth: true
         Layout.preferredHeight: Math.max(140, implicitHeight)
         placeholderText: "/* CSS for this card */"

@@ -18,6 +18,7 @@ FocusScope {
     property string cardId: ""
     property string deckId: ""
     property alias viewModel: editor.viewModel
+    property alias webEditors: editor.webEditors
     // The occlusion editor's model while it is shown, else null.
     readonly property var occlusionModel: occlusionLoader.item ? occlusionLoader.item.viewModel : null
     property bool occlusionChosen: false

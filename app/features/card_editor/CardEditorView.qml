@@ -11,6 +11,8 @@ FocusScope {
     id: view
 
     required property CardEditorViewModel viewModel
+    // The web field editors; without them each field is a plain source area.
+    property bool webEditors: true
     signal cancelRequested()
     // The user chose to make image-occlusion cards instead.
     signal occlusionRequested()
@@ -18,8 +20,29 @@ FocusScope {
     implicitWidth: 880
     implicitHeight: 760
     focus: true
+    objectName: "cardEditorView"
 
     Keys.onEscapePressed: cancelRequested()
+
+    // Pasted images: the field waiting for each (by "<field>:<page's id>").
+    property var imageRequests: ({})
+    function storeImage(field, key, dataUrl, extension) {
+        imageRequests[key] = field
+        viewModel.storePastedImage(key, dataUrl, extension)
+    }
+    function answerImage(key, src) {
+        const field = imageRequests[key]
+        delete imageRequests[key]
+        if (!field) return
+        const tempId = key.substring(key.indexOf(":") + 1)
+        if (src === "") field.imageRefused(tempId)
+        else field.imageStored(tempId, src)
+    }
+    Connections {
+        target: view.viewModel
+        function onPastedImageStored(tempId, src) { view.answerImage(tempId, src) }
+        function onPastedImageRefused(tempId, message) { view.answerImage(tempId, "") }
+    }
 
     // Scrolls the page so that `item` is wholly in view.
     function ensureVisible(item) {
@@ -116,7 +139,11 @@ FocusScope {
                                     && (view.viewModel.canAutoDefine || view.viewModel.isDefining)
                         defineEnabled: view.viewModel.canAutoDefine && !view.viewModel.isDefining
                         defining: view.viewModel.isDefining
+                        webEditors: view.webEditors
                         onEdited: function(text) { view.viewModel.setFieldValue(modelData, text) }
+                        onMediaRequested: function(tempId, dataUrl, extension) {
+                            view.storeImage(this, modelData + ":" + tempId, dataUrl, extension)
+                        }
                         onPinToggled: view.viewModel.togglePin(modelData)
                         onDefineRequested: view.viewModel.autoDefine()
                     }
@@ -130,7 +157,11 @@ FocusScope {
                     label: "Front"
                     text: view.viewModel.front
                     placeholder: "Enter Front..."
+                    webEditors: view.webEditors
                     onEdited: function(text) { view.viewModel.front = text }
+                    onMediaRequested: function(tempId, dataUrl, extension) {
+                        view.storeImage(this, "front:" + tempId, dataUrl, extension)
+                    }
                 }
                 CardFieldEditor {
                     Layout.fillWidth: true
@@ -139,7 +170,11 @@ FocusScope {
                     label: "Back"
                     text: view.viewModel.back
                     placeholder: "Enter Back..."
+                    webEditors: view.webEditors
                     onEdited: function(text) { view.viewModel.back = text }
+                    onMediaRequested: function(tempId, dataUrl, extension) {
+                        view.storeImage(this, "back:" + tempId, dataUrl, extension)
+                    }
                 }
 
                 Text {
@@ -160,6 +195,7 @@ FocusScope {
 
                 CardCssPane {
                     Layout.fillWidth: true
+                    webEditors: view.webEditors
                     css: view.viewModel.cardCss
                     expanded: view.viewModel.cardCssExpanded
                     onCssEdited: function(css) { view.viewModel.cardCss = css }

@@ -1,6 +1,8 @@
-// One field of the card: its label line (name, Define, pin) and its HTML
-// source editor. The text comes in through `text`; every edit goes out
-// through `edited(text)`, and the owner writes it back.
+// One field of the card: its label line (name, Define, pin), the Design /
+// Code switch and the editor: the rich-text page in Design, the source page
+// in Code (or, without web editors, a plain source area). The text comes in
+// through `text`; every edit goes out through `edited(text)`, and the owner
+// writes it back.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -17,7 +19,15 @@ ColumnLayout {
     property bool showDefine: false
     property bool defineEnabled: false
     property bool defining: false
+    property bool webEditors: true
+    // "design" or "code".
+    property string mode: "design"
     signal edited(string text)
+    // A pasted image to store; answer with imageStored or imageRefused.
+    signal mediaRequested(string tempId, string dataUrl, string extension)
+
+    function imageStored(tempId, src) { if (web.item) web.item.imageStored(tempId, src) }
+    function imageRefused(tempId) { if (web.item) web.item.imageRefused(tempId) }
     signal pinToggled()
     signal defineRequested()
 
@@ -68,9 +78,35 @@ ColumnLayout {
         }
     }
 
+    TravikSegmentedControl {
+        objectName: "modeToggle"
+        visible: field.webEditors
+        Layout.preferredWidth: 200
+        segments: ["Design", "Code"]
+        currentIndex: field.mode === "code" ? 1 : 0
+        Accessible.description: "Toggle Design / Code"
+        onActivated: function(index) { field.mode = index === 1 ? "code" : "design" }
+    }
+
+    Loader {
+        id: web
+        objectName: "fieldWebEditor"
+        Layout.fillWidth: true
+        Layout.preferredHeight: item ? Math.min(600, item.implicitHeight) : 100
+        active: field.webEditors
+        sourceComponent: WebFieldEditor {
+            kind: field.mode === "code" ? "code" : "rich"
+            text: field.text
+            placeholder: field.mode === "code" ? "<!-- HTML for " + field.label + " -->" : field.placeholder
+            onEdited: function(text) { field.edited(text) }
+            onMediaRequested: function(tempId, dataUrl, extension) { field.mediaRequested(tempId, dataUrl, extension) }
+        }
+    }
+
     TravikTextArea {
         id: editor
         objectName: "fieldEditor"
+        visible: !field.webEditors
         Layout.fillWidth: true
         Layout.preferredHeight: Math.max(100, implicitHeight)
         placeholderText: field.placeholder

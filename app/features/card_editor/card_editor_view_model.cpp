@@ -376,6 +376,7 @@ void CardEditorViewModel::storePastedImage(const QString& temp_id, const QString
                                            const QString& extension) {
   auto checked = logic::check_pasted_image(s(data_url), s(extension));
   if (auto* refusal = std::get_if<logic::PastedImageRefusal>(&checked)) {
+    set_error(q(refusal->message));
     emit pastedImageRefused(temp_id, q(refusal->message));
     return;
   }

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtQuickTest>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <atomic>
 
 #include "app/features/feature_registry.h"
@@ -92,6 +93,16 @@ class Setup : public QObject {
 
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
+    // Each test file gets its own engine; the database is made once.
+    if (!stored_.db) open_fixture();
+    travik::app::register_shell_module(*engine);
+    engine->rootContext()->setContextProperty("testServices", services_.get());
+    engine->rootContext()->setContextProperty("testStore", &stored_);
+  }
+  void cleanupTestCase() {}
+
+ private:
+  void open_fixture() {
     auto opened = travik::facade::TravikDatabase::open(dir_.filePath("travik.db").toStdString(),
                                                        dir_.filePath("media").toStdString());
     if (!opened) qFatal("fixture database: %s", opened.error().display().c_str());
@@ -101,8 +112,6 @@ class Setup : public QObject {
       return travik::facade::lift(conn.execute_batch(kFixture));
     });
     if (!seeded) qFatal("fixture rows: %s", seeded.error().display().c_str());
-
-    travik::app::register_shell_module(*engine);
     travik::features::register_features(catalog_);
     const auto db = stored_.db;
     services_ = std::make_unique<travik::app::AppServices>(travik::app::AppServices::Parts{
@@ -113,12 +122,8 @@ class Setup : public QObject {
         .logger = &logger_,
         .app_state = &state_,
     });
-    engine->rootContext()->setContextProperty("testServices", services_.get());
-    engine->rootContext()->setContextProperty("testStore", &stored_);
   }
-  void cleanupTestCase() { services_.reset(); }
 
- private:
   QTemporaryDir dir_;
   StoredCards stored_;
   travik::app::FeatureCatalog catalog_;
@@ -132,6 +137,7 @@ class Setup : public QObject {
 
 int main(int argc, char** argv) {
   previous_handler = qInstallMessageHandler(count_warnings);
+  QtWebEngineQuick::initialize();
   Setup setup;
   int status = quick_test_main_with_setup(argc, argv, "card_editor", QUICK_TEST_SOURCE_DIR, &setup);
   if (warnings > 0) {

@@ -26,6 +26,7 @@ TestCase {
             width: 900
             height: 820
             services: testServices
+            webEditors: false
         }
     }
 
@@ -143,7 +144,11 @@ TestCase {
         shot(sheet, "sheet-edit.png")
 
         type(sheet, "field_front", "<p>Valve?</p>")
-        mouseClick(findChild(findChild(sheet, "tagChip_Biology"), "removeTag"))
+        const chip = findChild(sheet, "tagChip_Biology")
+        findChild(sheet, "cardEditorView").ensureVisible(chip)
+        waitForRendering(sheet)
+        mouseClick(findChild(chip, "removeTag"))
+        compare(sheet.viewModel.tags, [])
         const saved = spy(sheet, "saved")
         mouseClick(findChild(sheet, "cardEditorSave"))
         tryCompare(saved, "count", 1, 5000)
