@@ -8,6 +8,7 @@ import { EditorState, Compartment } from "@codemirror/state";
 import { placeholder } from "@codemirror/view";
 import { html } from "@codemirror/lang-html";
 import { css } from "@codemirror/lang-css";
+import { oneDark } from "@codemirror/theme-one-dark";
 import { connectHost, post, reportHeight } from "./host-bridge.js";
 
 let version = 0;
@@ -21,6 +22,7 @@ const view = new EditorView({
     doc: "",
     extensions: [
       basicSetup,
+      oneDark,
       EditorView.lineWrapping,
       language.of(html()),
       hint.of([]),

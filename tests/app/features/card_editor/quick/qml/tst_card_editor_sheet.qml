@@ -240,4 +240,22 @@ TestCase {
         compare(doc.activeRegion, 1)
         compare(doc.regions[1].label, "Membrane")
     }
+
+    // Pictures of the sheet with its web field editors, in Design and in Code.
+    function test_6_pictures_of_design_and_code_mode() {
+        if (testStore.shotsDir() === "") skip("no pictures asked for")
+        const sheet = createTemporaryObject(sheetComponent, frame, { deckId: "deck-anatomy", webEditors: true })
+        tryVerify(function() { return sheet.viewModel.loaded }, 5000)
+        sheet.viewModel.setFieldValue("Front", "<p>Which valve sits between the <b>left atrium</b> and the left ventricle?</p>")
+        sheet.viewModel.setFieldValue("Back", "<p>The <i>mitral</i> valve</p><ul><li>two cusps</li></ul>")
+        sheet.viewModel.cardCss = "p { font-size: 18px; }"
+        sheet.viewModel.cardCssExpanded = true
+        wait(4000)
+        shot(sheet, "sheet-design-mode.png")
+        const toggle = findChild(findChild(sheet, "field_Front"), "modeToggle")
+        toggle.choose(1)
+        findChild(findChild(sheet, "field_Back"), "modeToggle").choose(1)
+        wait(4000)
+        shot(sheet, "sheet-code-mode.png")
+    }
 }
