@@ -53,6 +53,20 @@ FocusScope {
     }
     Shortcut { sequence: "Ctrl+S"; enabled: view.viewModel.canSave; onActivated: view.viewModel.save() }
     Shortcut { sequence: "Ctrl+W"; onActivated: view.cancelRequested() }
+    // Toggles the first field between Design and Code.
+    Shortcut {
+        sequence: "Ctrl+E"
+        enabled: view.webEditors && fieldRows.count > 0
+        onActivated: {
+            const first = fieldRows.itemAt(0)
+            first.mode = first.mode === "code" ? "design" : "code"
+        }
+    }
+
+    // A field whose code the rich-text editor cannot keep.
+    property var roundTripField: null
+    property bool normalizedNotice: false
+    Timer { id: noticeTimer; interval: 3000; onTriggered: view.normalizedNotice = false }
 
     ColumnLayout {
     anchors.fill: parent
@@ -123,6 +137,7 @@ FocusScope {
 
                 // Note-type fields.
                 Repeater {
+                    id: fieldRows
                     model: view.viewModel.currentFields
                     delegate: CardFieldEditor {
                         required property string modelData
@@ -140,6 +155,10 @@ FocusScope {
                         defineEnabled: view.viewModel.canAutoDefine && !view.viewModel.isDefining
                         defining: view.viewModel.isDefining
                         webEditors: view.webEditors
+                        checksRoundTrip: true
+                        sameHtml: view.viewModel.sameHtml
+                        onRoundTripFailed: function(field) { view.roundTripField = field }
+                        onNormalized: { view.normalizedNotice = true; noticeTimer.restart() }
                         onEdited: function(text) { view.viewModel.setFieldValue(modelData, text) }
                         onMediaRequested: function(tempId, dataUrl, extension) {
                             view.storeImage(this, modelData + ":" + tempId, dataUrl, extension)
@@ -276,5 +295,39 @@ FocusScope {
             onClicked: view.viewModel.save()
         }
     }
+    }
+
+    // Over the top of the content while shown.
+    Rectangle {
+        objectName: "normalizedNotice"
+        visible: view.normalizedNotice
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 16
+        width: noticeText.implicitWidth + 32
+        height: noticeText.implicitHeight + 16
+        radius: height / 2
+        color: TravikColor.deepNavy
+        border.width: 1
+        border.color: TravikColor.surfaceStroke
+        Text {
+            id: noticeText
+            anchors.centerIn: parent
+            text: "Code changes were normalized to fit the editor. Switch back to Code to review."
+            textFormat: Text.PlainText
+            font: TravikFont.label12Medium
+            color: TravikColor.textPrimary
+        }
+    }
+
+    TravikDialog {
+        objectName: "roundTripDialog"
+        isPresented: view.roundTripField !== null
+        title: "Discard code changes to switch?"
+        message: "Your HTML has structure the visual editor can't preserve. Stay in Code, or discard changes to switch."
+        actions: [
+            { title: "Discard code changes", role: "destructive",
+              action: function() { const f = view.roundTripField; view.roundTripField = null; f.discardCodeChanges() } },
+            { title: "Stay in Code", role: "cancel", action: function() { view.roundTripField = null } }
+        ]
     }
 }

@@ -22,9 +22,63 @@ ColumnLayout {
     property bool webEditors: true
     // "design" or "code".
     property string mode: "design"
+    // Leaving Code checks that the rich-text editor keeps the HTML (note-type
+    // fields): `sameHtml(a, b)` compares two texts in canonical form.
+    property bool checksRoundTrip: false
+    property var sameHtml: null
+    // The field's text when it entered Code: what "Discard code changes" restores.
+    property string earlierText: ""
+    property bool checkPending: false
+    property bool skipCheck: false
+    // The rich-text editor would lose structure of the code: the field
+    // stays in Code with the code, and the owner asks what to do.
+    signal roundTripFailed(var field)
+    // The code was taken over in the editor's own form.
+    signal normalized()
     signal edited(string text)
     // A pasted image to store; answer with imageStored or imageRefused.
     signal mediaRequested(string tempId, string dataUrl, string extension)
+
+    onModeChanged: {
+        if (mode === "code") {
+            // Back in Code after a failed check: the text from before stays.
+            if (!skipCheck) earlierText = text
+        } else if (checksRoundTrip && webEditors && !skipCheck) {
+            checkPending = true
+        }
+        skipCheck = false
+    }
+    function setMode(next) { mode = next }
+    function discardCodeChanges() {
+        skipCheck = true
+        mode = "design"
+        edited(earlierText)
+    }
+    // After the rich-text page loaded the code: read it back (a page that
+    // does not answer changes nothing) and compare.
+    function finishRoundTrip(page) {
+        const code = text
+        roundTripTimer.page = page
+        roundTripTimer.code = code
+        roundTripTimer.restart()
+    }
+    Timer {
+        id: roundTripTimer
+        property var page: null
+        property string code: ""
+        interval: 120
+        onTriggered: page.readStorageHtml(function(html) {
+            if (html === null) return
+            if (field.sameHtml && field.sameHtml(code, html)) {
+                if (html !== code) field.edited(html)
+                field.normalized()
+            } else {
+                field.skipCheck = true
+                field.mode = "code"
+                field.roundTripFailed(field)
+            }
+        })
+    }
 
     function imageStored(tempId, src) { if (web.item) web.item.imageStored(tempId, src) }
     function imageRefused(tempId) { if (web.item) web.item.imageRefused(tempId) }
@@ -100,6 +154,11 @@ ColumnLayout {
             placeholder: field.mode === "code" ? "<!-- HTML for " + field.label + " -->" : field.placeholder
             onEdited: function(text) { field.edited(text) }
             onMediaRequested: function(tempId, dataUrl, extension) { field.mediaRequested(tempId, dataUrl, extension) }
+            onContentApplied: {
+                if (!field.checkPending || kind !== "rich") return
+                field.checkPending = false
+                field.finishRoundTrip(web.item)
+            }
         }
     }
 

@@ -21,6 +21,8 @@ Item {
     property bool loaded: false
     signal edited(string text)
     signal mediaRequested(string tempId, string dataUrl, string extension)
+    // The page has loaded and shows `text`.
+    signal contentApplied()
 
     implicitHeight: Math.max(minimumHeight, bridge.contentHeight)
 
@@ -46,6 +48,8 @@ Item {
         web.runJavaScript(call)
     }
     onTextChanged: push()
+    // Another page is coming: nothing is sent until it has loaded.
+    onKindChanged: loaded = false
 
     FieldEditorBridge {
         id: bridge
@@ -76,16 +80,21 @@ Item {
         // Nothing opens outside the editor.
         onNewWindowRequested: function(request) {}
         onLoadingChanged: function(request) {
-            if (request.status !== WebEngineView.LoadSucceededStatus) return
+            if (request.status === WebEngineView.LoadStartedStatus) root.loaded = false
+            // A load of the page this view showed before the switch is over.
+            if (request.status !== WebEngineView.LoadSucceededStatus || !bridge.acceptsNavigation(request.url)) return
             if (root.kind === "code") {
                 runJavaScript("setLanguage(" + JSON.stringify(root.language) + ")")
                 runJavaScript("setPlaceholder(" + JSON.stringify(root.placeholder) + ")")
             }
             root.loaded = true
             const initial = root.text
+            const shown = root.kind
             bridge.pushed(initial)
-            runJavaScript(root.kind === "code" ? "setContent(" + JSON.stringify(initial) + ",0)"
-                                               : "setContent(" + JSON.stringify(initial) + ")")
+            // Reported only if the view still shows this page when it answers.
+            runJavaScript(shown === "code" ? "setContent(" + JSON.stringify(initial) + ",0)"
+                                           : "setContent(" + JSON.stringify(initial) + ")",
+                          function() { if (root.loaded && root.kind === shown) root.contentApplied() })
         }
     }
 }

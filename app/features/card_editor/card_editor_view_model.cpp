@@ -6,6 +6,7 @@
 #include "card_editor/logic/card_css.h"
 #include "card_editor/logic/cloze_preview.h"
 #include "card_editor/logic/dictionary_lookup.h"
+#include "card_editor/logic/html_canonicalizer.h"
 #include "card_editor/logic/pasted_media.h"
 #include "card_editor/logic/tag_rules.h"
 #include "facade_card_editor_store.h"
@@ -368,6 +369,10 @@ void CardEditorViewModel::autoDefine() {
     }
     self->set_defining(false);
   });
+}
+
+bool CardEditorViewModel::sameHtml(const QString& a, const QString& b) const {
+  return logic::canonicalize_html(s(a)) == logic::canonicalize_html(s(b));
 }
 
 // ---- pasted images ---------------------------------------------------------

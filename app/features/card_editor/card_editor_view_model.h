@@ -133,6 +133,8 @@ class CardEditorViewModel : public app::AsyncViewModel {
   // Checks and writes an image pasted into a field; answers with
   // `pastedImageStored` only after the file is written, else `pastedImageRefused`.
   Q_INVOKABLE void storePastedImage(const QString& temp_id, const QString& data_url, const QString& extension);
+  // Whether two HTML texts are the same for a card (equal canonical forms).
+  Q_INVOKABLE bool sameHtml(const QString& a, const QString& b) const;
 
  signals:
   void servicesChanged();

@@ -258,4 +258,39 @@ TestCase {
         wait(4000)
         shot(sheet, "sheet-code-mode.png")
     }
+
+    function webField(sheet, name) {
+        const field = findChild(sheet, name)
+        const loader = findChild(field, "fieldWebEditor")
+        tryVerify(function() { return loader.item !== null && loader.item.loaded }, 30000)
+        return field
+    }
+
+    // Leaving Code: HTML the rich-text editor keeps is taken over in its own
+    // form with a notice; HTML it would lose keeps the field in Code with
+    // the code, and discarding restores the text from before.
+    function test_7_leaving_code_checks_the_rich_text_editor_keeps_the_html() {
+        const sheet = createTemporaryObject(sheetComponent, frame, { deckId: "deck-anatomy", webEditors: true })
+        tryVerify(function() { return sheet.viewModel.loaded }, 5000)
+        sheet.viewModel.setFieldValue("Front", "<p>before</p>")
+        let field = webField(sheet, "field_Front")
+        field.mode = "code"
+        field = webField(sheet, "field_Front")
+        sheet.viewModel.setFieldValue("Front", "<p>a<br/>b</p>")
+        field.mode = "design"
+        tryVerify(function() { return sheet.viewModel.fieldValues["Front"] === "<p>a<br>b</p>" }, 30000)
+        verify(findChild(sheet, "normalizedNotice").visible)
+
+        field.mode = "code"
+        webField(sheet, "field_Front")
+        sheet.viewModel.setFieldValue("Front", "<table><tr><td>x</td></tr></table>")
+        field.mode = "design"
+        tryVerify(function() { return findChild(sheet, "roundTripDialog").isPresented }, 30000)
+        compare(field.mode, "code")
+        compare(sheet.viewModel.fieldValues["Front"], "<table><tr><td>x</td></tr></table>")
+        const dialog = findChild(sheet, "roundTripDialog")
+        dialog.actions[0].action()
+        compare(field.mode, "design")
+        compare(sheet.viewModel.fieldValues["Front"], "<p>a<br>b</p>")
+    }
 }
