@@ -148,6 +148,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.preferredHeight: item ? Math.min(600, item.implicitHeight) : 100
         active: field.webEditors
+        visible: active
         sourceComponent: WebFieldEditor {
             kind: field.mode === "code" ? "code" : "rich"
             text: field.text
