@@ -142,6 +142,55 @@ ColumnLayout {
         onActivated: function(index) { field.mode = index === 1 ? "code" : "design" }
     }
 
+    // The rich-text page's formatting commands.
+    Row {
+        objectName: "formatBar"
+        visible: field.webEditors && field.mode === "design"
+        spacing: 4
+        Repeater {
+            model: [
+                { label: "B", command: "toggleBold", help: "Bold" },
+                { label: "I", command: "toggleItalic", help: "Italic" },
+                { label: "U", command: "toggleUnderline", help: "Underline" },
+                { label: "S", command: "toggleStrike", help: "Strikethrough" },
+                { label: "</>", command: "toggleCode", help: "Code" },
+                { label: "{{ }}", command: "insertCloze", help: "Insert cloze (Ctrl+Shift+C)" }
+            ]
+            delegate: AbstractButton {
+                id: format
+                required property var modelData
+                objectName: "format_" + modelData.command
+                implicitWidth: Math.max(28, formatLabel.implicitWidth + 14)
+                implicitHeight: 24
+                focusPolicy: Qt.NoFocus
+                Accessible.name: modelData.help
+                ToolTip.visible: hovered
+                ToolTip.text: modelData.help
+                onClicked: if (web.item) web.item.run(modelData.command)
+                background: Rectangle {
+                    radius: 6
+                    color: format.hovered ? TravikColor.surfaceFillStrong : "transparent"
+                    border.width: 1
+                    border.color: TravikColor.surfaceStroke
+                }
+                contentItem: Text {
+                    id: formatLabel
+                    text: format.modelData.label
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font: TravikFont.label12Semibold
+                    color: TravikColor.textSecondary
+                }
+            }
+        }
+    }
+    Shortcut {
+        sequence: "Ctrl+Shift+C"
+        enabled: field.webEditors && field.mode === "design" && web.item !== null && web.item.activeFocus
+        onActivated: web.item.run("insertCloze")
+    }
+
     Loader {
         id: web
         objectName: "fieldWebEditor"

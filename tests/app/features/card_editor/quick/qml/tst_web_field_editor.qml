@@ -76,4 +76,18 @@ TestCase {
         compare(findChild(editor, "fieldWebView").url.toString(), page)
         compare(storageHtml(editor), "<p>a</p>")
     }
+
+    function test_insert_cloze_numbers_the_next_card() {
+        const editor = open({ kind: "rich", text: "<p>{{c1::Paris}} is on the Seine</p>" })
+        tryVerify(function() { return storageHtml(editor) === "<p>{{c1::Paris}} is on the Seine</p>" }, 10000)
+        const edited = createTemporaryObject(spyComponent, testCase, { target: editor, signalName: "edited" })
+        // Select "Seine" and make it a cloze.
+        runIn(editor, "(() => { document.querySelector('.ProseMirror').focus(); const p = document.querySelector('.ProseMirror p'); const t = p.lastChild;"
+                      + " const r = document.createRange(); r.setStart(t, t.length - 5); r.setEnd(t, t.length);"
+                      + " const s = getSelection(); s.removeAllRanges(); s.addRange(r); return true })()")
+        wait(100)
+        editor.run("insertCloze")
+        tryCompare(edited, "count", 1, 10000)
+        compare(edited.signalArguments[0][0], "<p>{{c1::Paris}} is on the {{c2::Seine}}</p>")
+    }
 }
