@@ -106,7 +106,12 @@ FocusScope {
         Layout.fillHeight: true
         contentWidth: availableWidth
         clip: true
-        ScrollBar.vertical: TravikScrollBar {}
+        ScrollBar.vertical: TravikScrollBar {
+            parent: scroll
+            x: scroll.width - width - 4
+            y: scroll.topPadding
+            height: scroll.availableHeight
+        }
 
         ColumnLayout {
             width: scroll.availableWidth - 48

@@ -108,7 +108,7 @@ TestCase {
         compare(findChild(findChild(sheet, "clozeCard_1"), "clozeCardText").text,
                 "The [...] leaves the left ventricle")
         compare(findChild(findChild(sheet, "clozeCard_2"), "clozeCardText").text, "The aorta leaves the [...]")
-        waitForRendering(sheet)
+        if (testStore.shotsDir() !== "") wait(300)  // the picker's colour change
         shot(sheet, "sheet-cloze-preview.png")
 
         const saved = spy(sheet, "saved")
