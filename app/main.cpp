@@ -99,6 +99,8 @@ int main(int argc, char* argv[]) {
   if (scene_graph.backend == travik::app::SceneGraphBackend::software) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   }
+  // Web views (the card view, the editor's field pages) need their URL
+  // schemes and the engine set up before the application object.
   travik::review::prepare_card_web_engine();
   QGuiApplication application(argc, argv);
   travik::ui::use_dark_controls();

@@ -3,6 +3,7 @@
 #include "core/ai/text_util.h"
 #include "core/facade/travik_database.h"
 #include "core/store/repos/tag_repo.h"
+#include "core/store/services/card_note_service.h"
 #include "core/store/types/uuid.h"
 
 namespace travik::facade {
@@ -44,6 +45,15 @@ FfiResult<FfiTag> TravikDatabase::create_tag(const std::string& user_id, const s
     Tag tag{.id = new_uuid_v4(), .user_id = user_id, .name = trimmed, .color = std::nullopt};
     if (auto created = tags.create(tag); !created) return ffi_fail(FfiError::from(created.error()));
     return to_ffi(tag);
+  });
+}
+
+FfiResult<void> TravikDatabase::ensure_card_note(const std::string& card_id, const std::string& user_id) {
+  if (card_id.empty()) return ffi_fail(FfiError::invalid_input("card_id cannot be empty"));
+  return with_store([&](store::Connection conn) -> FfiResult<void> {
+    auto note = store::CardNoteService(conn).ensure_note(card_id, user_id);
+    if (!note) return ffi_fail(FfiError::from(note.error()));
+    return {};
   });
 }
 

@@ -107,6 +107,9 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   FfiResult<FfiTag> create_tag(const std::string& user_id, const std::string& name);
   FfiResult<std::vector<FfiTag>> get_tags(const std::string& user_id);
   FfiResult<std::vector<FfiTag>> get_card_tags(const std::string& card_id);
+  // Tags attach to notes: a card made without a note gets one (of the
+  // user's first note type, holding its front and back) so it can be tagged.
+  FfiResult<void> ensure_card_note(const std::string& card_id, const std::string& user_id);
   // Cards without tags have no entry.
   FfiResult<std::unordered_map<std::string, std::vector<FfiTag>>> get_card_tags_bulk(
       const std::vector<std::string>& card_ids);

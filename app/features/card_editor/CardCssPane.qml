@@ -1,0 +1,97 @@
+// The card's own style sheet: a collapsible pane under the fields with a
+// CSS source editor. The CSS is stored with the card's front when the card
+// is saved, and applies to this card only.
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Travik.UI
+
+ColumnLayout {
+    id: pane
+
+    property string css: ""
+    property bool expanded: false
+    property bool webEditors: true
+    signal cssEdited(string css)
+    signal expandedToggled()
+
+    spacing: 8
+    objectName: "cardCssPane"
+
+    AbstractButton {
+        objectName: "cardCssToggle"
+        Layout.fillWidth: true
+        implicitHeight: 24
+        onClicked: pane.expandedToggled()
+        background: Item {}
+        contentItem: RowLayout {
+            spacing: 6
+            Text {
+                text: pane.expanded ? "\u25BE" : "\u25B8"
+                textFormat: Text.PlainText
+                font: TravikFont.footnote
+                color: TravikColor.textSecondary
+            }
+            Text {
+                text: "Card Styling"
+                textFormat: Text.PlainText
+                font: TravikFont.footnote
+                color: TravikColor.textSecondary
+            }
+            Rectangle {
+                objectName: "cssBadge"
+                visible: pane.css !== ""
+                Accessible.name: "Has custom CSS"
+                implicitWidth: badgeText.implicitWidth + 16
+                implicitHeight: badgeText.implicitHeight + 4
+                radius: height / 2
+                color: Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b, 0.15)
+                Text {
+                    id: badgeText
+                    anchors.centerIn: parent
+                    text: "CSS"
+                    textFormat: Text.PlainText
+                    font: TravikFont.label12Medium
+                    color: TravikColor.accentLight
+                }
+            }
+            Item { Layout.fillWidth: true }
+        }
+    }
+
+    Text {
+        visible: pane.expanded
+        Layout.fillWidth: true
+        text: pane.css === "" ? "Add CSS to style this card. Edits apply during review too."
+                              : "CSS scoped to this card. Selectors target the card preview."
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: TravikFont.footnote
+        color: TravikColor.textTertiary
+    }
+    Loader {
+        Layout.fillWidth: true
+        Layout.preferredHeight: item ? Math.min(400, item.implicitHeight) : 140
+        active: pane.webEditors && pane.expanded
+        visible: active
+        sourceComponent: WebFieldEditor {
+            kind: "code"
+            language: "css"
+            minimumHeight: 140
+            text: pane.css
+            placeholder: "/* CSS for this card */"
+            onEdited: function(text) { pane.cssEdited(text) }
+        }
+    }
+    TravikTextArea {
+        objectName: "cssEditor"
+        visible: pane.expanded && !pane.webEditors
+        Layout.fillWidth: true
+        Layout.preferredHeight: Math.max(140, implicitHeight)
+        placeholderText: "/* CSS for this card */"
+        font: TravikFont.captionMono
+        textFormat: TextEdit.PlainText
+        text: pane.css
+        onTextChanged: if (text !== pane.css) pane.cssEdited(text)
+    }
+}

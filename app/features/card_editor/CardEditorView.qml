@@ -1,0 +1,338 @@
+// The card editor: type, fields (or Front and Back), cloze preview, the
+// card's own CSS, tags and the save button, over its view model. Ctrl+S
+// saves (while Save is enabled), Ctrl+W or Escape cancels.
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Travik.UI
+import Travik.Features.CardEditor
+
+FocusScope {
+    id: view
+
+    required property CardEditorViewModel viewModel
+    // The web field editors; without them each field is a plain source area.
+    property bool webEditors: true
+    signal cancelRequested()
+    // The user chose to make image-occlusion cards instead.
+    signal occlusionRequested()
+
+    implicitWidth: 880
+    implicitHeight: 760
+    focus: true
+    objectName: "cardEditorView"
+
+    Keys.onEscapePressed: cancelRequested()
+
+    // Pasted images: the field waiting for each (by "<field>:<page's id>").
+    property var imageRequests: ({})
+    function storeImage(field, key, dataUrl, extension) {
+        imageRequests[key] = field
+        viewModel.storePastedImage(key, dataUrl, extension)
+    }
+    function answerImage(key, src) {
+        const field = imageRequests[key]
+        delete imageRequests[key]
+        if (!field) return
+        const tempId = key.substring(key.indexOf(":") + 1)
+        if (src === "") field.imageRefused(tempId)
+        else field.imageStored(tempId, src)
+    }
+    Connections {
+        target: view.viewModel
+        function onPastedImageStored(tempId, src) { view.answerImage(tempId, src) }
+        function onPastedImageRefused(tempId, message) { view.answerImage(tempId, "") }
+    }
+
+    // Scrolls the page so that `item` is wholly in view.
+    function ensureVisible(item) {
+        const flick = scroll.contentItem
+        const top = item.mapToItem(flick.contentItem, 0, 0).y
+        if (top + item.height > flick.contentY + flick.height) flick.contentY = top + item.height - flick.height + 8
+        else if (top < flick.contentY) flick.contentY = top
+    }
+    Shortcut { sequence: "Ctrl+S"; enabled: view.viewModel.canSave; onActivated: view.viewModel.save() }
+    Shortcut { sequence: "Ctrl+W"; onActivated: view.cancelRequested() }
+    // Toggles the first field between Design and Code.
+    Shortcut {
+        sequence: "Ctrl+E"
+        enabled: view.webEditors && fieldRows.count > 0
+        onActivated: {
+            const first = fieldRows.itemAt(0)
+            first.mode = first.mode === "code" ? "design" : "code"
+        }
+    }
+
+    // A field whose code the rich-text editor cannot keep.
+    property var roundTripField: null
+    property bool normalizedNotice: false
+    Timer { id: noticeTimer; interval: 3000; onTriggered: view.normalizedNotice = false }
+
+    ColumnLayout {
+    anchors.fill: parent
+    anchors.topMargin: 24
+    anchors.bottomMargin: 24
+    spacing: 8
+
+    // Header: title and Cancel.
+    Item {
+        id: header
+        Layout.fillWidth: true
+        Layout.leftMargin: 24
+        Layout.rightMargin: 24
+        Layout.preferredHeight: 44
+        Text {
+            objectName: "cardEditorTitle"
+            anchors.verticalCenter: parent.verticalCenter
+            text: view.viewModel.title
+            textFormat: Text.PlainText
+            font: TravikFont.titleRounded
+            color: TravikColor.textPrimary
+        }
+        LiquidButton {
+            objectName: "cardEditorCancel"
+            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+            variant: "outline"
+            text: "Cancel"
+            ToolTip.visible: hovered
+            ToolTip.text: "Close (Ctrl+W)"
+            onClicked: view.cancelRequested()
+        }
+    }
+
+    ScrollView {
+        id: scroll
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        contentWidth: availableWidth
+        clip: true
+        ScrollBar.vertical: TravikScrollBar {
+            parent: scroll
+            x: scroll.width - width - 4
+            y: scroll.topPadding
+            height: scroll.availableHeight
+        }
+
+        ColumnLayout {
+            width: scroll.availableWidth - 48
+            x: 24
+            spacing: 24
+
+            CardTypeSection {
+                Layout.fillWidth: true
+                viewModel: view.viewModel
+                onOcclusionRequested: view.occlusionRequested()
+            }
+
+            Text {
+                objectName: "occlusionNotice"
+                Layout.fillWidth: true
+                visible: view.viewModel.isOcclusionCard
+                text: "Image occlusion cards are edited in the occlusion editor."
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: TravikFont.body
+                color: TravikColor.textSecondary
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                visible: !view.viewModel.isOcclusionCard
+                spacing: 24
+
+                // Note-type fields.
+                Repeater {
+                    id: fieldRows
+                    model: view.viewModel.currentFields
+                    delegate: CardFieldEditor {
+                        required property string modelData
+                        required property int index
+                        Layout.fillWidth: true
+                        objectName: "field_" + modelData
+                        label: modelData
+                        text: view.viewModel.fieldValues[modelData] || ""
+                        placeholder: index === 0 && view.viewModel.isClozeType
+                                     ? "The capital of France is {{Paris}}." : "Enter " + modelData + "..."
+                        pinnable: true
+                        pinned: { view.viewModel.hasPinnedFields; return view.viewModel.isPinned(modelData) }
+                        showDefine: index === 0 && !view.viewModel.isClozeType
+                                    && (view.viewModel.canAutoDefine || view.viewModel.isDefining)
+                        defineEnabled: view.viewModel.canAutoDefine && !view.viewModel.isDefining
+                        defining: view.viewModel.isDefining
+                        webEditors: view.webEditors
+                        checksRoundTrip: true
+                        sameHtml: view.viewModel.sameHtml
+                        onRoundTripFailed: function(field) { view.roundTripField = field }
+                        onNormalized: { view.normalizedNotice = true; noticeTimer.restart() }
+                        onEdited: function(text) { view.viewModel.setFieldValue(modelData, text) }
+                        onMediaRequested: function(tempId, dataUrl, extension) {
+                            view.storeImage(this, modelData + ":" + tempId, dataUrl, extension)
+                        }
+                        onPinToggled: view.viewModel.togglePin(modelData)
+                        onDefineRequested: view.viewModel.autoDefine()
+                    }
+                }
+
+                // Front and Back, for a card without a note type.
+                CardFieldEditor {
+                    Layout.fillWidth: true
+                    objectName: "field_front"
+                    visible: view.viewModel.currentFields.length === 0
+                    label: "Front"
+                    text: view.viewModel.front
+                    placeholder: "Enter Front..."
+                    webEditors: view.webEditors
+                    onEdited: function(text) { view.viewModel.front = text }
+                    onMediaRequested: function(tempId, dataUrl, extension) {
+                        view.storeImage(this, "front:" + tempId, dataUrl, extension)
+                    }
+                }
+                CardFieldEditor {
+                    Layout.fillWidth: true
+                    objectName: "field_back"
+                    visible: view.viewModel.currentFields.length === 0
+                    label: "Back"
+                    text: view.viewModel.back
+                    placeholder: "Enter Back..."
+                    webEditors: view.webEditors
+                    onEdited: function(text) { view.viewModel.back = text }
+                    onMediaRequested: function(tempId, dataUrl, extension) {
+                        view.storeImage(this, "back:" + tempId, dataUrl, extension)
+                    }
+                }
+
+                Text {
+                    objectName: "clozeHint"
+                    Layout.fillWidth: true
+                    visible: view.viewModel.isClozeType || view.viewModel.cardType === "cloze"
+                    text: "Use {{answer}} or {{answer::hint}} syntax for cloze deletions"
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: TravikFont.label11
+                    color: TravikColor.textTertiary
+                }
+                ClozePreviewView {
+                    Layout.fillWidth: true
+                    visible: view.viewModel.isClozeType || view.viewModel.cardType === "cloze"
+                    cards: view.viewModel.clozePreview
+                }
+
+                CardCssPane {
+                    Layout.fillWidth: true
+                    webEditors: view.webEditors
+                    css: view.viewModel.cardCss
+                    expanded: view.viewModel.cardCssExpanded
+                    onCssEdited: function(css) { view.viewModel.cardCss = css }
+                    onExpandedToggled: view.viewModel.cardCssExpanded = !view.viewModel.cardCssExpanded
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                z: 1
+                spacing: 8
+                RowLayout {
+                    Text {
+                        text: "Tags"
+                        textFormat: Text.PlainText
+                        font: TravikFont.footnote
+                        color: TravikColor.textSecondary
+                    }
+                    Item { Layout.fillWidth: true }
+                    PinButton {
+                        objectName: "pin_tags"
+                        visible: view.viewModel.currentFields.length > 0 && !view.viewModel.isEditing
+                        pinned: { view.viewModel.hasPinnedFields; return view.viewModel.isPinned("tags") }
+                        onClicked: view.viewModel.togglePin("tags")
+                    }
+                }
+                TagInputView {
+                    Layout.fillWidth: true
+                    viewModel: view.viewModel
+                    onSuggestionsShown: function(list) { Qt.callLater(view.ensureVisible, list) }
+                }
+            }
+            Item { Layout.preferredHeight: 8 }
+        }
+    }
+
+    // Footer: the error of the last save, the rapid-add hint, Save.
+    ColumnLayout {
+        id: footer
+        Layout.fillWidth: true
+        Layout.leftMargin: 24
+        Layout.rightMargin: 24
+        spacing: 8
+
+        Text {
+            objectName: "cardEditorError"
+            Layout.fillWidth: true
+            visible: view.viewModel.error !== ""
+            text: view.viewModel.error
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            font: TravikFont.body
+            color: TravikColor.danger
+        }
+        Row {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 4
+            visible: view.viewModel.hasPinnedFields && !view.viewModel.isEditing
+            SymbolIcon { name: "pin.fill"; size: 10; color: TravikColor.accentLight; anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                objectName: "rapidAddHint"
+                text: "Rapid-add mode: pinned fields will be kept after save"
+                textFormat: Text.PlainText
+                font: TravikFont.label11
+                color: TravikColor.accentLight
+            }
+        }
+        LiquidButton {
+            objectName: "cardEditorSave"
+            Layout.fillWidth: true
+            variant: "primary"
+            text: view.viewModel.isSaving ? "Saving..." : view.viewModel.saveButtonTitle
+            enabled: view.viewModel.canSave
+            opacity: enabled ? 1.0 : 0.5
+            ToolTip.visible: hovered
+            ToolTip.text: "Save (Ctrl+S)"
+            onClicked: view.viewModel.save()
+        }
+    }
+    }
+
+    // Over the top of the content while shown.
+    Rectangle {
+        objectName: "normalizedNotice"
+        visible: view.normalizedNotice
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 16
+        width: noticeText.implicitWidth + 32
+        height: noticeText.implicitHeight + 16
+        radius: height / 2
+        color: TravikColor.deepNavy
+        border.width: 1
+        border.color: TravikColor.surfaceStroke
+        Text {
+            id: noticeText
+            anchors.centerIn: parent
+            text: "Code changes were normalized to fit the editor. Switch back to Code to review."
+            textFormat: Text.PlainText
+            font: TravikFont.label12Medium
+            color: TravikColor.textPrimary
+        }
+    }
+
+    TravikDialog {
+        objectName: "roundTripDialog"
+        isPresented: view.roundTripField !== null
+        title: "Discard code changes to switch?"
+        message: "Your HTML has structure the visual editor can't preserve. Stay in Code, or discard changes to switch."
+        actions: [
+            { title: "Discard code changes", role: "destructive",
+              action: function() { const f = view.roundTripField; view.roundTripField = null; f.discardCodeChanges() } },
+            { title: "Stay in Code", role: "cancel", action: function() { view.roundTripField = null } }
+        ]
+    }
+}

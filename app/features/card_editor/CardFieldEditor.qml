@@ -1,0 +1,227 @@
+// One field of the card: its label line (name, Define, pin), the Design /
+// Code switch and the editor: the rich-text page in Design, the source page
+// in Code (or, without web editors, a plain source area). The text comes in
+// through `text`; every edit goes out through `edited(text)`, and the owner
+// writes it back.
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Travik.UI
+
+ColumnLayout {
+    id: field
+
+    property string label: ""
+    property string text: ""
+    property string placeholder: ""
+    property bool pinnable: false
+    property bool pinned: false
+    property bool showDefine: false
+    property bool defineEnabled: false
+    property bool defining: false
+    property bool webEditors: true
+    // "design" or "code".
+    property string mode: "design"
+    // Leaving Code checks that the rich-text editor keeps the HTML (note-type
+    // fields): `sameHtml(a, b)` compares two texts in canonical form.
+    property bool checksRoundTrip: false
+    property var sameHtml: null
+    // The field's text when it entered Code: what "Discard code changes" restores.
+    property string earlierText: ""
+    property bool checkPending: false
+    property bool skipCheck: false
+    // The rich-text editor would lose structure of the code: the field
+    // stays in Code with the code, and the owner asks what to do.
+    signal roundTripFailed(var field)
+    // The code was taken over in the editor's own form.
+    signal normalized()
+    signal edited(string text)
+    // A pasted image to store; answer with imageStored or imageRefused.
+    signal mediaRequested(string tempId, string dataUrl, string extension)
+
+    onModeChanged: {
+        if (mode === "code") {
+            // Back in Code after a failed check: the text from before stays.
+            if (!skipCheck) earlierText = text
+        } else if (checksRoundTrip && webEditors && !skipCheck) {
+            checkPending = true
+        }
+        skipCheck = false
+    }
+    function setMode(next) { mode = next }
+    function discardCodeChanges() {
+        skipCheck = true
+        mode = "design"
+        edited(earlierText)
+    }
+    // After the rich-text page loaded the code: read it back (a page that
+    // does not answer changes nothing) and compare.
+    function finishRoundTrip(page) {
+        const code = text
+        roundTripTimer.page = page
+        roundTripTimer.code = code
+        roundTripTimer.restart()
+    }
+    Timer {
+        id: roundTripTimer
+        property var page: null
+        property string code: ""
+        interval: 120
+        onTriggered: page.readStorageHtml(function(html) {
+            if (html === null) return
+            if (field.sameHtml && field.sameHtml(code, html)) {
+                if (html !== code) field.edited(html)
+                field.normalized()
+            } else {
+                field.skipCheck = true
+                field.mode = "code"
+                field.roundTripFailed(field)
+            }
+        })
+    }
+
+    function imageStored(tempId, src) { if (web.item) web.item.imageStored(tempId, src) }
+    function imageRefused(tempId) { if (web.item) web.item.imageRefused(tempId) }
+    signal pinToggled()
+    signal defineRequested()
+
+    spacing: 8
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 6
+        Text {
+            text: field.label
+            textFormat: Text.PlainText
+            font: TravikFont.footnote
+            color: TravikColor.textSecondary
+        }
+        AbstractButton {
+            id: define
+            objectName: "defineButton"
+            visible: field.showDefine
+            enabled: field.defineEnabled
+            opacity: field.defining ? 0.5 : 1
+            implicitWidth: defineLabel.implicitWidth + 16
+            implicitHeight: 22
+            ToolTip.visible: hovered
+            ToolTip.text: "Fill the next field from a dictionary"
+            onClicked: field.defineRequested()
+            background: Rectangle {
+                radius: height / 2
+                color: define.hovered ? TravikColor.surfaceFillStrong : "transparent"
+                border.width: 1
+                border.color: TravikColor.surfaceStroke
+            }
+            contentItem: Text {
+                id: defineLabel
+                text: field.defining ? "Defining..." : "Define"
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                font: TravikFont.label11Semibold
+                color: TravikColor.accentLight
+            }
+        }
+        Item { Layout.fillWidth: true }
+        PinButton {
+            objectName: "pin_" + field.label
+            visible: field.pinnable
+            pinned: field.pinned
+            onClicked: field.pinToggled()
+        }
+    }
+
+    TravikSegmentedControl {
+        objectName: "modeToggle"
+        visible: field.webEditors
+        Layout.preferredWidth: 200
+        segments: ["Design", "Code"]
+        currentIndex: field.mode === "code" ? 1 : 0
+        Accessible.description: "Toggle Design / Code"
+        onActivated: function(index) { field.mode = index === 1 ? "code" : "design" }
+    }
+
+    // The rich-text page's formatting commands.
+    Row {
+        objectName: "formatBar"
+        visible: field.webEditors && field.mode === "design"
+        spacing: 4
+        Repeater {
+            model: [
+                { label: "B", command: "toggleBold", help: "Bold" },
+                { label: "I", command: "toggleItalic", help: "Italic" },
+                { label: "U", command: "toggleUnderline", help: "Underline" },
+                { label: "S", command: "toggleStrike", help: "Strikethrough" },
+                { label: "</>", command: "toggleCode", help: "Code" },
+                { label: "{{ }}", command: "insertCloze", help: "Insert cloze (Ctrl+Shift+C)" }
+            ]
+            delegate: AbstractButton {
+                id: format
+                required property var modelData
+                objectName: "format_" + modelData.command
+                implicitWidth: Math.max(28, formatLabel.implicitWidth + 14)
+                implicitHeight: 24
+                focusPolicy: Qt.NoFocus
+                Accessible.name: modelData.help
+                ToolTip.visible: hovered
+                ToolTip.text: modelData.help
+                onClicked: if (web.item) web.item.run(modelData.command)
+                background: Rectangle {
+                    radius: 6
+                    color: format.hovered ? TravikColor.surfaceFillStrong : "transparent"
+                    border.width: 1
+                    border.color: TravikColor.surfaceStroke
+                }
+                contentItem: Text {
+                    id: formatLabel
+                    text: format.modelData.label
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font: TravikFont.label12Semibold
+                    color: TravikColor.textSecondary
+                }
+            }
+        }
+    }
+    Shortcut {
+        sequence: "Ctrl+Shift+C"
+        enabled: field.webEditors && field.mode === "design" && web.item !== null && web.item.activeFocus
+        onActivated: web.item.run("insertCloze")
+    }
+
+    Loader {
+        id: web
+        objectName: "fieldWebEditor"
+        Layout.fillWidth: true
+        Layout.preferredHeight: item ? Math.min(600, item.implicitHeight) : 100
+        active: field.webEditors
+        visible: active
+        sourceComponent: WebFieldEditor {
+            kind: field.mode === "code" ? "code" : "rich"
+            text: field.text
+            placeholder: field.mode === "code" ? "<!-- HTML for " + field.label + " -->" : field.placeholder
+            onEdited: function(text) { field.edited(text) }
+            onMediaRequested: function(tempId, dataUrl, extension) { field.mediaRequested(tempId, dataUrl, extension) }
+            onContentApplied: {
+                if (!field.checkPending || kind !== "rich") return
+                field.checkPending = false
+                field.finishRoundTrip(web.item)
+            }
+        }
+    }
+
+    TravikTextArea {
+        id: editor
+        objectName: "fieldEditor"
+        visible: !field.webEditors
+        Layout.fillWidth: true
+        Layout.preferredHeight: Math.max(100, implicitHeight)
+        placeholderText: field.placeholder
+        font: TravikFont.captionMono
+        textFormat: TextEdit.PlainText
+        text: field.text
+        onTextChanged: if (text !== field.text) field.edited(text)
+    }
+}

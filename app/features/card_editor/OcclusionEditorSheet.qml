@@ -1,0 +1,28 @@
+// The "occlusionEditor" route, opened as a sheet with { services, deckId }:
+// makes image-occlusion cards for the deck. It closes itself once the
+// cards are created and then emits created(count).
+import QtQuick
+import Travik.Shell
+import Travik.Features.CardEditor
+
+OcclusionEditorView {
+    id: sheet
+
+    required property AppServices services
+    property string deckId: ""
+    signal closeRequested()
+    signal closed()
+    signal created(int count)
+
+    objectName: "occlusionEditorSheet"
+    onCancelRequested: closeRequested()
+
+    viewModel: OcclusionEditorViewModel {
+        services: sheet.services
+        deckId: sheet.deckId
+        onFinished: function(count) {
+            sheet.closeRequested()
+            sheet.created(count)
+        }
+    }
+}

@@ -1,0 +1,122 @@
+// The card's tags: removable chips in a wrapping row ending in a text field.
+// While typing, up to five existing tags that contain the text are offered
+// right below (in the flow of the page, so a scrolling page never cuts them
+// off); Return, Tab (with text) or a click on an offer adds a tag.
+import QtQuick
+import QtQuick.Controls.Basic
+import Travik.UI
+import Travik.Features.CardEditor
+
+Item {
+    id: input
+
+    required property CardEditorViewModel viewModel
+    property var suggestions: []
+    // The offers appeared: the page may scroll them into view.
+    signal suggestionsShown(Item list)
+
+    implicitHeight: box.height + (offerList.visible ? offerList.height + 4 : 0)
+    objectName: "tagInput"
+
+    function refreshSuggestions() {
+        suggestions = field.text === "" ? [] : viewModel.suggestionsFor(field.text)
+    }
+    function commit(text) {
+        if (viewModel.addTag(text)) field.text = ""
+        refreshSuggestions()
+    }
+
+    GlassPanel { anchors.fill: box; tier: "medium" }
+    Flow {
+        id: box
+        width: parent.width
+        padding: 8
+        spacing: 4
+        Repeater {
+            model: input.viewModel.tags
+            delegate: Rectangle {
+                required property string modelData
+                objectName: "tagChip_" + modelData
+                height: 24
+                width: chipRow.implicitWidth + 16
+                radius: height / 2
+                color: Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b, 0.18)
+                Row {
+                    id: chipRow
+                    anchors.centerIn: parent
+                    spacing: 4
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: modelData
+                        textFormat: Text.PlainText
+                        font: TravikFont.label12Medium
+                        color: TravikColor.accentLight
+                    }
+                    AbstractButton {
+                        objectName: "removeTag"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 14
+                        height: 14
+                        Accessible.name: "Remove " + modelData
+                        onClicked: input.viewModel.removeTag(modelData)
+                        background: Item {}
+                        contentItem: SymbolIcon { name: "xmark"; size: 8; bold: true; color: TravikColor.textTertiary }
+                    }
+                }
+            }
+        }
+        TextField {
+            id: field
+            objectName: "tagField"
+            width: Math.max(80, implicitWidth)
+            height: 24
+            placeholderText: "Add tag..."
+            placeholderTextColor: TravikColor.textMuted
+            color: TravikColor.textPrimary
+            font: TravikFont.label13
+            background: Item {}
+            padding: 2
+            onTextChanged: input.refreshSuggestions()
+            onAccepted: input.commit(text)
+            Keys.onTabPressed: function(event) {
+                if (text.trim() === "") { event.accepted = false; return }
+                input.commit(text)
+                event.accepted = true
+            }
+        }
+    }
+
+    Item {
+        id: offerList
+        objectName: "tagSuggestions"
+        visible: input.suggestions.length > 0
+        anchors { left: box.left; top: box.bottom; topMargin: 4 }
+        width: Math.max(200, offers.implicitWidth)
+        height: offers.implicitHeight
+        onHeightChanged: if (visible && height > 0) input.suggestionsShown(offerList)
+        Rectangle { anchors.fill: parent; radius: 10; color: TravikColor.deepNavy; border.width: 1; border.color: TravikColor.surfaceStroke }
+        Column {
+            id: offers
+            width: parent.width
+            Repeater {
+                model: input.suggestions
+                delegate: AbstractButton {
+                    required property string modelData
+                    objectName: "suggestion_" + modelData
+                    width: offers.width
+                    height: 28
+                    onClicked: input.commit(modelData)
+                    background: Rectangle { color: parent.hovered ? TravikColor.surfaceFillStrong : "transparent"; radius: 6 }
+                    contentItem: Text {
+                        leftPadding: 8
+                        text: modelData
+                        textFormat: Text.PlainText
+                        verticalAlignment: Text.AlignVCenter
+                        font: TravikFont.label13
+                        color: TravikColor.textPrimary
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,100 @@
+// One field editor page in a web view: the rich-text page ("rich") or the
+// source page ("code", for HTML or CSS). The text comes in through `text`
+// and every edit goes out through `edited(text)`. The view shows only its
+// bundled page: other navigations and new windows are refused, and the
+// page's messages count only while it shows that page.
+import QtQuick
+import QtWebEngine
+import QtWebChannel
+import Travik.UI
+import Travik.Features.CardEditor
+
+Item {
+    id: root
+
+    property string kind: "rich"
+    property string language: "html"
+    property string text: ""
+    property string placeholder: ""
+    property real minimumHeight: 100
+    readonly property bool ready: loaded
+    property bool loaded: false
+    signal edited(string text)
+    signal mediaRequested(string tempId, string dataUrl, string extension)
+    // The page has loaded and shows `text`.
+    signal contentApplied()
+
+    implicitHeight: Math.max(minimumHeight, bridge.contentHeight)
+
+    // Asks the page for its HTML as stored; `done` gets a string, or null
+    // when the page did not answer with one (never an empty field).
+    function readStorageHtml(done) {
+        web.runJavaScript("typeof getStorageHTML === 'function' ? getStorageHTML() : null", function(result) {
+            done(typeof result === "string" ? result : null)
+        })
+    }
+    function imageStored(tempId, src) {
+        web.runJavaScript("updateImageSrc(" + JSON.stringify(tempId) + "," + JSON.stringify(src) + ")")
+    }
+    function imageRefused(tempId) { web.runJavaScript("refuseImage(" + JSON.stringify(tempId) + ")") }
+    function run(command) { web.runJavaScript(command + "()") }
+
+    function push() {
+        if (!loaded || !bridge.needsPush(text)) return
+        const call = kind === "code"
+                ? "setContent(" + JSON.stringify(text) + "," + bridge.pageVersion + ")"
+                : "setContent(" + JSON.stringify(text) + ")"
+        bridge.pushed(text)
+        web.runJavaScript(call)
+    }
+    onTextChanged: push()
+    // Another page is coming: nothing is sent until it has loaded.
+    onKindChanged: loaded = false
+
+    FieldEditorBridge {
+        id: bridge
+        WebChannel.id: "host"
+        kind: root.kind
+        currentUrl: web.url
+        onTextEdited: function(text) { if (text !== root.text) root.edited(text) }
+        onMediaRequested: function(tempId, dataUrl, extension) { root.mediaRequested(tempId, dataUrl, extension) }
+    }
+    WebChannel {
+        id: channel
+        registeredObjects: [bridge]
+    }
+
+    TravikFieldBackground { anchors.fill: parent }
+
+    WebEngineView {
+        id: web
+        objectName: "fieldWebView"
+        anchors.fill: parent
+        anchors.margins: 2
+        backgroundColor: "transparent"
+        webChannel: channel
+        url: bridge.pageUrl
+        onNavigationRequested: function(request) {
+            if (!bridge.acceptsNavigation(request.url)) request.reject()
+        }
+        // Nothing opens outside the editor.
+        onNewWindowRequested: function(request) {}
+        onLoadingChanged: function(request) {
+            if (request.status === WebEngineView.LoadStartedStatus) root.loaded = false
+            // A load of the page this view showed before the switch is over.
+            if (request.status !== WebEngineView.LoadSucceededStatus || !bridge.acceptsNavigation(request.url)) return
+            if (root.kind === "code") {
+                runJavaScript("setLanguage(" + JSON.stringify(root.language) + ")")
+                runJavaScript("setPlaceholder(" + JSON.stringify(root.placeholder) + ")")
+            }
+            root.loaded = true
+            const initial = root.text
+            const shown = root.kind
+            bridge.pushed(initial)
+            // Reported only if the view still shows this page when it answers.
+            runJavaScript(shown === "code" ? "setContent(" + JSON.stringify(initial) + ",0)"
+                                           : "setContent(" + JSON.stringify(initial) + ")",
+                          function() { if (root.loaded && root.kind === shown) root.contentApplied() })
+        }
+    }
+}

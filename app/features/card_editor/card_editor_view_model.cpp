@@ -1,0 +1,401 @@
+#include "card_editor_view_model.h"
+
+#include <algorithm>
+#include <variant>
+
+#include "card_editor/logic/card_css.h"
+#include "card_editor/logic/cloze_preview.h"
+#include "card_editor/logic/dictionary_lookup.h"
+#include "card_editor/logic/html_canonicalizer.h"
+#include "card_editor/logic/pasted_media.h"
+#include "card_editor/logic/tag_rules.h"
+#include "facade_card_editor_store.h"
+
+namespace travik::features::card_editor {
+namespace logic = ::travik::card_editor;
+
+namespace {
+
+// The whole dictionary request, connection included, and its answer.
+constexpr int kDictionaryTimeoutMs = 10'000;
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+std::string s(const QString& text) { return text.toStdString(); }
+
+std::vector<std::string> to_std(const QStringList& list) {
+  std::vector<std::string> out;
+  out.reserve(list.size());
+  for (const auto& item : list) out.push_back(s(item));
+  return out;
+}
+
+QStringList to_q(const std::vector<std::string>& list) {
+  QStringList out;
+  out.reserve(static_cast<qsizetype>(list.size()));
+  for (const auto& item : list) out.append(q(item));
+  return out;
+}
+
+}  // namespace
+
+struct CardEditorViewModel::Loaded {
+  EditorSetup setup;
+  std::optional<StoredCard> card;
+};
+
+CardEditorViewModel::CardEditorViewModel(QObject* parent) : AsyncViewModel(parent), user_id_("local") {}
+
+CardEditorViewModel::CardEditorViewModel(std::shared_ptr<CardEditorStore> store, EditorSettings* settings,
+                                         DictionaryClient* dictionary, app::NotificationCenter* events,
+                                         QString user_id, QThreadPool* pool, QObject* parent)
+    : AsyncViewModel(parent, pool),
+      store_(std::move(store)),
+      settings_(settings),
+      dictionary_(dictionary),
+      events_(events),
+      user_id_(std::move(user_id)) {
+  if (settings_) pins_ = logic::parse_pin_map(s(settings_->pin_map_json()));
+}
+
+CardEditorViewModel::~CardEditorViewModel() = default;
+
+void CardEditorViewModel::set_services(app::AppServices* services) {
+  if (services_ == services) return;
+  services_ = services;
+  if (services) {
+    store_ = std::make_shared<FacadeCardEditorStore>(services->core_source());
+    own_settings_ = std::make_unique<QSettingsEditorSettings>();
+    settings_ = own_settings_.get();
+    own_dictionary_ =
+        std::make_unique<NetworkDictionaryClient>(kDictionaryTimeoutMs, logic::kMaxDictionaryAnswerBytes);
+    dictionary_ = own_dictionary_.get();
+    events_ = services->events();
+    pins_ = logic::parse_pin_map(s(settings_->pin_map_json()));
+    emit pinsChanged();
+  }
+  emit servicesChanged();
+}
+
+QString CardEditorViewModel::user_id() const {
+  // The account service is not part of the application yet: until it is,
+  // every user is the local one, as on every other screen.
+  return user_id_;
+}
+
+void CardEditorViewModel::set_deck_id(const QString& id) {
+  if (deck_id_ == id) return;
+  deck_id_ = id;
+  emit deckIdChanged();
+}
+
+void CardEditorViewModel::set_card_id(const QString& id) {
+  if (card_id_ == id) return;
+  card_id_ = id;
+  emit cardIdChanged();
+  emit pinsChanged();
+  emit canSaveChanged();
+}
+
+// ---- loading ---------------------------------------------------------------
+
+void CardEditorViewModel::load() {
+  if (!store_) return;
+  const auto store = store_;
+  const std::string user = s(user_id());
+  const std::string card_id = s(card_id_);
+  run_load<Loaded>(
+      [store, user, card_id]() -> app::Outcome<Loaded> {
+        Loaded loaded;
+        if (auto setup = store->load_setup(user)) loaded.setup = std::move(*setup);
+        if (card_id.empty()) return loaded;
+        auto card = store->load_card(card_id);
+        if (!card) return std::unexpected(q(card.error()));
+        loaded.card = std::move(*card);
+        return loaded;
+      },
+      [this](Loaded& loaded) { apply_loaded(loaded); });
+}
+
+void CardEditorViewModel::apply_loaded(Loaded& loaded) {
+  note_types_ = std::move(loaded.setup.note_types);
+  available_tags_ = to_q(loaded.setup.tag_names);
+  if (loaded.card) {
+    const auto split = logic::extract_card_css(loaded.card->front);
+    front_ = q(split.body);
+    back_ = q(loaded.card->back);
+    card_type_ = q(loaded.card->card_type);
+    card_css_ = q(split.css);
+    card_css_expanded_ = !split.css.empty();
+    tags_ = to_q(loaded.card->tags);
+    stored_tags_ = loaded.card->tags;
+    emit tagsChanged();
+    emit cardCssExpandedChanged();
+  } else if (!note_types_.empty()) {
+    selected_note_type_id_ = q(note_types_.front().id);
+  }
+  loaded_ = true;
+  emit setupChanged();
+  emit loadedChanged();
+  emit pinsChanged();
+  content_changed();
+}
+
+// ---- note type and fields --------------------------------------------------
+
+QVariantList CardEditorViewModel::note_types() const {
+  QVariantList list;
+  for (const auto& type : note_types_) list.append(QVariantMap{{"id", q(type.id)}, {"name", q(type.name)}});
+  return list;
+}
+
+const EditorNoteType* CardEditorViewModel::selected_note_type() const {
+  if (selected_note_type_id_.isEmpty()) return nullptr;
+  const auto it = std::find_if(note_types_.begin(), note_types_.end(),
+                               [&](const auto& type) { return q(type.id) == selected_note_type_id_; });
+  return it == note_types_.end() ? nullptr : &*it;
+}
+
+void CardEditorViewModel::select_note_type(const QString& id) {
+  // An edited card keeps the shape it was opened in.
+  if (selected_note_type_id_ == id || is_editing()) return;
+  selected_note_type_id_ = id;
+  field_values_.clear();
+  emit pinsChanged();
+  content_changed();
+}
+
+QStringList CardEditorViewModel::current_fields() const {
+  const auto* type = selected_note_type();
+  return type ? to_q(type->fields) : QStringList();
+}
+
+bool CardEditorViewModel::is_cloze_type() const {
+  const auto* type = selected_note_type();
+  return type && type->name == logic::kClozeNoteTypeName;
+}
+
+void CardEditorViewModel::setFieldValue(const QString& field, const QString& text) {
+  if (field_values_.value(field).toString() == text && field_values_.contains(field)) return;
+  field_values_.insert(field, text);
+  content_changed();
+}
+
+void CardEditorViewModel::set_front(const QString& text) {
+  if (front_ == text) return;
+  front_ = text;
+  content_changed();
+}
+
+void CardEditorViewModel::set_back(const QString& text) {
+  if (back_ == text) return;
+  back_ = text;
+  content_changed();
+}
+
+void CardEditorViewModel::set_card_type(const QString& type) {
+  // An edited card keeps its own type: the store updates only its texts.
+  if (card_type_ == type || is_editing()) return;
+  card_type_ = type;
+  content_changed();
+}
+
+void CardEditorViewModel::set_card_css(const QString& css) {
+  if (card_css_ == css) return;
+  card_css_ = css;
+  content_changed();
+}
+
+void CardEditorViewModel::set_card_css_expanded(bool expanded) {
+  if (card_css_expanded_ == expanded) return;
+  card_css_expanded_ = expanded;
+  emit cardCssExpandedChanged();
+}
+
+QString CardEditorViewModel::primary_text() const {
+  const QStringList fields = current_fields();
+  return fields.isEmpty() ? front_ : field_values_.value(fields.front()).toString();
+}
+
+QVariantList CardEditorViewModel::cloze_preview() const {
+  QVariantList cards;
+  for (const auto& card : logic::cloze_preview_cards(s(primary_text())))
+    cards.append(QVariantMap{{"number", qint64(card.number)}, {"front", q(card.front)}});
+  return cards;
+}
+
+void CardEditorViewModel::content_changed() {
+  emit contentChanged();
+  emit canSaveChanged();
+}
+
+// ---- tags and pins ---------------------------------------------------------
+
+QStringList CardEditorViewModel::suggestionsFor(const QString& input) const {
+  return to_q(logic::tag_suggestions(s(input), to_std(available_tags_), to_std(tags_)));
+}
+
+bool CardEditorViewModel::addTag(const QString& input) {
+  const auto tag = logic::tag_to_add(s(input), to_std(tags_));
+  if (!tag) return false;
+  tags_.append(q(*tag));
+  emit tagsChanged();
+  return true;
+}
+
+void CardEditorViewModel::removeTag(const QString& tag) {
+  if (tags_.removeAll(tag) > 0) emit tagsChanged();
+}
+
+bool CardEditorViewModel::isPinned(const QString& field) const {
+  return logic::is_pinned(pins_, s(selected_note_type_id_), s(field));
+}
+
+void CardEditorViewModel::togglePin(const QString& field) {
+  if (selected_note_type_id_.isEmpty()) return;
+  logic::toggle_pin(pins_, s(selected_note_type_id_), s(field));
+  if (settings_) settings_->set_pin_map_json(q(logic::pin_map_json(pins_)));
+  emit pinsChanged();
+}
+
+bool CardEditorViewModel::has_pinned_fields() const { return logic::has_pins(pins_, s(selected_note_type_id_)); }
+
+QString CardEditorViewModel::save_button_title() const {
+  if (is_editing()) return "Save Changes";
+  return has_pinned_fields() ? "Add & Continue" : "Add Card";
+}
+
+// ---- saving ----------------------------------------------------------------
+
+bool CardEditorViewModel::can_save() const {
+  if (!loaded_ || is_saving_ || is_occlusion_card()) return false;
+  return !primary_text().isEmpty();
+}
+
+void CardEditorViewModel::set_saving(bool saving) {
+  if (is_saving_ == saving) return;
+  is_saving_ = saving;
+  emit isSavingChanged();
+  emit canSaveChanged();
+}
+
+void CardEditorViewModel::save() {
+  if (!can_save() || !store_) return;
+  logic::CardDraft draft;
+  draft.field_names = to_std(current_fields());
+  for (auto it = field_values_.cbegin(); it != field_values_.cend(); ++it)
+    draft.field_values[s(it.key())] = s(it.value().toString());
+  draft.front = s(front_);
+  draft.back = s(back_);
+  if (const auto* type = selected_note_type()) draft.note_type_name = type->name;
+  draft.card_type = s(card_type_);
+  draft.css = s(card_css_);
+
+  CardSave request{s(user_id()), s(is_editing() ? card_id_ : stored_card_id_), s(deck_id_),
+                   logic::compose_card(draft), to_std(tags_), stored_tags_};
+  const bool keep_open = !is_editing() && has_pinned_fields();
+  const auto store = store_;
+  set_saving(true);
+  run_action<CardSaveOutcome>(
+      [store, request]() -> app::Outcome<CardSaveOutcome> {
+        CardSaveOutcome outcome = store->save_card(request);
+        if (outcome.card_id.empty())
+          return std::unexpected(q(outcome.error.value_or("The card could not be saved.")));
+        return outcome;
+      },
+      [this, keep_open](CardSaveOutcome& outcome) { finish_save(outcome, keep_open); },
+      [this](const QString&) { set_saving(false); });
+}
+
+void CardEditorViewModel::finish_save(const CardSaveOutcome& outcome, bool keep_open) {
+  if (events_) events_->post(app::notification_name::cardMutated);
+  if (outcome.error) {
+    // The card is stored but not all of its tags: stay, and let a retry
+    // update this card rather than add a second one.
+    if (!is_editing()) stored_card_id_ = q(outcome.card_id);
+    set_error("The card was saved, but its tags were not: " + q(*outcome.error));
+    set_saving(false);
+    return;
+  }
+  stored_tags_ = to_std(tags_);
+  stored_card_id_.clear();
+  if (keep_open) reset_after_rapid_add();
+  set_saving(false);
+  emit saved(q(outcome.card_id), keep_open);
+}
+
+void CardEditorViewModel::reset_after_rapid_add() {
+  const std::string type_id = s(selected_note_type_id_);
+  QVariantMap kept;
+  for (auto it = field_values_.cbegin(); it != field_values_.cend(); ++it)
+    if (logic::is_pinned(pins_, type_id, s(it.key()))) kept.insert(it.key(), it.value());
+  field_values_ = kept;
+  front_.clear();
+  back_.clear();
+  if (!logic::is_pinned(pins_, type_id, "tags")) tags_.clear();
+  stored_tags_.clear();
+  emit tagsChanged();
+  content_changed();
+}
+
+// ---- dictionary ------------------------------------------------------------
+
+bool CardEditorViewModel::can_auto_define() const {
+  const QStringList fields = current_fields();
+  if (fields.size() < 2) return false;
+  const std::string word = logic::dictionary_word(s(field_values_.value(fields.front()).toString()));
+  return logic::can_offer_dictionary(word, static_cast<std::size_t>(fields.size()));
+}
+
+void CardEditorViewModel::set_defining(bool defining) {
+  if (is_defining_ == defining) return;
+  is_defining_ = defining;
+  emit isDefiningChanged();
+}
+
+void CardEditorViewModel::autoDefine() {
+  const QStringList fields = current_fields();
+  if (fields.size() < 2 || !dictionary_ || !settings_) return;
+  const QString second = fields.at(1);
+  const std::string word = logic::dictionary_word(s(field_values_.value(fields.front()).toString()));
+  const auto url = logic::dictionary_request_url(s(settings_->dictionary_base_url()), word);
+  if (!url) return;
+  set_defining(true);
+  QPointer<CardEditorViewModel> self(this);
+  dictionary_->fetch(QUrl(q(*url), QUrl::StrictMode), [self, second](std::optional<QByteArray> body) {
+    if (!self) return;
+    if (body) {
+      if (const auto html = logic::dictionary_definition_html(std::string_view(body->constData(), body->size())))
+        self->setFieldValue(second, q(*html));
+    }
+    self->set_defining(false);
+  });
+}
+
+bool CardEditorViewModel::sameHtml(const QString& a, const QString& b) const {
+  return logic::canonicalize_html(s(a)) == logic::canonicalize_html(s(b));
+}
+
+// ---- pasted images ---------------------------------------------------------
+
+void CardEditorViewModel::storePastedImage(const QString& temp_id, const QString& data_url,
+                                           const QString& extension) {
+  auto checked = logic::check_pasted_image(s(data_url), s(extension));
+  if (auto* refusal = std::get_if<logic::PastedImageRefusal>(&checked)) {
+    set_error(q(refusal->message));
+    emit pastedImageRefused(temp_id, q(refusal->message));
+    return;
+  }
+  if (!store_) return;
+  auto image = std::make_shared<logic::PastedImage>(std::move(std::get<logic::PastedImage>(checked)));
+  const auto store = store_;
+  run_action<std::string>(
+      [store, image]() -> app::Outcome<std::string> {
+        auto src = store->store_media(image->bytes, image->extension);
+        if (!src) return std::unexpected("The image could not be saved: " + q(src.error()));
+        return *src;
+      },
+      [this, temp_id](std::string& src) { emit pastedImageStored(temp_id, q(src)); },
+      [this, temp_id](const QString& message) { emit pastedImageRefused(temp_id, message); });
+}
+
+}  // namespace travik::features::card_editor

@@ -1,0 +1,98 @@
+#include "card_editor/logic/pasted_media.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace travik::card_editor {
+namespace {
+
+enum class ImageFormat { Unknown, Png, Jpeg, Gif, Webp };
+
+bool starts_with(const std::vector<unsigned char>& bytes, std::size_t at, std::string_view signature) {
+  if (bytes.size() < at + signature.size()) return false;
+  return std::equal(signature.begin(), signature.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                    [](char s, unsigned char b) { return static_cast<unsigned char>(s) == b; });
+}
+
+ImageFormat sniff(const std::vector<unsigned char>& bytes) {
+  if (starts_with(bytes, 0, "\x89PNG\r\n\x1a\n")) return ImageFormat::Png;
+  if (starts_with(bytes, 0, "\xFF\xD8\xFF")) return ImageFormat::Jpeg;
+  if (starts_with(bytes, 0, "GIF87a") || starts_with(bytes, 0, "GIF89a")) return ImageFormat::Gif;
+  if (starts_with(bytes, 0, "RIFF") && starts_with(bytes, 8, "WEBP")) return ImageFormat::Webp;
+  return ImageFormat::Unknown;
+}
+
+ImageFormat format_of_extension(std::string_view extension) {
+  if (extension == "png") return ImageFormat::Png;
+  if (extension == "jpg" || extension == "jpeg") return ImageFormat::Jpeg;
+  if (extension == "gif") return ImageFormat::Gif;
+  if (extension == "webp") return ImageFormat::Webp;
+  return ImageFormat::Unknown;
+}
+
+int base64_value(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+}  // namespace
+
+bool decode_base64_strict(std::string_view text, std::vector<unsigned char>& out) {
+  out.clear();
+  if (text.size() % 4 != 0) return false;
+  out.reserve(text.size() / 4 * 3);
+  for (std::size_t at = 0; at < text.size(); at += 4) {
+    const bool last = at + 4 == text.size();
+    std::array<int, 4> v{};
+    int padding = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char c = text[at + i];
+      if (c == '=' && last && i >= 2) {
+        ++padding;
+        v[i] = 0;
+        continue;
+      }
+      if (padding > 0) return false;  // data after padding
+      v[i] = base64_value(c);
+      if (v[i] < 0) return false;
+    }
+    const unsigned triple = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
+    out.push_back(static_cast<unsigned char>(triple >> 16));
+    if (padding < 2) out.push_back(static_cast<unsigned char>(triple >> 8));
+    if (padding < 1) out.push_back(static_cast<unsigned char>(triple));
+  }
+  return true;
+}
+
+std::variant<PastedImage, PastedImageRefusal> check_pasted_image(std::string_view data_url,
+                                                                 std::string_view extension) {
+  const std::size_t comma = data_url.find(',');
+  if (comma == std::string_view::npos) return PastedImageRefusal{"The pasted image could not be read."};
+  const std::string_view encoded = data_url.substr(comma + 1);
+  if (encoded.size() > (kMaxPastedImageBytes + 2) / 3 * 4)
+    return PastedImageRefusal{"The pasted image is too large (at most 10 MB)."};
+
+  std::string lower(extension);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const ImageFormat declared = format_of_extension(lower);
+  if (declared == ImageFormat::Unknown)
+    return PastedImageRefusal{"Only PNG, JPEG, GIF and WebP images can be pasted."};
+
+  PastedImage image;
+  if (!decode_base64_strict(encoded, image.bytes) || image.bytes.empty())
+    return PastedImageRefusal{"The pasted image could not be read."};
+  if (image.bytes.size() > kMaxPastedImageBytes)
+    return PastedImageRefusal{"The pasted image is too large (at most 10 MB)."};
+  if (sniff(image.bytes) != declared)
+    return PastedImageRefusal{"The pasted file is not the image it claims to be."};
+  image.extension = std::move(lower);
+  return image;
+}
+
+}  // namespace travik::card_editor

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace travik::card_editor {
+
+// An image pasted or dropped into a rich-text field, checked before it is
+// written to the media directory.
+struct PastedImage {
+  std::vector<unsigned char> bytes;
+  std::string extension;  // lower case, one of png, jpg, jpeg, gif, webp
+};
+
+// Why a pasted image is refused; `message` is shown to the user.
+struct PastedImageRefusal {
+  std::string message;
+};
+
+// The largest image stored from a paste (decoded bytes).
+inline constexpr std::size_t kMaxPastedImageBytes = 10 * 1024 * 1024;
+
+// Checks a paste: `data_url` is a base64 data URL ("data:...;base64,<data>"),
+// `extension` the page's idea of its file extension. The data after the first
+// comma must be strict padded base64 of at most `kMaxPastedImageBytes`; the
+// extension must be on the allow-list and the bytes must be an image of that
+// very format (PNG, JPEG, GIF or WebP by their signatures).
+std::variant<PastedImage, PastedImageRefusal> check_pasted_image(std::string_view data_url,
+                                                                 std::string_view extension);
+
+// Strict standard base64 (padded, no white space); none on any other input.
+bool decode_base64_strict(std::string_view text, std::vector<unsigned char>& out);
+
+}  // namespace travik::card_editor

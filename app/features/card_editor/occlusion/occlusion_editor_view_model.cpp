@@ -1,0 +1,340 @@
+#include "occlusion_editor_view_model.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QUuid>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "app/features/card_editor/facade_card_editor_store.h"
+
+namespace travik::features::card_editor {
+namespace logic = ::travik::card_editor;
+
+namespace {
+
+// The largest diagram file read (the card shows it at full size).
+constexpr qint64 kMaxImageBytes = 30 * 1024 * 1024;
+
+// Decoded format -> stored extension; anything else is refused.
+QString extension_for_format(const QByteArray& format) {
+  if (format == "png") return "png";
+  if (format == "jpeg" || format == "jpg") return "jpg";
+  if (format == "gif") return "gif";
+  if (format == "webp") return "webp";
+  if (format == "tiff" || format == "tif") return "tif";
+  if (format == "bmp") return "bmp";
+  return {};
+}
+
+QVariantMap rect_map(const logic::Rect& r) {
+  return {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
+}
+
+logic::Rect rect_of(const QVariantMap& m) {
+  return {m.value("x").toDouble(), m.value("y").toDouble(), m.value("width").toDouble(),
+          m.value("height").toDouble()};
+}
+
+logic::Rect container(double width, double height) { return {0, 0, width, height}; }
+
+}  // namespace
+
+OcclusionEditorViewModel::OcclusionEditorViewModel(QObject* parent) : AsyncViewModel(parent) {}
+
+OcclusionEditorViewModel::OcclusionEditorViewModel(std::shared_ptr<CardEditorStore> store, QString media_dir,
+                                                   app::NotificationCenter* events, QThreadPool* pool,
+                                                   QObject* parent)
+    : AsyncViewModel(parent, pool), store_(std::move(store)), media_dir_(std::move(media_dir)), events_(events) {}
+
+void OcclusionEditorViewModel::set_services(app::AppServices* services) {
+  if (services_ == services) return;
+  services_ = services;
+  if (services) {
+    store_ = std::make_shared<FacadeCardEditorStore>(services->core_source());
+    events_ = services->events();
+    if (const auto db = services->core_source() ? services->core_source()() : nullptr)
+      media_dir_ = QString::fromStdString(db->media_dir());
+  }
+  emit servicesChanged();
+}
+
+void OcclusionEditorViewModel::set_deck_id(const QString& id) {
+  if (deck_id_ == id) return;
+  deck_id_ = id;
+  emit deckIdChanged();
+}
+
+// ---- regions ---------------------------------------------------------------
+
+QVariantList OcclusionEditorViewModel::regions() const {
+  QVariantList list;
+  for (const auto& region : regions_) {
+    QVariantMap map = rect_map(region.rect);
+    map.insert("id", region.id);
+    map.insert("label", region.label);
+    list.append(map);
+  }
+  return list;
+}
+
+OcclusionEditorViewModel::Region* OcclusionEditorViewModel::find(const QString& id) {
+  const auto it = std::find_if(regions_.begin(), regions_.end(), [&](const Region& r) { return r.id == id; });
+  return it == regions_.end() ? nullptr : &*it;
+}
+
+void OcclusionEditorViewModel::select_region(const QString& id) {
+  if (selected_id_ == id) return;
+  selected_id_ = id;
+  emit selectionChanged();
+}
+
+QString OcclusionEditorViewModel::selected_label() const {
+  for (const auto& region : regions_)
+    if (region.id == selected_id_) return region.label;
+  return {};
+}
+
+QString OcclusionEditorViewModel::addRegion(double x, double y, double width, double height, const QString& label) {
+  if (regions_locked() || is_editing_card()) return {};
+  const auto clamped = logic::clamp_to_image({x, y, width, height}, image_size());
+  if (!clamped) return {};
+  const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  regions_.push_back({id, *clamped, label});
+  emit regionsChanged();
+  selected_id_.clear();
+  select_region(id);
+  return id;
+}
+
+bool OcclusionEditorViewModel::updateRegion(const QString& id, double x, double y, double width, double height) {
+  if (regions_locked()) return false;
+  Region* region = find(id);
+  const auto clamped = logic::clamp_to_image({x, y, width, height}, image_size());
+  if (!region || !clamped) return false;
+  region->rect = *clamped;
+  emit regionsChanged();
+  return true;
+}
+
+void OcclusionEditorViewModel::setLabel(const QString& id, const QString& label) {
+  if (regions_locked()) return;
+  Region* region = find(id);
+  if (!region || region->label == label) return;
+  region->label = label;
+  emit regionsChanged();
+  if (id == selected_id_) emit selectionChanged();
+}
+
+void OcclusionEditorViewModel::deleteRegion(const QString& id) {
+  if (regions_locked() || is_editing_card()) return;
+  const auto removed = std::erase_if(regions_, [&](const Region& r) { return r.id == id; });
+  if (removed == 0) return;
+  emit regionsChanged();
+  if (selected_id_ == id) select_region({});
+}
+
+void OcclusionEditorViewModel::clearRegions() {
+  if (regions_locked() || is_editing_card()) return;
+  regions_.clear();
+  emit regionsChanged();
+  select_region({});
+  set_error({});
+}
+
+QString OcclusionEditorViewModel::create_button_title() const {
+  if (is_editing_card()) return "Save Changes";
+  const std::size_t remaining = regions_.size() - std::min(created_, regions_.size());
+  return remaining == 1 ? "Create 1 card" : QString("Create %1 cards").arg(remaining);
+}
+
+QString OcclusionEditorViewModel::region_count_text() const {
+  if (regions_.empty()) return "No regions yet";
+  return regions_.size() == 1 ? "1 region" : QString("%1 regions").arg(regions_.size());
+}
+
+// ---- the image -------------------------------------------------------------
+
+QUrl OcclusionEditorViewModel::image_url() const {
+  const QString src = image_src();
+  if (!src.startsWith("/media/") || media_dir_.isEmpty()) return {};
+  return QUrl::fromLocalFile(QDir(media_dir_).filePath(src.mid(7)));
+}
+
+void OcclusionEditorViewModel::stageImage(const QUrl& file) {
+  if (regions_locked() || is_editing_card() || !store_) return;
+  QFile input(file.toLocalFile());
+  if (!input.open(QIODevice::ReadOnly)) return set_error("Could not open the image: " + input.errorString());
+  if (input.size() > kMaxImageBytes) return set_error("That image is too large (at most 30 MB).");
+  auto bytes = std::make_shared<QByteArray>(input.read(kMaxImageBytes + 1));
+  if (bytes->size() > kMaxImageBytes) return set_error("That image is too large (at most 30 MB).");
+
+  QBuffer buffer(bytes.get());
+  QImageReader reader(&buffer);
+  const QString extension = extension_for_format(reader.format().toLower());
+  if (extension.isEmpty()) return set_error("Choose a PNG, JPEG, GIF, WebP, TIFF or BMP image.");
+  const QSize size = reader.size().isValid() ? reader.size() : reader.read().size();
+  if (size.width() <= 0 || size.height() <= 0) return set_error("Could not read the image dimensions.");
+
+  const auto store = store_;
+  run_action<std::string>(
+      [store, bytes, extension]() -> app::Outcome<std::string> {
+        const std::vector<unsigned char> data(bytes->begin(), bytes->end());
+        auto src = store->store_media(data, extension.toStdString());
+        if (!src) return std::unexpected("Could not save the image: " + QString::fromStdString(src.error()));
+        return *src;
+      },
+      [this, size](std::string& src) {
+        content_.image_src = src;
+        content_.image_width = size.width();
+        content_.image_height = size.height();
+        regions_.clear();
+        select_region({});
+        emit imageChanged();
+        emit regionsChanged();
+      });
+}
+
+bool OcclusionEditorViewModel::openCard(const QString& card_id, const QString& front) {
+  const std::string text = front.toStdString();
+  if (text.size() > logic::kMaxProposalBytes) return false;
+  const auto doc = nlohmann::json::parse(text, nullptr, false);
+  if (!doc.is_object()) return false;
+  const auto src = doc.find("imageSrc");
+  const auto width = doc.find("imageWidth");
+  const auto height = doc.find("imageHeight");
+  const auto list = doc.find("regions");
+  const auto active = doc.find("activeRegion");
+  if (src == doc.end() || !src->is_string() || width == doc.end() || !width->is_number() ||
+      height == doc.end() || !height->is_number() || list == doc.end() || active == doc.end() ||
+      !active->is_number())
+    return false;
+  const auto decoded =
+      logic::decode_occlusion_regions(list->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  const double index = std::trunc(active->get<double>());
+  if (!decoded || decoded->empty() || index < 0 || index >= static_cast<double>(decoded->size())) return false;
+
+  content_.image_src = src->get<std::string>();
+  content_.image_width = width->get<double>();
+  content_.image_height = height->get<double>();
+  regions_.clear();
+  for (const auto& region : *decoded)
+    regions_.push_back({QUuid::createUuid().toString(QUuid::WithoutBraces),
+                        {region.x, region.y, region.width, region.height},
+                        QString::fromStdString(region.label.value_or(""))});
+  card_id_ = card_id;
+  card_active_ = static_cast<std::size_t>(index);
+  emit imageChanged();
+  emit regionsChanged();
+  select_region(regions_[card_active_].id);
+  return true;
+}
+
+// ---- creating cards --------------------------------------------------------
+
+logic::OcclusionCardContent OcclusionEditorViewModel::card_content() const {
+  logic::OcclusionCardContent content = content_;
+  content.regions.clear();
+  for (const auto& region : regions_)
+    content.regions.push_back({region.rect.x, region.rect.y, region.rect.width, region.rect.height,
+                               region.label.toStdString()});
+  return content;
+}
+
+void OcclusionEditorViewModel::set_saving(bool saving) {
+  if (is_saving_ == saving) return;
+  is_saving_ = saving;
+  emit isSavingChanged();
+}
+
+void OcclusionEditorViewModel::createCards() {
+  if (is_saving_ || !store_) return;
+  if (regions_.empty()) return set_error("Draw at least one region before creating cards.");
+  if (content_.image_src.empty() || !logic::is_positive(image_size())) return set_error("No image is staged.");
+
+  const auto pairs = logic::occlusion_card_pairs(card_content());
+  const auto store = store_;
+  const std::string deck = deck_id_.toStdString();
+  const std::string card_id = card_id_.toStdString();
+  const std::string type(logic::kImageOcclusionCardType);
+  std::size_t first = created_;
+  std::size_t last = pairs.size();
+  if (!card_id.empty()) {
+    first = card_active_;
+    last = card_active_ + 1;
+  }
+  set_saving(true);
+  run_action<CreateResult>(
+      [store, pairs, deck, card_id, type, first, last]() -> app::Outcome<CreateResult> {
+        for (std::size_t i = first; i < last; ++i) {
+          const logic::CardTexts texts{pairs[i].first, pairs[i].second, type};
+          std::optional<std::string> error;
+          if (card_id.empty()) {
+            if (auto made = store->create_card(deck, texts); !made) error = made.error();
+          } else {
+            error = store->save_card({"", card_id, deck, texts, {}, {}}).error;
+          }
+          if (error) return CreateResult{i, QString::fromStdString(*error)};
+        }
+        return CreateResult{last, std::nullopt};
+      },
+      [this, total = pairs.size()](CreateResult& result) { finish_create(result, total); },
+      [this](const QString&) { set_saving(false); });
+}
+
+void OcclusionEditorViewModel::finish_create(const CreateResult& result, std::size_t total) {
+  const bool any = is_editing_card() ? !result.error : result.created > created_;
+  if (!is_editing_card()) created_ = result.created;
+  if (any && events_) events_->post(app::notification_name::cardMutated);
+  set_saving(false);
+  if (result.error) {
+    const QString made = is_editing_card() ? QString()
+                                           : QString(" (%1 of %2 cards created)").arg(created_).arg(total);
+    set_error("Couldn't create occlusion cards: " + *result.error + made);
+    emit regionsChanged();
+    return;
+  }
+  emit regionsChanged();
+  emit finished(is_editing_card() ? 1 : static_cast<int>(total));
+}
+
+// ---- canvas geometry -------------------------------------------------------
+
+QVariantMap OcclusionEditorViewModel::fittedImageRect(double width, double height) const {
+  return rect_map(logic::fitted_image_rect(container(width, height), image_size()));
+}
+
+QVariantMap OcclusionEditorViewModel::viewRect(const QVariantMap& region, double width, double height) const {
+  return rect_map(logic::view_rect(rect_of(region), container(width, height), image_size()));
+}
+
+QVariantMap OcclusionEditorViewModel::imagePoint(double x, double y, double width, double height) const {
+  const auto point = logic::image_point({x, y}, container(width, height), image_size());
+  return {{"x", point.x}, {"y", point.y}};
+}
+
+QVariantMap OcclusionEditorViewModel::handleOrigin(const QVariantMap& box, double width, double height) const {
+  const auto point = logic::handle_origin(rect_of(box), container(width, height));
+  return {{"x", point.x}, {"y", point.y}};
+}
+
+bool OcclusionEditorViewModel::resizeSelected(double x, double y, double width, double height) {
+  Region* region = find(selected_id_);
+  if (!region) return false;
+  const auto box = logic::view_rect(region->rect, container(width, height), image_size());
+  const auto rect = logic::resized_image_rect({box.x, box.y}, {x, y}, container(width, height), image_size());
+  return updateRegion(selected_id_, rect.x, rect.y, rect.width, rect.height);
+}
+
+QString OcclusionEditorViewModel::finishDraw(double x0, double y0, double x1, double y1, double width,
+                                             double height) {
+  if (std::hypot(x1 - x0, y1 - y0) < logic::kMinDrawDragPoints) return {};
+  const auto a = logic::image_point({x0, y0}, container(width, height), image_size());
+  const auto b = logic::image_point({x1, y1}, container(width, height), image_size());
+  const auto rect = logic::spanned_rect(a, b);
+  return addRegion(rect.x, rect.y, rect.width, rect.height);
+}
+
+}  // namespace travik::features::card_editor

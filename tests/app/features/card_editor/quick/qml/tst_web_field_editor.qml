@@ -1,0 +1,93 @@
+import QtQuick
+import QtTest
+import Travik.UI
+import Travik.Features.CardEditor
+
+// The two field pages in a real web engine: content in, edits out, and a
+// page that refuses to go anywhere else.
+TestCase {
+    id: testCase
+    name: "WebFieldEditor"
+    width: 700
+    height: 300
+    visible: true
+    when: windowShown
+
+    Rectangle { id: frame; anchors.fill: parent; color: TravikColor.deepNavy }
+
+    Component {
+        id: editorComponent
+        WebFieldEditor { width: 660; x: 20; y: 20 }
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
+    function open(properties) {
+        const editor = createTemporaryObject(editorComponent, frame, properties)
+        verify(editor !== null)
+        tryVerify(function() { return editor.loaded }, 30000)
+        return editor
+    }
+    function runIn(editor, script) {
+        let done = false, value
+        findChild(editor, "fieldWebView").runJavaScript(script, function(result) { value = result; done = true })
+        tryVerify(function() { return done }, 10000)
+        return value
+    }
+    function storageHtml(editor) {
+        let done = false, value
+        editor.readStorageHtml(function(html) { value = html; done = true })
+        tryVerify(function() { return done }, 10000)
+        return value
+    }
+
+    function test_rich_text_page_takes_content_and_reports_edits() {
+        const editor = open({ kind: "rich", text: "<p>The <b>heart</b> pumps</p>" })
+        tryCompare(editor, "implicitHeight", editor.implicitHeight)
+        tryVerify(function() { return storageHtml(editor) === "<p>The <strong>heart</strong> pumps</p>" }, 10000)
+        const edited = createTemporaryObject(spyComponent, testCase, { target: editor, signalName: "edited" })
+        runIn(editor, "document.querySelector('.ProseMirror').focus(); document.execCommand('selectAll');"
+                      + "document.execCommand('insertText', false, 'Valve'); true")
+        tryCompare(edited, "count", 1, 10000)
+        compare(edited.signalArguments[0][0], "<p>Valve</p>")
+    }
+
+    function test_source_page_reports_edits_with_their_number() {
+        const editor = open({ kind: "code", text: "<p>x</p>" })
+        tryVerify(function() { return runIn(editor, "getContent()") === "<p>x</p>" }, 10000)
+        const edited = createTemporaryObject(spyComponent, testCase, { target: editor, signalName: "edited" })
+        runIn(editor, "document.querySelector('.cm-content').focus(); document.execCommand('selectAll');"
+                      + "document.execCommand('insertText', false, '<p>y</p>'); true")
+        tryCompare(edited, "count", 1, 10000)
+        compare(edited.signalArguments[0][0], "<p>y</p>")
+        // A host text based on an older edit does not overwrite the newer one.
+        compare(runIn(editor, "setContent('<p>old</p>', 0)"), false)
+        compare(runIn(editor, "getContent()"), "<p>y</p>")
+    }
+
+    function test_pages_stay_on_their_own_page() {
+        const editor = open({ kind: "rich", text: "<p>a</p>" })
+        const page = findChild(editor, "fieldWebView").url.toString()
+        runIn(editor, "location.href = 'http://127.0.0.1:9/elsewhere'; true")
+        runIn(editor, "window.open('http://127.0.0.1:9/popup'); true")
+        wait(300)
+        compare(findChild(editor, "fieldWebView").url.toString(), page)
+        compare(storageHtml(editor), "<p>a</p>")
+    }
+
+    function test_insert_cloze_numbers_the_next_card() {
+        const editor = open({ kind: "rich", text: "<p>{{c1::Paris}} is on the Seine</p>" })
+        tryVerify(function() { return storageHtml(editor) === "<p>{{c1::Paris}} is on the Seine</p>" }, 10000)
+        const edited = createTemporaryObject(spyComponent, testCase, { target: editor, signalName: "edited" })
+        // Select "Seine" and make it a cloze.
+        runIn(editor, "(() => { document.querySelector('.ProseMirror').focus(); const p = document.querySelector('.ProseMirror p'); const t = p.lastChild;"
+                      + " const r = document.createRange(); r.setStart(t, t.length - 5); r.setEnd(t, t.length);"
+                      + " const s = getSelection(); s.removeAllRanges(); s.addRange(r); return true })()")
+        wait(100)
+        editor.run("insertCloze")
+        tryCompare(edited, "count", 1, 10000)
+        compare(edited.signalArguments[0][0], "<p>{{c1::Paris}} is on the {{c2::Seine}}</p>")
+    }
+}

@@ -1,0 +1,106 @@
+#include "app/features/card_editor/facade_card_editor_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "tests/app/shell/qt_application.h"
+#include "tests/support/facade_fixture.h"
+
+namespace travik::features::card_editor {
+namespace {
+
+struct StoreFixture : testing::FacadeTest {
+  void SetUp() override {
+    FacadeTest::SetUp();
+    app::test::ensure_qt_application();
+    auto deck = db_->create_deck("local", "Anatomy", "");
+    ASSERT_TRUE(deck.has_value());
+    deck_id = deck->id;
+  }
+  std::vector<std::string> tag_names(const std::string& card_id) {
+    std::vector<std::string> names;
+    for (const auto& tag : db_->get_card_tags(card_id).value()) names.push_back(tag.name);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string deck_id;
+  FacadeCardEditorStore store{[this] { return db_; }};
+};
+
+constexpr const char* kBasicNoteType =
+    "INSERT INTO note_types (id, user_id, name, fields, card_templates) "
+    "VALUES ('nt-basic', 'local', 'Basic', '[\"Front\",\"Back\"]', '[]')";
+
+TEST_F(StoreFixture, SavesAndReadsBackTextsTypeAndTags) {
+  exec(kBasicNoteType);
+  const CardSave add{"local", "", deck_id, {"<p>Q</p>", "<p>A</p>", "cloze"}, {"Heart", "Blood"}, {}};
+  const CardSaveOutcome added = store.save_card(add);
+  ASSERT_FALSE(added.error) << *added.error;
+  ASSERT_FALSE(added.card_id.empty());
+
+  const auto card = store.load_card(added.card_id);
+  ASSERT_TRUE(card.has_value()) << card.error();
+  EXPECT_EQ(card->front, "<p>Q</p>");
+  EXPECT_EQ(card->back, "<p>A</p>");
+  EXPECT_EQ(card->card_type, "cloze");
+  EXPECT_EQ(tag_names(added.card_id), (std::vector<std::string>{"Blood", "Heart"}));
+
+  // An update replaces the texts and makes the tags exactly the new list,
+  // reusing the user's existing tag.
+  const CardSave edit{"local", added.card_id, deck_id, {"<p>Q2</p>", "<p>A2</p>", "cloze"}, {"Heart", "Valve"},
+                      {"Heart", "Blood"}};
+  const CardSaveOutcome edited = store.save_card(edit);
+  ASSERT_FALSE(edited.error) << *edited.error;
+  EXPECT_EQ(edited.card_id, added.card_id);
+  EXPECT_EQ(store.load_card(added.card_id)->front, "<p>Q2</p>");
+  EXPECT_EQ(tag_names(added.card_id), (std::vector<std::string>{"Heart", "Valve"}));
+  const auto setup = store.load_setup("local");
+  ASSERT_TRUE(setup.has_value());
+  EXPECT_EQ(std::count(setup->tag_names.begin(), setup->tag_names.end(), "Heart"), 1);
+  ASSERT_EQ(setup->note_types.size(), 1u);
+  EXPECT_EQ(setup->note_types[0].fields, (std::vector<std::string>{"Front", "Back"}));
+
+  // The store folds the case of tag names: typing "heart" for "Heart" keeps
+  // the tag rather than unlinking it.
+  const CardSave recased{"local", added.card_id, deck_id, {"<p>Q2</p>", "<p>A2</p>", "cloze"}, {"heart", "Valve"},
+                         {"Heart", "Valve"}};
+  ASSERT_FALSE(store.save_card(recased).error);
+  EXPECT_EQ(tag_names(added.card_id), (std::vector<std::string>{"Heart", "Valve"}));
+}
+
+// Without a note type the tags have nowhere to go: the card is stored and
+// the outcome says so, with the reason.
+TEST_F(StoreFixture, TagsThatCannotBeStoredAreReportedWithTheStoredCard) {
+  const CardSaveOutcome added = store.save_card({"local", "", deck_id, {"F", "B", "basic"}, {"Heart"}, {}});
+  EXPECT_FALSE(added.card_id.empty());
+  ASSERT_TRUE(added.error);
+  EXPECT_NE(added.error->find("note type"), std::string::npos);
+  EXPECT_TRUE(tag_names(added.card_id).empty());
+}
+
+TEST_F(StoreFixture, FailuresStoreNothing) {
+  const CardSaveOutcome missing = store.save_card({"local", "no-such-card", deck_id, {"F", "B", "basic"}, {}, {}});
+  EXPECT_TRUE(missing.card_id.empty());
+  ASSERT_TRUE(missing.error);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 0);
+
+  FacadeCardEditorStore closed([] { return std::shared_ptr<facade::TravikDatabase>(); });
+  const CardSaveOutcome no_database = closed.save_card({"local", "", deck_id, {"F", "B", "basic"}, {}, {}});
+  EXPECT_EQ(no_database.error, std::optional<std::string>(kNoDatabaseMessage));
+}
+
+TEST_F(StoreFixture, MediaIsWrittenWholeUnderAFreshName) {
+  const std::vector<unsigned char> bytes{0x89, 'P', 'N', 'G'};
+  const auto src = store.store_media(bytes, "png");
+  ASSERT_TRUE(src.has_value()) << src.error();
+  ASSERT_EQ(src->rfind("/media/", 0), 0u);
+  EXPECT_EQ(src->size(), std::string("/media/").size() + 36 + 4);
+  QFile file(QString::fromStdString(db_->media_dir() + "/" + src->substr(7)));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("\x89PNG", 4));
+}
+
+}  // namespace
+}  // namespace travik::features::card_editor

@@ -1,0 +1,172 @@
+#include "app/features/card_editor/occlusion/occlusion_editor_view_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#include "fake_card_editor_store.h"
+#include "tests/app/shell/qt_application.h"
+
+namespace travik::features::card_editor {
+namespace {
+
+using test::FakeCardEditorStore;
+
+struct OcclusionFixture : ::testing::Test {
+  void SetUp() override {
+    app::test::ensure_qt_application();
+    model.set_deck_id("deck-1");
+  }
+  void TearDown() override { pool.waitForDone(); }
+
+  // An 800 x 600 PNG on disk, staged.
+  void stage() {
+    const QString file = dir.filePath("diagram.png");
+    ASSERT_TRUE(QImage(800, 600, QImage::Format_RGB32).save(file, "PNG"));
+    model.stageImage(QUrl::fromLocalFile(file));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.busy(); }, 5000));
+    ASSERT_EQ(model.image_src(), "/media/STORED.png");
+  }
+  bool settled() { return QTest::qWaitFor([&] { return !model.busy() && !model.is_saving(); }, 5000); }
+  QString front(std::size_t i) { return QString::fromStdString(store->created.at(i).second.front); }
+
+  QTemporaryDir dir;
+  QThreadPool pool;
+  std::shared_ptr<FakeCardEditorStore> store = std::make_shared<FakeCardEditorStore>();
+  app::NotificationCenter events;
+  OcclusionEditorViewModel model{store, dir.path(), &events, &pool};
+};
+
+TEST_F(OcclusionFixture, StagesTheImageUnderTheExtensionOfItsRealFormat) {
+  stage();
+  EXPECT_EQ(model.image_width(), 800);
+  EXPECT_EQ(model.image_height(), 600);
+  ASSERT_EQ(store->media.size(), 1u);
+  EXPECT_EQ(store->media[0].second, "png");
+
+  // A GIF named .png is stored as a GIF; a text file named .png is refused.
+  const QString gif = dir.filePath("really-a-gif.png");
+  ASSERT_TRUE(QImage(10, 10, QImage::Format_RGB32).save(gif, "GIF") || QImage(10, 10, QImage::Format_Indexed8).save(gif, "BMP"));
+  model.stageImage(QUrl::fromLocalFile(gif));
+  ASSERT_TRUE(settled());
+  EXPECT_NE(store->media.back().second, "png");
+
+  const QString fake = dir.filePath("page.png");
+  QFile text(fake);
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("<svg onload=alert(1)>");
+  text.close();
+  const auto before = store->media.size();
+  model.stageImage(QUrl::fromLocalFile(fake));
+  EXPECT_EQ(model.error(), "Choose a PNG, JPEG, GIF, WebP, TIFF or BMP image.");
+  EXPECT_EQ(store->media.size(), before);
+}
+
+TEST_F(OcclusionFixture, RegionsAreCutToTheImageAndSelected) {
+  EXPECT_EQ(model.addRegion(10, 10, 20, 20), "") << "no image staged";
+  stage();
+  const QString a = model.addRegion(-20, 10, 70, 20, "Aorta");
+  ASSERT_FALSE(a.isEmpty());
+  EXPECT_EQ(model.selected_region_id(), a);
+  EXPECT_EQ(model.regions()[0].toMap()["x"].toDouble(), 0);
+  EXPECT_EQ(model.regions()[0].toMap()["width"].toDouble(), 50);
+  EXPECT_EQ(model.addRegion(-50, 0, 20, 10), "");
+  EXPECT_EQ(model.selected_region_id(), a);
+  const QString b = model.addRegion(100, 100, 10, 10);
+  EXPECT_FALSE(model.updateRegion("nope", 1, 1, 5, 5));
+  model.deleteRegion(a);
+  EXPECT_EQ(model.selected_region_id(), b);
+  model.deleteRegion(b);
+  EXPECT_EQ(model.selected_region_id(), "");
+  EXPECT_EQ(model.region_count_text(), "No regions yet");
+}
+
+TEST_F(OcclusionFixture, DrawingOnTheCanvasAddsTheRegionInImagePixels) {
+  stage();
+  // 800 x 600 in a 400 x 400 canvas: half scale, bands of 50 above and below.
+  EXPECT_EQ(model.finishDraw(10, 60, 12, 61, 400, 400), "") << "shorter than 4 points";
+  ASSERT_FALSE(model.finishDraw(110, 150, 10, 60, 400, 400).isEmpty());
+  const QVariantMap region = model.regions()[0].toMap();
+  EXPECT_EQ(region["x"].toDouble(), 20);
+  EXPECT_EQ(region["y"].toDouble(), 20);
+  EXPECT_EQ(region["width"].toDouble(), 200);
+  EXPECT_EQ(region["height"].toDouble(), 180);
+  EXPECT_EQ(model.finishDraw(0, 0, 390, 40, 400, 400), "") << "wholly in the band above the image";
+}
+
+TEST_F(OcclusionFixture, CreatesOneCardPerRegionWithBlankLabelsAsNull) {
+  stage();
+  model.addRegion(120, 64, 90, 28, "Nucleus");
+  model.addRegion(310.25, 200, 110, 30.5, "   ");
+  EXPECT_EQ(model.create_button_title(), "Create 2 cards");
+  QSignalSpy finished(&model, &OcclusionEditorViewModel::finished);
+  model.createCards();
+  ASSERT_TRUE(settled());
+  ASSERT_EQ(finished.count(), 1);
+  EXPECT_EQ(finished[0][0].toInt(), 2);
+  ASSERT_EQ(store->created.size(), 2u);
+  EXPECT_EQ(store->created[1].first, "deck-1");
+  EXPECT_EQ(store->created[1].second.card_type, "image_occlusion");
+  EXPECT_EQ(front(1),
+            R"({"activeRegion":1,"footer":"","header":"","imageHeight":600.0,"imageSrc":"/media/STORED.png",)"
+            R"("imageWidth":800.0,"regions":[{"height":28.0,"label":"Nucleus","width":90.0,"x":120.0,"y":64.0},)"
+            R"({"height":30.5,"label":null,"width":110.0,"x":310.25,"y":200.0}],"showAnswer":false,"type":"occlusion"})");
+  EXPECT_EQ(model.regions()[1].toMap()["label"].toString(), "   ") << "the editor keeps what was typed";
+}
+
+TEST_F(OcclusionFixture, FailedCreationStaysWithTheRemainingCardsAndResumes) {
+  stage();
+  for (int i = 0; i < 3; ++i) model.addRegion(10 + 100 * i, 10, 50, 50);
+  store->fail_create_at = 1;
+  QSignalSpy finished(&model, &OcclusionEditorViewModel::finished);
+  model.createCards();
+  ASSERT_TRUE(settled());
+  EXPECT_FALSE(model.is_saving());
+  EXPECT_EQ(finished.count(), 0);
+  EXPECT_EQ(store->created.size(), 1u);
+  EXPECT_EQ(model.error(), "Couldn't create occlusion cards: disk I/O error (1 of 3 cards created)");
+  EXPECT_TRUE(model.regions_locked());
+  EXPECT_EQ(model.create_button_title(), "Create 2 cards");
+  EXPECT_EQ(model.addRegion(500, 500, 10, 10), "") << "the created card carries the boxes as they are";
+
+  model.createCards();
+  ASSERT_TRUE(settled());
+  ASSERT_EQ(finished.count(), 1);
+  EXPECT_EQ(finished[0][0].toInt(), 3);
+  ASSERT_EQ(store->created.size(), 3u);
+  EXPECT_TRUE(front(1).startsWith(R"({"activeRegion":1,)"));
+  EXPECT_TRUE(front(2).startsWith(R"({"activeRegion":2,)"));
+  EXPECT_EQ(front(1).mid(18), front(0).mid(18)) << "the same boxes on every card";
+}
+
+TEST_F(OcclusionFixture, NothingToCreateIsAnErrorAndLeavesSavingOff) {
+  model.createCards();
+  EXPECT_EQ(model.error(), "Draw at least one region before creating cards.");
+  EXPECT_FALSE(model.is_saving());
+}
+
+TEST_F(OcclusionFixture, AnExistingCardOpensWithItsBoxesAndSavesOnlyItself) {
+  const QString doc =
+      R"({"activeRegion":1,"footer":"","header":"","imageHeight":600.0,"imageSrc":"/media/IMG.png",)"
+      R"("imageWidth":800.0,"regions":[{"height":28.0,"label":"Nucleus","width":90.0,"x":120.0,"y":64.0},)"
+      R"({"height":30.5,"label":null,"width":110.0,"x":310.25,"y":200.0}],"showAnswer":false,"type":"occlusion"})";
+  EXPECT_FALSE(model.openCard("c", "<p>not a document</p>"));
+  ASSERT_TRUE(model.openCard("card-7", doc));
+  EXPECT_EQ(model.regions().size(), 2);
+  EXPECT_EQ(model.selected_region_id(), model.regions()[1].toMap()["id"].toString());
+  EXPECT_EQ(model.addRegion(1, 1, 5, 5), "");
+  model.setLabel(model.selected_region_id(), "Membrane");
+  model.createCards();
+  ASSERT_TRUE(settled());
+  ASSERT_EQ(store->saves.size(), 1u);
+  EXPECT_EQ(store->saves[0].card_id, "card-7");
+  EXPECT_EQ(store->saves[0].texts.front, doc.toStdString().replace(doc.indexOf("null"), 4, "\"Membrane\""));
+  EXPECT_TRUE(store->created.empty());
+}
+
+}  // namespace
+}  // namespace travik::features::card_editor
