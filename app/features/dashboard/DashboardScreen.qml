@@ -56,7 +56,8 @@ DashboardView {
     }
 
     function importFile(url) {
-        const path = url.toString().startsWith("file:") ? decodeURIComponent(url.toString().replace(/^file:\/\//, "")) : ""
+        const text = url.toString()
+        const path = text.startsWith("file:") ? decodeURIComponent(text.replace(/^file:\/\//, "")) : text
         if (openRouteSheet("importShare", { services: services, filePath: path })) return
         viewModel.importFile(url)
     }

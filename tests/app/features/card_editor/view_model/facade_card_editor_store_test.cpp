@@ -20,7 +20,8 @@ struct StoreFixture : testing::FacadeTest {
   }
   std::vector<std::string> tag_names(const std::string& card_id) {
     std::vector<std::string> names;
-    for (const auto& tag : db_->get_card_tags(card_id).value()) names.push_back(tag.name);
+    const auto tags = db_->get_card_tags(card_id).value();  // a range-for would outlive the result
+    for (const auto& tag : tags) names.push_back(tag.name);
     std::sort(names.begin(), names.end());
     return names;
   }

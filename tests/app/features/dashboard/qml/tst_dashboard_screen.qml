@@ -157,15 +157,15 @@ TestCase {
 
     function test_d_an_imported_package_appears_with_its_report() {
         const h = loaded()
-        h.screen.importFile(fixturesDir + "/anki/ankihub-small.apkg")
+        // The file goes to the import sheet, which imports it and reports.
+        h.screen.importFile(fixturesDir + "/anki/ankihub-small.apkg")  // a file URL, as the file dialog gives
+        const sheet = findChild(h.overlays, "importShareSheet")
+        verify(sheet !== null)
         tryVerify(() => rowNamed(h, "Testdeck") !== null, 10000)
         compare(rowNamed(h, "Subdeck").parentId, rowNamed(h, "Testdeck").id)
-        const report = findChild(h.overlays, "importReportSheet")
-        verify(report !== null)
-        compare(report.report.fileName, "ankihub-small.apkg")
-        mouseClick(findChild(report, "closeImportReport"))
-        verify(!h.screen.viewModel.showDiffReport)
-        compare(Object.keys(h.screen.viewModel.lastImportReport).length, 0)
+        tryVerify(() => sheet.viewModel.showDiffReport && sheet.viewModel.diffReport !== null, 10000)
+        h.overlays.close(sheet)
+        verify(!h.overlays.modal)
     }
 
     function test_e_the_split_starts_at_1160_points() {
