@@ -15,25 +15,14 @@
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QtQuickTest>
 #include <algorithm>
-#include <atomic>
 
-#include "app/features/feature_registry.h"
 #include "app/shell/frame/app_services.h"
-#include "app/shell/shell_module.h"
 #include "app/ui/settings_file.h"
 #include "core/facade/travik_database.h"
+#include "tests/app/features/quick_test_support.h"
 
 namespace {
-
-std::atomic<int> warnings{0};
-QtMessageHandler previous_handler = nullptr;
-
-void count_warnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if ((type == QtWarningMsg || type == QtCriticalMsg) && message.contains(".qml")) ++warnings;
-  if (previous_handler) previous_handler(type, context, message);
-}
 
 const QString kFixtures = QStringLiteral(TRAVIK_FIXTURES_DIR);
 const char* const kPackages[] = {"anki/Amino_Acid_Flashcards.apkg", "anki/templates.apkg", "anki/RandomReviews-21.colpkg"};
@@ -46,8 +35,7 @@ class Setup : public QObject {
   void qmlEngineAvailable(QQmlEngine* engine) {
     if (!db_) open_database();
     if (!services_) make_services();
-    travik::app::register_shell_module(*engine);
-    travik::features::register_features(catalog_);
+    parts_.prepare(*engine);
     travik::ui::set_settings_file(*engine, dir_.filePath("settings.ini"));
     engine->rootContext()->setContextProperty("testServices", services_.get());
     engine->rootContext()->setContextProperty("noDatabaseServices", no_database_.get());
@@ -87,34 +75,13 @@ class Setup : public QObject {
   }
 
   void make_services() {
-    no_database_ = std::make_unique<travik::app::AppServices>(travik::app::AppServices::Parts{
-        .core = [] { return std::shared_ptr<travik::facade::TravikDatabase>(); },
-        .events = &events_,
-        .deeplinks = nullptr,
-        .catalog = &catalog_,
-        .logger = &logger_,
-        .app_state = &state_,
-        .short_version = "2.4.0",
-        .build = "317",
-    });
-    services_ = std::make_unique<travik::app::AppServices>(travik::app::AppServices::Parts{
-        .core = [db = db_] { return db; },
-        .events = &events_,
-        .deeplinks = nullptr,
-        .catalog = &catalog_,
-        .logger = &logger_,
-        .app_state = &state_,
-        .short_version = "2.4.0",
-        .build = "317",
-    });
+    no_database_ = parts_.services_without_database();
+    services_ = parts_.services([db = db_] { return db; });
   }
 
   QTemporaryDir dir_;
   std::shared_ptr<travik::facade::TravikDatabase> db_;
-  travik::app::FeatureCatalog catalog_;
-  travik::app::NotificationCenter events_;
-  travik::app::TravikLogger logger_;
-  travik::app::AppState state_;
+  travik::app::test::ServiceParts parts_;
   std::unique_ptr<travik::app::AppServices> services_;
   std::unique_ptr<travik::app::AppServices> no_database_;
 };
@@ -122,14 +89,8 @@ class Setup : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  previous_handler = qInstallMessageHandler(count_warnings);
   Setup setup;
-  int status = quick_test_main_with_setup(argc, argv, "dashboard", QUICK_TEST_SOURCE_DIR, &setup);
-  if (warnings > 0) {
-    fprintf(stderr, "%d warning(s) from the QML views\n", warnings.load());
-    return status == 0 ? 1 : status;
-  }
-  return status;
+  return travik::app::test::run_quick_tests(argc, argv, "dashboard", QUICK_TEST_SOURCE_DIR, &setup);
 }
 
 #include "dashboard_quick_test_main.moc"

@@ -11,22 +11,11 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
-#include <QtQuickTest>
-#include <atomic>
 
-#include "app/features/feature_registry.h"
 #include "app/shell/frame/app_services.h"
-#include "app/shell/shell_module.h"
+#include "tests/app/features/quick_test_support.h"
 
 namespace {
-
-std::atomic<int> warnings{0};
-QtMessageHandler previous_handler = nullptr;
-
-void count_warnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if ((type == QtWarningMsg || type == QtCriticalMsg) && message.contains(".qml")) ++warnings;
-  if (previous_handler) previous_handler(type, context, message);
-}
 
 using Database = std::shared_ptr<travik::facade::TravikDatabase>;
 
@@ -69,21 +58,11 @@ class Setup : public QObject {
 
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
-    travik::app::register_shell_module(*engine);
-    travik::features::register_features(catalog_);
-    catalog_.add_route("review", QUrl::fromLocalFile(TRAVIK_FAKES_DIR "/FakeReviewScreen.qml"));
-    catalog_.add_route("cardEditor", QUrl::fromLocalFile(TRAVIK_FAKES_DIR "/FakeCardEditor.qml"));
+    parts_.prepare(*engine);
+    parts_.catalog().add_route("review", QUrl::fromLocalFile(TRAVIK_FAKES_DIR "/FakeReviewScreen.qml"));
+    parts_.catalog().add_route("cardEditor", QUrl::fromLocalFile(TRAVIK_FAKES_DIR "/FakeCardEditor.qml"));
     db_ = open_collection();
-    services_ = std::make_unique<travik::app::AppServices>(travik::app::AppServices::Parts{
-        .core = [db = db_] { return db; },
-        .events = &events_,
-        .deeplinks = nullptr,
-        .catalog = &catalog_,
-        .logger = &logger_,
-        .app_state = &state_,
-        .short_version = "2.4.0",
-        .build = "317",
-    });
+    services_ = parts_.services([db = db_] { return db; });
     collection_ = std::make_unique<TestCollection>(db_);
     engine->rootContext()->setContextProperty("testServices", services_.get());
     engine->rootContext()->setContextProperty("testCollection", collection_.get());
@@ -115,10 +94,7 @@ class Setup : public QObject {
   }
 
   QTemporaryDir directory_;
-  travik::app::FeatureCatalog catalog_;
-  travik::app::NotificationCenter events_;
-  travik::app::TravikLogger logger_;
-  travik::app::AppState state_;
+  travik::app::test::ServiceParts parts_;
   Database db_;
   std::unique_ptr<travik::app::AppServices> services_;
   std::unique_ptr<TestCollection> collection_;
@@ -127,14 +103,8 @@ class Setup : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  previous_handler = qInstallMessageHandler(count_warnings);
   Setup setup;
-  int status = quick_test_main_with_setup(argc, argv, "deck_detail", QUICK_TEST_SOURCE_DIR, &setup);
-  if (warnings > 0) {
-    fprintf(stderr, "%d warning(s) from the QML views\n", warnings.load());
-    return status == 0 ? 1 : status;
-  }
-  return status;
+  return travik::app::test::run_quick_tests(argc, argv, "deck_detail", QUICK_TEST_SOURCE_DIR, &setup);
 }
 
 #include "deck_detail_quick_main.moc"

@@ -7,33 +7,21 @@
 // (sharing_test_fixtures.h). Fails when a view prints a warning.
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QtQuickTest>
-#include <atomic>
 
-#include "app/features/feature_registry.h"
 #include "app/shell/backend_client.h"
 #include "app/shell/frame/app_services.h"
-#include "app/shell/shell_module.h"
+#include "tests/app/features/quick_test_support.h"
 #include "tests/app/features/sharing/sharing_test_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-std::atomic<int> warnings{0};
-QtMessageHandler previous_handler = nullptr;
-
-void count_warnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if ((type == QtWarningMsg || type == QtCriticalMsg) && message.contains(".qml")) ++warnings;
-  if (previous_handler) previous_handler(type, context, message);
-}
 
 class Setup : public QObject {
   Q_OBJECT
 
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
-    travik::app::register_shell_module(*engine);
-    travik::features::register_features(catalog_);
+    parts_.prepare(*engine);
     auto store = travik::facade::TravikDatabase::open(files_.file("travik.sqlite"), files_.file("media"));
     if (!store) qFatal("the test store did not open: %s", store.error().display().c_str());
     store_ = *store;
@@ -42,41 +30,11 @@ class Setup : public QObject {
     config.supabase_url = QString::fromStdString(fixtures_->server_url());
     config.supabase_anon_key = "test-anon-key";
     backend_ = std::make_unique<travik::app::BackendClient>(config);
-    services_ = std::make_unique<travik::app::AppServices>(travik::app::AppServices::Parts{
-        .core = [store = store_] { return store; },
-        .events = &events_,
-        .deeplinks = nullptr,
-        .catalog = &catalog_,
-        .logger = &logger_,
-        .app_state = &state_,
-        .short_version = "2.4.0",
-        .build = "317",
-        .backend = backend_.get(),
-    });
-    offline_ = std::make_unique<travik::app::AppServices>(travik::app::AppServices::Parts{
-        .core = [] { return std::shared_ptr<travik::facade::TravikDatabase>(); },
-        .events = &events_,
-        .deeplinks = nullptr,
-        .catalog = &catalog_,
-        .logger = &logger_,
-        .app_state = &state_,
-        .short_version = "2.4.0",
-        .build = "317",
-        .backend = nullptr,
-    });
-    late_ = std::make_unique<travik::app::AppServices>(travik::app::AppServices::Parts{
-        .core = [store = store_, fixtures = fixtures_.get()] {
+    services_ = parts_.services([store = store_] { return store; }, backend_.get());
+    offline_ = parts_.services_without_database();
+    late_ = parts_.services([store = store_, fixtures = fixtures_.get()] {
           return fixtures->late_library_open() ? store : nullptr;
-        },
-        .events = &events_,
-        .deeplinks = nullptr,
-        .catalog = &catalog_,
-        .logger = &logger_,
-        .app_state = &state_,
-        .short_version = "2.4.0",
-        .build = "317",
-        .backend = nullptr,
-    });
+        });
     engine->rootContext()->setContextProperty("testServices", services_.get());
     engine->rootContext()->setContextProperty("lateServices", late_.get());
     // The same door while the library is not open (no store, no backend).
@@ -94,10 +52,7 @@ class Setup : public QObject {
 
  private:
   travik::testing::TempDir files_;
-  travik::app::FeatureCatalog catalog_;
-  travik::app::NotificationCenter events_;
-  travik::app::TravikLogger logger_;
-  travik::app::AppState state_;
+  travik::app::test::ServiceParts parts_;
   std::shared_ptr<travik::facade::TravikDatabase> store_;
   std::unique_ptr<travik::features::sharing::test::SharingFixtures> fixtures_;
   std::unique_ptr<travik::app::BackendClient> backend_;
@@ -111,14 +66,8 @@ class Setup : public QObject {
 int main(int argc, char** argv) {
   // Downloads and exports land in a temporary directory of this run only.
   travik::testing::PrivateTmpdir tmpdir;
-  previous_handler = qInstallMessageHandler(count_warnings);
   Setup setup;
-  int status = quick_test_main_with_setup(argc, argv, "sharing", QUICK_TEST_SOURCE_DIR, &setup);
-  if (warnings > 0) {
-    fprintf(stderr, "%d warning(s) from the QML views\n", warnings.load());
-    return status == 0 ? 1 : status;
-  }
-  return status;
+  return travik::app::test::run_quick_tests(argc, argv, "sharing", QUICK_TEST_SOURCE_DIR, &setup);
 }
 
 #include "sharing_quick_test_main.moc"

@@ -8,23 +8,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QtQuickTest>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
-#include <atomic>
 
-#include "app/features/feature_registry.h"
 #include "app/shell/frame/app_services.h"
-#include "app/shell/shell_module.h"
+#include "tests/app/features/quick_test_support.h"
 
 namespace {
-
-std::atomic<int> warnings{0};
-QtMessageHandler previous_handler = nullptr;
-
-void count_warnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if ((type == QtWarningMsg || type == QtCriticalMsg) && message.contains(".qml")) ++warnings;
-  if (previous_handler) previous_handler(type, context, message);
-}
 
 constexpr char kFixture[] = R"(
 INSERT INTO decks (id, user_id, name) VALUES ('deck-anatomy', 'local', 'Anatomy');
@@ -95,7 +84,7 @@ class Setup : public QObject {
   void qmlEngineAvailable(QQmlEngine* engine) {
     // Each test file gets its own engine; the database is made once.
     if (!stored_.db) open_fixture();
-    travik::app::register_shell_module(*engine);
+    parts_.prepare(*engine);
     engine->rootContext()->setContextProperty("testServices", services_.get());
     engine->rootContext()->setContextProperty("testStore", &stored_);
   }
@@ -112,39 +101,22 @@ class Setup : public QObject {
       return travik::facade::lift(conn.execute_batch(kFixture));
     });
     if (!seeded) qFatal("fixture rows: %s", seeded.error().display().c_str());
-    travik::features::register_features(catalog_);
     const auto db = stored_.db;
-    services_ = std::make_unique<travik::app::AppServices>(travik::app::AppServices::Parts{
-        .core = [db] { return db; },
-        .events = &events_,
-        .deeplinks = nullptr,
-        .catalog = &catalog_,
-        .logger = &logger_,
-        .app_state = &state_,
-    });
+    services_ = parts_.services([db] { return db; });
   }
 
   QTemporaryDir dir_;
   StoredCards stored_;
-  travik::app::FeatureCatalog catalog_;
-  travik::app::NotificationCenter events_;
-  travik::app::TravikLogger logger_;
-  travik::app::AppState state_;
+  travik::app::test::ServiceParts parts_;
   std::unique_ptr<travik::app::AppServices> services_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  previous_handler = qInstallMessageHandler(count_warnings);
   QtWebEngineQuick::initialize();
   Setup setup;
-  int status = quick_test_main_with_setup(argc, argv, "card_editor", QUICK_TEST_SOURCE_DIR, &setup);
-  if (warnings > 0) {
-    fprintf(stderr, "%d warning(s) from the QML views\n", warnings.load());
-    return status == 0 ? 1 : status;
-  }
-  return status;
+  return travik::app::test::run_quick_tests(argc, argv, "card_editor", QUICK_TEST_SOURCE_DIR, &setup);
 }
 
 #include "card_editor_quick_test.moc"
