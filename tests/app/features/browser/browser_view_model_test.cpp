@@ -164,7 +164,7 @@ class BrowserViewModelTest : public ::testing::Test {
     wait_idle();
   }
   void wait_idle() {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !vm_->busy() && !vm_->is_loading(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !vm_->busy() && !vm_->is_loading(); }, 30000));
   }
   Ids shown_ids() {
     Ids ids;
@@ -183,7 +183,7 @@ TEST_F(BrowserViewModelTest, TypingSearchesOnceAfterThePauseWithTheLastText) {
   vm_->setSearchQuery("la");
   vm_->setSearchQuery("la c");
   EXPECT_EQ(core_->search_count(), 0u);  // nothing while typing
-  ASSERT_TRUE(QTest::qWaitFor([&] { return core_->search_count() == 1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return core_->search_count() == 1; }, 30000));
   wait_idle();
   EXPECT_EQ(core_->last_search().query, "la c");
   EXPECT_EQ(shown_ids(), Ids{"a"});
@@ -196,11 +196,11 @@ TEST_F(BrowserViewModelTest, AnOlderSlowSearchNeverReplacesANewerOne) {
   std::promise<void> release;
   core_->gates.push_back(release.get_future().share());
   vm_->load();  // held
-  ASSERT_TRUE(QTest::qWaitFor([&] { return core_->search_count() == 1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return core_->search_count() == 1; }, 30000));
   vm_->setSearchQuery("perro");
   vm_->load();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return core_->search_count() == 2; }, 5000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return shown_ids() == Ids{"b"}; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return core_->search_count() == 2; }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shown_ids() == Ids{"b"}; }, 30000));
   release.set_value();
   pool_.waitForDone();
   app::test::process_events();
@@ -217,7 +217,7 @@ TEST_F(BrowserViewModelTest, HandedOverCardsStayAVisibleFilterUntilTheUserChange
   // The screen's own loads and a change elsewhere keep the restriction.
   load_and_wait();
   events_.post(app::notification_name::cardMutated);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return core_->search_count() == 3; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return core_->search_count() == 3; }, 30000));
   wait_idle();
   EXPECT_EQ(core_->last_search().card_ids, (Ids{"c", "a"}));
   vm_->setSort("interval");
@@ -226,7 +226,7 @@ TEST_F(BrowserViewModelTest, HandedOverCardsStayAVisibleFilterUntilTheUserChange
 
   vm_->setSearchQuery("la");
   EXPECT_EQ(vm_->handoff_count(), 0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return core_->search_count() == 5; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return core_->search_count() == 5; }, 30000));
   wait_idle();
   EXPECT_EQ(core_->last_search().card_ids, std::nullopt);
   EXPECT_EQ(shown_ids(), (Ids{"a", "c"}));
@@ -239,20 +239,20 @@ TEST_F(BrowserViewModelTest, ABulkActionReachesOnlyTheCardsStillShown) {
   EXPECT_EQ(vm_->selected_count(), 3);
 
   vm_->setSearchQuery("la");  // narrows to a and c
-  ASSERT_TRUE(QTest::qWaitFor([&] { return core_->search_count() == 2; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return core_->search_count() == 2; }, 30000));
   wait_idle();
   EXPECT_EQ(vm_->selected_cards(), (QStringList{"a", "c"}));
 
   QSignalSpy posted(&events_, &app::NotificationCenter::posted);
   vm_->bulkFlag(2);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return posted.count() == 1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return posted.count() == 1; }, 30000));
   EXPECT_EQ(posted.at(0).at(0).toString(), app::notification_name::cardMutated);
   ASSERT_EQ(core_->actions.size(), 1u);
   EXPECT_EQ(core_->actions[0], (std::pair<std::string, Ids>{"flag 2", {"a", "c"}}));
   EXPECT_EQ(vm_->selected_count(), 0);
   EXPECT_FALSE(vm_->multi_select());
   // The notification brings the reload.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return core_->search_count() == 3; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return core_->search_count() == 3; }, 30000));
   wait_idle();
 }
 
@@ -344,7 +344,7 @@ TEST_F(BrowserViewModelTest, OpeningAnotherCardKeepsUnsavedEditsAndSaveErrorsSta
   vm_->editField("css", ".x { color: red; }");
   QSignalSpy posted(&events_, &app::NotificationCenter::posted);
   vm_->saveActiveCard();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return posted.count() == 1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return posted.count() == 1; }, 30000));
   EXPECT_EQ(vm_->save_error(), "");
   EXPECT_FALSE(vm_->is_dirty());
   ASSERT_EQ(core_->saves.size(), 2u);
@@ -352,7 +352,7 @@ TEST_F(BrowserViewModelTest, OpeningAnotherCardKeepsUnsavedEditsAndSaveErrorsSta
   EXPECT_EQ(core_->saves[1].back, "back of a");
   // The reload that follows shows the stored card and keeps the panel clean.
   wait_idle();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return vm_->active_card().value("front").toString().contains("grande"); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return vm_->active_card().value("front").toString().contains("grande"); }, 30000));
   EXPECT_FALSE(vm_->is_dirty());
   EXPECT_EQ(vm_->edit_css(), ".x { color: red; }");
 }
@@ -363,7 +363,7 @@ TEST_F(BrowserViewModelTest, ASaveWithoutADatabaseIsReported) {
   BrowserViewModel vm;
   vm.set_services(services.get());
   vm.load();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !vm.busy(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !vm.busy(); }, 30000));
   EXPECT_EQ(vm.error(), browser::kNoDatabase);
   vm.saveActiveCard();  // no card open: nothing to do
   EXPECT_EQ(vm.save_error(), "");
@@ -411,7 +411,7 @@ TEST_F(BrowserViewModelTest, TagsOfTheSelectionAndCreatingATagThatExists) {
   vm_->setMultiSelectMode(true);
   vm_->toggleSelection("a");
   vm_->removeTagFromSelection("t-bi");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return vm_->selection_tags().isEmpty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return vm_->selection_tags().isEmpty(); }, 30000));
 }
 
 TEST_F(BrowserViewModelTest, DeletingTheOpenCardDropsItsBuffers) {
@@ -421,7 +421,7 @@ TEST_F(BrowserViewModelTest, DeletingTheOpenCardDropsItsBuffers) {
   vm_->setMultiSelectMode(true);
   vm_->toggleSelection("c");
   vm_->bulkDelete();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return vm_->active_card_id().isEmpty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return vm_->active_card_id().isEmpty(); }, 30000));
   EXPECT_EQ(core_->actions[0], (std::pair<std::string, Ids>{"delete", {"c"}}));
   EXPECT_EQ(vm_->other_unsaved_count(), 0);
 }

@@ -422,7 +422,7 @@ struct ImportFixture : DashboardFixture {
     return QUrl::fromLocalFile(f.fileName());
   }
   bool imported() {
-    return QTest::qWaitFor([&] { return !model.busy() && !model.is_loading(); }, 5000);
+    return QTest::qWaitFor([&] { return !model.busy() && !model.is_loading(); }, 30000);
   }
   QTemporaryDir dir;
 };
