@@ -18,7 +18,7 @@ deps:
 	./scripts/setup-deps
 
 build-test: deps
-	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAVIK_SANITIZE=ON -DTRAVIK_BUILD_BENCH=OFF -DTRAVIK_QML_CACHEGEN=OFF
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAVIK_SANITIZE=ON -DTRAVIK_BUILD_BENCH=OFF -DTRAVIK_QML_CACHEGEN=OFF -DTRAVIK_SHARED_CORE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 build-tsan: deps

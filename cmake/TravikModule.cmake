@@ -1,8 +1,11 @@
 # travik_module(<target> DIR <dir> [EXCLUDE <subdir>...] [DEPS <libs>...])
 #
-# A core module is a static library made of every .cpp below its directory.
-# Sources are globbed so that adding a file never means editing CMake; a
-# subdirectory that forms a module of its own is listed under EXCLUDE.
+# A core module is a static library made of every .cpp below its directory
+# (a shared one with TRAVIK_SHARED_CORE, which the test build uses: its
+# hundreds of test programs then link the core instead of each carrying a
+# copy of it and its debug information). Sources are globbed so that adding
+# a file never means editing CMake; a subdirectory that forms a module of
+# its own is listed under EXCLUDE.
 function(travik_module target)
   cmake_parse_arguments(ARG "" "DIR" "EXCLUDE;DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
@@ -14,7 +17,11 @@ function(travik_module target)
     # A module whose first file has not landed yet still links.
     set(sources "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
   endif()
-  add_library(${target} STATIC ${sources})
+  if(TRAVIK_SHARED_CORE)
+    add_library(${target} SHARED ${sources})
+  else()
+    add_library(${target} STATIC ${sources})
+  endif()
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
