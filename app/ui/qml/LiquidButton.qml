@@ -21,7 +21,7 @@ T.AbstractButton {
     readonly property real shapeRadius: isRating ? 14 : height / 2
 
     implicitHeight: Math.max(44, label.implicitHeight + 24)
-    implicitWidth: label.implicitWidth + 2 * sideSpacing
+    implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
     hoverEnabled: true
     opacity: enabled ? 1 : TravikColor.disabledOpacity
     Accessible.role: Accessible.Button
