@@ -598,6 +598,14 @@ constexpr std::string_view kAiCostTier = R"sql(
 ALTER TABLE ai_cost_events ADD COLUMN tier_at_time TEXT NOT NULL DEFAULT '';
 )sql";
 
+// The card browser's "Flagged" filter. Only flagged cards are entered, so
+// the filter reads as many entries as there are flagged cards, in due order
+// (the browser's default sort). The WHERE must stay the search's condition
+// word for word ("flag > 0"), or the planner will not use the index.
+constexpr std::string_view kFlaggedCardsIndex = R"sql(
+CREATE INDEX IF NOT EXISTS idx_cards_flagged ON cards(due_date) WHERE flag > 0;
+)sql";
+
 Migration step(std::string_view identifier, std::string_view sql) {
   Migration migration{0, {}, sql};
   // The identifiers below are fixed; a malformed one would leave version 0,
@@ -633,6 +641,7 @@ const std::vector<Migration>& embedded_migrations() {
       step("V25__canonical_sync_timestamps", kCanonicalSyncTimestamps),
       step("V26__fsrs6_parameters", kFsrs6Parameters),
       step("V27__ai_cost_tier", kAiCostTier),
+      step("V28__flagged_cards_index", kFlaggedCardsIndex),
   };
   return migrations;
 }

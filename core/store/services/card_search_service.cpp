@@ -64,6 +64,17 @@ std::string_view sort_column(CardSortKey key) {
   return "c.created_at";
 }
 
+// The sort column, then the rowid, so that the order is total and does not
+// depend on the plan. Due-date orders are read off indexes whose entries are
+// (due_date, rowid), walked backwards for a descending order, so their ties
+// follow the sort's direction; the other keys are sorted, and their ties keep
+// ascending rowid order.
+std::string order_by(CardSortKey key, bool descending) {
+  std::string_view direction = descending ? "DESC" : "ASC";
+  std::string_view tie_direction = key == CardSortKey::DueDate ? direction : "ASC";
+  return fmt::format("{} {}, c.rowid {}", sort_column(key), direction, tie_direction);
+}
+
 // Collects conditions and their values; placeholders are numbered by the
 // value's position in the parameter list.
 class QueryBuilder {
@@ -109,6 +120,8 @@ void add_field_conditions(const CardSearchFilter& f, QueryBuilder& q) {
   if (f.card_state) q.add("c.card_state = ", *f.card_state);
   if (f.card_type) q.add("c.card_type = ", *f.card_type);
   if (f.flag) q.add("c.flag = ", int64_t{*f.flag});
+  // Written out, not bound: the planner can use the partial index of
+  // flagged cards (idx_cards_flagged) only for this very condition.
   if (f.flagged_only) q.add_literal("c.flag > 0");
   if (f.bookmarked) q.add("c.bookmarked = ", as_int(*f.bookmarked));
   if (f.suspended) q.add("c.suspended = ", as_int(*f.suspended));
@@ -168,13 +181,16 @@ SearchQuery build_search_query(const CardSearchFilter& filter) {
   return build_search_query(filter, format_date(local_now().date));
 }
 
+std::string search_sql(const CardSearchFilter& filter, const SearchQuery& query) {
+  size_t n = query.params.size();
+  return fmt::format("SELECT {} FROM {}{} ORDER BY {} LIMIT ?{} OFFSET ?{}", card_columns_with_alias("c"), query.from,
+                     query.where, order_by(filter.sort_by, filter.sort_desc), n + 1, n + 2);
+}
+
 Result<std::vector<Card>> CardSearchService::search(const CardSearchFilter& filter) const {
   SearchQuery query = build_search_query(filter);
   size_t n = query.params.size();
-  std::string sql = fmt::format("SELECT {} FROM {}{} ORDER BY {} {} LIMIT ?{} OFFSET ?{}", card_columns_with_alias("c"),
-                                query.from, query.where, sort_column(filter.sort_by),
-                                filter.sort_desc ? "DESC" : "ASC", n + 1, n + 2);
-  auto st = conn_.prepare(sql);
+  auto st = conn_.prepare(search_sql(filter, query));
   if (!st) return fail(st.error());
   for (size_t i = 0; i < n; ++i) {
     int index = static_cast<int>(i + 1);

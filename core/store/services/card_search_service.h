@@ -32,11 +32,18 @@ SearchQuery build_search_query(const CardSearchFilter& filter, std::string_view 
 // The same, with today taken from the local clock.
 SearchQuery build_search_query(const CardSearchFilter& filter);
 
+// The whole statement for `query` (built from `filter`): the card columns
+// in the filter's order, then LIMIT and OFFSET as the two placeholders after
+// the query's values.
+std::string search_sql(const CardSearchFilter& filter, const SearchQuery& query);
+
 class CardSearchService {
  public:
   explicit CardSearchService(Connection conn) : conn_(conn) {}
 
-  // One page of matching cards in the filter's order; no total count.
+  // One page of matching cards in the filter's order; no total count. Cards
+  // with equal sort values come in rowid order: in the sort's direction for
+  // the due date, ascending for the other keys.
   Result<std::vector<Card>> search(const CardSearchFilter& filter) const;
 
  private:

@@ -61,6 +61,7 @@ TEST(EmbeddedMigrations, AreTheReleasedStepsInAscendingOrder) {
       {25, "canonical_sync_timestamps"},
       {26, "fsrs6_parameters"},
       {27, "ai_cost_tier"},
+      {28, "flagged_cards_index"},
   };
   std::vector<std::pair<int32_t, std::string>> actual;
   for (const auto& migration : embedded_migrations()) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <re2/re2.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -81,6 +82,47 @@ TEST_F(RewriteStepsTest, Step17IndexesTheCardsThatAlreadyExist) {
   ASSERT_TRUE(ids.has_value());
   EXPECT_EQ(*ids, (std::vector<std::string>{"c1", "c2"}));
   exec(conn(), "INSERT INTO cards_fts (cards_fts) VALUES ('integrity-check')");
+}
+
+// The partial index of flagged cards takes in the cards flagged before the
+// upgrade; running the step again changes nothing, and a Travik that knows
+// only the steps before it refuses the upgraded file.
+TEST_F(RewriteStepsTest, Step28IndexesTheCardsFlaggedBeforeIt) {
+  stage_before(28, [](Connection c) {
+    exec(c, "INSERT INTO decks (id, name) VALUES ('d1', 'Deck');"
+            "INSERT INTO cards (id, deck_id, front_content, back_content, due_date, flag) VALUES "
+            "('red', 'd1', 'a', 'b', '2026-08-07', 1), ('none', 'd1', 'a', 'b', '2026-08-01', 0),"
+            "('blue', 'd1', 'a', 'b', '2026-08-03', 4), ('odd', 'd1', 'a', 'b', '2026-08-02', -1),"
+            "('green', 'd1', 'a', 'b', NULL, 3);");
+  });
+  upgrade();
+  const std::string indexed = "SELECT id FROM cards INDEXED BY idx_cards_flagged WHERE flag > 0 ORDER BY due_date";
+  auto ids = [&] {
+    auto st = conn().prepare(indexed);
+    EXPECT_TRUE(st.has_value()) << st.error().display();
+    if (!st) return std::vector<std::string>{};
+    return st->collect<std::string>([](Row& row) { return row.text(0); }).value_or(std::vector<std::string>{});
+  };
+  const std::vector<std::string> flagged = {"green", "blue", "red"};
+  EXPECT_EQ(ids(), flagged);
+  auto check = conn().prepare("PRAGMA integrity_check");
+  ASSERT_TRUE(check.has_value());
+  EXPECT_EQ(check->scalar_optional_text().value_or(std::nullopt), "ok");
+
+  const auto& migrations = embedded_migrations();
+  auto step = std::find_if(migrations.begin(), migrations.end(), [](const Migration& m) { return m.version == 28; });
+  ASSERT_NE(step, migrations.end());
+  exec(conn(), std::string(step->sql));
+  EXPECT_EQ(ids(), flagged);
+
+  db_.reset();
+  auto older = Database::open_with(path(), migrations_before(28));
+  ASSERT_FALSE(older.has_value());
+  EXPECT_NE(older.error().message().find("newer version of Travik (schema version 28; this version knows up to 27)"),
+            std::string::npos)
+      << older.error().message();
+  upgrade();
+  EXPECT_EQ(ids(), flagged);
 }
 
 TEST_F(RewriteStepsTest, Step23MovesTheExtraTextOffClozeFronts) {

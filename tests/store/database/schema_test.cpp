@@ -69,8 +69,9 @@ TEST_F(SchemaTest, HasExactlyTheIndexes) {
       "idx_user_items_user", "idx_ai_chunks_doc", "idx_ai_pending_deck", "idx_ai_messages_chat",
       "idx_ai_cache_lru", "idx_cost_events_pending", "idx_cost_events_install",
       "idx_remediation_card", "idx_remediation_user_status", "idx_remediation_outcome",
-      "idx_card_index_user_topic", "idx_sync_tombstones_pushed", "idx_sync_tombstones_deleted"};
-  ASSERT_EQ(expected.size(), 33u);
+      "idx_card_index_user_topic", "idx_sync_tombstones_pushed", "idx_sync_tombstones_deleted",
+      "idx_cards_flagged"};
+  ASSERT_EQ(expected.size(), 34u);
   EXPECT_EQ(names_of("index"), expected);
 }
 
@@ -82,6 +83,7 @@ TEST_F(SchemaTest, IndexesThatTheHotQueriesRelyOnHaveTheirExactShape) {
   const Case cases[] = {
       {"idx_cards_deck_page", "ON cards(deck_id, COALESCE(created_at, ''), id)"},
       {"idx_cards_dashboard", "ON cards(deck_id, card_state, suspended, buried, due_date)"},
+      {"idx_cards_flagged", "ON cards(due_date) WHERE flag > 0"},
       {"idx_decks_user_id", "ON decks(user_id, id)"},
       {"idx_notes_raw_flds_nonempty", "ON notes(id) WHERE length(raw_flds) > 0"},
       {"idx_cost_events_pending", "ON ai_cost_events(flushed) WHERE flushed = 0"},

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/store/services/card_search_service.h"
@@ -252,6 +254,128 @@ TEST_F(CardSearchTest, IsDueMeansDueByTheLocalDay) {
 
     EXPECT_THAT(search(CardSearchFilter{.query = "is:due"}), ElementsAre("due-today")) << zone.tz;
   }
+}
+
+// Flagged cards have a partial index of their own. The fixture has ties on
+// the due date (f2, f3) and on the interval (f1, f2), a card without a due
+// date, a negative flag and unflagged cards; rowids follow the insertion order.
+class FlaggedSearchTest : public CardSearchTest {
+ protected:
+  void SetUp() override {
+    CardSearchTest::SetUp();
+    add_note("n1", "d1");
+    add_tag("t1");
+    tag_note("n1", "t1");
+    struct Line {
+      const char* id;
+      const char* deck;
+      int32_t flag;
+      std::optional<std::string> due_date;
+      int32_t interval;
+      const char* state;
+      const char* front;
+      bool tagged;
+    };
+    const Line lines[] = {
+        {"f1", "d1", 1, "2026-08-05", 3, "review", "alpha", true},
+        {"u1", "d1", 0, "2026-08-01", 1, "review", "alpha", true},
+        {"f2", "d2", 4, "2026-08-03", 3, "new", "gamma", false},
+        {"neg", "d1", -1, "2026-08-02", 2, "review", "alpha", false},
+        {"f3", "d1", 2, "2026-08-03", 7, "review", "alpha beta", true},
+        {"f4", "d2", 3, "2026-08-09", 1, "review", "delta", false},
+        {"u2", "d2", 0, "2026-08-04", 5, "new", "gamma", false},
+        {"f5", "d1", 1, std::nullopt, 9, "new", "epsilon", false},
+    };
+    for (const auto& line : lines) {
+      Card card = sample_card(line.id, line.deck);
+      card.flag = line.flag;
+      card.due_date = line.due_date;
+      card.interval = line.interval;
+      card.card_state = line.state;
+      card.front_content = line.front;
+      if (line.tagged) card.note_id = "n1";
+      add_card(card);
+    }
+  }
+
+  // The planner's account of the statement the search runs, one line per step.
+  std::string plan_of(const CardSearchFilter& filter) const {
+    SearchQuery query = build_search_query(filter, "2026-08-18");
+    auto st = conn().prepare("EXPLAIN QUERY PLAN " + search_sql(filter, query));
+    EXPECT_TRUE(st.has_value()) << st.error().display();
+    if (!st) return {};
+    const int n = static_cast<int>(query.params.size());
+    for (int i = 0; i < n; ++i) std::visit([&](const auto& value) { st->bind(i + 1, value); }, query.params[i]);
+    st->bind(n + 1, filter.limit).bind(n + 2, filter.offset);
+    auto steps = st->collect<std::string>([](Row& row) { return row.text(3); });
+    EXPECT_TRUE(steps.has_value()) << steps.error().display();
+    std::string plan;
+    for (const auto& step : steps.value_or(std::vector<std::string>{})) plan += step + "\n";
+    return plan;
+  }
+};
+
+TEST_F(FlaggedSearchTest, FindsTheCardsFlaggedAboveZeroInTheChosenOrderWithTiesByRowid) {
+  struct Case {
+    CardSortKey key;
+    bool descending;
+    std::vector<std::string> ids;
+  };
+  // Worked by hand from the fixture: no due date sorts first; f2 was
+  // inserted before f3 and f1 before f2.
+  const Case cases[] = {
+      {CardSortKey::DueDate, false, {"f5", "f2", "f3", "f1", "f4"}},
+      {CardSortKey::DueDate, true, {"f4", "f1", "f3", "f2", "f5"}},
+      {CardSortKey::Interval, false, {"f4", "f1", "f2", "f3", "f5"}},
+      {CardSortKey::Interval, true, {"f5", "f3", "f1", "f2", "f4"}},
+  };
+  for (const auto& c : cases) {
+    CardSearchFilter filter{.flagged_only = true, .sort_by = c.key, .sort_desc = c.descending};
+    EXPECT_EQ(search(filter), c.ids) << static_cast<int>(c.key) << (c.descending ? " descending" : " ascending");
+  }
+}
+
+// The flagged search reads the partial index, not every card: for the due
+// date in the index's own order, for the other keys as the set to sort.
+TEST_F(FlaggedSearchTest, ReadsThePartialIndexOfFlaggedCards) {
+  const CardSortKey keys[] = {CardSortKey::DueDate, CardSortKey::CreatedAt, CardSortKey::Interval,
+                              CardSortKey::EaseFactor, CardSortKey::Lapses};
+  for (CardSortKey key : keys) {
+    for (bool descending : {false, true}) {
+      std::string plan = plan_of(CardSearchFilter{.flagged_only = true, .sort_by = key, .sort_desc = descending});
+      EXPECT_NE(plan.find("USING INDEX idx_cards_flagged"), std::string::npos) << plan;
+      if (key == CardSortKey::DueDate) EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+    }
+  }
+  std::string tagged = plan_of(CardSearchFilter{.tag_ids = {"t1"}, .flagged_only = true, .sort_by = CardSortKey::DueDate});
+  EXPECT_NE(tagged.find("USING INDEX idx_cards_flagged"), std::string::npos) << tagged;
+}
+
+// Every flagged search gives the same page with the index as with a scan of
+// every card.
+TEST_F(FlaggedSearchTest, GivesTheSameCardsWithAndWithoutTheIndex) {
+  std::vector<CardSearchFilter> filters;
+  const CardSortKey keys[] = {CardSortKey::DueDate, CardSortKey::CreatedAt, CardSortKey::Interval,
+                              CardSortKey::EaseFactor, CardSortKey::Lapses};
+  for (CardSortKey key : keys) {
+    for (bool descending : {false, true}) {
+      filters.push_back({.flagged_only = true, .sort_by = key, .sort_desc = descending, .limit = -1});
+      filters.push_back({.flagged_only = true, .sort_by = key, .sort_desc = descending, .limit = 2, .offset = 1});
+    }
+  }
+  filters.push_back({.query = "alpha", .flagged_only = true, .sort_by = CardSortKey::DueDate, .limit = -1});
+  filters.push_back({.tag_ids = {"t1"}, .flagged_only = true, .sort_by = CardSortKey::Interval, .limit = -1});
+  filters.push_back({.deck_id = "d2", .flagged_only = true, .sort_by = CardSortKey::DueDate, .limit = -1});
+  filters.push_back({.card_state = "review", .flagged_only = true, .sort_by = CardSortKey::Lapses, .limit = -1});
+
+  std::vector<std::vector<std::string>> indexed;
+  for (const auto& filter : filters) indexed.push_back(search(filter));
+  exec("DROP INDEX idx_cards_flagged");
+  for (size_t i = 0; i < filters.size(); ++i) {
+    ASSERT_EQ(plan_of(filters[i]).find("idx_cards_flagged"), std::string::npos);
+    EXPECT_EQ(search(filters[i]), indexed[i]) << "case " << i;
+  }
+  EXPECT_EQ(indexed[0], (std::vector<std::string>{"f5", "f2", "f3", "f1", "f4"}));
 }
 
 TEST_F(CardSearchTest, AnUnreadableMatchFailsTheSearch) {
