@@ -42,6 +42,22 @@ void search(benchmark::State& state, TravikDatabase& db, browser::BrowserFilters
   state.counters["rows"] = static_cast<double>(rows);
 }
 
+void run_sql(TravikDatabase& db, const char* sql) {
+  must_ffi(db.with_store([&](travik::store::Connection conn) {
+    must(conn.execute_batch(sql), sql);
+    return true;
+  }), sql);
+}
+
+// The same with a thousand cards flagged (every hundredth by rowid, the four
+// colours in turn), set before the timed loop and cleared after it, so a
+// kept collection stays unflagged.
+void flagged_search(benchmark::State& state, TravikDatabase& db, browser::BrowserFilters filters) {
+  run_sql(db, "UPDATE cards SET flag = 1 + rowid % 4 WHERE rowid % 100 = 0");
+  search(state, db, std::move(filters));
+  run_sql(db, "UPDATE cards SET flag = 0 WHERE flag > 0");
+}
+
 // What the main thread does with a full answer: 501 cards into 500 rows.
 void rows_from_answer(benchmark::State& state, TravikDatabase& db) {
   browser::BrowserFilters filters;
@@ -90,6 +106,14 @@ int main(int argc, char** argv) {
   auto flagged = typed("");
   flagged.special_filter = "flagged";
   add("browser_search/flagged", flagged);
+  benchmark::RegisterBenchmark("browser_search/flagged/1000_flagged", flagged_search, std::ref(db), flagged)
+      ->Unit(unit);
+  auto flagged_by_interval = flagged;
+  flagged_by_interval.sort_by = "interval";
+  flagged_by_interval.sort_desc = true;
+  benchmark::RegisterBenchmark("browser_search/flagged/1000_flagged_by_interval_desc", flagged_search, std::ref(db),
+                               flagged_by_interval)
+      ->Unit(unit);
   auto by_interval = typed(common);
   by_interval.sort_by = "interval";
   by_interval.sort_desc = true;
