@@ -347,7 +347,8 @@ TEST_F(FlaggedSearchTest, ReadsThePartialIndexOfFlaggedCards) {
       if (key == CardSortKey::DueDate) EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
     }
   }
-  std::string tagged = plan_of(CardSearchFilter{.tag_ids = {"t1"}, .flagged_only = true, .sort_by = CardSortKey::DueDate});
+  std::string tagged =
+      plan_of(CardSearchFilter{.tag_ids = {"t1"}, .flagged_only = true, .sort_by = CardSortKey::DueDate});
   EXPECT_NE(tagged.find("USING INDEX idx_cards_flagged"), std::string::npos) << tagged;
 }
 
