@@ -214,6 +214,10 @@ TestCase {
         tryCompare(saved, "count", 1, 5000)
         const cards = testStore.deckCards("deck-anatomy").slice(before)
         compare(cards.length, 2)
+        // saved names the first card made, the one that hides box 1.
+        const firstId = saved.signalArguments[0][0]
+        verify(firstId !== "", "saved names a card")
+        compare(JSON.parse(testStore.card(firstId).front).activeRegion, 0)
         for (let i = 0; i < 2; ++i) {
             const card = testStore.card(cards[i].id)
             compare(card.cardType, "image_occlusion")
