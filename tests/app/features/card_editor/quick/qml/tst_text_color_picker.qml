@@ -1,0 +1,43 @@
+import QtQuick
+import QtTest
+import Travik.UI
+import Travik.Features.CardEditor
+
+// The text-colour button: a swatch picked from its palette is handed on,
+// also when it is picked again, and nothing is handed on before a pick.
+TestCase {
+    id: testCase
+    name: "TextColorPicker"
+    width: 400
+    height: 300
+    visible: true
+    when: windowShown
+
+    Rectangle { id: frame; anchors.fill: parent; color: TravikColor.deepNavy }
+
+    Component {
+        id: pickerComponent
+        TextColorPicker { x: 20; y: 20 }
+    }
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+
+    function test_a_swatch_is_handed_on_each_time_it_is_picked() {
+        const picker = createTemporaryObject(pickerComponent, frame)
+        const picked = createTemporaryObject(spyComponent, testCase, { target: picker, signalName: "picked" })
+        const popup = findChild(picker, "textColorPalette")
+        for (let round = 1; round <= 2; ++round) {
+            mouseClick(picker)
+            tryVerify(function() { return popup.opened })
+            const swatch = findChild(popup.contentItem, "textColor_FB923C")
+            verify(swatch !== null)
+            mouseClick(swatch)
+            compare(picked.count, round)
+            verify(Qt.colorEqual(picked.signalArguments[round - 1][0], "#FB923C"))
+            tryVerify(function() { return !popup.visible })
+        }
+        verify(Qt.colorEqual(findChild(picker, "textColorSwatch").color, "#FB923C"))
+    }
+}
