@@ -167,7 +167,7 @@ FocusScope {
         }
 
         Text {
-            objectName: "occlusionNotice"
+            objectName: "autoDetectNotice"
             Layout.fillWidth: true
             visible: view.viewModel.notice !== ""
             text: view.viewModel.notice

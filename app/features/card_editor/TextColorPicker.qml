@@ -1,10 +1,9 @@
 // The text colour of the rich-text field: a button showing the last colour
-// chosen, opening a palette of swatches and "Custom...", the colour dialog.
+// chosen, opening a palette of swatches and "Custom...", a colour of one's own.
 // Each choice is handed on through picked(color), also a colour chosen
 // again (it may be for another selection); nothing is sent before a choice.
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Travik.UI
 
@@ -30,7 +29,10 @@ AbstractButton {
     Accessible.name: "Text colour"
     ToolTip.visible: hovered && !swatchPopup.visible
     ToolTip.text: "Text colour"
-    onClicked: swatchPopup.open()
+    onClicked: {
+        custom.checked = false
+        swatchPopup.open()
+    }
 
     background: Rectangle {
         radius: 6
@@ -40,9 +42,8 @@ AbstractButton {
     }
     contentItem: Item {
         Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.top: parent.top
-            anchors.topMargin: 1
+            anchors.centerIn: parent
+            anchors.verticalCenterOffset: -2
             text: "A"
             textFormat: Text.PlainText
             font: TravikFont.label12Semibold
@@ -53,8 +54,8 @@ AbstractButton {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 3
-            width: 16
-            height: 4
+            width: 14
+            height: 3
             radius: 2
             color: root.current
             border.width: 1
@@ -116,13 +117,10 @@ AbstractButton {
                 Layout.fillWidth: true
                 implicitHeight: 26
                 focusPolicy: Qt.NoFocus
-                onClicked: {
-                    swatchPopup.close()
-                    dialog.open()
-                }
+                checkable: true
                 background: Rectangle {
                     radius: 6
-                    color: custom.hovered ? TravikColor.surfaceFillStrong : TravikColor.surfaceFill
+                    color: custom.hovered || custom.checked ? TravikColor.surfaceFillStrong : TravikColor.surfaceFill
                 }
                 contentItem: Text {
                     text: "Custom..."
@@ -133,14 +131,14 @@ AbstractButton {
                     color: TravikColor.textSecondary
                 }
             }
+            CustomTextColor {
+                objectName: "customTextColorEditor"
+                visible: custom.checked
+                onApplied: function(color) {
+                    swatchPopup.close()
+                    root.choose(color)
+                }
+            }
         }
-    }
-
-    ColorDialog {
-        id: dialog
-        objectName: "textColorDialog"
-        title: "Text colour"
-        selectedColor: root.current
-        onAccepted: root.choose(selectedColor)
     }
 }

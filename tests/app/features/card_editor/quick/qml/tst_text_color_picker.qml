@@ -9,7 +9,7 @@ TestCase {
     id: testCase
     name: "TextColorPicker"
     width: 400
-    height: 300
+    height: 360
     visible: true
     when: windowShown
 
@@ -39,5 +39,29 @@ TestCase {
             tryVerify(function() { return !popup.visible })
         }
         verify(Qt.colorEqual(findChild(picker, "textColorSwatch").color, "#FB923C"))
+    }
+
+    // "Custom...": hue a third of a turn, half saturation, half brightness,
+    // picked on the square and the strip (180 by 120, and 180 wide).
+    function test_a_custom_colour_is_handed_on_when_applied() {
+        const picker = createTemporaryObject(pickerComponent, frame)
+        const picked = createTemporaryObject(spyComponent, testCase, { target: picker, signalName: "picked" })
+        mouseClick(picker)
+        const popup = findChild(picker, "textColorPalette")
+        tryVerify(function() { return popup.opened })
+        const editor = findChild(popup.contentItem, "customTextColorEditor")
+        verify(!editor.visible)
+        mouseClick(findChild(popup.contentItem, "customTextColor"))
+        tryVerify(function() { return editor.visible })
+        mouseClick(findChild(editor, "hueStrip"), 60, 6)
+        mouseClick(findChild(editor, "colorSquare"), 90, 60)
+        waitForRendering(editor)
+        const dir = testStore.shotsDir()
+        if (dir !== "") grabImage(frame).save(dir + "/text-colour-custom.png")
+        compare(picked.count, 0)
+        mouseClick(findChild(editor, "applyCustomColor"))
+        compare(picked.count, 1)
+        verify(Qt.colorEqual(picked.signalArguments[0][0], Qt.hsva(1 / 3, 0.5, 0.5, 1)))
+        tryVerify(function() { return !popup.visible })
     }
 }
