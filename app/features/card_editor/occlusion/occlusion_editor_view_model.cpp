@@ -11,6 +11,7 @@
 #include "app/features/card_editor/auto_detect_picture.h"
 #include "app/features/card_editor/facade_card_editor_store.h"
 #include "card_editor/logic/auto_detect.h"
+#include "core/store/types/bounded_json.h"
 
 namespace travik::features::card_editor {
 namespace logic = ::travik::card_editor;
@@ -207,7 +208,9 @@ void OcclusionEditorViewModel::stageImage(const QUrl& file) {
 bool OcclusionEditorViewModel::openCard(const QString& card_id, const QString& front) {
   const std::string text = front.toStdString();
   if (text.size() > logic::kMaxProposalBytes) return false;
-  const auto doc = nlohmann::json::parse(text, nullptr, false);
+  // Card content may come from a shared deck: a document nesting too deep
+  // is refused before it is parsed (writing its boxes back out recurses).
+  const auto doc = parse_bounded_json_or_discarded(text);
   if (!doc.is_object()) return false;
   const auto src = doc.find("imageSrc");
   const auto width = doc.find("imageWidth");

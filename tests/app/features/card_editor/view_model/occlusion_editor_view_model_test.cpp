@@ -173,6 +173,11 @@ TEST_F(OcclusionFixture, AnExistingCardOpensWithItsBoxesAndSavesOnlyItself) {
       R"("imageWidth":800.0,"regions":[{"height":28.0,"label":"Nucleus","width":90.0,"x":120.0,"y":64.0},)"
       R"({"height":30.5,"label":null,"width":110.0,"x":310.25,"y":200.0}],"showAnswer":false,"type":"occlusion"})";
   EXPECT_FALSE(model.openCard("c", "<p>not a document</p>"));
+  // A document from a shared deck whose boxes nest half a million arrays
+  // deep (under the size limit) is refused, not walked.
+  const QString deep = R"({"activeRegion":0,"imageHeight":1,"imageSrc":"/media/x.png","imageWidth":1,"regions":)" +
+                       QString(500000, '[') + QString(500000, ']') + "}";
+  EXPECT_FALSE(model.openCard("c", deep));
   ASSERT_TRUE(model.openCard("card-7", doc));
   EXPECT_EQ(model.regions().size(), 2);
   EXPECT_EQ(model.selected_region_id(), model.regions()[1].toMap()["id"].toString());
