@@ -1,8 +1,8 @@
 // The image-occlusion editor: choose a diagram, draw a box over each term
 // to hide (or let the AI propose boxes), label the boxes if you like, and
-// create one card per box. After
-// a failure it stays with the error and creates the remaining cards next
-// time. Ctrl+Return creates, Ctrl+W or Escape cancels.
+// create one card per box. After a failure it stays with the error and
+// creates the remaining cards next time. Ctrl+Return creates, Ctrl+W or
+// Escape cancels.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
