@@ -128,5 +128,100 @@ TEST_F(TagOperationsTest, CardsCarryTheTagsOfTheirNotes) {
   EXPECT_EQ(both->size(), 2u);
 }
 
+// ---- a card made without a note gets one, so it can be tagged ----
+
+class CardNoteTest : public TagOperationsTest {
+ protected:
+  void SetUp() override {
+    TagOperationsTest::SetUp();
+    // Each user's first note type (in insertion order) is the one a new note
+    // takes; "other" has one of its own that must never be chosen for "local".
+    exec(R"(INSERT INTO decks (id, user_id, name) VALUES ('d', 'local', 'Deck'), ('od', 'other', 'Theirs');
+            INSERT INTO note_types (id, user_id, name, fields, card_templates) VALUES
+              ('nt-other', 'other', 'Theirs', '["Front","Back"]', '[]'),
+              ('nt-basic', 'local', 'Basic', '["Front","Back"]', '[]'),
+              ('nt-cloze', 'local', 'Cloze', '["Text"]', '[]');)");
+    auto card = db_->create_card("d", "<b>Q \"1\"</b>", "A", "basic");
+    ASSERT_TRUE(card.has_value()) << card.error().display();
+    card_id_ = card->id;
+  }
+  std::string note_of(const std::string& card_id) {
+    return text("SELECT note_id FROM cards WHERE id = '" + card_id + "'");
+  }
+  int64_t note_rows() { return count("SELECT COUNT(*) FROM notes"); }
+
+  std::string card_id_;
+};
+
+TEST_F(CardNoteTest, ACardWithoutANoteGetsOneOfTheUsersFirstNoteTypeHoldingItsTexts) {
+  ASSERT_EQ(note_of(card_id_), "<null>");
+  auto ensured = db_->ensure_card_note(card_id_, "local");
+  ASSERT_TRUE(ensured.has_value()) << ensured.error().display();
+
+  const std::string note = note_of(card_id_);
+  ASSERT_NE(note, "<null>");
+  EXPECT_EQ(text("SELECT note_type_id FROM notes WHERE id = '" + note + "'"), "nt-basic");
+  EXPECT_EQ(text("SELECT deck_id FROM notes WHERE id = '" + note + "'"), "d");
+  EXPECT_EQ(text("SELECT field_values FROM notes WHERE id = '" + note + "'"),
+            R"({"Back":"A","Front":"<b>Q \"1\"</b>"})");
+
+  // The point of it: the card can now carry a tag.
+  auto tag = db_->create_tag("local", "verbs");
+  ASSERT_TRUE(tag.has_value());
+  ASSERT_TRUE(db_->bulk_tag_cards({card_id_}, tag->id).has_value());
+  auto tags = db_->get_card_tags(card_id_);
+  ASSERT_TRUE(tags.has_value());
+  EXPECT_EQ(id_names(*tags), (std::vector<std::string>{tag->id + ":verbs"}));
+
+  // Asking again keeps that note and makes no other.
+  ASSERT_TRUE(db_->ensure_card_note(card_id_, "local").has_value());
+  EXPECT_EQ(note_of(card_id_), note);
+  EXPECT_EQ(note_rows(), 1);
+}
+
+TEST_F(CardNoteTest, ACardThatHasANoteKeepsIt) {
+  exec(R"(INSERT INTO notes (id, note_type_id, deck_id, field_values) VALUES ('n-own', 'nt-cloze', 'd', '{}');
+          INSERT INTO cards (id, deck_id, front_content, back_content, note_id)
+            VALUES ('noted', 'd', 'q', 'a', 'n-own');)");
+  ASSERT_TRUE(db_->ensure_card_note("noted", "local").has_value());
+  EXPECT_EQ(note_of("noted"), "n-own");
+  EXPECT_EQ(note_rows(), 1);
+  EXPECT_EQ(text("SELECT note_type_id FROM notes WHERE id = 'n-own'"), "nt-cloze");
+}
+
+TEST_F(CardNoteTest, RefusalsLeaveNothingBehind) {
+  struct Case {
+    const char* name;
+    std::string card_id;
+    std::string user_id;
+    FfiError expected;
+  };
+  const Case cases[] = {
+      {"no card id", "", "local", FfiError::invalid_input("card_id cannot be empty")},
+      {"unknown card", "missing", "local", FfiError::not_found("Card with id 'missing'")},
+      {"a user without note types", card_id_, "nobody",
+       FfiError::invalid_input("Tags need a note type, and there is none yet")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto ensured = db_->ensure_card_note(c.card_id, c.user_id);
+    ASSERT_FALSE(ensured.has_value());
+    EXPECT_EQ(ensured.error(), c.expected);
+  }
+  EXPECT_EQ(note_rows(), 0);
+  EXPECT_EQ(note_of(card_id_), "<null>");
+}
+
+TEST_F(CardNoteTest, EachUserGetsANoteOfTheirOwnFirstNoteType) {
+  // "other"'s note type comes first in the table; "local"'s card never takes it.
+  auto theirs = db_->create_card("od", "their q", "their a", "basic");
+  ASSERT_TRUE(theirs.has_value());
+  ASSERT_TRUE(db_->ensure_card_note(card_id_, "local").has_value());
+  ASSERT_TRUE(db_->ensure_card_note(theirs->id, "other").has_value());
+  EXPECT_EQ(text("SELECT note_type_id FROM notes WHERE id = '" + note_of(card_id_) + "'"), "nt-basic");
+  EXPECT_EQ(text("SELECT note_type_id FROM notes WHERE id = '" + note_of(theirs->id) + "'"), "nt-other");
+  EXPECT_EQ(text("SELECT deck_id FROM notes WHERE id = '" + note_of(theirs->id) + "'"), "od");
+}
+
 }  // namespace
 }  // namespace travik::facade

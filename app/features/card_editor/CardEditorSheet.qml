@@ -6,7 +6,8 @@
 // keeps the sheet open with everything typed and the error shown.
 // Image-occlusion cards, new or edited, are made in the occlusion editor,
 // which takes the sheet's place (saved then carries the edited card's id,
-// or "" for new occlusion cards).
+// or for new occlusion cards the id of the first one, that of box 1; all
+// of them are in the occlusion model's createdCardIds).
 import QtQuick
 import Travik.Shell
 import Travik.Features.CardEditor
@@ -63,7 +64,7 @@ FocusScope {
                 deckId: sheet.deckId
                 onFinished: function(count) {
                     sheet.closeRequested()
-                    sheet.saved(sheet.cardId)
+                    sheet.saved(sheet.cardId !== "" ? sheet.cardId : createdCardIds[0])
                 }
             }
         }

@@ -184,6 +184,9 @@ ColumnLayout {
                 }
             }
         }
+        TextColorPicker {
+            onPicked: function(color) { if (web.item) web.item.setTextColor(color) }
+        }
     }
     Shortcut {
         sequence: "Ctrl+Shift+C"

@@ -1,7 +1,8 @@
 // The image-occlusion editor: choose a diagram, draw a box over each term
-// to hide, label the boxes if you like, and create one card per box. After
-// a failure it stays with the error and creates the remaining cards next
-// time. Ctrl+Return creates, Ctrl+W or Escape cancels.
+// to hide (or let the AI propose boxes), label the boxes if you like, and
+// create one card per box. After a failure it stays with the error and
+// creates the remaining cards next time. Ctrl+Return creates, Ctrl+W or
+// Escape cancels.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
@@ -91,6 +92,29 @@ FocusScope {
             }
             Item { Layout.fillWidth: true }
             LiquidButton {
+                objectName: "autoDetect"
+                variant: "outline"
+                systemImage: "sparkles"
+                text: view.viewModel.isDetecting ? "Detecting…" : "Auto-detect"
+                visible: !view.viewModel.isEditingCard
+                enabled: !view.viewModel.isDetecting && !view.viewModel.regionsLocked
+                opacity: enabled || view.viewModel.isDetecting ? 1.0 : 0.5
+                Accessible.name: "Auto-detect occlusion regions with AI"
+                Accessible.description: "Proposes regions you can edit before creating cards"
+                ToolTip.visible: hovered
+                ToolTip.text: "Let the AI propose regions you can edit"
+                onClicked: view.viewModel.autoDetect()
+            }
+            LiquidButton {
+                objectName: "cancelAutoDetect"
+                variant: "outline"
+                systemImage: "xmark"
+                text: "Stop"
+                visible: view.viewModel.isDetecting
+                Accessible.name: "Stop waiting for the AI's regions"
+                onClicked: view.viewModel.cancelAutoDetect()
+            }
+            LiquidButton {
                 objectName: "clearRegions"
                 variant: "outline"
                 text: "Clear"
@@ -98,6 +122,12 @@ FocusScope {
                 enabled: view.viewModel.regions.length > 0 && !view.viewModel.regionsLocked
                 onClicked: view.viewModel.clearRegions()
             }
+        }
+
+        IndeterminateBar {
+            objectName: "autoDetectProgress"
+            Layout.fillWidth: true
+            visible: view.viewModel.isDetecting
         }
 
         Rectangle {
@@ -134,6 +164,17 @@ FocusScope {
                 enabled: !view.viewModel.regionsLocked
                 onClicked: view.viewModel.deleteRegion(view.viewModel.selectedRegionId)
             }
+        }
+
+        Text {
+            objectName: "autoDetectNotice"
+            Layout.fillWidth: true
+            visible: view.viewModel.notice !== ""
+            text: view.viewModel.notice
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: TravikFont.footnote
+            color: TravikColor.textSecondary
         }
 
         Text {

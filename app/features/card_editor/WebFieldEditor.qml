@@ -38,6 +38,11 @@ Item {
     }
     function imageRefused(tempId) { web.runJavaScript("refuseImage(" + JSON.stringify(tempId) + ")") }
     function run(command) { web.runJavaScript(command + "()") }
+    // Colours the selection (rich page only), in sRGB whatever the colour's model.
+    function setTextColor(color) {
+        const call = bridge.textColorCall(color)
+        if (loaded && call !== "") web.runJavaScript(call)
+    }
 
     function push() {
         if (!loaded || !bridge.needsPush(text)) return

@@ -58,6 +58,13 @@ struct CardSaveOutcome {
 
 inline constexpr const char* kNoDatabaseMessage = "Database not initialized";
 
+// Why a region proposal brought nothing back: no database is open, or the
+// AI call failed (`text` says how; it never holds a key).
+struct ProposalFailure {
+  bool no_database = false;
+  std::string text;
+};
+
 class CardEditorStore {
  public:
   virtual ~CardEditorStore() = default;
@@ -75,6 +82,12 @@ class CardEditorStore {
   // Creates one card (occlusion cards); returns its id.
   virtual StoreResult<std::string> create_card(const std::string& deck_id,
                                                const ::travik::card_editor::CardTexts& texts) = 0;
+  // Boxes a vision model proposes for a diagram: `jpeg_base64` is the picture
+  // it looks at, `width` x `height` the staged image's size in pixels, which
+  // the boxes are measured in. Answers the core's JSON text, an array of
+  // {"x","y","width","height","label"}. Blocks for the whole request.
+  virtual std::expected<std::string, ProposalFailure> propose_occlusion_regions(const std::string& jpeg_base64,
+                                                                                double width, double height) = 0;
 };
 
 }  // namespace travik::features::card_editor

@@ -122,4 +122,13 @@ StoreResult<std::string> FacadeCardEditorStore::create_card(const std::string& d
   return created->id;
 }
 
+std::expected<std::string, ProposalFailure> FacadeCardEditorStore::propose_occlusion_regions(
+    const std::string& jpeg_base64, double width, double height) {
+  const auto db = core_ ? core_() : nullptr;
+  if (!db) return std::unexpected(ProposalFailure{true, kNoDatabaseMessage});
+  auto regions = db->propose_occlusion_regions(jpeg_base64, width, height, std::nullopt, ai_config_()).await();
+  if (!regions) return std::unexpected(ProposalFailure{false, regions.error().display()});
+  return std::move(*regions);
+}
+
 }  // namespace travik::features::card_editor

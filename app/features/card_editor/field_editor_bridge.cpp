@@ -3,6 +3,8 @@
 #include <QVariantMap>
 #include <cmath>
 
+#include "picked_color.h"
+
 namespace travik::features::card_editor {
 namespace {
 
@@ -38,6 +40,12 @@ bool FieldEditorBridge::from_own_page() const { return acceptsNavigation(current
 
 bool FieldEditorBridge::needsPush(const QString& text) const {
   return sync_.host_changed(text.toStdString()).has_value();
+}
+
+QString FieldEditorBridge::textColorCall(const QColor& color) const {
+  if (kind_ != "rich") return {};
+  const std::string hex = ::travik::card_editor::text_color_hex(picked_color(color));
+  return "setTextColor(\"" + QString::fromStdString(hex) + "\")";
 }
 
 void FieldEditorBridge::contentChanged(const QVariant& body) {

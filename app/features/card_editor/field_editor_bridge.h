@@ -6,6 +6,7 @@
 // everything here is testable without one.
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QUrl>
 #include <QVariant>
@@ -45,6 +46,10 @@ class FieldEditorBridge : public QObject {
   Q_INVOKABLE bool needsPush(const QString& text) const;
   // The host sent `text` to the page.
   Q_INVOKABLE void pushed(const QString& text) { sync_.host_sent(text.toStdString()); }
+  // The script that colours the rich page's selection: setTextColor("#RRGGBB")
+  // with the colour in sRGB, whatever model it was picked in; empty for the
+  // source page, which has no colours.
+  Q_INVOKABLE QString textColorCall(const QColor& color) const;
 
   // ---- called by the page ----
   // Rich page: the field's HTML (a string). Source page: { text, version }.

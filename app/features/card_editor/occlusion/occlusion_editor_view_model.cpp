@@ -8,7 +8,10 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/features/card_editor/auto_detect_picture.h"
 #include "app/features/card_editor/facade_card_editor_store.h"
+#include "card_editor/logic/auto_detect.h"
+#include "core/store/types/bounded_json.h"
 
 namespace travik::features::card_editor {
 namespace logic = ::travik::card_editor;
@@ -55,6 +58,7 @@ void OcclusionEditorViewModel::set_services(app::AppServices* services) {
   if (services) {
     store_ = std::make_shared<FacadeCardEditorStore>(services->core_source());
     events_ = services->events();
+    logger_ = services->logger();
     if (const auto db = services->core_source() ? services->core_source()() : nullptr)
       media_dir_ = QString::fromStdString(db->media_dir());
   }
@@ -142,11 +146,12 @@ void OcclusionEditorViewModel::clearRegions() {
   emit regionsChanged();
   select_region({});
   set_error({});
+  set_notice({});
 }
 
 QString OcclusionEditorViewModel::create_button_title() const {
   if (is_editing_card()) return "Save Changes";
-  const std::size_t remaining = regions_.size() - std::min(created_, regions_.size());
+  const std::size_t remaining = regions_.size() - std::min(created_count(), regions_.size());
   return remaining == 1 ? "Create 1 card" : QString("Create %1 cards").arg(remaining);
 }
 
@@ -186,7 +191,10 @@ void OcclusionEditorViewModel::stageImage(const QUrl& file) {
         if (!src) return std::unexpected("Could not save the image: " + QString::fromStdString(src.error()));
         return *src;
       },
-      [this, size](std::string& src) {
+      [this, size, bytes](std::string& src) {
+        cancelAutoDetect();  // its boxes belong to the image before
+        staged_bytes_ = bytes;
+        set_notice({});
         content_.image_src = src;
         content_.image_width = size.width();
         content_.image_height = size.height();
@@ -200,7 +208,9 @@ void OcclusionEditorViewModel::stageImage(const QUrl& file) {
 bool OcclusionEditorViewModel::openCard(const QString& card_id, const QString& front) {
   const std::string text = front.toStdString();
   if (text.size() > logic::kMaxProposalBytes) return false;
-  const auto doc = nlohmann::json::parse(text, nullptr, false);
+  // Card content may come from a shared deck: a document nesting too deep
+  // is refused before it is parsed (writing its boxes back out recurses).
+  const auto doc = parse_bounded_json_or_discarded(text);
   if (!doc.is_object()) return false;
   const auto src = doc.find("imageSrc");
   const auto width = doc.find("imageWidth");
@@ -259,7 +269,7 @@ void OcclusionEditorViewModel::createCards() {
   const std::string deck = deck_id_.toStdString();
   const std::string card_id = card_id_.toStdString();
   const std::string type(logic::kImageOcclusionCardType);
-  std::size_t first = created_;
+  std::size_t first = created_count();
   std::size_t last = pairs.size();
   if (!card_id.empty()) {
     first = card_active_;
@@ -268,36 +278,106 @@ void OcclusionEditorViewModel::createCards() {
   set_saving(true);
   run_action<CreateResult>(
       [store, pairs, deck, card_id, type, first, last]() -> app::Outcome<CreateResult> {
+        CreateResult result;
         for (std::size_t i = first; i < last; ++i) {
           const logic::CardTexts texts{pairs[i].first, pairs[i].second, type};
-          std::optional<std::string> error;
           if (card_id.empty()) {
-            if (auto made = store->create_card(deck, texts); !made) error = made.error();
-          } else {
-            error = store->save_card({"", card_id, deck, texts, {}, {}}).error;
+            auto made = store->create_card(deck, texts);
+            if (!made) result.error = QString::fromStdString(made.error());
+            else result.ids.append(QString::fromStdString(*made));
+          } else if (auto error = store->save_card({"", card_id, deck, texts, {}, {}}).error) {
+            result.error = QString::fromStdString(*error);
           }
-          if (error) return CreateResult{i, QString::fromStdString(*error)};
+          if (result.error) break;
         }
-        return CreateResult{last, std::nullopt};
+        return result;
       },
       [this, total = pairs.size()](CreateResult& result) { finish_create(result, total); },
       [this](const QString&) { set_saving(false); });
 }
 
 void OcclusionEditorViewModel::finish_create(const CreateResult& result, std::size_t total) {
-  const bool any = is_editing_card() ? !result.error : result.created > created_;
-  if (!is_editing_card()) created_ = result.created;
+  const bool any = is_editing_card() ? !result.error : !result.ids.isEmpty();
+  if (!is_editing_card()) created_ids_ += result.ids;
   if (any && events_) events_->post(app::notification_name::cardMutated);
   set_saving(false);
   if (result.error) {
     const QString made = is_editing_card() ? QString()
-                                           : QString(" (%1 of %2 cards created)").arg(created_).arg(total);
+                                           : QString(" (%1 of %2 cards created)").arg(created_count()).arg(total);
     set_error("Couldn't create occlusion cards: " + *result.error + made);
     emit regionsChanged();
     return;
   }
   emit regionsChanged();
   emit finished(is_editing_card() ? 1 : static_cast<int>(total));
+}
+
+// ---- auto-detect -----------------------------------------------------------
+
+void OcclusionEditorViewModel::set_detecting(bool detecting) {
+  if (is_detecting_ == detecting) return;
+  is_detecting_ = detecting;
+  emit isDetectingChanged();
+}
+
+void OcclusionEditorViewModel::set_notice(const QString& notice) {
+  if (notice_ == notice) return;
+  notice_ = notice;
+  emit noticeChanged();
+}
+
+void OcclusionEditorViewModel::autoDetect() {
+  if (is_detecting_ || regions_locked() || is_editing_card()) return;
+  if (!staged_bytes_ || content_.image_src.empty() || !logic::is_positive(image_size()))
+    return set_error("No image is staged.");
+  if (!store_) return set_error("Database not available.");
+  set_detecting(true);
+  set_error({});
+  set_notice({});
+
+  const auto store = store_;
+  const auto bytes = staged_bytes_;
+  const double width = content_.image_width;
+  const double height = content_.image_height;
+  run_action<DetectResult>(
+      [store, bytes, width, height]() -> app::Outcome<DetectResult> {
+        const auto picture = auto_detect_picture_base64(*bytes);
+        if (!picture) return DetectResult{{}, "Couldn't prepare the image for auto-detect.", {}};
+        if (static_cast<std::size_t>(picture->size()) > logic::kMaxAutoDetectBase64)
+          return DetectResult{
+              {}, "That image is too large for auto-detect. Try a smaller image, or draw the regions manually.", {}};
+        const auto answer = store->propose_occlusion_regions(picture->toStdString(), width, height);
+        if (!answer && answer.error().no_database) return DetectResult{{}, "Database not available.", {}};
+        if (!answer) return DetectResult{{}, {}, QString::fromStdString(answer.error().text)};
+        return DetectResult{logic::decode_occlusion_regions(*answer).value_or(std::vector<logic::OcclusionRegion>{}),
+                            {}, {}};
+      },
+      [this, run = ++detect_run_](DetectResult& result) {
+        if (run != detect_run_) return;  // cancelled, or another image was staged
+        finish_detect(result);
+      });
+}
+
+void OcclusionEditorViewModel::finish_detect(const DetectResult& result) {
+  set_detecting(false);
+  if (!result.error.isEmpty()) return set_error(result.error);
+  if (!result.failure.isEmpty()) {
+    if (logger_)
+      logger_->info("[Occlusion] auto-detect failed: " + result.failure, "autoDetectRegions(imageBase64:deckContext:)");
+    return set_notice("Auto-detect didn't work — draw the regions manually.");
+  }
+  if (result.proposals.empty()) return set_notice("No regions detected — draw them manually.");
+  int added = 0;
+  for (const auto& box : logic::usable_proposals(result.proposals, image_size()))
+    if (!addRegion(box.rect.x, box.rect.y, box.rect.width, box.rect.height, QString::fromStdString(box.label)).isEmpty())
+      ++added;
+  if (added == 0) set_notice("No usable regions detected — draw them manually.");
+}
+
+void OcclusionEditorViewModel::cancelAutoDetect() {
+  if (!is_detecting_) return;
+  ++detect_run_;
+  set_detecting(false);
 }
 
 // ---- canvas geometry -------------------------------------------------------

@@ -2,12 +2,19 @@
 // (in pixels of the image) and the creation of one card per box, each card
 // carrying every box and the index of its own.
 //
+// Auto-detect asks a vision model for boxes (on a worker; the sheet stays
+// usable meanwhile): the proposals are added after the boxes already drawn,
+// each cut to the image. A failed or empty answer leaves a notice, not an
+// error: drawing by hand still works. Cancelling stops waiting for the
+// answer; the request itself runs to its end in the core and is ignored.
+//
 // Creation runs the boxes in order. When a card cannot be created the
 // editor stays with the error: the cards made so far are kept, the boxes
 // are locked (those cards already carry them) and "Create" makes only the
 // remaining cards. Editing an existing card changes that one card.
 #pragma once
 
+#include <QByteArray>
 #include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -36,11 +43,16 @@ class OcclusionEditorViewModel : public app::AsyncViewModel {
   Q_PROPERTY(double imageWidth READ image_width NOTIFY imageChanged)
   Q_PROPERTY(double imageHeight READ image_height NOTIFY imageChanged)
   Q_PROPERTY(bool isSaving READ is_saving NOTIFY isSavingChanged)
+  Q_PROPERTY(bool isDetecting READ is_detecting NOTIFY isDetectingChanged)
+  // An outcome of auto-detect that is not a failure of the editor; empty when none.
+  Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
   // Boxes can no longer be added, moved or removed (some cards exist).
   Q_PROPERTY(bool regionsLocked READ regions_locked NOTIFY regionsChanged)
   Q_PROPERTY(bool isEditingCard READ is_editing_card NOTIFY imageChanged)
   Q_PROPERTY(QString createButtonTitle READ create_button_title NOTIFY regionsChanged)
   Q_PROPERTY(QString regionCountText READ region_count_text NOTIFY regionsChanged)
+  // Ids of the cards created so far, in region order (card i hides box i).
+  Q_PROPERTY(QStringList createdCardIds READ created_card_ids NOTIFY regionsChanged)
 
  public:
   explicit OcclusionEditorViewModel(QObject* parent = nullptr);
@@ -61,10 +73,15 @@ class OcclusionEditorViewModel : public app::AsyncViewModel {
   double image_width() const { return content_.image_width; }
   double image_height() const { return content_.image_height; }
   bool is_saving() const { return is_saving_; }
-  bool regions_locked() const { return created_ > 0; }
+  bool is_detecting() const { return is_detecting_; }
+  QString notice() const { return notice_; }
+  // Where auto-detect failures are logged (the application's log; none in tests).
+  void set_logger(app::TravikLogger* logger) { logger_ = logger; }
+  bool regions_locked() const { return !created_ids_.isEmpty(); }
   bool is_editing_card() const { return !card_id_.isEmpty(); }
   QString create_button_title() const;
   QString region_count_text() const;
+  QStringList created_card_ids() const { return created_ids_; }
 
   // Reads an image file, checks it is a picture of an allowed kind (PNG,
   // JPEG, GIF, WebP, TIFF, BMP) within the size limit, and stores it in the
@@ -81,6 +98,10 @@ class OcclusionEditorViewModel : public app::AsyncViewModel {
   Q_INVOKABLE bool openCard(const QString& card_id, const QString& front);
   // Creates the cards (or saves the edited card).
   Q_INVOKABLE void createCards();
+  // Asks the AI for boxes over the staged image; ignored while it runs.
+  Q_INVOKABLE void autoDetect();
+  // Stops waiting for the running auto-detect; its answer is dropped.
+  Q_INVOKABLE void cancelAutoDetect();
 
   // Canvas geometry for a container of `width` x `height` points.
   Q_INVOKABLE QVariantMap fittedImageRect(double width, double height) const;
@@ -99,6 +120,8 @@ class OcclusionEditorViewModel : public app::AsyncViewModel {
   void selectionChanged();
   void imageChanged();
   void isSavingChanged();
+  void isDetectingChanged();
+  void noticeChanged();
   // All cards were created (or the edited card saved): how many.
   void finished(int count);
 
@@ -108,26 +131,40 @@ class OcclusionEditorViewModel : public app::AsyncViewModel {
     ::travik::card_editor::Rect rect;
     QString label;
   };
+  struct DetectResult {
+    std::vector<::travik::card_editor::OcclusionRegion> proposals;  // decoded answer; empty for none
+    QString error;    // refused before the AI was asked
+    QString failure;  // the AI call failed: why (logged, never shown)
+  };
   struct CreateResult {
-    std::size_t created = 0;
+    QStringList ids;  // of the cards this run created, in order
     std::optional<QString> error;
   };
   ::travik::card_editor::Size image_size() const { return {content_.image_width, content_.image_height}; }
   ::travik::card_editor::OcclusionCardContent card_content() const;
   Region* find(const QString& id);
   void set_saving(bool saving);
+  void set_detecting(bool detecting);
+  void set_notice(const QString& notice);
+  void finish_detect(const DetectResult& result);
   void finish_create(const CreateResult& result, std::size_t total);
+  std::size_t created_count() const { return static_cast<std::size_t>(created_ids_.size()); }
 
   QPointer<app::AppServices> services_;
   std::shared_ptr<CardEditorStore> store_;
   QString media_dir_;
   QPointer<app::NotificationCenter> events_;
+  QPointer<app::TravikLogger> logger_;
   QString deck_id_;
   ::travik::card_editor::OcclusionCardContent content_;  // image only; regions live in regions_
   std::vector<Region> regions_;
   QString selected_id_;
-  std::size_t created_ = 0;
+  QStringList created_ids_;  // the cards made from regions_ so far
   bool is_saving_ = false;
+  bool is_detecting_ = false;
+  quint64 detect_run_ = 0;  // the auto-detect whose answer is wanted
+  QString notice_;
+  std::shared_ptr<const QByteArray> staged_bytes_;  // the staged file, for auto-detect
   QString card_id_;             // the edited card
   std::size_t card_active_ = 0; // its own box
 };

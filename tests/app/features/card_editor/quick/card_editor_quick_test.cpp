@@ -1,17 +1,21 @@
 // Runs the card editor's Qt Quick tests over a real database in a temporary
 // folder with a fixture deck ("deck-anatomy") and the note types "Basic"
 // (Front, Back) and "Cloze" (Text, Extra). The sheet reaches it through
-// "testServices"; "testStore" reads back what was stored. With
-// TRAVIK_SHOTS_DIR set, the tests also save pictures of the sheet there.
+// "testServices"; "testStore" reads back what was stored and scripts the
+// local model server stand-in (on 127.0.0.1) that auto-detect asks. The
+// settings live in a temporary folder. With TRAVIK_SHOTS_DIR set, the tests
+// also save pictures of the sheet there.
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QImage>
 #include <QPainter>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include "app/shell/frame/app_services.h"
 #include "tests/app/features/quick_test_support.h"
+#include "tests/support/llm_test_server.h"
 
 namespace {
 
@@ -30,6 +34,18 @@ class StoredCards : public QObject {
  public:
   std::shared_ptr<travik::facade::TravikDatabase> db;
   const QTemporaryDir* dir = nullptr;
+  travik::testing::LlmTestServer* model_server = nullptr;
+
+  // The local model's next answer: `content` as its message, sent in two
+  // halves `pause_ms` apart (so a test can see the editor waiting).
+  Q_INVOKABLE void answerRegions(const QString& content, int pause_ms = 0) {
+    const std::string body = travik::testing::ollama_reply(content.toStdString(), "llava", "stop");
+    auto reply = travik::testing::ScriptedReply::json(200, body.substr(0, body.size() / 2));
+    reply.chunks.push_back(body.substr(body.size() / 2));
+    reply.pause = std::chrono::milliseconds(pause_ms);
+    model_server->enqueue(std::move(reply));
+  }
+  Q_INVOKABLE int modelRequests() const { return static_cast<int>(model_server->request_count()); }
 
   // { front, back, cardType, tags: [names, sorted] } of one card; {} when missing.
   Q_INVOKABLE QVariantMap card(const QString& id) const {
@@ -97,6 +113,9 @@ class Setup : public QObject {
     if (!opened) qFatal("fixture database: %s", opened.error().display().c_str());
     stored_.db = *opened;
     stored_.dir = &dir_;
+    stored_.model_server = &model_server_;
+    QSettings().setValue("ai_base_url", QString::fromStdString(model_server_.base_url()));
+    QSettings().setValue("ai_model", "llava");
     const auto seeded = stored_.db->with_store([](travik::store::Connection conn) {
       return travik::facade::lift(conn.execute_batch(kFixture));
     });
@@ -106,6 +125,7 @@ class Setup : public QObject {
   }
 
   QTemporaryDir dir_;
+  travik::testing::LlmTestServer model_server_;
   StoredCards stored_;
   travik::app::test::ServiceParts parts_;
   std::unique_ptr<travik::app::AppServices> services_;
@@ -114,6 +134,9 @@ class Setup : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
   QtWebEngineQuick::initialize();
   Setup setup;
   return travik::app::test::run_quick_tests(argc, argv, "card_editor", QUICK_TEST_SOURCE_DIR, &setup);

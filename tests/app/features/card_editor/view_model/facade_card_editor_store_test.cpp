@@ -4,8 +4,11 @@
 
 #include <QFile>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/facade_fixture.h"
+#include "tests/support/llm_test_server.h"
 
 namespace travik::features::card_editor {
 namespace {
@@ -101,6 +104,45 @@ TEST_F(StoreFixture, MediaIsWrittenWholeUnderAFreshName) {
   QFile file(QString::fromStdString(db_->media_dir() + "/" + src->substr(7)));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray("\x89PNG", 4));
+}
+
+// Auto-detect through the facade to a local model server (a stand-in on
+// 127.0.0.1): the answer comes back as the core's region JSON.
+TEST_F(StoreFixture, RegionProposalsComeFromTheLocalModelServer) {
+  travik::testing::LlmTestServer server;
+  FacadeCardEditorStore ai_store([this] { return db_; },
+                                 [&] { return local_ai_provider_config(QString::fromStdString(server.base_url()), "llava"); });
+  server.enqueue(travik::testing::ScriptedReply::json(
+      200, travik::testing::ollama_reply(R"(Boxes: [{"x":10,"y":20,"width":30,"height":40,"label":"Aorta"}])",
+                                         "llava", "stop")));
+  const auto regions = ai_store.propose_occlusion_regions("aW1n", 400, 300);
+  ASSERT_TRUE(regions.has_value()) << regions.error().text;
+  EXPECT_EQ(*regions, R"([{"x":10.0,"y":20.0,"width":30.0,"height":40.0,"label":"Aorta"}])");
+  const auto request = server.last_request();
+  EXPECT_EQ(request.target, "/api/chat");
+  EXPECT_EQ(nlohmann::json::parse(request.body)["model"], "llava");
+
+  server.enqueue(travik::testing::ScriptedReply::json(500, R"({"error":"model not found"})"));
+  const auto failed = ai_store.propose_occlusion_regions("aW1n", 400, 300);
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_FALSE(failed.error().no_database);
+  EXPECT_NE(failed.error().text.find("model not found"), std::string::npos) << failed.error().text;
+
+  FacadeCardEditorStore closed([] { return std::shared_ptr<facade::TravikDatabase>(); });
+  const auto no_database = closed.propose_occlusion_regions("aW1n", 400, 300);
+  ASSERT_FALSE(no_database.has_value());
+  EXPECT_TRUE(no_database.error().no_database);
+}
+
+TEST(AiProviderConfigTest, TheLocalServerSettingsOrTheirDefaults) {
+  using Fields = std::vector<std::string>;
+  const auto fields = [](const facade::FfiAiProviderConfig& c) { return Fields{c.provider, c.base_url, c.api_key, c.model}; };
+  EXPECT_EQ(fields(local_ai_provider_config(std::nullopt, std::nullopt)),
+            (Fields{"ollama", "http://127.0.0.1:11434", "", "llama3"}));
+  EXPECT_EQ(fields(local_ai_provider_config(QString("http://10.0.0.2:8080"), QString("llava"))),
+            (Fields{"ollama", "http://10.0.0.2:8080", "", "llava"}));
+  // A stored empty value is the user's choice, not a missing one.
+  EXPECT_EQ(fields(local_ai_provider_config(QString(""), QString(""))), (Fields{"ollama", "", "", ""}));
 }
 
 }  // namespace

@@ -50,6 +50,18 @@ class FakeCardEditorStore : public CardEditorStore {
     created.emplace_back(deck_id, texts);
     return "occlusion-card-" + std::to_string(created.size());
   }
+  std::expected<std::string, ProposalFailure> propose_occlusion_regions(const std::string& jpeg_base64, double width,
+                                                                        double height) override {
+    std::shared_future<void> held;
+    {
+      std::lock_guard lock(mutex);
+      proposal_requests.push_back({jpeg_base64, width, height});
+      held = proposal_gate;
+    }
+    if (held.valid()) held.wait();
+    std::lock_guard lock(mutex);
+    return proposal_answer;
+  }
 
   std::mutex mutex;
   EditorSetup setup;
@@ -63,6 +75,14 @@ class FakeCardEditorStore : public CardEditorStore {
   std::vector<CardSave> saves;
   std::vector<std::pair<std::vector<unsigned char>, std::string>> media;
   std::vector<std::pair<std::string, ::travik::card_editor::CardTexts>> created;
+  struct ProposalRequest {
+    std::string jpeg_base64;
+    double width = 0;
+    double height = 0;
+  };
+  std::expected<std::string, ProposalFailure> proposal_answer = std::string("[]");
+  std::shared_future<void> proposal_gate;  // holds proposal answers until set
+  std::vector<ProposalRequest> proposal_requests;
 };
 
 }  // namespace travik::features::card_editor::test

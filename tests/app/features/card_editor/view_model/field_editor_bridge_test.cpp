@@ -82,5 +82,20 @@ TEST_F(BridgeFixture, SourcePageEchoesAndOlderReportsNeverOverwriteNewerEdits) {
   EXPECT_FALSE(bridge.needsPush("<p>new</p>"));
 }
 
+TEST_F(BridgeFixture, TextColourReachesThePageAsSrgbHex) {
+  const std::pair<QColor, QString> cases[] = {
+      {QColor::fromRgbF(1, 0.5, 0), R"(setTextColor("#FF7F00"))"},
+      {QColor("#808080"), R"(setTextColor("#808080"))"},
+      {QColor::fromHsvF(-1, 0, 0.5), R"(setTextColor("#7F7F7F"))"},  // grey, whatever the model
+      {QColor::fromHsvF(1 / 3.0, 1, 1), R"(setTextColor("#00FF00"))"},
+      {QColor::fromCmykF(0, 1, 1, 0), R"(setTextColor("#FF0000"))"},
+      {QColor::fromHslF(2 / 3.0, 1, 0.5), R"(setTextColor("#0000FF"))"},
+      {QColor(), R"(setTextColor("#ffffff"))"},
+  };
+  for (const auto& [color, call] : cases) EXPECT_EQ(bridge.textColorCall(color), call) << color.name().toStdString();
+  bridge.set_kind("code");
+  EXPECT_EQ(bridge.textColorCall(QColor("#808080")), "") << "the source page has no colours";
+}
+
 }  // namespace
 }  // namespace travik::features::card_editor

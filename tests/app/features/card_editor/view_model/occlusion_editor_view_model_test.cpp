@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,16 +25,29 @@ struct OcclusionFixture : ::testing::Test {
   }
   void TearDown() override { pool.waitForDone(); }
 
-  // An 800 x 600 PNG on disk, staged.
-  void stage() {
+  // A PNG on disk (800 x 600 unless told), staged.
+  void stage(int width = 800, int height = 600) {
     const QString file = dir.filePath("diagram.png");
-    ASSERT_TRUE(QImage(800, 600, QImage::Format_RGB32).save(file, "PNG"));
+    ASSERT_TRUE(QImage(width, height, QImage::Format_RGB32).save(file, "PNG"));
     model.stageImage(QUrl::fromLocalFile(file));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.busy(); }, 5000));
     ASSERT_EQ(model.image_src(), "/media/STORED.png");
   }
   bool settled() { return QTest::qWaitFor([&] { return !model.busy() && !model.is_saving(); }, 5000); }
   QString front(std::size_t i) { return QString::fromStdString(store->created.at(i).second.front); }
+
+  // Runs auto-detect to its end with the fake's answer.
+  void detect(std::expected<std::string, ProposalFailure> answer) {
+    store->proposal_answer = std::move(answer);
+    model.autoDetect();
+    ASSERT_TRUE(settled());
+    ASSERT_FALSE(model.is_detecting());
+  }
+  QStringList labels() {
+    QStringList out;
+    for (const auto& region : model.regions()) out << region.toMap()["label"].toString();
+    return out;
+  }
 
   QTemporaryDir dir;
   QThreadPool pool;
@@ -141,6 +156,9 @@ TEST_F(OcclusionFixture, FailedCreationStaysWithTheRemainingCardsAndResumes) {
   EXPECT_TRUE(front(1).startsWith(R"({"activeRegion":1,)"));
   EXPECT_TRUE(front(2).startsWith(R"({"activeRegion":2,)"));
   EXPECT_EQ(front(1).mid(18), front(0).mid(18)) << "the same boxes on every card";
+  // Both runs' cards, in box order (the fake numbers the cards it made).
+  EXPECT_EQ(model.created_card_ids(),
+            (QStringList{"occlusion-card-1", "occlusion-card-2", "occlusion-card-3"}));
 }
 
 TEST_F(OcclusionFixture, NothingToCreateIsAnErrorAndLeavesSavingOff) {
@@ -155,6 +173,11 @@ TEST_F(OcclusionFixture, AnExistingCardOpensWithItsBoxesAndSavesOnlyItself) {
       R"("imageWidth":800.0,"regions":[{"height":28.0,"label":"Nucleus","width":90.0,"x":120.0,"y":64.0},)"
       R"({"height":30.5,"label":null,"width":110.0,"x":310.25,"y":200.0}],"showAnswer":false,"type":"occlusion"})";
   EXPECT_FALSE(model.openCard("c", "<p>not a document</p>"));
+  // A document from a shared deck whose boxes nest half a million arrays
+  // deep (under the size limit) is refused, not walked.
+  const QString deep = R"({"activeRegion":0,"imageHeight":1,"imageSrc":"/media/x.png","imageWidth":1,"regions":)" +
+                       QString(500000, '[') + QString(500000, ']') + "}";
+  EXPECT_FALSE(model.openCard("c", deep));
   ASSERT_TRUE(model.openCard("card-7", doc));
   EXPECT_EQ(model.regions().size(), 2);
   EXPECT_EQ(model.selected_region_id(), model.regions()[1].toMap()["id"].toString());
@@ -166,6 +189,152 @@ TEST_F(OcclusionFixture, AnExistingCardOpensWithItsBoxesAndSavesOnlyItself) {
   EXPECT_EQ(store->saves[0].card_id, "card-7");
   EXPECT_EQ(store->saves[0].texts.front, doc.toStdString().replace(doc.indexOf("null"), 4, "\"Membrane\""));
   EXPECT_TRUE(store->created.empty());
+}
+
+// ---- auto-detect -----------------------------------------------------------
+
+TEST_F(OcclusionFixture, ProposalsAreAddedAfterTheDrawnBoxesAndTheLastIsSelected) {
+  stage(3000, 2000);
+  model.addRegion(10, 10, 50, 50, "drawn");
+  detect(R"([{"x":100,"y":200,"width":300,"height":40,"label":null},)"
+         R"({"x":2900,"y":1900,"width":500,"height":500,"label":"Aorta"}])");
+  EXPECT_EQ(labels(), (QStringList{"drawn", "", "Aorta"}));
+  const QVariantMap cut = model.regions()[2].toMap();
+  EXPECT_EQ(cut["width"].toDouble(), 100) << "cut to the image's right edge at 3000";
+  EXPECT_EQ(cut["height"].toDouble(), 100);
+  EXPECT_EQ(model.selected_region_id(), cut["id"].toString());
+  EXPECT_EQ(model.notice(), "");
+
+  // The model saw a JPEG of at most 1536 pixels; the boxes are measured in
+  // the staged image's own pixels.
+  ASSERT_EQ(store->proposal_requests.size(), 1u);
+  const auto& request = store->proposal_requests[0];
+  EXPECT_EQ(request.width, 3000);
+  EXPECT_EQ(request.height, 2000);
+  QByteArray jpeg = QByteArray::fromBase64(QByteArray::fromStdString(request.jpeg_base64));
+  QBuffer buffer(&jpeg);
+  QImageReader reader(&buffer);
+  EXPECT_EQ(reader.format(), "jpeg");
+  EXPECT_EQ(reader.size(), QSize(1536, 1024));
+}
+
+TEST_F(OcclusionFixture, AnswersWithoutUsableBoxesLeaveANoticeAndDrawingStillWorks) {
+  app::TravikLogger logger;
+  model.set_logger(&logger);
+  stage();
+  struct Case {
+    const char* name;
+    std::expected<std::string, ProposalFailure> answer;
+    QString notice;
+    QString error;
+  };
+  const Case cases[] = {
+      {"empty list", std::string("[]"), "No regions detected — draw them manually.", ""},
+      {"not JSON", std::string("Sorry, I can't see any labels."), "No regions detected — draw them manually.", ""},
+      {"a box without a width", std::string(R"([{"x":1,"y":2,"height":3}])"),
+       "No regions detected — draw them manually.", ""},
+      {"every box beside the image",
+       std::string(R"([{"x":900,"y":0,"width":10,"height":10},{"x":-50,"y":0,"width":40,"height":10}])"),
+       "No usable regions detected — draw them manually.", ""},
+      {"the AI call failed", std::unexpected(ProposalFailure{false, "AI provider error: connection refused"}),
+       "Auto-detect didn't work — draw the regions manually.", ""},
+      {"no database", std::unexpected(ProposalFailure{true, "Database not initialized"}), "",
+       "Database not available."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    detect(c.answer);
+    EXPECT_EQ(model.notice(), c.notice);
+    EXPECT_EQ(model.error(), c.error);
+    EXPECT_TRUE(model.regions().isEmpty());
+  }
+  ASSERT_EQ(logger.entries().size(), 1u);
+  EXPECT_EQ(logger.entries()[0].message, "[Occlusion] auto-detect failed: AI provider error: connection refused");
+
+  EXPECT_FALSE(model.addRegion(10, 10, 20, 20).isEmpty());
+  model.clearRegions();
+  detect(std::string("[]"));
+  model.clearRegions();
+  EXPECT_EQ(model.notice(), "") << "clearing the boxes clears the notice";
+}
+
+TEST_F(OcclusionFixture, AutoDetectNeedsAStagedImageAndRunsOnceAtATime) {
+  model.autoDetect();
+  EXPECT_EQ(model.error(), "No image is staged.");
+  EXPECT_FALSE(model.is_detecting());
+  // 5000 x 1 scales to a height of nothing: no picture, and the AI is not asked.
+  stage(5000, 1);
+  model.autoDetect();
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(model.error(), "Couldn't prepare the image for auto-detect.");
+  EXPECT_TRUE(store->proposal_requests.empty());
+  stage();
+
+  std::promise<void> release;
+  store->proposal_gate = release.get_future().share();
+  store->proposal_answer = std::string(R"([{"x":1,"y":2,"width":30,"height":40}])");
+  QSignalSpy detecting(&model, &OcclusionEditorViewModel::isDetectingChanged);
+  model.autoDetect();
+  model.autoDetect();
+  EXPECT_TRUE(model.is_detecting());
+  EXPECT_EQ(model.error(), "");
+  // Drawing goes on while the AI thinks; its boxes come after.
+  model.addRegion(500, 500, 10, 10, "mine");
+  release.set_value();
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(store->proposal_requests.size(), 1u);
+  EXPECT_EQ(labels(), (QStringList{"mine", ""}));
+  EXPECT_EQ(detecting.count(), 2);
+}
+
+TEST_F(OcclusionFixture, ACancelledOrOutdatedAnswerIsDropped) {
+  stage();
+  const std::string box = R"([{"x":1,"y":2,"width":30,"height":40}])";
+  struct Case {
+    const char* name;
+    std::function<void()> meanwhile;
+  };
+  const Case cases[] = {
+      {"cancelled", [&] { model.cancelAutoDetect(); }},
+      {"another image staged",
+       [&] {
+         QSignalSpy staged(&model, &OcclusionEditorViewModel::imageChanged);
+         model.stageImage(QUrl::fromLocalFile(dir.filePath("diagram.png")));
+         ASSERT_TRUE(staged.wait(5000));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::promise<void> release;
+    store->proposal_gate = release.get_future().share();
+    store->proposal_answer = box;
+    model.autoDetect();
+    c.meanwhile();
+    release.set_value();
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(model.is_detecting());
+    EXPECT_TRUE(model.regions().isEmpty());
+    EXPECT_EQ(model.notice(), "");
+  }
+  // After a cancel the next auto-detect runs again.
+  store->proposal_gate = {};
+  detect(box);
+  EXPECT_EQ(model.regions().size(), 1);
+}
+
+TEST_F(OcclusionFixture, ClosingTheEditorWhileTheAiThinksIsSafe) {
+  stage();
+  std::promise<void> release;
+  store->proposal_gate = release.get_future().share();
+  auto* closing = new OcclusionEditorViewModel(store, dir.path(), &events, &pool);
+  closing->stageImage(QUrl::fromLocalFile(dir.filePath("diagram.png")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !closing->busy(); }, 5000));
+  closing->autoDetect();
+  delete closing;
+  release.set_value();
+  pool.waitForDone();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(store->proposal_requests.size(), 1u);
 }
 
 }  // namespace

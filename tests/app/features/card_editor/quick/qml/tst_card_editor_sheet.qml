@@ -214,6 +214,10 @@ TestCase {
         tryCompare(saved, "count", 1, 5000)
         const cards = testStore.deckCards("deck-anatomy").slice(before)
         compare(cards.length, 2)
+        // saved names the first card made, the one that hides box 1.
+        const firstId = saved.signalArguments[0][0]
+        verify(firstId !== "", "saved names a card")
+        compare(JSON.parse(testStore.card(firstId).front).activeRegion, 0)
         for (let i = 0; i < 2; ++i) {
             const card = testStore.card(cards[i].id)
             compare(card.cardType, "image_occlusion")
@@ -292,5 +296,62 @@ TestCase {
         dialog.actions[0].action()
         compare(field.mode, "design")
         compare(sheet.viewModel.fieldValues["Front"], "<p>a<br>b</p>")
+    }
+
+    // Auto-detect through the whole route: the sheet's button, the editor
+    // model's worker, the facade and the local model server stand-in. Its
+    // boxes come after the one drawn by hand, cut to the image.
+    function test_8_auto_detect_adds_the_proposed_regions() {
+        const sheet = openSheet({ deckId: "deck-anatomy" })
+        mouseClick(findChild(sheet, "chooseOcclusion"))
+        tryVerify(function() { return sheet.occlusionModel !== null })
+        const model = sheet.occlusionModel
+        model.stageImage(testStore.diagram())
+        tryCompare(model, "imageWidth", 800, 5000)
+        model.addRegion(160, 470, 120, 60, "Tail")
+        const asked = testStore.modelRequests()
+        testStore.answerRegions('Here are the boxes: [{"x":350,"y":250,"width":100,"height":90,"label":"Nucleus"},'
+                                + '{"x":560,"y":160,"width":300,"height":80,"label":"Flagellum"}]', 1500)
+        const detect = findChild(sheet, "autoDetect")
+        mouseClick(detect)
+        tryVerify(function() { return model.isDetecting })
+        compare(detect.text, "Detecting…")
+        verify(findChild(sheet, "autoDetectProgress").visible)
+        waitForRendering(sheet)
+        shot(sheet, "occlusion-detecting.png")
+        tryVerify(function() { return !model.isDetecting }, 30000)
+        compare(testStore.modelRequests(), asked + 1)
+        compare(model.regions.length, 3)
+        compare(model.regions.map(function(r) { return r.label }), ["Tail", "Nucleus", "Flagellum"])
+        compare(model.regions[2].x, 560)
+        compare(model.regions[2].width, 240)  // cut at the image's right edge, 800
+        compare(model.selectedRegionId, model.regions[2].id)
+        compare(model.notice, "")
+        compare(findChild(sheet, "createOcclusionCards").text, "Create 3 cards")
+        waitForRendering(sheet)
+        shot(sheet, "occlusion-proposed.png")
+
+        // An answer with nothing usable leaves a notice; the boxes stay.
+        testStore.answerRegions("I cannot find any labels.")
+        mouseClick(detect)
+        tryVerify(function() { return findChild(sheet, "autoDetectNotice").visible }, 30000)
+        compare(findChild(sheet, "autoDetectNotice").text, "No regions detected — draw them manually.")
+        compare(model.regions.length, 3)
+        waitForRendering(sheet)
+        shot(sheet, "occlusion-no-regions-notice.png")
+    }
+
+    // The text-colour palette over the rich-text field (a picture only).
+    function test_9_picture_of_the_text_colour_palette() {
+        if (testStore.shotsDir() === "") skip("no pictures asked for")
+        const sheet = createTemporaryObject(sheetComponent, frame, { deckId: "deck-anatomy", webEditors: true })
+        tryVerify(function() { return sheet.viewModel.loaded }, 5000)
+        sheet.viewModel.setFieldValue("Front", "<p>The <span style=\"color: rgb(248, 113, 113);\">mitral</span> valve</p>")
+        const field = webField(sheet, "field_Front")
+        const button = findChild(field, "textColorButton")
+        mouseClick(button)
+        tryVerify(function() { return findChild(field, "textColorPalette").opened })
+        wait(1500)
+        grabImage(frame).save(testStore.shotsDir() + "/text-colour-palette.png")
     }
 }

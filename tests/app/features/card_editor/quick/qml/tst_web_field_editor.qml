@@ -90,4 +90,20 @@ TestCase {
         tryCompare(edited, "count", 1, 10000)
         compare(edited.signalArguments[0][0], "<p>{{c1::Paris}} is on the {{c2::Seine}}</p>")
     }
+
+    // A colour picked in another model (HSV grey) reaches the page in sRGB.
+    function test_text_colour_reaches_the_page_as_srgb_hex() {
+        const editor = open({ kind: "rich", text: "<p>The heart pumps</p>" })
+        tryVerify(function() { return storageHtml(editor) === "<p>The heart pumps</p>" }, 10000)
+        const edited = createTemporaryObject(spyComponent, testCase, { target: editor, signalName: "edited" })
+        runIn(editor, "(() => { document.querySelector('.ProseMirror').focus(); const t = document.querySelector('.ProseMirror p').firstChild;"
+                      + " const r = document.createRange(); r.setStart(t, 4); r.setEnd(t, 9);"
+                      + " const s = getSelection(); s.removeAllRanges(); s.addRange(r); return true })()")
+        wait(100)
+        editor.setTextColor(Qt.hsva(0, 0, 0.5, 1))
+        tryCompare(edited, "count", 1, 10000)
+        // The page keeps "#7F7F7F" in its CSS form; its red, green and blue
+        // components as an HSV value read raw would be rgb(0, 0, 127).
+        compare(edited.signalArguments[0][0], '<p>The <span style="color: rgb(127, 127, 127);">heart</span> pumps</p>')
+    }
 }
