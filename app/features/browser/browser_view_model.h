@@ -79,6 +79,9 @@ class BrowserViewModel : public app::AsyncViewModel {
   Q_PROPERTY(QStringList selectedCards READ selected_cards NOTIFY selectionChanged)
   Q_PROPERTY(int selectedCount READ selected_count NOTIFY selectionChanged)
   Q_PROPERTY(QVariantList selectionTags READ selection_tags NOTIFY selectionTagsChanged)
+  // Where the selection can move: [{ id, name, depth }], the deck tree in
+  // order; filled by loadDecks() and by the first load.
+  Q_PROPERTY(QVariantList moveDestinations READ move_destinations NOTIFY decksChanged)
   // The last failed bulk action; empty otherwise.
   Q_PROPERTY(QString actionError READ action_error NOTIFY actionErrorChanged)
 
@@ -141,6 +144,7 @@ class BrowserViewModel : public app::AsyncViewModel {
   int selected_count() const { return int(selected_.size()); }
   QVariantList selection_tags() const;
   QString action_error() const { return action_error_; }
+  QVariantList move_destinations() const;
 
   QString active_card_id() const;
   QVariantMap active_card() const;
@@ -195,6 +199,10 @@ class BrowserViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void bulkDelete();
   Q_INVOKABLE void bulkFlag(int flag);
   Q_INVOKABLE void bulkSuspend(bool suspend);
+  // Reads the deck list again (for the move sheet).
+  Q_INVOKABLE void loadDecks();
+  // Moves the selected cards that are still shown to the deck.
+  Q_INVOKABLE void bulkMove(const QString& deck_id);
 
   // The editor panel. Opening another card keeps this one's unsaved edits.
   Q_INVOKABLE void openCard(const QString& card_id);
@@ -224,6 +232,7 @@ class BrowserViewModel : public app::AsyncViewModel {
   void selectionChanged();
   void selectionTagsChanged();
   void actionErrorChanged();
+  void decksChanged();
   void editorChanged();
   // A bulk action or a save stored its change.
   void cardsMutated();
@@ -233,6 +242,7 @@ class BrowserViewModel : public app::AsyncViewModel {
   void user_changed_filters();
   void apply_loaded(Loaded& loaded);
   void set_rows(std::vector<browser::BrowserCard> rows, bool truncated);
+  void set_decks(std::vector<browser::DeckEntry> decks);
   void set_page(int page);
   void set_action_error(const QString& text);
   void listen(app::NotificationCenter* events);
@@ -260,7 +270,8 @@ class BrowserViewModel : public app::AsyncViewModel {
   QVariantList card_maps_;
   bool truncated_ = false;
   int current_page_ = 1;
-  std::map<std::string, std::string> deck_names_;
+  std::vector<browser::DeckEntry> decks_;
+  std::map<std::string, std::string> deck_names_;  // id -> name, from decks_
 
   std::vector<facade::FfiTag> available_tags_;
   bool has_loaded_tags_ = false;

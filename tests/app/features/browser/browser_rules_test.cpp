@@ -1,5 +1,6 @@
 // The card browser's pure rules: the search request, hand-offs, paging,
-// selection, row texts, labels, the per-card CSS block and the edit buffers.
+// selection, move destinations, row texts, labels, the per-card CSS block and
+// the edit buffers.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "app/features/browser/browser_texts.h"
 #include "app/features/card_editor/logic/card_css.h"
 #include "app/features/browser/editor_buffers.h"
+#include "app/features/browser/move_destinations.h"
 #include "app/features/browser/row_text.h"
 
 namespace travik::features::browser {
@@ -241,6 +243,37 @@ TEST(BrowserSelection, KeepsOnlyLoadedIdsInLoadedOrder) {
   EXPECT_TRUE(everything_selected(3, 3));
   EXPECT_FALSE(everything_selected(4, 3));
   EXPECT_FALSE(everything_selected(2, 3));
+}
+
+// Each row as "<depth spaces><name>", so a table reads like the tree.
+std::vector<std::string> tree(const std::vector<DeckEntry>& decks) {
+  const NameLess plain = [](std::string_view a, std::string_view b) { return a < b; };
+  std::vector<std::string> lines;
+  for (const auto& row : move_destinations(decks, plain)) lines.push_back(std::string(size_t(row.depth), ' ') + row.name);
+  return lines;
+}
+
+TEST(MoveDestinations, EveryDeckOnceAsATreeWithSiblingsByName) {
+  struct Case {
+    const char* name;
+    std::vector<DeckEntry> decks;
+    Ids expected;
+  };
+  const std::vector<Case> cases = {
+      {"children under their parent, siblings by last segment",
+       {{"s", "Spanish", ""}, {"v", "Spanish::Verbs", "s"}, {"a", "Art", ""}, {"n", "Spanish::Nouns", "s"},
+        {"i", "Irregular", "v"}},
+       {"Art", "Spanish", " Nouns", " Verbs", "  Irregular"}},
+      {"a missing parent puts the deck at the top", {{"b", "B", "gone"}, {"a", "A", ""}}, {"A", "B"}},
+      {"equal names keep their order", {{"2", "Same", ""}, {"1", "Same", ""}}, {"Same", "Same"}},
+      {"a deck naming itself as parent is a root", {{"x", "X", "x"}}, {"X"}},
+      {"a cycle still lists each of its decks once",
+       {{"r", "Root", ""}, {"p", "P", "q"}, {"q", "Q", "p"}},
+       {"Root", "P", " Q"}},
+      {"a repeated id is listed once", {{"d", "Deck", ""}, {"d", "Deck", ""}}, {"Deck"}},
+      {"no decks", {}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tree(c.decks), c.expected) << c.name;
 }
 
 TEST(BrowserRowText, PlainTextDropsTagsDecodesEntitiesAmpersandLastAndCollapsesSpace) {
