@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Travik.UI
 
 // The actions on the multi-selection, left to right: Delete, Flag (four
-// colours and "Clear flag"), Suspend, Tag, All / None, Cancel. The bar only
+// colours and "Clear flag"), Suspend, Tag, Move, All / None, Cancel. The bar only
 // calls its owner; the owner confirms and acts.
 Item {
     id: bar
@@ -16,6 +16,7 @@ Item {
     signal flagRequested(int flag)
     signal suspendRequested()
     signal tagRequested()
+    signal moveRequested()
     signal selectAllRequested()
     signal cancelRequested()
 
@@ -126,6 +127,14 @@ Item {
             tip: "Add a tag to selected cards"
             Accessible.name: "Tag selected cards"
             onClicked: bar.tagRequested()
+        }
+        BarButton {
+            objectName: "bulkMove"
+            glyph: "folder"
+            title: "Move"
+            tip: "Move selected cards to another deck"
+            Accessible.name: "Move selected cards"
+            onClicked: bar.moveRequested()
         }
         BarButton {
             objectName: "bulkSelectAll"

@@ -25,7 +25,7 @@ FocusScope {
     readonly property string tier: TravikLayout.layoutTier
     readonly property bool compact: tier === "compact"
     readonly property bool toolbarShown: viewModel.isMultiSelectMode && viewModel.selectedCount > 0
-    readonly property bool modalOpen: tagSheet.opened || localDialog.isPresented
+    readonly property bool modalOpen: tagSheet.opened || moveSheet.opened || localDialog.isPresented
         || (navigation && navigation.overlays ? navigation.overlays.modal : false)
     readonly property bool textEditing: {
         const item = Window.activeFocusItem
@@ -39,6 +39,13 @@ FocusScope {
         if (viewModel.isMultiSelectMode) viewModel.toggleSelection(cardId)
         else if (compact && viewModel.activeCardId === cardId) viewModel.closeEditor()
         else viewModel.openCard(cardId)
+    }
+
+    // Press and hold starts selection mode with the row selected (or, already
+    // in it, toggles the row).
+    function longPressCard(cardId) {
+        if (!viewModel.isMultiSelectMode) viewModel.setMultiSelectMode(true)
+        viewModel.toggleSelection(cardId)
     }
 
     function showDialog(dialog) {
@@ -80,6 +87,11 @@ FocusScope {
         viewModel.loadTagsIfNeeded()
         viewModel.loadSelectionTags()
         tagSheet.open()
+    }
+
+    function openMoveSheet() {
+        viewModel.loadDecks()
+        moveSheet.open()
     }
 
     function selectEverything() {
@@ -176,6 +188,7 @@ FocusScope {
                 tier: view.tier
                 activeCardId: view.viewModel.activeCardId
                 onCardTapped: function(cardId) { view.tapCard(cardId) }
+                onCardLongPressed: function(cardId) { view.longPressCard(cardId) }
             }
 
             BrowserBulkToolbar {
@@ -188,6 +201,7 @@ FocusScope {
                 onFlagRequested: function(flag) { view.viewModel.bulkFlag(flag) }
                 onSuspendRequested: view.confirmSuspend()
                 onTagRequested: view.openTagSheet()
+                onMoveRequested: view.openMoveSheet()
                 onSelectAllRequested: view.viewModel.selectAll()
                 onCancelRequested: view.viewModel.cancelSelection()
             }
@@ -250,15 +264,34 @@ FocusScope {
         }
     }
 
-    // The compact tier: the list alone, the editor in a sheet.
+    // The compact tier: the list alone, the editor in a sheet. Press and hold
+    // is the way into selection mode here, so the bulk toolbar shows too.
     Loader {
         active: view.compact
         anchors.fill: parent
-        sourceComponent: BrowserTablePanel {
-            viewModel: view.viewModel
-            tier: view.tier
-            activeCardId: view.viewModel.activeCardId
-            onCardTapped: function(cardId) { view.tapCard(cardId) }
+        sourceComponent: Item {
+            BrowserTablePanel {
+                anchors.fill: parent
+                viewModel: view.viewModel
+                tier: view.tier
+                activeCardId: view.viewModel.activeCardId
+                onCardTapped: function(cardId) { view.tapCard(cardId) }
+                onCardLongPressed: function(cardId) { view.longPressCard(cardId) }
+            }
+            BrowserBulkToolbar {
+                objectName: "compactBulkToolbar"
+                visible: view.toolbarShown
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                selectedCount: view.viewModel.selectedCount
+                totalVisibleCount: view.viewModel.cardCount
+                onDeleteRequested: view.confirmDelete()
+                onFlagRequested: function(flag) { view.viewModel.bulkFlag(flag) }
+                onSuspendRequested: view.confirmSuspend()
+                onTagRequested: view.openTagSheet()
+                onMoveRequested: view.openMoveSheet()
+                onSelectAllRequested: view.viewModel.selectAll()
+                onCancelRequested: view.viewModel.cancelSelection()
+            }
         }
     }
     Loader {
@@ -293,6 +326,15 @@ FocusScope {
         onApplyRequested: function(tagId) { view.viewModel.addTagToSelection(tagId) }
         onCreateRequested: function(name) { view.viewModel.createAndAddTagToSelection(name) }
         onRemoveRequested: function(tagId) { view.viewModel.removeTagFromSelection(tagId) }
+    }
+
+    MoveCardsSheet {
+        id: moveSheet
+        selectedCount: view.viewModel.selectedCount
+        subtitle: view.viewModel.moveSheetSubtitle(view.viewModel.selectedCount)
+        destinations: view.viewModel.moveDestinations
+        matching: function(query) { return view.viewModel.moveDestinationsMatching(query) }
+        onMoveRequested: function(deckId) { view.viewModel.bulkMove(deckId) }
     }
 
     TravikDialog {

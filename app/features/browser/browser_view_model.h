@@ -218,6 +218,10 @@ class BrowserViewModel : public app::AsyncViewModel {
   Q_INVOKABLE QString deleteDialogConfirm(int count) const;
   Q_INVOKABLE QString suspendDialogTitle(int count) const;
   Q_INVOKABLE QString tagSheetSubtitle(int count) const;
+  Q_INVOKABLE QString moveSheetSubtitle(int count) const;
+  // The move destinations whose name contains the query (trimmed, letter case
+  // ignored), in tree order; all of them for an empty query.
+  Q_INVOKABLE QVariantList moveDestinationsMatching(const QString& query) const;
   Q_INVOKABLE QString tagRowStatus(bool applied, int count) const;
   Q_INVOKABLE QString tagRowAccessibility(const QString& name, bool applied, int count) const;
 

@@ -101,6 +101,7 @@ QString BrowserViewModel::suspendDialogTitle(int count) const {
   return q(browser::suspend_dialog_title(size_t(count)));
 }
 QString BrowserViewModel::tagSheetSubtitle(int count) const { return q(browser::tag_sheet_subtitle(size_t(count))); }
+QString BrowserViewModel::moveSheetSubtitle(int count) const { return q(browser::move_sheet_subtitle(size_t(count))); }
 QString BrowserViewModel::tagRowStatus(bool applied, int count) const {
   return q(browser::tag_row_status(applied, size_t(count)));
 }

@@ -5,6 +5,7 @@
 
 #include "browser_qt_values.h"
 #include "browser_selection.h"
+#include "browser_texts.h"
 #include "move_destinations.h"
 
 namespace travik::features {
@@ -208,7 +209,10 @@ void BrowserViewModel::loadDecks() {
       });
 }
 
-QVariantList BrowserViewModel::move_destinations() const {
+QVariantList BrowserViewModel::move_destinations() const { return moveDestinationsMatching({}); }
+
+QVariantList BrowserViewModel::moveDestinationsMatching(const QString& query) const {
+  const std::string wanted = s(query.trimmed());
   QCollator collator;
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   const auto rows = browser::move_destinations(
@@ -219,6 +223,7 @@ QVariantList BrowserViewModel::move_destinations() const {
   QVariantList list;
   list.reserve(qsizetype(rows.size()));
   for (const auto& row : rows) {
+    if (!wanted.empty() && !browser::contains_ignoring_case(row.name, wanted)) continue;
     list.append(QVariantMap{{"id", q(row.id)}, {"name", q(row.name)}, {"depth", row.depth}});
   }
   return list;

@@ -345,6 +345,9 @@ TEST(BrowserTexts, Labels) {
   EXPECT_EQ(tag_row_accessibility("Verbs", true, 1), "Tag Verbs, already applied");
   EXPECT_EQ(tag_row_accessibility("Verbs", false, 1), "Add tag Verbs");
 
+  EXPECT_EQ(move_sheet_subtitle(1), "Move 1 selected card to");
+  EXPECT_EQ(move_sheet_subtitle(0), "Move 0 selected cards to");
+
   EXPECT_EQ(handoff_chip_text(1), "Only this card");
   EXPECT_EQ(handoff_chip_text(3), "Only these 3 cards");
 }
