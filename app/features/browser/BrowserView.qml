@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
+import QtWebEngine
 import Travik.UI
 import Travik.Shell
 import Travik.Features.Browser
@@ -132,6 +133,12 @@ FocusScope {
         onActivated: view.confirmDelete()
     }
 
+    // One off-the-record profile for every card view of the screen.
+    WebEngineProfile {
+        id: cardProfile
+        offTheRecord: true
+    }
+
     component ChromeButton: ScaleButton {
         id: chrome
         property string glyph: ""
@@ -217,6 +224,7 @@ FocusScope {
                 visible: view.viewModel.activeCardId !== ""
                 anchors { fill: parent; leftMargin: 8; rightMargin: 8; bottomMargin: 8 }
                 viewModel: view.viewModel
+                profile: cardProfile
                 onCloseRequested: view.viewModel.closeEditor()
                 onFullEditorRequested: function(cardId) { view.openFullEditor(cardId) }
             }
@@ -309,6 +317,7 @@ FocusScope {
             BrowserEditorPanel {
                 anchors.fill: parent
                 viewModel: view.viewModel
+                profile: cardProfile
                 onCloseRequested: view.viewModel.closeEditor()
                 onFullEditorRequested: function(cardId) { view.openFullEditor(cardId) }
             }

@@ -42,6 +42,8 @@ class BrowserCore {
  public:
   virtual ~BrowserCore() = default;
 
+  // The folder card pictures and sounds are read from; "" without a database.
+  virtual std::string media_dir() const = 0;
   virtual CoreResult<std::vector<facade::FfiCard>> search_cards(const std::string& user_id,
                                                                 const facade::FfiSearchFilter& filter) = 0;
   // Every deck of the user, in no defined order.

@@ -89,6 +89,11 @@ class BrowserViewModel : public app::AsyncViewModel {
   Q_PROPERTY(QString activeCardId READ active_card_id NOTIFY editorChanged)
   // The open card's row, or an empty map when it is not among the rows.
   Q_PROPERTY(QVariantMap activeCard READ active_card NOTIFY editorChanged)
+  // The open card as stored, for the previews: { front, back }, each
+  // { html, isFront, css (absent: none), occlusion }; empty without a card.
+  Q_PROPERTY(QVariantMap activePreview READ active_preview NOTIFY editorChanged)
+  // Where the previews read card media from.
+  Q_PROPERTY(QString mediaDir READ media_dir NOTIFY servicesChanged)
   Q_PROPERTY(bool hasActiveCard READ has_active_card NOTIFY editorChanged)
   Q_PROPERTY(QString editFrontBody READ edit_front_body NOTIFY editorChanged)
   Q_PROPERTY(QString editBackBody READ edit_back_body NOTIFY editorChanged)
@@ -148,6 +153,8 @@ class BrowserViewModel : public app::AsyncViewModel {
 
   QString active_card_id() const;
   QVariantMap active_card() const;
+  QVariantMap active_preview() const;
+  QString media_dir() const;
   bool has_active_card() const { return active_row() != nullptr; }
   QString edit_front_body() const;
   QString edit_back_body() const;

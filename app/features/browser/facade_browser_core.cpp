@@ -17,6 +17,11 @@ CoreResult<void> done(const facade::FfiResult<void>& result) {
 
 }  // namespace
 
+std::string FacadeBrowserCore::media_dir() const {
+  const auto db = current();
+  return db ? db->media_dir() : std::string();
+}
+
 CoreResult<std::vector<facade::FfiCard>> FacadeBrowserCore::search_cards(const std::string& user_id,
                                                                          const facade::FfiSearchFilter& filter) {
   const auto db = current();

@@ -10,6 +10,7 @@ class FacadeBrowserCore final : public BrowserCore {
  public:
   explicit FacadeBrowserCore(app::CoreSource core) : core_(std::move(core)) {}
 
+  std::string media_dir() const override;
   CoreResult<std::vector<facade::FfiCard>> search_cards(const std::string& user_id,
                                                         const facade::FfiSearchFilter& filter) override;
   CoreResult<std::vector<DeckEntry>> decks(const std::string& user_id) override;

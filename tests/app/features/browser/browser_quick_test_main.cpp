@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 
+#include "app/card_view/card_web_engine.h"
 #include "app/shell/frame/app_services.h"
 #include "tests/app/features/quick_test_support.h"
 
@@ -146,6 +147,7 @@ class Setup : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+  travik::card_view::prepare_card_web_engine();
   Setup setup;
   return travik::app::test::run_quick_tests(argc, argv, "browser", QUICK_TEST_SOURCE_DIR, &setup);
 }

@@ -1,5 +1,5 @@
 // The card browser's pure rules: the search request, hand-offs, paging,
-// selection, move destinations, row texts, labels, the per-card CSS block and
+// selection, move destinations, previews, row texts, labels, the per-card CSS block and
 // the edit buffers.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "app/features/card_editor/logic/card_css.h"
 #include "app/features/browser/editor_buffers.h"
 #include "app/features/browser/move_destinations.h"
+#include "app/features/browser/preview_faces.h"
 #include "app/features/browser/row_text.h"
 
 namespace travik::features::browser {
@@ -274,6 +275,30 @@ TEST(MoveDestinations, EveryDeckOnceAsATreeWithSiblingsByName) {
       {"no decks", {}, {}},
   };
   for (const auto& c : cases) EXPECT_EQ(tree(c.decks), c.expected) << c.name;
+}
+
+TEST(PreviewFaces, TheFrontsCssStylesBothFacesAndOnlyAClozeBackRendersAsABack) {
+  const auto stored = [](std::string type, std::string front, std::string back) {
+    BrowserCard card;
+    card.card_type = std::move(type);
+    card.front = std::move(front);
+    card.back = std::move(back);
+    return card;
+  };
+  const std::string styled = card_editor::embed_card_css(".q { color: red; }", "<b>Q</b>");
+  struct Case {
+    const char* name;
+    BrowserCard card;
+    PreviewFaces expected;
+  };
+  const std::vector<Case> cases = {
+      {"basic with its own CSS",
+       stored("basic", styled, "A"),
+       {{"<b>Q</b>", true, ".q { color: red; }"}, {"A", true, ".q { color: red; }"}}},
+      {"cloze without CSS", stored("cloze", "{{c1::x}} y", "x y"), {{"{{c1::x}} y", true, {}}, {"x y", false, {}}}},
+      {"image occlusion", stored("image_occlusion", "{}", "{}"), {{"{}", true, {}}, {"{}", true, {}}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(preview_faces(c.card), c.expected) << c.name;
 }
 
 TEST(BrowserRowText, PlainTextDropsTagsDecodesEntitiesAmpersandLastAndCollapsesSpace) {

@@ -34,6 +34,7 @@ facade::FfiCard card(std::string id, std::string front, int flag = 0) {
 // be held until the test releases it.
 class FakeCore : public browser::BrowserCore {
  public:
+  std::string media_dir() const override { return "/tmp/media"; }
   CoreResult<std::vector<facade::FfiCard>> search_cards(const std::string&,
                                                         const facade::FfiSearchFilter& filter) override {
     std::shared_future<void> gate;

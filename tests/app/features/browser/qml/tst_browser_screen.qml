@@ -197,6 +197,25 @@ TestCase {
         compare(vm.handoffCount, 0)
     }
 
+    function test_thePreviewsRenderTheOpenCardAsStoredInTheCardView() {
+        const screen = makeScreen()
+        const vm = screen.viewModel
+        const id = vm.paginatedCards[0].id
+        mouseClick(child(screen, "rowButton_" + id))
+        const front = child(screen, "preview_front")
+        const back = child(screen, "preview_back")
+        tryVerify(function() { return front.item !== null && back.item !== null }, 5000)
+        compare(front.item.content.html, vm.activePreview.front.html)
+        compare(back.item.content.isFront, true)  // a basic card's back is a face of its own
+        tryVerify(function() { return front.item.renderCount > 0 && back.item.renderCount > 0 }, 20000)
+
+        // In code mode the web views go away; back in design mode they return.
+        child(screen, "editorModeToggle").choose(1)
+        tryVerify(function() { return front.item === null })
+        child(screen, "editorModeToggle").choose(0)
+        tryVerify(function() { return front.item !== null })
+    }
+
     function test_editsOfACardSurviveOpeningAnotherAndSaveStoresThem() {
         const screen = makeScreen()
         const vm = screen.viewModel
