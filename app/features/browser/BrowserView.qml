@@ -275,6 +275,7 @@ FocusScope {
     // The compact tier: the list alone, the editor in a sheet. Press and hold
     // is the way into selection mode here, so the bulk toolbar shows too.
     Loader {
+        objectName: "compactLayout"
         active: view.compact
         anchors.fill: parent
         sourceComponent: Item {

@@ -307,7 +307,11 @@ TestCase {
         verify(child(screen, "topicQueryField").visible)  // ten topics: the field shows
 
         const all = browserFixture.searchIds("")
-        vm.setTopicFilter("Polarity")
+        const topics = child(screen, "topicSection")
+        tryVerify(function() { return findChild(topics, "topicOption_Polarity") !== null })
+        tryVerify(function() { return popover.height > 200 })  // laid out
+        mouseClick(findChild(topics, "topicOption_Polarity"))
+        tryCompare(vm, "selectedTopicFilter", "Polarity")
         tryVerify(function() { return !vm.isLoading && !vm.busy }, 5000)
         // Every tenth card from the second one carries the topic.
         const expected = all.filter(function(id, i) { return i % 10 === 1 })
