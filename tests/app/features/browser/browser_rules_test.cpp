@@ -250,7 +250,9 @@ TEST(BrowserSelection, KeepsOnlyLoadedIdsInLoadedOrder) {
 std::vector<std::string> tree(const std::vector<DeckEntry>& decks) {
   const NameLess plain = [](std::string_view a, std::string_view b) { return a < b; };
   std::vector<std::string> lines;
-  for (const auto& row : move_destinations(decks, plain)) lines.push_back(std::string(size_t(row.depth), ' ') + row.name);
+  for (const auto& row : move_destinations(decks, plain)) {
+    lines.push_back(std::string(size_t(row.depth), ' ') + row.name);
+  }
   return lines;
 }
 
