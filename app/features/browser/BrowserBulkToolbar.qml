@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Travik.UI
 
 // The actions on the multi-selection, left to right: Delete, Flag (four
-// colours and "Clear flag"), Suspend, Tag, All / None, Cancel. The bar only
+// colours and "Clear flag"), Suspend, Tag, Move, All / None, Cancel. The bar only
 // calls its owner; the owner confirms and acts.
 Item {
     id: bar
@@ -16,6 +16,7 @@ Item {
     signal flagRequested(int flag)
     signal suspendRequested()
     signal tagRequested()
+    signal moveRequested()
     signal selectAllRequested()
     signal cancelRequested()
 
@@ -28,7 +29,14 @@ Item {
         property string title: ""
         property color tint: TravikColor.textSecondary
         property string tip: ""
+        // Width with its title, whether the title shows or not.
+        readonly property real fullWidth: Math.max(18, titleMetrics.advanceWidth)
         text: title
+        TextMetrics {
+            id: titleMetrics
+            font: TravikFont.captionBold
+            text: control.title
+        }
         ToolTip.visible: hovered && tip !== ""
         ToolTip.text: tip
         ToolTip.delay: 600
@@ -42,6 +50,7 @@ Item {
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
+                visible: bar.showTitles
                 text: control.title
                 textFormat: Text.PlainText
                 font: TravikFont.captionBold
@@ -57,10 +66,23 @@ Item {
         height: buttons.implicitHeight + 32
     }
 
+    // 24 points between the controls, closer (down to 8) when the column is
+    // too narrow for that; narrower still, the symbols show without their
+    // titles (the tooltips and accessible names stay).
+    readonly property real controlsWidth: sumOver("implicitWidth")
+    readonly property bool showTitles: panel.width - 32 >= sumOver("fullWidth") + 8 * (buttons.children.length - 1)
+
+    function sumOver(name) {
+        let width = 0
+        const controls = buttons.children
+        for (let i = 0; i < controls.length; ++i) width += controls[i][name] || 0
+        return width
+    }
+
     Row {
         id: buttons
         anchors.centerIn: panel
-        spacing: 24
+        spacing: Math.max(8, Math.min(24, (panel.width - 32 - bar.controlsWidth) / Math.max(1, children.length - 1)))
 
         BarButton {
             objectName: "bulkDelete"
@@ -126,6 +148,14 @@ Item {
             tip: "Add a tag to selected cards"
             Accessible.name: "Tag selected cards"
             onClicked: bar.tagRequested()
+        }
+        BarButton {
+            objectName: "bulkMove"
+            glyph: "folder"
+            title: "Move"
+            tip: "Move selected cards to another deck"
+            Accessible.name: "Move selected cards"
+            onClicked: bar.moveRequested()
         }
         BarButton {
             objectName: "bulkSelectAll"

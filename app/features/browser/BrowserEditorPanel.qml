@@ -1,17 +1,25 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtWebEngine
 import Travik.UI
+import Travik.CardView
 import Travik.Features.Browser
 
-// The open card: previews of its stored faces as plain text ("Design"), or
-// its front, back and own CSS as source with "Save Changes" ("Code").
+// The open card: its stored faces rendered by the card view ("Design"; the
+// same sandboxed page and CSP as the review screen), or its front, back and
+// own CSS as source with "Save Changes" ("Code").
 // Opening another card keeps this one's unsaved edits, and says so; a
 // failed save shows its own banner with "Try Again" and keeps the edits.
 Item {
     id: panel
 
     required property BrowserViewModel viewModel
+    // The screen's off-the-record profile, shared by its card views.
+    required property WebEngineProfile profile
     property int mode: 0  // 0: design, 1: code
+    // The previews exist only while they can be seen: each card view is a
+    // web page of its own.
+    readonly property bool previewsWanted: visible && mode === 0 && viewModel.hasActiveCard
     readonly property var card: viewModel.activeCard
 
     signal closeRequested()
@@ -48,23 +56,30 @@ Item {
     component Preview: Column {
         id: preview
         property string label: ""
-        property string body: ""
+        property string face: ""  // "front" or "back"
+        readonly property var content: panel.viewModel.activePreview[face] || ({})
         width: parent ? parent.width : 0
         spacing: 4
         Label { text: preview.label }
         Rectangle {
             width: parent.width
-            height: Math.max(120, previewText.implicitHeight + 24)
+            height: Math.max(120, view.item ? view.item.contentHeight : 0) + 16
             radius: 10
             color: TravikColor.white4
-            Text {
-                id: previewText
-                anchors { fill: parent; margins: 12 }
-                text: preview.body
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font: TravikFont.body
-                color: TravikColor.textPrimary
+            Behavior on height {
+                enabled: !TravikAccessibility.reduceMotion
+                MotionAnimation { token: "gentleSpring" }
+            }
+            Loader {
+                id: view
+                objectName: "preview_" + preview.face
+                active: panel.previewsWanted
+                anchors { fill: parent; margins: 8 }
+                sourceComponent: CardWebView {
+                    profile: panel.profile
+                    mediaDir: panel.viewModel.mediaDir
+                    content: preview.content
+                }
             }
         }
     }
@@ -241,8 +256,8 @@ Item {
                     visible: panel.mode === 0
                     width: parent.width
                     spacing: 16
-                    Preview { label: "Front"; body: panel.frontText }
-                    Preview { label: "Back"; body: panel.backText }
+                    Preview { label: "Front"; face: "front" }
+                    Preview { label: "Back"; face: "back" }
                 }
 
                 Row {
@@ -263,7 +278,4 @@ Item {
         }
     }
 
-    // The stored faces as one would read them (markup shown as plain text).
-    readonly property string frontText: (card.cardType === "cloze" || !card.hasSubtitle ? card.title : card.subtitle) || ""
-    readonly property string backText: (card.cardType !== "cloze" && card.hasSubtitle ? card.title : "") || ""
 }

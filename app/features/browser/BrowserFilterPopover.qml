@@ -19,7 +19,8 @@ Popup {
         if (viewModel.kbIndexed) options.push({ label: "Formula", value: "formula" })
         return options
     }
-    readonly property var shownTopics: viewModel.filteredTopics(topicQuery)
+    // Reads topicNames so that the list follows the index once it has loaded.
+    readonly property var shownTopics: { viewModel.topicNames; return viewModel.filteredTopics(topicQuery) }
 
     objectName: "browserFilterPopover"
     width: 300
@@ -146,6 +147,7 @@ Popup {
             }
 
             Column {
+                objectName: "topicSection"
                 visible: popover.viewModel.kbIndexed && popover.viewModel.topicNames.length > 0
                 width: parent.width
                 spacing: 4
@@ -163,6 +165,7 @@ Popup {
                     model: popover.shownTopics
                     delegate: OptionRow {
                         required property string modelData
+                        objectName: "topicOption_" + modelData
                         label: popover.viewModel.capitalized(modelData)
                         selected: popover.viewModel.selectedTopicFilter === modelData
                         onClicked: popover.viewModel.setTopicFilter(selected ? "" : modelData)
@@ -171,6 +174,7 @@ Popup {
             }
 
             Column {
+                objectName: "typeSection"
                 visible: popover.viewModel.kbIndexed && popover.viewModel.questionTypeNames.length > 0
                 width: parent.width
                 spacing: 4
@@ -179,6 +183,7 @@ Popup {
                     model: popover.viewModel.questionTypeNames
                     delegate: OptionRow {
                         required property string modelData
+                        objectName: "typeOption_" + modelData
                         label: popover.viewModel.capitalized(modelData)
                         selected: popover.viewModel.selectedQuestionTypeFilter === modelData
                         onClicked: popover.viewModel.setQuestionTypeFilter(selected ? "" : modelData)

@@ -17,7 +17,7 @@ Text {
         "sidebar.left": 0xe8ef, "checkmark.circle": 0xe86c, "checkmark.circle.badge.xmark": 0xe888,
         "minus.circle": 0xe15d, "plus.circle": 0xe148, "arrow.up": 0xe5d8, "arrow.down": 0xe5db,
         "rectangle.and.pencil.and.ellipsis": 0xe3c9, "doc.text.magnifyingglass": 0xe880,
-        "arrow.up.forward.square": 0xe89e
+        "arrow.up.forward.square": 0xe89e, "folder": 0xe2c7
     })
 
     text: ownGlyphs[name] !== undefined ? String.fromCodePoint(ownGlyphs[name]) : TravikSymbols.glyph(name)

@@ -20,6 +20,8 @@ Item {
     property alias searchField: searchField
 
     signal cardTapped(string cardId)
+    // Press and hold on a row.
+    signal cardLongPressed(string cardId)
 
     objectName: "browserTablePanel"
 
@@ -353,6 +355,7 @@ Item {
                 text: modelData.title
                 focusPolicy: Qt.StrongFocus
                 onClicked: panel.cardTapped(modelData.id)
+                onPressAndHold: panel.cardLongPressed(modelData.id)
                 contentItem: Column {
                     CardBrowserRow {
                         width: rowButton.width

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
+import QtWebEngine
 import Travik.UI
 import Travik.Shell
 import Travik.Features.Browser
@@ -25,7 +26,7 @@ FocusScope {
     readonly property string tier: TravikLayout.layoutTier
     readonly property bool compact: tier === "compact"
     readonly property bool toolbarShown: viewModel.isMultiSelectMode && viewModel.selectedCount > 0
-    readonly property bool modalOpen: tagSheet.opened || localDialog.isPresented
+    readonly property bool modalOpen: tagSheet.opened || moveSheet.opened || localDialog.isPresented
         || (navigation && navigation.overlays ? navigation.overlays.modal : false)
     readonly property bool textEditing: {
         const item = Window.activeFocusItem
@@ -39,6 +40,13 @@ FocusScope {
         if (viewModel.isMultiSelectMode) viewModel.toggleSelection(cardId)
         else if (compact && viewModel.activeCardId === cardId) viewModel.closeEditor()
         else viewModel.openCard(cardId)
+    }
+
+    // Press and hold starts selection mode with the row selected (or, already
+    // in it, toggles the row).
+    function longPressCard(cardId) {
+        if (!viewModel.isMultiSelectMode) viewModel.setMultiSelectMode(true)
+        viewModel.toggleSelection(cardId)
     }
 
     function showDialog(dialog) {
@@ -82,6 +90,11 @@ FocusScope {
         tagSheet.open()
     }
 
+    function openMoveSheet() {
+        viewModel.loadDecks()
+        moveSheet.open()
+    }
+
     function selectEverything() {
         viewModel.setMultiSelectMode(true)
         viewModel.selectAll()
@@ -118,6 +131,12 @@ FocusScope {
         sequences: ["Delete", "Backspace"]
         enabled: view.toolbarShown && !view.textEditing && !view.modalOpen
         onActivated: view.confirmDelete()
+    }
+
+    // One off-the-record profile for every card view of the screen.
+    WebEngineProfile {
+        id: cardProfile
+        offTheRecord: true
     }
 
     component ChromeButton: ScaleButton {
@@ -176,6 +195,7 @@ FocusScope {
                 tier: view.tier
                 activeCardId: view.viewModel.activeCardId
                 onCardTapped: function(cardId) { view.tapCard(cardId) }
+                onCardLongPressed: function(cardId) { view.longPressCard(cardId) }
             }
 
             BrowserBulkToolbar {
@@ -188,6 +208,7 @@ FocusScope {
                 onFlagRequested: function(flag) { view.viewModel.bulkFlag(flag) }
                 onSuspendRequested: view.confirmSuspend()
                 onTagRequested: view.openTagSheet()
+                onMoveRequested: view.openMoveSheet()
                 onSelectAllRequested: view.viewModel.selectAll()
                 onCancelRequested: view.viewModel.cancelSelection()
             }
@@ -203,6 +224,7 @@ FocusScope {
                 visible: view.viewModel.activeCardId !== ""
                 anchors { fill: parent; leftMargin: 8; rightMargin: 8; bottomMargin: 8 }
                 viewModel: view.viewModel
+                profile: cardProfile
                 onCloseRequested: view.viewModel.closeEditor()
                 onFullEditorRequested: function(cardId) { view.openFullEditor(cardId) }
             }
@@ -250,15 +272,35 @@ FocusScope {
         }
     }
 
-    // The compact tier: the list alone, the editor in a sheet.
+    // The compact tier: the list alone, the editor in a sheet. Press and hold
+    // is the way into selection mode here, so the bulk toolbar shows too.
     Loader {
+        objectName: "compactLayout"
         active: view.compact
         anchors.fill: parent
-        sourceComponent: BrowserTablePanel {
-            viewModel: view.viewModel
-            tier: view.tier
-            activeCardId: view.viewModel.activeCardId
-            onCardTapped: function(cardId) { view.tapCard(cardId) }
+        sourceComponent: Item {
+            BrowserTablePanel {
+                anchors.fill: parent
+                viewModel: view.viewModel
+                tier: view.tier
+                activeCardId: view.viewModel.activeCardId
+                onCardTapped: function(cardId) { view.tapCard(cardId) }
+                onCardLongPressed: function(cardId) { view.longPressCard(cardId) }
+            }
+            BrowserBulkToolbar {
+                objectName: "compactBulkToolbar"
+                visible: view.toolbarShown
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                selectedCount: view.viewModel.selectedCount
+                totalVisibleCount: view.viewModel.cardCount
+                onDeleteRequested: view.confirmDelete()
+                onFlagRequested: function(flag) { view.viewModel.bulkFlag(flag) }
+                onSuspendRequested: view.confirmSuspend()
+                onTagRequested: view.openTagSheet()
+                onMoveRequested: view.openMoveSheet()
+                onSelectAllRequested: view.viewModel.selectAll()
+                onCancelRequested: view.viewModel.cancelSelection()
+            }
         }
     }
     Loader {
@@ -276,6 +318,7 @@ FocusScope {
             BrowserEditorPanel {
                 anchors.fill: parent
                 viewModel: view.viewModel
+                profile: cardProfile
                 onCloseRequested: view.viewModel.closeEditor()
                 onFullEditorRequested: function(cardId) { view.openFullEditor(cardId) }
             }
@@ -293,6 +336,15 @@ FocusScope {
         onApplyRequested: function(tagId) { view.viewModel.addTagToSelection(tagId) }
         onCreateRequested: function(name) { view.viewModel.createAndAddTagToSelection(name) }
         onRemoveRequested: function(tagId) { view.viewModel.removeTagFromSelection(tagId) }
+    }
+
+    MoveCardsSheet {
+        id: moveSheet
+        selectedCount: view.viewModel.selectedCount
+        subtitle: view.viewModel.moveSheetSubtitle(view.viewModel.selectedCount)
+        destinations: view.viewModel.moveDestinations
+        matching: function(query) { return view.viewModel.moveDestinationsMatching(query) }
+        onMoveRequested: function(deckId) { view.viewModel.bulkMove(deckId) }
     }
 
     TravikDialog {

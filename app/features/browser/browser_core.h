@@ -29,14 +29,25 @@ struct IndexNames {
   std::vector<std::string> question_types;
 };
 
+// One deck of the user; `parent_id` is empty at the top level.
+struct DeckEntry {
+  std::string id;
+  std::string name;
+  std::string parent_id;
+
+  bool operator==(const DeckEntry&) const = default;
+};
+
 class BrowserCore {
  public:
   virtual ~BrowserCore() = default;
 
+  // The folder card pictures and sounds are read from; "" without a database.
+  virtual std::string media_dir() const = 0;
   virtual CoreResult<std::vector<facade::FfiCard>> search_cards(const std::string& user_id,
                                                                 const facade::FfiSearchFilter& filter) = 0;
-  // Deck id to name, for every deck of the user.
-  virtual CoreResult<std::map<std::string, std::string>> deck_names(const std::string& user_id) = 0;
+  // Every deck of the user, in no defined order.
+  virtual CoreResult<std::vector<DeckEntry>> decks(const std::string& user_id) = 0;
   virtual CoreResult<std::vector<facade::FfiTag>> tags(const std::string& user_id) = 0;
   // Cards without tags have no entry.
   virtual CoreResult<std::map<std::string, std::vector<facade::FfiTag>>> card_tags(
@@ -54,6 +65,8 @@ class BrowserCore {
   virtual CoreResult<void> bulk_delete(const std::vector<std::string>& card_ids) = 0;
   virtual CoreResult<void> bulk_flag(const std::vector<std::string>& card_ids, int32_t flag) = 0;
   virtual CoreResult<void> bulk_suspend(const std::vector<std::string>& card_ids, bool suspend) = 0;
+  // Moves the cards (not their notes) to the deck; all or none.
+  virtual CoreResult<void> bulk_move(const std::vector<std::string>& card_ids, const std::string& deck_id) = 0;
   virtual CoreResult<void> bulk_tag(const std::vector<std::string>& card_ids, const std::string& tag_id) = 0;
   virtual CoreResult<void> bulk_remove_tag(const std::vector<std::string>& card_ids, const std::string& tag_id) = 0;
   virtual CoreResult<void> update_card(const std::string& card_id, const std::string& front,

@@ -99,6 +99,10 @@ std::string tag_sheet_subtitle(size_t selected) {
   return fmt::format("Tag {} selected card{}", selected, selected == 1 ? "" : "s");
 }
 
+std::string move_sheet_subtitle(size_t selected) {
+  return fmt::format("Move {} selected card{} to", selected, selected == 1 ? "" : "s");
+}
+
 std::string tag_row_status(bool applied, size_t selected) {
   if (!applied) return {};
   return selected >= 2 ? "on some" : "applied";

@@ -41,6 +41,9 @@ std::string tag_sheet_subtitle(size_t selected);  // "Tag 1 selected card", "Tag
 std::string tag_row_status(bool applied, size_t selected);
 std::string tag_row_accessibility(const std::string& name, bool applied, size_t selected);
 
+// The move sheet: "Move 1 selected card to", "Move 0 selected cards to".
+std::string move_sheet_subtitle(size_t selected);
+
 // The chip of handed-over cards: "Only this card", "Only these 3 cards".
 std::string handoff_chip_text(size_t count);
 

@@ -30,7 +30,7 @@ constexpr int kSearchDebounceMs = 300;
 // What one load brings back from the worker.
 struct BrowserViewModel::Loaded {
   std::vector<facade::FfiCard> cards;
-  std::optional<std::map<std::string, std::string>> deck_names;
+  std::optional<std::vector<browser::DeckEntry>> decks;
 };
 
 BrowserViewModel::BrowserViewModel(QObject* parent) : AsyncViewModel(parent) {
@@ -69,7 +69,7 @@ void BrowserViewModel::listen(app::NotificationCenter* events) {
   if (!events) return;
   events_connection_ = connect(events, &app::NotificationCenter::posted, this, [this](const QString& name) {
     namespace names = app::notification_name;
-    if (name == names::deckMutated || name == names::deckImported) deck_names_.clear();
+    if (name == names::deckMutated || name == names::deckImported) set_decks({});
     if (name == names::cardMutated || name == names::deckMutated || name == names::deckImported ||
         name == names::cardsApproved) {
       load();
@@ -120,7 +120,7 @@ void BrowserViewModel::load() {
         Loaded loaded;
         if (need_names) {
           // A failure leaves the names empty; the next load tries again.
-          if (auto names = core->deck_names(user)) loaded.deck_names = std::move(*names);
+          if (auto decks = core->decks(user)) loaded.decks = std::move(*decks);
         }
         std::optional<std::vector<std::string>> restriction;
         if (browser::needs_index_lookup(filters)) {
@@ -144,7 +144,7 @@ void BrowserViewModel::load() {
 }
 
 void BrowserViewModel::apply_loaded(Loaded& loaded) {
-  if (loaded.deck_names && !loaded.deck_names->empty()) deck_names_ = std::move(*loaded.deck_names);
+  if (loaded.decks && !loaded.decks->empty()) set_decks(std::move(*loaded.decks));
   auto result = browser::loaded_rows(loaded.cards, deck_names_);
   set_rows(std::move(result.rows), result.truncated);
   is_loading_ = false;
@@ -164,6 +164,13 @@ void BrowserViewModel::set_rows(std::vector<BrowserCard> rows, bool truncated) {
   emit cardsChanged();
   emit pageChanged();
   emit editorChanged();
+}
+
+void BrowserViewModel::set_decks(std::vector<browser::DeckEntry> decks) {
+  decks_ = std::move(decks);
+  deck_names_.clear();
+  for (const auto& deck : decks_) deck_names_[deck.id] = deck.name;
+  emit decksChanged();
 }
 
 void BrowserViewModel::user_changed_filters() {

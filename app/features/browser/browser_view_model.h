@@ -79,6 +79,9 @@ class BrowserViewModel : public app::AsyncViewModel {
   Q_PROPERTY(QStringList selectedCards READ selected_cards NOTIFY selectionChanged)
   Q_PROPERTY(int selectedCount READ selected_count NOTIFY selectionChanged)
   Q_PROPERTY(QVariantList selectionTags READ selection_tags NOTIFY selectionTagsChanged)
+  // Where the selection can move: [{ id, name, depth }], the deck tree in
+  // order; filled by loadDecks() and by the first load.
+  Q_PROPERTY(QVariantList moveDestinations READ move_destinations NOTIFY decksChanged)
   // The last failed bulk action; empty otherwise.
   Q_PROPERTY(QString actionError READ action_error NOTIFY actionErrorChanged)
 
@@ -86,6 +89,11 @@ class BrowserViewModel : public app::AsyncViewModel {
   Q_PROPERTY(QString activeCardId READ active_card_id NOTIFY editorChanged)
   // The open card's row, or an empty map when it is not among the rows.
   Q_PROPERTY(QVariantMap activeCard READ active_card NOTIFY editorChanged)
+  // The open card as stored, for the previews: { front, back }, each
+  // { html, isFront, css (absent: none), occlusion }; empty without a card.
+  Q_PROPERTY(QVariantMap activePreview READ active_preview NOTIFY editorChanged)
+  // Where the previews read card media from.
+  Q_PROPERTY(QString mediaDir READ media_dir NOTIFY servicesChanged)
   Q_PROPERTY(bool hasActiveCard READ has_active_card NOTIFY editorChanged)
   Q_PROPERTY(QString editFrontBody READ edit_front_body NOTIFY editorChanged)
   Q_PROPERTY(QString editBackBody READ edit_back_body NOTIFY editorChanged)
@@ -141,9 +149,12 @@ class BrowserViewModel : public app::AsyncViewModel {
   int selected_count() const { return int(selected_.size()); }
   QVariantList selection_tags() const;
   QString action_error() const { return action_error_; }
+  QVariantList move_destinations() const;
 
   QString active_card_id() const;
   QVariantMap active_card() const;
+  QVariantMap active_preview() const;
+  QString media_dir() const;
   bool has_active_card() const { return active_row() != nullptr; }
   QString edit_front_body() const;
   QString edit_back_body() const;
@@ -195,6 +206,10 @@ class BrowserViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void bulkDelete();
   Q_INVOKABLE void bulkFlag(int flag);
   Q_INVOKABLE void bulkSuspend(bool suspend);
+  // Reads the deck list again (for the move sheet).
+  Q_INVOKABLE void loadDecks();
+  // Moves the selected cards that are still shown to the deck.
+  Q_INVOKABLE void bulkMove(const QString& deck_id);
 
   // The editor panel. Opening another card keeps this one's unsaved edits.
   Q_INVOKABLE void openCard(const QString& card_id);
@@ -210,6 +225,10 @@ class BrowserViewModel : public app::AsyncViewModel {
   Q_INVOKABLE QString deleteDialogConfirm(int count) const;
   Q_INVOKABLE QString suspendDialogTitle(int count) const;
   Q_INVOKABLE QString tagSheetSubtitle(int count) const;
+  Q_INVOKABLE QString moveSheetSubtitle(int count) const;
+  // The move destinations whose name contains the query (trimmed, letter case
+  // ignored), in tree order; all of them for an empty query.
+  Q_INVOKABLE QVariantList moveDestinationsMatching(const QString& query) const;
   Q_INVOKABLE QString tagRowStatus(bool applied, int count) const;
   Q_INVOKABLE QString tagRowAccessibility(const QString& name, bool applied, int count) const;
 
@@ -224,6 +243,7 @@ class BrowserViewModel : public app::AsyncViewModel {
   void selectionChanged();
   void selectionTagsChanged();
   void actionErrorChanged();
+  void decksChanged();
   void editorChanged();
   // A bulk action or a save stored its change.
   void cardsMutated();
@@ -233,6 +253,7 @@ class BrowserViewModel : public app::AsyncViewModel {
   void user_changed_filters();
   void apply_loaded(Loaded& loaded);
   void set_rows(std::vector<browser::BrowserCard> rows, bool truncated);
+  void set_decks(std::vector<browser::DeckEntry> decks);
   void set_page(int page);
   void set_action_error(const QString& text);
   void listen(app::NotificationCenter* events);
@@ -260,7 +281,8 @@ class BrowserViewModel : public app::AsyncViewModel {
   QVariantList card_maps_;
   bool truncated_ = false;
   int current_page_ = 1;
-  std::map<std::string, std::string> deck_names_;
+  std::vector<browser::DeckEntry> decks_;
+  std::map<std::string, std::string> deck_names_;  // id -> name, from decks_
 
   std::vector<facade::FfiTag> available_tags_;
   bool has_loaded_tags_ = false;

@@ -3,6 +3,7 @@
 
 #include "browser_qt_values.h"
 #include "browser_texts.h"
+#include "preview_faces.h"
 
 namespace travik::features {
 
@@ -25,6 +26,28 @@ QString BrowserViewModel::active_card_id() const { return q(buffers_.open_card()
 QVariantMap BrowserViewModel::active_card() const {
   const auto* row = active_row();
   return row ? row_map(*row) : QVariantMap{};
+}
+
+namespace {
+
+QVariantMap face_map(const browser::PreviewFace& face) {
+  QVariantMap map{{"html", q(face.html)}, {"isFront", face.is_front}, {"occlusion", false}};
+  if (face.css) map.insert("css", q(*face.css));
+  return map;
+}
+
+}  // namespace
+
+QVariantMap BrowserViewModel::active_preview() const {
+  const auto* row = active_row();
+  if (!row) return {};
+  const auto faces = browser::preview_faces(*row);
+  return {{"front", face_map(faces.front)}, {"back", face_map(faces.back)}};
+}
+
+QString BrowserViewModel::media_dir() const {
+  const auto core = pinned_core();
+  return core ? q(core->media_dir()) : QString();
 }
 
 QString BrowserViewModel::edit_front_body() const {
@@ -101,6 +124,7 @@ QString BrowserViewModel::suspendDialogTitle(int count) const {
   return q(browser::suspend_dialog_title(size_t(count)));
 }
 QString BrowserViewModel::tagSheetSubtitle(int count) const { return q(browser::tag_sheet_subtitle(size_t(count))); }
+QString BrowserViewModel::moveSheetSubtitle(int count) const { return q(browser::move_sheet_subtitle(size_t(count))); }
 QString BrowserViewModel::tagRowStatus(bool applied, int count) const {
   return q(browser::tag_row_status(applied, size_t(count)));
 }

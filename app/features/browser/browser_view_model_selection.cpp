@@ -1,8 +1,12 @@
 // The multi-selection and its bulk actions.
 #include "browser_view_model.h"
 
+#include <QCollator>
+
 #include "browser_qt_values.h"
 #include "browser_selection.h"
+#include "browser_texts.h"
+#include "move_destinations.h"
 
 namespace travik::features {
 
@@ -187,6 +191,48 @@ void BrowserViewModel::bulkFlag(int flag) {
 
 void BrowserViewModel::bulkSuspend(bool suspend) {
   run_bulk([suspend](BrowserCore& core, const auto& ids) { return core.bulk_suspend(ids, suspend); }, false, false);
+}
+
+void BrowserViewModel::loadDecks() {
+  if (!core_) return;
+  // A failure keeps the list as it was; the move sheet says when it is empty.
+  run_action<CoreResult<std::vector<browser::DeckEntry>>>(
+      [core = pinned_core(), user = user_id()]() -> app::Outcome<CoreResult<std::vector<browser::DeckEntry>>> {
+        return core->decks(user);
+      },
+      [this](CoreResult<std::vector<browser::DeckEntry>>& decks) {
+        if (!decks) {
+          log_info("[browser] loadDecks failed: " + q(decks.error()), "loadDecks()");
+          return;
+        }
+        set_decks(std::move(*decks));
+      });
+}
+
+QVariantList BrowserViewModel::move_destinations() const { return moveDestinationsMatching({}); }
+
+QVariantList BrowserViewModel::moveDestinationsMatching(const QString& query) const {
+  const std::string wanted = s(query.trimmed());
+  QCollator collator;
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  const auto rows = browser::move_destinations(
+      decks_, [&collator](std::string_view a, std::string_view b) {
+        return collator.compare(QString::fromUtf8(a.data(), qsizetype(a.size())),
+                                QString::fromUtf8(b.data(), qsizetype(b.size()))) < 0;
+      });
+  QVariantList list;
+  list.reserve(qsizetype(rows.size()));
+  for (const auto& row : rows) {
+    if (!wanted.empty() && !browser::contains_ignoring_case(row.name, wanted)) continue;
+    list.append(QVariantMap{{"id", q(row.id)}, {"name", q(row.name)}, {"depth", row.depth}});
+  }
+  return list;
+}
+
+void BrowserViewModel::bulkMove(const QString& deck_id) {
+  if (deck_id.isEmpty()) return;
+  run_bulk([deck = s(deck_id)](BrowserCore& core, const auto& ids) { return core.bulk_move(ids, deck); }, false,
+           false);
 }
 
 }  // namespace travik::features

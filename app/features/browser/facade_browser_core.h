@@ -10,15 +10,16 @@ class FacadeBrowserCore final : public BrowserCore {
  public:
   explicit FacadeBrowserCore(app::CoreSource core) : core_(std::move(core)) {}
 
+  std::string media_dir() const override;
   CoreResult<std::vector<facade::FfiCard>> search_cards(const std::string& user_id,
                                                         const facade::FfiSearchFilter& filter) override;
-  CoreResult<std::map<std::string, std::string>> deck_names(const std::string& user_id) override;
+  CoreResult<std::vector<DeckEntry>> decks(const std::string& user_id) override;
   CoreResult<std::vector<facade::FfiTag>> tags(const std::string& user_id) override;
   CoreResult<std::map<std::string, std::vector<facade::FfiTag>>> card_tags(
       const std::vector<std::string>& card_ids) override;
   CoreResult<facade::FfiTag> create_tag(const std::string& user_id, const std::string& name) override;
-  // The facade offers no knowledge-index operations yet: the index reads as
-  // not built, and a lookup fails with a message saying so.
+  // The index's names across all the user's decks; an index without any
+  // labelled card reads as not built.
   CoreResult<IndexNames> index_names(const std::string& user_id) override;
   CoreResult<std::vector<std::string>> index_card_ids(const std::string& user_id,
                                                       const std::optional<std::string>& topic,
@@ -27,6 +28,7 @@ class FacadeBrowserCore final : public BrowserCore {
   CoreResult<void> bulk_delete(const std::vector<std::string>& card_ids) override;
   CoreResult<void> bulk_flag(const std::vector<std::string>& card_ids, int32_t flag) override;
   CoreResult<void> bulk_suspend(const std::vector<std::string>& card_ids, bool suspend) override;
+  CoreResult<void> bulk_move(const std::vector<std::string>& card_ids, const std::string& deck_id) override;
   CoreResult<void> bulk_tag(const std::vector<std::string>& card_ids, const std::string& tag_id) override;
   CoreResult<void> bulk_remove_tag(const std::vector<std::string>& card_ids, const std::string& tag_id) override;
   CoreResult<void> update_card(const std::string& card_id, const std::string& front,

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 
+#include "app/card_view/card_web_engine.h"
 #include "app/shell/frame/app_services.h"
 #include "tests/app/features/quick_test_support.h"
 
@@ -60,6 +61,38 @@ class BrowserFixture : public QObject {
   Q_INVOKABLE QString back(const QString& card_id) const {
     auto card = db_->get_card(card_id.toStdString());
     return card ? q(card->back_content) : QString();
+  }
+
+  // A new top-level deck; its id, or "" when it cannot be made.
+  Q_INVOKABLE QString addDeck(const QString& name) {
+    auto deck = db_->create_deck("local", name.toStdString(), "");
+    return deck ? q(deck->id) : QString();
+  }
+
+  // The id of the card's deck; "" when it cannot be read.
+  Q_INVOKABLE QString deckOf(const QString& card_id) const {
+    auto card = db_->get_card(card_id.toStdString());
+    return card ? q(card->deck_id) : QString();
+  }
+
+  // Labels every card in the knowledge index as an index run would: ten
+  // topics and three question types in turn, every fifth card a formula.
+  // "" on success, else what failed.
+  Q_INVOKABLE QString storeIndex() {
+    static const char* const topics[] = {"amino acid structure", "Polarity", "side chains", "charge",
+                                         "peptide bonds", "isomers", "codons", "pKa values",
+                                         "essential amino acids", "abbreviations"};
+    static const char* const types[] = {"recall", "definition", "multiple choice"};
+    const auto all = ids("");
+    std::string sql = "INSERT INTO card_index (card_id, user_id, topic, question_type, has_formula) VALUES ";
+    for (size_t i = 0; i < all.size(); ++i) {
+      sql += (i ? ", ('" : "('") + all[i] + "', 'local', '" + topics[i % 10] + "', '" + types[i % 3] + "', " +
+             (i % 5 == 0 ? "1" : "0") + ")";
+    }
+    auto stored = db_->with_store([&](travik::store::Connection conn) {
+      return travik::facade::lift(conn.execute_batch(sql));
+    });
+    return stored ? QString() : q(stored.error().display());
   }
 
   // Card id -> flag, for every card.
@@ -114,6 +147,7 @@ class Setup : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+  travik::card_view::prepare_card_web_engine();
   Setup setup;
   return travik::app::test::run_quick_tests(argc, argv, "browser", QUICK_TEST_SOURCE_DIR, &setup);
 }

@@ -1,5 +1,6 @@
 // The card browser's pure rules: the search request, hand-offs, paging,
-// selection, row texts, labels, the per-card CSS block and the edit buffers.
+// selection, move destinations, previews, row texts, labels, the per-card CSS block and
+// the edit buffers.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,8 @@
 #include "app/features/browser/browser_texts.h"
 #include "app/features/card_editor/logic/card_css.h"
 #include "app/features/browser/editor_buffers.h"
+#include "app/features/browser/move_destinations.h"
+#include "app/features/browser/preview_faces.h"
 #include "app/features/browser/row_text.h"
 
 namespace travik::features::browser {
@@ -243,6 +246,63 @@ TEST(BrowserSelection, KeepsOnlyLoadedIdsInLoadedOrder) {
   EXPECT_FALSE(everything_selected(2, 3));
 }
 
+// Each row as "<depth spaces><name>", so a table reads like the tree.
+std::vector<std::string> tree(const std::vector<DeckEntry>& decks) {
+  const NameLess plain = [](std::string_view a, std::string_view b) { return a < b; };
+  std::vector<std::string> lines;
+  for (const auto& row : move_destinations(decks, plain)) {
+    lines.push_back(std::string(size_t(row.depth), ' ') + row.name);
+  }
+  return lines;
+}
+
+TEST(MoveDestinations, EveryDeckOnceAsATreeWithSiblingsByName) {
+  struct Case {
+    const char* name;
+    std::vector<DeckEntry> decks;
+    Ids expected;
+  };
+  const std::vector<Case> cases = {
+      {"children under their parent, siblings by last segment",
+       {{"s", "Spanish", ""}, {"v", "Spanish::Verbs", "s"}, {"a", "Art", ""}, {"n", "Spanish::Nouns", "s"},
+        {"i", "Irregular", "v"}},
+       {"Art", "Spanish", " Nouns", " Verbs", "  Irregular"}},
+      {"a missing parent puts the deck at the top", {{"b", "B", "gone"}, {"a", "A", ""}}, {"A", "B"}},
+      {"equal names keep their order", {{"2", "Same", ""}, {"1", "Same", ""}}, {"Same", "Same"}},
+      {"a deck naming itself as parent is a root", {{"x", "X", "x"}}, {"X"}},
+      {"a cycle still lists each of its decks once",
+       {{"r", "Root", ""}, {"p", "P", "q"}, {"q", "Q", "p"}},
+       {"Root", "P", " Q"}},
+      {"a repeated id is listed once", {{"d", "Deck", ""}, {"d", "Deck", ""}}, {"Deck"}},
+      {"no decks", {}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tree(c.decks), c.expected) << c.name;
+}
+
+TEST(PreviewFaces, TheFrontsCssStylesBothFacesAndOnlyAClozeBackRendersAsABack) {
+  const auto stored = [](std::string type, std::string front, std::string back) {
+    BrowserCard card;
+    card.card_type = std::move(type);
+    card.front = std::move(front);
+    card.back = std::move(back);
+    return card;
+  };
+  const std::string styled = card_editor::embed_card_css(".q { color: red; }", "<b>Q</b>");
+  struct Case {
+    const char* name;
+    BrowserCard card;
+    PreviewFaces expected;
+  };
+  const std::vector<Case> cases = {
+      {"basic with its own CSS",
+       stored("basic", styled, "A"),
+       {{"<b>Q</b>", true, ".q { color: red; }"}, {"A", true, ".q { color: red; }"}}},
+      {"cloze without CSS", stored("cloze", "{{c1::x}} y", "x y"), {{"{{c1::x}} y", true, {}}, {"x y", false, {}}}},
+      {"image occlusion", stored("image_occlusion", "{}", "{}"), {{"{}", true, {}}, {"{}", true, {}}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(preview_faces(c.card), c.expected) << c.name;
+}
+
 TEST(BrowserRowText, PlainTextDropsTagsDecodesEntitiesAmpersandLastAndCollapsesSpace) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"What is the <b>capital</b>?", "What is the capital ?"},
@@ -311,6 +371,9 @@ TEST(BrowserTexts, Labels) {
   EXPECT_EQ(tag_row_accessibility("Verbs", true, 3), "Tag Verbs, on some selected cards. Add to the rest");
   EXPECT_EQ(tag_row_accessibility("Verbs", true, 1), "Tag Verbs, already applied");
   EXPECT_EQ(tag_row_accessibility("Verbs", false, 1), "Add tag Verbs");
+
+  EXPECT_EQ(move_sheet_subtitle(1), "Move 1 selected card to");
+  EXPECT_EQ(move_sheet_subtitle(0), "Move 0 selected cards to");
 
   EXPECT_EQ(handoff_chip_text(1), "Only this card");
   EXPECT_EQ(handoff_chip_text(3), "Only these 3 cards");

@@ -11,6 +11,7 @@
 #include "app/features/card_editor/logic/card_css.h"
 #include "app/features/browser/facade_browser_core.h"
 #include "tests/app/shell/qt_application.h"
+#include "tests/support/facade_fixture.h"
 
 namespace travik::features {
 namespace {
@@ -33,6 +34,7 @@ facade::FfiCard card(std::string id, std::string front, int flag = 0) {
 // be held until the test releases it.
 class FakeCore : public browser::BrowserCore {
  public:
+  std::string media_dir() const override { return "/tmp/media"; }
   CoreResult<std::vector<facade::FfiCard>> search_cards(const std::string&,
                                                         const facade::FfiSearchFilter& filter) override {
     std::shared_future<void> gate;
@@ -56,8 +58,8 @@ class FakeCore : public browser::BrowserCore {
     if (gate.valid()) gate.wait();
     return found;
   }
-  CoreResult<std::map<std::string, std::string>> deck_names(const std::string&) override {
-    return std::map<std::string, std::string>{{"D1", "Spanish"}};
+  CoreResult<std::vector<browser::DeckEntry>> decks(const std::string&) override {
+    return std::vector<browser::DeckEntry>{{"D1", "Spanish", ""}};
   }
   CoreResult<std::vector<facade::FfiTag>> tags(const std::string&) override {
     std::lock_guard lock(mutex);
@@ -88,6 +90,7 @@ class FakeCore : public browser::BrowserCore {
                                  const std::optional<std::string>&, std::optional<bool>) override {
     return Ids{};
   }
+  CoreResult<void> bulk_move(const Ids& ids, const std::string& deck) override { return record("move " + deck, ids); }
   CoreResult<void> bulk_delete(const Ids& ids) override { return record("delete", ids); }
   CoreResult<void> bulk_flag(const Ids& ids, int32_t flag) override {
     return record("flag " + std::to_string(flag), ids);
@@ -424,6 +427,142 @@ TEST_F(BrowserViewModelTest, DeletingTheOpenCardDropsItsBuffers) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return vm_->active_card_id().isEmpty(); }, 30000));
   EXPECT_EQ(core_->actions[0], (std::pair<std::string, Ids>{"delete", {"c"}}));
   EXPECT_EQ(vm_->other_unsaved_count(), 0);
+}
+
+// The model over the facade on a real database: two users' decks, cards, and
+// knowledge-index entries as an index run stores them.
+class BrowserOverFacadeTest : public travik::testing::FacadeTest {
+ protected:
+  void SetUp() override {
+    FacadeTest::SetUp();
+    app::test::ensure_qt_application();
+    exec(R"(INSERT INTO decks (id, user_id, name, parent_id) VALUES
+              ('bio', 'local', 'Biology', NULL), ('cells', 'local', 'Biology::Cells', 'bio'),
+              ('ana', 'local', 'anatomy', NULL), ('theirs', 'other', 'Theirs', NULL);
+            INSERT INTO cards (id, deck_id, front_content, back_content) VALUES
+              ('atp', 'bio', 'What carries energy?', 'ATP'),
+              ('mito', 'cells', 'Where is ATP made?', 'Mitochondria'),
+              ('ph', 'ana', 'What is pH 7?', 'Neutral'),
+              ('rate', 'ana', 'Rate law', 'k[A][B]'),
+              ('x1', 'theirs', 'Not yours', 'No');)");
+    core_ = std::make_shared<browser::FacadeBrowserCore>([db = db_] { return db; });
+    vm_ = std::make_unique<BrowserViewModel>(core_, &pool_, &events_);
+  }
+  void TearDown() override {
+    vm_.reset();
+    pool_.waitForDone();
+  }
+  void store_index() {
+    exec(R"(INSERT INTO card_index (card_id, user_id, topic, question_type, has_formula) VALUES
+              ('atp', 'local', 'Energy', 'recall', 0), ('mito', 'local', 'Energy', 'location', 0),
+              ('ph', 'local', 'acids', 'definition', 0), ('rate', 'local', 'kinetics', 'formula', 1),
+              ('x1', 'other', 'Energy', 'recall', 0);)");
+  }
+  void wait_idle() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !vm_->busy() && !vm_->is_loading(); }, 30000));
+  }
+  Ids shown_ids() {
+    Ids ids;
+    for (const auto& row : vm_->rows()) ids.push_back(row.id);
+    std::ranges::sort(ids);
+    return ids;
+  }
+  std::string deck_of(const std::string& card) { return text("SELECT deck_id FROM cards WHERE id = '" + card + "'"); }
+
+  QThreadPool pool_;
+  app::NotificationCenter events_;
+  std::shared_ptr<browser::FacadeBrowserCore> core_;
+  std::unique_ptr<BrowserViewModel> vm_;
+};
+
+TEST_F(BrowserOverFacadeTest, AnIndexWithoutLabelledCardsReadsAsNotBuilt) {
+  exec("INSERT INTO card_index (card_id, user_id, topic) VALUES ('atp', 'local', NULL)");
+  auto names = core_->index_names("local");
+  ASSERT_TRUE(names.has_value()) << names.error();
+  EXPECT_FALSE(names->indexed);
+  EXPECT_TRUE(names->topics.empty());
+}
+
+TEST_F(BrowserOverFacadeTest, TopicTypeAndFormulaFiltersNarrowToTheStoredIndex) {
+  store_index();
+  vm_->loadKbStatusIfNeeded();
+  wait_idle();
+  EXPECT_TRUE(vm_->kb_indexed());
+  // Plain string order: upper case before lower case. The other user's entry
+  // adds nothing.
+  EXPECT_EQ(vm_->topic_names(), (QStringList{"Energy", "acids", "kinetics"}));
+  EXPECT_EQ(vm_->question_type_names(), (QStringList{"definition", "formula", "location", "recall"}));
+
+  struct Case {
+    const char* name;
+    std::function<void(BrowserViewModel&)> choose;
+    Ids expected;
+  };
+  const std::vector<Case> cases = {
+      {"topic", [](auto& vm) { vm.setTopicFilter("Energy"); }, {"atp", "mito"}},
+      {"topic and text", [](auto& vm) { vm.setSearchQuery("made"); }, {"mito"}},
+      {"topic, text and type together", [](auto& vm) { vm.setQuestionTypeFilter("recall"); }, {}},
+      {"type alone",
+       [](auto& vm) {
+         vm.setSearchQuery("");
+         vm.setTopicFilter("");
+       },
+       {"atp"}},
+      {"formula",
+       [](auto& vm) {
+         vm.setQuestionTypeFilter("");
+         vm.setSpecialFilter("formula");
+       },
+       {"rate"}},
+      {"cleared", [](auto& vm) { vm.clearFilters(); }, {"atp", "mito", "ph", "rate", "x1"}},
+  };
+  for (const auto& c : cases) {
+    c.choose(*vm_);
+    vm_->load();  // the text change would otherwise wait for the pause
+    wait_idle();
+    EXPECT_EQ(vm_->error(), "") << c.name;
+    EXPECT_EQ(shown_ids(), c.expected) << c.name;
+  }
+}
+
+TEST_F(BrowserOverFacadeTest, MovingReachesOnlyTheCardsStillShownAndAFailedMoveMovesNothing) {
+  vm_->load();
+  wait_idle();
+  // Siblings by name whatever the letter case; a child under its parent.
+  QStringList tree;
+  for (const auto& row : vm_->move_destinations()) {
+    const auto map = row.toMap();
+    tree.append(QString(map.value("depth").toInt() * 2, ' ') + map.value("name").toString());
+  }
+  EXPECT_EQ(tree, (QStringList{"anatomy", "Biology", "  Cells"}));
+
+  vm_->setMultiSelectMode(true);
+  vm_->selectAll();
+  EXPECT_EQ(vm_->selected_count(), 5);
+  vm_->setSearchQuery("ATP");  // front of mito, back of atp
+  vm_->load();
+  wait_idle();
+  EXPECT_EQ(shown_ids(), (Ids{"atp", "mito"}));
+
+  QSignalSpy posted(&events_, &app::NotificationCenter::posted);
+  vm_->bulkMove("ana");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return posted.count() == 1; }, 30000));
+  EXPECT_EQ(vm_->action_error(), "");
+  EXPECT_EQ(deck_of("atp"), "ana");
+  EXPECT_EQ(deck_of("mito"), "ana");
+  EXPECT_EQ(deck_of("x1"), "theirs");
+  EXPECT_EQ(vm_->selected_count(), 0);
+  EXPECT_FALSE(vm_->multi_select());
+  wait_idle();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !vm_->rows().empty() && vm_->rows()[0].deck_name == "anatomy"; }, 30000));
+
+  vm_->setMultiSelectMode(true);
+  vm_->toggleSelection("atp");
+  vm_->bulkMove("no-such-deck");
+  wait_idle();
+  EXPECT_NE(vm_->action_error(), "");
+  EXPECT_EQ(deck_of("atp"), "ana");
+  EXPECT_EQ(vm_->selected_cards(), QStringList{"atp"});
 }
 
 }  // namespace

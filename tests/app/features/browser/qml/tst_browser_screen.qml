@@ -197,6 +197,25 @@ TestCase {
         compare(vm.handoffCount, 0)
     }
 
+    function test_thePreviewsRenderTheOpenCardAsStoredInTheCardView() {
+        const screen = makeScreen()
+        const vm = screen.viewModel
+        const id = vm.paginatedCards[0].id
+        mouseClick(child(screen, "rowButton_" + id))
+        const front = child(screen, "preview_front")
+        const back = child(screen, "preview_back")
+        tryVerify(function() { return front.item !== null && back.item !== null }, 5000)
+        compare(front.item.content.html, vm.activePreview.front.html)
+        compare(back.item.content.isFront, true)  // a basic card's back is a face of its own
+        tryVerify(function() { return front.item.renderCount > 0 && back.item.renderCount > 0 }, 20000)
+
+        // In code mode the web views go away; back in design mode they return.
+        child(screen, "editorModeToggle").choose(1)
+        tryVerify(function() { return front.item === null })
+        child(screen, "editorModeToggle").choose(0)
+        tryVerify(function() { return front.item !== null })
+    }
+
     function test_editsOfACardSurviveOpeningAnotherAndSaveStoresThem() {
         const screen = makeScreen()
         const vm = screen.viewModel
@@ -222,5 +241,84 @@ TestCase {
         tryCompare(vm, "isDirty", false)
         compare(vm.saveError, "")
         compare(browserFixture.back(all[0]), "An edited back")
+    }
+
+    function test_pressAndHoldStartsSelectionWithThatCard() {
+        const screen = makeScreen()
+        const vm = screen.viewModel
+        const ids = vm.paginatedCards.map(function(card) { return card.id })
+        const first = child(screen, "rowButton_" + ids[0])
+        mousePress(first)
+        tryCompare(vm, "isMultiSelectMode", true, 5000)
+        mouseRelease(first)
+        // The release after a hold is no tap: the card stays selected and no editor opens.
+        compare(vm.selectedCards, [ids[0]])
+        compare(vm.activeCardId, "")
+        verify(child(screen, "browserBulkToolbar").visible)
+
+        mouseClick(child(screen, "rowButton_" + ids[1]))
+        compare(vm.selectedCount, 2)
+        // Holding a selected row in selection mode deselects it.
+        mousePress(first)
+        tryCompare(vm, "selectedCount", 1, 5000)
+        mouseRelease(first)
+        compare(vm.selectedCards, [ids[1]])
+        compare(vm.isMultiSelectMode, true)
+    }
+
+    function test_moveSheetMovesTheSelectedCardsToTheChosenDeck() {
+        const target = browserFixture.addDeck("Revision")
+        verify(target !== "")
+        const screen = makeScreen()
+        const vm = screen.viewModel
+        const ids = vm.paginatedCards.map(function(card) { return card.id })
+        const home = browserFixture.deckOf(ids[0])
+        mouseClick(child(screen, "selectModeButton"))
+        for (let i = 0; i < 3; ++i) mouseClick(child(screen, "rowButton_" + ids[i]))
+        compare(vm.selectedCount, 3)
+
+        mouseClick(child(screen, "bulkMove"))
+        const sheet = child(screen, "moveCardsSheet")
+        tryVerify(function() { return sheet.opened })
+        compare(child(screen, "moveSheetSubtitle").text, "Move 3 selected cards to")
+        const list = child(screen, "moveDestinationList")
+        tryVerify(function() { return findChild(list, "moveTo_" + target) !== null }, 5000)
+        mouseClick(findChild(list, "moveTo_" + target))
+        tryVerify(function() { return !sheet.opened })
+        tryCompare(vm, "isMultiSelectMode", false)
+        tryVerify(function() { return browserFixture.deckOf(ids[2]) === target }, 5000)
+        compare(browserFixture.deckOf(ids[0]), target)
+        compare(browserFixture.deckOf(ids[1]), target)
+        compare(browserFixture.deckOf(ids[3]), home)
+        tryVerify(function() {
+            return vm.cards.filter(function(card) { return card.deckName === "Revision" }).length === 3
+        }, 5000)
+    }
+
+    function test_indexFiltersShowOnceCardsAreIndexedAndNarrowTheList() {
+        compare(browserFixture.storeIndex(), "")
+        const screen = makeScreen()
+        const vm = screen.viewModel
+        tryCompare(vm, "kbIndexed", true, 5000)
+        compare(vm.topicNames.length, 10)
+        mouseClick(child(screen, "filterButton"))
+        const popover = child(screen, "browserFilterPopover")
+        tryVerify(function() { return popover.opened })
+        verify(child(screen, "topicQueryField").visible)  // ten topics: the field shows
+
+        const all = browserFixture.searchIds("")
+        const topics = child(screen, "topicSection")
+        tryVerify(function() { return findChild(topics, "topicOption_Polarity") !== null })
+        tryVerify(function() { return popover.height > 200 })  // laid out
+        mouseClick(findChild(topics, "topicOption_Polarity"))
+        tryCompare(vm, "selectedTopicFilter", "Polarity")
+        tryVerify(function() { return !vm.isLoading && !vm.busy }, 5000)
+        // Every tenth card from the second one carries the topic.
+        const expected = all.filter(function(id, i) { return i % 10 === 1 })
+        verify(sameIds(shownIds(screen), expected))
+        vm.setTopicFilter("")
+        vm.setSpecialFilter("formula")
+        tryVerify(function() { return !vm.isLoading && !vm.busy }, 5000)
+        verify(sameIds(shownIds(screen), all.filter(function(id, i) { return i % 5 === 0 })))
     }
 }

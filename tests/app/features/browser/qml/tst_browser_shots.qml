@@ -4,8 +4,10 @@ import Travik.UI
 import Travik.Features.Browser
 
 // Pictures of the browser for a look by eye, saved only when
-// TRAVIK_BROWSER_SHOTS names a directory: the full window at 1440x900 and
-// 1000x700, the bulk toolbar, the filter popover and the tag sheet.
+// TRAVIK_BROWSER_SHOTS names a directory: the full window at 1440x900 (with
+// the rendered previews) and 1000x700, the bulk toolbar, the filter popover
+// with the knowledge index's sections, the tag and move sheets, and the
+// compact layout selecting by press and hold.
 TestCase {
     id: testCase
     name: "BrowserShots"
@@ -69,11 +71,16 @@ TestCase {
     function test_shots() {
         if (browserFixture.shotsDir() === "") skip("TRAVIK_BROWSER_SHOTS is not set")
         compare(browserFixture.open(), "")
+        compare(browserFixture.storeIndex(), "")
+        verify(browserFixture.addDeck("Revision") !== "")
 
         let screen = makeScreen(1440, 900)
         let vm = screen.viewModel
         decorate(vm)
         vm.openCard(vm.cards[0].id)
+        const front = child(screen, "preview_front")
+        const back = child(screen, "preview_back")
+        tryVerify(function() { return front.item && back.item && front.item.renderCount > 0 && back.item.renderCount > 0 }, 20000)
         shoot("browser_1440x900.png")
 
         child(screen, "editorModeToggle").choose(1)
@@ -94,6 +101,15 @@ TestCase {
         shoot("filter_popover.png")
         child(screen, "browserFilterPopover").close()
 
+        vm.toggleTag("x")
+        vm.setSpecialFilter("")
+        vm.setTopicFilter("Polarity")
+        tryVerify(function() { return !vm.isLoading && !vm.busy })
+        mouseClick(child(screen, "filterButton"))
+        tryVerify(function() { return child(screen, "browserFilterPopover").opened })
+        shoot("filter_popover_index.png")
+        child(screen, "browserFilterPopover").close()
+
         vm.clearFilters()
         tryVerify(function() { return !vm.isLoading && !vm.busy })
         vm.setMultiSelectMode(true)
@@ -102,6 +118,11 @@ TestCase {
         tryVerify(function() { return child(screen, "bulkTagSheet").opened })
         shoot("tag_sheet.png")
         child(screen, "bulkTagSheet").close()
+        screen.openMoveSheet()
+        tryVerify(function() { return child(screen, "moveCardsSheet").opened })
+        tryVerify(function() { return vm.moveDestinations.length === 4 })
+        shoot("move_sheet.png")
+        child(screen, "moveCardsSheet").close()
         screen.confirmDelete()
         shoot("delete_dialog.png")
         screen.destroy()
@@ -118,5 +139,22 @@ TestCase {
         vm.setSearchQuery("zzzz")
         tryVerify(function() { return vm.searchQuery === "zzzz" && !vm.isLoading && vm.cardCount === 0 }, 5000)
         shoot("browser_1000x700_empty.png")
+        screen.destroy()
+        wait(50)
+
+        testCase.width = 600
+        testCase.Window.window.width = 600
+        TravikLayout.compactSizeClass = true
+        screen = makeScreen(600, 700)
+        vm = screen.viewModel
+        const compactList = child(screen, "compactLayout").item
+        const held = child(compactList, "rowButton_" + vm.paginatedCards[1].id)
+        mousePress(held)
+        tryVerify(function() { return vm.isMultiSelectMode }, 5000)
+        mouseRelease(held)
+        mouseClick(child(compactList, "rowButton_" + vm.paginatedCards[2].id))
+        compare(vm.selectedCount, 2)
+        shoot("compact_selection.png")
+        TravikLayout.compactSizeClass = false
     }
 }
