@@ -8,8 +8,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
+#include "app/card_view/card_web_engine.h"
 #include "app/shell/frame/app_services.h"
 #include "tests/app/features/quick_test_support.h"
 
@@ -114,7 +114,7 @@ class Setup : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QtWebEngineQuick::initialize();
+  travik::card_view::prepare_card_web_engine();
   Setup setup;
   return travik::app::test::run_quick_tests(argc, argv, "card_editor", QUICK_TEST_SOURCE_DIR, &setup);
 }
