@@ -89,17 +89,20 @@ ColumnLayout {
         Accessible.name: "CSS pane mode"
         onActivated: function(index) { pane.compactTab = index === 1 ? "preview" : "code" }
     }
-    RowLayout {
+    Item {
         id: cssContent
-        readonly property real columnWidth: pane.compact ? width : (width - 2 * spacing - 1) / 2
         visible: pane.expanded
         Layout.fillWidth: true
-        spacing: 24
+        // Side by side: the editor, a divider in the middle of a 24-point gap,
+        // and the preview; compact: one of them, full width.
+        readonly property real gap: 24
+        readonly property real columnWidth: pane.compact ? width : (width - 2 * gap - 1) / 2
+        implicitHeight: Math.max(editorColumn.visible ? editorColumn.implicitHeight : 0, cssPreviewItem.visible ? cssPreviewItem.implicitHeight : 0)
 
         ColumnLayout {
+            id: editorColumn
             visible: !pane.compact || pane.compactTab === "code"
-            Layout.preferredWidth: cssContent.columnWidth
-            Layout.alignment: Qt.AlignTop
+            width: cssContent.columnWidth
             spacing: 0
             Loader {
                 Layout.fillWidth: true
@@ -129,16 +132,18 @@ ColumnLayout {
         }
         Rectangle {
             visible: !pane.compact
-            Layout.preferredWidth: 1
-            Layout.fillHeight: true
+            x: cssContent.columnWidth + cssContent.gap
+            width: 1
+            height: cssContent.height
             color: TravikColor.white10
         }
         CardFieldPreview {
+            id: cssPreviewItem
             objectName: "cssPreview"
             visible: !pane.compact || pane.compactTab === "preview"
-            Layout.preferredWidth: cssContent.columnWidth
-            Layout.preferredHeight: implicitHeight
-            Layout.alignment: Qt.AlignTop
+            x: pane.compact ? 0 : cssContent.columnWidth + 2 * cssContent.gap + 1
+            width: cssContent.columnWidth
+            height: implicitHeight
             source: pane.previewHtml
             css: pane.css
             live: pane.previews && pane.expanded

@@ -206,19 +206,20 @@ ColumnLayout {
         onActivated: web.item.run("insertCloze")
     }
 
-    // Wide: the editor and the preview side by side; compact: the one the
-    // tab chose.
-    RowLayout {
+    Item {
         id: content
-        readonly property real columnWidth: field.compact ? width : (width - 2 * spacing - 1) / 2
         Layout.fillWidth: true
-        spacing: 24
+        // Side by side: the editor, a divider in the middle of a 24-point gap,
+        // and the preview; compact: one of them, full width.
+        readonly property real gap: 24
+        readonly property real columnWidth: field.compact ? width : (width - 2 * gap - 1) / 2
+        implicitHeight: Math.max(editorColumn.visible ? editorColumn.implicitHeight : 0, fieldPreviewItem.visible ? fieldPreviewItem.implicitHeight : 0)
 
         ColumnLayout {
+            id: editorColumn
             objectName: "fieldEditorColumn"
             visible: field.shownView !== "preview"
-            Layout.preferredWidth: content.columnWidth
-            Layout.alignment: Qt.AlignTop
+            width: content.columnWidth
             spacing: 0
             Loader {
                 id: web
@@ -256,16 +257,18 @@ ColumnLayout {
         }
         Rectangle {
             visible: !field.compact
-            Layout.preferredWidth: 1
-            Layout.fillHeight: true
+            x: content.columnWidth + content.gap
+            width: 1
+            height: content.height
             color: TravikColor.white10
         }
         CardFieldPreview {
+            id: fieldPreviewItem
             objectName: "fieldPreview"
             visible: !field.compact || field.compactTab === "preview"
-            Layout.preferredWidth: content.columnWidth
-            Layout.preferredHeight: implicitHeight
-            Layout.alignment: Qt.AlignTop
+            x: field.compact ? 0 : content.columnWidth + 2 * content.gap + 1
+            width: content.columnWidth
+            height: implicitHeight
             source: field.text
             isFront: field.previewIsFront
             css: field.previewCss

@@ -31,6 +31,12 @@ TestCase {
         }
     }
 
+    // The overlay's dark panel behind a sheet of its own width.
+    Component {
+        id: backdropComponent
+        Rectangle { height: 820; color: TravikColor.deepNavy }
+    }
+
     function cleanup() { TravikLayout.compactSizeClass = false }
 
     function openSheet(width) {
@@ -152,5 +158,40 @@ TestCase {
         paneMode.choose(1)
         verify(findChild(sheet, "cssPreview").visible)
         verify(!findChild(sheet, "cssEditor").visible)
+    }
+
+    // Pictures of the sheet with its web editors and previews, wide and
+    // narrow (with TRAVIK_SHOTS_DIR set).
+    function test_pictures_of_the_previews_data() {
+        return [
+            { tag: "wide", width: 900, tab: "", file: "sheet-preview-wide.png" },
+            { tag: "wide, CSS pane", width: 900, tab: "", css: true, file: "sheet-preview-css-pane.png" },
+            { tag: "compact, Design", width: 620, tab: "design", file: "sheet-preview-compact-design.png" },
+            { tag: "compact, Preview", width: 620, tab: "preview", file: "sheet-preview-compact-preview.png" },
+        ]
+    }
+    function test_pictures_of_the_previews(data) {
+        const dir = testStore.shotsDir()
+        if (dir === "") skip("no pictures asked for")
+        const backdrop = createTemporaryObject(backdropComponent, frame, { width: data.width })
+        const sheet = createTemporaryObject(sheetComponent, backdrop,
+                                            { width: data.width, webEditors: true, previews: true })
+        tryVerify(function() { return sheet.viewModel.loaded }, 5000)
+        sheet.viewModel.setFieldValue("Front", "<p>Which valve sits between the <b>left atrium</b> and the left ventricle?</p>")
+        sheet.viewModel.setFieldValue("Back", "<p>The <i>mitral</i> valve</p><ul><li>two cusps</li><li>closes first</li></ul>")
+        sheet.viewModel.cardCss = "p { color: #f4b8c8; font-size: 18px; }"
+        sheet.viewModel.cardCssExpanded = true
+        if (data.tab !== "") {
+            mouseClick(findChild(findChild(sheet, "field_Front"), "compactTab_" + data.tab))
+            mouseClick(findChild(findChild(sheet, "field_Back"), "compactTab_" + data.tab))
+        }
+        wait(4000)
+        if (data.css) {
+            findChild(sheet, "cardEditorView").ensureVisible(findChild(sheet, "cssPreview"))
+            wait(500)
+        }
+        let done = false
+        backdrop.grabToImage(function(result) { result.saveToFile(dir + "/" + data.file); done = true })
+        tryVerify(function() { return done }, 5000)
     }
 }
