@@ -179,7 +179,7 @@ FocusScope {
                         defining: view.viewModel.isDefining
                         webEditors: view.webEditors
                         compact: view.compact
-                        previews: view.previews
+                        previews: view.previews && !view.viewModel.isOcclusionCard
                         previewCss: view.viewModel.cardCss
                         previewProfile: view.cardProfile
                         mediaDir: previewMedia.folder
@@ -255,7 +255,7 @@ FocusScope {
                     Layout.fillWidth: true
                     webEditors: view.webEditors
                     compact: view.compact
-                    previews: view.previews
+                    previews: view.previews && !view.viewModel.isOcclusionCard
                     profile: view.cardProfile
                     mediaDir: previewMedia.folder
                     previewHtml: view.viewModel.currentFields.length > 0
