@@ -1,9 +1,11 @@
 // The card's own style sheet: a collapsible pane under the fields with a
-// CSS source editor. The CSS is stored with the card's front when the card
-// is saved, and applies to this card only.
+// CSS source editor and, beside it, the first field rendered under that CSS
+// (compact: "Code" and "Preview" one at a time). The CSS is stored with the
+// card's front when the card is saved, and applies to this card only.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtWebEngine
 import Travik.UI
 
 ColumnLayout {
@@ -12,6 +14,14 @@ ColumnLayout {
     property string css: ""
     property bool expanded: false
     property bool webEditors: true
+    // The first field's text, shown under the CSS.
+    property string previewHtml: ""
+    property bool compact: false
+    property bool previews: true
+    property WebEngineProfile profile: null
+    property string mediaDir: ""
+    // Compact: "code" or "preview".
+    property string compactTab: "code"
     signal cssEdited(string css)
     signal expandedToggled()
 
@@ -69,29 +79,76 @@ ColumnLayout {
         font: TravikFont.footnote
         color: TravikColor.textTertiary
     }
-    Loader {
-        Layout.fillWidth: true
-        Layout.preferredHeight: item ? Math.min(400, item.implicitHeight) : 140
-        active: pane.webEditors && pane.expanded
-        visible: active
-        sourceComponent: WebFieldEditor {
-            kind: "code"
-            language: "css"
-            minimumHeight: 140
-            text: pane.css
-            placeholder: "/* CSS for this card */"
-            onEdited: function(text) { pane.cssEdited(text) }
-        }
+    TravikSegmentedControl {
+        objectName: "cssPaneMode"
+        visible: pane.expanded && pane.compact
+        Layout.alignment: Qt.AlignHCenter
+        Layout.preferredWidth: 200
+        segments: ["Code", "Preview"]
+        currentIndex: pane.compactTab === "preview" ? 1 : 0
+        Accessible.name: "CSS pane mode"
+        onActivated: function(index) { pane.compactTab = index === 1 ? "preview" : "code" }
     }
-    TravikTextArea {
-        objectName: "cssEditor"
-        visible: pane.expanded && !pane.webEditors
+    Item {
+        id: cssContent
+        visible: pane.expanded
         Layout.fillWidth: true
-        Layout.preferredHeight: Math.max(140, implicitHeight)
-        placeholderText: "/* CSS for this card */"
-        font: TravikFont.captionMono
-        textFormat: TextEdit.PlainText
-        text: pane.css
-        onTextChanged: if (text !== pane.css) pane.cssEdited(text)
+        // Side by side: the editor, a divider in the middle of a 24-point gap,
+        // and the preview; compact: one of them, full width.
+        readonly property real gap: 24
+        readonly property real columnWidth: pane.compact ? width : (width - 2 * gap - 1) / 2
+        implicitHeight: Math.max(editorColumn.visible ? editorColumn.implicitHeight : 0, cssPreviewItem.visible ? cssPreviewItem.implicitHeight : 0)
+
+        ColumnLayout {
+            id: editorColumn
+            visible: !pane.compact || pane.compactTab === "code"
+            width: cssContent.columnWidth
+            spacing: 0
+            Loader {
+                Layout.fillWidth: true
+                Layout.preferredHeight: item ? Math.min(400, item.implicitHeight) : 140
+                active: pane.webEditors && pane.expanded
+                visible: active
+                sourceComponent: WebFieldEditor {
+                    kind: "code"
+                    language: "css"
+                    minimumHeight: 140
+                    text: pane.css
+                    placeholder: "/* CSS for this card */"
+                    onEdited: function(text) { pane.cssEdited(text) }
+                }
+            }
+            TravikTextArea {
+                objectName: "cssEditor"
+                visible: pane.expanded && !pane.webEditors
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.max(140, implicitHeight)
+                placeholderText: "/* CSS for this card */"
+                font: TravikFont.captionMono
+                textFormat: TextEdit.PlainText
+                text: pane.css
+                onTextChanged: if (text !== pane.css) pane.cssEdited(text)
+            }
+        }
+        Rectangle {
+            visible: !pane.compact
+            x: cssContent.columnWidth + cssContent.gap
+            width: 1
+            height: cssContent.height
+            color: TravikColor.white10
+        }
+        CardFieldPreview {
+            id: cssPreviewItem
+            objectName: "cssPreview"
+            visible: !pane.compact || pane.compactTab === "preview"
+            x: pane.compact ? 0 : cssContent.columnWidth + 2 * cssContent.gap + 1
+            width: cssContent.columnWidth
+            height: implicitHeight
+            source: pane.previewHtml
+            css: pane.css
+            live: pane.previews && pane.expanded
+            profile: pane.profile
+            mediaDir: pane.mediaDir
+        }
     }
 }

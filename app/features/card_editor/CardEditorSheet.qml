@@ -20,6 +20,7 @@ FocusScope {
     property string deckId: ""
     property alias viewModel: editor.viewModel
     property alias webEditors: editor.webEditors
+    property alias previews: editor.previews
     // The occlusion editor's model while it is shown, else null.
     readonly property var occlusionModel: occlusionLoader.item ? occlusionLoader.item.viewModel : null
     property bool occlusionChosen: false

@@ -1,9 +1,11 @@
-// The card editor: type, fields (or Front and Back), cloze preview, the
-// card's own CSS, tags and the save button, over its view model. Ctrl+S
-// saves (while Save is enabled), Ctrl+W or Escape cancels.
+// The card editor: type, fields (or Front and Back) each with its rendered
+// preview, cloze preview, the card's own CSS, tags and the save button, over
+// its view model. Ctrl+S saves (while Save is enabled), Ctrl+W or Escape
+// cancels. Narrow, each field shows Design, Code or Preview in tabs.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtWebEngine
 import Travik.UI
 import Travik.Features.CardEditor
 
@@ -13,6 +15,13 @@ FocusScope {
     required property CardEditorViewModel viewModel
     // The web field editors; without them each field is a plain source area.
     property bool webEditors: true
+    // The rendered previews of the fields (web views too).
+    property bool previews: webEditors
+    // Below this width of the fields an editor and its preview no longer
+    // fit side by side: each field shows one of them at a time in tabs. A
+    // compact window tier always does.
+    readonly property real compactBelowWidth: 600
+    readonly property bool compact: TravikLayout.layoutTier === "compact" || fieldsColumn.width < compactBelowWidth
     signal cancelRequested()
     // The user chose to make image-occlusion cards instead.
     signal occlusionRequested()
@@ -62,6 +71,14 @@ FocusScope {
             first.mode = first.mode === "code" ? "design" : "code"
         }
     }
+
+    // One private, off-the-record profile for the previews of this sheet.
+    // Made only when the previews are shown.
+    property WebEngineProfile cardProfile: null
+    Component { id: cardProfileComponent; WebEngineProfile { offTheRecord: true } }
+    onPreviewsChanged: if (previews && !cardProfile) cardProfile = cardProfileComponent.createObject(view)
+    Component.onCompleted: if (previews) cardProfile = cardProfileComponent.createObject(view)
+    CardPreviewMedia { id: previewMedia; services: view.viewModel.services }
 
     // A field whose code the rich-text editor cannot keep.
     property var roundTripField: null
@@ -114,6 +131,7 @@ FocusScope {
         }
 
         ColumnLayout {
+            id: fieldsColumn
             width: scroll.availableWidth - 48
             x: 24
             spacing: 24
@@ -160,6 +178,11 @@ FocusScope {
                         defineEnabled: view.viewModel.canAutoDefine && !view.viewModel.isDefining
                         defining: view.viewModel.isDefining
                         webEditors: view.webEditors
+                        compact: view.compact
+                        previews: view.previews && !view.viewModel.isOcclusionCard
+                        previewCss: view.viewModel.cardCss
+                        previewProfile: view.cardProfile
+                        mediaDir: previewMedia.folder
                         checksRoundTrip: true
                         sameHtml: view.viewModel.sameHtml
                         onRoundTripFailed: function(field) { view.roundTripField = field }
@@ -182,6 +205,11 @@ FocusScope {
                     text: view.viewModel.front
                     placeholder: "Enter Front..."
                     webEditors: view.webEditors
+                    compact: view.compact
+                    previews: view.previews && visible
+                    previewCss: view.viewModel.cardCss
+                    previewProfile: view.cardProfile
+                    mediaDir: previewMedia.folder
                     onEdited: function(text) { view.viewModel.front = text }
                     onMediaRequested: function(tempId, dataUrl, extension) {
                         view.storeImage(this, "front:" + tempId, dataUrl, extension)
@@ -195,6 +223,12 @@ FocusScope {
                     text: view.viewModel.back
                     placeholder: "Enter Back..."
                     webEditors: view.webEditors
+                    compact: view.compact
+                    previews: view.previews && visible
+                    previewIsFront: false
+                    previewCss: view.viewModel.cardCss
+                    previewProfile: view.cardProfile
+                    mediaDir: previewMedia.folder
                     onEdited: function(text) { view.viewModel.back = text }
                     onMediaRequested: function(tempId, dataUrl, extension) {
                         view.storeImage(this, "back:" + tempId, dataUrl, extension)
@@ -220,6 +254,12 @@ FocusScope {
                 CardCssPane {
                     Layout.fillWidth: true
                     webEditors: view.webEditors
+                    compact: view.compact
+                    previews: view.previews && !view.viewModel.isOcclusionCard
+                    profile: view.cardProfile
+                    mediaDir: previewMedia.folder
+                    previewHtml: view.viewModel.currentFields.length > 0
+                                 ? view.viewModel.fieldValues[view.viewModel.currentFields[0]] || "" : view.viewModel.front
                     css: view.viewModel.cardCss
                     expanded: view.viewModel.cardCssExpanded
                     onCssEdited: function(css) { view.viewModel.cardCss = css }

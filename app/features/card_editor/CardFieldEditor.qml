@@ -1,11 +1,13 @@
 // One field of the card: its label line (name, Define, pin), the Design /
-// Code switch and the editor: the rich-text page in Design, the source page
-// in Code (or, without web editors, a plain source area). The text comes in
-// through `text`; every edit goes out through `edited(text)`, and the owner
-// writes it back.
+// Code switch, the editor (the rich-text page in Design, the source page in
+// Code, or, without web editors, a plain source area) and beside it the
+// field rendered as it will be studied. Compact, tabs show one of editor,
+// source and preview at a time. The text comes in through `text`; every
+// edit goes out through `edited(text)`, and the owner writes it back.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import QtWebEngine
 import Travik.UI
 
 ColumnLayout {
@@ -22,6 +24,18 @@ ColumnLayout {
     property bool webEditors: true
     // "design" or "code".
     property string mode: "design"
+    // Narrow: one of "design", "code" and "preview" shows at a time.
+    property bool compact: false
+    property string compactTab: "design"
+    // What the editor shows: the compact tab, else the mode.
+    readonly property string shownView: compact ? compactTab : mode
+    // The preview: rendered as a front or a back, with the card's CSS ("" for
+    // none), in the sheet's card profile; `previews` false leaves it empty.
+    property bool previews: true
+    property bool previewIsFront: true
+    property string previewCss: ""
+    property WebEngineProfile previewProfile: null
+    property string mediaDir: ""
     // Leaving Code checks that the rich-text editor keeps the HTML (note-type
     // fields): `sameHtml(a, b)` compares two texts in canonical form.
     property bool checksRoundTrip: false
@@ -43,7 +57,7 @@ ColumnLayout {
         if (mode === "code") {
             // Back in Code after a failed check: the text from before stays.
             if (!skipCheck) earlierText = text
-        } else if (checksRoundTrip && webEditors && !skipCheck) {
+        } else if (checksRoundTrip && webEditors && !compact && !skipCheck) {
             checkPending = true
         }
         skipCheck = false
@@ -132,20 +146,21 @@ ColumnLayout {
         }
     }
 
-    TravikSegmentedControl {
-        objectName: "modeToggle"
-        visible: field.webEditors
-        Layout.preferredWidth: 200
-        segments: ["Design", "Code"]
-        currentIndex: field.mode === "code" ? 1 : 0
-        Accessible.description: "Toggle Design / Code"
-        onActivated: function(index) { field.mode = index === 1 ? "code" : "design" }
+    CardEditorModeToggle {
+        objectName: "modeSwitch"
+        visible: field.webEditors || field.compact
+        Layout.fillWidth: field.compact
+        mode: field.mode
+        compactTab: field.compactTab
+        isCompact: field.compact
+        onModeChosen: function(mode) { field.mode = mode }
+        onTabChosen: function(tab) { field.compactTab = tab }
     }
 
     // The rich-text page's formatting commands.
     Row {
         objectName: "formatBar"
-        visible: field.webEditors && field.mode === "design"
+        visible: field.webEditors && field.shownView === "design"
         spacing: 4
         Repeater {
             model: [
@@ -190,41 +205,79 @@ ColumnLayout {
     }
     Shortcut {
         sequence: "Ctrl+Shift+C"
-        enabled: field.webEditors && field.mode === "design" && web.item !== null && web.item.activeFocus
+        enabled: field.webEditors && field.shownView === "design" && web.item !== null && web.item.activeFocus
         onActivated: web.item.run("insertCloze")
     }
 
-    Loader {
-        id: web
-        objectName: "fieldWebEditor"
+    Item {
+        id: content
         Layout.fillWidth: true
-        Layout.preferredHeight: item ? Math.min(600, item.implicitHeight) : 100
-        active: field.webEditors
-        visible: active
-        sourceComponent: WebFieldEditor {
-            kind: field.mode === "code" ? "code" : "rich"
-            text: field.text
-            placeholder: field.mode === "code" ? "<!-- HTML for " + field.label + " -->" : field.placeholder
-            onEdited: function(text) { field.edited(text) }
-            onMediaRequested: function(tempId, dataUrl, extension) { field.mediaRequested(tempId, dataUrl, extension) }
-            onContentApplied: {
-                if (!field.checkPending || kind !== "rich") return
-                field.checkPending = false
-                field.finishRoundTrip(web.item)
+        // Side by side: the editor, a divider in the middle of a 24-point gap,
+        // and the preview; compact: one of them, full width.
+        readonly property real gap: 24
+        readonly property real columnWidth: field.compact ? width : (width - 2 * gap - 1) / 2
+        implicitHeight: Math.max(editorColumn.visible ? editorColumn.implicitHeight : 0, fieldPreviewItem.visible ? fieldPreviewItem.implicitHeight : 0)
+
+        ColumnLayout {
+            id: editorColumn
+            objectName: "fieldEditorColumn"
+            visible: field.shownView !== "preview"
+            width: content.columnWidth
+            spacing: 0
+            Loader {
+                id: web
+                objectName: "fieldWebEditor"
+                Layout.fillWidth: true
+                Layout.preferredHeight: item ? Math.min(600, item.implicitHeight) : 100
+                active: field.webEditors
+                visible: active
+                sourceComponent: WebFieldEditor {
+                    kind: field.shownView === "code" ? "code" : "rich"
+                    text: field.text
+                    placeholder: field.shownView === "code" ? "<!-- HTML for " + field.label + " -->" : field.placeholder
+                    onEdited: function(text) { field.edited(text) }
+                    onMediaRequested: function(tempId, dataUrl, extension) { field.mediaRequested(tempId, dataUrl, extension) }
+                    onContentApplied: {
+                        if (!field.checkPending || kind !== "rich") return
+                        field.checkPending = false
+                        field.finishRoundTrip(web.item)
+                    }
+                }
+            }
+
+            TravikTextArea {
+                id: editor
+                objectName: "fieldEditor"
+                visible: !field.webEditors
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.max(100, implicitHeight)
+                placeholderText: field.placeholder
+                font: TravikFont.captionMono
+                textFormat: TextEdit.PlainText
+                text: field.text
+                onTextChanged: if (text !== field.text) field.edited(text)
             }
         }
-    }
-
-    TravikTextArea {
-        id: editor
-        objectName: "fieldEditor"
-        visible: !field.webEditors
-        Layout.fillWidth: true
-        Layout.preferredHeight: Math.max(100, implicitHeight)
-        placeholderText: field.placeholder
-        font: TravikFont.captionMono
-        textFormat: TextEdit.PlainText
-        text: field.text
-        onTextChanged: if (text !== field.text) field.edited(text)
+        Rectangle {
+            visible: !field.compact
+            x: content.columnWidth + content.gap
+            width: 1
+            height: content.height
+            color: TravikColor.white10
+        }
+        CardFieldPreview {
+            id: fieldPreviewItem
+            objectName: "fieldPreview"
+            visible: !field.compact || field.compactTab === "preview"
+            x: field.compact ? 0 : content.columnWidth + 2 * content.gap + 1
+            width: content.columnWidth
+            height: implicitHeight
+            source: field.text
+            isFront: field.previewIsFront
+            css: field.previewCss
+            live: field.previews
+            profile: field.previewProfile
+            mediaDir: field.mediaDir
+        }
     }
 }

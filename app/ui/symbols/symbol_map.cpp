@@ -7,7 +7,7 @@ namespace travik::ui {
 namespace {
 
 // Code points from Debian's fonts-material-design-icons-iconfont.
-constexpr std::array<SymbolGlyph, 54> kSymbols{{
+constexpr std::array<SymbolGlyph, 55> kSymbols{{
     {"exclamationmark.triangle.fill", "warning", 0xe002},
     {"exclamationmark.triangle", "warning", 0xe002},
     {"exclamationmark.circle.fill", "error", 0xe000},
@@ -17,6 +17,7 @@ constexpr std::array<SymbolGlyph, 54> kSymbols{{
     {"rectangle.checkered", "grid_on", 0xe3ec},
     {"plus", "add", 0xe145},
     {"photo", "photo", 0xe410},
+    {"eye", "visibility", 0xe8f4},
     {"checkmark", "check", 0xe5ca},
     {"checkmark.circle.fill", "check_circle", 0xe86c},
     {"circle", "radio_button_unchecked", 0xe836},

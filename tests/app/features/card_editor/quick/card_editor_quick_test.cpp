@@ -11,8 +11,8 @@
 #include <QPainter>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
+#include "app/card_view/card_web_engine.h"
 #include "app/shell/frame/app_services.h"
 #include "tests/app/features/quick_test_support.h"
 #include "tests/support/llm_test_server.h"
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
   QTemporaryDir settings;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-  QtWebEngineQuick::initialize();
+  travik::card_view::prepare_card_web_engine();
   Setup setup;
   return travik::app::test::run_quick_tests(argc, argv, "card_editor", QUICK_TEST_SOURCE_DIR, &setup);
 }
