@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "app/features/feature_registry.h"
-#include "app/features/review/card_web_engine.h"
+#include "app/card_view/card_web_engine.h"
 #include "app/shell/launch_arguments.h"
 #include "app/shell/opened_items.h"
 #include "app/shell/process_exit.h"
@@ -101,7 +101,7 @@ int main(int argc, char* argv[]) {
   }
   // Web views (the card view, the editor's field pages) need their URL
   // schemes and the engine set up before the application object.
-  travik::review::prepare_card_web_engine();
+  travik::card_view::prepare_card_web_engine();
   QGuiApplication application(argc, argv);
   travik::ui::use_dark_controls();
 

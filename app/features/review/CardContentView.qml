@@ -5,6 +5,7 @@
 import QtQuick
 import QtWebEngine
 import Travik.UI
+import Travik.CardView
 
 Item {
     id: card

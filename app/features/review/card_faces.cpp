@@ -4,7 +4,7 @@
 
 namespace travik::features::review {
 
-using travik::review::CardContent;
+using travik::card_view::CardContent;
 
 namespace {
 

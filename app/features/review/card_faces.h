@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/facade/types.h"
-#include "review/logic/card_push.h"
+#include "app/card_view/logic/card_push.h"
 
 namespace travik::features::review {
 
@@ -32,8 +32,8 @@ QString cloze_answer_html(const QString& f, const QString& b);
 // the answer, loaded while hidden); cloze and occlusion cards have one, which
 // switches side in place.
 struct CardFaces {
-  travik::review::CardContent question;
-  std::optional<travik::review::CardContent> answer;  // basic cards only
+  travik::card_view::CardContent question;
+  std::optional<travik::card_view::CardContent> answer;  // basic cards only
 };
 CardFaces card_faces(const QString& front, const QString& back, facade::FfiCardType type, bool answer_shown);
 

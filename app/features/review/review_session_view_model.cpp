@@ -130,7 +130,7 @@ QVariantMap ReviewSessionViewModel::current_faces() const {
   const facade::FfiCard* card = current();
   if (!card) return {};
   const auto faces = rv::card_faces(q(card->front_content), q(card->back_content), card->card_type, is_answer_shown_);
-  const auto map = [](const travik::review::CardContent& c) {
+  const auto map = [](const travik::card_view::CardContent& c) {
     QVariantMap m{{"html", c.html}, {"isFront", c.is_front}, {"occlusion", c.occlusion}};
     if (c.css) m.insert("css", *c.css);
     return m;

@@ -7,7 +7,7 @@
 #include <QQmlEngine>
 #include <memory>
 
-#include "app/features/review/card_web_engine.h"
+#include "app/card_view/card_web_engine.h"
 #include "app/shell/frame/app_services.h"
 #include "study_fixture.h"
 #include "tests/app/features/quick_test_support.h"
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   // settings folder keeps the user's own out of reach.
   travik::testing::TempDir settings;
   qputenv("XDG_CONFIG_HOME", settings.path().string().c_str());
-  travik::review::prepare_card_web_engine();
+  travik::card_view::prepare_card_web_engine();
   Setup setup;
   return travik::app::test::run_quick_tests(argc, argv, "review", QUICK_TEST_SOURCE_DIR, &setup);
 }

@@ -1,0 +1,31 @@
+#include "app/card_view/logic/card_script.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMetaType>
+
+namespace travik::card_view {
+
+QString card_script_call(const QString& function, std::initializer_list<QJsonValue> arguments) {
+  // One JSON array holds the arguments; spreading it keeps each a literal.
+  const QByteArray json = QJsonDocument(QJsonArray(arguments)).toJson(QJsonDocument::Compact);
+  return QStringLiteral("(function () { try { %1.apply(null, %2); return ''; } "
+                        "catch (e) { return String((e && e.message) || e); } })()")
+      .arg(function, QString::fromUtf8(json));
+}
+
+std::optional<double> reported_height(const QVariant& body) {
+  switch (body.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+      return body.toDouble();
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace travik::card_view

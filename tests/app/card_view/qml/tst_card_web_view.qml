@@ -1,0 +1,71 @@
+// The QML card view keeps the card page whatever the card does: scripts a
+// card smuggled past the sanitiser can neither navigate the view nor open a
+// window, and a new card is pushed into the loaded page rather than loaded.
+import QtQuick
+import QtTest
+import QtWebEngine
+import Travik.CardView
+
+TestCase {
+    id: test
+    name: "CardWebView"
+    when: windowShown
+    visible: true
+    width: 800
+    height: 600
+
+    WebEngineProfile { id: cardProfile; offTheRecord: true }
+
+    Component {
+        id: viewComponent
+        CardWebView { width: 700; height: 400; profile: cardProfile; mediaDir: "" }
+    }
+
+    SignalSpy { id: opened; signalName: "linkOpened" }
+
+    function test_theCardPageStaysWhateverTheCardTries() {
+        const view = createTemporaryObject(viewComponent, test)
+        opened.target = view
+        opened.clear()
+        view.content = { html: "<p>first</p><img src=x onerror=\"location.href='file:///etc/passwd'\">"
+                               + "<meta http-equiv=\"refresh\" content=\"0;url=https://example.com/\">",
+                         isFront: true }
+        tryVerify(() => view.renderCount === 1, 30000, "the first card renders")
+        const page = view.url.toString()
+        compare(page, "travik-card://card/card-template.html")
+
+        // Script that got in anyway tries to leave the page and open windows.
+        view.runJavaScript("location.href = 'https://example.com/'; window.open('https://example.com/'); 'done'")
+        tryVerify(() => view.refusedNavigations >= 1, 10000)
+        // The engine stops a page of ours from loading a file before asking.
+        view.runJavaScript("location.href = 'file:///etc/passwd'")
+        compare(opened.count, 0)  // a script's navigation to the web opens nothing outside
+
+        // The page still shows the next card, pushed without a reload.
+        let text = ""
+        view.content = { html: "<p>second</p>", isFront: true }
+        tryVerify(() => view.renderCount === 2, 10000)
+        view.runJavaScript("document.getElementById('card').textContent", (result) => { text = result })
+        tryVerify(() => text === "second", 10000)
+        compare(view.pushCount, 2)
+        compare(view.url.toString(), page)
+
+        // An unchanged value costs nothing.
+        view.content = { html: "<p>second</p>", isFront: true }
+        compare(view.pushCount, 2)
+    }
+
+    function test_aScriptsClickOnALinkOpensNothingOutside() {
+        const view = createTemporaryObject(viewComponent, test)
+        opened.target = view
+        opened.clear()
+        view.content = { html: "<a href=\"https://127.0.0.1:9/page\">web</a>", isFront: true }
+        tryVerify(() => view.renderCount === 1, 30000)
+        view.runJavaScript("document.querySelector('a').click()")
+        tryVerify(() => view.refusedNavigations >= 1, 10000)
+        view.content = { html: "<p>after</p>", isFront: true }
+        tryVerify(() => view.renderCount === 2, 10000)
+        compare(opened.count, 0)
+        compare(view.url.toString(), "travik-card://card/card-template.html")
+    }
+}
