@@ -4,10 +4,12 @@
 // memory of the process with its web engine helpers after 20 and after 200
 // cards. Skipped unless TRAVIK_REVIEW_BENCH is set.
 //
-// Every time is taken in a signal handler when its event happens (waiting
-// by polling would round each step up to the poll's 50 ms). The steps of a
-// card, from the model's rate() (the screen calls it once its commit
-// animation is over):
+// Each card is rated through the screen (its commit: the confirmation, and
+// the card fading out over 220 ms before the model's rate() is called; that
+// exit is fixed by the design and not counted). Every time is taken in a
+// signal handler when its event happens (waiting by polling would round each
+// step up to the poll's 50 ms). The steps of a card, from the end of the
+// exit (the model's rate()):
 //   stored    the rating is stored on the worker and the model shows the next card
 //   pushed    the question renderer has handed the new card to its page
 //   rendered  the page's render call has returned (the DOM holds the card)
@@ -38,7 +40,7 @@ TestCase {
     }
 
     // The times of the card being timed (ms since its rate()), -1 until seen.
-    property var clock: ({ started: 0, stored: -1, pushed: -1, rendered: -1, framed: -1, painted: -1 })
+    property var clock: ({ committed: 0, started: 0, stored: -1, pushed: -1, rendered: -1, framed: -1, painted: -1 })
     property int cardNumber: 0
     property var questionPage: null
 
@@ -54,6 +56,9 @@ TestCase {
         id: modelEvents
         ignoreUnknownSignals: true
         function onCardChanged() { test.stamp("stored") }
+        function onSessionChanged() {
+            if (test.clock.started === 0 && modelEvents.target.isSubmitting) test.clock.started = Date.now()
+        }
     }
     Connections {
         id: contentEvents
@@ -120,17 +125,18 @@ TestCase {
         contentEvents.target = content
         pageEvents.target = questionPage
 
-        const steps = { stored: [], pushed: [], rendered: [], framed: [], painted: [] }
+        const steps = { exit: [], stored: [], pushed: [], rendered: [], framed: [], painted: [] }
         let memoryAt20 = 0, ownAt20 = 0, pagesAt20 = ""
         for (let i = 0; i < cardTotal; ++i) {
             model.showAnswer()
             tryVerify(() => model.isAnswerShown)
             cardNumber = i + 1
-            clock = { started: Date.now(), stored: -1, pushed: -1, rendered: -1, framed: -1, painted: -1 }
-            model.rate("good")
+            clock = { committed: Date.now(), started: 0, stored: -1, pushed: -1, rendered: -1, framed: -1, painted: -1 }
+            view.commitRating("good")
             if (i === cardTotal - 1) break
             tryVerify(() => clock.painted >= 0, 10000, "card " + (i + 1) + " painted")
             verify(model.currentIndex === i + 1)
+            clock.exit = clock.started - clock.committed
             for (const step in steps) steps[step].push(clock[step])
             if (i === 19) {
                 memoryAt20 = studyFixture.memoryKb()
@@ -142,6 +148,7 @@ TestCase {
         const memoryAtEnd = studyFixture.memoryKb()
         const ownAtEnd = studyFixture.ownMemoryKb()
         const timed = steps.painted.length
+        console.log("  " + summary("the screen's exit animation before rate() (not counted)", steps.exit))
         console.log("from rate() to (ms, " + timed + " cards):")
         console.log("  " + summary("next card stored and chosen", steps.stored))
         console.log("  " + summary("question pushed into its page", steps.pushed))
