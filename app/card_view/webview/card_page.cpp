@@ -26,11 +26,15 @@ CardPage::CardPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent),
       host_(new CardHost(this)),
       channel_(new QWebChannel(this)),
-      open_link_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
+      open_link_([](const QUrl& url) { QDesktopServices::openUrl(url); }),
+      link_gate_([this] { return clock_.elapsed(); }) {
+  clock_.start();
   channel_->registerObject(QStringLiteral("cardHost"), host_);
   setWebChannel(channel_);
   setBackgroundColor(Qt::transparent);
   connect(host_, &CardHost::heightReported, this, &CardPage::contentHeightChanged);
+  connect(host_, &CardHost::linkReported, this,
+          [this](const QUrl& url) { open_outside(link_gate_.click_reported(url)); });
   connect(this, &QWebEnginePage::loadFinished, this, &CardPage::on_load_finished);
   load(card_template_url());
 }
@@ -46,7 +50,7 @@ bool CardPage::acceptNavigationRequest(const QUrl& url, NavigationType type, boo
       template_requested_ = true;
       return true;
     case CardNavigation::OpenOutside:
-      open_link_(url);
+      open_outside(link_gate_.navigation(url));
       return false;
     case CardNavigation::Refuse:
       diagnostic(request.is_link_click
@@ -56,6 +60,10 @@ bool CardPage::acceptNavigationRequest(const QUrl& url, NavigationType type, boo
       return false;
   }
   return false;
+}
+
+void CardPage::open_outside(const std::optional<QUrl>& url) {
+  if (url) open_link_(*url);
 }
 
 QWebEnginePage* CardPage::createWindow(WebWindowType) { return nullptr; }

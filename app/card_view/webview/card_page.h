@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <functional>
+#include <optional>
 
 #include "app/card_view/logic/card_push.h"
+#include "app/card_view/logic/outside_link_gate.h"
 
 class QWebChannel;
 
@@ -14,9 +17,12 @@ class CardHost;
 
 // One card page, reused from card to card: it loads the card template once
 // and then shows each new value through the template's script functions.
-// After the template has loaded it refuses every navigation except a
-// clicked web or mail link, which it hands to the link opener (the desktop's
-// default handler unless replaced), and it opens no windows.
+// After the template has loaded it refuses every navigation except a web or
+// mail link the user clicked, which it hands to the link opener (the
+// desktop's default handler unless replaced), and it opens no windows. The
+// engine reports a script's navigation as a link click too, so a link opens
+// only when the page also reports the user's own click on it
+// (OutsideLinkGate).
 class CardPage final : public QWebEnginePage {
   Q_OBJECT
  public:
@@ -48,6 +54,7 @@ class CardPage final : public QWebEnginePage {
   void push(const CardContent& content);
   void run_call(const QString& script, const QString& error_prefix, bool signals_render);
   void signal_first_render();
+  void open_outside(const std::optional<QUrl>& url);
 
   CardPushTracker tracker_;
   CardHost* host_;
@@ -55,6 +62,8 @@ class CardPage final : public QWebEnginePage {
   LinkOpener open_link_;
   bool template_requested_ = false;
   bool has_fired_first_render_ = false;
+  QElapsedTimer clock_;
+  OutsideLinkGate link_gate_;
 };
 
 }  // namespace travik::card_view

@@ -49,6 +49,7 @@ Item {
         }
         CardWebView {
             id: question
+            objectName: "questionRenderer"
             x: card.hasAnswerRenderer ? 8 : 16
             width: parent.width - 2 * x
             height: contentHeight
@@ -86,6 +87,7 @@ Item {
             Behavior on opacity { enabled: !card.reduceMotion; NumberAnimation { duration: TravikMotion.duration("quickFade") } }
             CardWebView {
                 id: answer
+                objectName: "answerRenderer"
                 width: parent.width
                 height: contentHeight
                 profile: card.profile

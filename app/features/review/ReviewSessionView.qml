@@ -106,14 +106,35 @@ FocusScope {
         function onGameOverChanged() { view.endCommit(false) }
     }
 
-    // The rating's card transition is over: the next card fades in, or the
-    // card that stays (refused rating, game over) is shown again at once.
+    // The rating's card transition is over: the next card fades in once its
+    // question has rendered, or the card that stays (refused rating, game
+    // over) is shown again at once.
     function endCommit(nextCard) {
         if (!isCommitting) return
         isCommitting = false
         commitFade.stop()
-        if (nextCard && !reduceMotion) fadeIn.restart()
-        else cardOpacity = 1
+        if (nextCard && !reduceMotion) {
+            revealPending = true
+            revealFallback.restart()
+        } else {
+            cardOpacity = 1
+        }
+    }
+
+    // The next card stays hidden until its page has rendered it (the old card
+    // never shows through, and nothing animates while the page works), or
+    // 0.6 s after the change when no render comes (an identical question).
+    property bool revealPending: false
+    function revealCard() {
+        if (!revealPending) return
+        revealPending = false
+        revealFallback.stop()
+        fadeIn.restart()
+    }
+    Timer { id: revealFallback; interval: 600; onTriggered: view.revealCard() }
+    Connections {
+        target: cardView
+        function onQuestionRenderCountChanged() { view.revealCard() }
     }
 
     SequentialAnimation {

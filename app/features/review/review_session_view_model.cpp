@@ -269,6 +269,7 @@ void ReviewSessionViewModel::apply_load(LoadResult& result) {
   emit previewChanged();
   emit countsChanged();
   if (!cards_.empty()) react(QStringLiteral("wave"));
+  fetch_preview_ahead();
 }
 
 void ReviewSessionViewModel::start_card_clock() { card_started_at_ = now(); }
@@ -281,14 +282,16 @@ void ReviewSessionViewModel::showAnswer() {
     is_answer_shown_ = true;
     emit cardChanged();
   }
-  load_interval_preview();
+  fetch_preview_ahead();  // only when the card's fetch has not started
+  publish_preview();
 }
 
-void ReviewSessionViewModel::load_interval_preview() {
+void ReviewSessionViewModel::fetch_preview_ahead() {
   const facade::FfiCard* card = current();
-  if (!card || !core_) return;
+  if (!card || !core_ || preview_ahead_generation_ == card_generation_) return;
   const quint64 generation = card_generation_;
-  QPointer<ReviewSessionViewModel> self(this);
+  preview_ahead_generation_ = generation;
+  preview_ahead_.reset();
   run_action<facade::FfiIntervalPreview>(
       [core = core_, id = card->id, user = user_id(), at = rv::core_time(now())]() -> app::Outcome<facade::FfiIntervalPreview> {
         auto preview = core->preview_intervals(id, user, at);
@@ -297,9 +300,15 @@ void ReviewSessionViewModel::load_interval_preview() {
       },
       [this, generation](facade::FfiIntervalPreview& p) {
         if (generation != card_generation_) return;
-        interval_preview_ = {{"again", q(p.again)}, {"hard", q(p.hard)}, {"good", q(p.good)}, {"easy", q(p.easy)}};
-        emit previewChanged();
+        preview_ahead_ = QVariantMap{{"again", q(p.again)}, {"hard", q(p.hard)}, {"good", q(p.good)}, {"easy", q(p.easy)}};
+        if (is_answer_shown_) publish_preview();
       });
+}
+
+void ReviewSessionViewModel::publish_preview() {
+  if (!preview_ahead_ || preview_ahead_generation_ != card_generation_ || *preview_ahead_ == interval_preview_) return;
+  interval_preview_ = *preview_ahead_;
+  emit previewChanged();
 }
 
 // ---- rating ----
@@ -408,6 +417,7 @@ void ReviewSessionViewModel::continue_after_card_change() {
   if (current_index_ < card_count()) {
     start_card_clock();
     emit cardChanged();
+    fetch_preview_ahead();
     return;
   }
   card_started_at_ = {};

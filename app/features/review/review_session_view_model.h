@@ -210,7 +210,8 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   std::string user_id() const { return "local"; }
   QDateTime now() const;
   void start_card_clock();
-  void load_interval_preview();
+  void fetch_preview_ahead();
+  void publish_preview();
   void apply_load(LoadResult& result);
   void apply_rating(const QString& text, travik::review::Rating rating, int gems);
   void update_momentum(travik::review::Rating rating);
@@ -262,6 +263,10 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   QVariantMap streak_result_;
   QVariantMap unsaved_edit_;
   quint64 card_generation_ = 0;  // previews of an earlier card are dropped
+  // The shown card's previews, fetched when the card appears so that the
+  // reveal shows them at once; published (intervalPreview) at the reveal.
+  std::optional<QVariantMap> preview_ahead_;
+  quint64 preview_ahead_generation_ = 0;  // the card fetched or being fetched; 0: none
 
   travik::review::Momentum momentum_;
   int combo_pulse_ = 0;

@@ -2,13 +2,14 @@
 // to card, and the sandbox around card HTML from imported and shared decks.
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineView>
 #include <optional>
 
 #include "app/card_view/webview/card_page.h"
@@ -48,7 +49,8 @@ class CardPageTest : public QObject {
   void hostile_cards_cannot_script_navigate_or_read_files_data();
   void hostile_cards_cannot_script_navigate_or_read_files();
   void policy_blocks_inline_script_even_past_the_sanitiser();
-  void web_links_open_outside_only_when_clicked();
+  void web_links_open_outside_only_on_the_users_click_data();
+  void web_links_open_outside_only_on_the_users_click();
 
  private:
   QVariant eval(const QString& script);
@@ -240,17 +242,46 @@ void CardPageTest::policy_blocks_inline_script_even_past_the_sanitiser() {
   QVERIFY(opened_.isEmpty());
 }
 
-void CardPageTest::web_links_open_outside_only_when_clicked() {
-  show_and_wait(side("<a id=\"web\" href=\"https://127.0.0.1:9/page\" target=\"_blank\">web</a> "
-                     "<a id=\"file\" href=\"file:///etc/hostname\">file</a>"));
-  QVERIFY(opened_.isEmpty());
-  eval("document.getElementById('web').click()");
+void CardPageTest::web_links_open_outside_only_on_the_users_click_data() {
+  QTest::addColumn<QString>("script");
+  QTest::newRow("a script clicks the link") << "document.getElementById('web').click()";
+  QTest::newRow("a script sends a click event")
+      << "document.getElementById('web').dispatchEvent(new MouseEvent('click', {bubbles: true}))";
+  QTest::newRow("a script navigates") << "location.href = 'https://127.0.0.1:9/page'";
+  QTest::newRow("a script opens a window") << "window.open('https://127.0.0.1:9/page')";
+}
+
+// The web engine reports a script's navigation to a web address as a link
+// click too: only the user's own click on the link opens it outside.
+void CardPageTest::web_links_open_outside_only_on_the_users_click() {
+  QFETCH(QString, script);
+  QWebEngineView view;
+  view.setPage(page_);
+  view.resize(600, 300);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  const CardContent links = side(
+      "<a id=\"web\" href=\"https://127.0.0.1:9/page\" target=\"_blank\" "
+      "style=\"display:inline-block;padding:20px\">web</a> "
+      "<a id=\"file\" href=\"file:///etc/hostname\">file</a>");
+  show_and_wait(links);
+  eval(script);
+  show_and_wait(side("<p>after the script</p>"));
+  QVERIFY2(opened_.isEmpty(), qPrintable(opened_.value(0).toString()));
+  QCOMPARE(page_->url(), travik::card_view::card_template_url());
+
+  // The file link lost its address to the sanitiser; clicking it opens nothing.
+  show_and_wait(links);
+  QVERIFY(eval_true("!document.getElementById('file').hasAttribute('href')"));
+  const QVariantList box =
+      eval("(function(){var r=document.getElementById('web').getBoundingClientRect();"
+           "return [r.left + r.width / 2, r.top + r.height / 2];})()").toList();
+  QCOMPARE(box.size(), 2);
+  QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {},
+                    QPoint(qRound(box.at(0).toDouble()), qRound(box.at(1).toDouble())));
   QTRY_COMPARE_WITH_TIMEOUT(opened_.size(), 1, kTimeoutMs);
   QCOMPARE(opened_.at(0), QUrl("https://127.0.0.1:9/page"));
-  // The file link lost its address to the sanitiser; clicking it opens nothing.
-  QVERIFY(eval_true("!document.getElementById('file').hasAttribute('href')"));
-  eval("document.getElementById('file').click()");
-  show_and_wait(side("<p>after</p>"));
+  show_and_wait(side("<p>after the click</p>"));
   QCOMPARE(opened_.size(), 1);
   QCOMPARE(page_->url(), travik::card_view::card_template_url());
 }
@@ -258,7 +289,7 @@ void CardPageTest::web_links_open_outside_only_when_clicked() {
 int main(int argc, char** argv) {
   travik::card_view::register_card_url_schemes();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);  // the user's clicks reach a page through a view
   CardPageTest test;
   return QTest::qExec(&test, argc, argv);
 }

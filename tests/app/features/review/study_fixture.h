@@ -51,6 +51,11 @@ class StudyFixture : public QObject {
   Q_INVOKABLE qint64 ownMemoryKb() const { return memory_kb(false); }
   // Whether the benchmark harness should run (TRAVIK_REVIEW_BENCH set).
   Q_INVOKABLE bool benchRequested() const { return qEnvironmentVariableIsSet("TRAVIK_REVIEW_BENCH"); }
+  // Cards the harness studies: TRAVIK_REVIEW_BENCH_CARDS, 200 when unset.
+  Q_INVOKABLE int benchCardCount() const {
+    const int count = qEnvironmentVariableIntValue("TRAVIK_REVIEW_BENCH_CARDS");
+    return count > 20 ? count : 200;
+  }
   // Where screenshots go (TRAVIK_REVIEW_SHOTS), "" when none are wanted.
   Q_INVOKABLE QString shotsDir() const { return qEnvironmentVariable("TRAVIK_REVIEW_SHOTS"); }
 

@@ -151,4 +151,33 @@ TestCase {
         verify(banner.visible)
         compare(banner.text.indexOf(model.error), 0)
     }
+
+    // After a rating the card area shows again only once the page holds the
+    // next card: the rated card never shows through the fade-in.
+    function test_theNextCardShowsOnlyOnceItsPageHasRenderedIt() {
+        const deck = studyFixture.importStudyDeck([])
+        verify(deck !== "", studyFixture.lastError())
+        for (let i = 0; i < 3; ++i) studyFixture.addBasicCard(deck, "<p>Question " + i + "</p>", "<p>Answer " + i + "</p>")
+        const view = startSession(deck)
+        const model = view.viewModel
+        const content = findChild(view, "cardContentView")
+        tryVerify(() => content.questionRenderCount > 0, 30000)
+        for (let i = 0; i < 2; ++i) {
+            keyClick(Qt.Key_Space)
+            tryVerify(() => model.isAnswerShown)
+            const rendersOfRatedCard = content.questionRenderCount
+            let shownEarly = false
+            const watch = () => {
+                if (view.cardOpacity > 0 && model.currentIndex === i + 1
+                        && content.questionRenderCount === rendersOfRatedCard)
+                    shownEarly = true
+            }
+            view.cardOpacityChanged.connect(watch)
+            keyClick(Qt.Key_3)
+            tryVerify(() => model.currentIndex === i + 1 && view.cardOpacity === 1, 5000)
+            view.cardOpacityChanged.disconnect(watch)
+            verify(!shownEarly, "card " + (i + 1) + " faded in before its page rendered it")
+            verify(content.questionRenderCount > rendersOfRatedCard)
+        }
+    }
 }

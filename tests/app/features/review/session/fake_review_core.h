@@ -36,8 +36,10 @@ class FakeReviewCore final : public ReviewCore {
     if (!due_error.empty()) return std::unexpected(due_error);
     return due;
   }
-  CoreResult<facade::FfiIntervalPreview> preview_intervals(const std::string&, const std::string&,
+  CoreResult<facade::FfiIntervalPreview> preview_intervals(const std::string& card_id, const std::string&,
                                                            const std::string&) override {
+    std::lock_guard lock(mutex);
+    previewed.push_back(card_id);
     return facade::FfiIntervalPreview{"1m", "6m", "1d", "4d"};
   }
   CoreResult<void> submit_review(const std::string& card_id, travik::review::Rating rating, const std::string&,
@@ -126,6 +128,7 @@ class FakeReviewCore final : public ReviewCore {
   facade::FfiStreakResult streak{.streak = 7, .longest_streak = 7, .gems_earned = 5, .streak_updated = true,
                                  .streak_freeze_used = false, .milestone_reached = 7};
   std::vector<StoredReview> reviews;
+  std::vector<std::string> previewed;  // cards whose intervals were asked for, in order
   std::vector<std::int32_t> review_gem_awards;
   int bonus_calls = 0, streak_calls = 0, due_card_loads = 0;
   std::string last_today, double_gems_asked_at;

@@ -224,6 +224,30 @@ TEST_F(ReviewSessionTest, ARefusedRatingKeepsTheCardAndAlaterRatingAdvances) {
   EXPECT_EQ(model.current_card().value("id").toString(), "c2");
 }
 
+// A card's intervals are asked for when the card appears, once, so that the
+// reveal shows them without waiting for the core; they stay hidden until then.
+TEST_F(ReviewSessionTest, IntervalsAreReadyWhenTheAnswerIsRevealed) {
+  auto& model = loaded(cards(2));
+  const auto previewed = [&] {
+    std::lock_guard lock(core->mutex);
+    return core->previewed;
+  };
+  for (const std::string id : {"c1", "c2"}) {
+    ASSERT_TRUE(wait_until([&] { return !previewed().empty() && previewed().back() == id; })) << id;
+    pool.waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model.interval_preview().isEmpty()) << id;
+    QSignalSpy published(&model, &ReviewSessionViewModel::previewChanged);
+    model.showAnswer();
+    EXPECT_EQ(published.count(), 1) << id;  // at once, not after another round to the core
+    EXPECT_EQ(model.interval_preview().value("good").toString(), "1d") << id;
+    model.showAnswer();
+    model.rate("good");
+    ASSERT_TRUE(wait_until([&] { return !model.is_submitting(); }));
+  }
+  EXPECT_EQ(previewed(), (std::vector<std::string>{"c1", "c2"}));
+}
+
 TEST_F(ReviewSessionTest, ASecondRatingWhileOneIsStoredIsIgnored) {
   auto& model = loaded(cards(3));
   model.showAnswer();
