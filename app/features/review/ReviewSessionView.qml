@@ -250,7 +250,7 @@ FocusScope {
                 variant: "primary"
                 Accessible.description: qsTr("Reveal the answer (Space)")
                 onClicked: {
-                    view.viewModel.showAnswer()
+                    view.viewModel.revealAnswer()
                     view.forceActiveFocus()
                 }
             }
@@ -262,6 +262,7 @@ FocusScope {
                 confirmedRating: view.confirmedRating
                 enabledForInput: !view.isCommitting && !view.viewModel.isSubmitting
                 onRate: (rating) => {
+                    view.viewModel.playRatingSound(rating)
                     view.commitRating(rating)
                     view.forceActiveFocus()
                 }

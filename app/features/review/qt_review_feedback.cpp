@@ -5,7 +5,36 @@
 
 namespace travik::features::review {
 
-QtReviewSounds::QtReviewSounds(QUrl heartbeat) : heartbeat_url_(std::move(heartbeat)) {}
+namespace {
+
+constexpr SoundEffect kAllEffects[] = {SoundEffect::CardFlip,        SoundEffect::Correct,
+                                       SoundEffect::Incorrect,       SoundEffect::StreakMilestone,
+                                       SoundEffect::SessionComplete, SoundEffect::AchievementUnlock,
+                                       SoundEffect::WelcomeChime};
+
+}  // namespace
+
+QtEffectPlayer::QtEffectPlayer(QString folder) : folder_(std::move(folder)) {}
+
+QtEffectPlayer::~QtEffectPlayer() = default;
+
+void QtEffectPlayer::play_from_start(SoundEffect effect) {
+  if (!owner_) {
+    owner_ = std::make_unique<QObject>();
+    for (const SoundEffect each : kAllEffects) {
+      auto* player = new QSoundEffect(owner_.get());
+      player->setSource(QUrl(folder_ + sound_effect_resource(each) + QStringLiteral(".wav")));
+      players_.insert(static_cast<int>(each), player);
+    }
+  }
+  QSoundEffect* player = players_.value(static_cast<int>(effect));
+  if (!player || player->status() == QSoundEffect::Error) return;
+  if (player->isPlaying()) player->stop();  // a sound still playing starts again from its beginning
+  player->play();
+}
+
+QtReviewSounds::QtReviewSounds(QString folder, QUrl heartbeat, const travik::review::BlobStore& settings)
+    : player_(std::move(folder)), effects_(settings, player_), heartbeat_url_(std::move(heartbeat)) {}
 
 QtReviewSounds::~QtReviewSounds() = default;
 

@@ -99,7 +99,9 @@ void ReviewSessionViewModel::apply_close(CloseResult& result) {
     backend_->write_review_marker(QString::fromStdString(result.day), *result.day_total);
   }
   emit countsChanged();
-  set_submitting(false);
+  // The last rating of a normal session waits for these writes; a life-drain
+  // run does not, and a new run may already be storing a rating.
+  if (!life_drain_mode_) set_submitting(false);
   emit sessionClosed();
 }
 }  // namespace travik::features

@@ -52,6 +52,8 @@ void ReviewSessionViewModel::game_over() {
   emit healthChanged();
   emit momentumChanged();
   emit gameOverChanged();
+  play(recorded.is_new_deck_best(result.score) ? review::ReviewSound::AchievementUnlock
+                                               : review::ReviewSound::SessionComplete);
   // The leaderboard holds one best per user over all decks: only a score above
   // every earlier run is sent, so the shown best never drops.
   if (backend_ && recorded.raises_leaderboard_best(result.score)) {
@@ -72,6 +74,7 @@ void ReviewSessionViewModel::game_over() {
 void ReviewSessionViewModel::restartLifeDrain() {
   if (!life_drain_mode_ || !is_game_over_) return;
   run_.restart();
+  fever_sound_played_ = false;
   momentum_.reset();
   momentum_tag_text_.clear();
   is_game_over_ = false;

@@ -62,8 +62,8 @@ struct ReviewSessionViewModel::LoadResult {
 ReviewSessionViewModel::ReviewSessionViewModel(QObject* parent) : AsyncViewModel(parent) {
   own_settings_ = std::make_unique<rv::SettingsBlobStore>();
   settings_ = own_settings_.get();
-  own_sounds_ = std::make_unique<rv::QtReviewSounds>(
-      QUrl(QString::fromLatin1(travik::ui::kReviewArtFolder) + QStringLiteral("heartbeat.wav")));
+  const QString art = QString::fromLatin1(travik::ui::kReviewArtFolder);
+  own_sounds_ = std::make_unique<rv::QtReviewSounds>(art, QUrl(art + QStringLiteral("heartbeat.wav")), *settings_);
   sounds_ = own_sounds_.get();
   own_speaker_ = std::make_unique<rv::QtCardSpeaker>();
   speaker_ = own_speaker_.get();
@@ -256,6 +256,7 @@ void ReviewSessionViewModel::apply_load(LoadResult& result) {
   interval_preview_.clear();
   ++card_generation_;
   is_session_complete_ = cards_.empty();
+  if (is_session_complete_) play(rv::ReviewSound::SessionComplete);  // the summary shows at once
   if (!cards_.empty()) {
     start_card_clock();
     if (life_drain_mode_) {
@@ -282,6 +283,16 @@ void ReviewSessionViewModel::showAnswer() {
     emit cardChanged();
   }
   load_interval_preview();
+}
+
+void ReviewSessionViewModel::revealAnswer() {
+  if (!current() || is_answer_shown_) return;
+  play(rv::ReviewSound::CardFlip);
+  showAnswer();
+}
+
+void ReviewSessionViewModel::playRatingSound(const QString& rating) {
+  play(rating == QStringLiteral("again") ? rv::ReviewSound::Incorrect : rv::ReviewSound::Correct);
 }
 
 void ReviewSessionViewModel::load_interval_preview() {
@@ -376,6 +387,11 @@ void ReviewSessionViewModel::react(const QString& kind) {
 bool ReviewSessionViewModel::apply_life_drain(Rating rating) {
   const auto effect = run_.apply(rating);
   if (effect.combo_step) ++combo_pulse_;
+  if (effect.combo_step && run_.combo() > 4 && !fever_sound_played_) {
+    // The first fever of a run is celebrated once, just after its flash.
+    fever_sound_played_ = true;
+    QTimer::singleShot(350, this, [this] { play(rv::ReviewSound::StreakMilestone); });
+  }
   if (effect.miss) ++miss_pulse_;
   emit momentumChanged();
   emit healthChanged();
@@ -418,6 +434,7 @@ void ReviewSessionViewModel::continue_after_card_change() {
   }
   is_session_complete_ = true;
   emit sessionChanged();
+  play(rv::ReviewSound::SessionComplete);
   complete_session();
 }
 }  // namespace travik::features

@@ -164,6 +164,11 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   // Replays owed work (bonuses, queued reviews), then loads the due cards.
   Q_INVOKABLE void loadSession();
   Q_INVOKABLE void showAnswer();
+  // The reveal by button or click: the flip sound, then the answer; nothing
+  // when the answer already shows.
+  Q_INVOKABLE void revealAnswer();
+  // A rating button's sound: "incorrect" for "again", otherwise "correct".
+  Q_INVOKABLE void playRatingSound(const QString& rating);
   // "again", "hard", "good" or "easy" (any other text is stored as "good").
   // Ignored without a card, during another rating, or after game over.
   Q_INVOKABLE void rate(const QString& rating);
@@ -275,6 +280,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   QDateTime run_started_at_;
   int miss_pulse_ = 0;
   bool is_game_over_ = false;
+  bool fever_sound_played_ = false;  // once per run
   QVariantMap life_drain_score_;
 
   travik::review::SessionBonusGate bonus_gate_;

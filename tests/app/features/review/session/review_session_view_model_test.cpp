@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QTimeZone>
@@ -382,6 +383,71 @@ TEST_F(ReviewSessionTest, ReviewKeysActOnTheSessionButNotWhileASheetHasTheKeyboa
   ASSERT_TRUE(wait_until([&] { return model.reviewed_count() == 1; }));
   EXPECT_EQ(core->reviews[0].rating, Rating::Again);
   EXPECT_EQ(sounds.played, (std::vector<ReviewSound>{ReviewSound::CardFlip, ReviewSound::Incorrect}));
+}
+
+TEST_F(ReviewSessionTest, EachMomentOfASessionMakesItsSound) {
+  auto& model = loaded(cards(2));
+  model.revealAnswer();
+  model.revealAnswer();  // already shown: no second flip
+  for (const char* rating : {"again", "hard", "good", "easy"}) model.playRatingSound(rating);
+  answer("good");
+  answer("good");
+  ASSERT_TRUE(model.is_session_complete());
+  EXPECT_EQ(sounds.played, (std::vector<ReviewSound>{ReviewSound::CardFlip, ReviewSound::Incorrect,
+                                                     ReviewSound::Correct, ReviewSound::Correct,
+                                                     ReviewSound::Correct, ReviewSound::SessionComplete}));
+  // A deck with nothing due goes straight to the summary, with its sound.
+  sounds.played.clear();
+  loaded({});
+  EXPECT_EQ(sounds.played, std::vector<ReviewSound>{ReviewSound::SessionComplete});
+}
+
+TEST_F(ReviewSessionTest, ALifeDrainRunSoundsItsFirstFeverOnceAndItsEnd) {
+  auto& model = loaded(cards(30), true);
+  for (int i = 0; i < 7; ++i) answer("good");  // fever from the fifth (combo above 4)
+  ASSERT_TRUE(wait_until([&] { return !sounds.played.empty(); }));
+  for (int i = 0; i < 10 && !model.is_game_over(); ++i) answer("again");
+  ASSERT_TRUE(model.is_game_over());
+  // Played again at once, before the first run's close writes are back:
+  // each rating of the new run is still stored and counted.
+  model.restartLifeDrain();
+  for (int i = 0; i < 10 && !model.is_game_over(); ++i) answer("again");
+  ASSERT_TRUE(model.is_game_over());
+  // The first run is a new best; the second, all misses, is not.
+  EXPECT_EQ(sounds.played, (std::vector<ReviewSound>{ReviewSound::StreakMilestone, ReviewSound::AchievementUnlock,
+                                                     ReviewSound::SessionComplete}));
+}
+
+TEST(SoundEffectServiceTest, PlaysOnlyWhileTheUserHasSoundEffectsOn) {
+  struct RecordingPlayer final : review::EffectPlayer {
+    void play_from_start(review::SoundEffect effect) override { played.push_back(effect); }
+    std::vector<review::SoundEffect> played;
+  };
+  const std::vector<std::pair<std::optional<QByteArray>, bool>> cases = {
+      {std::nullopt, true}, {"true", true}, {"false", false}, {"FALSE", false}, {"maybe", true}};
+  for (const auto& [stored, plays] : cases) {
+    FakeBlobStore store;
+    if (stored) store.values.insert("travik.audio.sfx.enabled", *stored);
+    RecordingPlayer player;
+    review::SoundEffectService service(store, player);
+    service.play(review::SoundEffect::Correct);
+    EXPECT_EQ(player.played.size(), plays ? 1u : 0u) << (stored ? stored->toStdString() : "absent");
+  }
+}
+
+TEST(SoundEffectServiceTest, EveryEffectHasItsOwnSoundFileAndQmlName) {
+  const std::vector<std::pair<QString, QString>> expected = {
+      {"cardFlip", "sfx_cardFlip"},       {"correct", "sfx_correct"},
+      {"incorrect", "sfx_incorrect"},     {"streakMilestone", "sfx_streakMilestone"},
+      {"sessionComplete", "sfx_sessionComplete"}, {"achievementUnlock", "sfx_achievementUnlock"},
+      {"welcomeChime", "travik_notif_welcome"}};
+  for (const auto& [name, resource] : expected) {
+    const auto effect = review::sound_effect_named(name);
+    ASSERT_TRUE(effect) << name.toStdString();
+    EXPECT_EQ(review::sound_effect_resource(*effect), resource);
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/qt/qml/Travik/UI/art/") + resource + ".wav")) << resource.toStdString();
+  }
+  EXPECT_FALSE(review::sound_effect_named("CardFlip"));
 }
 
 TEST_F(ReviewSessionTest, RatingKeysGoThroughTheScreenWhenItAsks) {
