@@ -96,6 +96,18 @@ FocusScope {
         if (sheet && sheet.saved) sheet.saved.connect((cardId) => view.viewModel.reloadCard(cardId || card.id))
     }
 
+    // The explanation of the shown card, in a sheet over the session.
+    function openExplanation() {
+        const card = viewModel.currentCard
+        if (!card.id || !navigation) return
+        navigation.overlays.openSheet(explainComponent, { services: editorServices, cardId: card.id,
+                                                          deckId: viewModel.deckId })
+    }
+    Component {
+        id: explainComponent
+        ExplainOverlay {}
+    }
+
     Connections {
         target: view.viewModel
         function onRatingRequested(rating) { view.commitRating(rating) }
@@ -146,6 +158,8 @@ FocusScope {
         anchors.fill: parent
         visible: !view.viewModel.isLoading && view.viewModel.lifeDrainMode && view.viewModel.isGameOver
         score: view.viewModel.lifeDrainScore
+        friends: view.viewModel.friendLeaderboard
+        onFriendsWanted: view.viewModel.loadFriendLeaderboard()
         onRetry: view.viewModel.restartLifeDrain()
         onDone: view.finish()
     }
@@ -179,6 +193,7 @@ FocusScope {
             viewModel: view.viewModel
             onCloseRequested: view.requestClose()
             onActionsRequested: (anchor) => actionsMenu.popup(anchor, 0, anchor.height)
+            onExplainRequested: view.openExplanation()
         }
         HealthBar {
             Layout.fillWidth: true
@@ -235,7 +250,20 @@ FocusScope {
                 mediaDir: view.viewModel.mediaDir
                 faces: view.viewModel.currentFaces
                 isAnswerShown: view.viewModel.isAnswerShown
-                TapHandler { onTapped: view.forceActiveFocus() }
+            }
+            // Over the card, so that it sees clicks the card's web views take
+            // (a passive grab: the card still gets them, links included).
+            Item {
+                objectName: "cardTapArea"
+                anchors.fill: cardView
+                TapHandler {
+                    gesturePolicy: TapHandler.DragThreshold
+                    grabPermissions: PointerHandler.ApprovesTakeOverByAnything
+                    onTapped: {
+                        view.forceActiveFocus()
+                        view.viewModel.cardTapped(tapCount)
+                    }
+                }
             }
         }
         Item {

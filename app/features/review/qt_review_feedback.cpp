@@ -1,5 +1,7 @@
 #include "qt_review_feedback.h"
 
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QTextToSpeech>
 
@@ -12,6 +14,10 @@ constexpr SoundEffect kAllEffects[] = {SoundEffect::CardFlip,        SoundEffect
                                        SoundEffect::SessionComplete, SoundEffect::AchievementUnlock,
                                        SoundEffect::WelcomeChime};
 
+// A machine without a sound output (a server, a test run) stays silent
+// rather than have every player complain.
+bool has_audio_output() { return !QMediaDevices::defaultAudioOutput().isNull(); }
+
 }  // namespace
 
 QtEffectPlayer::QtEffectPlayer(QString folder) : folder_(std::move(folder)) {}
@@ -21,6 +27,7 @@ QtEffectPlayer::~QtEffectPlayer() = default;
 void QtEffectPlayer::play_from_start(SoundEffect effect) {
   if (!owner_) {
     owner_ = std::make_unique<QObject>();
+    if (!has_audio_output()) return;
     for (const SoundEffect each : kAllEffects) {
       auto* player = new QSoundEffect(owner_.get());
       player->setSource(QUrl(folder_ + sound_effect_resource(each) + QStringLiteral(".wav")));
@@ -39,7 +46,7 @@ QtReviewSounds::QtReviewSounds(QString folder, QUrl heartbeat, const travik::rev
 QtReviewSounds::~QtReviewSounds() = default;
 
 void QtReviewSounds::start_heartbeat() {
-  if (heartbeat_url_.isEmpty()) return;
+  if (heartbeat_url_.isEmpty() || !has_audio_output()) return;
   if (!heartbeat_) {
     heartbeat_ = std::make_unique<QSoundEffect>();
     heartbeat_->setSource(heartbeat_url_);

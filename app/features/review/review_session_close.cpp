@@ -35,6 +35,7 @@ struct ReviewSessionViewModel::CloseResult {
 // ---- completion ----
 
 void ReviewSessionViewModel::complete_session() {
+  if (music_) music_->end_review_session();
   if (close_started_ || !core_) {
     emit sessionClosed();
     return;

@@ -1,6 +1,7 @@
 #include "review_session_view_model.h"
 
 #include "app/ui/artwork/review_artwork.h"
+#include "backend_review_service.h"
 #include "card_faces.h"
 #include "facade_review_core.h"
 #include "qt_review_feedback.h"
@@ -81,6 +82,7 @@ ReviewSessionViewModel::ReviewSessionViewModel(Parts parts, QObject* parent)
       speaker_(parts.speaker),
       backend_(parts.backend),
       clock_(std::move(parts.clock)) {
+  follow_music(parts.music);
   if (settings_) quiet_session_ = deep_focus_by_default(*settings_);
   drain_timer_.setInterval(kDrainTickMs);
   drain_timer_.setTimerType(Qt::PreciseTimer);
@@ -92,7 +94,17 @@ ReviewSessionViewModel::~ReviewSessionViewModel() { leave(); }
 void ReviewSessionViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
-  if (services) core_ = std::make_shared<rv::FacadeReviewCore>(services->core_source());
+  if (services) {
+    core_ = std::make_shared<rv::FacadeReviewCore>(services->core_source());
+    follow_music(services->music());
+    if (services->backend()) {
+      // Signed-in accounts arrive with the account screens; until then the
+      // user is signed out and nothing is sent.
+      own_backend_ = std::make_unique<rv::BackendReviewService>(
+          *services->backend(), [] { return std::optional<rv::BackendUser>(); }, services->logger());
+      backend_ = own_backend_.get();
+    }
+  }
   emit servicesChanged();
 }
 
@@ -172,6 +184,17 @@ void ReviewSessionViewModel::set_submitting(bool on) {
   if (is_submitting_ == on) return;
   is_submitting_ = on;
   emit sessionChanged();
+}
+
+void ReviewSessionViewModel::follow_music(app::BackgroundMusicService* music) {
+  if (music_) disconnect(music_, nullptr, this, nullptr);
+  music_ = music;
+  if (music) connect(music, &app::BackgroundMusicService::changed, this, &ReviewSessionViewModel::musicChanged);
+  emit musicChanged();
+}
+
+void ReviewSessionViewModel::toggleMusicMute() {
+  if (music_) music_->toggle_session_mute();
 }
 
 void ReviewSessionViewModel::play(rv::ReviewSound sound) {
@@ -269,6 +292,7 @@ void ReviewSessionViewModel::apply_load(LoadResult& result) {
   emit cardChanged();
   emit previewChanged();
   emit countsChanged();
+  if (music_) music_->begin_review_session();
   if (!cards_.empty()) react(QStringLiteral("wave"));
 }
 
@@ -289,6 +313,12 @@ void ReviewSessionViewModel::revealAnswer() {
   if (!current() || is_answer_shown_) return;
   play(rv::ReviewSound::CardFlip);
   showAnswer();
+}
+
+void ReviewSessionViewModel::cardTapped(int tapCount) {
+  const auto stored = settings_ ? settings_->read(QStringLiteral("travik_tap_to_reveal_enabled")) : std::nullopt;
+  const bool tap_to_reveal = stored && stored->trimmed().toLower() == "true";
+  if (tapCount >= 2 || (tapCount == 1 && tap_to_reveal)) revealAnswer();
 }
 
 void ReviewSessionViewModel::playRatingSound(const QString& rating) {

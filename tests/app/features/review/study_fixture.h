@@ -9,6 +9,7 @@
 #include <QVariantMap>
 #include <memory>
 
+#include "app/shell/background_music_service.h"
 #include "core/facade/travik_database.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,6 +22,9 @@ class StudyFixture : public QObject {
   ~StudyFixture() override;
 
   std::shared_ptr<facade::TravikDatabase> database() const { return db_; }
+  // The test services' background music: off until a test switches it on.
+  app::BackgroundMusicService& music() { return music_; }
+  Q_INVOKABLE void setMusicEnabled(bool on) { music_.set_enabled(on); }
 
   // Opens a fresh database, imports the named packages of tests/fixtures and
   // gathers every imported card into one new deck, whose id it returns ("" on
@@ -58,6 +62,7 @@ class StudyFixture : public QObject {
   qint64 memory_kb(bool with_helpers) const;
   std::unique_ptr<testing::TempDir> dir_;
   std::shared_ptr<facade::TravikDatabase> db_;
+  app::BackgroundMusicService music_;
   QString last_error_;
 };
 

@@ -1,0 +1,27 @@
+// What the explanation overlay asks of the core: a streamed explanation of
+// one card, and its cancel. Both block their caller: run them on a worker.
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/facade/explain_types.h"
+
+namespace travik::features::review {
+
+class CardExplainer {
+ public:
+  virtual ~CardExplainer() = default;
+  // Starts streaming an explanation of `card_id` under `token`; the text
+  // and the stream's end arrive through `callback`, on any thread. Returns
+  // the text to show when the stream could not be started.
+  virtual std::optional<QString> start(const std::string& card_id, const std::string& user_id,
+                                       const std::string& token,
+                                       std::shared_ptr<facade::ExplainStreamCallback> callback) = 0;
+  // Stops the stream under `token`: nothing more arrives for it.
+  virtual void cancel(const std::string& token) = 0;
+};
+
+}  // namespace travik::features::review

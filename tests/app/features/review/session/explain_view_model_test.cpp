@@ -1,0 +1,179 @@
+// The card explanation: the streamed text as it arrives from the core's own
+// threads, the failures in the learner's words, stopping a stream and
+// closing the overlay while one runs.
+#include "app/features/review/explain_view_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThreadPool>
+#include <mutex>
+#include <thread>
+
+#include "app/features/review/explain_texts.h"
+#include "tests/app/shell/qt_application.h"
+
+namespace travik::features {
+namespace {
+
+using review::CardExplainer;
+
+// Keeps each started stream's callback so a test can play the core's part.
+class FakeExplainer final : public CardExplainer {
+ public:
+  std::optional<QString> start(const std::string& card_id, const std::string&, const std::string& token,
+                               std::shared_ptr<facade::ExplainStreamCallback> callback) override {
+    std::lock_guard lock(mutex);
+    cards.push_back(card_id);
+    tokens.push_back(token);
+    callbacks.push_back(std::move(callback));
+    return start_failure;
+  }
+  void cancel(const std::string& token) override {
+    std::lock_guard lock(mutex);
+    cancelled.push_back(token);
+  }
+  std::shared_ptr<facade::ExplainStreamCallback> last() {
+    std::lock_guard lock(mutex);
+    return callbacks.empty() ? nullptr : callbacks.back();
+  }
+
+  std::mutex mutex;
+  std::optional<QString> start_failure;
+  std::vector<std::string> cards;
+  std::vector<std::string> tokens;
+  std::vector<std::string> cancelled;
+  std::vector<std::shared_ptr<facade::ExplainStreamCallback>> callbacks;
+};
+
+class ExplainTest : public ::testing::Test {
+ protected:
+  void SetUp() override { app::test::ensure_qt_application(); }
+  void TearDown() override {
+    vm.reset();
+    pool.waitForDone();
+  }
+
+  ExplainViewModel& started(const QString& card = "card-1") {
+    vm = std::make_unique<ExplainViewModel>(explainer, &pool);
+    vm->setProperty("cardId", card);
+    vm->explain();
+    EXPECT_TRUE(vm->is_explaining());
+    EXPECT_TRUE(wait_until([&] { return explainer->last() != nullptr || !vm->error().isEmpty(); }));
+    return *vm;
+  }
+
+  // Calls from another thread, as the core's loop thread does.
+  static void from_core_thread(const std::function<void()>& call) { std::thread(call).join(); }
+
+  bool wait_until(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+      if (timer.elapsed() > 5000) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      pool.waitForDone(5);
+    }
+    return true;
+  }
+
+  QThreadPool pool;
+  std::shared_ptr<FakeExplainer> explainer = std::make_shared<FakeExplainer>();
+  std::unique_ptr<ExplainViewModel> vm;
+};
+
+TEST_F(ExplainTest, TheTextGrowsInArrivalOrderAndIsKeptWhenTheStreamEnds) {
+  auto& model = started("card-7");
+  const auto sink = explainer->last();
+  from_core_thread([&] {
+    sink->on_token("Mitochondria ");
+    sink->on_token("make <b>ATP</b>.");
+  });
+  ASSERT_TRUE(wait_until([&] { return model.streaming_text() == "Mitochondria make <b>ATP</b>."; }));
+  EXPECT_TRUE(model.is_explaining());
+  EXPECT_TRUE(model.explanation().isEmpty());
+  from_core_thread([&] { sink->on_complete(120, 40, 3); });
+  ASSERT_TRUE(wait_until([&] { return !model.is_explaining(); }));
+  EXPECT_EQ(model.explanation(), "Mitochondria make <b>ATP</b>.");
+  EXPECT_TRUE(model.error().isEmpty());
+  EXPECT_EQ(explainer->cards, std::vector<std::string>{"card-7"});
+  EXPECT_TRUE(explainer->cancelled.empty());
+}
+
+TEST_F(ExplainTest, AStreamThatFailsSaysSoAndARetryStartsAfresh) {
+  auto& model = started();
+  from_core_thread([sink = explainer->last()] {
+    sink->on_token("Half an ans");
+    sink->on_error("model went away");
+  });
+  ASSERT_TRUE(wait_until([&] { return !model.is_explaining(); }));
+  EXPECT_EQ(model.error(), "Explanation failed. (model went away) Please try again.");
+  model.explain();
+  EXPECT_TRUE(model.error().isEmpty());
+  EXPECT_TRUE(model.streaming_text().isEmpty());
+  ASSERT_TRUE(wait_until([&] { return explainer->tokens.size() == 2; }));
+  EXPECT_NE(explainer->tokens[0], explainer->tokens[1]);  // each request its own stream
+}
+
+TEST_F(ExplainTest, AStreamThatCannotStartShowsWhy) {
+  explainer->start_failure = "Ollama isn't running. Start Ollama or switch providers in Settings.";
+  auto& model = started();
+  ASSERT_TRUE(wait_until([&] { return !model.is_explaining(); }));
+  EXPECT_EQ(model.error(), *explainer->start_failure);
+}
+
+TEST_F(ExplainTest, StoppingKeepsTheTextSoFarAndDropsWhatStillArrives) {
+  auto& model = started();
+  const auto sink = explainer->last();
+  from_core_thread([&] { sink->on_token("First part"); });
+  ASSERT_TRUE(wait_until([&] { return !model.streaming_text().isEmpty(); }));
+  model.cancel();
+  EXPECT_FALSE(model.is_explaining());
+  EXPECT_EQ(model.explanation(), "First part\n\n(cancelled)");
+  from_core_thread([&] {
+    sink->on_token(" and more");
+    sink->on_error("late");
+  });
+  ASSERT_TRUE(wait_until([&] { return explainer->cancelled.size() == 1; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(model.explanation(), "First part\n\n(cancelled)");
+  EXPECT_TRUE(model.error().isEmpty());
+  EXPECT_EQ(explainer->cancelled, explainer->tokens);
+}
+
+TEST_F(ExplainTest, ClosingTheOverlayStopsTheStreamAndLaterTextGoesNowhere) {
+  started();
+  const auto sink = explainer->last();
+  vm.reset();
+  pool.waitForDone();
+  EXPECT_EQ(explainer->cancelled, explainer->tokens);
+  from_core_thread([&] {
+    sink->on_token("after the close");
+    sink->on_complete(1, 1, 0);
+  });
+  QCoreApplication::processEvents();  // nothing left to deliver to
+}
+
+TEST(ExplainTextsTest, FailuresInTheLearnersWords) {
+  using facade::FfiError;
+  const std::vector<std::pair<FfiError, QString>> cases = {
+      {FfiError::database("error sending request for url"),
+       "Ollama isn't running. Start Ollama or switch providers in Settings."},
+      {FfiError::database("tcp connect: Connection refused"),
+       "Ollama isn't running. Start Ollama or switch providers in Settings."},
+      {FfiError::database("Ollama: model 'llama3' not found"),
+       "Ollama error. Check that your model is installed and try again."},
+      {FfiError::database("disk I/O error"), "Explanation failed. Please try again."},
+      {FfiError::not_found("Card with id 'x'"), "Card with id 'x'"},
+      {FfiError::invalid_input("card_id is empty"), "card_id is empty"},
+      {FfiError::crypto("bad key"), "Explanation failed. Please try again."},
+  };
+  for (const auto& [error, text] : cases) {
+    EXPECT_EQ(review::explanation_error_text(error), text) << error.message();
+  }
+  EXPECT_EQ(review::stream_failure_text(""), "Explanation failed.  Please try again.");
+}
+
+}  // namespace
+}  // namespace travik::features
