@@ -12,7 +12,10 @@
 #include <thread>
 
 #include "app/features/review/explain_texts.h"
+#include "app/features/review/facade_card_explainer.h"
 #include "tests/app/shell/qt_application.h"
+#include "tests/support/facade_fixture.h"
+#include "tests/support/llm_test_server.h"
 
 namespace travik::features {
 namespace {
@@ -153,6 +156,65 @@ TEST_F(ExplainTest, ClosingTheOverlayStopsTheStreamAndLaterTextGoesNowhere) {
     sink->on_complete(1, 1, 0);
   });
   QCoreApplication::processEvents();  // nothing left to deliver to
+}
+
+// The overlay over the real facade, whose model route is a local stand-in
+// for the hosted gateway.
+class ExplainOverFacadeTest : public travik::testing::FacadeTest {
+ protected:
+  void SetUp() override {
+    FacadeTest::SetUp();
+    app::test::ensure_qt_application();
+    exec("INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Biology');"
+         "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('c1', 'd1', 'What is ATP?', 'Energy')");
+  }
+  void TearDown() override {
+    vm.reset();
+    pool.waitForDone();
+  }
+  ExplainViewModel& explaining(const QString& card) {
+    auto explainer = std::make_shared<review::FacadeCardExplainer>(
+        [db = db_] { return db; },
+        [url = server.base_url()] { return facade::FfiAiProviderConfig{"gateway", url, "jwt", ""}; });
+    vm = std::make_unique<ExplainViewModel>(explainer, &pool);
+    vm->setProperty("cardId", card);
+    vm->explain();
+    QElapsedTimer timer;
+    timer.start();
+    while (vm->is_explaining() && timer.elapsed() < 10000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      pool.waitForDone(5);
+    }
+    EXPECT_FALSE(vm->is_explaining());
+    return *vm;
+  }
+  static std::string sse(const std::string& json) { return travik::testing::sse_data(json); }
+
+  travik::testing::LlmTestServer server;
+  QThreadPool pool;
+  std::unique_ptr<ExplainViewModel> vm;
+};
+
+TEST_F(ExplainOverFacadeTest, TheModelsTextReachesTheOverlayPieceByPiece) {
+  server.enqueue(travik::testing::ScriptedReply::stream(
+      {sse(R"({"type":"chunk","text":"ATP "})"), sse(R"({"type":"chunk","text":"stores <i>energy</i>."})"),
+       sse(R"({"type":"usage","finish_reason":"stop","input_tokens":12,"output_tokens":5,"est_usd_cents":2,)"
+           R"("model":"m"})")}));
+  auto& model = explaining("c1");
+  EXPECT_EQ(model.explanation(), "ATP stores <i>energy</i>.");
+  EXPECT_TRUE(model.error().isEmpty());
+  ASSERT_EQ(server.request_count(), 1u);
+  EXPECT_NE(server.last_request().body.find("What is ATP?"), std::string::npos);
+}
+
+TEST_F(ExplainOverFacadeTest, FailuresShowAndNothingIsExplained) {
+  server.enqueue(travik::testing::ScriptedReply::json(500, R"({"error":"overloaded"})"));
+  auto& refused = explaining("c1");
+  EXPECT_FALSE(refused.error().isEmpty());
+  EXPECT_TRUE(refused.explanation().isEmpty());
+  auto& missing = explaining("no-such-card");
+  EXPECT_TRUE(missing.error().contains("no-such-card")) << missing.error().toStdString();
+  EXPECT_EQ(server.request_count(), 1u);  // an unknown card asks no model
 }
 
 TEST(ExplainTextsTest, FailuresInTheLearnersWords) {
