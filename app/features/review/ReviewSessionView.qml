@@ -251,18 +251,24 @@ FocusScope {
                 faces: view.viewModel.currentFaces
                 isAnswerShown: view.viewModel.isAnswerShown
             }
-            // Over the card, so that it sees clicks the card's web views take
-            // (a passive grab: the card still gets them, links included).
-            Item {
+            // Over the card, so that it sees presses meant for the card's web
+            // views: it declines each one, so the card still gets it (links,
+            // selection), and counts two quick ones as a double click.
+            MouseArea {
                 objectName: "cardTapArea"
                 anchors.fill: cardView
-                TapHandler {
-                    gesturePolicy: TapHandler.DragThreshold
-                    grabPermissions: PointerHandler.ApprovesTakeOverByAnything
-                    onTapped: {
-                        view.forceActiveFocus()
-                        view.viewModel.cardTapped(tapCount)
-                    }
+                acceptedButtons: Qt.LeftButton
+                property real lastPressAt: 0
+                property point lastPressPoint
+                onPressed: (mouse) => {
+                    mouse.accepted = false
+                    const now = Date.now()
+                    const near = Math.abs(mouse.x - lastPressPoint.x) < 8 && Math.abs(mouse.y - lastPressPoint.y) < 8
+                    const second = now - lastPressAt <= Qt.styleHints.mouseDoubleClickInterval && near
+                    lastPressAt = second ? 0 : now
+                    lastPressPoint = Qt.point(mouse.x, mouse.y)
+                    view.forceActiveFocus()
+                    view.viewModel.cardTapped(second ? 2 : 1)
                 }
             }
         }
