@@ -40,7 +40,7 @@ void BackendReviewService::write_review_marker(const QString& day, int day_total
 }
 
 void BackendReviewService::fetch_friend_leaderboard(
-    std::function<void(std::vector<travik::review::LeaderboardRow>)> done) {
+    std::function<void(std::vector<travik::review::LifeDrainLeaderboardRow>)> done) {
   const auto user = current_user_ ? current_user_() : std::nullopt;
   if (!user || !client_.configured()) {
     done({});

@@ -107,7 +107,7 @@ void ReviewSessionViewModel::loadFriendLeaderboard() {
   leaderboard_requested_ = true;
   const int request = ++leaderboard_request_;
   QPointer<ReviewSessionViewModel> self(this);
-  backend_->fetch_friend_leaderboard([self, request](std::vector<travik::review::LeaderboardRow> rows) {
+  backend_->fetch_friend_leaderboard([self, request](std::vector<travik::review::LifeDrainLeaderboardRow> rows) {
     // Dropped when the model is gone or a new run began meanwhile.
     if (!self || self->leaderboard_request_ != request || !self->is_game_over_) return;
     QVariantList list;

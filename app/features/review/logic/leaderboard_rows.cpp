@@ -18,7 +18,7 @@ std::optional<std::int64_t> whole_number(const QJsonValue& value) {
   return static_cast<std::int64_t>(number);
 }
 
-std::optional<LeaderboardRow> decode_row(const QJsonValue& value) {
+std::optional<LifeDrainLeaderboardRow> decode_row(const QJsonValue& value) {
   if (!value.isObject()) return std::nullopt;
   const QJsonObject row = value.toObject();
   const QString id = row.value("user_id").toString();
@@ -28,7 +28,7 @@ std::optional<LeaderboardRow> decode_row(const QJsonValue& value) {
   const auto survived = whole_number(row.value("cards_survived"));
   const auto combo = whole_number(row.value("max_combo"));
   if (uuid.isNull() || handle.trimmed().isEmpty() || !score || !survived || !combo) return std::nullopt;
-  return LeaderboardRow{uuid.toString(QUuid::WithoutBraces), handle.left(kMaxHandleLength), *score, *survived, *combo};
+  return LifeDrainLeaderboardRow{uuid.toString(QUuid::WithoutBraces), handle.left(kMaxHandleLength), *score, *survived, *combo};
 }
 
 }  // namespace

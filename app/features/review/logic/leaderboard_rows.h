@@ -12,21 +12,21 @@
 
 namespace travik::review {
 
-struct LeaderboardRow {
+struct LifeDrainLeaderboardRow {
   QString user_id;  // a UUID, lower case
   QString handle;   // shown as plain text; at most kMaxHandleLength characters
   std::int64_t best_score = 0;
   std::int64_t cards_survived = 0;
   std::int64_t max_combo = 0;
 
-  bool operator==(const LeaderboardRow&) const = default;
+  bool operator==(const LifeDrainLeaderboardRow&) const = default;
 };
 
 inline constexpr std::size_t kMaxLeaderboardRows = 100;
 inline constexpr qsizetype kMaxHandleLength = 64;
 
 struct LeaderboardReply {
-  std::vector<LeaderboardRow> rows;  // in the backend's order
+  std::vector<LifeDrainLeaderboardRow> rows;  // in the backend's order
   int skipped = 0;                   // rows that were not complete entries
 };
 

@@ -55,7 +55,7 @@ TEST_F(BackendReviewServiceTest, SignedOutOrUnconfiguredNothingIsSent) {
   signed_out.submit_best({877, 7, 77, 4});
   signed_out.write_review_marker("2024-05-01", 12);
   bool answered = false;
-  signed_out.fetch_friend_leaderboard([&](std::vector<travik::review::LeaderboardRow> rows) {
+  signed_out.fetch_friend_leaderboard([&](std::vector<travik::review::LifeDrainLeaderboardRow> rows) {
     answered = rows.empty();
   });
   EXPECT_TRUE(answered);  // at once, with nothing
@@ -120,14 +120,14 @@ TEST_F(BackendReviewServiceTest, ARefusalOnlyReachesTheLog) {
 
 // Fetches the friends' rows from a server that answers `reply`; waits for
 // the answer.
-std::vector<travik::review::LeaderboardRow> fetch_rows(BackendReviewService& service) {
-  std::optional<std::vector<travik::review::LeaderboardRow>> rows;
-  service.fetch_friend_leaderboard([&](std::vector<travik::review::LeaderboardRow> got) { rows = std::move(got); });
+std::vector<travik::review::LifeDrainLeaderboardRow> fetch_rows(BackendReviewService& service) {
+  std::optional<std::vector<travik::review::LifeDrainLeaderboardRow>> rows;
+  service.fetch_friend_leaderboard([&](std::vector<travik::review::LifeDrainLeaderboardRow> got) { rows = std::move(got); });
   QElapsedTimer timer;
   timer.start();
   while (!rows && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_TRUE(rows.has_value());
-  return rows.value_or(std::vector<travik::review::LeaderboardRow>{});
+  return rows.value_or(std::vector<travik::review::LifeDrainLeaderboardRow>{});
 }
 
 TEST_F(BackendReviewServiceTest, FriendsRowsAreReadOneByOneAndBadOnesLeftOut) {
@@ -144,7 +144,7 @@ TEST_F(BackendReviewServiceTest, FriendsRowsAreReadOneByOneAndBadOnesLeftOut) {
   app::BackendClient client(config());
   BackendReviewService service(client, [this] { return user; }, &logger);
   const auto rows = fetch_rows(service);
-  const std::vector<travik::review::LeaderboardRow> expected = {
+  const std::vector<travik::review::LifeDrainLeaderboardRow> expected = {
       {"0a1b2c3d-aaaa-4bbb-8ccc-ddddeeeeffff", "<img src=x>", 1200, 11, 6},
       {"4a1b2c3d-aaaa-4bbb-8ccc-ddddeeeeffff", "bo", 900, 8, 3}};
   EXPECT_EQ(rows, expected);  // in the backend's order

@@ -41,6 +41,14 @@ class FakeExplainer final : public CardExplainer {
     std::lock_guard lock(mutex);
     return callbacks.empty() ? nullptr : callbacks.back();
   }
+  std::size_t started_count() {
+    std::lock_guard lock(mutex);
+    return tokens.size();
+  }
+  std::size_t cancel_count() {
+    std::lock_guard lock(mutex);
+    return cancelled.size();
+  }
 
   std::mutex mutex;
   std::optional<QString> start_failure;
@@ -115,7 +123,7 @@ TEST_F(ExplainTest, AStreamThatFailsSaysSoAndARetryStartsAfresh) {
   model.explain();
   EXPECT_TRUE(model.error().isEmpty());
   EXPECT_TRUE(model.streaming_text().isEmpty());
-  ASSERT_TRUE(wait_until([&] { return explainer->tokens.size() == 2; }));
+  ASSERT_TRUE(wait_until([&] { return explainer->started_count() == 2; }));
   EXPECT_NE(explainer->tokens[0], explainer->tokens[1]);  // each request its own stream
 }
 
@@ -138,7 +146,7 @@ TEST_F(ExplainTest, StoppingKeepsTheTextSoFarAndDropsWhatStillArrives) {
     sink->on_token(" and more");
     sink->on_error("late");
   });
-  ASSERT_TRUE(wait_until([&] { return explainer->cancelled.size() == 1; }));
+  ASSERT_TRUE(wait_until([&] { return explainer->cancel_count() == 1; }));
   QCoreApplication::processEvents();
   EXPECT_EQ(model.explanation(), "First part\n\n(cancelled)");
   EXPECT_TRUE(model.error().isEmpty());

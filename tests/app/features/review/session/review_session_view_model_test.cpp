@@ -62,11 +62,11 @@ class RecordingBackend final : public review::ReviewBackend {
  public:
   void submit_best(const review::LifeDrainBest& best) override { bests.push_back(best.score); }
   void write_review_marker(const QString& day, int total) override { markers.emplace_back(day, total); }
-  void fetch_friend_leaderboard(std::function<void(std::vector<travik::review::LeaderboardRow>)> done) override {
+  void fetch_friend_leaderboard(std::function<void(std::vector<travik::review::LifeDrainLeaderboardRow>)> done) override {
     ++leaderboard_fetches;
     done(leaderboard);
   }
-  std::vector<travik::review::LeaderboardRow> leaderboard;
+  std::vector<travik::review::LifeDrainLeaderboardRow> leaderboard;
   int leaderboard_fetches = 0;
   std::vector<std::int64_t> bests;
   std::vector<std::pair<QString, int>> markers;
