@@ -59,7 +59,10 @@ void ExplainViewModel::set_explaining(bool on) {
 }
 
 void ExplainViewModel::explain() {
-  if (!explainer_) return;
+  if (!explainer_) {
+    set_error(QStringLiteral("Database not available"));  // no door to the core was given
+    return;
+  }
   if (!stream_token_.isEmpty()) cancel();  // one stream at a time
   set_error({});
   streaming_text_.clear();

@@ -134,6 +134,13 @@ TEST_F(ExplainTest, AStreamThatCannotStartShowsWhy) {
   EXPECT_EQ(model.error(), *explainer->start_failure);
 }
 
+TEST_F(ExplainTest, WithoutTheApplicationsServicesItSaysThereIsNoDatabase) {
+  ExplainViewModel alone;
+  alone.explain();
+  EXPECT_FALSE(alone.is_explaining());
+  EXPECT_EQ(alone.error(), "Database not available");
+}
+
 TEST_F(ExplainTest, StoppingKeepsTheTextSoFarAndDropsWhatStillArrives) {
   auto& model = started();
   const auto sink = explainer->last();
