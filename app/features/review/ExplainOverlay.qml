@@ -1,7 +1,8 @@
 // The explanation of one card, as a sheet over the review screen: the
 // model's text as it streams in (plain text), a stop control while it runs,
-// the failure with "Try Again", and Done. Closing the sheet stops a stream
-// that still runs. Opened with { services, cardId, deckId }.
+// the failure with "Try Again", a follow-up chat once the explanation is
+// in, and Done. Closing the sheet stops a stream that still runs. Opened
+// with { services, cardId, deckId }.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -23,6 +24,10 @@ FocusScope {
     signal closeRequested()
     // The sheet is going: a stream that still runs is stopped.
     function closed() { viewModel.cancel() }
+    function ask() {
+        viewModel.sendChat(question.text)
+        question.text = ""
+    }
 
     objectName: "explainOverlay"
     implicitWidth: 620
@@ -103,6 +108,32 @@ FocusScope {
                         color: TravikColor.textSecondary
                     }
                 }
+                Repeater {
+                    model: overlay.viewModel.chatMessages
+                    delegate: Rectangle {
+                        required property var modelData
+                        readonly property bool mine: modelData.role === "user"
+                        x: mine ? body.width - width : 0
+                        width: Math.min(body.width * 0.85, bubbleText.implicitWidth + 24)
+                        height: bubbleText.implicitHeight + 16
+                        radius: 12
+                        color: mine ? TravikColor.violet45 : TravikColor.surfaceFill
+                        border.width: 1
+                        border.color: TravikColor.surfaceStroke
+                        Text {
+                            id: bubbleText
+                            objectName: "chatBubbleText"
+                            x: 12
+                            y: 8
+                            width: Math.min(body.width * 0.85 - 24, implicitWidth)
+                            text: modelData.content
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: TravikFont.body
+                            color: TravikColor.textPrimary
+                        }
+                    }
+                }
                 Text {
                     objectName: "explainError"
                     width: parent.width
@@ -113,6 +144,26 @@ FocusScope {
                     font: TravikFont.body
                     color: TravikColor.danger
                 }
+            }
+        }
+
+        RowLayout {
+            objectName: "explainChatRow"
+            Layout.fillWidth: true
+            spacing: 10
+            visible: overlay.viewModel.explanation !== "" || overlay.viewModel.chatMessages.length > 0
+            TravikTextField {
+                id: question
+                objectName: "explainChatField"
+                Layout.fillWidth: true
+                placeholderText: qsTr("Ask a follow-up question")
+                onAccepted: overlay.ask()
+            }
+            LiquidButton {
+                objectName: "explainAskButton"
+                text: overlay.viewModel.isSendingChat ? qsTr("Asking…") : qsTr("Ask")
+                enabled: question.text.trim() !== ""
+                onClicked: overlay.ask()
             }
         }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,13 @@
 #include "core/facade/explain_types.h"
 
 namespace travik::features::review {
+
+// One turn of the follow-up chat, as the core stored it.
+struct ChatTurn {
+  QString id;
+  QString role;  // "user" or "assistant"
+  QString content;
+};
 
 class CardExplainer {
  public:
@@ -22,6 +30,10 @@ class CardExplainer {
                                        std::shared_ptr<facade::ExplainStreamCallback> callback) = 0;
   // Stops the stream under `token`: nothing more arrives for it.
   virtual void cancel(const std::string& token) = 0;
+  // A follow-up question about `card_id` in the chat `chat_id` (made on its
+  // first question); the model's reply, or the text to show.
+  virtual std::expected<ChatTurn, QString> ask(const std::string& chat_id, const std::string& user_id,
+                                               const std::string& card_id, const std::string& question) = 0;
 };
 
 }  // namespace travik::features::review

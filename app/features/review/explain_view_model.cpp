@@ -35,11 +35,17 @@ class ExplainViewModel::Sink final : public facade::ExplainStreamCallback {
   app::MainThreadPost::Poster post_;
 };
 
-ExplainViewModel::ExplainViewModel(QObject* parent) : AsyncViewModel(parent) {}
+namespace {
+
+QString new_id() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+}  // namespace
+
+ExplainViewModel::ExplainViewModel(QObject* parent) : AsyncViewModel(parent), chat_id_(new_id()) {}
 
 ExplainViewModel::ExplainViewModel(std::shared_ptr<review::CardExplainer> explainer, QThreadPool* pool,
                                    QObject* parent)
-    : AsyncViewModel(parent, pool), explainer_(std::move(explainer)), pool_(pool) {}
+    : AsyncViewModel(parent, pool), explainer_(std::move(explainer)), pool_(pool), chat_id_(new_id()) {}
 
 ExplainViewModel::~ExplainViewModel() {
   if (!stream_token_.isEmpty()) cancel_on_worker(stream_token_.toStdString());
@@ -68,7 +74,7 @@ void ExplainViewModel::explain() {
   streaming_text_.clear();
   explanation_.clear();
   emit textChanged();
-  stream_token_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  stream_token_ = new_id();
   set_explaining(true);
   auto sink = std::make_shared<Sink>(this, stream_token_, post_.poster());
   const QString token = stream_token_;
@@ -116,6 +122,32 @@ void ExplainViewModel::cancel() {
   cancel_on_worker(stream_token_.toStdString());
   if (!streaming_text_.isEmpty()) streaming_text_ += QLatin1String(rv::kCancelledMarker);
   end_stream();
+}
+
+void ExplainViewModel::sendChat(const QString& question) {
+  const QString text = question.trimmed();
+  if (text.isEmpty()) return;
+  if (!explainer_) {
+    set_error(QStringLiteral("Database not available"));
+    return;
+  }
+  chat_messages_.append(QVariantMap{{"id", new_id()}, {"role", "user"}, {"content", text}});
+  ++sending_chat_;
+  emit chatChanged();
+  const auto done = [this] {
+    --sending_chat_;
+    emit chatChanged();
+  };
+  run_action<rv::ChatTurn>(
+      [explainer = explainer_, chat = chat_id_.toStdString(), card = card_id_.toStdString(),
+       question = text.toStdString()]() -> app::Outcome<rv::ChatTurn> {
+        return explainer->ask(chat, "local", card, question);
+      },
+      [this, done](rv::ChatTurn& reply) {
+        chat_messages_.append(QVariantMap{{"id", reply.id}, {"role", reply.role}, {"content", reply.content}});
+        done();
+      },
+      [done](const QString&) { done(); });  // the base shows the failure
 }
 
 void ExplainViewModel::cancel_on_worker(const std::string& token) {

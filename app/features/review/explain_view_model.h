@@ -1,12 +1,14 @@
 // The explanation of one card, streamed from a language model: the text as
-// it arrives, the finished text, or what went wrong. The learner can stop
-// the stream; closing the overlay stops it too, and nothing that arrives
-// for a stopped stream is shown.
+// it arrives, the finished text, or what went wrong, then a short follow-up
+// chat about the card. The learner can stop the stream; closing the
+// overlay stops it too, and nothing that arrives for a stopped stream is
+// shown.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
@@ -29,6 +31,9 @@ class ExplainViewModel : public app::AsyncViewModel {
   Q_PROPERTY(QString explanation READ explanation NOTIFY textChanged)
   // A request or a stream is running.
   Q_PROPERTY(bool isExplaining READ is_explaining NOTIFY stateChanged)
+  // The follow-up chat, oldest first: [{ id, role ("user", "assistant"), content }].
+  Q_PROPERTY(QVariantList chatMessages READ chat_messages NOTIFY chatChanged)
+  Q_PROPERTY(bool isSendingChat READ is_sending_chat NOTIFY chatChanged)
 
  public:
   explicit ExplainViewModel(QObject* parent = nullptr);
@@ -43,17 +48,23 @@ class ExplainViewModel : public app::AsyncViewModel {
   QString streaming_text() const { return streaming_text_; }
   QString explanation() const { return explanation_; }
   bool is_explaining() const { return is_explaining_; }
+  QVariantList chat_messages() const { return chat_messages_; }
+  bool is_sending_chat() const { return sending_chat_ > 0; }
 
   // Starts an explanation of the card (again, after a failure or a stop).
   Q_INVOKABLE void explain();
   // Stops the running stream, keeping the text received so far.
   Q_INVOKABLE void cancel();
+  // Asks a follow-up question (trimmed; blank asks nothing). The question
+  // shows at once and stays when the model fails.
+  Q_INVOKABLE void sendChat(const QString& question);
 
  signals:
   void servicesChanged();
   void configChanged();
   void textChanged();
   void stateChanged();
+  void chatChanged();
 
  private:
   class Sink;
@@ -73,6 +84,9 @@ class ExplainViewModel : public app::AsyncViewModel {
   QString explanation_;
   bool is_explaining_ = false;
   QString stream_token_;  // the stream whose text is wanted; empty: none
+  QVariantList chat_messages_;
+  int sending_chat_ = 0;  // questions waiting for their reply
+  QString chat_id_;       // this overlay's chat in the core
   app::MainThreadPost post_;
 };
 

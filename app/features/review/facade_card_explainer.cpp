@@ -37,4 +37,16 @@ void FacadeCardExplainer::cancel(const std::string& token) {
   if (const auto db = core_ ? core_() : nullptr) (void)db->cancel_explain_stream(token).await();
 }
 
+std::expected<ChatTurn, QString> FacadeCardExplainer::ask(const std::string& chat_id, const std::string& user_id,
+                                                         const std::string& card_id, const std::string& question) {
+  const auto db = core_ ? core_() : nullptr;
+  if (!db) return std::unexpected(QStringLiteral("Database not available"));
+  const auto reply = db->send_chat_message(chat_id, user_id, question, "card", card_id,
+                                           config_ ? config_() : local_ai_config(), facade::FfiAiEffort::Balanced)
+                         .await();
+  if (!reply) return std::unexpected(explanation_error_text(reply.error()));
+  return ChatTurn{QString::fromStdString(reply->id), QString::fromStdString(reply->role),
+                  QString::fromStdString(reply->content)};
+}
+
 }  // namespace travik::features::review

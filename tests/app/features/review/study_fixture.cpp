@@ -187,6 +187,12 @@ void StudyFixture::serveExplanation(const QStringList& pieces) {
   settings.setValue("ai_model", "test-model");
 }
 
+void StudyFixture::serveChatReply(const QString& text) {
+  if (!model_server_) return;
+  model_server_->enqueue(
+      testing::ScriptedReply::json(200, testing::ollama_reply(text.toStdString(), "test-model", "stop")));
+}
+
 int StudyFixture::studiedToday() const {
   if (!db_) return -1;
   const auto dashboard = db_->get_dashboard_data("local");

@@ -29,6 +29,8 @@ class StudyFixture : public QObject {
   // Starts a local model server that streams `pieces` as its next answer
   // and points the AI settings' local server at it.
   Q_INVOKABLE void serveExplanation(const QStringList& pieces);
+  // The same server's next answer: one chat reply.
+  Q_INVOKABLE void serveChatReply(const QString& text);
 
   // Opens a fresh database, imports the named packages of tests/fixtures and
   // gathers every imported card into one new deck, whose id it returns ("" on

@@ -183,5 +183,12 @@ TestCase {
         tryVerify(() => explained.overlay.viewModel.explanation !== "" || explained.overlay.viewModel.error !== "",
                   15000)
         save(explained, "explain_overlay")
+        studyFixture.serveChatReply("ADP has two phosphate groups, ATP three: the third bond holds the energy.")
+        const field = findChild(explained, "explainChatField")
+        field.text = "What is the difference to ADP?"
+        mouseClick(findChild(explained, "explainAskButton"))
+        tryVerify(() => explained.overlay.viewModel.chatMessages.length === 2 || explained.overlay.viewModel.error !== "",
+                  15000)
+        save(explained, "explain_overlay_chat")
     }
 }

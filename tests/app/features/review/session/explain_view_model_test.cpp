@@ -37,6 +37,15 @@ class FakeExplainer final : public CardExplainer {
     std::lock_guard lock(mutex);
     cancelled.push_back(token);
   }
+  std::expected<review::ChatTurn, QString> ask(const std::string& chat_id, const std::string&,
+                                               const std::string& card_id, const std::string& question) override {
+    std::lock_guard lock(mutex);
+    questions.push_back(chat_id + "|" + card_id + "|" + question);
+    if (chat_failure) return std::unexpected(*chat_failure);
+    return review::ChatTurn{"r" + QString::number(questions.size()), "assistant", "Because of " + QString::fromStdString(question)};
+  }
+  std::vector<std::string> questions;
+  std::optional<QString> chat_failure;
   std::shared_ptr<facade::ExplainStreamCallback> last() {
     std::lock_guard lock(mutex);
     return callbacks.empty() ? nullptr : callbacks.back();
@@ -139,6 +148,29 @@ TEST_F(ExplainTest, WithoutTheApplicationsServicesItSaysThereIsNoDatabase) {
   alone.explain();
   EXPECT_FALSE(alone.is_explaining());
   EXPECT_EQ(alone.error(), "Database not available");
+}
+
+TEST_F(ExplainTest, FollowUpQuestionsGoToOneChatAboutTheCard) {
+  auto& model = started("card-3");
+  model.sendChat("   ");  // blank: nothing asked
+  model.sendChat("  why ATP? \n");
+  EXPECT_TRUE(model.is_sending_chat());
+  ASSERT_TRUE(wait_until([&] { return !model.is_sending_chat(); }));
+  explainer->chat_failure = "Ollama isn't running. Start Ollama or switch providers in Settings.";
+  model.sendChat("and ADP?");
+  ASSERT_TRUE(wait_until([&] { return !model.is_sending_chat(); }));
+  std::vector<std::pair<QString, QString>> shown;
+  for (const QVariant& m : model.chat_messages()) {
+    shown.emplace_back(m.toMap().value("role").toString(), m.toMap().value("content").toString());
+  }
+  const std::vector<std::pair<QString, QString>> expected = {
+      {"user", "why ATP?"}, {"assistant", "Because of why ATP?"}, {"user", "and ADP?"}};  // a failed question stays
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(model.error(), *explainer->chat_failure);
+  ASSERT_EQ(explainer->questions.size(), 2u);
+  const auto chat_of = [](const std::string& q) { return q.substr(0, q.find('|')); };
+  EXPECT_EQ(chat_of(explainer->questions[0]), chat_of(explainer->questions[1]));
+  EXPECT_NE(explainer->questions[0].find("|card-3|why ATP?"), std::string::npos);
 }
 
 TEST_F(ExplainTest, StoppingKeepsTheTextSoFarAndDropsWhatStillArrives) {
