@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -30,6 +31,10 @@ class CardExplainer {
                                        std::shared_ptr<facade::ExplainStreamCallback> callback) = 0;
   // Stops the stream under `token`: nothing more arrives for it.
   virtual void cancel(const std::string& token) = 0;
+  // Stores what a finished explanation cost (for the usage figures);
+  // returns the failure, if any.
+  virtual std::optional<QString> record_cost(std::uint32_t input_tokens, std::uint32_t output_tokens,
+                                             std::int64_t est_usd_cents) = 0;
   // A follow-up question about `card_id` in the chat `chat_id` (made on its
   // first question); the model's reply, or the text to show.
   virtual std::expected<ChatTurn, QString> ask(const std::string& chat_id, const std::string& user_id,

@@ -20,8 +20,10 @@ class ExplainViewModel::Sink final : public facade::ExplainStreamCallback {
   void on_token(const std::string& text) override {
     post_([model = model_, token = token_, text = QString::fromStdString(text)] { model->on_token(token, text); });
   }
-  void on_complete(std::uint32_t, std::uint32_t, std::int64_t) override {
-    post_([model = model_, token = token_] { model->on_complete(token); });
+  void on_complete(std::uint32_t input_tokens, std::uint32_t output_tokens, std::int64_t est_usd_cents) override {
+    post_([model = model_, token = token_, input_tokens, output_tokens, est_usd_cents] {
+      model->on_complete(token, input_tokens, output_tokens, est_usd_cents);
+    });
   }
   void on_error(const std::string& message) override {
     post_([model = model_, token = token_, message = QString::fromStdString(message)] {
@@ -98,9 +100,25 @@ void ExplainViewModel::on_token(const QString& token, const QString& text) {
   emit textChanged();
 }
 
-void ExplainViewModel::on_complete(const QString& token) {
+void ExplainViewModel::on_complete(const QString& token, std::uint32_t input_tokens, std::uint32_t output_tokens,
+                                   std::int64_t est_usd_cents) {
   if (token != stream_token_) return;
   end_stream();
+  if (est_usd_cents <= 0) return;  // an answer from the cache cost nothing
+  QThreadPool* pool = pool_ ? pool_ : QThreadPool::globalInstance();
+  QPointer<app::TravikLogger> logger = services_ ? services_->logger() : nullptr;
+  const auto post = post_.poster();
+  pool->start([explainer = explainer_, input_tokens, output_tokens, est_usd_cents, logger, post,
+               card = card_id_] {
+    const auto failure = explainer->record_cost(input_tokens, output_tokens, est_usd_cents);
+    if (!failure) return;
+    post([logger, card, failure = *failure] {
+      if (logger) {
+        logger->info(QStringLiteral("[explain] recordCostEvent failed cardId=%1 err=%2").arg(card, failure),
+                     "recordCostEvent(inputTokens:outputTokens:estUsdCents:)");
+      }
+    });
+  });
 }
 
 void ExplainViewModel::on_error(const QString& token, const QString& message) {

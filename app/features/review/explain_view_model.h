@@ -69,7 +69,8 @@ class ExplainViewModel : public app::AsyncViewModel {
  private:
   class Sink;
   void on_token(const QString& token, const QString& text);
-  void on_complete(const QString& token);
+  void on_complete(const QString& token, std::uint32_t input_tokens, std::uint32_t output_tokens,
+                   std::int64_t est_usd_cents);
   void on_error(const QString& token, const QString& message);
   void end_stream();
   void set_explaining(bool on);

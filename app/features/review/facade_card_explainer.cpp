@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QSettings>
+#include <QUuid>
 
 #include "explain_texts.h"
 
@@ -35,6 +36,25 @@ void FacadeCardExplainer::cancel(const std::string& token) {
   // A failed cancel changes nothing for the learner: the overlay has already
   // stopped listening to the stream.
   if (const auto db = core_ ? core_() : nullptr) (void)db->cancel_explain_stream(token).await();
+}
+
+std::optional<QString> FacadeCardExplainer::record_cost(std::uint32_t input_tokens, std::uint32_t output_tokens,
+                                                        std::int64_t est_usd_cents) {
+  const auto db = core_ ? core_() : nullptr;
+  if (!db) return std::nullopt;
+  const QSettings settings;
+  facade::FfiCostEvent event;
+  event.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+  event.install_id = settings.value("travik_install_id", "unknown").toString().toStdString();
+  event.occurred_at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+  event.provider = "gateway";
+  event.route = "explain";
+  event.input_tokens = input_tokens;
+  event.output_tokens = output_tokens;
+  event.est_usd_cents = est_usd_cents;
+  const auto stored = db->record_cost_event(event).await();
+  if (!stored) return QString::fromStdString(stored.error().message());
+  return std::nullopt;
 }
 
 std::expected<ChatTurn, QString> FacadeCardExplainer::ask(const std::string& chat_id, const std::string& user_id,

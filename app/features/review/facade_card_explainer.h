@@ -27,6 +27,8 @@ class FacadeCardExplainer final : public CardExplainer {
   std::optional<QString> start(const std::string& card_id, const std::string& user_id, const std::string& token,
                                std::shared_ptr<facade::ExplainStreamCallback> callback) override;
   void cancel(const std::string& token) override;
+  std::optional<QString> record_cost(std::uint32_t input_tokens, std::uint32_t output_tokens,
+                                     std::int64_t est_usd_cents) override;
   std::expected<ChatTurn, QString> ask(const std::string& chat_id, const std::string& user_id,
                                        const std::string& card_id, const std::string& question) override;
 

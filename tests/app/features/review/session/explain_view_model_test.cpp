@@ -44,6 +44,16 @@ class FakeExplainer final : public CardExplainer {
     if (chat_failure) return std::unexpected(*chat_failure);
     return review::ChatTurn{"r" + QString::number(questions.size()), "assistant", "Because of " + QString::fromStdString(question)};
   }
+  std::optional<QString> record_cost(std::uint32_t in, std::uint32_t out, std::int64_t cents) override {
+    std::lock_guard lock(mutex);
+    costs.push_back(std::to_string(in) + "/" + std::to_string(out) + "/" + std::to_string(cents));
+    return std::nullopt;
+  }
+  std::vector<std::string> recorded_costs() {
+    std::lock_guard lock(mutex);
+    return costs;
+  }
+  std::vector<std::string> costs;
   std::vector<std::string> questions;
   std::optional<QString> chat_failure;
   std::shared_ptr<facade::ExplainStreamCallback> last() {
@@ -119,6 +129,19 @@ TEST_F(ExplainTest, TheTextGrowsInArrivalOrderAndIsKeptWhenTheStreamEnds) {
   EXPECT_TRUE(model.error().isEmpty());
   EXPECT_EQ(explainer->cards, std::vector<std::string>{"card-7"});
   EXPECT_TRUE(explainer->cancelled.empty());
+  ASSERT_TRUE(wait_until([&] { return !explainer->recorded_costs().empty(); }));
+  EXPECT_EQ(explainer->recorded_costs(), std::vector<std::string>{"120/40/3"});  // what it cost
+
+  // The same answer again from the cache costs nothing and records nothing.
+  model.explain();
+  ASSERT_TRUE(wait_until([&] { return explainer->started_count() == 2; }));
+  from_core_thread([sink = explainer->last()] {
+    sink->on_token("Mitochondria make ATP.");
+    sink->on_complete(120, 40, 0);
+  });
+  ASSERT_TRUE(wait_until([&] { return !model.is_explaining(); }));
+  pool.waitForDone();
+  EXPECT_EQ(explainer->recorded_costs().size(), 1u);
 }
 
 TEST_F(ExplainTest, AStreamThatFailsSaysSoAndARetryStartsAfresh) {
@@ -252,6 +275,10 @@ TEST_F(ExplainOverFacadeTest, TheModelsTextReachesTheOverlayPieceByPiece) {
   EXPECT_TRUE(model.error().isEmpty());
   ASSERT_EQ(server.request_count(), 1u);
   EXPECT_NE(server.last_request().body.find("What is ATP?"), std::string::npos);
+  pool.waitForDone();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cost_events WHERE route = 'explain' AND est_usd_cents = 2 "
+                  "AND input_tokens = 12 AND output_tokens = 5"),
+            1);
 }
 
 TEST_F(ExplainOverFacadeTest, FailuresShowAndNothingIsExplained) {
