@@ -17,7 +17,12 @@ QNetworkRequest BackendClient::request_for(const QString& path, const QString& u
   return request;
 }
 
-void BackendClient::finish_on_reply(QNetworkReply* network_reply, Reply reply) {
+void BackendClient::finish_on_reply(QNetworkReply* network_reply, Reply reply, qint64 max_bytes) {
+  if (max_bytes > 0) {
+    connect(network_reply, &QNetworkReply::downloadProgress, network_reply, [network_reply, max_bytes](qint64 received, qint64 total) {
+      if (received > max_bytes || total > max_bytes) network_reply->abort();
+    });
+  }
   connect(network_reply, &QNetworkReply::finished, this, [network_reply, reply = std::move(reply)] {
     network_reply->deleteLater();
     if (network_reply->error() != QNetworkReply::NoError) {
@@ -41,13 +46,15 @@ void BackendClient::select(const QString& table, const QUrlQuery& query, Reply r
 }
 
 void BackendClient::rpc(const QString& procedure, const QJsonObject& parameters, Reply reply,
-                        const QString& user_token) {
+                        const QString& user_token, ReplyLimits limits) {
   if (!configured()) {
     reply(std::nullopt);
     return;
   }
   QByteArray body = QJsonDocument(parameters).toJson(QJsonDocument::Compact);
-  finish_on_reply(network_.post(request_for("/rest/v1/rpc/" + procedure, user_token), body), std::move(reply));
+  QNetworkRequest request = request_for("/rest/v1/rpc/" + procedure, user_token);
+  if (limits.timeout_ms > 0) request.setTransferTimeout(limits.timeout_ms);
+  finish_on_reply(network_.post(request, body), std::move(reply), limits.max_bytes);
 }
 
 void BackendClient::upsert(const QString& table, const QJsonArray& rows, const QString& on_conflict,

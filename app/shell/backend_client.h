@@ -18,6 +18,13 @@
 
 namespace travik::app {
 
+// Bounds for a reply from outside: a longer body or a slower answer is
+// abandoned and answers nothing. 0: no bound.
+struct ReplyLimits {
+  qint64 max_bytes = 0;
+  int timeout_ms = 0;
+};
+
 class BackendClient : public QObject {
   Q_OBJECT
 
@@ -29,7 +36,8 @@ class BackendClient : public QObject {
 
   bool configured() const { return config_.backend_configured(); }
   void select(const QString& table, const QUrlQuery& query, Reply reply);
-  void rpc(const QString& procedure, const QJsonObject& parameters, Reply reply, const QString& user_token = {});
+  void rpc(const QString& procedure, const QJsonObject& parameters, Reply reply, const QString& user_token = {},
+           ReplyLimits limits = {});
   // Inserts `rows`, a row whose `on_conflict` columns match one already held
   // replacing it.
   void upsert(const QString& table, const QJsonArray& rows, const QString& on_conflict, const QString& user_token,
@@ -43,7 +51,7 @@ class BackendClient : public QObject {
 
  private:
   QNetworkRequest request_for(const QString& path, const QString& user_token = {}) const;
-  void finish_on_reply(QNetworkReply* network_reply, Reply reply);
+  void finish_on_reply(QNetworkReply* network_reply, Reply reply, qint64 max_bytes = 0);
 
   BackendConfig config_;
   QNetworkAccessManager network_;

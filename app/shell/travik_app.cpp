@@ -91,6 +91,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       .short_version = QCoreApplication::applicationVersion(),
       .build = kRunningBuild,
       .backend = &backend_,
+      .music = &music_,
   });
   update_checker_ = std::make_unique<AppUpdateChecker>(kRunningBuild, release_fetch(backend_));
   updater_ = std::make_unique<UpdaterService>(config_, kRunningBuild, feed_fetch(this),

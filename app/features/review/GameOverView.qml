@@ -1,4 +1,6 @@
-// The end of a life-drain run: its score and figures, "Try Again" and "Done".
+// The end of a life-drain run: its score and figures, the friends' best
+// runs when there are any (the first ten; none while signed out), "Try
+// Again" and "Done". Handles are shown as plain text.
 import QtQuick
 import QtQuick.Layouts
 import Travik.UI
@@ -9,8 +11,14 @@ Item {
 
     // The view model's lifeDrainScore (empty before the end of a run).
     property var score: ({})
+    // The friends' best runs: [{ userId, handle, bestScore }] in rank order.
+    property var friends: []
     signal retry()
     signal done()
+    // Shown: the friends' runs are wanted (asked for once per run).
+    signal friendsWanted()
+
+    onVisibleChanged: if (visible) friendsWanted()
 
     objectName: "gameOverView"
 
@@ -73,6 +81,67 @@ Item {
                     textFormat: Text.PlainText
                     font: TravikFont.body
                     color: TravikColor.textSecondary
+                }
+            }
+        }
+        Rectangle {
+            objectName: "friendsCard"
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            visible: gameOver.friends.length > 0
+            implicitHeight: friendsColumn.implicitHeight + 24
+            radius: 14
+            color: TravikColor.surfaceFill
+            border.width: 1
+            border.color: TravikColor.surfaceStroke
+            Column {
+                id: friendsColumn
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 12
+                spacing: 6
+                Text {
+                    text: qsTr("FRIENDS")
+                    textFormat: Text.PlainText
+                    font: TravikFont.label11Semibold
+                    color: TravikColor.textTertiary
+                }
+                Repeater {
+                    model: gameOver.friends.slice(0, 10)
+                    delegate: RowLayout {
+                        required property var modelData
+                        required property int index
+                        width: friendsColumn.width
+                        spacing: 8
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: qsTr("Rank %1, %2, %3 points").arg(index + 1).arg(modelData.handle)
+                                                                        .arg(modelData.bestScore)
+                        Text {
+                            Layout.preferredWidth: 32
+                            text: String(index + 1)
+                            textFormat: Text.PlainText
+                            font: TravikFont.title3Rounded
+                            color: TravikColor.textTertiary
+                        }
+                        Text {
+                            objectName: "friendHandle"
+                            Layout.fillWidth: true
+                            text: modelData.handle
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            font: TravikFont.body
+                            color: TravikColor.textPrimary
+                        }
+                        Text {
+                            text: String(modelData.bestScore)
+                            textFormat: Text.PlainText
+                            font: TravikFont.title3Rounded
+                            color: TravikColor.textPrimary
+                        }
+                    }
                 }
             }
         }

@@ -1,7 +1,9 @@
 // The review screen's header: close, the card's state and type, its flag,
-// the card timer, the actions menu and the progress count.
+// the card timer, the music mute (while music is on), deep focus, the
+// actions menu, the progress count and the explain button.
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Controls.Basic
 import Travik.UI
 import Travik.Features.Review
 
@@ -12,6 +14,7 @@ RowLayout {
     readonly property var card: viewModel.currentCard
     signal closeRequested()
     signal actionsRequested(Item anchor)
+    signal explainRequested()
 
     spacing: 8
 
@@ -92,6 +95,23 @@ RowLayout {
         }
     }
     LiquidIconButton {
+        objectName: "musicMuteButton"
+        visible: header.viewModel.musicEnabled
+        readonly property string label: header.viewModel.musicMuted ? qsTr("Unmute music") : qsTr("Mute music")
+        systemImage: header.viewModel.musicMuted ? "speaker.slash.fill" : "speaker.wave.2.fill"
+        opacity: header.viewModel.musicMuted ? 0.6 : 1
+        Layout.preferredWidth: 44
+        Layout.preferredHeight: 44
+        Accessible.name: label
+        ToolTip.visible: hovered
+        ToolTip.delay: 600
+        ToolTip.text: label
+        onClicked: {
+            TravikHaptics.perform("alignment")
+            header.viewModel.toggleMusicMute()
+        }
+    }
+    LiquidIconButton {
         objectName: "deepFocusButton"
         visible: !header.viewModel.lifeDrainMode
         systemImage: "sparkles"
@@ -129,6 +149,18 @@ RowLayout {
             font: TravikFont.body
             color: TravikColor.textSecondary
         }
+    }
+
+    LiquidIconButton {
+        objectName: "explainButton"
+        systemImage: "lightbulb"
+        Layout.preferredWidth: 44
+        Layout.preferredHeight: 44
+        Accessible.name: qsTr("Explain this card")
+        ToolTip.visible: hovered
+        ToolTip.delay: 600
+        ToolTip.text: qsTr("Explain this card")
+        onClicked: header.explainRequested()
     }
 
     component Badge: Rectangle {

@@ -96,6 +96,18 @@ FocusScope {
         if (sheet && sheet.saved) sheet.saved.connect((cardId) => view.viewModel.reloadCard(cardId || card.id))
     }
 
+    // The explanation of the shown card, in a sheet over the session.
+    function openExplanation() {
+        const card = viewModel.currentCard
+        if (!card.id || !navigation) return
+        navigation.overlays.openSheet(explainComponent, { services: editorServices, cardId: card.id,
+                                                          deckId: viewModel.deckId })
+    }
+    Component {
+        id: explainComponent
+        ExplainOverlay {}
+    }
+
     Connections {
         target: view.viewModel
         function onRatingRequested(rating) { view.commitRating(rating) }
@@ -167,6 +179,8 @@ FocusScope {
         anchors.fill: parent
         visible: !view.viewModel.isLoading && view.viewModel.lifeDrainMode && view.viewModel.isGameOver
         score: view.viewModel.lifeDrainScore
+        friends: view.viewModel.friendLeaderboard
+        onFriendsWanted: view.viewModel.loadFriendLeaderboard()
         onRetry: view.viewModel.restartLifeDrain()
         onDone: view.finish()
     }
@@ -200,6 +214,7 @@ FocusScope {
             viewModel: view.viewModel
             onCloseRequested: view.requestClose()
             onActionsRequested: (anchor) => actionsMenu.popup(anchor, 0, anchor.height)
+            onExplainRequested: view.openExplanation()
         }
         HealthBar {
             Layout.fillWidth: true
@@ -256,7 +271,26 @@ FocusScope {
                 mediaDir: view.viewModel.mediaDir
                 faces: view.viewModel.currentFaces
                 isAnswerShown: view.viewModel.isAnswerShown
-                TapHandler { onTapped: view.forceActiveFocus() }
+            }
+            // Over the card, so that it sees presses meant for the card's web
+            // views: it declines each one, so the card still gets it (links,
+            // selection), and counts two quick ones as a double click.
+            MouseArea {
+                objectName: "cardTapArea"
+                anchors.fill: cardView
+                acceptedButtons: Qt.LeftButton
+                property real lastPressAt: 0
+                property point lastPressPoint
+                onPressed: (mouse) => {
+                    mouse.accepted = false
+                    const now = Date.now()
+                    const near = Math.abs(mouse.x - lastPressPoint.x) < 8 && Math.abs(mouse.y - lastPressPoint.y) < 8
+                    const second = now - lastPressAt <= Qt.styleHints.mouseDoubleClickInterval && near
+                    lastPressAt = second ? 0 : now
+                    lastPressPoint = Qt.point(mouse.x, mouse.y)
+                    view.forceActiveFocus()
+                    view.viewModel.cardTapped(second ? 2 : 1)
+                }
             }
         }
         Item {
@@ -271,7 +305,7 @@ FocusScope {
                 variant: "primary"
                 Accessible.description: qsTr("Reveal the answer (Space)")
                 onClicked: {
-                    view.viewModel.showAnswer()
+                    view.viewModel.revealAnswer()
                     view.forceActiveFocus()
                 }
             }
@@ -283,6 +317,7 @@ FocusScope {
                 confirmedRating: view.confirmedRating
                 enabledForInput: !view.isCommitting && !view.viewModel.isSubmitting
                 onRate: (rating) => {
+                    view.viewModel.playRatingSound(rating)
                     view.commitRating(rating)
                     view.forceActiveFocus()
                 }

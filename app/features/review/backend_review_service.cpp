@@ -39,4 +39,36 @@ void BackendReviewService::write_review_marker(const QString& day, int day_total
                  });
 }
 
+void BackendReviewService::fetch_friend_leaderboard(
+    std::function<void(std::vector<travik::review::LifeDrainLeaderboardRow>)> done) {
+  const auto user = current_user_ ? current_user_() : std::nullopt;
+  if (!user || !client_.configured()) {
+    done({});
+    return;
+  }
+  QPointer<app::TravikLogger> logger = logger_;
+  const auto unavailable = [logger](const QString& why) {
+    if (logger) {
+      logger->info("LifeDrainLeaderboardService: get_friend_life_drain_scores unavailable: " + why,
+                   "fetchFriendLeaderboard()");
+    }
+  };
+  client_.rpc(
+      "get_friend_life_drain_scores", QJsonObject{},
+      [done = std::move(done), unavailable](std::optional<QByteArray> body) {
+        if (!body) {
+          unavailable("the request failed or the backend refused it");
+          return done({});
+        }
+        auto reply = travik::review::decode_leaderboard_reply(*body);
+        if (!reply) {
+          unavailable("the reply is not a list of rows");
+          return done({});
+        }
+        if (reply->skipped > 0) unavailable(QString("%1 rows could not be read and are left out").arg(reply->skipped));
+        done(std::move(reply->rows));
+      },
+      user->access_token, {kMaxLeaderboardReplyBytes, kLeaderboardTimeoutMs});
+}
+
 }  // namespace travik::features::review

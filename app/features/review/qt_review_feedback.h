@@ -3,6 +3,7 @@
 // that never speaks or plays never touches them.
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QUrl>
 #include <memory>
@@ -14,19 +15,36 @@ class QTextToSpeech;
 
 namespace travik::features::review {
 
-// Plays the low-health heartbeat in a loop. The short effects have no sound
-// files of their own yet and stay silent.
+// Plays "<folder><resource name>.wav" for each effect. The players are made
+// on the first play, all at once, so the later effects start without delay.
+class QtEffectPlayer final : public EffectPlayer {
+ public:
+  explicit QtEffectPlayer(QString folder);
+  ~QtEffectPlayer() override;
+  void play_from_start(SoundEffect effect) override;
+
+ private:
+  QString folder_;
+  QHash<int, QSoundEffect*> players_;
+  std::unique_ptr<QObject> owner_;  // parent of the players
+};
+
+// The short effects (behind the user's switch) and the low-health heartbeat,
+// which plays whatever the switch says.
 class QtReviewSounds final : public ReviewSounds {
  public:
-  // `heartbeat`: the loop's sound file (a WAV resource); empty: silent.
-  explicit QtReviewSounds(QUrl heartbeat);
+  // `folder`: where the effects' WAV files lie; `heartbeat`: the loop's sound
+  // file (empty: silent). `settings` is borrowed and must outlive this.
+  QtReviewSounds(QString folder, QUrl heartbeat, const travik::review::BlobStore& settings);
   ~QtReviewSounds() override;
 
-  void play(ReviewSound) override {}
+  void play(ReviewSound sound) override { effects_.play(sound); }
   void start_heartbeat() override;
   void stop_heartbeat() override;
 
  private:
+  QtEffectPlayer player_;
+  SoundEffectService effects_;
   QUrl heartbeat_url_;
   std::unique_ptr<QSoundEffect> heartbeat_;
 };

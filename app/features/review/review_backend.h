@@ -6,6 +6,10 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "review/logic/leaderboard_rows.h"
 
 namespace travik::features::review {
 
@@ -24,6 +28,10 @@ class ReviewBackend {
   // The user's review count of `day` ("yyyy-MM-dd", local) so far: the day's
   // total, so that a later session of the day never replaces an earlier one's.
   virtual void write_review_marker(const QString& day, int day_total) = 0;
+  // The friends' best runs, in the backend's order, handed to `done` on the
+  // main thread: empty when signed out (nothing is asked then) or when the
+  // backend fails; rows that are not complete entries are left out.
+  virtual void fetch_friend_leaderboard(std::function<void(std::vector<travik::review::LifeDrainLeaderboardRow>)> done) = 0;
 };
 
 }  // namespace travik::features::review

@@ -6,9 +6,11 @@
 
 #include <QString>
 
+#include "sound_effect_service.h"
+
 namespace travik::features::review {
 
-enum class ReviewSound { CardFlip, Correct, Incorrect, StreakMilestone };
+using ReviewSound = SoundEffect;
 
 class ReviewSounds {
  public:

@@ -35,6 +35,7 @@ struct ReviewSessionViewModel::CloseResult {
 // ---- completion ----
 
 void ReviewSessionViewModel::complete_session() {
+  if (music_) music_->end_review_session();
   if (close_started_ || !core_) {
     emit sessionClosed();
     return;
@@ -99,7 +100,9 @@ void ReviewSessionViewModel::apply_close(CloseResult& result) {
     backend_->write_review_marker(QString::fromStdString(result.day), *result.day_total);
   }
   emit countsChanged();
-  set_submitting(false);
+  // The last rating of a normal session waits for these writes; a life-drain
+  // run does not, and a new run may already be storing a rating.
+  if (!life_drain_mode_) set_submitting(false);
   emit sessionClosed();
 }
 }  // namespace travik::features

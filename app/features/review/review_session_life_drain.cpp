@@ -52,6 +52,8 @@ void ReviewSessionViewModel::game_over() {
   emit healthChanged();
   emit momentumChanged();
   emit gameOverChanged();
+  play(recorded.is_new_deck_best(result.score) ? review::ReviewSound::AchievementUnlock
+                                               : review::ReviewSound::SessionComplete);
   // The leaderboard holds one best per user over all decks: only a score above
   // every earlier run is sent, so the shown best never drops.
   if (backend_ && recorded.raises_leaderboard_best(result.score)) {
@@ -72,6 +74,13 @@ void ReviewSessionViewModel::game_over() {
 void ReviewSessionViewModel::restartLifeDrain() {
   if (!life_drain_mode_ || !is_game_over_) return;
   run_.restart();
+  fever_sound_played_ = false;
+  leaderboard_requested_ = false;
+  ++leaderboard_request_;
+  if (!friend_leaderboard_.isEmpty()) {
+    friend_leaderboard_.clear();
+    emit leaderboardChanged();
+  }
   momentum_.reset();
   momentum_tag_text_.clear();
   is_game_over_ = false;
@@ -91,6 +100,23 @@ void ReviewSessionViewModel::restartLifeDrain() {
   emit cardChanged();
   start_card_clock();
   start_drain();
+}
+
+void ReviewSessionViewModel::loadFriendLeaderboard() {
+  if (!is_game_over_ || leaderboard_requested_ || !backend_) return;
+  leaderboard_requested_ = true;
+  const int request = ++leaderboard_request_;
+  QPointer<ReviewSessionViewModel> self(this);
+  backend_->fetch_friend_leaderboard([self, request](std::vector<travik::review::LifeDrainLeaderboardRow> rows) {
+    // Dropped when the model is gone or a new run began meanwhile.
+    if (!self || self->leaderboard_request_ != request || !self->is_game_over_) return;
+    QVariantList list;
+    for (const auto& row : rows) {
+      list.append(QVariantMap{{"userId", row.user_id}, {"handle", row.handle}, {"bestScore", qint64(row.best_score)}});
+    }
+    self->friend_leaderboard_ = std::move(list);
+    emit self->leaderboardChanged();
+  });
 }
 
 void ReviewSessionViewModel::leave() {

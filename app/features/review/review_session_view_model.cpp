@@ -1,6 +1,7 @@
 #include "review_session_view_model.h"
 
 #include "app/ui/artwork/review_artwork.h"
+#include "backend_review_service.h"
 #include "card_faces.h"
 #include "facade_review_core.h"
 #include "qt_review_feedback.h"
@@ -62,8 +63,8 @@ struct ReviewSessionViewModel::LoadResult {
 ReviewSessionViewModel::ReviewSessionViewModel(QObject* parent) : AsyncViewModel(parent) {
   own_settings_ = std::make_unique<rv::SettingsBlobStore>();
   settings_ = own_settings_.get();
-  own_sounds_ = std::make_unique<rv::QtReviewSounds>(
-      QUrl(QString::fromLatin1(travik::ui::kReviewArtFolder) + QStringLiteral("heartbeat.wav")));
+  const QString art = QString::fromLatin1(travik::ui::kReviewArtFolder);
+  own_sounds_ = std::make_unique<rv::QtReviewSounds>(art, QUrl(art + QStringLiteral("heartbeat.wav")), *settings_);
   sounds_ = own_sounds_.get();
   own_speaker_ = std::make_unique<rv::QtCardSpeaker>();
   speaker_ = own_speaker_.get();
@@ -81,6 +82,7 @@ ReviewSessionViewModel::ReviewSessionViewModel(Parts parts, QObject* parent)
       speaker_(parts.speaker),
       backend_(parts.backend),
       clock_(std::move(parts.clock)) {
+  follow_music(parts.music);
   if (settings_) quiet_session_ = deep_focus_by_default(*settings_);
   drain_timer_.setInterval(kDrainTickMs);
   drain_timer_.setTimerType(Qt::PreciseTimer);
@@ -92,7 +94,17 @@ ReviewSessionViewModel::~ReviewSessionViewModel() { leave(); }
 void ReviewSessionViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
-  if (services) core_ = std::make_shared<rv::FacadeReviewCore>(services->core_source());
+  if (services) {
+    core_ = std::make_shared<rv::FacadeReviewCore>(services->core_source());
+    follow_music(services->music());
+    if (services->backend()) {
+      // Signed-in accounts arrive with the account screens; until then the
+      // user is signed out and nothing is sent.
+      own_backend_ = std::make_unique<rv::BackendReviewService>(
+          *services->backend(), [] { return std::optional<rv::BackendUser>(); }, services->logger());
+      backend_ = own_backend_.get();
+    }
+  }
   emit servicesChanged();
 }
 
@@ -172,6 +184,17 @@ void ReviewSessionViewModel::set_submitting(bool on) {
   if (is_submitting_ == on) return;
   is_submitting_ = on;
   emit sessionChanged();
+}
+
+void ReviewSessionViewModel::follow_music(app::BackgroundMusicService* music) {
+  if (music_) disconnect(music_, nullptr, this, nullptr);
+  music_ = music;
+  if (music) connect(music, &app::BackgroundMusicService::changed, this, &ReviewSessionViewModel::musicChanged);
+  emit musicChanged();
+}
+
+void ReviewSessionViewModel::toggleMusicMute() {
+  if (music_) music_->toggle_session_mute();
 }
 
 void ReviewSessionViewModel::play(rv::ReviewSound sound) {
@@ -256,6 +279,7 @@ void ReviewSessionViewModel::apply_load(LoadResult& result) {
   interval_preview_.clear();
   ++card_generation_;
   is_session_complete_ = cards_.empty();
+  if (is_session_complete_) play(rv::ReviewSound::SessionComplete);  // the summary shows at once
   if (!cards_.empty()) {
     start_card_clock();
     if (life_drain_mode_) {
@@ -268,6 +292,7 @@ void ReviewSessionViewModel::apply_load(LoadResult& result) {
   emit cardChanged();
   emit previewChanged();
   emit countsChanged();
+  if (music_) music_->begin_review_session();
   if (!cards_.empty()) react(QStringLiteral("wave"));
   fetch_preview_ahead();
 }
@@ -284,6 +309,22 @@ void ReviewSessionViewModel::showAnswer() {
   }
   fetch_preview_ahead();  // only when the card's fetch has not started
   publish_preview();
+}
+
+void ReviewSessionViewModel::revealAnswer() {
+  if (!current() || is_answer_shown_) return;
+  play(rv::ReviewSound::CardFlip);
+  showAnswer();
+}
+
+void ReviewSessionViewModel::cardTapped(int tapCount) {
+  const auto stored = settings_ ? settings_->read(QStringLiteral("travik_tap_to_reveal_enabled")) : std::nullopt;
+  const bool tap_to_reveal = stored && stored->trimmed().toLower() == "true";
+  if (tapCount >= 2 || (tapCount == 1 && tap_to_reveal)) revealAnswer();
+}
+
+void ReviewSessionViewModel::playRatingSound(const QString& rating) {
+  play(rating == QStringLiteral("again") ? rv::ReviewSound::Incorrect : rv::ReviewSound::Correct);
 }
 
 void ReviewSessionViewModel::fetch_preview_ahead() {
@@ -385,6 +426,11 @@ void ReviewSessionViewModel::react(const QString& kind) {
 bool ReviewSessionViewModel::apply_life_drain(Rating rating) {
   const auto effect = run_.apply(rating);
   if (effect.combo_step) ++combo_pulse_;
+  if (effect.combo_step && run_.combo() > 4 && !fever_sound_played_) {
+    // The first fever of a run is celebrated once, just after its flash.
+    fever_sound_played_ = true;
+    QTimer::singleShot(350, this, [this] { play(rv::ReviewSound::StreakMilestone); });
+  }
   if (effect.miss) ++miss_pulse_;
   emit momentumChanged();
   emit healthChanged();
@@ -428,6 +474,7 @@ void ReviewSessionViewModel::continue_after_card_change() {
   }
   is_session_complete_ = true;
   emit sessionChanged();
+  play(rv::ReviewSound::SessionComplete);
   complete_session();
 }
 }  // namespace travik::features

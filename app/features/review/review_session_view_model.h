@@ -84,6 +84,10 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   Q_PROPERTY(QString reactionKind READ reaction_kind NOTIFY momentumChanged)
   Q_PROPERTY(int reactionPulse READ reaction_pulse NOTIFY momentumChanged)
   Q_PROPERTY(bool quietSession READ quiet_session WRITE set_quiet_session NOTIFY momentumChanged)
+  // The background music: the header's mute toggle shows only while it is
+  // enabled; `musicMuted`: muted for this session.
+  Q_PROPERTY(bool musicEnabled READ music_enabled NOTIFY musicChanged)
+  Q_PROPERTY(bool musicMuted READ music_muted NOTIFY musicChanged)
 
   Q_PROPERTY(double hp READ hp NOTIFY healthChanged)
   Q_PROPERTY(double maxHp READ max_hp CONSTANT)
@@ -94,6 +98,10 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   //   isNewBest, personalBest (the best score of every run on this machine,
   //   absent before the first) }; empty while the run goes on.
   Q_PROPERTY(QVariantMap lifeDrainScore READ life_drain_score NOTIFY gameOverChanged)
+  // The friends' best runs for the game-over screen, in the backend's order:
+  // [{ userId, handle, bestScore }]; empty when signed out, on a failure, or
+  // before loadFriendLeaderboard().
+  Q_PROPERTY(QVariantList friendLeaderboard READ friend_leaderboard NOTIFY leaderboardChanged)
 
  public:
   using Clock = std::function<QDateTime()>;
@@ -104,6 +112,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
     review::ReviewSounds* sounds = nullptr;         // borrowed; null: silent
     review::CardSpeaker* speaker = nullptr;         // borrowed; null: silent
     review::ReviewBackend* backend = nullptr;       // borrowed; null: nothing is sent
+    app::BackgroundMusicService* music = nullptr;   // borrowed; null: no music
     Clock clock;                                    // null: the system clock
     QThreadPool* pool = nullptr;                    // null: Qt's shared pool
   };
@@ -152,6 +161,8 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   int reaction_pulse() const { return reaction_pulse_; }
   bool quiet_session() const { return quiet_session_; }
   void set_quiet_session(bool quiet);
+  bool music_enabled() const { return music_ && music_->is_enabled(); }
+  bool music_muted() const { return music_ && music_->session_muted(); }
 
   double hp() const { return run_.hp(); }
   double max_hp() const { return travik::review::LifeDrainRun::kMaxHp; }
@@ -159,11 +170,21 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   int miss_pulse() const { return miss_pulse_; }
   bool is_game_over() const { return is_game_over_; }
   QVariantMap life_drain_score() const { return life_drain_score_; }
+  QVariantList friend_leaderboard() const { return friend_leaderboard_; }
   bool is_drain_running() const { return drain_timer_.isActive(); }
 
   // Replays owed work (bonuses, queued reviews), then loads the due cards.
   Q_INVOKABLE void loadSession();
   Q_INVOKABLE void showAnswer();
+  // The reveal by button or click: the flip sound, then the answer; nothing
+  // when the answer already shows.
+  Q_INVOKABLE void revealAnswer();
+  // A click on the card: a double click always reveals the answer, a single
+  // click only when the user chose tap to reveal
+  // ("travik_tap_to_reveal_enabled").
+  Q_INVOKABLE void cardTapped(int tapCount);
+  // A rating button's sound: "incorrect" for "again", otherwise "correct".
+  Q_INVOKABLE void playRatingSound(const QString& rating);
   // "again", "hard", "good" or "easy" (any other text is stored as "good").
   // Ignored without a card, during another rating, or after game over.
   Q_INVOKABLE void rate(const QString& rating);
@@ -173,9 +194,13 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   // The card editor saved a card of this session: show what is stored now.
   Q_INVOKABLE void reloadCard(const QString& cardId);
   Q_INVOKABLE void speakCurrentCard();
+  // The header's music toggle: mutes or unmutes the music for this session.
+  Q_INVOKABLE void toggleMusicMute();
   // A new life-drain run: on the shown card, or, with no card left, on the
   // due cards loaded again.
   Q_INVOKABLE void restartLifeDrain();
+  // Asks for the friends' best runs, once per game over.
+  Q_INVOKABLE void loadFriendLeaderboard();
   // A review key. `inputBlocked`: a sheet, a dialog or a text field has the
   // keyboard. Returns whether the key was used (the caller then swallows it).
   // With `ratesThroughScreen` set, a rating key emits ratingRequested
@@ -194,8 +219,10 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   void countsChanged();
   void unsavedEditChanged();
   void momentumChanged();
+  void musicChanged();
   void healthChanged();
   void gameOverChanged();
+  void leaderboardChanged();
   // A rating key was pressed while ratesThroughScreen is set.
   void ratingRequested(const QString& rating);
   // A rating was refused by the core: the card stays; the screen shows it again.
@@ -230,6 +257,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   void set_loading(bool on);
   facade::FfiCard* find_card(const std::string& id);
   void play(review::ReviewSound sound);
+  void follow_music(app::BackgroundMusicService* music);
 
   QPointer<app::AppServices> services_;
   std::shared_ptr<review::ReviewCore> core_;
@@ -240,6 +268,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   review::ReviewSounds* sounds_ = nullptr;
   review::CardSpeaker* speaker_ = nullptr;
   review::ReviewBackend* backend_ = nullptr;
+  QPointer<app::BackgroundMusicService> music_;
   Clock clock_;
 
   QString deck_id_;
@@ -280,7 +309,12 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   QDateTime run_started_at_;
   int miss_pulse_ = 0;
   bool is_game_over_ = false;
+  bool fever_sound_played_ = false;  // once per run
   QVariantMap life_drain_score_;
+  QVariantList friend_leaderboard_;
+  bool leaderboard_requested_ = false;
+  int leaderboard_request_ = 0;  // answers to an earlier request are dropped
+  std::unique_ptr<review::ReviewBackend> own_backend_;
 
   travik::review::SessionBonusGate bonus_gate_;
   bool close_started_ = false;

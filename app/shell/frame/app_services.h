@@ -10,7 +10,9 @@
 //   - `logger`: the application log;
 //   - `appState`: the selected tab, toasts, the review flag;
 //   - `backend()`: the hosted backend's client (C++ only; null in tests
-//     that have none).
+//     that have none);
+//   - `music()`: the background music (C++ only; null in tests that have
+//     none).
 #pragma once
 
 #include <QObject>
@@ -21,6 +23,7 @@
 #include "app/shell/app_notifications.h"
 #include "app/shell/app_state.h"
 #include "app/shell/backend_client.h"
+#include "app/shell/background_music_service.h"
 #include "app/shell/frame/deeplink_consumer.h"
 #include "app/shell/frame/feature_catalog.h"
 #include "app/shell/travik_logger.h"
@@ -54,6 +57,7 @@ class AppServices : public QObject {
     QString short_version;
     QString build;
     BackendClient* backend = nullptr;
+    BackgroundMusicService* music = nullptr;
   };
 
   // Every pointer must outlive this object.
@@ -66,6 +70,7 @@ class AppServices : public QObject {
   TravikLogger* logger() const { return parts_.logger; }
   AppState* app_state() const { return parts_.app_state; }
   BackendClient* backend() const { return parts_.backend; }
+  BackgroundMusicService* music() const { return parts_.music; }
   QString short_version() const { return parts_.short_version.isEmpty() ? "?" : parts_.short_version; }
   QString build() const { return parts_.build.isEmpty() ? "?" : parts_.build; }
 

@@ -7,7 +7,7 @@ namespace travik::ui {
 namespace {
 
 // Code points from Debian's fonts-material-design-icons-iconfont.
-constexpr std::array<SymbolGlyph, 55> kSymbols{{
+constexpr std::array<SymbolGlyph, 58> kSymbols{{
     {"exclamationmark.triangle.fill", "warning", 0xe002},
     {"exclamationmark.triangle", "warning", 0xe002},
     {"exclamationmark.circle.fill", "error", 0xe000},
@@ -64,6 +64,10 @@ constexpr std::array<SymbolGlyph, 55> kSymbols{{
     {"gear", "settings", 0xe8b8},
     {"doc.on.doc", "content_copy", 0xe14d},
     {"xmark.circle.fill", "cancel", 0xe5c9},
+    // The review screen's music toggle and explain button.
+    {"speaker.wave.2.fill", "volume_up", 0xe050},
+    {"speaker.slash.fill", "volume_off", 0xe04f},
+    {"lightbulb", "lightbulb", 0xe0f0},
 }};
 
 }  // namespace

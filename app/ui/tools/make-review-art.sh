@@ -1,7 +1,7 @@
 #!/bin/bash
 # Regenerates the review session's art in app/ui/art: the three reaction
-# stickers, the eight gem-geyser drawings and the heartbeat loop. They are
-# drawn by code (tools/review_art.cpp) and committed, as they change only
+# stickers, the eight gem-geyser drawings, the heartbeat loop and the sound
+# effects. They are drawn by code (tools/review_art.cpp) and committed, as they change only
 # when the drawing does; pngcrush, when present, shrinks the PNGs further.
 #
 #   app/ui/tools/make-review-art.sh <build dir>

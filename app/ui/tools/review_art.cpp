@@ -10,7 +10,8 @@
 //   (the summary's 160-point mascot); 01 calm, 02 trunk up, 03–06 the
 //   geyser rising, 07 at full height (held longest), 08 settling;
 // - heartbeat.wav: one second of a low "lub-dub", 16-bit mono at 16 kHz,
-//   which loops without a seam (silence at both ends).
+//   which loops without a seam (silence at both ends);
+// - the short sound effects (tools/review_sounds.h), 16-bit mono at 16 kHz.
 //
 // Everything is drawn from code, so the output is the same on every run.
 #include <QColor>
@@ -28,6 +29,8 @@
 #include <cstdio>
 #include <numbers>
 #include <vector>
+
+#include "review_sounds.h"
 
 namespace {
 
@@ -342,5 +345,8 @@ int main(int argc, char** argv) {
   }
   constexpr int kRate = 16000;
   ok &= write_wav(folder + QStringLiteral("/heartbeat.wav"), heartbeat_samples(kRate), kRate);
+  for (const auto& clip : travik::ui::tools::sound_effect_clips(kRate)) {
+    ok &= write_wav(folder + QLatin1Char('/') + clip.file_name, clip.samples, kRate);
+  }
   return ok ? 0 : 1;
 }

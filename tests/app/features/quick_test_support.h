@@ -25,9 +25,11 @@ class ServiceParts {
     features::register_features(catalog_);
   }
 
-  // A door to the application over `core` (and `backend`, if any), with the
-  // version texts the diagnostics tests expect. This object must outlive it.
-  std::unique_ptr<AppServices> services(CoreSource core, BackendClient* backend = nullptr) {
+  // A door to the application over `core` (and `backend` and `music`, if
+  // any), with the version texts the diagnostics tests expect. This object
+  // must outlive it.
+  std::unique_ptr<AppServices> services(CoreSource core, BackendClient* backend = nullptr,
+                                        BackgroundMusicService* music = nullptr) {
     return std::make_unique<AppServices>(AppServices::Parts{
         .core = std::move(core),
         .events = &events_,
@@ -38,6 +40,7 @@ class ServiceParts {
         .short_version = "2.4.0",
         .build = "317",
         .backend = backend,
+        .music = music,
     });
   }
 

@@ -21,7 +21,7 @@ class Setup : public QObject {
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
     parts_.prepare(*engine);
-    services_ = parts_.services([this] { return fixture_.database(); });
+    services_ = parts_.services([this] { return fixture_.database(); }, nullptr, &fixture_.music());
     engine->rootContext()->setContextProperty("testServices", services_.get());
     engine->rootContext()->setContextProperty("studyFixture", &fixture_);
   }

@@ -2,6 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
 #include <filesystem>
 #include <map>
 #include <unistd.h>
@@ -167,6 +170,27 @@ qint64 StudyFixture::memory_kb(bool with_helpers) const {
     }
   }
   return total;
+}
+
+void StudyFixture::serveExplanation(const QStringList& pieces) {
+  if (!model_server_) model_server_ = std::make_unique<testing::LlmTestServer>();
+  std::vector<std::string> lines;
+  for (const QString& piece : pieces) {
+    const QJsonObject line{{"message", QJsonObject{{"role", "assistant"}, {"content", piece}}}, {"done", false}};
+    lines.push_back(QJsonDocument(line).toJson(QJsonDocument::Compact).toStdString() + "\n");
+  }
+  lines.push_back(R"({"message":{"role":"assistant","content":""},"done":true,"done_reason":"stop",)"
+                  R"("prompt_eval_count":10,"eval_count":20})" "\n");
+  model_server_->enqueue(testing::ScriptedReply::stream(lines, "application/x-ndjson"));
+  QSettings settings;
+  settings.setValue("ai_base_url", QString::fromStdString(model_server_->base_url()));
+  settings.setValue("ai_model", "test-model");
+}
+
+void StudyFixture::serveChatReply(const QString& text) {
+  if (!model_server_) return;
+  model_server_->enqueue(
+      testing::ScriptedReply::json(200, testing::ollama_reply(text.toStdString(), "test-model", "stop")));
 }
 
 int StudyFixture::studiedToday() const {

@@ -9,7 +9,9 @@
 #include <QVariantMap>
 #include <memory>
 
+#include "app/shell/background_music_service.h"
 #include "core/facade/travik_database.h"
+#include "tests/support/llm_test_server.h"
 #include "tests/support/temp_dir.h"
 
 namespace travik::features::review {
@@ -21,6 +23,14 @@ class StudyFixture : public QObject {
   ~StudyFixture() override;
 
   std::shared_ptr<facade::TravikDatabase> database() const { return db_; }
+  // The test services' background music: off until a test switches it on.
+  app::BackgroundMusicService& music() { return music_; }
+  Q_INVOKABLE void setMusicEnabled(bool on) { music_.set_enabled(on); }
+  // Starts a local model server that streams `pieces` as its next answer
+  // and points the AI settings' local server at it.
+  Q_INVOKABLE void serveExplanation(const QStringList& pieces);
+  // The same server's next answer: one chat reply.
+  Q_INVOKABLE void serveChatReply(const QString& text);
 
   // Opens a fresh database, imports the named packages of tests/fixtures and
   // gathers every imported card into one new deck, whose id it returns ("" on
@@ -63,6 +73,8 @@ class StudyFixture : public QObject {
   qint64 memory_kb(bool with_helpers) const;
   std::unique_ptr<testing::TempDir> dir_;
   std::shared_ptr<facade::TravikDatabase> db_;
+  app::BackgroundMusicService music_;
+  std::unique_ptr<testing::LlmTestServer> model_server_;
   QString last_error_;
 };
 

@@ -37,4 +37,24 @@ TestCase {
         compare(posted.signalArguments[0][0], "travik.reviewSessionCompleted")
         compare(posted.signalArguments[0][1].deckId, deck)
     }
+
+    function test_theMusicToggleShowsOnlyWhileMusicIsOnAndMutesTheSession() {
+        const deck = studyFixture.importStudyDeck(["anki/AllDefaultTemplatesAndImageAndMp3.apkg"])
+        verify(deck !== "", studyFixture.lastError())
+        const screen = createTemporaryObject(screenComponent, test, { deckId: deck })
+        tryVerify(() => !screen.viewModel.isLoading, 10000)
+        const toggle = findChild(screen, "musicMuteButton")
+        verify(!toggle.visible)
+        studyFixture.setMusicEnabled(true)
+        tryVerify(() => toggle.visible)
+        compare(toggle.label, "Mute music")
+        mouseClick(toggle)
+        verify(screen.viewModel.musicMuted)
+        compare(toggle.label, "Unmute music")
+        mouseClick(toggle)
+        verify(!screen.viewModel.musicMuted)
+        compare(toggle.label, "Mute music")
+        studyFixture.setMusicEnabled(false)
+        tryVerify(() => !toggle.visible)
+    }
 }

@@ -123,5 +123,72 @@ TestCase {
             tryVerify(() => !drain.view.viewModel.isSubmitting)
         }
         save(drain, "game_over")
+        // The friends' runs as the backend would send them for a signed-in
+        // user: hostile and overlong handles stay plain text on one line.
+        findChild(drain, "gameOverView").friends = [
+            { userId: "a", handle: "ana", bestScore: 2150 },
+            { userId: "b", handle: "<b>bold</b> <img src=x onerror=alert(1)>", bestScore: 1875 },
+            { userId: "c", handle: "a handle that goes on and on and on and on and on and on", bestScore: 1240 },
+            { userId: "d", handle: "dee", bestScore: 400 }
+        ]
+        save(drain, "game_over_friends")
+    }
+
+    Component {
+        id: explainComponent
+        Rectangle {
+            property alias overlay: explain
+            property string cardId: ""
+            width: test.width
+            height: test.height
+            color: TravikColor.backgroundIndigo
+            // As the overlay host frames a sheet.
+            Rectangle {
+                anchors.fill: explain
+                radius: 20
+                color: TravikColor.deepNavy
+                border.width: 1
+                border.color: TravikColor.surfaceStroke
+            }
+            ExplainOverlay {
+                id: explain
+                anchors.centerIn: parent
+                width: implicitWidth
+                height: implicitHeight
+                services: testServices
+                cardId: parent.cardId
+            }
+        }
+    }
+
+    function test_shotsOfTheHeaderAndTheExplanation() {
+        if (studyFixture.shotsDir() === "") skip("TRAVIK_REVIEW_SHOTS is not set")
+        const deck = studyFixture.importStudyDeck(["anki/AllDefaultTemplatesAndImageAndMp3.apkg"])
+        verify(deck !== "", studyFixture.lastError())
+        studyFixture.setMusicEnabled(true)
+        const frame = start(deck, false)
+        rendered(frame)
+        save(frame, "header_music_on")
+        mouseClick(findChild(frame, "musicMuteButton"))
+        save(frame, "header_music_muted")
+        studyFixture.setMusicEnabled(false)
+
+        const cardId = frame.view.viewModel.currentCard.id
+        studyFixture.serveExplanation(["ATP (adenosine triphosphate) is the cell's energy currency. ",
+                                       "When a phosphate group is split off, energy is released that ",
+                                       "drives muscle contraction, active transport and synthesis.\n\n",
+                                       "Think of it as a rechargeable battery: ADP is recharged to ATP ",
+                                       "in the mitochondria. <script>alert(1)</script> stays text."])
+        const explained = createTemporaryObject(explainComponent, test, { cardId: cardId })
+        tryVerify(() => explained.overlay.viewModel.explanation !== "" || explained.overlay.viewModel.error !== "",
+                  15000)
+        save(explained, "explain_overlay")
+        studyFixture.serveChatReply("ADP has two phosphate groups, ATP three: the third bond holds the energy.")
+        const field = findChild(explained, "explainChatField")
+        field.text = "What is the difference to ADP?"
+        mouseClick(findChild(explained, "explainAskButton"))
+        tryVerify(() => explained.overlay.viewModel.chatMessages.length === 2 || explained.overlay.viewModel.error !== "",
+                  15000)
+        save(explained, "explain_overlay_chat")
     }
 }

@@ -180,4 +180,39 @@ TestCase {
             verify(content.questionRenderCount > rendersOfRatedCard)
         }
     }
+
+    function test_theLightbulbExplainsTheShownCardInASheet() {
+        const deck = studyFixture.importStudyDeck(["anki/AllDefaultTemplatesAndImageAndMp3.apkg"])
+        verify(deck !== "", studyFixture.lastError())
+        const sheets = []
+        const navigation = { overlays: { modal: false, openSheet: (component, properties) => {
+            sheets.push({ component: component, properties: properties })
+            return null
+        } }, back: () => {} }
+        const view = startSession(deck, navigation)
+        const card = view.viewModel.currentCard
+        mouseClick(findChild(view, "explainButton"))
+        compare(sheets.length, 1)
+        compare(sheets[0].properties.cardId, card.id)
+        compare(sheets[0].properties.deckId, deck)
+        // The sheet itself: no model server answers here, so it says so.
+        const overlay = sheets[0].component.createObject(test, { services: testServices, cardId: card.id })
+        verify(overlay !== null)
+        tryVerify(() => overlay.viewModel.error !== "" && !overlay.viewModel.isExplaining, 15000)
+        verify(findChild(overlay, "explainRetryButton").visible)
+        overlay.closed()
+        overlay.destroy()
+    }
+
+    function test_aDoubleClickOnTheCardRevealsTheAnswer() {
+        const deck = studyFixture.importStudyDeck(["anki/AllDefaultTemplatesAndImageAndMp3.apkg"])
+        verify(deck !== "", studyFixture.lastError())
+        const view = startSession(deck)
+        const area = findChild(view, "cardTapArea")
+        tryVerify(() => area.height > 0, 10000)
+        mouseClick(area)
+        verify(!view.viewModel.isAnswerShown)  // a single click, without tap to reveal
+        mouseDoubleClickSequence(area)
+        tryVerify(() => view.viewModel.isAnswerShown, 5000)
+    }
 }

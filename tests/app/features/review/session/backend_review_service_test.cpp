@@ -54,6 +54,11 @@ TEST_F(BackendReviewServiceTest, SignedOutOrUnconfiguredNothingIsSent) {
   BackendReviewService signed_out(configured, [] { return std::nullopt; }, &logger);
   signed_out.submit_best({877, 7, 77, 4});
   signed_out.write_review_marker("2024-05-01", 12);
+  bool answered = false;
+  signed_out.fetch_friend_leaderboard([&](std::vector<travik::review::LifeDrainLeaderboardRow> rows) {
+    answered = rows.empty();
+  });
+  EXPECT_TRUE(answered);  // at once, with nothing
 
   app::BackendClient unconfigured(app::BackendConfig{});
   BackendReviewService no_backend(unconfigured, [this] { return user; }, &logger);
@@ -111,6 +116,77 @@ TEST_F(BackendReviewServiceTest, ARefusalOnlyReachesTheLog) {
   timer.start();
   while (logger.entries().empty() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   ASSERT_EQ(logger.entries().size(), 1u);
+}
+
+// Fetches the friends' rows from a server that answers `reply`; waits for
+// the answer.
+std::vector<travik::review::LifeDrainLeaderboardRow> fetch_rows(BackendReviewService& service) {
+  std::optional<std::vector<travik::review::LifeDrainLeaderboardRow>> rows;
+  service.fetch_friend_leaderboard([&](std::vector<travik::review::LifeDrainLeaderboardRow> got) { rows = std::move(got); });
+  QElapsedTimer timer;
+  timer.start();
+  while (!rows && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(rows.has_value());
+  return rows.value_or(std::vector<travik::review::LifeDrainLeaderboardRow>{});
+}
+
+TEST_F(BackendReviewServiceTest, FriendsRowsAreReadOneByOneAndBadOnesLeftOut) {
+  server.enqueue(ScriptedReply::json(200, R"([
+    {"user_id": "0A1B2C3D-AAAA-4BBB-8CCC-DDDDEEEEFFFF", "handle": "<img src=x>", "best_score": 1200,
+     "cards_survived": 11, "max_combo": 6},
+    {"user_id": "1a1b2c3d-aaaa-4bbb-8ccc-ddddeeeeffff", "handle": null, "best_score": 5, "cards_survived": 1, "max_combo": 1},
+    {"user_id": "not-a-uuid", "handle": "x", "best_score": 5, "cards_survived": 1, "max_combo": 1},
+    {"user_id": "2a1b2c3d-aaaa-4bbb-8ccc-ddddeeeeffff", "handle": "y", "best_score": "5", "cards_survived": 1, "max_combo": 1},
+    {"user_id": "3a1b2c3d-aaaa-4bbb-8ccc-ddddeeeeffff", "handle": "z", "best_score": 2.5, "cards_survived": 1, "max_combo": 1},
+    [1, 2, 3],
+    {"user_id": "4a1b2c3d-aaaa-4bbb-8ccc-ddddeeeeffff", "handle": "bo", "best_score": 900, "cards_survived": 8, "max_combo": 3}
+  ])"));
+  app::BackendClient client(config());
+  BackendReviewService service(client, [this] { return user; }, &logger);
+  const auto rows = fetch_rows(service);
+  const std::vector<travik::review::LifeDrainLeaderboardRow> expected = {
+      {"0a1b2c3d-aaaa-4bbb-8ccc-ddddeeeeffff", "<img src=x>", 1200, 11, 6},
+      {"4a1b2c3d-aaaa-4bbb-8ccc-ddddeeeeffff", "bo", 900, 8, 3}};
+  EXPECT_EQ(rows, expected);  // in the backend's order
+  const auto request = server.last_request();
+  EXPECT_EQ(request.method, "POST");
+  EXPECT_EQ(request.target, "/rest/v1/rpc/get_friend_life_drain_scores");
+  EXPECT_EQ(request.header("Authorization").value_or(""), "Bearer user-token");
+  EXPECT_EQ(request.body, "{}");
+  EXPECT_EQ(logger.entries().size(), 1u);  // the five left out, in one line
+}
+
+TEST_F(BackendReviewServiceTest, AHostileLeaderboardReplyIsBoundedOrRefused) {
+  QByteArray many = "[";
+  for (int i = 0; i < 150; ++i) {
+    if (i > 0) many += ',';
+    many += QString(R"({"user_id":"%1a1b2c3d-aaaa-4bbb-8ccc-ddddeeeeffff","handle":"%2","best_score":%1,)"
+                    R"("cards_survived":1,"max_combo":1})").arg(i % 10).arg(QString(200, QChar('h'))).toUtf8();
+  }
+  many += "]";
+  // A readable row, padded past the bound: read whole, it would show.
+  const QByteArray oversized =
+      R"([{"user_id":"0a1b2c3d-aaaa-4bbb-8ccc-ddddeeeeffff","handle":"ana","best_score":1,"cards_survived":1,)"
+      R"("max_combo":1})" + QByteArray(BackendReviewService::kMaxLeaderboardReplyBytes, ' ') + "]";
+  struct Case {
+    const char* name;
+    QByteArray body;
+    std::size_t rows;
+  };
+  const std::vector<Case> cases = {
+      {"many rows: the first hundred, handles cut", many, travik::review::kMaxLeaderboardRows},
+      {"a body too large is not read", oversized, 0},
+      {"not a list", R"({"rows": []})", 0},
+      {"not JSON", "<html>502</html>", 0},
+  };
+  app::BackendClient client(config());
+  BackendReviewService service(client, [this] { return user; }, &logger);
+  for (const Case& c : cases) {
+    server.enqueue(ScriptedReply::text(200, c.body.toStdString()));
+    const auto rows = fetch_rows(service);
+    EXPECT_EQ(rows.size(), c.rows) << c.name;
+    for (const auto& row : rows) EXPECT_EQ(row.handle.size(), travik::review::kMaxHandleLength) << c.name;
+  }
 }
 
 }  // namespace

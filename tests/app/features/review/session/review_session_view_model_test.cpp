@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QTimeZone>
@@ -61,6 +62,12 @@ class RecordingBackend final : public review::ReviewBackend {
  public:
   void submit_best(const review::LifeDrainBest& best) override { bests.push_back(best.score); }
   void write_review_marker(const QString& day, int total) override { markers.emplace_back(day, total); }
+  void fetch_friend_leaderboard(std::function<void(std::vector<travik::review::LifeDrainLeaderboardRow>)> done) override {
+    ++leaderboard_fetches;
+    done(leaderboard);
+  }
+  std::vector<travik::review::LifeDrainLeaderboardRow> leaderboard;
+  int leaderboard_fetches = 0;
   std::vector<std::int64_t> bests;
   std::vector<std::pair<QString, int>> markers;
 };
@@ -408,6 +415,125 @@ TEST_F(ReviewSessionTest, ReviewKeysActOnTheSessionButNotWhileASheetHasTheKeyboa
   EXPECT_EQ(sounds.played, (std::vector<ReviewSound>{ReviewSound::CardFlip, ReviewSound::Incorrect}));
 }
 
+TEST_F(ReviewSessionTest, EachMomentOfASessionMakesItsSound) {
+  auto& model = loaded(cards(2));
+  model.revealAnswer();
+  model.revealAnswer();  // already shown: no second flip
+  for (const char* rating : {"again", "hard", "good", "easy"}) model.playRatingSound(rating);
+  answer("good");
+  answer("good");
+  ASSERT_TRUE(model.is_session_complete());
+  EXPECT_EQ(sounds.played, (std::vector<ReviewSound>{ReviewSound::CardFlip, ReviewSound::Incorrect,
+                                                     ReviewSound::Correct, ReviewSound::Correct,
+                                                     ReviewSound::Correct, ReviewSound::SessionComplete}));
+  // A deck with nothing due goes straight to the summary, with its sound.
+  sounds.played.clear();
+  loaded({});
+  EXPECT_EQ(sounds.played, std::vector<ReviewSound>{ReviewSound::SessionComplete});
+}
+
+TEST_F(ReviewSessionTest, ADoubleClickRevealsAndASingleOneOnlyWhenChosen) {
+  struct Case {
+    std::optional<QByteArray> setting;
+    int taps;
+    bool reveals;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, 1, false}, {std::nullopt, 2, true}, {"false", 1, false},
+      {"true", 1, true},        {"true", 2, true},
+  };
+  for (const Case& c : cases) {
+    settings.values.remove("travik_tap_to_reveal_enabled");
+    if (c.setting) settings.values.insert("travik_tap_to_reveal_enabled", *c.setting);
+    auto& model = loaded(cards(1));
+    sounds.played.clear();
+    model.cardTapped(c.taps);
+    EXPECT_EQ(model.is_answer_shown(), c.reveals) << (c.setting ? c.setting->toStdString() : "absent") << c.taps;
+    model.cardTapped(2);  // once shown, clicks change nothing
+    EXPECT_EQ(sounds.played, std::vector<ReviewSound>{ReviewSound::CardFlip});
+  }
+}
+
+TEST_F(ReviewSessionTest, ALifeDrainRunSoundsItsFirstFeverOnceAndItsEnd) {
+  auto& model = loaded(cards(30), true);
+  for (int i = 0; i < 7; ++i) answer("good");  // fever from the fifth (combo above 4)
+  ASSERT_TRUE(wait_until([&] { return !sounds.played.empty(); }));
+  for (int i = 0; i < 10 && !model.is_game_over(); ++i) answer("again");
+  ASSERT_TRUE(model.is_game_over());
+  // Played again at once, before the first run's close writes are back:
+  // each rating of the new run is still stored and counted.
+  model.restartLifeDrain();
+  for (int i = 0; i < 10 && !model.is_game_over(); ++i) answer("again");
+  ASSERT_TRUE(model.is_game_over());
+  // The first run is a new best; the second, all misses, is not.
+  EXPECT_EQ(sounds.played, (std::vector<ReviewSound>{ReviewSound::StreakMilestone, ReviewSound::AchievementUnlock,
+                                                     ReviewSound::SessionComplete}));
+}
+
+TEST_F(ReviewSessionTest, TheSessionStartsMutesAndEndsItsMusic) {
+  struct RecordingPlayer final : app::MusicPlayer {
+    explicit RecordingPlayer(std::vector<std::string>* calls) : calls(calls) {}
+    void play() override { calls->push_back("play"); }
+    void pause() override { calls->push_back("pause"); }
+    void resume() override { calls->push_back("resume"); }
+    void fade_out_and_stop() override { calls->push_back("stop"); }
+    std::vector<std::string>* calls;
+  };
+  std::vector<std::string> calls;
+  app::BackgroundMusicService music(std::make_unique<RecordingPlayer>(&calls));
+  music.set_enabled(true);  // for reviews only
+  core->due = cards(2);
+  vm = std::make_unique<ReviewSessionViewModel>(ReviewSessionViewModel::Parts{
+      .core = core, .settings = &settings, .sounds = &sounds, .music = &music, .pool = &pool});
+  QSignalSpy music_changes(vm.get(), &ReviewSessionViewModel::musicChanged);
+  EXPECT_TRUE(vm->music_enabled());
+  vm->loadSession();
+  ASSERT_TRUE(wait_until([&] { return !vm->is_loading(); }));
+  EXPECT_EQ(calls, std::vector<std::string>{"play"});  // once the cards are in
+  vm->toggleMusicMute();
+  EXPECT_TRUE(vm->music_muted());
+  EXPECT_EQ(music_changes.count(), 1);
+  answer("good");
+  vm->toggleMusicMute();
+  EXPECT_FALSE(vm->music_muted());
+  answer("good");
+  ASSERT_TRUE(vm->is_session_complete());
+  EXPECT_EQ(calls, (std::vector<std::string>{"play", "pause", "resume", "stop"}));
+  vm.reset();  // before the music it follows
+}
+
+TEST(SoundEffectServiceTest, PlaysOnlyWhileTheUserHasSoundEffectsOn) {
+  struct RecordingPlayer final : review::EffectPlayer {
+    void play_from_start(review::SoundEffect effect) override { played.push_back(effect); }
+    std::vector<review::SoundEffect> played;
+  };
+  const std::vector<std::pair<std::optional<QByteArray>, bool>> cases = {
+      {std::nullopt, true}, {"true", true}, {"false", false}, {"FALSE", false}, {"maybe", true}};
+  for (const auto& [stored, plays] : cases) {
+    FakeBlobStore store;
+    if (stored) store.values.insert("travik.audio.sfx.enabled", *stored);
+    RecordingPlayer player;
+    review::SoundEffectService service(store, player);
+    service.play(review::SoundEffect::Correct);
+    EXPECT_EQ(player.played.size(), plays ? 1u : 0u) << (stored ? stored->toStdString() : "absent");
+  }
+}
+
+TEST(SoundEffectServiceTest, EveryEffectHasItsOwnSoundFileAndQmlName) {
+  const std::vector<std::pair<QString, QString>> expected = {
+      {"cardFlip", "sfx_cardFlip"},       {"correct", "sfx_correct"},
+      {"incorrect", "sfx_incorrect"},     {"streakMilestone", "sfx_streakMilestone"},
+      {"sessionComplete", "sfx_sessionComplete"}, {"achievementUnlock", "sfx_achievementUnlock"},
+      {"welcomeChime", "travik_notif_welcome"}};
+  for (const auto& [name, resource] : expected) {
+    const auto effect = review::sound_effect_named(name);
+    ASSERT_TRUE(effect) << name.toStdString();
+    EXPECT_EQ(review::sound_effect_resource(*effect), resource);
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/qt/qml/Travik/UI/art/") + resource + ".wav")) << resource.toStdString();
+  }
+  EXPECT_FALSE(review::sound_effect_named("CardFlip"));
+}
+
 TEST_F(ReviewSessionTest, RatingKeysGoThroughTheScreenWhenItAsks) {
   auto& model = loaded(cards(1));
   model.setProperty("ratesThroughScreen", true);
@@ -492,6 +618,27 @@ TEST_F(ReviewSessionTest, LifeDrainMissesEndTheRunOnTheCardAndScoreIt) {
   EXPECT_EQ(core->bonus_calls, 1);  // once per session
   // Only the first run beat every earlier one: the leaderboard never drops.
   EXPECT_EQ(backend.bests, std::vector<std::int64_t>{241});
+}
+
+TEST_F(ReviewSessionTest, GameOverAsksForTheFriendsBestRunsOncePerRun) {
+  backend.leaderboard = {{"0a1b2c3d-aaaa-4bbb-8ccc-ddddeeeeffff", "<b>ana</b>", 1200, 11, 6},
+                         {"1a1b2c3d-aaaa-4bbb-8ccc-ddddeeeeffff", "bo", 900, 8, 3}};
+  auto& model = loaded(cards(3), true);
+  model.loadFriendLeaderboard();  // the run goes on: nothing to show yet
+  EXPECT_EQ(backend.leaderboard_fetches, 0);
+  for (int i = 0; i < 3; ++i) answer("good");
+  ASSERT_TRUE(model.is_game_over());
+  model.loadFriendLeaderboard();
+  model.loadFriendLeaderboard();  // the screen shown again: no second request
+  EXPECT_EQ(backend.leaderboard_fetches, 1);
+  const QVariantList rows = model.friend_leaderboard();
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0].toMap().value("handle").toString(), "<b>ana</b>");
+  EXPECT_EQ(rows[0].toMap().value("bestScore").toLongLong(), 1200);
+  EXPECT_EQ(rows[1].toMap().value("userId").toString(), "1a1b2c3d-aaaa-4bbb-8ccc-ddddeeeeffff");
+  core->due = cards(2);
+  model.restartLifeDrain();
+  EXPECT_TRUE(model.friend_leaderboard().isEmpty());
 }
 
 TEST_F(ReviewSessionTest, ARunOutOfCardsRestartsOnTheDueCardsLoadedAgain) {

@@ -1,0 +1,315 @@
+// The card explanation: the streamed text as it arrives from the core's own
+// threads, the failures in the learner's words, stopping a stream and
+// closing the overlay while one runs.
+#include "app/features/review/explain_view_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThreadPool>
+#include <mutex>
+#include <thread>
+
+#include "app/features/review/explain_texts.h"
+#include "app/features/review/facade_card_explainer.h"
+#include "tests/app/shell/qt_application.h"
+#include "tests/support/facade_fixture.h"
+#include "tests/support/llm_test_server.h"
+
+namespace travik::features {
+namespace {
+
+using review::CardExplainer;
+
+// Keeps each started stream's callback so a test can play the core's part.
+class FakeExplainer final : public CardExplainer {
+ public:
+  std::optional<QString> start(const std::string& card_id, const std::string&, const std::string& token,
+                               std::shared_ptr<facade::ExplainStreamCallback> callback) override {
+    std::lock_guard lock(mutex);
+    cards.push_back(card_id);
+    tokens.push_back(token);
+    callbacks.push_back(std::move(callback));
+    return start_failure;
+  }
+  void cancel(const std::string& token) override {
+    std::lock_guard lock(mutex);
+    cancelled.push_back(token);
+  }
+  std::expected<review::ChatTurn, QString> ask(const std::string& chat_id, const std::string&,
+                                               const std::string& card_id, const std::string& question) override {
+    std::lock_guard lock(mutex);
+    questions.push_back(chat_id + "|" + card_id + "|" + question);
+    if (chat_failure) return std::unexpected(*chat_failure);
+    return review::ChatTurn{"r" + QString::number(questions.size()), "assistant", "Because of " + QString::fromStdString(question)};
+  }
+  std::optional<QString> record_cost(std::uint32_t in, std::uint32_t out, std::int64_t cents) override {
+    std::lock_guard lock(mutex);
+    costs.push_back(std::to_string(in) + "/" + std::to_string(out) + "/" + std::to_string(cents));
+    return std::nullopt;
+  }
+  std::vector<std::string> recorded_costs() {
+    std::lock_guard lock(mutex);
+    return costs;
+  }
+  std::vector<std::string> costs;
+  std::vector<std::string> questions;
+  std::optional<QString> chat_failure;
+  std::shared_ptr<facade::ExplainStreamCallback> last() {
+    std::lock_guard lock(mutex);
+    return callbacks.empty() ? nullptr : callbacks.back();
+  }
+  std::size_t started_count() {
+    std::lock_guard lock(mutex);
+    return tokens.size();
+  }
+  std::size_t cancel_count() {
+    std::lock_guard lock(mutex);
+    return cancelled.size();
+  }
+
+  std::mutex mutex;
+  std::optional<QString> start_failure;
+  std::vector<std::string> cards;
+  std::vector<std::string> tokens;
+  std::vector<std::string> cancelled;
+  std::vector<std::shared_ptr<facade::ExplainStreamCallback>> callbacks;
+};
+
+class ExplainTest : public ::testing::Test {
+ protected:
+  void SetUp() override { app::test::ensure_qt_application(); }
+  void TearDown() override {
+    vm.reset();
+    pool.waitForDone();
+  }
+
+  ExplainViewModel& started(const QString& card = "card-1") {
+    vm = std::make_unique<ExplainViewModel>(explainer, &pool);
+    vm->setProperty("cardId", card);
+    vm->explain();
+    EXPECT_TRUE(vm->is_explaining());
+    EXPECT_TRUE(wait_until([&] { return explainer->last() != nullptr || !vm->error().isEmpty(); }));
+    return *vm;
+  }
+
+  // Calls from another thread, as the core's loop thread does.
+  static void from_core_thread(const std::function<void()>& call) { std::thread(call).join(); }
+
+  bool wait_until(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+      if (timer.elapsed() > 5000) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      pool.waitForDone(5);
+    }
+    return true;
+  }
+
+  QThreadPool pool;
+  std::shared_ptr<FakeExplainer> explainer = std::make_shared<FakeExplainer>();
+  std::unique_ptr<ExplainViewModel> vm;
+};
+
+TEST_F(ExplainTest, TheTextGrowsInArrivalOrderAndIsKeptWhenTheStreamEnds) {
+  auto& model = started("card-7");
+  const auto sink = explainer->last();
+  from_core_thread([&] {
+    sink->on_token("Mitochondria ");
+    sink->on_token("make <b>ATP</b>.");
+  });
+  ASSERT_TRUE(wait_until([&] { return model.streaming_text() == "Mitochondria make <b>ATP</b>."; }));
+  EXPECT_TRUE(model.is_explaining());
+  EXPECT_TRUE(model.explanation().isEmpty());
+  from_core_thread([&] { sink->on_complete(120, 40, 3); });
+  ASSERT_TRUE(wait_until([&] { return !model.is_explaining(); }));
+  EXPECT_EQ(model.explanation(), "Mitochondria make <b>ATP</b>.");
+  EXPECT_TRUE(model.error().isEmpty());
+  EXPECT_EQ(explainer->cards, std::vector<std::string>{"card-7"});
+  EXPECT_TRUE(explainer->cancelled.empty());
+  ASSERT_TRUE(wait_until([&] { return !explainer->recorded_costs().empty(); }));
+  EXPECT_EQ(explainer->recorded_costs(), std::vector<std::string>{"120/40/3"});  // what it cost
+
+  // The same answer again from the cache costs nothing and records nothing.
+  model.explain();
+  ASSERT_TRUE(wait_until([&] { return explainer->started_count() == 2; }));
+  from_core_thread([sink = explainer->last()] {
+    sink->on_token("Mitochondria make ATP.");
+    sink->on_complete(120, 40, 0);
+  });
+  ASSERT_TRUE(wait_until([&] { return !model.is_explaining(); }));
+  pool.waitForDone();
+  EXPECT_EQ(explainer->recorded_costs().size(), 1u);
+}
+
+TEST_F(ExplainTest, AStreamThatFailsSaysSoAndARetryStartsAfresh) {
+  auto& model = started();
+  from_core_thread([sink = explainer->last()] {
+    sink->on_token("Half an ans");
+    sink->on_error("model went away");
+  });
+  ASSERT_TRUE(wait_until([&] { return !model.is_explaining(); }));
+  EXPECT_EQ(model.error(), "Explanation failed. (model went away) Please try again.");
+  model.explain();
+  EXPECT_TRUE(model.error().isEmpty());
+  EXPECT_TRUE(model.streaming_text().isEmpty());
+  ASSERT_TRUE(wait_until([&] { return explainer->started_count() == 2; }));
+  EXPECT_NE(explainer->tokens[0], explainer->tokens[1]);  // each request its own stream
+}
+
+TEST_F(ExplainTest, AStreamThatCannotStartShowsWhy) {
+  explainer->start_failure = "Ollama isn't running. Start Ollama or switch providers in Settings.";
+  auto& model = started();
+  ASSERT_TRUE(wait_until([&] { return !model.is_explaining(); }));
+  EXPECT_EQ(model.error(), *explainer->start_failure);
+}
+
+TEST_F(ExplainTest, WithoutTheApplicationsServicesItSaysThereIsNoDatabase) {
+  ExplainViewModel alone;
+  alone.explain();
+  EXPECT_FALSE(alone.is_explaining());
+  EXPECT_EQ(alone.error(), "Database not available");
+}
+
+TEST_F(ExplainTest, FollowUpQuestionsGoToOneChatAboutTheCard) {
+  auto& model = started("card-3");
+  model.sendChat("   ");  // blank: nothing asked
+  model.sendChat("  why ATP? \n");
+  EXPECT_TRUE(model.is_sending_chat());
+  ASSERT_TRUE(wait_until([&] { return !model.is_sending_chat(); }));
+  explainer->chat_failure = "Ollama isn't running. Start Ollama or switch providers in Settings.";
+  model.sendChat("and ADP?");
+  ASSERT_TRUE(wait_until([&] { return !model.is_sending_chat(); }));
+  std::vector<std::pair<QString, QString>> shown;
+  for (const QVariant& m : model.chat_messages()) {
+    shown.emplace_back(m.toMap().value("role").toString(), m.toMap().value("content").toString());
+  }
+  const std::vector<std::pair<QString, QString>> expected = {
+      {"user", "why ATP?"}, {"assistant", "Because of why ATP?"}, {"user", "and ADP?"}};  // a failed question stays
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(model.error(), *explainer->chat_failure);
+  ASSERT_EQ(explainer->questions.size(), 2u);
+  const auto chat_of = [](const std::string& q) { return q.substr(0, q.find('|')); };
+  EXPECT_EQ(chat_of(explainer->questions[0]), chat_of(explainer->questions[1]));
+  EXPECT_NE(explainer->questions[0].find("|card-3|why ATP?"), std::string::npos);
+}
+
+TEST_F(ExplainTest, StoppingKeepsTheTextSoFarAndDropsWhatStillArrives) {
+  auto& model = started();
+  const auto sink = explainer->last();
+  from_core_thread([&] { sink->on_token("First part"); });
+  ASSERT_TRUE(wait_until([&] { return !model.streaming_text().isEmpty(); }));
+  model.cancel();
+  EXPECT_FALSE(model.is_explaining());
+  EXPECT_EQ(model.explanation(), "First part\n\n(cancelled)");
+  from_core_thread([&] {
+    sink->on_token(" and more");
+    sink->on_error("late");
+  });
+  ASSERT_TRUE(wait_until([&] { return explainer->cancel_count() == 1; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(model.explanation(), "First part\n\n(cancelled)");
+  EXPECT_TRUE(model.error().isEmpty());
+  EXPECT_EQ(explainer->cancelled, explainer->tokens);
+}
+
+TEST_F(ExplainTest, ClosingTheOverlayStopsTheStreamAndLaterTextGoesNowhere) {
+  started();
+  const auto sink = explainer->last();
+  vm.reset();
+  pool.waitForDone();
+  EXPECT_EQ(explainer->cancelled, explainer->tokens);
+  from_core_thread([&] {
+    sink->on_token("after the close");
+    sink->on_complete(1, 1, 0);
+  });
+  QCoreApplication::processEvents();  // nothing left to deliver to
+}
+
+// The overlay over the real facade, whose model route is a local stand-in
+// for the hosted gateway.
+class ExplainOverFacadeTest : public travik::testing::FacadeTest {
+ protected:
+  void SetUp() override {
+    FacadeTest::SetUp();
+    app::test::ensure_qt_application();
+    exec("INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Biology');"
+         "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('c1', 'd1', 'What is ATP?', 'Energy')");
+  }
+  void TearDown() override {
+    vm.reset();
+    pool.waitForDone();
+  }
+  ExplainViewModel& explaining(const QString& card) {
+    auto explainer = std::make_shared<review::FacadeCardExplainer>(
+        [db = db_] { return db; },
+        [url = server.base_url()] { return facade::FfiAiProviderConfig{"gateway", url, "jwt", ""}; });
+    vm = std::make_unique<ExplainViewModel>(explainer, &pool);
+    vm->setProperty("cardId", card);
+    vm->explain();
+    QElapsedTimer timer;
+    timer.start();
+    while (vm->is_explaining() && timer.elapsed() < 10000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      pool.waitForDone(5);
+    }
+    EXPECT_FALSE(vm->is_explaining());
+    return *vm;
+  }
+  static std::string sse(const std::string& json) { return travik::testing::sse_data(json); }
+
+  travik::testing::LlmTestServer server;
+  QThreadPool pool;
+  std::unique_ptr<ExplainViewModel> vm;
+};
+
+TEST_F(ExplainOverFacadeTest, TheModelsTextReachesTheOverlayPieceByPiece) {
+  server.enqueue(travik::testing::ScriptedReply::stream(
+      {sse(R"({"type":"chunk","text":"ATP "})"), sse(R"({"type":"chunk","text":"stores <i>energy</i>."})"),
+       sse(R"({"type":"usage","finish_reason":"stop","input_tokens":12,"output_tokens":5,"est_usd_cents":2,)"
+           R"("model":"m"})")}));
+  auto& model = explaining("c1");
+  EXPECT_EQ(model.explanation(), "ATP stores <i>energy</i>.");
+  EXPECT_TRUE(model.error().isEmpty());
+  ASSERT_EQ(server.request_count(), 1u);
+  EXPECT_NE(server.last_request().body.find("What is ATP?"), std::string::npos);
+  pool.waitForDone();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cost_events WHERE route = 'explain' AND est_usd_cents = 2 "
+                  "AND input_tokens = 12 AND output_tokens = 5"),
+            1);
+}
+
+TEST_F(ExplainOverFacadeTest, FailuresShowAndNothingIsExplained) {
+  server.enqueue(travik::testing::ScriptedReply::json(500, R"({"error":"overloaded"})"));
+  auto& refused = explaining("c1");
+  EXPECT_FALSE(refused.error().isEmpty());
+  EXPECT_TRUE(refused.explanation().isEmpty());
+  auto& missing = explaining("no-such-card");
+  EXPECT_TRUE(missing.error().contains("no-such-card")) << missing.error().toStdString();
+  EXPECT_EQ(server.request_count(), 1u);  // an unknown card asks no model
+}
+
+TEST(ExplainTextsTest, FailuresInTheLearnersWords) {
+  using facade::FfiError;
+  const std::vector<std::pair<FfiError, QString>> cases = {
+      {FfiError::database("error sending request for url"),
+       "Ollama isn't running. Start Ollama or switch providers in Settings."},
+      {FfiError::database("tcp connect: Connection refused"),
+       "Ollama isn't running. Start Ollama or switch providers in Settings."},
+      {FfiError::database("Ollama: model 'llama3' not found"),
+       "Ollama error. Check that your model is installed and try again."},
+      {FfiError::database("disk I/O error"), "Explanation failed. Please try again."},
+      {FfiError::not_found("Card with id 'x'"), "Card with id 'x'"},
+      {FfiError::invalid_input("card_id is empty"), "card_id is empty"},
+      {FfiError::crypto("bad key"), "Explanation failed. Please try again."},
+  };
+  for (const auto& [error, text] : cases) {
+    EXPECT_EQ(review::explanation_error_text(error), text) << error.message();
+  }
+  EXPECT_EQ(review::stream_failure_text(""), "Explanation failed.  Please try again.");
+}
+
+}  // namespace
+}  // namespace travik::features
