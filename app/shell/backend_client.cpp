@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QNetworkReply>
+#include <memory>
 
 namespace travik::app {
 
@@ -18,22 +19,31 @@ QNetworkRequest BackendClient::request_for(const QString& path, const QString& u
 }
 
 void BackendClient::finish_on_reply(QNetworkReply* network_reply, Reply reply, qint64 max_bytes) {
-  if (max_bytes > 0) {
-    connect(network_reply, &QNetworkReply::downloadProgress, network_reply, [network_reply, max_bytes](qint64 received, qint64 total) {
-      if (received > max_bytes || total > max_bytes) network_reply->abort();
-    });
-  }
-  connect(network_reply, &QNetworkReply::finished, this, [network_reply, reply = std::move(reply)] {
+  // A body past the bound stops the download at once; the reply then answers
+  // nothing, whatever state the aborted reply reports.
+  auto too_long = std::make_shared<bool>(false);
+  connect(network_reply, &QNetworkReply::downloadProgress, network_reply,
+          [network_reply, max_bytes, too_long](qint64 received, qint64 total) {
+            if (received <= max_bytes && total <= max_bytes) return;
+            *too_long = true;
+            network_reply->abort();
+          });
+  connect(network_reply, &QNetworkReply::finished, this, [network_reply, max_bytes, too_long, reply = std::move(reply)] {
     network_reply->deleteLater();
-    if (network_reply->error() != QNetworkReply::NoError) {
+    if (*too_long || network_reply->error() != QNetworkReply::NoError) {
       reply(std::nullopt);
       return;
     }
-    reply(network_reply->readAll());
+    QByteArray body = network_reply->read(max_bytes + 1);
+    if (body.size() > max_bytes) {
+      reply(std::nullopt);
+      return;
+    }
+    reply(std::move(body));
   });
 }
 
-void BackendClient::select(const QString& table, const QUrlQuery& query, Reply reply) {
+void BackendClient::select(const QString& table, const QUrlQuery& query, Reply reply, ReplyLimits limits) {
   if (!configured()) {
     reply(std::nullopt);
     return;
@@ -42,7 +52,8 @@ void BackendClient::select(const QString& table, const QUrlQuery& query, Reply r
   QUrl url = request.url();
   url.setQuery(query);
   request.setUrl(url);
-  finish_on_reply(network_.get(request), std::move(reply));
+  request.setTransferTimeout(limits.timeout_ms);
+  finish_on_reply(network_.get(request), std::move(reply), limits.max_bytes);
 }
 
 void BackendClient::rpc(const QString& procedure, const QJsonObject& parameters, Reply reply,
@@ -53,12 +64,12 @@ void BackendClient::rpc(const QString& procedure, const QJsonObject& parameters,
   }
   QByteArray body = QJsonDocument(parameters).toJson(QJsonDocument::Compact);
   QNetworkRequest request = request_for("/rest/v1/rpc/" + procedure, user_token);
-  if (limits.timeout_ms > 0) request.setTransferTimeout(limits.timeout_ms);
+  request.setTransferTimeout(limits.timeout_ms);
   finish_on_reply(network_.post(request, body), std::move(reply), limits.max_bytes);
 }
 
 void BackendClient::upsert(const QString& table, const QJsonArray& rows, const QString& on_conflict,
-                           const QString& user_token, Reply reply) {
+                           const QString& user_token, Reply reply, ReplyLimits limits) {
   if (!configured()) {
     reply(std::nullopt);
     return;
@@ -68,7 +79,9 @@ void BackendClient::upsert(const QString& table, const QJsonArray& rows, const Q
   url.setQuery(QUrlQuery{{"on_conflict", on_conflict}});
   request.setUrl(url);
   request.setRawHeader("Prefer", "resolution=merge-duplicates,return=minimal");
-  finish_on_reply(network_.post(request, QJsonDocument(rows).toJson(QJsonDocument::Compact)), std::move(reply));
+  request.setTransferTimeout(limits.timeout_ms);
+  finish_on_reply(network_.post(request, QJsonDocument(rows).toJson(QJsonDocument::Compact)), std::move(reply),
+                  limits.max_bytes);
 }
 
 }  // namespace travik::app

@@ -19,10 +19,11 @@
 namespace travik::app {
 
 // Bounds for a reply from outside: a longer body or a slower answer is
-// abandoned and answers nothing. 0: no bound.
+// abandoned and answers nothing. Every call is bounded; the defaults suit the
+// small JSON answers the application asks for.
 struct ReplyLimits {
-  qint64 max_bytes = 0;
-  int timeout_ms = 0;
+  qint64 max_bytes = 4 * 1024 * 1024;
+  int timeout_ms = 30'000;
 };
 
 class BackendClient : public QObject {
@@ -35,13 +36,13 @@ class BackendClient : public QObject {
   explicit BackendClient(BackendConfig config, QObject* parent = nullptr);
 
   bool configured() const { return config_.backend_configured(); }
-  void select(const QString& table, const QUrlQuery& query, Reply reply);
+  void select(const QString& table, const QUrlQuery& query, Reply reply, ReplyLimits limits = {});
   void rpc(const QString& procedure, const QJsonObject& parameters, Reply reply, const QString& user_token = {},
            ReplyLimits limits = {});
   // Inserts `rows`, a row whose `on_conflict` columns match one already held
   // replacing it.
   void upsert(const QString& table, const QJsonArray& rows, const QString& on_conflict, const QString& user_token,
-              Reply reply);
+              Reply reply, ReplyLimits limits = {});
   // The backend's base URL followed by `path`; empty when not configured.
   QString url_for(const QString& path) const { return config_.backend_url(path); }
   // Starts a GET of a public object the backend serves (no credentials are
@@ -51,7 +52,7 @@ class BackendClient : public QObject {
 
  private:
   QNetworkRequest request_for(const QString& path, const QString& user_token = {}) const;
-  void finish_on_reply(QNetworkReply* network_reply, Reply reply, qint64 max_bytes = 0);
+  void finish_on_reply(QNetworkReply* network_reply, Reply reply, qint64 max_bytes);
 
   BackendConfig config_;
   QNetworkAccessManager network_;
