@@ -1,7 +1,7 @@
 # A precompiled GoogleTest header for the test programs.
 #
 # Every test file includes <gtest/gtest.h>, which with the part of the
-# standard library it pulls in is some 80,000 lines to parse. It is compiled
+# standard library it pulls in is some 73,000 lines to parse. It is compiled
 # once per kind of program and reused by all of them (REUSE_FROM); the
 # programs' own sources are unchanged.
 #
