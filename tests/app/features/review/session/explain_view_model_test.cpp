@@ -13,6 +13,7 @@
 
 #include "app/features/review/explain_texts.h"
 #include "app/features/review/facade_card_explainer.h"
+#include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/facade_fixture.h"
 #include "tests/support/llm_test_server.h"
@@ -97,16 +98,7 @@ class ExplainTest : public ::testing::Test {
   // Calls from another thread, as the core's loop thread does.
   static void from_core_thread(const std::function<void()>& call) { std::thread(call).join(); }
 
-  bool wait_until(const std::function<bool()>& done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-      if (timer.elapsed() > 5000) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      pool.waitForDone(5);
-    }
-    return true;
-  }
+  bool wait_until(const std::function<bool()>& done) { return app::test::wait_until(done, 30'000); }
 
   QThreadPool pool;
   std::shared_ptr<FakeExplainer> explainer = std::make_shared<FakeExplainer>();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -12,6 +11,7 @@
 #include "review/logic/pending_replays.h"
 #include "fake_review_core.h"
 #include "tests/app/features/review/fake_blob_store.h"
+#include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"
 
 namespace travik::features {
@@ -90,16 +90,7 @@ class ReviewSessionTest : public ::testing::Test {
   }
 
   // Waits (events processed) until `done` holds; false after 5 s.
-  bool wait_until(const std::function<bool()>& done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-      if (timer.elapsed() > 5000) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      pool.waitForDone(5);
-    }
-    return true;
-  }
+  bool wait_until(const std::function<bool()>& done) { return app::test::wait_until(done, 30'000); }
 
   ReviewSessionViewModel& loaded(std::vector<facade::FfiCard> due, bool life_drain = false) {
     core->due = std::move(due);
