@@ -357,8 +357,10 @@ TEST_F(ReviewSessionTest, AFlagRefusedAfterMovingOnIsRestoredOnTheSameCard) {
   answer("good");  // the flag write is still waiting: the next card is shown
   model.flagCurrentCard(4);
   release.set_value();
-  ASSERT_TRUE(wait_until([&] { return !model.error().isEmpty() && model.cards()[0].flag == 0; }));
-  EXPECT_EQ(model.cards()[1].flag, 0);
+  // Both refusals come back, in either order: each card gets its flag back.
+  ASSERT_TRUE(wait_until([&] {
+    return !model.error().isEmpty() && model.cards()[0].flag == 0 && model.cards()[1].flag == 0;
+  }));
   EXPECT_EQ(model.current_card().value("id").toString(), "c2");
 }
 
