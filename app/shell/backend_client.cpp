@@ -2,7 +2,6 @@
 
 #include <QJsonDocument>
 #include <QNetworkReply>
-#include <memory>
 
 namespace travik::app {
 
@@ -18,29 +17,11 @@ QNetworkRequest BackendClient::request_for(const QString& path, const QString& u
   return request;
 }
 
-void BackendClient::finish_on_reply(QNetworkReply* network_reply, Reply reply, qint64 max_bytes) {
-  // A body past the bound stops the download at once; the reply then answers
-  // nothing, whatever state the aborted reply reports.
-  auto too_long = std::make_shared<bool>(false);
-  connect(network_reply, &QNetworkReply::downloadProgress, network_reply,
-          [network_reply, max_bytes, too_long](qint64 received, qint64 total) {
-            if (received <= max_bytes && total <= max_bytes) return;
-            *too_long = true;
-            network_reply->abort();
-          });
-  connect(network_reply, &QNetworkReply::finished, this, [network_reply, max_bytes, too_long, reply = std::move(reply)] {
-    network_reply->deleteLater();
-    if (*too_long || network_reply->error() != QNetworkReply::NoError) {
-      reply(std::nullopt);
-      return;
-    }
-    QByteArray body = network_reply->read(max_bytes + 1);
-    if (body.size() > max_bytes) {
-      reply(std::nullopt);
-      return;
-    }
-    reply(std::move(body));
-  });
+// A GET without a body, a POST with one.
+void BackendClient::send(QNetworkRequest request, const QByteArray* body, const ReplyLimits& limits, Reply reply) {
+  bound_request(request, limits);
+  QNetworkReply* network_reply = body ? network_.post(request, *body) : network_.get(request);
+  read_bounded(network_reply, limits, this, std::move(reply));
 }
 
 void BackendClient::select(const QString& table, const QUrlQuery& query, Reply reply, ReplyLimits limits) {
@@ -52,8 +33,7 @@ void BackendClient::select(const QString& table, const QUrlQuery& query, Reply r
   QUrl url = request.url();
   url.setQuery(query);
   request.setUrl(url);
-  request.setTransferTimeout(limits.timeout_ms);
-  finish_on_reply(network_.get(request), std::move(reply), limits.max_bytes);
+  send(request, nullptr, limits, std::move(reply));
 }
 
 void BackendClient::rpc(const QString& procedure, const QJsonObject& parameters, Reply reply,
@@ -64,8 +44,7 @@ void BackendClient::rpc(const QString& procedure, const QJsonObject& parameters,
   }
   QByteArray body = QJsonDocument(parameters).toJson(QJsonDocument::Compact);
   QNetworkRequest request = request_for("/rest/v1/rpc/" + procedure, user_token);
-  request.setTransferTimeout(limits.timeout_ms);
-  finish_on_reply(network_.post(request, body), std::move(reply), limits.max_bytes);
+  send(request, &body, limits, std::move(reply));
 }
 
 void BackendClient::upsert(const QString& table, const QJsonArray& rows, const QString& on_conflict,
@@ -79,9 +58,8 @@ void BackendClient::upsert(const QString& table, const QJsonArray& rows, const Q
   url.setQuery(QUrlQuery{{"on_conflict", on_conflict}});
   request.setUrl(url);
   request.setRawHeader("Prefer", "resolution=merge-duplicates,return=minimal");
-  request.setTransferTimeout(limits.timeout_ms);
-  finish_on_reply(network_.post(request, QJsonDocument(rows).toJson(QJsonDocument::Compact)), std::move(reply),
-                  limits.max_bytes);
+  const QByteArray body = QJsonDocument(rows).toJson(QJsonDocument::Compact);
+  send(request, &body, limits, std::move(reply));
 }
 
 }  // namespace travik::app

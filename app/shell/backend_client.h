@@ -15,16 +15,9 @@
 #include <optional>
 
 #include "app/shell/backend_config.h"
+#include "app/shell/bounded_reply.h"
 
 namespace travik::app {
-
-// Bounds for a reply from outside: a longer body or a slower answer is
-// abandoned and answers nothing. Every call is bounded; the defaults suit the
-// small JSON answers the application asks for.
-struct ReplyLimits {
-  qint64 max_bytes = 4 * 1024 * 1024;
-  int timeout_ms = 30'000;
-};
 
 class BackendClient : public QObject {
   Q_OBJECT
@@ -52,7 +45,7 @@ class BackendClient : public QObject {
 
  private:
   QNetworkRequest request_for(const QString& path, const QString& user_token = {}) const;
-  void finish_on_reply(QNetworkReply* network_reply, Reply reply, qint64 max_bytes);
+  void send(QNetworkRequest request, const QByteArray* body, const ReplyLimits& limits, Reply reply);
 
   BackendConfig config_;
   QNetworkAccessManager network_;

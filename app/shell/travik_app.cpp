@@ -9,6 +9,7 @@
 #include <QUrlQuery>
 #include <cstdio>
 
+#include "app/shell/bounded_reply.h"
 #include "app/shell/keychain_pin_hash_store.h"
 #include "app/shell/url_route.h"
 
@@ -36,12 +37,11 @@ AppUpdateChecker::Fetch release_fetch(BackendClient& backend) {
 UpdaterService::FetchFeed feed_fetch(QObject* owner) {
   auto* network = new QNetworkAccessManager(owner);  // owned by `owner`
   return [network](const QUrl& url, UpdaterService::Answer answer) {
-    QNetworkReply* reply = network->get(QNetworkRequest(url));
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, answer = std::move(answer)] {
-      reply->deleteLater();
-      if (reply->error() != QNetworkReply::NoError) return answer(std::nullopt);
-      answer(reply->readAll());
-    });
+    // The feed is a small signed JSON text: the default bounds hold it.
+    const ReplyLimits limits;
+    QNetworkRequest request(url);
+    bound_request(request, limits);
+    read_bounded(network->get(request), limits, network, std::move(answer));
   };
 }
 
