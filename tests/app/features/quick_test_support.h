@@ -1,18 +1,16 @@
 // What the features' Qt Quick test programs share: the application's parts
 // a screen reaches through AppServices (a catalog holding every feature's
-// screens, the event bus, a log, the app state), and a run that fails when
-// a QML view printed a warning.
+// screens, the event bus, a log, the app state), and the run of
+// tests/app/quick_test_run.h.
 #pragma once
 
 #include <QQmlEngine>
-#include <QtQuickTest>
-#include <atomic>
-#include <cstdio>
 #include <memory>
 
 #include "app/features/feature_registry.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/shell_module.h"
+#include "tests/app/quick_test_run.h"
 
 namespace travik::app::test {
 
@@ -59,30 +57,5 @@ class ServiceParts {
   TravikLogger logger_;
   AppState state_;
 };
-
-namespace detail {
-
-inline std::atomic<int> qml_warnings{0};
-inline QtMessageHandler previous_message_handler = nullptr;
-
-// Only what the views print counts, not the services' own log lines.
-inline void count_qml_warnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if ((type == QtWarningMsg || type == QtCriticalMsg) && message.contains(".qml")) ++qml_warnings;
-  if (previous_message_handler) previous_message_handler(type, context, message);
-}
-
-}  // namespace detail
-
-// Runs the Qt Quick tests in `source_dir` with `setup` (whose slots the test
-// framework calls); a warning from a QML view fails the run.
-inline int run_quick_tests(int argc, char** argv, const char* name, const char* source_dir, QObject* setup) {
-  detail::previous_message_handler = qInstallMessageHandler(detail::count_qml_warnings);
-  int status = quick_test_main_with_setup(argc, argv, name, source_dir, setup);
-  if (detail::qml_warnings > 0) {
-    std::fprintf(stderr, "%d warning(s) from the QML views\n", detail::qml_warnings.load());
-    return status == 0 ? 1 : status;
-  }
-  return status;
-}
 
 }  // namespace travik::app::test
