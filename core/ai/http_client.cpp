@@ -104,10 +104,12 @@ TransportError transport_error(CURLcode code, const char* error_buffer) {
   return error;
 }
 
-// One transfer: the easy handle, its request headers and the request it
-// was made from (which owns the body bytes curl reads).
+// A plain transfer runs to the plain deadline; a streamed one to the
+// stream's cap (its silence limit is watched by StreamingTransfer).
 enum class TransferKind { plain, streamed };
 
+// One transfer: the easy handle, its request headers and the request it
+// was made from (which owns the body bytes curl reads).
 class Transfer {
  public:
   Transfer(HttpRequest request, const HttpClientOptions& options, TransferKind kind) : request_(std::move(request)) {
