@@ -3,9 +3,10 @@
 // modules: a module that is not installed, or a warning, fails. Each file
 // dialog of the application opens and cancels; where the desktop offers no
 // native dialog (as here), that is Qt's own dialog, which loads modules of
-// its own.
+// its own. TRAVIK_SHOT_DIR=<dir> keeps an image of each open dialog.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
@@ -80,6 +81,15 @@ QString resource_of(const QString& relative) {
 }
 
 QUrl url_of(const QString& resource) { return QUrl("qrc" + resource); }
+
+void keep_shot(QObject* window, const QString& name) {
+  const QString dir = qEnvironmentVariable("TRAVIK_SHOT_DIR");
+  auto* quick_window = qobject_cast<QQuickWindow*>(window);
+  if (dir.isEmpty() || !quick_window) return;
+  test::wait_until([] { return false; }, 500);  // the dialog's opening transition
+  QDir().mkpath(dir);
+  quick_window->grabWindow().save(QDir(dir).filePath(name));
+}
 
 QString errors_of(const QQmlComponent& component) {
   QStringList texts;
@@ -197,6 +207,7 @@ TEST_F(AllQml, EveryFileDialogOpensAndCancels) {
 
     ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "open"));
     EXPECT_TRUE(test::wait_until([&] { return dialog->property("visible").toBool(); }, 5000));
+    keep_shot(window.get(), QString(c.file).replace('/', '_') + ".png");
     ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "reject"));
     EXPECT_TRUE(test::wait_until([&] { return !dialog->property("visible").toBool(); }, 5000));
     EXPECT_EQ(rejected.count(), 1);
