@@ -6,7 +6,6 @@
 #include <QSettings>
 
 #include "app/ui/settings_file.h"
-
 #include "review/logic/blob_store.h"
 
 namespace travik::features::review {
