@@ -104,11 +104,15 @@ TransportError transport_error(CURLcode code, const char* error_buffer) {
   return error;
 }
 
+// A plain transfer runs to the plain deadline; a streamed one to the
+// stream's cap (its silence limit is watched by StreamingTransfer).
+enum class TransferKind { plain, streamed };
+
 // One transfer: the easy handle, its request headers and the request it
 // was made from (which owns the body bytes curl reads).
 class Transfer {
  public:
-  Transfer(HttpRequest request, const HttpClientOptions& options) : request_(std::move(request)) {
+  Transfer(HttpRequest request, const HttpClientOptions& options, TransferKind kind) : request_(std::move(request)) {
     global_init();
     easy_ = curl_easy_init();
     if (easy_ == nullptr) return;
@@ -130,9 +134,8 @@ class Transfer {
     } else {
       curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
     }
-    if (options.total_deadline) {
-      curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(options.total_deadline->count()));
-    }
+    const auto deadline = kind == TransferKind::plain ? options.total_deadline : options.stream_total_cap;
+    if (deadline) curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(deadline->count()));
   }
   ~Transfer() {
     if (easy_ != nullptr) curl_easy_cleanup(easy_);
@@ -205,7 +208,9 @@ std::size_t collect_body(char* data, std::size_t size, std::size_t count, void* 
 class StreamingTransfer {
  public:
   StreamingTransfer(HttpRequest request, const HttpClientOptions& options)
-      : options_(options), secrets_(request_secrets(request)), transfer_(std::move(request), options) {}
+      : options_(options),
+        secrets_(request_secrets(request)),
+        transfer_(std::move(request), options, TransferKind::streamed) {}
 
   ~StreamingTransfer() {
     cancel();
@@ -221,6 +226,12 @@ class StreamingTransfer {
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &StreamingTransfer::on_body);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    if (options_.stream_idle_limit) {
+      curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+      curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &StreamingTransfer::on_progress);
+      curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    }
+    last_activity_ = std::chrono::steady_clock::now();
     curl_multi_add_handle(multi_, easy);
     thread_ = std::thread([this] { run(); });
     return true;
@@ -267,8 +278,36 @@ class StreamingTransfer {
   }
 
  private:
+  // The transfer's callbacks all run on its own thread, so the silence
+  // bookkeeping needs no lock.
+  static int on_progress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
+    auto* self = static_cast<StreamingTransfer*>(user);
+    const auto now = std::chrono::steady_clock::now();
+    if (received != self->progress_received_ || sent != self->progress_sent_) {
+      self->progress_received_ = received;
+      self->progress_sent_ = sent;
+      self->last_activity_ = now;
+      return 0;
+    }
+    if (now - self->last_activity_ < *self->options_.stream_idle_limit) return 0;
+    self->went_silent_ = true;
+    return 1;  // stops the transfer with CURLE_ABORTED_BY_CALLBACK
+  }
+
+  TransportError silence_error() const {
+    return TransportError{"Operation timed out: nothing received for " +
+                              std::to_string(options_.stream_idle_limit->count()) + " milliseconds",
+                          true, false};
+  }
+
+  TransportError failure_of(CURLcode result) const {
+    if (went_silent_) return silence_error();
+    return without_secrets(transport_error(result, transfer_.error_buffer()), secrets_);
+  }
+
   static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
     auto* self = static_cast<StreamingTransfer*>(user);
+    self->last_activity_ = std::chrono::steady_clock::now();
     if (is_end_of_head(data, size * count)) {
       const int code = self->transfer_.response_code();
       if (code >= 200) {
@@ -285,6 +324,7 @@ class StreamingTransfer {
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     auto* self = static_cast<StreamingTransfer*>(user);
     const std::size_t length = size * count;
+    self->last_activity_ = std::chrono::steady_clock::now();
     std::unique_lock lock(self->mutex_);
     if (self->cancelled_) return 0;
     if (!is_success(self->status_)) {
@@ -299,10 +339,20 @@ class StreamingTransfer {
     self->received_bytes_ += length;
     self->changed_.wait(lock, [self] { return self->cancelled_ || self->queued_bytes_ < kQueuedBodyLimit; });
     if (self->cancelled_) return 0;
+    // Time spent waiting for a slow reader is not the server's silence.
+    self->last_activity_ = std::chrono::steady_clock::now();
     self->events_.push_back(BodyEvent::bytes(std::string(data, length)));
     self->queued_bytes_ += length;
     self->changed_.notify_all();
     return length;
+  }
+
+  // The silence check runs when curl wakes up: often enough for the limit.
+  int poll_wait_ms() const {
+    constexpr long kLongestWaitMs = 1000;
+    if (!options_.stream_idle_limit) return kLongestWaitMs;
+    const long quarter = static_cast<long>(options_.stream_idle_limit->count() / 4);
+    return static_cast<int>(std::clamp(quarter, 10L, kLongestWaitMs));
   }
 
   void run() {
@@ -314,7 +364,7 @@ class StreamingTransfer {
         std::lock_guard lock(mutex_);
         if (cancelled_) break;
       }
-      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+      curl_multi_poll(multi_, nullptr, 0, poll_wait_ms(), nullptr);
     }
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
     int left = 0;
@@ -328,7 +378,7 @@ class StreamingTransfer {
   void finish(CURLcode result) {
     std::lock_guard lock(mutex_);
     if (!got_head_) {
-      failure_ = without_secrets(transport_error(result, transfer_.error_buffer()), secrets_);
+      failure_ = failure_of(result);
     } else if (!is_success(status_)) {
       // An unreadable body counts as empty; one cut short on purpose does not.
       if (result != CURLE_OK && !error_cut_) error_body_.clear();
@@ -336,8 +386,7 @@ class StreamingTransfer {
       if (too_large_) {
         events_.push_back(BodyEvent::transport_error(body_too_large(options_).text));
       } else if (result != CURLE_OK && !cancelled_) {
-        events_.push_back(BodyEvent::transport_error(
-            without_secrets(transport_error(result, transfer_.error_buffer()), secrets_).text));
+        events_.push_back(BodyEvent::transport_error(failure_of(result).text));
       }
       events_.push_back(BodyEvent::end());
     }
@@ -365,6 +414,11 @@ class StreamingTransfer {
   bool too_large_ = false;
   bool error_cut_ = false;
 
+  // Touched only on the transfer's thread.
+  std::chrono::steady_clock::time_point last_activity_;
+  curl_off_t progress_received_ = 0;
+  curl_off_t progress_sent_ = 0;
+  bool went_silent_ = false;  // read by finish(), on the same thread
 };
 
 class HttpBodySource final : public BodySource {
@@ -384,7 +438,7 @@ HttpClient::HttpClient(HttpClientOptions options) : options_(options) { global_i
 std::expected<HttpResponse, TransportError> HttpClient::send(const HttpRequest& request) const {
   const std::vector<std::string> secrets = request_secrets(request);
   if (auto invalid = check_url(request.url)) return std::unexpected(without_secrets(*invalid, secrets));
-  Transfer transfer(request, options_);
+  Transfer transfer(request, options_, TransferKind::plain);
   if (transfer.easy() == nullptr) return std::unexpected(TransportError{"Failed to create HTTP client"});
   CollectState state{transfer.easy(), &options_};
   curl_easy_setopt(transfer.easy(), CURLOPT_WRITEFUNCTION, &collect_body);

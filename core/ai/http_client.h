@@ -51,17 +51,27 @@ struct StreamOpening {
   std::unique_ptr<BodySource> body;
 };
 
-// Every provider request ends within this time, streamed bodies included.
+// A plain provider request ends within this time, its body included.
 inline constexpr std::chrono::milliseconds kProviderDeadline{60'000};
+// A streamed answer may take as long as the model keeps writing: it ends
+// after this long without a byte (before or after the answer head)...
+inline constexpr std::chrono::milliseconds kStreamIdleLimit{60'000};
+// ...and in any case after this long.
+inline constexpr std::chrono::milliseconds kStreamTotalCap{30 * 60'000};
 // The most a 2xx reply may carry, whole or streamed: 16 MiB.
 inline constexpr std::size_t kReplyBodyLimit = 16'777'216;
 // The most of a failure's body an error text shows.
 inline constexpr std::size_t kErrorExcerptBytes = 400;
 
 struct HttpClientOptions {
-  // From the start of connecting until the body has been read to its end,
-  // streamed bodies included. Absent: no deadline.
+  // A plain request: from the start of connecting until the body has been
+  // read to its end. Absent: no deadline.
   std::optional<std::chrono::milliseconds> total_deadline = kProviderDeadline;
+  // A streamed request: the longest silence (no byte received or sent), and
+  // the longest transfer from the start of connecting to the body's end.
+  // Absent: no limit. Either ends the stream with a timeout error.
+  std::optional<std::chrono::milliseconds> stream_idle_limit = kStreamIdleLimit;
+  std::optional<std::chrono::milliseconds> stream_total_cap = kStreamTotalCap;
   // Bytes of a 2xx body (all chunks of a streamed one) before the transfer
   // is stopped with "reply body exceeds N bytes".
   std::size_t body_limit = kReplyBodyLimit;

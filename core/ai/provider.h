@@ -32,7 +32,9 @@ class LlmProvider {
 };
 
 // "openai", "anthropic", "gemini" or "ollama" (exact); each provider gets
-// its own HTTP client with a 60-second total deadline per request.
+// its own HTTP client with the default options: a 60-second deadline per
+// plain request, and a streamed answer that runs while bytes keep coming
+// (60 seconds of silence end it, and 30 minutes in all).
 Result<std::unique_ptr<LlmProvider>> create_provider(std::string_view name);
 
 }  // namespace travik::ai

@@ -155,13 +155,15 @@ TEST_F(GatewayProviderTest, FailureTextsAreShortAndCarryNoToken) {
             "Gateway error 503 Service Unavailable: saw [redacted]");
 }
 
-// A gateway that stops sending ends the call at the client's deadline
-// (short here; the default is the providers' 60 seconds). Whether the
-// deadline strikes before or after the answer head depends on the machine's
-// load, so either failure text is accepted as long as it names the timeout.
+// A gateway that stops sending ends the call at the client's deadline, or
+// a stream at its silence limit (short here; the defaults are the
+// providers' 60 seconds). Whether the limit strikes before or after the
+// answer head depends on the machine's load, so either failure text is
+// accepted as long as it names the timeout.
 TEST_F(GatewayProviderTest, StalledGatewayEndsAtTheDeadline) {
   HttpClientOptions options;
   options.total_deadline = std::chrono::milliseconds(1500);
+  options.stream_idle_limit = std::chrono::milliseconds(1500);
   const GatewayProvider provider("anthropic", 1024, "explain", "balanced", HttpClient(options));
 
   ScriptedReply stalled = ScriptedReply::json(200, R"({"response":)");

@@ -132,8 +132,96 @@ TEST(HttpClient, FailureBodiesAreShortExcerptsWithoutSecrets) {
 TEST(HttpClient, EveryClientHasTheProvidersDeadlineUnlessGivenAnother) {
   // The gateway builds its clients with the default options; a stalled
   // gateway must not hang a call any longer than a direct provider would.
-  EXPECT_EQ(HttpClient().options().total_deadline, kProviderDeadline);
-  EXPECT_EQ(kProviderDeadline, std::chrono::seconds(60));
+  const HttpClientOptions options = HttpClient().options();
+  EXPECT_EQ(options.total_deadline, std::chrono::seconds(60));
+  EXPECT_EQ(options.stream_idle_limit, std::chrono::seconds(60));
+  EXPECT_GE(options.stream_total_cap, std::chrono::minutes(30));
+}
+
+struct StreamRead {
+  std::string text;
+  std::vector<std::string> errors;
+  std::chrono::steady_clock::duration took{};
+};
+
+StreamRead read_stream(const HttpClient& client, const HttpRequest& request) {
+  StreamRead read;
+  const auto start = std::chrono::steady_clock::now();
+  auto opening = client.open_stream(request);
+  if (!opening.has_value()) {
+    read.errors.push_back("no head: " + opening.error().text);
+  } else if (opening->body) {
+    for (BodyEvent event = opening->body->next(); event.kind != BodyEvent::Kind::End;
+         event = opening->body->next()) {
+      if (event.kind == BodyEvent::Kind::Bytes) read.text += event.data;
+      else read.errors.push_back(event.data);
+    }
+  }
+  read.took = std::chrono::steady_clock::now() - start;
+  return read;
+}
+
+// A streamed answer lives as long as the server keeps sending: a slow local
+// model that writes for longer than a plain request's deadline (and than the
+// silence limit) is read to its end. Silence ends it, and so does the
+// overall cap, each as a timeout after the text already received.
+TEST(HttpClient, StreamsEndOnSilenceOrAtTheirCapNotAtThePlainDeadline) {
+  using std::chrono::milliseconds;
+  testing::LlmTestServer server;
+  const HttpRequest request{"POST", server.base_url() + "/api/chat", {}, "{}"};
+  const std::vector<std::string> trickle(12, "tok ");  // about 3 s in all
+  std::string whole;
+  for (const std::string& piece : trickle) whole += piece;
+
+  struct Case {
+    const char* name;
+    milliseconds total_cap;
+    ScriptedReply::Ending ending;
+    std::size_t chunks_sent;
+    bool cut;  // ends with a timeout error
+  } cases[] = {
+      {"trickles past the silence limit", milliseconds(30'000), ScriptedReply::Ending::Complete, 12, false},
+      {"goes silent", milliseconds(30'000), ScriptedReply::Ending::Stall, 2, true},
+      {"trickles past the cap", milliseconds(1'500), ScriptedReply::Ending::Complete, 12, true},
+  };
+  for (const Case& c : cases) {
+    HttpClientOptions options;
+    options.total_deadline = milliseconds(500);
+    options.stream_idle_limit = milliseconds(1'000);
+    options.stream_total_cap = c.total_cap;
+    ScriptedReply reply = ScriptedReply::stream({trickle.begin(), trickle.begin() + c.chunks_sent});
+    reply.pause = milliseconds(250);
+    reply.ending = c.ending;
+    reply.stall = milliseconds(20'000);
+    server.enqueue(reply);
+
+    const StreamRead read = read_stream(HttpClient(options), request);
+    EXPECT_LT(read.took, std::chrono::seconds(10)) << c.name;
+    if (!c.cut) {
+      EXPECT_EQ(read.text, whole) << c.name;
+      EXPECT_TRUE(read.errors.empty()) << c.name << ": " << (read.errors.empty() ? "" : read.errors[0]);
+      continue;
+    }
+    EXPECT_TRUE(read.text.starts_with("tok tok ")) << c.name << ": " << read.text;
+    ASSERT_EQ(read.errors.size(), 1u) << c.name;
+    EXPECT_NE(read.errors[0].find("timed out"), std::string::npos) << c.name << ": " << read.errors[0];
+  }
+}
+
+// The same slow answer asked for as a plain request still ends at the plain
+// deadline, reported as a timeout.
+TEST(HttpClient, PlainRequestsKeepTheirDeadline) {
+  testing::LlmTestServer server;
+  HttpClientOptions options;
+  options.total_deadline = std::chrono::milliseconds(600);
+  ScriptedReply reply = ScriptedReply::stream(std::vector<std::string>(12, "tok "));
+  reply.pause = std::chrono::milliseconds(250);
+  server.enqueue(reply);
+
+  auto response = HttpClient(options).send(HttpRequest{"POST", server.base_url() + "/api/chat", {}, "{}"});
+  ASSERT_TRUE(response.has_value());
+  ASSERT_TRUE(response->body_error.has_value());
+  EXPECT_TRUE(response->body_error->timeout) << response->body_error->text;
 }
 
 TEST(Base64, StrictDecoding) {

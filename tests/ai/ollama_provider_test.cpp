@@ -123,8 +123,10 @@ TEST_F(OllamaProviderTest, StreamLinesSplitAcrossChunks) {
   EXPECT_EQ(std::get<StreamChunk>(items[1]), final_item);
 }
 
-TEST_F(OllamaProviderTest, DeadlineEndsAStalledStreamWithAByteErrorAfterItsText) {
-  OllamaProvider provider{HttpClient(HttpClientOptions{std::chrono::milliseconds(1500)})};
+TEST_F(OllamaProviderTest, SilenceEndsAStalledStreamWithAByteErrorAfterItsText) {
+  HttpClientOptions options;
+  options.stream_idle_limit = std::chrono::milliseconds(1500);
+  OllamaProvider provider{HttpClient(options)};
   ScriptedReply reply = ScriptedReply::stream({"{\"message\":{\"content\":\"early\"}}\n"}, "application/x-ndjson");
   reply.ending = ScriptedReply::Ending::Stall;
   server_.enqueue(reply);

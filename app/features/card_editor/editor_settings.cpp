@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include "app/ui/settings_file.h"
+
 namespace travik::features::card_editor {
 namespace {
 
@@ -12,12 +14,18 @@ constexpr char kDefaultDictionary[] = "https://api.dictionaryapi.dev";
 
 }  // namespace
 
-QString QSettingsEditorSettings::pin_map_json() const { return QSettings().value(kPinMapKey).toString(); }
+QSettingsEditorSettings::QSettingsEditorSettings() : file_(ui::standard_settings_file()) {}
 
-void QSettingsEditorSettings::set_pin_map_json(const QString& json) { QSettings().setValue(kPinMapKey, json); }
+QString QSettingsEditorSettings::pin_map_json() const {
+  return QSettings(file_, QSettings::IniFormat).value(kPinMapKey).toString();
+}
+
+void QSettingsEditorSettings::set_pin_map_json(const QString& json) {
+  QSettings(file_, QSettings::IniFormat).setValue(kPinMapKey, json);
+}
 
 QString QSettingsEditorSettings::dictionary_base_url() const {
-  return QSettings().value(kDictionaryKey, QString(kDefaultDictionary)).toString();
+  return QSettings(file_, QSettings::IniFormat).value(kDictionaryKey, QString(kDefaultDictionary)).toString();
 }
 
 }  // namespace travik::features::card_editor

@@ -1,6 +1,6 @@
 // The card editor's small persistent settings: the pin map (JSON under
 // "travik_frozen_fields") and the dictionary service's base address. The
-// application keeps them in QSettings; tests use a map in memory.
+// application keeps them in its settings file; tests use a map in memory.
 #pragma once
 
 #include <QString>
@@ -17,12 +17,16 @@ class EditorSettings {
   virtual QString dictionary_base_url() const = 0;
 };
 
-// The application's settings file.
+// The application's settings file (app/ui/settings_file.h).
 class QSettingsEditorSettings final : public EditorSettings {
  public:
+  QSettingsEditorSettings();
   QString pin_map_json() const override;
   void set_pin_map_json(const QString& json) override;
   QString dictionary_base_url() const override;
+
+ private:
+  QString file_;
 };
 
 }  // namespace travik::features::card_editor

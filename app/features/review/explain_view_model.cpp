@@ -3,6 +3,7 @@
 #include <QThreadPool>
 #include <QUuid>
 
+#include "app/shell/local_ai_route.h"
 #include "explain_texts.h"
 #include "facade_card_explainer.h"
 
@@ -56,7 +57,7 @@ ExplainViewModel::~ExplainViewModel() {
 void ExplainViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
-  if (services) explainer_ = std::make_shared<rv::FacadeCardExplainer>(services->core_source(), rv::local_ai_config);
+  if (services) explainer_ = std::make_shared<rv::FacadeCardExplainer>(services->core_source(), app::current_local_ai_route);
   emit servicesChanged();
 }
 

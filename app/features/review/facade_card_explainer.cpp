@@ -4,27 +4,18 @@
 #include <QSettings>
 #include <QUuid>
 
+#include "app/shell/local_ai_route.h"
+#include "app/ui/settings_file.h"
 #include "explain_texts.h"
 
 namespace travik::features::review {
-
-facade::FfiAiProviderConfig local_ai_config() {
-  const QSettings settings;
-  facade::FfiAiProviderConfig config;
-  config.provider = "ollama";
-  config.base_url = settings.contains("ai_base_url") ? settings.value("ai_base_url").toString().toStdString()
-                                                     : std::string("http://127.0.0.1:11434");
-  config.model = settings.contains("ai_model") ? settings.value("ai_model").toString().toStdString()
-                                               : std::string("llama3");
-  return config;
-}
 
 std::optional<QString> FacadeCardExplainer::start(const std::string& card_id, const std::string& user_id,
                                                   const std::string& token,
                                                   std::shared_ptr<facade::ExplainStreamCallback> callback) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return QStringLiteral("Database not available");
-  const auto started = db->explain_card_personalized_stream(card_id, user_id, config_ ? config_() : local_ai_config(),
+  const auto started = db->explain_card_personalized_stream(card_id, user_id, config_ ? config_() : app::current_local_ai_route(),
                                                             std::move(callback), token,
                                                             QDateTime::currentSecsSinceEpoch())
                            .await();
@@ -42,7 +33,7 @@ std::optional<QString> FacadeCardExplainer::record_cost(std::uint32_t input_toke
                                                         std::int64_t est_usd_cents) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::nullopt;
-  const QSettings settings;
+  const QSettings settings(ui::standard_settings_file(), QSettings::IniFormat);
   facade::FfiCostEvent event;
   event.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
   event.install_id = settings.value("travik_install_id", "unknown").toString().toStdString();
@@ -62,7 +53,7 @@ std::expected<ChatTurn, QString> FacadeCardExplainer::ask(const std::string& cha
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QStringLiteral("Database not available"));
   const auto reply = db->send_chat_message(chat_id, user_id, question, "card", card_id,
-                                           config_ ? config_() : local_ai_config(), facade::FfiAiEffort::Balanced)
+                                           config_ ? config_() : app::current_local_ai_route(), facade::FfiAiEffort::Balanced)
                          .await();
   if (!reply) return std::unexpected(explanation_error_text(reply.error()));
   return ChatTurn{QString::fromStdString(reply->id), QString::fromStdString(reply->role),

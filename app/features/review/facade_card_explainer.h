@@ -13,12 +13,6 @@ namespace travik::features::review {
 // The model route for a request, read at each request (never cached).
 using AiConfigSource = std::function<facade::FfiAiProviderConfig()>;
 
-// The local model server of the AI settings: provider "ollama" at the
-// stored "ai_base_url" (default the loopback server on port 11434) with the
-// stored "ai_model" (default "llama3"). The hosted gateway needs a signed-in
-// account, which this build does not have yet.
-facade::FfiAiProviderConfig local_ai_config();
-
 class FacadeCardExplainer final : public CardExplainer {
  public:
   FacadeCardExplainer(app::CoreSource core, AiConfigSource config)

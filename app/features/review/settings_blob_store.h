@@ -1,10 +1,11 @@
-// BlobStore over the application's settings file (QSettings with the
-// application's names), where the session keeps its pending bonuses, queued
-// replays and life-drain records.
+// BlobStore over the application's settings file (app/ui/settings_file.h),
+// where the session keeps its pending bonuses, queued replays and
+// life-drain records.
 #pragma once
 
 #include <QSettings>
 
+#include "app/ui/settings_file.h"
 #include "review/logic/blob_store.h"
 
 namespace travik::features::review {
@@ -16,7 +17,7 @@ class SettingsBlobStore final : public travik::review::BlobStore {
   void remove(const QString& key) override;
 
  private:
-  QSettings settings_;
+  QSettings settings_{ui::standard_settings_file(), QSettings::IniFormat};
 };
 
 }  // namespace travik::features::review

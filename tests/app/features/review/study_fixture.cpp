@@ -9,6 +9,8 @@
 #include <map>
 #include <unistd.h>
 
+#include "app/ui/settings_file.h"
+
 namespace travik::features::review {
 
 namespace {
@@ -182,7 +184,7 @@ void StudyFixture::serveExplanation(const QStringList& pieces) {
   lines.push_back(R"({"message":{"role":"assistant","content":""},"done":true,"done_reason":"stop",)"
                   R"("prompt_eval_count":10,"eval_count":20})" "\n");
   model_server_->enqueue(testing::ScriptedReply::stream(lines, "application/x-ndjson"));
-  QSettings settings;
+  QSettings settings(travik::ui::standard_settings_file(), QSettings::IniFormat);
   settings.setValue("ai_base_url", QString::fromStdString(model_server_->base_url()));
   settings.setValue("ai_model", "test-model");
 }

@@ -14,6 +14,7 @@
 
 #include "app/card_view/card_web_engine.h"
 #include "app/shell/frame/app_services.h"
+#include "app/ui/settings_file.h"
 #include "tests/app/features/quick_test_support.h"
 #include "tests/support/llm_test_server.h"
 
@@ -114,8 +115,9 @@ class Setup : public QObject {
     stored_.db = *opened;
     stored_.dir = &dir_;
     stored_.model_server = &model_server_;
-    QSettings().setValue("ai_base_url", QString::fromStdString(model_server_.base_url()));
-    QSettings().setValue("ai_model", "llava");
+    QSettings settings(travik::ui::standard_settings_file(), QSettings::IniFormat);
+    settings.setValue("ai_base_url", QString::fromStdString(model_server_.base_url()));
+    settings.setValue("ai_model", "llava");
     const auto seeded = stored_.db->with_store([](travik::store::Connection conn) {
       return travik::facade::lift(conn.execute_batch(kFixture));
     });
@@ -137,6 +139,7 @@ int main(int argc, char** argv) {
   QTemporaryDir settings;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+  qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
   travik::card_view::prepare_card_web_engine();
   Setup setup;
   return travik::app::test::run_quick_tests(argc, argv, "card_editor", QUICK_TEST_SOURCE_DIR, &setup);

@@ -111,7 +111,7 @@ TEST_F(StoreFixture, MediaIsWrittenWholeUnderAFreshName) {
 TEST_F(StoreFixture, RegionProposalsComeFromTheLocalModelServer) {
   travik::testing::LlmTestServer server;
   FacadeCardEditorStore ai_store([this] { return db_; },
-                                 [&] { return local_ai_provider_config(QString::fromStdString(server.base_url()), "llava"); });
+                                 [&] { return app::local_ai_route(QString::fromStdString(server.base_url()), "llava"); });
   server.enqueue(travik::testing::ScriptedReply::json(
       200, travik::testing::ollama_reply(R"(Boxes: [{"x":10,"y":20,"width":30,"height":40,"label":"Aorta"}])",
                                          "llava", "stop")));
@@ -137,12 +137,12 @@ TEST_F(StoreFixture, RegionProposalsComeFromTheLocalModelServer) {
 TEST(AiProviderConfigTest, TheLocalServerSettingsOrTheirDefaults) {
   using Fields = std::vector<std::string>;
   const auto fields = [](const facade::FfiAiProviderConfig& c) { return Fields{c.provider, c.base_url, c.api_key, c.model}; };
-  EXPECT_EQ(fields(local_ai_provider_config(std::nullopt, std::nullopt)),
+  EXPECT_EQ(fields(app::local_ai_route(std::nullopt, std::nullopt)),
             (Fields{"ollama", "http://127.0.0.1:11434", "", "llama3"}));
-  EXPECT_EQ(fields(local_ai_provider_config(QString("http://10.0.0.2:8080"), QString("llava"))),
+  EXPECT_EQ(fields(app::local_ai_route(QString("http://10.0.0.2:8080"), QString("llava"))),
             (Fields{"ollama", "http://10.0.0.2:8080", "", "llava"}));
   // A stored empty value is the user's choice, not a missing one.
-  EXPECT_EQ(fields(local_ai_provider_config(QString(""), QString(""))), (Fields{"ollama", "", "", ""}));
+  EXPECT_EQ(fields(app::local_ai_route(QString(""), QString(""))), (Fields{"ollama", "", "", ""}));
 }
 
 }  // namespace

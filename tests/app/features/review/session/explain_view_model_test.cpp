@@ -13,6 +13,7 @@
 
 #include "app/features/review/explain_texts.h"
 #include "app/features/review/facade_card_explainer.h"
+#include "tests/app/shell/documented_settings_file.h"
 #include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/facade_fixture.h"
@@ -239,6 +240,9 @@ class ExplainOverFacadeTest : public travik::testing::FacadeTest {
         [db = db_] { return db; },
         [url = server.base_url()] { return facade::FfiAiProviderConfig{"gateway", url, "jwt", ""}; });
     vm = std::make_unique<ExplainViewModel>(explainer, &pool);
+    return explained(card);
+  }
+  ExplainViewModel& explained(const QString& card) {
     vm->setProperty("cardId", card);
     vm->explain();
     QElapsedTimer timer;
@@ -281,6 +285,29 @@ TEST_F(ExplainOverFacadeTest, FailuresShowAndNothingIsExplained) {
   auto& missing = explaining("no-such-card");
   EXPECT_TRUE(missing.error().contains("no-such-card")) << missing.error().toStdString();
   EXPECT_EQ(server.request_count(), 1u);  // an unknown card asks no model
+}
+
+// The route the application itself takes: the local model server named in
+// the settings file a user edits, <config>/Travik/settings.ini.
+TEST_F(ExplainOverFacadeTest, TheModelServerOfTheSettingsFileIsAsked) {
+  const app::test::DocumentedSettingsFile settings;
+  settings.write(QByteArray("[General]\nai_base_url=") + server.base_url().c_str() + "\nai_model=tiny-model\n");
+  server.enqueue(travik::testing::ScriptedReply::stream(
+      {travik::testing::ollama_reply("ATP is energy.", "tiny-model", "stop") + "\n"}, "application/x-ndjson"));
+
+  app::AppServices::Parts parts;
+  parts.core = [db = db_] { return db; };
+  app::AppServices services(std::move(parts));
+  vm = std::make_unique<ExplainViewModel>();
+  vm->set_services(&services);
+  auto& model = explained("c1");
+
+  EXPECT_TRUE(model.error().isEmpty()) << model.error().toStdString();
+  EXPECT_EQ(model.explanation(), "ATP is energy.");
+  ASSERT_EQ(server.request_count(), 1u);
+  EXPECT_EQ(server.last_request().target, "/api/chat");
+  EXPECT_NE(server.last_request().body.find("\"model\":\"tiny-model\""), std::string::npos);
+  vm.reset();
 }
 
 TEST(ExplainTextsTest, FailuresInTheLearnersWords) {
