@@ -3,9 +3,18 @@
 // the version counts the user's edits, so the host can tell a reply to an
 // older text from the page's newest one. setContent(text, version) from the
 // host is ignored when the page has edits newer than `version`.
-import { EditorView, basicSetup } from "codemirror";
+//
+// What the user types is kept as typed: the editor never adds closing tags,
+// brackets or quotes of its own (CodeMirror's basic setup does, and a user
+// who types the closers too ends up with them twice).
+import { EditorView, keymap, lineNumbers, highlightActiveLineGutter, highlightSpecialChars, drawSelection,
+  dropCursor, rectangularSelection, crosshairCursor, highlightActiveLine, placeholder } from "@codemirror/view";
 import { EditorState, Compartment } from "@codemirror/state";
-import { placeholder } from "@codemirror/view";
+import { foldGutter, indentOnInput, syntaxHighlighting, defaultHighlightStyle, bracketMatching,
+  foldKeymap } from "@codemirror/language";
+import { history, defaultKeymap, historyKeymap } from "@codemirror/commands";
+import { highlightSelectionMatches, searchKeymap } from "@codemirror/search";
+import { autocompletion, completionKeymap } from "@codemirror/autocomplete";
 import { html } from "@codemirror/lang-html";
 import { css } from "@codemirror/lang-css";
 import { oneDark } from "@codemirror/theme-one-dark";
@@ -16,15 +25,36 @@ let applying = false;
 const language = new Compartment();
 const hint = new Compartment();
 
+const setup = [
+  lineNumbers(),
+  highlightActiveLineGutter(),
+  highlightSpecialChars(),
+  history(),
+  foldGutter(),
+  drawSelection(),
+  dropCursor(),
+  EditorState.allowMultipleSelections.of(true),
+  indentOnInput(),
+  syntaxHighlighting(defaultHighlightStyle, { fallback: true }),
+  bracketMatching(),
+  autocompletion(),
+  rectangularSelection(),
+  crosshairCursor(),
+  highlightActiveLine(),
+  highlightSelectionMatches(),
+  keymap.of([...defaultKeymap, ...searchKeymap, ...historyKeymap, ...foldKeymap, ...completionKeymap]),
+];
+const htmlLanguage = () => html({ autoCloseTags: false });
+
 const view = new EditorView({
   parent: document.getElementById("editor"),
   state: EditorState.create({
     doc: "",
     extensions: [
-      basicSetup,
+      setup,
       oneDark,
       EditorView.lineWrapping,
-      language.of(html()),
+      language.of(htmlLanguage()),
       hint.of([]),
       EditorView.updateListener.of((update) => {
         if (update.docChanged && !applying) {
@@ -37,7 +67,7 @@ const view = new EditorView({
   }),
 });
 
-window.setLanguage = (name) => view.dispatch({ effects: language.reconfigure(name === "css" ? css() : html()) });
+window.setLanguage = (name) => view.dispatch({ effects: language.reconfigure(name === "css" ? css() : htmlLanguage()) });
 window.setPlaceholder = (text) => view.dispatch({ effects: hint.reconfigure(placeholder(text)) });
 window.getContent = () => view.state.doc.toString();
 window.setContent = (text, basedOn) => {

@@ -67,6 +67,30 @@ TestCase {
         compare(runIn(editor, "getContent()"), "<p>y</p>")
     }
 
+    // Real key presses into the page, one character at a time.
+    function typeKeys(editor, text) {
+        const web = findChild(editor, "fieldWebView")
+        web.forceActiveFocus()
+        tryVerify(function() { return web.activeFocus })
+        for (const ch of text) keyClick(ch)
+    }
+
+    function test_source_page_keeps_typed_html_as_typed_data() {
+        return [
+            { tag: "nested blocks", typed: "<pre><code>x = 1</code></pre>" },
+            { tag: "attribute in quotes", typed: '<a href="https://example.org">link</a>' },
+            { tag: "brackets in text", typed: "<p>f(x) = [a, {b}]</p>" },
+            { tag: "unpaired quote and bracket", typed: 'He said "hi (and left' },
+        ]
+    }
+    function test_source_page_keeps_typed_html_as_typed(data) {
+        const editor = open({ kind: "code", text: "" })
+        runIn(editor, "document.querySelector('.cm-content').focus(); true")
+        typeKeys(editor, data.typed)
+        tryVerify(function() { return runIn(editor, "getContent()").length >= data.typed.length }, 10000)
+        compare(runIn(editor, "getContent()"), data.typed)
+    }
+
     function test_pages_stay_on_their_own_page() {
         const editor = open({ kind: "rich", text: "<p>a</p>" })
         const page = findChild(editor, "fieldWebView").url.toString()
