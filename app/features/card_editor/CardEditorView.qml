@@ -1,7 +1,9 @@
 // The card editor: type, fields (or Front and Back) each with its rendered
 // preview, cloze preview, the card's own CSS, tags and the save button, over
 // its view model. Ctrl+S saves (while Save is enabled), Ctrl+W or Escape
-// cancels. Narrow, each field shows Design, Code or Preview in tabs.
+// cancels. Narrow, each field shows Design, Code or Preview in tabs. Tab
+// goes from field to field (the CSS editor when open) and on to the tags;
+// Shift+Tab goes back.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -51,6 +53,29 @@ FocusScope {
         target: view.viewModel
         function onPastedImageStored(tempId, src) { view.answerImage(tempId, src) }
         function onPastedImageRefused(tempId, message) { view.answerImage(tempId, "") }
+    }
+
+    // Where Tab goes, in order: the shown field editors, the CSS editor when
+    // open, the tag field.
+    function focusStops() {
+        const stops = []
+        for (let i = 0; i < fieldRows.count; ++i) stops.push(fieldRows.itemAt(i))
+        stops.push(frontField, backField, cssPane, tagInput)
+        return stops.filter(function(stop) { return stop !== null && stop.editorShown })
+    }
+    // Tab (Shift+Tab: `backward`) left the editor of `from`.
+    function moveFocus(from, backward) {
+        const stops = focusStops()
+        const index = stops.indexOf(from)
+        const next = index < 0 ? undefined : stops[index + (backward ? -1 : 1)]
+        if (next) {
+            next.focusEditor()
+            ensureVisible(next)
+            return
+        }
+        // Past the first field: the usual order of the sheet's controls.
+        const other = from.nextItemInFocusChain(!backward)
+        if (other) other.forceActiveFocus()
     }
 
     // Scrolls the page so that `item` is wholly in view.
@@ -192,12 +217,14 @@ FocusScope {
                             view.storeImage(this, modelData + ":" + tempId, dataUrl, extension)
                         }
                         onPinToggled: view.viewModel.togglePin(modelData)
+                        onTabbedOut: function(backward) { view.moveFocus(this, backward) }
                         onDefineRequested: view.viewModel.autoDefine()
                     }
                 }
 
                 // Front and Back, for a card without a note type.
                 CardFieldEditor {
+                    id: frontField
                     Layout.fillWidth: true
                     objectName: "field_front"
                     visible: view.viewModel.currentFields.length === 0
@@ -211,11 +238,13 @@ FocusScope {
                     previewProfile: view.cardProfile
                     mediaDir: previewMedia.folder
                     onEdited: function(text) { view.viewModel.front = text }
+                    onTabbedOut: function(backward) { view.moveFocus(frontField, backward) }
                     onMediaRequested: function(tempId, dataUrl, extension) {
                         view.storeImage(this, "front:" + tempId, dataUrl, extension)
                     }
                 }
                 CardFieldEditor {
+                    id: backField
                     Layout.fillWidth: true
                     objectName: "field_back"
                     visible: view.viewModel.currentFields.length === 0
@@ -230,6 +259,7 @@ FocusScope {
                     previewProfile: view.cardProfile
                     mediaDir: previewMedia.folder
                     onEdited: function(text) { view.viewModel.back = text }
+                    onTabbedOut: function(backward) { view.moveFocus(backField, backward) }
                     onMediaRequested: function(tempId, dataUrl, extension) {
                         view.storeImage(this, "back:" + tempId, dataUrl, extension)
                     }
@@ -252,6 +282,7 @@ FocusScope {
                 }
 
                 CardCssPane {
+                    id: cssPane
                     Layout.fillWidth: true
                     webEditors: view.webEditors
                     compact: view.compact
@@ -264,6 +295,7 @@ FocusScope {
                     expanded: view.viewModel.cardCssExpanded
                     onCssEdited: function(css) { view.viewModel.cardCss = css }
                     onExpandedToggled: view.viewModel.cardCssExpanded = !view.viewModel.cardCssExpanded
+                    onTabbedOut: function(backward) { view.moveFocus(cssPane, backward) }
                 }
             }
 
@@ -287,9 +319,11 @@ FocusScope {
                     }
                 }
                 TagInputView {
+                    id: tagInput
                     Layout.fillWidth: true
                     viewModel: view.viewModel
                     onSuggestionsShown: function(list) { Qt.callLater(view.ensureVisible, list) }
+                    onTabbedOut: function(backward) { view.moveFocus(tagInput, backward) }
                 }
             }
             Item { Layout.preferredHeight: 8 }

@@ -15,6 +15,10 @@ Item {
     property var suggestions: []
     // The offers appeared: the page may scroll them into view.
     signal suggestionsShown(Item list)
+    // Shift+Tab in the text field: back to the fields before.
+    signal tabbedOut(bool backward)
+    readonly property bool editorShown: visible
+    function focusEditor() { field.forceActiveFocus() }
 
     implicitHeight: box.height + (offerList.visible ? offerList.height + 4 : 0)
     objectName: "tagInput"
@@ -94,6 +98,7 @@ Item {
                 input.commit(text)
                 event.accepted = true
             }
+            Keys.onBacktabPressed: input.tabbedOut(true)
         }
     }
 

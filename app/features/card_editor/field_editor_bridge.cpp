@@ -85,4 +85,10 @@ void FieldEditorBridge::mediaInsert(const QVariant& body) {
                       message.value("ext").toString());
 }
 
+void FieldEditorBridge::tabOut(const QVariant& body) {
+  if (!from_own_page() || !is_string(body)) return;
+  const QString direction = body.toString();
+  if (direction == "next" || direction == "previous") emit tabbedOut(direction == "previous");
+}
+
 }  // namespace travik::features::card_editor

@@ -57,6 +57,8 @@ class FieldEditorBridge : public QObject {
   Q_INVOKABLE void heightChanged(const QVariant& body);
   // { tempId, base64, ext }, all strings.
   Q_INVOKABLE void mediaInsert(const QVariant& body);
+  // Tab or Shift+Tab left the page: "next" or "previous".
+  Q_INVOKABLE void tabOut(const QVariant& body);
 
  signals:
   void kindChanged();
@@ -64,6 +66,8 @@ class FieldEditorBridge : public QObject {
   void contentHeightChanged();
   void textEdited(const QString& text);
   void mediaRequested(const QString& tempId, const QString& dataUrl, const QString& extension);
+  // The keyboard goes on to the next field, or back to the previous one.
+  void tabbedOut(bool backward);
 
  private:
   bool from_own_page() const;

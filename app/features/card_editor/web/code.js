@@ -3,6 +3,8 @@
 // the version counts the user's edits, so the host can tell a reply to an
 // older text from the page's newest one. setContent(text, version) from the
 // host is ignored when the page has edits newer than `version`.
+// focusEditor() takes the keyboard; Tab and Shift+Tab are posted as "tabOut"
+// for the host to move on to another field.
 //
 // What the user types is kept as typed: the editor never adds closing tags,
 // brackets or quotes of its own (CodeMirror's basic setup does, and a user
@@ -18,7 +20,7 @@ import { autocompletion, completionKeymap } from "@codemirror/autocomplete";
 import { html } from "@codemirror/lang-html";
 import { css } from "@codemirror/lang-css";
 import { oneDark } from "@codemirror/theme-one-dark";
-import { connectHost, post, reportHeight } from "./host-bridge.js";
+import { connectHost, post, reportHeight, tabOut } from "./host-bridge.js";
 
 let version = 0;
 let applying = false;
@@ -43,6 +45,10 @@ const setup = [
   highlightActiveLine(),
   highlightSelectionMatches(),
   keymap.of([...defaultKeymap, ...searchKeymap, ...historyKeymap, ...foldKeymap, ...completionKeymap]),
+  keymap.of([
+    { key: "Tab", run: () => { tabOut("next"); return true; } },
+    { key: "Shift-Tab", run: () => { tabOut("previous"); return true; } },
+  ]),
 ];
 const htmlLanguage = () => html({ autoCloseTags: false });
 
@@ -70,6 +76,7 @@ const view = new EditorView({
 window.setLanguage = (name) => view.dispatch({ effects: language.reconfigure(name === "css" ? css() : htmlLanguage()) });
 window.setPlaceholder = (text) => view.dispatch({ effects: hint.reconfigure(placeholder(text)) });
 window.getContent = () => view.state.doc.toString();
+window.focusEditor = () => view.focus();
 window.setContent = (text, basedOn) => {
   if (typeof basedOn === "number" && basedOn < version) return false;
   if (view.state.doc.toString() === text) return true;

@@ -16,6 +16,7 @@ export function connectHost(onReady) {
       contentChanged: { postMessage: (body) => send("contentChanged", body) },
       heightChanged: { postMessage: (body) => send("heightChanged", body) },
       mediaInsert: { postMessage: (body) => send("mediaInsert", body) },
+      tabOut: { postMessage: (body) => send("tabOut", body) },
     },
   };
   // qwebchannel.js (from Qt's resources) defines QWebChannel.
@@ -28,6 +29,12 @@ export function connectHost(onReady) {
 
 export function post(name, body) {
   window.webkit.messageHandlers[name].postMessage(body);
+}
+
+// Tab and Shift+Tab leave the page: the host moves the keyboard on to the
+// next or previous field of the card ("next" or "previous").
+export function tabOut(direction) {
+  post("tabOut", direction);
 }
 
 export function reportHeight() {

@@ -52,6 +52,22 @@ TEST_F(BridgeFixture, MediaMessagesNeedThreeStrings) {
   EXPECT_EQ(media[0][2].toString(), "png");
 }
 
+TEST_F(BridgeFixture, TabOutNamesItsDirectionAndComesFromThePage) {
+  QSignalSpy tabbed(&bridge, &FieldEditorBridge::tabbedOut);
+  for (const QVariant& wrong : {QVariant(QString("sideways")), QVariant(1), QVariant(QVariantMap{{"to", "next"}})})
+    bridge.tabOut(wrong);
+  EXPECT_EQ(tabbed.count(), 0);
+  bridge.tabOut(QString("next"));
+  bridge.tabOut(QString("previous"));
+  ASSERT_EQ(tabbed.count(), 2);
+  EXPECT_FALSE(tabbed[0][0].toBool());
+  EXPECT_TRUE(tabbed[1][0].toBool());
+
+  bridge.set_current_url(QUrl("https://elsewhere.example/"));
+  bridge.tabOut(QString("next"));
+  EXPECT_EQ(tabbed.count(), 2);
+}
+
 TEST_F(BridgeFixture, HeightIsANumberWithinBounds) {
   bridge.heightChanged(QString("tall"));
   EXPECT_EQ(bridge.content_height(), 0);
