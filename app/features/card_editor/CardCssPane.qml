@@ -26,6 +26,8 @@ ColumnLayout {
     signal expandedToggled()
     // Tab (or, `backward`, Shift+Tab) in the CSS editor.
     signal tabbedOut(bool backward)
+    // Escape in the CSS page (which keeps it from the sheet's own keys).
+    signal escapePressed()
     // Whether the CSS editor is shown, to take the keyboard.
     readonly property bool editorShown: visible && expanded && editorColumn.visible
     function focusEditor() {
@@ -126,6 +128,7 @@ ColumnLayout {
                     placeholder: "/* CSS for this card */"
                     onEdited: function(text) { pane.cssEdited(text) }
                     onTabbedOut: function(backward) { pane.tabbedOut(backward) }
+                    onEscapePressed: pane.escapePressed()
                 }
             }
             TravikTextArea {

@@ -24,6 +24,8 @@ FocusScope {
     // compact window tier always does.
     readonly property real compactBelowWidth: 600
     readonly property bool compact: TravikLayout.layoutTier === "compact" || fieldsColumn.width < compactBelowWidth
+    // Off while the sheet shows a dialog of its own above.
+    property bool shortcutsEnabled: true
     signal cancelRequested()
     // The user chose to make image-occlusion cards instead.
     signal occlusionRequested()
@@ -85,12 +87,16 @@ FocusScope {
         if (top + item.height > flick.contentY + flick.height) flick.contentY = top + item.height - flick.height + 8
         else if (top < flick.contentY) flick.contentY = top
     }
-    Shortcut { sequence: "Ctrl+S"; enabled: view.viewModel.canSave; onActivated: view.viewModel.save() }
-    Shortcut { sequence: "Ctrl+W"; onActivated: view.cancelRequested() }
+    Shortcut {
+        sequence: "Ctrl+S"
+        enabled: view.shortcutsEnabled && view.viewModel.canSave
+        onActivated: view.viewModel.save()
+    }
+    Shortcut { sequence: "Ctrl+W"; enabled: view.shortcutsEnabled; onActivated: view.cancelRequested() }
     // Toggles the first field between Design and Code.
     Shortcut {
         sequence: "Ctrl+E"
-        enabled: view.webEditors && fieldRows.count > 0
+        enabled: view.shortcutsEnabled && view.webEditors && fieldRows.count > 0
         onActivated: {
             const first = fieldRows.itemAt(0)
             first.mode = first.mode === "code" ? "design" : "code"
@@ -218,6 +224,7 @@ FocusScope {
                         }
                         onPinToggled: view.viewModel.togglePin(modelData)
                         onTabbedOut: function(backward) { view.moveFocus(this, backward) }
+                        onEscapePressed: view.cancelRequested()
                         onDefineRequested: view.viewModel.autoDefine()
                     }
                 }
@@ -239,6 +246,7 @@ FocusScope {
                     mediaDir: previewMedia.folder
                     onEdited: function(text) { view.viewModel.front = text }
                     onTabbedOut: function(backward) { view.moveFocus(frontField, backward) }
+                    onEscapePressed: view.cancelRequested()
                     onMediaRequested: function(tempId, dataUrl, extension) {
                         view.storeImage(this, "front:" + tempId, dataUrl, extension)
                     }
@@ -260,6 +268,7 @@ FocusScope {
                     mediaDir: previewMedia.folder
                     onEdited: function(text) { view.viewModel.back = text }
                     onTabbedOut: function(backward) { view.moveFocus(backField, backward) }
+                    onEscapePressed: view.cancelRequested()
                     onMediaRequested: function(tempId, dataUrl, extension) {
                         view.storeImage(this, "back:" + tempId, dataUrl, extension)
                     }
@@ -296,6 +305,7 @@ FocusScope {
                     onCssEdited: function(css) { view.viewModel.cardCss = css }
                     onExpandedToggled: view.viewModel.cardCssExpanded = !view.viewModel.cardCssExpanded
                     onTabbedOut: function(backward) { view.moveFocus(cssPane, backward) }
+                    onEscapePressed: view.cancelRequested()
                 }
             }
 

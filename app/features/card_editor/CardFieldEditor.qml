@@ -54,6 +54,8 @@ ColumnLayout {
     signal edited(string text)
     // Tab (or, `backward`, Shift+Tab) in the editor.
     signal tabbedOut(bool backward)
+    // Escape in a field page (which keeps it from the sheet's own keys).
+    signal escapePressed()
     // Whether an editor (rather than only the preview) is shown, to take the keyboard.
     readonly property bool editorShown: visible && shownView !== "preview"
     function focusEditor() {
@@ -248,6 +250,7 @@ ColumnLayout {
                     onEdited: function(text) { field.edited(text) }
                     onMediaRequested: function(tempId, dataUrl, extension) { field.mediaRequested(tempId, dataUrl, extension) }
                     onTabbedOut: function(backward) { field.tabbedOut(backward) }
+                    onEscapePressed: field.escapePressed()
                     onContentApplied: {
                         if (!field.checkPending || kind !== "rich") return
                         field.checkPending = false

@@ -4,7 +4,8 @@
 // bundled page: other navigations and new windows are refused, and the
 // page's messages count only while it shows that page. Tab and Shift+Tab
 // in the page do not move inside it: they come out as `tabbedOut`, for the
-// owner to hand the keyboard on (`focusEditor()` takes it).
+// owner to hand the keyboard on (`focusEditor()` takes it); Escape that the
+// page's editor does not take comes out as `escapePressed`.
 import QtQuick
 import QtWebEngine
 import QtWebChannel
@@ -27,6 +28,7 @@ Item {
     signal contentApplied()
     // Tab (or, `backward`, Shift+Tab) in the page.
     signal tabbedOut(bool backward)
+    signal escapePressed()
     // Asked for the keyboard before the page had loaded.
     property bool focusPending: false
 
@@ -76,6 +78,7 @@ Item {
         onTextEdited: function(text) { if (text !== root.text) root.edited(text) }
         onMediaRequested: function(tempId, dataUrl, extension) { root.mediaRequested(tempId, dataUrl, extension) }
         onTabbedOut: function(backward) { root.tabbedOut(backward) }
+        onEscapePressed: root.escapePressed()
     }
     WebChannel {
         id: channel

@@ -57,8 +57,9 @@ class FieldEditorBridge : public QObject {
   Q_INVOKABLE void heightChanged(const QVariant& body);
   // { tempId, base64, ext }, all strings.
   Q_INVOKABLE void mediaInsert(const QVariant& body);
-  // Tab or Shift+Tab left the page: "next" or "previous".
-  Q_INVOKABLE void tabOut(const QVariant& body);
+  // A key the page leaves to the host: "next" (Tab), "previous" (Shift+Tab)
+  // or "escape".
+  Q_INVOKABLE void keyOut(const QVariant& body);
 
  signals:
   void kindChanged();
@@ -68,6 +69,7 @@ class FieldEditorBridge : public QObject {
   void mediaRequested(const QString& tempId, const QString& dataUrl, const QString& extension);
   // The keyboard goes on to the next field, or back to the previous one.
   void tabbedOut(bool backward);
+  void escapePressed();
 
  private:
   bool from_own_page() const;

@@ -3,8 +3,8 @@
 // the version counts the user's edits, so the host can tell a reply to an
 // older text from the page's newest one. setContent(text, version) from the
 // host is ignored when the page has edits newer than `version`.
-// focusEditor() takes the keyboard; Tab and Shift+Tab are posted as "tabOut"
-// for the host to move on to another field.
+// focusEditor() takes the keyboard; Tab, Shift+Tab and Escape are posted as
+// "keyOut" for the host.
 //
 // What the user types is kept as typed: the editor never adds closing tags,
 // brackets or quotes of its own (CodeMirror's basic setup does, and a user
@@ -20,7 +20,7 @@ import { autocompletion, completionKeymap } from "@codemirror/autocomplete";
 import { html } from "@codemirror/lang-html";
 import { css } from "@codemirror/lang-css";
 import { oneDark } from "@codemirror/theme-one-dark";
-import { connectHost, post, reportHeight, tabOut } from "./host-bridge.js";
+import { connectHost, keyOut, passEscapeOut, post, reportHeight } from "./host-bridge.js";
 
 let version = 0;
 let applying = false;
@@ -46,8 +46,8 @@ const setup = [
   highlightSelectionMatches(),
   keymap.of([...defaultKeymap, ...searchKeymap, ...historyKeymap, ...foldKeymap, ...completionKeymap]),
   keymap.of([
-    { key: "Tab", run: () => { tabOut("next"); return true; } },
-    { key: "Shift-Tab", run: () => { tabOut("previous"); return true; } },
+    { key: "Tab", run: () => { keyOut("next"); return true; } },
+    { key: "Shift-Tab", run: () => { keyOut("previous"); return true; } },
   ]),
 ];
 const htmlLanguage = () => html({ autoCloseTags: false });
@@ -86,4 +86,5 @@ window.setContent = (text, basedOn) => {
   return true;
 };
 
+passEscapeOut();
 connectHost(() => reportHeight());

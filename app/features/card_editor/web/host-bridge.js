@@ -16,7 +16,7 @@ export function connectHost(onReady) {
       contentChanged: { postMessage: (body) => send("contentChanged", body) },
       heightChanged: { postMessage: (body) => send("heightChanged", body) },
       mediaInsert: { postMessage: (body) => send("mediaInsert", body) },
-      tabOut: { postMessage: (body) => send("tabOut", body) },
+      keyOut: { postMessage: (body) => send("keyOut", body) },
     },
   };
   // qwebchannel.js (from Qt's resources) defines QWebChannel.
@@ -31,10 +31,19 @@ export function post(name, body) {
   window.webkit.messageHandlers[name].postMessage(body);
 }
 
-// Tab and Shift+Tab leave the page: the host moves the keyboard on to the
-// next or previous field of the card ("next" or "previous").
-export function tabOut(direction) {
-  post("tabOut", direction);
+// Keys that leave the page for the host: Tab and Shift+Tab ("next",
+// "previous": the host moves the keyboard on to another field of the card)
+// and Escape ("escape": the host closes the editor).
+export function keyOut(key) {
+  post("keyOut", key);
+}
+
+// Escape that the editor itself did not take (a completion list closing,
+// for one) goes to the host.
+export function passEscapeOut() {
+  document.addEventListener("keydown", (event) => {
+    if (event.key === "Escape" && !event.defaultPrevented) keyOut("escape");
+  });
 }
 
 export function reportHeight() {

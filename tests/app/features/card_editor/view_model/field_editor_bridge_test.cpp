@@ -52,20 +52,25 @@ TEST_F(BridgeFixture, MediaMessagesNeedThreeStrings) {
   EXPECT_EQ(media[0][2].toString(), "png");
 }
 
-TEST_F(BridgeFixture, TabOutNamesItsDirectionAndComesFromThePage) {
+TEST_F(BridgeFixture, KeysLeftToTheHostAreNamedAndComeFromThePage) {
   QSignalSpy tabbed(&bridge, &FieldEditorBridge::tabbedOut);
-  for (const QVariant& wrong : {QVariant(QString("sideways")), QVariant(1), QVariant(QVariantMap{{"to", "next"}})})
-    bridge.tabOut(wrong);
-  EXPECT_EQ(tabbed.count(), 0);
-  bridge.tabOut(QString("next"));
-  bridge.tabOut(QString("previous"));
+  QSignalSpy escaped(&bridge, &FieldEditorBridge::escapePressed);
+  for (const QVariant& wrong : {QVariant(QString("sideways")), QVariant(1), QVariant(QVariantMap{{"key", "next"}})})
+    bridge.keyOut(wrong);
+  EXPECT_EQ(tabbed.count() + escaped.count(), 0);
+  bridge.keyOut(QString("next"));
+  bridge.keyOut(QString("previous"));
+  bridge.keyOut(QString("escape"));
   ASSERT_EQ(tabbed.count(), 2);
   EXPECT_FALSE(tabbed[0][0].toBool());
   EXPECT_TRUE(tabbed[1][0].toBool());
+  EXPECT_EQ(escaped.count(), 1);
 
   bridge.set_current_url(QUrl("https://elsewhere.example/"));
-  bridge.tabOut(QString("next"));
+  bridge.keyOut(QString("next"));
+  bridge.keyOut(QString("escape"));
   EXPECT_EQ(tabbed.count(), 2);
+  EXPECT_EQ(escaped.count(), 1);
 }
 
 TEST_F(BridgeFixture, HeightIsANumberWithinBounds) {
