@@ -54,6 +54,16 @@ TestCase {
         page.runJavaScript("document.querySelector('.ProseMirror, .cm-content').focus(); true", function() { focused = true })
         tryVerify(function() { return focused && page.activeFocus }, 10000)
     }
+    // With TRAVIK_SHOTS_DIR set, a picture of the window.
+    function shot(file) {
+        const dir = testStore.shotsDir()
+        if (dir === "") return
+        wait(600)  // the dialog's entrance
+        waitForRendering(stage)
+        let done = false
+        stage.grabToImage(function(result) { result.saveToFile(dir + "/" + file); done = true })
+        tryVerify(function() { return done }, 5000)
+    }
     // The host's overlays (a list it replaces on each change) come to `count`.
     function overlaysOpen(count) {
         tryVerify(function() { return host.overlays.length === count }, 10000, count + " overlays")
@@ -92,6 +102,7 @@ TestCase {
         data.close(sheet)
         overlaysOpen(2)
         compare(host.topOverlay.title, "Discard unsaved changes?")
+        shot("sheet-discard-dialog.png")
         mouseClick(dialogButton("Keep Editing"))
         overlaysOpen(1)
         wait(0)  // the closed dialog is deleted, and takes no more clicks

@@ -85,10 +85,13 @@ TestCase {
     }
     function test_source_page_keeps_typed_html_as_typed(data) {
         const editor = open({ kind: "code", text: "" })
+        const edited = createTemporaryObject(spyComponent, testCase, { target: editor, signalName: "edited" })
         runIn(editor, "document.querySelector('.cm-content').focus(); true")
         typeKeys(editor, data.typed)
         tryVerify(function() { return runIn(editor, "getContent()").length >= data.typed.length }, 10000)
         compare(runIn(editor, "getContent()"), data.typed)
+        // And so it reaches the card.
+        tryVerify(function() { return edited.count > 0 && edited.signalArguments[edited.count - 1][0] === data.typed }, 10000)
     }
 
     function test_pages_stay_on_their_own_page() {
