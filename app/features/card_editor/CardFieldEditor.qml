@@ -56,14 +56,14 @@ ColumnLayout {
     signal tabbedOut(bool backward)
     // Escape in a field page (which keeps it from the sheet's own keys).
     signal escapePressed()
+    // A pasted image to store; answer with imageStored or imageRefused.
+    signal mediaRequested(string tempId, string dataUrl, string extension)
     // Whether an editor (rather than only the preview) is shown, to take the keyboard.
     readonly property bool editorShown: visible && shownView !== "preview"
     function focusEditor() {
         if (web.item) web.item.focusEditor()
         else editor.forceActiveFocus()
     }
-    // A pasted image to store; answer with imageStored or imageRefused.
-    signal mediaRequested(string tempId, string dataUrl, string extension)
 
     onModeChanged: {
         if (mode === "code") {
