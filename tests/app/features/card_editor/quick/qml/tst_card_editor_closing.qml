@@ -84,6 +84,8 @@ TestCase {
 
     readonly property var closeWays: [
         { tag: "Ctrl+W", close: function(sheet) { keySequence("Ctrl+W") } },
+        { tag: "Ctrl+W in a field page", web: true,
+          close: function(sheet) { focusFrontPage(sheet, "design"); keySequence("Ctrl+W") } },
         { tag: "Escape", close: function(sheet) { frontEditor(sheet).forceActiveFocus(); keyClick(Qt.Key_Escape) } },
         { tag: "Escape in a field page", web: true,
           close: function(sheet) { focusFrontPage(sheet, "design"); keyClick(Qt.Key_Escape) } },
