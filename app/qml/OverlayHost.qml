@@ -8,7 +8,8 @@
 //   showDialog({ title, message, actions: [{ title, role, action }] })
 //   openSheet(component, properties)
 // both return the overlay; close(overlay) removes it. An overlay emits
-// `closed()` when it goes, whoever closes it.
+// `closed()` when it goes, whoever closes it. A sheet's content that
+// declares `property var overlays` is given the host, for dialogs of its own.
 import QtQuick
 import QtQuick.Window
 import Travik.UI
@@ -39,6 +40,7 @@ FocusScope {
             return null
         }
         content.anchors.fill = sheet.contentArea
+        if ("overlays" in content && !content.overlays) content.overlays = host
         sheet.content = content
         if (content.closeRequested) content.closeRequested.connect(function() { host.close(sheet) })
         content.forceActiveFocus()

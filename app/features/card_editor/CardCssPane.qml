@@ -24,6 +24,16 @@ ColumnLayout {
     property string compactTab: "code"
     signal cssEdited(string css)
     signal expandedToggled()
+    // Tab (or, `backward`, Shift+Tab) in the CSS editor.
+    signal tabbedOut(bool backward)
+    // Escape in the CSS page (which keeps it from the sheet's own keys).
+    signal escapePressed()
+    // Whether the CSS editor is shown, to take the keyboard.
+    readonly property bool editorShown: visible && expanded && editorColumn.visible
+    function focusEditor() {
+        if (cssWeb.item) cssWeb.item.focusEditor()
+        else cssArea.forceActiveFocus()
+    }
 
     spacing: 8
     objectName: "cardCssPane"
@@ -105,6 +115,7 @@ ColumnLayout {
             width: cssContent.columnWidth
             spacing: 0
             Loader {
+                id: cssWeb
                 Layout.fillWidth: true
                 Layout.preferredHeight: item ? Math.min(400, item.implicitHeight) : 140
                 active: pane.webEditors && pane.expanded
@@ -116,9 +127,12 @@ ColumnLayout {
                     text: pane.css
                     placeholder: "/* CSS for this card */"
                     onEdited: function(text) { pane.cssEdited(text) }
+                    onTabbedOut: function(backward) { pane.tabbedOut(backward) }
+                    onEscapePressed: pane.escapePressed()
                 }
             }
             TravikTextArea {
+                id: cssArea
                 objectName: "cssEditor"
                 visible: pane.expanded && !pane.webEditors
                 Layout.fillWidth: true
@@ -128,6 +142,8 @@ ColumnLayout {
                 textFormat: TextEdit.PlainText
                 text: pane.css
                 onTextChanged: if (text !== pane.css) pane.cssEdited(text)
+                Keys.onTabPressed: pane.tabbedOut(false)
+                Keys.onBacktabPressed: pane.tabbedOut(true)
             }
         }
         Rectangle {

@@ -3,7 +3,10 @@
 //   { services, deckId: "<id>" } adds cards to that deck.
 // It closes itself after a successful save (not after a rapid add, which
 // stays for the next card) and then emits saved(cardId). A failed save
-// keeps the sheet open with everything typed and the error shown.
+// keeps the sheet open with everything typed and the error shown. Closing
+// it otherwise (Cancel, Ctrl+W, Escape) while it holds unsaved changes
+// asks first, in a dialog of the overlay host (`overlays`, which the host
+// fills in); without a host it closes at once.
 // Image-occlusion cards, new or edited, are made in the occlusion editor,
 // which takes the sheet's place (saved then carries the edited card's id,
 // or for new occlusion cards the id of the first one, that of box 1; all
@@ -25,6 +28,10 @@ FocusScope {
     readonly property var occlusionModel: occlusionLoader.item ? occlusionLoader.item.viewModel : null
     property bool occlusionChosen: false
     readonly property bool showsOcclusion: occlusionChosen || (editor.viewModel.loaded && editor.viewModel.isOcclusionCard)
+    // The overlay host, for the dialog that asks before unsaved changes go.
+    property var overlays: null
+    // That dialog while it is open.
+    property var discardDialog: null
     signal closeRequested()
     // The sheet went (the overlay host calls this).
     signal closed()
@@ -34,12 +41,34 @@ FocusScope {
     implicitHeight: 760
     objectName: "cardEditorSheet"
 
+    // The user asked to close the sheet without saving.
+    function requestClose() {
+        if (discardDialog) return
+        if (showsOcclusion || !editor.viewModel.hasUnsavedChanges() || !overlays) {
+            closeRequested()
+            return
+        }
+        discardDialog = overlays.showDialog({
+            title: "Discard unsaved changes?",
+            message: "Your changes to this card have not been saved.",
+            actions: [
+                { title: "Discard Changes", role: "destructive", action: function() { sheet.closeRequested() } },
+                { title: "Keep Editing", role: "cancel" }
+            ]
+        })
+        if (discardDialog) discardDialog.closed.connect(function() { sheet.discardDialog = null })
+        else closeRequested()
+    }
+    // The sheet going another way (a save) takes its open dialog along.
+    onClosed: if (discardDialog) overlays.close(discardDialog)
+
     CardEditorView {
         id: editor
         anchors.fill: parent
         visible: !sheet.showsOcclusion
         focus: !sheet.showsOcclusion
-        onCancelRequested: sheet.closeRequested()
+        shortcutsEnabled: sheet.discardDialog === null
+        onCancelRequested: sheet.requestClose()
         onOcclusionRequested: sheet.occlusionChosen = true
         viewModel: CardEditorViewModel {
             services: sheet.services

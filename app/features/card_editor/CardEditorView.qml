@@ -1,7 +1,9 @@
 // The card editor: type, fields (or Front and Back) each with its rendered
 // preview, cloze preview, the card's own CSS, tags and the save button, over
 // its view model. Ctrl+S saves (while Save is enabled), Ctrl+W or Escape
-// cancels. Narrow, each field shows Design, Code or Preview in tabs.
+// cancels. Narrow, each field shows Design, Code or Preview in tabs. Tab
+// goes from field to field (the CSS editor when open) and on to the tags;
+// Shift+Tab goes back.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -22,6 +24,8 @@ FocusScope {
     // compact window tier always does.
     readonly property real compactBelowWidth: 600
     readonly property bool compact: TravikLayout.layoutTier === "compact" || fieldsColumn.width < compactBelowWidth
+    // Off while the sheet shows a dialog of its own above.
+    property bool shortcutsEnabled: true
     signal cancelRequested()
     // The user chose to make image-occlusion cards instead.
     signal occlusionRequested()
@@ -53,6 +57,29 @@ FocusScope {
         function onPastedImageRefused(tempId, message) { view.answerImage(tempId, "") }
     }
 
+    // Where Tab goes, in order: the shown field editors, the CSS editor when
+    // open, the tag field.
+    function focusStops() {
+        const stops = []
+        for (let i = 0; i < fieldRows.count; ++i) stops.push(fieldRows.itemAt(i))
+        stops.push(frontField, backField, cssPane, tagInput)
+        return stops.filter(function(stop) { return stop !== null && stop.editorShown })
+    }
+    // Tab (Shift+Tab: `backward`) left the editor of `from`.
+    function moveFocus(from, backward) {
+        const stops = focusStops()
+        const index = stops.indexOf(from)
+        const next = index < 0 ? undefined : stops[index + (backward ? -1 : 1)]
+        if (next) {
+            next.focusEditor()
+            ensureVisible(next)
+            return
+        }
+        // Past the first field: the usual order of the sheet's controls.
+        const other = from.nextItemInFocusChain(!backward)
+        if (other) other.forceActiveFocus()
+    }
+
     // Scrolls the page so that `item` is wholly in view.
     function ensureVisible(item) {
         const flick = scroll.contentItem
@@ -60,12 +87,16 @@ FocusScope {
         if (top + item.height > flick.contentY + flick.height) flick.contentY = top + item.height - flick.height + 8
         else if (top < flick.contentY) flick.contentY = top
     }
-    Shortcut { sequence: "Ctrl+S"; enabled: view.viewModel.canSave; onActivated: view.viewModel.save() }
-    Shortcut { sequence: "Ctrl+W"; onActivated: view.cancelRequested() }
+    Shortcut {
+        sequence: "Ctrl+S"
+        enabled: view.shortcutsEnabled && view.viewModel.canSave
+        onActivated: view.viewModel.save()
+    }
+    Shortcut { sequence: "Ctrl+W"; enabled: view.shortcutsEnabled; onActivated: view.cancelRequested() }
     // Toggles the first field between Design and Code.
     Shortcut {
         sequence: "Ctrl+E"
-        enabled: view.webEditors && fieldRows.count > 0
+        enabled: view.shortcutsEnabled && view.webEditors && fieldRows.count > 0
         onActivated: {
             const first = fieldRows.itemAt(0)
             first.mode = first.mode === "code" ? "design" : "code"
@@ -192,12 +223,15 @@ FocusScope {
                             view.storeImage(this, modelData + ":" + tempId, dataUrl, extension)
                         }
                         onPinToggled: view.viewModel.togglePin(modelData)
+                        onTabbedOut: function(backward) { view.moveFocus(this, backward) }
+                        onEscapePressed: view.cancelRequested()
                         onDefineRequested: view.viewModel.autoDefine()
                     }
                 }
 
                 // Front and Back, for a card without a note type.
                 CardFieldEditor {
+                    id: frontField
                     Layout.fillWidth: true
                     objectName: "field_front"
                     visible: view.viewModel.currentFields.length === 0
@@ -211,11 +245,14 @@ FocusScope {
                     previewProfile: view.cardProfile
                     mediaDir: previewMedia.folder
                     onEdited: function(text) { view.viewModel.front = text }
+                    onTabbedOut: function(backward) { view.moveFocus(frontField, backward) }
+                    onEscapePressed: view.cancelRequested()
                     onMediaRequested: function(tempId, dataUrl, extension) {
                         view.storeImage(this, "front:" + tempId, dataUrl, extension)
                     }
                 }
                 CardFieldEditor {
+                    id: backField
                     Layout.fillWidth: true
                     objectName: "field_back"
                     visible: view.viewModel.currentFields.length === 0
@@ -230,6 +267,8 @@ FocusScope {
                     previewProfile: view.cardProfile
                     mediaDir: previewMedia.folder
                     onEdited: function(text) { view.viewModel.back = text }
+                    onTabbedOut: function(backward) { view.moveFocus(backField, backward) }
+                    onEscapePressed: view.cancelRequested()
                     onMediaRequested: function(tempId, dataUrl, extension) {
                         view.storeImage(this, "back:" + tempId, dataUrl, extension)
                     }
@@ -252,6 +291,7 @@ FocusScope {
                 }
 
                 CardCssPane {
+                    id: cssPane
                     Layout.fillWidth: true
                     webEditors: view.webEditors
                     compact: view.compact
@@ -264,6 +304,8 @@ FocusScope {
                     expanded: view.viewModel.cardCssExpanded
                     onCssEdited: function(css) { view.viewModel.cardCss = css }
                     onExpandedToggled: view.viewModel.cardCssExpanded = !view.viewModel.cardCssExpanded
+                    onTabbedOut: function(backward) { view.moveFocus(cssPane, backward) }
+                    onEscapePressed: view.cancelRequested()
                 }
             }
 
@@ -287,9 +329,11 @@ FocusScope {
                     }
                 }
                 TagInputView {
+                    id: tagInput
                     Layout.fillWidth: true
                     viewModel: view.viewModel
                     onSuggestionsShown: function(list) { Qt.callLater(view.ensureVisible, list) }
+                    onTabbedOut: function(backward) { view.moveFocus(tagInput, backward) }
                 }
             }
             Item { Layout.preferredHeight: 8 }

@@ -4,6 +4,8 @@
 // field rendered as it will be studied. Compact, tabs show one of editor,
 // source and preview at a time. The text comes in through `text`; every
 // edit goes out through `edited(text)`, and the owner writes it back.
+// Tab and Shift+Tab in the editor come out as `tabbedOut`, so the owner
+// moves the keyboard from field to field; `focusEditor()` takes it.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -50,8 +52,18 @@ ColumnLayout {
     // The code was taken over in the editor's own form.
     signal normalized()
     signal edited(string text)
+    // Tab (or, `backward`, Shift+Tab) in the editor.
+    signal tabbedOut(bool backward)
+    // Escape in a field page (which keeps it from the sheet's own keys).
+    signal escapePressed()
     // A pasted image to store; answer with imageStored or imageRefused.
     signal mediaRequested(string tempId, string dataUrl, string extension)
+    // Whether an editor (rather than only the preview) is shown, to take the keyboard.
+    readonly property bool editorShown: visible && shownView !== "preview"
+    function focusEditor() {
+        if (web.item) web.item.focusEditor()
+        else editor.forceActiveFocus()
+    }
 
     onModeChanged: {
         if (mode === "code") {
@@ -237,6 +249,8 @@ ColumnLayout {
                     placeholder: field.shownView === "code" ? "<!-- HTML for " + field.label + " -->" : field.placeholder
                     onEdited: function(text) { field.edited(text) }
                     onMediaRequested: function(tempId, dataUrl, extension) { field.mediaRequested(tempId, dataUrl, extension) }
+                    onTabbedOut: function(backward) { field.tabbedOut(backward) }
+                    onEscapePressed: field.escapePressed()
                     onContentApplied: {
                         if (!field.checkPending || kind !== "rich") return
                         field.checkPending = false
@@ -256,6 +270,8 @@ ColumnLayout {
                 textFormat: TextEdit.PlainText
                 text: field.text
                 onTextChanged: if (text !== field.text) field.edited(text)
+                Keys.onTabPressed: field.tabbedOut(false)
+                Keys.onBacktabPressed: field.tabbedOut(true)
             }
         }
         Rectangle {

@@ -1,7 +1,8 @@
 // The card's tags: removable chips in a wrapping row ending in a text field.
 // While typing, up to five existing tags that contain the text are offered
 // right below (in the flow of the page, so a scrolling page never cuts them
-// off); Return, Tab (with text) or a click on an offer adds a tag.
+// off); Return, Tab (with text) or a click on an offer adds a tag. A click
+// anywhere in the box puts the keyboard in its text field.
 import QtQuick
 import QtQuick.Controls.Basic
 import Travik.UI
@@ -14,6 +15,10 @@ Item {
     property var suggestions: []
     // The offers appeared: the page may scroll them into view.
     signal suggestionsShown(Item list)
+    // Shift+Tab in the text field: back to the fields before.
+    signal tabbedOut(bool backward)
+    readonly property bool editorShown: visible
+    function focusEditor() { field.forceActiveFocus() }
 
     implicitHeight: box.height + (offerList.visible ? offerList.height + 4 : 0)
     objectName: "tagInput"
@@ -27,8 +32,18 @@ Item {
     }
 
     GlassPanel { anchors.fill: box; tier: "medium" }
+    // The whole box is the field's target: a click beside the field or on a
+    // chip's label types into the field (the chips' close buttons, above,
+    // take their own clicks).
+    MouseArea {
+        objectName: "tagBoxFocus"
+        anchors.fill: box
+        cursorShape: Qt.IBeamCursor
+        onPressed: field.forceActiveFocus()
+    }
     Flow {
         id: box
+        objectName: "tagBox"
         width: parent.width
         padding: 8
         spacing: 4
@@ -83,6 +98,7 @@ Item {
                 input.commit(text)
                 event.accepted = true
             }
+            Keys.onBacktabPressed: input.tabbedOut(true)
         }
     }
 

@@ -2,7 +2,10 @@
 // source page ("code", for HTML or CSS). The text comes in through `text`
 // and every edit goes out through `edited(text)`. The view shows only its
 // bundled page: other navigations and new windows are refused, and the
-// page's messages count only while it shows that page.
+// page's messages count only while it shows that page. Tab and Shift+Tab
+// in the page do not move inside it: they come out as `tabbedOut`, for the
+// owner to hand the keyboard on (`focusEditor()` takes it); Escape that the
+// page's editor does not take comes out as `escapePressed`.
 import QtQuick
 import QtWebEngine
 import QtWebChannel
@@ -23,6 +26,11 @@ Item {
     signal mediaRequested(string tempId, string dataUrl, string extension)
     // The page has loaded and shows `text`.
     signal contentApplied()
+    // Tab (or, `backward`, Shift+Tab) in the page.
+    signal tabbedOut(bool backward)
+    signal escapePressed()
+    // Asked for the keyboard before the page had loaded.
+    property bool focusPending: false
 
     implicitHeight: Math.max(minimumHeight, bridge.contentHeight)
 
@@ -38,6 +46,12 @@ Item {
     }
     function imageRefused(tempId) { web.runJavaScript("refuseImage(" + JSON.stringify(tempId) + ")") }
     function run(command) { web.runJavaScript(command + "()") }
+    // Takes the keyboard: the view, and the editor inside its page.
+    function focusEditor() {
+        web.forceActiveFocus()
+        if (loaded) web.runJavaScript("typeof focusEditor === 'function' && focusEditor()")
+        else focusPending = true
+    }
     // Colours the selection (rich page only), in sRGB whatever the colour's model.
     function setTextColor(color) {
         const call = bridge.textColorCall(color)
@@ -63,6 +77,8 @@ Item {
         currentUrl: web.url
         onTextEdited: function(text) { if (text !== root.text) root.edited(text) }
         onMediaRequested: function(tempId, dataUrl, extension) { root.mediaRequested(tempId, dataUrl, extension) }
+        onTabbedOut: function(backward) { root.tabbedOut(backward) }
+        onEscapePressed: root.escapePressed()
     }
     WebChannel {
         id: channel
@@ -100,6 +116,10 @@ Item {
             runJavaScript(shown === "code" ? "setContent(" + JSON.stringify(initial) + ",0)"
                                            : "setContent(" + JSON.stringify(initial) + ")",
                           function() { if (root.loaded && root.kind === shown) root.contentApplied() })
+            if (root.focusPending) {
+                root.focusPending = false
+                root.focusEditor()
+            }
         }
     }
 }

@@ -134,6 +134,7 @@ void CardEditorViewModel::apply_loaded(Loaded& loaded) {
     selected_note_type_id_ = q(note_types_.front().id);
   }
   loaded_ = true;
+  mark_content_saved();
   emit setupChanged();
   emit loadedChanged();
   emit pinsChanged();
@@ -319,6 +320,7 @@ void CardEditorViewModel::finish_save(const CardSaveOutcome& outcome, bool keep_
   stored_tags_ = to_std(tags_);
   stored_card_id_.clear();
   if (keep_open) reset_after_rapid_add();
+  mark_content_saved();
   set_saving(false);
   emit saved(q(outcome.card_id), keep_open);
 }
@@ -374,6 +376,23 @@ void CardEditorViewModel::autoDefine() {
 bool CardEditorViewModel::sameHtml(const QString& a, const QString& b) const {
   return logic::canonicalize_html(s(a)) == logic::canonicalize_html(s(b));
 }
+
+// ---- unsaved changes -------------------------------------------------------
+
+QVariantMap CardEditorViewModel::typed_content() const {
+  const auto canonical = [](const QString& html) { return q(logic::canonicalize_html(s(html))); };
+  // An empty field counts as absent: a field the user only visited is unchanged.
+  QVariantMap fields;
+  for (auto it = field_values_.cbegin(); it != field_values_.cend(); ++it)
+    if (const QString text = it.value().toString(); !text.isEmpty()) fields.insert(it.key(), canonical(text));
+  return {{"fields", fields},
+          {"front", canonical(front_)},
+          {"back", canonical(back_)},
+          {"css", card_css_},
+          {"tags", tags_}};
+}
+
+bool CardEditorViewModel::hasUnsavedChanges() const { return loaded_ && typed_content() != saved_content_; }
 
 // ---- pasted images ---------------------------------------------------------
 

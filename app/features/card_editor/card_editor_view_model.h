@@ -135,6 +135,9 @@ class CardEditorViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void storePastedImage(const QString& temp_id, const QString& data_url, const QString& extension);
   // Whether two HTML texts are the same for a card (equal canonical forms).
   Q_INVOKABLE bool sameHtml(const QString& a, const QString& b) const;
+  // Whether the fields, CSS or tags differ from what was loaded or last
+  // saved (texts compared in canonical form), so closing would lose them.
+  Q_INVOKABLE bool hasUnsavedChanges() const;
 
  signals:
   void servicesChanged();
@@ -163,6 +166,9 @@ class CardEditorViewModel : public app::AsyncViewModel {
   void set_defining(bool defining);
   void finish_save(const CardSaveOutcome& outcome, bool keep_open);
   void reset_after_rapid_add();
+  // What the user typed, as `hasUnsavedChanges` compares it.
+  QVariantMap typed_content() const;
+  void mark_content_saved() { saved_content_ = typed_content(); }
   QString user_id() const;
 
   QPointer<app::AppServices> services_;
@@ -193,6 +199,8 @@ class CardEditorViewModel : public app::AsyncViewModel {
   QString stored_card_id_;
   bool is_saving_ = false;
   bool is_defining_ = false;
+  // typed_content() when loaded or last saved.
+  QVariantMap saved_content_;
 };
 
 }  // namespace travik::features::card_editor

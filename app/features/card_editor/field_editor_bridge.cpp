@@ -85,4 +85,11 @@ void FieldEditorBridge::mediaInsert(const QVariant& body) {
                       message.value("ext").toString());
 }
 
+void FieldEditorBridge::keyOut(const QVariant& body) {
+  if (!from_own_page() || !is_string(body)) return;
+  const QString key = body.toString();
+  if (key == "next" || key == "previous") emit tabbedOut(key == "previous");
+  else if (key == "escape") emit escapePressed();
+}
+
 }  // namespace travik::features::card_editor

@@ -57,6 +57,9 @@ class FieldEditorBridge : public QObject {
   Q_INVOKABLE void heightChanged(const QVariant& body);
   // { tempId, base64, ext }, all strings.
   Q_INVOKABLE void mediaInsert(const QVariant& body);
+  // A key the page leaves to the host: "next" (Tab), "previous" (Shift+Tab)
+  // or "escape".
+  Q_INVOKABLE void keyOut(const QVariant& body);
 
  signals:
   void kindChanged();
@@ -64,6 +67,9 @@ class FieldEditorBridge : public QObject {
   void contentHeightChanged();
   void textEdited(const QString& text);
   void mediaRequested(const QString& tempId, const QString& dataUrl, const QString& extension);
+  // The keyboard goes on to the next field, or back to the previous one.
+  void tabbedOut(bool backward);
+  void escapePressed();
 
  private:
   bool from_own_page() const;

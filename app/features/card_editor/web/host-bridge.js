@@ -16,6 +16,7 @@ export function connectHost(onReady) {
       contentChanged: { postMessage: (body) => send("contentChanged", body) },
       heightChanged: { postMessage: (body) => send("heightChanged", body) },
       mediaInsert: { postMessage: (body) => send("mediaInsert", body) },
+      keyOut: { postMessage: (body) => send("keyOut", body) },
     },
   };
   // qwebchannel.js (from Qt's resources) defines QWebChannel.
@@ -28,6 +29,21 @@ export function connectHost(onReady) {
 
 export function post(name, body) {
   window.webkit.messageHandlers[name].postMessage(body);
+}
+
+// Keys that leave the page for the host: Tab and Shift+Tab ("next",
+// "previous": the host moves the keyboard on to another field of the card)
+// and Escape ("escape": the host closes the editor).
+export function keyOut(key) {
+  post("keyOut", key);
+}
+
+// Escape that the editor itself did not take (a completion list closing,
+// for one) goes to the host.
+export function passEscapeOut() {
+  document.addEventListener("keydown", (event) => {
+    if (event.key === "Escape" && !event.defaultPrevented) keyOut("escape");
+  });
 }
 
 export function reportHeight() {

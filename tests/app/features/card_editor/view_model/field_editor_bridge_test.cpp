@@ -52,6 +52,27 @@ TEST_F(BridgeFixture, MediaMessagesNeedThreeStrings) {
   EXPECT_EQ(media[0][2].toString(), "png");
 }
 
+TEST_F(BridgeFixture, KeysLeftToTheHostAreNamedAndComeFromThePage) {
+  QSignalSpy tabbed(&bridge, &FieldEditorBridge::tabbedOut);
+  QSignalSpy escaped(&bridge, &FieldEditorBridge::escapePressed);
+  for (const QVariant& wrong : {QVariant(QString("sideways")), QVariant(1), QVariant(QVariantMap{{"key", "next"}})})
+    bridge.keyOut(wrong);
+  EXPECT_EQ(tabbed.count() + escaped.count(), 0);
+  bridge.keyOut(QString("next"));
+  bridge.keyOut(QString("previous"));
+  bridge.keyOut(QString("escape"));
+  ASSERT_EQ(tabbed.count(), 2);
+  EXPECT_FALSE(tabbed[0][0].toBool());
+  EXPECT_TRUE(tabbed[1][0].toBool());
+  EXPECT_EQ(escaped.count(), 1);
+
+  bridge.set_current_url(QUrl("https://elsewhere.example/"));
+  bridge.keyOut(QString("next"));
+  bridge.keyOut(QString("escape"));
+  EXPECT_EQ(tabbed.count(), 2);
+  EXPECT_EQ(escaped.count(), 1);
+}
+
 TEST_F(BridgeFixture, HeightIsANumberWithinBounds) {
   bridge.heightChanged(QString("tall"));
   EXPECT_EQ(bridge.content_height(), 0);

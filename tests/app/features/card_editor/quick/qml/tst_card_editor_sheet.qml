@@ -298,6 +298,45 @@ TestCase {
         compare(sheet.viewModel.fieldValues["Front"], "<p>a<br>b</p>")
     }
 
+    // Tab in a field's page hands the keyboard to the next field and on to
+    // the tags; Shift+Tab walks back. What is typed next lands there.
+    function test_tab_moves_between_the_fields_and_on_to_the_tags_data() {
+        return [
+            { tag: "design", mode: "design", typed: "<p>x</p>" },
+            { tag: "code", mode: "code", typed: "x" },
+        ]
+    }
+    function test_tab_moves_between_the_fields_and_on_to_the_tags(data) {
+        const sheet = createTemporaryObject(sheetComponent, frame, { deckId: "deck-anatomy", webEditors: true })
+        tryVerify(function() { return sheet.viewModel.loaded }, 5000)
+        for (const name of ["field_Front", "field_Back"]) webField(sheet, name).mode = data.mode
+        const front = webField(sheet, "field_Front"), back = webField(sheet, "field_Back")
+        const frontView = findChild(front, "fieldWebView"), backView = findChild(back, "fieldWebView")
+        const tagField = findChild(sheet, "tagField")
+
+        // A click into the Front page, in effect.
+        frontView.forceActiveFocus()
+        let focused = false
+        frontView.runJavaScript("document.querySelector('.ProseMirror, .cm-content').focus(); true",
+                                function() { focused = true })
+        tryVerify(function() { return focused && frontView.activeFocus }, 10000)
+        keyClick(Qt.Key_Tab)
+        tryVerify(function() { return backView.activeFocus }, 10000)
+        keyClick("x")
+        tryVerify(function() { return sheet.viewModel.fieldValues["Back"] === data.typed }, 10000)
+        compare(sheet.viewModel.fieldValues["Front"] || "", "")
+
+        keyClick(Qt.Key_Tab)
+        tryVerify(function() { return tagField.activeFocus }, 10000)
+        keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+        tryVerify(function() { return backView.activeFocus }, 10000)
+        keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+        tryVerify(function() { return frontView.activeFocus }, 10000)
+        keyClick("y")
+        tryVerify(function() { return (sheet.viewModel.fieldValues["Front"] || "") !== "" }, 10000)
+        compare(sheet.viewModel.fieldValues["Back"], data.typed)
+    }
+
     // Auto-detect through the whole route: the sheet's button, the editor
     // model's worker, the facade and the local model server stand-in. Its
     // boxes come after the one drawn by hand, cut to the image.

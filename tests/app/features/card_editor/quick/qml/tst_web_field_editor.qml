@@ -67,6 +67,65 @@ TestCase {
         compare(runIn(editor, "getContent()"), "<p>y</p>")
     }
 
+    // Real key presses into the page, one character at a time.
+    function typeKeys(editor, text) {
+        const web = findChild(editor, "fieldWebView")
+        web.forceActiveFocus()
+        tryVerify(function() { return web.activeFocus })
+        for (const ch of text) keyClick(ch)
+    }
+
+    function test_source_page_keeps_typed_html_as_typed_data() {
+        return [
+            { tag: "nested blocks", typed: "<pre><code>x = 1</code></pre>" },
+            { tag: "attribute in quotes", typed: '<a href="https://example.org">link</a>' },
+            { tag: "brackets in text", typed: "<p>f(x) = [a, {b}]</p>" },
+            { tag: "unpaired quote and bracket", typed: 'He said "hi (and left' },
+        ]
+    }
+    function test_source_page_keeps_typed_html_as_typed(data) {
+        const editor = open({ kind: "code", text: "" })
+        const edited = createTemporaryObject(spyComponent, testCase, { target: editor, signalName: "edited" })
+        runIn(editor, "document.querySelector('.cm-content').focus(); true")
+        typeKeys(editor, data.typed)
+        tryVerify(function() { return runIn(editor, "getContent()").length >= data.typed.length }, 10000)
+        compare(runIn(editor, "getContent()"), data.typed)
+        // And so it reaches the card.
+        tryVerify(function() { return edited.count > 0 && edited.signalArguments[edited.count - 1][0] === data.typed }, 10000)
+    }
+
+    // Tab leaves the page (Shift+Tab backwards), except inside a list,
+    // where it indents the item as before.
+    function test_tab_leaves_the_rich_text_page_but_indents_a_list_item() {
+        const editor = open({ kind: "rich", text: "<p>x</p><ul><li><p>a</p></li><li><p>b</p></li></ul>" })
+        tryVerify(function() { return storageHtml(editor) !== null && storageHtml(editor).indexOf("<ul>") >= 0 }, 10000)
+        const tabbed = createTemporaryObject(spyComponent, testCase, { target: editor, signalName: "tabbedOut" })
+        const edited = createTemporaryObject(spyComponent, testCase, { target: editor, signalName: "edited" })
+        findChild(editor, "fieldWebView").forceActiveFocus()
+        // The caret at the end of "b".
+        runIn(editor, "(() => { document.querySelector('.ProseMirror').focus(); const t = document.querySelectorAll('li p')[1].firstChild;"
+                      + " const r = document.createRange(); r.setStart(t, 1); r.collapse(true);"
+                      + " const s = getSelection(); s.removeAllRanges(); s.addRange(r); return true })()")
+        wait(100)
+        keyClick(Qt.Key_Tab)
+        tryCompare(edited, "count", 1, 10000)
+        compare(edited.signalArguments[0][0], "<p>x</p><ul><li><p>a</p><ul><li><p>b</p></li></ul></li></ul>")
+        compare(tabbed.count, 0)
+
+        // The caret in "x": Tab and Shift+Tab leave the page.
+        runIn(editor, "(() => { const t = document.querySelector('.ProseMirror > p').firstChild;"
+                      + " const r = document.createRange(); r.setStart(t, 1); r.collapse(true);"
+                      + " const s = getSelection(); s.removeAllRanges(); s.addRange(r); return true })()")
+        wait(100)
+        keyClick(Qt.Key_Tab)
+        tryCompare(tabbed, "count", 1, 10000)
+        compare(tabbed.signalArguments[0][0], false)
+        keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+        tryCompare(tabbed, "count", 2, 10000)
+        compare(tabbed.signalArguments[1][0], true)
+        compare(edited.count, 1)
+    }
+
     function test_pages_stay_on_their_own_page() {
         const editor = open({ kind: "rich", text: "<p>a</p>" })
         const page = findChild(editor, "fieldWebView").url.toString()
