@@ -66,7 +66,7 @@ Column {
         TravikMenu {
             id: deckMenu
             objectName: "deckActionsMenu"
-            TravikMenuItem { text: "Share Deck"; onTriggered: block.shareRequested() }
+            TravikMenuItem { objectName: "shareDeckItem"; text: "Share Deck"; onTriggered: block.shareRequested() }
             TravikMenuItem { objectName: "moveDeckItem"; text: "Move to Folder\u2026"; onTriggered: block.moveRequested() }
             MenuSeparator {}
             TravikMenuItem {

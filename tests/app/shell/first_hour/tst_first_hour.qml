@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 
 // A new user's first hour in the real window: from an empty folder to a
@@ -123,6 +124,59 @@ TestCase {
         addCard({ front: "Capital of Peru", back: "Lima", tag: "geo" }, "05-basic-card")
         addCard({ cloze: "The capital of France is {{c1::Paris}}" }, "06-cloze-card")
 
+        // A package that brings its own note types; a cloze card after it.
+        goHome()
+        const sheet = importPackage("anki/templates.apkg", "07-import-report")
+        click("closeReportButton", sheet)
+        tryVerify(function() { return find("importShareSheet") === null }, slow)
+        openDeck("Geography")
+        addCard({ cloze: "The longest river of Peru is the {{c1::Amazon}}" }, "08-cloze-after-import")
+
+        // Study the new deck by keys: space reveals, 4 rates "easy".
+        click("reviewDeckButton")
+        studyByKeys(3, "09-study")
+
+        // The browser from Insights finds the cloze card.
+        click("tabButton_insights")
+        click("browseCardsButton")
+        const search = waitFor("browserSearchField")
+        mouseClick(search)
+        type("Paris")
+        tryVerify(function() { const count = find("browserCount"); return count && count.text.startsWith("1 ") }, slow,
+                  "the browser does not find the cloze card")
+        shot("10-browser")
+
+        // Both file dialogs open and cancel.
+        click("tabButton_dashboard")
+        waitFor("deckList")
+        openFileDialogAndCancel("addMenuButton", "menu_importFile", "11-import-dialog")
+        openDeck("Geography")
+        click("deckActionsButton")
+        click("shareDeckItem")
+        const share = waitFor("shareDeckSheet")
+        const code = waitFor("shareCodeText", share).text
+        verify(code.length > 0)
+        shot("12-share")
+        openFileDialogAndCancel(null, "exportButton", "13-export-dialog")
+        click("closeShareButton", share)
+        closeWindow()
+
+        // The code arrives in a second fresh folder with its tags and markup
+        // and a schedule of its own.
+        openFreshWindow()
+        click("emptyStatePrimary", waitFor("welcome"))
+        click("addMenuButton", waitFor("dashboardEmpty"))
+        click("menu_importCode")
+        const importSheet = waitFor("importShareSheet")
+        click("shareCodeField", importSheet)
+        type(code)
+        click("importCodeButton", importSheet)
+        waitFor("reportDoneButton", importSheet)
+        shot("14-code-imported")
+        click("closeReportButton", importSheet)
+        openDeck("Geography")
+        waitFor("deckCardList")
+        shot("15-shared-deck")
         closeWindow()
     }
 
@@ -168,6 +222,72 @@ TestCase {
         waitFor("reportDoneButton", sheet)
         shot(step)
         return sheet
+    }
+
+    // Back to the dashboard's root.
+    function goHome() {
+        click("tabButton_dashboard")
+        waitFor("deckList")
+    }
+    function openDeck(name) {
+        goHome()
+        tryVerify(function() { return deckNamed(name) !== null }, slow, "no deck " + name)
+        mouseClick(deckNamed(name))
+        waitFor("deckDetailView")
+    }
+    function deckNamed(name) {
+        const list = find("deckList")
+        const stack = [list]
+        while (stack.length > 0) {
+            const node = stack.shift()
+            if (node.objectName === "deckNameButton" && find("deckName", node) && find("deckName", node).text === name)
+                return node
+            for (let i = 0; i < node.children.length; ++i) stack.push(node.children[i])
+            if (node.contentItem) stack.push(node.contentItem)
+        }
+        return null
+    }
+
+    // Reveals and rates `count` cards by keys; the answer is hidden until
+    // space is pressed.
+    function studyByKeys(count, step) {
+        const view = waitFor("reviewSessionView")
+        for (let i = 0; i < count; ++i) {
+            tryVerify(function() { return !view.viewModel.isLoading && view.viewModel.cardCount > 0 }, slow)
+            const index = view.viewModel.currentIndex
+            verify(!view.viewModel.isAnswerShown, "the answer shows before the reveal")
+            if (i === 0) shot(step + "-question")
+            keyClick(Qt.Key_Space)
+            tryVerify(function() { return view.viewModel.isAnswerShown }, slow, "space does not reveal")
+            if (i === 0) shot(step + "-answer")
+            keyClick("4")
+            tryVerify(function() { return view.viewModel.isSessionComplete || view.viewModel.currentIndex !== index },
+                      slow, "4 does not rate")
+        }
+        tryVerify(function() { return view.viewModel.isSessionComplete }, slow)
+        waitFor("sessionSummaryView")
+        shot(step + "-summary")
+        click("summaryDoneButton")
+    }
+
+    // Opens a file dialog by its button (after `menu`, when given), then
+    // cancels it with Escape.
+    function openFileDialogAndCancel(menu, button, step) {
+        if (menu) click(menu)
+        click(button)
+        let dialog = null
+        tryVerify(function() { dialog = fileDialogShown(); return dialog !== null }, slow, "no file dialog opens")
+        shot(step)
+        keyClick(Qt.Key_Escape)
+        tryVerify(function() { return fileDialogShown() === null }, slow, "the file dialog does not cancel")
+    }
+    function fileDialogShown() {
+        const popups = window.Overlay.overlay ? window.Overlay.overlay.children : []
+        for (let i = 0; i < popups.length; ++i) {
+            const text = String(popups[i])
+            if (text.indexOf("FileDialog") >= 0 && popups[i].visible) return popups[i]
+        }
+        return null
     }
 
     // Clicks the segment labelled `label` of a segmented control.
