@@ -167,7 +167,7 @@ Item {
                         spacing: 6
                         Repeater {
                             model: [
-                                { n: row.deck.dueCount, c: TravikColor.emerald, w: "due" },
+                                { n: row.deck.reviewDueCount, c: TravikColor.emerald, w: "due" },
                                 { n: row.deck.learningCount, c: TravikColor.amber, w: "learn" },
                                 { n: row.deck.newCount, c: TravikColor.indigoLight, w: "new" }
                             ].filter(chip => chip.n >= 1)
@@ -239,7 +239,7 @@ Item {
                 height: 28; verticalAlignment: Text.AlignVCenter
                 objectName: "deckDue"
                 width: 40; horizontalAlignment: Text.AlignRight; fontSizeMode: Text.HorizontalFit; minimumPointSize: 9
-                text: row.count(row.deck.dueCount)
+                text: row.count(row.deck.reviewDueCount)
                 font: TravikFont.rounded14Bold; color: TravikColor.emerald
             }
             Item {
