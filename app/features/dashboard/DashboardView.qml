@@ -262,11 +262,13 @@ Item {
 
         ScrollView {
             id: column
+            objectName: "singleColumnScroll"
             visible: view.state_ === "content"
             anchors.fill: parent
             contentWidth: availableWidth
             Column {
                 id: sections
+                objectName: "singleColumnSections"
                 width: column.availableWidth
                 topPadding: 8
                 spacing: 24
@@ -319,7 +321,7 @@ Item {
                     width: sections.itemWidth
                 }
                 // The last section scrolls clear of the floating button.
-                Item { width: 1; height: fab.height + fab.anchors.bottomMargin + 16 }
+                Item { objectName: "floatingButtonClearance"; width: 1; height: fab.height + fab.anchors.bottomMargin + 16 }
             }
         }
     }
