@@ -321,7 +321,7 @@ Item {
                     width: sections.itemWidth
                 }
                 // The last section scrolls clear of the floating button.
-                Item { objectName: "floatingButtonClearance"; width: 1; height: fab.height + fab.anchors.bottomMargin + 16 }
+                Item { width: 1; height: fab.height + fab.anchors.bottomMargin + 16 }
             }
         }
     }

@@ -29,25 +29,20 @@ Item {
             mascotMood: "encouraging"
         }
 
-        Flow {
-            id: actions
-            // Centred: as wide as the buttons of its widest line.
-            readonly property real buttonsWidth: starter.implicitWidth + create.implicitWidth
-                                                 + importDeck.implicitWidth + 2 * spacing
+        // The starter decks first; a deck of one's own and an Anki package
+        // side by side below.
+        LiquidButton {
+            objectName: "browseStarterDecksButton"
             anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(parent.width, buttonsWidth)
+            variant: "primary"
+            text: "Browse starter decks"
+            systemImage: "rectangle.stack.fill"
+            onClicked: empty.starterDecksRequested()
+        }
+        Row {
+            anchors.horizontalCenter: parent.horizontalCenter
             spacing: 12
-
             LiquidButton {
-                id: starter
-                objectName: "browseStarterDecksButton"
-                variant: "primary"
-                text: "Browse starter decks"
-                systemImage: "rectangle.stack.fill"
-                onClicked: empty.starterDecksRequested()
-            }
-            LiquidButton {
-                id: create
                 objectName: "createDeckButton"
                 variant: "outline"
                 text: "Create Deck"
@@ -55,7 +50,6 @@ Item {
                 onClicked: empty.createDeckRequested()
             }
             LiquidButton {
-                id: importDeck
                 objectName: "importAnkiDeckButton"
                 variant: "outline"
                 text: "Import Anki deck"

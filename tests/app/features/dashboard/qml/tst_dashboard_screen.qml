@@ -262,7 +262,7 @@ TestCase {
         let lowest = null
         for (let i = 0; i < sections.children.length; ++i) {
             const item = sections.children[i]
-            if (!item.visible || item.height === 0 || item.objectName === "floatingButtonClearance") continue
+            if (!item.visible || item.height === 0 || item.width <= 1) continue  // hidden, or a spacer
             const bottom = item.mapToItem(h, 0, item.height).y
             if (lowest === null || bottom > lowest) lowest = bottom
         }
