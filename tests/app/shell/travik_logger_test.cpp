@@ -97,8 +97,9 @@ TEST(QtMessageCaptureTest, WarningsBecomeErrorEntriesAndStillReachStderr) {
 
   EXPECT_EQ(messages_of(logger), (std::vector<QString>{"disk almost full", "cannot write the snapshot", "import failed"}));
   for (const LogEntry& entry : logger.entries()) EXPECT_EQ(entry.level, LogLevel::error);
-  EXPECT_TRUE(logger.entries().front().context.startsWith("travik_logger_test.cpp:"))
-      << logger.entries().front().context.toStdString();
+  // The source line where the build records it (debug builds), else the category.
+  const QString context = logger.entries().front().context;
+  EXPECT_TRUE(context.startsWith("travik_logger_test.cpp:") || context == "default") << context.toStdString();
   EXPECT_EQ(printed, (QStringList{"disk almost full", "cannot write the snapshot", "loaded 3 decks", "frame drawn",
                                   "[importFile] import failed", "after the capture"}));
 }
