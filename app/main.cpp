@@ -21,6 +21,7 @@
 #include "app/shell/startup_probe.h"
 #include "app/shell/tab_swipe_filter.h"
 #include "app/shell/travik_app.h"
+#include "app/shell/travik_logger.h"
 #include "app/ui/controls/dark_controls.h"
 #include "app/ui/design_system.h"
 
@@ -44,6 +45,8 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start, const tr
 
   travik::app::TravikApp app(travik::app::AppPaths::standard(),
                              travik::app::parse_ui_screen(std_arguments(application.arguments())));
+  // Qt's and the views' warnings reach the Debug Log as well as stderr.
+  travik::app::QtMessageCapture warnings_to_log(*app.logger());
   fetches_in_flight = app.core().revocation_fetches_in_flight();
   app.logger()->info(scene_graph.reason, "main");
   QObject::connect(&instance, &travik::app::SingleInstance::argumentsReceived, &app, [&app](const QStringList& received) {

@@ -15,10 +15,15 @@ ApplicationWindow {
     readonly property LockScreenViewModel lock: app.lock
     readonly property bool interactive: lock.pinChecked && !lock.showsLockScreen
 
-    width: 1200
-    height: 800
-    minimumWidth: 800
-    minimumHeight: 600
+    // The first size fits the screen's available area; once set it is the
+    // user's to change.
+    readonly property size firstSize: WindowSizing.firstSize(Screen.desktopAvailableWidth, Screen.desktopAvailableHeight)
+    readonly property size minimumSize: WindowSizing.minimumSize(Screen.desktopAvailableWidth,
+                                                                 Screen.desktopAvailableHeight)
+    width: firstSize.width
+    height: firstSize.height
+    minimumWidth: minimumSize.width
+    minimumHeight: minimumSize.height
     visible: true
     title: "Travik"
     color: TravikColor.deepNavy
@@ -32,6 +37,8 @@ ApplicationWindow {
     }
 
     Component.onCompleted: {
+        width = firstSize.width
+        height = firstSize.height
         shareOnboardingCompleted()
         app.windowDidAppear()
     }

@@ -1,5 +1,6 @@
 // The root screen of a tab that no feature has claimed yet: a clearly
-// marked empty state. The Settings tab keeps its way to the Debug Log.
+// marked empty state. The Settings tab keeps its way to the Debug Log,
+// Insights its way to the card browser.
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
@@ -26,6 +27,7 @@ Item {
     objectName: "tabScreen_" + tab
 
     EmptyStateView {
+        id: placeholder
         objectName: "placeholder"
         anchors.fill: parent
         icon: screen.icons[screen.tab] || "tray"
@@ -38,6 +40,18 @@ Item {
                        ? "Debug Log  ·  " + screen.errorCount + (screen.errorCount === 1 ? " error" : " errors")
                        : "Debug Log",
                 action: function() { if (screen.navigation) screen.navigation.push("debugLog") } }
-            : screen.tab === "insights" ? { label: "Browse Cards", action: function() { if (screen.navigation) screen.navigation.push("browser") } } : null
+            : null
+    }
+
+    // Insights keeps the way to the card browser, below its note.
+    LiquidButton {
+        objectName: "browseCardsButton"
+        visible: screen.tab === "insights"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: Math.min(parent.height - height - 16, (parent.height + placeholder.implicitHeight) / 2 + 16)
+        variant: "primary"
+        text: "Browse Cards"
+        systemImage: "rectangle.stack.fill"
+        onClicked: if (screen.navigation) screen.navigation.push("browser")
     }
 }

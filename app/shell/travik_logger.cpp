@@ -5,13 +5,61 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QThread>
+#include <cstdio>
+#include <mutex>
 
 namespace travik::app {
 namespace {
 
 Q_LOGGING_CATEGORY(travikLog, "com.travik.app.travik")
 
+// Qt has one message handler per process: the capture's state is too.
+std::mutex capture_mutex;
+TravikLogger* capture_target = nullptr;  // under capture_mutex
+QtMessageHandler handler_before = nullptr;
+thread_local bool making_entry = false;
+
+QString message_source(const QMessageLogContext& context) {
+  if (context.file && *context.file) {
+    const QString file = QString::fromUtf8(context.file);
+    return QStringLiteral("%1:%2").arg(file.section('/', -1)).arg(context.line);
+  }
+  return QString::fromUtf8(context.category ? context.category : "default");
+}
+
+void capture_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  const bool wanted = (type == QtWarningMsg || type == QtCriticalMsg) && !making_entry &&
+                      qstrcmp(context.category, travikLog().categoryName()) != 0;
+  if (wanted) {
+    making_entry = true;
+    {
+      std::lock_guard lock(capture_mutex);
+      if (capture_target) capture_target->error(message, message_source(context));
+    }
+    making_entry = false;
+  }
+  if (handler_before) {
+    handler_before(type, context, message);
+  } else {
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+  }
+}
+
 }  // namespace
+
+QtMessageCapture::QtMessageCapture(TravikLogger& logger) {
+  {
+    std::lock_guard lock(capture_mutex);
+    capture_target = &logger;
+  }
+  handler_before = qInstallMessageHandler(capture_message);
+}
+
+QtMessageCapture::~QtMessageCapture() {
+  qInstallMessageHandler(handler_before);
+  std::lock_guard lock(capture_mutex);
+  capture_target = nullptr;
+}
 
 QString level_raw_text(LogLevel level) {
   switch (level) {

@@ -64,4 +64,18 @@ class TravikLogger : public QObject {
   std::deque<LogEntry> entries_;
 };
 
+// While it exists, Qt's warnings and critical messages (QML's included)
+// become error entries of `logger`, the context being the message's source
+// file and line, or else its category. Every message still goes on to the
+// handler installed before (Qt's own prints it to stderr). The logger's own
+// lines and what is printed while an entry is being made are not taken in
+// again. One at a time; it must not outlive the logger.
+class QtMessageCapture {
+ public:
+  explicit QtMessageCapture(TravikLogger& logger);
+  ~QtMessageCapture();
+  QtMessageCapture(const QtMessageCapture&) = delete;
+  QtMessageCapture& operator=(const QtMessageCapture&) = delete;
+};
+
 }  // namespace travik::app

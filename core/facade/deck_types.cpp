@@ -14,7 +14,8 @@ FfiDeck to_ffi(const Deck& deck, const std::unordered_map<std::string, store::De
                  .parent_id = deck.parent_id.value_or(""),
                  .est_minutes = counts.est_minutes,
                  .learning_count = counts.learning_count,
-                 .mastery_pct = counts.mastery_pct};
+                 .mastery_pct = counts.mastery_pct,
+                 .review_due_count = counts.review_due_count};
 }
 
 }  // namespace travik::facade

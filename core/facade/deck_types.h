@@ -22,6 +22,9 @@ struct FfiDeck {
   int32_t est_minutes = 0;
   int32_t learning_count = 0;
   double mastery_pct = 0.0;
+  // The cards of due_count in state review (due_count less its learning
+  // cards): the due figure to show beside learning_count and new_count.
+  int32_t review_due_count = 0;
 
   bool operator==(const FfiDeck&) const = default;
 };

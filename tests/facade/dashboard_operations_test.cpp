@@ -107,10 +107,10 @@ TEST_F(DashboardOperationsTest, EveryDeckCarriesItsOwnCardsFiguresAndTheTotalsAd
   for (const auto& deck : full.decks) by_id[deck.id] = deck;
   EXPECT_EQ(by_id["P"], (FfiDeck{.id = "P", .name = "Parent", .description = "Has cards", .card_count = 4,
                                  .due_count = 1, .new_count = 1, .parent_id = "", .est_minutes = 1,
-                                 .learning_count = 0, .mastery_pct = 100.0}));
+                                 .learning_count = 0, .mastery_pct = 100.0, .review_due_count = 1}));
   EXPECT_EQ(by_id["K"], (FfiDeck{.id = "K", .name = "Kid", .description = "", .card_count = 3, .due_count = 1,
                                  .new_count = 0, .parent_id = "P", .est_minutes = 1, .learning_count = 2,
-                                 .mastery_pct = 0.0}));
+                                 .mastery_pct = 0.0, .review_due_count = 0}));  // l1 is due, but learning
   EXPECT_EQ(by_id["E"], (FfiDeck{.id = "E", .name = "Empty", .description = "", .card_count = 0, .due_count = 0,
                                  .new_count = 0, .parent_id = "", .est_minutes = 0, .learning_count = 0,
                                  .mastery_pct = 0.0}));

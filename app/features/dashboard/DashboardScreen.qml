@@ -95,7 +95,8 @@ DashboardView {
     onStudyRequested: function(deckId) { if (navigation) navigation.push("review", { deckId: deckId }) }
     onDeckSelected: function(deckId) { if (navigation) navigation.push("deckDetail", { deckId: deckId }) }
     onStatsRequested: services.appState.selectTab("insights")
-    onStarterDecksRequested: services.appState.selectTab("shop")
+    // The sharing feature's starter-deck panel, pushed in this tab.
+    onStarterDecksRequested: if (navigation) navigation.push("starterDecks", {})
     onCreateRequested: function(kind) {
         if (overlays) overlays.openSheet(createSheet, { viewModel: screen.viewModel, kind: kind })
     }

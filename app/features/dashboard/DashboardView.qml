@@ -2,8 +2,9 @@
 // (which can be hidden) beside an overview pane with the tiles, the hero
 // panel and the activity cards. Narrower: one scrolling column with the
 // same parts and the deck list, and a floating create-or-import button.
-// In each place exactly one of loading, error, decks and the empty state
-// shows, in that order of precedence. The view only reports what the
+// Without decks: the welcome card with its ways to a first deck, and the
+// floating button. In each place exactly one of loading, error, decks and
+// the empty state shows, in that order of precedence. The view only reports what the
 // learner asked for; the screen opens sheets, dialogs and other screens.
 // Deck names, messages and error texts are outside text: plain text.
 import QtQuick
@@ -18,10 +19,11 @@ Item {
     readonly property string title: "Decks"
     // Before the first measurement the split arrangement is assumed.
     readonly property bool useSplitView: width <= 0 || width >= 1160
-    // No decks yet: the starter arrangement fills the screen. Until the
-    // starter-deck panel of the sharing feature exists it offers the two
-    // ways in of the empty dashboard (the shop's starter decks, a deck file).
-    readonly property bool showsStarterPanel: state_ === "empty"
+    // No decks yet: the welcome card fills the screen.
+    readonly property bool showsEmptyDashboard: state_ === "empty"
+    // The deck column grows with the window, from 300 points at the split's
+    // threshold to its widest, 460, at 1440.
+    readonly property real deckColumnWidth: Math.max(300, Math.min(460, width * 0.32))
     property bool deckColumnHidden: false
     readonly property string state_: viewModel.isLoading ? "loading"
                                    : viewModel.error !== "" ? "error"
@@ -133,7 +135,7 @@ Item {
     Item {
         id: split
         objectName: "splitArrangement"
-        visible: view.useSplitView && !view.showsStarterPanel
+        visible: view.useSplitView && !view.showsEmptyDashboard
         anchors.fill: parent
 
         Rectangle {
@@ -142,7 +144,7 @@ Item {
             visible: !view.deckColumnHidden
             x: 10
             y: 10
-            width: visible ? Math.max(300, Math.min(460, 320)) : 0
+            width: visible ? view.deckColumnWidth : 0
             height: parent.height - 20
             radius: 20
             color: Qt.rgba(TravikColor.backgroundIndigo.r, TravikColor.backgroundIndigo.g, TravikColor.backgroundIndigo.b, 0.55)
@@ -249,7 +251,7 @@ Item {
     Item {
         id: single
         objectName: "singleColumn"
-        visible: !view.useSplitView && !view.showsStarterPanel
+        visible: !view.useSplitView && !view.showsEmptyDashboard
         anchors.fill: parent
 
         StateBlock {
@@ -260,11 +262,13 @@ Item {
 
         ScrollView {
             id: column
+            objectName: "singleColumnScroll"
             visible: view.state_ === "content"
             anchors.fill: parent
             contentWidth: availableWidth
             Column {
                 id: sections
+                objectName: "singleColumnSections"
                 width: column.availableWidth
                 topPadding: 8
                 spacing: 24
@@ -316,48 +320,45 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: sections.itemWidth
                 }
-                Item { width: 1; height: 48 }
-            }
-        }
-
-        FloatingActionButton {
-            id: fab
-            objectName: "floatingCreateButton"
-            visible: view.state_ === "content"
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.rightMargin: 24
-            anchors.bottomMargin: 48
-            systemImage: "plus"
-            Accessible.name: "Create or import deck"
-            Accessible.description: "Opens options to create a new deck or import one"
-            onClicked: floatingMenu.popup(fab, 0, -floatingMenu.implicitHeight)
-            CreateImportMenu {
-                id: floatingMenu
-                objectName: "floatingCreateMenu"
-                floatingOrder: true
-                onImportFileChosen: view.importFileRequested()
-                onImportCodeChosen: view.importCodeRequested()
-                onCreateChosen: function(kind) { view.createRequested(kind) }
+                // The last section scrolls clear of the floating button.
+                Item { width: 1; height: fab.height + fab.anchors.bottomMargin + 16 }
             }
         }
     }
 
     // ---- no decks yet ------------------------------------------------------
 
-    EmptyStateView {
-        objectName: "dashboardEmpty"
-        visible: view.showsStarterPanel
+    EmptyDashboard {
+        visible: view.showsEmptyDashboard
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 560)
-        height: Math.min(parent.height - 48, 480)
-        icon: "square.stack.fill"
-        title: "Your dashboard will populate after your first review"
-        bodyText: "Pick a starter deck or bring your Anki collection \u2014 you'll be reviewing in under a minute."
-        mascotMood: "encouraging"
-        primaryCTA: ({ label: "Browse starter decks", systemImage: "rectangle.stack.fill",
-                       action: function() { view.starterDecksRequested() } })
-        secondaryCTA: ({ label: "Import Anki deck", systemImage: "tray",
-                         action: function() { view.importFileRequested() } })
+        onStarterDecksRequested: view.starterDecksRequested()
+        onCreateDeckRequested: view.createRequested("deck")
+        onImportRequested: view.importFileRequested()
+    }
+
+    // The floating create-or-import button: over the single column and over
+    // the empty dashboard, whatever the width.
+    FloatingActionButton {
+        id: fab
+        // The one "+" on screen carries the name "addMenuButton".
+        objectName: visible ? "addMenuButton" : "floatingCreateButton"
+        visible: view.showsEmptyDashboard || (single.visible && view.state_ === "content")
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.rightMargin: 24
+        anchors.bottomMargin: 48
+        systemImage: "plus"
+        Accessible.name: "Create or import deck"
+        Accessible.description: "Opens options to create a new deck or import one"
+        onClicked: floatingMenu.popup(fab, 0, -floatingMenu.implicitHeight)
+        CreateImportMenu {
+            id: floatingMenu
+            objectName: "floatingCreateMenu"
+            floatingOrder: true
+            onImportFileChosen: view.importFileRequested()
+            onImportCodeChosen: view.importCodeRequested()
+            onCreateChosen: function(kind) { view.createRequested(kind) }
+        }
     }
 }

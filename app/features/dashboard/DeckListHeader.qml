@@ -45,7 +45,8 @@ Item {
 
     AbstractButton {
         id: plus
-        objectName: "createMenuButton"
+        // The one "+" on screen carries the name "addMenuButton".
+        objectName: visible ? "addMenuButton" : "createMenuButton"
         visible: header.showsCreateMenu
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter

@@ -24,6 +24,8 @@ Item {
     signal moveToFolder()
     signal dragging(bool active)
 
+    // Due learning cards count for studying, but are shown once: as
+    // learning, beside the due review cards (reviewDueCount) and the new.
     readonly property bool canStudy: !deck.hasChildren && (deck.dueCount > 0 || deck.newCount > 0)
     readonly property color healthColor: deck.masteryPct < 40 ? TravikColor.destructive
                                        : deck.masteryPct < 70 ? TravikColor.amber : TravikColor.green
@@ -167,12 +169,13 @@ Item {
                         spacing: 6
                         Repeater {
                             model: [
-                                { n: row.deck.dueCount, c: TravikColor.emerald, w: "due" },
+                                { n: row.deck.reviewDueCount, c: TravikColor.emerald, w: "due" },
                                 { n: row.deck.learningCount, c: TravikColor.amber, w: "learn" },
                                 { n: row.deck.newCount, c: TravikColor.indigoLight, w: "new" }
                             ].filter(chip => chip.n >= 1)
                             Row {
                                 required property var modelData
+                                objectName: "countChip_" + modelData.w
                                 spacing: 2
                                 Text { text: String(modelData.n); font: TravikFont.rounded12Bold; color: modelData.c }
                                 Text { text: modelData.w; font: TravikFont.label11Medium; color: TravikColor.textTertiary }
@@ -231,6 +234,7 @@ Item {
             }
             Text {
                 height: 28; verticalAlignment: Text.AlignVCenter
+                objectName: "deckLearn"
                 width: 52; horizontalAlignment: Text.AlignRight; fontSizeMode: Text.HorizontalFit; minimumPointSize: 9
                 text: row.count(row.deck.learningCount)
                 font: TravikFont.rounded14Bold; color: TravikColor.amber
@@ -239,7 +243,7 @@ Item {
                 height: 28; verticalAlignment: Text.AlignVCenter
                 objectName: "deckDue"
                 width: 40; horizontalAlignment: Text.AlignRight; fontSizeMode: Text.HorizontalFit; minimumPointSize: 9
-                text: row.count(row.deck.dueCount)
+                text: row.count(row.deck.reviewDueCount)
                 font: TravikFont.rounded14Bold; color: TravikColor.emerald
             }
             Item {

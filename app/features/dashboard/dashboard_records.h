@@ -20,6 +20,9 @@ struct DashboardDeck {
   int64_t learning_count = 0;
   int64_t est_minutes = 0;  // estimated study minutes
   double mastery_pct = 0;   // percent, 0-100
+  // The due cards in state review: due_count also holds the learning cards
+  // that are due, which learning_count already shows.
+  int64_t review_due_count = 0;
 
   bool operator==(const DashboardDeck&) const = default;
 };

@@ -47,6 +47,7 @@ QVariantMap row_map(const dashboard::DeckTreeRow& row, bool collapsed) {
           {"collapsed", collapsed},
           {"cardCount", qint64(d.card_count)},
           {"dueCount", qint64(d.due_count)},
+          {"reviewDueCount", qint64(d.review_due_count)},
           {"newCount", qint64(d.new_count)},
           {"learningCount", qint64(d.learning_count)},
           {"estMinutes", qint64(d.est_minutes)},

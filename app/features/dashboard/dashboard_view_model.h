@@ -39,8 +39,10 @@ class DashboardViewModel : public app::AsyncViewModel {
   Q_PROPERTY(bool isLoading READ is_loading NOTIFY loadingChanged)
   Q_PROPERTY(bool hasLoadedOnce READ has_loaded_once NOTIFY loadingChanged)
   // Visible tree rows: { id, name, displayName, description, parentId, depth,
-  // hasChildren, collapsed, cardCount, dueCount, newCount, learningCount,
-  // estMinutes, masteryPct }; a folder row holds its subtree's totals.
+  // hasChildren, collapsed, cardCount, dueCount, reviewDueCount, newCount,
+  // learningCount, estMinutes, masteryPct }; a folder row holds its
+  // subtree's totals. dueCount is everything due, learning cards included;
+  // reviewDueCount the due cards beside learningCount and newCount.
   Q_PROPERTY(QVariantList deckRows READ deck_rows NOTIFY deckRowsChanged)
   Q_PROPERTY(int deckCount READ deck_count NOTIFY deckRowsChanged)
   // Every deck as { id, name, displayName, parentId }, the core's order:

@@ -57,6 +57,7 @@ DashboardDeck subtree_total(const DeckMaps& maps, const DashboardDeck& folder) {
   for (const DashboardDeck* d : descendants(maps, folder)) {
     total.card_count += d->card_count;
     total.due_count += d->due_count;
+    total.review_due_count += d->review_due_count;
     total.new_count += d->new_count;
     total.learning_count += d->learning_count;
     total.est_minutes += d->est_minutes;

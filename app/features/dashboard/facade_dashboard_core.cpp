@@ -7,7 +7,8 @@ constexpr char kNoDatabase[] = "Database not initialized";
 
 DashboardDeck deck_from(const facade::FfiDeck& d) {
   return {d.id,          d.name,           d.description, d.parent_id,  d.card_count,
-          d.due_count,   d.new_count,      d.learning_count, d.est_minutes, d.mastery_pct};
+          d.due_count,   d.new_count,      d.learning_count, d.est_minutes, d.mastery_pct,
+          d.review_due_count};
 }
 
 DashboardSnapshot snapshot_from(const facade::FfiDashboardData& data) {

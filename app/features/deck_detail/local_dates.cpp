@@ -122,6 +122,13 @@ std::string day_text(year_month_day d) {
   return text;
 }
 
+std::string month_day_text(year_month_day d, year_month_day today) {
+  std::string text =
+      std::string(kMonths[static_cast<unsigned>(d.month()) - 1]) + " " + std::to_string(static_cast<unsigned>(d.day()));
+  if (d.year() != today.year()) text += ", " + std::to_string(static_cast<int>(d.year()));
+  return text;
+}
+
 std::optional<std::string> due_date_text(std::string_view stored, year_month_day today,
                                          const LocalDayOf& local_day_of) {
   if (stored.empty()) return std::nullopt;
@@ -129,8 +136,7 @@ std::optional<std::string> due_date_text(std::string_view stored, year_month_day
   if (!instant) return first_graphemes(stored, 10);
   const year_month_day local = local_day_of(*instant);
   if (local == today) return std::string("Today");
-  return std::string(kMonths[static_cast<unsigned>(local.month()) - 1]) + " " +
-         std::to_string(static_cast<unsigned>(local.day()));
+  return month_day_text(local, today);
 }
 
 std::string review_day_text(std::string_view stored, const LocalDayOf& local_day_of) {

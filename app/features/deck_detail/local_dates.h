@@ -25,9 +25,13 @@ std::optional<std::int64_t> parse_utc_timestamp(std::string_view text);
 // "yyyy-MM-dd" with ASCII digits.
 std::string day_text(std::chrono::year_month_day day);
 
+// A calendar day for a label: "Mar 7" in the year of `today`, "Mar 7, 2032"
+// in any other year.
+std::string month_day_text(std::chrono::year_month_day day, std::chrono::year_month_day today);
+
 // The due label of a card: none for an empty due date; "Today" when its
-// local day is `today`; else "MMM d" ("Mar 7"); a text that is no timestamp
-// shows its first 10 characters as they are.
+// local day is `today`; else its month_day_text ("Mar 7"); a text that is
+// no timestamp shows its first 10 characters as they are.
 std::optional<std::string> due_date_text(std::string_view stored, std::chrono::year_month_day today,
                                          const LocalDayOf& local_day_of);
 

@@ -53,7 +53,9 @@ constexpr std::string_view kDashboardCounts =
     " COALESCE(SUM(CASE WHEN g.card_state = 'review' AND g.suspended = 0 AND g.buried = 0"
     "   THEN g.n ELSE 0 END), 0),"
     " COALESCE(SUM(CASE WHEN g.card_state != 'new' AND g.suspended = 0 AND g.buried = 0"
-    "   THEN g.n ELSE 0 END), 0)"
+    "   THEN g.n ELSE 0 END), 0),"
+    " COALESCE(SUM(CASE WHEN g.card_state = 'review' AND g.suspended = 0 AND g.buried = 0"
+    "   THEN g.due ELSE 0 END), 0)"
     " FROM decks d LEFT JOIN ("
     "   SELECT c.deck_id AS deck_id, c.card_state AS card_state, c.suspended AS suspended,"
     "     c.buried AS buried, COUNT(*) AS n,"
@@ -169,6 +171,7 @@ Result<std::unordered_map<std::string, DeckDashboardCounts>> DeckRepo::dashboard
         .due_count = row.int32(2),
         .new_count = row.int32(3),
         .learning_count = row.int32(4),
+        .review_due_count = row.int32(7),
     };
     int32_t review_count = row.int32(5);
     int32_t review_pool = row.int32(6);

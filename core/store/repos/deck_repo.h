@@ -23,6 +23,9 @@ struct DeckDashboardCounts {
   int32_t learning_count = 0;  // learning and relearning, suspended and buried included
   int32_t est_minutes = 0;     // 15 seconds per due card, rounded up
   double mastery_pct = 0.0;    // active non-new cards that reached "review", 0..100
+  // The part of due_count in state "review": what is due apart from the
+  // learning cards, so new, learning and these add up without overlap.
+  int32_t review_due_count = 0;
 
   bool operator==(const DeckDashboardCounts&) const = default;
 };

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QThread>
 
 #include "tests/app/shell/qt_application.h"
@@ -59,6 +65,70 @@ TEST(TravikLoggerTest, CopiedTextIsNewestFirstAfterAHeader) {
   EXPECT_TRUE(lines[3].endsWith("] [INFO] [a] first"));
   logger.clear();
   EXPECT_TRUE(logger.entries().empty());
+}
+
+// What reached the handler that was installed before the capture (in the
+// application: Qt's own, which prints to stderr).
+QStringList printed;
+void record_printed(QtMsgType, const QMessageLogContext&, const QString& message) { printed << message; }
+
+std::vector<QString> messages_of(const TravikLogger& logger) {
+  std::vector<QString> messages;
+  for (const LogEntry& entry : logger.entries()) messages.push_back(entry.message);
+  return messages;
+}
+
+TEST(QtMessageCaptureTest, WarningsBecomeErrorEntriesAndStillReachStderr) {
+  test::ensure_qt_application();
+  const QtMessageHandler before = qInstallMessageHandler(record_printed);
+  printed.clear();
+  TravikLogger logger;
+  {
+    QtMessageCapture capture(logger);
+    qWarning("disk almost full");
+    qCritical("cannot write the snapshot");
+    qInfo("loaded 3 decks");
+    qDebug("frame drawn");
+    // The logger's own line of an error goes to stderr only, not back in.
+    logger.error("import failed", "importFile");
+  }
+  qWarning("after the capture");
+  qInstallMessageHandler(before);
+
+  EXPECT_EQ(messages_of(logger), (std::vector<QString>{"disk almost full", "cannot write the snapshot", "import failed"}));
+  for (const LogEntry& entry : logger.entries()) EXPECT_EQ(entry.level, LogLevel::error);
+  // The source line where the build records it (debug builds), else the category.
+  const QString context = logger.entries().front().context;
+  EXPECT_TRUE(context.startsWith("travik_logger_test.cpp:") || context == "default") << context.toStdString();
+  EXPECT_EQ(printed, (QStringList{"disk almost full", "cannot write the snapshot", "loaded 3 decks", "frame drawn",
+                                  "[importFile] import failed", "after the capture"}));
+}
+
+TEST(QtMessageCaptureTest, QmlWarningsReachTheLog) {
+  test::ensure_qt_application();
+  const QtMessageHandler before = qInstallMessageHandler(record_printed);
+  TravikLogger logger;
+  {
+    QtMessageCapture capture(logger);
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\n"
+                      "QtObject {\n"
+                      "  property int size: missingValue\n"
+                      "  Component.onCompleted: console.warn('no deck to show')\n"
+                      "}\n",
+                      QUrl("qrc:/travik/shell/Probe.qml"));
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+  }
+  qInstallMessageHandler(before);
+
+  const auto messages = messages_of(logger);
+  auto has = [&](const char* text) {
+    return std::any_of(messages.begin(), messages.end(), [&](const QString& m) { return m.contains(text); });
+  };
+  EXPECT_TRUE(has("missingValue is not defined")) << logger.copy_text("", "").toStdString();
+  EXPECT_TRUE(has("no deck to show")) << logger.copy_text("", "").toStdString();
 }
 
 }  // namespace

@@ -217,17 +217,20 @@ TEST_F(DeckRepoTest, DashboardCountsEachDecksOwnCards) {
   ASSERT_EQ(counts->size(), 3u);
 
   // Active non-new cards: l1, r1, r2, r3; of them r1, r2, r3 are in review.
+  // Due: l1 and r1, of which only r1 is a review card.
   EXPECT_EQ(counts->at("mixed"), (DeckDashboardCounts{.card_count = 9,
                                                        .due_count = 2,
                                                        .new_count = 1,
                                                        .learning_count = 2,
                                                        .est_minutes = 1,
-                                                       .mastery_pct = 75.0}));
+                                                       .mastery_pct = 75.0,
+                                                       .review_due_count = 1}));
   EXPECT_EQ(counts->at("empty"), DeckDashboardCounts{});
   EXPECT_EQ(counts->at("child"), (DeckDashboardCounts{.card_count = 1,
                                                        .due_count = 1,
                                                        .est_minutes = 1,
-                                                       .mastery_pct = 100.0}));
+                                                       .mastery_pct = 100.0,
+                                                       .review_due_count = 1}));
 }
 
 TEST_F(DeckRepoTest, MasteryIgnoresSuspendedAndBuriedReviewCards) {

@@ -79,6 +79,7 @@ TEST(DeckTree, FolderRowsCarrySubtreeTotalsWithCardWeightedMastery) {
   std::vector<DashboardDeck> decks = {deck("f", "Folder", "", 10, 50), deck("c", "Folder::Child", "f", 30, 90)};
   decks[0].due_count = 1;
   decks[1].due_count = 4;
+  decks[1].review_due_count = 3;
   decks[0].est_minutes = 2;
   decks[1].est_minutes = 5;
   const auto rows = rows_of(decks);
@@ -87,6 +88,7 @@ TEST(DeckTree, FolderRowsCarrySubtreeTotalsWithCardWeightedMastery) {
   EXPECT_EQ(rows[0].deck.card_count, 40);
   EXPECT_DOUBLE_EQ(rows[0].deck.mastery_pct, 80);
   EXPECT_EQ(rows[0].deck.due_count, 5);
+  EXPECT_EQ(rows[0].deck.review_due_count, 3);
   EXPECT_EQ(rows[0].deck.est_minutes, 7);
   EXPECT_EQ(rows[0].deck.name, "Folder");
   EXPECT_FALSE(rows[1].has_children);

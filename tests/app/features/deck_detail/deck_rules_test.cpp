@@ -120,6 +120,9 @@ TEST(LocalDates, DueDatesAreUtcShownInTheLocalDay) {
       {"2031-03-07T04:00:00+02:00", -5, "Today"},
       {"2031-03-07", -5, "Today"},
       {"2031-12-25T12:00:00.000Z", 0, "Dec 25"},
+      {"2032-05-11T12:00:00.000Z", 0, "May 11, 2032"},  // next year's date names its year
+      {"2030-05-11T12:00:00.000Z", 0, "May 11, 2030"},  // so does an overdue one of last year
+      {"2032-01-01T02:00:00.000Z", -5, "Dec 31"},       // still this year in New York
       {"2031-02-30T00:00:00Z", 0, "2031-02-30"},
       {"someday-soon-maybe", 0, "someday-so"},
       {"", 0, std::nullopt},

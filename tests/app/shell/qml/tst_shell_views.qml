@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtTest
 import "qrc:/travik/shell"
 
@@ -49,6 +50,37 @@ TestCase {
         const window = createTemporaryObject(component, this, { app: travikApp })
         verify(window !== null)
         window.close()
+    }
+
+    // The offscreen screen is 800 x 600: the window opens on all of it, not
+    // at 1200 x 800 with its lower right part off the screen.
+    function test_main_window_fits_its_screen() {
+        const available = Qt.size(Screen.desktopAvailableWidth, Screen.desktopAvailableHeight)
+        verify(available.width > 0 && available.width < 1200, "an offscreen screen smaller than the window's wish")
+        const window = createTemporaryObject(Qt.createComponent("qrc:/travik/shell/Main.qml"), this, { app: travikApp })
+        compare(Qt.size(window.width, window.height),
+                Qt.size(Math.min(1200, available.width), Math.min(800, available.height)))
+        verify(window.minimumWidth <= available.width && window.minimumHeight <= available.height)
+        window.close()
+    }
+
+    // Insights is not built yet, but its placeholder leads to the card browser.
+    function test_insights_offers_the_card_browser() {
+        const pushed = []
+        const navigation = { push: function(route) { pushed.push(route) } }
+        const component = Qt.createComponent("qrc:/travik/shell/TabScreen.qml")
+        // Without a parent the screen's own visibility is what `visible` reads.
+        const insights = createTemporaryObject(component, null, { width: 1000, height: 700, tab: "insights",
+                                                                  services: travikApp.services, navigation: navigation })
+        const button = findChild(insights, "browseCardsButton")
+        verify(button !== null && button.visible)
+        const box = button.mapToItem(insights, 0, 0, button.width, button.height)
+        verify(box.y >= 0 && box.y + box.height <= insights.height, "inside the screen")
+        button.clicked()
+        compare(pushed, ["browser"])
+        const shop = createTemporaryObject(component, null, { width: 1000, height: 700, tab: "shop",
+                                                              services: travikApp.services })
+        verify(!findChild(shop, "browseCardsButton").visible)
     }
 
     function test_tab_buttons_select_their_tab() {

@@ -221,4 +221,52 @@ TestCase {
         compare(h.pushes[0].properties.deckId, rowNamed(h, "Default").id)
         verify(!testServices.appState.autoStartReviewOnAppear)
     }
+
+    // At 1440 points the deck column has room for a long name; it grows
+    // with the window within 300 to 460 points.
+    function test_i_the_deck_column_grows_with_the_window_and_shows_whole_names() {
+        const h = loaded()
+        const longName = "Organic Chemistry Reaction Mechanisms"
+        h.screen.viewModel.createDeck(longName, "")
+        tryVerify(() => rowNamed(h, longName) !== null, 10000)
+        const column = findChild(h.screen, "deckColumn")
+        const widths = []
+        for (const width of [1160, 1300, 1440, 1920]) {
+            h.width = width
+            widths.push(column.width)
+        }
+        verify(widths[0] >= 300 && widths[0] < widths[1] && widths[1] < widths[2], String(widths))
+        compare(widths[3], 460)
+        h.width = 1440
+        tryVerify(() => visibleRow(h, longName) !== null)
+        const name = findChild(visibleRow(h, longName), "deckName")
+        tryVerify(() => name.width > 0)
+        verify(!name.truncated, "the name has " + name.width + " of the " + name.implicitWidth + " points it needs")
+        h.screen.viewModel.deleteDeck(rowNamed(h, longName).id)
+        tryVerify(() => rowNamed(h, longName) === null, 10000)
+    }
+
+    // At 800 x 600 the floating "+" button sits over the single column: with
+    // the column scrolled to its end, nothing but clear space lies under it.
+    function test_j_the_plus_button_leaves_the_last_section_free() {
+        const h = loaded()
+        h.width = 800
+        h.height = 600
+        const fab = findVisible(h.screen, "addMenuButton")
+        verify(fab !== null)
+        const flickable = findChild(h.screen, "singleColumnScroll").contentItem
+        tryVerify(() => flickable.contentHeight > flickable.height)
+        flickable.contentY = flickable.contentHeight - flickable.height
+        const sections = findChild(h.screen, "singleColumnSections")
+        const fabTop = fab.mapToItem(h, 0, 0).y
+        let lowest = null
+        for (let i = 0; i < sections.children.length; ++i) {
+            const item = sections.children[i]
+            if (!item.visible || item.height === 0 || item.width <= 1) continue  // hidden, or a spacer
+            const bottom = item.mapToItem(h, 0, item.height).y
+            if (lowest === null || bottom > lowest) lowest = bottom
+        }
+        verify(lowest !== null)
+        verify(lowest <= fabTop, "the last section ends at " + lowest + ", the button starts at " + fabTop)
+    }
 }

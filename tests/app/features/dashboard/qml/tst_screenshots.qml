@@ -60,12 +60,18 @@ TestCase {
         verify(findChild(h.screen, "dashboardEmpty").visible)
         compare(h.screen.viewModel.error, "")
         save(h, "dashboard-empty-1440x900")
+        save(shown(noDatabaseServices, 800, 600), "dashboard-empty-800x600")
     }
 
     function test_populated_split_and_single_column() {
         if (screenshotDir === "") skip("no screenshot folder")
         save(shown(testServices, 1440, 900), "dashboard-populated-1440x900")
         save(shown(testServices, 1000, 700), "dashboard-populated-1000x700")
+        const small = shown(testServices, 800, 600)
+        const flickable = findChild(small.screen, "singleColumnScroll").contentItem
+        flickable.contentY = flickable.contentHeight - flickable.height
+        waitForRendering(small)
+        save(small, "dashboard-populated-800x600-end")
     }
 
     function test_delete_dialog_and_create_sheet() {

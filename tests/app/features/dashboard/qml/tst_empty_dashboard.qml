@@ -1,0 +1,116 @@
+// A learner without decks (the screen with no database): the welcome card
+// offers the ways to a first deck at every window size, and the "+" menu is
+// there too.
+import QtQuick
+import QtTest
+import Travik.UI
+import Travik.Features.Dashboard
+import "qrc:/travik/shell"
+
+TestCase {
+    id: testCase
+    name: "EmptyDashboard"
+    width: 1440
+    height: 900
+    visible: true
+    when: windowShown
+
+    Component {
+        id: harness
+        Item {
+            id: root
+            property alias screen: screen
+            property alias overlays: overlays
+            // Records what the screen pushes instead of building the screens.
+            property var pushes: []
+            QtObject {
+                id: fakeNavigation
+                property var overlays: overlays
+                function push(route, properties) { root.pushes = root.pushes.concat([{ route: route, properties: properties }]) }
+            }
+            DashboardScreen {
+                id: screen
+                anchors.fill: parent
+                services: noDatabaseServices
+                navigation: fakeNavigation
+            }
+            OverlayHost {
+                id: overlays
+                anchors.fill: parent
+                z: 10
+            }
+        }
+    }
+
+    function shown(width, height) {
+        const h = createTemporaryObject(harness, testCase, { width: width, height: height })
+        tryVerify(() => h.screen.viewModel.hasLoadedOnce && !h.screen.viewModel.isLoading, 10000)
+        waitForRendering(h)
+        return h
+    }
+
+    // The item named `name` that is on screen.
+    function findVisible(item, name) {
+        if (item.objectName === name && item.visible) return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = findVisible(item.children[i], name)
+            if (found) return found
+        }
+        return null
+    }
+
+    // Wholly inside the window and not covered by the other item.
+    function inside(h, item) {
+        const r = item.mapToItem(h, 0, 0, item.width, item.height)
+        return r.x >= 0 && r.y >= 0 && r.x + r.width <= h.width && r.y + r.height <= h.height
+    }
+    function overlap(h, a, b) {
+        const p = a.mapToItem(h, 0, 0, a.width, a.height), q = b.mapToItem(h, 0, 0, b.width, b.height)
+        return p.x < q.x + q.width && q.x < p.x + p.width && p.y < q.y + q.height && q.y < p.y + p.height
+    }
+
+    function init_data() {
+        return [{ tag: "1440x900", width: 1440, height: 900 }, { tag: "800x600", width: 800, height: 600 }]
+    }
+
+    function test_every_way_to_a_first_deck_is_on_screen(data) {
+        const h = shown(data.width, data.height)
+        const names = ["browseStarterDecksButton", "createDeckButton", "importAnkiDeckButton", "addMenuButton"]
+        const items = names.map(name => findVisible(h.screen, name))
+        for (let i = 0; i < names.length; ++i) {
+            verify(items[i] !== null, names[i] + " is shown")
+            verify(inside(h, items[i]), names[i] + " lies inside the window")
+        }
+        for (let i = 0; i < 3; ++i) verify(!overlap(h, items[i], items[3]), names[i] + " is not under the + button")
+    }
+
+    function test_create_deck_opens_the_create_sheet_for_a_deck(data) {
+        const h = shown(data.width, data.height)
+        mouseClick(findVisible(h.screen, "createDeckButton"))
+        const sheet = findChild(h.overlays, "createDeckSheet")
+        verify(sheet !== null)
+        compare(sheet.kind, "deck")
+    }
+
+    function test_starter_decks_open_the_starter_panel(data) {
+        const h = shown(data.width, data.height)
+        mouseClick(findVisible(h.screen, "browseStarterDecksButton"))
+        compare(h.pushes.map(p => p.route), ["starterDecks"])
+        compare(h.screen.services.appState.selectedTab, "dashboard")
+    }
+
+    function test_the_plus_menu_offers_create_deck(data) {
+        const h = shown(data.width, data.height)
+        const plus = findVisible(h.screen, "addMenuButton")
+        mouseClick(plus)
+        const menu = findChild(h.screen, "floatingCreateMenu")
+        tryVerify(() => menu.opened)
+        let create = null
+        for (let i = 0; i < menu.count; ++i) if (menu.itemAt(i).objectName === "menu_createDeck") create = menu.itemAt(i)
+        verify(create !== null)
+        create.triggered()
+        const sheet = findChild(h.overlays, "createDeckSheet")
+        verify(sheet !== null)
+        compare(sheet.kind, "deck")
+    }
+}
