@@ -78,7 +78,8 @@ TestCase {
             { tag: "basic", cardType: "basic",
               cards: words.map(([question, answer]) => ["<p>" + question + "</p>", striped(answer)]) },
             { tag: "cloze", cardType: "cloze",
-              cards: words.map(([question, answer]) => ["<p>" + question + ": {{c1::" + striped(answer) + "}}</p>", ""]) }
+              cards: words.map(([question, answer]) => ["<p>" + question + ": {{c1::" + striped(answer) + "}}</p>",
+                                                        ""]) }
         ]
     }
 
