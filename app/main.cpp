@@ -37,7 +37,7 @@ std::vector<std::string> std_arguments(const QStringList& arguments) {
 
 // Everything that saves state lives in here and is gone when it returns.
 int run(QGuiApplication& application, const QElapsedTimer& since_start, const travik::app::SceneGraphChoice& scene_graph,
-        std::shared_ptr<const std::atomic<int>>& fetches_in_flight) {
+        const travik::card_view::WebEngineSandbox& sandbox, std::shared_ptr<const std::atomic<int>>& fetches_in_flight) {
   const QStringList items = travik::app::opened_item_texts(application.arguments(), QDir::current());
   travik::app::SingleInstance instance(travik::app::SingleInstance::default_server_name());
   if (instance.forward_to_running(items)) return 0;
@@ -49,6 +49,7 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start, const tr
   travik::app::QtMessageCapture warnings_to_log(*app.logger());
   fetches_in_flight = app.core().revocation_fetches_in_flight();
   app.logger()->info(scene_graph.reason, "main");
+  if (!sandbox.enabled) app.logger()->info(sandbox.log_line, "main");
   QObject::connect(&instance, &travik::app::SingleInstance::argumentsReceived, &app, [&app](const QStringList& received) {
     for (const QString& item : received) app.openUrl(QUrl(item));
   });
@@ -104,12 +105,12 @@ int main(int argc, char* argv[]) {
   }
   // Web views (the card view, the editor's field pages) need their URL
   // schemes and the engine set up before the application object.
-  travik::card_view::prepare_card_web_engine();
+  const travik::card_view::WebEngineSandbox sandbox = travik::card_view::prepare_card_web_engine();
   QGuiApplication application(argc, argv);
   travik::ui::use_dark_controls();
 
   std::shared_ptr<const std::atomic<int>> fetches_in_flight;
-  const int code = run(application, since_start, scene_graph, fetches_in_flight);
+  const int code = run(application, since_start, scene_graph, sandbox, fetches_in_flight);
   if (fetches_in_flight) travik::app::exit_without_waiting_for_fetches(code, *fetches_in_flight);
   return code;
 }

@@ -79,12 +79,24 @@ Item {
             id: answerFrame
             x: 8
             width: parent.width - 16
-            height: card.hasAnswerRenderer && card.isAnswerShown ? answer.contentHeight : 0
+            height: 0
             clip: true
             visible: card.hasAnswerRenderer
-            opacity: card.isAnswerShown ? 1 : 0
-            Behavior on height { enabled: !card.reduceMotion; SpringAnimation { spring: 4; damping: 0.6 } }
-            Behavior on opacity { enabled: !card.reduceMotion; NumberAnimation { duration: TravikMotion.duration("quickFade") } }
+            opacity: 0
+            states: State {
+                name: "shown"
+                when: card.hasAnswerRenderer && card.isAnswerShown
+                PropertyChanges { target: answerFrame; height: answer.contentHeight; opacity: 1 }
+            }
+            // Only the reveal animates. The next card hides its answer at
+            // once: the renderer takes the new answer while the card changes,
+            // and a frame closing slowly would paint it under the question.
+            transitions: Transition {
+                to: "shown"
+                enabled: !card.reduceMotion
+                SpringAnimation { property: "height"; spring: 4; damping: 0.6 }
+                NumberAnimation { property: "opacity"; duration: TravikMotion.duration("quickFade") }
+            }
             CardWebView {
                 id: answer
                 objectName: "answerRenderer"

@@ -255,6 +255,7 @@ FocusScope {
         }
         Flickable {
             id: cardScroll
+            objectName: "cardScroll"
             Layout.fillWidth: true
             Layout.fillHeight: true
             contentHeight: cardView.height

@@ -87,8 +87,14 @@ QString StudyFixture::addOcclusionCard(const QString& deckId) {
 }
 
 QString StudyFixture::addBasicCard(const QString& deckId, const QString& front, const QString& back) {
+  return addCard(deckId, front, back, QString());
+}
+
+QString StudyFixture::addCard(const QString& deckId, const QString& front, const QString& back,
+                              const QString& cardType) {
   if (!db_) return {};
-  const auto card = db_->create_card(deckId.toStdString(), front.toStdString(), back.toStdString(), "");
+  const auto card =
+      db_->create_card(deckId.toStdString(), front.toStdString(), back.toStdString(), cardType.toStdString());
   if (!card) return last_error_ = q(card.error().display()), QString();
   return q(card->id);
 }

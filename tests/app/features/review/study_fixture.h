@@ -42,6 +42,9 @@ class StudyFixture : public QObject {
   Q_INVOKABLE QString addOcclusionCard(const QString& deckId);
   // Adds a basic card and returns its id.
   Q_INVOKABLE QString addBasicCard(const QString& deckId, const QString& front, const QString& back);
+  // Adds a card of the given type ("basic", "cloze") and returns its id.
+  Q_INVOKABLE QString addCard(const QString& deckId, const QString& front, const QString& back,
+                              const QString& cardType);
   // Deletes a card behind the session's back (so that rating it fails).
   Q_INVOKABLE bool deleteCard(const QString& cardId);
   // Lets `count` new cards a day into the study queue.
