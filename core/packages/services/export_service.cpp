@@ -44,6 +44,15 @@ std::optional<std::string> note_first_field(store::Connection conn, const Card& 
   return value->get<std::string>();
 }
 
+// The note's numbered text, while it still reads as the card's front: an
+// edit to the card leaves the note behind.
+std::optional<std::string> numbered_cloze_text(store::Connection conn, const Card& card) {
+  auto numbered = note_first_field(conn, card);
+  if (!numbered || numbered->find("{{c") == std::string::npos) return std::nullopt;
+  if (strip_cloze_numbers(*numbered) != card.front_content) return std::nullopt;
+  return numbered;
+}
+
 std::string anki_tags_of(store::Connection conn, const Card& card) {
   auto tags = store::TagRepo(conn).find_tags_for_card(card.id);
   std::string out;
@@ -142,9 +151,7 @@ Result<std::string> ExportService::export_apkg(const std::string& deck_id, const
   for (const Card& card : *cards) {
     ApkgExportNote note = export_note_for(card);
     if (note.kind == ApkgNoteKind::Cloze) {
-      if (auto numbered = note_first_field(conn_, card); numbered && numbered->find("{{c") != std::string::npos) {
-        note.text = std::move(*numbered);
-      }
+      if (auto numbered = numbered_cloze_text(conn_, card)) note.text = std::move(*numbered);
     }
     note.text = as_html(note.text);
     note.back = as_html(note.back);

@@ -15,6 +15,7 @@
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
 #include "core/store/types/uuid.h"
+#include "tests/packages/services/anki_package_builder.h"
 #include "tests/packages/services/apkg_collection_rows.h"
 #include "tests/support/store_fixture.h"
 
@@ -212,6 +213,39 @@ TEST_F(ExportServiceTest, ClozeTextGoesOutWithOneCardPerNumber) {
   EXPECT_EQ(editor_note->flds, "Editor cloze {{c1::x}} under a basic type {{c2::y::hint}}\x1f" "extra");
 
   EXPECT_EQ(reimport(*bytes).size(), cases.size());
+}
+
+// An imported cloze note keeps its numbered text for the export, but only
+// while the card still shows that text: an edit to the card wins.
+TEST_F(ExportServiceTest, AnEditedImportedClozeGoesOutAsEdited) {
+  std::string package = dir_.file("source.apkg");
+  testing::write_file(package, testing::anki_package(testing::legacy_collection(R"sql(
+INSERT INTO notes VALUES (11, 1800, '{{c1::Paris}} is in {{c2::France}}' || char(31) || '', '');
+INSERT INTO cards VALUES (110, 11, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, NULL);
+)sql")));
+  auto parsed = ImportService::parse_apkg(package, dir_.file("media"), nullptr);
+  ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
+  ASSERT_TRUE(ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr).has_value());
+  auto deck_id = conn().prepare("SELECT id FROM decks WHERE name = 'Default'")->scalar_optional_text();
+  ASSERT_TRUE(deck_id && *deck_id);
+  auto cards = store::CardRepo(conn()).find_by_deck(**deck_id);
+  ASSERT_TRUE(cards && cards->size() == 1u);
+
+  auto first_fields = [&] {
+    auto rows = exported(**deck_id);
+    std::vector<std::int64_t> ords;
+    for (const auto& card : rows.cards) ords.push_back(card.ord);
+    return std::make_pair(rows.notes.empty() ? "" : rows.notes[0].flds, ords);
+  };
+  EXPECT_EQ(first_fields(), std::make_pair(std::string("{{c1::Paris}} is in {{c2::France}}\x1f"),
+                                           std::vector<std::int64_t>{0, 1}));
+
+  Card edited = cards->front();
+  edited.front_content = "{{Rome}} is in {{Italy}}";
+  edited.back_content = edited.front_content;
+  ASSERT_TRUE(store::CardRepo(conn()).update(edited, "u1").has_value());
+  EXPECT_EQ(first_fields(),
+            std::make_pair(std::string("{{c1::Rome}} is in {{c1::Italy}}\x1f"), std::vector<std::int64_t>{0}));
 }
 
 TEST_F(ExportServiceTest, EmptyAndUnknownDecks) {
