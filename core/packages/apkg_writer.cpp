@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/packages/apkg_writer_ids.h"
+#include "core/packages/cloze.h"
 #include "core/packages/siphash.h"
 #include "core/packages/zip_writer.h"
 
@@ -99,7 +101,7 @@ Status run(sqlite3* db, sqlite3_stmt* stmt) {
   return {};
 }
 
-Status write_header(sqlite3* db, const ApkgExport& model) {
+Status write_header(sqlite3* db, const ApkgExport& model, std::int64_t deck_id) {
   auto stmt = prepare(db,
                       "INSERT INTO col (id, crt, mod, scm, ver, dty, usn, ls, conf, models, decks, dconf, tags) "
                       "VALUES (1, ?1, ?2, ?3, 11, 0, 0, 0, ?4, ?5, ?6, ?7, ?8)");
@@ -107,43 +109,71 @@ Status write_header(sqlite3* db, const ApkgExport& model) {
   sqlite3_bind_int64(stmt->get(), 1, kExportModified);
   sqlite3_bind_int64(stmt->get(), 2, kExportModified * 1000);
   sqlite3_bind_int64(stmt->get(), 3, kExportModified * 1000);
-  bind_text(stmt->get(), 4, apkg_conf_json());
+  bind_text(stmt->get(), 4, apkg_conf_json(deck_id));
   bind_text(stmt->get(), 5, apkg_models_json());
-  bind_text(stmt->get(), 6, apkg_decks_json(model.deck_name, model.deck_description));
+  bind_text(stmt->get(), 6, apkg_decks_json(deck_id, model.deck_name, model.deck_description));
   bind_text(stmt->get(), 7, apkg_dconf_json());
   bind_text(stmt->get(), 8, "{}");
   return run(db, stmt->get());
 }
 
-Status write_note(sqlite3* db, const ApkgExportNote& note, std::int64_t position) {
-  auto note_stmt = prepare(db,
-                           "INSERT INTO notes (id, guid, mid, mod, usn, tags, flds, sfld, csum, flags, data) "
-                           "VALUES (?1, ?2, ?3, ?4, -1, ?5, ?6, ?7, ?8, 0, '')");
-  if (!note_stmt) return fail(note_stmt.error());
-  bool cloze = note.kind == ApkgNoteKind::Cloze;
-  std::string first = cloze ? number_clozes_for_anki(note.text) : note.text;
-  sqlite3_bind_int64(note_stmt->get(), 1, note.id);
-  bind_text(note_stmt->get(), 2, fmt::format("trgu{}", note.id));
-  sqlite3_bind_int64(note_stmt->get(), 3, cloze ? kExportClozeTypeId : kExportBasicTypeId);
-  sqlite3_bind_int64(note_stmt->get(), 4, kExportModified);
-  bind_text(note_stmt->get(), 5, apkg_tags(note.tags));
-  bind_text(note_stmt->get(), 6, first + "\x1f" + note.back);
-  bind_text(note_stmt->get(), 7, first);
-  sqlite3_bind_int64(note_stmt->get(), 8, anki_field_checksum(first));
-  if (auto ok = run(db, note_stmt->get()); !ok) return ok;
+// Writes notes and their cards, keeping the ids of each table distinct.
+class NoteWriter {
+ public:
+  NoteWriter(sqlite3* db, std::int64_t deck_id) : db_(db), deck_id_(deck_id) {}
 
-  auto card_stmt = prepare(db,
-                           "INSERT INTO cards (id, nid, did, ord, mod, usn, type, queue, due, ivl, factor, reps, "
-                           "lapses, left, odue, odid, flags, data) "
-                           "VALUES (?1, ?2, ?3, 0, ?4, -1, 0, 0, ?5, 0, 0, 0, 0, 0, 0, 0, 0, '')");
-  if (!card_stmt) return fail(card_stmt.error());
-  sqlite3_bind_int64(card_stmt->get(), 1, note.id + kExportCardIdOffset + position);
-  sqlite3_bind_int64(card_stmt->get(), 2, note.id);
-  sqlite3_bind_int64(card_stmt->get(), 3, kExportDeckId);
-  sqlite3_bind_int64(card_stmt->get(), 4, kExportModified);
-  sqlite3_bind_int64(card_stmt->get(), 5, position + 1);
-  return run(db, card_stmt->get());
-}
+  Status write(const ApkgExportNote& note, std::int64_t position) {
+    bool cloze = note.kind == ApkgNoteKind::Cloze;
+    std::string first = cloze ? number_clozes_for_anki(note.text) : note.text;
+    std::int64_t note_id = note_ids_.claim(apkg_note_id(note.stored_id));
+    if (auto ok = insert_note(note, note_id, cloze, first); !ok) return ok;
+    std::vector<std::int32_t> ords = cloze ? cloze_card_ords(first) : std::vector<std::int32_t>{};
+    if (ords.empty()) ords.push_back(0);
+    for (std::int32_t ord : ords) {
+      std::int64_t card_id = card_ids_.claim(apkg_card_id(note.stored_id, ord));
+      if (auto ok = insert_card(card_id, note_id, ord, position); !ok) return ok;
+    }
+    return {};
+  }
+
+ private:
+  Status insert_note(const ApkgExportNote& note, std::int64_t note_id, bool cloze, const std::string& first) {
+    auto stmt = prepare(db_,
+                        "INSERT INTO notes (id, guid, mid, mod, usn, tags, flds, sfld, csum, flags, data) "
+                        "VALUES (?1, ?2, ?3, ?4, -1, ?5, ?6, ?7, ?8, 0, '')");
+    if (!stmt) return fail(stmt.error());
+    sqlite3_bind_int64(stmt->get(), 1, note_id);
+    bind_text(stmt->get(), 2, apkg_note_guid(note.stored_id));
+    sqlite3_bind_int64(stmt->get(), 3, cloze ? kExportClozeTypeId : kExportBasicTypeId);
+    sqlite3_bind_int64(stmt->get(), 4, kExportModified);
+    bind_text(stmt->get(), 5, apkg_tags(note.tags));
+    bind_text(stmt->get(), 6, first + "\x1f" + note.back);
+    bind_text(stmt->get(), 7, first);
+    sqlite3_bind_int64(stmt->get(), 8, anki_field_checksum(first));
+    return run(db_, stmt->get());
+  }
+
+  // A new card, due in its note's position: the cards of one note alike.
+  Status insert_card(std::int64_t card_id, std::int64_t note_id, std::int32_t ord, std::int64_t position) {
+    auto stmt = prepare(db_,
+                        "INSERT INTO cards (id, nid, did, ord, mod, usn, type, queue, due, ivl, factor, reps, "
+                        "lapses, left, odue, odid, flags, data) "
+                        "VALUES (?1, ?2, ?3, ?4, ?5, -1, 0, 0, ?6, 0, 0, 0, 0, 0, 0, 0, 0, '')");
+    if (!stmt) return fail(stmt.error());
+    sqlite3_bind_int64(stmt->get(), 1, card_id);
+    sqlite3_bind_int64(stmt->get(), 2, note_id);
+    sqlite3_bind_int64(stmt->get(), 3, deck_id_);
+    sqlite3_bind_int(stmt->get(), 4, ord);
+    sqlite3_bind_int64(stmt->get(), 5, kExportModified);
+    sqlite3_bind_int64(stmt->get(), 6, position + 1);
+    return run(db_, stmt->get());
+  }
+
+  sqlite3* db_;
+  std::int64_t deck_id_;
+  ApkgIdSet note_ids_;
+  ApkgIdSet card_ids_;
+};
 
 // The database image of the in-memory collection.
 Result<std::string> serialize(sqlite3* db) {
@@ -157,11 +187,11 @@ Result<std::string> serialize(sqlite3* db) {
 
 }  // namespace
 
-std::string apkg_conf_json() {
-  return dump(Json{{"activeDecks", Json::array({kExportDeckId})},
+std::string apkg_conf_json(std::int64_t deck_id) {
+  return dump(Json{{"activeDecks", Json::array({deck_id})},
                    {"addToCur", true},
                    {"collapseTime", 1200},
-                   {"curDeck", kExportDeckId},
+                   {"curDeck", deck_id},
                    {"curModel", std::to_string(kExportClozeTypeId)},
                    {"dueCounts", true},
                    {"estTimes", true},
@@ -186,8 +216,8 @@ std::string apkg_models_json() {
   return dump(models);
 }
 
-std::string apkg_decks_json(const std::string& name, const std::string& description) {
-  Json deck{{"id", kExportDeckId},
+std::string apkg_decks_json(std::int64_t deck_id, const std::string& name, const std::string& description) {
+  Json deck{{"id", deck_id},
             {"name", name},
             {"desc", description},
             {"conf", 1},
@@ -201,7 +231,7 @@ std::string apkg_decks_json(const std::string& name, const std::string& descript
             {"revToday", Json::array({0, 0})},
             {"lrnToday", Json::array({0, 0})},
             {"timeToday", Json::array({0, 0})}};
-  return dump(Json{{std::to_string(kExportDeckId), deck}});
+  return dump(Json{{std::to_string(deck_id), deck}});
 }
 
 std::string apkg_dconf_json() {
@@ -270,9 +300,11 @@ Result<std::string> write_apkg_bytes(const ApkgExport& model) {
   Db db(raw);
   if (rc != SQLITE_OK) return fail(TravikError::database(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
   if (sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) return fail(db_error(db.get()));
-  if (auto ok = write_header(db.get(), model); !ok) return fail(ok.error());
+  std::int64_t deck_id = apkg_deck_id(model.stored_deck_id);
+  if (auto ok = write_header(db.get(), model, deck_id); !ok) return fail(ok.error());
+  NoteWriter notes(db.get(), deck_id);
   for (std::size_t i = 0; i < model.notes.size(); ++i) {
-    if (auto ok = write_note(db.get(), model.notes[i], static_cast<std::int64_t>(i)); !ok) return fail(ok.error());
+    if (auto ok = notes.write(model.notes[i], static_cast<std::int64_t>(i)); !ok) return fail(ok.error());
   }
   auto collection = serialize(db.get());
   if (!collection) return fail(collection.error());

@@ -12,10 +12,7 @@ namespace travik::packages {
 
 inline constexpr std::int64_t kExportClozeTypeId = 1700000000000;
 inline constexpr std::int64_t kExportBasicTypeId = 1700000000002;
-inline constexpr std::int64_t kExportDeckId = 1700000000001;
 inline constexpr std::int64_t kExportModified = 1704067200;
-inline constexpr std::int64_t kExportFirstNoteId = 1700000200000;
-inline constexpr std::int64_t kExportCardIdOffset = 1000000;
 
 enum class ApkgNoteKind { Basic, Cloze };
 
@@ -23,7 +20,9 @@ struct ApkgExportNote {
   std::string text;  // the first field: the front, or the cloze text
   std::string back;  // the Back field, or the cloze note's Back Extra
   std::string tags;  // names separated by commas and/or white space
-  std::int64_t id = 0;
+  // The stored id the note's Anki ids derive from (see apkg_writer_ids.h);
+  // distinct within one export.
+  std::string stored_id;
   ApkgNoteKind kind = ApkgNoteKind::Basic;
 };
 
@@ -33,19 +32,24 @@ struct ApkgMediaFile {
 };
 
 struct ApkgExport {
+  std::string stored_deck_id;  // what the Anki deck id derives from
   std::string deck_name;
   std::string deck_description;
   std::vector<ApkgExportNote> notes;
   std::vector<ApkgMediaFile> media;
 };
 
-// Builds the package bytes; touches neither the store nor the disk.
+// Builds the package bytes; touches neither the store nor the disk. A
+// Basic note makes one card; a Cloze note one card per cloze number of its
+// text (see cloze_card_ords), all new and due in the note's list position,
+// and one card of ordinal 0 when the text has no cloze.
 Result<std::string> write_apkg_bytes(const ApkgExport& export_model);
 
-// The four JSON documents of the collection's `col` row.
-std::string apkg_conf_json();
+// The four JSON documents of the collection's `col` row; `deck_id` is the
+// Anki id of the one deck.
+std::string apkg_conf_json(std::int64_t deck_id);
 std::string apkg_models_json();
-std::string apkg_decks_json(const std::string& name, const std::string& description);
+std::string apkg_decks_json(std::int64_t deck_id, const std::string& name, const std::string& description);
 std::string apkg_dconf_json();
 
 // Anki's tag column: " a b " from "a, b"; empty for blank input.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <optional>
 
 #include "core/packages/regex_passes.h"
 
@@ -35,6 +36,13 @@ std::size_t closing_pair(std::string_view text, std::size_t start) {
   return std::string_view::npos;
 }
 
+std::optional<std::int32_t> cloze_number(re2::StringPiece digits) {
+  std::int32_t value = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 std::vector<std::int32_t> get_cloze_numbers(std::string_view text) {
@@ -49,6 +57,31 @@ std::vector<std::int32_t> get_cloze_numbers(std::string_view text) {
   std::sort(numbers.begin(), numbers.end());
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
   return numbers;
+}
+
+std::vector<std::int32_t> cloze_card_ords(std::string_view text) {
+  // Each "}}" closes the innermost open cloze, as Anki pairs them; an
+  // unreadable number still takes part in the pairing.
+  std::vector<std::optional<std::int32_t>> open;
+  std::vector<std::int32_t> ords;
+  re2::StringPiece whole(text.data(), text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    re2::StringPiece groups[2];
+    if (text[pos] == '{' && cloze_opening_pattern().Match(whole, pos, text.size(), RE2::ANCHOR_START, groups, 2)) {
+      open.push_back(cloze_number(groups[1]));
+      pos += groups[0].size();
+    } else if (text.substr(pos, 2) == "}}" && !open.empty()) {
+      if (open.back()) ords.push_back(std::max(*open.back() - 1, 0));
+      open.pop_back();
+      pos += 2;
+    } else {
+      ++pos;
+    }
+  }
+  std::sort(ords.begin(), ords.end());
+  ords.erase(std::unique(ords.begin(), ords.end()), ords.end());
+  return ords;
 }
 
 std::string strip_cloze_numbers(std::string_view text) {

@@ -14,8 +14,10 @@ const RE2& audio_pattern() {
   return pattern;
 }
 
+// With one line feed on each side: an importer puts every picture on a
+// line of its own, so those line feeds are not written out again.
 const RE2& image_pattern() {
-  static const FixedPattern pattern(R"re(!\[[^\]\n]*\]\(([^()\s]*)\))re");
+  static const FixedPattern pattern(R"re((\n?)!\[[^\]\n]*\]\(([^()\s]*)\)(\n?))re");
   return pattern;
 }
 
@@ -51,10 +53,10 @@ class Converter {
       return "[sound:" + use(view(groups[1])) + "]";
     });
     out = replace_each(out, image_pattern(), [&](MatchGroups groups) {
-      std::string_view target = view(groups[1]);
+      std::string_view target = view(groups[2]);
       if (target.starts_with("/media/")) return "<img src=\"" + attribute_escaped(use(target.substr(7))) + "\">";
       if (is_remote(target)) return "<img src=\"" + attribute_escaped(target) + "\">";
-      return std::string();
+      return std::string(view(groups[1])) + std::string(view(groups[3]));
     });
     out = replace_each(out, link_pattern(), [&](MatchGroups groups) {
       std::string_view target = view(groups[2]);

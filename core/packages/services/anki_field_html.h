@@ -15,7 +15,8 @@ struct AnkiFieldHtml {
 };
 
 // Line feeds become <br>, "![alt](/media/name)" an <img src="name">, a
-// remote image an <img> of its address, "[text](address)" a link, an
+// remote image an <img> of its address (one line feed on either side of a
+// picture goes: the importer puts pictures on their own lines), "[text](address)" a link, an
 // audio element playing "/media/name" Anki's "[sound:name]", and "**x**"
 // bold. Names are percent-decoded. Other markup, already HTML, stays.
 AnkiFieldHtml anki_field_html(std::string_view card_text);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "core/packages/anki_media.h"
+#include "core/packages/cloze.h"
 #include "core/packages/media_names.h"
 #include "core/packages/services/anki_field_html.h"
 #include "core/packages/utf8_text.h"
@@ -41,6 +42,15 @@ std::optional<std::string> note_first_field(store::Connection conn, const Card& 
   auto value = values.find(name->get<std::string>());
   if (value == values.end() || !value->is_string()) return std::nullopt;
   return value->get<std::string>();
+}
+
+// The note's numbered text, while it still reads as the card's front: an
+// edit to the card leaves the note behind.
+std::optional<std::string> numbered_cloze_text(store::Connection conn, const Card& card) {
+  auto numbered = note_first_field(conn, card);
+  if (!numbered || numbered->find("{{c") == std::string::npos) return std::nullopt;
+  if (strip_cloze_numbers(*numbered) != card.front_content) return std::nullopt;
+  return numbered;
 }
 
 std::string anki_tags_of(store::Connection conn, const Card& card) {
@@ -100,13 +110,21 @@ std::string cloze_back_extra(const Card& card) {
   return std::string(back);
 }
 
+// Cards show deletions whatever their type: the editor writes numbered
+// clozes into a basic card too.
+bool shows_clozes(const Card& card) {
+  if (card.card_type == "cloze") return true;
+  if (card.card_type == "image_occlusion") return false;
+  return !cloze_card_ords(number_clozes_for_anki(card.front_content)).empty();
+}
+
 }  // namespace
 
-ApkgExportNote export_note_for(const Card& card, std::int64_t id) {
-  if (card.card_type == "cloze") {
-    return ApkgExportNote{card.front_content, cloze_back_extra(card), "", id, ApkgNoteKind::Cloze};
+ApkgExportNote export_note_for(const Card& card) {
+  if (shows_clozes(card)) {
+    return ApkgExportNote{card.front_content, cloze_back_extra(card), "", card.id, ApkgNoteKind::Cloze};
   }
-  return ApkgExportNote{card.front_content, card.back_content, "", id, ApkgNoteKind::Basic};
+  return ApkgExportNote{card.front_content, card.back_content, "", card.id, ApkgNoteKind::Basic};
 }
 
 Result<std::string> ExportService::export_apkg(const std::string& deck_id, const std::string& media_dir) const {
@@ -117,6 +135,7 @@ Result<std::string> ExportService::export_apkg(const std::string& deck_id, const
   if (!cards) return fail(cards.error());
 
   ApkgExport model;
+  model.stored_deck_id = deck_id;
   model.deck_name = (*deck)->name;
   model.deck_description = (*deck)->description.value_or("");
   model.notes.reserve(cards->size());
@@ -129,13 +148,10 @@ Result<std::string> ExportService::export_apkg(const std::string& deck_id, const
     }
     return std::move(field.html);
   };
-  for (std::size_t i = 0; i < cards->size(); ++i) {
-    const Card& card = (*cards)[i];
-    ApkgExportNote note = export_note_for(card, kExportFirstNoteId + static_cast<std::int64_t>(i));
+  for (const Card& card : *cards) {
+    ApkgExportNote note = export_note_for(card);
     if (note.kind == ApkgNoteKind::Cloze) {
-      if (auto numbered = note_first_field(conn_, card); numbered && numbered->find("{{c") != std::string::npos) {
-        note.text = std::move(*numbered);
-      }
+      if (auto numbered = numbered_cloze_text(conn_, card)) note.text = std::move(*numbered);
     }
     note.text = as_html(note.text);
     note.back = as_html(note.back);

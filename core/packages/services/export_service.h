@@ -11,10 +11,12 @@
 
 namespace travik::packages {
 
-// The note a card becomes: a cloze card a Cloze note (its text, and as Back
-// Extra what its back adds to the front), any other card a Basic note with
-// its front and back. Texts as stored; export_apkg writes them as HTML.
-ApkgExportNote export_note_for(const Card& card, std::int64_t id);
+// The note a card becomes: a card that shows cloze deletions (a cloze card,
+// or any other but an image occlusion whose front holds a closed cloze) a
+// Cloze note (its text, and as Back Extra what its back adds to the front),
+// any other card a Basic note with its front and back. Its Anki ids derive
+// from the card's id. Texts as stored; export_apkg writes them as HTML.
+ApkgExportNote export_note_for(const Card& card);
 
 // The most of the media files an export packs, all together.
 inline constexpr std::uint64_t kMaxExportMediaBytes = 268435456;
@@ -24,9 +26,11 @@ class ExportService {
   explicit ExportService(store::Connection conn) : conn_(conn) {}
 
   // The deck's own cards (not those of sub-decks) as new cards of an Anki
-  // package, without history. Fields are written as HTML (see
-  // anki_field_html); a cloze card from an imported note takes the note's
-  // text, which keeps its cloze numbers; each note carries its card's tags
+  // package, without history; the same deck and cards get the same Anki
+  // ids in every export. Fields are written as HTML (see anki_field_html); a
+  // cloze card from an imported note takes the note's text, which keeps its
+  // cloze numbers, while that text still reads as the card's front; each
+  // note carries its card's tags
   // (spaces in a name become "_"). The media files the fields use are
   // packed from `media_dir` (none when it is empty), each once, up to
   // kMaxMediaFileBytes each and kMaxExportMediaBytes together; a file that

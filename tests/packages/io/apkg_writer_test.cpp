@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "core/packages/anki_package_reader.h"
+#include "core/packages/apkg_writer_ids.h"
 #include "core/packages/siphash.h"
 #include "core/packages/zip_reader.h"
 #include "tests/support/temp_dir.h"
@@ -28,11 +30,11 @@ TEST(ApkgTags, NormalisesSeparators) {
 }
 
 TEST(ApkgHeader, DocumentsAreSortedAndEscaped) {
-  auto decks = nlohmann::json::parse(apkg_decks_json("A \"q\" \\ \n ü", ""));
+  auto decks = nlohmann::json::parse(apkg_decks_json(1700000000001, "A \"q\" \\ \n ü", ""));
   EXPECT_EQ(decks["1700000000001"]["name"], "A \"q\" \\ \n ü");
   EXPECT_EQ(decks["1700000000001"]["desc"], "");
-  EXPECT_NE(apkg_decks_json("ü", "").find("ü"), std::string::npos);  // written as UTF-8, not escaped
-  std::string conf = apkg_conf_json();
+  EXPECT_NE(apkg_decks_json(1, "ü", "").find("ü"), std::string::npos);  // written as UTF-8, not escaped
+  std::string conf = apkg_conf_json(1700000000001);
   EXPECT_LT(conf.find("\"activeDecks\""), conf.find("\"addToCur\""));
   EXPECT_LT(conf.find("\"curDeck\""), conf.find("\"curModel\""));
   std::string dconf = apkg_dconf_json();
@@ -47,10 +49,12 @@ TEST(ApkgHeader, DocumentsAreSortedAndEscaped) {
 }
 
 TEST(ApkgWriter, ExportedPackageReadsBackWithEveryCardAndBack) {
-  ApkgExport model{"Lang::French", "",
-                   {{"Bonjour", "Hello", "greeting, fr", kExportFirstNoteId, ApkgNoteKind::Basic},
-                    {"The capital is {{Paris}}.", "extra", "", kExportFirstNoteId + 1, ApkgNoteKind::Cloze},
-                    {"", "", "", kExportFirstNoteId + 2, ApkgNoteKind::Basic}},
+  ApkgExport model{"deck-1",
+                   "Lang::French",
+                   "",
+                   {{"Bonjour", "Hello", "greeting, fr", "card-1", ApkgNoteKind::Basic},
+                    {"The capital is {{Paris}}.", "extra", "", "card-2", ApkgNoteKind::Cloze},
+                    {"", "", "", "card-3", ApkgNoteKind::Basic}},
                    {{"a.png", "png"}}};
   auto bytes = write_apkg_bytes(model);
   ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
@@ -67,17 +71,23 @@ TEST(ApkgWriter, ExportedPackageReadsBackWithEveryCardAndBack) {
   auto parsed = parse_apkg(path, dir.file("media"), nullptr);
   ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
   ASSERT_EQ(parsed->notes.size(), 3u);
-  EXPECT_EQ(parsed->notes[0].flds, "Bonjour\x1fHello");
-  EXPECT_EQ(parsed->notes[0].tags, " greeting fr ");
-  EXPECT_EQ(parsed->collection.note_types.at(parsed->notes[0].mid).kind, 0);
-  EXPECT_EQ(parsed->notes[1].flds, "The capital is {{c1::Paris}}.\x1f" "extra");
-  EXPECT_EQ(parsed->collection.note_types.at(parsed->notes[1].mid).kind, 1);
-  EXPECT_EQ(parsed->notes[2].flds, "\x1f");
-  EXPECT_EQ(parsed->collection.decks.at(kExportDeckId), "Lang::French");
-  EXPECT_EQ(parsed->card_ids.at(fmt::format("{}-0", kExportFirstNoteId + 1)),
-            (std::vector<std::int64_t>{kExportFirstNoteId + 1 + kExportCardIdOffset + 1}));
+  auto note = [&](const char* stored_id) -> const AnkiNote& {
+    auto found = std::find_if(parsed->notes.begin(), parsed->notes.end(),
+                              [&](const AnkiNote& n) { return n.id == apkg_note_id(stored_id); });
+    EXPECT_NE(found, parsed->notes.end()) << stored_id;
+    return found == parsed->notes.end() ? parsed->notes.front() : *found;
+  };
+  EXPECT_EQ(note("card-1").flds, "Bonjour\x1fHello");
+  EXPECT_EQ(note("card-1").tags, " greeting fr ");
+  EXPECT_EQ(parsed->collection.note_types.at(note("card-1").mid).kind, 0);
+  EXPECT_EQ(note("card-2").flds, "The capital is {{c1::Paris}}.\x1f" "extra");
+  EXPECT_EQ(parsed->collection.note_types.at(note("card-2").mid).kind, 1);
+  EXPECT_EQ(note("card-3").flds, "\x1f");
+  EXPECT_EQ(parsed->collection.decks.at(apkg_deck_id("deck-1")), "Lang::French");
+  EXPECT_EQ(parsed->card_ids.at(fmt::format("{}-0", apkg_note_id("card-2"))),
+            (std::vector<std::int64_t>{apkg_card_id("card-2", 0)}));
   EXPECT_EQ(parsed->media.size(), 1u);
-  EXPECT_EQ(parsed->schedules.at(fmt::format("{}-0", kExportFirstNoteId)).card_state, "new");
+  EXPECT_EQ(parsed->schedules.at(fmt::format("{}-0", apkg_note_id("card-1"))).card_state, "new");
 }
 
 TEST(ApkgWriter, ClozeNumbering) {

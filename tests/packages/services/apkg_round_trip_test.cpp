@@ -18,6 +18,7 @@
 #include "core/packages/zip_reader.h"
 #include "core/store/database.h"
 #include "tests/packages/services/anki_package_builder.h"
+#include "tests/packages/services/apkg_collection_rows.h"
 #include "tests/support/temp_dir.h"
 
 namespace travik::packages {
@@ -154,6 +155,52 @@ TEST(ApkgRoundTrip, ExportReadsRightElsewhereAndImportsTheSame) {
   second.import((dir.path() / "export.apkg").string());
   EXPECT_EQ(second.content(), first.content());
   EXPECT_EQ(first.content().size(), 2u);
+}
+
+// Pictures sit on lines of their own once imported; taking the package
+// out and in again must not move them further away from their text.
+TEST(ApkgRoundTrip, ExportImportExportKeepsTheFields) {
+  testing::TempDir dir;
+  for (const char* name : {"first", "second", "third"}) fs::create_directories(dir.path() / name);
+  testing::write_file(dir.path() / "source.apkg", testing::anki_package(testing::legacy_collection(R"sql(
+INSERT INTO notes VALUES (10, 1700, 'Picture: <img src="heart.png">' || char(31) || 'A heart<img src="heart.png">after',
+  '');
+INSERT INTO notes VALUES (11, 1700, 'Two<br><br><img src="heart.png"><img src="beat.png">' || char(31) || 'x', '');
+INSERT INTO notes VALUES (12, 1800, 'The {{c1::heart}}<div><img src="heart.png"></div>' || char(31) || '', '');
+INSERT INTO cards VALUES (100, 10, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, NULL);
+INSERT INTO cards VALUES (110, 11, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, NULL);
+INSERT INTO cards VALUES (120, 12, 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, NULL);
+)sql"),
+                                                                              {{"heart.png", "PNG heart bytes"},
+                                                                               {"beat.png", "PNG beat bytes"}}));
+  std::vector<std::string> fields_of_each_export;
+  std::vector<std::vector<std::string>> content_of_each_store;
+  std::string package = (dir.path() / "source.apkg").string();
+  for (const char* name : {"first", "second", "third"}) {
+    Store store(dir.path() / name);
+    store.import(package);
+    content_of_each_store.push_back(store.content());
+    auto exported = ExportService(store.db->connection()).export_apkg(store.deck_id(), store.media);
+    ASSERT_TRUE(exported.has_value()) << exported.error().display();
+    // Each store names its copies of the files anew: compare the pictures by their bytes.
+    static const FixedPattern picture(R"re(<img src="([^"]+)">)re");
+    std::vector<std::string> fields;
+    for (const auto& note : testing::read_apkg_collection(*exported).notes) {
+      fields.push_back(replace_each(note.flds, picture, [&](MatchGroups groups) {
+        return "<img " + file_bytes(fs::path(store.media) / std::string(view(groups[1]))) + ">";
+      }));
+    }
+    std::sort(fields.begin(), fields.end());
+    std::string joined;
+    for (const auto& field : fields) joined += field + "\n";
+    fields_of_each_export.push_back(joined);
+    package = (dir.path() / name / "export.apkg").string();
+    testing::write_file(package, *exported);
+  }
+  EXPECT_EQ(content_of_each_store[1], content_of_each_store[0]);
+  EXPECT_EQ(content_of_each_store[2], content_of_each_store[1]);
+  EXPECT_EQ(fields_of_each_export[1], fields_of_each_export[0]);
+  EXPECT_EQ(fields_of_each_export[2], fields_of_each_export[1]);
 }
 
 }  // namespace
