@@ -139,6 +139,8 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // The user id does not narrow the search: it covers every card.
   FfiResult<std::vector<FfiCard>> search_cards(const std::string& user_id, const FfiSearchFilter& filter);
   FfiResult<void> bulk_delete_cards(const std::vector<std::string>& card_ids);
+  // Cards without a note get one of the tag owner's built-in note type
+  // first, so every card named takes the tag.
   FfiResult<void> bulk_tag_cards(const std::vector<std::string>& card_ids, const std::string& tag_id);
   // Returns the number of tag links removed.
   FfiResult<uint32_t> bulk_remove_tag(const std::vector<std::string>& card_ids, const std::string& tag_id);

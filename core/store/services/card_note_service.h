@@ -4,8 +4,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/store/sqlite.h"
+#include "core/store/types/card.h"
 #include "core/store/types/error.h"
 
 namespace travik::store {
@@ -20,8 +22,13 @@ class CardNoteService {
   // when the user has none yet), its two fields holding the card's front
   // and back. Fails only when there is no such card or the store fails.
   Result<std::string> ensure_note(std::string_view card_id, std::string_view user_id, std::string_view now) const;
+  // The same for many cards in one transaction; ids of no card are skipped.
+  Status ensure_notes(const std::vector<std::string>& card_ids, std::string_view user_id, std::string_view now) const;
 
  private:
+  // The note of a card that has none; runs inside the caller's transaction.
+  Result<std::string> make_note(const Card& card, std::string_view user_id, std::string_view now) const;
+
   Connection conn_;
 };
 
