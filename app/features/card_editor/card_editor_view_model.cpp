@@ -298,7 +298,8 @@ void CardEditorViewModel::save() {
   // card its text reads as; with no back its answer would be empty.
   const bool cloze_by_text = logic::is_cloze_by_its_text(draft);
   if (cloze_by_text && is_editing()) {
-    set_error("This basic card has cloze deletions but no back. Fill in the back, or add the text as a new cloze card.");
+    set_error(
+        "This basic card has cloze deletions but no back. Fill in the back, or add the text as a new cloze card.");
     return;
   }
   const QString notice =

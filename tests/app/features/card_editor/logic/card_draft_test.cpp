@@ -11,6 +11,9 @@ struct DraftCase {
   CardTexts texts;
 };
 
+// A failing case is named rather than dumped as bytes.
+void PrintTo(const DraftCase& c, std::ostream* os) { *os << c.name; }
+
 class CardDraftTest : public testing::TestWithParam<DraftCase> {};
 
 TEST_P(CardDraftTest, Composes) { EXPECT_EQ(compose_card(GetParam().draft), GetParam().texts); }
@@ -27,13 +30,15 @@ INSTANTIATE_TEST_SUITE_P(
         DraftCase{"SingleFieldHasNoBack", {{"Front"}, {{"Front", "Q"}}, "", "", kBasicType, "basic", ""},
                   {"Q", "", "basic"}},
         DraftCase{"FurtherFieldsKept",
-                  {{"F", "B", "X", "Y"}, {{"F", "Q"}, {"B", "A"}, {"X", "E"}, {"Y", ""}}, "", "", kBasicType, "basic", ""},
+                  {{"F", "B", "X", "Y"},
+                   {{"F", "Q"}, {"B", "A"}, {"X", "E"}, {"Y", ""}}, "", "", kBasicType, "basic", ""},
                   {"Q", "A<hr>E", "basic"}},
         // The kind, not the name, makes a cloze card; the answer shows the
         // text itself and then the extras that show something.
         DraftCase{"ClozeKindWithAnyName",
                   {{"Text", "Extra", "Source"},
-                   {{"Text", kParis}, {"Extra", "<p></p>"}, {"Source", "<p>Atlas</p>"}}, "", "", kClozeType, "basic", ""},
+                   {{"Text", kParis}, {"Extra", "<p></p>"}, {"Source", "<p>Atlas</p>"}},
+                   "", "", kClozeType, "basic", ""},
                   {kParis, kParis + "<hr><p>Atlas</p>", "cloze"}},
         DraftCase{"ClozeKindWithoutExtras", {{"Text"}, {{"Text", "{{c1::x}}"}}, "", "", kClozeType, "basic", ""},
                   {"{{c1::x}}", "{{c1::x}}", "cloze"}},

@@ -268,8 +268,8 @@ TEST_F(EditorFixture, TheStoredKindNotTheNameMakesClozeCards) {
   model->save();
   ASSERT_TRUE(settled(*model));
   ASSERT_EQ(store->saves.size(), 1u);
-  EXPECT_EQ(store->saves[0].texts, (::travik::card_editor::CardTexts{"The capital of France is {{c1::Paris}}",
-                                                                     "The capital of France is {{c1::Paris}}", "cloze"}));
+  const std::string text = "The capital of France is {{c1::Paris}}";
+  EXPECT_EQ(store->saves[0].texts, (::travik::card_editor::CardTexts{text, text, "cloze"}));
   EXPECT_EQ(model->save_notice(), "");
 }
 
