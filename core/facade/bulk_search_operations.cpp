@@ -7,8 +7,11 @@
 #include <algorithm>
 
 #include "core/facade/travik_database.h"
+#include "core/store/repos/tag_repo.h"
 #include "core/store/services/card_bulk_service.h"
+#include "core/store/services/card_note_service.h"
 #include "core/store/services/card_search_service.h"
+#include "core/store/types/calendar.h"
 
 namespace travik::facade {
 
@@ -100,7 +103,17 @@ FfiResult<void> TravikDatabase::bulk_delete_cards(const std::vector<std::string>
 
 FfiResult<void> TravikDatabase::bulk_tag_cards(const std::vector<std::string>& card_ids, const std::string& tag_id) {
   if (invalid_card_ids(card_ids)) return ffi_fail(card_ids_invalid());
-  return with_store([&](store::Connection conn) {
+  const std::string now = format_canonical(utc_now());
+  return with_store([&](store::Connection conn) -> FfiResult<void> {
+    // A card added one by one has no note for the tag to attach to: it gets
+    // one of the tag owner's built-in type first (an unknown tag makes none,
+    // and the link below fails on it).
+    auto tag = store::TagRepo(conn).find_by_id(tag_id);
+    if (!tag) return ffi_fail(FfiError::from(tag.error()));
+    if (*tag) {
+      auto noted = store::CardNoteService(conn).ensure_notes(card_ids, (*tag)->user_id, now);
+      if (!noted) return ffi_fail(FfiError::from(noted.error()));
+    }
     return dropping_count(store::CardBulkService(conn).bulk_add_tag(card_ids, tag_id));
   });
 }

@@ -84,6 +84,7 @@ FfiImportResult to_ffi(const packages::ImportResult& result) {
   out.reviews_imported = count32(result.reviews_imported);
   out.reviews_skipped = count32(result.reviews_skipped);
   out.tags_imported = count32(result.tags_imported);
+  out.note_types_preserved = count32(result.note_types_preserved);
   out.errors = result.errors;
   for (const auto& warning : result.warnings) {
     out.warnings.push_back(std::visit(

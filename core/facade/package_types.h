@@ -55,6 +55,7 @@ struct FfiImportResult {
   int32_t tags_imported = 0;
   std::vector<std::string> errors;
   std::vector<FfiImportWarning> warnings;
+  int32_t note_types_preserved = 0;
 
   bool operator==(const FfiImportResult&) const = default;
 };

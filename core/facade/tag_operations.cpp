@@ -4,6 +4,7 @@
 #include "core/facade/travik_database.h"
 #include "core/store/repos/tag_repo.h"
 #include "core/store/services/card_note_service.h"
+#include "core/store/types/calendar.h"
 #include "core/store/types/uuid.h"
 
 namespace travik::facade {
@@ -50,8 +51,9 @@ FfiResult<FfiTag> TravikDatabase::create_tag(const std::string& user_id, const s
 
 FfiResult<void> TravikDatabase::ensure_card_note(const std::string& card_id, const std::string& user_id) {
   if (card_id.empty()) return ffi_fail(FfiError::invalid_input("card_id cannot be empty"));
+  const std::string now = format_canonical(utc_now());
   return with_store([&](store::Connection conn) -> FfiResult<void> {
-    auto note = store::CardNoteService(conn).ensure_note(card_id, user_id);
+    auto note = store::CardNoteService(conn).ensure_note(card_id, user_id, now);
     if (!note) return ffi_fail(FfiError::from(note.error()));
     return {};
   });

@@ -55,6 +55,9 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
 
   // ---- note types ----
   FfiResult<std::vector<FfiNoteType>> get_note_types(const std::string& user_id);
+  // Makes the user's built-in note types ("Travik Basic", "Travik Cloze")
+  // when they are missing; never adds a second of either.
+  FfiResult<void> ensure_builtin_note_types(const std::string& user_id);
 
   // ---- review ----
   FfiResult<std::vector<FfiCard>> get_due_cards(const std::string& deck_id, const std::string& user_id,
@@ -108,7 +111,8 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   FfiResult<std::vector<FfiTag>> get_tags(const std::string& user_id);
   FfiResult<std::vector<FfiTag>> get_card_tags(const std::string& card_id);
   // Tags attach to notes: a card made without a note gets one (of the
-  // user's first note type, holding its front and back) so it can be tagged.
+  // user's built-in note type of the card's kind, made when missing,
+  // holding its front and back) so it can be tagged.
   FfiResult<void> ensure_card_note(const std::string& card_id, const std::string& user_id);
   // Cards without tags have no entry.
   FfiResult<std::unordered_map<std::string, std::vector<FfiTag>>> get_card_tags_bulk(
@@ -135,6 +139,8 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // The user id does not narrow the search: it covers every card.
   FfiResult<std::vector<FfiCard>> search_cards(const std::string& user_id, const FfiSearchFilter& filter);
   FfiResult<void> bulk_delete_cards(const std::vector<std::string>& card_ids);
+  // Cards without a note get one of the tag owner's built-in note type
+  // first, so every card named takes the tag.
   FfiResult<void> bulk_tag_cards(const std::vector<std::string>& card_ids, const std::string& tag_id);
   // Returns the number of tag links removed.
   FfiResult<uint32_t> bulk_remove_tag(const std::vector<std::string>& card_ids, const std::string& tag_id);

@@ -69,7 +69,7 @@ FfiUserStats to_ffi(const UserStats& stats) {
 }
 
 FfiNoteType to_ffi(const NoteType& note_type) {
-  return FfiNoteType{note_type.id, note_type.name, note_type.fields, note_type.card_templates};
+  return FfiNoteType{note_type.id, note_type.name, note_type.fields, note_type.card_templates, note_type.is_cloze};
 }
 
 }  // namespace travik::facade

@@ -75,6 +75,7 @@ struct FfiNoteType {
   std::string name;
   std::string fields_json;
   std::string templates_json;
+  bool is_cloze = false;  // makes cloze cards; never read from the name
 
   bool operator==(const FfiNoteType&) const = default;
 };

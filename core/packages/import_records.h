@@ -60,6 +60,7 @@ struct ImportResult {
   std::uint32_t reviews_imported = 0;
   std::uint32_t reviews_skipped = 0;
   std::uint32_t tags_imported = 0;
+  std::uint32_t note_types_preserved = 0;  // the package's note types the import kept (new or reused)
 };
 
 struct ImportProgress {

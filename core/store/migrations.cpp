@@ -606,6 +606,14 @@ constexpr std::string_view kFlaggedCardsIndex = R"sql(
 CREATE INDEX IF NOT EXISTS idx_cards_flagged ON cards(due_date) WHERE flag > 0;
 )sql";
 
+// A note type says whether it makes cloze cards, rather than the editor
+// guessing from its name. Stored types are cloze when a template uses the
+// cloze filter, as Anki's own cloze types do.
+constexpr std::string_view kNoteTypeKind = R"sql(
+ALTER TABLE note_types ADD COLUMN is_cloze INTEGER NOT NULL DEFAULT 0;
+UPDATE note_types SET is_cloze = 1 WHERE instr(card_templates, '{{cloze:') > 0;
+)sql";
+
 Migration step(std::string_view identifier, std::string_view sql) {
   Migration migration{0, {}, sql};
   // The identifiers below are fixed; a malformed one would leave version 0,
@@ -642,6 +650,7 @@ const std::vector<Migration>& embedded_migrations() {
       step("V26__fsrs6_parameters", kFsrs6Parameters),
       step("V27__ai_cost_tier", kAiCostTier),
       step("V28__flagged_cards_index", kFlaggedCardsIndex),
+      step("V29__note_type_kind", kNoteTypeKind),
   };
   return migrations;
 }

@@ -275,19 +275,29 @@ TEST_F(BulkSearchOperationsTest, BothSuspendFormsSuspendAndUnsuspend) {
 }
 
 TEST_F(BulkSearchOperationsTest, TaggingGoesThroughNotesAndUntaggingCountsLinks) {
-  ASSERT_TRUE(db_->bulk_tag_cards({"a", "c", "d"}, "t2").has_value());
-  EXPECT_EQ(count("SELECT COUNT(*) FROM note_tags WHERE tag_id = 't2'"), 2);  // d has no note
+  ASSERT_TRUE(db_->bulk_tag_cards({"a", "c", "d", "missing"}, "t2").has_value());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM note_tags WHERE tag_id = 't2'"), 3);
+  // d, made without a note, took one of the tag owner's built-in type, so
+  // the tag is not silently left off it.
+  EXPECT_EQ(text("SELECT t.name || '/' || t.user_id FROM cards c JOIN notes n ON n.id = c.note_id "
+                 "JOIN note_types t ON t.id = n.note_type_id WHERE c.id = 'd'"),
+            "Travik Basic/local");
+  auto d_tags = db_->get_card_tags("d");
+  ASSERT_TRUE(d_tags.has_value());
+  ASSERT_EQ(d_tags->size(), 1u);
+  EXPECT_EQ(d_tags->front().id, "t2");
 
   // a and b share n1: one link.
   EXPECT_EQ(db_->bulk_remove_tag({"a", "b"}, "t1"), 1u);
   EXPECT_EQ(db_->bulk_remove_tag({"a", "b", "d", "missing"}, "t1"), 0u);
   EXPECT_EQ(db_->bulk_remove_tag({"a", "c"}, "t2"), 2u);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM note_tags"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM note_tags"), 2);  // n2's t1 and d's t2
 
   auto unknown_tag = db_->bulk_tag_cards({"a", "c"}, "no-such-tag");
   ASSERT_FALSE(unknown_tag.has_value());
   EXPECT_EQ(unknown_tag.error(), FfiError::database("FOREIGN KEY constraint failed"));
-  EXPECT_EQ(count("SELECT COUNT(*) FROM note_tags"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM note_tags"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM notes"), 3);
 }
 
 TEST_F(BulkSearchOperationsTest, MovingToAMissingDeckMovesNothingAndDeleteTakesReviewsAlong) {

@@ -71,6 +71,7 @@ TEST_F(PackageOperationsTest, AnkiPackageImportsAndTellsThePlugins) {
   EXPECT_EQ(result->cards_imported, 2);
   EXPECT_EQ(result->reviews_imported, 1);
   EXPECT_EQ(result->tags_imported, 1);
+  EXPECT_EQ(result->note_types_preserved, 2);  // Basic and Cloze
   EXPECT_TRUE(result->errors.empty());
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE card_type = 'cloze' AND front_content = '{{Paris}} is in France'"),
             1);

@@ -130,17 +130,36 @@ TEST_F(TagOperationsTest, CardsCarryTheTagsOfTheirNotes) {
 
 // ---- a card made without a note gets one, so it can be tagged ----
 
+// On a fresh database nothing has been imported, so the user has no note
+// type of their own yet: tagging the first card must still work.
+TEST_F(TagOperationsTest, TheFirstCardOfAFreshDatabaseCanBeTagged) {
+  auto deck = db_->create_deck("local", "Deck", "");
+  ASSERT_TRUE(deck.has_value());
+  auto card = db_->create_card(deck->id, "Q", "A", "basic");
+  ASSERT_TRUE(card.has_value());
+  ASSERT_EQ(count("SELECT COUNT(*) FROM note_types"), 0);
+
+  auto ensured = db_->ensure_card_note(card->id, "local");
+  ASSERT_TRUE(ensured.has_value()) << ensured.error().display();
+  auto tag = db_->create_tag("local", "verbs");
+  ASSERT_TRUE(tag.has_value());
+  ASSERT_TRUE(db_->bulk_tag_cards({card->id}, tag->id).has_value());
+  auto tags = db_->get_card_tags(card->id);
+  ASSERT_TRUE(tags.has_value());
+  EXPECT_EQ(id_names(*tags), (std::vector<std::string>{tag->id + ":verbs"}));
+}
+
 class CardNoteTest : public TagOperationsTest {
  protected:
   void SetUp() override {
     TagOperationsTest::SetUp();
-    // Each user's first note type (in insertion order) is the one a new note
-    // takes; "other" has one of its own that must never be chosen for "local".
+    // Imported note types: none of them is the one a hand-made card's note
+    // takes, not even those named like the card's kind.
     exec(R"(INSERT INTO decks (id, user_id, name) VALUES ('d', 'local', 'Deck'), ('od', 'other', 'Theirs');
-            INSERT INTO note_types (id, user_id, name, fields, card_templates) VALUES
-              ('nt-other', 'other', 'Theirs', '["Front","Back"]', '[]'),
-              ('nt-basic', 'local', 'Basic', '["Front","Back"]', '[]'),
-              ('nt-cloze', 'local', 'Cloze', '["Text"]', '[]');)");
+            INSERT INTO note_types (id, user_id, name, fields, card_templates, is_cloze) VALUES
+              ('nt-other', 'other', 'Theirs', '["Front","Back"]', '[]', 0),
+              ('nt-basic', 'local', 'Basic', '["Front","Back"]', '[]', 0),
+              ('nt-cloze', 'local', 'Cloze', '["Text"]', '[]', 1);)");
     auto card = db_->create_card("d", "<b>Q \"1\"</b>", "A", "basic");
     ASSERT_TRUE(card.has_value()) << card.error().display();
     card_id_ = card->id;
@@ -148,35 +167,50 @@ class CardNoteTest : public TagOperationsTest {
   std::string note_of(const std::string& card_id) {
     return text("SELECT note_id FROM cards WHERE id = '" + card_id + "'");
   }
+  // "user/name/kind" of the note type of the card's note.
+  std::string note_type_of(const std::string& card_id) {
+    return text("SELECT t.user_id || '/' || t.name || '/' || t.is_cloze FROM notes n "
+                "JOIN note_types t ON t.id = n.note_type_id WHERE n.id = '" + note_of(card_id) + "'");
+  }
   int64_t note_rows() { return count("SELECT COUNT(*) FROM notes"); }
 
   std::string card_id_;
 };
 
-TEST_F(CardNoteTest, ACardWithoutANoteGetsOneOfTheUsersFirstNoteTypeHoldingItsTexts) {
-  ASSERT_EQ(note_of(card_id_), "<null>");
-  auto ensured = db_->ensure_card_note(card_id_, "local");
-  ASSERT_TRUE(ensured.has_value()) << ensured.error().display();
+TEST_F(CardNoteTest, ACardWithoutANoteGetsOneOfTheBuiltInTypeOfItsKind) {
+  auto cloze = db_->create_card("d", "{{c1::Paris}} is in France", "", "cloze");
+  ASSERT_TRUE(cloze.has_value());
+  struct Case {
+    std::string card_id;
+    std::string note_type;
+    std::string field_values;
+  };
+  const Case cases[] = {
+      {card_id_, "local/Travik Basic/0", R"({"Back":"A","Front":"<b>Q \"1\"</b>"})"},
+      {cloze->id, "local/Travik Cloze/1", R"({"Back Extra":"","Text":"{{c1::Paris}} is in France"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note_type);
+    ASSERT_EQ(note_of(c.card_id), "<null>");
+    auto ensured = db_->ensure_card_note(c.card_id, "local");
+    ASSERT_TRUE(ensured.has_value()) << ensured.error().display();
+    const std::string note = note_of(c.card_id);
+    ASSERT_NE(note, "<null>");
+    EXPECT_EQ(note_type_of(c.card_id), c.note_type);
+    EXPECT_EQ(text("SELECT deck_id FROM notes WHERE id = '" + note + "'"), "d");
+    EXPECT_EQ(text("SELECT field_values FROM notes WHERE id = '" + note + "'"), c.field_values);
 
-  const std::string note = note_of(card_id_);
-  ASSERT_NE(note, "<null>");
-  EXPECT_EQ(text("SELECT note_type_id FROM notes WHERE id = '" + note + "'"), "nt-basic");
-  EXPECT_EQ(text("SELECT deck_id FROM notes WHERE id = '" + note + "'"), "d");
-  EXPECT_EQ(text("SELECT field_values FROM notes WHERE id = '" + note + "'"),
-            R"({"Back":"A","Front":"<b>Q \"1\"</b>"})");
+    // Asking again keeps that note and makes no other.
+    ASSERT_TRUE(db_->ensure_card_note(c.card_id, "local").has_value());
+    EXPECT_EQ(note_of(c.card_id), note);
+  }
+  EXPECT_EQ(note_rows(), 2);
 
-  // The point of it: the card can now carry a tag.
-  auto tag = db_->create_tag("local", "verbs");
-  ASSERT_TRUE(tag.has_value());
-  ASSERT_TRUE(db_->bulk_tag_cards({card_id_}, tag->id).has_value());
-  auto tags = db_->get_card_tags(card_id_);
-  ASSERT_TRUE(tags.has_value());
-  EXPECT_EQ(id_names(*tags), (std::vector<std::string>{tag->id + ":verbs"}));
-
-  // Asking again keeps that note and makes no other.
-  ASSERT_TRUE(db_->ensure_card_note(card_id_, "local").has_value());
-  EXPECT_EQ(note_of(card_id_), note);
-  EXPECT_EQ(note_rows(), 1);
+  // A second basic card reuses the built-in made for the first.
+  auto another = db_->create_card("d", "Q2", "A2", "basic");
+  ASSERT_TRUE(another.has_value());
+  ASSERT_TRUE(db_->ensure_card_note(another->id, "local").has_value());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM note_types WHERE user_id = 'local'"), 4);  // two imported, two built-in
 }
 
 TEST_F(CardNoteTest, ACardThatHasANoteKeepsIt) {
@@ -193,33 +227,30 @@ TEST_F(CardNoteTest, RefusalsLeaveNothingBehind) {
   struct Case {
     const char* name;
     std::string card_id;
-    std::string user_id;
     FfiError expected;
   };
   const Case cases[] = {
-      {"no card id", "", "local", FfiError::invalid_input("card_id cannot be empty")},
-      {"unknown card", "missing", "local", FfiError::not_found("Card with id 'missing'")},
-      {"a user without note types", card_id_, "nobody",
-       FfiError::invalid_input("Tags need a note type, and there is none yet")},
+      {"no card id", "", FfiError::invalid_input("card_id cannot be empty")},
+      {"unknown card", "missing", FfiError::not_found("Card with id 'missing'")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto ensured = db_->ensure_card_note(c.card_id, c.user_id);
+    auto ensured = db_->ensure_card_note(c.card_id, "local");
     ASSERT_FALSE(ensured.has_value());
     EXPECT_EQ(ensured.error(), c.expected);
   }
   EXPECT_EQ(note_rows(), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM note_types"), 3);
   EXPECT_EQ(note_of(card_id_), "<null>");
 }
 
-TEST_F(CardNoteTest, EachUserGetsANoteOfTheirOwnFirstNoteType) {
-  // "other"'s note type comes first in the table; "local"'s card never takes it.
+TEST_F(CardNoteTest, EachUserGetsANoteOfTheirOwnBuiltIn) {
   auto theirs = db_->create_card("od", "their q", "their a", "basic");
   ASSERT_TRUE(theirs.has_value());
   ASSERT_TRUE(db_->ensure_card_note(card_id_, "local").has_value());
   ASSERT_TRUE(db_->ensure_card_note(theirs->id, "other").has_value());
-  EXPECT_EQ(text("SELECT note_type_id FROM notes WHERE id = '" + note_of(card_id_) + "'"), "nt-basic");
-  EXPECT_EQ(text("SELECT note_type_id FROM notes WHERE id = '" + note_of(theirs->id) + "'"), "nt-other");
+  EXPECT_EQ(note_type_of(card_id_), "local/Travik Basic/0");
+  EXPECT_EQ(note_type_of(theirs->id), "other/Travik Basic/0");
   EXPECT_EQ(text("SELECT deck_id FROM notes WHERE id = '" + note_of(theirs->id) + "'"), "od");
 }
 

@@ -24,10 +24,16 @@ ColumnLayout {
         color: TravikColor.textSecondary
     }
     RowLayout {
+    Layout.fillWidth: true
     spacing: 12
     TravikSegmentedControl {
         objectName: "noteTypePicker"
-        Layout.preferredWidth: Math.min(section.width, 140 * segments.length)
+        // Shares the row with the occlusion button, narrowing its segments
+        // rather than pushing the row past the sheet.
+        Layout.fillWidth: true
+        Layout.minimumWidth: 0
+        Layout.preferredWidth: 140 * segments.length
+        Layout.maximumWidth: 140 * segments.length
         visible: !section.viewModel.isEditing && section.hasNoteTypes
         segments: section.viewModel.noteTypes.map(function(type) { return type.name })
         currentIndex: {

@@ -20,6 +20,7 @@ struct EditorNoteType {
   std::string id;
   std::string name;
   std::vector<std::string> fields;  // field names in order; empty when its fields do not parse
+  bool is_cloze = false;            // the stored kind: makes cloze cards
 };
 
 // What the sheet loads once it opens.
@@ -69,8 +70,9 @@ class CardEditorStore {
  public:
   virtual ~CardEditorStore() = default;
 
-  // Note types and tag names of `user_id`; a list that fails to load is left
-  // empty (the sheet works without them). Fails only without a database.
+  // Note types and tag names of `user_id`, the built-in note types made
+  // first when the user has none; a list that fails to load is left empty
+  // (the sheet works without them). Fails only without a database.
   virtual StoreResult<EditorSetup> load_setup(const std::string& user_id) = 0;
   virtual StoreResult<StoredCard> load_card(const std::string& card_id) = 0;
   virtual CardSaveOutcome save_card(const CardSave& save) = 0;

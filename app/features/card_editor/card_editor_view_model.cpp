@@ -131,7 +131,10 @@ void CardEditorViewModel::apply_loaded(Loaded& loaded) {
     emit tagsChanged();
     emit cardCssExpandedChanged();
   } else if (!note_types_.empty()) {
-    selected_note_type_id_ = q(note_types_.front().id);
+    // A new card starts as a basic card: the first basic type, so that an
+    // imported cloze type listed first is not taken for a plain question.
+    const auto basic = std::find_if(note_types_.begin(), note_types_.end(), [](const auto& t) { return !t.is_cloze; });
+    selected_note_type_id_ = q(basic != note_types_.end() ? basic->id : note_types_.front().id);
   }
   loaded_ = true;
   mark_content_saved();
@@ -145,7 +148,8 @@ void CardEditorViewModel::apply_loaded(Loaded& loaded) {
 
 QVariantList CardEditorViewModel::note_types() const {
   QVariantList list;
-  for (const auto& type : note_types_) list.append(QVariantMap{{"id", q(type.id)}, {"name", q(type.name)}});
+  for (const auto& type : note_types_)
+    list.append(QVariantMap{{"id", q(type.id)}, {"name", q(type.name)}, {"isCloze", type.is_cloze}});
   return list;
 }
 
@@ -172,7 +176,7 @@ QStringList CardEditorViewModel::current_fields() const {
 
 bool CardEditorViewModel::is_cloze_type() const {
   const auto* type = selected_note_type();
-  return type && type->name == logic::kClozeNoteTypeName;
+  return type && type->is_cloze;
 }
 
 void CardEditorViewModel::setFieldValue(const QString& field, const QString& text) {
@@ -287,9 +291,20 @@ void CardEditorViewModel::save() {
     draft.field_values[s(it.key())] = s(it.value().toString());
   draft.front = s(front_);
   draft.back = s(back_);
-  if (const auto* type = selected_note_type()) draft.note_type_name = type->name;
+  if (const auto* type = selected_note_type()) draft.cloze_note_type = type->is_cloze;
   draft.card_type = s(card_type_);
   draft.css = s(card_css_);
+
+  // An edited card keeps its type, so a basic card cannot become the cloze
+  // card its text reads as; with no back its answer would be empty.
+  const bool cloze_by_text = logic::is_cloze_by_its_text(draft);
+  if (cloze_by_text && is_editing()) {
+    set_error(
+        "This basic card has cloze deletions but no back. Fill in the back, or add the text as a new cloze card.");
+    return;
+  }
+  const QString notice =
+      cloze_by_text ? "Saved as a cloze card: the text has cloze deletions and no back." : QString();
 
   CardSave request{s(user_id()), s(is_editing() ? card_id_ : stored_card_id_), s(deck_id_),
                    logic::compose_card(draft), to_std(tags_), stored_tags_};
@@ -303,11 +318,11 @@ void CardEditorViewModel::save() {
           return std::unexpected(q(outcome.error.value_or("The card could not be saved.")));
         return outcome;
       },
-      [this, keep_open](CardSaveOutcome& outcome) { finish_save(outcome, keep_open); },
+      [this, keep_open, notice](CardSaveOutcome& outcome) { finish_save(outcome, keep_open, notice); },
       [this](const QString&) { set_saving(false); });
 }
 
-void CardEditorViewModel::finish_save(const CardSaveOutcome& outcome, bool keep_open) {
+void CardEditorViewModel::finish_save(const CardSaveOutcome& outcome, bool keep_open, const QString& notice) {
   if (events_) events_->post(app::notification_name::cardMutated);
   if (outcome.error) {
     // The card is stored but not all of its tags: stay, and let a retry
@@ -319,6 +334,8 @@ void CardEditorViewModel::finish_save(const CardSaveOutcome& outcome, bool keep_
   }
   stored_tags_ = to_std(tags_);
   stored_card_id_.clear();
+  set_save_notice(notice);
+  if (!notice.isEmpty() && services_ && services_->app_state()) services_->app_state()->showToast(notice, "info");
   if (keep_open) reset_after_rapid_add();
   mark_content_saved();
   set_saving(false);
@@ -346,6 +363,12 @@ bool CardEditorViewModel::can_auto_define() const {
   if (fields.size() < 2) return false;
   const std::string word = logic::dictionary_word(s(field_values_.value(fields.front()).toString()));
   return logic::can_offer_dictionary(word, static_cast<std::size_t>(fields.size()));
+}
+
+void CardEditorViewModel::set_save_notice(const QString& notice) {
+  if (save_notice_ == notice) return;
+  save_notice_ = notice;
+  emit saveNoticeChanged();
 }
 
 void CardEditorViewModel::set_defining(bool defining) {

@@ -41,7 +41,7 @@ class CardEditorViewModel : public app::AsyncViewModel {
   // stays unloaded (and unsavable) with the error shown.
   Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
 
-  // [{ id, name }] of the user's note types, in the store's order.
+  // [{ id, name, isCloze }] of the user's note types, in the store's order.
   Q_PROPERTY(QVariantList noteTypes READ note_types NOTIFY setupChanged)
   Q_PROPERTY(QStringList availableTags READ available_tags NOTIFY setupChanged)
   Q_PROPERTY(QString selectedNoteTypeId READ selected_note_type_id WRITE select_note_type NOTIFY contentChanged)
@@ -67,6 +67,10 @@ class CardEditorViewModel : public app::AsyncViewModel {
   Q_PROPERTY(bool isSaving READ is_saving NOTIFY isSavingChanged)
   Q_PROPERTY(bool canAutoDefine READ can_auto_define NOTIFY contentChanged)
   Q_PROPERTY(bool isDefining READ is_defining NOTIFY isDefiningChanged)
+  // What the last successful save did beyond what was asked (a basic card
+  // with a cloze text and no back stored as a cloze card); empty otherwise.
+  // Also shown as a toast.
+  Q_PROPERTY(QString saveNotice READ save_notice NOTIFY saveNoticeChanged)
 
  public:
   explicit CardEditorViewModel(QObject* parent = nullptr);
@@ -114,6 +118,7 @@ class CardEditorViewModel : public app::AsyncViewModel {
   bool is_saving() const { return is_saving_; }
   bool can_auto_define() const;
   bool is_defining() const { return is_defining_; }
+  QString save_notice() const { return save_notice_; }
 
   // Loads note types, tags and (when editing) the card.
   Q_INVOKABLE void load();
@@ -152,6 +157,7 @@ class CardEditorViewModel : public app::AsyncViewModel {
   void canSaveChanged();
   void isSavingChanged();
   void isDefiningChanged();
+  void saveNoticeChanged();
   // `keepOpen`: a rapid add, the sheet stays for the next card.
   void saved(const QString& cardId, bool keepOpen);
   void pastedImageStored(const QString& tempId, const QString& src);
@@ -164,7 +170,8 @@ class CardEditorViewModel : public app::AsyncViewModel {
   void content_changed();
   void set_saving(bool saving);
   void set_defining(bool defining);
-  void finish_save(const CardSaveOutcome& outcome, bool keep_open);
+  void set_save_notice(const QString& notice);
+  void finish_save(const CardSaveOutcome& outcome, bool keep_open, const QString& notice);
   void reset_after_rapid_add();
   // What the user typed, as `hasUnsavedChanges` compares it.
   QVariantMap typed_content() const;
@@ -201,6 +208,7 @@ class CardEditorViewModel : public app::AsyncViewModel {
   bool is_defining_ = false;
   // typed_content() when loaded or last saved.
   QVariantMap saved_content_;
+  QString save_notice_;
 };
 
 }  // namespace travik::features::card_editor

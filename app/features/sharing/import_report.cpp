@@ -76,6 +76,7 @@ ImportReport build_import_report(const facade::FfiImportResult& result, std::str
   report.total_cards = int64_t{result.cards_imported} + int64_t{result.cards_failed};
   report.failed = result.cards_failed;
   report.media_copied = result.media_extracted;
+  report.note_types_preserved = result.note_types_preserved;
   report.reviews_imported = result.reviews_imported;
   report.reviews_skipped = result.reviews_skipped;
   report.imported_clean = result.cards_imported;

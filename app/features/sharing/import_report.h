@@ -50,8 +50,7 @@ struct ImportReport {
   int64_t media_copied = 0;
   int64_t reviews_imported = 0;
   int64_t reviews_skipped = 0;
-  // Nothing in the import record says how many note types were kept.
-  int64_t note_types_preserved = 0;
+  int64_t note_types_preserved = 0;  // the package's note types the import kept
   // Only categories that have warnings, each in the record's order.
   std::map<ReportCategory, std::vector<WarningDetail>> warnings_by_category;
   ReportOutcome outcome = ReportOutcome::success;

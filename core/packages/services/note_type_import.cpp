@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "core/store/repos/note_type_repo.h"
+#include "core/store/services/builtin_note_types.h"
 #include "core/store/types/uuid.h"
 
 namespace travik::packages {
@@ -21,6 +24,28 @@ std::optional<std::vector<uint8_t>> config_bytes(const std::optional<std::string
   return std::vector<uint8_t>(config->begin(), config->end());
 }
 
+// The store id the Anki note type's notes take: the user's built-in note
+// type when the package carries one (a deck exported from Travik), else a
+// new note type holding the package's definition.
+Result<std::string> store_note_type_id(ImportContext& context, const AnkiNoteType& anki) {
+  const bool cloze = is_cloze_note_type(anki);
+  std::string fields = note_type_fields_json(anki.fields);
+  if (auto builtin = store::builtin_of(anki.name, cloze, fields))
+    return store::BuiltinNoteTypes(context.conn).ensure(context.user_id, *builtin, context.now);
+
+  NoteType note_type{.id = new_uuid_v4(),
+                     .user_id = context.user_id,
+                     .name = anki.name,
+                     .fields = std::move(fields),
+                     .card_templates = note_type_templates_json(anki.templates),
+                     .css = anki.css,
+                     .add_on_data = config_bytes(anki.config),
+                     .created_at = context.now,
+                     .is_cloze = cloze};
+  if (auto created = store::NoteTypeRepo(context.conn).create(note_type); !created) return fail(created.error());
+  return note_type.id;
+}
+
 }  // namespace
 
 std::string note_type_fields_json(const std::vector<AnkiField>& fields) {
@@ -37,20 +62,19 @@ std::string note_type_templates_json(const std::vector<AnkiTemplate>& templates)
   return compact(array);
 }
 
+bool is_cloze_note_type(const AnkiNoteType& anki) {
+  if (anki.kind == 1) return true;
+  return std::any_of(anki.templates.begin(), anki.templates.end(),
+                     [](const AnkiTemplate& t) { return t.qfmt.find("{{cloze:") != std::string::npos; });
+}
+
 Status import_note_types(ImportContext& context) {
-  store::NoteTypeRepo repo(context.conn);
   for (const auto& [mid, anki] : context.parsed.collection.note_types) {
-    NoteType note_type{.id = new_uuid_v4(),
-                       .user_id = context.user_id,
-                       .name = anki.name,
-                       .fields = note_type_fields_json(anki.fields),
-                       .card_templates = note_type_templates_json(anki.templates),
-                       .css = anki.css,
-                       .add_on_data = config_bytes(anki.config),
-                       .created_at = context.now};
-    if (auto created = repo.create(note_type); !created) return fail(created.error());
-    context.maps.note_type_ids[mid] = note_type.id;
+    auto id = store_note_type_id(context, anki);
+    if (!id) return fail(id.error());
+    context.maps.note_type_ids[mid] = std::move(*id);
     context.maps.styles[mid] = parse_model_css(anki.css);
+    ++context.result.note_types_preserved;
   }
   return {};
 }

@@ -5,12 +5,17 @@ namespace travik::store {
 namespace {
 
 constexpr std::string_view kFindAllByUser =
-    "SELECT id, user_id, name, fields, card_templates, css, add_on_data, created_at\n"
+    "SELECT id, user_id, name, fields, card_templates, css, add_on_data, created_at, is_cloze\n"
     "FROM note_types WHERE user_id = ?1";
 
+constexpr std::string_view kFindFirstAlike =
+    "SELECT id, user_id, name, fields, card_templates, css, add_on_data, created_at, is_cloze\n"
+    "FROM note_types WHERE user_id = ?1 AND name = ?2 AND is_cloze = ?3 AND fields = ?4\n"
+    "ORDER BY rowid LIMIT 1";
+
 constexpr std::string_view kCreate =
-    "INSERT INTO note_types (id, user_id, name, fields, card_templates, css, add_on_data, created_at)\n"
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+    "INSERT INTO note_types (id, user_id, name, fields, card_templates, css, add_on_data, created_at, is_cloze)\n"
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
 
 NoteType note_type_from_row(Row& row) {
   return NoteType{
@@ -22,6 +27,7 @@ NoteType note_type_from_row(Row& row) {
       .css = row.optional_text(5),
       .add_on_data = row.optional_blob(6),
       .created_at = row.optional_text(7),
+      .is_cloze = row.int64(8) != 0,
   };
 }
 
@@ -34,6 +40,14 @@ Result<std::vector<NoteType>> NoteTypeRepo::find_all_by_user(std::string_view us
   return st->collect<NoteType>(note_type_from_row);
 }
 
+Result<std::optional<NoteType>> NoteTypeRepo::find_first_alike(std::string_view user_id, std::string_view name,
+                                                               bool is_cloze, std::string_view fields) const {
+  auto st = conn_.prepare(kFindFirstAlike);
+  if (!st) return fail(st.error());
+  st->bind(1, user_id).bind(2, name).bind(3, is_cloze).bind(4, fields);
+  return st->first<NoteType>(note_type_from_row);
+}
+
 Status NoteTypeRepo::create(const NoteType& note_type) const {
   auto st = conn_.prepare(kCreate);
   if (!st) return fail(st.error());
@@ -44,7 +58,8 @@ Status NoteTypeRepo::create(const NoteType& note_type) const {
       .bind(5, note_type.card_templates)
       .bind(6, note_type.css)
       .bind(7, note_type.add_on_data)
-      .bind(8, note_type.created_at);
+      .bind(8, note_type.created_at)
+      .bind(9, note_type.is_cloze);
   return st->run();
 }
 

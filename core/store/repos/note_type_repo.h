@@ -2,6 +2,7 @@
 // their cards were made from.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,10 @@ class NoteTypeRepo {
 
   // In the table's storage order; empty for a user without note types.
   Result<std::vector<NoteType>> find_all_by_user(std::string_view user_id) const;
+  // The user's earliest stored note type with exactly this name, kind and
+  // fields JSON; nothing when there is none.
+  Result<std::optional<NoteType>> find_first_alike(std::string_view user_id, std::string_view name, bool is_cloze,
+                                                   std::string_view fields) const;
   // Absent css, add_on_data and created_at are stored as NULL, not as the
   // column defaults.
   Status create(const NoteType& note_type) const;

@@ -11,6 +11,7 @@ constexpr std::string_view kCreate = "INSERT INTO tags (id, user_id, name, color
 constexpr std::string_view kCreateNoteTag = "INSERT INTO note_tags (note_id, tag_id) VALUES (?1, ?2)";
 
 constexpr std::string_view kFindAllByUser = "SELECT id, user_id, name, color FROM tags WHERE user_id = ?1";
+constexpr std::string_view kFindById = "SELECT id, user_id, name, color FROM tags WHERE id = ?1";
 
 constexpr std::string_view kFindTagsForCard =
     "SELECT t.id, t.user_id, t.name, t.color FROM tags t"
@@ -70,6 +71,13 @@ Result<std::vector<Tag>> TagRepo::find_all_by_user(std::string_view user_id) con
   if (!st) return fail(st.error());
   st->bind(1, user_id);
   return st->collect<Tag>([](Row& row) { return tag_from_row(row, 0); });
+}
+
+Result<std::optional<Tag>> TagRepo::find_by_id(std::string_view id) const {
+  auto st = conn_.prepare(kFindById);
+  if (!st) return fail(st.error());
+  st->bind(1, id);
+  return st->first<Tag>([](Row& row) { return tag_from_row(row, 0); });
 }
 
 Result<std::vector<Tag>> TagRepo::find_tags_for_card(std::string_view card_id) const {

@@ -2,6 +2,7 @@
 // carries the tags of the note it was made from.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +22,8 @@ class TagRepo {
   Status create_note_tag(const NoteTag& link) const;
 
   Result<std::vector<Tag>> find_all_by_user(std::string_view user_id) const;
+  // Nothing when no tag has the id.
+  Result<std::optional<Tag>> find_by_id(std::string_view id) const;
   // Empty for a card without a note and for an id no card has.
   Result<std::vector<Tag>> find_tags_for_card(std::string_view card_id) const;
   Result<std::vector<Tag>> find_tags_for_note(std::string_view note_id) const;

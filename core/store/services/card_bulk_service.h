@@ -21,7 +21,8 @@ class CardBulkService {
   // entries and records tombstones.
   Result<uint64_t> bulk_delete(const std::vector<std::string>& card_ids) const;
   // Links the tag to the cards' notes; existing links are skipped and not
-  // counted. Cards without a note take no tag.
+  // counted. Cards without a note take no tag (the facade gives them one
+  // first).
   Result<uint64_t> bulk_add_tag(const std::vector<std::string>& card_ids, std::string_view tag_id) const;
   // Unlinks the tag from the cards' notes; counts links removed, so two
   // cards of one note count once.

@@ -29,6 +29,7 @@ struct NoteType {
   std::optional<std::string> css;
   std::optional<std::vector<uint8_t>> add_on_data;
   std::optional<std::string> created_at;
+  bool is_cloze = false;  // makes cloze cards (one per cloze number), else one card per template
 
   bool operator==(const NoteType&) const = default;
 };

@@ -118,7 +118,9 @@ TEST_F(RewriteStepsTest, Step28IndexesTheCardsFlaggedBeforeIt) {
   db_.reset();
   auto older = Database::open_with(path(), migrations_before(28));
   ASSERT_FALSE(older.has_value());
-  EXPECT_NE(older.error().message().find("newer version of Travik (schema version 28; this version knows up to 27)"),
+  const std::string newest = std::to_string(migrations.back().version);
+  EXPECT_NE(older.error().message().find("newer version of Travik (schema version " + newest +
+                                         "; this version knows up to 27)"),
             std::string::npos)
       << older.error().message();
   upgrade();

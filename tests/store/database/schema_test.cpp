@@ -117,7 +117,7 @@ TEST_F(SchemaTest, TablesHaveTheirFinalColumnsInOrder) {
       {"note_types",
        {"id TEXT 0 - 1", "user_id TEXT 1 'local' 0", "name TEXT 1 - 0", "fields TEXT 1 - 0",
         "card_templates TEXT 1 - 0", "css TEXT 0 '' 0", "created_at TEXT 0 " + now + " 0",
-        "add_on_data BLOB 0 - 0"}},
+        "add_on_data BLOB 0 - 0", "is_cloze INTEGER 1 0 0"}},
       {"notes",
        {"id TEXT 0 - 1", "note_type_id TEXT 1 - 0", "deck_id TEXT 1 - 0", "field_values TEXT 1 - 0",
         "created_at TEXT 0 " + now + " 0", "updated_at TEXT 0 " + now + " 0", "raw_flds TEXT 1 '' 0"}},

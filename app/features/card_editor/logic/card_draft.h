@@ -14,7 +14,7 @@ struct CardDraft {
   std::map<std::string, std::string> field_values;  // by field name
   std::string front;                                // Front block
   std::string back;                                 // Back block
-  std::string note_type_name;                       // "" without a note type
+  bool cloze_note_type = false;                     // the chosen note type's stored kind, never its name
   std::string card_type;                            // "basic", "cloze" or "image_occlusion"
   std::string css;                                  // the card's own CSS
 };
@@ -28,18 +28,24 @@ struct CardTexts {
   bool operator==(const CardTexts&) const = default;
 };
 
-// The note type named exactly "Cloze" (case-sensitive) makes cloze cards.
-inline constexpr const char* kClozeNoteTypeName = "Cloze";
-
 // Whether Save is refused: the first field (or the Front block) is empty.
 // No trimming: a field of spaces or markup is not empty.
 bool is_primary_field_empty(const CardDraft& draft);
 
-// The card to store. With note type fields: the first field is the front,
-// the second the back, and every further field that holds text is kept too,
-// appended to the back after a horizontal rule, so no typed field is lost.
-// With a single field there is no back. Without fields: the Front and Back
-// blocks and the card type.
+// A basic draft whose first field (or Front block) holds a cloze deletion
+// and whose back shows nothing (no text, no picture): as a basic card it
+// would have an empty answer, so it is stored as the cloze card it reads as.
+bool is_cloze_by_its_text(const CardDraft& draft);
+
+// The card to store. With note type fields: the first field is the front.
+// A basic card's back is the second field, and every further field that
+// holds text is appended after a horizontal rule, so no typed field is lost;
+// with a single field there is no back. A cloze card (a cloze note type, or
+// a draft that is cloze by its text) has the first field as its back too,
+// followed by every further field that shows something, so the answer
+// reveals the text and its extras. Without fields: the Front and Back
+// blocks and the card type, a draft that is cloze by its text becoming a
+// cloze card whose back is its front.
 CardTexts compose_card(const CardDraft& draft);
 
 }  // namespace travik::card_editor

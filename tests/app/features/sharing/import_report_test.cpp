@@ -93,11 +93,12 @@ TEST(ImportReport, WarningsLandInTheirRowsInRecordOrder) {
 TEST(ImportReport, CountLinesGroupAllButTheSkippedReviews) {
   FfiImportResult result = counts(12345, 0);
   result.media_extracted = 1234;
+  result.note_types_preserved = 1234;
   result.reviews_imported = 1234;
   result.reviews_skipped = 1234;
   const ImportReport report = build_import_report(result, "D", "d.apkg");
   EXPECT_EQ(report.count_summary(ReportCategory::cards, english), "12,345 of 12,345 imported");
-  EXPECT_EQ(report.count_summary(ReportCategory::note_types, english), "0 preserved");
+  EXPECT_EQ(report.count_summary(ReportCategory::note_types, english), "1,234 preserved");
   EXPECT_EQ(report.count_summary(ReportCategory::media, english), "1,234 copied");
   EXPECT_EQ(report.count_summary(ReportCategory::reviews, english), "1,234 imported (1234 skipped)");
   EXPECT_EQ(report.count_summary(ReportCategory::scheduling, english), "12,345 cards rescheduled via FSRS");

@@ -21,8 +21,10 @@ TestCase {
         const app = firstHour.startFreshFolder()
         const component = Qt.createComponent("qrc:/travik/shell/Main.qml")
         compare(component.status, Component.Ready, component.errorString())
-        window = component.createObject(null, { app: app, width: 1440, height: 900 })
+        window = component.createObject(null, { app: app })
         verify(window !== null)
+        window.width = 1440
+        window.height = 900
         tryVerify(function() { return window.visible }, slow)
         firstHour.runStartup()
         window.requestActivate()
@@ -59,7 +61,7 @@ TestCase {
     }
     // The first shown item named `name` under `root` (the window by default).
     function find(name, root) {
-        const stack = [root || window.contentItem]
+        const stack = [root || window.contentItem.parent]
         const seen = new Set()
         while (stack.length > 0) {
             const node = stack.shift()
@@ -73,15 +75,31 @@ TestCase {
         return null
     }
     function waitFor(name, root) {
-        let item = null
-        tryVerify(function() { item = find(name, root); return item !== null }, slow, "nothing named " + name + " is shown")
+        let item = find(name, root)
+        for (const started = Date.now(); item === null && Date.now() - started < slow; item = find(name, root)) wait(50)
+        if (item === null) {
+            firstHour.shot(window, "failed-" + name)
+            fail("nothing named " + name + " is shown")
+        }
         return item
     }
     function click(name, root) {
         const item = waitFor(name, root)
         tryVerify(function() { return item.enabled }, slow, name + " stays disabled")
+        settle(item)
         mouseClick(item)
         return item
+    }
+    // Waits until `item` stops moving (a tab or sheet sliding in).
+    function settle(item) {
+        let last = null
+        tryVerify(function() {
+            const at = item.mapToItem(null, 0, 0)
+            const still = last !== null && last.x === at.x && last.y === at.y
+            last = at
+            if (!still) wait(60)
+            return still
+        }, slow, "it keeps moving")
     }
     function type(text) {
         for (let i = 0; i < text.length; ++i) keyClick(text[i])
@@ -157,7 +175,7 @@ TestCase {
         const code = waitFor("shareCodeText", share).text
         verify(code.length > 0)
         shot("12-share")
-        openFileDialogAndCancel(null, "exportButton", "13-export-dialog")
+        openFileDialogAndCancel("exportButton", "shareFileButton", "13-export-dialog")
         click("closeShareButton", share)
         closeWindow()
 
@@ -281,13 +299,22 @@ TestCase {
         keyClick(Qt.Key_Escape)
         tryVerify(function() { return fileDialogShown() === null }, slow, "the file dialog does not cancel")
     }
+    // Qt's own file dialog, while one shows: a pop-up holding its folder bar.
     function fileDialogShown() {
-        const popups = window.Overlay.overlay ? window.Overlay.overlay.children : []
+        const popups = window.Overlay.overlay.children
         for (let i = 0; i < popups.length; ++i) {
-            const text = String(popups[i])
-            if (text.indexOf("FileDialog") >= 0 && popups[i].visible) return popups[i]
+            if (popups[i].visible && holds(popups[i], "FolderBreadcrumbBar")) return popups[i]
         }
         return null
+    }
+    function holds(root, typeName) {
+        const stack = [root]
+        while (stack.length > 0) {
+            const node = stack.pop()
+            if (String(node).indexOf(typeName) >= 0) return true
+            for (let i = 0; i < node.children.length; ++i) stack.push(node.children[i])
+        }
+        return false
     }
 
     // Clicks the segment labelled `label` of a segmented control.

@@ -22,9 +22,9 @@ namespace {
 
 constexpr char kFixture[] = R"(
 INSERT INTO decks (id, user_id, name) VALUES ('deck-anatomy', 'local', 'Anatomy');
-INSERT INTO note_types (id, user_id, name, fields, card_templates)
-  VALUES ('nt-basic', 'local', 'Basic', '["Front","Back"]', '[]'),
-         ('nt-cloze', 'local', 'Cloze', '["Text","Extra"]', '[]');
+INSERT INTO note_types (id, user_id, name, fields, card_templates, is_cloze)
+  VALUES ('nt-basic', 'local', 'Basic', '["Front","Back"]', '[]', 0),
+         ('nt-cloze', 'local', 'Cloze', '["Text","Extra"]', '[]', 1);
 INSERT INTO tags (id, user_id, name) VALUES ('tag-bio', 'local', 'Biology'), ('tag-micro', 'local', 'Microbiology');
 )";
 

@@ -40,7 +40,8 @@ const std::string kStoredFront =
 struct EditorFixture : ::testing::Test {
   void SetUp() override {
     app::test::ensure_qt_application();
-    store->setup.note_types = {{"nt-basic", "Basic", {"Front", "Back"}}, {"nt-cloze", "Cloze", {"Text", "Extra"}}};
+    store->setup.note_types = {{"nt-basic", "Basic", {"Front", "Back"}, false},
+                               {"nt-cloze", "Cloze", {"Text", "Extra"}, true}};
     store->setup.tag_names = {"Biology", "Microbiology", "Chemistry"};
   }
   void TearDown() override { pool.waitForDone(); }
@@ -248,6 +249,72 @@ TEST_F(EditorFixture, ClozeNoteTypeMakesClozeCardsAndPreviewsThem) {
   model->setFieldValue("Text", "x");
   model->select_note_type("nt-basic");
   EXPECT_TRUE(model->field_values().isEmpty());
+}
+
+// The kind comes from the store's record: an imported cloze type of any
+// name makes cloze cards, one merely named "Cloze" does not; and a new card
+// starts on the first basic type even when a cloze type is listed first.
+TEST_F(EditorFixture, TheStoredKindNotTheNameMakesClozeCards) {
+  store->setup.note_types = {{"nt-ga", "Cloze GA", {"Text", "Back Extra"}, true},
+                             {"nt-named", "Cloze", {"Front", "Back"}, false}};
+  auto model = make();
+  EXPECT_EQ(model->selected_note_type_id(), "nt-named");
+  EXPECT_FALSE(model->is_cloze_type());
+  EXPECT_TRUE(model->note_types()[0].toMap()["isCloze"].toBool());
+
+  model->select_note_type("nt-ga");
+  EXPECT_TRUE(model->is_cloze_type());
+  model->setFieldValue("Text", "The capital of France is {{c1::Paris}}");
+  model->save();
+  ASSERT_TRUE(settled(*model));
+  ASSERT_EQ(store->saves.size(), 1u);
+  const std::string text = "The capital of France is {{c1::Paris}}";
+  EXPECT_EQ(store->saves[0].texts, (::travik::card_editor::CardTexts{text, text, "cloze"}));
+  EXPECT_EQ(model->save_notice(), "");
+}
+
+// A cloze text in a basic type with nothing on the back would be a card
+// whose answer is empty: it is stored as a cloze card, and the user is told.
+TEST_F(EditorFixture, ClozeTextWithoutABackIsStoredAsAClozeCardWithANotice) {
+  auto model = make();
+  ASSERT_EQ(model->selected_note_type_id(), "nt-basic");
+  model->setFieldValue("Front", "The capital of France is {{c1::Paris}}");
+  model->setFieldValue("Back", "<p></p>");
+  QSignalSpy saved(model.get(), &CardEditorViewModel::saved);
+  model->save();
+  ASSERT_TRUE(settled(*model));
+  ASSERT_EQ(saved.count(), 1);
+  ASSERT_EQ(store->saves.size(), 1u);
+  EXPECT_EQ(store->saves[0].texts.card_type, "cloze");
+  EXPECT_EQ(store->saves[0].texts.back, "The capital of France is {{c1::Paris}}");
+  EXPECT_EQ(model->save_notice(), "Saved as a cloze card: the text has cloze deletions and no back.");
+
+  // The next card, a plain one, carries no notice.
+  model->setFieldValue("Front", "Q");
+  model->setFieldValue("Back", "A");
+  model->save();
+  ASSERT_TRUE(settled(*model));
+  EXPECT_EQ(store->saves[1].texts.card_type, "basic");
+  EXPECT_EQ(model->save_notice(), "");
+}
+
+// An edited card keeps its type, so a basic card given a cloze text and no
+// back is refused with the reason rather than stored without an answer.
+TEST_F(EditorFixture, EditedBasicCardWithAClozeTextAndNoBackIsRefused) {
+  store->card = StoredCard{"card-1", "Q", "A", "basic", {}};
+  auto model = make("card-1");
+  model->set_front("The capital of France is {{c1::Paris}}");
+  model->set_back("");
+  model->save();
+  ASSERT_TRUE(settled(*model));
+  EXPECT_TRUE(store->saves.empty());
+  EXPECT_EQ(model->error(),
+            "This basic card has cloze deletions but no back. Fill in the back, or add the text as a new cloze card.");
+  model->set_back("Paris");
+  model->save();
+  ASSERT_TRUE(settled(*model));
+  ASSERT_EQ(store->saves.size(), 1u);
+  EXPECT_EQ(store->saves[0].texts.back, "Paris");
 }
 
 TEST_F(EditorFixture, DictionaryFillsTheSecondFieldFromAnEncodedWord) {

@@ -63,7 +63,7 @@ TEST_F(StoreFixture, SavesAndReadsBackTextsTypeAndTags) {
   const auto setup = store.load_setup("local");
   ASSERT_TRUE(setup.has_value());
   EXPECT_EQ(std::count(setup->tag_names.begin(), setup->tag_names.end(), "Heart"), 1);
-  ASSERT_EQ(setup->note_types.size(), 1u);
+  ASSERT_EQ(setup->note_types.size(), 3u);  // the user's own and the two built-ins
   EXPECT_EQ(setup->note_types[0].fields, (std::vector<std::string>{"Front", "Back"}));
 
   // The store folds the case of tag names: typing "heart" for "Heart" keeps
@@ -74,14 +74,25 @@ TEST_F(StoreFixture, SavesAndReadsBackTextsTypeAndTags) {
   EXPECT_EQ(tag_names(added.card_id), (std::vector<std::string>{"Heart", "Valve"}));
 }
 
-// Without a note type the tags have nowhere to go: the card is stored and
-// the outcome says so, with the reason.
-TEST_F(StoreFixture, TagsThatCannotBeStoredAreReportedWithTheStoredCard) {
+// A fresh database has no note type until something is imported; the
+// editor's first card is tagged all the same, and the sheet's setup offers
+// the built-in types with their kinds, made once.
+TEST_F(StoreFixture, TheFirstCardOfAFreshDatabaseKeepsItsTags) {
   const CardSaveOutcome added = store.save_card({"local", "", deck_id, {"F", "B", "basic"}, {"Heart"}, {}});
-  EXPECT_FALSE(added.card_id.empty());
-  ASSERT_TRUE(added.error);
-  EXPECT_NE(added.error->find("note type"), std::string::npos);
-  EXPECT_TRUE(tag_names(added.card_id).empty());
+  ASSERT_FALSE(added.card_id.empty());
+  EXPECT_FALSE(added.error) << *added.error;
+  EXPECT_EQ(tag_names(added.card_id), (std::vector<std::string>{"Heart"}));
+
+  for (int i = 0; i < 2; ++i) {
+    const auto setup = store.load_setup("local");
+    ASSERT_TRUE(setup.has_value());
+    ASSERT_EQ(setup->note_types.size(), 2u);
+    EXPECT_EQ(setup->note_types[0].name, "Travik Basic");
+    EXPECT_FALSE(setup->note_types[0].is_cloze);
+    EXPECT_EQ(setup->note_types[1].name, "Travik Cloze");
+    EXPECT_TRUE(setup->note_types[1].is_cloze);
+    EXPECT_EQ(setup->note_types[1].fields, (std::vector<std::string>{"Text", "Back Extra"}));
+  }
 }
 
 TEST_F(StoreFixture, FailuresStoreNothing) {

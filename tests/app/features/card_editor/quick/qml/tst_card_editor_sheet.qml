@@ -117,7 +117,8 @@ TestCase {
         const card = testStore.card(saved.signalArguments[0][0])
         compare(card.cardType, "cloze")
         compare(card.front, "The {{c1::aorta}} leaves the {{c2::left ventricle::chamber}}")
-        compare(card.back, "Largest artery")
+        // The answer shows the text with its clozes revealed, then the extra.
+        compare(card.back, "The {{c1::aorta}} leaves the {{c2::left ventricle::chamber}}<hr>Largest artery")
     }
 
     function test_3_edits_a_card_keeping_what_it_does_not_show() {
