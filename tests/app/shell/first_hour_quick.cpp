@@ -58,6 +58,33 @@ class FirstHour : public QObject {
     emit appChanged();
   }
 
+  // What the folder's database holds, for the checks after each step: one
+  // entry per card with its deck's name, faces, kind, state and tags.
+  Q_INVOKABLE QVariantList storedCards() const {
+    QVariantList cards;
+    auto db = app_ ? app_->services()->core_source()() : nullptr;
+    if (!db) return cards;
+    auto dashboard = db->get_dashboard_data("local");
+    if (!dashboard) return cards;
+    for (const auto& deck : dashboard->decks) {
+      auto deck_cards = db->get_deck_cards(deck.id);
+      if (!deck_cards) continue;
+      for (const auto& card : *deck_cards) {
+        QStringList tags;
+        if (auto stored = db->get_card_tags(card.id)) {
+          for (const auto& tag : *stored) tags << QString::fromStdString(tag.name);
+        }
+        cards << QVariantMap{{"deck", QString::fromStdString(deck.name)},
+                             {"front", QString::fromStdString(card.front_content)},
+                             {"back", QString::fromStdString(card.back_content)},
+                             {"cloze", card.card_type == travik::facade::FfiCardType::Cloze},
+                             {"isNew", card.card_state == travik::facade::FfiCardState::New},
+                             {"tags", tags}};
+      }
+    }
+    return cards;
+  }
+
   Q_INVOKABLE QString fixture(const QString& name) const { return QDir(fixtures_).filePath(name); }
 
   // Saves the window's image as <step>-<width>x<height>.png in

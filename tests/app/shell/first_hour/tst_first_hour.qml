@@ -139,16 +139,24 @@ TestCase {
         // Cards before any import: a tagged basic card and a cloze card.
         click("deckNameButton")
         waitFor("deckDetailView")
-        addCard({ front: "Capital of Peru", back: "Lima", tag: "geo" }, "05-basic-card")
-        addCard({ cloze: "The capital of France is {{c1::Paris}}" }, "06-cloze-card")
+        addCard({ type: "Travik Basic", fields: { Front: ["Capital of ", bold("Peru")], Back: ["Lima"] }, tag: "geo" },
+                "05-basic-card")
+        addCard({ type: "Travik Cloze", fields: { Text: ["The capital of France is {{c1::Paris}}"] } }, "06-cloze-card")
+        const peru = storedCard("Peru")
+        verify(peru.front.indexOf("<strong>Peru</strong>") >= 0, peru.front)
+        compare(peru.tags, ["geo"])
+        verify(storedCard("Paris").cloze, "the cloze text was stored as a basic card")
 
         // A package that brings its own note types; a cloze card after it.
         goHome()
-        const sheet = importPackage("anki/templates.apkg", "07-import-report")
-        click("closeReportButton", sheet)
+        const report = importPackage("anki/templates.apkg", "07-import-report")
+        click("closeReportButton", report)
         tryVerify(function() { return find("importShareSheet") === null }, slow)
         openDeck("Geography")
-        addCard({ cloze: "The longest river of Peru is the {{c1::Amazon}}" }, "08-cloze-after-import")
+        // Its cloze type is not named "Cloze".
+        addCard({ type: "NestedClozeTest", fields: { "Text Cloze": ["The longest river of Peru is the {{c1::Amazon}}"] } },
+                "08-cloze-after-import")
+        verify(storedCard("Amazon").cloze, "a cloze type not named Cloze made a basic card")
 
         // Study the new deck by keys: space reveals, 4 rates "easy".
         click("reviewDeckButton")
@@ -183,46 +191,62 @@ TestCase {
         // and a schedule of its own.
         openFreshWindow()
         click("emptyStatePrimary", waitFor("welcome"))
-        click("addMenuButton", waitFor("dashboardEmpty"))
+        waitFor("dashboardEmpty")
+        click("addMenuButton")
         click("menu_importCode")
         const importSheet = waitFor("importShareSheet")
         click("shareCodeField", importSheet)
         type(code)
         click("importCodeButton", importSheet)
-        waitFor("reportDoneButton", importSheet)
         shot("14-code-imported")
-        click("closeReportButton", importSheet)
-        openDeck("Geography")
+        click("openDeckButton", importSheet)
+        tryVerify(function() { return find("importShareSheet") === null }, slow)
         waitFor("deckCardList")
         shot("15-shared-deck")
+        const arrived = firstHour.storedCards()
+        compare(arrived.length, 3)
+        for (const card of arrived) verify(card.isNew, "a shared card kept the sender's schedule: " + card.front)
+        compare(storedCard("Peru").tags, ["geo"])
+        verify(storedCard("Peru").front.indexOf("<strong>Peru</strong>") >= 0, storedCard("Peru").front)
         closeWindow()
     }
 
     // ---- steps --------------------------------------------------------
 
-    // Types into a field's page as the user does: a click into it, then keys.
-    function typeIntoField(fieldName, text, editor) {
+    // Text typed in bold: Ctrl+B, the text, Ctrl+B.
+    function bold(text) { return { bold: text } }
+    // Types into a field's page as the user does: a click into it, then keys;
+    // `parts` are texts and bold() texts.
+    function typeIntoField(fieldName, parts, editor) {
         const field = waitFor(fieldName, editor)
         const page = waitFor("fieldWebView", field)
-        tryVerify(function() { return page.loadProgress === 100 }, slow)
+        // The page shows the field's text once loaded: typing starts then.
+        tryVerify(function() { return page.parent.loaded }, slow, fieldName + " never loads")
+        waitForRendering(page)
         mouseClick(page, 30, 20)
         tryVerify(function() { return focusWithin(page) }, slow, fieldName + " takes no focus")
-        type(text)
+        for (const part of parts) {
+            if (typeof part === "string") {
+                type(part)
+                continue
+            }
+            keyClick(Qt.Key_B, Qt.ControlModifier)
+            type(part.bold)
+            keyClick(Qt.Key_B, Qt.ControlModifier)
+        }
     }
 
-    // Opens the editor from the deck screen, fills it and saves.
+    // Opens the editor from the deck screen, picks the note type, fills the
+    // fields and saves.
     function addCard(card, step) {
         click("addCardButton")
         const editor = waitFor("cardEditorSheet")
-        if (card.cloze !== undefined) {
-            clickSegment(waitFor("noteTypePicker", editor), "Cloze")
-            typeIntoField("field_Text", card.cloze, editor)
-        } else {
-            typeIntoField("field_front", card.front, editor)
-            typeIntoField("field_back", card.back, editor)
-        }
+        clickSegment(waitFor("noteTypePicker", editor), card.type)
+        for (const field in card.fields) typeIntoField("field_" + field, card.fields[field], editor)
         if (card.tag) {
-            click("tagInput", editor)
+            // Tab leaves the last field for the tags.
+            keyClick(Qt.Key_Tab)
+            tryVerify(function() { return focusWithin(find("tagInput", editor)) }, slow, "Tab does not reach the tags")
             type(card.tag)
             keyClick(Qt.Key_Return)
             waitFor("tagChip_" + card.tag, editor)
@@ -240,6 +264,13 @@ TestCase {
         waitFor("reportDoneButton", sheet)
         shot(step)
         return sheet
+    }
+
+    // The stored card whose front holds `text`.
+    function storedCard(text) {
+        const cards = firstHour.storedCards()
+        for (const card of cards) if (card.front.indexOf(text) >= 0) return card
+        fail("no stored card holds " + text + " among " + JSON.stringify(cards))
     }
 
     // Back to the dashboard's root.
