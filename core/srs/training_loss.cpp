@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "core/srs/dual.h"
 #include "core/srs/memory_replay.h"
+#include "core/srs/tape.h"
 
 namespace travik::srs {
 
@@ -35,7 +35,8 @@ T log_loss(const T& recall, double label) {
 
 // Replays one card under the candidate weights and adds its scored reviews.
 template <class T>
-void add_card(std::span<const ReviewRecord> records, const CardSpan& card, const WeightsOf<T>& w, Sum<T>& sum) {
+void add_card(std::span<const ReviewRecord> records, const CardSpan& card, const WeightsOf<T>& w,
+              const WeightTerms<T>& terms, Sum<T>& sum) {
   size_t i = card.begin;
   MemoryState<T> state;
   const ReviewRecord& head = records[i];
@@ -48,12 +49,12 @@ void add_card(std::span<const ReviewRecord> records, const CardSpan& card, const
   }
   for (; i < card.end; ++i) {
     const ReviewRecord& record = records[i];
-    const T recall = retrievability(record.elapsed_days, state.stability, w[20]);
+    const T recall = retrievability(record.elapsed_days, state.stability, w[20], terms.forgetting_factor);
     if (is_scored(record)) {
       sum.total = sum.total + log_loss(recall, record.label);
       ++sum.count;
     }
-    state = next_memory_state(w, state, record.elapsed_days, record.rating, recall);
+    state = next_memory_state(w, terms, state, record.elapsed_days, record.rating, recall);
   }
 }
 
@@ -82,25 +83,40 @@ double effective_regularization(double regularization, size_t scored_reviews) {
 }
 
 double loss(std::span<const ReviewRecord> records, const Weights& weights, double regularization) {
+  const WeightTerms<double> terms = weight_terms(weights);
   Sum<double> sum;
-  for (const CardSpan& card : split_into_cards(records)) add_card<double>(records, card, weights, sum);
+  for (const CardSpan& card : split_into_cards(records)) add_card<double>(records, card, weights, terms, sum);
   const double data = sum.count == 0 ? 0.0 : sum.total / static_cast<double>(sum.count);
   return data + penalty(weights, effective_regularization(regularization, sum.count));
 }
 
+// Each card is recorded on a tape of its own, short enough to stay in the
+// cache, and swept backward once; its weights' derivatives are summed.
 LossAndGradient loss_and_gradient(std::span<const ReviewRecord> records, std::span<const CardSpan> cards,
                                   const Weights& weights, double strength) {
-  WeightsOf<Dual> w;
-  for (size_t i = 0; i < kWeightCount; ++i) w[i] = Dual::variable(weights[i], i);
-  Sum<Dual> sum;
-  for (const CardSpan& card : cards) add_card<Dual>(records, card, w, sum);
+  Tape tape;
+  double total = 0.0;
+  size_t count = 0;
+  Weights data_gradient{};
+  for (const CardSpan& card : cards) {
+    tape.clear();
+    WeightsOf<Traced> w;
+    for (size_t i = 0; i < kWeightCount; ++i) w[i] = Traced::variable(weights[i], tape);
+    Sum<Traced> sum;
+    add_card<Traced>(records, card, w, weight_terms(w), sum);
+    if (sum.count == 0) continue;
+    total += sum.total.v;
+    count += sum.count;
+    if (sum.total.tape == nullptr) continue;  // no weight reached this card's loss
+    const std::vector<double>& adjoints = tape.backpropagate(sum.total.index);
+    for (size_t i = 0; i < kWeightCount; ++i) data_gradient[i] += adjoints[w[i].index];
+  }
 
   LossAndGradient result;
-  const double n = sum.count == 0 ? 1.0 : static_cast<double>(sum.count);
-  result.loss = (sum.count == 0 ? 0.0 : sum.total.v / n) + penalty(weights, strength);
+  const double n = count == 0 ? 1.0 : static_cast<double>(count);
+  result.loss = total / n + penalty(weights, strength);
   for (size_t i = 0; i < kWeightCount; ++i) {
-    const double data = sum.count == 0 ? 0.0 : sum.total.d[i] / n;
-    result.gradient[i] = data + strength * (weights[i] - kDefaultWeights[i]);
+    result.gradient[i] = data_gradient[i] / n + strength * (weights[i] - kDefaultWeights[i]);
   }
   return result;
 }
