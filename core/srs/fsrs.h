@@ -2,11 +2,12 @@
 // formulas shared by the state machine, the optimizer, the forecast, the
 // memory sky and tutor mode.
 //
-// The formulas are templates over the scalar type so that the optimizer can
-// run them on dual numbers (exact gradients) while everything else runs them
-// on double. A scalar type T must be constructible from double, support the
-// arithmetic operators, be found by exp/log/pow through ADL (or std), and
-// expose its plain value through value_of().
+// The formulas are templates over the scalar type: everything runs them on
+// double, and the optimizer's tests run them on dual numbers (exact
+// derivatives) to check the optimizer's hand-written ones. A scalar type T
+// must be constructible from double, support the arithmetic operators, be
+// found by exp/log/pow through ADL (or std), and expose its plain value
+// through value_of().
 #pragma once
 
 #include <array>

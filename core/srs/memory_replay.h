@@ -1,7 +1,7 @@
 // The memory state carried through a card's history, one answer at a time,
 // under a given weight vector: the review formulas of the state machine,
 // applied whatever state the card would have been in and without the
-// response-time factor. Templates over the scalar type (double or Dual).
+// response-time factor. Templates over the scalar type (see fsrs.h).
 #pragma once
 
 #include "core/srs/fsrs.h"
