@@ -65,13 +65,16 @@ void BM_ScheduleNewCardPreRead(benchmark::State& state) {
 }
 BENCHMARK(BM_ScheduleNewCardPreRead);
 
-// Histories from the simulated learner: the first argument is the number of
-// cards, the second the reviews per card.
+// Histories from the simulated learner: cards, reviews per card and the
+// simulation's seed. How many epochs a fit takes depends on the histories
+// (seed 7 of 20,000 cards converges in 6, seed 1 in 19), so the large case
+// is given with both.
 void BM_OptimizeParameters(benchmark::State& state) {
   const auto cards = static_cast<size_t>(state.range(0));
   const auto reviews_per_card = static_cast<size_t>(state.range(1));
+  const auto seed = static_cast<uint64_t>(state.range(2));
   const auto records =
-      travik::testing::simulate_records(travik::testing::kSimulatedLearner, {cards, reviews_per_card, 7});
+      travik::testing::simulate_records(travik::testing::kSimulatedLearner, {cards, reviews_per_card, seed});
   uint64_t epochs = 0;
   for (auto _ : state) {
     auto result = travik::srs::optimize_parameters(records, {100, 100, 0.01});
@@ -82,11 +85,12 @@ void BM_OptimizeParameters(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(records.size()));
 }
 BENCHMARK(BM_OptimizeParameters)
-    ->ArgNames({"cards", "reviews"})
-    ->Args({2'000, 9})
-    ->Args({10'000, 10})
-    ->Args({20'000, 9})
-    ->Args({100'000, 10})
+    ->ArgNames({"cards", "reviews", "seed"})
+    ->Args({2'000, 9, 1})
+    ->Args({10'000, 10, 7})
+    ->Args({20'000, 9, 1})
+    ->Args({20'000, 9, 7})
+    ->Args({100'000, 10, 7})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
