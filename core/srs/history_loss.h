@@ -62,6 +62,16 @@ class HistoryLoss {
     std::array<double, 4> stability_weight;
     std::array<uint8_t, 4> weight_index;
     uint8_t weight_count = 0;
+
+    void add_weight(size_t index, double slope) {
+      weight_index[weight_count] = static_cast<uint8_t>(index);
+      stability_weight[weight_count] = slope;
+      ++weight_count;
+    }
+  };
+  struct State {
+    double stability;
+    double difficulty;
   };
 
   // A term that depends on the weights alone, worked out once, and the
@@ -81,6 +91,15 @@ class HistoryLoss {
 
   template <bool kWithSlopes>
   Seed replay(std::span<const ReviewRecord> records, const CardSpan& card);
+  State seed_state(Rating rating, Seed& seed) const;
+  // Each returns its value and sets its partial derivatives in `a`.
+  double recall_at(double elapsed_days, double stability, double& ln_recall, AnswerSlopes& a) const;
+  void add_log_loss(double label, double recall, double ln_recall, AnswerSlopes& a);
+  double next_difficulty(double difficulty, Rating rating, AnswerSlopes& a) const;
+  double stability_after_lapse(double stability, double new_difficulty, double recall, AnswerSlopes& a) const;
+  double stability_same_day(double stability, Rating rating, AnswerSlopes& a) const;
+  double stability_after_success(double stability, double new_difficulty, double recall, Rating rating,
+                                 AnswerSlopes& a) const;
   void sweep_back(const Seed& seed);
 
   Weights w_;
