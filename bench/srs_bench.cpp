@@ -1,6 +1,6 @@
 // Scheduler throughput: answers scheduled per second, from the preferences'
 // stored texts and from preferences read beforehand, and the time to fit the
-// weights to 100,000 and 1,000,000 simulated reviews.
+// weights to simulated review histories of several sizes.
 #include <benchmark/benchmark.h>
 
 #include "core/srs/optimizer.h"
@@ -65,11 +65,16 @@ void BM_ScheduleNewCardPreRead(benchmark::State& state) {
 }
 BENCHMARK(BM_ScheduleNewCardPreRead);
 
-// Histories of ten reviews per card from the simulated learner.
+// Histories from the simulated learner: cards, reviews per card and the
+// simulation's seed. How many epochs a fit takes depends on the histories
+// (seed 7 of 20,000 cards converges in 6, seed 1 in 19), so the large case
+// is given with both.
 void BM_OptimizeParameters(benchmark::State& state) {
-  const auto reviews = static_cast<size_t>(state.range(0));
+  const auto cards = static_cast<size_t>(state.range(0));
+  const auto reviews_per_card = static_cast<size_t>(state.range(1));
+  const auto seed = static_cast<uint64_t>(state.range(2));
   const auto records =
-      travik::testing::simulate_records(travik::testing::kSimulatedLearner, {reviews / 10, 10, 7});
+      travik::testing::simulate_records(travik::testing::kSimulatedLearner, {cards, reviews_per_card, seed});
   uint64_t epochs = 0;
   for (auto _ : state) {
     auto result = travik::srs::optimize_parameters(records, {100, 100, 0.01});
@@ -79,7 +84,15 @@ void BM_OptimizeParameters(benchmark::State& state) {
   state.counters["epochs"] = static_cast<double>(epochs);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(records.size()));
 }
-BENCHMARK(BM_OptimizeParameters)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OptimizeParameters)
+    ->ArgNames({"cards", "reviews", "seed"})
+    ->Args({2'000, 9, 1})
+    ->Args({10'000, 10, 7})
+    ->Args({20'000, 9, 1})
+    ->Args({20'000, 9, 7})
+    ->Args({100'000, 10, 7})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

@@ -2,11 +2,12 @@
 // formulas shared by the state machine, the optimizer, the forecast, the
 // memory sky and tutor mode.
 //
-// The formulas are templates over the scalar type so that the optimizer can
-// run them on dual numbers (exact gradients) while everything else runs them
-// on double. A scalar type T must be constructible from double, support the
-// arithmetic operators, be found by exp/log/pow through ADL (or std), and
-// expose its plain value through value_of().
+// The formulas are templates over the scalar type: everything runs them on
+// double, and the optimizer's tests run them on dual numbers (exact
+// derivatives) to check the optimizer's hand-written ones. A scalar type T
+// must be constructible from double, support the arithmetic operators, be
+// found by exp/log/pow through ADL (or std), and expose its plain value
+// through value_of().
 #pragma once
 
 #include <array>
@@ -82,9 +83,15 @@ T retrievability(double elapsed_days, const T& stability, const T& decay) {
 
 // The same with F already worked out for this decay (a caller scheduling
 // many answers under one decay computes it once).
+template <class T>
+T retrievability(double elapsed_days, const T& stability, const T& decay, const T& factor) {
+  using std::pow;
+  if (!(elapsed_days > 0.0) || !(value_of(stability) > 0.0)) return T(1.0);
+  return pow(T(1.0) + factor * elapsed_days / stability, -decay);
+}
+
 inline double retrievability(double elapsed_days, double stability, double decay, double factor) {
-  if (!(elapsed_days > 0.0) || !(stability > 0.0)) return 1.0;
-  return std::pow(1.0 + factor * elapsed_days / stability, -decay);
+  return retrievability<double>(elapsed_days, stability, decay, factor);
 }
 
 inline double retrievability(double elapsed_days, double stability, double decay) {
@@ -151,17 +158,25 @@ T stability_same_day(const WeightsOf<T>& w, const T& stability, Rating rating) {
   return clamp_stability(stability * factor);
 }
 
-// Lapse: the post-lapse stability, capped by S / e^(w17 w18).
+// Lapse: the post-lapse stability, capped by S / e^(w17 w18); `cap_divisor`
+// is e^(w17 w18), which a caller may pass in already worked out.
 template <class T>
-T stability_after_lapse(const WeightsOf<T>& w, const T& stability, const T& new_difficulty,
+T stability_after_lapse(const WeightsOf<T>& w, const T& cap_divisor, const T& stability, const T& new_difficulty,
                         const T& recall) {
   using std::exp;
   using std::pow;
   T forgotten = w[11] * pow(new_difficulty, -w[12]) * (pow(stability + T(1.0), w[13]) - T(1.0)) *
                 exp((T(1.0) - recall) * w[14]);
-  T cap = stability / exp(w[17] * w[18]);
+  T cap = stability / cap_divisor;
   T next = (std::isnan(value_of(forgotten)) || value_of(cap) < value_of(forgotten)) ? cap : forgotten;
   return clamp_stability(next);
+}
+
+template <class T>
+T stability_after_lapse(const WeightsOf<T>& w, const T& stability, const T& new_difficulty,
+                        const T& recall) {
+  using std::exp;
+  return stability_after_lapse(w, T(exp(w[17] * w[18])), stability, new_difficulty, recall);
 }
 
 }  // namespace travik::srs

@@ -86,15 +86,17 @@ Result<OptimizeResult> optimize_parameters(const std::vector<ReviewRecord>& reco
     return fail(TravikError::invalid_input(
         fmt::format("Need at least {} reviews for optimization, got {}", config.min_reviews, records.size())));
   }
+  // Cards without a scored review carry no information about the weights
+  // (and add nothing to the loss). The loss runs over the others in their
+  // order, which gives the loss of all records; the batches shuffle a copy.
+  std::vector<CardSpan> scored_cards = split_into_cards(records);
+  std::erase_if(scored_cards, [](const CardSpan& card) { return card.scored == 0; });
   OptimizeResult result;
   result.parameters = kDefaultWeights;
-  result.initial_loss = loss(records, kDefaultWeights, config.regularization);
+  result.initial_loss = loss(records, scored_cards, kDefaultWeights, config.regularization);
   result.final_loss = result.initial_loss;
-
-  // Cards without a scored review carry no information about the weights.
-  std::vector<CardSpan> cards = split_into_cards(records);
-  std::erase_if(cards, [](const CardSpan& card) { return card.scored == 0; });
-  if (cards.empty()) return result;
+  if (scored_cards.empty()) return result;
+  std::vector<CardSpan> cards = scored_cards;
   size_t scored = 0;
   for (const CardSpan& card : cards) scored += card.scored;
   const double strength = effective_regularization(config.regularization, scored);
@@ -107,7 +109,7 @@ Result<OptimizeResult> optimize_parameters(const std::vector<ReviewRecord>& reco
     shuffle(cards, random);
     run_epoch(records, cards, strength, w, adam);
     ++result.epochs_run;
-    const double current = loss(records, w, config.regularization);
+    const double current = loss(records, scored_cards, w, config.regularization);
     const bool improved = current < result.final_loss;
     const bool noticeable = result.final_loss - current > kRelativeImprovement * std::abs(result.final_loss);
     if (improved) {

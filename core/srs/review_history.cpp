@@ -10,13 +10,14 @@ std::vector<ReplayedReview> replay_card_history(const std::vector<HistoryEntry>&
   replayed.reserve(history.size());
   if (history.empty()) return replayed;
   const Weights& w = kDefaultWeights;
+  const WeightTerms<double> terms = weight_terms(w);
   MemoryState<double> state = first_memory_state(w, history.front().rating);
   replayed.push_back({history.front().elapsed_days, 0.0, 0.0, history.front().rating, true});
   for (size_t i = 1; i < history.size(); ++i) {
     const HistoryEntry& entry = history[i];
     replayed.push_back({entry.elapsed_days, state.stability, state.difficulty, entry.rating, false});
-    state = next_memory_state(w, state, entry.elapsed_days, entry.rating,
-                              retrievability(entry.elapsed_days, state.stability, w[20]));
+    state = next_memory_state(w, terms, state, entry.elapsed_days, entry.rating,
+                              retrievability(entry.elapsed_days, state.stability, w[20], terms.forgetting_factor));
   }
   return replayed;
 }

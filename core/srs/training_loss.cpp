@@ -2,60 +2,13 @@
 
 #include <cmath>
 
-#include "core/srs/dual.h"
-#include "core/srs/memory_replay.h"
+#include "core/srs/history_loss.h"
 
 namespace travik::srs {
 
 namespace {
 
-constexpr double kProbabilityFloor = 0.0000001;
-constexpr double kProbabilityCeiling = 0.9999999;
-
-// A prediction is scored when time has passed on the day scale the
-// forgetting curve describes; first reviews only seed the state.
-bool is_scored(const ReviewRecord& record) { return !record.is_first && record.elapsed_days >= 1.0; }
-
-// A card's first review, or a cut history without a usable stored state,
-// starts from the initial state of its answer.
-bool starts_fresh(const ReviewRecord& head) { return head.is_first || !(head.stability > 0.0); }
-
-template <class T>
-struct Sum {
-  T total = T(0.0);
-  size_t count = 0;
-};
-
-template <class T>
-T log_loss(const T& recall, double label) {
-  using std::log;
-  const T p = clamp_nan_preserving(recall, kProbabilityFloor, kProbabilityCeiling);
-  return label > 0.5 ? -log(p) : -log(T(1.0) - p);
-}
-
-// Replays one card under the candidate weights and adds its scored reviews.
-template <class T>
-void add_card(std::span<const ReviewRecord> records, const CardSpan& card, const WeightsOf<T>& w, Sum<T>& sum) {
-  size_t i = card.begin;
-  MemoryState<T> state;
-  const ReviewRecord& head = records[i];
-  if (starts_fresh(head)) {
-    state = first_memory_state(w, head.rating);
-    ++i;
-  } else {
-    // A history cut before its first review resumes from the stored state.
-    state = {T(head.stability), T(head.difficulty)};
-  }
-  for (; i < card.end; ++i) {
-    const ReviewRecord& record = records[i];
-    const T recall = retrievability(record.elapsed_days, state.stability, w[20]);
-    if (is_scored(record)) {
-      sum.total = sum.total + log_loss(recall, record.label);
-      ++sum.count;
-    }
-    state = next_memory_state(w, state, record.elapsed_days, record.rating, recall);
-  }
-}
+constexpr size_t kCardsAhead = 2;
 
 double penalty(const Weights& weights, double strength) {
   double squares = 0.0;
@@ -82,25 +35,34 @@ double effective_regularization(double regularization, size_t scored_reviews) {
 }
 
 double loss(std::span<const ReviewRecord> records, const Weights& weights, double regularization) {
-  Sum<double> sum;
-  for (const CardSpan& card : split_into_cards(records)) add_card<double>(records, card, weights, sum);
-  const double data = sum.count == 0 ? 0.0 : sum.total / static_cast<double>(sum.count);
+  return loss(records, split_into_cards(records), weights, regularization);
+}
+
+double loss(std::span<const ReviewRecord> records, std::span<const CardSpan> cards, const Weights& weights,
+            double regularization) {
+  HistoryLoss history(weights);
+  for (const CardSpan& card : cards) history.add_card(records, card);
+  const GradientSum sum = history.sum();
+  const double data = sum.count == 0 ? 0.0 : sum.loss / static_cast<double>(sum.count);
   return data + penalty(weights, effective_regularization(regularization, sum.count));
 }
 
 LossAndGradient loss_and_gradient(std::span<const ReviewRecord> records, std::span<const CardSpan> cards,
                                   const Weights& weights, double strength) {
-  WeightsOf<Dual> w;
-  for (size_t i = 0; i < kWeightCount; ++i) w[i] = Dual::variable(weights[i], i);
-  Sum<Dual> sum;
-  for (const CardSpan& card : cards) add_card<Dual>(records, card, w, sum);
+  HistoryLoss history(weights);
+  for (size_t k = 0; k < cards.size(); ++k) {
+    // The optimizer's cards come shuffled, so each one's records are a
+    // cache miss: ask for a later card's while this one is replayed.
+    if (k + kCardsAhead < cards.size()) __builtin_prefetch(&records[cards[k + kCardsAhead].begin]);
+    history.add_card_with_gradient(records, cards[k]);
+  }
+  const GradientSum sum = history.sum();
 
   LossAndGradient result;
   const double n = sum.count == 0 ? 1.0 : static_cast<double>(sum.count);
-  result.loss = (sum.count == 0 ? 0.0 : sum.total.v / n) + penalty(weights, strength);
+  result.loss = sum.loss / n + penalty(weights, strength);
   for (size_t i = 0; i < kWeightCount; ++i) {
-    const double data = sum.count == 0 ? 0.0 : sum.total.d[i] / n;
-    result.gradient[i] = data + strength * (weights[i] - kDefaultWeights[i]);
+    result.gradient[i] = sum.gradient[i] / n + strength * (weights[i] - kDefaultWeights[i]);
   }
   return result;
 }

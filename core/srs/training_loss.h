@@ -14,6 +14,18 @@
 
 namespace travik::srs {
 
+// Predicted recall probabilities are clamped to these before the log loss.
+inline constexpr double kProbabilityFloor = 0.0000001;
+inline constexpr double kProbabilityCeiling = 0.9999999;
+
+// A prediction is scored when time has passed on the day scale the
+// forgetting curve describes; first reviews only seed the state.
+inline bool is_scored(const ReviewRecord& record) { return !record.is_first && record.elapsed_days >= 1.0; }
+
+// A card's first review, or a cut history without a usable stored state,
+// starts from the initial state of its answer.
+inline bool starts_fresh(const ReviewRecord& head) { return head.is_first || !(head.stability > 0.0); }
+
 // Records of one card's history, in order: a run that starts at a first
 // review (or, lacking one, at the front of the list).
 struct CardSpan {
@@ -36,6 +48,12 @@ double effective_regularization(double regularization, size_t scored_reviews);
 // effective_regularization * 0.5 * sum of (w_i - d_i)^2 over the default
 // vector.
 double loss(std::span<const ReviewRecord> records, const Weights& weights, double regularization);
+
+// The same over the given cards of the records only; the result is the one
+// above, bit for bit, when they are the records' cards in order, less any
+// without a scored review.
+double loss(std::span<const ReviewRecord> records, std::span<const CardSpan> cards, const Weights& weights,
+            double regularization);
 
 struct LossAndGradient {
   double loss = 0.0;

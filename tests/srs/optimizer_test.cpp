@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
-#include "core/srs/dual.h"
+#include "tests/support/srs/dual.h"
 #include "core/srs/memory_replay.h"
 #include "tests/support/srs/review_simulator.h"
 
@@ -137,6 +139,84 @@ TEST(TrainingLossTest, GradientMatchesFiniteDifferences) {
     const double numeric = (loss(records, up, strength) - loss(records, down, strength)) / (2 * h);
     EXPECT_NEAR(exact.gradient[i], numeric, 1e-5 + 1e-4 * std::abs(numeric)) << "w" << i;
   }
+}
+
+// The loss and gradient of the given cards worked out independently: the
+// memory formulas shared with the state machine, run on forward-mode dual
+// numbers.
+LossAndGradient forward_mode_reference(std::span<const ReviewRecord> records, std::span<const CardSpan> cards,
+                                       const Weights& weights) {
+  WeightsOf<Dual> w;
+  for (size_t i = 0; i < kWeightCount; ++i) w[i] = Dual::variable(weights[i], i);
+  Dual total;
+  size_t count = 0;
+  for (const CardSpan& card : cards) {
+    size_t i = card.begin;
+    MemoryState<Dual> state{Dual(records[i].stability), Dual(records[i].difficulty)};
+    if (records[i].is_first || !(records[i].stability > 0.0)) state = first_memory_state(w, records[i++].rating);
+    for (; i < card.end; ++i) {
+      const ReviewRecord& r = records[i];
+      const Dual recall = retrievability(r.elapsed_days, state.stability, w[20]);
+      if (!r.is_first && r.elapsed_days >= 1.0) {
+        const Dual p = clamp_nan_preserving(recall, 0.0000001, 0.9999999);
+        total = total + (r.label > 0.5 ? -log(p) : -log(1.0 - p));
+        ++count;
+      }
+      state = next_memory_state(w, state, r.elapsed_days, r.rating, recall);
+    }
+  }
+  LossAndGradient result;
+  result.loss = total.v / static_cast<double>(count);
+  for (size_t i = 0; i < kWeightCount; ++i) result.gradient[i] = total.d[i] / static_cast<double>(count);
+  return result;
+}
+
+// The optimizer's replay and its derivatives are written out by hand; they
+// must agree with the shared formulas everywhere, clamped branches included.
+TEST(TrainingLossTest, GradientMatchesForwardModeDifferentiation) {
+  const auto records = simulate_records(kSimulatedLearner, {150, 12, 33});
+  Weights steep = kSimulatedLearner;  // lapses take the cap S / e^(w17 w18), same-day factors exceed 1
+  steep[11] = 5.0, steep[17] = 1.5, steep[18] = 0.9, steep[19] = 0.0;
+  Weights clamped = kDefaultWeights;  // D0 hits its bounds, w0 the stability floor
+  clamped[0] = 0.0005, clamped[4] = 10.0, clamped[5] = 0.001, clamped[7] = 0.3;
+  Weights fast_decay = kSimulatedLearner;
+  fast_decay[20] = 0.8, fast_decay[15] = 0.2, fast_decay[16] = 5.0;
+  const struct {
+    const char* name;
+    Weights weights;
+    size_t first_record;  // 1: the first card's history is cut and resumes from its stored state
+  } cases[] = {
+      {"defaults", kDefaultWeights, 0}, {"learner", kSimulatedLearner, 1}, {"steep", steep, 0},
+      {"clamped", clamped, 0},           {"fast decay", fast_decay, 1},
+  };
+  for (const auto& c : cases) {
+    const std::span<const ReviewRecord> part = std::span(records).subspan(c.first_record);
+    const auto cards = split_into_cards(part);
+    const LossAndGradient reference = forward_mode_reference(part, cards, c.weights);
+    const LossAndGradient fast = loss_and_gradient(part, cards, c.weights, 0.0);
+    EXPECT_NEAR(fast.loss, reference.loss, 1e-12 * reference.loss) << c.name;
+    EXPECT_NEAR(loss(part, c.weights, 0.0), reference.loss, 1e-12 * reference.loss) << c.name;
+    for (size_t i = 0; i < kWeightCount; ++i) {
+      EXPECT_NEAR(fast.gradient[i], reference.gradient[i], 1e-12 + 1e-9 * std::abs(reference.gradient[i]))
+          << c.name << " w" << i;
+    }
+  }
+}
+
+// At the default weights every scored review's recall follows from the
+// state the state machine's replay stored with it.
+TEST(TrainingLossTest, DefaultWeightsScoreTheStoredStates) {
+  const auto records = simulate_records(kSimulatedLearner, {300, 10, 35});
+  double total = 0.0;
+  size_t count = 0;
+  for (const ReviewRecord& r : records) {
+    if (r.is_first || r.elapsed_days < 1.0) continue;
+    const double recall = std::clamp(retrievability(r.elapsed_days, r.stability, kDefaultWeights[20]), 1e-7, 1 - 1e-7);
+    total += r.label > 0.5 ? -std::log(recall) : -std::log(1.0 - recall);
+    ++count;
+  }
+  ASSERT_GT(count, 1000u);
+  EXPECT_NEAR(loss(records, kDefaultWeights, 0.0), total / static_cast<double>(count), 1e-12);
 }
 
 TEST(TrainingLossTest, RegularizationFadesWithLongHistories) {

@@ -1,7 +1,8 @@
 // Forward-mode automatic differentiation over the 21 FSRS weights: a value
 // with its exact partial derivatives. The memory formulas (fsrs.h) are
 // templates over the scalar type, so running them on Dual yields the
-// gradient of anything they compute.
+// gradient of anything they compute: the reference the optimizer's
+// hand-written derivatives are checked against.
 #pragma once
 
 #include <array>
