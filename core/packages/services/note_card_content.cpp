@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "core/packages/cloze.h"
 #include "core/packages/regex_passes.h"
 #include "core/packages/occlusion_json.h"
+#include "core/packages/utf8_text.h"
 
 namespace travik::packages {
 
@@ -57,7 +59,50 @@ CardContent cloze_content(const AnkiNoteType& note_type, const std::vector<std::
   return content;
 }
 
+// A picture line of cleaned field text.
+const RE2& picture_pattern() {
+  static const FixedPattern pattern(R"re(!\[[^\]\n]*\]\([^)\n]*\))re");
+  return pattern;
+}
+
+bool holds_picture(std::string_view value) { return RE2::PartialMatch(value, picture_pattern()); }
+
+// A field that names the note rather than asking anything ("id", "Note ID",
+// "image-id"), as image-occlusion note types put first.
+bool names_an_identifier(const std::string& field_name) {
+  std::string name = to_lower_unicode(trim_unicode_space(field_name));
+  if (name == "id") return true;
+  return name.size() > 3 && name.ends_with("id") && std::string_view(" -_").find(name[name.size() - 3]) !=
+                                                         std::string_view::npos;
+}
+
+// With an identifier first and a picture in a later field, the question is
+// the fields from the second up to the first picture (the identifier would
+// be all the learner sees otherwise); the answer holds the fields after it.
+// Nothing otherwise.
+std::optional<CardContent> picture_first_content(const AnkiNoteType& note_type, const FieldMap& fields) {
+  const auto& defs = note_type.fields;
+  if (defs.size() < 2 || !names_an_identifier(defs.front().name)) return std::nullopt;
+  std::size_t picture = 1;
+  while (picture < defs.size() && !holds_picture(value_of(fields, defs[picture].name))) ++picture;
+  if (picture == defs.size()) return std::nullopt;
+  CardContent content;
+  content.card_type = "basic";
+  for (std::size_t i = 1; i <= picture; ++i) {
+    std::string value = value_of(fields, defs[i].name);
+    if (value.empty()) continue;
+    if (!content.front.empty()) content.front += "\n\n";
+    content.front += value;
+  }
+  for (std::size_t i = picture + 1; i < defs.size(); ++i) {
+    std::string value = value_of(fields, defs[i].name);
+    if (!value.empty()) content.back += fmt::format("\n\n---\n**{}**\n{}", defs[i].name, value);
+  }
+  return content;
+}
+
 CardContent basic_content(const AnkiNoteType& note_type, const FieldMap& fields) {
+  if (auto pictured = picture_first_content(note_type, fields)) return std::move(*pictured);
   CardContent content;
   content.card_type = "basic";
   content.front = value_of(fields, first_field_name(note_type));

@@ -116,6 +116,43 @@ TEST_F(AnkiPersistenceTest, DecksNotesCardsAndTags) {
   EXPECT_EQ(cloze.due_date, std::nullopt);
 }
 
+// Image-occlusion exports put an identifier first and the picture later:
+// the question shows the picture, not the identifier.
+TEST_F(AnkiPersistenceTest, APictureAfterAnIdentifierIsTheQuestion) {
+  struct Case {
+    std::vector<std::string> names;
+    std::string flds;
+    std::string front;
+    std::string back;
+  };
+  const std::vector<Case> cases{
+      {{"id", "Header", "Image", "Question Mask", "Footer"},
+       "occ-note-17\x1f\x1f<img src='a.png'>\x1f<img src='m.svg'>\x1f" "Foot",
+       "![image](/media/a.png)",
+       "\n\n---\n**Question Mask**\n![image](/media/m.svg)\n\n---\n**Footer**\nFoot"},
+      {{"Note ID", "Header", "Image"}, "n1\x1fLegs\x1f<img src='b.png'>", "Legs\n\n![image](/media/b.png)", ""},
+      // Without a picture, or without an identifier first, the first field asks.
+      {{"id", "Text"}, "n2\x1fplain", "n2", "plain"},
+      {{"Front", "Back"}, "q\x1f<img src='c.png'>", "q", "![image](/media/c.png)"},
+  };
+  ParsedApkg parsed = model();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    AnkiNoteType type{"Image Occlusion Enhanced", {}, {{"Card 1", "{{Image}}", "{{Image}}"}}, {}, {}, 0};
+    for (std::size_t j = 0; j < cases[i].names.size(); ++j) {
+      type.fields.push_back({cases[i].names[j], static_cast<std::int32_t>(j)});
+    }
+    parsed.collection.note_types[2000 + static_cast<std::int64_t>(i)] = type;
+    add_note(parsed, 30 + static_cast<std::int64_t>(i), 2000 + static_cast<std::int64_t>(i), cases[i].flds, 1);
+  }
+  ASSERT_TRUE(persist(std::move(parsed)).has_value());
+  for (const auto& c : cases) {
+    Card card = card_of_note_with(c.flds);
+    EXPECT_EQ(card.card_type, "basic") << c.flds;
+    EXPECT_EQ(card.front_content, c.front) << c.flds;
+    EXPECT_EQ(card.back_content, c.back) << c.flds;
+  }
+}
+
 TEST_F(AnkiPersistenceTest, ZeroIsNoClozeNumber) {
   ParsedApkg parsed = model();
   add_note(parsed, 12, kBasic, "{{c0::x}}\x1f" "b", 1);
