@@ -279,8 +279,10 @@ TEST_F(AnkiPersistenceTest, HostileHtmlIsCleanedAndReported) {
   auto result = persist(std::move(parsed));
   ASSERT_TRUE(result.has_value());
   ASSERT_EQ(result->warnings.size(), 2u);  // one per field
+  // The warning names the card by its front as stored.
   EXPECT_EQ(std::get<import_warning::HtmlNormalized>(result->warnings[0]),
-            (import_warning::HtmlNormalized{"10", "Front", "HTML cleaner stripped script/style/iframe content"}));
+            (import_warning::HtmlNormalized{"10", "Front", "HTML cleaner stripped script/style/iframe content",
+                                            text("SELECT front_content FROM cards")}));
   std::string stored = text("SELECT front_content || '|' || back_content FROM cards");
   for (const char* bad : {"<script", "SCRIPT", "onerror", "onclick", "javascript", "DATA:", "iframe", "alert(1)"}) {
     EXPECT_EQ(stored.find(bad), std::string::npos) << bad << " in " << stored;
@@ -331,7 +333,7 @@ TEST_F(AnkiPersistenceTest, OverLongFieldIsCutWithAWarning) {
   ASSERT_TRUE(result.has_value());
   ASSERT_EQ(result->warnings.size(), 1u);
   EXPECT_EQ(std::get<import_warning::HtmlNormalized>(result->warnings[0]),
-            (import_warning::HtmlNormalized{"10", "Back", "field longer than 1 MiB was cut"}));
+            (import_warning::HtmlNormalized{"10", "Back", "field longer than 1 MiB was cut", "front"}));
   EXPECT_EQ(text("SELECT back_content FROM cards"), std::string(1048575, 'b'));
   EXPECT_EQ(count("SELECT length(CAST(raw_flds AS BLOB)) FROM notes"), 6 + 1048575);
   EXPECT_EQ(text("SELECT front_content FROM cards"), "front");
