@@ -58,7 +58,7 @@ DashboardView {
     function importFile(url) {
         const text = url.toString()
         const path = text.startsWith("file:") ? decodeURIComponent(text.replace(/^file:\/\//, "")) : text
-        if (openRouteSheet("importShare", { services: services, filePath: path })) return
+        if (openRouteSheet("importShare", { services: services, filePath: path, navigation: navigation })) return
         viewModel.importFile(url)
     }
 
@@ -101,7 +101,7 @@ DashboardView {
     }
     onImportFileRequested: filePicker.open()
     onImportCodeRequested: {
-        if (!openRouteSheet("importShare", { services: services, filePath: "" }))
+        if (!openRouteSheet("importShare", { services: services, filePath: "", navigation: navigation }))
             toast("Importing from a share code is not available yet.")
     }
     onShareRequested: function(deck) {
