@@ -131,6 +131,12 @@ TEST_F(AnkiPersistenceTest, APictureAfterAnIdentifierIsTheQuestion) {
        "![image](/media/a.png)",
        "\n\n---\n**Question Mask**\n![image](/media/m.svg)\n\n---\n**Footer**\nFoot"},
       {{"Note ID", "Header", "Image"}, "n1\x1fLegs\x1f<img src='b.png'>", "Legs\n\n![image](/media/b.png)", ""},
+      // With both masks the question's mask covers the picture on the front,
+      // the answer's on the back.
+      {{"id", "Header", "Image", "Question Mask", "Footer", "Answer Mask"},
+       "n3\x1fLegs\x1f<img src='p.png'>\x1f<img src='q.svg'>\x1f" "Foot\x1f<img src='a.svg'>",
+       "Legs\n\n<span class=\"picture-stack\">![image](/media/p.png)![image](/media/q.svg)</span>",
+       "<span class=\"picture-stack\">![image](/media/p.png)![image](/media/a.svg)</span>\n\n---\n**Footer**\nFoot"},
       // Without a picture, or without an identifier first, the first field asks.
       {{"id", "Text"}, "n2\x1fplain", "n2", "plain"},
       {{"Front", "Back"}, "q\x1f<img src='c.png'>", "q", "![image](/media/c.png)"},

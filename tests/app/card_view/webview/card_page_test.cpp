@@ -149,6 +149,21 @@ void CardPageTest::renders_imported_text_with_inline_tags_as_markdown() {
   QCOMPARE(eval("document.querySelector('#card strong').textContent").toString(), QString("Image"));
   QVERIFY(!eval("document.getElementById('card').textContent").toString().contains("**"));
 
+  // A stack draws its pictures over each other (a mask over its picture),
+  // in a page as wide as a card.
+  QWebEngineView view;
+  view.setPage(page_);
+  view.resize(600, 400);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  page_->show_card(side("<span class=\"picture-stack\">![image](/media/cat.png)![mask](/media/cat.png)</span>"));
+  QTRY_VERIFY_WITH_TIMEOUT(
+      eval_true("(function(){var i=document.querySelectorAll('#card .picture-stack img');"
+                "if (i.length !== 2 || !i[1].complete || i[1].naturalWidth !== 32) return false;"
+                "var a=i[0].getBoundingClientRect(), b=i[1].getBoundingClientRect();"
+                "return a.width > 0 && a.left === b.left && a.top === b.top;})()"),
+      kTimeoutMs);
+
   // Block markup means the card is HTML: its text stays as written.
   show_and_wait(side("<p>2 * 3 * 4 = **24**</p>"));
   QCOMPARE(eval("document.querySelector('#card p').textContent").toString(), QString("2 * 3 * 4 = **24**"));
