@@ -1,5 +1,7 @@
 #include "card_text_markers.h"
 
+#include <optional>
+
 
 namespace travik::ui {
 namespace {
@@ -40,7 +42,7 @@ class NextMark {
 };
 
 // Pictures and links of one line (no line feed in it).
-std::string without_pictures_and_links(std::string_view line) {
+std::string without_pictures_and_links(std::string_view line, PictureText pictures) {
   std::string out;
   out.reserve(line.size());
   NextMark close_bracket(line, ']');
@@ -55,7 +57,9 @@ std::string without_pictures_and_links(std::string_view line) {
         const std::size_t end = close_paren.at_or_after(close + 2);
         if (end != std::string_view::npos) {
           const std::string_view label = line.substr(open + 1, close - open - 1);
-          if (picture) {
+          if (picture && pictures == PictureText::Dropped) {
+            // nothing: the picture itself is shown
+          } else if (picture) {
             out += '[';
             out += label.empty() ? kPictureLabel : label;
             out += ']';
@@ -103,16 +107,76 @@ std::string_view cloze_answer(std::string_view inside) {
   return hint == std::string_view::npos ? inside : inside.substr(0, hint);
 }
 
+std::string lower_ascii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// The target of a Markdown picture starting at `at` ("!["), if it is one.
+std::optional<std::string_view> markdown_picture_at(std::string_view text, std::size_t at) {
+  const std::size_t close = text.find_first_of("]\n", at + 2);
+  if (close == std::string_view::npos || text[close] != ']' || text.substr(close + 1, 1) != "(") return std::nullopt;
+  const std::size_t end = text.find_first_of(")\n", close + 2);
+  if (end == std::string_view::npos || text[end] != ')') return std::nullopt;
+  return text.substr(close + 2, end - close - 2);
+}
+
+// The src of the <img> tag starting at `at`, if it has one.
+std::optional<std::string_view> image_source_at(std::string_view text, std::string_view lower, std::size_t at) {
+  const std::size_t end = text.find('>', at);
+  if (end == std::string_view::npos) return std::nullopt;
+  std::size_t src = lower.find("src", at + 4);
+  while (src != std::string::npos && src < end) {
+    std::size_t value = src + 3;
+    while (value < end && text[value] == ' ') ++value;
+    const bool attribute = (text[src - 1] == ' ' || text[src - 1] == '\t' || text[src - 1] == '\n');
+    if (attribute && value < end && text[value] == '=') {
+      ++value;
+      while (value < end && text[value] == ' ') ++value;
+      if (value < end && (text[value] == '"' || text[value] == '\'')) {
+        const std::size_t close = text.find(text[value], value + 1);
+        if (close == std::string_view::npos || close > end) return std::nullopt;
+        return text.substr(value + 1, close - value - 1);
+      }
+      std::size_t stop = value;
+      while (stop < end && text[stop] != ' ' && text[stop] != '\t' && text[stop] != '\n') ++stop;
+      if (stop == end && stop > value && text[stop - 1] == '/') --stop;  // a self-closing tag's slash
+      return text.substr(value, stop - value);
+    }
+    src = lower.find("src", src + 3);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-std::string without_markdown_markers(std::string_view text) {
+std::string first_picture_source(std::string_view text) {
+  const std::string lower = lower_ascii(text);
+  std::size_t markdown = text.find("![");
+  std::size_t tag = lower.find("<img");
+  while (markdown != std::string_view::npos || tag != std::string::npos) {
+    if (markdown != std::string_view::npos && (tag == std::string::npos || markdown < tag)) {
+      if (auto target = markdown_picture_at(text, markdown)) return std::string(*target);
+      markdown = text.find("![", markdown + 2);
+    } else {
+      if (auto source = image_source_at(text, lower, tag)) return std::string(*source);
+      tag = lower.find("<img", tag + 4);
+    }
+  }
+  return {};
+}
+
+std::string without_markdown_markers(std::string_view text, PictureText pictures) {
   std::string out;
   out.reserve(text.size());
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = text.find('\n', start);
     const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (!is_rule_line(line)) out += without_emphasis(without_pictures_and_links(line));
+    if (!is_rule_line(line)) out += without_emphasis(without_pictures_and_links(line, pictures));
     if (end == std::string_view::npos) return out;
     out += '\n';
     start = end + 1;

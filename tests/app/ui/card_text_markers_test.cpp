@@ -30,6 +30,8 @@ TEST(CardTextMarkers, MarkdownBecomesWhatTheReaderSees) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(without_markdown_markers(c.input), c.expected) << c.input;
+  // Where the pictures are shown, their marks go.
+  EXPECT_EQ(without_markdown_markers("a ![x](/media/x.png) b [link](y)", PictureText::Dropped), "a  b link");
 }
 
 TEST(CardTextMarkers, ClozeDeletionsShowTheirAnswers) {
@@ -41,6 +43,18 @@ TEST(CardTextMarkers, ClozeDeletionsShowTheirAnswers) {
       {"open {{ only", "open {{ only"},
   };
   for (const auto& c : cases) EXPECT_EQ(with_cloze_answers(c.input), c.expected) << c.input;
+}
+
+TEST(CardTextMarkers, FirstPictureSource) {
+  const Case cases[] = {
+      {"<span style=\"font-size: 150%\">![image](/media/u1.PNG)</span>", "/media/u1.PNG"},
+      {"text <IMG class=\"x\" SRC='/media/a b.png'> then ![image](/media/later.png)", "/media/a b.png"},
+      {"<img alt=\"srcset\" src=/media/c.png>", "/media/c.png"},
+      {"[link](/media/doc.pdf) and ![broken](\n) then ![ok](/media/d.png)", "/media/d.png"},
+      {"<img alt=\"none\">", ""},
+      {"no picture", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(first_picture_source(c.input), c.expected) << c.input;
 }
 
 // Card text comes from outside: a line of unclosed brackets must not cost
