@@ -94,7 +94,9 @@ WarningDetail warning_detail(const facade::FfiImportWarning& warning) {
                                  x.fallback_used ? "Used Basic fallback" : "No fallback applied"};
           },
           [](const w::MediaReferenceUnresolved& x) {
-            return WarningDetail{"Card " + x.card_id + " references missing media " + x.media_name,
+            // The reader notes a file the package lists but did not hold, before any card exists.
+            const std::string card = x.card_id.empty() ? "A card" : "Card " + x.card_id;
+            return WarningDetail{card + " references missing media " + x.media_name,
                                  "The card will render with a broken image marker"};
           },
           [](const w::InvalidRevlogTimestamp& x) {

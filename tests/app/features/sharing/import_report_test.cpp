@@ -110,6 +110,11 @@ TEST(ImportReport, CardWarningsNameTheCardByItsFront) {
       {"HTML normalized in card 1700000001004 field Front", "script removed"},
   };
   EXPECT_EQ(build_import_report(result, "D", "d.apkg").warnings_by_category.at(ReportCategory::cards), cards);
+  // A missing file is found before any card exists: no card to name.
+  result.warnings = {w::MediaReferenceUnresolved{"", "paste-1.png"}};
+  EXPECT_EQ(build_import_report(result, "D", "d.apkg").warnings_by_category.at(ReportCategory::media),
+            (std::vector<WarningDetail>{{"A card references missing media paste-1.png",
+                                         "The card will render with a broken image marker"}}));
 }
 
 TEST(ImportReport, StudiesTheDeckThatReceivedTheMostCards) {
