@@ -19,6 +19,9 @@ FocusScope {
     readonly property bool lockChecked: app.lock.pinChecked
     readonly property string mode: (appState.isLoading || !lockChecked) ? "loading"
                                    : (appState.error !== "" ? "error" : "workspace")
+    // The selected tab's host (push, back, overlays); null before the
+    // workspace is built. A sheet opened over the window navigates with it.
+    readonly property Item currentHost: workspace.item ? workspace.item.currentHost : null
 
     onModeChanged: if (mode === "workspace") workspace.active = true
     Component.onCompleted: if (mode === "workspace") workspace.active = true

@@ -143,6 +143,8 @@ ApplicationWindow {
                 window.app.closeImport()
                 return null
             }
+            // Its report's "Start reviewing" opens the study session in the tab shown.
+            content.navigation = Qt.binding(function() { return navigation.currentHost })
             content.fileReleased.connect(function(released) { window.app.releaseImportFile(released) })
             content.importingChanged.connect(function() { if (!content.importing) Qt.callLater(importSheets.follow) })
             content.finished.connect(function() {

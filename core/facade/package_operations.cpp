@@ -93,7 +93,7 @@ FfiImportResult to_ffi(const packages::ImportResult& result) {
           namespace in = packages::import_warning;
           namespace ffi = ffi_import_warning;
           if constexpr (std::is_same_v<W, in::HtmlNormalized>) {
-            return ffi::HtmlNormalized{w.card_id, w.original_field, w.reason};
+            return ffi::HtmlNormalized{w.card_id, w.original_field, w.reason, w.card_front};
           } else if constexpr (std::is_same_v<W, in::UnknownNoteType>) {
             return ffi::UnknownNoteType{w.mid, w.fallback_used};
           } else if constexpr (std::is_same_v<W, in::MediaReferenceUnresolved>) {
@@ -101,11 +101,13 @@ FfiImportResult to_ffi(const packages::ImportResult& result) {
           } else if constexpr (std::is_same_v<W, in::InvalidRevlogTimestamp>) {
             return ffi::InvalidRevlogTimestamp{w.revlog_id, w.parsed_year};
           } else {
-            return ffi::ImageOcclusionFieldUnknown{w.card_id, w.field_name};
+            return ffi::ImageOcclusionFieldUnknown{w.card_id, w.field_name, w.card_front};
           }
         },
         warning));
   }
+  for (const auto& deck : result.decks) out.decks.push_back({deck.deck_id, deck.name, deck.card_count});
+  out.repeated_deck_names = result.repeated_deck_names;
   return out;
 }
 

@@ -15,6 +15,7 @@ struct HtmlNormalized {
   std::string card_id;
   std::string original_field;
   std::string reason;
+  std::string card_front;  // the start of the card's front as stored; empty when it got none
   bool operator==(const HtmlNormalized&) const = default;
 };
 struct UnknownNoteType {
@@ -35,6 +36,7 @@ struct InvalidRevlogTimestamp {
 struct ImageOcclusionFieldUnknown {
   std::string card_id;
   std::string field_name;
+  std::string card_front;  // as in HtmlNormalized
   bool operator==(const ImageOcclusionFieldUnknown&) const = default;
 };
 }  // namespace ffi_import_warning
@@ -44,6 +46,14 @@ using FfiImportWarning =
     std::variant<ffi_import_warning::HtmlNormalized, ffi_import_warning::UnknownNoteType,
                  ffi_import_warning::MediaReferenceUnresolved, ffi_import_warning::InvalidRevlogTimestamp,
                  ffi_import_warning::ImageOcclusionFieldUnknown>;
+
+// A deck an import created and the number of cards it received.
+struct FfiImportedDeck {
+  std::string deck_id;
+  std::string name;
+  int32_t card_count = 0;
+  bool operator==(const FfiImportedDeck&) const = default;
+};
 
 struct FfiImportResult {
   int32_t decks_imported = 0;
@@ -56,6 +66,9 @@ struct FfiImportResult {
   std::vector<std::string> errors;
   std::vector<FfiImportWarning> warnings;
   int32_t note_types_preserved = 0;
+  std::vector<FfiImportedDeck> decks;  // by name
+  // Created decks the user already had one of by name (top of each chain).
+  std::vector<std::string> repeated_deck_names;
 
   bool operator==(const FfiImportResult&) const = default;
 };

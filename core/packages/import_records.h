@@ -21,6 +21,7 @@ struct HtmlNormalized {
   std::string card_id;
   std::string original_field;
   std::string reason;
+  std::string card_front;  // the start of the card's front as stored; empty when it got none
   bool operator==(const HtmlNormalized&) const = default;
 };
 struct UnknownNoteType {
@@ -41,6 +42,7 @@ struct InvalidRevlogTimestamp {
 struct ImageOcclusionFieldUnknown {
   std::string card_id;
   std::string field_name;
+  std::string card_front;  // as in HtmlNormalized
   bool operator==(const ImageOcclusionFieldUnknown&) const = default;
 };
 }  // namespace import_warning
@@ -61,6 +63,9 @@ struct ImportResult {
   std::uint32_t reviews_skipped = 0;
   std::uint32_t tags_imported = 0;
   std::uint32_t note_types_preserved = 0;  // the package's note types the import kept (new or reused)
+  // Names of created decks the user already had one of before (a package
+  // imported again makes second decks); only the top of each such chain.
+  std::vector<std::string> repeated_deck_names;
 };
 
 struct ImportProgress {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "core/packages/share_code.h"
 #include "tests/packages/io/zip_builder.h"
@@ -90,10 +91,33 @@ INSERT INTO revlog VALUES (946598400000, 100, 3, 3, 1, 2500, 4000, 1);
   ASSERT_TRUE(result.has_value()) << result.error().display();
   ASSERT_EQ(result->warnings.size(), 2u);
   EXPECT_EQ(std::get<ffi_import_warning::HtmlNormalized>(result->warnings[0]),
-            (ffi_import_warning::HtmlNormalized{"10", "Front", "HTML cleaner stripped script/style/iframe content"}));
+            (ffi_import_warning::HtmlNormalized{"10", "Front", "HTML cleaner stripped script/style/iframe content",
+                                                "q"}));
   EXPECT_EQ(std::get<ffi_import_warning::InvalidRevlogTimestamp>(result->warnings[1]),
             (ffi_import_warning::InvalidRevlogTimestamp{946598400000, 1999}));
   EXPECT_EQ(result->reviews_skipped, 1);
+}
+
+// The report can open the imported deck and say when a package came in
+// again as second decks.
+TEST_F(PackageOperationsTest, ImportNamesItsDecksAndThoseMadeASecondTime) {
+  auto first = db_->import_apkg(write("deck.apkg", basic_package()), "u1");
+  ASSERT_TRUE(first.has_value()) << first.error().display();
+  std::map<std::string, int32_t> cards_by_deck;
+  for (const auto& deck : first->decks) {
+    EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE deck_id = '" + deck.deck_id + "'"), deck.card_count);
+    cards_by_deck[deck.name] = deck.card_count;
+  }
+  EXPECT_EQ(cards_by_deck, (std::map<std::string, int32_t>{{"Default", 1}, {"Lang", 0}, {"Lang::French", 1}}));
+  EXPECT_TRUE(first->repeated_deck_names.empty());
+
+  auto again = db_->import_apkg(write("deck.apkg", basic_package()), "u1");
+  ASSERT_TRUE(again.has_value()) << again.error().display();
+  EXPECT_EQ(again->repeated_deck_names, (std::vector<std::string>{"Default", "Lang"}));
+  // Another user's decks are not the learner's.
+  auto other = db_->import_apkg(write("deck.apkg", basic_package()), "u2");
+  ASSERT_TRUE(other.has_value());
+  EXPECT_TRUE(other->repeated_deck_names.empty());
 }
 
 TEST_F(PackageOperationsTest, PluginPathTurnsAFileIntoCards) {

@@ -40,9 +40,20 @@
     });
   }
 
-  // Text without any tag is Markdown; HTML stays HTML.
-  function looksLikeHtml(text) {
-    return /<\/?[a-z][^>]*>/i.test(text);
+  // Imported and shared cards are Markdown (picture lines, bold field names,
+  // rules, line feeds as breaks) that keeps a few inline tags of the fields
+  // it came from. Any other tag means the card was written as HTML, which
+  // stays HTML.
+  var TAG = /<\/?([a-z][a-z0-9]*)\b[^>]*>/gi;
+  var MARKDOWN_INLINE_TAG = /^(?:span|b|i|u|strong|em|sub|sup|mark|a)$/i;
+
+  function isMarkdown(text) {
+    var match;
+    TAG.lastIndex = 0;
+    while ((match = TAG.exec(text)) !== null) {
+      if (!MARKDOWN_INLINE_TAG.test(match[1])) return false;
+    }
+    return true;
   }
 
   function toSafeFragment(html) {
@@ -77,7 +88,7 @@
 
   window.renderContent = function (html, isFront) {
     var text = displayCloze(String(html), Boolean(isFront));
-    if (!looksLikeHtml(text)) {
+    if (isMarkdown(text)) {
       text = window.marked.parse(text, { async: false, gfm: true, breaks: true });
     }
     replaceCard(toSafeFragment(text));

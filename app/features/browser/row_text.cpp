@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "app/ui/text/card_text_markers.h"
+
 namespace travik::features::browser {
 
 namespace {
@@ -94,7 +96,7 @@ std::vector<TitleRun> highlighted_template_fields(std::string_view text) {
       const size_t close = text.find('}', i + 2);
       if (close != std::string_view::npos && close > i + 2 && text.substr(close, 2) == "}}") {
         if (!plain.empty()) runs.push_back({std::exchange(plain, {}), false});
-        runs.push_back({"[" + std::string(text.substr(i + 2, close - i - 2)) + "]", true});
+        runs.push_back({"[" + ui::with_cloze_answers(text.substr(i, close + 2 - i)) + "]", true});
         i = close + 2;
         continue;
       }
@@ -106,16 +108,16 @@ std::vector<TitleRun> highlighted_template_fields(std::string_view text) {
 }
 
 std::vector<TitleRun> row_title(const std::string& card_type, std::string_view front, std::string_view back) {
-  if (card_type == "cloze") return highlighted_template_fields(plain_text(front));
-  std::string title = plain_text(back);
-  if (title.empty()) title = plain_text(front);
+  if (card_type == "cloze") return highlighted_template_fields(plain_text(ui::without_markdown_markers(front)));
+  std::string title = plain_text(ui::with_cloze_answers(ui::without_markdown_markers(back)));
+  if (title.empty()) title = plain_text(ui::without_markdown_markers(front));
   if (title.empty()) return {};
   return {TitleRun{std::move(title), false}};
 }
 
 std::optional<std::string> row_subtitle(const std::string& card_type, std::string_view front, std::string_view back) {
   if (card_type == "cloze" || back.empty()) return std::nullopt;
-  return plain_text(front);
+  return plain_text(ui::without_markdown_markers(front));
 }
 
 }  // namespace travik::features::browser

@@ -25,11 +25,14 @@ struct TitleRun {
 };
 
 // "{{inner}}" spans (inner: one or more characters other than "}") become
-// highlighted "[inner]" runs; the text between stays plain, in order.
+// highlighted "[answer]" runs (inner without its "c1::" numbering and
+// "::hint"); the text between stays plain, in order.
 std::vector<TitleRun> highlighted_template_fields(std::string_view text);
 
-// A cloze card shows its highlighted front; any other card its back, or its
-// front when the back's text is empty.
+// A cloze card shows its highlighted front; any other card its back (cloze
+// deletions showing their answers), or its front when the back's text is
+// empty. Markdown markers read as the card shows them
+// (ui::without_markdown_markers), here and in the subtitle.
 std::vector<TitleRun> row_title(const std::string& card_type, std::string_view front, std::string_view back);
 
 // The front's text under a non-cloze card whose stored back is not empty

@@ -5,6 +5,7 @@
 // outside text and shown plain.
 //
 //   card: a row of DeckDetailViewModel.pageCards;
+//   mediaDir: the folder its picture is in (DeckDetailViewModel.mediaDir);
 //   expanded, reviews, totalReviews, avgRating, lastReview,
 //   isLoadingReviews: the history of the expanded card.
 import QtQuick
@@ -15,6 +16,7 @@ Item {
     id: row
 
     required property var card
+    property string mediaDir: ""
     property bool expanded: false
     property var reviews: []
     property int totalReviews: 0
@@ -74,7 +76,8 @@ Item {
 
             Item {
                 width: parent.width
-                height: frontText.implicitHeight
+                // A front that is only a picture leaves the chevron's line.
+                height: frontText.text !== "" ? frontText.implicitHeight : 12
                 Text {
                     id: frontText
                     objectName: "cardFront"
@@ -96,6 +99,17 @@ Item {
                     rotation: row.expanded ? 90 : 0
                     Behavior on rotation { enabled: !row.reduceMotion; NumberAnimation { duration: 300; easing.type: Easing.OutBack } }
                 }
+            }
+
+            // The first picture the card shows, small and cut at its height.
+            TravikMediaImage {
+                objectName: "cardPicture"
+                visible: row.card.picture !== undefined && row.card.picture !== ""
+                width: Math.min(160, parent.width)
+                height: visible ? Math.min(implicitHeight, 120) : 0
+                clip: true
+                src: visible ? row.card.picture : ""
+                mediaDirectory: row.mediaDir
             }
 
             Text {

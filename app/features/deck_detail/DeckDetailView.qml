@@ -189,6 +189,7 @@ FocusScope {
             width: cardList.rowWidth
             height: implicitHeight
             card: modelData
+            mediaDir: view.viewModel.mediaDir
             expanded: view.viewModel.expandedCardId === modelData.id
             reviews: expanded ? view.viewModel.reviews : []
             totalReviews: view.viewModel.totalReviews

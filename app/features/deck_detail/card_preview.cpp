@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/ui/text/card_text_markers.h"
 #include "core/store/types/bounded_json.h"
 #include "text_measure.h"
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr char kDeletionWarning[] = "This permanently deletes the card and its review history.";
 constexpr char kPlainOcclusion[] = "Image occlusion card";
+// The row shows the card's picture itself (deck_card_row's "picture").
+constexpr ui::PictureText kPictures = ui::PictureText::Dropped;
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -172,20 +175,22 @@ std::string occlusion_label(std::string_view json) {
 }
 
 std::string front_preview(const DeckCard& card) {
+  const std::string_view front = bounded(card.front, kPreviewInputLimit);
   switch (card.type) {
     case CardType::ImageOcclusion:
       return occlusion_label(card.front);
     case CardType::Cloze:
-      return plain_text(hide_clozes(bounded(card.front, kPreviewInputLimit)));
+      return plain_text(ui::without_markdown_markers(hide_clozes(front), kPictures));
     case CardType::Basic:
       break;
   }
-  return plain_text(card.front);
+  return plain_text(ui::without_markdown_markers(front, kPictures));
 }
 
 std::string back_preview(const DeckCard& card) {
   if (card.type == CardType::ImageOcclusion) return occlusion_label(card.back);
-  return plain_text(card.back);
+  return plain_text(
+      ui::with_cloze_answers(ui::without_markdown_markers(bounded(card.back, kPreviewInputLimit), kPictures)));
 }
 
 std::string card_deletion_message(const DeckCard& card) {

@@ -36,9 +36,12 @@ std::string hide_clozes(std::string_view text);
 std::string occlusion_label(std::string_view json);
 
 // The front as the list shows it: basic → plain text; cloze → clozes
-// hidden, then plain text; image occlusion → its label.
+// hidden, then plain text; image occlusion → its label. Markdown markers
+// read as the card shows them (ui::without_markdown_markers), pictures
+// left out: the row shows the card's picture itself.
 std::string front_preview(const DeckCard& card);
-// The back: the occlusion label, or the plain text (clozes are left as they are).
+// The back: the occlusion label, or the plain text with Markdown markers
+// read as shown and cloze deletions showing their answers.
 std::string back_preview(const DeckCard& card);
 
 // The message of the card-deletion dialog: the trimmed front preview in

@@ -1,5 +1,6 @@
 #include "deck_card_row.h"
 
+#include "app/ui/text/card_text_markers.h"
 #include "card_preview.h"
 #include "decimal_text.h"
 
@@ -60,12 +61,22 @@ const char* type_badge(CardType type) {
   return "";
 }
 
+// The first picture the card shows, its front's before its back's; an
+// occlusion card's picture is data, and the row names the card instead.
+std::string row_picture(const DeckCard& card) {
+  if (card.type == CardType::ImageOcclusion) return {};
+  std::string picture = ui::first_picture_source(std::string_view(card.front).substr(0, kPreviewInputLimit));
+  if (picture.empty()) picture = ui::first_picture_source(std::string_view(card.back).substr(0, kPreviewInputLimit));
+  return picture;
+}
+
 }  // namespace
 
 QVariantMap deck_card_row(const DeckCard& card, std::chrono::year_month_day today, const LocalDayOf& local_day_of) {
   return {{"id", q(card.id)},
           {"front", q(front_preview(card))},
           {"back", q(back_preview(card))},
+          {"picture", q(row_picture(card))},
           {"cardType", type_key(card.type)},
           {"typeBadge", type_badge(card.type)},
           {"state", state_key(card.state)},

@@ -47,6 +47,8 @@ class DeckDetailCore {
   virtual CoreResult<void> delete_deck(const std::string& deck_id) = 0;
   // An empty parent id moves the deck to the top level.
   virtual CoreResult<void> move_deck(const std::string& deck_id, const std::string& parent_id) = 0;
+  // The folder of the card media, where the pictures the rows show are.
+  virtual std::string media_dir() const = 0;
 };
 
 // Called on the main thread; null while no database is open.

@@ -108,6 +108,11 @@ QVariantList DeckDetailViewModel::reviews() const {
 
 std::shared_ptr<DeckDetailCore> DeckDetailViewModel::core() const { return source_ ? source_() : nullptr; }
 
+QString DeckDetailViewModel::media_dir() const {
+  const auto current = core();
+  return current ? QString::fromStdString(current->media_dir()) : QString();
+}
+
 void DeckDetailViewModel::set_loading(bool loading) {
   if (is_loading_ == loading) return;
   is_loading_ = loading;

@@ -55,6 +55,9 @@ class DeckDetailViewModel : public app::AsyncViewModel {
   Q_PROPERTY(int currentPage READ current_page NOTIFY pageChanged)
   Q_PROPERTY(int totalPages READ total_pages NOTIFY pageChanged)
   Q_PROPERTY(QVariantList pageCards READ page_cards NOTIFY pageChanged)
+  // The folder the rows' pictures ("picture" of a row) are in; empty while
+  // no database is open.
+  Q_PROPERTY(QString mediaDir READ media_dir NOTIFY pageChanged)
   Q_PROPERTY(bool isFetchingPage READ is_fetching_page NOTIFY pageChanged)
   // The expanded card ("" when none) and its history: reviews newest first
   // as { rating, day }, and their summary.
@@ -96,6 +99,7 @@ class DeckDetailViewModel : public app::AsyncViewModel {
   int current_page() const { return current_page_; }
   int total_pages() const;
   QVariantList page_cards() const { return page_cards_; }
+  QString media_dir() const;
   bool is_fetching_page() const { return fetching_page_; }
   QString expanded_card_id() const { return expanded_card_id_; }
   bool is_loading_reviews() const { return is_loading_reviews_; }

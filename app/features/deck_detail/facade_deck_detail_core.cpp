@@ -56,6 +56,8 @@ class FacadeDeckDetailCore final : public DeckDetailCore {
  public:
   explicit FacadeDeckDetailCore(std::shared_ptr<facade::TravikDatabase> db) : db_(std::move(db)) {}
 
+  std::string media_dir() const override { return db_->media_dir(); }
+
   CoreResult<DeckLoad> load(const std::string& deck_id, const std::string& user_id) override {
     auto count = db_->get_deck_card_count(deck_id);
     if (!count) return failure(count);

@@ -1,8 +1,10 @@
 // The report of an Anki package import: a header with the deck name, the
 // share button (the summary card as a 1280x720 image) and the close
 // button; the summary card and one expandable row per category; a footer
-// that closes the report. Every close control emits `dismissed()`; closing
-// the sheet is the presenter's business.
+// that starts studying the imported deck (`studyRequested(deckId)`), or
+// closes the report when there is nothing to study. Every close control
+// emits `dismissed()`; closing the sheet and opening the study session are
+// the presenter's business.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Dialogs
@@ -15,6 +17,12 @@ FocusScope {
 
     required property ImportReportViewModel report
     signal dismissed()
+    signal studyRequested(string deckId)
+    // Whether the presenter can open a study session; without one the
+    // footer only closes the report.
+    property bool studyAvailable: true
+    readonly property bool canStudy: studyAvailable && report.state !== ImportReportViewModel.Failure
+                                     && report.studyDeckId !== ""
 
     objectName: "importReportView"
     implicitWidth: 640
@@ -124,6 +132,17 @@ FocusScope {
                 width: parent.width - 32
                 spacing: 8
                 Text {
+                    objectName: "reportRepeatedDecks"
+                    visible: text !== ""
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: view.report.repeatedDecksNotice
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: TravikFont.footnote
+                    color: TravikColor.warning
+                }
+                Text {
                     objectName: "reportFailureMessage"
                     visible: view.report.state === ImportReportViewModel.Failure
                     Layout.fillWidth: true
@@ -139,8 +158,9 @@ FocusScope {
                     Layout.alignment: Qt.AlignHCenter
                     visible: view.report.state !== ImportReportViewModel.Loading
                     variant: view.report.state === ImportReportViewModel.Failure ? "outline" : "primary"
-                    text: view.report.state === ImportReportViewModel.Failure ? "Close" : "Start reviewing"
-                    onClicked: view.dismissed()
+                    text: view.report.state === ImportReportViewModel.Failure ? "Close"
+                          : view.canStudy ? "Start reviewing" : "Done"
+                    onClicked: view.canStudy ? view.studyRequested(view.report.studyDeckId) : view.dismissed()
                 }
                 IndeterminateBar {
                     visible: view.report.state === ImportReportViewModel.Loading

@@ -17,7 +17,8 @@ FocusScope {
     required property AppServices services
     property string filePath: ""
     property string fileName: ""
-    // The presenting screen's TabHost, for "Open Deck"; optional.
+    // The presenting screen's TabHost, for "Open Deck" and "Start
+    // reviewing"; optional.
     property var navigation: null
     readonly property bool importing: model.isImporting
     readonly property alias viewModel: model
@@ -94,7 +95,13 @@ FocusScope {
         active: model.showDiffReport && model.diffReport !== null
         sourceComponent: ImportReportView {
             report: model.diffReport
+            studyAvailable: sheet.navigation !== null
             onDismissed: {
+                model.reset()
+                sheet.closeRequested()
+            }
+            onStudyRequested: function(deckId) {
+                sheet.navigation.push("review", { deckId: deckId })
                 model.reset()
                 sheet.closeRequested()
             }

@@ -1,5 +1,7 @@
 #include "import_report.h"
 
+#include "app/ui/text/card_text_line.h"
+
 namespace travik::features::sharing {
 namespace w = facade::ffi_import_warning;
 
@@ -9,6 +11,44 @@ template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
 };
+
+// How much of a card's front a warning quotes.
+constexpr std::size_t kQuotedFrontCharacters = 40;
+
+std::string quoted(std::string_view text) { return "\u201c" + std::string(text) + "\u201d"; }
+
+// A card as a warning names it: its front quoted, or the package's id of
+// it when the front reads as nothing.
+std::string card_name(const std::string& card_id, const std::string& card_front) {
+  const std::string line = ui::card_text_line(card_front, kQuotedFrontCharacters);
+  return line.empty() ? card_id : quoted(line);
+}
+
+// The deck holding the most imported cards (the first of equals); none
+// when no deck received a card.
+std::string study_deck_of(const std::vector<facade::FfiImportedDeck>& decks) {
+  const facade::FfiImportedDeck* best = nullptr;
+  for (const auto& deck : decks) {
+    if (deck.card_count > 0 && (!best || deck.card_count > best->card_count)) best = &deck;
+  }
+  return best ? best->deck_id : std::string();
+}
+
+// "“A”", "“A” and “B”", "“A”, “B” and “C”".
+std::string quoted_list(const std::vector<std::string>& names) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
+    list += quoted(names[i]);
+  }
+  return list;
+}
+
+std::string repeated_notice(const std::vector<std::string>& names) {
+  if (names.empty()) return {};
+  if (names.size() == 1) return "You already had a deck named " + quoted_list(names) + "; this import made a second one.";
+  return "You already had decks named " + quoted_list(names) + "; this import made second ones.";
+}
 
 }  // namespace
 
@@ -45,14 +85,18 @@ WarningDetail warning_detail(const facade::FfiImportWarning& warning) {
   return std::visit(
       Overloaded{
           [](const w::HtmlNormalized& x) {
-            return WarningDetail{"HTML normalized in card " + x.card_id + " field " + x.original_field, x.reason};
+            return WarningDetail{
+                "HTML normalized in card " + card_name(x.card_id, x.card_front) + " field " + x.original_field,
+                x.reason};
           },
           [](const w::UnknownNoteType& x) {
             return WarningDetail{"Unknown note type mid=" + std::to_string(x.mid),
                                  x.fallback_used ? "Used Basic fallback" : "No fallback applied"};
           },
           [](const w::MediaReferenceUnresolved& x) {
-            return WarningDetail{"Card " + x.card_id + " references missing media " + x.media_name,
+            // The reader notes a file the package lists but did not hold, before any card exists.
+            const std::string card = x.card_id.empty() ? "A card" : "Card " + x.card_id;
+            return WarningDetail{card + " references missing media " + x.media_name,
                                  "The card will render with a broken image marker"};
           },
           [](const w::InvalidRevlogTimestamp& x) {
@@ -61,7 +105,8 @@ WarningDetail warning_detail(const facade::FfiImportWarning& warning) {
                 "Timestamp outside acceptable range; review skipped"};
           },
           [](const w::ImageOcclusionFieldUnknown& x) {
-            return WarningDetail{"Card " + x.card_id + " image-occlusion field " + x.field_name + " preserved verbatim",
+            return WarningDetail{"Card " + card_name(x.card_id, x.card_front) + " image-occlusion field " +
+                                     x.field_name + " preserved verbatim",
                                  "Raw bytes available for round-trip; render fidelity may differ"};
           },
       },
@@ -84,6 +129,8 @@ ImportReport build_import_report(const facade::FfiImportResult& result, std::str
   for (const auto& warning : result.warnings) {
     report.warnings_by_category[warning_category(warning)].push_back(warning_detail(warning));
   }
+  report.study_deck_id = study_deck_of(result.decks);
+  report.repeated_decks_notice = repeated_notice(result.repeated_deck_names);
   if (result.cards_imported == 0 && result.cards_failed > 0) {
     report.outcome = ReportOutcome::failure;
     report.failure_message =

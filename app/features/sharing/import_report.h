@@ -56,6 +56,12 @@ struct ImportReport {
   ReportOutcome outcome = ReportOutcome::success;
   // Set with the failure outcome: "Import could not complete; 0 of <n> cards imported."
   std::string failure_message;
+  // The deck "Start reviewing" studies: the one that received the most
+  // cards; empty when none received any.
+  std::string study_deck_id;
+  // Names the decks the import made a second time (the user had decks of
+  // those names before); empty when there are none.
+  std::string repeated_decks_notice;
 
   // Cards: failed when any card failed, else warning when it has warnings;
   // the other rows: warning when they have warnings; otherwise clean.
@@ -71,7 +77,8 @@ struct ImportReport {
 ImportReport build_import_report(const facade::FfiImportResult& result, std::string deck_name,
                                  std::string_view file_name);
 
-// The row and texts of one warning of the import record.
+// The row and texts of one warning of the import record. A card is named by
+// the start of its front in quotes, or by its id when it has no front.
 ReportCategory warning_category(const facade::FfiImportWarning& warning);
 WarningDetail warning_detail(const facade::FfiImportWarning& warning);
 

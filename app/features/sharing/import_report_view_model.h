@@ -28,6 +28,10 @@ class ImportReportViewModel : public QObject {
   Q_PROPERTY(qint64 importedClean READ imported_clean NOTIFY reportChanged)
   Q_PROPERTY(qint64 withWarnings READ with_warnings NOTIFY reportChanged)
   Q_PROPERTY(qint64 failed READ failed NOTIFY reportChanged)
+  // The deck "Start reviewing" studies; empty when no deck received a card.
+  Q_PROPERTY(QString studyDeckId READ study_deck_id NOTIFY reportChanged)
+  // Names the decks this import made a second time; empty when none.
+  Q_PROPERTY(QString repeatedDecksNotice READ repeated_decks_notice NOTIFY reportChanged)
   // In the report's order: { title, badge (Badge), summary, warnings: [{ summary, detail }] }.
   Q_PROPERTY(QVariantList rows READ rows NOTIFY reportChanged)
 
@@ -50,6 +54,10 @@ class ImportReportViewModel : public QObject {
   qint64 imported_clean() const { return report_ ? report_->imported_clean : 0; }
   qint64 with_warnings() const { return report_ ? report_->with_warnings : 0; }
   qint64 failed() const { return report_ ? report_->failed : 0; }
+  QString study_deck_id() const { return report_ ? QString::fromStdString(report_->study_deck_id) : QString(); }
+  QString repeated_decks_notice() const {
+    return report_ ? QString::fromStdString(report_->repeated_decks_notice) : QString();
+  }
   QVariantList rows() const;
 
  signals:

@@ -14,6 +14,7 @@
 #include "core/packages/services/note_import.h"
 #include "core/packages/services/note_type_import.h"
 #include "core/packages/services/prepared_note.h"
+#include "core/packages/services/repeated_decks.h"
 #include "core/packages/services/review_log_import.h"
 #include "core/packages/services/scoped_pragma.h"
 #include "core/packages/services/store_transaction.h"
@@ -123,10 +124,12 @@ Result<ImportResult> ImportService::persist_apkg(ParsedApkg parsed, const std::s
   const SortedIds card_ids(parsed.notes.size());
   ImportContext context{conn_, parsed, user_id, now, maps, result, replay, note_ids, card_ids, workers_};
 
+  const std::set<std::string> decks_before = existing_deck_names(conn_, user_id);
   if (auto created = import_note_types(context); !created) return fail(created.error());
   import_notes(context, progress);
   if (!parsed.revlog.empty()) import_review_log(context, progress);
   list_decks(context);
+  result.repeated_deck_names = repeated_deck_names(decks_before, result.decks);
   replay.start_fit(context);
   if (auto committed = commit_import_transaction(*transaction); !committed) return fail(committed.error());
   // The cards now refer to the media: they stay. On every failure before

@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "core/packages/cloze.h"
 #include "core/packages/regex_passes.h"
 #include "core/packages/occlusion_json.h"
+#include "core/packages/utf8_text.h"
 
 namespace travik::packages {
 
@@ -57,7 +59,84 @@ CardContent cloze_content(const AnkiNoteType& note_type, const std::vector<std::
   return content;
 }
 
+// A picture line of cleaned field text.
+const RE2& picture_pattern() {
+  static const FixedPattern pattern(R"re(!\[[^\]\n]*\]\([^)\n]*\))re");
+  return pattern;
+}
+
+bool holds_picture(std::string_view value) { return RE2::PartialMatch(value, picture_pattern()); }
+
+// A field that names the note rather than asking anything ("id", "Note ID",
+// "image-id"), as image-occlusion note types put first.
+bool names_an_identifier(const std::string& field_name) {
+  std::string name = to_lower_unicode(trim_unicode_space(field_name));
+  if (name == "id") return true;
+  return name.size() > 3 && name.ends_with("id") && std::string_view(" -_").find(name[name.size() - 3]) !=
+                                                         std::string_view::npos;
+}
+
+// The field whose name is `name` in any letter case and that holds a
+// picture, after the `after`-th field.
+std::optional<std::size_t> picture_field_named(const AnkiNoteType& note_type, const FieldMap& fields,
+                                               std::string_view name, std::size_t after) {
+  const auto& defs = note_type.fields;
+  for (std::size_t i = after + 1; i < defs.size(); ++i) {
+    if (to_lower_unicode(defs[i].name) == name && holds_picture(value_of(fields, defs[i].name))) return i;
+  }
+  return std::nullopt;
+}
+
+// Pictures drawn over each other in the card page: an occlusion mask over
+// the picture it masks.
+std::string picture_stack(const std::string& picture, const std::string& mask) {
+  return "<span class=\"picture-stack\">" + picture + mask + "</span>";
+}
+
+void add_section(std::string& side, const std::string& name, const std::string& value) {
+  if (!value.empty()) side += fmt::format("\n\n---\n**{}**\n{}", name, value);
+}
+
+// With an identifier first and a picture in a later field, the question is
+// the fields from the second up to the first picture (the identifier would
+// be all the learner sees otherwise); the answer holds the fields after it.
+// Image-occlusion exports also keep masks the size of the picture, as
+// pictures: the "Question Mask" is drawn over the question's picture and
+// the "Answer Mask" over the picture again as the answer. Nothing when the
+// note is not of this form.
+std::optional<CardContent> picture_first_content(const AnkiNoteType& note_type, const FieldMap& fields) {
+  const auto& defs = note_type.fields;
+  if (defs.size() < 2 || !names_an_identifier(defs.front().name)) return std::nullopt;
+  std::size_t picture = 1;
+  while (picture < defs.size() && !holds_picture(value_of(fields, defs[picture].name))) ++picture;
+  if (picture == defs.size()) return std::nullopt;
+  const auto question_mask = picture_field_named(note_type, fields, "question mask", picture);
+  const auto answer_mask = picture_field_named(note_type, fields, "answer mask", picture);
+  const bool masked = question_mask && answer_mask;
+
+  CardContent content;
+  content.card_type = "basic";
+  const std::string picture_value = value_of(fields, defs[picture].name);
+  for (std::size_t i = 1; i < picture; ++i) {
+    std::string value = value_of(fields, defs[i].name);
+    if (value.empty()) continue;
+    content.front += value + "\n\n";
+  }
+  if (!masked) {
+    content.front += picture_value;
+  } else {
+    content.front += picture_stack(picture_value, value_of(fields, defs[*question_mask].name));
+    content.back = picture_stack(picture_value, value_of(fields, defs[*answer_mask].name));
+  }
+  for (std::size_t i = picture + 1; i < defs.size(); ++i) {
+    if (masked && (i == *question_mask || i == *answer_mask)) continue;
+    add_section(content.back, defs[i].name, value_of(fields, defs[i].name));
+  }
+  return content;
+}
+
 CardContent basic_content(const AnkiNoteType& note_type, const FieldMap& fields) {
+  if (auto pictured = picture_first_content(note_type, fields)) return std::move(*pictured);
   CardContent content;
   content.card_type = "basic";
   content.front = value_of(fields, first_field_name(note_type));

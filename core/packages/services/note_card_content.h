@@ -36,7 +36,11 @@ std::vector<std::string_view> split_fields(std::string_view flds);
 // cloze type or a raw value holds a numbered cloze opening; else basic.
 NoteKind note_kind(const AnkiNoteType& note_type, const std::vector<std::string_view>& raw);
 
-// Fails only for own occlusion notes whose data is not JSON.
+// Fails only for own occlusion notes whose data is not JSON. A basic note
+// whose first field is an identifier ("id", "Note ID") and whose later field
+// holds a picture asks with the fields up to that picture instead; with
+// "Question Mask" and "Answer Mask" pictures after it (image-occlusion
+// exports) each side shows its mask over the picture.
 Result<CardContent> card_content(NoteKind kind, const AnkiNoteType& note_type,
                                  const std::vector<std::string_view>& raw, const FieldMap& fields,
                                  const MediaNameMap& media);

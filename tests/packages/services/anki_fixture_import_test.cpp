@@ -89,6 +89,21 @@ TEST_F(AnkiImportFailureTest, FailedImportLeavesNoMedia) {
   EXPECT_TRUE(!std::filesystem::exists(media()) || std::filesystem::is_empty(media()));
 }
 
+// The image-occlusion export's notes start with an identifier: each card
+// asks with its picture instead.
+TEST_F(AnkiImportFailureTest, ImageOcclusionExportAsksWithItsPicture) {
+  auto parsed = ImportService::parse_apkg((testing::fixtures_dir() / "anki" / "io-enhanced-Export-deck-60108.apkg").string(),
+                                          media().string(), nullptr);
+  ASSERT_TRUE(parsed.has_value());
+  ASSERT_TRUE(ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr).has_value());
+  auto fronts = column("SELECT front_content FROM cards");
+  ASSERT_EQ(fronts.size(), 7u);
+  for (const auto& front : fronts) {
+    EXPECT_NE(front.find("![image](/media/"), std::string::npos) << front;
+    EXPECT_EQ(front.find("cordova-img-occ-note"), std::string::npos) << front;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Packages, AnkiFixtureImportTest,
     ::testing::Values(

@@ -116,6 +116,49 @@ TEST_F(AnkiPersistenceTest, DecksNotesCardsAndTags) {
   EXPECT_EQ(cloze.due_date, std::nullopt);
 }
 
+// Image-occlusion exports put an identifier first and the picture later:
+// the question shows the picture, not the identifier.
+TEST_F(AnkiPersistenceTest, APictureAfterAnIdentifierIsTheQuestion) {
+  struct Case {
+    std::vector<std::string> names;
+    std::string flds;
+    std::string front;
+    std::string back;
+  };
+  const std::vector<Case> cases{
+      {{"id", "Header", "Image", "Question Mask", "Footer"},
+       "occ-note-17\x1f\x1f<img src='a.png'>\x1f<img src='m.svg'>\x1f" "Foot",
+       "![image](/media/a.png)",
+       "\n\n---\n**Question Mask**\n![image](/media/m.svg)\n\n---\n**Footer**\nFoot"},
+      {{"Note ID", "Header", "Image"}, "n1\x1fLegs\x1f<img src='b.png'>", "Legs\n\n![image](/media/b.png)", ""},
+      // With both masks the question's mask covers the picture on the front,
+      // the answer's on the back.
+      {{"id", "Header", "Image", "Question Mask", "Footer", "Answer Mask"},
+       "n3\x1fLegs\x1f<img src='p.png'>\x1f<img src='q.svg'>\x1f" "Foot\x1f<img src='a.svg'>",
+       "Legs\n\n<span class=\"picture-stack\">![image](/media/p.png)![image](/media/q.svg)</span>",
+       "<span class=\"picture-stack\">![image](/media/p.png)![image](/media/a.svg)</span>\n\n---\n**Footer**\nFoot"},
+      // Without a picture, or without an identifier first, the first field asks.
+      {{"id", "Text"}, "n2\x1fplain", "n2", "plain"},
+      {{"Front", "Back"}, "q\x1f<img src='c.png'>", "q", "![image](/media/c.png)"},
+  };
+  ParsedApkg parsed = model();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    AnkiNoteType type{"Image Occlusion Enhanced", {}, {{"Card 1", "{{Image}}", "{{Image}}"}}, {}, {}, 0};
+    for (std::size_t j = 0; j < cases[i].names.size(); ++j) {
+      type.fields.push_back({cases[i].names[j], static_cast<std::int32_t>(j)});
+    }
+    parsed.collection.note_types[2000 + static_cast<std::int64_t>(i)] = type;
+    add_note(parsed, 30 + static_cast<std::int64_t>(i), 2000 + static_cast<std::int64_t>(i), cases[i].flds, 1);
+  }
+  ASSERT_TRUE(persist(std::move(parsed)).has_value());
+  for (const auto& c : cases) {
+    Card card = card_of_note_with(c.flds);
+    EXPECT_EQ(card.card_type, "basic") << c.flds;
+    EXPECT_EQ(card.front_content, c.front) << c.flds;
+    EXPECT_EQ(card.back_content, c.back) << c.flds;
+  }
+}
+
 TEST_F(AnkiPersistenceTest, ZeroIsNoClozeNumber) {
   ParsedApkg parsed = model();
   add_note(parsed, 12, kBasic, "{{c0::x}}\x1f" "b", 1);
@@ -242,8 +285,10 @@ TEST_F(AnkiPersistenceTest, HostileHtmlIsCleanedAndReported) {
   auto result = persist(std::move(parsed));
   ASSERT_TRUE(result.has_value());
   ASSERT_EQ(result->warnings.size(), 2u);  // one per field
+  // The warning names the card by its front as stored.
   EXPECT_EQ(std::get<import_warning::HtmlNormalized>(result->warnings[0]),
-            (import_warning::HtmlNormalized{"10", "Front", "HTML cleaner stripped script/style/iframe content"}));
+            (import_warning::HtmlNormalized{"10", "Front", "HTML cleaner stripped script/style/iframe content",
+                                            text("SELECT front_content FROM cards")}));
   std::string stored = text("SELECT front_content || '|' || back_content FROM cards");
   for (const char* bad : {"<script", "SCRIPT", "onerror", "onclick", "javascript", "DATA:", "iframe", "alert(1)"}) {
     EXPECT_EQ(stored.find(bad), std::string::npos) << bad << " in " << stored;
@@ -294,7 +339,7 @@ TEST_F(AnkiPersistenceTest, OverLongFieldIsCutWithAWarning) {
   ASSERT_TRUE(result.has_value());
   ASSERT_EQ(result->warnings.size(), 1u);
   EXPECT_EQ(std::get<import_warning::HtmlNormalized>(result->warnings[0]),
-            (import_warning::HtmlNormalized{"10", "Back", "field longer than 1 MiB was cut"}));
+            (import_warning::HtmlNormalized{"10", "Back", "field longer than 1 MiB was cut", "front"}));
   EXPECT_EQ(text("SELECT back_content FROM cards"), std::string(1048575, 'b'));
   EXPECT_EQ(count("SELECT length(CAST(raw_flds AS BLOB)) FROM notes"), 6 + 1048575);
   EXPECT_EQ(text("SELECT front_content FROM cards"), "front");

@@ -44,6 +44,7 @@ class CardPageTest : public QObject {
   void cleanup();
 
   void renders_cloze_sides_markdown_and_media();
+  void renders_imported_text_with_inline_tags_as_markdown();
   void renders_occlusion_over_the_picture();
   void reuses_one_page_and_reports_first_render_once();
   void hostile_cards_cannot_script_navigate_or_read_files_data();
@@ -133,6 +134,39 @@ void CardPageTest::renders_cloze_sides_markdown_and_media() {
   show_and_wait(side("<img id=\"gone\" src=\"/media/missing.png\">"));
   QTRY_VERIFY_WITH_TIMEOUT(
       eval_true("document.getElementById('gone').naturalWidth === 240"), kTimeoutMs);
+}
+
+// Imported cards keep the inline tags their fields had (a size span here)
+// around Markdown: a rule, a bold field name, a picture line.
+void CardPageTest::renders_imported_text_with_inline_tags_as_markdown() {
+  page_->show_card(side("Intro\n\n---\n**Image**\n<span style=\"font-size: 150%\">![image](/media/cat.png)</span>",
+                        false));
+  QTRY_VERIFY_WITH_TIMEOUT(
+      eval_true("(function(){var i=document.querySelector('#card span img');"
+                "return !!i && i.complete && i.naturalWidth === 32;})()"),
+      kTimeoutMs);
+  QVERIFY(eval_true("!!document.querySelector('#card hr')"));
+  QCOMPARE(eval("document.querySelector('#card strong').textContent").toString(), QString("Image"));
+  QVERIFY(!eval("document.getElementById('card').textContent").toString().contains("**"));
+
+  // A stack draws its pictures over each other (a mask over its picture),
+  // in a page as wide as a card.
+  QWebEngineView view;
+  view.setPage(page_);
+  view.resize(600, 400);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  page_->show_card(side("<span class=\"picture-stack\">![image](/media/cat.png)![mask](/media/cat.png)</span>"));
+  QTRY_VERIFY_WITH_TIMEOUT(
+      eval_true("(function(){var i=document.querySelectorAll('#card .picture-stack img');"
+                "if (i.length !== 2 || !i[1].complete || i[1].naturalWidth !== 32) return false;"
+                "var a=i[0].getBoundingClientRect(), b=i[1].getBoundingClientRect();"
+                "return a.width > 0 && a.left === b.left && a.top === b.top;})()"),
+      kTimeoutMs);
+
+  // Block markup means the card is HTML: its text stays as written.
+  show_and_wait(side("<p>2 * 3 * 4 = **24**</p>"));
+  QCOMPARE(eval("document.querySelector('#card p').textContent").toString(), QString("2 * 3 * 4 = **24**"));
 }
 
 void CardPageTest::renders_occlusion_over_the_picture() {

@@ -333,9 +333,16 @@ TEST(BrowserRowText, TitleAndSubtitleFollowTheCardType) {
   EXPECT_EQ(row_subtitle("image_occlusion", "Front", "<br>"), "Front");
   // A cloze card shows its front with each answer highlighted; never its back.
   EXPECT_EQ(row_title("cloze", "The <i>capital</i> is {{c1::Paris}}, not {{Lyon}}.", "Extra"),
-            (Runs{{"The capital is ", false}, {"[c1::Paris]", true}, {", not ", false}, {"[Lyon]", true},
+            (Runs{{"The capital is ", false}, {"[Paris]", true}, {", not ", false}, {"[Lyon]", true},
                   {".", false}}));
   EXPECT_EQ(row_subtitle("cloze", "{{c1::x}}", "Extra"), std::nullopt);
+  // Imported cards: Markdown and stored cloze deletions read as the card shows them.
+  EXPECT_EQ(row_title("basic", "<span>![image](/media/u1.PNG)</span>",
+                      "\n\n---\n**Question Mask**\n![image](/media/m.svg)"),
+            (Runs{{"Question Mask [image]", false}}));
+  EXPECT_EQ(row_subtitle("basic", "<span>![image](/media/u1.PNG)</span>", "x"), "[image]");
+  EXPECT_EQ(row_title("basic", "When?", "It ended in {{1913}}."), (Runs{{"It ended in 1913.", false}}));
+  EXPECT_EQ(row_title("cloze", "**Year:** {{1913::year}}", ""), (Runs{{"Year: ", false}, {"[1913]", true}}));
   EXPECT_EQ(highlighted_template_fields("{{}} and {{a}b}}"), (Runs{{"{{}} and {{a}b}}", false}}));
 }
 

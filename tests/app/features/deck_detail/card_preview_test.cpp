@@ -95,7 +95,14 @@ TEST(CardPreviews, FollowTheCardType) {
   } cases[] = {
       {card(CardType::Basic, "<b>Bonjour</b>", "Hello &amp; welcome"), "Bonjour", "Hello & welcome"},
       {card(CardType::Cloze, "<b>{{c1::Paris}}</b> is in {{c2::France}}", "{{c1::Paris}} extra"), "[...] is in [...]",
-       "{{c1::Paris}} extra"},
+       "Paris extra"},
+      // Imported cards: Markdown and stored cloze deletions read as the card
+      // shows them; pictures are left to the row's picture.
+      {card(CardType::Basic, "<span style=\"font-size: 150%\">![image](/media/u1.PNG)</span>",
+            "\n\n---\n**Question Mask**\n![image](/media/m.svg)\n\n---\n**Footer**\n[More](https://x.test)"),
+       "", "Question Mask\n\nFooter\nMore"},
+      {card(CardType::Cloze, "The war ended in {{1913}}.", "The war ended in {{1913}}.\n\n**Source:** notes"),
+       "The war ended in [...].", "The war ended in 1913.\n\nSource: notes"},
       {card(CardType::ImageOcclusion, occlusion, "not json"), "Image occlusion \u2014 Aorta", "Image occlusion card"},
   };
   for (const auto& c : cases) {

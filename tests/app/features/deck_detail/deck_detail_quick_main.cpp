@@ -79,7 +79,8 @@ class Setup : public QObject {
     const QString path = directory_.path();
     auto db = travik::facade::TravikDatabase::open((path + "/travik.db").toStdString(), (path + "/media").toStdString());
     if (!db) qFatal("cannot open the test collection: %s", db.error().display().c_str());
-    for (const char* package : {"example_music_intervals.apkg", "RandomReviews-21.colpkg"}) {
+    for (const char* package :
+         {"example_music_intervals.apkg", "RandomReviews-21.colpkg", "io-enhanced-Export-deck-60108.apkg"}) {
       const auto imported = (*db)->import_apkg(std::string(TRAVIK_FIXTURE_DIR) + "/" + package, "local");
       if (!imported) qFatal("cannot import %s: %s", package, imported.error().display().c_str());
     }

@@ -97,6 +97,7 @@ class FakeCore : public DeckDetailCore {
       DeckCard card;
       card.id = "c" + std::to_string(i);
       card.front = "<b>Front " + std::to_string(i) + "</b>";
+      if (i == 1 && !second_front.empty()) card.front = second_front;
       card.back = "Back &amp; more";
       card.ease = 2.5;
       card.due_date = i == 0 ? "2031-03-06T20:00:00.000Z" : "2031-03-09T08:00:00.000Z";
@@ -106,8 +107,11 @@ class FakeCore : public DeckDetailCore {
     return page;
   }
 
+  std::string media_dir() const override { return "/srv/travik/media"; }
+
   std::mutex mutex;
-  std::shared_future<void> page_gate;  // holds page fetches until set
+  std::shared_future<void> page_gate;
+  std::string second_front;  // the front of card c1 when set  // holds page fetches until set
   std::int64_t total = 0;
   std::optional<std::vector<DeckSummary>> decks;
   StruggleProfile profile;
@@ -179,6 +183,21 @@ TEST_F(DeckDetailFixture, LoadShowsTheDecksNumbersFirstPageAndTutorFocus) {
   EXPECT_EQ(model.page_cards()[1].toMap()["dueText"].toString(), "Mar 9");
   EXPECT_EQ(first["easeText"].toString(), "2.5");
   EXPECT_EQ(first["stateText"].toString(), "New");
+}
+
+// An imported card shows its picture in the list, from the media folder.
+TEST_F(DeckDetailFixture, RowsCarryTheCardsPictureAndTheMediaFolder) {
+  core->total = 2;
+  core->second_front = "<span style=\"font-size: 150%\">![image](/media/u1.PNG)</span>";
+  model.load();
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(model.page_cards()[0].toMap()["picture"].toString(), "");
+  const QVariantMap pictured = model.page_cards()[1].toMap();
+  EXPECT_EQ(pictured["picture"].toString(), "/media/u1.PNG");
+  EXPECT_EQ(pictured["front"].toString(), "");  // the picture shows instead of its link
+  EXPECT_EQ(model.media_dir(), "/srv/travik/media");
+  database_open = false;
+  EXPECT_EQ(model.media_dir(), "");
 }
 
 TEST_F(DeckDetailFixture, AGivenNameIsKeptAndMissingNumbersAreZero) {

@@ -90,6 +90,60 @@ TEST(ImportReport, WarningsLandInTheirRowsInRecordOrder) {
   EXPECT_EQ(report.badge_status(ReportCategory::scheduling), BadgeStatus::clean);
 }
 
+// A card is named by what its front says, not by the package's note id;
+// the id stays the name only when the card has no front to quote.
+TEST(ImportReport, CardWarningsNameTheCardByItsFront) {
+  FfiImportResult result = counts(3, 0);
+  result.warnings = {
+      w::HtmlNormalized{"1700000001001", "Back", "script removed", "<b>Bonjour</b> &amp; welcome"},
+      w::ImageOcclusionFieldUnknown{"1700000001002", "Image", "<span>![image](/media/u1.png)</span>"},
+      w::HtmlNormalized{"1700000001003", "Front", "field longer than 1 MiB was cut",
+                        "What is the name of the longest river that flows through Egypt and Sudan?"},
+      w::HtmlNormalized{"1700000001004", "Front", "script removed", ""},
+  };
+  const std::vector<WarningDetail> cards{
+      {"HTML normalized in card \u201cBonjour & welcome\u201d field Back", "script removed"},
+      {"Card \u201c[image]\u201d image-occlusion field Image preserved verbatim",
+       "Raw bytes available for round-trip; render fidelity may differ"},
+      {"HTML normalized in card \u201cWhat is the name of the longest river\u2026\u201d field Front",
+       "field longer than 1 MiB was cut"},
+      {"HTML normalized in card 1700000001004 field Front", "script removed"},
+  };
+  EXPECT_EQ(build_import_report(result, "D", "d.apkg").warnings_by_category.at(ReportCategory::cards), cards);
+  // A missing file is found before any card exists: no card to name.
+  result.warnings = {w::MediaReferenceUnresolved{"", "paste-1.png"}};
+  EXPECT_EQ(build_import_report(result, "D", "d.apkg").warnings_by_category.at(ReportCategory::media),
+            (std::vector<WarningDetail>{{"A card references missing media paste-1.png",
+                                         "The card will render with a broken image marker"}}));
+}
+
+TEST(ImportReport, StudiesTheDeckThatReceivedTheMostCards) {
+  FfiImportResult result = counts(5, 0);
+  result.decks = {{"d-lang", "Lang", 0}, {"d-french", "Lang::French", 3}, {"d-default", "Default", 2}};
+  EXPECT_EQ(build_import_report(result, "D", "d.apkg").study_deck_id, "d-french");
+  result.decks = {{"d-empty", "Empty", 0}};
+  EXPECT_EQ(build_import_report(result, "D", "d.apkg").study_deck_id, "");
+}
+
+TEST(ImportReport, SaysWhenDecksWereMadeASecondTime) {
+  struct Case {
+    std::vector<std::string> names;
+    const char* notice;
+  } cases[] = {
+      {{}, ""},
+      {{"Spanish"}, "You already had a deck named \u201cSpanish\u201d; this import made a second one."},
+      {{"Default", "Lang"},
+       "You already had decks named \u201cDefault\u201d and \u201cLang\u201d; this import made second ones."},
+      {{"A", "B", "C"},
+       "You already had decks named \u201cA\u201d, \u201cB\u201d and \u201cC\u201d; this import made second ones."},
+  };
+  for (const auto& c : cases) {
+    FfiImportResult result = counts(1, 0);
+    result.repeated_deck_names = c.names;
+    EXPECT_EQ(build_import_report(result, "D", "d.apkg").repeated_decks_notice, c.notice);
+  }
+}
+
 TEST(ImportReport, CountLinesGroupAllButTheSkippedReviews) {
   FfiImportResult result = counts(12345, 0);
   result.media_extracted = 1234;

@@ -227,6 +227,8 @@ TestCase {
         tryVerify(function() { return findChild(window.contentItem, "importShareSheet") !== null })
         const sheet = findChild(window.contentItem, "importShareSheet")
         verify(overlays.modal)
+        // Its report can open the study session in the tab shown.
+        tryVerify(function() { return sheet.navigation !== null && sheet.navigation.objectName.startsWith("tabHost_") })
         // The import runs on its own and ends with the core's answer.
         tryVerify(function() { return findChild(sheet, "importErrorBanner").visible }, 10000)
         verify(findChild(sheet, "importErrorText").text !== "")

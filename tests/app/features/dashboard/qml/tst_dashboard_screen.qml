@@ -161,6 +161,7 @@ TestCase {
         h.screen.importFile(fixturesDir + "/anki/ankihub-small.apkg")  // a file URL, as the file dialog gives
         const sheet = findChild(h.overlays, "importShareSheet")
         verify(sheet !== null)
+        compare(sheet.navigation, h.screen.navigation)  // so its report can start studying the deck
         tryVerify(() => rowNamed(h, "Testdeck") !== null, 10000)
         compare(rowNamed(h, "Subdeck").parentId, rowNamed(h, "Testdeck").id)
         tryVerify(() => sheet.viewModel.showDiffReport && sheet.viewModel.diffReport !== null, 10000)

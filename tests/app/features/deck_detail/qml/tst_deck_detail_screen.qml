@@ -268,6 +268,17 @@ TestCase {
         verify(deckNamed("Music Intervals") !== null)
     }
 
+    // Imported pictures show as pictures in the rows, never as their links.
+    function test_rows_show_the_pictures_of_imported_cards() {
+        const screen = open(deckNamed("Anki Image Occlusion"))
+        const row = showRow(screen, rowIds(screen)[0])
+        const picture = findChild(row, "cardPicture")
+        verify(picture.visible)
+        tryVerify(function() { return picture.hasImage }, 5000)
+        verify(findChild(row, "cardFront").text.indexOf("](") < 0)
+        shoot(screen, "deck-pictures")
+    }
+
     function test_empty_and_caught_up_decks() {
         const empty = open(deckNamed("Empty deck"))
         verify(findChild(empty, "deckEmpty").visible)

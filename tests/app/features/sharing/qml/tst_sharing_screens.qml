@@ -15,6 +15,17 @@ Rectangle {
         id: importSheet
         ImportShareSheet { services: testServices; width: 640; height: 720 }
     }
+    // A TabHost stand-in that records what the sheet pushes.
+    Component {
+        id: recordingNavigation
+        QtObject {
+            property var pushes: []
+            function push(route, properties) {
+                pushes = pushes.concat([{ route: route, properties: properties }])
+                return null
+            }
+        }
+    }
     Component {
         id: offlineImportSheet
         ImportShareSheet { services: offlineServices; width: 640; height: 720 }
@@ -177,6 +188,32 @@ Rectangle {
             mouseClick(findChild(report, "reportDoneButton"))
             compare(closed.count, 1)
             verify(!sheet.viewModel.showDiffReport)
+        }
+
+        function test_4b_start_reviewing_studies_the_imported_deck_and_a_repeat_import_says_so() {
+            const navigation = createTemporaryObject(recordingNavigation, root)
+            for (let round = 0; round < 2; ++round) {
+                const sheet = createTemporaryObject(importSheet, root, { filePath: fixtures.apkgFile,
+                                                                         fileName: "Small Deck.apkg",
+                                                                         navigation: navigation })
+                tryVerify(function() { return findChild(sheet, "importReportView") !== null }, 20000)
+                const report = findChild(sheet, "importReportView")
+                tryVerify(function() { return report.visible })
+                if (round === 0) continue
+                const notice = findChild(report, "reportRepeatedDecks")
+                verify(notice.visible)
+                verify(notice.text.startsWith("You already had a deck"), notice.text)
+                const deckId = report.report.studyDeckId
+                verify(deckId !== "")
+                const done = findChild(report, "reportDoneButton")
+                compare(done.text, "Start reviewing")
+                const closed = signalSpy.createObject(sheet, { target: sheet, signalName: "closeRequested" })
+                mouseClick(done)
+                compare(navigation.pushes.length, 1)
+                compare(navigation.pushes[0].route, "review")
+                compare(navigation.pushes[0].properties.deckId, deckId)
+                compare(closed.count, 1)
+            }
         }
 
         function test_5_the_share_sheet_shows_the_cores_code_as_text_and_qr_code() {
