@@ -132,7 +132,7 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   FfiResult<FfiCardPage> get_deck_cards_page(const std::string& deck_id, const std::optional<std::string>& cursor,
                                              uint32_t limit);
 
-  // The user id does not narrow the search: it covers every card.
+  // Only cards in the user's decks.
   FfiResult<std::vector<FfiCard>> search_cards(const std::string& user_id, const FfiSearchFilter& filter);
   FfiResult<void> bulk_delete_cards(const std::vector<std::string>& card_ids);
   FfiResult<void> bulk_tag_cards(const std::vector<std::string>& card_ids, const std::string& tag_id);

@@ -25,7 +25,8 @@ TEST(SearchQueryTest, NumbersPlaceholdersInConditionOrderWithTheTagJoinFirst) {
 
   EXPECT_EQ(query.from, "cards c INNER JOIN notes n ON c.note_id = n.id");
   EXPECT_EQ(query.where,
-            " WHERE EXISTS (SELECT 1 FROM note_tags nt WHERE nt.note_id = n.id AND nt.tag_id IN (?1))"
+            " WHERE EXISTS (SELECT 1 FROM note_tags nt JOIN tags t ON t.id = nt.tag_id"
+            " WHERE nt.note_id = n.id AND t.name COLLATE NOCASE IN (?1))"
             " AND c.deck_id = ?2 AND c.card_state = ?3"
             " AND c.rowid IN (SELECT rowid FROM cards_fts WHERE cards_fts MATCH ?4)");
   EXPECT_EQ(query.params, texts({"T1", "D", "new", "\"café\"*"}));
