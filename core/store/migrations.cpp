@@ -637,7 +637,8 @@ END;
 CREATE TRIGGER IF NOT EXISTS decks_stamp_forward
 AFTER UPDATE OF updated_at ON decks
 FOR EACH ROW
-WHEN NEW.updated_at IS NOT NEW.last_pushed_at
+WHEN NEW.updated_at IS NOT OLD.updated_at
+ AND NEW.updated_at IS NOT NEW.last_pushed_at
  AND julianday(NEW.updated_at) <= julianday(OLD.updated_at)
 BEGIN
     UPDATE decks SET updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', OLD.updated_at, '+0.001 seconds')
@@ -672,7 +673,8 @@ END;
 CREATE TRIGGER IF NOT EXISTS cards_stamp_forward
 AFTER UPDATE OF updated_at ON cards
 FOR EACH ROW
-WHEN NEW.updated_at IS NOT NEW.last_pushed_at
+WHEN NEW.updated_at IS NOT OLD.updated_at
+ AND NEW.updated_at IS NOT NEW.last_pushed_at
  AND julianday(NEW.updated_at) <= julianday(OLD.updated_at)
 BEGIN
     UPDATE cards SET updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', OLD.updated_at, '+0.001 seconds')

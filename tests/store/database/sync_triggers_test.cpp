@@ -183,6 +183,7 @@ TEST_F(SyncTriggersTest, ALocalWriteIsStampedNoEarlierThanJustAfterTheVersionItR
       {"cards", kAhead,
        "front_content = 'x5', updated_at = '2026-12-17T10:00:00.000Z', last_pushed_at = '2026-12-17T10:00:00.000Z'",
        "2026-12-17T10:00:00.000Z"},
+      {"cards", kAhead, "updated_at = '2099-01-01T00:00:00.000Z'", kAhead},
       {"decks", kAhead, "name = 'x', updated_at = '2026-12-17T10:00:00.000Z'", kJustAfter},
       {"decks", kAhead, "parent_id = 'd2'", kJustAfter},
   };
