@@ -146,10 +146,12 @@ class Reader {
     at_ = end == kNone ? html_.size() : end;
   }
 
-  // "&...;" decoded when known; otherwise the "&" is text.
+  // "&...;" decoded when known; otherwise the "&" is text. No reference is
+  // longer than kLongestReference, so the look for ";" stops there.
   void reference() {
-    const size_t semicolon = html_.find(';', at_ + 1);
-    if (semicolon == kNone || semicolon - at_ > 32) {
+    constexpr size_t kLongestReference = 32;
+    const size_t semicolon = html_.substr(0, at_ + kLongestReference + 1).find(';', at_ + 1);
+    if (semicolon == kNone) {
       out_ += html_[at_++];
       return;
     }
