@@ -78,11 +78,19 @@ class Cloud {
 
   uint64_t head() const { return seq_; }
 
-  void push(const std::vector<FfiSyncDeck>& decks) {
-    for (const auto& deck : decks) put(decks_, "deck", deck);
+  // Return the ids of the rows refused: an older version, or a version
+  // older than a deletion held here. A version already held is no refusal.
+  std::vector<std::string> push(const std::vector<FfiSyncDeck>& decks) {
+    std::vector<std::string> refused;
+    for (const auto& deck : decks)
+      if (!put(decks_, "deck", deck)) refused.push_back(deck.id);
+    return refused;
   }
-  void push(const std::vector<FfiSyncCard>& cards) {
-    for (const auto& card : cards) put(cards_, "card", card);
+  std::vector<std::string> push(const std::vector<FfiSyncCard>& cards) {
+    std::vector<std::string> refused;
+    for (const auto& card : cards)
+      if (!put(cards_, "card", card)) refused.push_back(card.id);
+    return refused;
   }
   void push(const std::vector<FfiSyncTombstone>& tombstones) {
     for (const auto& tombstone : tombstones) {
@@ -113,12 +121,13 @@ class Cloud {
   };
 
   template <class Row>
-  void put(std::map<std::string, Entry<Row>>& table, const std::string& type, const Row& row) {
+  bool put(std::map<std::string, Entry<Row>>& table, const std::string& type, const Row& row) {
     auto deletion = deletions_.find({type, row.id});
-    if (deletion != deletions_.end() && deletion->second.row.deleted_at > row.updated_at) return;
+    if (deletion != deletions_.end() && deletion->second.row.deleted_at > row.updated_at) return false;
     auto stored = table.find(row.id);
-    if (stored != table.end() && !beats(row, stored->second.row)) return;
+    if (stored != table.end() && !beats(row, stored->second.row)) return stored->second.row == row;
     table[row.id] = {row, ++seq_};
+    return true;
   }
 
   template <class Row>
@@ -280,12 +289,15 @@ class SyncDriver {
     device.deleted_here.insert(device.deleted_here.end(), report.deleted_here.begin(), report.deleted_here.end());
   }
 
+  // Rows the cloud copy refused are not marked: they stay dirty until the
+  // next pull brings their winners.
   template <class List, class Mark>
   void push(Device& device, List list, Mark mark, const std::function<void(Device&)>& during_push) {
     auto dirty = (device.db().*list)(kUser);
     ASSERT_TRUE(dirty.has_value()) << dirty.error().display();
     if (during_push) during_push(device);
-    cloud_.push(*dirty);
+    const std::vector<std::string> refused = cloud_.push(*dirty);
+    std::erase_if(*dirty, [&](const auto& row) { return std::ranges::find(refused, row.id) != refused.end(); });
     ASSERT_TRUE((device.db().*mark)(*dirty).has_value());
   }
 
