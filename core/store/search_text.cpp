@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <optional>
-#include <new>
 #include <utility>
 
 namespace travik::store {
@@ -193,35 +192,8 @@ class Reader {
   std::string out_;
 };
 
-void search_text_function(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
-  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-    sqlite3_result_null(context);
-    return;
-  }
-  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-  const int size = sqlite3_value_bytes(argv[0]);
-  if (text == nullptr) {
-    sqlite3_result_error_nomem(context);
-    return;
-  }
-  try {
-    const std::string readable = card_search_text(std::string_view(text, static_cast<size_t>(size)));
-    sqlite3_result_text64(context, readable.data(), readable.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-  } catch (const std::bad_alloc&) {
-    sqlite3_result_error_nomem(context);
-  }
-}
-
 }  // namespace
 
 std::string card_search_text(std::string_view html) { return Reader(html).read(); }
-
-Status register_search_text_function(Connection conn) {
-  const int rc = sqlite3_create_function_v2(conn.handle(), "card_search_text", 1,
-                                            SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                            search_text_function, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return fail(conn.last_error());
-  return {};
-}
 
 }  // namespace travik::store

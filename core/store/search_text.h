@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/store/sqlite.h"
-
 namespace travik::store {
 
 // The text of card HTML as it reads: tags and comments go (a tag that
@@ -15,9 +13,5 @@ namespace travik::store {
 // ones HTML authors use, decimal and hexadecimal ones). A "<" that opens no
 // tag is text. One pass, no recursion; never fails.
 std::string card_search_text(std::string_view html);
-
-// Registers card_search_text(html) as an SQL function of the connection;
-// the full-text triggers of cards call it. NULL gives NULL.
-Status register_search_text_function(Connection conn);
 
 }  // namespace travik::store

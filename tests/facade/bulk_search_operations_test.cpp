@@ -22,7 +22,7 @@ class BulkSearchOperationsTest : public testing::FacadeTest {
             INSERT INTO note_types (id, name, fields, card_templates) VALUES ('nt', 'Basic', '[]', '[]');
             INSERT INTO notes (id, note_type_id, deck_id, field_values) VALUES
               ('n1', 'nt', 'D1', '{}'), ('n2', 'nt', 'D1', '{}');
-            INSERT INTO tags (id, name) VALUES ('t1', 'verbs'), ('t2', 'nouns');
+            INSERT INTO tags (id, name) VALUES ('t1', 'Verbes irréguliers'), ('t2', 'nouns');
             INSERT INTO note_tags (note_id, tag_id) VALUES ('n1', 't1'), ('n2', 't1');
             INSERT INTO cards (id, deck_id, note_id, front_content, back_content, card_type, card_state,
                                flag, bookmarked, suspended, is_leech, interval, due_date, created_at) VALUES
@@ -187,7 +187,8 @@ TEST_F(BulkSearchOperationsTest, EachCriterionNarrowsTheSearch) {
       {"tag ids, cards without a note never match", [](FfiSearchFilter& f) { f.tag_names = {"t1"}; },
        {"a", "b", "c"}},
       {"unused tag", [](FfiSearchFilter& f) { f.tag_names = {"t2"}; }, {}},
-      {"typed tag name, any letter case", [](FfiSearchFilter& f) { f.query = "tag:VERBS"; }, {"a", "b", "c"}},
+      {"typed tag name, any letter case", [](FfiSearchFilter& f) { f.query = "tag:\"VERBES IRRÉGULIERS\""; },
+       {"a", "b", "c"}},
       {"typed tag id is no name", [](FfiSearchFilter& f) { f.query = "tag:t1"; }, {}},
       {"typed unused tag name", [](FfiSearchFilter& f) { f.query = "tag:nouns"; }, {}},
       {"unflagged", [](FfiSearchFilter& f) { f.flag = 0; }, {"b", "d"}},

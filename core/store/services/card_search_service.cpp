@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "core/packages/utf8_text.h"
 #include "core/store/repos/card_list_reader.h"
 #include "core/store/repos/card_row.h"
 #include "core/store/services/card_search_operators.h"
@@ -172,9 +173,11 @@ SearchQuery build_search_query(const CardSearchFilter& received, std::string_vie
                   "))");
   }
   if (!filter.tag_names.empty()) {
+    std::vector<std::string> lowered;
+    for (const auto& name : filter.tag_names) lowered.push_back(packages::to_lower_unicode(name));
     q.add_in_list("EXISTS (SELECT 1 FROM note_tags nt JOIN tags t ON t.id = nt.tag_id"
-                  " WHERE nt.note_id = n.id AND t.name COLLATE NOCASE IN (",
-                  filter.tag_names, "))");
+                  " WHERE nt.note_id = n.id AND unicode_lower(t.name) IN (",
+                  lowered, "))");
   }
   add_field_conditions(filter, q);
   if (filter.card_ids) {
