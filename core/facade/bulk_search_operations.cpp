@@ -82,10 +82,12 @@ store::CardSearchFilter to_search_filter(const FfiSearchFilter& in) {
   return out;
 }
 
-FfiResult<std::vector<FfiCard>> TravikDatabase::search_cards(const std::string& /*user_id*/,
+FfiResult<std::vector<FfiCard>> TravikDatabase::search_cards(const std::string& user_id,
                                                              const FfiSearchFilter& filter) {
+  store::CardSearchFilter scoped = to_search_filter(filter);
+  scoped.user_id = user_id;
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiCard>> {
-    auto cards = store::CardSearchService(conn).search(to_search_filter(filter));
+    auto cards = store::CardSearchService(conn).search(scoped);
     if (!cards) return ffi_fail(FfiError::from(cards.error()));
     std::vector<FfiCard> out;
     out.reserve(cards->size());

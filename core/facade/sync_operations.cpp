@@ -112,7 +112,8 @@ FfiResult<uint32_t> lift_count(Result<std::size_t>&& count) {
 
 FfiResult<FfiSyncApplyReport> lift_applied(Result<sync::ApplyReport>&& report) {
   if (!report) return ffi_fail(FfiError::from(report.error()));
-  return FfiSyncApplyReport{low_32(report->applied), std::move(report->skipped), std::move(report->deleted_here)};
+  return FfiSyncApplyReport{low_32(report->applied), std::move(report->skipped), std::move(report->deleted_here),
+                            std::move(report->lost)};
 }
 
 FfiResult<FfiLinkReport> lift_link(Result<sync::LinkReport>&& report) {

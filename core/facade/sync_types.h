@@ -64,11 +64,14 @@ struct FfiSyncTombstone {
 // parent deck) has not arrived here yet; nothing of them is stored, and
 // they are to be applied again after a later pull. `deleted_here`: rows
 // whose deck was deleted here; they are deleted here too, and that deletion
-// is pushed with the next tombstones.
+// is pushed with the next tombstones. `lost`: rows that lost last write wins
+// to the version stored here, or to a later deletion made here; where the
+// rows were pushed, their senders pull the winners back.
 struct FfiSyncApplyReport {
   uint32_t applied = 0;
   std::vector<std::string> skipped;
   std::vector<std::string> deleted_here;
+  std::vector<std::string> lost;
 
   bool operator==(const FfiSyncApplyReport&) const = default;
 };

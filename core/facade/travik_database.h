@@ -136,7 +136,7 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   FfiResult<FfiCardPage> get_deck_cards_page(const std::string& deck_id, const std::optional<std::string>& cursor,
                                              uint32_t limit);
 
-  // The user id does not narrow the search: it covers every card.
+  // Only cards in the user's decks.
   FfiResult<std::vector<FfiCard>> search_cards(const std::string& user_id, const FfiSearchFilter& filter);
   FfiResult<void> bulk_delete_cards(const std::vector<std::string>& card_ids);
   // Cards without a note get one of the tag owner's built-in note type
@@ -283,7 +283,9 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   FfiResult<std::vector<FfiSyncCard>> sync_local_dirty_cards(const std::string& user_id);
   FfiResult<std::vector<FfiSyncTombstone>> sync_local_tombstones(const std::string& user_id);
   // Take the rows exactly as listed and sent: a row edited (or deleted
-  // again) since it was listed stays dirty. Return the rows marked.
+  // again) since it was listed stays dirty. Return the rows marked. A row
+  // the cloud copy refused by last write wins is left out: it stays dirty
+  // until its winner, pulled back, replaces it.
   FfiResult<uint32_t> sync_mark_decks_pushed(const std::vector<FfiSyncDeck>& sent);
   FfiResult<uint32_t> sync_mark_cards_pushed(const std::vector<FfiSyncCard>& sent);
   FfiResult<uint32_t> sync_mark_tombstones_pushed(const std::string& user_id,
@@ -291,7 +293,7 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // Last write wins (core/sync/version_order.h); return the rows written,
   // or deleted for the tombstones. Rows whose deck is not stored here are
   // reported in FfiSyncApplyReport, not a failure: the skipped ones are to
-  // be applied again after a later pull.
+  // be applied again after a later pull. So are the rows that lost.
   FfiResult<FfiSyncApplyReport> sync_apply_remote_decks(const std::vector<FfiSyncDeck>& decks);
   FfiResult<FfiSyncApplyReport> sync_apply_remote_cards(const std::vector<FfiSyncCard>& cards);
   FfiResult<uint32_t> sync_apply_remote_tombstones(const std::vector<FfiSyncTombstone>& tombstones);

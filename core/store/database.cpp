@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "core/store/sql_functions.h"
+
 namespace travik::store {
 
 namespace {
@@ -50,6 +52,8 @@ Result<Database> Database::open_with(const std::string& path, const std::vector<
   if (sqlite3_db_readonly(raw, "main") == 1) return fail(read_only_file(path));
   sqlite3_busy_timeout(raw, kBusyTimeoutMs);
   Connection conn = database.connection();
+  // The triggers call them, the migrations' among them.
+  if (auto status = register_sql_functions(conn); !status) return fail(status.error());
   // Before the settings: a newer program's file is refused untouched.
   if (auto status = refuse_newer_schema(conn, migrations); !status) return fail(status.error());
   if (auto status = conn.execute_batch(kConnectionSettings); !status) return fail(status.error());

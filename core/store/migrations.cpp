@@ -614,6 +614,148 @@ ALTER TABLE note_types ADD COLUMN is_cloze INTEGER NOT NULL DEFAULT 0;
 UPDATE note_types SET is_cloze = 1 WHERE instr(card_templates, '{{cloze:') > 0;
 )sql";
 
+// Two devices' clocks never agree exactly. A local write of a synced row
+// (an edit, a review, a deletion) is stamped no earlier than just after the
+// version it replaces, max(now, stored + 1 ms), so it wins last write wins
+// over that version wherever it goes, whatever this device's clock says. A
+// write that leaves the row clean (a pulled version, a mark of a push) is
+// the sync's own and keeps the stamp it brings.
+//
+// The full-text index holds what a reader sees of a card: the text of its
+// HTML without markup, style sheets or scripts, with entities decoded
+// (card_search_text, registered on every connection). It no longer mirrors
+// the cards columns, so it keeps no content of its own and is rebuilt here.
+constexpr std::string_view kForwardStampsAndReadableSearchText = R"sql(
+DROP TRIGGER IF EXISTS decks_bump_updated_at;
+CREATE TRIGGER decks_bump_updated_at
+AFTER UPDATE ON decks
+FOR EACH ROW
+WHEN NEW.updated_at IS OLD.updated_at
+ AND (NEW.name IS NOT OLD.name
+      OR NEW.description IS NOT OLD.description
+      OR NEW.parent_id IS NOT OLD.parent_id)
+BEGIN
+    UPDATE decks SET updated_at =
+        CASE WHEN julianday('now') > COALESCE(julianday(OLD.updated_at), 0.0)
+             THEN strftime('%Y-%m-%dT%H:%M:%fZ', 'now')
+             ELSE strftime('%Y-%m-%dT%H:%M:%fZ', OLD.updated_at, '+0.001 seconds') END
+    WHERE id = NEW.id;
+END;
+
+CREATE TRIGGER IF NOT EXISTS decks_stamp_forward
+AFTER UPDATE OF updated_at ON decks
+FOR EACH ROW
+WHEN NEW.updated_at IS NOT OLD.updated_at
+ AND NEW.updated_at IS NOT NEW.last_pushed_at
+ AND julianday(NEW.updated_at) <= julianday(OLD.updated_at)
+BEGIN
+    UPDATE decks SET updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', OLD.updated_at, '+0.001 seconds')
+    WHERE id = NEW.id;
+END;
+
+DROP TRIGGER IF EXISTS cards_bump_updated_at;
+CREATE TRIGGER cards_bump_updated_at
+AFTER UPDATE ON cards
+FOR EACH ROW
+WHEN NEW.updated_at IS OLD.updated_at
+ AND (NEW.front_content IS NOT OLD.front_content
+      OR NEW.back_content IS NOT OLD.back_content
+      OR NEW.card_type IS NOT OLD.card_type
+      OR NEW.deck_id IS NOT OLD.deck_id
+      OR NEW.card_state IS NOT OLD.card_state
+      OR NEW.due_date IS NOT OLD.due_date
+      OR NEW.stability IS NOT OLD.stability
+      OR NEW.difficulty IS NOT OLD.difficulty
+      OR NEW.interval IS NOT OLD.interval
+      OR NEW.lapses IS NOT OLD.lapses
+      OR NEW.suspended IS NOT OLD.suspended
+      OR NEW.buried IS NOT OLD.buried)
+BEGIN
+    UPDATE cards SET updated_at =
+        CASE WHEN julianday('now') > COALESCE(julianday(OLD.updated_at), 0.0)
+             THEN strftime('%Y-%m-%dT%H:%M:%fZ', 'now')
+             ELSE strftime('%Y-%m-%dT%H:%M:%fZ', OLD.updated_at, '+0.001 seconds') END
+    WHERE id = NEW.id;
+END;
+
+CREATE TRIGGER IF NOT EXISTS cards_stamp_forward
+AFTER UPDATE OF updated_at ON cards
+FOR EACH ROW
+WHEN NEW.updated_at IS NOT OLD.updated_at
+ AND NEW.updated_at IS NOT NEW.last_pushed_at
+ AND julianday(NEW.updated_at) <= julianday(OLD.updated_at)
+BEGIN
+    UPDATE cards SET updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', OLD.updated_at, '+0.001 seconds')
+    WHERE id = NEW.id;
+END;
+
+DROP TRIGGER IF EXISTS decks_record_tombstone;
+CREATE TRIGGER decks_record_tombstone
+AFTER DELETE ON decks
+FOR EACH ROW
+BEGIN
+    INSERT INTO sync_tombstones (user_id, entity_type, entity_id, deleted_at, pushed)
+    VALUES (OLD.user_id, 'deck', OLD.id,
+            CASE WHEN julianday('now') > COALESCE(julianday(OLD.updated_at), 0.0)
+                 THEN strftime('%Y-%m-%dT%H:%M:%fZ', 'now')
+                 ELSE strftime('%Y-%m-%dT%H:%M:%fZ', OLD.updated_at, '+0.001 seconds') END, 0)
+    ON CONFLICT (user_id, entity_type, entity_id)
+    DO UPDATE SET deleted_at = excluded.deleted_at, pushed = 0;
+END;
+
+DROP TRIGGER IF EXISTS cards_record_tombstone;
+CREATE TRIGGER cards_record_tombstone
+AFTER DELETE ON cards
+FOR EACH ROW
+BEGIN
+    INSERT INTO sync_tombstones (user_id, entity_type, entity_id, deleted_at, pushed)
+    VALUES (COALESCE((SELECT user_id FROM decks WHERE id = OLD.deck_id), 'local'), 'card', OLD.id,
+            CASE WHEN julianday('now') > COALESCE(julianday(OLD.updated_at), 0.0)
+                 THEN strftime('%Y-%m-%dT%H:%M:%fZ', 'now')
+                 ELSE strftime('%Y-%m-%dT%H:%M:%fZ', OLD.updated_at, '+0.001 seconds') END, 0)
+    ON CONFLICT (user_id, entity_type, entity_id)
+    DO UPDATE SET deleted_at = excluded.deleted_at, pushed = 0;
+END;
+
+DROP TRIGGER IF EXISTS cards_fts_ai;
+DROP TRIGGER IF EXISTS cards_fts_ad;
+DROP TRIGGER IF EXISTS cards_fts_au;
+DROP TABLE IF EXISTS cards_fts;
+
+CREATE VIRTUAL TABLE cards_fts USING fts5(
+    front_content,
+    back_content,
+    content='',
+    tokenize='unicode61 remove_diacritics 2'
+);
+
+INSERT INTO cards_fts (rowid, front_content, back_content)
+SELECT rowid, card_search_text(front_content), card_search_text(back_content) FROM cards;
+
+CREATE TRIGGER cards_fts_ai
+AFTER INSERT ON cards
+BEGIN
+    INSERT INTO cards_fts (rowid, front_content, back_content)
+    VALUES (new.rowid, card_search_text(new.front_content), card_search_text(new.back_content));
+END;
+
+CREATE TRIGGER cards_fts_ad
+AFTER DELETE ON cards
+BEGIN
+    INSERT INTO cards_fts (cards_fts, rowid, front_content, back_content)
+    VALUES ('delete', old.rowid, card_search_text(old.front_content), card_search_text(old.back_content));
+END;
+
+CREATE TRIGGER cards_fts_au
+AFTER UPDATE OF front_content, back_content ON cards
+BEGIN
+    INSERT INTO cards_fts (cards_fts, rowid, front_content, back_content)
+    VALUES ('delete', old.rowid, card_search_text(old.front_content), card_search_text(old.back_content));
+    INSERT INTO cards_fts (rowid, front_content, back_content)
+    VALUES (new.rowid, card_search_text(new.front_content), card_search_text(new.back_content));
+END;
+)sql";
+
 Migration step(std::string_view identifier, std::string_view sql) {
   Migration migration{0, {}, sql};
   // The identifiers below are fixed; a malformed one would leave version 0,
@@ -651,6 +793,7 @@ const std::vector<Migration>& embedded_migrations() {
       step("V27__ai_cost_tier", kAiCostTier),
       step("V28__flagged_cards_index", kFlaggedCardsIndex),
       step("V29__note_type_kind", kNoteTypeKind),
+      step("V30__forward_stamps_and_readable_search_text", kForwardStampsAndReadableSearchText),
   };
   return migrations;
 }

@@ -36,7 +36,7 @@ constexpr std::string_view kFollowNote =
     "UPDATE notes SET deck_id = ?2 WHERE id = ?1 AND deck_id IS NOT ?2"
     " AND NOT EXISTS (SELECT 1 FROM cards WHERE note_id = ?1 AND deck_id IS NOT ?2)";
 
-enum class Outcome { Written, Kept, Skipped, DeletedHere };
+enum class Outcome { Written, Same, Lost, Skipped, DeletedHere };
 
 class CardWriter {
  public:
@@ -53,7 +53,7 @@ class CardWriter {
     if (!stored) return fail(stored.error());
     auto wins = stored->has_value() ? Result<bool>(beats(card, **stored)) : not_deleted_later(card);
     if (!wins) return fail(wins.error());
-    if (!*wins) return Outcome::Kept;
+    if (!*wins) return stored->has_value() && same_version(card, **stored) ? Outcome::Same : Outcome::Lost;
     auto deck = guard_.deck_exists(card.deck_id);
     if (!deck) return fail(deck.error());
     if (!*deck) return without_deck(card);
@@ -74,6 +74,15 @@ class CardWriter {
 
   static bool beats(const SyncCard& card, const StoredVersion<SyncCard>& stored) {
     return incoming_wins(stored.incoming_instant, stored.instant, content_outranks(card, stored.row));
+  }
+
+  // Neither outranks the other: the stored version is the pulled one.
+  // A card without its schedule keeps the stored one, so it is weighed with it.
+  static bool same_version(const SyncCard& card, const StoredVersion<SyncCard>& stored) {
+    SyncCard incoming = card;
+    if (!incoming.schedule) incoming.schedule = stored.row.schedule;
+    return stored.incoming_instant == stored.instant && !content_outranks(stored.row, incoming) &&
+           !content_outranks(incoming, stored.row);
   }
 
   Result<bool> not_deleted_later(const SyncCard& card) {
@@ -132,6 +141,7 @@ Result<ApplyReport> apply_remote_cards(store::Connection conn, const std::vector
     if (*outcome == Outcome::Written) ++report.applied;
     if (*outcome == Outcome::Skipped) report.skipped.push_back(card.id);
     if (*outcome == Outcome::DeletedHere) report.deleted_here.push_back(card.id);
+    if (*outcome == Outcome::Lost) report.lost.push_back(card.id);
   }
   if (auto done = tx->commit(); !done) return fail(done.error());
   return report;

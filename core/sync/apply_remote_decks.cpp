@@ -18,7 +18,7 @@ constexpr std::string_view kUpsertDeck =
     " parent_id = excluded.parent_id, updated_at = excluded.updated_at,"
     " last_pushed_at = excluded.updated_at";
 
-enum class Outcome { Written, Kept, Skipped, DeletedHere };
+enum class Outcome { Written, Same, Lost, Skipped, DeletedHere };
 
 class DeckWriter {
  public:
@@ -33,7 +33,8 @@ class DeckWriter {
   Result<Outcome> write(const SyncDeck& deck) {
     auto wins = beats_what_is_here(deck);
     if (!wins) return fail(wins.error());
-    if (!*wins) return Outcome::Kept;
+    if (*wins == Weighed::Same) return Outcome::Same;
+    if (*wins == Weighed::Lost) return Outcome::Lost;
     if (deck.parent_id) {
       auto parent = guard_.deck_exists(*deck.parent_id);
       if (!parent) return fail(parent.error());
@@ -52,16 +53,20 @@ class DeckWriter {
   DeckWriter(store::Connection conn, ApplyGuard guard, store::Statement upsert)
       : conn_(conn), guard_(std::move(guard)), upsert_(std::move(upsert)) {}
 
-  Result<bool> beats_what_is_here(const SyncDeck& deck) {
+  enum class Weighed { Wins, Same, Lost };
+
+  Result<Weighed> beats_what_is_here(const SyncDeck& deck) {
     auto stored = stored_deck(conn_, deck.id, deck.updated_at);
     if (!stored) return fail(stored.error());
     if (*stored) {
       const auto& here = **stored;
-      return incoming_wins(here.incoming_instant, here.instant, content_outranks(deck, here.row));
+      if (incoming_wins(here.incoming_instant, here.instant, content_outranks(deck, here.row))) return Weighed::Wins;
+      const bool same = here.incoming_instant == here.instant && !content_outranks(here.row, deck);
+      return same ? Weighed::Same : Weighed::Lost;
     }
     auto deleted = guard_.deleted_later_here(deck.id, deck.updated_at);
     if (!deleted) return fail(deleted.error());
-    return !*deleted;
+    return *deleted ? Weighed::Lost : Weighed::Wins;
   }
 
   // The parent is not stored here: deleted here, the deck goes too, with
@@ -94,6 +99,7 @@ Result<ApplyReport> apply_remote_decks(store::Connection conn, const std::vector
     if (*outcome == Outcome::Written) ++report.applied;
     if (*outcome == Outcome::Skipped) report.skipped.push_back(deck.id);
     if (*outcome == Outcome::DeletedHere) report.deleted_here.push_back(deck.id);
+    if (*outcome == Outcome::Lost) report.lost.push_back(deck.id);
   }
   if (report.applied > 0) {
     if (auto broken = break_parent_cycles(conn); !broken) return fail(broken.error());

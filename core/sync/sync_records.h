@@ -70,10 +70,16 @@ struct SyncTombstone {
 //   after the version that went, waits to be pushed;
 // - skipped: that deck is unknown here (its row has not arrived yet); nothing
 //   of the row is stored, and the caller offers it again after a later pull.
+//
+// lost: rows that lost last write wins against the version stored here (or
+// against a later deletion made here). Applied on the cloud side to a push,
+// they name the pushed rows the cloud copy refused: the pushing device pulls
+// the winners back rather than keep its own version as pushed.
 struct ApplyReport {
   std::size_t applied = 0;
   std::vector<std::string> skipped;
   std::vector<std::string> deleted_here;
+  std::vector<std::string> lost;
 };
 
 }  // namespace travik::sync

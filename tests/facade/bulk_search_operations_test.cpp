@@ -22,7 +22,7 @@ class BulkSearchOperationsTest : public testing::FacadeTest {
             INSERT INTO note_types (id, name, fields, card_templates) VALUES ('nt', 'Basic', '[]', '[]');
             INSERT INTO notes (id, note_type_id, deck_id, field_values) VALUES
               ('n1', 'nt', 'D1', '{}'), ('n2', 'nt', 'D1', '{}');
-            INSERT INTO tags (id, name) VALUES ('t1', 'verbs'), ('t2', 'nouns');
+            INSERT INTO tags (id, name) VALUES ('t1', 'Verbes irréguliers'), ('t2', 'nouns');
             INSERT INTO note_tags (note_id, tag_id) VALUES ('n1', 't1'), ('n2', 't1');
             INSERT INTO cards (id, deck_id, note_id, front_content, back_content, card_type, card_state,
                                flag, bookmarked, suspended, is_leech, interval, due_date, created_at) VALUES
@@ -109,10 +109,9 @@ TEST(SearchFilterConversion, EmptyTextsNegativeFlagsAndUnsetSwitchesSetNoConditi
   }
 }
 
-TEST_F(BulkSearchOperationsTest, TheDefaultFilterPagesEveryCardOfTheStoreByCreationTime) {
-  // 55 more cards whose ids run against their creation order, in a deck of
-  // another user: the search is not narrowed by user.
-  exec(R"(INSERT INTO decks (id, user_id, name) VALUES ('X', 'someone-else', 'Theirs');
+TEST_F(BulkSearchOperationsTest, TheDefaultFilterPagesEveryCardOfTheUserByCreationTime) {
+  // 55 more cards whose ids run against their creation order.
+  exec(R"(INSERT INTO decks (id, user_id, name) VALUES ('X', 'local', 'More');
           WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 55)
           INSERT INTO cards (id, deck_id, front_content, back_content, created_at)
             SELECT printf('k%02d', 56 - i), 'X', 'q', 'a', printf('2026-01-02T00:%02d:00.000Z', i) FROM n;)");
@@ -140,6 +139,40 @@ TEST_F(BulkSearchOperationsTest, TheDefaultFilterPagesEveryCardOfTheStoreByCreat
   EXPECT_EQ(search(filter), (Ids{"k01", "k02"}));
 }
 
+// Another user's cards are never found, whichever criteria are given.
+TEST_F(BulkSearchOperationsTest, FindsOnlyTheCardsOfTheUsersDecks) {
+  exec(R"(INSERT INTO decks (id, user_id, name) VALUES ('T', 'someone-else', 'Theirs');
+          INSERT INTO notes (id, note_type_id, deck_id, field_values) VALUES ('n9', 'nt', 'T', '{}');
+          INSERT INTO note_tags (note_id, tag_id) VALUES ('n9', 't1');
+          INSERT INTO cards (id, deck_id, note_id, front_content, back_content, card_state, created_at) VALUES
+            ('theirs', 'T', 'n9', 'la casa', 'house', 'new', '2026-01-01T00:00:05.000Z');)");
+  struct Case {
+    const char* name;
+    std::function<void(FfiSearchFilter&)> set;
+    Ids expected;
+  };
+  const std::vector<Case> cases = {
+      {"nothing set", [](FfiSearchFilter&) {}, {"a", "b", "c", "d"}},
+      {"text only", [](FfiSearchFilter& f) { f.query = "casa"; }, {"a"}},
+      {"text and state", [](FfiSearchFilter& f) { f.query = "house is:review"; }, {"a"}},
+      {"their deck", [](FfiSearchFilter& f) { f.deck_id = "T"; }, {}},
+      {"their card's id", [](FfiSearchFilter& f) { f.card_ids = Ids{"theirs", "a"}; }, {"a"}},
+      {"tag", [](FfiSearchFilter& f) { f.tag_names = {"t1"}; }, {"a", "b", "c"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FfiSearchFilter filter;
+    c.set(filter);
+    EXPECT_EQ(search(filter), c.expected);
+  }
+  FfiSearchFilter text;
+  text.query = "casa";
+  auto theirs = db_->search_cards("someone-else", text);
+  ASSERT_TRUE(theirs.has_value());
+  ASSERT_EQ(theirs->size(), 1u);
+  EXPECT_EQ(theirs->front().id, "theirs");
+}
+
 TEST_F(BulkSearchOperationsTest, EachCriterionNarrowsTheSearch) {
   struct Case {
     const char* name;
@@ -154,6 +187,10 @@ TEST_F(BulkSearchOperationsTest, EachCriterionNarrowsTheSearch) {
       {"tag ids, cards without a note never match", [](FfiSearchFilter& f) { f.tag_names = {"t1"}; },
        {"a", "b", "c"}},
       {"unused tag", [](FfiSearchFilter& f) { f.tag_names = {"t2"}; }, {}},
+      {"typed tag name, any letter case", [](FfiSearchFilter& f) { f.query = "tag:\"VERBES IRRÉGULIERS\""; },
+       {"a", "b", "c"}},
+      {"typed tag id is no name", [](FfiSearchFilter& f) { f.query = "tag:t1"; }, {}},
+      {"typed unused tag name", [](FfiSearchFilter& f) { f.query = "tag:nouns"; }, {}},
       {"unflagged", [](FfiSearchFilter& f) { f.flag = 0; }, {"b", "d"}},
       {"flag", [](FfiSearchFilter& f) { f.flag = 2; }, {"c"}},
       {"any flag", [](FfiSearchFilter& f) { f.flagged_only = true; }, {"a", "c"}},

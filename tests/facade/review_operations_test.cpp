@@ -18,9 +18,10 @@ class ReviewOperationsTest : public testing::FacadeTest {
     FacadeTest::SetUp();
     exec(R"(INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Deck');
             INSERT INTO decks (id, user_id, name) VALUES ('other', 'someone-else', 'Theirs');
-            INSERT INTO cards (id, deck_id, front_content, back_content, card_state, due_date, created_at)
-              VALUES ('new1', 'd1', 'Q1', 'A1', 'new', '2026-01-15', '2026-01-01 00:00:01'),
-                     ('new2', 'd1', 'Q2', 'A2', 'new', '2026-01-15', '2026-01-01 00:00:02');
+            INSERT INTO cards (id, deck_id, front_content, back_content, card_state, due_date, created_at,
+                               updated_at)
+              VALUES ('new1', 'd1', 'Q1', 'A1', 'new', '2026-01-15', '2026-01-01 00:00:01', '2026-01-01 00:00:01'),
+                     ('new2', 'd1', 'Q2', 'A2', 'new', '2026-01-15', '2026-01-01 00:00:02', '2026-01-01 00:00:02');
             INSERT INTO cards (id, deck_id, front_content, back_content, card_state, due_date, interval,
                                stability, difficulty, last_review)
               VALUES ('rev1', 'd1', 'RQ', 'RA', 'review', '2026-01-14', 5, 5.0, 5.0, '2026-01-09T10:00:00'),

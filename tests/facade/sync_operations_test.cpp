@@ -169,6 +169,12 @@ TEST_F(SyncOperationsTest, ApplyReportsCardsWaitingForTheirDeckAndCardsOfADeckDe
 
   ASSERT_EQ(db_->sync_apply_remote_decks({{"later", "u1", "Later", "", "", "2026-06-09T11:00:00.000Z"}})->applied, 1u);
   EXPECT_EQ(*db_->sync_apply_remote_cards({waiting}), (FfiSyncApplyReport{1, {}, {}}));
+
+  // The same card again, and an older version of it: the older one lost.
+  FfiSyncCard older = waiting;
+  older.front_content = "older";
+  older.updated_at = "2026-06-09T11:59:59.999Z";
+  EXPECT_EQ(*db_->sync_apply_remote_cards({waiting, older}), (FfiSyncApplyReport{0, {}, {}, {"c1"}}));
 }
 
 }  // namespace

@@ -67,6 +67,33 @@ TEST_F(ApplyRemoteTest, LastWriteWinsByInstantNotByText) {
   }
 }
 
+// Where the rows were pushed, the report names those the receiver refused,
+// so that their senders pull the winners back; a version the receiver
+// already holds is no loss.
+TEST_F(ApplyRemoteTest, ReportsWhichRowsLostToTheVersionHereOrToALaterDeletion) {
+  exec(R"(INSERT INTO cards (id, deck_id, front_content, back_content, updated_at, last_pushed_at)
+            VALUES ('gone', 'd1', 'f', 'b', '2026-06-09T12:00:00.000Z', '2026-06-09T12:00:00.000Z');
+          DELETE FROM cards WHERE id = 'gone';
+          UPDATE sync_tombstones SET deleted_at = '2026-06-09T13:00:00.000Z';)");
+  auto same = apply_remote_cards(conn(), {card("c1", "2026-06-09T12:00:00.000Z")});
+  ASSERT_TRUE(same.has_value());
+  // "remote front" outranks "local front" at the same instant: applied.
+  EXPECT_EQ(same->applied, 1u);
+  EXPECT_TRUE(same->lost.empty());
+
+  const SyncCard stored = card("c1", "2026-06-09T12:00:00.000Z");
+  auto report = apply_remote_cards(conn(), {stored, card("c1", "2026-06-09T11:00:00.000Z"),
+                                            card("gone", "2026-06-09T12:30:00.000Z")});
+  ASSERT_TRUE(report.has_value()) << report.error().display();
+  EXPECT_EQ(report->applied, 0u);
+  EXPECT_EQ(report->lost, (std::vector<std::string>{"c1", "gone"}));
+
+  auto decks = apply_remote_decks(conn(), {deck("d1", std::nullopt, "2026-06-09T11:00:00.000Z")});
+  ASSERT_TRUE(decks.has_value());
+  EXPECT_EQ(decks->lost, std::vector<std::string>{"d1"});
+  EXPECT_EQ(text("SELECT name FROM decks WHERE id = 'd1'"), "Deck");
+}
+
 TEST_F(ApplyRemoteTest, AnAppliedCardIsCleanAndKeepsItsLocalColumns) {
   ASSERT_EQ(apply_remote_cards(conn(), {card("c1", "2026-06-10T00:00:00.000Z")})->applied, 1u);
   EXPECT_TRUE(local_dirty_cards(conn(), "u1")->empty());

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <random>
@@ -27,8 +28,8 @@ namespace {
 constexpr const char* kUser = "u1";
 
 // Every write happens at a distinct instant after the real clock's stamps
-// (the delete triggers stamp with the real clock; those stamps are moved to
-// the logical instant of the delete right away).
+// (the delete triggers date a deletion just after the removed version;
+// those dates are moved to the logical instant of the delete right away).
 class LogicalClock {
  public:
   std::string next() {
@@ -183,10 +184,21 @@ class Simulation {
     history_.card_decks[id].insert(deck[0]);
   }
 
+  // The deletions the delete records are dated at its logical instant: the
+  // store dates them just after the removed version, which is earlier.
   void delete_row(Device& device, const std::string& table, const std::string& id) {
     const std::string at = clock_.next();
+    const std::string tombstones =
+        "SELECT entity_type || '|' || entity_id || '|' || deleted_at || '|' || pushed FROM sync_tombstones";
+    const auto before = device.rows(tombstones);
     device.exec(fmt::format("DELETE FROM {} WHERE id = ?1", table), {id});
-    device.exec("UPDATE sync_tombstones SET deleted_at = ?1 WHERE deleted_at < '2030'", {at});
+    for (const auto& row : device.rows(tombstones)) {
+      if (std::find(before.begin(), before.end(), row) != before.end()) continue;
+      const size_t type_end = row.find('|');
+      const size_t id_end = row.find('|', type_end + 1);
+      device.exec("UPDATE sync_tombstones SET deleted_at = ?1 WHERE entity_type = ?2 AND entity_id = ?3",
+                  {at, row.substr(0, type_end), row.substr(type_end + 1, id_end - type_end - 1)});
+    }
     (table == "cards" ? history_.card_deleted : history_.deck_deleted)[id] = at;
   }
 

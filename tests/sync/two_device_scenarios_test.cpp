@@ -1,28 +1,14 @@
-// Deletion against a concurrent edit on the other device, and crossing
-// moves: both devices end with the same decks and cards, by one rule.
+// Deletion against a concurrent edit on the other device, crossing moves,
+// and an edit on a device whose clock runs behind: both devices end with the
+// same decks and cards, by one rule.
 #include "tests/sync/two_devices.h"
 
 namespace travik::facade::two_devices {
 namespace {
 
-class TwoDeviceScenarioTest : public ::testing::Test {
+class TwoDevicesTest : public ::testing::Test {
  protected:
-  // Decks D and E and card C in E, synced to both devices.
-  void SetUp() override {
-    a_.exec("INSERT INTO decks (id, user_id, name, updated_at) VALUES ('D', 'u1', 'D', ?1), ('E', 'u1', 'E', ?1)",
-            {clock_.next()});
-    a_.exec("INSERT INTO cards (id, deck_id, front_content, back_content, updated_at) VALUES ('C', 'E', 'Q', 'A', ?1)",
-            {clock_.next()});
-    sync(a_);
-    sync(b_);
-  }
-
   void sync(Device& device) { driver_.run(device); }
-
-  void delete_deck(Device& device, const std::string& id) {
-    device.exec("DELETE FROM decks WHERE id = ?1", {id});
-    device.exec("UPDATE sync_tombstones SET deleted_at = ?1 WHERE deleted_at < '2030'", {clock_.next()});
-  }
 
   // Syncs both until neither has anything left to send or to pull, then
   // compares them.
@@ -42,6 +28,42 @@ class TwoDeviceScenarioTest : public ::testing::Test {
   Cloud cloud_;
   SyncDriver driver_{cloud_};
   LogicalClock clock_;
+};
+
+// B's clock runs 3 s ahead of A's. A pulls B's card and edits it through the
+// facade at once: the edit is still the later version, and B gets it.
+TEST_F(TwoDevicesTest, AnEditOnADeviceWhoseClockIsBehindReplacesThePulledVersionOnBoth) {
+  constexpr const char* kThreeSecondsAhead = "strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '+3 seconds')";
+  b_.exec(fmt::format("INSERT INTO decks (id, user_id, name, updated_at) VALUES ('S', 'u1', 'Spanish', {})",
+                      kThreeSecondsAhead));
+  b_.exec(fmt::format("INSERT INTO cards (id, deck_id, front_content, back_content, updated_at)"
+                      " VALUES ('K', 'S', 'hola', 'hello', {})",
+                      kThreeSecondsAhead));
+  sync(b_);
+  sync(a_);
+
+  ASSERT_TRUE(a_.db().update_card("K", "hablar", "to speak").has_value());
+  sync(a_);
+  sync(b_);
+
+  expect_same_on_both();
+  EXPECT_EQ(a_.rows("SELECT front_content FROM cards WHERE id = 'K'"), std::vector<std::string>{"hablar"});
+  EXPECT_EQ(b_.rows("SELECT front_content FROM cards WHERE id = 'K'"), std::vector<std::string>{"hablar"});
+}
+
+class TwoDeviceScenarioTest : public TwoDevicesTest {
+ protected:
+  // Decks D and E and card C in E, synced to both devices.
+  void SetUp() override {
+    a_.exec("INSERT INTO decks (id, user_id, name, updated_at) VALUES ('D', 'u1', 'D', ?1), ('E', 'u1', 'E', ?1)",
+            {clock_.next()});
+    a_.exec("INSERT INTO cards (id, deck_id, front_content, back_content, updated_at) VALUES ('C', 'E', 'Q', 'A', ?1)",
+            {clock_.next()});
+    sync(a_);
+    sync(b_);
+  }
+
+  void delete_deck(Device& device, const std::string& id) { device.delete_at("decks", id, clock_.next()); }
 };
 
 TEST_F(TwoDeviceScenarioTest, ACardMovedIntoADeckDeletedOnTheOtherDeviceGoesOnBoth) {

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -23,19 +24,22 @@ namespace travik::facade::two_devices {
 constexpr const char* kUser = "u1";
 
 // Canonical stamps after any the real clock writes, so a stamp the store
-// writes by itself (a deletion's trigger) is told apart and re-dated.
+// writes by itself (a deletion's trigger) is told apart and re-dated. Each
+// tick is 5 ms; a device whose clock is off reads the same tick shifted by
+// its offset (at most an hour either way).
 class LogicalClock {
  public:
-  std::string next() {
+  std::string next(int64_t offset_ms = 0) {
     ++ticks_;
-    return at(ticks_);
+    return now(offset_ms);
+  }
+
+  std::string now(int64_t offset_ms = 0) const {
+    const int64_t ms = 3600000 + ticks_ * 5 + offset_ms;
+    return fmt::format("2030-01-01T{:02}:{:02}:{:02}.{:03}Z", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
   }
 
  private:
-  static std::string at(int64_t tick) {
-    const int64_t ms = tick * 5;
-    return fmt::format("2030-01-01T{:02}:{:02}:{:02}.{:03}Z", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
-  }
   int64_t ticks_ = 0;
 };
 
@@ -74,11 +78,19 @@ class Cloud {
 
   uint64_t head() const { return seq_; }
 
-  void push(const std::vector<FfiSyncDeck>& decks) {
-    for (const auto& deck : decks) put(decks_, "deck", deck);
+  // Return the ids of the rows refused: an older version, or a version
+  // older than a deletion held here. A version already held is no refusal.
+  std::vector<std::string> push(const std::vector<FfiSyncDeck>& decks) {
+    std::vector<std::string> refused;
+    for (const auto& deck : decks)
+      if (!put(decks_, "deck", deck)) refused.push_back(deck.id);
+    return refused;
   }
-  void push(const std::vector<FfiSyncCard>& cards) {
-    for (const auto& card : cards) put(cards_, "card", card);
+  std::vector<std::string> push(const std::vector<FfiSyncCard>& cards) {
+    std::vector<std::string> refused;
+    for (const auto& card : cards)
+      if (!put(cards_, "card", card)) refused.push_back(card.id);
+    return refused;
   }
   void push(const std::vector<FfiSyncTombstone>& tombstones) {
     for (const auto& tombstone : tombstones) {
@@ -109,12 +121,13 @@ class Cloud {
   };
 
   template <class Row>
-  void put(std::map<std::string, Entry<Row>>& table, const std::string& type, const Row& row) {
+  bool put(std::map<std::string, Entry<Row>>& table, const std::string& type, const Row& row) {
     auto deletion = deletions_.find({type, row.id});
-    if (deletion != deletions_.end() && deletion->second.row.deleted_at > row.updated_at) return;
+    if (deletion != deletions_.end() && deletion->second.row.deleted_at > row.updated_at) return false;
     auto stored = table.find(row.id);
-    if (stored != table.end() && !beats(row, stored->second.row)) return;
+    if (stored != table.end() && !beats(row, stored->second.row)) return stored->second.row == row;
     table[row.id] = {row, ++seq_};
+    return true;
   }
 
   template <class Row>
@@ -165,6 +178,24 @@ class Device {
 
   std::vector<std::string> ids(const std::string& table) {
     return rows(fmt::format("SELECT id FROM {} ORDER BY id", table));
+  }
+
+  // Deletes the row at this device's time `at`. The store dates each
+  // deletion it records by the real clock, no earlier than just after the
+  // version it removed; here the clock reads `at`, so a deletion the delete
+  // recorded is dated the later of the two.
+  void delete_at(const std::string& table, const std::string& id, const std::string& at) {
+    const std::string tombstones =
+        "SELECT entity_type || '|' || entity_id || '|' || deleted_at || '|' || pushed FROM sync_tombstones";
+    const auto before = rows(tombstones);
+    exec(fmt::format("DELETE FROM {} WHERE id = ?1", table), {id});
+    for (const auto& row : rows(tombstones)) {
+      if (std::find(before.begin(), before.end(), row) != before.end()) continue;
+      const size_t type_end = row.find('|');
+      const size_t id_end = row.find('|', type_end + 1);
+      exec("UPDATE sync_tombstones SET deleted_at = max(deleted_at, ?1) WHERE entity_type = ?2 AND entity_id = ?3",
+           {at, row.substr(0, type_end), row.substr(type_end + 1, id_end - type_end - 1)});
+    }
   }
 
   // Where a sync run of this device has got to, between steps.
@@ -258,12 +289,15 @@ class SyncDriver {
     device.deleted_here.insert(device.deleted_here.end(), report.deleted_here.begin(), report.deleted_here.end());
   }
 
+  // Rows the cloud copy refused are not marked: they stay dirty until the
+  // next pull brings their winners.
   template <class List, class Mark>
   void push(Device& device, List list, Mark mark, const std::function<void(Device&)>& during_push) {
     auto dirty = (device.db().*list)(kUser);
     ASSERT_TRUE(dirty.has_value()) << dirty.error().display();
     if (during_push) during_push(device);
-    cloud_.push(*dirty);
+    const std::vector<std::string> refused = cloud_.push(*dirty);
+    std::erase_if(*dirty, [&](const auto& row) { return std::ranges::find(refused, row.id) != refused.end(); });
     ASSERT_TRUE((device.db().*mark)(*dirty).has_value());
   }
 

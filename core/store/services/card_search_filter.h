@@ -14,6 +14,10 @@ enum class CardSortKey { DueDate, CreatedAt, Interval, EaseFactor, Lapses };
 struct CardSearchFilter {
   std::optional<std::string> query;
   std::vector<std::string> tag_ids;  // a card matches when its note carries any of them
+  // Typed "tag:" names: the note carries a tag of any of these names, letter
+  // case aside (Unicode lower case).
+  std::vector<std::string> tag_names;
+  std::optional<std::string> user_id;  // only cards of this user's decks; none: every card
   std::optional<std::string> deck_id;  // exactly this deck, no sub-decks
   std::optional<std::string> card_state;
   std::optional<std::string> card_type;

@@ -114,7 +114,7 @@ bool apply_operator(std::string_view token, std::string_view local_today, CardSe
   std::string_view value = token.substr(colon + 1);
   if (key == "tag") {
     if (value.empty()) return false;
-    filter.tag_ids.emplace_back(value);
+    filter.tag_names.emplace_back(value);
     return true;
   }
   if (key == "is") return apply_is(value, local_today, filter);

@@ -1,7 +1,7 @@
 // The inline operators of the card search language. They are lifted out of
 // the free text into structured criteria before the rest is matched against
 // the full-text index:
-//   tag:<id>                         adds a tag id
+//   tag:<name>                       adds a tag name
 //   is:new | is:learn | is:learning | is:review   state, unless one is set
 //   is:due                           due on or before today, unless a bound is set
 //   is:leech | is:suspended          the flag, unless already set

@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "core/packages/utf8_text.h"
 #include "core/store/repos/card_list_reader.h"
 #include "core/store/repos/card_row.h"
 #include "core/store/services/card_search_operators.h"
@@ -144,13 +145,20 @@ void add_text_condition(std::string expression, QueryBuilder& q) {
   q.add("c.rowid IN (SELECT rowid FROM cards_fts WHERE cards_fts MATCH ", std::move(expression), ")");
 }
 
-// Free text as the only criterion: the full-text matches are exactly the
-// rows to read, so the statement walks them and reads each card by rowid
-// instead of first collecting them into a temporary set. CROSS JOIN keeps the
-// full-text table as the outer loop.
-SearchQuery text_only_query(std::string expression) {
-  return SearchQuery{"cards_fts f CROSS JOIN cards c ON c.rowid = f.rowid", " WHERE f.cards_fts MATCH ?1",
-                     {std::move(expression)}};
+constexpr std::string_view kOwnDecks = "c.deck_id IN (SELECT id FROM decks WHERE user_id = ";
+
+// Free text as the only criterion besides the owner: the full-text matches
+// are exactly the rows to read, so the statement walks them and reads each
+// card by rowid instead of first collecting them into a temporary set.
+// CROSS JOIN keeps the full-text table as the outer loop.
+SearchQuery text_only_query(std::string expression, const std::optional<std::string>& user_id) {
+  SearchQuery query{"cards_fts f CROSS JOIN cards c ON c.rowid = f.rowid", " WHERE f.cards_fts MATCH ?1",
+                    {std::move(expression)}};
+  if (user_id) {
+    query.where += fmt::format(" AND {}?2)", kOwnDecks);
+    query.params.emplace_back(*user_id);
+  }
+  return query;
 }
 
 }  // namespace
@@ -159,10 +167,17 @@ SearchQuery build_search_query(const CardSearchFilter& received, std::string_vie
   CardSearchFilter filter = lift_search_operators(received, local_today);
   std::string from = "cards c";
   QueryBuilder q;
+  if (!filter.tag_ids.empty() || !filter.tag_names.empty()) from += " INNER JOIN notes n ON c.note_id = n.id";
   if (!filter.tag_ids.empty()) {
-    from += " INNER JOIN notes n ON c.note_id = n.id";
     q.add_in_list("EXISTS (SELECT 1 FROM note_tags nt WHERE nt.note_id = n.id AND nt.tag_id IN (", filter.tag_ids,
                   "))");
+  }
+  if (!filter.tag_names.empty()) {
+    std::vector<std::string> lowered;
+    for (const auto& name : filter.tag_names) lowered.push_back(packages::to_lower_unicode(name));
+    q.add_in_list("EXISTS (SELECT 1 FROM note_tags nt JOIN tags t ON t.id = nt.tag_id"
+                  " WHERE nt.note_id = n.id AND unicode_lower(t.name) IN (",
+                  lowered, "))");
   }
   add_field_conditions(filter, q);
   if (filter.card_ids) {
@@ -171,9 +186,10 @@ SearchQuery build_search_query(const CardSearchFilter& received, std::string_vie
   }
   if (filter.query) {
     std::string expression = full_text_expression(*filter.query);
-    if (!expression.empty() && q.empty()) return text_only_query(std::move(expression));
+    if (!expression.empty() && q.empty()) return text_only_query(std::move(expression), filter.user_id);
     add_text_condition(std::move(expression), q);
   }
+  if (filter.user_id) q.add(kOwnDecks, *filter.user_id, ")");
   return std::move(q).finish(std::move(from));
 }
 

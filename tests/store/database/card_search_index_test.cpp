@@ -62,6 +62,32 @@ TEST_F(CardSearchIndexTest, FindsWordsWhateverTheirCaseAndDiacritics) {
   expect_index_consistent();
 }
 
+// Markup, style sheets and scripts are not words of the card; what a
+// character reference spells is.
+TEST_F(CardSearchIndexTest, HoldsTheTextAReaderSees) {
+  exec(R"(
+    INSERT INTO cards (id, deck_id, front_content, back_content) VALUES
+      ('html', 'd1', '<p><strong>bold</strong> claim</p><div style="color:red">red</div>',
+       '<style>.hidden { font-weight: bold }</style><script>alert(1)</script>caf&eacute; cr&#232;me');
+  )");
+  struct Case {
+    const char* match;
+    Ids ids;
+  };
+  const Case cases[] = {
+      {"\"strong\"", {}}, {"\"p\"", {}},      {"\"div\"", {}},       {"\"style\"", {}},
+      {"\"color\"", {}},  {"\"hidden\"", {}}, {"\"alert\"", {}},     {"\"eacute\"", {}},
+      {"\"bold\"", {"html"}}, {"\"claim\"", {"html"}}, {"\"red\"", {"html"}}, {"\"creme\"", {"html"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(search(c.match), c.ids) << c.match;
+  EXPECT_EQ(search("\"cafe\""), (Ids{"c1", "html"}));
+
+  exec("UPDATE cards SET front_content = '<em>plain</em>' WHERE id = 'html'");
+  EXPECT_EQ(search("\"bold\""), Ids{});
+  EXPECT_EQ(search("\"plain\""), Ids{"html"});
+  expect_index_consistent();
+}
+
 TEST_F(CardSearchIndexTest, FollowsEditsAndDeletes) {
   exec("UPDATE cards SET front_content = 'Tee' WHERE id = 'c1'");
   EXPECT_EQ(search("\"cafe\""), Ids{});

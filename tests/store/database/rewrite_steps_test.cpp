@@ -118,10 +118,9 @@ TEST_F(RewriteStepsTest, Step28IndexesTheCardsFlaggedBeforeIt) {
   db_.reset();
   auto older = Database::open_with(path(), migrations_before(28));
   ASSERT_FALSE(older.has_value());
-  const std::string newest = std::to_string(migrations.back().version);
-  EXPECT_NE(older.error().message().find("newer version of Travik (schema version " + newest +
-                                         "; this version knows up to 27)"),
-            std::string::npos)
+  const std::string refusal = "newer version of Travik (schema version " +
+                              std::to_string(migrations.back().version) + "; this version knows up to 27)";
+  EXPECT_NE(older.error().message().find(refusal), std::string::npos)
       << older.error().message();
   upgrade();
   EXPECT_EQ(ids(), flagged);

@@ -97,8 +97,9 @@ TEST_F(SchemaTest, IndexesThatTheHotQueriesRelyOnHaveTheirExactShape) {
 
 TEST_F(SchemaTest, HasExactlyTheTriggers) {
   const std::set<std::string> expected = {
-      "decks_bump_updated_at", "decks_record_tombstone", "cards_bump_updated_at",
-      "cards_record_tombstone", "cards_fts_ai", "cards_fts_ad", "cards_fts_au"};
+      "decks_bump_updated_at", "decks_stamp_forward",  "decks_record_tombstone", "cards_bump_updated_at",
+      "cards_stamp_forward",   "cards_record_tombstone", "cards_fts_ai",          "cards_fts_ad",
+      "cards_fts_au"};
   EXPECT_EQ(names_of("trigger"), expected);
 }
 

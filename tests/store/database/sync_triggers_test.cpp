@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <re2/re2.h>
 
+#include <map>
 #include <string>
 
 #include "tests/support/store_fixture.h"
@@ -156,6 +157,60 @@ TEST_F(SyncTriggersTest, AWriterThatSetsUpdatedAtItselfKeepsItsStamp) {
   EXPECT_FALSE(sync_columns("cards", "c2").dirty);
   EXPECT_EQ(sync_columns("cards", "c2").updated_at, "2026-03-03T00:00:00.000Z");
   EXPECT_FALSE(sync_columns("decks", "d2").dirty);
+}
+
+// A version pulled from a device whose clock runs ahead carries a stamp
+// later than this device's clock. A local write that replaces it is stamped
+// just after it, so it still wins over it everywhere; a write that leaves
+// the row clean is the sync's own and keeps its stamp.
+TEST_F(SyncTriggersTest, ALocalWriteIsStampedNoEarlierThanJustAfterTheVersionItReplaces) {
+  constexpr const char* kAhead = "2099-01-01T00:00:00.000Z";
+  constexpr const char* kJustAfter = "2099-01-01T00:00:00.001Z";
+  struct Case {
+    const char* table;
+    const char* stored;
+    const char* set;
+    const char* stamp;
+  };
+  const Case cases[] = {
+      {"cards", kAhead, "front_content = 'x', updated_at = '2026-12-17T10:00:00.000Z'", kJustAfter},
+      {"cards", kAhead, "front_content = 'x2', updated_at = '2099-01-01T00:00:00.000Z'", kJustAfter},
+      {"cards", kAhead, "front_content = 'x3'", kJustAfter},
+      {"cards", kAhead, "interval = 9, updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now')", kJustAfter},
+      {"cards", "2099-01-01 00:00:00", "lapses = 3, updated_at = '2026-12-17T10:00:00.000Z'", kJustAfter},
+      {"cards", "2099-01-01T01:00:00+01:00", "back_content = 'y'", kJustAfter},
+      {"cards", kAhead, "front_content = 'x4', updated_at = '2099-01-02T00:00:00.000Z'", "2099-01-02T00:00:00.000Z"},
+      {"cards", kAhead,
+       "front_content = 'x5', updated_at = '2026-12-17T10:00:00.000Z', last_pushed_at = '2026-12-17T10:00:00.000Z'",
+       "2026-12-17T10:00:00.000Z"},
+      {"cards", kAhead, "updated_at = '2099-01-01T00:00:00.000Z'", kAhead},
+      {"decks", kAhead, "name = 'x', updated_at = '2026-12-17T10:00:00.000Z'", kJustAfter},
+      {"decks", kAhead, "parent_id = 'd2'", kJustAfter},
+  };
+  for (const auto& c : cases) {
+    const std::string id = std::string(c.table) == "cards" ? "c1" : "d1";
+    exec(std::string("UPDATE ") + c.table + " SET updated_at = '" + c.stored + "', last_pushed_at = '" + c.stored +
+         "' WHERE id = '" + id + "'");
+    exec(std::string("UPDATE ") + c.table + " SET " + c.set + " WHERE id = '" + id + "'");
+    EXPECT_EQ(sync_columns(c.table, id).updated_at, c.stamp) << c.table << " " << c.stored << " " << c.set;
+  }
+}
+
+TEST_F(SyncTriggersTest, ADeletionIsDatedNoEarlierThanJustAfterTheVersionItRemoves) {
+  exec("UPDATE cards SET updated_at = '2099-01-01T00:00:00.000Z', last_pushed_at = updated_at WHERE id = 'c1'");
+  exec("UPDATE cards SET updated_at = '2099-02-01 00:00:00', last_pushed_at = updated_at WHERE id = 'c3'");
+  exec("UPDATE decks SET updated_at = '2099-03-01T00:00:00.000Z', last_pushed_at = updated_at WHERE id = 'd1-sub'");
+  exec("DELETE FROM cards WHERE id = 'c1'");
+  exec("DELETE FROM decks WHERE id = 'd1'");
+  std::map<std::string, std::string> deleted_at;
+  for (const auto& row : tombstones()) deleted_at[row.entity_id] = row.deleted_at;
+  EXPECT_EQ(deleted_at["c1"], "2099-01-01T00:00:00.001Z");
+  EXPECT_EQ(deleted_at["c3"], "2099-02-01T00:00:00.001Z");
+  EXPECT_EQ(deleted_at["d1-sub"], "2099-03-01T00:00:00.001Z");
+  // Rows stamped before this device's clock are deleted at its time.
+  EXPECT_LT(deleted_at["c2"], "2099");
+  EXPECT_GT(deleted_at["c2"], "2026");
+  EXPECT_TRUE(is_canonical(deleted_at["d1"])) << deleted_at["d1"];
 }
 
 TEST_F(SyncTriggersTest, NewRowsAreDirtyUntilUploaded) {

@@ -282,7 +282,8 @@ TEST_F(DeckRepoTest, AnUnreadableTodayMakesNothingDue) {
 
 TEST_F(DeckRepoTest, DeckGoalRoundTripsAndIsWrittenOnlyForTheOwner) {
   add_deck("a");
-  exec("UPDATE decks SET updated_at = '2026-01-01T00:00:00.000Z'");
+  // As pushed at that time (a local write could not stamp it back in time).
+  exec("UPDATE decks SET updated_at = '2026-01-01T00:00:00.000Z', last_pushed_at = '2026-01-01T00:00:00.000Z'");
 
   EXPECT_FALSE(repo().get_deck_goal("missing").value().has_value());
   EXPECT_EQ(repo().get_deck_goal("a").value(), DeckGoal{});

@@ -57,7 +57,7 @@ TEST(SearchOperatorsTest, OperatorsBecomeCriteriaAndLeaveTheirText) {
        [](auto& f) {
          f.query.reset();
          f.card_state = "new";
-         f.tag_ids = {"X"};
+         f.tag_names = {"X"};
        }},
       {"is:learn", none, [](auto& f) { f.query.reset(), f.card_state = "learning"; }},
       {"is:learning", none, [](auto& f) { f.query.reset(), f.card_state = "learning"; }},
@@ -68,7 +68,7 @@ TEST(SearchOperatorsTest, OperatorsBecomeCriteriaAndLeaveTheirText) {
       {"tag:a word tag:b", none,
        [](auto& f) {
          f.query = "word";
-         f.tag_ids = {"a", "b"};
+         f.tag_names = {"a", "b"};
        }},
       {"\"is:new\"", none, [](auto& f) { f.query.reset(), f.card_state = "new"; }},
       {"prop:ivl>5", none, [](auto& f) { f.query.reset(), f.interval_min = 6; }},

@@ -25,10 +25,11 @@ TEST(SearchQueryTest, NumbersPlaceholdersInConditionOrderWithTheTagJoinFirst) {
 
   EXPECT_EQ(query.from, "cards c INNER JOIN notes n ON c.note_id = n.id");
   EXPECT_EQ(query.where,
-            " WHERE EXISTS (SELECT 1 FROM note_tags nt WHERE nt.note_id = n.id AND nt.tag_id IN (?1))"
+            " WHERE EXISTS (SELECT 1 FROM note_tags nt JOIN tags t ON t.id = nt.tag_id"
+            " WHERE nt.note_id = n.id AND unicode_lower(t.name) IN (?1))"
             " AND c.deck_id = ?2 AND c.card_state = ?3"
             " AND c.rowid IN (SELECT rowid FROM cards_fts WHERE cards_fts MATCH ?4)");
-  EXPECT_EQ(query.params, texts({"T1", "D", "new", "\"café\"*"}));
+  EXPECT_EQ(query.params, texts({"t1", "D", "new", "\"café\"*"}));
 }
 
 TEST(SearchQueryTest, EveryStructuredCriterionAddsItsBoundCondition) {
@@ -125,7 +126,7 @@ TEST(SearchQueryTest, OperatorsWithoutTextLeaveNoTextCondition) {
   filter.query = "is:new tag:X";
   SearchQuery query = build_search_query(filter, kToday);
   EXPECT_EQ(query.where.find("cards_fts"), std::string::npos) << query.where;
-  EXPECT_EQ(query.params, texts({"X", "new"}));
+  EXPECT_EQ(query.params, texts({"x", "new"}));
 }
 
 }  // namespace

@@ -105,7 +105,9 @@ TEST_F(CardSearchTest, TagFilterMatchesCardsWhoseNoteCarriesAnyOfTheTags) {
   add_card(sample_card("no-note", "d1"));
 
   EXPECT_THAT(search(CardSearchFilter{.tag_ids = {"t1", "t2"}}), UnorderedElementsAre("first", "second"));
-  EXPECT_THAT(search(CardSearchFilter{.query = "tag:t2"}), ElementsAre("second"));
+  // A typed tag is a tag name, whatever its letter case.
+  EXPECT_THAT(search(CardSearchFilter{.query = "tag:\"TAG T2\""}), ElementsAre("second"));
+  EXPECT_THAT(search(CardSearchFilter{.query = "tag:t2"}), IsEmpty());
   EXPECT_THAT(search(CardSearchFilter{.tag_ids = {"t3"}}), IsEmpty());
 }
 

@@ -514,7 +514,8 @@ TEST_F(BrowserOverFacadeTest, TopicTypeAndFormulaFiltersNarrowToTheStoredIndex) 
          vm.setSpecialFilter("formula");
        },
        {"rate"}},
-      {"cleared", [](auto& vm) { vm.clearFilters(); }, {"atp", "mito", "ph", "rate", "x1"}},
+      // Another user's card is never shown.
+      {"cleared", [](auto& vm) { vm.clearFilters(); }, {"atp", "mito", "ph", "rate"}},
   };
   for (const auto& c : cases) {
     c.choose(*vm_);
@@ -538,7 +539,7 @@ TEST_F(BrowserOverFacadeTest, MovingReachesOnlyTheCardsStillShownAndAFailedMoveM
 
   vm_->setMultiSelectMode(true);
   vm_->selectAll();
-  EXPECT_EQ(vm_->selected_count(), 5);
+  EXPECT_EQ(vm_->selected_count(), 4);  // the user's cards only
   vm_->setSearchQuery("ATP");  // front of mito, back of atp
   vm_->load();
   wait_idle();
