@@ -164,9 +164,9 @@ FfiResult<std::string> TravikDatabase::share_export_file(const std::string& deck
   });
 }
 
-FfiResult<FfiShareResult> TravikDatabase::share_generate_code(const std::string& deck_id) {
+FfiResult<FfiShareResult> TravikDatabase::share_generate_code(const std::string& deck_id, bool include_scheduling) {
   return with_store([&](store::Connection conn) -> FfiResult<FfiShareResult> {
-    auto code = packages::SharingService(conn).generate_share_code(deck_id);
+    auto code = packages::SharingService(conn).generate_share_code(deck_id, include_scheduling);
     if (!code) return ffi_fail(FfiError::from(code.error()));
     return FfiShareResult{std::move(code->share_code), code->fits_in_qr};
   });

@@ -15,6 +15,17 @@ bool is_hidden_code_point(char32_t cp) {
 
 }  // namespace
 
+std::string_view cut_to_name_limit(std::string_view name) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    // Every byte that does not continue a sequence starts a character.
+    if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80 && chars++ == kMaxImportedNameChars) {
+      return name.substr(0, i);
+    }
+  }
+  return name;
+}
+
 std::string visible_deck_name(std::string_view name) {
   std::string valid = to_valid_utf8(name);
   std::string out;
@@ -44,7 +55,12 @@ std::string deck_path_name(std::string_view name) {
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 2);
   }
-  return path;
+  std::string_view kept = cut_to_name_limit(path);
+  if (kept.size() == path.size()) return path;
+  // The cut may leave a separator, half of one, or white space at the end.
+  kept = trim_unicode_space(kept);
+  while (kept.ends_with(':')) kept = trim_unicode_space(kept.substr(0, kept.size() - 1));
+  return std::string(kept);
 }
 
 }  // namespace travik::packages

@@ -2,10 +2,19 @@
 // archives, plugins), made fit to show and to nest.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace travik::packages {
+
+// The longest deck, tag or note-type name kept from outside, in characters
+// (Unicode code points). A deck's name is its whole "::" path.
+inline constexpr std::size_t kMaxImportedNameChars = 256;
+
+// The first kMaxImportedNameChars characters of a valid UTF-8 name; the
+// name itself when it is not longer.
+std::string_view cut_to_name_limit(std::string_view name);
 
 // The name without control characters (C0, DEL, C1) and without the
 // invisible marks that reorder text (bidirectional embeddings, overrides,
@@ -15,6 +24,8 @@ std::string visible_deck_name(std::string_view name);
 
 // A "::"-separated deck path as visible_deck_name leaves it, with empty
 // levels left out ("::::a::::b::" is "a::b"); empty when no level is left.
+// A path longer than kMaxImportedNameChars is cut there, and a level left
+// empty by the cut goes too.
 std::string deck_path_name(std::string_view name);
 
 }  // namespace travik::packages

@@ -18,8 +18,10 @@
 namespace travik::packages {
 namespace {
 
-constexpr std::array<std::string_view, 10> kAllowedTags = {"span", "b",   "i",  "u",    "strong",
-                                                          "em",   "sub", "sup", "mark", "a"};
+// The inline tags, and the blocks that carry a card's layout: paragraphs
+// and code (a code card stays a code block).
+constexpr std::array<std::string_view, 13> kAllowedTags = {"span", "b",    "i", "u",  "strong", "em",  "sub",
+                                                          "sup",  "mark", "a", "p", "pre",    "code"};
 
 bool is_allowed_tag(std::string_view name) {
   return std::find(kAllowedTags.begin(), kAllowedTags.end(), name) != kAllowedTags.end();
@@ -166,6 +168,13 @@ std::optional<std::string> media_audio_source(const GumboElement& element) {
   return value;
 }
 
+bool starts_with_line_feed(const GumboElement& element) {
+  if (element.children.length == 0) return false;
+  const auto* first = static_cast<const GumboNode*>(element.children.data[0]);
+  bool text = first->type == GUMBO_NODE_TEXT || first->type == GUMBO_NODE_WHITESPACE;
+  return text && first->v.text.text[0] == '\n';
+}
+
 // What separates an element's content from what follows it.
 char boundary_after(GumboTag tag) {
   switch (tag) {
@@ -238,6 +247,9 @@ class FragmentWriter {
             append_attributes(out_, name, element.attributes);
             out_ += '>';
             close = "</" + name + ">";
+            // The parser drops one line feed right after <pre>; one written
+            // here keeps a leading line feed of the content.
+            if (element.tag == GUMBO_TAG_PRE && starts_with_line_feed(element)) out_ += '\n';
           }
           bool anchor = name == "a" && !close.empty();
           if (anchor) ++open_anchors_;

@@ -200,7 +200,7 @@ TEST_F(PackageOperationsTest, ExportedPackageImportsAgain) {
 TEST_F(PackageOperationsTest, ShareCodeThereAndBack) {
   ASSERT_TRUE(db_->import_apkg(write("deck.apkg", basic_package()), "u1").has_value());
   std::string deck = text("SELECT deck_id FROM cards WHERE front_content = 'hola'");
-  auto code = db_->share_generate_code(deck);
+  auto code = db_->share_generate_code(deck, true);
   ASSERT_TRUE(code.has_value()) << code.error().display();
   EXPECT_TRUE(code->fits_in_qr);
   auto imported = db_->share_import_code(code->share_code, "u2");
@@ -210,7 +210,7 @@ TEST_F(PackageOperationsTest, ShareCodeThereAndBack) {
   EXPECT_EQ(text("SELECT card_state || ' ' || due_date FROM cards WHERE deck_id = '" + imported->deck_id + "'"),
             text("SELECT card_state || ' ' || due_date FROM cards WHERE deck_id = '" + deck + "'"));
 
-  EXPECT_EQ(db_->share_generate_code("nope").error(), FfiError::not_found("Deck with id 'nope'"));
+  EXPECT_EQ(db_->share_generate_code("nope", false).error(), FfiError::not_found("Deck with id 'nope'"));
   EXPECT_EQ(db_->share_import_code(std::string(65537, 'A'), "u2").error(),
             FfiError::invalid_input("Share code is too large (65537 bytes; max 65536)"));
   auto bad = db_->share_import_code("eJ!!", "u2");

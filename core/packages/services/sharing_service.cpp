@@ -7,12 +7,14 @@
 
 #include "core/packages/deck_names.h"
 #include "core/packages/field_limit.h"
+#include "core/packages/regex_passes.h"
 #include "core/packages/share_code.h"
 #include "core/packages/services/card_writes.h"
 #include "core/packages/services/deck_chain.h"
 #include "core/packages/services/imported_schedule.h"
 #include "core/packages/services/shared_html.h"
 #include "core/packages/services/shared_media.h"
+#include "core/packages/services/shared_tags.h"
 #include "core/packages/services/store_transaction.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
@@ -37,10 +39,17 @@ Result<DeckWithCards> load_deck(store::Connection conn, const std::string& deck_
   return DeckWithCards{std::move(**deck), std::move(*cards)};
 }
 
-std::vector<ShareCard> share_cards(const std::vector<Card>& cards, bool include_scheduling) {
+Result<std::vector<ShareCard>> share_cards(store::Connection conn, const std::vector<Card>& cards,
+                                           bool include_scheduling) {
+  auto tags = card_tag_names(conn, cards);
+  if (!tags) return fail(tags.error());
   std::vector<ShareCard> shared;
   shared.reserve(cards.size());
-  for (const Card& card : cards) shared.push_back(ShareCard::from_card(card, include_scheduling));
+  for (const Card& card : cards) {
+    auto found = tags->find(card.id);
+    shared.push_back(found == tags->end() ? ShareCard::from_card(card, include_scheduling)
+                                          : ShareCard::from_card(card, include_scheduling, std::move(found->second)));
+  }
   return shared;
 }
 
@@ -49,11 +58,35 @@ void warn(const std::string& deck_id, std::size_t position, const std::string& p
                fmt::format("warning: shared card {} of deck {}: {}", position + 1, deck_id, problem).c_str());
 }
 
-// The name a shared deck is stored under: what is visible of it, or the
-// default when nothing is.
+std::string name_cut_warning(std::string_view what) {
+  return fmt::format("{} longer than {} characters was cut", what, kMaxImportedNameChars);
+}
+
+// The name a shared deck is stored under: what is visible of it, cut to the
+// name limit, or the default when nothing is visible.
 std::string shared_deck_name(std::string_view given) {
   std::string name = visible_deck_name(given);
-  return name.empty() ? std::string(kDefaultImportDeckName) : name;
+  if (name.empty()) return std::string(kDefaultImportDeckName);
+  return std::string(trim_unicode_space(cut_to_name_limit(name)));
+}
+
+bool deck_name_is_cut(std::string_view given) {
+  std::string name = visible_deck_name(given);
+  return cut_to_name_limit(name).size() < name.size();
+}
+
+// A card's tag names as stored: visible, cut to the name limit, none empty
+// (a cut is reported).
+std::vector<std::string> shared_tag_names(const std::vector<std::string>& given, const std::string& deck_id,
+                                          std::size_t position) {
+  std::vector<std::string> names;
+  for (const std::string& tag : given) {
+    std::string visible = visible_deck_name(tag);
+    std::string_view kept = trim_unicode_space(cut_to_name_limit(visible));
+    if (kept.size() < trim_unicode_space(visible).size()) warn(deck_id, position, name_cut_warning("tag name"));
+    if (!kept.empty()) names.emplace_back(kept);
+  }
+  return names;
 }
 
 // Card text from outside, cut to the field limit (with a warning) and sanitised.
@@ -112,20 +145,25 @@ Result<std::string> SharingService::export_travik_file(const std::string& deck_i
                                                        bool include_scheduling) const {
   auto loaded = load_deck(conn_, deck_id);
   if (!loaded) return fail(loaded.error());
+  auto cards = share_cards(conn_, loaded->cards, include_scheduling);
+  if (!cards) return fail(cards.error());
   TravikExport deck{.version = kTravikFormatVersion,
                     .deck_name = loaded->deck.name,
                     .deck_description = loaded->deck.description.value_or(""),
-                    .cards = share_cards(loaded->cards, include_scheduling),
+                    .cards = std::move(*cards),
                     .media_files = collect_media_names(loaded->cards)};
   return packages::export_travik_file(deck, media_dir);
 }
 
-Result<ShareCodeResult> SharingService::generate_share_code(const std::string& deck_id) const {
+Result<ShareCodeResult> SharingService::generate_share_code(const std::string& deck_id,
+                                                            bool include_scheduling) const {
   auto loaded = load_deck(conn_, deck_id);
   if (!loaded) return fail(loaded.error());
+  auto cards = share_cards(conn_, loaded->cards, include_scheduling);
+  if (!cards) return fail(cards.error());
   SharePayload payload{.deck_name = loaded->deck.name,
                        .deck_description = loaded->deck.description.value_or(""),
-                       .cards = share_cards(loaded->cards, true)};
+                       .cards = std::move(*cards)};
   auto fits = check_share_code_size(payload);
   if (!fits) return fail(fits.error());
   auto code = encode_share_code(payload);
@@ -184,15 +222,27 @@ Result<std::string> SharingService::create_deck(const SharePayload& payload, con
             .parent_id = std::nullopt,
             .created_at = now,
             .updated_at = now};
+  if (deck_name_is_cut(payload.deck_name)) {
+    std::fprintf(stderr, "%s\n", fmt::format("warning: shared deck {}: {}", deck.id, name_cut_warning("deck name")).c_str());
+  }
   auto transaction = begin_import_transaction(conn_);
   if (!transaction) return fail(transaction.error());
   if (auto created = store::DeckRepo(conn_).create(deck); !created) return fail(created.error());
+  SharedTagWriter tag_writer(conn_, user_id, deck.id);
   std::vector<Card> cards;
+  std::vector<std::pair<std::size_t, std::vector<std::string>>> tagged;  // card index, tag names
   cards.reserve(payload.cards.size());
   for (std::size_t i = 0; i < payload.cards.size(); ++i) {
     cards.push_back(card_from_share(payload.cards[i], deck.id, now, media_renames, i));
+    if (payload.cards[i].tags.empty()) continue;
+    std::vector<std::string> names = shared_tag_names(payload.cards[i].tags, deck.id, i);
+    if (auto prepared = tag_writer.prepare_note(cards.back(), names); !prepared) return fail(prepared.error());
+    if (!names.empty()) tagged.emplace_back(i, std::move(names));
   }
   if (auto created = create_cards(conn_, cards); !created) return fail(created.error());
+  for (const auto& [index, names] : tagged) {
+    if (auto linked = tag_writer.link_tags(cards[index], names); !linked) return fail(linked.error());
+  }
   if (auto committed = commit_import_transaction(*transaction); !committed) return fail(committed.error());
   return deck.id;
 }

@@ -32,13 +32,15 @@ class SharingService {
  public:
   explicit SharingService(store::Connection conn) : conn_(conn) {}
 
-  // The deck's own cards, with the scheduling values only when asked, and
-  // the media files their images name. Unknown deck: NotFound "Deck".
+  // The deck's own cards with their tags, with the scheduling values only
+  // when asked, and the media files their images name. Unknown deck:
+  // NotFound "Deck".
   Result<std::string> export_travik_file(const std::string& deck_id, const std::filesystem::path& media_dir,
                                          bool include_scheduling) const;
 
-  // Share codes always carry the scheduling values.
-  Result<ShareCodeResult> generate_share_code(const std::string& deck_id) const;
+  // The deck's cards with their tags; the scheduling values only when asked,
+  // as for the archive: without them every card reads as new.
+  Result<ShareCodeResult> generate_share_code(const std::string& deck_id, bool include_scheduling) const;
 
   // Decodes the code and creates the deck. Returns the new deck's id.
   Result<std::string> import_from_share_code(std::string_view code, const std::string& user_id) const;
@@ -58,7 +60,9 @@ class SharingService {
 
   // A new top-level deck with one card per shared card, in one transaction.
   // Card sides are cleaned with sanitize_shared_html; scheduling values this
-  // program cannot use make a new card (reported on standard error).
+  // program cannot use make a new card (reported on standard error). A card
+  // with tags gets a note in the new deck carrying them. Deck and tag names
+  // longer than kMaxImportedNameChars are cut (reported on standard error).
   Result<std::string> create_deck_from_share(const SharePayload& payload, const std::string& user_id) const;
 
  private:
