@@ -1,5 +1,9 @@
 #include "core/packages/deck_names.h"
 
+#include <fmt/format.h>
+
+#include <cstdio>
+
 #include "core/packages/regex_passes.h"
 #include "core/packages/utf8_text.h"
 
@@ -26,6 +30,17 @@ std::string_view cut_to_name_limit(std::string_view name) {
   return name;
 }
 
+std::string cut_imported_name(std::string_view name, std::string_view what) {
+  std::string_view kept = cut_to_name_limit(name);
+  if (kept.size() < name.size()) {
+    std::fprintf(stderr, "%s\n",
+                 fmt::format("warning: {} longer than {} characters was cut: {}", what, kMaxImportedNameChars,
+                             debug_quoted(kept.substr(0, 64)))
+                     .c_str());
+  }
+  return std::string(kept);
+}
+
 std::string visible_deck_name(std::string_view name) {
   std::string valid = to_valid_utf8(name);
   std::string out;
@@ -41,7 +56,7 @@ std::string visible_deck_name(std::string_view name) {
   return std::string(trim_unicode_space(out));
 }
 
-std::string deck_path_name(std::string_view name) {
+std::string deck_path_name(std::string_view name, bool* cut) {
   std::string visible = visible_deck_name(name);
   std::string_view rest = visible;
   std::string path;
@@ -56,6 +71,7 @@ std::string deck_path_name(std::string_view name) {
     rest.remove_prefix(end + 2);
   }
   std::string_view kept = cut_to_name_limit(path);
+  if (cut) *cut = kept.size() < path.size();
   if (kept.size() == path.size()) return path;
   // The cut may leave a separator, half of one, or white space at the end.
   kept = trim_unicode_space(kept);

@@ -16,6 +16,10 @@ inline constexpr std::size_t kMaxImportedNameChars = 256;
 // name itself when it is not longer.
 std::string_view cut_to_name_limit(std::string_view name);
 
+// The name cut to kMaxImportedNameChars; a cut is reported on standard
+// error as "warning: <what> longer than 256 characters was cut: ...".
+std::string cut_imported_name(std::string_view name, std::string_view what);
+
 // The name without control characters (C0, DEL, C1) and without the
 // invisible marks that reorder text (bidirectional embeddings, overrides,
 // isolates and marks, which can make a name read as another), trimmed of
@@ -26,6 +30,7 @@ std::string visible_deck_name(std::string_view name);
 // levels left out ("::::a::::b::" is "a::b"); empty when no level is left.
 // A path longer than kMaxImportedNameChars is cut there, and a level left
 // empty by the cut goes too.
-std::string deck_path_name(std::string_view name);
+// `cut`, when given, tells whether the path was cut.
+std::string deck_path_name(std::string_view name, bool* cut = nullptr);
 
 }  // namespace travik::packages

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/packages/deck_names.h"
 #include "core/store/repos/note_type_repo.h"
 #include "core/store/types/uuid.h"
 
@@ -42,7 +43,7 @@ Status import_note_types(ImportContext& context) {
   for (const auto& [mid, anki] : context.parsed.collection.note_types) {
     NoteType note_type{.id = new_uuid_v4(),
                        .user_id = context.user_id,
-                       .name = anki.name,
+                       .name = cut_imported_name(anki.name, "note type name"),
                        .fields = note_type_fields_json(anki.fields),
                        .card_templates = note_type_templates_json(anki.templates),
                        .css = anki.css,

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -202,46 +203,54 @@ Result<ImportedArchive> SharingService::import_archive(std::string_view file_byt
 
 Result<std::string> SharingService::create_archive_deck(const TravikDiskImport& archive,
                                                         const std::string& user_id) const {
-  SharePayload payload{archive.deck.deck_name, archive.deck.deck_description, archive.deck.cards};
-  return create_deck(payload, user_id, renamed_media(archive.media));
+  return create_deck(archive.deck.deck_name, archive.deck.deck_description, archive.deck.cards, user_id,
+                     renamed_media(archive.media));
 }
 
 Result<std::string> SharingService::create_deck_from_share(const SharePayload& payload,
                                                            const std::string& user_id) const {
-  return create_deck(payload, user_id, {});
+  return create_deck(payload.deck_name, payload.deck_description, payload.cards, user_id, {});
 }
 
-Result<std::string> SharingService::create_deck(const SharePayload& payload, const std::string& user_id,
+Result<std::string> SharingService::create_deck(std::string_view deck_name, const std::string& deck_description,
+                                                std::span<const ShareCard> shared, const std::string& user_id,
                                                 const std::map<std::string, std::string>& media_renames) const {
   const std::string now = format_canonical(utc_now());
   Deck deck{.id = new_uuid_v4(),
             .user_id = user_id,
-            .name = shared_deck_name(payload.deck_name),
-            .description = payload.deck_description,
+            .name = shared_deck_name(deck_name),
+            .description = deck_description,
             .share_code = std::nullopt,
             .parent_id = std::nullopt,
             .created_at = now,
             .updated_at = now};
-  if (deck_name_is_cut(payload.deck_name)) {
-    std::fprintf(stderr, "%s\n", fmt::format("warning: shared deck {}: {}", deck.id, name_cut_warning("deck name")).c_str());
+  if (deck_name_is_cut(deck_name)) {
+    std::fprintf(stderr, "%s\n",
+                 fmt::format("warning: shared deck {}: {}", deck.id, name_cut_warning("deck name")).c_str());
   }
   auto transaction = begin_import_transaction(conn_);
   if (!transaction) return fail(transaction.error());
   if (auto created = store::DeckRepo(conn_).create(deck); !created) return fail(created.error());
   SharedTagWriter tag_writer(conn_, user_id, deck.id);
+  // One write batch at a time: a deck of many cards never holds all of
+  // them as store records at once.
+  constexpr std::size_t kBatch = store::CardRepo::kMaxCardsPerInsert;
   std::vector<Card> cards;
-  std::vector<std::pair<std::size_t, std::vector<std::string>>> tagged;  // card index, tag names
-  cards.reserve(payload.cards.size());
-  for (std::size_t i = 0; i < payload.cards.size(); ++i) {
-    cards.push_back(card_from_share(payload.cards[i], deck.id, now, media_renames, i));
-    if (payload.cards[i].tags.empty()) continue;
-    std::vector<std::string> names = shared_tag_names(payload.cards[i].tags, deck.id, i);
-    if (auto prepared = tag_writer.prepare_note(cards.back(), names); !prepared) return fail(prepared.error());
-    if (!names.empty()) tagged.emplace_back(i, std::move(names));
-  }
-  if (auto created = create_cards(conn_, cards); !created) return fail(created.error());
-  for (const auto& [index, names] : tagged) {
-    if (auto linked = tag_writer.link_tags(cards[index], names); !linked) return fail(linked.error());
+  std::vector<std::vector<std::string>> tags;  // tags[i] belongs to cards[i]
+  cards.reserve(kBatch);
+  tags.reserve(kBatch);
+  for (std::size_t begin = 0; begin < shared.size(); begin += kBatch) {
+    cards.clear();
+    tags.clear();
+    for (std::size_t i = begin; i < std::min(shared.size(), begin + kBatch); ++i) {
+      cards.push_back(card_from_share(shared[i], deck.id, now, media_renames, i));
+      tags.push_back(shared[i].tags.empty() ? std::vector<std::string>{} : shared_tag_names(shared[i].tags, deck.id, i));
+      if (auto prepared = tag_writer.prepare_note(cards.back(), tags.back()); !prepared) return fail(prepared.error());
+    }
+    if (auto created = create_cards(conn_, cards); !created) return fail(created.error());
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+      if (auto linked = tag_writer.link_tags(cards[i], tags[i]); !linked) return fail(linked.error());
+    }
   }
   if (auto committed = commit_import_transaction(*transaction); !committed) return fail(committed.error());
   return deck.id;

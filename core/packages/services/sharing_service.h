@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -66,7 +67,8 @@ class SharingService {
   Result<std::string> create_deck_from_share(const SharePayload& payload, const std::string& user_id) const;
 
  private:
-  Result<std::string> create_deck(const SharePayload& payload, const std::string& user_id,
+  Result<std::string> create_deck(std::string_view deck_name, const std::string& deck_description,
+                                  std::span<const ShareCard> shared, const std::string& user_id,
                                   const std::map<std::string, std::string>& media_renames) const;
   Result<std::string> create_archive_deck(const TravikDiskImport& archive, const std::string& user_id) const;
 

@@ -418,6 +418,7 @@ TEST_F(SharingServiceTest, SharedDeckNamesLoseHiddenCharacters) {
       {"a\u2066b\u2069\u200Fc\x1b[31m", "abc[31m"},  // isolate, mark, escape
       {" \t\u202E ", "Imported Deck"},
       {"Spanish::Verbs", "Spanish::Verbs"},
+      {std::string(300, 'n') + "\u202E", std::string(256, 'n')},  // cut after hidden characters go
   };
   for (const auto& c : cases) {
     auto deck = service().create_deck_from_share(SharePayload{c.given, "", {}}, "u2");
@@ -426,6 +427,25 @@ TEST_F(SharingServiceTest, SharedDeckNamesLoseHiddenCharacters) {
     ASSERT_TRUE(stored.has_value() && stored->has_value());
     EXPECT_EQ((*stored)->name, c.stored) << c.given;
   }
+}
+
+// A deck name of megabytes in a small archive is stored cut, as is a tag.
+TEST_F(SharingServiceTest, OverLongNamesFromAnArchiveAreCut) {
+  TravikExport deck{"1.0", std::string(5 << 20, 'n'), "", {ShareCard{"basic", "f", "b", 2.5, 0, "new", "", 0, 0,
+                                                                      {std::string(300, 't'), "ok"}}}, {}};
+  auto zip = ZipWriter::create(1700000000);
+  ASSERT_TRUE(zip && zip->add("deck.json", travik_export_json(deck)));
+  std::string bytes = zip->finish().value_or("");
+  ASSERT_LT(bytes.size(), 100000u);
+  ::testing::internal::CaptureStderr();
+  auto imported = service().import_archive(bytes, "u2", media());
+  std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(imported.has_value()) << imported.error().display();
+  EXPECT_EQ(imported->deck_name, std::string(256, 'n'));
+  EXPECT_EQ(store::DeckRepo(conn()).find_by_id(imported->deck_id).value().value().name, std::string(256, 'n'));
+  EXPECT_EQ(tags_by_front(conn(), imported->deck_id).at("f"), (std::vector<std::string>{"ok", std::string(256, 't')}));
+  EXPECT_NE(err.find("deck name longer than 256 characters was cut"), std::string::npos) << err;
+  EXPECT_NE(err.find("tag name longer than 256 characters was cut"), std::string::npos) << err;
 }
 
 // Cards are written in batches: a deck of several batches, the last one
