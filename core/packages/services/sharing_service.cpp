@@ -12,10 +12,13 @@
 #include "core/packages/share_code.h"
 #include "core/packages/services/card_writes.h"
 #include "core/packages/services/deck_chain.h"
+#include "core/packages/services/deferred_card_index.h"
 #include "core/packages/services/imported_schedule.h"
+#include "core/packages/services/scoped_pragma.h"
 #include "core/packages/services/shared_html.h"
 #include "core/packages/services/shared_media.h"
 #include "core/packages/services/shared_tags.h"
+#include "core/packages/services/sorted_ids.h"
 #include "core/packages/services/store_transaction.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
@@ -59,6 +62,10 @@ void warn(const std::string& deck_id, std::size_t position, const std::string& p
                fmt::format("warning: shared card {} of deck {}: {}", position + 1, deck_id, problem).c_str());
 }
 
+// Shared cards arrive with ascending ids, so their index writes stay on a
+// few pages: a small cache does as well as a large one.
+constexpr std::int64_t kShareImportCacheKiB = 32768;
+
 std::string name_cut_warning(std::string_view what) {
   return fmt::format("{} longer than {} characters was cut", what, kMaxImportedNameChars);
 }
@@ -98,9 +105,9 @@ std::string shared_side(std::string_view text, const std::string& deck_id, std::
   return rewrite_media_references(sanitize_shared_html(kept), media_renames);
 }
 
-Card card_from_share(const ShareCard& shared, const std::string& deck_id, const std::string& now,
+Card card_from_share(const ShareCard& shared, std::string id, const std::string& deck_id, const std::string& now,
                      const std::map<std::string, std::string>& media_renames, std::size_t position) {
-  Card card{.id = new_uuid_v4(),
+  Card card{.id = std::move(id),
             .deck_id = deck_id,
             .front_content = shared_side(shared.front_content, deck_id, position, media_renames),
             .back_content = shared_side(shared.back_content, deck_id, position, media_renames),
@@ -207,6 +214,12 @@ Result<std::string> SharingService::create_archive_deck(const TravikDiskImport& 
                      renamed_media(archive.media));
 }
 
+Result<ImportedArchive> SharingService::import_payload(const SharePayload& payload, const std::string& user_id) const {
+  auto deck_id = create_deck_from_share(payload, user_id);
+  if (!deck_id) return fail(deck_id.error());
+  return ImportedArchive{std::move(*deck_id), shared_deck_name(payload.deck_name), payload.cards.size()};
+}
+
 Result<std::string> SharingService::create_deck_from_share(const SharePayload& payload,
                                                            const std::string& user_id) const {
   return create_deck(payload.deck_name, payload.deck_description, payload.cards, user_id, {});
@@ -228,10 +241,16 @@ Result<std::string> SharingService::create_deck(std::string_view deck_name, cons
     std::fprintf(stderr, "%s\n",
                  fmt::format("warning: shared deck {}: {}", deck.id, name_cut_warning("deck name")).c_str());
   }
+  BulkWriteSettings settings = bulk_write_settings(conn_, kShareImportCacheKiB);
   auto transaction = begin_import_transaction(conn_);
   if (!transaction) return fail(transaction.error());
   if (auto created = store::DeckRepo(conn_).create(deck); !created) return fail(created.error());
+  auto search_index = DeferredCardIndex::begin(conn_);
+  if (!search_index) return fail(search_index.error());
   SharedTagWriter tag_writer(conn_, user_id, deck.id);
+  // Ascending ids in card order: each insert lands next to the one before
+  // in the id indexes, and the deck lists its cards in the shared order.
+  const SortedIds card_ids(shared.size());
   // One write batch at a time: a deck of many cards never holds all of
   // them as store records at once.
   constexpr std::size_t kBatch = store::CardRepo::kMaxCardsPerInsert;
@@ -243,7 +262,7 @@ Result<std::string> SharingService::create_deck(std::string_view deck_name, cons
     cards.clear();
     tags.clear();
     for (std::size_t i = begin; i < std::min(shared.size(), begin + kBatch); ++i) {
-      cards.push_back(card_from_share(shared[i], deck.id, now, media_renames, i));
+      cards.push_back(card_from_share(shared[i], card_ids.at(i), deck.id, now, media_renames, i));
       tags.push_back(shared[i].tags.empty() ? std::vector<std::string>{} : shared_tag_names(shared[i].tags, deck.id, i));
       if (auto prepared = tag_writer.prepare_note(cards.back(), tags.back()); !prepared) return fail(prepared.error());
     }
@@ -252,6 +271,7 @@ Result<std::string> SharingService::create_deck(std::string_view deck_name, cons
       if (auto linked = tag_writer.link_tags(cards[i], tags[i]); !linked) return fail(linked.error());
     }
   }
+  if (auto indexed = search_index->finish(deck.id); !indexed) return fail(indexed.error());
   if (auto committed = commit_import_transaction(*transaction); !committed) return fail(committed.error());
   return deck.id;
 }

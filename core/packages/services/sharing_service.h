@@ -18,9 +18,10 @@ namespace travik::packages {
 
 inline constexpr const char* kTravikFormatVersion = "1.0";
 
+// A deck made from a share code or an archive.
 struct ImportedArchive {
   std::string deck_id;
-  std::string deck_name;
+  std::string deck_name;  // as stored: without hidden characters, cut to the name limit
   std::size_t card_count = 0;
 };
 
@@ -58,6 +59,9 @@ class SharingService {
   // states them.
   Result<ImportedArchive> import_archive(std::string_view file_bytes, const std::string& user_id,
                                          const std::filesystem::path& media_dir) const;
+
+  // create_deck_from_share, also giving the stored name and the card count.
+  Result<ImportedArchive> import_payload(const SharePayload& payload, const std::string& user_id) const;
 
   // A new top-level deck with one card per shared card, in one transaction.
   // Card sides are cleaned with sanitize_shared_html; scheduling values this

@@ -362,6 +362,11 @@ TEST_F(SharingServiceTest, SharedTextIsSanitised) {
       {"<a href=\"&#106;avascript:alert(1)\">e</a>", "<a>e</a>"},
       {"<svg onload=alert(1)><circle/></svg>ok", "ok"},
       {"[click](javascript:alert(1))", "[click](#)"},
+      // Plain text: unchanged but for the trimming, even where it reads
+      // like an attribute.
+      {"Capital of France? Paris, of course: 'yes' \"no\" 100% #1", "Capital of France? Paris, of course: 'yes' \"no\" 100% #1"},
+      {" \t padded ", "padded"},
+      {"href=javascript:alert(1)", "href=\"#\""},
   };
   for (const auto& c : cases) {
     std::string cleaned = sanitize_shared_html(c.given);
@@ -466,6 +471,14 @@ TEST_F(SharingServiceTest, ADeckOfSeveralWriteBatchesArrivesWhole) {
     EXPECT_EQ(cards[i].back_content, fmt::format("back {:03}", i));
   }
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH 'front'"), 130);
+  // The index is filled once at the end; cards written later are indexed
+  // as they are written again.
+  add_card(*deck, "later", "x");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH 'later'"), 1);
+  // The shared order is the deck's order: ids ascend with it.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards a JOIN cards b ON a.deck_id = b.deck_id AND a.rowid < b.rowid "
+                  "WHERE a.deck_id = '" + *deck + "' AND a.id > b.id AND b.front_content <> 'later'"),
+            0);
 }
 
 TEST_F(SharingServiceTest, AFailingCardLeavesNoDeck) {
@@ -480,6 +493,8 @@ TEST_F(SharingServiceTest, AFailingCardLeavesNoDeck) {
   EXPECT_EQ(imported.error(), TravikError::database("refused"));
   EXPECT_EQ(count("SELECT COUNT(*) FROM decks"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 0);
+  // The search index's trigger, set aside during the write, is back.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name = 'cards_fts_ai'"), 1);
 }
 
 TEST_F(SharingServiceTest, ErrorsOfMissingDecksAndBadInput) {
