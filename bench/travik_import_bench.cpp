@@ -47,7 +47,8 @@ std::string make_archive() {
 int import_into(const std::string& archive, const fs::path& dir) {
   auto database = travik::store::Database::open((dir / "travik.db").string());
   if (!database) return 2;
-  auto imported = travik::packages::SharingService(database->connection()).import_archive(archive, "local", dir / "media");
+  travik::packages::SharingService service(database->connection());
+  auto imported = service.import_archive(archive, "local", dir / "media");
   if (!imported) {
     std::fprintf(stderr, "import: %s\n", imported.error().display().c_str());
     return 3;

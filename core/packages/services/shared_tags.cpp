@@ -47,8 +47,9 @@ Result<std::unordered_map<std::string, std::vector<std::string>>> card_tag_names
   }
   store::TagRepo tags(conn);
   for (std::size_t begin = 0; begin < ids.size(); begin += kCardsPerTagQuery) {
+    const std::size_t end = std::min(ids.size(), begin + kCardsPerTagQuery);
     std::vector<std::string> chunk(ids.begin() + static_cast<std::ptrdiff_t>(begin),
-                                   ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), begin + kCardsPerTagQuery)));
+                                   ids.begin() + static_cast<std::ptrdiff_t>(end));
     auto found = tags.find_tags_for_cards_bulk(chunk);
     if (!found) return fail(found.error());
     for (auto& [card_id, card_tags] : *found) {

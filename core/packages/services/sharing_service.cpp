@@ -137,6 +137,33 @@ Card card_from_share(const ShareCard& shared, std::string id, const std::string&
   return card;
 }
 
+// The deck's cards with their tags, one write batch at a time: a deck of
+// many cards never holds all of them as store records at once. Ascending
+// ids in card order: each insert lands next to the one before in the id
+// indexes, and the deck lists its cards in the shared order.
+Status write_shared_cards(store::Connection conn, std::span<const ShareCard> shared, const Deck& deck,
+                          const std::string& now, const std::map<std::string, std::string>& media_renames) {
+  SharedTagWriter tag_writer(conn, deck.user_id, deck.id);
+  const SortedIds card_ids(shared.size());
+  constexpr std::size_t kBatch = store::CardRepo::kMaxCardsPerInsert;
+  std::vector<Card> cards;
+  std::vector<std::vector<std::string>> tags;  // tags[i] belongs to cards[i]
+  for (std::size_t begin = 0; begin < shared.size(); begin += kBatch) {
+    cards.clear();
+    tags.clear();
+    for (std::size_t i = begin; i < std::min(shared.size(), begin + kBatch); ++i) {
+      cards.push_back(card_from_share(shared[i], card_ids.at(i), deck.id, now, media_renames, i));
+      tags.push_back(shared_tag_names(shared[i].tags, deck.id, i));
+      if (auto prepared = tag_writer.prepare_note(cards.back(), tags.back()); !prepared) return prepared;
+    }
+    if (auto created = create_cards(conn, cards); !created) return created;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+      if (auto linked = tag_writer.link_tags(cards[i], tags[i]); !linked) return linked;
+    }
+  }
+  return {};
+}
+
 // The files that arrived under another name than the archive's.
 std::map<std::string, std::string> renamed_media(const std::vector<PlacedMediaFile>& media) {
   std::map<std::string, std::string> renames;
@@ -247,29 +274,8 @@ Result<std::string> SharingService::create_deck(std::string_view deck_name, cons
   if (auto created = store::DeckRepo(conn_).create(deck); !created) return fail(created.error());
   auto search_index = DeferredCardIndex::begin(conn_);
   if (!search_index) return fail(search_index.error());
-  SharedTagWriter tag_writer(conn_, user_id, deck.id);
-  // Ascending ids in card order: each insert lands next to the one before
-  // in the id indexes, and the deck lists its cards in the shared order.
-  const SortedIds card_ids(shared.size());
-  // One write batch at a time: a deck of many cards never holds all of
-  // them as store records at once.
-  constexpr std::size_t kBatch = store::CardRepo::kMaxCardsPerInsert;
-  std::vector<Card> cards;
-  std::vector<std::vector<std::string>> tags;  // tags[i] belongs to cards[i]
-  cards.reserve(kBatch);
-  tags.reserve(kBatch);
-  for (std::size_t begin = 0; begin < shared.size(); begin += kBatch) {
-    cards.clear();
-    tags.clear();
-    for (std::size_t i = begin; i < std::min(shared.size(), begin + kBatch); ++i) {
-      cards.push_back(card_from_share(shared[i], card_ids.at(i), deck.id, now, media_renames, i));
-      tags.push_back(shared[i].tags.empty() ? std::vector<std::string>{} : shared_tag_names(shared[i].tags, deck.id, i));
-      if (auto prepared = tag_writer.prepare_note(cards.back(), tags.back()); !prepared) return fail(prepared.error());
-    }
-    if (auto created = create_cards(conn_, cards); !created) return fail(created.error());
-    for (std::size_t i = 0; i < cards.size(); ++i) {
-      if (auto linked = tag_writer.link_tags(cards[i], tags[i]); !linked) return fail(linked.error());
-    }
+  if (auto written = write_shared_cards(conn_, shared, deck, now, media_renames); !written) {
+    return fail(written.error());
   }
   if (auto indexed = search_index->finish(deck.id); !indexed) return fail(indexed.error());
   if (auto committed = commit_import_transaction(*transaction); !committed) return fail(committed.error());
