@@ -168,13 +168,6 @@ std::optional<std::string> media_audio_source(const GumboElement& element) {
   return value;
 }
 
-bool starts_with_line_feed(const GumboElement& element) {
-  if (element.children.length == 0) return false;
-  const auto* first = static_cast<const GumboNode*>(element.children.data[0]);
-  bool text = first->type == GUMBO_NODE_TEXT || first->type == GUMBO_NODE_WHITESPACE;
-  return text && first->v.text.text[0] == '\n';
-}
-
 // What separates an element's content from what follows it.
 char boundary_after(GumboTag tag) {
   switch (tag) {
@@ -200,6 +193,7 @@ class FragmentWriter {
       std::string close_tag;
       char boundary;  // '\n' after a block, ' ' after a cell, 0 otherwise
       bool anchor = false;  // this frame wrote an <a>
+      std::size_t pre_content = std::string::npos;  // where the content of a written <pre> begins
     };
     std::vector<Frame> stack;
     stack.push_back({root, 0, {}, 0});
@@ -207,6 +201,11 @@ class FragmentWriter {
       Frame& frame = stack.back();
       const GumboVector& children = frame.node->v.element.children;
       if (frame.next_child >= children.length) {
+        // The parser drops one line feed right after <pre>: content that
+        // begins with one gets another in front.
+        if (frame.pre_content < out_.size() && out_[frame.pre_content] == '\n') {
+          out_.insert(frame.pre_content, 1, '\n');
+        }
         out_ += frame.close_tag;
         if (frame.anchor) --open_anchors_;
         if (frame.boundary == '\n' || (frame.boundary == ' ' && pending_ == 0)) pending_ = frame.boundary;
@@ -247,13 +246,11 @@ class FragmentWriter {
             append_attributes(out_, name, element.attributes);
             out_ += '>';
             close = "</" + name + ">";
-            // The parser drops one line feed right after <pre>; one written
-            // here keeps a leading line feed of the content.
-            if (element.tag == GUMBO_TAG_PRE && starts_with_line_feed(element)) out_ += '\n';
           }
           bool anchor = name == "a" && !close.empty();
           if (anchor) ++open_anchors_;
-          stack.push_back({child, 0, std::move(close), boundary_after(element.tag), anchor});
+          std::size_t pre_content = name == "pre" && !close.empty() ? out_.size() : std::string::npos;
+          stack.push_back({child, 0, std::move(close), boundary_after(element.tag), anchor, pre_content});
           break;
         }
         default:

@@ -45,6 +45,10 @@ INSTANTIATE_TEST_SUITE_P(
         SanitizeCase{"CodeBlockKept", "<pre><code class=\"language-c\">if (a &lt; b)\n  f(&amp;x);</code></pre>",
                      "<pre><code class=\"language-c\">if (a &lt; b)\n  f(&amp;x);</code></pre>"},
         SanitizeCase{"CodeBlockLeadingLineFeedKept", "<pre>\n\nx</pre>", "<pre>\n\nx</pre>"},
+        SanitizeCase{"CodeBlockLeadingBreakKept", "<pre><br>x</pre>", "<pre>\n\nx</pre>"},
+        // The parser closes the paragraph before the block and drops the
+        // line feed that opens it.
+        SanitizeCase{"CodeBlockInsideParagraph", "<p>a<pre>\nx</pre>b</p>", "<p>a</p>\n<pre>x</pre>\nb<p></p>"},
         SanitizeCase{"InlineCodeKept", "use <code>std::move</code>", "use <code>std::move</code>"},
         SanitizeCase{"CodeLinkStillChecked", "<pre><a href=\"javascript:x\">k</a></pre>", "<pre><a>k</a></pre>"},
         // The parser nests a link in a link around a table; read again that
