@@ -167,9 +167,9 @@ FfiResult<std::string> TravikDatabase::share_export_file(const std::string& deck
   });
 }
 
-FfiResult<FfiShareResult> TravikDatabase::share_generate_code(const std::string& deck_id) {
+FfiResult<FfiShareResult> TravikDatabase::share_generate_code(const std::string& deck_id, bool include_scheduling) {
   return with_store([&](store::Connection conn) -> FfiResult<FfiShareResult> {
-    auto code = packages::SharingService(conn).generate_share_code(deck_id);
+    auto code = packages::SharingService(conn).generate_share_code(deck_id, include_scheduling);
     if (!code) return ffi_fail(FfiError::from(code.error()));
     return FfiShareResult{std::move(code->share_code), code->fits_in_qr};
   });
@@ -180,9 +180,10 @@ FfiResult<FfiShareImportResult> TravikDatabase::share_import_code(const std::str
   auto payload = packages::decode_share_code(code);
   if (!payload) return ffi_fail(FfiError::from(payload.error()));
   return with_store([&](store::Connection conn) -> FfiResult<FfiShareImportResult> {
-    auto deck_id = packages::SharingService(conn).create_deck_from_share(*payload, user_id);
-    if (!deck_id) return ffi_fail(FfiError::from(deck_id.error()));
-    return FfiShareImportResult{std::move(*deck_id), payload->deck_name, count32(payload->cards.size())};
+    auto imported = packages::SharingService(conn).import_payload(*payload, user_id);
+    if (!imported) return ffi_fail(FfiError::from(imported.error()));
+    return FfiShareImportResult{std::move(imported->deck_id), std::move(imported->deck_name),
+                                count32(imported->card_count)};
   });
 }
 

@@ -1,5 +1,9 @@
 #include "core/packages/deck_names.h"
 
+#include <fmt/format.h>
+
+#include <cstdio>
+
 #include "core/packages/regex_passes.h"
 #include "core/packages/utf8_text.h"
 
@@ -14,6 +18,28 @@ bool is_hidden_code_point(char32_t cp) {
 }
 
 }  // namespace
+
+std::string_view cut_to_name_limit(std::string_view name) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    // Every byte that does not continue a sequence starts a character.
+    if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80 && chars++ == kMaxImportedNameChars) {
+      return name.substr(0, i);
+    }
+  }
+  return name;
+}
+
+std::string cut_imported_name(std::string_view name, std::string_view what) {
+  std::string_view kept = cut_to_name_limit(name);
+  if (kept.size() < name.size()) {
+    std::fprintf(stderr, "%s\n",
+                 fmt::format("warning: {} longer than {} characters was cut: {}", what, kMaxImportedNameChars,
+                             debug_quoted(kept.substr(0, 64)))
+                     .c_str());
+  }
+  return std::string(kept);
+}
 
 std::string visible_deck_name(std::string_view name) {
   std::string valid = to_valid_utf8(name);
@@ -30,7 +56,7 @@ std::string visible_deck_name(std::string_view name) {
   return std::string(trim_unicode_space(out));
 }
 
-std::string deck_path_name(std::string_view name) {
+std::string deck_path_name(std::string_view name, bool* cut) {
   std::string visible = visible_deck_name(name);
   std::string_view rest = visible;
   std::string path;
@@ -44,7 +70,13 @@ std::string deck_path_name(std::string_view name) {
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 2);
   }
-  return path;
+  std::string_view kept = cut_to_name_limit(path);
+  if (cut) *cut = kept.size() < path.size();
+  if (kept.size() == path.size()) return path;
+  // The cut may leave a separator, half of one, or white space at the end.
+  kept = trim_unicode_space(kept);
+  while (kept.ends_with(':')) kept = trim_unicode_space(kept.substr(0, kept.size() - 1));
+  return std::string(kept);
 }
 
 }  // namespace travik::packages

@@ -2,10 +2,23 @@
 // archives, plugins), made fit to show and to nest.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace travik::packages {
+
+// The longest deck, tag or note-type name kept from outside, in characters
+// (Unicode code points). A deck's name is its whole "::" path.
+inline constexpr std::size_t kMaxImportedNameChars = 256;
+
+// The first kMaxImportedNameChars characters of a valid UTF-8 name; the
+// name itself when it is not longer.
+std::string_view cut_to_name_limit(std::string_view name);
+
+// The name cut to kMaxImportedNameChars; a cut is reported on standard
+// error as "warning: <what> longer than 256 characters was cut: ...".
+std::string cut_imported_name(std::string_view name, std::string_view what);
 
 // The name without control characters (C0, DEL, C1) and without the
 // invisible marks that reorder text (bidirectional embeddings, overrides,
@@ -15,6 +28,9 @@ std::string visible_deck_name(std::string_view name);
 
 // A "::"-separated deck path as visible_deck_name leaves it, with empty
 // levels left out ("::::a::::b::" is "a::b"); empty when no level is left.
-std::string deck_path_name(std::string_view name);
+// A path longer than kMaxImportedNameChars is cut there, and a level left
+// empty by the cut goes too.
+// `cut`, when given, tells whether the path was cut.
+std::string deck_path_name(std::string_view name, bool* cut = nullptr);
 
 }  // namespace travik::packages

@@ -94,7 +94,7 @@ const RE2& any_tag_pattern() {
   return p;
 }
 const RE2& allowed_tag_pattern() {
-  static const FixedPattern p(R"re((?i)^(?:span|b|i|u|strong|em|sub|sup|mark|a)$)re");
+  static const FixedPattern p(R"re((?i)^(?:span|b|i|u|strong|em|sub|sup|mark|a|p|pre|code)$)re");
   return p;
 }
 const RE2& event_handler_pattern() {

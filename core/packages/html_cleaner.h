@@ -4,7 +4,7 @@
 // directory, sounds become audio elements playing the media file, font
 // markup becomes styled spans, character references other than &nbsp; are
 // left for the sanitiser (so escaped markup stays text) and only a few
-// inline tags survive.
+// inline tags, paragraphs and code (pre, code) survive.
 #pragma once
 
 #include <string>

@@ -18,8 +18,10 @@
 namespace travik::packages {
 namespace {
 
-constexpr std::array<std::string_view, 10> kAllowedTags = {"span", "b",   "i",  "u",    "strong",
-                                                          "em",   "sub", "sup", "mark", "a"};
+// The inline tags, and the blocks that carry a card's layout: paragraphs
+// and code (a code card stays a code block).
+constexpr std::array<std::string_view, 13> kAllowedTags = {"span", "b",    "i", "u",  "strong", "em",  "sub",
+                                                          "sup",  "mark", "a", "p", "pre",    "code"};
 
 bool is_allowed_tag(std::string_view name) {
   return std::find(kAllowedTags.begin(), kAllowedTags.end(), name) != kAllowedTags.end();
@@ -191,6 +193,7 @@ class FragmentWriter {
       std::string close_tag;
       char boundary;  // '\n' after a block, ' ' after a cell, 0 otherwise
       bool anchor = false;  // this frame wrote an <a>
+      std::size_t pre_content = std::string::npos;  // where the content of a written <pre> begins
     };
     std::vector<Frame> stack;
     stack.push_back({root, 0, {}, 0});
@@ -198,6 +201,11 @@ class FragmentWriter {
       Frame& frame = stack.back();
       const GumboVector& children = frame.node->v.element.children;
       if (frame.next_child >= children.length) {
+        // The parser drops one line feed right after <pre>: content that
+        // begins with one gets another in front.
+        if (frame.pre_content < out_.size() && out_[frame.pre_content] == '\n') {
+          out_.insert(frame.pre_content, 1, '\n');
+        }
         out_ += frame.close_tag;
         if (frame.anchor) --open_anchors_;
         if (frame.boundary == '\n' || (frame.boundary == ' ' && pending_ == 0)) pending_ = frame.boundary;
@@ -241,7 +249,8 @@ class FragmentWriter {
           }
           bool anchor = name == "a" && !close.empty();
           if (anchor) ++open_anchors_;
-          stack.push_back({child, 0, std::move(close), boundary_after(element.tag), anchor});
+          std::size_t pre_content = name == "pre" && !close.empty() ? out_.size() : std::string::npos;
+          stack.push_back({child, 0, std::move(close), boundary_after(element.tag), anchor, pre_content});
           break;
         }
         default:

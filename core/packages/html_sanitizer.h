@@ -8,7 +8,8 @@
 namespace travik::packages {
 
 // Parses the text as an HTML fragment and writes it back keeping only the
-// inline tags span, b, i, u, strong, em, sub, sup, mark and a, and of their
+// inline tags span, b, i, u, strong, em, sub, sup, mark and a, the blocks p,
+// pre and code, and of their
 // attributes only class, title, style (known properties with plain values)
 // and, on a, href with an http, https or "/media/" address; an audio element
 // playing a "/media/" file is kept as <audio controls src="...">. Elements that

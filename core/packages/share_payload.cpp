@@ -38,6 +38,20 @@ std::expected<std::int32_t, std::string> required_i32(const nlohmann::json& obje
   return static_cast<std::int32_t>(value);
 }
 
+// Absent means no tags; present, it must be an array of strings.
+std::expected<std::vector<std::string>, std::string> optional_tags(const nlohmann::json& object) {
+  auto it = object.find("tags");
+  if (it == object.end()) return std::vector<std::string>{};
+  if (!it->is_array()) return std::unexpected(wrong_type("tags", "a sequence"));
+  std::vector<std::string> tags;
+  tags.reserve(it->size());
+  for (const auto& element : *it) {
+    if (!element.is_string()) return std::unexpected(wrong_type("tags", "a sequence of strings"));
+    tags.push_back(element.get<std::string>());
+  }
+  return tags;
+}
+
 }  // namespace
 
 ShareCard ShareCard::from_card(const Card& card, bool include_scheduling) {
@@ -58,6 +72,12 @@ ShareCard ShareCard::from_card(const Card& card, bool include_scheduling) {
   return share;
 }
 
+ShareCard ShareCard::from_card(const Card& card, bool include_scheduling, std::vector<std::string> tags) {
+  ShareCard share = from_card(card, include_scheduling);
+  share.tags = std::move(tags);
+  return share;
+}
+
 nlohmann::ordered_json share_card_json(const ShareCard& card) {
   nlohmann::ordered_json json = nlohmann::ordered_json::object();
   json["card_type"] = card.card_type;
@@ -69,6 +89,7 @@ nlohmann::ordered_json share_card_json(const ShareCard& card) {
   json["due_date"] = card.due_date;
   json["stability"] = card.stability;
   json["difficulty"] = card.difficulty;
+  if (!card.tags.empty()) json["tags"] = card.tags;
   return json;
 }
 
@@ -105,6 +126,9 @@ std::expected<ShareCard, std::string> share_card_from_json(const nlohmann::json&
   if (auto r = take_string("due_date", card.due_date); !r) return std::unexpected(r.error());
   if (auto r = take_number("stability", card.stability); !r) return std::unexpected(r.error());
   if (auto r = take_number("difficulty", card.difficulty); !r) return std::unexpected(r.error());
+  auto tags = optional_tags(value);
+  if (!tags) return std::unexpected(tags.error());
+  card.tags = std::move(*tags);
   return card;
 }
 

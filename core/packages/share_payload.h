@@ -22,10 +22,15 @@ struct ShareCard {
   std::string due_date;  // empty when the card has none
   double stability = 0.0;
   double difficulty = 0.0;
+  // The names of the card's tags. Written under "tags" only when there are
+  // any, so a deck without tags reads as it did before tags travelled;
+  // readers take a missing key as no tags.
+  std::vector<std::string> tags;
 
   // Without scheduling the card reads as new: ease 2.5, interval 0, no due
   // date, stability and difficulty 0.
   static ShareCard from_card(const Card& card, bool include_scheduling);
+  static ShareCard from_card(const Card& card, bool include_scheduling, std::vector<std::string> tags);
 
   bool operator==(const ShareCard&) const = default;
 };
@@ -41,7 +46,8 @@ struct SharePayload {
 // JSON forms, keys in field order.
 nlohmann::ordered_json share_card_json(const ShareCard& card);
 // Reads a card object strictly: all nine keys, strict types, `interval`
-// a 32-bit integer; unknown keys are skipped. Errors name the field.
+// a 32-bit integer, `tags` (optional) an array of strings; unknown keys are
+// skipped. Errors name the field.
 std::expected<ShareCard, std::string> share_card_from_json(const nlohmann::json& value);
 
 // The name of the first float field that is not finite, or empty.

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/packages/html_cleaner.h"
+#include "core/packages/deck_json_reader.h"
 #include "core/packages/json_text.h"
 #include "core/packages/media_writer.h"
 #include "core/packages/regex_passes.h"
@@ -94,33 +95,6 @@ Result<std::string> read_media_file(const std::filesystem::path& path, const std
   return bytes;
 }
 
-std::expected<TravikExport, std::string> parse_export(std::string_view text) {
-  auto json = parse_json_strict(text);
-  if (!json) return std::unexpected(json.error());
-  if (!json->is_object()) return std::unexpected(std::string("invalid type: expected a deck export object"));
-  TravikExport deck;
-  auto version = required_string(*json, "version");
-  if (!version) return std::unexpected(version.error());
-  auto name = required_string(*json, "deck_name");
-  if (!name) return std::unexpected(name.error());
-  auto description = required_string(*json, "deck_description");
-  if (!description) return std::unexpected(description.error());
-  auto cards = required_cards(*json);
-  if (!cards) return std::unexpected(cards.error());
-  auto media = json->find("media_files");
-  if (media == json->end()) return std::unexpected(std::string("missing field `media_files`"));
-  if (!media->is_array()) return std::unexpected(std::string("invalid type for field `media_files`: expected a sequence"));
-  for (const auto& file : *media) {
-    if (!file.is_string()) return std::unexpected(std::string("invalid type for field `media_files`: expected a string"));
-    deck.media_files.push_back(file.get<std::string>());
-  }
-  deck.version = std::move(*version);
-  deck.deck_name = std::move(*name);
-  deck.deck_description = std::move(*description);
-  deck.cards = std::move(*cards);
-  return deck;
-}
-
 }  // namespace
 
 std::string travik_export_json(const TravikExport& deck) {
@@ -195,7 +169,7 @@ Result<OpenedArchive> open_archive(std::string_view bytes, DecompressionBudget& 
   }
   auto deck_json = read_entry_limited(*zip, *deck_index, "deck.json", budget);
   if (!deck_json) return fail(deck_json.error());
-  auto deck = parse_export(*deck_json);
+  auto deck = read_deck_json(*deck_json);
   if (!deck) return fail(TravikError::serialization(fmt::format("Failed to deserialize deck.json: {}", deck.error())));
   return OpenedArchive{std::move(*zip), std::move(*deck)};
 }

@@ -225,7 +225,7 @@ TEST_F(PackageOperationsTest, ExportedPackageImportsAgain) {
 TEST_F(PackageOperationsTest, ShareCodeThereAndBack) {
   ASSERT_TRUE(db_->import_apkg(write("deck.apkg", basic_package()), "u1").has_value());
   std::string deck = text("SELECT deck_id FROM cards WHERE front_content = 'hola'");
-  auto code = db_->share_generate_code(deck);
+  auto code = db_->share_generate_code(deck, true);
   ASSERT_TRUE(code.has_value()) << code.error().display();
   EXPECT_TRUE(code->fits_in_qr);
   auto imported = db_->share_import_code(code->share_code, "u2");
@@ -235,13 +235,21 @@ TEST_F(PackageOperationsTest, ShareCodeThereAndBack) {
   EXPECT_EQ(text("SELECT card_state || ' ' || due_date FROM cards WHERE deck_id = '" + imported->deck_id + "'"),
             text("SELECT card_state || ' ' || due_date FROM cards WHERE deck_id = '" + deck + "'"));
 
-  EXPECT_EQ(db_->share_generate_code("nope").error(), FfiError::not_found("Deck with id 'nope'"));
+  // The reply names the deck as it was stored, not as the code spelled it.
+  auto long_name = packages::encode_share_code({std::string(1000, 'n') + "\u202E", "", {}});
+  ASSERT_TRUE(long_name.has_value());
+  auto named = db_->share_import_code(*long_name, "u2");
+  ASSERT_TRUE(named.has_value()) << named.error().display();
+  EXPECT_EQ(named->deck_name, std::string(256, 'n'));
+  EXPECT_EQ(text("SELECT name FROM decks WHERE id = '" + named->deck_id + "'"), std::string(256, 'n'));
+
+  EXPECT_EQ(db_->share_generate_code("nope", false).error(), FfiError::not_found("Deck with id 'nope'"));
   EXPECT_EQ(db_->share_import_code(std::string(65537, 'A'), "u2").error(),
             FfiError::invalid_input("Share code is too large (65537 bytes; max 65536)"));
   auto bad = db_->share_import_code("eJ!!", "u2");
   ASSERT_FALSE(bad.has_value());
   EXPECT_TRUE(bad.error().message().starts_with("Invalid base64 in share code: ")) << bad.error().message();
-  EXPECT_EQ(count("SELECT COUNT(*) FROM decks WHERE user_id = 'u2'"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM decks WHERE user_id = 'u2'"), 2);
 }
 
 TEST_F(PackageOperationsTest, ArchiveThereAndBack) {

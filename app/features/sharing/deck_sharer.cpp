@@ -7,8 +7,9 @@ class FacadeDeckSharer : public DeckSharer {
  public:
   explicit FacadeDeckSharer(std::shared_ptr<facade::TravikDatabase> db) : db_(std::move(db)) {}
 
-  std::expected<facade::FfiShareResult, DescribedFailure> share_code(const std::string& deck_id) const override {
-    auto result = db_->share_generate_code(deck_id);
+  std::expected<facade::FfiShareResult, DescribedFailure> share_code(const std::string& deck_id,
+                                                                     bool include_scheduling) const override {
+    auto result = db_->share_generate_code(deck_id, include_scheduling);
     if (!result) return std::unexpected(DescribedFailure{result.error().display()});
     return std::move(*result);
   }

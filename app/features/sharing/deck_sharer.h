@@ -16,8 +16,10 @@ namespace travik::features::sharing {
 class DeckSharer {
  public:
   virtual ~DeckSharer() = default;
-  // The code and whether it fits a QR code, as the core decides.
-  virtual std::expected<facade::FfiShareResult, DescribedFailure> share_code(const std::string& deck_id) const = 0;
+  // The code and whether it fits a QR code, as the core decides; without
+  // scheduling every card of the code reads as new.
+  virtual std::expected<facade::FfiShareResult, DescribedFailure> share_code(const std::string& deck_id,
+                                                                             bool include_scheduling) const = 0;
   // The bytes of a ".travik" archive of the deck.
   virtual std::expected<std::string, DescribedFailure> archive(const std::string& deck_id,
                                                                bool include_scheduling) const = 0;

@@ -66,6 +66,8 @@ void ShareDeckViewModel::set_include_scheduling(bool include) {
   if (include_scheduling_ == include) return;
   include_scheduling_ = include;
   emit includeSchedulingChanged();
+  // A request under way is followed by a new one when it ends.
+  if (code_asked_ && !generating_) generateShareCode();
 }
 
 std::shared_ptr<const DeckSharer> ShareDeckViewModel::sharer() const { return sharers_ ? sharers_() : nullptr; }
@@ -77,6 +79,8 @@ std::expected<QString, QString> ShareDeckViewModel::export_directory() const {
 
 void ShareDeckViewModel::generateShareCode() {
   if (generating_) return;
+  code_asked_ = true;
+  code_scheduling_ = include_scheduling_;
   set_generating(true);
   set_error({});
   auto sharer = this->sharer();
@@ -87,8 +91,9 @@ void ShareDeckViewModel::generateShareCode() {
   }
   QPointer<ShareDeckViewModel> self(this);
   run_action<facade::FfiShareResult>(
-      [sharer, deck_id = deck_id_.toStdString()]() -> app::Outcome<facade::FfiShareResult> {
-        auto result = sharer->share_code(deck_id);
+      [sharer, deck_id = deck_id_.toStdString(),
+       scheduling = include_scheduling_]() -> app::Outcome<facade::FfiShareResult> {
+        auto result = sharer->share_code(deck_id, scheduling);
         if (!result) return std::unexpected(text_of(classify_share_error(result.error(), false)));
         return std::move(*result);
       },
@@ -97,8 +102,12 @@ void ShareDeckViewModel::generateShareCode() {
         self->fits_in_qr_ = result.fits_in_qr;
         emit self->shareCodeChanged();
         self->set_generating(false);
+        if (self->code_scheduling_ != self->include_scheduling_) self->generateShareCode();
       },
-      [self](const QString&) { self->set_generating(false); });
+      [self](const QString&) {
+        self->set_generating(false);
+        if (self->code_scheduling_ != self->include_scheduling_) self->generateShareCode();
+      });
 }
 
 void ShareDeckViewModel::exportFile() {

@@ -56,7 +56,10 @@ class ShareDeckViewModel : public app::AsyncViewModel {
   bool include_scheduling() const { return include_scheduling_; }
   void set_include_scheduling(bool include);
 
-  // Asks the core for the code; ignored while a request runs.
+  // Asks the core for the code, with the scheduling values only when
+  // `includeScheduling` is on; ignored while a request runs. Changing the
+  // switch makes a code already asked for again, so the code always
+  // matches the switch.
   Q_INVOKABLE void generateShareCode();
   // Writes "<UPPER-CASE UUID>.travik"; the previous export is removed once
   // the new one is written. Ignored while an export runs.
@@ -102,6 +105,8 @@ class ShareDeckViewModel : public app::AsyncViewModel {
   QUrl exported_file_;
   bool copied_ = false;
   bool include_scheduling_ = false;
+  bool code_asked_ = false;              // generateShareCode ran at least once
+  bool code_scheduling_ = false;         // the switch as the last request saw it
 };
 
 }  // namespace travik::features::sharing

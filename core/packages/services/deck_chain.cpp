@@ -1,8 +1,10 @@
 #include "core/packages/services/deck_chain.h"
 
+#include <cstdio>
 #include <string_view>
 
 #include "core/packages/deck_names.h"
+#include "core/packages/utf8_text.h"
 #include "core/store/repos/deck_repo.h"
 #include "core/store/types/uuid.h"
 
@@ -18,7 +20,12 @@ std::int64_t anki_deck_of(const ParsedApkg& parsed, std::int64_t note_id) {
 // The deck's path with empty levels and hidden characters left out.
 std::string anki_deck_name(const ParsedApkg& parsed, std::int64_t anki_deck_id) {
   auto found = parsed.collection.decks.find(anki_deck_id);
-  std::string path = found == parsed.collection.decks.end() ? std::string() : deck_path_name(found->second);
+  bool cut = false;
+  std::string path = found == parsed.collection.decks.end() ? std::string() : deck_path_name(found->second, &cut);
+  if (cut) {
+    std::fprintf(stderr, "warning: deck name longer than %zu characters was cut: %s\n", kMaxImportedNameChars,
+                 debug_quoted(path.substr(0, 64)).c_str());
+  }
   return path.empty() ? kDefaultImportDeckName : path;
 }
 

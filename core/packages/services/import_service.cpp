@@ -70,31 +70,6 @@ void import_notes(ImportContext& context, ImportProgressSink* progress) {
   cards.flush(context);
 }
 
-// An import writes far more pages than the connection's usual cache holds,
-// and every insert that fires a trigger keeps a statement journal: with the
-// default settings the cache spills and the journal goes to a temporary
-// file, each costing a write per page. Both stay in memory for the length
-// of the import (the cache at most 128 MiB), and go back to the usual
-// settings afterwards. Failing to change them only costs speed.
-constexpr std::int64_t kImportCacheKiB = 131072;
-constexpr std::int64_t kTempStoreMemory = 2;
-
-struct ImportSettings {
-  std::optional<ScopedPragma> cache;
-  std::optional<ScopedPragma> temp_store;
-};
-
-ImportSettings import_settings(store::Connection conn) {
-  ImportSettings settings;
-  if (auto cache = ScopedPragma::set(conn, ScopedPragma::Name::CacheSize, -kImportCacheKiB)) {
-    settings.cache.emplace(std::move(*cache));
-  }
-  if (auto temp = ScopedPragma::set(conn, ScopedPragma::Name::TempStore, kTempStoreMemory)) {
-    settings.temp_store.emplace(std::move(*temp));
-  }
-  return settings;
-}
-
 void list_decks(ImportContext& context) {
   for (const auto& [name, deck_id] : context.maps.deck_ids_by_name) {
     auto count = context.maps.card_counts.find(deck_id);
@@ -112,7 +87,7 @@ Result<ParsedApkg> ImportService::parse_apkg(const std::string& path, const std:
 
 Result<ImportResult> ImportService::persist_apkg(ParsedApkg parsed, const std::string& user_id,
                                                  ImportProgressSink* progress) const {
-  ImportSettings settings = import_settings(conn_);
+  BulkWriteSettings settings = bulk_write_settings(conn_);
   auto transaction = begin_import_transaction(conn_);
   if (!transaction) return fail(transaction.error());
 

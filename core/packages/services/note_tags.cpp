@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "core/packages/deck_names.h"
 #include "core/packages/regex_passes.h"
 #include "core/packages/utf8_text.h"
 #include "core/store/repos/tag_repo.h"
@@ -61,7 +62,8 @@ std::vector<std::string> split_tags(std::string_view tags) {
 
 Status import_note_tags(ImportContext& context, std::string_view tags, const std::string& note_id) {
   store::TagRepo repo(context.conn);
-  for (const std::string& word : split_tags(trim_unicode_space(tags))) {
+  for (std::string word : split_tags(trim_unicode_space(tags))) {
+    word = cut_imported_name(word, "tag name");
     auto tag_id = tag_id_for(context, word);
     if (!tag_id) return fail(tag_id.error());
     auto linked = repo.create_note_tag(NoteTag{.note_id = note_id, .tag_id = *tag_id});

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/packages/deck_names.h"
 #include "core/store/repos/note_type_repo.h"
 #include "core/store/services/builtin_note_types.h"
 #include "core/store/types/uuid.h"
@@ -35,7 +36,7 @@ Result<std::string> store_note_type_id(ImportContext& context, const AnkiNoteTyp
 
   NoteType note_type{.id = new_uuid_v4(),
                      .user_id = context.user_id,
-                     .name = anki.name,
+                     .name = cut_imported_name(anki.name, "note type name"),
                      .fields = std::move(fields),
                      .card_templates = note_type_templates_json(anki.templates),
                      .css = anki.css,

@@ -1,6 +1,7 @@
 // The cards an import-format plugin made of a file, stored as one new deck.
 #include <fmt/format.h>
 
+#include "core/packages/deck_names.h"
 #include "core/packages/html_sanitizer.h"
 #include "core/packages/regex_passes.h"
 #include "core/packages/services/card_writes.h"
@@ -32,7 +33,8 @@ Card new_basic_card(const std::string& deck_id, std::string front, std::string b
 Result<ImportResult> ImportService::persist_plugin_cards(const std::string& user_id, const std::string& deck_name,
                                                          const std::vector<PluginCard>& cards) const {
   const std::string now = format_canonical(utc_now());
-  std::string name = trim_unicode_space(deck_name).empty() ? std::string(kDefaultImportDeckName) : deck_name;
+  std::string name = trim_unicode_space(deck_name).empty() ? std::string(kDefaultImportDeckName)
+                                                           : cut_imported_name(deck_name, "deck name");
   Deck deck{.id = new_uuid_v4(),
             .user_id = user_id,
             .name = name,

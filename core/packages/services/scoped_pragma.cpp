@@ -59,4 +59,22 @@ ScopedPragma::~ScopedPragma() {
   if (active_) (void)write_pragma(conn_, name_, previous_);
 }
 
+// An import writes far more pages than the connection's usual cache holds,
+// and every insert that fires a trigger keeps a statement journal: with the
+// default settings the cache spills and the journal goes to a temporary
+// file, each costing a write per page. Both stay in memory for the length
+// of the import, and go back to the usual settings afterwards.
+constexpr std::int64_t kTempStoreMemory = 2;
+
+BulkWriteSettings bulk_write_settings(store::Connection conn, std::int64_t cache_kib) {
+  BulkWriteSettings settings;
+  if (auto cache = ScopedPragma::set(conn, ScopedPragma::Name::CacheSize, -cache_kib)) {
+    settings.cache.emplace(std::move(*cache));
+  }
+  if (auto temp = ScopedPragma::set(conn, ScopedPragma::Name::TempStore, kTempStoreMemory)) {
+    settings.temp_store.emplace(std::move(*temp));
+  }
+  return settings;
+}
+
 }  // namespace travik::packages

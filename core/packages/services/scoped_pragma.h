@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/store/sqlite.h"
 #include "core/store/types/error.h"
@@ -34,5 +35,17 @@ class ScopedPragma {
   std::int64_t previous_;
   bool active_ = true;
 };
+
+// The settings of a bulk write (an import): a cache of at most `cache_kib`
+// KiB and temporary files in memory, for as long as the value lives. A
+// setting that cannot be changed only costs speed.
+struct BulkWriteSettings {
+  std::optional<ScopedPragma> cache;
+  std::optional<ScopedPragma> temp_store;
+};
+
+// Call outside a transaction.
+inline constexpr std::int64_t kAnkiImportCacheKiB = 131072;
+BulkWriteSettings bulk_write_settings(store::Connection conn, std::int64_t cache_kib = kAnkiImportCacheKiB);
 
 }  // namespace travik::packages

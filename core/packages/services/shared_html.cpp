@@ -61,6 +61,23 @@ std::string restore_markers(std::string_view text, const std::vector<std::string
   });
 }
 
+// Text that no pass would change: printable ASCII without the characters
+// that every markup, entity, marker, link target or attribute pattern needs,
+// and without white space at either end (the cleaner trims). Most shared
+// card sides are such text; they skip the passes.
+bool passes_unchanged(std::string_view text) {
+  if (text.empty() || text.front() == ' ' || text.back() == ' ') return text.empty();
+  for (char c : text) {
+    if (c < 0x20 || c > 0x7E) return false;
+    switch (c) {
+      case '<': case '>': case '&': case '{': case '}': case '[': case ']': case '(': case ')': case '=':
+        return false;
+      default: break;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 const RE2& unsafe_url_scheme_dq_pattern() {
@@ -83,6 +100,7 @@ std::string neutralize_unsafe_urls(const RE2& pattern, std::string_view text) {
 }
 
 std::string sanitize_shared_html(std::string_view text) {
+  if (passes_unchanged(text)) return std::string(text);
   ProtectedText guarded = protect_markers(text);
   std::string cleaned = clean_anki_html(guarded.text, MediaNameMap{}, ModelStyle{});
   cleaned = neutralize_unsafe_urls(unsafe_url_scheme_dq_pattern(), cleaned);

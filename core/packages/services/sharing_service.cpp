@@ -2,17 +2,23 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
 #include "core/packages/deck_names.h"
 #include "core/packages/field_limit.h"
+#include "core/packages/regex_passes.h"
 #include "core/packages/share_code.h"
 #include "core/packages/services/card_writes.h"
 #include "core/packages/services/deck_chain.h"
+#include "core/packages/services/deferred_card_index.h"
 #include "core/packages/services/imported_schedule.h"
+#include "core/packages/services/scoped_pragma.h"
 #include "core/packages/services/shared_html.h"
 #include "core/packages/services/shared_media.h"
+#include "core/packages/services/shared_tags.h"
+#include "core/packages/services/sorted_ids.h"
 #include "core/packages/services/store_transaction.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
@@ -37,10 +43,17 @@ Result<DeckWithCards> load_deck(store::Connection conn, const std::string& deck_
   return DeckWithCards{std::move(**deck), std::move(*cards)};
 }
 
-std::vector<ShareCard> share_cards(const std::vector<Card>& cards, bool include_scheduling) {
+Result<std::vector<ShareCard>> share_cards(store::Connection conn, const std::vector<Card>& cards,
+                                           bool include_scheduling) {
+  auto tags = card_tag_names(conn, cards);
+  if (!tags) return fail(tags.error());
   std::vector<ShareCard> shared;
   shared.reserve(cards.size());
-  for (const Card& card : cards) shared.push_back(ShareCard::from_card(card, include_scheduling));
+  for (const Card& card : cards) {
+    auto found = tags->find(card.id);
+    shared.push_back(found == tags->end() ? ShareCard::from_card(card, include_scheduling)
+                                          : ShareCard::from_card(card, include_scheduling, std::move(found->second)));
+  }
   return shared;
 }
 
@@ -49,11 +62,39 @@ void warn(const std::string& deck_id, std::size_t position, const std::string& p
                fmt::format("warning: shared card {} of deck {}: {}", position + 1, deck_id, problem).c_str());
 }
 
-// The name a shared deck is stored under: what is visible of it, or the
-// default when nothing is.
+// Shared cards arrive with ascending ids, so their index writes stay on a
+// few pages: a small cache does as well as a large one.
+constexpr std::int64_t kShareImportCacheKiB = 32768;
+
+std::string name_cut_warning(std::string_view what) {
+  return fmt::format("{} longer than {} characters was cut", what, kMaxImportedNameChars);
+}
+
+// The name a shared deck is stored under: what is visible of it, cut to the
+// name limit, or the default when nothing is visible.
 std::string shared_deck_name(std::string_view given) {
   std::string name = visible_deck_name(given);
-  return name.empty() ? std::string(kDefaultImportDeckName) : name;
+  if (name.empty()) return std::string(kDefaultImportDeckName);
+  return std::string(trim_unicode_space(cut_to_name_limit(name)));
+}
+
+bool deck_name_is_cut(std::string_view given) {
+  std::string name = visible_deck_name(given);
+  return cut_to_name_limit(name).size() < name.size();
+}
+
+// A card's tag names as stored: visible, cut to the name limit, none empty
+// (a cut is reported).
+std::vector<std::string> shared_tag_names(const std::vector<std::string>& given, const std::string& deck_id,
+                                          std::size_t position) {
+  std::vector<std::string> names;
+  for (const std::string& tag : given) {
+    std::string visible = visible_deck_name(tag);
+    std::string_view kept = trim_unicode_space(cut_to_name_limit(visible));
+    if (kept.size() < trim_unicode_space(visible).size()) warn(deck_id, position, name_cut_warning("tag name"));
+    if (!kept.empty()) names.emplace_back(kept);
+  }
+  return names;
 }
 
 // Card text from outside, cut to the field limit (with a warning) and sanitised.
@@ -64,9 +105,9 @@ std::string shared_side(std::string_view text, const std::string& deck_id, std::
   return rewrite_media_references(sanitize_shared_html(kept), media_renames);
 }
 
-Card card_from_share(const ShareCard& shared, const std::string& deck_id, const std::string& now,
+Card card_from_share(const ShareCard& shared, std::string id, const std::string& deck_id, const std::string& now,
                      const std::map<std::string, std::string>& media_renames, std::size_t position) {
-  Card card{.id = new_uuid_v4(),
+  Card card{.id = std::move(id),
             .deck_id = deck_id,
             .front_content = shared_side(shared.front_content, deck_id, position, media_renames),
             .back_content = shared_side(shared.back_content, deck_id, position, media_renames),
@@ -96,6 +137,33 @@ Card card_from_share(const ShareCard& shared, const std::string& deck_id, const 
   return card;
 }
 
+// The deck's cards with their tags, one write batch at a time: a deck of
+// many cards never holds all of them as store records at once. Ascending
+// ids in card order: each insert lands next to the one before in the id
+// indexes, and the deck lists its cards in the shared order.
+Status write_shared_cards(store::Connection conn, std::span<const ShareCard> shared, const Deck& deck,
+                          const std::string& now, const std::map<std::string, std::string>& media_renames) {
+  SharedTagWriter tag_writer(conn, deck.user_id, deck.id);
+  const SortedIds card_ids(shared.size());
+  constexpr std::size_t kBatch = store::CardRepo::kMaxCardsPerInsert;
+  std::vector<Card> cards;
+  std::vector<std::vector<std::string>> tags;  // tags[i] belongs to cards[i]
+  for (std::size_t begin = 0; begin < shared.size(); begin += kBatch) {
+    cards.clear();
+    tags.clear();
+    for (std::size_t i = begin; i < std::min(shared.size(), begin + kBatch); ++i) {
+      cards.push_back(card_from_share(shared[i], card_ids.at(i), deck.id, now, media_renames, i));
+      tags.push_back(shared_tag_names(shared[i].tags, deck.id, i));
+      if (auto prepared = tag_writer.prepare_note(cards.back(), tags.back()); !prepared) return prepared;
+    }
+    if (auto created = create_cards(conn, cards); !created) return created;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+      if (auto linked = tag_writer.link_tags(cards[i], tags[i]); !linked) return linked;
+    }
+  }
+  return {};
+}
+
 // The files that arrived under another name than the archive's.
 std::map<std::string, std::string> renamed_media(const std::vector<PlacedMediaFile>& media) {
   std::map<std::string, std::string> renames;
@@ -112,20 +180,25 @@ Result<std::string> SharingService::export_travik_file(const std::string& deck_i
                                                        bool include_scheduling) const {
   auto loaded = load_deck(conn_, deck_id);
   if (!loaded) return fail(loaded.error());
+  auto cards = share_cards(conn_, loaded->cards, include_scheduling);
+  if (!cards) return fail(cards.error());
   TravikExport deck{.version = kTravikFormatVersion,
                     .deck_name = loaded->deck.name,
                     .deck_description = loaded->deck.description.value_or(""),
-                    .cards = share_cards(loaded->cards, include_scheduling),
+                    .cards = std::move(*cards),
                     .media_files = collect_media_names(loaded->cards)};
   return packages::export_travik_file(deck, media_dir);
 }
 
-Result<ShareCodeResult> SharingService::generate_share_code(const std::string& deck_id) const {
+Result<ShareCodeResult> SharingService::generate_share_code(const std::string& deck_id,
+                                                            bool include_scheduling) const {
   auto loaded = load_deck(conn_, deck_id);
   if (!loaded) return fail(loaded.error());
+  auto cards = share_cards(conn_, loaded->cards, include_scheduling);
+  if (!cards) return fail(cards.error());
   SharePayload payload{.deck_name = loaded->deck.name,
                        .deck_description = loaded->deck.description.value_or(""),
-                       .cards = share_cards(loaded->cards, true)};
+                       .cards = std::move(*cards)};
   auto fits = check_share_code_size(payload);
   if (!fits) return fail(fits.error());
   auto code = encode_share_code(payload);
@@ -164,35 +237,47 @@ Result<ImportedArchive> SharingService::import_archive(std::string_view file_byt
 
 Result<std::string> SharingService::create_archive_deck(const TravikDiskImport& archive,
                                                         const std::string& user_id) const {
-  SharePayload payload{archive.deck.deck_name, archive.deck.deck_description, archive.deck.cards};
-  return create_deck(payload, user_id, renamed_media(archive.media));
+  return create_deck(archive.deck.deck_name, archive.deck.deck_description, archive.deck.cards, user_id,
+                     renamed_media(archive.media));
+}
+
+Result<ImportedArchive> SharingService::import_payload(const SharePayload& payload, const std::string& user_id) const {
+  auto deck_id = create_deck_from_share(payload, user_id);
+  if (!deck_id) return fail(deck_id.error());
+  return ImportedArchive{std::move(*deck_id), shared_deck_name(payload.deck_name), payload.cards.size()};
 }
 
 Result<std::string> SharingService::create_deck_from_share(const SharePayload& payload,
                                                            const std::string& user_id) const {
-  return create_deck(payload, user_id, {});
+  return create_deck(payload.deck_name, payload.deck_description, payload.cards, user_id, {});
 }
 
-Result<std::string> SharingService::create_deck(const SharePayload& payload, const std::string& user_id,
+Result<std::string> SharingService::create_deck(std::string_view deck_name, const std::string& deck_description,
+                                                std::span<const ShareCard> shared, const std::string& user_id,
                                                 const std::map<std::string, std::string>& media_renames) const {
   const std::string now = format_canonical(utc_now());
   Deck deck{.id = new_uuid_v4(),
             .user_id = user_id,
-            .name = shared_deck_name(payload.deck_name),
-            .description = payload.deck_description,
+            .name = shared_deck_name(deck_name),
+            .description = deck_description,
             .share_code = std::nullopt,
             .parent_id = std::nullopt,
             .created_at = now,
             .updated_at = now};
+  if (deck_name_is_cut(deck_name)) {
+    std::fprintf(stderr, "%s\n",
+                 fmt::format("warning: shared deck {}: {}", deck.id, name_cut_warning("deck name")).c_str());
+  }
+  BulkWriteSettings settings = bulk_write_settings(conn_, kShareImportCacheKiB);
   auto transaction = begin_import_transaction(conn_);
   if (!transaction) return fail(transaction.error());
   if (auto created = store::DeckRepo(conn_).create(deck); !created) return fail(created.error());
-  std::vector<Card> cards;
-  cards.reserve(payload.cards.size());
-  for (std::size_t i = 0; i < payload.cards.size(); ++i) {
-    cards.push_back(card_from_share(payload.cards[i], deck.id, now, media_renames, i));
+  auto search_index = DeferredCardIndex::begin(conn_);
+  if (!search_index) return fail(search_index.error());
+  if (auto written = write_shared_cards(conn_, shared, deck, now, media_renames); !written) {
+    return fail(written.error());
   }
-  if (auto created = create_cards(conn_, cards); !created) return fail(created.error());
+  if (auto indexed = search_index->finish(deck.id); !indexed) return fail(indexed.error());
   if (auto committed = commit_import_transaction(*transaction); !committed) return fail(committed.error());
   return deck.id;
 }

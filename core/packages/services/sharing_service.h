@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,9 +18,10 @@ namespace travik::packages {
 
 inline constexpr const char* kTravikFormatVersion = "1.0";
 
+// A deck made from a share code or an archive.
 struct ImportedArchive {
   std::string deck_id;
-  std::string deck_name;
+  std::string deck_name;  // as stored: without hidden characters, cut to the name limit
   std::size_t card_count = 0;
 };
 
@@ -32,13 +34,15 @@ class SharingService {
  public:
   explicit SharingService(store::Connection conn) : conn_(conn) {}
 
-  // The deck's own cards, with the scheduling values only when asked, and
-  // the media files their images name. Unknown deck: NotFound "Deck".
+  // The deck's own cards with their tags, with the scheduling values only
+  // when asked, and the media files their images name. Unknown deck:
+  // NotFound "Deck".
   Result<std::string> export_travik_file(const std::string& deck_id, const std::filesystem::path& media_dir,
                                          bool include_scheduling) const;
 
-  // Share codes always carry the scheduling values.
-  Result<ShareCodeResult> generate_share_code(const std::string& deck_id) const;
+  // The deck's cards with their tags; the scheduling values only when asked,
+  // as for the archive: without them every card reads as new.
+  Result<ShareCodeResult> generate_share_code(const std::string& deck_id, bool include_scheduling) const;
 
   // Decodes the code and creates the deck. Returns the new deck's id.
   Result<std::string> import_from_share_code(std::string_view code, const std::string& user_id) const;
@@ -56,13 +60,19 @@ class SharingService {
   Result<ImportedArchive> import_archive(std::string_view file_bytes, const std::string& user_id,
                                          const std::filesystem::path& media_dir) const;
 
+  // create_deck_from_share, also giving the stored name and the card count.
+  Result<ImportedArchive> import_payload(const SharePayload& payload, const std::string& user_id) const;
+
   // A new top-level deck with one card per shared card, in one transaction.
   // Card sides are cleaned with sanitize_shared_html; scheduling values this
-  // program cannot use make a new card (reported on standard error).
+  // program cannot use make a new card (reported on standard error). A card
+  // with tags gets a note in the new deck carrying them. Deck and tag names
+  // longer than kMaxImportedNameChars are cut (reported on standard error).
   Result<std::string> create_deck_from_share(const SharePayload& payload, const std::string& user_id) const;
 
  private:
-  Result<std::string> create_deck(const SharePayload& payload, const std::string& user_id,
+  Result<std::string> create_deck(std::string_view deck_name, const std::string& deck_description,
+                                  std::span<const ShareCard> shared, const std::string& user_id,
                                   const std::map<std::string, std::string>& media_renames) const;
   Result<std::string> create_archive_deck(const TravikDiskImport& archive, const std::string& user_id) const;
 

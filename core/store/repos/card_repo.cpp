@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <array>
+
 #include "core/store/repos/card_row.h"
 #include "core/store/repos/values_rows.h"
 
@@ -70,6 +72,17 @@ const std::string& insert_sql() {
   return sql;
 }
 
+// The text of an insert of 1 to kMaxCardsPerInsert rows, built once: a bulk
+// write asks for it for every batch.
+const std::string& insert_sql(std::size_t rows) {
+  static const auto texts = [] {
+    std::array<std::string, CardRepo::kMaxCardsPerInsert + 1> all;
+    for (std::size_t n = 1; n < all.size(); ++n) all[n] = make_insert_sql(n);
+    return all;
+  }();
+  return texts[rows];
+}
+
 constexpr std::string_view kUpdateSet =
     "UPDATE cards SET front_content = ?1, back_content = ?2, ease_factor = ?3, interval = ?4, "
     "repetitions = ?5, due_date = ?6, card_state = ?7, learning_step = ?8, due_timestamp = ?9, "
@@ -124,7 +137,7 @@ Status CardRepo::create_many(std::span<const Card> cards) const {
     return fail(TravikError::invalid_input(
         fmt::format("Too many cards for one insert: {} (at most {})", cards.size(), kMaxCardsPerInsert)));
   }
-  auto st = conn_.prepare_cached(make_insert_sql(cards.size()));
+  auto st = conn_.prepare_cached(insert_sql(cards.size()));
   if (!st) return fail(st.error());
   const auto columns = static_cast<int>(CARD_COLUMN_NAMES.size());
   for (std::size_t i = 0; i < cards.size(); ++i) bind_card(*st, static_cast<int>(i) * columns + 1, cards[i]);

@@ -51,7 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"a&b.mp3", "u4.mp3"}}},
         CleanCase{"SoundNameEncoded", "[sound:../x\".mp3]", "<audio controls src=\"/media/..%2Fx%22.mp3\"></audio>"},
         // Ends of blocks and cells keep the words on both sides apart.
-        CleanCase{"ParagraphEnds", "<p>Blames other</p><p>ODD</p>", "Blames other\nODD"},
+        CleanCase{"HeadingEnds", "<h1>Blames other</h1><h2>ODD</h2>", "Blames other\nODD"},
+        // Paragraphs and code blocks are the layout of a card: they stay.
+        CleanCase{"ParagraphsKept", "<p>Blames other</p><p>ODD</p>", "<p>Blames other</p><p>ODD</p>"},
+        CleanCase{"CodeBlockKept", "<pre><code class=\"language-py\">if a &lt; b:\n    f()</code></pre>",
+                  "<pre><code class=\"language-py\">if a &lt; b:\n    f()</code></pre>"},
         CleanCase{"TableCells", "<table><tr><td>Blames other</td><td>ODD</td></tr><tr><td>x</td></tr></table>",
                   "Blames other ODD \nx"},
         CleanCase{"ListItems", "<ul><li>one</li><li>two</li></ul>", "one\ntwo"},
@@ -85,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         CleanCase{"EscapedTagStaysEscaped", "&lt;tag&gt; &amp;lt;b&amp;gt;", "&lt;tag&gt; &amp;lt;b&amp;gt;"},
         CleanCase{"NumericEntityStays", "&#65;&#60;b&#62;", "&#65;&#60;b&#62;"},
         CleanCase{"NonBreakingSpace", "a&nbsp;b", "a b"},
-        CleanCase{"DisallowedTagWithHandler", "<p onclick=\"x()\">Hi</p>", "Hi"},
+        CleanCase{"DisallowedTagWithHandler", "<h3 onclick=\"x()\">Hi</h3>", "Hi"},
+        CleanCase{"ParagraphLosesHandler", "<p onclick=\"x()\">Hi</p>", "<p>Hi</p>"},
         CleanCase{"AllowedTagLosesHandler", "<b onclick=\"x()\" class=\"k\">Hi</b>", "<b class=\"k\">Hi</b>"},
         CleanCase{"CapitalSpanKept", "<SPAN>x</SPAN>", "<SPAN>x</SPAN>"},
         CleanCase{"NonAsciiAfterTagNameIsNoTag", "<bé>x", "<bé>x"},

@@ -35,15 +35,27 @@ INSTANTIATE_TEST_SUITE_P(
         SanitizeCase{"AllowedTagsKept", "<b class=\"k\">a</b><i>b</i><SPAN title=\"t\">c</SPAN>",
                      "<b class=\"k\">a</b><i>b</i><span title=\"t\">c</span>"},
         SanitizeCase{"UnclosedTagClosed", "<b>x", "<b>x</b>"},
-        SanitizeCase{"OtherTagsUnwrapped", "<p>a<table><tr><td>b</td></tr></table></p>", "a\nb"},
+        SanitizeCase{"OtherTagsUnwrapped", "<ul><li>a</li></ul><table><tr><td>b</td></tr></table>", "a\nb"},
         SanitizeCase{"BlockAndCellEndsSeparate",
-                     "<p>Blames other</p><p>ODD</p><table><tr><td>x</td><td>y</td></tr><tr><td>z</td></tr></table>",
+                     "<h1>Blames other</h1><li>ODD</li><table><tr><td>x</td><td>y</td></tr><tr><td>z</td></tr></table>",
                      "Blames other\nODD\nx y\nz"},
+        // Paragraphs and code blocks are the layout of a card: they stay.
+        SanitizeCase{"ParagraphsKept", "<p>one</p><p class=\"k\" onclick=\"x()\">two</p>",
+                     "<p>one</p>\n<p class=\"k\">two</p>"},
+        SanitizeCase{"CodeBlockKept", "<pre><code class=\"language-c\">if (a &lt; b)\n  f(&amp;x);</code></pre>",
+                     "<pre><code class=\"language-c\">if (a &lt; b)\n  f(&amp;x);</code></pre>"},
+        SanitizeCase{"CodeBlockLeadingLineFeedKept", "<pre>\n\nx</pre>", "<pre>\n\nx</pre>"},
+        SanitizeCase{"CodeBlockLeadingBreakKept", "<pre><br>x</pre>", "<pre>\n\nx</pre>"},
+        // The parser closes the paragraph before the block and drops the
+        // line feed that opens it.
+        SanitizeCase{"CodeBlockInsideParagraph", "<p>a<pre>\nx</pre>b</p>", "<p>a</p>\n<pre>x</pre>\nb<p></p>"},
+        SanitizeCase{"InlineCodeKept", "use <code>std::move</code>", "use <code>std::move</code>"},
+        SanitizeCase{"CodeLinkStillChecked", "<pre><a href=\"javascript:x\">k</a></pre>", "<pre><a>k</a></pre>"},
         // The parser nests a link in a link around a table; read again that
         // would come apart, so only the outer link stays.
         SanitizeCase{"LinkInsideLinkUnwrapped", "<a href=\"https://x.org\">a<table><a href=\"/media/y\">b</a></table>c",
                      "<a href=\"https://x.org\">ab</a>\nc"},
-        SanitizeCase{"NoBreakAtTheEnds", "<div><p>a</p></div>", "a"},
+        SanitizeCase{"NoBreakAtTheEnds", "<div><h2>a</h2></div>", "a"},
         SanitizeCase{"EscapedMarkupIsText", "&lt;tag&gt; &amp;lt;", "&lt;tag> &amp;lt;"},
         SanitizeCase{"MediaAudioKept", "<audio controls src=\"/media/a%20b.mp3\" autoplay onplay=x()>t</audio>",
                      "<audio controls src=\"/media/a%20b.mp3\"></audio>"},

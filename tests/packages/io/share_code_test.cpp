@@ -44,6 +44,7 @@ const std::string kCardJson =
 
 TEST(ShareCode, RoundTripsAnyTextAndFiniteFloats) {
   SharePayload payload{"Deck \"x\"", "", {sample_card("{{c1::Paris}} <b>é</b>"), sample_card("")}};
+  payload.cards[0].tags = {"verb", "with space", "ü"};
   auto code = encode_share_code(payload);
   ASSERT_TRUE(code.has_value()) << code.error().display();
   EXPECT_TRUE(code->starts_with("eJ"));
@@ -62,6 +63,10 @@ TEST(ShareCode, JsonTextIsCompactInFieldOrder) {
             R"({"deck_name":"D","deck_description":"","cards":[{"card_type":"basic","front_content":"f",)"
             R"("back_content":"b\u001f/","ease_factor":2.35,"interval":-3,"card_state":"review",)"
             R"("due_date":"2024-05-01","stability":1e-7,"difficulty":1e+16}]})");
+  // Tags follow the nine fields, and only when there are any.
+  payload.cards[0].tags = {"verb", "a\"b"};
+  EXPECT_TRUE(share_payload_json(payload).ends_with(R"("difficulty":1e+16,"tags":["verb","a\"b"]}]})"))
+      << share_payload_json(payload);
 }
 
 TEST(JsonFloat, ShortestFormsWithTheirNotation) {
@@ -161,6 +166,16 @@ INSTANTIATE_TEST_SUITE_P(
                    code_of_json(R"({"deck_name":"D","deck_description":"","cards":[)" +
                                 std::string(kCardJson).replace(kCardJson.find("2.5"), 3, "null") + "]}"),
                    TravikError::Kind::Serialization, "Failed to deserialize share payload: "},
+        DecodeCase{"TagsNotAList",
+                   code_of_json(R"({"deck_name":"D","deck_description":"","cards":[)" +
+                                std::string(kCardJson).replace(kCardJson.size() - 1, 1, R"(,"tags":"verb"})") + "]}"),
+                   TravikError::Kind::Serialization,
+                   "Failed to deserialize share payload: invalid type for field `tags`: expected a sequence"},
+        DecodeCase{"TagNotText",
+                   code_of_json(R"({"deck_name":"D","deck_description":"","cards":[)" +
+                                std::string(kCardJson).replace(kCardJson.size() - 1, 1, R"(,"tags":["a",1]})") + "]}"),
+                   TravikError::Kind::Serialization,
+                   "Failed to deserialize share payload: invalid type for field `tags`: expected a sequence of strings"},
         DecodeCase{"TrailingGarbage", code_of_json(R"({"deck_name":"D","deck_description":"","cards":[]} x)"),
                    TravikError::Kind::Serialization, "Failed to deserialize share payload: "}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -172,6 +187,7 @@ TEST(DecodeShareCode, AcceptsExactLimitsExtraKeysAndIntegerFloats) {
   auto decoded = decode_share_code(code_of_json(json));
   ASSERT_TRUE(decoded.has_value()) << decoded.error().display();
   EXPECT_EQ(decoded->cards.at(0).ease_factor, 2.0);
+  EXPECT_TRUE(decoded->cards.at(0).tags.empty());  // a code made before tags travelled
   EXPECT_EQ(decoded->deck_description, "x");
 
   std::string padded = R"({"deck_name":"D","deck_description":"","cards":[]})";

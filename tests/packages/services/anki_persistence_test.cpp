@@ -330,6 +330,33 @@ TEST_F(AnkiPersistenceTest, EmptyDeckLevelsAndHiddenCharactersAreLeftOut) {
   EXPECT_EQ(names, (std::vector<std::string>{"Imported Deck", "a", "a::b"}));
 }
 
+// Names are cut to 256 characters (here two-byte ones), with a warning; a
+// deck path cut inside a separator loses the broken level.
+TEST_F(AnkiPersistenceTest, OverLongNamesAreCutWithAWarning) {
+  const std::string e_acute = "\xC3\xA9";
+  auto repeated = [](const std::string& text, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += text;
+    return out;
+  };
+  ParsedApkg parsed = model();
+  parsed.collection.decks[70] = repeated(e_acute, 255) + "::" + repeated("x", 1 << 20);
+  parsed.collection.note_types[kBasic].name = repeated(e_acute, 100000);
+  add_note(parsed, 10, kBasic, "x", 70, "short " + repeated(e_acute, 300));
+  ::testing::internal::CaptureStderr();
+  auto result = persist(std::move(parsed));
+  std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(text("SELECT name FROM decks"), repeated(e_acute, 255));
+  EXPECT_EQ(text("SELECT name FROM note_types WHERE name LIKE '\xC3\xA9%'"), repeated(e_acute, 256));
+  EXPECT_EQ(text("SELECT group_concat(name, ' ') FROM (SELECT name FROM tags ORDER BY length(name))"),
+            "short " + repeated(e_acute, 256));
+  for (const char* what : {"deck name", "note type name", "tag name"}) {
+    EXPECT_NE(err.find(fmt::format("warning: {} longer than 256 characters was cut", what)), std::string::npos)
+        << what << "\n" << err;
+  }
+}
+
 TEST_F(AnkiPersistenceTest, OverLongFieldIsCutWithAWarning) {
   ParsedApkg parsed = model();
   // 3 MiB of markup in the back; "é" straddles the 1 MiB boundary.

@@ -203,5 +203,32 @@ INSERT INTO cards VALUES (120, 12, 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, NULL);
   EXPECT_EQ(fields_of_each_export[2], fields_of_each_export[1]);
 }
 
+// Paragraphs and code blocks survive the import, the export and the import
+// of the export: a code card stays a code block.
+TEST(ApkgRoundTrip, ParagraphsAndCodeBlocksSurvive) {
+  testing::TempDir dir;
+  fs::create_directories(dir.path() / "first");
+  fs::create_directories(dir.path() / "second");
+  testing::write_file(dir.path() / "source.apkg", testing::anki_package(testing::legacy_collection(R"sql(
+INSERT INTO notes VALUES (10, 1700,
+  '<p>Which branch runs?</p><pre><code class="language-python">if a &lt; b:<br>    print(a)</code></pre>'
+  || char(31) || '<p>The <code>if</code> branch</p><p>when a is smaller</p>', '');
+INSERT INTO cards VALUES (100, 10, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, NULL);
+)sql"), {}));
+  Store first(dir.path() / "first");
+  first.import((dir.path() / "source.apkg").string());
+  const std::vector<std::string> expected = {
+      "basic | <p>Which branch runs?</p>\n<pre><code class=\"language-python\">if a &lt; b:\n    print(a)</code></pre> | "
+      "<p>The <code>if</code> branch</p>\n<p>when a is smaller</p> | "};
+  EXPECT_EQ(first.content(), expected);
+
+  auto exported = ExportService(first.db->connection()).export_apkg(first.deck_id(), first.media);
+  ASSERT_TRUE(exported.has_value()) << exported.error().display();
+  testing::write_file(dir.path() / "export.apkg", *exported);
+  Store second(dir.path() / "second");
+  second.import((dir.path() / "export.apkg").string());
+  EXPECT_EQ(second.content(), expected);
+}
+
 }  // namespace
 }  // namespace travik::packages

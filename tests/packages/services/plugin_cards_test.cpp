@@ -28,7 +28,8 @@ TEST_F(PluginCardsTest, DeckNames) {
     std::string given;
     std::string stored;
   };
-  for (const auto& c : std::vector<Case>{{"   ", "Imported Deck"}, {"", "Imported Deck"}, {" Verbs ", " Verbs "}}) {
+  for (const auto& c : std::vector<Case>{{"   ", "Imported Deck"}, {"", "Imported Deck"}, {" Verbs ", " Verbs "},
+                                         {std::string(300, 'v'), std::string(256, 'v')}}) {
     auto result = persist(c.given, {});
     ASSERT_TRUE(result.has_value());
     ASSERT_EQ(result->decks.size(), 1u);

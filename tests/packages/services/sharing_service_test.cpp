@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "core/packages/html_sanitizer.h"
@@ -18,6 +19,9 @@
 #include "core/packages/zip_writer.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
+#include "core/store/repos/note_repo.h"
+#include "core/store/repos/note_type_repo.h"
+#include "core/store/repos/tag_repo.h"
 #include "core/store/types/uuid.h"
 #include "tests/support/store_fixture.h"
 
@@ -105,7 +109,47 @@ class SharingServiceTest : public testing::StoreTest {
   }
 
   int64_t count(const std::string& sql) { return conn().prepare(sql)->scalar_int64().value_or(-1); }
+
+  // A card made from a note that carries the named tags.
+  void add_tagged_card(const std::string& deck_id, std::string front, const std::vector<std::string>& tags) {
+    store::NoteTypeRepo types(conn());
+    if (types.find_all_by_user("u1").value().empty()) {
+      ASSERT_TRUE(types.create({"nt1", "u1", "Basic", "[]", "[]", std::nullopt, std::nullopt, std::nullopt}));
+    }
+    Note note{new_uuid_v4(), "nt1", deck_id, "{}", "", std::nullopt, std::nullopt};
+    ASSERT_TRUE(store::NoteRepo(conn()).create(note));
+    Card card;
+    card.id = new_uuid_v4();
+    card.deck_id = deck_id;
+    card.front_content = std::move(front);
+    card.back_content = "back";
+    card.card_type = "basic";
+    card.card_state = "new";
+    card.note_id = note.id;
+    ASSERT_TRUE(store::CardRepo(conn()).create(card));
+    store::TagRepo tag_repo(conn());
+    for (const auto& name : tags) {
+      std::string id = "t-" + name;
+      if (count("SELECT COUNT(*) FROM tags WHERE id = '" + id + "'") == 0) {
+        ASSERT_TRUE(tag_repo.create({id, "u1", name, std::nullopt}));
+      }
+      ASSERT_TRUE(tag_repo.create_note_tag({note.id, id}));
+    }
+  }
 };
+
+// The cards of a deck in another store, by front, with their tag names.
+std::map<std::string, std::vector<std::string>> tags_by_front(store::Connection conn, const std::string& deck_id) {
+  std::map<std::string, std::vector<std::string>> out;
+  auto cards = store::CardRepo(conn).find_by_deck(deck_id);
+  for (const Card& card : cards.value()) {
+    auto& names = out[card.front_content];
+    auto tags = store::TagRepo(conn).find_tags_for_card(card.id);
+    for (const Tag& tag : tags.value()) names.push_back(tag.name);
+    std::ranges::sort(names);
+  }
+  return out;
+}
 
 // Sides in the form the store keeps (already through the allow list).
 std::vector<std::pair<std::string, std::string>> canonical_sides() {
@@ -120,41 +164,88 @@ std::vector<std::pair<std::string, std::string>> canonical_sides() {
   };
 }
 
-TEST_F(SharingServiceTest, ShareCodeRoundTripKeepsTextAndScheduling) {
+TEST_F(SharingServiceTest, ShareCodeRoundTripKeepsTextAndSchedulingOnlyWhenAsked) {
   std::string deck = make_deck("Geo", "about geo");
   for (const auto& [front, back] : canonical_sides()) add_card(deck, front, back, front.starts_with("{{") ? "cloze" : "basic");
-  Card studied = add_studied_card(deck);
+  add_studied_card(deck);
 
-  auto code = service().generate_share_code(deck);
-  ASSERT_TRUE(code.has_value()) << code.error().display();
-  EXPECT_TRUE(code->share_code.starts_with("eJ"));
-  EXPECT_TRUE(code->fits_in_qr);
-  auto imported = service().import_from_share_code(code->share_code, "u2");
-  ASSERT_TRUE(imported.has_value()) << imported.error().display();
-  ASSERT_NE(*imported, deck);
+  for (bool scheduling : {true, false}) {
+    SCOPED_TRACE(scheduling);
+    auto code = service().generate_share_code(deck, scheduling);
+    ASSERT_TRUE(code.has_value()) << code.error().display();
+    EXPECT_TRUE(code->share_code.starts_with("eJ"));
+    EXPECT_TRUE(code->fits_in_qr);
+    // Into a fresh store, as on another device.
+    auto other = store::Database::open(dir_.file(scheduling ? "other1.db" : "other2.db"));
+    ASSERT_TRUE(other.has_value());
+    SharingService receiver(other->connection());
+    auto imported = receiver.import_from_share_code(code->share_code, "u2");
+    ASSERT_TRUE(imported.has_value()) << imported.error().display();
 
-  auto before = cards_of(deck);
-  auto after = cards_of(*imported);
-  ASSERT_EQ(after.size(), before.size());
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    SCOPED_TRACE(before[i].front_content);
-    EXPECT_EQ(after[i].front_content, before[i].front_content);
-    EXPECT_EQ(after[i].back_content, before[i].back_content);
-    EXPECT_EQ(after[i].card_type, before[i].card_type);
-    EXPECT_EQ(after[i].card_state, before[i].card_state);
-    EXPECT_EQ(after[i].due_date, before[i].due_date);
-    EXPECT_EQ(after[i].ease_factor, before[i].ease_factor);
-    EXPECT_EQ(after[i].interval, before[i].interval);
-    EXPECT_EQ(after[i].stability, before[i].stability);
-    EXPECT_EQ(after[i].difficulty, before[i].difficulty);
-    EXPECT_NE(after[i].id, before[i].id);
+    auto before = cards_of(deck);
+    auto after = store::CardRepo(other->connection()).find_by_deck(*imported).value();
+    std::ranges::sort(after, [](const Card& a, const Card& b) { return a.front_content < b.front_content; });
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      SCOPED_TRACE(before[i].front_content);
+      EXPECT_EQ(after[i].front_content, before[i].front_content);
+      EXPECT_EQ(after[i].back_content, before[i].back_content);
+      EXPECT_EQ(after[i].card_type, before[i].card_type);
+      if (scheduling) {
+        EXPECT_EQ(after[i].card_state, before[i].card_state);
+        EXPECT_EQ(after[i].due_date, before[i].due_date);
+        EXPECT_EQ(after[i].ease_factor, before[i].ease_factor);
+        EXPECT_EQ(after[i].interval, before[i].interval);
+        EXPECT_EQ(after[i].stability, before[i].stability);
+        EXPECT_EQ(after[i].difficulty, before[i].difficulty);
+      } else {
+        // The studied card arrives as new as any other.
+        EXPECT_EQ(after[i].card_state, "new");
+        EXPECT_EQ(after[i].due_date, std::nullopt);
+        EXPECT_EQ(after[i].ease_factor, 2.5);
+        EXPECT_EQ(after[i].interval, 0);
+        EXPECT_EQ(after[i].stability, 0.0);
+        EXPECT_EQ(after[i].difficulty, 0.0);
+      }
+    }
+    auto new_deck = store::DeckRepo(other->connection()).find_by_id(*imported).value().value();
+    EXPECT_EQ(new_deck.name, "Geo");
+    EXPECT_EQ(new_deck.description, "about geo");
+    EXPECT_EQ(new_deck.user_id, "u2");
+    EXPECT_EQ(new_deck.parent_id, std::nullopt);
   }
-  auto new_deck = store::DeckRepo(conn()).find_by_id(*imported).value().value();
-  EXPECT_EQ(new_deck.name, "Geo");
-  EXPECT_EQ(new_deck.description, "about geo");
-  EXPECT_EQ(new_deck.user_id, "u2");
-  EXPECT_EQ(new_deck.parent_id, std::nullopt);
-  (void)studied;
+}
+
+// Tags, paragraphs and code blocks arrive in another store through both
+// routes; a receiver's tag of the same name (in other letter case) is reused.
+TEST_F(SharingServiceTest, TagsAndBlockMarkupTravelInCodesAndArchives) {
+  const std::string code_card = "<pre><code class=\"language-python\">if a &lt; b:\n    print(a)</code></pre>";
+  const std::string paragraphs = "<p>one</p>\n<p>two <code>x</code></p>";
+  std::string deck = make_deck("Tagged");
+  add_tagged_card(deck, code_card, {"python", "Verb"});
+  add_tagged_card(deck, paragraphs, {"Verb"});
+  add_card(deck, "untagged", "b");
+
+  auto code = service().generate_share_code(deck, false);
+  ASSERT_TRUE(code.has_value()) << code.error().display();
+  auto archive = service().export_travik_file(deck, media(), false);
+  ASSERT_TRUE(archive.has_value()) << archive.error().display();
+
+  for (bool via_code : {true, false}) {
+    SCOPED_TRACE(via_code ? "share code" : ".travik");
+    auto other = store::Database::open(dir_.file(via_code ? "code.db" : "archive.db"));
+    ASSERT_TRUE(other.has_value());
+    ASSERT_TRUE(store::TagRepo(other->connection()).create({"mine", "u2", "verb", std::nullopt}));
+    SharingService receiver(other->connection());
+    auto imported = via_code ? receiver.import_from_share_code(code->share_code, "u2")
+                             : receiver.import_travik_file(*archive, "u2", dir_.path() / "received");
+    ASSERT_TRUE(imported.has_value()) << imported.error().display();
+    auto tags = tags_by_front(other->connection(), *imported);
+    EXPECT_EQ(tags, (std::map<std::string, std::vector<std::string>>{
+                        {code_card, {"python", "verb"}}, {paragraphs, {"verb"}}, {"untagged", {}}}));
+    auto tag_rows = other->connection().prepare("SELECT COUNT(*) FROM tags WHERE user_id = 'u2'");
+    EXPECT_EQ(tag_rows->scalar_int64().value_or(-1), 2);
+  }
 }
 
 TEST_F(SharingServiceTest, ArchiveRoundTripWithAndWithoutScheduling) {
@@ -271,6 +362,11 @@ TEST_F(SharingServiceTest, SharedTextIsSanitised) {
       {"<a href=\"&#106;avascript:alert(1)\">e</a>", "<a>e</a>"},
       {"<svg onload=alert(1)><circle/></svg>ok", "ok"},
       {"[click](javascript:alert(1))", "[click](#)"},
+      // Plain text: unchanged but for the trimming, even where it reads
+      // like an attribute.
+      {"Capital of France? Paris, of course: 'yes' \"no\" 100% #1", "Capital of France? Paris, of course: 'yes' \"no\" 100% #1"},
+      {" \t padded ", "padded"},
+      {"href=javascript:alert(1)", "href=\"#\""},
   };
   for (const auto& c : cases) {
     std::string cleaned = sanitize_shared_html(c.given);
@@ -327,6 +423,7 @@ TEST_F(SharingServiceTest, SharedDeckNamesLoseHiddenCharacters) {
       {"a\u2066b\u2069\u200Fc\x1b[31m", "abc[31m"},  // isolate, mark, escape
       {" \t\u202E ", "Imported Deck"},
       {"Spanish::Verbs", "Spanish::Verbs"},
+      {std::string(300, 'n') + "\u202E", std::string(256, 'n')},  // cut after hidden characters go
   };
   for (const auto& c : cases) {
     auto deck = service().create_deck_from_share(SharePayload{c.given, "", {}}, "u2");
@@ -335,6 +432,25 @@ TEST_F(SharingServiceTest, SharedDeckNamesLoseHiddenCharacters) {
     ASSERT_TRUE(stored.has_value() && stored->has_value());
     EXPECT_EQ((*stored)->name, c.stored) << c.given;
   }
+}
+
+// A deck name of megabytes in a small archive is stored cut, as is a tag.
+TEST_F(SharingServiceTest, OverLongNamesFromAnArchiveAreCut) {
+  TravikExport deck{"1.0", std::string(5 << 20, 'n'), "", {ShareCard{"basic", "f", "b", 2.5, 0, "new", "", 0, 0,
+                                                                      {std::string(300, 't'), "ok"}}}, {}};
+  auto zip = ZipWriter::create(1700000000);
+  ASSERT_TRUE(zip && zip->add("deck.json", travik_export_json(deck)));
+  std::string bytes = zip->finish().value_or("");
+  ASSERT_LT(bytes.size(), 100000u);
+  ::testing::internal::CaptureStderr();
+  auto imported = service().import_archive(bytes, "u2", media());
+  std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(imported.has_value()) << imported.error().display();
+  EXPECT_EQ(imported->deck_name, std::string(256, 'n'));
+  EXPECT_EQ(store::DeckRepo(conn()).find_by_id(imported->deck_id).value().value().name, std::string(256, 'n'));
+  EXPECT_EQ(tags_by_front(conn(), imported->deck_id).at("f"), (std::vector<std::string>{"ok", std::string(256, 't')}));
+  EXPECT_NE(err.find("deck name longer than 256 characters was cut"), std::string::npos) << err;
+  EXPECT_NE(err.find("tag name longer than 256 characters was cut"), std::string::npos) << err;
 }
 
 // Cards are written in batches: a deck of several batches, the last one
@@ -355,6 +471,14 @@ TEST_F(SharingServiceTest, ADeckOfSeveralWriteBatchesArrivesWhole) {
     EXPECT_EQ(cards[i].back_content, fmt::format("back {:03}", i));
   }
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH 'front'"), 130);
+  // The index is filled once at the end; cards written later are indexed
+  // as they are written again.
+  add_card(*deck, "later", "x");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH 'later'"), 1);
+  // The shared order is the deck's order: ids ascend with it.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards a JOIN cards b ON a.deck_id = b.deck_id AND a.rowid < b.rowid "
+                  "WHERE a.deck_id = '" + *deck + "' AND a.id > b.id AND b.front_content <> 'later'"),
+            0);
 }
 
 TEST_F(SharingServiceTest, AFailingCardLeavesNoDeck) {
@@ -369,10 +493,12 @@ TEST_F(SharingServiceTest, AFailingCardLeavesNoDeck) {
   EXPECT_EQ(imported.error(), TravikError::database("refused"));
   EXPECT_EQ(count("SELECT COUNT(*) FROM decks"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 0);
+  // The search index's trigger, set aside during the write, is back.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name = 'cards_fts_ai'"), 1);
 }
 
 TEST_F(SharingServiceTest, ErrorsOfMissingDecksAndBadInput) {
-  EXPECT_EQ(service().generate_share_code("nope").error(), TravikError::not_found("Deck", "nope"));
+  EXPECT_EQ(service().generate_share_code("nope", false).error(), TravikError::not_found("Deck", "nope"));
   EXPECT_EQ(service().export_travik_file("nope", media(), true).error(), TravikError::not_found("Deck", "nope"));
   EXPECT_EQ(service().import_from_share_code(std::string(65537, 'A'), "u2").error(),
             TravikError::invalid_input("Share code is too large (65537 bytes; max 65536)"));
@@ -384,7 +510,7 @@ TEST_F(SharingServiceTest, ErrorsOfMissingDecksAndBadInput) {
 
 TEST_F(SharingServiceTest, EmptyDeckRoundTrips) {
   std::string deck = make_deck("Empty");
-  auto code = service().generate_share_code(deck);
+  auto code = service().generate_share_code(deck, false);
   ASSERT_TRUE(code.has_value());
   auto payload = decode_share_code(code->share_code);
   EXPECT_EQ(payload.value(), (SharePayload{"Empty", "", {}}));

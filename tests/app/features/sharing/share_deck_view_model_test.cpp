@@ -42,10 +42,13 @@ class FakeSharer : public DeckSharer {
   mutable std::atomic<int> code_calls{0};
   mutable std::atomic<int> archive_calls{0};
   mutable std::atomic<bool> last_scheduling{false};
+  mutable std::atomic<bool> last_code_scheduling{true};
   std::shared_future<void> gate = ready();
 
-  std::expected<facade::FfiShareResult, DescribedFailure> share_code(const std::string&) const override {
+  std::expected<facade::FfiShareResult, DescribedFailure> share_code(const std::string&,
+                                                                     bool scheduling) const override {
     ++code_calls;
+    last_code_scheduling = scheduling;
     gate.wait();
     return code;
   }
@@ -101,6 +104,31 @@ TEST_F(ShareDeckViewModelTest, ASecondRequestWhileOneRunsChangesNothing) {
   ASSERT_TRUE(wait_until([&] { return !model->is_generating() && !model->is_exporting(); }));
   EXPECT_EQ(fake->code_calls, 1);
   EXPECT_EQ(fake->archive_calls, 1);
+}
+
+TEST_F(ShareDeckViewModelTest, TheCodeFollowsTheSchedulingSwitch) {
+  model->set_include_scheduling(true);  // before any code: nothing asked yet
+  EXPECT_EQ(fake->code_calls, 0);
+  model->set_include_scheduling(false);
+  model->generateShareCode();
+  ASSERT_TRUE(wait_until([&] { return !model->is_generating(); }));
+  EXPECT_FALSE(fake->last_code_scheduling);
+
+  model->set_include_scheduling(true);
+  ASSERT_TRUE(wait_until([&] { return fake->code_calls == 2 && !model->is_generating(); }));
+  EXPECT_TRUE(fake->last_code_scheduling);
+
+  // Flipped while a request runs: the request that follows it sees the switch.
+  std::promise<void> release;
+  fake->gate = release.get_future().share();
+  model->set_include_scheduling(false);
+  ASSERT_TRUE(wait_until([&] { return fake->code_calls == 3; }));
+  model->set_include_scheduling(true);
+  model->set_include_scheduling(false);
+  model->set_include_scheduling(true);
+  release.set_value();
+  ASSERT_TRUE(wait_until([&] { return fake->code_calls == 4 && !model->is_generating(); }));
+  EXPECT_TRUE(fake->last_code_scheduling);
 }
 
 TEST_F(ShareDeckViewModelTest, WithoutTheDatabaseNeitherRequestCallsTheCore) {

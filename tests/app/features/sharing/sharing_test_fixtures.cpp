@@ -46,7 +46,7 @@ SharingFixtures::SharingFixtures(std::shared_ptr<facade::TravikDatabase> store, 
   // The decks that are given away come from another person's store.
   auto source = must(facade::TravikDatabase::open(files_.file("source.sqlite"), files_.file("source-media")), "open");
   const std::string verbs = deck_with_cards(*source, "Verbs", {{"hablar", "to speak"}, {"comer", "to eat"}, {"vivir", "to live"}});
-  share_code_ = QString::fromStdString(must(source->share_generate_code(verbs), "share_generate_code").share_code);
+  share_code_ = QString::fromStdString(must(source->share_generate_code(verbs, true), "share_generate_code").share_code);
   const std::string capitals = deck_with_cards(*source, "Capitals", {{"France", "Paris"}, {"Peru", "Lima"}});
   travik_file_ = QString::fromStdString(files_.file("Capitals.travik"));
   write_file(travik_file_.toStdString(), must(source->share_export_file(capitals, false), "share_export_file"));
@@ -80,7 +80,7 @@ QStringList SharingFixtures::deckNames() const {
 }
 
 QString SharingFixtures::shareCodeOf(const QString& deck_id) const {
-  return QString::fromStdString(must(store_->share_generate_code(deck_id.toStdString()), "share_generate_code").share_code);
+  return QString::fromStdString(must(store_->share_generate_code(deck_id.toStdString(), false), "share_generate_code").share_code);
 }
 
 void SharingFixtures::serveStarterDeck(bool right_digest) {

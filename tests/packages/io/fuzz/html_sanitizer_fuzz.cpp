@@ -12,7 +12,8 @@
 
 namespace {
 
-const std::set<std::string> kTags = {"span", "b", "i", "u", "strong", "em", "sub", "sup", "mark", "a", "audio"};
+const std::set<std::string> kTags = {"span", "b",    "i", "u",     "strong", "em",  "sub",
+                                     "sup",  "mark", "a", "audio", "p",      "pre", "code"};
 const std::set<std::string> kAttributes = {"class", "title", "style", "href", "src"};
 
 // Walks the output as the sanitiser writes it: text never holds "<", so
