@@ -6,10 +6,9 @@
 #include <set>
 
 #include "core/packages/anki_records.h"
-#include "core/packages/services/note_type_import.h"
 #include "core/store/repos/note_repo.h"
-#include "core/store/repos/note_type_repo.h"
 #include "core/store/repos/tag_repo.h"
+#include "core/store/services/builtin_note_types.h"
 #include "core/store/types/uuid.h"
 
 namespace travik::packages {
@@ -23,17 +22,6 @@ std::string ascii_lower(std::string_view text) {
   std::transform(out.begin(), out.end(), out.begin(),
                  [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
   return out;
-}
-
-NoteType basic_note_type(const std::string& user_id) {
-  return NoteType{.id = new_uuid_v4(),
-                  .user_id = user_id,
-                  .name = "Basic",
-                  .fields = note_type_fields_json({{"Front", 0}, {"Back", 1}}),
-                  .card_templates = note_type_templates_json({{"Card 1", "{{Front}}", "{{Back}}"}}),
-                  .css = std::nullopt,
-                  .add_on_data = std::nullopt,
-                  .created_at = std::nullopt};
 }
 
 }  // namespace
@@ -60,20 +48,16 @@ Result<std::unordered_map<std::string, std::vector<std::string>>> card_tag_names
   return names;
 }
 
-SharedTagWriter::SharedTagWriter(store::Connection conn, std::string user_id, std::string deck_id)
-    : conn_(conn), user_id_(std::move(user_id)), deck_id_(std::move(deck_id)) {}
+SharedTagWriter::SharedTagWriter(store::Connection conn, std::string user_id, std::string deck_id, std::string now)
+    : conn_(conn), user_id_(std::move(user_id)), deck_id_(std::move(deck_id)), now_(std::move(now)) {}
 
+// The user's built-in Basic type, whose fields are the note's Front and
+// Back; made on first need, as the editor's cards do.
 Result<std::string> SharedTagWriter::note_type_id() {
   if (note_type_id_) return *note_type_id_;
-  auto types = store::NoteTypeRepo(conn_).find_all_by_user(user_id_);
-  if (!types) return fail(types.error());
-  if (!types->empty()) {
-    note_type_id_ = types->front().id;
-  } else {
-    NoteType basic = basic_note_type(user_id_);
-    if (auto created = store::NoteTypeRepo(conn_).create(basic); !created) return fail(created.error());
-    note_type_id_ = basic.id;
-  }
+  auto id = store::BuiltinNoteTypes(conn_).ensure(user_id_, store::BuiltinNoteType::basic, now_);
+  if (!id) return fail(id.error());
+  note_type_id_ = std::move(*id);
   return *note_type_id_;
 }
 

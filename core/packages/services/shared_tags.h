@@ -25,7 +25,8 @@ Result<std::unordered_map<std::string, std::vector<std::string>>> card_tag_names
 // there is none.
 class SharedTagWriter {
  public:
-  SharedTagWriter(store::Connection conn, std::string user_id, std::string deck_id);
+  // `now` stamps the user's built-in Basic type when the writer makes it.
+  SharedTagWriter(store::Connection conn, std::string user_id, std::string deck_id, std::string now);
 
   // Creates the card's note (fields Front and Back) and sets card.note_id.
   // Does nothing for an empty list. Call before the card is written.
@@ -42,6 +43,7 @@ class SharedTagWriter {
   store::Connection conn_;
   std::string user_id_;
   std::string deck_id_;
+  std::string now_;
   std::optional<std::string> note_type_id_;
   std::optional<std::unordered_map<std::string, std::string>> tag_ids_;  // ASCII lower-case name -> id
 };

@@ -143,7 +143,7 @@ Card card_from_share(const ShareCard& shared, std::string id, const std::string&
 // indexes, and the deck lists its cards in the shared order.
 Status write_shared_cards(store::Connection conn, std::span<const ShareCard> shared, const Deck& deck,
                           const std::string& now, const std::map<std::string, std::string>& media_renames) {
-  SharedTagWriter tag_writer(conn, deck.user_id, deck.id);
+  SharedTagWriter tag_writer(conn, deck.user_id, deck.id, now);
   const SortedIds card_ids(shared.size());
   constexpr std::size_t kBatch = store::CardRepo::kMaxCardsPerInsert;
   std::vector<Card> cards;
