@@ -7,7 +7,9 @@
 // the view lives on until its deferred deletion; an answer arriving in
 // between finds no engine and crashes the process. Deleting the view as soon
 // as its context announces its destruction drops its pending answers
-// instead: their callbacks are never called.
+// instead: their callbacks are never called. The view is deleted on the
+// spot, so whatever tears its QML down from inside one of the view's own
+// signals or script answers should do it through a queued call.
 //
 //   WebEngineView { id: web }
 //   WebViewTeardown { view: web }   // declared beside the view, same file
