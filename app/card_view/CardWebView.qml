@@ -78,4 +78,6 @@ Item {
             web.url = bridge.templateUrl
         }
     }
+    // Script answers still owed when this view is torn down are dropped.
+    WebViewTeardown { view: web }
 }

@@ -10,6 +10,7 @@ import QtQuick
 import QtWebEngine
 import QtWebChannel
 import Travik.UI
+import Travik.CardView
 import Travik.Features.CardEditor
 
 Item {
@@ -74,7 +75,7 @@ Item {
         id: bridge
         WebChannel.id: "host"
         kind: root.kind
-        currentUrl: web.url
+        currentUrl: web ? web.url : ""  // the view goes first when the editor is torn down
         onTextEdited: function(text) { if (text !== root.text) root.edited(text) }
         onMediaRequested: function(tempId, dataUrl, extension) { root.mediaRequested(tempId, dataUrl, extension) }
         onTabbedOut: function(backward) { root.tabbedOut(backward) }
@@ -122,4 +123,7 @@ Item {
             }
         }
     }
+    // Script answers still owed when this editor is torn down are dropped
+    // (a storage read then never calls back).
+    WebViewTeardown { view: web }
 }
