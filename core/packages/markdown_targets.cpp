@@ -7,6 +7,7 @@
 
 #include "core/packages/regex_passes.h"
 #include "core/packages/utf8_text.h"
+#include "core/store/types/utf8_encode.h"
 
 namespace travik::packages {
 namespace {

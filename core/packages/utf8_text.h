@@ -14,9 +14,6 @@ std::string to_valid_utf8(std::string_view text);
 // Unicode lower case (root locale); invalid UTF-8 is returned unchanged.
 std::string to_lower_unicode(std::string_view text);
 
-// Appends the UTF-8 form of a Unicode scalar value.
-void append_utf8(std::string& out, char32_t code_point);
-
 // A text in debug form: inside double quotes, with quotes, backslashes and
 // control characters escaped (for diagnostics on standard error).
 std::string debug_quoted(std::string_view text);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/packages/utf8_text.h"
+#include "core/store/types/utf8_encode.h"
 
 namespace travik::plugins {
 
@@ -48,7 +49,7 @@ std::optional<std::string> decode_body(const std::string& body, const std::strin
   }
   if (charset == "iso-8859-1" || charset == "latin1") {
     std::string text;
-    for (unsigned char c : body) packages::append_utf8(text, c);
+    for (unsigned char c : body) append_utf8(text, c);
     return text;
   }
   return std::nullopt;
