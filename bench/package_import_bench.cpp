@@ -5,9 +5,6 @@
 // import's own. See docs/PERFORMANCE.md, "Deck packages".
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/child_import_rounds.h"
 #include "core/packages/services/import_service.h"
 #include "core/packages/zip_writer.h"
 #include "core/store/database.h"
@@ -172,44 +170,14 @@ int import_into(const fs::path& package, const fs::path& dir, bool generated = t
   return 0;
 }
 
-fs::path temp_dir(const char* name) {
-  std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) std::exit(1);
-  return pattern;
-}
-
 void import_rounds(benchmark::State& state, const fs::path& work, const fs::path& package, bool generated) {
   state.counters["package_MB"] = static_cast<double>(fs::file_size(package)) / (1 << 20);
-  double peak_mb = 0;
-  double cpu_s = 0;
-  int round = 0;
-  for (auto _ : state) {
-    fs::path target = work / ("run" + std::to_string(round++));
-    fs::create_directories(target);
-    pid_t child = fork();
-    if (child == 0) _exit(import_into(package, target, generated));
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("import failed");
-      break;
-    }
-    peak_mb = std::max(peak_mb, usage.ru_maxrss / 1024.0);
-    cpu_s += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    state.PauseTiming();
-    fs::remove_all(target);
-    state.ResumeTiming();
-  }
-  state.counters["peak_rss_MB"] = peak_mb;
-  // The child's own processor time: on a busy machine the wall time also
-  // counts waiting for a core.
-  state.counters["child_cpu_s"] = round > 0 ? cpu_s / round : 0;
+  travik::bench::run_child_imports(state, work,
+                                   [&](const fs::path& target) { return import_into(package, target, generated); });
 }
 
 void BM_ImportLargeAnkiPackage(benchmark::State& state) {
-  fs::path work = temp_dir("travik-import-bench");
+  fs::path work = travik::bench::temp_dir("travik-import-bench");
   import_rounds(state, work, make_package(work), true);
   fs::remove_all(work);
 }
@@ -227,7 +195,7 @@ void BM_ImportLargestRealFixture(benchmark::State& state) {
     state.SkipWithError("fixture not found next to the sources");
     return;
   }
-  fs::path work = temp_dir("travik-import-bench");
+  fs::path work = travik::bench::temp_dir("travik-import-bench");
   import_rounds(state, work, package, false);
   fs::remove_all(work);
 }

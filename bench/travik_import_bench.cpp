@@ -4,15 +4,13 @@
 // store in a child process, so that the child's peak resident memory is the
 // import's own. See docs/PERFORMANCE.md, "Deck packages".
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "bench/child_import_rounds.h"
 #include "core/packages/services/sharing_service.h"
 #include "core/packages/zip_writer.h"
 #include "core/store/database.h"
@@ -56,43 +54,11 @@ int import_into(const std::string& archive, const fs::path& dir) {
   return imported->card_count == kCards ? 0 : 4;
 }
 
-fs::path temp_dir(const char* name) {
-  std::string pattern = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) std::exit(1);
-  return pattern;
-}
-
 void BM_ImportLargeTravikArchive(benchmark::State& state) {
   const std::string archive = make_archive();
-  fs::path work = temp_dir("travik-archive-bench");
+  fs::path work = travik::bench::temp_dir("travik-archive-bench");
   state.counters["archive_KB"] = static_cast<double>(archive.size()) / 1024;
-  double peak_mb = 0;
-  double cpu_s = 0;
-  int round = 0;
-  for (auto _ : state) {
-    fs::path target = work / ("run" + std::to_string(round++));
-    fs::create_directories(target);
-    pid_t child = fork();
-    if (child == 0) _exit(import_into(archive, target));
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("import failed");
-      break;
-    }
-    peak_mb = std::max(peak_mb, usage.ru_maxrss / 1024.0);
-    cpu_s += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    state.PauseTiming();
-    fs::remove_all(target);
-    state.ResumeTiming();
-  }
-  state.counters["peak_rss_MB"] = peak_mb;
-  // The child's own processor time: on a busy machine the wall time also
-  // counts waiting for a core. The child's peak includes the archive bytes
-  // it inherited.
-  state.counters["child_cpu_s"] = round > 0 ? cpu_s / round : 0;
+  travik::bench::run_child_imports(state, work, [&](const fs::path& target) { return import_into(archive, target); });
   fs::remove_all(work);
 }
 BENCHMARK(BM_ImportLargeTravikArchive)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

@@ -177,7 +177,9 @@ class DeckJsonHandler {
   }
 
   bool open(Frame kind) {
-    frames_.push_back({kind});
+    OpenFrame frame{};
+    frame.kind = kind;
+    frames_.push_back(std::move(frame));
     return true;
   }
 
