@@ -75,19 +75,11 @@ std::optional<PluginImport> read_plugin_answer(const std::string& answer) {
 
 }  // namespace
 
-FfiImportResult to_ffi(const packages::ImportResult& result) {
-  FfiImportResult out;
-  out.decks_imported = count32(result.decks.size());
-  out.cards_imported = count32(result.cards_imported);
-  out.cards_failed = count32(result.cards_failed);
-  out.media_extracted = count32(result.media_extracted);
-  out.reviews_imported = count32(result.reviews_imported);
-  out.reviews_skipped = count32(result.reviews_skipped);
-  out.tags_imported = count32(result.tags_imported);
-  out.note_types_preserved = count32(result.note_types_preserved);
-  out.errors = result.errors;
-  for (const auto& warning : result.warnings) {
-    out.warnings.push_back(std::visit(
+std::vector<FfiImportWarning> to_ffi(const std::vector<packages::ImportWarning>& warnings) {
+  std::vector<FfiImportWarning> out;
+  out.reserve(warnings.size());
+  for (const auto& warning : warnings) {
+    out.push_back(std::visit(
         [](const auto& w) -> FfiImportWarning {
           using W = std::decay_t<decltype(w)>;
           namespace in = packages::import_warning;
@@ -100,12 +92,30 @@ FfiImportResult to_ffi(const packages::ImportResult& result) {
             return ffi::MediaReferenceUnresolved{w.card_id, w.media_name};
           } else if constexpr (std::is_same_v<W, in::InvalidRevlogTimestamp>) {
             return ffi::InvalidRevlogTimestamp{w.revlog_id, w.parsed_year};
-          } else {
+          } else if constexpr (std::is_same_v<W, in::ImageOcclusionFieldUnknown>) {
             return ffi::ImageOcclusionFieldUnknown{w.card_id, w.field_name, w.card_front};
+          } else {
+            static_assert(std::is_same_v<W, in::NameCut>);
+            return ffi::NameCut{w.what, w.kept_start};
           }
         },
         warning));
   }
+  return out;
+}
+
+FfiImportResult to_ffi(const packages::ImportResult& result) {
+  FfiImportResult out;
+  out.decks_imported = count32(result.decks.size());
+  out.cards_imported = count32(result.cards_imported);
+  out.cards_failed = count32(result.cards_failed);
+  out.media_extracted = count32(result.media_extracted);
+  out.reviews_imported = count32(result.reviews_imported);
+  out.reviews_skipped = count32(result.reviews_skipped);
+  out.tags_imported = count32(result.tags_imported);
+  out.note_types_preserved = count32(result.note_types_preserved);
+  out.errors = result.errors;
+  out.warnings = to_ffi(result.warnings);
   for (const auto& deck : result.decks) out.decks.push_back({deck.deck_id, deck.name, deck.card_count});
   out.repeated_deck_names = result.repeated_deck_names;
   return out;
@@ -183,7 +193,7 @@ FfiResult<FfiShareImportResult> TravikDatabase::share_import_code(const std::str
     auto imported = packages::SharingService(conn).import_payload(*payload, user_id);
     if (!imported) return ffi_fail(FfiError::from(imported.error()));
     return FfiShareImportResult{std::move(imported->deck_id), std::move(imported->deck_name),
-                                count32(imported->card_count)};
+                                count32(imported->card_count), to_ffi(imported->warnings)};
   });
 }
 
@@ -196,7 +206,7 @@ FfiResult<FfiShareImportResult> TravikDatabase::share_import_file(const std::str
     auto imported = packages::SharingService(conn).import_archive(file_bytes, user_id, media_dir_);
     if (!imported) return ffi_fail(FfiError::from(imported.error()));
     return FfiShareImportResult{std::move(imported->deck_id), std::move(imported->deck_name),
-                                count32(imported->card_count)};
+                                count32(imported->card_count), to_ffi(imported->warnings)};
   });
 }
 

@@ -6,9 +6,14 @@
 #include <variant>
 #include <vector>
 
+#include "core/packages/deck_names.h"
 #include "core/packages/import_records.h"
 
 namespace travik::facade {
+
+// The longest deck, tag or note-type name kept, in characters: longer names
+// from outside are cut to it, and create_deck and update_deck refuse them.
+inline constexpr std::size_t kMaxNameCharacters = packages::kMaxImportedNameChars;
 
 namespace ffi_import_warning {
 struct HtmlNormalized {
@@ -39,13 +44,19 @@ struct ImageOcclusionFieldUnknown {
   std::string card_front;  // as in HtmlNormalized
   bool operator==(const ImageOcclusionFieldUnknown&) const = default;
 };
+// A name longer than the store keeps was cut.
+struct NameCut {
+  std::string what;        // "deck name", "tag name" or "note type name"
+  std::string kept_start;  // the first characters of the name as kept, a few dozen at most
+  bool operator==(const NameCut&) const = default;
+};
 }  // namespace ffi_import_warning
 
 // One fidelity note of an import; the cases in this order.
 using FfiImportWarning =
     std::variant<ffi_import_warning::HtmlNormalized, ffi_import_warning::UnknownNoteType,
                  ffi_import_warning::MediaReferenceUnresolved, ffi_import_warning::InvalidRevlogTimestamp,
-                 ffi_import_warning::ImageOcclusionFieldUnknown>;
+                 ffi_import_warning::ImageOcclusionFieldUnknown, ffi_import_warning::NameCut>;
 
 // A deck an import created and the number of cards it received.
 struct FfiImportedDeck {
@@ -84,11 +95,13 @@ struct FfiShareImportResult {
   std::string deck_id;
   std::string deck_name;
   int32_t card_count = 0;
+  std::vector<FfiImportWarning> warnings;  // the deck and tag names that were cut
 
   bool operator==(const FfiShareImportResult&) const = default;
 };
 
 // Field by field; decks_imported is the number of decks the import created.
 FfiImportResult to_ffi(const packages::ImportResult& result);
+std::vector<FfiImportWarning> to_ffi(const std::vector<packages::ImportWarning>& warnings);
 
 }  // namespace travik::facade

@@ -1,9 +1,5 @@
 #include "core/packages/deck_names.h"
 
-#include <fmt/format.h>
-
-#include <cstdio>
-
 #include "core/packages/regex_passes.h"
 #include "core/packages/utf8_text.h"
 
@@ -19,25 +15,24 @@ bool is_hidden_code_point(char32_t cp) {
 
 }  // namespace
 
-std::string_view cut_to_name_limit(std::string_view name) {
+std::string_view cut_to_characters(std::string_view text, std::size_t limit) {
   std::size_t chars = 0;
-  for (std::size_t i = 0; i < name.size(); ++i) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
     // Every byte that does not continue a sequence starts a character.
-    if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80 && chars++ == kMaxImportedNameChars) {
-      return name.substr(0, i);
-    }
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == limit) return text.substr(0, i);
   }
-  return name;
+  return text;
 }
 
-std::string cut_imported_name(std::string_view name, std::string_view what) {
+std::string_view cut_to_name_limit(std::string_view name) { return cut_to_characters(name, kMaxImportedNameChars); }
+
+import_warning::NameCut name_cut_warning(std::string_view what, std::string_view kept) {
+  return {std::string(what), std::string(cut_to_characters(kept, kCutNameQuotedChars))};
+}
+
+std::string cut_imported_name(std::string_view name, std::string_view what, std::vector<ImportWarning>& warnings) {
   std::string_view kept = cut_to_name_limit(name);
-  if (kept.size() < name.size()) {
-    std::fprintf(stderr, "%s\n",
-                 fmt::format("warning: {} longer than {} characters was cut: {}", what, kMaxImportedNameChars,
-                             debug_quoted(kept.substr(0, 64)))
-                     .c_str());
-  }
+  if (kept.size() < name.size()) warnings.emplace_back(name_cut_warning(what, kept));
   return std::string(kept);
 }
 

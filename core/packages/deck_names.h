@@ -5,20 +5,34 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/packages/import_records.h"
 
 namespace travik::packages {
 
 // The longest deck, tag or note-type name kept from outside, in characters
-// (Unicode code points). A deck's name is its whole "::" path.
+// (Unicode code points). A deck's name is its whole "::" path. Creating or
+// renaming a deck refuses a longer name.
 inline constexpr std::size_t kMaxImportedNameChars = 256;
 
 // The first kMaxImportedNameChars characters of a valid UTF-8 name; the
 // name itself when it is not longer.
 std::string_view cut_to_name_limit(std::string_view name);
 
-// The name cut to kMaxImportedNameChars; a cut is reported on standard
-// error as "warning: <what> longer than 256 characters was cut: ...".
-std::string cut_imported_name(std::string_view name, std::string_view what);
+// How much of a cut name its warning quotes, in characters.
+inline constexpr std::size_t kCutNameQuotedChars = 64;
+
+// The first `limit` characters of a valid UTF-8 text; the text itself when
+// it is not longer.
+std::string_view cut_to_characters(std::string_view text, std::size_t limit);
+
+// The warning that a `what` ("deck name", "tag name", "note type name") was
+// cut; it quotes the start of the name as kept.
+import_warning::NameCut name_cut_warning(std::string_view what, std::string_view kept);
+
+// The name cut to kMaxImportedNameChars; a cut adds its warning to `warnings`.
+std::string cut_imported_name(std::string_view name, std::string_view what, std::vector<ImportWarning>& warnings);
 
 // The name without control characters (C0, DEL, C1) and without the
 // invisible marks that reorder text (bidirectional embeddings, overrides,

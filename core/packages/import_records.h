@@ -45,12 +45,18 @@ struct ImageOcclusionFieldUnknown {
   std::string card_front;  // as in HtmlNormalized
   bool operator==(const ImageOcclusionFieldUnknown&) const = default;
 };
+// A name from the package longer than the store keeps was cut.
+struct NameCut {
+  std::string what;        // "deck name", "tag name" or "note type name"
+  std::string kept_start;  // the first characters of the name as kept, a few dozen at most
+  bool operator==(const NameCut&) const = default;
+};
 }  // namespace import_warning
 
 using ImportWarning =
     std::variant<import_warning::HtmlNormalized, import_warning::UnknownNoteType,
                  import_warning::MediaReferenceUnresolved, import_warning::InvalidRevlogTimestamp,
-                 import_warning::ImageOcclusionFieldUnknown>;
+                 import_warning::ImageOcclusionFieldUnknown, import_warning::NameCut>;
 
 struct ImportResult {
   std::vector<ImportedDeck> decks;

@@ -242,6 +242,10 @@ TEST_F(PackageOperationsTest, ShareCodeThereAndBack) {
   ASSERT_TRUE(named.has_value()) << named.error().display();
   EXPECT_EQ(named->deck_name, std::string(256, 'n'));
   EXPECT_EQ(text("SELECT name FROM decks WHERE id = '" + named->deck_id + "'"), std::string(256, 'n'));
+  // The cut reaches the application with the start of the name as kept.
+  EXPECT_EQ(named->warnings,
+            (std::vector<FfiImportWarning>{ffi_import_warning::NameCut{"deck name", std::string(64, 'n')}}));
+  EXPECT_TRUE(imported->warnings.empty());
 
   EXPECT_EQ(db_->share_generate_code("nope", false).error(), FfiError::not_found("Deck with id 'nope'"));
   EXPECT_EQ(db_->share_import_code(std::string(65537, 'A'), "u2").error(),

@@ -102,6 +102,27 @@ FocusScope {
                 font: TravikFont.body
                 color: TravikColor.textSecondary
             }
+            // What the import changed (names it cut); built as it scrolls,
+            // as a hostile file may bring many.
+            ListView {
+                objectName: "importWarnings"
+                visible: count > 0
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.min(contentHeight, 160)
+                clip: true
+                spacing: 4
+                model: view.viewModel.importWarnings
+                delegate: Text {
+                    required property string modelData
+                    width: ListView.view.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: modelData
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: TravikFont.footnote
+                    color: TravikColor.warning
+                }
+            }
             LiquidButton {
                 objectName: "openDeckButton"
                 Layout.alignment: Qt.AlignHCenter

@@ -1,5 +1,7 @@
 #include "import_report.h"
 
+#include <cctype>
+
 #include "app/ui/text/card_text_line.h"
 
 namespace travik::features::sharing {
@@ -50,6 +52,15 @@ std::string repeated_notice(const std::vector<std::string>& names) {
   return "You already had decks named " + quoted_list(names) + "; this import made second ones.";
 }
 
+// "Deck name “Lang::Verbs…” was cut to 256 characters".
+WarningDetail name_cut_detail(const w::NameCut& cut) {
+  std::string what = cut.what;
+  if (!what.empty()) what[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(what[0])));
+  const std::string limit = std::to_string(facade::kMaxNameCharacters);
+  return WarningDetail{what + " " + quoted(cut.kept_start + "\u2026") + " was cut to " + limit + " characters",
+                       "Only the first " + limit + " characters of the name were kept"};
+}
+
 }  // namespace
 
 std::string_view report_category_title(ReportCategory category) {
@@ -77,6 +88,9 @@ ReportCategory warning_category(const facade::FfiImportWarning& warning) {
                         [](const w::MediaReferenceUnresolved&) { return ReportCategory::media; },
                         [](const w::InvalidRevlogTimestamp&) { return ReportCategory::reviews; },
                         [](const w::ImageOcclusionFieldUnknown&) { return ReportCategory::cards; },
+                        [](const w::NameCut& x) {
+                          return x.what == "note type name" ? ReportCategory::note_types : ReportCategory::cards;
+                        },
                     },
                     warning);
 }
@@ -109,6 +123,7 @@ WarningDetail warning_detail(const facade::FfiImportWarning& warning) {
                                      x.field_name + " preserved verbatim",
                                  "Raw bytes available for round-trip; render fidelity may differ"};
           },
+          [](const w::NameCut& x) { return name_cut_detail(x); },
       },
       warning);
 }

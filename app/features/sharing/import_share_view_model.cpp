@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "core/packages/travik_archive.h"
+#include "import_report.h"
 #include "share_import_error.h"
 
 namespace travik::features::sharing {
@@ -129,6 +130,10 @@ void ImportShareViewModel::apply_share_import(const facade::FfiShareImportResult
   imported_deck_id_ = QString::fromStdString(result.deck_id);
   imported_deck_name_ = QString::fromStdString(result.deck_name);
   imported_card_count_ = result.card_count;
+  import_warnings_.clear();
+  for (const auto& warning : result.warnings) {
+    import_warnings_.append(QString::fromStdString(warning_detail(warning).summary));
+  }
   emit importedChanged();
   announce_import();
   set_importing(false);
@@ -138,6 +143,7 @@ void ImportShareViewModel::apply_package_import(const facade::FfiImportResult& r
   const QString deck_name = QFileInfo(file_name).completeBaseName();
   imported_deck_name_ = deck_name;
   imported_card_count_ = result.cards_imported;
+  import_warnings_.clear();  // the report shows them
   last_import_file_name_ = file_name;
   if (diff_report_) diff_report_->deleteLater();
   diff_report_ = new ImportReportViewModel(this);
@@ -158,6 +164,7 @@ void ImportShareViewModel::reset() {
   imported_deck_name_.clear();
   imported_deck_id_.clear();
   imported_card_count_ = 0;
+  import_warnings_.clear();
   last_import_file_name_.clear();
   show_diff_report_ = false;
   if (diff_report_) diff_report_->deleteLater();

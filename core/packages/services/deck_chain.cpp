@@ -1,10 +1,8 @@
 #include "core/packages/services/deck_chain.h"
 
-#include <cstdio>
 #include <string_view>
 
 #include "core/packages/deck_names.h"
-#include "core/packages/utf8_text.h"
 #include "core/store/repos/deck_repo.h"
 #include "core/store/types/uuid.h"
 
@@ -17,15 +15,14 @@ std::int64_t anki_deck_of(const ParsedApkg& parsed, std::int64_t note_id) {
   return found == parsed.note_decks.end() ? 1 : found->second;
 }
 
-// The deck's path with empty levels and hidden characters left out.
-std::string anki_deck_name(const ParsedApkg& parsed, std::int64_t anki_deck_id) {
-  auto found = parsed.collection.decks.find(anki_deck_id);
+// The deck's path with empty levels and hidden characters left out; a cut
+// is warned about.
+std::string anki_deck_name(ImportContext& context, std::int64_t anki_deck_id) {
+  const auto& decks = context.parsed.collection.decks;
+  auto found = decks.find(anki_deck_id);
   bool cut = false;
-  std::string path = found == parsed.collection.decks.end() ? std::string() : deck_path_name(found->second, &cut);
-  if (cut) {
-    std::fprintf(stderr, "warning: deck name longer than %zu characters was cut: %s\n", kMaxImportedNameChars,
-                 debug_quoted(path.substr(0, 64)).c_str());
-  }
+  std::string path = found == decks.end() ? std::string() : deck_path_name(found->second, &cut);
+  if (cut) context.result.warnings.emplace_back(name_cut_warning("deck name", path));
   return path.empty() ? kDefaultImportDeckName : path;
 }
 
@@ -69,7 +66,7 @@ Result<std::string> deck_for_note(ImportContext& context, std::int64_t note_id) 
   auto& by_anki = context.maps.deck_ids_by_anki_deck;
   if (auto known = by_anki.find(anki_deck_id); known != by_anki.end()) return known->second;
 
-  std::string name = anki_deck_name(context.parsed, anki_deck_id);
+  std::string name = anki_deck_name(context, anki_deck_id);
   if (auto known = context.maps.deck_ids_by_name.find(name); known != context.maps.deck_ids_by_name.end()) {
     by_anki[anki_deck_id] = known->second;
     return known->second;

@@ -63,7 +63,13 @@ std::vector<std::string> split_tags(std::string_view tags) {
 Status import_note_tags(ImportContext& context, std::string_view tags, const std::string& note_id) {
   store::TagRepo repo(context.conn);
   for (std::string word : split_tags(trim_unicode_space(tags))) {
-    word = cut_imported_name(word, "tag name");
+    if (std::string_view kept = cut_to_name_limit(word); kept.size() < word.size()) {
+      // A tag many notes share is warned about once.
+      if (!context.maps.tag_ids.contains(std::string(kept))) {
+        context.result.warnings.emplace_back(name_cut_warning("tag name", kept));
+      }
+      word.resize(kept.size());
+    }
     auto tag_id = tag_id_for(context, word);
     if (!tag_id) return fail(tag_id.error());
     auto linked = repo.create_note_tag(NoteTag{.note_id = note_id, .tag_id = *tag_id});

@@ -36,7 +36,7 @@ Result<std::string> store_note_type_id(ImportContext& context, const AnkiNoteTyp
 
   NoteType note_type{.id = new_uuid_v4(),
                      .user_id = context.user_id,
-                     .name = cut_imported_name(anki.name, "note type name"),
+                     .name = cut_imported_name(anki.name, "note type name", context.result.warnings),
                      .fields = std::move(fields),
                      .card_templates = note_type_templates_json(anki.templates),
                      .css = anki.css,

@@ -33,8 +33,10 @@ Card new_basic_card(const std::string& deck_id, std::string front, std::string b
 Result<ImportResult> ImportService::persist_plugin_cards(const std::string& user_id, const std::string& deck_name,
                                                          const std::vector<PluginCard>& cards) const {
   const std::string now = format_canonical(utc_now());
-  std::string name = trim_unicode_space(deck_name).empty() ? std::string(kDefaultImportDeckName)
-                                                           : cut_imported_name(deck_name, "deck name");
+  ImportResult result;
+  std::string name = trim_unicode_space(deck_name).empty()
+                         ? std::string(kDefaultImportDeckName)
+                         : cut_imported_name(deck_name, "deck name", result.warnings);
   Deck deck{.id = new_uuid_v4(),
             .user_id = user_id,
             .name = name,
@@ -48,7 +50,6 @@ Result<ImportResult> ImportService::persist_plugin_cards(const std::string& user
   if (!transaction) return fail(transaction.error());
   if (auto created = store::DeckRepo(conn_).create(deck); !created) return fail(created.error());
 
-  ImportResult result;
   std::vector<Card> written;
   for (const PluginCard& input : cards) {
     // A plugin is outside code: its text goes through the same allow list

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "core/packages/deck_names.h"
 #include "core/packages/field_limit.h"
@@ -66,10 +67,6 @@ void warn(const std::string& deck_id, std::size_t position, const std::string& p
 // few pages: a small cache does as well as a large one.
 constexpr std::int64_t kShareImportCacheKiB = 32768;
 
-std::string name_cut_warning(std::string_view what) {
-  return fmt::format("{} longer than {} characters was cut", what, kMaxImportedNameChars);
-}
-
 // The name a shared deck is stored under: what is visible of it, cut to the
 // name limit, or the default when nothing is visible.
 std::string shared_deck_name(std::string_view given) {
@@ -83,15 +80,23 @@ bool deck_name_is_cut(std::string_view given) {
   return cut_to_name_limit(name).size() < name.size();
 }
 
-// A card's tag names as stored: visible, cut to the name limit, none empty
-// (a cut is reported).
-std::vector<std::string> shared_tag_names(const std::vector<std::string>& given, const std::string& deck_id,
-                                          std::size_t position) {
+// The names cut so far; a tag many cards share is warned about once.
+struct NameCuts {
+  std::vector<ImportWarning> warnings;
+  std::set<std::string, std::less<>> cut_tags;
+
+  void tag_cut(std::string_view kept) {
+    if (cut_tags.emplace(kept).second) warnings.emplace_back(name_cut_warning("tag name", kept));
+  }
+};
+
+// A card's tag names as stored: visible, cut to the name limit, none empty.
+std::vector<std::string> shared_tag_names(const std::vector<std::string>& given, NameCuts& cuts) {
   std::vector<std::string> names;
   for (const std::string& tag : given) {
     std::string visible = visible_deck_name(tag);
     std::string_view kept = trim_unicode_space(cut_to_name_limit(visible));
-    if (kept.size() < trim_unicode_space(visible).size()) warn(deck_id, position, name_cut_warning("tag name"));
+    if (kept.size() < trim_unicode_space(visible).size()) cuts.tag_cut(kept);
     if (!kept.empty()) names.emplace_back(kept);
   }
   return names;
@@ -142,7 +147,8 @@ Card card_from_share(const ShareCard& shared, std::string id, const std::string&
 // ids in card order: each insert lands next to the one before in the id
 // indexes, and the deck lists its cards in the shared order.
 Status write_shared_cards(store::Connection conn, std::span<const ShareCard> shared, const Deck& deck,
-                          const std::string& now, const std::map<std::string, std::string>& media_renames) {
+                          const std::string& now, const std::map<std::string, std::string>& media_renames,
+                          NameCuts& cuts) {
   SharedTagWriter tag_writer(conn, deck.user_id, deck.id, now);
   const SortedIds card_ids(shared.size());
   constexpr std::size_t kBatch = store::CardRepo::kMaxCardsPerInsert;
@@ -153,7 +159,7 @@ Status write_shared_cards(store::Connection conn, std::span<const ShareCard> sha
     tags.clear();
     for (std::size_t i = begin; i < std::min(shared.size(), begin + kBatch); ++i) {
       cards.push_back(card_from_share(shared[i], card_ids.at(i), deck.id, now, media_renames, i));
-      tags.push_back(shared_tag_names(shared[i].tags, deck.id, i));
+      tags.push_back(shared_tag_names(shared[i].tags, cuts));
       if (auto prepared = tag_writer.prepare_note(cards.back(), tags.back()); !prepared) return prepared;
     }
     if (auto created = create_cards(conn, cards); !created) return created;
@@ -227,34 +233,34 @@ Result<ImportedArchive> SharingService::import_archive(std::string_view file_byt
   // One pass over the archive: the media stream to disk as they are read.
   auto archive = import_travik_file_to(file_bytes, media_dir);
   if (!archive) return fail(archive.error());
-  auto deck_id = create_archive_deck(*archive, user_id);
-  if (!deck_id) {
+  auto deck = create_archive_deck(*archive, user_id);
+  if (!deck) {
     remove_placed_media(archive->media, media_dir);
-    return fail(deck_id.error());
+    return fail(deck.error());
   }
-  return ImportedArchive{std::move(*deck_id), shared_deck_name(archive->deck.deck_name), archive->deck.cards.size()};
+  return deck;
 }
 
-Result<std::string> SharingService::create_archive_deck(const TravikDiskImport& archive,
-                                                        const std::string& user_id) const {
+Result<ImportedArchive> SharingService::create_archive_deck(const TravikDiskImport& archive,
+                                                            const std::string& user_id) const {
   return create_deck(archive.deck.deck_name, archive.deck.deck_description, archive.deck.cards, user_id,
                      renamed_media(archive.media));
 }
 
 Result<ImportedArchive> SharingService::import_payload(const SharePayload& payload, const std::string& user_id) const {
-  auto deck_id = create_deck_from_share(payload, user_id);
-  if (!deck_id) return fail(deck_id.error());
-  return ImportedArchive{std::move(*deck_id), shared_deck_name(payload.deck_name), payload.cards.size()};
+  return create_deck(payload.deck_name, payload.deck_description, payload.cards, user_id, {});
 }
 
 Result<std::string> SharingService::create_deck_from_share(const SharePayload& payload,
                                                            const std::string& user_id) const {
-  return create_deck(payload.deck_name, payload.deck_description, payload.cards, user_id, {});
+  auto imported = import_payload(payload, user_id);
+  if (!imported) return fail(imported.error());
+  return std::move(imported->deck_id);
 }
 
-Result<std::string> SharingService::create_deck(std::string_view deck_name, const std::string& deck_description,
-                                                std::span<const ShareCard> shared, const std::string& user_id,
-                                                const std::map<std::string, std::string>& media_renames) const {
+Result<ImportedArchive> SharingService::create_deck(std::string_view deck_name, const std::string& deck_description,
+                                                    std::span<const ShareCard> shared, const std::string& user_id,
+                                                    const std::map<std::string, std::string>& media_renames) const {
   const std::string now = format_canonical(utc_now());
   Deck deck{.id = new_uuid_v4(),
             .user_id = user_id,
@@ -264,22 +270,20 @@ Result<std::string> SharingService::create_deck(std::string_view deck_name, cons
             .parent_id = std::nullopt,
             .created_at = now,
             .updated_at = now};
-  if (deck_name_is_cut(deck_name)) {
-    std::fprintf(stderr, "%s\n",
-                 fmt::format("warning: shared deck {}: {}", deck.id, name_cut_warning("deck name")).c_str());
-  }
+  NameCuts cuts;
+  if (deck_name_is_cut(deck_name)) cuts.warnings.emplace_back(name_cut_warning("deck name", deck.name));
   BulkWriteSettings settings = bulk_write_settings(conn_, kShareImportCacheKiB);
   auto transaction = begin_import_transaction(conn_);
   if (!transaction) return fail(transaction.error());
   if (auto created = store::DeckRepo(conn_).create(deck); !created) return fail(created.error());
   auto search_index = DeferredCardIndex::begin(conn_);
   if (!search_index) return fail(search_index.error());
-  if (auto written = write_shared_cards(conn_, shared, deck, now, media_renames); !written) {
+  if (auto written = write_shared_cards(conn_, shared, deck, now, media_renames, cuts); !written) {
     return fail(written.error());
   }
   if (auto indexed = search_index->finish(deck.id); !indexed) return fail(indexed.error());
   if (auto committed = commit_import_transaction(*transaction); !committed) return fail(committed.error());
-  return deck.id;
+  return ImportedArchive{std::move(deck.id), std::move(deck.name), shared.size(), std::move(cuts.warnings)};
 }
 
 }  // namespace travik::packages

@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "core/packages/import_records.h"
 #include "core/packages/share_payload.h"
 #include "core/packages/travik_archive.h"
 #include "core/store/sqlite.h"
@@ -23,6 +25,7 @@ struct ImportedArchive {
   std::string deck_id;
   std::string deck_name;  // as stored: without hidden characters, cut to the name limit
   std::size_t card_count = 0;
+  std::vector<ImportWarning> warnings;  // the deck and tag names that were cut, in the order met
 };
 
 struct ShareCodeResult {
@@ -55,26 +58,27 @@ class SharingService {
   Result<std::string> import_travik_file(std::string_view file_bytes, const std::string& user_id,
                                          const std::filesystem::path& media_dir) const;
 
-  // The same, also giving the deck's name and card count as the archive
-  // states them.
+  // The same, also giving the deck's stored name, the archive's card count
+  // and the names that were cut.
   Result<ImportedArchive> import_archive(std::string_view file_bytes, const std::string& user_id,
                                          const std::filesystem::path& media_dir) const;
 
-  // create_deck_from_share, also giving the stored name and the card count.
+  // create_deck_from_share, also giving the stored name, the card count and
+  // the names that were cut.
   Result<ImportedArchive> import_payload(const SharePayload& payload, const std::string& user_id) const;
 
   // A new top-level deck with one card per shared card, in one transaction.
   // Card sides are cleaned with sanitize_shared_html; scheduling values this
   // program cannot use make a new card (reported on standard error). A card
   // with tags gets a note in the new deck carrying them. Deck and tag names
-  // longer than kMaxImportedNameChars are cut (reported on standard error).
+  // longer than kMaxImportedNameChars are cut (see import_payload).
   Result<std::string> create_deck_from_share(const SharePayload& payload, const std::string& user_id) const;
 
  private:
-  Result<std::string> create_deck(std::string_view deck_name, const std::string& deck_description,
+  Result<ImportedArchive> create_deck(std::string_view deck_name, const std::string& deck_description,
                                   std::span<const ShareCard> shared, const std::string& user_id,
                                   const std::map<std::string, std::string>& media_renames) const;
-  Result<std::string> create_archive_deck(const TravikDiskImport& archive, const std::string& user_id) const;
+  Result<ImportedArchive> create_archive_deck(const TravikDiskImport& archive, const std::string& user_id) const;
 
   store::Connection conn_;
 };

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <map>
+
 #include "core/packages/services/import_service.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
@@ -330,8 +332,9 @@ TEST_F(AnkiPersistenceTest, EmptyDeckLevelsAndHiddenCharactersAreLeftOut) {
   EXPECT_EQ(names, (std::vector<std::string>{"Imported Deck", "a", "a::b"}));
 }
 
-// Names are cut to 256 characters (here two-byte ones), with a warning; a
-// deck path cut inside a separator loses the broken level.
+// Names are cut to 256 characters (here two-byte ones), each with one
+// warning quoting its start, however many notes share it; a deck path cut
+// inside a separator loses the broken level.
 TEST_F(AnkiPersistenceTest, OverLongNamesAreCutWithAWarning) {
   const std::string e_acute = "\xC3\xA9";
   auto repeated = [](const std::string& text, std::size_t times) {
@@ -343,18 +346,22 @@ TEST_F(AnkiPersistenceTest, OverLongNamesAreCutWithAWarning) {
   parsed.collection.decks[70] = repeated(e_acute, 255) + "::" + repeated("x", 1 << 20);
   parsed.collection.note_types[kBasic].name = repeated(e_acute, 100000);
   add_note(parsed, 10, kBasic, "x", 70, "short " + repeated(e_acute, 300));
-  ::testing::internal::CaptureStderr();
+  add_note(parsed, 11, kBasic, "y", 70, repeated(e_acute, 300));
   auto result = persist(std::move(parsed));
-  std::string err = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(text("SELECT name FROM decks"), repeated(e_acute, 255));
   EXPECT_EQ(text("SELECT name FROM note_types WHERE name LIKE '\xC3\xA9%'"), repeated(e_acute, 256));
   EXPECT_EQ(text("SELECT group_concat(name, ' ') FROM (SELECT name FROM tags ORDER BY length(name))"),
             "short " + repeated(e_acute, 256));
-  for (const char* what : {"deck name", "note type name", "tag name"}) {
-    EXPECT_NE(err.find(fmt::format("warning: {} longer than 256 characters was cut", what)), std::string::npos)
-        << what << "\n" << err;
+  std::map<std::string, std::string> cuts;  // what -> quoted start
+  for (const ImportWarning& warning : result->warnings) {
+    ASSERT_TRUE(std::holds_alternative<import_warning::NameCut>(warning));
+    const auto& cut = std::get<import_warning::NameCut>(warning);
+    EXPECT_TRUE(cuts.emplace(cut.what, cut.kept_start).second) << cut.what << " warned twice";
   }
+  const std::string start = repeated(e_acute, 64);
+  EXPECT_EQ(cuts, (std::map<std::string, std::string>{
+                      {"deck name", start}, {"note type name", start}, {"tag name", start}}));
 }
 
 TEST_F(AnkiPersistenceTest, OverLongFieldIsCutWithAWarning) {

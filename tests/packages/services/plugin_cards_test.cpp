@@ -27,11 +27,17 @@ TEST_F(PluginCardsTest, DeckNames) {
   struct Case {
     std::string given;
     std::string stored;
+    std::vector<ImportWarning> warnings;
   };
-  for (const auto& c : std::vector<Case>{{"   ", "Imported Deck"}, {"", "Imported Deck"}, {" Verbs ", " Verbs "},
-                                         {std::string(300, 'v'), std::string(256, 'v')}}) {
+  for (const auto& c : std::vector<Case>{
+           {"   ", "Imported Deck", {}},
+           {"", "Imported Deck", {}},
+           {" Verbs ", " Verbs ", {}},
+           {std::string(300, 'v'), std::string(256, 'v'), {import_warning::NameCut{"deck name", std::string(64, 'v')}}},
+       }) {
     auto result = persist(c.given, {});
     ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->warnings, c.warnings) << c.given;
     ASSERT_EQ(result->decks.size(), 1u);
     EXPECT_EQ(result->decks[0].name, c.stored);
     EXPECT_EQ(result->decks[0].card_count, 0);

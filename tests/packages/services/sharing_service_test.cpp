@@ -434,23 +434,32 @@ TEST_F(SharingServiceTest, SharedDeckNamesLoseHiddenCharacters) {
   }
 }
 
-// A deck name of megabytes in a small archive is stored cut, as is a tag.
+// A deck name of megabytes in a small archive is stored cut, as is a tag;
+// each cut is warned about once, quoting the start of the name as kept.
 TEST_F(SharingServiceTest, OverLongNamesFromAnArchiveAreCut) {
-  TravikExport deck{"1.0", std::string(5 << 20, 'n'), "", {ShareCard{"basic", "f", "b", 2.5, 0, "new", "", 0, 0,
-                                                                      {std::string(300, 't'), "ok"}}}, {}};
+  const std::string long_tag = std::string(300, 't');
+  TravikExport deck{"1.0", std::string(5 << 20, 'n'), "",
+                    {ShareCard{"basic", "f", "b", 2.5, 0, "new", "", 0, 0, {long_tag, "ok"}},
+                     ShareCard{"basic", "g", "b", 2.5, 0, "new", "", 0, 0, {long_tag}}},
+                    {}};
   auto zip = ZipWriter::create(1700000000);
   ASSERT_TRUE(zip && zip->add("deck.json", travik_export_json(deck)));
   std::string bytes = zip->finish().value_or("");
   ASSERT_LT(bytes.size(), 100000u);
-  ::testing::internal::CaptureStderr();
   auto imported = service().import_archive(bytes, "u2", media());
-  std::string err = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(imported.has_value()) << imported.error().display();
   EXPECT_EQ(imported->deck_name, std::string(256, 'n'));
   EXPECT_EQ(store::DeckRepo(conn()).find_by_id(imported->deck_id).value().value().name, std::string(256, 'n'));
   EXPECT_EQ(tags_by_front(conn(), imported->deck_id).at("f"), (std::vector<std::string>{"ok", std::string(256, 't')}));
-  EXPECT_NE(err.find("deck name longer than 256 characters was cut"), std::string::npos) << err;
-  EXPECT_NE(err.find("tag name longer than 256 characters was cut"), std::string::npos) << err;
+  EXPECT_EQ(imported->warnings,
+            (std::vector<ImportWarning>{import_warning::NameCut{"deck name", std::string(64, 'n')},
+                                        import_warning::NameCut{"tag name", std::string(64, 't')}}));
+
+  // A share code's names are cut and warned about alike.
+  auto shared = service().import_payload(SharePayload{std::string(300, 's'), "", {}}, "u2");
+  ASSERT_TRUE(shared.has_value()) << shared.error().display();
+  EXPECT_EQ(shared->warnings,
+            (std::vector<ImportWarning>{import_warning::NameCut{"deck name", std::string(64, 's')}}));
 }
 
 // Cards are written in batches: a deck of several batches, the last one

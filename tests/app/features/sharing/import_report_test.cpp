@@ -117,6 +117,28 @@ TEST(ImportReport, CardWarningsNameTheCardByItsFront) {
                                          "The card will render with a broken image marker"}}));
 }
 
+// A cut name says which name it was and how it starts; note type names go to
+// their own row, deck and tag names to the cards.
+TEST(ImportReport, CutNamesAreListedWithTheirStart) {
+  FfiImportResult result = counts(1, 0);
+  result.warnings = {
+      w::NameCut{"deck name", "Lang::Verbs"},
+      w::NameCut{"note type name", "Basic (long)"},
+      w::NameCut{"tag name", "verb"},
+  };
+  const ImportReport report = build_import_report(result, "D", "d.apkg");
+  const std::string detail = "Only the first 256 characters of the name were kept";
+  EXPECT_EQ(report.warnings_by_category.at(ReportCategory::cards),
+            (std::vector<WarningDetail>{
+                {"Deck name \u201cLang::Verbs\u2026\u201d was cut to 256 characters", detail},
+                {"Tag name \u201cverb\u2026\u201d was cut to 256 characters", detail}}));
+  EXPECT_EQ(report.warnings_by_category.at(ReportCategory::note_types),
+            (std::vector<WarningDetail>{
+                {"Note type name \u201cBasic (long)\u2026\u201d was cut to 256 characters", detail}}));
+  EXPECT_EQ(report.outcome, ReportOutcome::partial_success);
+  EXPECT_EQ(report.with_warnings, 3);
+}
+
 TEST(ImportReport, StudiesTheDeckThatReceivedTheMostCards) {
   FfiImportResult result = counts(5, 0);
   result.decks = {{"d-lang", "Lang", 0}, {"d-french", "Lang::French", 3}, {"d-default", "Default", 2}};

@@ -147,6 +147,29 @@ TEST_F(ImportShareViewModelTest, WithoutTheDatabaseNothingReachesTheCore) {
   EXPECT_TRUE(fake->recorded().empty());
 }
 
+// The names an archive or code import cut are listed on the result; an
+// Anki import leaves them to its report, and another import starts afresh.
+TEST_F(ImportShareViewModelTest, CutNamesAreListedOnTheResult) {
+  fake->share->warnings = {facade::ffi_import_warning::NameCut{"deck name", "Verbs"},
+                           facade::ffi_import_warning::NameCut{"tag name", "irregular"}};
+  model->importFile(file("shared.travik", "PK"));
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(model->import_warnings(),
+            (QStringList{"Deck name \u201cVerbs\u2026\u201d was cut to 256 characters",
+                         "Tag name \u201cirregular\u2026\u201d was cut to 256 characters"}));
+
+  model->importFile(file("Spanish.apkg", "not read here"));
+  ASSERT_TRUE(finished());
+  EXPECT_TRUE(model->import_warnings().isEmpty());
+
+  model->set_share_code("eJ");
+  model->importCode();
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(model->import_warnings().size(), 2);
+  model->reset();
+  EXPECT_TRUE(model->import_warnings().isEmpty());
+}
+
 TEST_F(ImportShareViewModelTest, TheExtensionPicksTheRoute) {
   const std::pair<QString, std::string> archives[] = {
       {"shared.travik", "archive:PK-travik"}, {"Old.colpkg", "archive:PK-travik"}, {"noext", "archive:PK-travik"}};

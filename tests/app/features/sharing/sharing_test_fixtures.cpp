@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "core/packages/share_code.h"
+
 namespace travik::features::sharing::test {
 namespace {
 
@@ -47,6 +49,9 @@ SharingFixtures::SharingFixtures(std::shared_ptr<facade::TravikDatabase> store, 
   auto source = must(facade::TravikDatabase::open(files_.file("source.sqlite"), files_.file("source-media")), "open");
   const std::string verbs = deck_with_cards(*source, "Verbs", {{"hablar", "to speak"}, {"comer", "to eat"}, {"vivir", "to live"}});
   share_code_ = QString::fromStdString(must(source->share_generate_code(verbs, true), "share_generate_code").share_code);
+  // No store names a deck this long: the code is written directly.
+  long_name_share_code_ = QString::fromStdString(
+      packages::encode_share_code({"Long" + std::string(300, 'g'), "", {}}).value_or(std::string()));
   const std::string capitals = deck_with_cards(*source, "Capitals", {{"France", "Paris"}, {"Peru", "Lima"}});
   travik_file_ = QString::fromStdString(files_.file("Capitals.travik"));
   write_file(travik_file_.toStdString(), must(source->share_export_file(capitals, false), "share_export_file"));

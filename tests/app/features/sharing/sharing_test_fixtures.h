@@ -22,6 +22,8 @@ class SharingFixtures : public QObject {
   Q_PROPERTY(QString shareCode MEMBER share_code_ CONSTANT)
   Q_PROPERTY(QString travikFile MEMBER travik_file_ CONSTANT)
   Q_PROPERTY(QString apkgFile MEMBER apkg_file_ CONSTANT)
+  // The code of a deck named "Long" followed by 300 more letters.
+  Q_PROPERTY(QString longNameShareCode MEMBER long_name_share_code_ CONSTANT)
   // A deck of the screens' store, with cards.
   Q_PROPERTY(QString shareDeckId MEMBER share_deck_id_ CONSTANT)
   // A deck of the screens' store whose share code is too long for a QR code.
@@ -63,6 +65,7 @@ class SharingFixtures : public QObject {
   QString share_code_;
   QString travik_file_;
   QString apkg_file_;
+  QString long_name_share_code_;
   QString share_deck_id_;
   QString large_deck_id_;
   QString shots_dir_;

@@ -81,12 +81,28 @@ Rectangle {
             compare(findChild(sheet, "importResultTitle").text, "Imported Verbs")
             compare(findChild(sheet, "importResultCount").text, "3 cards")
             verify(visibleChild(sheet, "openDeckButton"))
+            verify(!visibleChild(sheet, "importWarnings"))
             compare(count(fixtures.deckNames(), "Verbs"), before + 1)
             shoot(sheet, "import-code-result.png")
             // "Import another deck" empties the form.
             mouseClick(findChild(sheet, "importAnotherButton"))
             verify(visibleChild(sheet, "codeForm"))
             compare(findChild(sheet, "shareCodeField").text, "")
+        }
+
+        function test_1b_a_name_the_import_cut_is_shown_on_the_result() {
+            const sheet = createTemporaryObject(importSheet, root)
+            findChild(sheet, "shareCodeField").text = fixtures.longNameShareCode
+            mouseClick(findChild(sheet, "importCodeButton"))
+            tryVerify(function() { return visibleChild(sheet, "importResult") }, 10000)
+            const warnings = findChild(sheet, "importWarnings")
+            verify(warnings.visible)
+            compare(warnings.count, 1)
+            compare(warnings.model[0],
+                    "Deck name \u201cLong" + "g".repeat(60) + "\u2026\u201d was cut to 256 characters")
+            shoot(sheet, "import-code-result-name-cut.png")
+            mouseClick(findChild(sheet, "importAnotherButton"))
+            compare(warnings.count, 0)
         }
 
         function test_2_a_code_that_is_no_share_code_shows_its_error() {
