@@ -1,9 +1,12 @@
 // Creating, renaming, moving and deleting decks, and a deck's study goal.
 // Each operation reads and writes under one hold of the database mutex and
 // writes at most once, as its last step.
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "core/facade/travik_database.h"
+#include "core/packages/deck_names.h"
 #include "core/store/repos/deck_repo.h"
 #include "core/store/services/deck_deletion_service.h"
 #include "core/store/types/calendar.h"
@@ -21,6 +24,13 @@ std::optional<std::string> description_or_none(const std::string& description) {
 std::string now_text() { return format_canonical(utc_now()); }
 
 FfiError deck_id_empty() { return FfiError::invalid_input("deck_id cannot be empty"); }
+
+// Names are kept to the length an import cuts names from outside to.
+std::optional<FfiError> deck_name_problem(const std::string& name) {
+  if (packages::cut_to_name_limit(name).size() == name.size()) return std::nullopt;
+  return FfiError::invalid_input(
+      fmt::format("deck name cannot be longer than {} characters", packages::kMaxImportedNameChars));
+}
 
 // The stored deck, or NotFound for the id.
 FfiResult<Deck> existing_deck(store::Connection conn, const std::string& deck_id) {
@@ -54,6 +64,7 @@ FfiResult<void> check_new_parent(store::Connection conn, const Deck& deck, const
 
 FfiResult<FfiDeck> TravikDatabase::create_deck(const std::string& user_id, const std::string& name,
                                                const std::string& description) {
+  if (auto problem = deck_name_problem(name)) return ffi_fail(std::move(*problem));
   return with_store([&](store::Connection conn) -> FfiResult<FfiDeck> {
     std::string now = now_text();
     Deck deck{.id = new_uuid_v4(),
@@ -78,6 +89,7 @@ FfiResult<FfiDeck> TravikDatabase::create_deck(const std::string& user_id, const
 FfiResult<void> TravikDatabase::update_deck(const std::string& deck_id, const std::string& name,
                                             const std::string& description) {
   if (deck_id.empty()) return ffi_fail(deck_id_empty());
+  if (auto problem = deck_name_problem(name)) return ffi_fail(std::move(*problem));
   return with_store([&](store::Connection conn) -> FfiResult<void> {
     auto deck = existing_deck(conn, deck_id);
     if (!deck) return ffi_fail(deck.error());

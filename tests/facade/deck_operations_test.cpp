@@ -94,6 +94,31 @@ TEST_F(DeckOperationsTest, UpdateDeckReplacesNameAndDescriptionAndKeepsTheRest) 
   EXPECT_EQ(text("SELECT description FROM decks WHERE id = 'A'"), "Again described");
 }
 
+// A name is kept to 256 characters (here two-byte ones), the length names
+// from outside are cut to; a longer one is refused and nothing is written.
+TEST_F(DeckOperationsTest, DeckNamesLongerThanTheNameLimitAreRefused) {
+  add_tree();
+  std::string longest;
+  for (int i = 0; i < 256; ++i) longest += "\xC3\xA9";
+  const std::string too_long = longest + "x";
+  const FfiError refusal = FfiError::invalid_input("deck name cannot be longer than 256 characters");
+
+  auto created = db_->create_deck("local", too_long, "");
+  ASSERT_FALSE(created.has_value());
+  EXPECT_EQ(created.error(), refusal);
+  auto renamed = db_->update_deck("A", too_long, "");
+  ASSERT_FALSE(renamed.has_value());
+  EXPECT_EQ(renamed.error(), refusal);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM decks"), 4);
+  EXPECT_EQ(text("SELECT name || ' ' || description FROM decks WHERE id = 'A'"), "Languages All of them");
+
+  auto longest_created = db_->create_deck("local", longest, "");
+  ASSERT_TRUE(longest_created.has_value()) << longest_created.error().display();
+  EXPECT_EQ(text("SELECT name FROM decks WHERE id = '" + longest_created->id + "'"), longest);
+  ASSERT_TRUE(db_->update_deck("A", longest, "").has_value());
+  EXPECT_EQ(text("SELECT name FROM decks WHERE id = 'A'"), longest);
+}
+
 TEST_F(DeckOperationsTest, DeckIdIsCheckedBeforeTheLockAndAMissingDeckIsNotFound) {
   add_tree();
   using Operation = std::function<FfiResult<void>(TravikDatabase&, const std::string&)>;
