@@ -28,11 +28,14 @@ namespace {
 class FirstHour : public QObject {
   Q_OBJECT
   Q_PROPERTY(QObject* app READ app NOTIFY appChanged)
+  // Window images are kept (TRAVIK_SHOT_DIR is set).
+  Q_PROPERTY(bool keepsShots READ keeps_shots CONSTANT)
 
  public:
   explicit FirstHour(QString fixtures) : fixtures_(std::move(fixtures)) {}
 
   QObject* app() const { return app_.get(); }
+  bool keeps_shots() const { return !qEnvironmentVariable("TRAVIK_SHOT_DIR").isEmpty(); }
 
   // A new application over a new, empty folder; the previous one is gone.
   Q_INVOKABLE QObject* startFreshFolder() {

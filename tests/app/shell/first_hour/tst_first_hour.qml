@@ -36,19 +36,24 @@ TestCase {
         wait(0)
         firstHour.closeApp()
     }
-    // The window's image at both sizes a learner's screen may have.
+    // The window at both sizes a learner's screen may have, each step laid
+    // out at 800x600 too (a QML warning there fails the walk); its images
+    // when they are kept.
     function shot(step) {
-        console.log("step", step, new Date().toISOString())
-        waitForRendering(window.contentItem)
-        firstHour.shot(window, step)
+        picture(step)
         const width = window.width, height = window.height
         window.width = 800
         window.height = 600
-        waitForRendering(window.contentItem)
-        firstHour.shot(window, step)
+        picture(step)
         window.width = width
         window.height = height
         waitForRendering(window.contentItem)
+    }
+    function picture(step) {
+        waitForRendering(window.contentItem)
+        if (!firstHour.keepsShots) return
+        wait(600)  // the web pages paint on their own clock
+        firstHour.shot(window, step)
     }
 
     // ---- finding and using what the window shows ----------------------
