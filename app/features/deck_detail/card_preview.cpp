@@ -134,21 +134,7 @@ std::string plain_text(std::string_view html) {
 }
 
 std::string hide_clozes(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t at = 0;
-  for (;;) {
-    const std::size_t open = text.find("{{", at);
-    if (open == std::string_view::npos) break;
-    // At least one character between the braces.
-    const std::size_t close = text.find("}}", open + 3);
-    if (close == std::string_view::npos) break;
-    out.append(text.substr(at, open - at));
-    out.append("[...]");
-    at = close + 2;
-  }
-  out.append(text.substr(at));
-  return out;
+  return ui::replace_cloze_spans(text, 1, [](std::string_view) { return std::string("[...]"); });
 }
 
 std::string occlusion_label(std::string_view json) {

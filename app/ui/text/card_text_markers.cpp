@@ -183,21 +183,26 @@ std::string without_markdown_markers(std::string_view text, PictureText pictures
   }
 }
 
-std::string with_cloze_answers(std::string_view text) {
+std::string replace_cloze_spans(std::string_view text, std::size_t min_inner,
+                                const std::function<std::string(std::string_view inner)>& replace) {
   std::string out;
   out.reserve(text.size());
   std::size_t at = 0;
   for (;;) {
     const std::size_t open = text.find("{{", at);
     if (open == std::string_view::npos) break;
-    const std::size_t close = text.find("}}", open + 2);
+    const std::size_t close = text.find("}}", open + 2 + min_inner);
     if (close == std::string_view::npos) break;
     out.append(text.substr(at, open - at));
-    out.append(cloze_answer(text.substr(open + 2, close - open - 2)));
+    out.append(replace(text.substr(open + 2, close - open - 2)));
     at = close + 2;
   }
   out.append(text.substr(at));
   return out;
+}
+
+std::string with_cloze_answers(std::string_view text) {
+  return replace_cloze_spans(text, 0, [](std::string_view inner) { return std::string(cloze_answer(inner)); });
 }
 
 }  // namespace travik::ui

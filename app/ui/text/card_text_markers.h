@@ -4,6 +4,8 @@
 // sees instead of those markers.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +26,12 @@ std::string without_markdown_markers(std::string_view text, PictureText pictures
 // "{{" up to the nearest "}}") becomes its answer. A "{{" that no "}}"
 // closes stays.
 std::string with_cloze_answers(std::string_view text);
+
+// `text` with each "{{...}}" span holding at least `min_inner` characters
+// replaced by `replace(inner)`, "{{" up to the nearest "}}". A "{{" that no
+// "}}" closes stays.
+std::string replace_cloze_spans(std::string_view text, std::size_t min_inner,
+                                const std::function<std::string(std::string_view inner)>& replace);
 
 // The address of the first picture of card text: a Markdown picture's
 // target, or the src of an <img> element (quoted or not, any letter case);
