@@ -7,126 +7,16 @@ import QtTest
 // session by keys, the browser, and a shared deck arriving in a second
 // fresh folder. Each step is done as the user does it: clicks and keys on
 // what the window shows.
-TestCase {
+WholeAppWalk {
     id: walk
     name: "FirstHour"
-    when: windowShown
-
-    property var window: null
-    readonly property int slow: 30000
-
-    // ---- the window ---------------------------------------------------
-
-    function openFreshWindow() {
-        const app = firstHour.startFreshFolder()
-        const component = Qt.createComponent("qrc:/travik/shell/Main.qml")
-        compare(component.status, Component.Ready, component.errorString())
-        window = component.createObject(null, { app: app })
-        verify(window !== null)
-        window.width = 1440
-        window.height = 900
-        tryVerify(function() { return window.visible }, slow)
-        firstHour.runStartup()
-        window.requestActivate()
-        tryVerify(function() { return window.active }, slow)
-    }
-    function closeWindow() {
-        if (window) window.destroy()
-        window = null
-        wait(0)
-        firstHour.closeApp()
-    }
-    // The window at both sizes a learner's screen may have, each step laid
-    // out at 800x600 too (a QML warning there fails the walk); its images
-    // when they are kept.
-    function shot(step) {
-        picture(step)
-        const width = window.width, height = window.height
-        window.width = 800
-        window.height = 600
-        picture(step)
-        window.width = width
-        window.height = height
-        waitForRendering(window.contentItem)
-    }
-    function picture(step) {
-        waitForRendering(window.contentItem)
-        if (!firstHour.keepsShots) return
-        wait(600)  // the web pages paint on their own clock
-        firstHour.shot(window, step)
-    }
-
-    // ---- finding and using what the window shows ----------------------
-
-    function shown(item) {
-        for (let node = item; node; node = node.parent) {
-            if (!node.visible || node.opacity === 0) return false
-        }
-        return true
-    }
-    // The first shown item named `name` under `root` (the window by default).
-    function find(name, root) {
-        const stack = [root || window.contentItem.parent]
-        const seen = new Set()
-        while (stack.length > 0) {
-            const node = stack.shift()
-            if (!node || seen.has(node)) continue
-            seen.add(node)
-            if (node.objectName === name && shown(node)) return node
-            const children = node.children || []
-            for (let i = 0; i < children.length; ++i) stack.push(children[i])
-            if (node.contentItem) stack.push(node.contentItem)
-        }
-        return null
-    }
-    function waitFor(name, root) {
-        let item = find(name, root)
-        for (const started = Date.now(); item === null && Date.now() - started < slow; item = find(name, root)) wait(50)
-        if (item === null) {
-            firstHour.shot(window, "failed-" + name)
-            fail("nothing named " + name + " is shown")
-        }
-        return item
-    }
-    function click(name, root) {
-        const item = waitFor(name, root)
-        tryVerify(function() { return item.enabled }, slow, name + " stays disabled")
-        settle(item)
-        mouseClick(item)
-        return item
-    }
-    // Waits until `item` stops moving (a tab or sheet sliding in).
-    function settle(item) {
-        let last = null
-        tryVerify(function() {
-            const at = item.mapToItem(null, 0, 0)
-            const still = last !== null && last.x === at.x && last.y === at.y
-            last = at
-            if (!still) wait(60)
-            return still
-        }, slow, "it keeps moving")
-    }
-    function type(text) {
-        for (let i = 0; i < text.length; ++i) keyClick(text[i])
-    }
-    function focusWithin(item) {
-        for (let node = window.activeFocusItem; node; node = node.parent) {
-            if (node === item) return true
-        }
-        return false
-    }
-    function topSheet() {
-        const host = find("overlayHost")
-        return host ? host.topOverlay : null
-    }
 
     // ---- the walk -----------------------------------------------------
 
     function test_first_hour() {
         openFreshWindow()
-        waitFor("welcome")
-        shot("01-welcome")
-        click("emptyStatePrimary", find("welcome"))
+        shot("01-first-run")
+        passFirstRun()
 
         // An empty dashboard offers a first deck.
         waitFor("dashboardEmpty")
@@ -195,7 +85,7 @@ TestCase {
         // The code arrives in a second fresh folder with its tags and markup
         // and a schedule of its own.
         openFreshWindow()
-        click("emptyStatePrimary", waitFor("welcome"))
+        passFirstRun()
         waitFor("dashboardEmpty")
         click("addMenuButton")
         click("menu_importCode")

@@ -1,0 +1,127 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+
+// What every whole-application walk (tst_*.qml here) builds on: a real
+// window over a fresh, empty folder, finding what it shows by object name,
+// clicks and keys, and window images at both sizes a learner's screen may
+// have. passFirstRun() takes a new user from the first start to the
+// dashboard, so each walk goes the way the first run really goes.
+TestCase {
+    when: windowShown
+
+    property var window: null
+    readonly property int slow: 30000
+
+    // ---- the window ---------------------------------------------------
+
+    function openFreshWindow() {
+        const app = firstHour.startFreshFolder()
+        const component = Qt.createComponent("qrc:/travik/shell/Main.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        window = component.createObject(null, { app: app })
+        verify(window !== null)
+        window.width = 1440
+        window.height = 900
+        tryVerify(function() { return window.visible }, slow)
+        firstHour.runStartup()
+        window.requestActivate()
+        tryVerify(function() { return window.active }, slow)
+    }
+    function closeWindow() {
+        if (window) window.destroy()
+        window = null
+        wait(0)
+        firstHour.closeApp()
+    }
+    // The window at both sizes a learner's screen may have, each step laid
+    // out at 800x600 too (a QML warning there fails the walk); its images
+    // when they are kept.
+    function shot(step) {
+        picture(step)
+        const width = window.width, height = window.height
+        window.width = 800
+        window.height = 600
+        picture(step)
+        window.width = width
+        window.height = height
+        waitForRendering(window.contentItem)
+    }
+    function picture(step) {
+        waitForRendering(window.contentItem)
+        if (!firstHour.keepsShots) return
+        wait(600)  // the web pages paint on their own clock
+        firstHour.shot(window, step)
+    }
+
+    // ---- finding and using what the window shows ----------------------
+
+    function shown(item) {
+        for (let node = item; node; node = node.parent) {
+            if (!node.visible || node.opacity === 0) return false
+        }
+        return true
+    }
+    // The first shown item named `name` under `root` (the window by default).
+    function find(name, root) {
+        const stack = [root || window.contentItem.parent]
+        const seen = new Set()
+        while (stack.length > 0) {
+            const node = stack.shift()
+            if (!node || seen.has(node)) continue
+            seen.add(node)
+            if (node.objectName === name && shown(node)) return node
+            const children = node.children || []
+            for (let i = 0; i < children.length; ++i) stack.push(children[i])
+            if (node.contentItem) stack.push(node.contentItem)
+        }
+        return null
+    }
+    function waitFor(name, root) {
+        let item = find(name, root)
+        for (const started = Date.now(); item === null && Date.now() - started < slow; item = find(name, root)) wait(50)
+        if (item === null) {
+            firstHour.shot(window, "failed-" + name)
+            fail("nothing named " + name + " is shown")
+        }
+        return item
+    }
+    function click(name, root) {
+        const item = waitFor(name, root)
+        tryVerify(function() { return item.enabled }, slow, name + " stays disabled")
+        settle(item)
+        mouseClick(item)
+        return item
+    }
+    // Waits until `item` stops moving (a tab or sheet sliding in).
+    function settle(item) {
+        let last = null
+        tryVerify(function() {
+            const at = item.mapToItem(null, 0, 0)
+            const still = last !== null && last.x === at.x && last.y === at.y
+            last = at
+            if (!still) wait(60)
+            return still
+        }, slow, "it keeps moving")
+    }
+    function type(text) {
+        for (let i = 0; i < text.length; ++i) keyClick(text[i])
+    }
+    function focusWithin(item) {
+        for (let node = window.activeFocusItem; node; node = node.parent) {
+            if (node === item) return true
+        }
+        return false
+    }
+    function topSheet() {
+        const host = find("overlayHost")
+        return host ? host.topOverlay : null
+    }
+
+    // ---- the first run -----------------------------------------------
+
+    // From the first start of a fresh folder to the dashboard.
+    function passFirstRun() {
+        click("emptyStatePrimary", waitFor("welcome"))
+    }
+}
