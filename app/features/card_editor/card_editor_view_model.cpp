@@ -63,7 +63,7 @@ void CardEditorViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
   if (services) {
-    store_ = std::make_shared<FacadeCardEditorStore>(services->core_source());
+    store_ = std::make_shared<FacadeCardEditorStore>(services->core_source(), app::ai_config::route_of(services));
     own_settings_ = std::make_unique<QSettingsEditorSettings>();
     settings_ = own_settings_.get();
     own_dictionary_ =

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/shell/frame/app_services.h"
-#include "app/shell/local_ai_route.h"
+#include "app/shell/ai/ai_config.h"
 #include "card_editor_store.h"
 
 namespace travik::features::card_editor {
@@ -12,7 +12,7 @@ class FacadeCardEditorStore final : public CardEditorStore {
   // The provider of each AI call, asked at the call.
   using AiConfigSource = std::function<facade::FfiAiProviderConfig()>;
 
-  explicit FacadeCardEditorStore(app::CoreSource core, AiConfigSource ai_config = app::current_local_ai_route)
+  explicit FacadeCardEditorStore(app::CoreSource core, AiConfigSource ai_config = [] { return app::ai_config::local_config(); })
       : core_(std::move(core)), ai_config_(std::move(ai_config)) {}
 
   StoreResult<EditorSetup> load_setup(const std::string& user_id) override;

@@ -3,7 +3,7 @@
 #include <QThreadPool>
 #include <QUuid>
 
-#include "app/shell/local_ai_route.h"
+#include "app/shell/ai/ai_config.h"
 #include "explain_texts.h"
 #include "facade_card_explainer.h"
 
@@ -57,7 +57,7 @@ ExplainViewModel::~ExplainViewModel() {
 void ExplainViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
-  if (services) explainer_ = std::make_shared<rv::FacadeCardExplainer>(services->core_source(), app::current_local_ai_route);
+  if (services) explainer_ = std::make_shared<rv::FacadeCardExplainer>(services->core_source(), app::ai_config::route_of(services));
   emit servicesChanged();
 }
 

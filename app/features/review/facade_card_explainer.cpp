@@ -4,7 +4,7 @@
 #include <QSettings>
 #include <QUuid>
 
-#include "app/shell/local_ai_route.h"
+#include "app/shell/ai/ai_config.h"
 #include "app/ui/settings_file.h"
 #include "explain_texts.h"
 
@@ -15,7 +15,7 @@ std::optional<QString> FacadeCardExplainer::start(const std::string& card_id, co
                                                   std::shared_ptr<facade::ExplainStreamCallback> callback) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return QStringLiteral("Database not available");
-  const auto started = db->explain_card_personalized_stream(card_id, user_id, config_ ? config_() : app::current_local_ai_route(),
+  const auto started = db->explain_card_personalized_stream(card_id, user_id, config_ ? config_() : app::ai_config::local_config(),
                                                             std::move(callback), token,
                                                             QDateTime::currentSecsSinceEpoch())
                            .await();
@@ -53,7 +53,7 @@ std::expected<ChatTurn, QString> FacadeCardExplainer::ask(const std::string& cha
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QStringLiteral("Database not available"));
   const auto reply = db->send_chat_message(chat_id, user_id, question, "card", card_id,
-                                           config_ ? config_() : app::current_local_ai_route(), facade::FfiAiEffort::Balanced)
+                                           config_ ? config_() : app::ai_config::local_config(), facade::FfiAiEffort::Balanced)
                          .await();
   if (!reply) return std::unexpected(explanation_error_text(reply.error()));
   return ChatTurn{QString::fromStdString(reply->id), QString::fromStdString(reply->role),

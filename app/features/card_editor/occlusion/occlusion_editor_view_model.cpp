@@ -56,7 +56,7 @@ void OcclusionEditorViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
   if (services) {
-    store_ = std::make_shared<FacadeCardEditorStore>(services->core_source());
+    store_ = std::make_shared<FacadeCardEditorStore>(services->core_source(), app::ai_config::route_of(services));
     events_ = services->events();
     logger_ = services->logger();
     if (const auto db = services->core_source() ? services->core_source()() : nullptr)

@@ -122,7 +122,7 @@ TEST_F(StoreFixture, MediaIsWrittenWholeUnderAFreshName) {
 TEST_F(StoreFixture, RegionProposalsComeFromTheLocalModelServer) {
   travik::testing::LlmTestServer server;
   FacadeCardEditorStore ai_store([this] { return db_; },
-                                 [&] { return app::local_ai_route(QString::fromStdString(server.base_url()), "llava"); });
+                                 [&] { return app::ai_config::local_config(QString::fromStdString(server.base_url()), "llava"); });
   server.enqueue(travik::testing::ScriptedReply::json(
       200, travik::testing::ollama_reply(R"(Boxes: [{"x":10,"y":20,"width":30,"height":40,"label":"Aorta"}])",
                                          "llava", "stop")));
@@ -143,17 +143,6 @@ TEST_F(StoreFixture, RegionProposalsComeFromTheLocalModelServer) {
   const auto no_database = closed.propose_occlusion_regions("aW1n", 400, 300);
   ASSERT_FALSE(no_database.has_value());
   EXPECT_TRUE(no_database.error().no_database);
-}
-
-TEST(AiProviderConfigTest, TheLocalServerSettingsOrTheirDefaults) {
-  using Fields = std::vector<std::string>;
-  const auto fields = [](const facade::FfiAiProviderConfig& c) { return Fields{c.provider, c.base_url, c.api_key, c.model}; };
-  EXPECT_EQ(fields(app::local_ai_route(std::nullopt, std::nullopt)),
-            (Fields{"ollama", "http://127.0.0.1:11434", "", "llama3"}));
-  EXPECT_EQ(fields(app::local_ai_route(QString("http://10.0.0.2:8080"), QString("llava"))),
-            (Fields{"ollama", "http://10.0.0.2:8080", "", "llava"}));
-  // A stored empty value is the user's choice, not a missing one.
-  EXPECT_EQ(fields(app::local_ai_route(QString(""), QString(""))), (Fields{"ollama", "", "", ""}));
 }
 
 }  // namespace

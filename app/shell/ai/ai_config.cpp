@@ -1,0 +1,82 @@
+#include "app/shell/ai/ai_config.h"
+
+#include <QHostAddress>
+#include <QSettings>
+#include <QUrl>
+
+#include "app/shell/age_bracket.h"
+#include "app/shell/frame/app_services.h"
+#include "app/shell/travik_logger.h"
+#include "app/ui/settings_file.h"
+
+namespace travik::app {
+namespace {
+
+std::optional<QString> stored(const QSettings& settings, const char* key) {
+  if (!settings.contains(key)) return std::nullopt;
+  return settings.value(key).toString();
+}
+
+bool is_loopback_host(const QString& host) {
+  if (host.compare("localhost", Qt::CaseInsensitive) == 0) return true;
+  const QHostAddress address(host);
+  return !address.isNull() && address.isLoopback();
+}
+
+}  // namespace
+
+std::expected<QString, QString> signed_out_session() { return std::unexpected(QStringLiteral("not signed in")); }
+
+namespace ai_config {
+
+facade::FfiAiProviderConfig local_config(const std::optional<QString>& base_url, const std::optional<QString>& model) {
+  return {"ollama", base_url.value_or(kDefaultLocalAiBaseUrl).toStdString(), "",
+          model.value_or(kDefaultLocalAiModel).toStdString()};
+}
+
+facade::FfiAiProviderConfig local_config() {
+  const QSettings settings(ui::standard_settings_file(), QSettings::IniFormat);
+  return local_config(stored(settings, kAiBaseUrlKey), stored(settings, kAiModelKey));
+}
+
+std::optional<QString> gateway_url(const QString& backend_url) {
+  if (backend_url.isEmpty()) return std::nullopt;
+  const QUrl url(backend_url, QUrl::StrictMode);
+  if (!url.isValid() || url.host().isEmpty()) return std::nullopt;
+  const QString scheme = url.scheme().toLower();
+  const bool secure = scheme == "https" || (scheme == "http" && is_loopback_host(url.host()));
+  if (!secure) return std::nullopt;
+  return backend_url + kGatewayPath;
+}
+
+facade::FfiAiProviderConfig current(const AiRouteSources& sources) {
+  if (is_minor()) return local_config();
+  const auto endpoint = gateway_url(sources.backend_url);
+  if (!endpoint) return local_config();
+  const auto session = sources.session ? sources.session() : signed_out_session();
+  if (!session) {
+    // The failure's own text only: the token never reaches the log.
+    if (sources.logger) {
+      sources.logger->info("[AIConfig] no session for gateway config, falling back on-device: " + session.error(),
+                           "current()");
+    }
+    return local_config();
+  }
+  return {"gateway", endpoint->toStdString(), session->toStdString(), ""};
+}
+
+AiRouteSources sources_of(const AppServices* services) {
+  AiRouteSources sources;
+  sources.session = signed_out_session;
+  if (!services) return sources;
+  if (const auto* backend = services->backend()) sources.backend_url = backend->url_for("");
+  sources.logger = services->logger();
+  return sources;
+}
+
+std::function<facade::FfiAiProviderConfig()> route_of(const AppServices* services) {
+  return [sources = sources_of(services)] { return current(sources); };
+}
+
+}  // namespace ai_config
+}  // namespace travik::app

@@ -1,0 +1,68 @@
+// The one place that decides where an AI request goes. Every AI feature asks
+// right before each core AI call and passes the record on unchanged:
+//
+//   - a minor (age bracket "under13" or "teen")          -> the local model server
+//   - no usable gateway address                           -> the local model server
+//   - no sign-in session (signed out, refresh failed)     -> the local model server,
+//                                                            with one info line in the log
+//   - a signed-in adult                                   -> the hosted AI gateway
+//
+// Nothing is cached: each call reads the settings file, the age bracket and
+// the session as they are then, so a sign-in, a sign-out or a settings
+// change counts at the next call. Every function may run on any thread.
+#pragma once
+
+#include <QString>
+#include <expected>
+#include <functional>
+#include <optional>
+
+#include "core/facade/ai_provider_types.h"
+
+namespace travik::app {
+
+class AppServices;
+class TravikLogger;
+
+inline constexpr char kDefaultLocalAiBaseUrl[] = "http://127.0.0.1:11434";
+inline constexpr char kDefaultLocalAiModel[] = "llama3";
+inline constexpr char kAiBaseUrlKey[] = "ai_base_url";
+inline constexpr char kAiModelKey[] = "ai_model";
+inline constexpr char kGatewayPath[] = "/functions/v1/ai-gateway";
+
+// The signed-in user's access token, or the text of why there is none.
+using SessionLookup = std::function<std::expected<QString, QString>()>;
+
+// The stand-in until sign-in exists: nobody is ever signed in.
+std::expected<QString, QString> signed_out_session();
+
+// What the resolver reads besides the settings file.
+struct AiRouteSources {
+  QString backend_url;     // BackendConfig's SupabaseURL (no trailing "/"); empty when none
+  SessionLookup session;   // null counts as signed out
+  TravikLogger* logger = nullptr;  // thread-safe; may be null
+};
+
+namespace ai_config {
+
+// The route for the next call.
+facade::FfiAiProviderConfig current(const AiRouteSources& sources);
+// The local model server: "ai_base_url" and "ai_model" from the settings
+// file, a stored empty text counting as a value.
+facade::FfiAiProviderConfig local_config();
+// The same from given values, absent ones taking the defaults.
+facade::FfiAiProviderConfig local_config(const std::optional<QString>& base_url, const std::optional<QString>& model);
+// `backend_url` followed by the gateway path; nothing when the address is
+// empty or would send the access token in clear text (only https, or plain
+// http to this machine's loopback address).
+std::optional<QString> gateway_url(const QString& backend_url);
+
+// The application's sources: the backend of `services` (none when it has
+// none), the signed-out stand-in and its log.
+AiRouteSources sources_of(const AppServices* services);
+// current() over the sources of `services`, as a function features keep and
+// call at each request.
+std::function<facade::FfiAiProviderConfig()> route_of(const AppServices* services);
+
+}  // namespace ai_config
+}  // namespace travik::app

@@ -1,0 +1,171 @@
+#include "app/shell/ai/ai_config.h"
+
+#include <gtest/gtest.h>
+
+#include <QSettings>
+
+#include "app/shell/age_bracket.h"
+#include "app/shell/ai/ai_effort.h"
+#include "app/shell/travik_logger.h"
+#include "app/ui/settings_file.h"
+#include "tests/app/shell/documented_settings_file.h"
+#include "tests/app/shell/qt_application.h"
+
+namespace travik::app {
+namespace {
+
+using Fields = std::vector<std::string>;
+
+Fields fields(const facade::FfiAiProviderConfig& c) { return {c.provider, c.base_url, c.api_key, c.model}; }
+
+const Fields kLocalDefaults{"ollama", "http://127.0.0.1:11434", "", "llama3"};
+constexpr char kNoSessionPrefix[] = "[AIConfig] no session for gateway config, falling back on-device: ";
+
+class AIConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::ensure_qt_application(); }
+
+  void store(const char* key, const QVariant& value) {
+    QSettings settings(ui::standard_settings_file(), QSettings::IniFormat);
+    if (value.isValid()) {
+      settings.setValue(key, value);
+    } else {
+      settings.remove(key);
+    }
+  }
+
+  test::DocumentedSettingsFile file_;
+};
+
+TEST_F(AIConfigTest, TheRouteForEachLearner) {
+  struct Case {
+    const char* name;
+    QVariant bracket;
+    QString backend_url;
+    std::optional<QString> token;  // nothing: signed out
+    Fields expected;
+    int session_calls;
+    int log_lines;
+  } cases[] = {
+      {"child, signed in", "under13", "https://x.example", "tok", kLocalDefaults, 0, 0},
+      {"teen, signed in", "teen", "https://x.example", "tok", kLocalDefaults, 0, 0},
+      {"signed-out adult", "adult", "https://x.example", std::nullopt, kLocalDefaults, 1, 1},
+      {"no backend", "adult", "", "tok", kLocalDefaults, 0, 0},
+      {"signed-in adult", "adult", "https://x.example", "tok",
+       Fields{"gateway", "https://x.example/functions/v1/ai-gateway", "tok", ""}, 1, 0},
+      {"no bracket stored, signed in", QVariant(), "https://x.example", "tok",
+       Fields{"gateway", "https://x.example/functions/v1/ai-gateway", "tok", ""}, 1, 0},
+      // The token would travel in clear text: the gateway is not used.
+      {"plain http backend", "adult", "http://x.example", "tok", kLocalDefaults, 0, 0},
+      {"plain http on this machine", "adult", "http://127.0.0.1:5555", "tok",
+       Fields{"gateway", "http://127.0.0.1:5555/functions/v1/ai-gateway", "tok", ""}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store(kAgeBracketKey, c.bracket);
+    TravikLogger logger;
+    int session_calls = 0;
+    AiRouteSources sources{c.backend_url,
+                           [&]() -> std::expected<QString, QString> {
+                             ++session_calls;
+                             if (c.token) return *c.token;
+                             return std::unexpected(QStringLiteral("not signed in"));
+                           },
+                           &logger};
+    EXPECT_EQ(fields(ai_config::current(sources)), c.expected);
+    EXPECT_EQ(session_calls, c.session_calls);
+    ASSERT_EQ(static_cast<int>(logger.entries().size()), c.log_lines);
+    if (c.log_lines == 1) {
+      const LogEntry& line = logger.entries().front();
+      EXPECT_EQ(line.level, LogLevel::info);
+      EXPECT_EQ(line.message, QString(kNoSessionPrefix) + "not signed in");
+      EXPECT_EQ(line.context, "current()");
+    }
+  }
+}
+
+TEST_F(AIConfigTest, TheLocalServerSettingsCountEvenWhenEmpty) {
+  struct Case {
+    const char* name;
+    QVariant base_url;
+    QVariant model;
+    Fields expected;
+  } cases[] = {
+      {"nothing stored", QVariant(), QVariant(), kLocalDefaults},
+      {"both stored", "http://10.0.0.2:8080", "llava", Fields{"ollama", "http://10.0.0.2:8080", "", "llava"}},
+      {"stored empty", "", "", Fields{"ollama", "", "", ""}},
+      {"model only", QVariant(), "phi3", Fields{"ollama", "http://127.0.0.1:11434", "", "phi3"}},
+  };
+  store(kAgeBracketKey, "adult");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store(kAiBaseUrlKey, c.base_url);
+    store(kAiModelKey, c.model);
+    EXPECT_EQ(fields(ai_config::local_config()), c.expected);
+    // A signed-out adult gets exactly the same record.
+    EXPECT_EQ(fields(ai_config::current({"https://x.example", signed_out_session, nullptr})), c.expected);
+  }
+}
+
+TEST_F(AIConfigTest, TheApplicationsSourcesWithoutABackendAreLocal) {
+  store(kAgeBracketKey, "adult");
+  EXPECT_EQ(fields(ai_config::route_of(nullptr)()), kLocalDefaults);
+}
+
+TEST(GatewayUrlTest, OnlyAddressesThatKeepTheTokenPrivate) {
+  struct Case {
+    QString backend_url;
+    std::optional<QString> expected;
+  } cases[] = {
+      {"https://x.example", "https://x.example/functions/v1/ai-gateway"},
+      {"HTTPS://x.example", "HTTPS://x.example/functions/v1/ai-gateway"},
+      {"http://localhost:54321", "http://localhost:54321/functions/v1/ai-gateway"},
+      {"http://[::1]:54321", "http://[::1]:54321/functions/v1/ai-gateway"},
+      {"", std::nullopt},
+      {"http://x.example", std::nullopt},
+      {"http://127.0.0.1.example.org", std::nullopt},
+      {"ftp://x.example", std::nullopt},
+      {"x.example", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ai_config::gateway_url(c.backend_url), c.expected) << c.backend_url.toStdString();
+  }
+}
+
+TEST_F(AIConfigTest, TheEffortReadsBalancedForAnythingUnknown) {
+  struct Case {
+    QVariant stored;
+    AIEffort expected;
+  } cases[] = {
+      {"fast", AIEffort::fast},         {"balanced", AIEffort::balanced}, {"thinking", AIEffort::thinking},
+      {QVariant(), AIEffort::balanced}, {"Thinking", AIEffort::balanced}, {"", AIEffort::balanced},
+      {"slow", AIEffort::balanced},
+  };
+  for (const Case& c : cases) {
+    store(kEffortKey, c.stored);
+    EXPECT_EQ(stored_effort(), c.expected) << c.stored.toString().toStdString();
+  }
+  store_effort(AIEffort::thinking);
+  EXPECT_EQ(stored_effort(), AIEffort::thinking);
+  EXPECT_EQ(to_ffi_effort(stored_effort()), facade::FfiAiEffort::Thinking);
+}
+
+TEST(AIEffortTest, TheTextsOfEachEffort) {
+  struct Case {
+    AIEffort effort;
+    const char *raw, *title, *description, *symbol;
+  } cases[] = {
+      {AIEffort::fast, "fast", "Fast", "Quickest replies", "bolt.fill"},
+      {AIEffort::balanced, "balanced", "Balanced", "Speed and depth", "dial.medium.fill"},
+      {AIEffort::thinking, "thinking", "Thinking", "Deepest reasoning", "brain.fill"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(effort_raw(c.effort), c.raw);
+    EXPECT_EQ(effort_title(c.effort), c.title);
+    EXPECT_EQ(effort_description(c.effort), c.description);
+    EXPECT_EQ(effort_symbol(c.effort), c.symbol);
+  }
+}
+
+}  // namespace
+}  // namespace travik::app
