@@ -7,7 +7,7 @@ namespace travik::ui {
 namespace {
 
 // Code points from Debian's fonts-material-design-icons-iconfont.
-constexpr std::array<SymbolGlyph, 58> kSymbols{{
+constexpr std::array<SymbolGlyph, 68> kSymbols{{
     {"exclamationmark.triangle.fill", "warning", 0xe002},
     {"exclamationmark.triangle", "warning", 0xe002},
     {"exclamationmark.circle.fill", "error", 0xe000},
@@ -68,6 +68,16 @@ constexpr std::array<SymbolGlyph, 58> kSymbols{{
     {"speaker.wave.2.fill", "volume_up", 0xe050},
     {"speaker.slash.fill", "volume_off", 0xe04f},
     {"lightbulb", "lightbulb", 0xe0f0},
+    {"brain.fill", "psychology", 0xea4a},
+    {"dial.medium.fill", "speed", 0xe9e4},
+    {"lightbulb.fill", "lightbulb", 0xe0f0},
+    {"tray.full", "inbox", 0xe156},
+    {"arrow.up", "arrow_upward", 0xe5d8},
+    {"chevron.up.chevron.down", "unfold_more", 0xe5d7},
+    {"bubble.left.and.bubble.right", "forum", 0xe0bf},
+    {"bubble.left.and.bubble.right.fill", "forum", 0xe0bf},
+    {"rectangle.stack.badge.plus", "library_add", 0xe02e},
+    {"rectangle.stack.fill.badge.plus", "library_add", 0xe02e},
 }};
 
 }  // namespace

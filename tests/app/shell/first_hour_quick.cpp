@@ -10,6 +10,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -19,7 +20,9 @@
 #include "app/shell/travik_app.h"
 #include "app/ui/controls/dark_controls.h"
 #include "app/ui/design_system.h"
+#include "app/ui/settings_file.h"
 #include "tests/app/quick_test_run.h"
+#include "tests/support/llm_test_server.h"
 
 namespace {
 
@@ -58,6 +61,7 @@ class FirstHour : public QObject {
   Q_INVOKABLE void runStartup() { app_->run_startup(); }
   Q_INVOKABLE void closeApp() {
     app_.reset();
+    model_server_.reset();
     emit appChanged();
   }
 
@@ -90,6 +94,55 @@ class FirstHour : public QObject {
 
   Q_INVOKABLE QString fixture(const QString& name) const { return QDir(fixtures_).filePath(name); }
 
+  // Imports a package of the fixtures into the folder's database, as the
+  // local user; answers the failure's text, empty when it is in.
+  Q_INVOKABLE QString importFixture(const QString& name) const {
+    auto db = app_ ? app_->services()->core_source()() : nullptr;
+    if (!db) return "no database";
+    const auto imported = db->import_apkg(fixture(name).toStdString(), "local");
+    return imported ? QString() : QString::fromStdString(imported.error().display());
+  }
+
+  // A scripted local model server on 127.0.0.1 for the AI walks: the AI
+  // settings ("ai_base_url", "ai_model") point at it. Its answers are queued
+  // with queueModelReply (a JSON body) or queueModelAnswer (a chat answer).
+  Q_INVOKABLE QString startModelServer(const QString& model) {
+    model_server_ = std::make_unique<travik::testing::LlmTestServer>();
+    model_name_ = model;
+    const QString url = QString::fromStdString(model_server_->base_url());
+    for (const QString& file : {travik::ui::standard_settings_file(), QString(folder_->filePath("config/Travik/settings.ini"))}) {
+      QSettings settings(file, QSettings::IniFormat);
+      settings.setValue("ai_base_url", url);
+      settings.setValue("ai_model", model);
+    }
+    return url;
+  }
+  Q_INVOKABLE void queueModelReply(const QString& json) {
+    model_server_->enqueue(travik::testing::ScriptedReply::json(200, json.toStdString()));
+  }
+  Q_INVOKABLE void queueModelAnswer(const QString& content, int delay_ms) {
+    auto reply = travik::testing::ScriptedReply::json(
+        200, travik::testing::ollama_reply(content.toStdString(), model_name_.toStdString(), "stop"));
+    if (delay_ms > 0) {
+      // The body in two pieces with the delay between them.
+      const std::string body = reply.chunks.front();
+      reply.chunks = {body.substr(0, 1), body.substr(1)};
+      reply.pause = std::chrono::milliseconds(delay_ms);
+      reply.streamed = true;
+    }
+    model_server_->enqueue(std::move(reply));
+  }
+  // The path and body of every request the model server received, in order.
+  Q_INVOKABLE QVariantList modelRequests() const {
+    QVariantList out;
+    if (!model_server_) return out;
+    for (const auto& request : model_server_->requests()) {
+      out << QVariantMap{{"target", QString::fromStdString(request.target)},
+                         {"body", QString::fromStdString(request.body)}};
+    }
+    return out;
+  }
+
   // Saves the window's image as <step>-<width>x<height>.png in
   // TRAVIK_SHOT_DIR, when set.
   Q_INVOKABLE void shot(QObject* window, const QString& step) const {
@@ -108,6 +161,8 @@ class FirstHour : public QObject {
   QString fixtures_;
   std::unique_ptr<QTemporaryDir> folder_;
   std::unique_ptr<travik::app::TravikApp> app_;
+  std::unique_ptr<travik::testing::LlmTestServer> model_server_;
+  QString model_name_;
 };
 
 class Setup : public QObject {

@@ -1,0 +1,186 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Travik.UI
+import Travik.Features.Tutor
+
+// The explain sub-tab: a deck, its cards as plain text with a search, and a
+// click that asks for the card's explanation.
+Item {
+    id: root
+
+    required property ExplainPickerViewModel viewModel
+    signal explainRequested(string cardId, string deckId)
+    readonly property bool reduceMotion: TravikAccessibility.reduceMotion
+
+    objectName: "explainPicker"
+    Component.onCompleted: viewModel.loadDecks()
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 32
+        anchors.rightMargin: 32
+        anchors.topMargin: 24
+        anchors.bottomMargin: 24
+        spacing: 16
+        width: Math.min(560, parent.width - 64)
+
+        ColumnLayout {
+            Layout.maximumWidth: 560
+            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 8
+
+            TrBrainSectionLabel { Layout.fillWidth: true; text: "PICK A CARD TO EXPLAIN" }
+
+            TrBrainPickerRow {
+                objectName: "deckPickerRow"
+                visible: root.viewModel.decks.length > 0
+                Layout.fillWidth: true
+                icon: "tray.full"
+                tint: TravikColor.infoBlue
+                title: "Deck"
+                items: root.viewModel.decks
+                selection: root.viewModel.selectedDeckId
+                onSelectionPicked: id => root.viewModel.selectedDeckId = id
+            }
+            GlassPanel {
+                visible: root.viewModel.decks.length === 0
+                Layout.fillWidth: true
+                implicitHeight: noDecksRow.implicitHeight + 16
+                RowLayout {
+                    id: noDecksRow
+                    anchors.fill: parent
+                    anchors.leftMargin: 16
+                    anchors.rightMargin: 16
+                    spacing: 8
+                    TrBrainIconChip { systemName: "tray.full"; tint: TravikColor.infoBlue }
+                    Text { text: "Deck"; textFormat: Text.PlainText; font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
+                    Item { Layout.fillWidth: true }
+                    Text { text: "No decks yet"; textFormat: Text.PlainText; font: TravikFont.footnote; color: TravikColor.textTertiary }
+                }
+            }
+
+            GlassPanel {
+                visible: root.viewModel.hasCards
+                Layout.fillWidth: true
+                implicitHeight: searchRow.implicitHeight + 24
+                RowLayout {
+                    id: searchRow
+                    anchors.fill: parent
+                    anchors.leftMargin: 16
+                    anchors.rightMargin: 16
+                    spacing: 8
+                    SymbolIcon { name: "magnifyingglass"; size: 16; color: TravikColor.accent }
+                    TextField {
+                        id: searchField
+                        objectName: "explainSearchField"
+                        Layout.fillWidth: true
+                        placeholderText: "Search cards"
+                        placeholderTextColor: TravikColor.textTertiary
+                        text: root.viewModel.search
+                        onTextEdited: root.viewModel.search = text
+                        font: TravikFont.body
+                        color: TravikColor.textPrimary
+                        background: null
+                    }
+                    ScaleButton {
+                        visible: root.viewModel.search !== ""
+                        implicitWidth: 24
+                        implicitHeight: 24
+                        Accessible.name: "Clear search"
+                        onClicked: root.viewModel.search = ""
+                        contentItem: SymbolIcon { name: "xmark.circle.fill"; size: 14; color: TravikColor.textTertiary }
+                    }
+                }
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.maximumWidth: 560
+            Layout.alignment: Qt.AlignHCenter
+            readonly property string phase: root.viewModel.loadPhase
+
+            BusyIndicator {
+                anchors.centerIn: parent
+                visible: parent.phase === "loading"
+                running: visible
+            }
+            EmptyStateView {
+                objectName: "explainPickerState"
+                anchors.fill: parent
+                visible: parent.phase === "error" || parent.phase === "noMatches" || parent.phase === "noDecks"
+                style: "info"
+                icon: parent.phase === "error" ? "exclamationmark.triangle"
+                      : parent.phase === "noDecks" ? "lightbulb"
+                      : (root.viewModel.search === "" ? "tray" : "magnifyingglass")
+                title: parent.phase === "error" ? "Couldn't load cards"
+                       : parent.phase === "noDecks" ? "Get explanations"
+                       : (root.viewModel.search === "" ? "This deck has no cards" : "No matches")
+                bodyText: parent.phase === "error" ? root.viewModel.error
+                          : parent.phase === "noDecks" ? "Create a deck with cards, then pick one here and TrBrain will explain it."
+                          : (root.viewModel.search === "" ? "Add cards to this deck to explain them."
+                                                            : "No cards match \u201C" + root.viewModel.search + "\u201D.")
+                mascotMood: parent.phase === "error" ? "worried" : "thinking"
+            }
+            ListView {
+                id: cardList
+                objectName: "explainCardList"
+                anchors.fill: parent
+                visible: parent.phase === "content"
+                clip: true
+                spacing: 8
+                model: root.viewModel.filteredCards
+                ScrollBar.vertical: TravikScrollBar {}
+                delegate: ScaleButton {
+                    id: cardRow
+                    required property var modelData
+                    objectName: "explainCardRow"
+                    width: cardList.width
+                    implicitHeight: rowPanel.implicitHeight
+                    Accessible.name: "Explain card: " + modelData.front
+                    Accessible.description: "Opens an AI explanation"
+                    onClicked: root.explainRequested(modelData.id, modelData.deckId)
+                    contentItem: GlassPanel {
+                        id: rowPanel
+                        implicitHeight: rowContent.implicitHeight + 16
+                        RowLayout {
+                            id: rowContent
+                            anchors.fill: parent
+                            anchors.leftMargin: 16
+                            anchors.rightMargin: 16
+                            spacing: 16
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: cardRow.modelData.front !== "" ? cardRow.modelData.front : "Untitled card"
+                                    textFormat: Text.PlainText
+                                    font: TravikFont.bodySemibold
+                                    color: TravikColor.textPrimary
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
+                                }
+                                Text {
+                                    visible: cardRow.modelData.back !== ""
+                                    Layout.fillWidth: true
+                                    text: cardRow.modelData.back
+                                    textFormat: Text.PlainText
+                                    font: TravikFont.footnote
+                                    color: TravikColor.textTertiary
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                }
+                            }
+                            TrBrainIconChip { systemName: "lightbulb"; tint: TravikColor.accent }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

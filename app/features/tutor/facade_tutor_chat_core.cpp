@@ -1,0 +1,37 @@
+#include "facade_tutor_chat_core.h"
+
+namespace travik::features::tutor {
+namespace {
+
+QString text_of(const facade::FfiError& error) { return QString::fromStdString(error.display()); }
+
+}  // namespace
+
+std::expected<facade::FfiChatMessage, QString> FacadeTutorChatCore::send_chat_message(const ChatSendRequest& request) {
+  const auto db = core_ ? core_() : nullptr;
+  if (!db) return std::unexpected(QStringLiteral("Database not available"));
+  // The chat is tied to no card or deck.
+  auto reply = db->send_chat_message(request.chat_id, request.user_id, request.message, "", "", request.config,
+                                     request.effort)
+                   .await();
+  if (!reply) return std::unexpected(text_of(reply.error()));
+  return std::move(*reply);
+}
+
+std::optional<facade::FfiContextAction> FacadeTutorChatCore::check_chat_context_policy(
+    const std::string& model, const std::vector<facade::FfiChatMessage>& messages) {
+  const auto db = core_ ? core_() : nullptr;
+  if (!db) return std::nullopt;
+  return db->check_chat_context_policy(model, messages);
+}
+
+std::expected<std::vector<facade::FfiChatMessage>, QString> FacadeTutorChatCore::compact_chat_messages(
+    const std::vector<facade::FfiChatMessage>& messages, const facade::FfiAiProviderConfig& config) {
+  const auto db = core_ ? core_() : nullptr;
+  if (!db) return std::unexpected(QStringLiteral("Database not available"));
+  auto compacted = db->compact_chat_messages(messages, config).await();
+  if (!compacted) return std::unexpected(text_of(compacted.error()));
+  return std::move(*compacted);
+}
+
+}  // namespace travik::features::tutor

@@ -1,0 +1,31 @@
+// TutorChatCore over the application's facade, read afresh at each call.
+#pragma once
+
+#include <functional>
+
+#include "app/shell/frame/app_services.h"
+#include "tutor_chat_core.h"
+
+namespace travik::features::tutor {
+
+class FacadeTutorChatCore final : public TutorChatCore {
+ public:
+  using ConfigSource = std::function<facade::FfiAiProviderConfig()>;
+
+  FacadeTutorChatCore(app::CoreSource core, ConfigSource config)
+      : core_(std::move(core)), config_(std::move(config)) {}
+
+  bool available() override { return core_ && core_() != nullptr; }
+  facade::FfiAiProviderConfig current_config() override { return config_(); }
+  std::expected<facade::FfiChatMessage, QString> send_chat_message(const ChatSendRequest& request) override;
+  std::optional<facade::FfiContextAction> check_chat_context_policy(
+      const std::string& model, const std::vector<facade::FfiChatMessage>& messages) override;
+  std::expected<std::vector<facade::FfiChatMessage>, QString> compact_chat_messages(
+      const std::vector<facade::FfiChatMessage>& messages, const facade::FfiAiProviderConfig& config) override;
+
+ private:
+  app::CoreSource core_;
+  ConfigSource config_;
+};
+
+}  // namespace travik::features::tutor

@@ -1,0 +1,50 @@
+// A tutor answer in Markdown, as the flat list of blocks the chat bubbles
+// draw: headings, paragraphs, lists, tables, quotes, code and dividers. A
+// block never holds another block: a nested list adds items to its outer
+// list, and everything inside a quote becomes the quote's text.
+//
+// Answers come from a model that study material may steer, so nothing in
+// them is trusted: raw HTML stays text, pictures keep only their alt text,
+// and a link keeps its target only when it is http or https. Each text is
+// given twice: plain, and as escaped markup of a few inline tags of our own
+// (<b>, <i>, <s>, <font face="monospace">, <a href>, <br>) for a QML Text
+// in StyledText mode.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace travik::tutor {
+
+struct MarkdownText {
+  std::string plain;
+  std::string styled;
+  bool operator==(const MarkdownText&) const = default;
+};
+
+struct MarkdownBlock {
+  enum class Kind { heading, paragraph, list, table, blockQuote, codeBlock, divider };
+  Kind kind = Kind::paragraph;
+  int level = 0;                                // heading
+  MarkdownText text;                            // heading, paragraph, blockQuote; codeBlock (plain only)
+  bool ordered = false;                         // list
+  std::vector<MarkdownText> items;              // list
+  std::vector<MarkdownText> header;             // table
+  std::vector<std::vector<MarkdownText>> rows;  // table; every row as wide as the widest row or header
+};
+
+// Longer answers are shown as one plain paragraph without parsing.
+inline constexpr std::size_t kMaxMarkdownBytes = 256 * 1024;
+
+// Empty for a text of whitespace only; one plain paragraph of the trimmed
+// text when parsing fails or yields nothing to show.
+std::vector<MarkdownBlock> parse_markdown(std::string_view text);
+
+// Text escaped for StyledText: & < > " as entities, line breaks as <br>.
+std::string escape_styled(std::string_view text);
+// Whether a link target may open: http or https only.
+bool is_openable_link(std::string_view target);
+
+}  // namespace travik::tutor

@@ -1,0 +1,213 @@
+#include "app/features/tutor/chat_view_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QTest>
+#include <deque>
+#include <memory>
+
+#include "app/shell/ai/ai_effort.h"
+#include "tests/app/features/tutor/fake_gate.h"
+#include "tests/app/shell/documented_settings_file.h"
+#include "tests/app/shell/qt_application.h"
+
+namespace travik::features::tutor {
+namespace {
+
+using facade::FfiChatMessage;
+using facade::FfiContextAction;
+
+// Replies wait at their gate; what the chat asked for is kept.
+class FakeChatCore final : public TutorChatCore {
+ public:
+  struct Reply {
+    std::shared_ptr<test::Gate> gate;
+    std::expected<FfiChatMessage, QString> answer;
+  };
+
+  bool available() override { return open; }
+  facade::FfiAiProviderConfig current_config() override { return {"ollama", "http://127.0.0.1:1", "", "m"}; }
+  std::expected<FfiChatMessage, QString> send_chat_message(const ChatSendRequest& request) override {
+    Reply reply;
+    {
+      std::lock_guard lock(mutex);
+      requests.push_back(request);
+      reply = replies.front();
+      replies.pop_front();
+    }
+    if (reply.gate) reply.gate->pass();
+    return reply.answer;
+  }
+  std::optional<FfiContextAction> check_chat_context_policy(const std::string& model,
+                                                            const std::vector<FfiChatMessage>& messages) override {
+    checked_models.push_back(model);
+    return policy;
+  }
+  std::expected<std::vector<FfiChatMessage>, QString> compact_chat_messages(const std::vector<FfiChatMessage>& messages,
+                                                                            const facade::FfiAiProviderConfig&) override {
+    if (compact_gate) compact_gate->pass();
+    ++compactions;
+    if (!compact_error.isEmpty()) return std::unexpected(compact_error);
+    return std::vector<FfiChatMessage>{{"summary", "system", "[Earlier conversation summary]\nshort", "", 0, "", 0}};
+  }
+
+  void reply_with(const std::string& content, std::shared_ptr<test::Gate> gate = nullptr) {
+    replies.push_back({std::move(gate), FfiChatMessage{"r-" + content, "assistant", content, "2025-01-01 10:00:00", 3, "", 0}});
+  }
+
+  std::mutex mutex;
+  bool open = true;
+  std::deque<Reply> replies;
+  std::vector<ChatSendRequest> requests;
+  std::vector<std::string> checked_models;
+  FfiContextAction policy = FfiContextAction::Proceed;
+  std::shared_ptr<test::Gate> compact_gate;
+  QString compact_error;
+  int compactions = 0;
+};
+
+class ChatViewModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override { app::test::ensure_qt_application(); }
+  ~ChatViewModelTest() override { pool_.waitForDone(); }
+
+  void say(const QString& text) {
+    model_.set_input_text(text);
+    model_.send();
+  }
+  bool settle() {
+    return QTest::qWaitFor([&] { return !model_.is_sending() && !model_.is_compacting(); }, 5000);
+  }
+  std::vector<std::string> contents() {
+    std::vector<std::string> out;
+    for (const auto& message : model_.messages()->messages()) out.push_back(message.content);
+    return out;
+  }
+
+  app::test::DocumentedSettingsFile settings_;
+  QThreadPool pool_;
+  std::shared_ptr<FakeChatCore> core_ = std::make_shared<FakeChatCore>();
+  ChatViewModel model_{core_, &pool_};
+};
+
+TEST_F(ChatViewModelTest, ASendAddsTheTrimmedQuestionThenTheReply) {
+  say(" \n\t ");
+  EXPECT_EQ(model_.message_count(), 0);
+  EXPECT_EQ(model_.input_text(), " \n\t ");  // blank text stays, nothing is sent
+
+  core_->reply_with("four");
+  say("  what is 2+2?\n");
+  EXPECT_EQ(model_.input_text(), "");
+  EXPECT_TRUE(model_.is_sending());
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(contents(), (std::vector<std::string>{"what is 2+2?", "four"}));
+  ASSERT_EQ(core_->requests.size(), 1u);
+  EXPECT_EQ(core_->requests[0].user_id, "local");
+  EXPECT_EQ(core_->requests[0].message, "what is 2+2?");
+  EXPECT_EQ(core_->requests[0].chat_id, model_.chat_id());
+  EXPECT_EQ(core_->checked_models, (std::vector<std::string>{"m"}));
+}
+
+TEST_F(ChatViewModelTest, TheStoredEffortReachesTheNextSend) {
+  app::store_effort(app::AIEffort::thinking);
+  core_->reply_with("a");
+  say("q");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(core_->requests.at(0).effort, facade::FfiAiEffort::Thinking);
+}
+
+TEST_F(ChatViewModelTest, AFailedSendKeepsTheQuestionAndStillChecksTheContext) {
+  core_->replies.push_back({nullptr, std::unexpected(QStringLiteral("Database error: model down"))});
+  core_->policy = FfiContextAction::WarnUser;
+  say("q");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(model_.error(), "Failed to get response: Database error: model down");
+  EXPECT_EQ(contents(), std::vector<std::string>{"q"});
+  EXPECT_TRUE(model_.show_compaction_warning());
+
+  core_->reply_with("a");
+  core_->policy = FfiContextAction::Proceed;
+  say("again");
+  EXPECT_EQ(model_.error(), "");  // the next send clears it
+  ASSERT_TRUE(settle());
+  EXPECT_FALSE(model_.show_compaction_warning());
+}
+
+TEST_F(ChatViewModelTest, WithoutADatabaseTheQuestionStaysWithAnError) {
+  core_->open = false;
+  say("q");
+  EXPECT_FALSE(model_.is_sending());
+  EXPECT_EQ(model_.error(), "Database not available");
+  EXPECT_EQ(contents(), std::vector<std::string>{"q"});
+  EXPECT_TRUE(core_->checked_models.empty());
+}
+
+TEST_F(ChatViewModelTest, AReplyAfterANewChatIsDropped) {
+  auto gate = std::make_shared<test::Gate>();
+  core_->reply_with("old answer", gate);
+  say("old question");
+  const std::string old_chat = model_.chat_id();
+  model_.startNewChat();
+  EXPECT_NE(model_.chat_id(), old_chat);
+  EXPECT_EQ(model_.message_count(), 0);
+  EXPECT_TRUE(model_.is_sending());  // the old send is still out
+  gate->open();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(model_.message_count(), 0);
+  EXPECT_TRUE(core_->checked_models.empty());
+}
+
+TEST_F(ChatViewModelTest, OverlappingSendsKeepTheWorkingRowUntilBothEnd) {
+  auto first = std::make_shared<test::Gate>();
+  auto second = std::make_shared<test::Gate>();
+  core_->reply_with("one", first);
+  core_->reply_with("two", second);
+  say("a");
+  ASSERT_TRUE(QTest::qWaitFor([&] { std::lock_guard l(core_->mutex); return core_->requests.size() == 1; }, 5000));
+  say("b");
+  first->open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model_.message_count() == 3; }, 5000));
+  EXPECT_TRUE(model_.is_sending());
+  second->open();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(model_.message_count(), 4);
+}
+
+TEST_F(ChatViewModelTest, TheCoreCompactsALongChatByItself) {
+  core_->policy = FfiContextAction::AutoCompact;
+  core_->reply_with("a");
+  say("q");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(core_->compactions, 1);
+  EXPECT_EQ(contents(), std::vector<std::string>{"[Earlier conversation summary]\nshort"});
+}
+
+TEST_F(ChatViewModelTest, CompactingByHandTurnsTheWarningOffAndRunsOneAtATime) {
+  core_->policy = FfiContextAction::WarnUser;
+  core_->reply_with("a");
+  say("q");
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(model_.show_compaction_warning());
+
+  core_->compact_gate = std::make_shared<test::Gate>();
+  model_.compact();
+  model_.compact();  // ignored while one runs
+  EXPECT_TRUE(model_.is_compacting());
+  core_->compact_gate->open();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(core_->compactions, 1);
+  EXPECT_FALSE(model_.show_compaction_warning());
+  EXPECT_EQ(model_.message_count(), 1);
+
+  core_->compact_error = "Database error: busy";
+  model_.set_show_compaction_warning(true);
+  model_.compact();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(model_.error(), "Couldn't compact chat history: Database error: busy");
+  EXPECT_TRUE(model_.show_compaction_warning());
+  EXPECT_EQ(model_.message_count(), 1);
+}
+
+}  // namespace
+}  // namespace travik::features::tutor

@@ -1,0 +1,130 @@
+#include "tutor/logic/markdown_blocks.h"
+
+#include <gtest/gtest.h>
+
+namespace travik::tutor {
+namespace {
+
+using Kind = MarkdownBlock::Kind;
+
+std::vector<Kind> kinds(const std::vector<MarkdownBlock>& blocks) {
+  std::vector<Kind> out;
+  for (const auto& block : blocks) out.push_back(block.kind);
+  return out;
+}
+
+std::vector<std::string> plains(const std::vector<MarkdownText>& texts) {
+  std::vector<std::string> out;
+  for (const auto& text : texts) out.push_back(text.plain);
+  return out;
+}
+
+TEST(MarkdownBlocksTest, BlockKindsAndTexts) {
+  struct Case {
+    const char* markdown;
+    std::vector<Kind> kinds;
+    std::vector<std::string> texts;  // the text of each heading, paragraph, quote or code block
+  } cases[] = {
+      {"", {}, {}},
+      {" \n\t\n ", {}, {}},
+      {"word", {Kind::paragraph}, {"word"}},
+      {"# T\n\nbody", {Kind::heading, Kind::paragraph}, {"T", "body"}},
+      {"```swift\n  let x = 1\n\n```", {Kind::codeBlock}, {"let x = 1"}},
+      {"```\n\n\n```", {Kind::paragraph}, {"```\n\n\n```"}},  // nothing to show: the message as it is
+      {"> word", {Kind::blockQuote}, {"word"}},
+      {"> end.\n>\n> Next", {Kind::blockQuote}, {"end.\nNext"}},  // quoted paragraphs keep apart
+      {"one\n\n---\n\ntwo", {Kind::paragraph, Kind::divider, Kind::paragraph}, {"one", "", "two"}},
+      {"soft\nbreak", {Kind::paragraph}, {"soft break"}},
+      {"<script>alert(1)</script>", {Kind::paragraph}, {"<script>alert(1)</script>"}},
+      {"AT&amp;T &#x41;", {Kind::paragraph}, {"AT&T A"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.markdown);
+    const auto blocks = parse_markdown(c.markdown);
+    ASSERT_EQ(kinds(blocks), c.kinds);
+    for (std::size_t i = 0; i < c.texts.size(); ++i) EXPECT_EQ(blocks[i].text.plain, c.texts[i]);
+  }
+}
+
+TEST(MarkdownBlocksTest, HeadingLevels) {
+  EXPECT_EQ(parse_markdown("# a")[0].level, 1);
+  EXPECT_EQ(parse_markdown("#### x")[0].level, 4);
+}
+
+TEST(MarkdownBlocksTest, ListsAreFlat) {
+  struct Case {
+    const char* markdown;
+    bool ordered;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"- a\n- b", false, {"a", "b"}},
+      {"3. a\n4. b", true, {"a", "b"}},
+      {"- a\n  - b\n- c", false, {"a", "b", "c"}},
+      {"- a\n\n  more\n- b", false, {"a\nmore", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.markdown);
+    const auto blocks = parse_markdown(c.markdown);
+    ASSERT_EQ(kinds(blocks), std::vector<Kind>{Kind::list});
+    EXPECT_EQ(blocks[0].ordered, c.ordered);
+    EXPECT_EQ(plains(blocks[0].items), c.items);
+  }
+}
+
+TEST(MarkdownBlocksTest, TableCellsStayInTheirColumns) {
+  const auto blocks = parse_markdown("| Term | Meaning |\n|---|---|\n| | empty first |\n| only |");
+  ASSERT_EQ(kinds(blocks), std::vector<Kind>{Kind::table});
+  EXPECT_EQ(plains(blocks[0].header), (std::vector<std::string>{"Term", "Meaning"}));
+  ASSERT_EQ(blocks[0].rows.size(), 2u);
+  EXPECT_EQ(plains(blocks[0].rows[0]), (std::vector<std::string>{"", "empty first"}));
+  EXPECT_EQ(plains(blocks[0].rows[1]), (std::vector<std::string>{"only", ""}));
+}
+
+TEST(MarkdownBlocksTest, InlineStylesBecomeOurOwnEscapedTags) {
+  const auto blocks = parse_markdown("Use **bold** and `a<b>` or ~~no~~ *x* & \"q\"");
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].text.plain, "Use bold and a<b> or no x & \"q\"");
+  EXPECT_EQ(blocks[0].text.styled,
+            "Use <b>bold</b> and <font face=\"monospace\">a&lt;b&gt;</font> or <s>no</s> <i>x</i> &amp; &quot;q&quot;");
+}
+
+TEST(MarkdownBlocksTest, OnlyWebLinksKeepTheirTarget) {
+  struct Case {
+    const char* markdown;
+    std::string styled;
+  } cases[] = {
+      {"[site](https://example.org/a?b=1&c=\"2\")",
+       "<a href=\"https://example.org/a?b=1&amp;c=%222%22\">site</a>"},
+      {"[add](travik://add-friend?code=1)", "add"},
+      {"[f](file:///etc/passwd)", "f"},
+      {"[j](javascript:alert(1))", "j"},
+      {"![alt text](http://127.0.0.1:9/x)", "alt text"},
+      {"<img src=http://127.0.0.1:9/x>", "&lt;img src=http://127.0.0.1:9/x&gt;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.markdown);
+    const auto blocks = parse_markdown(c.markdown);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].text.styled, c.styled);
+  }
+  EXPECT_TRUE(is_openable_link("HTTPS://x.example"));
+  EXPECT_FALSE(is_openable_link("https://"));
+  EXPECT_FALSE(is_openable_link("httpx://x"));
+}
+
+TEST(MarkdownBlocksTest, HostileInputIsBounded) {
+  // Deep nesting parses without recursion trouble into one quote.
+  const std::string deep = std::string(5000, '>') + " deep";
+  const auto quoted = parse_markdown(deep);
+  ASSERT_EQ(quoted.size(), 1u);
+  EXPECT_EQ(quoted[0].text.plain, "deep");
+  // Past the limit the answer is shown as it is, unparsed.
+  const std::string huge = "# " + std::string(kMaxMarkdownBytes, 'a');
+  const auto plain = parse_markdown(huge);
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(plain[0].kind, Kind::paragraph);
+  EXPECT_EQ(plain[0].text.plain.size(), huge.size());
+}
+
+}  // namespace
+}  // namespace travik::tutor

@@ -1,0 +1,97 @@
+import QtQuick
+import QtTest
+
+// A new learner opens the tutor tab: it opens on Generate; in Chat they ask
+// the local model server (scripted here) about their cards, read the
+// answer's heading, list, table and code, break a line with Shift+Return,
+// start a new chat while a reply is still out, and pick a card of an
+// imported deck to explain. Links and markup of the answer open and load
+// nothing.
+WholeAppWalk {
+    id: walk
+    name: "Tutor"
+
+    function assistantText(bubble) {
+        return bubble.Accessible.name
+    }
+
+    function test_the_tutor_tab() {
+        openFreshWindow()
+        passFirstRun()
+        const server = firstHour.startModelServer("tutor-model")
+        compare(firstHour.importFixture("ankihub-small.apkg"), "")
+
+        click("tabButton_trbrain")
+        const screen = waitFor("trBrainScreen")
+        waitFor("generateUnavailable", screen)
+        shot("tutor-generate")
+
+        // The sub-tab bar: Chat, Generate, Explain, one third each.
+        const bar = waitFor("trBrainTabBar", screen)
+        mouseClick(bar, bar.width / 6, bar.height / 2)
+        waitFor("chatEmptyState", screen)
+        shot("tutor-chat-empty")
+
+        // Thinking, chosen in the tab, shows in the chat's working line.
+        click("effortPickerButton", screen)
+        click("effortItem_thinking")
+        tryVerify(function() { return find("effortPickerButton", screen).Accessible.name === "Effort: Thinking" }, slow)
+
+        const answer = "## Mitochondria\n\nThe **powerhouse** of the cell. "
+                     + "[site](https://example.org) [add](travik://add-friend?code=1) "
+                     + "[f](file:///etc/passwd) [j](javascript:alert(1))\n\n"
+                     + "- makes ATP\n- has its own DNA\n\n"
+                     + "| Part | Role |\n|---|---|\n| Matrix | |\n| Cristae | folds |\n\n"
+                     + "```python\nprint(\"atp\")\n```\n\n"
+                     + "<img src=" + server + "/x> <script>alert(1)</script>"
+        firstHour.queueModelAnswer(answer, 1500)
+
+        const input = click("chatInput", screen)
+        type("What do mitochondria do?")
+        keyClick(Qt.Key_Return, Qt.ShiftModifier)
+        type("Short please")
+        compare(input.text, "What do mitochondria do?\nShort please")
+        keyClick(Qt.Key_Return)
+        compare(input.text, "")
+        waitFor("chatWorkingRow", screen)
+        compare(find("chatStatusPhrase", screen).text, "Thinking it through…")
+        const bubble = waitFor("tutorBubble", screen)
+        verify(assistantText(bubble).startsWith("TrBrain: ## Mitochondria"))
+        tryVerify(function() { return find("chatWorkingRow", screen) === null }, slow)
+        compare(find("chatStatusPhrase", screen).text, "Answers grounded in your decks")
+        shot("tutor-chat-answer")
+
+        // The question went to the local model server; nothing of the
+        // answer was fetched from it.
+        const requests = firstHour.modelRequests()
+        verify(requests.some(r => r.target === "/api/chat" && r.body.indexOf("Short please") >= 0))
+        verify(!requests.some(r => r.target === "/x"))
+
+        // New chat while a reply is out: the chat stays empty.
+        firstHour.queueModelAnswer("late answer", 1500)
+        click("chatInput", screen)
+        type("One more")
+        keyClick(Qt.Key_Return)
+        waitFor("chatWorkingRow", screen)
+        keyClick(Qt.Key_K, Qt.ControlModifier)
+        tryVerify(function() { return find("chatMessageList", screen).count === 0 }, slow)
+        wait(2500)
+        compare(find("chatMessageList", screen).count, 0)
+
+        // Explain: the imported deck's cards, searched, and one explained.
+        mouseClick(bar, bar.width * 5 / 6, bar.height / 2)
+        const picker = waitFor("explainPicker", screen)
+        waitFor("explainCardRow", picker)
+        shot("tutor-explain-picker")
+        click("explainSearchField", picker)
+        type("cloze")
+        tryVerify(function() { return find("explainCardList", picker).count === 1 }, slow)
+        click("explainCardRow", picker)
+        waitFor("explainOverlay")
+        shot("tutor-explain-sheet")
+        click("explainCloseButton")
+        tryVerify(function() { return find("explainOverlay") === null }, slow)
+
+        closeWindow()
+    }
+}
