@@ -129,17 +129,13 @@ Item {
             ScrollBar.vertical: TravikScrollBar {}
 
             delegate: ChatMessageBubble {
-                required property string messageId
-                required property bool isUser
-                required property string content
-                required property string contextSummary
-                required property var blocks
+                required property var model
                 width: list.width - 16
                 x: 8
-                isUser: isUser
-                content: content
-                contextSummary: contextSummary
-                blocks: blocks
+                isUser: model.isUser
+                content: model.content
+                contextSummary: model.contextSummary
+                blocks: model.blocks
             }
             footer: Item {
                 width: list.width

@@ -16,91 +16,85 @@ Item {
     objectName: "explainPicker"
     Component.onCompleted: viewModel.loadDecks()
 
-    ColumnLayout {
-        anchors.fill: parent
-        anchors.leftMargin: 32
-        anchors.rightMargin: 32
+    readonly property real columnWidth: Math.max(0, Math.min(560, width - 64))
+
+    Column {
+        id: header
+        anchors.top: parent.top
         anchors.topMargin: 24
-        anchors.bottomMargin: 24
-        spacing: 16
-        width: Math.min(560, parent.width - 64)
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: root.columnWidth
+        spacing: 8
 
-        ColumnLayout {
-            Layout.maximumWidth: 560
-            Layout.fillWidth: true
-            Layout.alignment: Qt.AlignHCenter
-            spacing: 8
+        TrBrainSectionLabel { width: header.width; text: "PICK A CARD TO EXPLAIN" }
 
-            TrBrainSectionLabel { Layout.fillWidth: true; text: "PICK A CARD TO EXPLAIN" }
-
-            TrBrainPickerRow {
-                objectName: "deckPickerRow"
-                visible: root.viewModel.decks.length > 0
-                Layout.fillWidth: true
-                icon: "tray.full"
-                tint: TravikColor.infoBlue
-                title: "Deck"
-                items: root.viewModel.decks
-                selection: root.viewModel.selectedDeckId
-                onSelectionPicked: id => root.viewModel.selectedDeckId = id
+        TrBrainPickerRow {
+            objectName: "deckPickerRow"
+            visible: root.viewModel.decks.length > 0
+            width: header.width
+            icon: "tray.full"
+            tint: TravikColor.infoBlue
+            title: "Deck"
+            items: root.viewModel.decks
+            selection: root.viewModel.selectedDeckId
+            onSelectionPicked: id => root.viewModel.selectedDeckId = id
+        }
+        GlassPanel {
+            visible: root.viewModel.decks.length === 0
+            width: header.width
+            height: 52
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16
+                spacing: 8
+                TrBrainIconChip { systemName: "tray.full"; tint: TravikColor.infoBlue }
+                Text { text: "Deck"; textFormat: Text.PlainText; font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
+                Item { Layout.fillWidth: true }
+                Text { text: "No decks yet"; textFormat: Text.PlainText; font: TravikFont.footnote; color: TravikColor.textTertiary }
             }
-            GlassPanel {
-                visible: root.viewModel.decks.length === 0
-                Layout.fillWidth: true
-                implicitHeight: noDecksRow.implicitHeight + 16
-                RowLayout {
-                    id: noDecksRow
-                    anchors.fill: parent
-                    anchors.leftMargin: 16
-                    anchors.rightMargin: 16
-                    spacing: 8
-                    TrBrainIconChip { systemName: "tray.full"; tint: TravikColor.infoBlue }
-                    Text { text: "Deck"; textFormat: Text.PlainText; font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
-                    Item { Layout.fillWidth: true }
-                    Text { text: "No decks yet"; textFormat: Text.PlainText; font: TravikFont.footnote; color: TravikColor.textTertiary }
+        }
+        GlassPanel {
+            visible: root.viewModel.hasCards
+            width: header.width
+            height: 48
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16
+                spacing: 8
+                SymbolIcon { name: "magnifyingglass"; size: 16; color: TravikColor.accent }
+                TextField {
+                    id: searchField
+                    objectName: "explainSearchField"
+                    Layout.fillWidth: true
+                    placeholderText: "Search cards"
+                    placeholderTextColor: TravikColor.textTertiary
+                    text: root.viewModel.search
+                    onTextEdited: root.viewModel.search = text
+                    font: TravikFont.body
+                    color: TravikColor.textPrimary
+                    background: null
                 }
-            }
-
-            GlassPanel {
-                visible: root.viewModel.hasCards
-                Layout.fillWidth: true
-                implicitHeight: searchRow.implicitHeight + 24
-                RowLayout {
-                    id: searchRow
-                    anchors.fill: parent
-                    anchors.leftMargin: 16
-                    anchors.rightMargin: 16
-                    spacing: 8
-                    SymbolIcon { name: "magnifyingglass"; size: 16; color: TravikColor.accent }
-                    TextField {
-                        id: searchField
-                        objectName: "explainSearchField"
-                        Layout.fillWidth: true
-                        placeholderText: "Search cards"
-                        placeholderTextColor: TravikColor.textTertiary
-                        text: root.viewModel.search
-                        onTextEdited: root.viewModel.search = text
-                        font: TravikFont.body
-                        color: TravikColor.textPrimary
-                        background: null
-                    }
-                    ScaleButton {
-                        visible: root.viewModel.search !== ""
-                        implicitWidth: 24
-                        implicitHeight: 24
-                        Accessible.name: "Clear search"
-                        onClicked: root.viewModel.search = ""
-                        contentItem: SymbolIcon { name: "xmark.circle.fill"; size: 14; color: TravikColor.textTertiary }
-                    }
+                ScaleButton {
+                    visible: root.viewModel.search !== ""
+                    implicitWidth: 24
+                    implicitHeight: 24
+                    Accessible.name: "Clear search"
+                    onClicked: root.viewModel.search = ""
+                    contentItem: SymbolIcon { name: "xmark.circle.fill"; size: 14; color: TravikColor.textTertiary }
                 }
             }
         }
+    }
 
         Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.maximumWidth: 560
-            Layout.alignment: Qt.AlignHCenter
+            anchors.top: header.bottom
+            anchors.topMargin: 16
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 24
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: root.columnWidth
             readonly property string phase: root.viewModel.loadPhase
 
             BusyIndicator {
@@ -182,5 +176,4 @@ Item {
                 }
             }
         }
-    }
 }

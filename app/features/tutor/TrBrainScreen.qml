@@ -67,6 +67,7 @@ Item {
             objectName: "trBrainTabBar"
             Layout.fillWidth: true
             Layout.bottomMargin: screen.compact ? 4 : 16
+            Layout.preferredHeight: screen.compact ? 36 : 44
             tabs: tabModel.tabs
             activeIndex: tabModel.activeIndex
             onTabActivated: index => tabModel.activeIndex = index
@@ -94,11 +95,15 @@ Item {
                 visible: tabModel.activeTab === "generate"
                 Component.onCompleted: {
                     if (screen.generateUrl.toString() !== "")
-                        setSource(screen.generateUrl, { services: screen.services, navigation: screen.navigation })
+                        setSource(screen.generateUrl, { services: screen.services })
                     else
                         sourceComponent = generateUnavailable
                 }
-                onLoaded: if (screen.generateShown) screen.refreshGenerate()
+                onLoaded: {
+                    // The tab's host arrives after the screen is built.
+                    if ("navigation" in item) item.navigation = Qt.binding(() => screen.navigation)
+                    if (screen.generateShown) screen.refreshGenerate()
+                }
             }
 
             Loader {

@@ -5,7 +5,9 @@ import Travik.UI
 Text {
     id: root
     width: parent ? parent.width : implicitWidth
-    font: TravikFont.label10Bold
+    font.family: TravikFont.label10Bold.family
+    font.pixelSize: TravikFont.label10Bold.pixelSize
+    font.weight: TravikFont.label10Bold.weight
     font.letterSpacing: 1.2
     color: TravikColor.textMuted
     textFormat: Text.PlainText

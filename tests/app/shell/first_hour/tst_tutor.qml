@@ -19,7 +19,7 @@ WholeAppWalk {
         openFreshWindow()
         passFirstRun()
         const server = firstHour.startModelServer("tutor-model")
-        compare(firstHour.importFixture("ankihub-small.apkg"), "")
+        compare(firstHour.importFixture("anki/ankihub-small.apkg"), "")
 
         click("tabButton_trbrain")
         const screen = waitFor("trBrainScreen")
@@ -74,9 +74,10 @@ WholeAppWalk {
         keyClick(Qt.Key_Return)
         waitFor("chatWorkingRow", screen)
         keyClick(Qt.Key_K, Qt.ControlModifier)
-        tryVerify(function() { return find("chatMessageList", screen).count === 0 }, slow)
-        wait(2500)
-        compare(find("chatMessageList", screen).count, 0)
+        tryVerify(function() { const list = find("chatMessageList", screen); return list && list.count === 0 }, slow)
+        // The late reply arrives and is dropped: the new chat is empty.
+        waitFor("chatEmptyState", screen)
+        compare(find("tutorBubble", screen), null)
 
         // Explain: the imported deck's cards, searched, and one explained.
         mouseClick(bar, bar.width * 5 / 6, bar.height / 2)
