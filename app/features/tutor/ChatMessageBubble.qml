@@ -29,6 +29,7 @@ Item {
         }
         ColumnLayout {
             Layout.alignment: Qt.AlignTop
+            Layout.fillWidth: false
             spacing: 4
             Layout.maximumWidth: root.maxBubbleWidth
 

@@ -1,6 +1,5 @@
 #include "ai_provider_settings_view_model.h"
 
-#include <QHostAddress>
 #include <QSettings>
 #include <QUrl>
 
@@ -15,18 +14,12 @@ void store(const char* key, const QString& value) {
   settings.setValue(key, value);
 }
 
-bool is_loopback(const QString& host) {
-  if (host.compare("localhost", Qt::CaseInsensitive) == 0) return true;
-  const QHostAddress address(host);
-  return !address.isNull() && address.isLoopback();
-}
-
 }  // namespace
 
 QString clear_text_warning(const QString& base_url) {
   const QUrl url(base_url.trimmed());
   if (url.scheme().compare("http", Qt::CaseInsensitive) != 0 || url.host().isEmpty()) return {};
-  if (is_loopback(url.host())) return {};
+  if (app::is_loopback_host(url.host())) return {};
   return "Not encrypted: cards and chats travel as clear text to " + url.host() + ".";
 }
 

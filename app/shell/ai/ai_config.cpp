@@ -17,13 +17,13 @@ std::optional<QString> stored(const QSettings& settings, const char* key) {
   return settings.value(key).toString();
 }
 
+}  // namespace
+
 bool is_loopback_host(const QString& host) {
   if (host.compare("localhost", Qt::CaseInsensitive) == 0) return true;
   const QHostAddress address(host);
   return !address.isNull() && address.isLoopback();
 }
-
-}  // namespace
 
 std::expected<QString, QString> signed_out_session() { return std::unexpected(QStringLiteral("not signed in")); }
 

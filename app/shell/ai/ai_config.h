@@ -33,6 +33,9 @@ inline constexpr char kGatewayPath[] = "/functions/v1/ai-gateway";
 // The signed-in user's access token, or the text of why there is none.
 using SessionLookup = std::function<std::expected<QString, QString>()>;
 
+// Whether `host` names this machine: "localhost" or a loopback address.
+bool is_loopback_host(const QString& host);
+
 // The stand-in until sign-in exists: nobody is ever signed in.
 std::expected<QString, QString> signed_out_session();
 

@@ -4,6 +4,7 @@
 // application through the context property "firstHour" (a fresh folder, the
 // fixtures, screenshots). Fails when any QML view prints a warning.
 // TRAVIK_SHOT_DIR=<dir> keeps a window image of each step.
+#include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -12,6 +13,7 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <memory>
 
 #include "app/card_view/card_web_engine.h"
@@ -101,6 +103,25 @@ class FirstHour : public QObject {
     if (!db) return "no database";
     const auto imported = db->import_apkg(fixture(name).toStdString(), "local");
     return imported ? QString() : QString::fromStdString(imported.error().display());
+  }
+
+  // One AI call's cost, recorded through the facade as the AI features
+  // record theirs (install "unknown", now); answers the failure's text.
+  Q_INVOKABLE QString recordCostEvent(int input_tokens, int output_tokens, int cents, bool cache_hit) const {
+    auto db = app_ ? app_->services()->core_source()() : nullptr;
+    if (!db) return "no database";
+    travik::facade::FfiCostEvent event;
+    event.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    event.install_id = "unknown";
+    event.occurred_at = QDateTime::currentDateTime().toString("yyyy-MM-ddTHH:mm:ss").toStdString();
+    event.provider = "ollama";
+    event.route = "chat";
+    event.input_tokens = static_cast<std::uint32_t>(input_tokens);
+    event.output_tokens = static_cast<std::uint32_t>(output_tokens);
+    event.est_usd_cents = cents;
+    event.cache_hit = cache_hit;
+    const auto stored = db->record_cost_event(event).await();
+    return stored ? QString() : QString::fromStdString(stored.error().display());
   }
 
   // A scripted local model server on 127.0.0.1 for the AI walks: the AI

@@ -79,6 +79,16 @@ WholeAppWalk {
         waitFor("chatEmptyState", screen)
         compare(find("tutorBubble", screen), null)
 
+        // A failed answer: the error banner, in the core's words.
+        click("chatInput", screen)
+        type("Anyone there?")
+        keyClick(Qt.Key_Return)
+        const banner = waitFor("chatErrorBanner", screen)
+        tryVerify(function() { return find("chatStatusPhrase", screen).text === "That one didn't go through." }, slow)
+        shot("tutor-chat-error")
+        keyClick(Qt.Key_K, Qt.ControlModifier)
+        waitFor("chatEmptyState", screen)
+
         // Explain: the imported deck's cards, searched, and one explained.
         mouseClick(bar, bar.width * 5 / 6, bar.height / 2)
         const picker = waitFor("explainPicker", screen)
@@ -92,6 +102,32 @@ WholeAppWalk {
         shot("tutor-explain-sheet")
         click("explainCloseButton")
         tryVerify(function() { return find("explainOverlay") === null }, slow)
+
+        // The two AI sections the settings screen embeds: test the server,
+        // take its first model; this month's usage from recorded costs.
+        const tags = JSON.stringify({ models: [{ name: "first-model" }, { name: "second-model" }] })
+        firstHour.queueModelReply(tags)
+        firstHour.queueModelReply(tags)
+        screen.navigation.push("aiProviderSettings")
+        const provider = waitFor("aiProviderSection")
+        tryVerify(function() { return !provider.viewModel.isLoadingModels }, slow)
+        click("aiTestConnection", provider)
+        tryVerify(function() { return find("aiStatusText", provider).text === "Connected" }, slow)
+        compare(provider.viewModel.selectedModel, "first-model")
+        waitFor("aiModelPicker", provider)
+        shot("tutor-ai-provider")
+        screen.navigation.back()
+
+        compare(firstHour.recordCostEvent(1200, 34, 5, false), "")
+        compare(firstHour.recordCostEvent(1000, 66, 1229, true), "")
+        screen.navigation.push("aiUsageSettings")
+        const usage = waitFor("aiUsageSection")
+        tryVerify(function() { return usage.viewModel.hasSummary }, slow)
+        compare(usage.viewModel.tokensText, "2200 in / 100 out")
+        compare(usage.viewModel.costText, "$12.34")
+        compare(usage.viewModel.cacheText, "1 / 2")
+        shot("tutor-ai-usage")
+        screen.navigation.back()
 
         closeWindow()
     }
