@@ -243,6 +243,14 @@ Item {
                     topPadding: 6
                     bottomPadding: 6
                     background: Rectangle { radius: height / 2; color: TravikColor.accent }
+                    contentItem: Text {
+                        text: "Compact"
+                        textFormat: Text.PlainText
+                        font: TravikFont.captionBold
+                        color: "black"
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
                 }
                 ScaleButton {
                     objectName: "dismissCompactionButton"

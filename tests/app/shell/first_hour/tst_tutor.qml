@@ -89,6 +89,30 @@ WholeAppWalk {
         keyClick(Qt.Key_K, Qt.ControlModifier)
         waitFor("chatEmptyState", screen)
 
+        // A chat near the model's context window offers "Compact", which
+        // puts the model's summary in place of the older messages.
+        for (let i = 0; i < 4; ++i) {
+            firstHour.queueModelAnswer("Answer " + i, 0)
+            click("chatInput", screen)
+            type("Question " + i)
+            keyClick(Qt.Key_Return)
+            tryVerify(function() { const list = find("chatMessageList", screen); return list && list.count === 2 * (i + 1) }, slow)
+        }
+        firstHour.queueModelAnswer(("Cells divide and grow in many ways. ".repeat(25) + "\n\n").repeat(120), 0)
+        click("chatInput", screen)
+        type("Tell me everything")
+        keyClick(Qt.Key_Return)
+        const chatList = find("chatMessageList", screen)
+        tryVerify(function() { return chatList.count === 10 }, slow)
+        waitFor("compactionBanner", screen)
+        shot("tutor-chat-compaction")
+        firstHour.queueModelAnswer("The learner asked four questions about cells.", 0)
+        click("compactButton", screen)
+        tryVerify(function() { return chatList.count === 9 }, slow)
+        tryVerify(function() { return find("compactionBanner", screen) === null }, slow)
+        keyClick(Qt.Key_K, Qt.ControlModifier)
+        waitFor("chatEmptyState", screen)
+
         // Explain: the imported deck's cards, searched, and one explained.
         mouseClick(bar, bar.width * 5 / 6, bar.height / 2)
         const picker = waitFor("explainPicker", screen)
