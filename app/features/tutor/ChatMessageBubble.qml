@@ -12,6 +12,7 @@ Item {
     property string contextSummary: ""
     property var blocks: []
     readonly property real maxBubbleWidth: Math.max(120, width - 60 - (isUser ? 0 : 36))
+    readonly property bool simple: blocks.length === 0 || blocks.every(b => b.kind === "paragraph")
 
     implicitHeight: row.implicitHeight
 
@@ -64,7 +65,7 @@ Item {
                 Column {
                     id: blockColumn
                     // The widest line the content would take unwrapped.
-                    readonly property real naturalWidth: measure.implicitWidth
+                    readonly property real naturalWidth: root.simple ? measure.implicitWidth : root.maxBubbleWidth
                     x: 16
                     y: 12
                     width: bubble.width - 32
@@ -87,13 +88,14 @@ Item {
                         }
                     }
                 }
+                // A message of plain paragraphs takes the width its lines
+                // need; anything else the full width.
                 Text {
                     id: measure
                     visible: false
-                    text: root.blocks.length > 0 && !root.blocks.some(b => b.kind !== "paragraph" && b.kind !== "heading")
-                          ? root.blocks.map(b => b.plain).join("\n") : (root.blocks.length === 0 ? root.content : "x".repeat(400))
+                    text: !root.simple ? "" : (root.blocks.length === 0 ? root.content : root.blocks.map(b => b.plain).join("\n"))
                     textFormat: Text.PlainText
-                    font: TravikFont.title3Rounded
+                    font: TravikFont.body
                 }
             }
             Text {

@@ -88,92 +88,92 @@ Item {
         }
     }
 
-        Item {
-            anchors.top: header.bottom
-            anchors.topMargin: 16
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 24
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: root.columnWidth
-            readonly property string phase: root.viewModel.loadPhase
+    Item {
+        anchors.top: header.bottom
+        anchors.topMargin: 16
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: root.columnWidth
+        readonly property string phase: root.viewModel.loadPhase
 
-            BusyIndicator {
-                anchors.centerIn: parent
-                visible: parent.phase === "loading"
-                running: visible
-            }
-            EmptyStateView {
-                objectName: "explainPickerState"
-                anchors.fill: parent
-                visible: parent.phase === "error" || parent.phase === "noMatches" || parent.phase === "noDecks"
-                style: "info"
-                icon: parent.phase === "error" ? "exclamationmark.triangle"
-                      : parent.phase === "noDecks" ? "lightbulb"
-                      : (root.viewModel.search === "" ? "tray" : "magnifyingglass")
-                title: parent.phase === "error" ? "Couldn't load cards"
-                       : parent.phase === "noDecks" ? "Get explanations"
-                       : (root.viewModel.search === "" ? "This deck has no cards" : "No matches")
-                bodyText: parent.phase === "error" ? root.viewModel.error
-                          : parent.phase === "noDecks" ? "Create a deck with cards, then pick one here and TrBrain will explain it."
-                          : (root.viewModel.search === "" ? "Add cards to this deck to explain them."
-                                                            : "No cards match \u201C" + root.viewModel.search + "\u201D.")
-                mascotMood: parent.phase === "error" ? "worried" : "thinking"
-            }
-            ListView {
-                id: cardList
-                objectName: "explainCardList"
-                anchors.fill: parent
-                visible: parent.phase === "content"
-                clip: true
-                spacing: 8
-                model: root.viewModel.filteredCards
-                ScrollBar.vertical: TravikScrollBar {}
-                delegate: ScaleButton {
-                    id: cardRow
-                    required property var modelData
-                    objectName: "explainCardRow"
-                    width: cardList.width
-                    implicitHeight: rowPanel.implicitHeight
-                    Accessible.name: "Explain card: " + modelData.front
-                    Accessible.description: "Opens an AI explanation"
-                    onClicked: root.explainRequested(modelData.id, modelData.deckId)
-                    contentItem: GlassPanel {
-                        id: rowPanel
-                        implicitHeight: rowContent.implicitHeight + 16
-                        RowLayout {
-                            id: rowContent
-                            anchors.fill: parent
-                            anchors.leftMargin: 16
-                            anchors.rightMargin: 16
-                            spacing: 16
-                            ColumnLayout {
+        BusyIndicator {
+            anchors.centerIn: parent
+            visible: parent.phase === "loading"
+            running: visible
+        }
+        EmptyStateView {
+            objectName: "explainPickerState"
+            anchors.fill: parent
+            visible: parent.phase === "error" || parent.phase === "noMatches" || parent.phase === "noDecks"
+            style: "info"
+            icon: parent.phase === "error" ? "exclamationmark.triangle"
+                  : parent.phase === "noDecks" ? "lightbulb"
+                  : (root.viewModel.search === "" ? "tray" : "magnifyingglass")
+            title: parent.phase === "error" ? "Couldn't load cards"
+                   : parent.phase === "noDecks" ? "Get explanations"
+                   : (root.viewModel.search === "" ? "This deck has no cards" : "No matches")
+            bodyText: parent.phase === "error" ? root.viewModel.error
+                      : parent.phase === "noDecks" ? "Create a deck with cards, then pick one here and TrBrain will explain it."
+                      : (root.viewModel.search === "" ? "Add cards to this deck to explain them."
+                                                        : "No cards match \u201C" + root.viewModel.search + "\u201D.")
+            mascotMood: parent.phase === "error" ? "worried" : "thinking"
+        }
+        ListView {
+            id: cardList
+            objectName: "explainCardList"
+            anchors.fill: parent
+            visible: parent.phase === "content"
+            clip: true
+            spacing: 8
+            model: root.viewModel.filteredCards
+            ScrollBar.vertical: TravikScrollBar {}
+            delegate: ScaleButton {
+                id: cardRow
+                required property var modelData
+                objectName: "explainCardRow"
+                width: cardList.width
+                implicitHeight: rowPanel.implicitHeight
+                Accessible.name: "Explain card: " + modelData.front
+                Accessible.description: "Opens an AI explanation"
+                onClicked: root.explainRequested(modelData.id, modelData.deckId)
+                contentItem: GlassPanel {
+                    id: rowPanel
+                    implicitHeight: rowContent.implicitHeight + 16
+                    RowLayout {
+                        id: rowContent
+                        anchors.fill: parent
+                        anchors.leftMargin: 16
+                        anchors.rightMargin: 16
+                        spacing: 16
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Text {
                                 Layout.fillWidth: true
-                                spacing: 2
-                                Text {
-                                    Layout.fillWidth: true
-                                    text: cardRow.modelData.front !== "" ? cardRow.modelData.front : "Untitled card"
-                                    textFormat: Text.PlainText
-                                    font: TravikFont.bodySemibold
-                                    color: TravikColor.textPrimary
-                                    wrapMode: Text.Wrap
-                                    maximumLineCount: 2
-                                    elide: Text.ElideRight
-                                }
-                                Text {
-                                    visible: cardRow.modelData.back !== ""
-                                    Layout.fillWidth: true
-                                    text: cardRow.modelData.back
-                                    textFormat: Text.PlainText
-                                    font: TravikFont.footnote
-                                    color: TravikColor.textTertiary
-                                    elide: Text.ElideRight
-                                    maximumLineCount: 1
-                                }
+                                text: cardRow.modelData.front !== "" ? cardRow.modelData.front : "Untitled card"
+                                textFormat: Text.PlainText
+                                font: TravikFont.bodySemibold
+                                color: TravikColor.textPrimary
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
                             }
-                            TrBrainIconChip { systemName: "lightbulb"; tint: TravikColor.accent }
+                            Text {
+                                visible: cardRow.modelData.back !== ""
+                                Layout.fillWidth: true
+                                text: cardRow.modelData.back
+                                textFormat: Text.PlainText
+                                font: TravikFont.footnote
+                                color: TravikColor.textTertiary
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
                         }
+                        TrBrainIconChip { systemName: "lightbulb"; tint: TravikColor.accent }
                     }
                 }
             }
         }
+    }
 }
