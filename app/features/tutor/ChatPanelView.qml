@@ -54,6 +54,7 @@ Item {
                 mascotMood: "happy"
             }
             Flickable {
+                id: promptStrip
                 Layout.fillWidth: true
                 Layout.preferredHeight: prompts.implicitHeight
                 Layout.bottomMargin: 12
@@ -62,7 +63,7 @@ Item {
                 clip: true
                 Row {
                     id: prompts
-                    x: Math.max(0, (parent.width - implicitWidth) / 2)
+                    x: Math.max(0, (promptStrip.width - implicitWidth) / 2)
                     spacing: 8
                     Repeater {
                         model: panel.viewModel.starterPrompts

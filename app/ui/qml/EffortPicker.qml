@@ -52,16 +52,43 @@ Item {
 
         TravikMenu {
             id: menu
+            x: capsule.width - width
             y: capsule.height + 4
             Repeater {
                 model: root.efforts
                 delegate: TravikMenuItem {
+                    id: item
                     required property var modelData
+                    readonly property bool current: modelData.raw === root.effort
                     objectName: "effortItem_" + modelData.raw
-                    text: modelData.title + "\n" + modelData.description
-                    checkable: true
-                    checked: modelData.raw === root.effort
+                    text: modelData.title
+                    implicitHeight: 44
+                    Accessible.name: modelData.title + ", " + modelData.description
                     onTriggered: root.effortPicked(modelData.raw)
+                    contentItem: Row {
+                        spacing: 10
+                        SymbolIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: item.current ? "checkmark" : item.modelData.symbol
+                            size: 14
+                            color: item.current ? TravikColor.accent : TravikColor.textSecondary
+                        }
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
+                            Text {
+                                text: item.modelData.title
+                                textFormat: Text.PlainText
+                                font: TravikFont.bodySemibold
+                                color: TravikColor.textPrimary
+                            }
+                            Text {
+                                text: item.modelData.description
+                                textFormat: Text.PlainText
+                                font: TravikFont.footnote
+                                color: TravikColor.textTertiary
+                            }
+                        }
+                    }
                 }
             }
         }

@@ -34,6 +34,7 @@ WholeAppWalk {
 
         // Thinking, chosen in the tab, shows in the chat's working line.
         click("effortPickerButton", screen)
+        picture("tutor-effort-menu")
         click("effortItem_thinking")
         tryVerify(function() { return find("effortPickerButton", screen).Accessible.name === "Effort: Thinking" }, slow)
 
