@@ -145,7 +145,7 @@ class FirstHour : public QObject {
     auto reply = travik::testing::ScriptedReply::json(
         200, travik::testing::ollama_reply(content.toStdString(), model_name_.toStdString(), "stop"));
     if (delay_ms > 0) {
-      // The body in two pieces with the delay between them.
+      // The body in two parts with the delay between them.
       const std::string body = reply.chunks.front();
       reply.chunks = {body.substr(0, 1), body.substr(1)};
       reply.pause = std::chrono::milliseconds(delay_ms);

@@ -108,13 +108,13 @@ MarkdownText render(Runs runs) {
   MarkdownText text;
   for (const Run& run : runs) {
     text.plain += run.text;
-    std::string piece = escape_styled(run.text);
-    if (run.style & kCode) piece = "<font face=\"monospace\">" + piece + "</font>";
-    if (run.style & kStrike) piece = "<s>" + piece + "</s>";
-    if (run.style & kItalic) piece = "<i>" + piece + "</i>";
-    if (run.style & kBold) piece = "<b>" + piece + "</b>";
-    if (!run.href.empty()) piece = "<a href=\"" + escape_href(run.href) + "\">" + piece + "</a>";
-    text.styled += piece;
+    std::string fragment = escape_styled(run.text);
+    if (run.style & kCode) fragment = "<font face=\"monospace\">" + fragment + "</font>";
+    if (run.style & kStrike) fragment = "<s>" + fragment + "</s>";
+    if (run.style & kItalic) fragment = "<i>" + fragment + "</i>";
+    if (run.style & kBold) fragment = "<b>" + fragment + "</b>";
+    if (!run.href.empty()) fragment = "<a href=\"" + escape_href(run.href) + "\">" + fragment + "</a>";
+    text.styled += fragment;
   }
   return text;
 }
@@ -207,21 +207,21 @@ class Collector {
     }
     Runs* target = current();
     if (!target) return 0;
-    std::string piece;
+    std::string fragment;
     switch (type) {
-      case MD_TEXT_NULLCHAR: piece = "\uFFFD"; break;
-      case MD_TEXT_BR: piece = "\n"; break;
-      case MD_TEXT_SOFTBR: piece = " "; break;
-      case MD_TEXT_ENTITY: piece = decode_entity(raw); break;
-      default: piece = std::string(raw); break;
+      case MD_TEXT_NULLCHAR: fragment = "\uFFFD"; break;
+      case MD_TEXT_BR: fragment = "\n"; break;
+      case MD_TEXT_SOFTBR: fragment = " "; break;
+      case MD_TEXT_ENTITY: fragment = decode_entity(raw); break;
+      default: fragment = std::string(raw); break;
     }
     unsigned style = (bold_ > 0 ? kBold : 0) | (italic_ > 0 ? kItalic : 0) | (strike_ > 0 ? kStrike : 0) |
                      (code_ > 0 || (type == MD_TEXT_CODE && in_code_block()) ? kCode : 0);
     std::string href = links_.empty() ? std::string() : links_.back();
     if (!target->empty() && target->back().style == style && target->back().href == href) {
-      target->back().text += piece;
+      target->back().text += fragment;
     } else {
-      target->push_back({std::move(piece), style, std::move(href)});
+      target->push_back({std::move(fragment), style, std::move(href)});
     }
     return 0;
   }
