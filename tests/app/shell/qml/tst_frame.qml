@@ -45,8 +45,12 @@ TestCase {
         state.selectTab("dashboard")
         const h = createTemporaryObject(harness, testCase)
         h.navigation.forceActiveFocus()
-        const workspace = findChild(h, "workspace")
-        tryVerify(function() { return workspace !== null && workspace.currentHost !== null })
+        // The first tab host is built once the shell has laid out, which
+        // takes a while on a busy machine: look for it until it is there.
+        tryVerify(function() {
+            const workspace = findChild(h, "workspace")
+            return workspace !== null && workspace.currentHost !== null
+        }, 30000, "the shell built no tab host")
         return h
     }
 
