@@ -1,0 +1,5 @@
+"""Sign-in through outside providers (filled in below)."""
+
+
+def install(app):
+    pass
