@@ -37,15 +37,19 @@ GRANT SELECT ON storage.buckets TO anon, authenticated;
 CREATE FUNCTION internal.notify_change() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $$
 DECLARE
-  r record;
+  r jsonb;
   parties uuid[];
 BEGIN
-  r := CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
+  IF TG_OP = 'DELETE' THEN
+    r := to_jsonb(OLD);
+  ELSE
+    r := to_jsonb(NEW);
+  END IF;
   parties := CASE TG_TABLE_NAME
-    WHEN 'friend_streaks' THEN ARRAY[r.user_a, r.user_b]
-    WHEN 'friend_requests' THEN ARRAY[r.from_user, r.to_user]
-    WHEN 'blocks' THEN ARRAY[r.blocker]
-    WHEN 'nudges' THEN ARRAY[r.recipient]
+    WHEN 'friend_streaks' THEN ARRAY[(r ->> 'user_a')::uuid, (r ->> 'user_b')::uuid]
+    WHEN 'friend_requests' THEN ARRAY[(r ->> 'from_user')::uuid, (r ->> 'to_user')::uuid]
+    WHEN 'blocks' THEN ARRAY[(r ->> 'blocker')::uuid]
+    WHEN 'nudges' THEN ARRAY[(r ->> 'recipient')::uuid]
   END;
   PERFORM pg_notify('travik_changes',
     json_build_object('table', TG_TABLE_NAME, 'event', TG_OP, 'parties', parties)::text);
