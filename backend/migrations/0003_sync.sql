@@ -167,11 +167,8 @@ BEGIN
   IF TG_OP = 'UPDATE' AND NEW.user_id <> OLD.user_id THEN
     RAISE EXCEPTION 'row belongs to another user' USING ERRCODE = '42501';
   END IF;
-  IF TG_TABLE_NAME = 'decks' THEN
-    kind := 'deck'; entity := NEW.id;
-  ELSE
-    kind := 'card'; entity := CASE WHEN TG_TABLE_NAME = 'cards' THEN NEW.id ELSE NEW.card_id END;
-  END IF;
+  kind := CASE WHEN TG_TABLE_NAME = 'decks' THEN 'deck' ELSE 'card' END;
+  entity := to_jsonb(NEW) ->> CASE WHEN TG_TABLE_NAME = 'card_state' THEN 'card_id' ELSE 'id' END;
   IF internal.deleted_after(NEW.user_id, kind, entity, NEW.updated_at) THEN
     RETURN NULL;
   END IF;
