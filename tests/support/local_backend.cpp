@@ -230,16 +230,21 @@ LocalBackend::LocalBackend(LocalCluster& cluster, LocalBackendOptions options)
 void LocalBackend::start(const LocalBackendOptions& options) {
   std::ostringstream settings;
   settings << "{\"dsn\": " << json_text(cluster_.dsn(database_)) << ", \"jwt_secret\": \"" << random_hex(48)
-           << "\", \"storage_dir\": " << json_text(storage_dir().string()) << ", \"port\": 0, \"autoconfirm\": "
+           << "\", \"storage_dir\": " << json_text(storage_dir().string()) << ", \"autoconfirm\": "
            << (options.autoconfirm ? "true" : "false") << ", \"redirect_allow_list\": [";
   for (size_t i = 0; i < options.redirect_allow_list.size(); ++i)
     settings << (i ? ", " : "") << json_text(options.redirect_allow_list[i]);
   settings << "]";
   for (const auto& [key, json] : options.settings_json) settings << ", " << json_text(key) << ": " << json;
-  settings << "}";
+  settings_ = settings.str();
+  launch();
+}
+
+void LocalBackend::launch() {
   const fs::path settings_path = dir_.path() / "settings.json";
-  std::ofstream(settings_path) << settings.str();
+  std::ofstream(settings_path) << settings_ << ", \"port\": " << port_ << "}";
   const fs::path ready = dir_.path() / "ready.json";
+  fs::remove(ready);
   server_ = spawn({kBackendPython, (backend_source_dir() / "run.py").string(), "--config", settings_path.string(),
                    "--ready-file", ready.string()},
                   {}, SIGTERM, dir_.path() / "server.log");
@@ -253,6 +258,12 @@ void LocalBackend::start(const LocalBackendOptions& options) {
   url_ = text_member(ready_json, "url");
   anon_key_ = text_member(ready_json, "anon_key");
   if (url_.empty()) throw std::runtime_error("the backend server did not start: " + log());
+  port_ = std::stoi(url_.substr(url_.rfind(':') + 1));
+}
+
+void LocalBackend::restart() {
+  stop(server_, SIGTERM);
+  launch();
 }
 
 LocalBackend::~LocalBackend() { stop(server_, SIGTERM); }

@@ -68,16 +68,21 @@ class LocalBackend {
   // Where the operator's files of a public bucket go.
   std::filesystem::path public_bucket(const std::string& bucket) const;
   std::filesystem::path storage_dir() const { return dir_.path() / "storage"; }
+  // Stops the server and starts it again on the same port and database.
+  void restart();
   // The server's log so far (for failure messages).
   std::string log() const;
 
  private:
   void start(const LocalBackendOptions& options);
+  void launch();
 
   LocalCluster& cluster_;
   TempDir dir_;
   std::string database_;
   pid_t server_ = -1;
+  int port_ = 0;
+  std::string settings_;  // the settings object without its port and closing brace
   std::string url_;
   std::string anon_key_;
 };
