@@ -16,7 +16,7 @@ import psycopg
 from aiohttp import web
 
 from .bounds import MAX_OBJECT
-from .db import request_transaction, service_transaction
+from .db import request_transaction
 from .errors import ApiError, from_database
 from .identity import claims_of
 
@@ -120,7 +120,7 @@ async def download(request):
             (PRIVATE_BUCKET, name))).fetchone()
     if row is None:
         raise _not_found()
-    return _file_answer(request, _blob_path(app, PRIVATE_BUCKET, name), row[0], row[1])
+    return await _file_answer(request, _blob_path(app, PRIVATE_BUCKET, name), row[0], row[1])
 
 
 async def remove(request):
@@ -161,16 +161,25 @@ async def download_public(request):
     if root not in path.parents or not path.is_file():
         raise _not_found()
     content_type = "application/json" if path.suffix == ".json" else "application/octet-stream"
-    return _file_answer(request, path, _public_digest(path), content_type)
+    return await _file_answer(request, path, _public_digest(path), content_type)
 
 
-def _file_answer(request, path, sha, content_type):
+async def _file_answer(request, path, sha, content_type):
     etag = f'"{sha}"'
     if request.headers.get("If-None-Match") == etag:
         return web.Response(status=304, headers={"ETag": etag})
-    if not path.is_file():
-        raise _not_found()
-    return web.FileResponse(path, headers={"ETag": etag, "Content-Type": content_type})
+    try:
+        source = open(path, "rb")
+    except OSError:
+        raise _not_found() from None
+    with source:
+        response = web.StreamResponse(headers={"ETag": etag, "Content-Type": content_type})
+        response.content_length = os.fstat(source.fileno()).st_size
+        await response.prepare(request)
+        while chunk := source.read(_CHUNK):
+            await response.write(chunk)
+        await response.write_eof()
+    return response
 
 
 async def remove_user_objects(app, conn, user_id):
