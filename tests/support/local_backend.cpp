@@ -142,7 +142,42 @@ std::string json_text(const std::string& text) {
   return quoted + "\"";
 }
 
+// Starts a Python server script that writes a ready file once it listens;
+// the file's JSON text. `pid` is set as soon as the process runs.
+std::string start_python_server(std::vector<std::string> args, const fs::path& dir, const std::string& name,
+                                pid_t& pid) {
+  const fs::path ready = dir / (name + "-ready.json");
+  const fs::path log = dir / (name + ".log");
+  fs::remove(ready);
+  args.insert(args.begin(), kBackendPython);
+  args.push_back("--ready-file");
+  args.push_back(ready.string());
+  pid = spawn(args, {}, SIGTERM, log);
+  for (int attempt = 0; attempt < 3000 && !fs::exists(ready); ++attempt) {
+    if (wait_for(pid, 10ms)) {
+      pid = -1;
+      throw std::runtime_error(name + " ended at start: " + read_file(log));
+    }
+  }
+  const std::string json = read_file(ready);
+  if (text_member(json, "url").empty()) throw std::runtime_error(name + " did not start: " + read_file(log));
+  return json;
+}
+
 }  // namespace
+
+OpenIdStandIn::OpenIdStandIn() {
+  try {
+    url_ = text_member(start_python_server({(backend_source_dir() / "testing" / "openid_standin.py").string()},
+                                           dir_.path(), "openid", process_),
+                       "url");
+  } catch (...) {
+    stop(process_, SIGTERM);
+    throw;
+  }
+}
+
+OpenIdStandIn::~OpenIdStandIn() { stop(process_, SIGTERM); }
 
 fs::path backend_source_dir() {
   const char* source = std::getenv("TRAVIK_SOURCE_DIR");
@@ -243,21 +278,10 @@ void LocalBackend::start(const LocalBackendOptions& options) {
 void LocalBackend::launch() {
   const fs::path settings_path = dir_.path() / "settings.json";
   std::ofstream(settings_path) << settings_ << ", \"port\": " << port_ << "}";
-  const fs::path ready = dir_.path() / "ready.json";
-  fs::remove(ready);
-  server_ = spawn({kBackendPython, (backend_source_dir() / "run.py").string(), "--config", settings_path.string(),
-                   "--ready-file", ready.string()},
-                  {}, SIGTERM, dir_.path() / "server.log");
-  for (int attempt = 0; attempt < 3000 && !fs::exists(ready); ++attempt) {
-    if (wait_for(server_, 10ms)) {
-      server_ = -1;
-      throw std::runtime_error("the backend server ended at start: " + log());
-    }
-  }
-  const std::string ready_json = read_file(ready);
+  const std::string ready_json = start_python_server(
+      {(backend_source_dir() / "run.py").string(), "--config", settings_path.string()}, dir_.path(), "server", server_);
   url_ = text_member(ready_json, "url");
   anon_key_ = text_member(ready_json, "anon_key");
-  if (url_.empty()) throw std::runtime_error("the backend server did not start: " + log());
   port_ = std::stoi(url_.substr(url_.rfind(':') + 1));
 }
 

@@ -87,6 +87,22 @@ class LocalBackend {
   std::string anon_key_;
 };
 
+// The OpenID provider stand-in of backend/testing (keys, web sign-in, minted tokens).
+class OpenIdStandIn {
+ public:
+  OpenIdStandIn();
+  ~OpenIdStandIn();
+  OpenIdStandIn(const OpenIdStandIn&) = delete;
+  OpenIdStandIn& operator=(const OpenIdStandIn&) = delete;
+
+  const std::string& url() const { return url_; }
+
+ private:
+  TempDir dir_;
+  pid_t process_ = -1;
+  std::string url_;
+};
+
 // The Python interpreter the server runs on (Debian's, whose packages it needs).
 inline constexpr const char* kBackendPython = "/usr/bin/python3";
 std::filesystem::path backend_source_dir();
