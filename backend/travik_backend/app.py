@@ -105,7 +105,7 @@ def make_app(settings):
     app.router.add_delete(r"/rest/v1/{table:[A-Za-z0-9_]+}", table_delete)
     app.router.add_post(r"/rest/v1/rpc/{name:[A-Za-z0-9_]+}", rpc_post)
     app.router.add_routes(auth.routes())
-    for module_name in ("storage", "functions", "realtime", "providers"):
+    for module_name in ("storage", "functions", "realtime", "providers", "mailer"):
         module = __import__(f"travik_backend.{module_name}", fromlist=["install"])
         module.install(app)
     app.on_startup.append(_startup)

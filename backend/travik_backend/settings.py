@@ -42,10 +42,10 @@ def load(path):
         redirect_allow_list=list(values.get("redirect_allow_list", [])),
         tls_cert=values.get("tls_cert", ""),
         tls_key=values.get("tls_key", ""),
-        smtp=values.get("smtp", {}),
+        smtp=dict(values.get("smtp", {}), password=_secret(values.get("smtp", {}), "password")),
         google=values.get("google", {}),
-        apple=values.get("apple", {}),
-        ai_gateway=values.get("ai_gateway", {}),
+        apple=dict(values.get("apple", {}), client_secret=_secret(values.get("apple", {}), "client_secret")),
+        ai_gateway=dict(values.get("ai_gateway", {}), api_key=_secret(values.get("ai_gateway", {}), "api_key")),
     )
     if len(settings.jwt_secret) < 32:
         raise ValueError("jwt_secret must have at least 32 characters")

@@ -256,6 +256,16 @@ TEST_F(RestAndAccounts, ADeletedAccountLeavesNothingAndItsTokenSaysSo) {
   EXPECT_EQ(after.error().code, "user_not_found");
 }
 
+TEST_F(RestAndAccounts, AMigrationChangedAfterItsUseStopsTheServer) {
+  sql("UPDATE schema_migrations SET sha256 = 'edited' WHERE name = (SELECT min(name) FROM schema_migrations)");
+  try {
+    backend().restart();
+    ADD_FAILURE() << "the server started over an edited migration";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("changed after it was applied"), std::string::npos) << error.what();
+  }
+}
+
 class MailLinks : public BackendStack {
   LocalBackendOptions options() const override {
     LocalBackendOptions o;
