@@ -201,6 +201,17 @@ async def insert_rows(conn, table, request):
             updates = [c for c in columns if c not in conflict_columns]
             if resolution == "ignore-duplicates" or not updates:
                 statement += sql.SQL(" ON CONFLICT ({}) DO NOTHING").format(keys_sql)
+            elif not set(updates) <= set(await _readable_columns(conn, table, None)):
+                # An upsert reads the columns it sets (EXCLUDED); where the role
+                # may write but not read some of them, the rows already held
+                # are updated by a second statement instead.
+                statement += sql.SQL(" ON CONFLICT ({}) DO NOTHING").format(keys_sql)
+                merge = sql.SQL("UPDATE {} AS t SET {} FROM json_populate_recordset(NULL::{}, {}) AS v WHERE {}").format(
+                    target, sql.SQL(", ").join(sql.SQL("{} = v.{}").format(sql.Identifier(c), sql.Identifier(c))
+                                               for c in updates),
+                    target, sql.Placeholder(), sql.SQL(" AND ").join(
+                        sql.SQL("t.{} = v.{}").format(sql.Identifier(c), sql.Identifier(c)) for c in conflict_columns))
+                await conn.execute(merge, (json.dumps(group),))
             else:
                 statement += sql.SQL(" ON CONFLICT ({}) DO UPDATE SET {}").format(keys_sql, sql.SQL(", ").join(
                     sql.SQL("{} = EXCLUDED.{}").format(sql.Identifier(c), sql.Identifier(c)) for c in updates))

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
+#include <iostream>
 #include <memory>
 
 #include "app/shell/backend_client.h"
@@ -39,7 +40,10 @@ class BackendStack : public ::testing::Test {
     ensure_qt_application();
     backend_ = std::make_unique<LocalBackend>(*cluster_, options());
   }
-  void TearDown() override { backend_.reset(); }
+  void TearDown() override {
+    if (HasFailure() && backend_) std::cerr << "backend log:\n" << backend_->log() << "\n";
+    backend_.reset();
+  }
 
   virtual LocalBackendOptions options() const { return {}; }
 

@@ -1,6 +1,8 @@
 // The backend's table, procedure and account interfaces through the
 // application's client: the call shapes the application makes, the
 // refusals with their codes, and the session rules.
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 
 #include "tests/app/shell/backend/backend_stack.h"
@@ -72,6 +74,49 @@ TEST_F(RestAndAccounts, TableCallsAnswerAsTheClientReadsThem) {
   const QJsonArray handle = rows_of(run([&](auto done) { c->read("handles", query({{"select", "handle"}}), done); }));
   ASSERT_EQ(handle.size(), 1);
   EXPECT_EQ(handle[0].toObject().value("handle").toString(), "Femur_1");
+}
+
+TEST_F(RestAndAccounts, ProfilesInstallsAndReleasesAnswerAsTheAppCallsThem) {
+  const Account a = sign_up();
+  auto c = client(&a);
+  auto anonymous = client();
+  ASSERT_TRUE(run([&](auto d) { c->insert("profiles", {QJsonObject{{"id", a.id.toUpper()}, {"birth_year", "1990"}}}, "id", d, true); }))
+      << "an upper-case id is the same user";
+  const BackendResult onboarding = run([&](auto d) {
+    c->update("profiles", query({{"id", "eq." + a.id}}),
+              {{"onboarding_subject", "curated:anatomy"}, {"onboarding_intent_type", "skipped"},
+               {"onboarding_completed_at", "2025-01-31T09:05:00Z"}}, d);
+  });
+  ASSERT_TRUE(onboarding) << describe(onboarding);
+  EXPECT_EQ(sql("SELECT birth_year || ' ' || onboarding_subject FROM profiles WHERE id = '" + a.id.toStdString() + "'"),
+            "1990 curated:anatomy");
+  const BackendResult bad_year =
+      run([&](auto d) { c->update("profiles", query({{"id", "eq." + a.id}}), {{"birth_year", "nineteen"}}, d); });
+  ASSERT_FALSE(bad_year.has_value());
+  EXPECT_EQ(bad_year.error().code, "23514");
+
+  ASSERT_TRUE(run([&](auto d) { anonymous->call("attribute_creator_install", {{"p_install_id", "install-1"}, {"p_creator_slug", "ana"}}, d); }));
+  ASSERT_TRUE(run([&](auto d) { anonymous->call("attribute_creator_install", {{"p_install_id", "install-1"}, {"p_creator_slug", "bo"}}, d); }));
+  ASSERT_TRUE(run([&](auto d) { c->call("link_user_install", {{"p_install_id", "install-1"}}, d); }));
+  EXPECT_EQ(sql("SELECT creator_slug || ' ' || user_id FROM user_installs"), "ana " + a.id.toStdString())
+      << "the first creator keeps the install";
+  EXPECT_EQ(status_of(run([&](auto d) { anonymous->call("link_user_install", {{"p_install_id", "install-2"}}, d); })), 401);
+
+  sql("INSERT INTO app_releases (channel, build, short_version, release_notes_html, is_published, published_at) VALUES "
+      "('macos-direct', '41', '4.1', NULL, true, now() - interval '2 days'),"
+      "('macos-direct', '42', '4.2', '<p>New</p>', true, now() - interval '1 day'),"
+      "('macos-direct', '43', '4.3', NULL, false, now())");
+  const QJsonArray latest = rows_of(run([&](auto d) {
+    anonymous->read("app_releases",
+                    query({{"select", "build,short_version,release_notes_html,is_minimum_required"},
+                           {"channel", "eq.macos-direct"}, {"is_published", "eq.true"},
+                           {"order", "published_at.desc.nullslast"}, {"limit", "1"}}),
+                    d);
+  }));
+  ASSERT_EQ(latest.size(), 1);
+  EXPECT_EQ(latest[0].toObject().value("build").toString(), "42");
+  EXPECT_EQ(latest[0].toObject().value("is_minimum_required"), QJsonValue(false));
+  EXPECT_EQ(run([&](auto d) { anonymous->count("app_releases", {}, d); })->count, 2) << "unpublished releases stay hidden";
 }
 
 TEST_F(RestAndAccounts, RefusalsCarryTheDatabaseCodes) {
@@ -296,6 +341,32 @@ TEST_F(MailLinks, SignUpWaitsForTheLinkInTheOutbox) {
   ASSERT_TRUE(opened) << describe(opened);
   EXPECT_EQ(status_of(run([&](auto d) { anonymous->auth_get(link, d); })), 403) << "a link serves once";
   sign_in(email);
+
+  // A password reset: the mail's link opens a plain page whose form sets the password once.
+  ASSERT_TRUE(run([&](auto d) { anonymous->auth("recover", {{"email", email}}, d); }));
+  ASSERT_TRUE(run([&](auto d) { anonymous->auth("recover", {{"email", "nobody@example.org"}}, d); }))
+      << "the same answer for an unknown address";
+  const std::string reset_mail =
+      sql("SELECT body FROM auth.outbox WHERE subject LIKE 'Reset%' ORDER BY id DESC LIMIT 1");
+  const size_t token_at = reset_mail.find("token=");
+  ASSERT_NE(token_at, std::string::npos) << reset_mail;
+  const QString token = QString::fromStdString(reset_mail.substr(token_at + 6, reset_mail.find('&', token_at) - token_at - 6));
+  const BackendResult page = run([&](auto d) { anonymous->auth_get("verify?type=recovery&token=" + token, d); });
+  ASSERT_TRUE(page) << describe(page);
+  EXPECT_TRUE(page->body.contains("<form")) << page->body.toStdString();
+  auto post_form = [&](const QString& password) {
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(QString::fromStdString(backend().url()) + "/auth/v1/reset"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    QUrlQuery form{{"token", token}, {"password", password}};
+    QNetworkReply* reply = network.post(request, form.toString(QUrl::FullyEncoded).toUtf8());
+    while (!reply->isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    reply->deleteLater();
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  };
+  EXPECT_EQ(post_form("a new horse staple"), 200);
+  EXPECT_EQ(post_form("another horse staple"), 403) << "the link serves once";
+  sign_in(email, "a new horse staple");
 
   // Redirects go only to addresses on the allow-list.
   const BackendResult off_list = run([&](auto d) {
