@@ -80,7 +80,7 @@ void BM_Read500Rows(benchmark::State& state) {
                         {"limit", "500"}};
   for (auto _ : state) {
     const BackendResult r = Stack::wait([&](auto done) { s.client->read("cards", query, done); });
-    if (!r) state.SkipWithError("read failed");
+    if (!r) state.SkipWithError(("read failed: " + r.error().message.toStdString()).c_str());
   }
 }
 BENCHMARK(BM_Read500Rows)->Unit(benchmark::kMillisecond);
@@ -91,7 +91,7 @@ void BM_Upsert100Cards(benchmark::State& state) {
   for (auto _ : state) {
     const QJsonArray rows = cards(s.user, 100, ++version);
     const BackendResult r = Stack::wait([&](auto done) { s.client->insert("cards", rows, "id", done); });
-    if (!r) state.SkipWithError("upsert failed");
+    if (!r) state.SkipWithError(("upsert failed: " + r.error().message.toStdString()).c_str());
   }
 }
 BENCHMARK(BM_Upsert100Cards)->Unit(benchmark::kMillisecond);

@@ -17,9 +17,10 @@ LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, public AS $$
 $$;
 REVOKE ALL ON FUNCTION internal.next_sync_seq(uuid) FROM PUBLIC;
 
--- A timestamp text as an instant, or null when it cannot be read.
+-- A timestamp text as an instant, or null when it cannot be read; a stamp
+-- without an offset is UTC.
 CREATE FUNCTION internal.instant_of(stamp text) RETURNS timestamptz
-LANGUAGE plpgsql IMMUTABLE AS $$
+LANGUAGE plpgsql STABLE SET timezone = 'UTC' AS $$
 BEGIN
   IF stamp IS NULL OR length(stamp) > 64 THEN
     RETURN NULL;
@@ -33,19 +34,6 @@ $$;
 CREATE FUNCTION internal.now_text() RETURNS text
 LANGUAGE sql STABLE AS $$
   SELECT to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.MS"Z"')
-$$;
-
--- The incoming version wins when it is later; at the same instant, when its
--- content is greater. An incoming stamp that cannot be read never wins; a
--- stored one that cannot be read counts as the earliest.
-CREATE FUNCTION internal.incoming_wins(incoming text, stored text, content_greater boolean) RETURNS boolean
-LANGUAGE sql IMMUTABLE AS $$
-  SELECT CASE
-    WHEN internal.instant_of(incoming) IS NULL THEN false
-    WHEN internal.instant_of(incoming) <> coalesce(internal.instant_of(stored), '-infinity'::timestamptz)
-      THEN internal.instant_of(incoming) > coalesce(internal.instant_of(stored), '-infinity'::timestamptz)
-    ELSE content_greater
-  END
 $$;
 
 CREATE TABLE public.decks (
@@ -135,16 +123,6 @@ LANGUAGE sql IMMUTABLE AS $$
           b.suspended, b.buried)
 $$;
 
--- True when a deletion of the entity is later than `stamp`.
-CREATE FUNCTION internal.deleted_after(owner uuid, kind text, entity text, stamp text) RETURNS boolean
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, public AS $$
-  SELECT EXISTS (
-    SELECT 1 FROM public.sync_tombstones t
-     WHERE t.user_id = owner AND t.entity_type = kind AND t.entity_id = entity
-       AND coalesce(internal.instant_of(t.deleted_at), 'infinity'::timestamptz)
-           > coalesce(internal.instant_of(stamp), '-infinity'::timestamptz))
-$$;
-
 -- The row rules check a written row after the BEFORE triggers; the triggers
 -- below take a clock number, so they check the owner first themselves.
 CREATE FUNCTION internal.require_owner(owner uuid, table_name text) RETURNS void
@@ -161,30 +139,47 @@ LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $$
 DECLARE
   kind text;
   entity text;
+  incoming timestamptz;
+  stored timestamptz;
   greater boolean;
 BEGIN
   PERFORM internal.require_owner(NEW.user_id, TG_TABLE_NAME);
   IF TG_OP = 'UPDATE' AND NEW.user_id <> OLD.user_id THEN
     RAISE EXCEPTION 'row belongs to another user' USING ERRCODE = '42501';
   END IF;
+  -- Each stamp is read once: reading one costs a subtransaction.
+  incoming := internal.instant_of(NEW.updated_at);
+  IF incoming IS NULL THEN
+    IF TG_OP = 'UPDATE' THEN
+      RETURN NULL;  -- an unreadable stamp never wins
+    END IF;
+    RAISE EXCEPTION 'updated_at is not a timestamp' USING ERRCODE = '22007';
+  END IF;
   kind := CASE WHEN TG_TABLE_NAME = 'decks' THEN 'deck' ELSE 'card' END;
   entity := to_jsonb(NEW) ->> CASE WHEN TG_TABLE_NAME = 'card_state' THEN 'card_id' ELSE 'id' END;
-  IF internal.deleted_after(NEW.user_id, kind, entity, NEW.updated_at) THEN
+  IF EXISTS (SELECT 1 FROM public.sync_tombstones t
+              WHERE t.user_id = NEW.user_id AND t.entity_type = kind AND t.entity_id = entity
+                AND coalesce(internal.instant_of(t.deleted_at), 'infinity'::timestamptz) > incoming) THEN
     RETURN NULL;
   END IF;
   IF TG_OP = 'UPDATE' THEN
-    IF TG_TABLE_NAME = 'decks' THEN
-      greater := internal.deck_key(NEW) > internal.deck_key(OLD);
-    ELSIF TG_TABLE_NAME = 'cards' THEN
-      greater := internal.card_key(NEW) > internal.card_key(OLD);
+    stored := coalesce(internal.instant_of(OLD.updated_at), '-infinity'::timestamptz);
+    IF incoming <> stored THEN
+      IF incoming < stored THEN
+        RETURN NULL;
+      END IF;
     ELSE
-      greater := internal.card_state_outranks(NEW, OLD);
+      IF TG_TABLE_NAME = 'decks' THEN
+        greater := internal.deck_key(NEW) > internal.deck_key(OLD);
+      ELSIF TG_TABLE_NAME = 'cards' THEN
+        greater := internal.card_key(NEW) > internal.card_key(OLD);
+      ELSE
+        greater := internal.card_state_outranks(NEW, OLD);
+      END IF;
+      IF NOT greater THEN
+        RETURN NULL;
+      END IF;
     END IF;
-    IF NOT internal.incoming_wins(NEW.updated_at, OLD.updated_at, greater) THEN
-      RETURN NULL;
-    END IF;
-  ELSIF internal.instant_of(NEW.updated_at) IS NULL THEN
-    RAISE EXCEPTION 'updated_at is not a timestamp' USING ERRCODE = '22007';
   END IF;
   NEW.seq := internal.next_sync_seq(NEW.user_id);
   RETURN NEW;

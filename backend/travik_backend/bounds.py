@@ -52,9 +52,14 @@ def _shallow_enough(raw):
 async def read_json(request, limit=MAX_BODY):
     if request.content_length is not None and request.content_length > limit:
         raise ApiError(413, "54000", "request body too large")
-    raw = await request.content.read(limit + 1)
-    if len(raw) > limit:
-        raise ApiError(413, "54000", "request body too large")
+    # A read returns what has arrived so far; gather the body up to the bound.
+    chunks, size = [], 0
+    while chunk := await request.content.read(64 * 1024):
+        size += len(chunk)
+        if size > limit:
+            raise ApiError(413, "54000", "request body too large")
+        chunks.append(chunk)
+    raw = b"".join(chunks)
     if not raw.strip():
         return None
     if not _shallow_enough(raw):

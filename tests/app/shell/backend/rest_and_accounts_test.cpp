@@ -119,6 +119,20 @@ TEST_F(RestAndAccounts, ProfilesInstallsAndReleasesAnswerAsTheAppCallsThem) {
   EXPECT_EQ(run([&](auto d) { anonymous->count("app_releases", {}, d); })->count, 2) << "unpublished releases stay hidden";
 }
 
+TEST_F(RestAndAccounts, ALargeBatchIsReadWhole) {
+  // Far more than one network read's worth of body.
+  const Account a = sign_up();
+  auto c = client(&a);
+  QJsonArray cards;
+  for (int i = 0; i < 300; ++i)
+    cards.append(QJsonObject{{"id", QString("c%1").arg(i)}, {"user_id", a.id}, {"deck_id", "d"},
+                             {"front_content", QString(1000, 'f')}, {"back_content", "b"}, {"card_type", "basic"},
+                             {"updated_at", "2030-01-01T00:00:00Z"}});
+  const BackendResult pushed = run([&](auto d) { c->insert("cards", cards, "id", d); });
+  ASSERT_TRUE(pushed) << describe(pushed);
+  EXPECT_EQ(run([&](auto d) { c->count("cards", {}, d); })->count, 300);
+}
+
 TEST_F(RestAndAccounts, RefusalsCarryTheDatabaseCodes) {
   const Account a = sign_up();
   const Account b = sign_up();
