@@ -226,10 +226,9 @@ BEGIN
     RAISE EXCEPTION 'user not found' USING ERRCODE = 'P0002';
   END IF;
   INSERT INTO public.blocks (blocker, blocked) VALUES (me, target) ON CONFLICT DO NOTHING;
-  DELETE FROM public.friendships WHERE (user_id = me AND friend_id = target) OR (user_id = target AND friend_id = me);
+  PERFORM public.unfriend_user(target);
   DELETE FROM public.friend_requests
    WHERE (from_user = me AND to_user = target) OR (from_user = target AND to_user = me);
-  DELETE FROM public.friend_streaks WHERE user_a = least(me, target) AND user_b = greatest(me, target);
 END
 $$;
 

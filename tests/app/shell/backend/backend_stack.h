@@ -78,6 +78,14 @@ class BackendStack : public ::testing::Test {
     return *result;
   }
 
+  // Runs the event loop until `done` holds or `ms` pass.
+  template <class Condition>
+  static void wait_until(Condition done, int ms = 10'000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+
   static QJsonArray rows_of(const BackendResult& result) {
     EXPECT_TRUE(result.has_value()) << describe(result);
     return json_of(result).value_or(QJsonDocument()).array();

@@ -23,13 +23,6 @@ class LiveChanges : public BackendStack {
     return live;
   }
 
-  template <class Condition>
-  static void wait_until(Condition done, int ms = 10'000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-
   static QStringList heard(const QSignalSpy& spy) {
     QStringList out;
     for (const auto& args : spy) out << args[0].toString() + ":" + args[1].toString() + ":" + args[2].toString();
@@ -58,9 +51,7 @@ TEST_F(LiveChanges, OnlyThePartiesHearAChange) {
   EXPECT_TRUE(heard(a_heard).contains("nudges_inbox:nudges:INSERT"));
 
   // The stranger heard nothing at all.
-  QElapsedTimer settle;
-  settle.start();
-  while (settle.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  wait_until([] { return false; }, 500);
   EXPECT_TRUE(stranger_heard.isEmpty()) << heard(stranger_heard).join(", ").toStdString();
 }
 

@@ -35,7 +35,7 @@ class ProviderSignIn : public BackendStack {
     QNetworkRequest request(QUrl(QString::fromStdString(provider.url()) + "/mint"));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     QNetworkReply* reply = network.post(request, QJsonDocument(claims).toJson());
-    while (!reply->isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    wait_until([&] { return reply->isFinished(); });
     reply->deleteLater();
     return QJsonDocument::fromJson(reply->readAll()).object().value("id_token").toString();
   }
@@ -46,7 +46,7 @@ class ProviderSignIn : public BackendStack {
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = network.get(request);
-    while (!reply->isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    wait_until([&] { return reply->isFinished(); });
     reply->deleteLater();
     const QByteArray location = reply->rawHeader("Location");
     if (location.isEmpty()) return "status " + reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toString();

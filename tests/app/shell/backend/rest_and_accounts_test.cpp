@@ -374,7 +374,7 @@ TEST_F(MailLinks, SignUpWaitsForTheLinkInTheOutbox) {
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
     QUrlQuery form{{"token", token}, {"password", password}};
     QNetworkReply* reply = network.post(request, form.toString(QUrl::FullyEncoded).toUtf8());
-    while (!reply->isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    wait_until([&] { return reply->isFinished(); });
     reply->deleteLater();
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   };
