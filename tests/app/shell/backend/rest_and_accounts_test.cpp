@@ -347,6 +347,8 @@ TEST_F(MailLinks, SignUpWaitsForTheLinkInTheOutbox) {
   ASSERT_FALSE(early.has_value());
   EXPECT_EQ(early.error().code, "email_not_confirmed");
 
+  ASSERT_TRUE(run([&](auto d) { anonymous->auth("resend", {{"type", "signup"}, {"email", email}}, d); }));
+  EXPECT_EQ(sql("SELECT count(*) FROM auth.outbox WHERE recipient = 'link@example.org'"), "2") << "a resent link";
   const std::string mail = sql("SELECT body FROM auth.outbox WHERE recipient = 'link@example.org' ORDER BY id DESC LIMIT 1");
   const size_t start = mail.find("/auth/v1/verify?");
   ASSERT_NE(start, std::string::npos) << mail;
