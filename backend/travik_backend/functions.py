@@ -1,4 +1,5 @@
 """Server functions under /functions/v1: account deletion and the AI gateway."""
+import asyncio
 import json
 
 import aiohttp
@@ -110,7 +111,7 @@ async def ai_gateway(request):
     if not isinstance(model, str) or (allowed and model not in allowed):
         raise _refusal(400, "that model is not offered")
     if body.get("stream") is True:
-        raise _refusal(400, "streamed answers are not offered by this gateway")
+        return await _stream_chat(request, settings, _chat_body(body, model), str(body.get("provider", "")))
     if body.get("kind") == "image":
         if not isinstance(body.get("prompt"), str):
             raise _refusal(400, "a prompt is needed")
@@ -137,6 +138,70 @@ async def ai_gateway(request):
     if isinstance(choice.get("finish_reason"), str):
         result["finish_reason"] = choice["finish_reason"]
     return web.json_response(result)
+
+
+MAX_STREAM_LINE = 1024 * 1024
+
+
+def _event(payload):
+    return b"data: " + json.dumps(payload).encode("utf-8") + b"\n\n"
+
+
+async def _stream_chat(request, settings, upstream, provider):
+    """Relays the model server's streamed answer as the gateway's events:
+    {"type": "chunk", "text"} for each piece, then {"type": "usage", ...},
+    or {"type": "error", "error"} when the model server fails midway."""
+    upstream = dict(upstream, stream=True, stream_options={"include_usage": True})
+    headers = {"Content-Type": "application/json", "Accept": "text/event-stream"}
+    if settings.get("api_key"):
+        headers["Authorization"] = "Bearer " + settings["api_key"]
+    async with aiohttp.ClientSession(timeout=PROVIDER_TIMEOUT) as session:
+        try:
+            reply = await session.post(settings["base_url"].rstrip("/") + "/chat/completions", json=upstream,
+                                       headers=headers)
+        except (aiohttp.ClientError, TimeoutError) as error:
+            raise _refusal(502, f"the model server cannot be reached: {type(error).__name__}") from None
+        async with reply:
+            if reply.status // 100 != 2:
+                raise _refusal(502, f"the model server answered {reply.status}")
+            response = web.StreamResponse(headers={"Content-Type": "text/event-stream", "Cache-Control": "no-cache"})
+            await response.prepare(request)
+            usage = {"type": "usage", "input_tokens": 0, "output_tokens": 0, "est_usd_cents": 0,
+                     "model": upstream["model"], "provider": provider}
+            received = 0
+            try:
+                while True:
+                    line = await reply.content.readuntil(b"\n") if not reply.content.at_eof() else b""
+                    if not line:
+                        break
+                    received += len(line)
+                    if len(line) > MAX_STREAM_LINE or received > MAX_PROVIDER_REPLY:
+                        raise ValueError("the model server's answer is too large")
+                    text = line.decode("utf-8", "replace").strip()
+                    if not text.startswith("data: ") or text == "data: [DONE]":
+                        continue
+                    try:
+                        item = json.loads(text[6:])
+                    except (ValueError, RecursionError):
+                        continue
+                    choice = (item.get("choices") or [{}])[0] if isinstance(item, dict) else {}
+                    piece = (choice.get("delta") or {}).get("content") if isinstance(choice, dict) else None
+                    if isinstance(piece, str) and piece:
+                        await response.write(_event({"type": "chunk", "text": piece}))
+                    if isinstance(choice, dict) and isinstance(choice.get("finish_reason"), str):
+                        usage["finish_reason"] = choice["finish_reason"]
+                    counts = item.get("usage") if isinstance(item, dict) else None
+                    if isinstance(counts, dict):
+                        usage["input_tokens"] = max(0, int(counts.get("prompt_tokens") or 0))
+                        usage["output_tokens"] = max(0, int(counts.get("completion_tokens") or 0))
+                    if isinstance(item, dict) and isinstance(item.get("model"), str):
+                        usage["model"] = item["model"]
+                usage["est_usd_cents"] = _cents(settings, usage["input_tokens"], usage["output_tokens"])
+                await response.write(_event(usage))
+            except (aiohttp.ClientError, TimeoutError, ValueError, asyncio.LimitOverrunError) as error:
+                await response.write(_event({"type": "error", "error": str(error) or type(error).__name__}))
+            await response.write_eof()
+            return response
 
 
 def install(app):

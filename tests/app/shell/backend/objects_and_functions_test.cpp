@@ -117,6 +117,29 @@ TEST_F(ObjectsAndFunctions, TheGatewayAnswersThroughTheModelServer) {
   EXPECT_EQ(image.value("image_base64").toString(), "aW1n");
   EXPECT_TRUE(image.value("mime").isString());
 
+  // A streamed answer comes back as the gateway's events.
+  model_server.enqueue(ScriptedReply::stream(
+      {"data: {\"choices\":[{\"delta\":{\"content\":\"Fe\"}}]}\n\n",
+       "data: {\"choices\":[{\"delta\":{\"content\":\"mur\"},\"finish_reason\":\"stop\"}]}\n\n",
+       "data: {\"choices\":[],\"usage\":{\"prompt_tokens\":12,\"completion_tokens\":2}}\n\n", "data: [DONE]\n\n"}));
+  QJsonObject streamed = request;
+  streamed.remove("json_mode");
+  streamed["stream"] = true;
+  const BackendResult events = run([&](auto f) { as_adult->function("ai-gateway", streamed, f); });
+  ASSERT_TRUE(events) << describe(events);
+  QList<QJsonObject> items;
+  for (const QByteArray& line : events->body.split('\n'))
+    if (line.startsWith("data: ")) items << QJsonDocument::fromJson(line.mid(6)).object();
+  ASSERT_EQ(items.size(), 3) << events->body.toStdString();
+  EXPECT_EQ(items[0].value("type").toString(), "chunk");
+  EXPECT_EQ(items[0].value("text").toString() + items[1].value("text").toString(), "Femur");
+  EXPECT_EQ(items[2].value("type").toString(), "usage");
+  EXPECT_EQ(items[2].value("finish_reason").toString(), "stop");
+  EXPECT_EQ(items[2].value("input_tokens").toInt(), 12);
+  EXPECT_EQ(items[2].value("output_tokens").toInt(), 2);
+  EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(model_server.last_request().body)).object().value("stream"),
+            QJsonValue(true));
+
   // Refusals: the model server failing, a minor, no session.
   model_server.enqueue(ScriptedReply::text(500, "boom"));
   EXPECT_EQ(status_of(run([&](auto f) { as_adult->function("ai-gateway", request, f); })), 502);
@@ -129,7 +152,7 @@ TEST_F(ObjectsAndFunctions, TheGatewayAnswersThroughTheModelServer) {
   EXPECT_EQ(refused.error().code, "42501");
   auto anonymous = client();
   EXPECT_EQ(status_of(run([&](auto f) { anonymous->function("ai-gateway", request, f); })), 401);
-  EXPECT_EQ(model_server.request_count(), 3u) << "refused callers never reach the model server";
+  EXPECT_EQ(model_server.request_count(), 4u) << "refused callers never reach the model server";
 }
 
 }  // namespace
