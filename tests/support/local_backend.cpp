@@ -285,12 +285,17 @@ void LocalBackend::launch() {
   port_ = std::stoi(url_.substr(url_.rfind(':') + 1));
 }
 
+void LocalBackend::freeze(bool frozen) { kill(server_, frozen ? SIGSTOP : SIGCONT); }
+
 void LocalBackend::restart() {
   stop(server_, SIGTERM);
   launch();
 }
 
-LocalBackend::~LocalBackend() { stop(server_, SIGTERM); }
+LocalBackend::~LocalBackend() {
+  if (server_ > 0) kill(server_, SIGCONT);
+  stop(server_, SIGTERM);
+}
 
 fs::path LocalBackend::public_bucket(const std::string& bucket) const {
   const fs::path folder = storage_dir() / "public" / bucket;

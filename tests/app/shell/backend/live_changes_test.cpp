@@ -95,5 +95,21 @@ TEST_F(LiveChanges, TheClientJoinsAgainAfterTheServerComesBack) {
   EXPECT_EQ(a_heard.size(), 1);
 }
 
+TEST_F(LiveChanges, AnUnansweredHeartbeatEndsTheConnectionAndTheClientComesBack) {
+  const Account a = sign_up();
+  auto a_live = listen(a, {"nudges_inbox"});
+  a_live->set_heartbeat_interval(200);
+  QSignalSpy lost(a_live.get(), &BackendRealtime::connection_lost);
+  QSignalSpy joined(a_live.get(), &BackendRealtime::joined);
+  // The server stops answering but keeps the connection open: only the
+  // missing heartbeat replies tell.
+  backend().freeze(true);
+  wait_until([&] { return !lost.isEmpty(); }, 5000);
+  backend().freeze(false);
+  EXPECT_GE(lost.size(), 1);
+  wait_until([&] { return !joined.isEmpty(); });
+  EXPECT_EQ(joined.size(), 1);
+}
+
 }  // namespace
 }  // namespace travik::app::test
