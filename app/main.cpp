@@ -43,8 +43,10 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start, const tr
   if (instance.forward_to_running(items)) return 0;
   instance.listen();
 
-  travik::app::TravikApp app(travik::app::AppPaths::standard(),
-                             travik::app::parse_ui_screen(std_arguments(application.arguments())));
+  travik::app::AppPaths paths = travik::app::AppPaths::standard();
+  if (const auto config_file = travik::app::parse_backend_config_file(std_arguments(application.arguments())))
+    paths.config_file = QString::fromStdString(*config_file);
+  travik::app::TravikApp app(std::move(paths), travik::app::parse_ui_screen(std_arguments(application.arguments())));
   // Qt's and the views' warnings reach the Debug Log as well as stderr.
   travik::app::QtMessageCapture warnings_to_log(*app.logger());
   fetches_in_flight = app.core().revocation_fetches_in_flight();

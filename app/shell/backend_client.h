@@ -1,16 +1,20 @@
-// The hosted backend's REST interface, as far as the application needs it:
-// a table read, an upsert and a remote-procedure call. Without a configured
-// backend every call answers "not configured" at once. A call made for a
-// signed-in user carries that user's access token, so that the backend's
-// row-level rules see who asks; without one it goes as the anonymous client.
+// The hosted backend's interfaces, as far as the application needs them:
+// tables (read, count, insert or upsert, update, delete), remote
+// procedures, accounts, server functions and stored objects. Every call
+// carries the signed-in session's access token when there is one (reads
+// too), so that the backend's row rules see who asks; otherwise it goes as
+// the anonymous client. Without a configured backend every call fails at
+// once as offline.
 #pragma once
 
 #include <QByteArray>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QUrlQuery>
+#include <expected>
 #include <functional>
 #include <optional>
 
@@ -19,23 +23,79 @@
 
 namespace travik::app {
 
+// Why a call failed: no answer (offline), a refusal (http, with the
+// backend's error code and message read from its bounded error body), or
+// an answer that could not be read (decode).
+struct BackendFailure {
+  enum class Kind { offline, http, decode };
+  Kind kind = Kind::offline;
+  int status = 0;
+  QString code;
+  QString message;
+};
+
+struct BackendResponse {
+  int status = 0;
+  QByteArray body;
+  std::optional<qint64> count;  // the row count, when one was asked for
+  QByteArray etag;
+};
+
+using BackendResult = std::expected<BackendResponse, BackendFailure>;
+
+// The JSON document of a successful answer; a body that is not JSON is a
+// decode failure.
+std::expected<QJsonDocument, BackendFailure> json_of(const BackendResult& result);
+
 class BackendClient : public QObject {
   Q_OBJECT
 
  public:
   // The body of a successful answer, or nothing.
   using Reply = std::function<void(std::optional<QByteArray>)>;
+  using Done = std::function<void(BackendResult)>;
 
   explicit BackendClient(BackendConfig config, QObject* parent = nullptr);
 
   bool configured() const { return config_.backend_configured(); }
+
+  // The signed-in session's access token, sent on every later call; empty
+  // when signed out.
+  void set_session_token(const QString& token) { session_token_ = token; }
+  const QString& session_token() const { return session_token_; }
+
+  // ---- tables and procedures (/rest/v1) ----
+  void read(const QString& table, const QUrlQuery& query, Done done, ReplyLimits limits = {});
+  // The number of rows matching `filters`, in the response's `count`; no rows are sent.
+  void count(const QString& table, const QUrlQuery& filters, Done done);
+  // Inserts `rows`; with `on_conflict` set, a row whose conflict columns match
+  // one already held is merged into it. With `return_rows` the stored rows
+  // come back.
+  void insert(const QString& table, const QJsonArray& rows, const QString& on_conflict, Done done,
+              bool return_rows = false);
+  void update(const QString& table, const QUrlQuery& filters, const QJsonObject& values, Done done,
+              bool return_rows = false);
+  void remove(const QString& table, const QUrlQuery& filters, Done done);
+  void call(const QString& procedure, const QJsonObject& parameters, Done done, ReplyLimits limits = {});
+
+  // ---- accounts (/auth/v1), server functions and stored objects ----
+  // POST /auth/v1/<path> with `body`; `path` may carry a query ("token?grant_type=password").
+  void auth(const QString& path, const QJsonObject& body, Done done);
+  void auth_get(const QString& path, Done done);
+  void function(const QString& name, const QJsonObject& body, Done done, ReplyLimits limits = {});
+  void put_object(const QString& bucket, const QString& name, const QByteArray& bytes, const QString& content_type,
+                  bool replace, Done done);
+  void get_object(const QString& bucket, const QString& name, Done done, ReplyLimits limits = {});
+  void get_public_object(const QString& bucket, const QString& name, Done done, ReplyLimits limits = {});
+  void delete_object(const QString& bucket, const QString& name, Done done);
+
+  // ---- earlier forms, answering only the body of a success ----
   void select(const QString& table, const QUrlQuery& query, Reply reply, ReplyLimits limits = {});
   void rpc(const QString& procedure, const QJsonObject& parameters, Reply reply, const QString& user_token = {},
            ReplyLimits limits = {});
-  // Inserts `rows`, a row whose `on_conflict` columns match one already held
-  // replacing it.
   void upsert(const QString& table, const QJsonArray& rows, const QString& on_conflict, const QString& user_token,
               Reply reply, ReplyLimits limits = {});
+
   // The backend's base URL followed by `path`; empty when not configured.
   QString url_for(const QString& path) const { return config_.backend_url(path); }
   // Starts a GET of a public object the backend serves (no credentials are
@@ -44,10 +104,22 @@ class BackendClient : public QObject {
   QNetworkReply* get_public(const QNetworkRequest& request) { return network_.get(request); }
 
  private:
+  struct Call {
+    QByteArray verb = "GET";
+    QString path;
+    QUrlQuery query;
+    std::optional<QByteArray> body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QString token;  // overrides the session's token when set
+    bool send_credentials = true;
+    ReplyLimits limits;
+  };
+
   QNetworkRequest request_for(const QString& path, const QString& user_token = {}) const;
-  void send(QNetworkRequest request, const QByteArray* body, const ReplyLimits& limits, Reply reply);
+  void exchange(Call call, Done done);
 
   BackendConfig config_;
+  QString session_token_;
   QNetworkAccessManager network_;
 };
 

@@ -3,13 +3,26 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHostAddress>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace travik::app {
 namespace {
 
 QString text_of(const QJsonObject& object, const char* key) {
   return object.value(QLatin1String(key)).toString().trimmed();
+}
+
+// Tokens travel only over https, or over plain http to this machine.
+bool safe_backend_base(const QString& base) {
+  const QUrl url(base, QUrl::StrictMode);
+  if (!url.isValid() || url.host().isEmpty()) return false;
+  if (url.scheme() == "https") return true;
+  if (url.scheme() != "http") return false;
+  if (url.host() == "localhost") return true;
+  const QHostAddress address(url.host());
+  return !address.isNull() && address.isLoopback();
 }
 
 }  // namespace
@@ -30,6 +43,10 @@ BackendConfig parse_backend_config(const QByteArray& json) {
   QJsonObject object = document.object();
   config.supabase_url = text_of(object, "SupabaseURL");
   while (config.supabase_url.endsWith('/')) config.supabase_url.chop(1);
+  if (!config.supabase_url.isEmpty() && !safe_backend_base(config.supabase_url)) {
+    config.problem = "SupabaseURL must be an https address (plain http only to this machine)";
+    config.supabase_url.clear();
+  }
   config.supabase_anon_key = text_of(object, "SupabaseAnonKey");
   config.web_domain = text_of(object, "WebDomain").toLower();
   config.update_feed_url = text_of(object, "UpdateFeedURL");

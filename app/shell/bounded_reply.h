@@ -4,11 +4,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <functional>
 #include <optional>
 
-class QNetworkReply;
 class QObject;
 
 namespace travik::app {
@@ -18,6 +18,18 @@ struct ReplyLimits {
   int timeout_ms = 30'000;
 };
 
+// What came back within the bounds: the HTTP status (0 when no answer came:
+// no connection, a timeout or a body past the bound), the body and the
+// headers of the answer.
+struct BoundedAnswer {
+  int status = 0;
+  QByteArray body;
+  QList<QNetworkReply::RawHeaderPair> headers;
+  bool too_long = false;
+
+  QByteArray header(const QByteArray& name) const;
+};
+
 // Sets the request's transfer timeout from `limits`; call before sending.
 void bound_request(QNetworkRequest& request, const ReplyLimits& limits);
 
@@ -25,5 +37,14 @@ void bound_request(QNetworkRequest& request, const ReplyLimits& limits);
 // ownership of `reply` (deleted later).
 void read_bounded(QNetworkReply* reply, const ReplyLimits& limits, QObject* context,
                   std::function<void(std::optional<QByteArray>)> done);
+
+}  // namespace travik::app
+
+namespace travik::app {
+
+// Like read_bounded, but answers HTTP refusals too, with their status and
+// bounded body.
+void read_bounded_answer(QNetworkReply* reply, const ReplyLimits& limits, QObject* context,
+                         std::function<void(BoundedAnswer)> done);
 
 }  // namespace travik::app

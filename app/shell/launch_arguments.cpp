@@ -20,4 +20,11 @@ UiScreenRequest parse_ui_screen(const std::vector<std::string>& arguments) {
   return request;
 }
 
+std::optional<std::string> parse_backend_config_file(const std::vector<std::string>& arguments) {
+  constexpr std::string_view kPrefix = "-backendConfig=";
+  for (const std::string& argument : arguments)
+    if (argument.starts_with(kPrefix) && argument.size() > kPrefix.size()) return argument.substr(kPrefix.size());
+  return std::nullopt;
+}
+
 }  // namespace travik::app

@@ -1,4 +1,5 @@
-// The "-uiScreen=<scene>" launch argument that presets a tab (screenshots).
+// Launch arguments: "-uiScreen=<scene>" presets a tab (screenshots);
+// "-backendConfig=<file>" names the services' configuration.
 #pragma once
 
 #include <optional>
@@ -17,5 +18,10 @@ struct UiScreenRequest {
 
 // Only the first argument with the prefix counts, whatever its value.
 UiScreenRequest parse_ui_screen(const std::vector<std::string>& arguments);
+
+// "-backendConfig=<file>": the services' configuration to read in place of
+// ~/.config/Travik/travik.json (make run-local writes one for its own
+// backend). The first such argument with a value counts.
+std::optional<std::string> parse_backend_config_file(const std::vector<std::string>& arguments);
 
 }  // namespace travik::app

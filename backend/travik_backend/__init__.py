@@ -1,0 +1,1 @@
+"""Travik's self-hostable backend: accounts, cloud copies, friends, storage and live updates over PostgreSQL."""

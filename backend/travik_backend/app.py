@@ -1,0 +1,113 @@
+"""The HTTP and WebSocket server: routing, the request transaction and error answers."""
+import logging
+
+import psycopg
+from aiohttp import web
+
+from . import auth, catalog, rest
+from .bounds import MAX_OBJECT, MAX_URL
+from .db import Pool, request_transaction
+from .errors import ApiError, from_database
+from .identity import claims_of
+
+log = logging.getLogger("travik.backend")
+
+
+@web.middleware
+async def refusals(request, handler):
+    if len(str(request.rel_url)) > MAX_URL:
+        return ApiError(414, "54000", "URL too long").response()
+    try:
+        return await handler(request)
+    except ApiError as error:
+        return error.response()
+    except psycopg.Error as error:
+        if not getattr(error, "sqlstate", None):
+            log.exception("database failure")
+        return from_database(error, anonymous=False).response()
+
+
+def _table(request):
+    table = request.app["tables"].get(request.match_info["table"])
+    if table is None:
+        raise ApiError(404, "42P01", f"relation {request.match_info['table']!r} does not exist")
+    return table
+
+
+async def _in_transaction(request, work):
+    claims = await claims_of(request.app, request)
+    try:
+        async with request_transaction(request.app["pool"], claims) as conn:
+            return await work(conn)
+    except psycopg.Error as error:
+        if not getattr(error, "sqlstate", None):
+            raise
+        raise from_database(error, anonymous=claims.get("role") != "authenticated") from None
+
+
+async def table_get(request):
+    table = _table(request)
+    return await _in_transaction(request, lambda conn: rest.select_rows(conn, table, request))
+
+
+async def table_head(request):
+    table = _table(request)
+    return await _in_transaction(request, lambda conn: rest.select_rows(conn, table, request, head=True))
+
+
+async def table_post(request):
+    table = _table(request)
+    return await _in_transaction(request, lambda conn: rest.insert_rows(conn, table, request))
+
+
+async def table_patch(request):
+    table = _table(request)
+    return await _in_transaction(request, lambda conn: rest.update_rows(conn, table, request))
+
+
+async def table_delete(request):
+    table = _table(request)
+    return await _in_transaction(request, lambda conn: rest.delete_rows(conn, table, request))
+
+
+async def rpc_post(request):
+    procedure = request.app["procedures"].get(request.match_info["name"])
+    if procedure is None:
+        raise ApiError(404, "42883", f"function {request.match_info['name']!r} does not exist")
+    return await _in_transaction(request, lambda conn: rest.call_procedure(conn, procedure, request))
+
+
+async def _startup(app):
+    app["pool"] = Pool(app["settings"].dsn)
+    async with app["pool"].connection() as conn:
+        app["tables"], app["procedures"] = await catalog.load(conn)
+    for start in app["on_ready"]:
+        await start(app)
+
+
+async def _cleanup(app):
+    for stop in app["on_stop"]:
+        await stop(app)
+    await app["pool"].close()
+
+
+def make_app(settings):
+    app = web.Application(middlewares=[refusals], client_max_size=MAX_OBJECT + 1,
+                          handler_args={"max_line_size": MAX_URL + 64, "max_field_size": 16384})
+    app["settings"] = settings
+    app["extra_grants"] = {}
+    app["on_ready"] = []
+    app["on_stop"] = []
+    app.router.add_route("GET", r"/rest/v1/{table:[A-Za-z0-9_]+}", table_get)
+    app.router.add_route("HEAD", r"/rest/v1/{table:[A-Za-z0-9_]+}", table_head)
+    app.router.add_post(r"/rest/v1/{table:[A-Za-z0-9_]+}", table_post)
+    app.router.add_patch(r"/rest/v1/{table:[A-Za-z0-9_]+}", table_patch)
+    app.router.add_delete(r"/rest/v1/{table:[A-Za-z0-9_]+}", table_delete)
+    app.router.add_post(r"/rest/v1/rpc/{name:[A-Za-z0-9_]+}", rpc_post)
+    app.router.add_routes(auth.routes())
+    for module_name in ("storage", "functions", "realtime", "providers", "mailer"):
+        module = __import__(f"travik_backend.{module_name}", fromlist=["install"])
+        module.install(app)
+    app.on_startup.append(_startup)
+    app.on_cleanup.append(_cleanup)
+    return app

@@ -1,0 +1,396 @@
+// The backend's table, procedure and account interfaces through the
+// application's client: the call shapes the application makes, the
+// refusals with their codes, and the session rules.
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpServer>
+
+#include "tests/app/shell/backend/backend_stack.h"
+
+namespace travik::app::test {
+namespace {
+
+using Kind = BackendFailure::Kind;
+
+class RestAndAccounts : public BackendStack {};
+
+QJsonObject deck(const Account& owner, const QString& id, const QString& stamp, const QString& name = "Bones") {
+  return {{"id", id}, {"user_id", owner.id}, {"name", name}, {"description", ""}, {"parent_id", QJsonValue::Null},
+          {"updated_at", stamp}};
+}
+
+TEST_F(RestAndAccounts, TableCallsAnswerAsTheClientReadsThem) {
+  const Account a = sign_up();
+  auto c = client(&a);
+  QJsonArray decks;
+  for (int i = 0; i < 5; ++i)
+    decks.append(deck(a, QString("d%1").arg(i), QString("2030-01-0%1T00:00:00Z").arg(i + 1), i == 4 ? "Skull+Jaw" : "Bones"));
+  ASSERT_TRUE(run([&](auto done) { c->insert("decks", decks, "id", done); }));
+
+  struct Case {
+    const char* name;
+    QUrlQuery query;
+    QStringList ids;
+  };
+  const QString mine = "eq." + a.id;
+  const Case cases[] = {
+      {"all, ordered", query({{"select", "id"}, {"user_id", mine}, {"order", "updated_at.asc.nullslast"}}),
+       {"d0", "d1", "d2", "d3", "d4"}},
+      {"after a watermark",
+       query({{"select", "id"}, {"user_id", mine}, {"updated_at", "gt.2030-01-03T00:00:00Z"}, {"order", "id"}}),
+       {"d3", "d4"}},
+      {"up to a stamp", query({{"select", "id"}, {"updated_at", "lte.2030-01-02T00:00:00Z"}, {"order", "id"}}),
+       {"d0", "d1"}},
+      {"in a list", query({{"select", "id"}, {"id", "in.(d4,d0,\"d9\")"}, {"order", "id.desc"}}), {"d4", "d0"}},
+      {"a page", query({{"select", "id"}, {"order", "id"}, {"limit", "2"}, {"offset", "2"}}), {"d2", "d3"}},
+      {"a value with a plus sign", query({{"select", "id"}, {"name", "eq.Skull+Jaw"}}), {"d4"}},
+  };
+  for (const Case& c2 : cases) {
+    const QJsonArray rows = rows_of(run([&](auto done) { c->read("decks", c2.query, done); }));
+    QStringList ids;
+    for (const auto& row : rows) ids << row.toObject().value("id").toString();
+    EXPECT_EQ(ids, c2.ids) << c2.name;
+  }
+
+  const BackendResult counted = run([&](auto done) { c->count("decks", query({{"user_id", mine}}), done); });
+  ASSERT_TRUE(counted) << describe(counted);
+  EXPECT_EQ(counted->count, 5);
+  EXPECT_TRUE(counted->body.isEmpty());
+
+  const QJsonArray renamed = rows_of(run([&](auto done) {
+    c->update("decks", query({{"id", "eq.d1"}}), {{"name", "Skull"}, {"updated_at", "2030-02-01T00:00:00Z"}}, done,
+              true);
+  }));
+  ASSERT_EQ(renamed.size(), 1);
+  EXPECT_EQ(renamed[0].toObject().value("name").toString(), "Skull");
+
+  ASSERT_TRUE(run([&](auto done) { c->remove("decks", query({{"id", "in.(d2,d3)"}}), done); }));
+  EXPECT_EQ(run([&](auto done) { c->count("decks", {}, done); })->count, 3);
+
+  // A procedure with a table result answers an array; a void one nothing.
+  EXPECT_TRUE(rows_of(run([&](auto done) { c->call("get_friend_review_counts", {{"days", 7}}, done); })).isEmpty());
+  const BackendResult changed = run([&](auto done) { c->call("change_handle", {{"new_handle", "Femur_1"}}, done); });
+  ASSERT_TRUE(changed) << describe(changed);
+  const QJsonArray handle = rows_of(run([&](auto done) { c->read("handles", query({{"select", "handle"}}), done); }));
+  ASSERT_EQ(handle.size(), 1);
+  EXPECT_EQ(handle[0].toObject().value("handle").toString(), "Femur_1");
+}
+
+TEST_F(RestAndAccounts, ProfilesInstallsAndReleasesAnswerAsTheAppCallsThem) {
+  const Account a = sign_up();
+  auto c = client(&a);
+  auto anonymous = client();
+  ASSERT_TRUE(run([&](auto d) { c->insert("profiles", {QJsonObject{{"id", a.id.toUpper()}, {"birth_year", "1990"}}}, "id", d, true); }))
+      << "an upper-case id is the same user";
+  const BackendResult onboarding = run([&](auto d) {
+    c->update("profiles", query({{"id", "eq." + a.id}}),
+              {{"onboarding_subject", "curated:anatomy"}, {"onboarding_intent_type", "skipped"},
+               {"onboarding_completed_at", "2025-01-31T09:05:00Z"}}, d);
+  });
+  ASSERT_TRUE(onboarding) << describe(onboarding);
+  EXPECT_EQ(sql("SELECT birth_year || ' ' || onboarding_subject FROM profiles WHERE id = '" + a.id.toStdString() + "'"),
+            "1990 curated:anatomy");
+  const BackendResult bad_year =
+      run([&](auto d) { c->update("profiles", query({{"id", "eq." + a.id}}), {{"birth_year", "nineteen"}}, d); });
+  ASSERT_FALSE(bad_year.has_value());
+  EXPECT_EQ(bad_year.error().code, "23514");
+
+  ASSERT_TRUE(run([&](auto d) { anonymous->call("attribute_creator_install", {{"p_install_id", "install-1"}, {"p_creator_slug", "ana"}}, d); }));
+  ASSERT_TRUE(run([&](auto d) { anonymous->call("attribute_creator_install", {{"p_install_id", "install-1"}, {"p_creator_slug", "bo"}}, d); }));
+  ASSERT_TRUE(run([&](auto d) { c->call("link_user_install", {{"p_install_id", "install-1"}}, d); }));
+  EXPECT_EQ(sql("SELECT creator_slug || ' ' || user_id FROM user_installs"), "ana " + a.id.toStdString())
+      << "the first creator keeps the install";
+  EXPECT_EQ(status_of(run([&](auto d) { anonymous->call("link_user_install", {{"p_install_id", "install-2"}}, d); })), 401);
+
+  sql("INSERT INTO app_releases (channel, build, short_version, release_notes_html, is_published, published_at) VALUES "
+      "('macos-direct', '41', '4.1', NULL, true, now() - interval '2 days'),"
+      "('macos-direct', '42', '4.2', '<p>New</p>', true, now() - interval '1 day'),"
+      "('macos-direct', '43', '4.3', NULL, false, now())");
+  const QJsonArray latest = rows_of(run([&](auto d) {
+    anonymous->read("app_releases",
+                    query({{"select", "build,short_version,release_notes_html,is_minimum_required"},
+                           {"channel", "eq.macos-direct"}, {"is_published", "eq.true"},
+                           {"order", "published_at.desc.nullslast"}, {"limit", "1"}}),
+                    d);
+  }));
+  ASSERT_EQ(latest.size(), 1);
+  EXPECT_EQ(latest[0].toObject().value("build").toString(), "42");
+  EXPECT_EQ(latest[0].toObject().value("is_minimum_required"), QJsonValue(false));
+  EXPECT_EQ(run([&](auto d) { anonymous->count("app_releases", {}, d); })->count, 2) << "unpublished releases stay hidden";
+}
+
+TEST_F(RestAndAccounts, ALargeBatchIsReadWhole) {
+  // Far more than one network read's worth of body.
+  const Account a = sign_up();
+  auto c = client(&a);
+  QJsonArray cards;
+  for (int i = 0; i < 300; ++i)
+    cards.append(QJsonObject{{"id", QString("c%1").arg(i)}, {"user_id", a.id}, {"deck_id", "d"},
+                             {"front_content", QString(1000, 'f')}, {"back_content", "b"}, {"card_type", "basic"},
+                             {"updated_at", "2030-01-01T00:00:00Z"}});
+  const BackendResult pushed = run([&](auto d) { c->insert("cards", cards, "id", d); });
+  ASSERT_TRUE(pushed) << describe(pushed);
+  EXPECT_EQ(run([&](auto d) { c->count("cards", {}, d); })->count, 300);
+}
+
+TEST_F(RestAndAccounts, RefusalsCarryTheDatabaseCodes) {
+  const Account a = sign_up();
+  const Account b = sign_up();
+  auto signed_in = client(&a);
+  auto anonymous = client();
+  const QString huge_list = "in.(" + QStringList(1001, "x").join(',') + ")";
+  QJsonValue deep = QJsonArray{};
+  for (int i = 0; i < 101; ++i) deep = QJsonArray{deep};
+
+  struct Case {
+    const char* name;
+    std::function<void(BackendClient::Done)> call;
+    int status;
+    QString code;
+  };
+  const Case cases[] = {
+      {"unknown table", [&](auto d) { signed_in->read("nope", {}, d); }, 404, "42P01"},
+      {"unknown column", [&](auto d) { signed_in->read("decks", query({{"colour", "eq.red"}}), d); }, 400, "42703"},
+      {"unknown operator", [&](auto d) { signed_in->read("decks", query({{"name", "like.a*"}}), d); }, 400, "42883"},
+      {"a name that is not a name", [&](auto d) { signed_in->read("decks", query({{"select", "id;drop"}}), d); }, 400,
+       "42703"},
+      {"a value of the wrong type", [&](auto d) { signed_in->read("decks", query({{"user_id", "eq.x"}}), d); }, 400,
+       "22P02"},
+      {"more than 1000 rows asked", [&](auto d) { signed_in->read("decks", query({{"limit", "1001"}}), d); }, 400,
+       "42601"},
+      {"more than 1000 ids", [&](auto d) { signed_in->read("decks", query({{"id", huge_list}}), d); }, 400, "54000"},
+      {"JSON nested past 100", [&](auto d) { signed_in->insert("decks", QJsonArray{QJsonObject{{"name", deep}}}, "", d); },
+       400, "54001"},
+      {"a body past 4 MiB",
+       [&](auto d) { signed_in->call("change_handle", {{"new_handle", QString(5 << 20, 'a')}}, d); }, 413, "54000"},
+      {"another user's row",
+       [&](auto d) { signed_in->insert("decks", {deck(b, "x", "2030-01-01T00:00:00Z")}, "id", d); }, 403, "42501"},
+      {"anonymous read of private rows", [&](auto d) { anonymous->read("decks", {}, d); }, 401, "42501"},
+      {"unknown procedure", [&](auto d) { signed_in->call("drop_everything", {}, d); }, 404, "42883"},
+      {"unknown parameter", [&](auto d) { signed_in->call("change_handle", {{"handle", "abc"}}, d); }, 404, "42883"},
+      {"a helper outside the public schema", [&](auto d) { signed_in->call("social_open", {}, d); }, 404, "42883"},
+      {"a badly formed handle", [&](auto d) { signed_in->call("change_handle", {{"new_handle", "a b"}}, d); }, 400,
+       "22023"},
+  };
+  for (const Case& c : cases) {
+    const BackendResult result = run(c.call);
+    ASSERT_FALSE(result.has_value()) << c.name << ": " << describe(result);
+    EXPECT_EQ(result.error().kind, Kind::http) << c.name;
+    EXPECT_EQ(result.error().status, c.status) << c.name << ": " << describe(result);
+    EXPECT_EQ(result.error().code, c.code) << c.name << ": " << describe(result);
+  }
+
+  // A URL past 32 KiB is refused before any work.
+  const BackendResult long_url =
+      run([&](auto d) { signed_in->read("decks", query({{"id", "eq." + QString(33 * 1024, 'a')}}), d); });
+  ASSERT_FALSE(long_url.has_value());
+  EXPECT_GE(long_url.error().status, 400);
+}
+
+TEST_F(RestAndAccounts, NoAnswerIsAnOfflineFailure) {
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+  BackendConfig c = config();
+  c.supabase_url = QString("http://127.0.0.1:%1").arg(closed.serverPort());
+  closed.close();
+  BackendClient unreachable(c);
+  const BackendResult result = run([&](auto done) { unreachable.read("decks", {}, done); });
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().kind, Kind::offline);
+
+  BackendClient unconfigured{BackendConfig{}};
+  const BackendResult nothing = run([&](auto done) { unconfigured.read("decks", {}, done); });
+  ASSERT_FALSE(nothing.has_value());
+  EXPECT_EQ(nothing.error().kind, Kind::offline);
+}
+
+TEST_F(RestAndAccounts, PasswordsRefreshAndSignOut) {
+  const Account first = sign_up("sam");
+  auto anonymous = client();
+
+  const BackendResult wrong = run([&](auto d) {
+    anonymous->auth("token?grant_type=password", {{"email", first.email}, {"password", "wrong horse"}}, d);
+  });
+  ASSERT_FALSE(wrong.has_value());
+  EXPECT_EQ(wrong.error().status, 400);
+  EXPECT_EQ(wrong.error().code, "invalid_credentials");
+
+  const BackendResult taken =
+      run([&](auto d) { anonymous->auth("signup", {{"email", first.email}, {"password", "another horse"}}, d); });
+  ASSERT_FALSE(taken.has_value());
+  EXPECT_EQ(taken.error().code, "user_already_exists");
+
+  // Each refresh token serves once; presenting a used one again ends the session.
+  const Account second = sign_in(first.email);
+  const QJsonObject rotated = object_of(run([&](auto d) {
+    anonymous->auth("token?grant_type=refresh_token", {{"refresh_token", second.refresh_token}}, d);
+  }));
+  const QString next_refresh = rotated.value("refresh_token").toString();
+  ASSERT_FALSE(next_refresh.isEmpty());
+  EXPECT_NE(next_refresh, second.refresh_token);
+  const BackendResult replayed = run([&](auto d) {
+    anonymous->auth("token?grant_type=refresh_token", {{"refresh_token", second.refresh_token}}, d);
+  });
+  ASSERT_FALSE(replayed.has_value());
+  EXPECT_EQ(replayed.error().code, "refresh_token_not_found");
+  EXPECT_FALSE(run([&](auto d) {
+    anonymous->auth("token?grant_type=refresh_token", {{"refresh_token", next_refresh}}, d);
+  }).has_value()) << "the session of a replayed token ends";
+
+  // A global sign-out ends every session of the user, refresh tokens included.
+  const Account third = sign_in(first.email);
+  auto first_client = client(&first);
+  auto third_client = client(&third);
+  ASSERT_TRUE(run([&](auto d) { first_client->auth_get("user", d); }));
+  ASSERT_TRUE(run([&](auto d) { first_client->auth("logout?scope=global", {}, d); }));
+  for (auto* c : {first_client.get(), third_client.get()}) {
+    const BackendResult after = run([&](auto d) { c->read("decks", {}, d); });
+    ASSERT_FALSE(after.has_value());
+    EXPECT_EQ(after.error().status, 401);
+  }
+  EXPECT_FALSE(run([&](auto d) {
+    anonymous->auth("token?grant_type=refresh_token", {{"refresh_token", third.refresh_token}}, d);
+  }).has_value());
+
+  // A local sign-out ends only the caller's session.
+  const Account fourth = sign_in(first.email);
+  const Account fifth = sign_in(first.email);
+  auto fourth_client = client(&fourth);
+  auto fifth_client = client(&fifth);
+  ASSERT_TRUE(run([&](auto d) { fourth_client->auth("logout?scope=local", {}, d); }));
+  EXPECT_FALSE(run([&](auto d) { fourth_client->read("decks", {}, d); }).has_value());
+  EXPECT_TRUE(run([&](auto d) { fifth_client->read("decks", {}, d); }).has_value());
+}
+
+TEST_F(RestAndAccounts, RepeatedWrongPasswordsLockTheAccountForAWhile) {
+  const Account a = sign_up();
+  auto anonymous = client();
+  for (int i = 0; i < 5; ++i)
+    run([&](auto d) { anonymous->auth("token?grant_type=password", {{"email", a.email}, {"password", "nope nope"}}, d); });
+  const BackendResult locked = run([&](auto d) {
+    anonymous->auth("token?grant_type=password", {{"email", a.email}, {"password", "correct horse"}}, d);
+  });
+  ASSERT_FALSE(locked.has_value());
+  EXPECT_EQ(locked.error().status, 429);
+}
+
+TEST_F(RestAndAccounts, ADeletedAccountLeavesNothingAndItsTokenSaysSo) {
+  const Account a = sign_up();
+  const Account b = sign_up();
+  auto c = client(&a);
+  ASSERT_TRUE(run([&](auto d) { c->insert("decks", {deck(a, "d1", "2030-01-01T00:00:00Z")}, "id", d); }));
+  ASSERT_TRUE(run([&](auto d) {
+    c->insert("daily_review_marker", {QJsonObject{{"user_id", a.id}, {"review_date", "2030-01-01"}, {"review_count", 3}}},
+              "user_id,review_date", d);
+  }));
+  ASSERT_TRUE(run([&](auto d) { c->put_object("card-media", a.id + "/bone.png", "png bytes", "image/png", false, d); }));
+  ASSERT_TRUE(run([&](auto d) { c->insert("friend_requests", {QJsonObject{{"from_user", a.id}, {"to_user", b.id}}}, "", d); }));
+
+  const QJsonObject answer = object_of(run([&](auto d) { c->function("delete-account", {}, d); }));
+  EXPECT_EQ(answer.value("ok"), QJsonValue(true));
+
+  // Nothing of the user is left in any table that names users, nor on disk.
+  const std::string leftovers = sql(
+      "SELECT string_agg(c.table_schema || '.' || c.table_name || '.' || c.column_name, ',') FROM "
+      "information_schema.columns c JOIN information_schema.tables t USING (table_schema, table_name) "
+      "WHERE t.table_type = 'BASE TABLE' AND c.data_type = 'uuid' AND c.table_schema IN ('public', 'auth', 'storage')");
+  std::string found;
+  std::stringstream columns(leftovers);
+  for (std::string column; std::getline(columns, column, ',');) {
+    const size_t last = column.rfind('.');
+    const std::string table = column.substr(0, last);
+    const std::string name = column.substr(last + 1);
+    if (sql("SELECT count(*) FROM " + table + " WHERE " + name + " = '" + a.id.toStdString() + "'") != "0")
+      found += column + " ";
+  }
+  EXPECT_EQ(found, "");
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(backend().storage_dir() / "objects"))
+    files += entry.is_regular_file();
+  EXPECT_EQ(files, 0u);
+
+  const BackendResult after = run([&](auto d) { c->read("decks", {}, d); });
+  ASSERT_FALSE(after.has_value());
+  EXPECT_EQ(after.error().status, 410);
+  EXPECT_EQ(after.error().code, "user_not_found");
+}
+
+TEST_F(RestAndAccounts, AMigrationChangedAfterItsUseStopsTheServer) {
+  sql("UPDATE schema_migrations SET sha256 = 'edited' WHERE name = (SELECT min(name) FROM schema_migrations)");
+  try {
+    backend().restart();
+    ADD_FAILURE() << "the server started over an edited migration";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("changed after it was applied"), std::string::npos) << error.what();
+  }
+}
+
+class MailLinks : public BackendStack {
+  LocalBackendOptions options() const override {
+    LocalBackendOptions o;
+    o.autoconfirm = false;
+    o.redirect_allow_list = {"travik://auth-callback"};
+    return o;
+  }
+};
+
+TEST_F(MailLinks, SignUpWaitsForTheLinkInTheOutbox) {
+  auto anonymous = client();
+  const QString email = "link@example.org";
+  const BackendResult signed_up =
+      run([&](auto d) { anonymous->auth("signup", {{"email", email}, {"password", "correct horse"}}, d); });
+  ASSERT_TRUE(signed_up) << describe(signed_up);
+  EXPECT_FALSE(object_of(signed_up).contains("access_token"));
+  const BackendResult early = run([&](auto d) {
+    anonymous->auth("token?grant_type=password", {{"email", email}, {"password", "correct horse"}}, d);
+  });
+  ASSERT_FALSE(early.has_value());
+  EXPECT_EQ(early.error().code, "email_not_confirmed");
+
+  ASSERT_TRUE(run([&](auto d) { anonymous->auth("resend", {{"type", "signup"}, {"email", email}}, d); }));
+  EXPECT_EQ(sql("SELECT count(*) FROM auth.outbox WHERE recipient = 'link@example.org'"), "2") << "a resent link";
+  const std::string mail = sql("SELECT body FROM auth.outbox WHERE recipient = 'link@example.org' ORDER BY id DESC LIMIT 1");
+  const size_t start = mail.find("/auth/v1/verify?");
+  ASSERT_NE(start, std::string::npos) << mail;
+  const QString link = QString::fromStdString(mail.substr(start + 9, mail.find('\n', start) - start - 9));
+  const BackendResult opened = run([&](auto d) { anonymous->auth_get(link, d); });
+  ASSERT_TRUE(opened) << describe(opened);
+  EXPECT_EQ(status_of(run([&](auto d) { anonymous->auth_get(link, d); })), 403) << "a link serves once";
+  sign_in(email);
+
+  // A password reset: the mail's link opens a plain page whose form sets the password once.
+  ASSERT_TRUE(run([&](auto d) { anonymous->auth("recover", {{"email", email}}, d); }));
+  ASSERT_TRUE(run([&](auto d) { anonymous->auth("recover", {{"email", "nobody@example.org"}}, d); }))
+      << "the same answer for an unknown address";
+  const std::string reset_mail =
+      sql("SELECT body FROM auth.outbox WHERE subject LIKE 'Reset%' ORDER BY id DESC LIMIT 1");
+  const size_t token_at = reset_mail.find("token=");
+  ASSERT_NE(token_at, std::string::npos) << reset_mail;
+  const QString token = QString::fromStdString(reset_mail.substr(token_at + 6, reset_mail.find('&', token_at) - token_at - 6));
+  const BackendResult page = run([&](auto d) { anonymous->auth_get("verify?type=recovery&token=" + token, d); });
+  ASSERT_TRUE(page) << describe(page);
+  EXPECT_TRUE(page->body.contains("<form")) << page->body.toStdString();
+  auto post_form = [&](const QString& password) {
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(QString::fromStdString(backend().url()) + "/auth/v1/reset"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    QUrlQuery form{{"token", token}, {"password", password}};
+    QNetworkReply* reply = network.post(request, form.toString(QUrl::FullyEncoded).toUtf8());
+    wait_until([&] { return reply->isFinished(); });
+    reply->deleteLater();
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  };
+  EXPECT_EQ(post_form("a new horse staple"), 200);
+  EXPECT_EQ(post_form("another horse staple"), 403) << "the link serves once";
+  sign_in(email, "a new horse staple");
+
+  // Redirects go only to addresses on the allow-list.
+  const BackendResult off_list = run([&](auto d) {
+    anonymous->auth("signup?redirect_to=https%3A%2F%2Fevil.example%2F", {{"email", "x@example.org"}, {"password", "correct horse"}}, d);
+  });
+  ASSERT_FALSE(off_list.has_value());
+  EXPECT_EQ(off_list.error().code, "redirect_not_allowed");
+}
+
+}  // namespace
+}  // namespace travik::app::test
