@@ -33,6 +33,7 @@ OnboardingStepFrame {
     ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         Layout.preferredWidth: Math.min(480, gate.width - 48)
+        Layout.fillWidth: false
         spacing: 8
         Repeater {
             model: gate.brackets

@@ -58,7 +58,7 @@ OnboardingStepFrame {
                     required property var modelData
                     objectName: "subjectTile_" + modelData.id
                     width: grid.tileWidth
-                    icon: modelData.symbol
+                    symbol: modelData.symbol
                     text: modelData.name
                     isSelected: step.viewModel.subjectKind === "curated" && step.viewModel.subjectValue === modelData.id
                     onClicked: step.viewModel.chooseCurated(modelData.id)
@@ -67,7 +67,7 @@ OnboardingStepFrame {
             SubjectTile {
                 objectName: "subjectTile_other"
                 width: grid.tileWidth
-                icon: "square.and.pencil"
+                symbol: "square.and.pencil"
                 text: "Other"
                 isSelected: step.isOtherSelected
                 onClicked: step.viewModel.chooseOther(step.otherText)

@@ -18,6 +18,7 @@ ColumnLayout {
     OnboardingSymbol {
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: heading.topPadding
+        visible: heading.symbol !== ""
         name: heading.symbol
         size: 56
         color: heading.symbolColor

@@ -8,7 +8,7 @@ import Travik.Features.Onboarding
 AbstractButton {
     id: tile
 
-    property string icon: ""
+    property string symbol: ""
     property bool isSelected: false
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
 
@@ -53,7 +53,7 @@ AbstractButton {
             spacing: 8
             OnboardingSymbol {
                 anchors.horizontalCenter: parent.horizontalCenter
-                name: tile.icon
+                name: tile.symbol
                 size: 28
                 color: TravikColor.accent
             }

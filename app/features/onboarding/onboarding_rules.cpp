@@ -1,5 +1,6 @@
 #include "onboarding_rules.h"
 
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <cmath>
 
@@ -136,6 +137,12 @@ QList<QPointF> curve_with_reviews(double width, double height) {
 double heatmap_opacity(int column, int row) { return ((column * 7 + row * 13) % 10) / 12.0 + 0.08; }
 
 double mock_panel_width(double offered) { return std::min(offered, kMockPanelMaxWidth); }
+
+QString feedback_mail_url(const QString& address) {
+  static const QRegularExpression kMailbox(R"(^[A-Za-z0-9._%+-]{1,64}@[A-Za-z0-9.-]{1,253}\.[A-Za-z]{2,63}$)");
+  if (!kMailbox.match(address).hasMatch()) return {};
+  return "mailto:" + address + "?subject=Travik%20feedback";
+}
 
 QString star_label(int stars) { return stars == 1 ? QString("1 star") : QString("%1 stars").arg(stars); }
 

@@ -77,6 +77,10 @@ double heatmap_opacity(int column, int row);
 // The width of a mock panel offered `offered` points.
 double mock_panel_width(double offered);
 
+// "mailto:<address>?subject=Travik%20feedback", or empty for an address
+// that is not one plain mailbox (so nothing else reaches the mail link).
+QString feedback_mail_url(const QString& address);
+
 // "1 star", "2 stars".
 QString star_label(int stars);
 

@@ -1,6 +1,10 @@
 #include "onboarding_texts.h"
 
+#include <QQmlEngine>
+
+#include "app/ui/settings_file.h"
 #include "grapheme_text.h"
+#include "onboarding_profile_store.h"
 #include "onboarding_rules.h"
 
 namespace travik::features::onboarding {
@@ -58,6 +62,22 @@ QVariantList OnboardingTexts::curveWithReviews(double width, double height) cons
 
 double OnboardingTexts::heatmapOpacity(int column, int row) const { return heatmap_opacity(column, row); }
 QString OnboardingTexts::starLabel(int stars) const { return star_label(stars); }
-QDate OnboardingTexts::testDateDay(const QString& value) const { return test_date_day(value); }
+QVariantMap OnboardingTexts::testDateDay(const QString& value) const {
+  const QDate day = test_date_day(value);
+  if (!day.isValid()) return {};
+  return {{"year", day.year()}, {"month", day.month()}, {"day", day.day()}};
+}
+
+}  // namespace travik::features::onboarding
+
+namespace travik::features::onboarding {
+
+QString OnboardingTexts::storedSubjectLabel() const {
+  SignedOutProfileMirror no_copy;
+  auto profile = OnboardingProfileStore(ui::settings_file_of(qmlEngine(this)), no_copy).load();
+  if (!profile) return {};
+  auto label = sharing::subject_choice_display_name(profile->subject);
+  return label ? QString::fromStdString(*label) : QString();
+}
 
 }  // namespace travik::features::onboarding

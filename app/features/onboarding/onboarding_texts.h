@@ -36,8 +36,11 @@ class OnboardingTexts : public QObject {
   Q_INVOKABLE QVariantList curveWithReviews(double width, double height) const;
   Q_INVOKABLE double heatmapOpacity(int column, int row) const;
   Q_INVOKABLE QString starLabel(int stars) const;
-  // The day a goal's value names (local), or an invalid date.
-  Q_INVOKABLE QDate testDateDay(const QString& value) const;
+  // The day a goal's value names (local): { year, month (1-12), day }, or
+  // an empty map.
+  Q_INVOKABLE QVariantMap testDateDay(const QString& value) const;
+  // The display name of the stored profile's subject; empty when none.
+  Q_INVOKABLE QString storedSubjectLabel() const;
 };
 
 }  // namespace travik::features::onboarding

@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include "app/shell/analytics_service.h"
+#include "app/shell/first_login_welcome.h"
 #include "app/ui/settings_file.h"
 #include "grapheme_text.h"
 #include "onboarding_rules.h"
@@ -60,6 +61,11 @@ void OnboardingViewModel::set_services(app::AppServices* services) {
     };
   }
   emit servicesChanged();
+}
+
+QString OnboardingViewModel::feedback_url() const {
+  if (!services_ || !services_->backend()) return {};
+  return feedback_mail_url(services_->backend()->support_email());
 }
 
 void OnboardingViewModel::set_starter_service(sharing::StarterDeckService* service) {
@@ -223,8 +229,9 @@ void OnboardingViewModel::setIntent(const QString& type, const QString& value) {
   emit answersChanged();
 }
 
-void OnboardingViewModel::setTestDate(const QDate& day) {
-  if (day.isValid()) setIntent("test_date", test_date_value(day));
+void OnboardingViewModel::setTestDate(int year, int month, int day) {
+  const QDate date(year, month, day);
+  if (date.isValid()) setIntent("test_date", test_date_value(date));
 }
 
 int OnboardingViewModel::cardsPerDay(int total_cards) const {
@@ -303,6 +310,11 @@ void OnboardingViewModel::restartAtSubject() {
   cards_imported_ = 0;
   emit answersChanged();
   emit downloadChanged();
+}
+
+void OnboardingViewModel::celebrateInstall() {
+  QSettings settings(settings_file(), QSettings::IniFormat);
+  app::fire_first_login_welcome_if_needed(settings);
 }
 
 void OnboardingViewModel::continueToTour() {

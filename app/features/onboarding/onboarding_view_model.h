@@ -61,6 +61,8 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   // The installed deck's card count; -1 when none (or 0 imported).
   Q_PROPERTY(int deckCardCount READ deck_card_count NOTIFY downloadChanged)
   Q_PROPERTY(bool signedIn READ signed_in CONSTANT)
+  // The rating step's feedback mail link; empty without a support address.
+  Q_PROPERTY(QString feedbackUrl READ feedback_url NOTIFY servicesChanged)
   // Reviews asked of the store (none exists on this desktop: counted only).
   Q_PROPERTY(int storeReviewRequests READ store_review_requests NOTIFY storeReviewRequested)
 
@@ -113,6 +115,7 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   QString last_error_code() const { return last_error_code_; }
   int deck_card_count() const { return cards_imported_ > 0 ? cards_imported_ : -1; }
   bool signed_in() const { return parts_.account->signed_in(); }
+  QString feedback_url() const;
   int store_review_requests() const { return store_review_requests_; }
 
   // The age answer ("under13", "teen", "adult"); any other text is ignored.
@@ -130,11 +133,13 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   // The goal's answer; `value` is dropped for "skipped" and cut to 280
   // characters for a free text.
   Q_INVOKABLE void setIntent(const QString& type, const QString& value);
-  // A day picked on the goal step's calendar.
-  Q_INVOKABLE void setTestDate(const QDate& day);
+  // A day picked on the goal step's calendar (month 1-12).
+  Q_INVOKABLE void setTestDate(int year, int month, int day);
   // Installs the subject's starter deck; nothing while one runs.
   Q_INVOKABLE void startDownload();
   Q_INVOKABLE void restartAtSubject();
+  // The download step's one-time success celebration: the first-run welcome.
+  Q_INVOKABLE void celebrateInstall();
   Q_INVOKABLE void continueToTour();
   Q_INVOKABLE void skipTour();
   Q_INVOKABLE void completeTour();
