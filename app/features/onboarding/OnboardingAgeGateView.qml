@@ -37,7 +37,7 @@ OnboardingStepFrame {
         spacing: 8
         Repeater {
             model: gate.brackets
-            delegate: LiquidButton {
+            delegate: OnboardingButton {
                 required property var modelData
                 objectName: "ageOption_" + modelData.raw
                 Layout.fillWidth: true
@@ -83,7 +83,7 @@ OnboardingStepFrame {
     }
 
     footer: [
-        LiquidButton {
+        OnboardingButton {
             objectName: "ageContinueButton"
             Layout.fillWidth: true
             Layout.leftMargin: 24

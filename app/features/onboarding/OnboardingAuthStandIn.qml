@@ -21,7 +21,7 @@ OnboardingStepFrame {
     }
 
     footer: [
-        LiquidButton {
+        OnboardingButton {
             objectName: "exploreWithoutAccountButton"
             Layout.fillWidth: true
             Layout.leftMargin: 24

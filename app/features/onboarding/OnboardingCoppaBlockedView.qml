@@ -22,7 +22,7 @@ OnboardingStepFrame {
     }
 
     footer: [
-        LiquidButton {
+        OnboardingButton {
             objectName: "coppaGoBackButton"
             Layout.fillWidth: true
             Layout.leftMargin: 24

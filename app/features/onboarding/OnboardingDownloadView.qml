@@ -231,7 +231,7 @@ Rectangle {
             }
         }
         Item { Layout.fillHeight: true }
-        LiquidButton {
+        OnboardingButton {
             objectName: "downloadContinueButton"
             Layout.fillWidth: true
             Layout.leftMargin: 24 - 32 + 24
@@ -285,7 +285,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.bottomMargin: 24
             spacing: 8
-            LiquidButton {
+            OnboardingButton {
                 objectName: "downloadRetryButton"
                 visible: view.failureVariant === "error"
                 Layout.fillWidth: true
@@ -295,7 +295,7 @@ Rectangle {
                 Accessible.description: "Try the deck install again"
                 onClicked: view.retry()
             }
-            LiquidButton {
+            OnboardingButton {
                 objectName: "useOfflineButtonPrimary"
                 visible: view.failureVariant === "unavailable"
                 Layout.fillWidth: true
@@ -304,7 +304,7 @@ Rectangle {
                 Accessible.description: "Skip the starter deck and open the app \u2014 you can import your own decks later"
                 onClicked: view.finish()
             }
-            LiquidButton {
+            OnboardingButton {
                 objectName: "chooseDifferentSubjectButton"
                 Layout.fillWidth: true
                 text: "Choose different subject"
@@ -312,7 +312,7 @@ Rectangle {
                 Accessible.description: "Return to the subject picker"
                 onClicked: view.viewModel.restartAtSubject()
             }
-            LiquidButton {
+            OnboardingButton {
                 objectName: "useOfflineButton"
                 visible: view.failureVariant === "error"
                 Layout.fillWidth: true

@@ -178,7 +178,7 @@ OnboardingStepFrame {
         rowSpacing: 8
         Repeater {
             model: step.proficiencies
-            delegate: LiquidButton {
+            delegate: OnboardingButton {
                 required property string modelData
                 objectName: "proficiency_" + modelData.split(" ")[0]
                 Layout.fillWidth: true
@@ -255,7 +255,7 @@ OnboardingStepFrame {
     }
 
     footer: [
-        LiquidButton {
+        OnboardingButton {
             objectName: "getStarterDeckButton"
             Layout.fillWidth: true
             Layout.leftMargin: 24
@@ -266,7 +266,7 @@ OnboardingStepFrame {
             Accessible.description: "Download the starter deck"
             onClicked: step.submit(false)
         },
-        LiquidButton {
+        OnboardingButton {
             objectName: "skipGoalButton"
             Layout.fillWidth: true
             Layout.leftMargin: 24

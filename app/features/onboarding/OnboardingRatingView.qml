@@ -72,7 +72,7 @@ OnboardingStepFrame {
             }
         }
     }
-    LiquidButton {
+    OnboardingButton {
         objectName: "sendFeedbackButton"
         visible: rating.didRespond && !rating.high && rating.feedbackUrl !== ""
         Layout.alignment: Qt.AlignHCenter
@@ -86,7 +86,7 @@ OnboardingStepFrame {
     }
 
     footer: [
-        LiquidButton {
+        OnboardingButton {
             objectName: "ratingStartStudyingButton"
             Layout.fillWidth: true
             Layout.leftMargin: 24

@@ -65,7 +65,7 @@ OnboardingStepFrame {
     }
 
     footer: [
-        LiquidButton {
+        OnboardingButton {
             objectName: "turnOnRemindersButton"
             Layout.fillWidth: true
             Layout.leftMargin: 24

@@ -45,12 +45,13 @@ OnboardingStepFrame {
         Layout.leftMargin: 24
         Layout.rightMargin: 24
         implicitHeight: grid.implicitHeight
+        Layout.preferredHeight: grid.implicitHeight
         Flow {
             id: grid
             readonly property int columns: Math.max(1, Math.floor((parent.width + step.spacingOfGrid) / (100 + step.spacingOfGrid)))
-            readonly property real tileWidth: Math.min(140, (parent.width - (columns - 1) * step.spacingOfGrid) / columns)
+            readonly property real tileWidth: Math.floor(Math.min(140, (parent.width - (columns - 1) * step.spacingOfGrid) / columns))
             anchors.horizontalCenter: parent.horizontalCenter
-            width: columns * tileWidth + (columns - 1) * spacing
+            width: columns * tileWidth + (columns - 1) * spacing + 1
             spacing: step.spacingOfGrid
             Repeater {
                 model: step.subjects
@@ -117,7 +118,7 @@ OnboardingStepFrame {
     }
 
     footer: [
-        LiquidButton {
+        OnboardingButton {
             objectName: "subjectContinueButton"
             Layout.fillWidth: true
             Layout.leftMargin: 24

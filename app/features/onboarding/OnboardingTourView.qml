@@ -177,7 +177,7 @@ Rectangle {
             id: barRow
             anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; leftMargin: 24; rightMargin: 24 }
             spacing: 8
-            LiquidButton {
+            OnboardingButton {
                 objectName: "tourBackButton"
                 visible: tour.index >= 1
                 text: "Back"
@@ -186,7 +186,7 @@ Rectangle {
                 onClicked: tour.goBack()
             }
             Item { Layout.fillWidth: true }
-            LiquidButton {
+            OnboardingButton {
                 objectName: "tourNextButton"
                 Layout.minimumWidth: 96
                 text: tour.onLastPage ? "Finish" : "Next"

@@ -25,8 +25,6 @@ ColumnLayout {
 
     objectName: "tourDemoCard"
     spacing: 16
-    width: Math.min(360, parent ? parent.width : 360)
-    anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
 
     function choose(id) {
         chosenRating = id
@@ -68,7 +66,7 @@ ColumnLayout {
             }
         }
     }
-    LiquidButton {
+    OnboardingButton {
         objectName: "demoShowAnswerButton"
         visible: !card.isRevealed
         Layout.fillWidth: true

@@ -32,6 +32,7 @@ ColumnLayout {
         implicitHeight: offline.implicitHeight
         TourMockPanel {
             id: offline
+            width: parent.width
             accent: TravikColor.accent
             RowLayout {
                 width: parent.width

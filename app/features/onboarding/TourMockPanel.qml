@@ -11,8 +11,6 @@ Item {
 
     implicitWidth: 320
     implicitHeight: inner.childrenRect.height + 32
-    width: Math.min(parent ? parent.width : 320, 320)
-    anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
 
     Rectangle {
         anchors.fill: parent

@@ -17,10 +17,11 @@ ColumnLayout {
         Layout.leftMargin: 24
         Layout.rightMargin: 24
         implicitHeight: page.page.visualHeight > 0 ? page.page.visualHeight : visualLoader.implicitHeight
+        // Mock panels are at most 320 wide, the demo card 360.
         Loader {
             id: visualLoader
             anchors.centerIn: parent
-            width: parent.width
+            width: Math.min(parent.width, page.page.id === "demo" ? 360 : 320)
             sourceComponent: page.page.visual
         }
     }
