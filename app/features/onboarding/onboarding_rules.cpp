@@ -139,7 +139,9 @@ double heatmap_opacity(int column, int row) { return ((column * 7 + row * 13) % 
 double mock_panel_width(double offered) { return std::min(offered, kMockPanelMaxWidth); }
 
 QString feedback_mail_url(const QString& address) {
-  static const QRegularExpression kMailbox(R"(^[A-Za-z0-9._%+-]{1,64}@[A-Za-z0-9.-]{1,253}\.[A-Za-z]{2,63}$)");
+  // Anchored at the very end: "$" alone would let a trailing line break in.
+  static const QRegularExpression kMailbox(
+      QRegularExpression::anchoredPattern(R"([A-Za-z0-9._%+-]{1,64}@[A-Za-z0-9.-]{1,253}\.[A-Za-z]{2,63})"));
   if (!kMailbox.match(address).hasMatch()) return {};
   return "mailto:" + address + "?subject=Travik%20feedback";
 }

@@ -138,6 +138,10 @@ TEST(OnboardingRulesTest, TourDrawingsGeometry) {
   EXPECT_DOUBLE_EQ(heatmap_opacity(13, 1), heatmap_opacity(3, 1));
   EXPECT_DOUBLE_EQ(mock_panel_width(400), 320);
   EXPECT_DOUBLE_EQ(mock_panel_width(300), 300);
+  EXPECT_EQ(feedback_mail_url("help@travik.app"), "mailto:help@travik.app?subject=Travik%20feedback");
+  for (const char* address : {"", "help", "help@travik.app?cc=x@y.z", "a b@travik.app", "help@travik.app\n"}) {
+    EXPECT_EQ(feedback_mail_url(address), "") << address;
+  }
   EXPECT_EQ(star_label(1), "1 star");
   EXPECT_EQ(star_label(2), "2 stars");
 }

@@ -88,6 +88,7 @@ WholeAppWalk {
         shot("onb-09-rating")
         click("ratingStar_2", rating)
         shot("onb-10-rating-low")
+        compare(find("sendFeedbackButton"), null)  // no support address configured
         click("ratingStar_5", rating)
         tryVerify(function() { return rating.viewModel.storeReviewRequests === 1 }, slow, "no review request after 5 stars")
         shot("onb-11-rating-high")
