@@ -36,7 +36,7 @@ Rectangle {
     Rectangle {
         id: footerArea
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        height: footerColumn.implicitHeight + frame.footerBottomPadding
+        height: 16 + footerColumn.implicitHeight + frame.footerBottomPadding
         color: TravikColor.backgroundIndigo
 
         Rectangle {
