@@ -268,6 +268,13 @@ void OnboardingViewModel::startDownload() {
   parts_.starter->install(subject_value());
 }
 
+void OnboardingViewModel::installStarterDeck(const QString& subject_id) {
+  if (installing_ || !sharing::subject_from_raw_value(subject_id.toStdString())) return;
+  chooseCurated(subject_id);
+  setIntent("skipped", {});
+  startDownload();
+}
+
 void OnboardingViewModel::fail_install(const sharing::StarterDeckError& error) {
   local_failure_ = true;
   error_ = q(error.user_text());
@@ -296,6 +303,10 @@ void OnboardingViewModel::on_installed(int cards_imported) {
   emit downloadChanged();
   track("onboarding_completed",
         {{"subject", onboarding_subject_tag(*installing_subject_)}, {"intent_type", intent_type_raw(intent_type_)}});
+  if (saves_profile_on_install_) {
+    OnboardingProfile profile{*installing_subject_, intent_type_, intent_value_, parts_.clock()};
+    OnboardingProfileStore(settings_file(), *parts_.mirror).save(profile);
+  }
 }
 
 void OnboardingViewModel::restartAtSubject() {

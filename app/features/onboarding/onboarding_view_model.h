@@ -65,6 +65,9 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString feedbackUrl READ feedback_url NOTIFY servicesChanged)
   // Reviews asked of the store (none exists on this desktop: counted only).
   Q_PROPERTY(int storeReviewRequests READ store_review_requests NOTIFY storeReviewRequested)
+  // The dashboard's starter-deck panel: a success stores the profile (goal
+  // skipped) at once, as no flow ends there.
+  Q_PROPERTY(bool savesProfileOnInstall MEMBER saves_profile_on_install_ NOTIFY servicesChanged)
 
  public:
   enum class Step { AgeGate, CoppaBlocked, Auth, Subject, Intent, Download, Tour, Rating, Reminders };
@@ -137,6 +140,8 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void setTestDate(int year, int month, int day);
   // Installs the subject's starter deck; nothing while one runs.
   Q_INVOKABLE void startDownload();
+  // The dashboard panel's install: the subject with no goal.
+  Q_INVOKABLE void installStarterDeck(const QString& subject_id);
   Q_INVOKABLE void restartAtSubject();
   // The download step's one-time success celebration: the first-run welcome.
   Q_INVOKABLE void celebrateInstall();
@@ -196,6 +201,7 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   int store_review_requests_ = 0;
   bool reminders_requested_ = false;
   bool finished_ = false;
+  bool saves_profile_on_install_ = false;
   QTimer age_hold_timer_;
 };
 

@@ -355,6 +355,22 @@ TEST_F(OnboardingViewModelTest, FinishSavesTheProfileOnlyWithASubject) {
   EXPECT_EQ(mirror->rows.size(), 1u);
 }
 
+TEST_F(OnboardingViewModelTest, TheDashboardPanelStoresTheProfileWhenItsDeckInstalls) {
+  serve_deck();
+  auto panel = view_model();
+  panel->setProperty("savesProfileOnInstall", true);
+  panel->setIntent("free_text", "left from before");
+  panel->installStarterDeck("spanish");
+  ASSERT_TRUE(wait_for_install_end(*panel));
+  const auto profile = OnboardingProfileStore(settings_file(), *mirror).load();
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(profile->subject, SubjectChoice(sharing::SubjectId::spanish));
+  EXPECT_EQ(profile->intent_type, IntentType::skipped);
+  EXPECT_EQ(profile->intent_value, std::nullopt);
+  EXPECT_EQ(mirror->rows.size(), 1u);
+  EXPECT_EQ(events.back().name, "onboarding_completed");
+}
+
 TEST_F(OnboardingViewModelTest, FreeTextGoalKeeps280Characters) {
   auto vm = at_subject();
   vm->setIntent("free_text", QString(300, 'g'));
