@@ -57,10 +57,37 @@ ApplicationWindow {
         focus: visible && window.interactive && !overlays.modal
     }
 
+    // The first run (the "onboarding" route) until it is complete.
     Loader {
+        id: firstRun
         anchors.fill: parent
         active: !window.app.onboardingCompleted
-        sourceComponent: OnboardingStandIn { app: window.app }
+        focus: active
+        Component.onCompleted: setSource(window.app.services.catalog.routeUrl("onboarding"),
+                                         { services: window.app.services })
+    }
+    Connections {
+        target: firstRun.item
+        ignoreUnknownSignals: true
+        function onFinished() { window.app.completeOnboarding() }
+    }
+
+    // The tour (the "tour" route) once the first run is complete and the
+    // tour has not been seen; closing it marks it seen.
+    Loader {
+        id: tourLoader
+        anchors.fill: parent
+        z: 700
+        active: window.app.showsTour
+        focus: active
+        onActiveChanged: if (active) setSource(window.app.services.catalog.routeUrl("tour"),
+                                               { services: window.app.services })
+        Component.onCompleted: if (active) onActiveChanged()
+    }
+    Connections {
+        target: tourLoader.item
+        ignoreUnknownSignals: true
+        function onClosed() { window.app.dismissTour() }
     }
 
     OverlayHost {

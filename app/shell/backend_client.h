@@ -98,6 +98,8 @@ class BackendClient : public QObject {
 
   // The backend's base URL followed by `path`; empty when not configured.
   QString url_for(const QString& path) const { return config_.backend_url(path); }
+  // Where feedback mail goes; empty when travik.json names no address.
+  QString support_email() const { return config_.support_email; }
   // Starts a GET of a public object the backend serves (no credentials are
   // sent); the caller owns the reply. The caller checks that `request`
   // points at the backend.

@@ -52,6 +52,7 @@ BackendConfig parse_backend_config(const QByteArray& json) {
   config.update_feed_url = text_of(object, "UpdateFeedURL");
   config.update_public_key = text_of(object, "UpdatePublicKey");
   config.download_page_url = text_of(object, "DownloadPageURL");
+  config.support_email = text_of(object, "SupportEmail");
   return config;
 }
 

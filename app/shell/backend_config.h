@@ -24,6 +24,7 @@ struct BackendConfig {
   QString update_feed_url;
   QString update_public_key;
   QString download_page_url;
+  QString support_email;  // "SupportEmail": where feedback mail goes; empty when none
   QString problem;  // why the file could not be used; empty when fine or absent
 
   bool backend_configured() const { return !supabase_url.isEmpty() && !supabase_anon_key.isEmpty(); }

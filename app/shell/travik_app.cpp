@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "app/shell/bounded_reply.h"
+#include "app/shell/first_login_welcome.h"
 #include "app/shell/keychain_pin_hash_store.h"
 #include "app/shell/url_route.h"
 
@@ -17,6 +18,8 @@ namespace travik::app {
 namespace {
 
 constexpr const char* kOnboardingCompleted = "travik.onboarding.completed";
+constexpr const char* kTourVersionSeen = "travik.tour.version.seen";
+constexpr int kTourVersion = 1;
 constexpr const char* kPurgeDone = "byok_keychain_purged_v1";
 constexpr const char* kAiProvider = "ai_provider";
 constexpr const char* kInstallLogged = "travik.analytics.installLogged";
@@ -92,6 +95,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       .build = kRunningBuild,
       .backend = &backend_,
       .music = &music_,
+      .analytics = &analytics_,
   });
   update_checker_ = std::make_unique<AppUpdateChecker>(kRunningBuild, release_fetch(backend_));
   updater_ = std::make_unique<UpdaterService>(config_, kRunningBuild, feed_fetch(this),
@@ -174,6 +178,7 @@ void TravikApp::complete_onboarding_when_decks_exist() {
   if (dashboard && !dashboard->decks.empty() && !onboarding_completed()) {
     settings_.setValue(kOnboardingCompleted, true);
     emit onboardingCompletedChanged();
+    emit tourSeenChanged();
   }
 }
 
@@ -189,7 +194,25 @@ void TravikApp::continueWithoutData() { state_.set_error({}); }
 
 void TravikApp::completeOnboarding() {
   settings_.setValue(kOnboardingCompleted, true);
+  settings_.setValue(kTourVersionSeen, kTourVersion);
+  // The welcome chime plays with the notification, once both exist here.
+  fire_first_login_welcome_if_needed(settings_);
   emit onboardingCompletedChanged();
+  emit tourSeenChanged();
+}
+
+bool TravikApp::shows_tour() const {
+  return onboarding_completed() && settings_.value(kTourVersionSeen, 0).toInt() < kTourVersion;
+}
+
+void TravikApp::replayTour() {
+  settings_.setValue(kTourVersionSeen, 0);
+  emit tourSeenChanged();
+}
+
+void TravikApp::dismissTour() {
+  settings_.setValue(kTourVersionSeen, kTourVersion);
+  emit tourSeenChanged();
 }
 
 bool TravikApp::ready_for_deeplinks() const { return core_.db() != nullptr && onboarding_completed(); }

@@ -51,6 +51,8 @@ class TravikApp : public QObject {
   Q_PROPERTY(NotificationCenter* notifications READ notifications CONSTANT)
   Q_PROPERTY(LockScreenViewModel* lock READ lock CONSTANT)
   Q_PROPERTY(bool onboardingCompleted READ onboarding_completed NOTIFY onboardingCompletedChanged)
+  // The tour shows once the first run is complete and it has not been seen.
+  Q_PROPERTY(bool showsTour READ shows_tour NOTIFY tourSeenChanged)
   Q_PROPERTY(bool backendConfigured READ backend_configured CONSTANT)
   Q_PROPERTY(QString databaseErrorMessage READ database_error_message NOTIFY databaseErrorChanged)
 
@@ -77,6 +79,7 @@ class TravikApp : public QObject {
   QSettings& settings() { return settings_; }
 
   bool onboarding_completed() const;
+  bool shows_tour() const;
   bool backend_configured() const { return config_.backend_configured(); }
   QString database_error_message() const;
 
@@ -90,7 +93,12 @@ class TravikApp : public QObject {
 
   Q_INVOKABLE void retryDatabaseOpen();
   Q_INVOKABLE void continueWithoutData();
+  // The first run is over: completed, the tour counts as seen, the
+  // first-run welcome (once per installation).
   Q_INVOKABLE void completeOnboarding();
+  // The tour again (0 under "travik.tour.version.seen"), or closed (1).
+  Q_INVOKABLE void replayTour();
+  Q_INVOKABLE void dismissTour();
   Q_INVOKABLE void windowDidAppear();
   Q_INVOKABLE void handleActiveChanged(bool active);
   Q_INVOKABLE void checkForUpdates();
@@ -104,6 +112,7 @@ class TravikApp : public QObject {
 
  signals:
   void onboardingCompletedChanged();
+  void tourSeenChanged();
   void databaseErrorChanged();
 
  private:

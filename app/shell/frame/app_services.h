@@ -13,6 +13,8 @@
 //     that have none);
 //   - `music()`: the background music (C++ only; null in tests that have
 //     none).
+//   - `analytics()`: the analytics service (C++ only; null in tests that
+//     have none).
 #pragma once
 
 #include <QObject>
@@ -30,6 +32,8 @@
 #include "core/facade/travik_database.h"
 
 namespace travik::app {
+
+class AnalyticsService;
 
 using CoreSource = std::function<std::shared_ptr<facade::TravikDatabase>()>;
 
@@ -58,6 +62,7 @@ class AppServices : public QObject {
     QString build;
     BackendClient* backend = nullptr;
     BackgroundMusicService* music = nullptr;
+    AnalyticsService* analytics = nullptr;
   };
 
   // Every pointer must outlive this object.
@@ -71,6 +76,7 @@ class AppServices : public QObject {
   AppState* app_state() const { return parts_.app_state; }
   BackendClient* backend() const { return parts_.backend; }
   BackgroundMusicService* music() const { return parts_.music; }
+  AnalyticsService* analytics() const { return parts_.analytics; }
   QString short_version() const { return parts_.short_version.isEmpty() ? "?" : parts_.short_version; }
   QString build() const { return parts_.build.isEmpty() ? "?" : parts_.build; }
 

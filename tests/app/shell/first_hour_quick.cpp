@@ -6,7 +6,10 @@
 // TRAVIK_SHOT_DIR=<dir> keeps a window image of each step.
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QSettings>
 #include <QImage>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -25,6 +28,7 @@
 #include "app/ui/settings_file.h"
 #include "tests/app/quick_test_run.h"
 #include "tests/support/llm_test_server.h"
+#include "tests/app/shell/first_hour_starter_server.h"
 
 namespace {
 
@@ -53,12 +57,46 @@ class FirstHour : public QObject {
     paths.temp_dir = folder_->filePath("tmp");
     paths.program_path = "travik";
     QDir().mkpath(paths.temp_dir);
+    write_backend_config(paths.config_file);
+    // The screens' own settings (the standard settings file) are this
+    // folder's too: a fresh folder is a new user in every respect.
+    qputenv("XDG_CONFIG_HOME", folder_->filePath("config").toUtf8());
+    paths_ = paths;
     app_ = std::make_unique<travik::app::TravikApp>(paths, travik::app::UiScreenRequest{});
     travik::features::register_features(app_->catalog());
     QQmlEngine::setObjectOwnership(app_.get(), QQmlEngine::CppOwnership);
     emit appChanged();
     return app_.get();
   }
+  // The same folder's application again, as after quitting and starting.
+  Q_INVOKABLE QObject* relaunch() {
+    app_.reset();
+    app_ = std::make_unique<travik::app::TravikApp>(paths_, travik::app::UiScreenRequest{});
+    travik::features::register_features(app_->catalog());
+    QQmlEngine::setObjectOwnership(app_.get(), QQmlEngine::CppOwnership);
+    emit appChanged();
+    return app_.get();
+  }
+  // Fresh folders from now on have a backend at a local starter-deck
+  // server (its first `failing_manifests` manifests fail); `false` ends it.
+  Q_INVOKABLE void serveStarterDecks(bool serve, int failing_manifests = 0) {
+    starter_server_.reset();
+    if (serve) {
+      starter_server_ = std::make_unique<travik::app::test::StarterDeckTestServer>(
+          QDir(fixtures_).filePath("anki/ankihub-small.apkg").toStdString(), failing_manifests);
+    }
+  }
+  Q_INVOKABLE int starterManifestRequests() const {
+    return starter_server_ ? starter_server_->manifest_requests() : 0;
+  }
+  // A value of the folder's settings file.
+  Q_INVOKABLE QVariant storedSetting(const QString& key) const {
+    return QSettings(paths_.settings_file, QSettings::IniFormat).value(key);
+  }
+  Q_INVOKABLE void storeSetting(const QString& key, const QVariant& value) const {
+    QSettings(paths_.settings_file, QSettings::IniFormat).setValue(key, value);
+  }
+
   // The start-up task, which the program runs once the window shows.
   Q_INVOKABLE void runStartup() { app_->run_startup(); }
   Q_INVOKABLE void closeApp() {
@@ -179,7 +217,18 @@ class FirstHour : public QObject {
   void appChanged();
 
  private:
+  void write_backend_config(const QString& path) const {
+    if (!starter_server_) return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(QString(R"({"SupabaseURL":"%1","SupabaseAnonKey":"walk-key"})")
+                   .arg(QString::fromStdString(starter_server_->base_url())).toUtf8());
+  }
+
   QString fixtures_;
+  std::unique_ptr<travik::app::test::StarterDeckTestServer> starter_server_;
+  travik::app::AppPaths paths_;
   std::unique_ptr<QTemporaryDir> folder_;
   std::unique_ptr<travik::app::TravikApp> app_;
   std::unique_ptr<travik::testing::LlmTestServer> model_server_;

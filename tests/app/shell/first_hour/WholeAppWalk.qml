@@ -120,8 +120,12 @@ TestCase {
 
     // ---- the first run -----------------------------------------------
 
-    // From the first start of a fresh folder to the dashboard.
+    // From the first start of a fresh folder to the empty dashboard, the
+    // quickest real way: 18 or older, then "Set up later" at sign-in.
     function passFirstRun() {
-        click("emptyStatePrimary", waitFor("welcome"))
+        click("ageOption_adult", waitFor("ageGate"))
+        click("ageContinueButton", waitFor("ageGate"))
+        click("setupLaterButton", waitFor("authStep"))
+        tryVerify(function() { return find("onboardingFlow") === null }, slow, "the first run does not end")
     }
 }

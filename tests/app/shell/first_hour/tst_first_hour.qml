@@ -15,7 +15,8 @@ WholeAppWalk {
 
     function test_first_hour() {
         openFreshWindow()
-        shot("01-first-run")
+        waitFor("ageGate")
+        shot("01-first-run-age-question")
         passFirstRun()
 
         // An empty dashboard offers a first deck.

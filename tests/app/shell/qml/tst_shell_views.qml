@@ -19,7 +19,6 @@ TestCase {
             { name: "LoadingScreen", props: {} },
             { name: "NavigationBar", props: { appState: travikApp.appState } },
             { name: "TabScreen", props: { services: travikApp.services, tab: "shop" } },
-            { name: "OnboardingStandIn", props: { app: travikApp } },
             { name: "MascotView", props: {} },
             { name: "LockScreenView", props: { lock: travikApp.lock } },
             { name: "OverlayHost", props: {} },
@@ -34,10 +33,6 @@ TestCase {
 
     // The placeholders that offer a way on show its button.
     function test_stand_ins_show_their_way_on() {
-        const standIn = createTemporaryObject(Qt.createComponent("qrc:/travik/shell/OnboardingStandIn.qml"), this,
-                                              { width: 1000, height: 700, app: travikApp })
-        verify(findChild(standIn, "welcome").showsButtons)
-        compare(findChild(standIn, "emptyStatePrimary").text, "Get started")
         const settings = createTemporaryObject(Qt.createComponent("qrc:/travik/shell/TabScreen.qml"), this,
                                                { width: 1000, height: 700, services: travikApp.services, tab: "settings" })
         verify(findChild(settings, "placeholder").showsButtons)

@@ -1,0 +1,81 @@
+// The first run: one screen per step of the view model, changing with a
+// fade (none with reduce motion). Every way out ends in viewModel.finish().
+import QtQuick
+import Travik.UI
+import Travik.Features.Onboarding
+
+Rectangle {
+    id: flow
+
+    required property OnboardingViewModel viewModel
+    required property var subjects
+    readonly property bool reduceMotion: TravikAccessibility.reduceMotion
+
+    objectName: "onboardingFlow"
+    color: TravikColor.backgroundIndigo
+
+    readonly property var screens: [ageGate, blocked, auth, subject, intent, download, tour, rating, reminders]
+
+    Loader {
+        id: current
+        anchors.fill: parent
+        focus: true
+        sourceComponent: flow.screens[flow.viewModel.step]
+        onLoaded: {
+            item.focus = true
+            if (flow.reduceMotion) return
+            item.opacity = 0
+            fadeIn.restart()
+        }
+    }
+    NumberAnimation {
+        id: fadeIn
+        target: current.item
+        property: "opacity"
+        to: 1
+        duration: 420
+        easing.type: Easing.OutCubic
+    }
+
+    Component { id: ageGate; OnboardingAgeGateView { viewModel: flow.viewModel } }
+    Component { id: blocked; OnboardingCoppaBlockedView { viewModel: flow.viewModel } }
+    Component {
+        id: auth
+        OnboardingAuthStandIn { viewModel: flow.viewModel; onSetupLater: flow.viewModel.finish() }
+    }
+    Component {
+        id: subject
+        OnboardingSubjectView {
+            viewModel: flow.viewModel
+            subjects: flow.subjects
+            onSetupLater: flow.viewModel.finish()
+        }
+    }
+    Component {
+        id: intent
+        OnboardingIntentView { viewModel: flow.viewModel; onSetupLater: flow.viewModel.finish() }
+    }
+    Component {
+        id: download
+        OnboardingDownloadView {
+            viewModel: flow.viewModel
+            onContinueToTour: flow.viewModel.continueToTour()
+            onFinish: flow.viewModel.finish()
+        }
+    }
+    Component {
+        id: tour
+        OnboardingTourView {
+            subjectLabel: flow.viewModel.subjectLabel
+            cardsPerDay: flow.viewModel.tourCardsPerDay()
+            deckCardCount: flow.viewModel.deckCardCount
+            onFinished: flow.viewModel.completeTour()
+            onSkipped: flow.viewModel.skipTour()
+        }
+    }
+    Component {
+        id: rating
+        OnboardingRatingView { viewModel: flow.viewModel; feedbackUrl: flow.viewModel.feedbackUrl }
+    }
+    Component { id: reminders; OnboardingRemindersView { viewModel: flow.viewModel } }
+}

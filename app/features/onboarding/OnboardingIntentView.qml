@@ -1,0 +1,287 @@
+// The goal, asked by subject: a test date with a pacing estimate, a target
+// level for a language, or the learner's own words. Each answer goes into
+// the view model at once; the buttons start the starter-deck install.
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Travik.UI
+import Travik.Features.Onboarding
+
+OnboardingStepFrame {
+    id: step
+
+    required property OnboardingViewModel viewModel
+    signal setupLater()
+
+    readonly property var question: viewModel.goalQuestion
+    readonly property var proficiencies: ["Conversational", "Intermediate (B1/B2)", "Fluency"]
+    property string proficiency: "Intermediate (B1/B2)"
+    property string freeText: ""
+    property bool isSubmitting: false
+    readonly property int freeTextLength: OnboardingTexts.graphemeCount(freeText)
+    readonly property int pace: viewModel.intentType === "test_date" ? viewModel.cardsPerDay(50) : -1
+    readonly property bool canSubmit: question.kind === "testDate" ? viewModel.intentType === "test_date" && viewModel.hasIntentValue
+                                      : question.kind === "proficiency" ? true
+                                      : freeText.trim() !== ""
+
+    objectName: "intentStep"
+
+    function submit(skipping) {
+        if (isSubmitting) return
+        isSubmitting = true
+        if (skipping) viewModel.setIntent("skipped", "")
+        viewModel.startDownload()
+        isSubmitting = false
+    }
+    function selectProficiency(level) {
+        if (proficiency !== level) TravikHaptics.perform("alignment")
+        proficiency = level
+        viewModel.setIntent("proficiency", level)
+    }
+
+    OnboardingProgressBar {
+        Layout.alignment: Qt.AlignHCenter
+        Layout.topMargin: 24
+        totalSteps: 3
+        currentIndex: 1
+    }
+
+    OnboardingSymbol {
+        Layout.alignment: Qt.AlignHCenter
+        Layout.topMargin: 16
+        name: step.question.symbol
+        size: 56
+        color: TravikColor.accent60
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.leftMargin: 32
+        Layout.rightMargin: 32
+        spacing: 8
+        GlassPanel {
+            objectName: "subjectChip"
+            visible: step.viewModel.subjectLabel !== ""
+            tier: "light"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: step.width - 64
+            implicitWidth: chipRow.implicitWidth + 16
+            implicitHeight: chipRow.implicitHeight + 8
+            Accessible.role: Accessible.StaticText
+            Accessible.name: chipText.text
+            RowLayout {
+                id: chipRow
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - 16)
+                spacing: 4
+                OnboardingSymbol { name: "tag.fill"; size: 10; color: TravikColor.textSecondary }
+                Text {
+                    id: chipText
+                    Layout.fillWidth: true
+                    text: "Because you chose " + step.viewModel.subjectLabel
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: TravikFont.footnote.family
+                    font.pixelSize: TravikFont.footnote.pixelSize
+                    font.weight: Font.DemiBold
+                    color: TravikColor.textSecondary
+                }
+            }
+        }
+        Text {
+            objectName: "stepTitle"
+            Layout.fillWidth: true
+            text: step.question.title
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            font: TravikFont.largeTitleRounded
+            color: TravikColor.textPrimary
+        }
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: Math.min(480, step.width - 64)
+            text: "We'll pace your reviews to match."
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            font: TravikFont.body
+            color: TravikColor.textSecondary
+        }
+    }
+
+    // A test date: the day shown as chosen is the day submitted.
+    ColumnLayout {
+        visible: step.question.kind === "testDate"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.preferredWidth: Math.min(480, step.width - 48)
+        Layout.fillWidth: false
+        spacing: 16
+        GlassPanel {
+            tier: "medium"
+            Layout.fillWidth: true
+            implicitHeight: calendar.implicitHeight + 48
+            GoalCalendar {
+                id: calendar
+                anchors { fill: parent; margins: 24 }
+                onPicked: function(day) { step.viewModel.setTestDate(day.getFullYear(), day.getMonth() + 1, day.getDate()) }
+            }
+        }
+        GlassPanel {
+            objectName: "pacingRow"
+            visible: step.pace > 0
+            tier: "light"
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: paceRow.implicitWidth + 32
+            implicitHeight: paceRow.implicitHeight + 16
+            Accessible.role: Accessible.StaticText
+            Accessible.name: "Pacing estimate: " + step.pace + " cards per day until your test"
+            RowLayout {
+                id: paceRow
+                anchors.centerIn: parent
+                spacing: 4
+                OnboardingSymbol { name: "calendar.badge.clock"; size: 12; color: TravikColor.textSecondary }
+                Text {
+                    objectName: "pacingText"
+                    text: "\u2248 " + step.pace + " cards/day until your test"
+                    textFormat: Text.PlainText
+                    font: TravikFont.footnote
+                    color: TravikColor.textSecondary
+                }
+            }
+        }
+        Component.onCompleted: {
+            if (step.question.kind !== "testDate") return
+            const held = step.viewModel.intentType === "test_date" ? OnboardingTexts.testDateDay(step.viewModel.intentValue) : ({})
+            let day = new Date()
+            if (held.year !== undefined) {
+                day = new Date(held.year, held.month - 1, held.day)
+            } else {
+                day.setDate(day.getDate() + 30)
+                step.viewModel.setTestDate(day.getFullYear(), day.getMonth() + 1, day.getDate())
+            }
+            calendar.selectedDate = day
+            calendar.shownMonth = day.getMonth()
+            calendar.shownYear = day.getFullYear()
+        }
+    }
+
+    // A target level; one left untouched answers "Intermediate (B1/B2)".
+    GridLayout {
+        id: levels
+        visible: step.question.kind === "proficiency"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.preferredWidth: Math.min(480, step.width - 48)
+        Layout.fillWidth: false
+        columns: step.width - 48 >= 420 ? 3 : 1
+        columnSpacing: 8
+        rowSpacing: 8
+        Repeater {
+            model: step.proficiencies
+            delegate: OnboardingButton {
+                required property string modelData
+                objectName: "proficiency_" + modelData.split(" ")[0]
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: modelData
+                variant: step.proficiency === modelData ? "primary" : "outline"
+                Accessible.checkable: true
+                Accessible.checked: step.proficiency === modelData
+                onClicked: step.selectProficiency(modelData)
+            }
+        }
+        Component.onCompleted: if (step.question.kind === "proficiency") step.viewModel.setIntent("proficiency", step.proficiency)
+    }
+
+    // The learner's own words, at most 280 characters.
+    ColumnLayout {
+        visible: step.question.kind === "freeText"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.preferredWidth: Math.min(480, step.width - 48)
+        Layout.fillWidth: false
+        spacing: 4
+        GlassPanel {
+            tier: "light"
+            Layout.fillWidth: true
+            implicitHeight: Math.max(120, Math.min(240, goalEditor.implicitHeight)) + 32
+            TextArea {
+                id: goalEditor
+                objectName: "goalTextArea"
+                anchors { fill: parent; margins: 16 }
+                text: step.freeText
+                placeholderText: "e.g. Read a novel in Japanese by year-end"
+                placeholderTextColor: TravikColor.textMuted
+                wrapMode: TextEdit.Wrap
+                textFormat: TextEdit.PlainText
+                font: TravikFont.body
+                color: TravikColor.textPrimary
+                background: null
+                Accessible.name: "Goal description"
+                onTextChanged: {
+                    const cut = OnboardingTexts.graphemePrefix(text, 280)
+                    if (cut !== text) {
+                        text = cut
+                        cursorPosition = text.length
+                        return
+                    }
+                    if (step.freeText === text) return
+                    step.freeText = text
+                    step.viewModel.setIntent("free_text", text)
+                }
+            }
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: 4
+            Text {
+                visible: step.freeTextLength >= 280
+                text: "Maximum reached"
+                textFormat: Text.PlainText
+                font.family: TravikFont.footnote.family
+                font.pixelSize: TravikFont.footnote.pixelSize
+                font.weight: Font.DemiBold
+                color: TravikColor.danger
+            }
+            Text {
+                objectName: "goalCounter"
+                readonly property string level: OnboardingTexts.counterLevel(step.freeTextLength)
+                text: step.freeTextLength + " / 280"
+                textFormat: Text.PlainText
+                font: TravikFont.footnote
+                color: level === "danger" ? TravikColor.danger : level === "warning" ? TravikColor.warning : TravikColor.textMuted
+                Accessible.ignored: true
+            }
+        }
+    }
+
+    footer: [
+        OnboardingButton {
+            objectName: "getStarterDeckButton"
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            text: "Get my starter deck"
+            variant: "primary"
+            enabled: step.canSubmit && !step.isSubmitting
+            Accessible.description: "Download the starter deck"
+            onClicked: step.submit(false)
+        },
+        OnboardingButton {
+            objectName: "skipGoalButton"
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            text: "Skip this question"
+            variant: "outline"
+            enabled: !step.isSubmitting
+            Accessible.description: "Skip the goal question and start the deck download"
+            onClicked: step.submit(true)
+        },
+        PlainFooterButton {
+            objectName: "intentSkipSetupButton"
+            text: "Skip setup"
+            Accessible.description: "Skip the starter-deck setup and open the app"
+            onClicked: step.setupLater()
+        }
+    ]
+}

@@ -1,0 +1,53 @@
+// A question screen's symbol, title and subtitle, centred.
+import QtQuick
+import QtQuick.Layouts
+import Travik.UI
+
+ColumnLayout {
+    id: heading
+
+    property string symbol: ""
+    property color symbolColor: TravikColor.accent60
+    property string title: ""
+    property string subtitle: ""
+    property real topPadding: 48
+
+    Layout.fillWidth: true
+    spacing: 24
+
+    OnboardingSymbol {
+        Layout.alignment: Qt.AlignHCenter
+        Layout.topMargin: heading.topPadding
+        visible: heading.symbol !== ""
+        name: heading.symbol
+        size: 56
+        color: heading.symbolColor
+    }
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.leftMargin: 32
+        Layout.rightMargin: 32
+        spacing: 8
+        Text {
+            objectName: "stepTitle"
+            Layout.fillWidth: true
+            text: heading.title
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            font: TravikFont.largeTitleRounded
+            color: TravikColor.textPrimary
+        }
+        Text {
+            visible: heading.subtitle !== ""
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: Math.min(480, heading.width - 64)
+            text: heading.subtitle
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            font: TravikFont.body
+            color: TravikColor.textSecondary
+        }
+    }
+}

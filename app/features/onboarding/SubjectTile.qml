@@ -1,0 +1,73 @@
+// One selectable subject square: a symbol over a one-line title, accented
+// with a check mark while selected. The caller says whether it is selected.
+import QtQuick
+import QtQuick.Controls.Basic
+import Travik.UI
+import Travik.Features.Onboarding
+
+AbstractButton {
+    id: tile
+
+    property string symbol: ""
+    property bool isSelected: false
+    readonly property bool reduceMotion: TravikAccessibility.reduceMotion
+
+    implicitWidth: 120
+    implicitHeight: Math.max(96, content.implicitHeight) + 32
+    scale: isSelected && !reduceMotion ? 1.04 : 1
+    Behavior on scale {
+        enabled: !tile.reduceMotion
+        NumberAnimation { duration: 380; easing.type: Easing.OutBack }
+    }
+    Accessible.role: Accessible.Button
+    Accessible.name: isSelected ? text + ", selected" : text
+    Accessible.description: "Double-tap to select"
+
+    background: Item {
+        GlassPanel {
+            anchors.fill: parent
+            tier: "light"
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 20
+            color: tile.isSelected ? TravikColor.accent12 : "transparent"
+            border.width: 2
+            border.color: tile.isSelected ? TravikColor.accent : "transparent"
+            Behavior on color { enabled: !tile.reduceMotion; ColorAnimation { duration: 200 } }
+        }
+        OnboardingSymbol {
+            anchors { top: parent.top; right: parent.right; margins: 8 }
+            name: "checkmark.circle.fill"
+            size: 18
+            color: TravikColor.accent
+            opacity: tile.isSelected ? 1 : 0
+            scale: tile.isSelected ? 1 : 0.01
+        }
+    }
+    contentItem: Item {
+        Column {
+            id: content
+            anchors.centerIn: parent
+            width: parent.width - 32
+            spacing: 8
+            OnboardingSymbol {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: tile.symbol
+                size: 28
+                color: TravikColor.accent
+            }
+            Text {
+                width: parent.width
+                text: tile.text
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Math.round(TravikFont.bodySemibold.pixelSize * 0.7)
+                font: TravikFont.bodySemibold
+                color: TravikColor.textPrimary
+            }
+        }
+    }
+}

@@ -1,0 +1,394 @@
+#include "onboarding_view_model.h"
+
+#include <QQmlEngine>
+#include <QSettings>
+
+#include "app/shell/analytics_service.h"
+#include "app/shell/first_login_welcome.h"
+#include "app/ui/settings_file.h"
+#include "grapheme_text.h"
+#include "onboarding_rules.h"
+
+namespace travik::features::onboarding {
+namespace {
+
+using Phase = sharing::StarterDeckService::Phase;
+using ErrorKind = sharing::StarterDeckError::Kind;
+
+// When the under-13 answer was given, beside the answer itself.
+constexpr char kAgeAnsweredAtKey[] = "travik.user.ageBracketAnsweredAt";
+constexpr char kReminderPrimingSeenKey[] = "travik.onboarding.reminder_priming_seen";
+constexpr qint64 kUnder13HoldSeconds = 24 * 60 * 60;
+constexpr int kInstallTimeoutSeconds = 60;
+constexpr int kPacingCards = 50;
+constexpr int kStoreReviewDelayMs = 450;
+
+QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+}  // namespace
+
+OnboardingViewModel::OnboardingViewModel(QObject* parent) : OnboardingViewModel(Parts{}, parent) {}
+
+OnboardingViewModel::OnboardingViewModel(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts)) {
+  age_hold_timer_.setSingleShot(true);
+  connect(&age_hold_timer_, &QTimer::timeout, this, &OnboardingViewModel::ageHoldChanged);
+  if (!parts_.delay) {
+    parts_.delay = [this](int milliseconds, std::function<void()> then) {
+      QTimer::singleShot(milliseconds, this, std::move(then));
+    };
+  }
+  if (parts_.starter) {
+    auto* starter = parts_.starter.data();
+    parts_.starter = nullptr;
+    set_starter_service(starter);
+  }
+  if (!parts_.settings_file.isEmpty()) load_initial_step();
+}
+
+void OnboardingViewModel::componentComplete() { load_initial_step(); }
+
+QString OnboardingViewModel::settings_file() const {
+  return parts_.settings_file.isEmpty() ? ui::settings_file_of(qmlEngine(this)) : parts_.settings_file;
+}
+
+void OnboardingViewModel::set_services(app::AppServices* services) {
+  if (services_ == services) return;
+  services_ = services;
+  if (services && services->analytics()) {
+    QPointer<app::AnalyticsService> analytics = services->analytics();
+    parts_.analytics = [analytics](const QString& event, const QVariantMap& properties) {
+      if (analytics) analytics->track(event, properties);
+    };
+  }
+  emit servicesChanged();
+}
+
+QString OnboardingViewModel::feedback_url() const {
+  if (!services_ || !services_->backend()) return {};
+  return feedback_mail_url(services_->backend()->support_email());
+}
+
+void OnboardingViewModel::set_starter_service(sharing::StarterDeckService* service) {
+  if (parts_.starter == service) return;
+  if (parts_.starter) disconnect(parts_.starter, nullptr, this, nullptr);
+  parts_.starter = service;
+  if (service) {
+    connect(service, &sharing::StarterDeckService::phaseChanged, this, &OnboardingViewModel::on_starter_phase);
+    connect(service, &sharing::StarterDeckService::progressChanged, this, &OnboardingViewModel::downloadChanged);
+    connect(service, &sharing::StarterDeckService::installed, this,
+            [this](const QString&, int cards) { on_installed(cards); });
+  }
+  emit starterServiceChanged();
+  emit downloadChanged();
+}
+
+// The first step follows the stored answer: under 13 is blocked, a teen or
+// an adult starts at sign-in, anything else is asked.
+void OnboardingViewModel::load_initial_step() {
+  const QSettings settings(settings_file(), QSettings::IniFormat);
+  age_bracket_ = app::age_bracket_from_raw(settings.value(app::kAgeBracketKey).toString());
+  if (!age_bracket_) {
+    set_step(Step::AgeGate);
+  } else if (*age_bracket_ == app::AgeBracket::under13) {
+    set_step(Step::CoppaBlocked);
+    arm_age_hold_timer();
+  } else {
+    set_step(Step::Auth);
+  }
+  emit stepChanged();
+}
+
+void OnboardingViewModel::set_step(Step step) {
+  if (step_ == step) return;
+  step_ = step;
+  emit stepChanged();
+}
+
+void OnboardingViewModel::track(const QString& event, const QVariantMap& properties) const {
+  if (parts_.analytics) parts_.analytics(event, properties);
+}
+
+QString OnboardingViewModel::age_bracket() const { return age_bracket_ ? app::age_bracket_raw(*age_bracket_) : QString(); }
+
+// A missing or unreadable time of the answer holds from now on; one in the
+// future (a clock set back) holds no longer than 24 hours from now.
+std::optional<QDateTime> OnboardingViewModel::age_hold_until() const {
+  if (age_bracket_ != app::AgeBracket::under13) return std::nullopt;
+  const QDateTime now = parts_.clock();
+  const QSettings settings(settings_file(), QSettings::IniFormat);
+  QDateTime answered = QDateTime::fromString(settings.value(kAgeAnsweredAtKey).toString(), Qt::ISODate);
+  if (!answered.isValid() || answered > now) answered = now;
+  const QDateTime until = answered.addSecs(kUnder13HoldSeconds);
+  return until > now ? std::optional(until) : std::nullopt;
+}
+
+bool OnboardingViewModel::can_return_to_age_gate() const { return !age_hold_until(); }
+
+QString OnboardingViewModel::age_hold_text() const {
+  auto until = age_hold_until();
+  if (!until) return {};
+  return "You can change this answer after " + until->toLocalTime().toString("d MMM yyyy, HH:mm") + ".";
+}
+
+void OnboardingViewModel::arm_age_hold_timer() {
+  auto until = age_hold_until();
+  if (!until) return age_hold_timer_.stop();
+  const qint64 wait_ms = parts_.clock().msecsTo(*until);
+  age_hold_timer_.start(static_cast<int>(std::clamp<qint64>(wait_ms + 1000, 0, kUnder13HoldSeconds * 1000)));
+}
+
+void OnboardingViewModel::completeAgeGate(const QString& bracket) {
+  auto answer = app::age_bracket_from_raw(bracket);
+  if (!answer || step_ != Step::AgeGate) return;
+  age_bracket_ = answer;
+  {
+    QSettings settings(settings_file(), QSettings::IniFormat);
+    settings.setValue(app::kAgeBracketKey, bracket);
+    if (*answer == app::AgeBracket::under13) {
+      settings.setValue(kAgeAnsweredAtKey, parts_.clock().toUTC().toString(Qt::ISODate));
+    } else {
+      settings.remove(kAgeAnsweredAtKey);
+    }
+  }
+  if (*answer != app::AgeBracket::under13) {
+    track("age_gate_completed");
+    set_step(Step::Auth);
+    emit ageHoldChanged();
+    return;
+  }
+  set_step(Step::CoppaBlocked);
+  arm_age_hold_timer();
+  emit ageHoldChanged();
+  if (parts_.account->signed_in()) parts_.account->sign_out();
+}
+
+void OnboardingViewModel::returnToAgeGate() {
+  if (step_ != Step::CoppaBlocked || !can_return_to_age_gate()) return;
+  age_bracket_.reset();
+  {
+    QSettings settings(settings_file(), QSettings::IniFormat);
+    settings.remove(app::kAgeBracketKey);
+    settings.remove(kAgeAnsweredAtKey);
+  }
+  age_hold_timer_.stop();
+  set_step(Step::AgeGate);
+  emit ageHoldChanged();
+}
+
+void OnboardingViewModel::exploreWithoutAccount() {
+  if (step_ == Step::Auth) set_step(Step::Subject);
+}
+
+QString OnboardingViewModel::subject_kind() const {
+  if (!subject_) return {};
+  return std::holds_alternative<sharing::SubjectId>(*subject_) ? "curated" : "other";
+}
+
+QString OnboardingViewModel::subject_value() const {
+  if (!subject_) return {};
+  if (const auto* curated = std::get_if<sharing::SubjectId>(&*subject_)) return q(sharing::subject_raw_value(*curated));
+  return QString::fromStdString(std::get<sharing::OtherSubject>(*subject_).text);
+}
+
+QString OnboardingViewModel::subject_label() const {
+  if (!subject_) return {};
+  auto label = sharing::subject_choice_display_name(*subject_);
+  return label ? QString::fromStdString(*label) : QString();
+}
+
+void OnboardingViewModel::chooseCurated(const QString& subject_id) {
+  auto id = sharing::subject_from_raw_value(subject_id.toStdString());
+  if (!id) return;
+  subject_ = *id;
+  emit answersChanged();
+}
+
+void OnboardingViewModel::chooseOther(const QString& text) {
+  subject_ = sharing::OtherSubject{text.toStdString()};
+  emit answersChanged();
+}
+
+void OnboardingViewModel::continueToGoal() {
+  if (subject_ && step_ == Step::Subject) set_step(Step::Intent);
+}
+
+QVariantMap OnboardingViewModel::goal_question_map() const {
+  const GoalQuestion question = goal_question(subject_);
+  return {{"kind", question.kind}, {"title", question.title}, {"symbol", question.symbol}};
+}
+
+void OnboardingViewModel::setIntent(const QString& type, const QString& value) {
+  auto intent = intent_type_from_raw(type);
+  if (!intent) return;
+  intent_type_ = *intent;
+  if (*intent == IntentType::skipped) {
+    intent_value_.reset();
+  } else {
+    intent_value_ = *intent == IntentType::free_text ? grapheme_prefix(value, kFreeTextLimit) : value;
+  }
+  emit answersChanged();
+}
+
+void OnboardingViewModel::setTestDate(int year, int month, int day) {
+  const QDate date(year, month, day);
+  if (date.isValid()) setIntent("test_date", test_date_value(date));
+}
+
+int OnboardingViewModel::cardsPerDay(int total_cards) const {
+  return cards_per_day(intent_type_, intent_value_, total_cards, parts_.clock()).value_or(-1);
+}
+
+int OnboardingViewModel::tourCardsPerDay() const {
+  return cardsPerDay(deck_card_count() > 0 ? deck_card_count() : kPacingCards);
+}
+
+int OnboardingViewModel::download_phase() const {
+  if (local_failure_) return static_cast<int>(Phase::Failure);
+  return static_cast<int>(parts_.starter ? parts_.starter->phase() : Phase::Idle);
+}
+
+double OnboardingViewModel::download_progress() const { return parts_.starter ? parts_.starter->progress() : 0; }
+
+void OnboardingViewModel::startDownload() {
+  if (!subject_ || installing_) return;
+  installing_subject_ = subject_;
+  set_step(Step::Download);
+  error_.clear();
+  last_error_code_.clear();
+  local_failure_ = false;
+  if (std::holds_alternative<sharing::OtherSubject>(*subject_)) {
+    return fail_install(sharing::StarterDeckError(ErrorKind::no_curated_deck_for_other));
+  }
+  // Without Travik's server no starter deck can exist here.
+  if (!parts_.starter || !parts_.starter->available()) {
+    return fail_install(sharing::StarterDeckError(ErrorKind::manifest_not_published));
+  }
+  installing_ = true;
+  emit downloadChanged();
+  parts_.starter->install(subject_value());
+}
+
+void OnboardingViewModel::installStarterDeck(const QString& subject_id) {
+  if (installing_ || !sharing::subject_from_raw_value(subject_id.toStdString())) return;
+  chooseCurated(subject_id);
+  setIntent("skipped", {});
+  startDownload();
+}
+
+void OnboardingViewModel::fail_install(const sharing::StarterDeckError& error) {
+  local_failure_ = true;
+  error_ = q(error.user_text());
+  last_error_code_ = q(error.analytics_code());
+  emit downloadChanged();
+  track("onboarding_failed", {{"subject", onboarding_subject_tag(*installing_subject_)}, {"reason", last_error_code_}});
+}
+
+void OnboardingViewModel::on_starter_phase() {
+  if (installing_ && parts_.starter->phase() == Phase::Failure) {
+    installing_ = false;
+    error_ = parts_.starter->failure_text();
+    last_error_code_ = parts_.starter->failure_code();
+    emit downloadChanged();
+    const QString reason = last_error_code_.isEmpty() ? QString("unknown") : last_error_code_;
+    track("onboarding_failed", {{"subject", onboarding_subject_tag(*installing_subject_)}, {"reason", reason}});
+    return;
+  }
+  emit downloadChanged();
+}
+
+void OnboardingViewModel::on_installed(int cards_imported) {
+  if (!installing_) return;
+  installing_ = false;
+  cards_imported_ = cards_imported;
+  emit downloadChanged();
+  track("onboarding_completed",
+        {{"subject", onboarding_subject_tag(*installing_subject_)}, {"intent_type", intent_type_raw(intent_type_)}});
+  if (saves_profile_on_install_) {
+    OnboardingProfile profile{*installing_subject_, intent_type_, intent_value_, parts_.clock()};
+    OnboardingProfileStore(settings_file(), *parts_.mirror).save(profile);
+  }
+}
+
+void OnboardingViewModel::restartAtSubject() {
+  if (installing_) return;
+  set_step(Step::Subject);
+  subject_.reset();
+  intent_type_ = IntentType::skipped;
+  intent_value_.reset();
+  error_.clear();
+  last_error_code_.clear();
+  local_failure_ = false;
+  cards_imported_ = 0;
+  emit answersChanged();
+  emit downloadChanged();
+}
+
+void OnboardingViewModel::celebrateInstall() {
+  QSettings settings(settings_file(), QSettings::IniFormat);
+  app::fire_first_login_welcome_if_needed(settings);
+}
+
+void OnboardingViewModel::continueToTour() {
+  if (step_ != Step::Download) return;
+  set_step(Step::Tour);
+  track("onboarding_tour_started");
+}
+
+void OnboardingViewModel::skipTour() {
+  if (step_ != Step::Tour) return;
+  track("onboarding_tour_finished", {{"completed", "false"}});
+  set_step(Step::Reminders);
+  track("onboarding_reminders_shown");
+}
+
+void OnboardingViewModel::completeTour() {
+  if (step_ != Step::Tour) return;
+  set_step(Step::Rating);
+  track("onboarding_tour_finished", {{"completed", "true"}});
+}
+
+void OnboardingViewModel::rate(int stars) {
+  if (stars < 1 || stars > 5) return;
+  track("onboarding_rating_selected", {{"stars", QString::number(stars)}});
+  if (stars < 4) return;
+  // No store takes ratings on this desktop: the request is only counted.
+  QPointer<OnboardingViewModel> self = this;
+  parts_.delay(kStoreReviewDelayMs, [self] {
+    if (!self) return;
+    ++self->store_review_requests_;
+    emit self->storeReviewRequested();
+  });
+}
+
+void OnboardingViewModel::feedbackOpened() { track("onboarding_rating_feedback_opened"); }
+
+void OnboardingViewModel::finishRating(int stars) {
+  if (step_ != Step::Rating) return;
+  track("onboarding_rating_dismissed", {{"stars", QString::number(stars)}});
+  set_step(Step::Reminders);
+  track("onboarding_reminders_shown");
+}
+
+void OnboardingViewModel::answerReminders(bool turn_on) {
+  if (reminders_requested_) return;
+  reminders_requested_ = true;
+  auto answered = [self = QPointer<OnboardingViewModel>(this)] {
+    if (!self) return;
+    QSettings(self->settings_file(), QSettings::IniFormat).setValue(kReminderPrimingSeenKey, true);
+    self->finish();
+  };
+  if (!turn_on) return answered();
+  parts_.reminders->request([answered](bool) { answered(); });
+}
+
+void OnboardingViewModel::finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (subject_) {
+    OnboardingProfile profile{*subject_, intent_type_, intent_value_, parts_.clock()};
+    OnboardingProfileStore(settings_file(), *parts_.mirror).save(profile);
+  }
+  emit finished();
+}
+
+}  // namespace travik::features::onboarding

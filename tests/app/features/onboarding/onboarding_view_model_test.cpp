@@ -1,0 +1,455 @@
+#include "app/features/onboarding/onboarding_view_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QNetworkAccessManager>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "app/features/onboarding/onboarding_profile_store.h"
+#include "tests/app/shell/qt_application.h"
+#include "tests/support/llm_test_server.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/time_zone.h"
+
+namespace travik::features::onboarding {
+namespace {
+
+using Step = OnboardingViewModel::Step;
+using Phase = sharing::StarterDeckService::Phase;
+using testing::ScriptedReply;
+
+// sha256sum tests/fixtures/anki/ankihub-small.apkg
+constexpr const char* kFixtureDigest = "a2fbf8f89f666ef25bc55448cbcefbbfeb6b39e35d5333c319071be9240d1424";
+
+std::string fixture_package() {
+  std::ifstream in(testing::fixtures_dir() / "anki" / "ankihub-small.apkg", std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Counts the packages that reach the core; each import reports `cards`.
+class CountingImporter : public sharing::DeckImporter {
+ public:
+  explicit CountingImporter(int cards) : cards_(cards) {}
+  std::expected<facade::FfiShareImportResult, sharing::DescribedFailure> import_code(const std::string&,
+                                                                                     const std::string&) const override {
+    return std::unexpected(sharing::DescribedFailure{"not used"});
+  }
+  std::expected<facade::FfiShareImportResult, sharing::DescribedFailure> import_archive(
+      const std::string&, const std::string&) const override {
+    return std::unexpected(sharing::DescribedFailure{"not used"});
+  }
+  std::expected<facade::FfiImportResult, sharing::DescribedFailure> import_package(const std::string&,
+                                                                                   const std::string&) const override {
+    std::lock_guard lock(mutex_);
+    ++calls_;
+    facade::FfiImportResult result;
+    result.cards_imported = cards_;
+    return result;
+  }
+  int calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+  }
+
+ private:
+  int cards_;
+  mutable std::mutex mutex_;
+  mutable int calls_ = 0;
+};
+
+class RecordingMirror : public ProfileMirror {
+ public:
+  void copy(const QJsonObject& row) override { rows.push_back(row); }
+  std::vector<QJsonObject> rows;
+};
+
+class FakeAccount : public OnboardingAccount {
+ public:
+  bool signed_in() const override { return is_signed_in; }
+  void sign_out() override { ++sign_outs; }
+  bool is_signed_in = false;
+  int sign_outs = 0;
+};
+
+class CountingPermission : public ReminderPermission {
+ public:
+  void request(std::function<void(bool)> done) override {
+    ++requests;
+    pending = std::move(done);
+  }
+  int requests = 0;
+  std::function<void(bool)> pending;
+};
+
+struct Event {
+  QString name;
+  QVariantMap properties;
+  bool operator==(const Event&) const = default;
+};
+
+struct QtApplication {
+  QtApplication() { app::test::ensure_qt_application(); }
+};
+
+class OnboardingViewModelTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<OnboardingViewModel> view_model(bool with_backend = true, int cards = 7) {
+    sharing::StarterDeckService::Parts parts;
+    if (with_backend) {
+      parts.backend_url = QString::fromStdString(server.base_url());
+      parts.get = [this](const QNetworkRequest& request) { return network.get(request); };
+    }
+    importer = std::make_shared<CountingImporter>(cards);
+    auto shared = importer;
+    parts.importers = [shared]() -> std::shared_ptr<const sharing::DeckImporter> { return shared; };
+    parts.temp_directory = downloads.path();
+    starter = std::make_unique<sharing::StarterDeckService>(std::move(parts));
+    return make_view_model();
+  }
+  // A view model over the same settings file, as after a relaunch.
+  std::unique_ptr<OnboardingViewModel> make_view_model() {
+    OnboardingViewModel::Parts parts;
+    parts.settings_file = settings_file();
+    parts.starter = starter.get();
+    parts.analytics = [this](const QString& name, const QVariantMap& properties) {
+      events.push_back({name, properties});
+    };
+    parts.mirror = mirror;
+    parts.account = account;
+    parts.reminders = permission;
+    parts.clock = [this] { return now; };
+    parts.delay = [this](int milliseconds, std::function<void()> then) {
+      delays.push_back(milliseconds);
+      delayed.push_back(std::move(then));
+    };
+    return std::make_unique<OnboardingViewModel>(std::move(parts));
+  }
+  QString settings_file() const { return folder.filePath("settings.ini"); }
+  QVariant stored(const QString& key) const { return QSettings(settings_file(), QSettings::IniFormat).value(key); }
+  void store(const QString& key, const QVariant& value) {
+    QSettings(settings_file(), QSettings::IniFormat).setValue(key, value);
+  }
+  void serve_deck() {
+    const std::string url = server.base_url() + "/storage/v1/object/public/starter-decks/spanish.apkg";
+    server.enqueue(ScriptedReply::json(200, R"({"schema_version":1,"decks":{"spanish":{"url":")" + url +
+                                                R"(","size_bytes":7645,"sha256":")" + kFixtureDigest +
+                                                R"(","version":3,"card_count":40,"display_name":"Spanish"}}})"));
+    server.enqueue(ScriptedReply::text(200, fixture_package()));
+  }
+  bool wait_for_install_end(OnboardingViewModel& vm) {
+    QDeadlineTimer deadline(10000);
+    while (vm.installing() || starter->phase() == Phase::FetchingManifest || starter->phase() == Phase::Downloading ||
+           starter->phase() == Phase::Importing) {
+      if (deadline.hasExpired()) return false;
+      app::test::process_events();
+    }
+    for (int i = 0; i < 5; ++i) app::test::process_events();  // a second install would have begun by now
+    return true;
+  }
+  // A view model at the subject step, answered 18 or older.
+  std::unique_ptr<OnboardingViewModel> at_subject(bool with_backend = true, int cards = 7) {
+    auto vm = view_model(with_backend, cards);
+    vm->completeAgeGate("adult");
+    vm->exploreWithoutAccount();
+    events.clear();
+    return vm;
+  }
+
+  QtApplication application;
+  QTemporaryDir folder;
+  QTemporaryDir downloads;
+  testing::LlmTestServer server;
+  QNetworkAccessManager network;
+  std::shared_ptr<CountingImporter> importer;
+  std::unique_ptr<sharing::StarterDeckService> starter;
+  std::shared_ptr<RecordingMirror> mirror = std::make_shared<RecordingMirror>();
+  std::shared_ptr<FakeAccount> account = std::make_shared<FakeAccount>();
+  std::shared_ptr<CountingPermission> permission = std::make_shared<CountingPermission>();
+  QDateTime now = QDateTime(QDate(2026, 1, 10), QTime(14, 0), Qt::UTC);
+  std::vector<Event> events;
+  std::vector<int> delays;
+  std::vector<std::function<void()>> delayed;
+};
+
+TEST_F(OnboardingViewModelTest, FirstStepFollowsTheStoredAnswer) {
+  const struct {
+    QVariant stored;
+    Step step;
+    const char* bracket;
+  } cases[] = {{"under13", Step::CoppaBlocked, "under13"}, {"teen", Step::Auth, "teen"},
+               {"adult", Step::Auth, "adult"},             {"Teen ", Step::AgeGate, ""},
+               {"TEEN", Step::AgeGate, ""},                {QVariant(), Step::AgeGate, ""}};
+  view_model();
+  for (const auto& c : cases) {
+    store("travik.user.ageBracket", c.stored);
+    auto vm = make_view_model();
+    EXPECT_EQ(vm->step(), c.step) << c.stored.toString().toStdString();
+    EXPECT_EQ(vm->age_bracket(), c.bracket);
+  }
+}
+
+TEST_F(OnboardingViewModelTest, AgeAnswerStaysOnTheDevice) {
+  auto teen = view_model();
+  teen->completeAgeGate("teen");
+  EXPECT_EQ(teen->step(), Step::Auth);
+  EXPECT_EQ(stored("travik.user.ageBracket").toString(), "teen");
+  // The event says that the question was answered, not the answer.
+  EXPECT_EQ(events, (std::vector<Event>{{"age_gate_completed", {}}}));
+
+  QSettings(settings_file(), QSettings::IniFormat).clear();
+  events.clear();
+  account->is_signed_in = true;
+  auto child = make_view_model();
+  child->completeAgeGate("under13");
+  EXPECT_EQ(child->step(), Step::CoppaBlocked);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(account->sign_outs, 1);
+  child->completeAgeGate("adult");  // the age gate is not shown any more
+  EXPECT_EQ(stored("travik.user.ageBracket").toString(), "under13");
+}
+
+TEST_F(OnboardingViewModelTest, SignedOutUnder13AnswerSignsNothingOut) {
+  auto vm = view_model();
+  vm->completeAgeGate("under13");
+  EXPECT_EQ(account->sign_outs, 0);
+}
+
+TEST_F(OnboardingViewModelTest, Under13AnswerHoldsForADayAcrossRelaunches) {
+  auto vm = view_model();
+  vm->completeAgeGate("under13");
+  now = now.addSecs(23 * 3600);
+  auto relaunched = make_view_model();
+  EXPECT_EQ(relaunched->step(), Step::CoppaBlocked);
+  EXPECT_FALSE(relaunched->can_return_to_age_gate());
+  EXPECT_TRUE(relaunched->age_hold_text().startsWith("You can change this answer after "));
+  relaunched->returnToAgeGate();
+  EXPECT_EQ(relaunched->step(), Step::CoppaBlocked);
+  EXPECT_EQ(stored("travik.user.ageBracket").toString(), "under13");
+
+  now = now.addSecs(3600 + 1);
+  EXPECT_TRUE(relaunched->can_return_to_age_gate());
+  EXPECT_EQ(relaunched->age_hold_text(), "");
+  relaunched->returnToAgeGate();
+  EXPECT_EQ(relaunched->step(), Step::AgeGate);
+  EXPECT_FALSE(stored("travik.user.ageBracket").isValid());
+  EXPECT_EQ(make_view_model()->step(), Step::AgeGate);
+}
+
+TEST_F(OnboardingViewModelTest, InstallsTheSubjectsDeckOnceAndReportsIt) {
+  serve_deck();
+  auto vm = at_subject();
+  vm->chooseCurated("spanish");
+  vm->continueToGoal();
+  vm->setIntent("proficiency", "Fluency");
+  vm->startDownload();
+  vm->startDownload();  // a second press while the first runs
+  EXPECT_EQ(vm->step(), Step::Download);
+  ASSERT_TRUE(wait_for_install_end(*vm));
+  EXPECT_EQ(starter->phase(), Phase::Success);
+  EXPECT_EQ(importer->calls(), 1);
+  EXPECT_EQ(vm->deck_card_count(), 7);
+  EXPECT_EQ(events, (std::vector<Event>{{"onboarding_completed",
+                                         {{"subject", "curated:spanish"}, {"intent_type", "proficiency"}}}}));
+}
+
+TEST_F(OnboardingViewModelTest, FailedManifestThenRetryInstallsOneDeck) {
+  server.enqueue(ScriptedReply::json(500, R"({"message":"down"})"));
+  serve_deck();
+  auto vm = at_subject();
+  vm->chooseCurated("spanish");
+  vm->startDownload();
+  ASSERT_TRUE(wait_for_install_end(*vm));
+  EXPECT_EQ(vm->download_phase(), static_cast<int>(Phase::Failure));
+  EXPECT_EQ(vm->last_error_code(), "manifest_fetch_failed");
+  EXPECT_TRUE(vm->error().startsWith("Could not reach the deck server: ")) << vm->error().toStdString();
+  EXPECT_EQ(events.back(), (Event{"onboarding_failed", {{"subject", "curated:spanish"}, {"reason", "manifest_fetch_failed"}}}));
+  vm->startDownload();
+  vm->startDownload();
+  ASSERT_TRUE(wait_for_install_end(*vm));
+  EXPECT_EQ(starter->phase(), Phase::Success);
+  EXPECT_EQ(importer->calls(), 1);
+  EXPECT_EQ(vm->error(), "");
+}
+
+TEST_F(OnboardingViewModelTest, DecksThatCannotExistFailAtOnceAsUnavailable) {
+  const struct {
+    bool backend;
+    const char* subject_kind;
+    const char* code;
+  } cases[] = {{true, "other", "no_curated_deck_for_other"}, {false, "curated", "manifest_not_published"}};
+  for (const auto& c : cases) {
+    events.clear();
+    auto vm = at_subject(c.backend);
+    if (QString(c.subject_kind) == "other") vm->chooseOther("Organic chemistry");
+    else vm->chooseCurated("mcat");
+    vm->startDownload();
+    EXPECT_EQ(vm->download_phase(), static_cast<int>(Phase::Failure)) << c.code;
+    EXPECT_EQ(vm->last_error_code(), c.code);
+    EXPECT_FALSE(vm->installing());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].properties.value("reason").toString(), c.code);
+  }
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(OnboardingViewModelTest, NoSubjectNoDownload) {
+  auto vm = at_subject();
+  vm->startDownload();
+  EXPECT_EQ(vm->step(), Step::Subject);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(OnboardingViewModelTest, RestartAtSubjectClearsTheAnswers) {
+  auto vm = at_subject(false);
+  vm->chooseCurated("gre");
+  vm->setIntent("test_date", "2026-02-01T17:00:00Z");
+  vm->startDownload();
+  vm->restartAtSubject();
+  EXPECT_EQ(vm->step(), Step::Subject);
+  EXPECT_EQ(vm->subject_kind(), "");
+  EXPECT_EQ(vm->intent_type(), "skipped");
+  EXPECT_FALSE(vm->has_intent_value());
+  EXPECT_EQ(vm->error(), "");
+  EXPECT_EQ(vm->last_error_code(), "");
+  EXPECT_EQ(vm->download_phase(), static_cast<int>(Phase::Idle));
+}
+
+TEST_F(OnboardingViewModelTest, TourPacingComesFromTheDeckOrFiftyCards) {
+  testing::ScopedTimeZone zone("UTC");
+  serve_deck();
+  auto vm = at_subject(true, 0);
+  vm->chooseCurated("gre");
+  vm->setIntent("test_date", QDateTime(QDate(2026, 1, 20), QTime(17, 0), Qt::UTC).toString(Qt::ISODate));
+  vm->chooseCurated("spanish");
+  vm->startDownload();
+  ASSERT_TRUE(wait_for_install_end(*vm));
+  EXPECT_EQ(vm->deck_card_count(), -1);  // nothing imported: no deck count
+  EXPECT_EQ(vm->tourCardsPerDay(), 5);   // 50 cards over 10 days
+}
+
+TEST_F(OnboardingViewModelTest, FinishSavesTheProfileOnlyWithASubject) {
+  auto none = at_subject(false);
+  none->finish();
+  EXPECT_EQ(OnboardingProfileStore(settings_file(), *mirror).load(), std::nullopt);
+  EXPECT_TRUE(mirror->rows.empty());
+
+  auto vm = at_subject(false);
+  vm->chooseOther(QString("\u2603").repeated(300));
+  vm->setIntent("free_text", "Play a Chopin nocturne");
+  vm->startDownload();  // unavailable: "Use Travik offline" ends the flow
+  vm->finish();
+  vm->finish();
+  const auto profile = OnboardingProfileStore(settings_file(), *mirror).load();
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(std::get<sharing::OtherSubject>(profile->subject).text, QString("\u2603").repeated(280).toStdString());
+  EXPECT_EQ(profile->intent_type, IntentType::free_text);
+  EXPECT_EQ(profile->intent_value, QString("Play a Chopin nocturne"));
+  EXPECT_EQ(profile->completed_at, now);
+  EXPECT_EQ(mirror->rows.size(), 1u);
+}
+
+TEST_F(OnboardingViewModelTest, TheDashboardPanelStoresTheProfileWhenItsDeckInstalls) {
+  serve_deck();
+  auto panel = view_model();
+  panel->setProperty("savesProfileOnInstall", true);
+  panel->setIntent("free_text", "left from before");
+  panel->installStarterDeck("spanish");
+  ASSERT_TRUE(wait_for_install_end(*panel));
+  const auto profile = OnboardingProfileStore(settings_file(), *mirror).load();
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(profile->subject, SubjectChoice(sharing::SubjectId::spanish));
+  EXPECT_EQ(profile->intent_type, IntentType::skipped);
+  EXPECT_EQ(profile->intent_value, std::nullopt);
+  EXPECT_EQ(mirror->rows.size(), 1u);
+  EXPECT_EQ(events.back().name, "onboarding_completed");
+}
+
+TEST_F(OnboardingViewModelTest, FreeTextGoalKeeps280Characters) {
+  auto vm = at_subject();
+  vm->setIntent("free_text", QString(300, 'g'));
+  EXPECT_EQ(vm->intent_value(), QString(280, 'g'));
+  vm->setIntent("skipped", "ignored");
+  EXPECT_FALSE(vm->has_intent_value());
+}
+
+// Tour, rating and reminders, from a finished install.
+class LaterStepsTest : public OnboardingViewModelTest {
+ protected:
+  std::unique_ptr<OnboardingViewModel> at_tour() {
+    serve_deck();
+    auto vm = at_subject();
+    vm->chooseCurated("spanish");
+    vm->startDownload();
+    EXPECT_TRUE(wait_for_install_end(*vm));
+    vm->continueToTour();
+    events.clear();
+    return vm;
+  }
+};
+
+TEST_F(LaterStepsTest, SkippingTheTourGoesStraightToReminders) {
+  auto vm = at_tour();
+  vm->skipTour();
+  EXPECT_EQ(vm->step(), Step::Reminders);
+  EXPECT_EQ(events, (std::vector<Event>{{"onboarding_tour_finished", {{"completed", "false"}}},
+                                        {"onboarding_reminders_shown", {}}}));
+}
+
+TEST_F(LaterStepsTest, FinishedTourAsksForARatingThenReminders) {
+  auto vm = at_tour();
+  vm->completeTour();
+  EXPECT_EQ(vm->step(), Step::Rating);
+  vm->rate(5);
+  vm->rate(2);
+  vm->feedbackOpened();
+  vm->finishRating(2);
+  EXPECT_EQ(vm->step(), Step::Reminders);
+  EXPECT_EQ(events, (std::vector<Event>{{"onboarding_tour_finished", {{"completed", "true"}}},
+                                        {"onboarding_rating_selected", {{"stars", "5"}}},
+                                        {"onboarding_rating_selected", {{"stars", "2"}}},
+                                        {"onboarding_rating_feedback_opened", {}},
+                                        {"onboarding_rating_dismissed", {{"stars", "2"}}},
+                                        {"onboarding_reminders_shown", {}}}));
+  // Only the five stars asked for a store review, 0.45 s after the tap.
+  EXPECT_EQ(delays, std::vector<int>{450});
+  EXPECT_EQ(vm->store_review_requests(), 0);
+  delayed[0]();
+  EXPECT_EQ(vm->store_review_requests(), 1);
+}
+
+TEST_F(LaterStepsTest, NotNowMarksThePromptSeenWithoutAsking) {
+  auto vm = at_tour();
+  vm->skipTour();
+  int finished = 0;
+  QObject::connect(vm.get(), &OnboardingViewModel::finished, [&] { ++finished; });
+  vm->answerReminders(false);
+  EXPECT_EQ(permission->requests, 0);
+  EXPECT_TRUE(stored("travik.onboarding.reminder_priming_seen").toBool());
+  EXPECT_EQ(finished, 1);
+  ASSERT_TRUE(OnboardingProfileStore(settings_file(), *mirror).load());
+}
+
+TEST_F(LaterStepsTest, TurnOnAsksOnceAndFinishesAfterTheAnswer) {
+  auto vm = at_tour();
+  vm->skipTour();
+  int finished = 0;
+  QObject::connect(vm.get(), &OnboardingViewModel::finished, [&] { ++finished; });
+  vm->answerReminders(true);
+  vm->answerReminders(true);
+  EXPECT_EQ(permission->requests, 1);
+  EXPECT_EQ(finished, 0);
+  EXPECT_FALSE(stored("travik.onboarding.reminder_priming_seen").isValid());
+  permission->pending(false);
+  EXPECT_TRUE(stored("travik.onboarding.reminder_priming_seen").toBool());
+  EXPECT_EQ(finished, 1);
+}
+
+}  // namespace
+}  // namespace travik::features::onboarding

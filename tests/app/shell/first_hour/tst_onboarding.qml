@@ -1,0 +1,208 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+
+// The first run as a new user meets it, in the real window over the real
+// services: the age question, sign-in declined, a subject and a goal, the
+// starter deck installed from a local server, the tour by the arrow keys,
+// the rating and reminder prompts; a custom subject without a server; a
+// failing install retried; and the under-13 block across a relaunch.
+WholeAppWalk {
+    id: walk
+    name: "Onboarding"
+
+    function cleanup() {
+        closeWindow()
+        firstHour.serveStarterDecks(false)
+    }
+
+    // What one install of the fixture deck stores: its card count.
+    property int cardsOfOneInstall: 0
+
+    function stored(key) { return firstHour.storedSetting(key) }
+    function answerAdult(prefix) {
+        click("ageOption_adult", waitFor("ageGate"))
+        if (prefix) shot(prefix + "-age-answered")
+        click("ageContinueButton")
+        const auth = waitFor("authStep")
+        if (prefix) shot(prefix + "-sign-in")
+        click("exploreWithoutAccountButton", auth)
+    }
+    function openWindowAgain() {
+        const app = firstHour.relaunch()
+        const component = Qt.createComponent("qrc:/travik/shell/Main.qml")
+        window = component.createObject(null, { app: app })
+        window.width = 1440
+        window.height = 900
+        tryVerify(function() { return window.visible }, slow)
+        firstHour.runStartup()
+        window.requestActivate()
+        tryVerify(function() { return window.active }, slow)
+    }
+
+    function test_1_spanish_starter_deck_tour_rating_and_reminders() {
+        firstHour.serveStarterDecks(true)
+        openFreshWindow()
+        waitFor("ageGate")
+        shot("onb-01-age-question")
+        answerAdult("onb-02")
+
+        const subject = waitFor("subjectStep")
+        shot("onb-04-subject")
+        click("subjectTile_spanish", subject)
+        shot("onb-05-subject-chosen")
+        click("subjectContinueButton")
+
+        const goal = waitFor("intentStep")
+        compare(waitFor("stepTitle", goal).text, "What's your target proficiency?")
+        click("proficiency_Fluency", goal)
+        shot("onb-06-goal-proficiency")
+        click("getStarterDeckButton")
+
+        const success = waitFor("downloadSuccessScreen")
+        shot("onb-07-deck-installed")
+        const cards = firstHour.storedCards()
+        verify(cards.length > 0, "the starter deck brought no cards")
+        cardsOfOneInstall = cards.length
+
+        click("downloadContinueButton", success)
+        const tour = waitFor("tourView")
+        compare(find("tourBackButton"), null)
+        for (let page = 1; page <= 11; ++page) {
+            waitFor("tourPage_" + ["", "welcome", "demo", "why", "decks", "browser", "trbrain", "stats", "gamification",
+                                   "friends", "everywhere", "plan"][page])
+            if (page === 2) {
+                click("demoShowAnswerButton")
+                click("demoRating_good")
+                tryVerify(function() { return find("tourBullet") !== null }, slow, "no bullet after trying the demo")
+            }
+            if (page === 11) {
+                compare(waitFor("tourPageTitle").text, "Your Spanish plan is ready")
+                compare(waitFor("tourNextButton").text, "Finish")
+            }
+            shot("onb-08-tour-" + (page < 10 ? "0" : "") + page)
+            keyClick(Qt.Key_Right)
+        }
+
+        const rating = waitFor("ratingStep")
+        shot("onb-09-rating")
+        click("ratingStar_2", rating)
+        shot("onb-10-rating-low")
+        compare(find("sendFeedbackButton"), null)  // no support address configured
+        click("ratingStar_5", rating)
+        tryVerify(function() { return rating.viewModel.storeReviewRequests === 1 }, slow, "no review request after 5 stars")
+        shot("onb-11-rating-high")
+        click("ratingStartStudyingButton")
+
+        waitFor("remindersStep")
+        shot("onb-12-reminders")
+        click("remindersNotNowButton")
+
+        waitFor("deckList")
+        shot("onb-13-dashboard-with-deck")
+        compare(stored("travik.onboarding.completed"), true)
+        compare(Number(stored("travik.tour.version.seen")), 1)
+        compare(stored("travik.onboarding.reminder_priming_seen"), true)
+        compare(stored("travik.user.ageBracket"), "adult")
+        const profile = JSON.parse(stored("travik.onboarding.profile"))
+        compare(profile.subject, { kind: "curated", value: "spanish" })
+        compare(profile.intentType, "proficiency")
+        compare(profile.intentValue, "Fluency")
+        compare(firstHour.starterManifestRequests(), 1)
+    }
+
+    function test_2_custom_subject_without_a_server_goes_offline() {
+        openFreshWindow()
+        answerAdult("")
+        const subject = waitFor("subjectStep")
+        click("subjectTile_other", subject)
+        tryVerify(function() { return focusWithin(find("customSubjectField")) }, slow, "the custom field has no focus")
+        type("Organic chemistry")
+        shot("onb-20-custom-subject")
+        click("subjectContinueButton")
+
+        const goal = waitFor("intentStep")
+        compare(waitFor("stepTitle", goal).text, "Tell us your goal")
+        verify(!waitFor("getStarterDeckButton").enabled)
+        click("goalTextArea", goal)
+        type("Pass the final")
+        compare(waitFor("goalCounter").text, "14 / 280")
+        shot("onb-21-free-text-goal")
+        click("getStarterDeckButton")
+
+        const failure = waitFor("downloadFailureScreen")
+        compare(waitFor("downloadFailureTitle", failure).text, "Starter decks unavailable")
+        compare(find("downloadRetryButton"), null)
+        shot("onb-22-unavailable")
+        click("useOfflineButtonPrimary", failure)
+
+        waitFor("dashboardEmpty")
+        const profile = JSON.parse(stored("travik.onboarding.profile"))
+        compare(profile.subject, { kind: "other", value: "Organic chemistry" })
+        compare(profile.intentType, "free_text")
+        compare(profile.intentValue, "Pass the final")
+    }
+
+    function test_3_failed_manifest_then_retry_installs_one_deck() {
+        firstHour.serveStarterDecks(true, 1)
+        openFreshWindow()
+        answerAdult("")
+        click("subjectTile_mcat", waitFor("subjectStep"))
+        click("subjectContinueButton")
+        const goal = waitFor("intentStep")
+        compare(waitFor("stepTitle", goal).text, "When is your test?")
+        waitFor("pacingRow", goal)  // the day shown is the day answered
+        click("calendarNextMonth", goal)
+        click("calendarDay_15", goal)
+        verify(waitFor("pacingText", goal).text.indexOf(" cards/day until your test") > 0)
+        shot("onb-30-test-date")
+        click("getStarterDeckButton")
+
+        const failure = waitFor("downloadFailureScreen")
+        compare(waitFor("downloadFailureTitle", failure).text, "Something went wrong")
+        shot("onb-31-install-failed")
+        const retry = waitFor("downloadRetryButton", failure)
+        settle(retry)
+        mouseDoubleClickSequence(retry)
+        waitFor("downloadSuccessScreen")
+        wait(500)  // a second install would have started by now
+        compare(firstHour.starterManifestRequests(), 2)
+        verify(cardsOfOneInstall > 0)
+        compare(firstHour.storedCards().length, cardsOfOneInstall)
+
+        click("downloadContinueButton")
+        click("tourSkipButton", waitFor("tourView"))
+        waitFor("remindersStep")
+        compare(find("ratingStep"), null)
+        click("turnOnRemindersButton")
+        waitFor("deckList")
+        compare(JSON.parse(stored("travik.onboarding.profile")).intentType, "test_date")
+    }
+
+    function test_4_under_13_stays_blocked_across_a_relaunch() {
+        openFreshWindow()
+        click("ageOption_under13", waitFor("ageGate"))
+        waitFor("parentalNotice")
+        shot("onb-40-under-13-notice")
+        click("ageContinueButton")
+        waitFor("coppaBlocked")
+        verify(!waitFor("coppaGoBackButton").enabled)
+        verify(waitFor("coppaHoldText").text.startsWith("You can change this answer after "))
+        shot("onb-41-blocked")
+
+        closeWindow()
+        openWindowAgain()
+        waitFor("coppaBlocked")
+        verify(!waitFor("coppaGoBackButton").enabled)
+
+        // A day later the answer can be changed.
+        const dayAgo = new Date(Date.now() - 25 * 3600 * 1000)
+        firstHour.storeSetting("travik.user.ageBracketAnsweredAt", dayAgo.toISOString().replace(/\.\d+Z$/, "Z"))
+        closeWindow()
+        openWindowAgain()
+        click("coppaGoBackButton", waitFor("coppaBlocked"))
+        waitFor("ageGate")
+        verify(!waitFor("ageContinueButton").enabled)
+        compare(stored("travik.user.ageBracket"), undefined)
+    }
+}
