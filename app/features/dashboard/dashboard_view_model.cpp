@@ -132,8 +132,8 @@ void DashboardViewModel::on_event(const QString& name, const QVariantMap& info) 
   if (!reloads_on(name) || info.value(kSourceKey).toString() == kSource) return;
   // The session's own streak update is the one that saw the milestone or
   // the freeze; the dashboard's later update of the same day finds neither.
-  if (name == app::notification_name::reviewSessionCompleted && info.contains("streakResult")) {
-    const QVariantMap result = info.value("streakResult").toMap();
+  if (name == app::notification_name::reviewSessionCompleted && info.contains(app::notification_name::streakResultKey)) {
+    const QVariantMap result = info.value(app::notification_name::streakResultKey).toMap();
     const int64_t milestone = result.value("milestoneReached").toLongLong();
     if (milestone > 0) neighbours_->streak_milestone_reached(milestone);
     publish_streak_celebration(result.value("streakFreezeUsed").toBool(), milestone);

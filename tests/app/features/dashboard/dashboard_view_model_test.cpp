@@ -360,7 +360,7 @@ TEST_F(StreakFixture, TheSessionsOwnStreakResultIsCelebrated) {
   s.stats.studied_today = 12;
   core->next_load = std::optional{s};
   events.post(app::notification_name::reviewSessionCompleted,
-              {{"streakResult", QVariantMap{{"milestoneReached", 30}, {"streakFreezeUsed", true}}}});
+              {{app::notification_name::streakResultKey, QVariantMap{{"milestoneReached", 30}, {"streakFreezeUsed", true}}}});
   ASSERT_TRUE(QTest::qWaitFor([&] { std::lock_guard l(core->mutex); return core->streak_days.size() == 1; }, 5000));
   ASSERT_TRUE(settled());
   const QVariantMap celebration = model.streak_celebration();

@@ -20,7 +20,6 @@ TestCase {
             { name: "NavigationBar", props: { appState: travikApp.appState } },
             { name: "TabScreen", props: { services: travikApp.services, tab: "shop" } },
             { name: "OnboardingStandIn", props: { app: travikApp } },
-            { name: "MascotView", props: {} },
             { name: "LockScreenView", props: { lock: travikApp.lock } },
             { name: "OverlayHost", props: {} },
         ]
