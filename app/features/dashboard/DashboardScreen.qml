@@ -201,7 +201,15 @@ DashboardView {
             }
         }
         function onStreakCelebrationChanged() { screen.showStreakCelebration() }
-        function onLoadingChanged() { screen.checkCelebrationsOnce() }
+        function onLoadingChanged() {
+            // Each finished load brings the mascot up to date: its mood and
+            // line, then what it wears.
+            if (!screen.viewModel.isLoading && screen.viewModel.hasLoadedOnce) {
+                screen.services.appState.mascot.refresh("dashboard")
+                screen.services.appState.mascot.loadEquippedAccessories()
+            }
+            screen.checkCelebrationsOnce()
+        }
         function onStatsChanged() {
             screen.services.appState.streak = screen.viewModel.streak
             screen.services.appState.gems = screen.viewModel.gems

@@ -4,6 +4,7 @@
 // application through the context property "firstHour" (a fresh folder, the
 // fixtures, screenshots). Fails when any QML view prints a warning.
 // TRAVIK_SHOT_DIR=<dir> keeps a window image of each step.
+#include <QDate>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -89,6 +90,26 @@ class FirstHour : public QObject {
   }
 
   Q_INVOKABLE QString fixture(const QString& name) const { return QDir(fixtures_).filePath(name); }
+
+  // History a walk needs before it starts, written through the facade as
+  // the application would have: a streak counted on each of the `days`
+  // days before today (local days), ending yesterday.
+  Q_INVOKABLE bool seedStreakEndingYesterday(int days) const {
+    auto db = app_ ? app_->services()->core_source()() : nullptr;
+    if (!db) return false;
+    const QDate today = QDate::currentDate();
+    for (int back = days; back >= 1; --back) {
+      if (!db->update_streak("local", today.addDays(-back).toString(Qt::ISODate).toStdString())) return false;
+    }
+    return true;
+  }
+  // Buys `item` with gems earned for it and wears it.
+  Q_INVOKABLE bool wearCosmetic(const QString& item, int cost) const {
+    auto db = app_ ? app_->services()->core_source()() : nullptr;
+    if (!db) return false;
+    return db->award_review_gems("local", cost, false) && db->purchase_item("local", item.toStdString(), cost) &&
+           db->equip_cosmetic("local", item.toStdString());
+  }
 
   // Saves the window's image as <step>-<width>x<height>.png in
   // TRAVIK_SHOT_DIR, when set.
