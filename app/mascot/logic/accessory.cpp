@@ -2,13 +2,15 @@
 
 #include <array>
 
+#include "app/mascot/logic/palette.h"
+
 namespace travik::mascot {
 namespace {
 
-constexpr uint32_t kWarning = 0xfcc94d;
-constexpr uint32_t kTextPrimary = 0xecf0fa;
-constexpr uint32_t kInfoBlue = 0xa8c7e8;
-constexpr uint32_t kDanger = 0xff6b6b;
+constexpr uint32_t kWarning = palette::warning;
+constexpr uint32_t kTextPrimary = palette::text_primary;
+constexpr uint32_t kInfoBlue = palette::info_blue;
+constexpr uint32_t kDanger = palette::danger;
 
 const std::array<Accessory, 6> kAccessories{{
     {"party_hat", "Party Hat", AccessoryCategory::hat, "party.popper", kWarning, 0.35, -0.42,

@@ -2,17 +2,20 @@
 
 #include <cstdio>
 
+#include "app/mascot/logic/palette.h"
+
 namespace travik::mascot {
 namespace {
 
-constexpr uint32_t kSuccess = 0x44e3a9;
-constexpr uint32_t kAccent = 0xc5b4e0;
-constexpr uint32_t kInfoBlue = 0xa8c7e8;
-constexpr uint32_t kDanger = 0xff6b6b;
-constexpr uint32_t kTertiary = 0xb8c4d8;
-constexpr uint32_t kBlush = 0xf4b8c8;
-constexpr uint32_t kWarning = 0xfcc94d;
-constexpr uint32_t kDeepViolet = 0x7c3aed;
+using namespace palette;
+constexpr uint32_t kSuccess = success;
+constexpr uint32_t kAccent = accent;
+constexpr uint32_t kInfoBlue = info_blue;
+constexpr uint32_t kDanger = danger;
+constexpr uint32_t kTertiary = text_tertiary;
+constexpr uint32_t kBlush = blush;
+constexpr uint32_t kWarning = warning;
+constexpr uint32_t kDeepViolet = deep_violet;
 
 constexpr std::array<MoodTraits, kMoodCount> kTraits{{
     {"happy", "Ready to learn!", "travik-happy-body", kSuccess, true, -1, Glow::none},

@@ -4,15 +4,16 @@
 #include <numbers>
 
 #include "app/mascot/logic/easing.h"
+#include "app/mascot/logic/palette.h"
 
 namespace travik::mascot {
 namespace {
 
-constexpr uint32_t kAccent = 0xc5b4e0;
-constexpr uint32_t kDanger = 0xff6b6b;
-constexpr uint32_t kViolet = 0x8b7cf6;
-constexpr uint32_t kBlue = 0x60a5fa;
-constexpr uint32_t kGold = 0xffd700;
+constexpr uint32_t kAccent = palette::accent;
+constexpr uint32_t kDanger = palette::danger;
+constexpr uint32_t kViolet = palette::violet;
+constexpr uint32_t kBlue = palette::blue;
+constexpr uint32_t kGold = palette::gold;
 
 constexpr double kBreathHalfCycle = 2.0;
 constexpr double kLetterCycle = 2.4;
