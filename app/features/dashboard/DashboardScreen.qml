@@ -21,7 +21,7 @@ DashboardView {
     property bool celebrationsChecked: false
 
     viewModel: DashboardViewModel { services: screen.services }
-    mascotModel: services.appState.mascot
+    mascotModel: services ? services.appState.mascot : null
     // The mascot's facts (days since the last review) arrive with its refresh.
     property bool mascotRefreshed: false
     Component.onCompleted: {
@@ -80,7 +80,7 @@ DashboardView {
             if (celebration) overlays.close(celebration)
             openCelebration(milestonePopup, { milestone: result.milestone, bonusGems: result.bonusGems })
         }
-        if (result.freezeUsed) freezeBannerDays = Math.max(1, viewModel.streak)
+        if (result.freezeUsed) freezeBannerDays = Math.max(1, result.streak)
         viewModel.consumeStreakCelebration()
     }
 
@@ -111,7 +111,7 @@ DashboardView {
         checkCelebrations()
     }
     Connections {
-        target: screen.services.appState.mascot
+        target: screen.services ? screen.services.appState.mascot : null
         function onRefreshed() {
             screen.mascotRefreshed = true
             screen.checkCelebrationsOnce()

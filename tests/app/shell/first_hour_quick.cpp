@@ -92,23 +92,26 @@ class FirstHour : public QObject {
   Q_INVOKABLE QString fixture(const QString& name) const { return QDir(fixtures_).filePath(name); }
 
   // History a walk needs before it starts, written through the facade as
-  // the application would have: a streak counted on each of the `days`
-  // days before today (local days), ending yesterday.
-  Q_INVOKABLE bool seedStreakEndingYesterday(int days) const {
+  // the application would have: a streak counted on each of `days` days in
+  // a row, the last of them `ending_days_ago` days before today (local days).
+  Q_INVOKABLE bool seedStreak(int days, int ending_days_ago) const {
     auto db = app_ ? app_->services()->core_source()() : nullptr;
     if (!db) return false;
     const QDate today = QDate::currentDate();
-    for (int back = days; back >= 1; --back) {
+    for (int back = ending_days_ago + days - 1; back >= ending_days_ago; --back) {
       if (!db->update_streak("local", today.addDays(-back).toString(Qt::ISODate).toStdString())) return false;
     }
     return true;
   }
-  // Buys `item` with gems earned for it and wears it.
+  // Buys `item` with gems earned for it.
+  Q_INVOKABLE bool buyItem(const QString& item, int cost) const {
+    auto db = app_ ? app_->services()->core_source()() : nullptr;
+    return db && db->award_review_gems("local", cost, false) && db->purchase_item("local", item.toStdString(), cost);
+  }
+  // Buys `item` and wears it.
   Q_INVOKABLE bool wearCosmetic(const QString& item, int cost) const {
     auto db = app_ ? app_->services()->core_source()() : nullptr;
-    if (!db) return false;
-    return db->award_review_gems("local", cost, false) && db->purchase_item("local", item.toStdString(), cost) &&
-           db->equip_cosmetic("local", item.toStdString());
+    return buyItem(item, cost) && db->equip_cosmetic("local", item.toStdString());
   }
 
   // Saves the window's image as <step>-<width>x<height>.png in

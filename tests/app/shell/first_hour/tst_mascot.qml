@@ -5,7 +5,9 @@ import QtTest
 // The mascot as a new user meets it in the real window: the elephant of the
 // empty home screen, the hero with its line and the cosmetics it wears in
 // the hero and the bar, a study session, and the month's milestone
-// celebration after the session that completes a 30-day streak.
+// celebration after the session that completes a 30-day streak; a welcome
+// back after two weeks away; the banner when a streak freeze bridged a
+// missed day.
 WholeAppWalk {
     id: walk
     name: "Mascot"
@@ -18,7 +20,7 @@ WholeAppWalk {
         shot("mascot-01-empty-home")
 
         // 29 days of streak ending yesterday, and a party hat on.
-        verify(firstHour.seedStreakEndingYesterday(29))
+        verify(firstHour.seedStreak(29, 1))
         verify(firstHour.wearCosmetic("party_hat", 100))
 
         // A deck to study, from a package.
@@ -65,6 +67,54 @@ WholeAppWalk {
         click("milestoneContinue", milestone)
         tryVerify(function() { return find("milestoneOverlay") === null }, slow, "Continue does not close it")
         shot("mascot-05-home-after")
+        closeWindow()
+    }
+
+    function importAndStudy() {
+        firstHour.app.openUrl("file://" + firstHour.fixture("anki/templates.apkg"))
+        const sheet = waitFor("importShareSheet")
+        waitFor("reportDoneButton", sheet)
+        click("closeReportButton", sheet)
+        tryVerify(function() { return find("importShareSheet") === null }, slow)
+        click("tabButton_dashboard")
+        click("studyNowButton")
+        const view = waitFor("reviewSessionView")
+        tryVerify(function() { return !view.viewModel.isLoading && view.viewModel.cardCount > 0 }, slow)
+        for (let rated = 0; !view.viewModel.isSessionComplete && rated < 40; ++rated) {
+            const index = view.viewModel.currentIndex
+            keyClick(Qt.Key_Space)
+            tryVerify(function() { return view.viewModel.isAnswerShown }, slow, "space does not reveal")
+            keyClick("4")
+            tryVerify(function() { return view.viewModel.isSessionComplete || view.viewModel.currentIndex !== index }, slow)
+        }
+        waitFor("sessionSummaryView")
+        click("summaryDoneButton")
+    }
+
+    function test_welcome_back_after_two_weeks() {
+        openFreshWindow()
+        verify(firstHour.seedStreak(3, 14))
+        passFirstRun()
+        const popup = waitFor("comebackOverlay")
+        compare(waitFor("comebackMessage", popup).text, "It's been 14 days. I missed you.")
+        tryCompare(popup, "moodPhase", "happy", slow)
+        shot("mascot-06-welcome-back")
+        click("comebackLater", popup)
+        tryVerify(function() { return find("comebackOverlay") === null }, slow, "Maybe later does not close it")
+        closeWindow()
+    }
+
+    function test_a_freeze_bridges_a_missed_day() {
+        openFreshWindow()
+        verify(firstHour.seedStreak(5, 2))
+        verify(firstHour.buyItem("streak_freeze", 75))
+        passFirstRun()
+        importAndStudy()
+        const banner = waitFor("streakFreezeBanner")
+        compare(waitFor("streakFreezeLine", banner).text, "Your 6-day streak is safe.")
+        shot("mascot-07-freeze-banner")
+        // It goes by itself after 5 s.
+        tryVerify(function() { return find("streakFreezeBanner") === null }, 10000, "the banner stays")
         closeWindow()
     }
 }
