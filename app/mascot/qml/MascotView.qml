@@ -88,6 +88,7 @@ Item {
 
     MascotReactions {
         id: reactions
+        objectName: "mascotReactions"
         mood: mascot.knownMood
         fullLevel: mascot.full
         reduceMotion: mascot.reduceMotion

@@ -82,6 +82,19 @@ Item {
             compare(findChild(mascot, "mascotBubble").text, "Ready to learn!")
         }
 
+        function test_aHiddenMascotRunsNoTimer() {
+            const mascot = createTemporaryObject(mascotComponent, root, { mood: "happy", interactionLevel: "full", x: 500, y: 300 })
+            const reactions = findChild(mascot, "mascotReactions")
+            verify(reactions.timerPending)  // the whisper's wait
+            mouseClick(findChild(mascot, "mascotStage"))
+            verify(reactions.timerPending)
+            mascot.visible = false
+            verify(!reactions.timerPending)
+            compare(reactions.tapLine, "")
+            mascot.visible = true
+            verify(reactions.timerPending)  // shown again: the quiet time starts over
+        }
+
         function test_accessibility() {
             const basic = createTemporaryObject(mascotComponent, root, { mood: "thinking" })
             compare(basic.Accessible.name, "Travik the elephant mascot, feeling thinking")
