@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
+import Travik.Mascot
 
 Item {
     id: screen
@@ -14,6 +15,8 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             mood: "happy"
             size: 140
+            showMoodOverlay: false
+            autoplaySprite: true
         }
 
         Text {

@@ -5,6 +5,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
 import Travik.UI
+import Travik.Mascot
 import Travik.Shell
 
 ApplicationWindow {
@@ -40,7 +41,14 @@ ApplicationWindow {
         width = firstSize.width
         height = firstSize.height
         shareOnboardingCompleted()
+        MascotDrawing.component = mascotDrawing
         app.windowDidAppear()
+    }
+
+    // The mascot every MascotSlot shows (empty states, the tutor header).
+    Component {
+        id: mascotDrawing
+        MascotView {}
     }
 
     RootBackgroundView {

@@ -5,6 +5,7 @@
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
+import Travik.Mascot
 import Travik.Shell
 
 FocusScope {
@@ -72,6 +73,8 @@ FocusScope {
             contentItem: MascotView {
                 mood: bar.mascot.mood
                 size: 36
+                equippedAccessories: bar.mascot.equippedAccessories
+                showMoodOverlay: false
                 externalTapTrigger: bar.mascotClickTrigger
             }
             background: Item {}

@@ -13,6 +13,7 @@
 import QtQuick
 import QtQuick.Window
 import Travik.UI
+import Travik.Mascot
 
 FocusScope {
     id: host
@@ -112,7 +113,7 @@ FocusScope {
         anchors.right: parent.right
         visible: host.showsToasts
         toast: host.toast
-        mascot: Component { MascotView {} }
+        mascot: Component { MascotView { showMoodOverlay: false } }
     }
 
     Component {

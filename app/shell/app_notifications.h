@@ -26,6 +26,10 @@ inline const QString localDataAdopted = "travik.localDataAdopted";
 inline const QString kbIndexUpdated = "travik.kbIndexUpdated";
 inline const QString notificationTapped = "travik.notificationTapped";
 
+// The key under which "travik.reviewSessionCompleted" carries the session's
+// own streak update (the map of FfiStreakResult fields).
+inline const QString streakResultKey = "streakResult";
+
 inline QStringList all() {
   return {reviewSessionCompleted, cardMutated,      deckMutated,    cardsApproved,     starterDeckInstalled,
           deckImported,           localDataAdopted, kbIndexUpdated, notificationTapped};
@@ -39,6 +43,7 @@ class NotificationCenter : public QObject {
   QML_ELEMENT
   QML_UNCREATABLE("the application owns the event bus")
   Q_PROPERTY(QStringList names READ names CONSTANT)
+  Q_PROPERTY(QString streakResultKey READ streak_result_key CONSTANT)
 
  public:
   // Construct on the main thread.
@@ -50,6 +55,7 @@ class NotificationCenter : public QObject {
     post_.poster()([this, name, user_info] { emit posted(name, user_info); });
   }
   QStringList names() const { return notification_name::all(); }
+  QString streak_result_key() const { return notification_name::streakResultKey; }
 
  signals:
   void posted(const QString& name, const QVariantMap& userInfo);

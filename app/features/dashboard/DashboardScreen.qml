@@ -6,6 +6,7 @@
 import QtQuick
 import QtQuick.Dialogs
 import Travik.UI
+import Travik.Mascot
 import Travik.Shell
 import Travik.Features.Dashboard
 
@@ -20,33 +21,102 @@ DashboardView {
     property bool celebrationsChecked: false
 
     viewModel: DashboardViewModel { services: screen.services }
-    Component.onCompleted: viewModel.load(false)
+    mascotModel: services ? services.appState.mascot : null
+    // The mascot's facts (days since the last review) arrive with its refresh.
+    property bool mascotRefreshed: false
+    Component.onCompleted: {
+        viewModel.load(false)
+        services.appState.mascot.refresh("dashboard")
+        services.appState.mascot.loadEquippedAccessories()
+    }
 
     function toast(message) { services.appState.showToast(message, "warning") }
 
-    // The celebrations are the mascot feature's overlays; until they exist
-    // a celebration toast stands in for each.
-    function celebrate(message) { services.appState.showToast(message, "celebration") }
+    // The celebrations: one full-window popup at a time through the overlay
+    // host (a milestone closes any other), and the freeze banner on top.
+    property var celebration: null
+    property var pendingCelebration: null
+    property int freezeBannerDays: 0
 
-    // Run each time the screen comes up, and once the first load has ended.
+    function openCelebration(component, properties) {
+        if (!overlays || celebration) return
+        const popup = overlays.open(component, properties)
+        if (!popup) return
+        celebration = popup
+        popup.closed.connect(function() { if (screen.celebration === popup) screen.celebration = null })
+    }
+    // Welcome back and perfect day come after 0.4 s, a level-up after 0.6 s.
+    function openCelebrationLater(component, properties, delay) {
+        pendingCelebration = { component: component, properties: properties }
+        celebrationDelay.interval = TravikAccessibility.reduceMotion ? 0 : delay
+        celebrationDelay.restart()
+    }
+    Timer {
+        id: celebrationDelay
+        onTriggered: {
+            const next = screen.pendingCelebration
+            screen.pendingCelebration = null
+            if (next) screen.openCelebration(next.component, next.properties)
+        }
+    }
+
+    // Run each time the screen comes up, once the first load and the
+    // mascot's refresh have ended.
     function checkCelebrations() {
         const mascot = services.appState.mascot
-        const away = mascot && mascot.daysSinceReview !== undefined ? mascot.daysSinceReview : 0
-        const found = viewModel.checkCelebrations(away, false)
-        if (found.kind === "welcomeBack") celebrate("Welcome back! " + found.days + " days away — let's pick up where you left off.")
-        else if (found.kind === "perfectDay") celebrate("Perfect day: " + found.cards + " cards reviewed, nothing left due.")
-        else if (found.kind === "levelUp") celebrate("Level " + found.level + "! +" + found.bonusGems + " bonus gems")
+        const found = viewModel.checkCelebrations(mascot ? mascot.daysSinceReview : 0,
+                                                  celebration !== null && celebration.objectName === "milestoneOverlay")
+        if (found.kind === "welcomeBack") openCelebrationLater(comebackPopup, { daysAway: found.days }, 400)
+        else if (found.kind === "perfectDay") openCelebrationLater(perfectDayPopup, { cardsReviewed: found.cards }, 400)
+        else if (found.kind === "levelUp") openCelebrationLater(levelUpPopup, { newLevel: found.level, bonusGems: found.bonusGems }, 600)
     }
 
     function showStreakCelebration() {
         const result = viewModel.streakCelebration
         if (result.milestone === undefined) return
-        if (result.milestone > 0) celebrate(result.milestone + "-day streak! +" + result.bonusGems + " gems")
-        else if (result.freezeUsed) celebrate("A streak freeze kept your " + viewModel.streak + "-day streak alive.")
+        if (result.milestone > 0) {
+            pendingCelebration = null
+            celebrationDelay.stop()
+            if (celebration) overlays.close(celebration)
+            openCelebration(milestonePopup, { milestone: result.milestone, bonusGems: result.bonusGems })
+        }
+        if (result.freezeUsed) freezeBannerDays = Math.max(1, result.streak)
         viewModel.consumeStreakCelebration()
     }
 
-    onVisibleChanged: if (visible && viewModel.hasLoadedOnce) checkCelebrations()
+    Component { id: comebackPopup; ComebackOverlay { signal closeRequested(); signal closed(); onDismissed: closeRequested(); onResumed: closeRequested() } }
+    Component { id: perfectDayPopup; PerfectDayOverlay { signal closeRequested(); signal closed(); onDismissed: closeRequested() } }
+    Component { id: levelUpPopup; LevelUpOverlay { signal closeRequested(); signal closed(); onDismissed: closeRequested() } }
+    Component { id: milestonePopup; MilestoneCelebrationOverlay { signal closeRequested(); signal closed(); onDismissed: closeRequested() } }
+
+    Loader {
+        objectName: "freezeBannerSlot"
+        anchors.top: parent.top
+        anchors.topMargin: 16
+        width: parent.width
+        z: 10
+        active: screen.freezeBannerDays > 0
+        sourceComponent: StreakFreezeNotificationBanner {
+            streakDays: screen.freezeBannerDays
+            // May come twice; the banner goes once.
+            onDismissed: screen.freezeBannerDays = 0
+        }
+    }
+
+    onVisibleChanged: if (visible && viewModel.hasLoadedOnce && mascotRefreshed) checkCelebrations()
+
+    function checkCelebrationsOnce() {
+        if (!viewModel.hasLoadedOnce || !mascotRefreshed || celebrationsChecked) return
+        celebrationsChecked = true
+        checkCelebrations()
+    }
+    Connections {
+        target: screen.services ? screen.services.appState.mascot : null
+        function onRefreshed() {
+            screen.mascotRefreshed = true
+            screen.checkCelebrationsOnce()
+        }
+    }
 
     // Opens another feature's sheet; null when that feature is not there.
     function openRouteSheet(route, properties) {
@@ -132,10 +202,13 @@ DashboardView {
         }
         function onStreakCelebrationChanged() { screen.showStreakCelebration() }
         function onLoadingChanged() {
-            if (screen.viewModel.hasLoadedOnce && !screen.celebrationsChecked) {
-                screen.celebrationsChecked = true
-                screen.checkCelebrations()
+            // Each finished load brings the mascot up to date: its mood and
+            // line, then what it wears.
+            if (!screen.viewModel.isLoading && screen.viewModel.hasLoadedOnce) {
+                screen.services.appState.mascot.refresh("dashboard")
+                screen.services.appState.mascot.loadEquippedAccessories()
             }
+            screen.checkCelebrationsOnce()
         }
         function onStatsChanged() {
             screen.services.appState.streak = screen.viewModel.streak

@@ -16,6 +16,8 @@ Item {
     id: view
 
     required property DashboardViewModel viewModel
+    // The application's mascot model for the hero's mascot (may be null).
+    property var mascotModel: null
     readonly property string title: "Decks"
     // Before the first measurement the split arrangement is assumed.
     readonly property bool useSplitView: width <= 0 || width >= 1160
@@ -229,6 +231,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: overviewColumn.itemWidth
                     viewModel: view.viewModel
+                    mascotModel: view.mascotModel
                     onStudyRequested: view.startNextStudyDeck()
                 }
                 DeckPanel {
@@ -301,6 +304,7 @@ Item {
                         visible: !view.compactTier
                         width: parent.width
                         viewModel: view.viewModel
+                        mascotModel: view.mascotModel
                         onStudyRequested: view.startNextStudyDeck()
                     }
                     DeckPanel {
@@ -312,6 +316,7 @@ Item {
                         width: parent.width
                         compact: true
                         viewModel: view.viewModel
+                        mascotModel: view.mascotModel
                         onStudyRequested: view.startNextStudyDeck()
                     }
                 }

@@ -4,11 +4,15 @@
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
+import Travik.Mascot
 
 GlassPanel {
     id: hero
 
     required property var viewModel
+    // The application's mascot model (mood, line, what it wears); without
+    // one the mascot follows the daily goal.
+    property var mascotModel: null
     property bool compact: false
     signal studyRequested()
 
@@ -33,15 +37,16 @@ GlassPanel {
         anchors.margins: 16
         spacing: 16
 
-        Loader {
+        MascotView {
             id: mascot
-            width: hero.compact ? 88 : 104
-            height: width
-            source: "qrc:/travik/shell/MascotView.qml"
-            onLoaded: {
-                item.size = Qt.binding(function() { return mascot.width })
-                item.mood = Qt.binding(function() { return hero.texts.met ? "celebrating" : "happy" })
-            }
+            objectName: "heroMascot"
+            size: hero.compact ? 88 : 104
+            mood: hero.mascotModel ? hero.mascotModel.mood : (hero.texts.met ? "celebrating" : "happy")
+            showDialogue: hero.mascotModel !== null && hero.mascotModel.dialogue !== ""
+            dialogue: hero.mascotModel ? hero.mascotModel.dialogue : ""
+            equippedAccessories: hero.mascotModel ? hero.mascotModel.equippedAccessories : []
+            showMoodOverlay: true
+            interactionLevel: "full"
         }
 
         Column {

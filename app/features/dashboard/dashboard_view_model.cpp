@@ -132,11 +132,11 @@ void DashboardViewModel::on_event(const QString& name, const QVariantMap& info) 
   if (!reloads_on(name) || info.value(kSourceKey).toString() == kSource) return;
   // The session's own streak update is the one that saw the milestone or
   // the freeze; the dashboard's later update of the same day finds neither.
-  if (name == app::notification_name::reviewSessionCompleted && info.contains("streakResult")) {
-    const QVariantMap result = info.value("streakResult").toMap();
+  if (name == app::notification_name::reviewSessionCompleted && info.contains(app::notification_name::streakResultKey)) {
+    const QVariantMap result = info.value(app::notification_name::streakResultKey).toMap();
     const int64_t milestone = result.value("milestoneReached").toLongLong();
     if (milestone > 0) neighbours_->streak_milestone_reached(milestone);
-    publish_streak_celebration(result.value("streakFreezeUsed").toBool(), milestone);
+    publish_streak_celebration(result.value("streakFreezeUsed").toBool(), milestone, result.value("streak").toLongLong());
   }
   load(true);
 }
@@ -308,13 +308,15 @@ void DashboardViewModel::check_streak() {
         refresh_widget_snapshot();
         // A session's own result still waiting to be shown is the one that
         // knows about milestones and freezes: it is not replaced.
-        if (streak_celebration_.isEmpty()) publish_streak_celebration(update->freeze_used, update->milestone_reached);
+        if (streak_celebration_.isEmpty())
+          publish_streak_celebration(update->freeze_used, update->milestone_reached, update->streak);
       });
 }
 
-void DashboardViewModel::publish_streak_celebration(bool freeze_used, int64_t milestone) {
+void DashboardViewModel::publish_streak_celebration(bool freeze_used, int64_t milestone, int64_t streak) {
   streak_celebration_ = {{"freezeUsed", freeze_used},
                          {"milestone", qint64(milestone)},
+                         {"streak", qint64(streak)},
                          {"bonusGems", qint64(dashboard::milestone_bonus_gems(milestone))}};
   emit streakCelebrationChanged();
 }

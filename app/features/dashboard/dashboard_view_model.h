@@ -191,7 +191,8 @@ class DashboardViewModel : public app::AsyncViewModel {
   void remove_subtree(const std::string& id);
   void refresh_widget_snapshot();
   void check_streak();
-  void publish_streak_celebration(bool freeze_used, int64_t milestone);
+  // `streak`: the length after the update that saw the milestone or freeze.
+  void publish_streak_celebration(bool freeze_used, int64_t milestone, int64_t streak);
   void set_importing(int delta);
   void import_failed(const QString& message, const QString& log_text);
   std::string user_id() const;

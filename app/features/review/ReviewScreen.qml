@@ -28,8 +28,8 @@ ReviewSessionView {
     Component.onDestruction: {
         viewModel.leave()
         services.appState.isReviewSessionActive = false
-        services.events.post("travik.reviewSessionCompleted", { deckId: screen.deckId,
-                                                               reviewedCount: viewModel.reviewedCount,
-                                                               streak: viewModel.streakResult })
+        const info = { deckId: screen.deckId, reviewedCount: viewModel.reviewedCount }
+        info[services.events.streakResultKey] = viewModel.streakResult
+        services.events.post("travik.reviewSessionCompleted", info)
     }
 }

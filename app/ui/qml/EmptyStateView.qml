@@ -92,6 +92,7 @@ Item {
                         size: root.preset.mascotSize
                         mood: root.mascotMood
                         mascot: root.mascot
+                        showMoodOverlay: root.preset.showsMoodOverlay
                     }
                     Rectangle {
                         objectName: "emptyStateIcon"

@@ -3,8 +3,9 @@ import Travik.UI
 
 // Where a design-system component shows the mascot. The mascot's drawing
 // belongs to the application: pass it as `mascot` (a Component whose item
-// has `mood` and `size`), e.g. `mascot: Component { MascotView {} }`.
-// Without one a plain round face in the mood's tint stands in.
+// has `mood` and `size`), e.g. `mascot: Component { MascotView {} }`, or
+// leave it to the one the application set at start-up (MascotDrawing).
+// Without either a plain round face in the mood's tint stands in.
 Item {
     id: root
     property string mood: "happy"
@@ -13,6 +14,9 @@ Item {
     // Plays the mascot's arrival animation when it changes (if the mascot
     // has `ambientAnimateTrigger`).
     property int animateTrigger: 0
+    // The mood emblem, for a mascot that draws one.
+    property bool showMoodOverlay: true
+    readonly property Component drawing: mascot !== null ? mascot : MascotDrawing.component
 
     implicitWidth: size
     implicitHeight: size
@@ -22,18 +26,20 @@ Item {
     Loader {
         id: custom
         anchors.centerIn: parent
-        active: root.mascot !== null
-        sourceComponent: root.mascot
+        active: root.drawing !== null
+        sourceComponent: root.drawing
         onLoaded: {
             item.mood = Qt.binding(function() { return root.mood })
             item.size = Qt.binding(function() { return root.size })
+            if (item.showMoodOverlay !== undefined)
+                item.showMoodOverlay = Qt.binding(function() { return root.showMoodOverlay })
             if (item.ambientAnimateTrigger !== undefined)
                 item.ambientAnimateTrigger = Qt.binding(function() { return root.animateTrigger })
         }
     }
 
     Rectangle {
-        visible: root.mascot === null
+        visible: root.drawing === null
         anchors.centerIn: parent
         width: root.size
         height: root.size

@@ -126,6 +126,7 @@ Item {
                         size: 48
                         mood: cardRoot.mood
                         mascot: root.mascot
+                        showMoodOverlay: false
                         animateTrigger: cardRoot.arrivalPulse
                     }
                 }

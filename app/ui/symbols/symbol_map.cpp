@@ -7,7 +7,7 @@ namespace travik::ui {
 namespace {
 
 // Code points from Debian's fonts-material-design-icons-iconfont.
-constexpr std::array<SymbolGlyph, 68> kSymbols{{
+constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"exclamationmark.triangle.fill", "warning", 0xe002},
     {"exclamationmark.triangle", "warning", 0xe002},
     {"exclamationmark.circle.fill", "error", 0xe000},
@@ -78,7 +78,19 @@ constexpr std::array<SymbolGlyph, 68> kSymbols{{
     {"bubble.left.and.bubble.right.fill", "forum", 0xe0bf},
     {"rectangle.stack.badge.plus", "library_add", 0xe02e},
     {"rectangle.stack.fill.badge.plus", "library_add", 0xe02e},
-}};
+    // The mascot's emblems, popups and accessories (the font has no
+    // glasses: the eye stands in for both pairs).
+    {"sparkle", "auto_awesome", 0xe65f},
+    {"questionmark", "question_mark", 0xeb8b},
+    {"heart.fill", "favorite", 0xe87d},
+    {"snowflake", "ac_unit", 0xeb3b},
+    {"party.popper", "celebration", 0xea65},
+    {"graduationcap.fill", "school", 0xe80c},
+    {"eyeglasses", "visibility", 0xe8f4},
+    {"sunglasses", "visibility", 0xe8f4},
+    {"wind", "air", 0xefd8},
+    {"bolt.shield.fill", "shield", 0xe9e0},
+});
 
 }  // namespace
 

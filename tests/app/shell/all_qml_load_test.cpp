@@ -74,6 +74,7 @@ QString resource_of(const QString& relative) {
   if (parts.size() == 2 && parts[0] == "qml") return ":/travik/shell/" + parts[1];
   if (parts.size() == 3 && parts[0] == "ui" && parts[1] == "qml") return ":/qt/qml/Travik/UI/" + parts[2];
   if (parts.size() == 2 && parts[0] == "card_view") return ":/qt/qml/Travik/CardView/" + parts[1];
+  if (parts.size() == 3 && parts[0] == "mascot" && parts[1] == "qml") return ":/qt/qml/Travik/Mascot/" + parts[2];
   if (parts.size() == 3 && parts[0] == "features") {
     return ":/qt/qml/Travik/Features/" + module_name(parts[1]) + "/" + parts[2];
   }

@@ -4,6 +4,7 @@
 // application through the context property "firstHour" (a fresh folder, the
 // fixtures, screenshots). Fails when any QML view prints a warning.
 // TRAVIK_SHOT_DIR=<dir> keeps a window image of each step.
+#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -200,6 +201,29 @@ class FirstHour : public QObject {
                          {"body", QString::fromStdString(request.body)}};
     }
     return out;
+  }
+
+  // History a walk needs before it starts, written through the facade as
+  // the application would have: a streak counted on each of `days` days in
+  // a row, the last of them `ending_days_ago` days before today (local days).
+  Q_INVOKABLE bool seedStreak(int days, int ending_days_ago) const {
+    auto db = app_ ? app_->services()->core_source()() : nullptr;
+    if (!db) return false;
+    const QDate today = QDate::currentDate();
+    for (int back = ending_days_ago + days - 1; back >= ending_days_ago; --back) {
+      if (!db->update_streak("local", today.addDays(-back).toString(Qt::ISODate).toStdString())) return false;
+    }
+    return true;
+  }
+  // Buys `item` with gems earned for it.
+  Q_INVOKABLE bool buyItem(const QString& item, int cost) const {
+    auto db = app_ ? app_->services()->core_source()() : nullptr;
+    return db && db->award_review_gems("local", cost, false) && db->purchase_item("local", item.toStdString(), cost);
+  }
+  // Buys `item` and wears it.
+  Q_INVOKABLE bool wearCosmetic(const QString& item, int cost) const {
+    auto db = app_ ? app_->services()->core_source()() : nullptr;
+    return buyItem(item, cost) && db->equip_cosmetic("local", item.toStdString());
   }
 
   // Saves the window's image as <step>-<width>x<height>.png in

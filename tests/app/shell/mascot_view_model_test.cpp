@@ -1,15 +1,14 @@
-// The shared mascot model: it shows what the core says about the mascot
-// now, and a failure leaves it as it was.
+// The shared mascot model: what the core says about the mascot now, the
+// hour's fallback without the core, and the cosmetics it wears.
 #include "app/shell/mascot_view_model.h"
 
 #include <gtest/gtest.h>
 
-#include <QDate>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTime>
+#include <QTest>
+#include <QThreadPool>
 
-#include "app/shell/travik_mood.h"
 #include "tests/app/shell/qt_application.h"
 
 namespace travik::app {
@@ -20,6 +19,7 @@ struct MascotFixture : ::testing::Test {
   std::shared_ptr<facade::TravikDatabase> db;
   QStringList errors;
   MascotViewModel mascot;
+  QDateTime now = QDateTime(QDate(2026, 5, 10), QTime(15, 0));
 
   void SetUp() override {
     test::ensure_qt_application();
@@ -27,43 +27,91 @@ struct MascotFixture : ::testing::Test {
     ASSERT_TRUE(opened.has_value());
     db = std::move(*opened);
     mascot.connect_core([this] { return db; }, [this](const QString& message) { errors << message; }, "0.1.0");
+    mascot.set_clock([this] { return now; });
+  }
+
+  bool refreshed(const QString& context = "dashboard") {
+    QSignalSpy changed(&mascot, &MascotViewModel::changed);
+    mascot.refresh(context);
+    return QTest::qWaitFor([&] { return changed.count() > 0; }, 5000);
   }
 };
 
-TEST_F(MascotFixture, StartsHappyWithNothingToSay) {
+TEST_F(MascotFixture, StartsHappyWithNothingToSayOrWear) {
   MascotViewModel fresh;
   EXPECT_EQ(fresh.mood(), "happy");
   EXPECT_EQ(fresh.dialogue(), "");
-  fresh.refresh("dashboard");  // not connected: nothing happens
-  EXPECT_EQ(fresh.mood(), "happy");
+  EXPECT_TRUE(fresh.equipped_accessories().isEmpty());
+  EXPECT_EQ(fresh.days_since_review(), 0);
 }
 
-TEST_F(MascotFixture, RefreshShowsTheCoresMoodAndLine) {
-  QSignalSpy changed(&mascot, &MascotViewModel::changed);
-  mascot.refresh("dashboard");
-  facade::FfiMascotContext context{"local", QTime::currentTime().hour(),
-                                   QDate::currentDate().toString(Qt::ISODate).toStdString(), "dashboard", "0.1.0"};
-  auto expected = db->get_mascot_state_v2(context);
-  ASSERT_TRUE(expected.has_value());
-  EXPECT_EQ(mascot.mood().toStdString(), expected->mood);
-  EXPECT_EQ(mascot.dialogue().toStdString(), expected->dialogue);
-  EXPECT_TRUE(is_travik_mood(mascot.mood()));
-  EXPECT_EQ(changed.count(), 1);
+TEST_F(MascotFixture, RefreshPublishesTheCoresStateAndFacts) {
+  // A learner who has never studied: the core's welcome, at any hour.
+  ASSERT_TRUE(refreshed());
+  EXPECT_EQ(mascot.mood(), "thinking");
+  EXPECT_EQ(mascot.dialogue(), "Welcome! Tap a deck to start your first review!");
   EXPECT_TRUE(errors.isEmpty());
+
+  // A streak day long ago: the core counts the days since.
+  ASSERT_TRUE(db->update_streak("local", "2026-04-20").has_value());
+  ASSERT_TRUE(refreshed());
+  EXPECT_EQ(mascot.days_since_review(), 20);
+  EXPECT_EQ(mascot.longest_streak(), 1);
+  EXPECT_FALSE(mascot.completed_today());
 }
 
-TEST_F(MascotFixture, WithoutTheDatabaseTheFailureIsLoggedAndNothingChanges) {
+TEST_F(MascotFixture, WithoutTheCoreTheHourDecides) {
+  struct Case {
+    QTime time;
+    const char* mood;
+    const char* line;
+  };
+  const Case cases[] = {{QTime(9, 0), "encouraging", "You've got this!"},
+                        {QTime(5, 30), "sleeping", "zzz..."},
+                        {QTime(22, 59), "happy", "Ready to learn!"},
+                        {QTime(23, 0), "sleeping", "zzz..."}};
+  ASSERT_TRUE(db->update_streak("local", "2026-04-20").has_value());
+  ASSERT_TRUE(refreshed());
   db.reset();
-  QSignalSpy changed(&mascot, &MascotViewModel::changed);
-  mascot.refresh("dashboard");
-  EXPECT_EQ(mascot.mood(), "happy");
-  EXPECT_EQ(changed.count(), 0);
-  EXPECT_EQ(errors, QStringList{"Database not available"});
+  for (const Case& c : cases) {
+    now = QDateTime(QDate(2026, 5, 10), c.time);
+    mascot.refresh("dashboard");  // applied at once
+    EXPECT_EQ(mascot.mood(), c.mood) << c.time.toString().toStdString();
+    EXPECT_EQ(mascot.dialogue(), c.line);
+    EXPECT_EQ(mascot.days_since_review(), 20);  // the facts stay
+  }
 }
 
-TEST(TravikMoodTest, AcceptsExactlyTheTwentyFourMoods) {
-  for (const char* mood : {"happy", "worried", "smug", "facepressed", "countdown"}) EXPECT_TRUE(is_travik_mood(mood));
-  for (const char* other : {"", "Happy", "happy ", "joyful"}) EXPECT_FALSE(is_travik_mood(other)) << other;
+TEST_F(MascotFixture, UnknownMoodsAreThinking) {
+  EXPECT_EQ(MascotViewModel::known_mood("facepressed"), "facepressed");
+  for (const char* text : {"", "Happy", "joyful"}) EXPECT_EQ(MascotViewModel::known_mood(text), "thinking") << text;
+}
+
+TEST_F(MascotFixture, WornCosmeticsBecomeAccessoriesAndConsumablesDoNot) {
+  ASSERT_TRUE(db->award_review_gems("local", 200, false).has_value());
+  ASSERT_TRUE(db->update_streak("local", "2026-05-10").has_value());
+  ASSERT_TRUE(db->purchase_item("local", "party_hat", 100).has_value());
+  ASSERT_TRUE(db->equip_cosmetic("local", "party_hat").has_value());
+  QSignalSpy changed(&mascot, &MascotViewModel::changed);
+  mascot.loadEquippedAccessories();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }, 5000));
+  EXPECT_EQ(mascot.equipped_accessories(), QStringList{"party_hat"});
+
+  db.reset();
+  mascot.loadEquippedAccessories();
+  EXPECT_TRUE(mascot.equipped_accessories().isEmpty());
+}
+
+TEST_F(MascotFixture, ANewerRefreshWins) {
+  mascot.refresh("dashboard");
+  db.reset();
+  now = QDateTime(QDate(2026, 5, 10), QTime(9, 0));
+  mascot.refresh("dashboard");  // the fallback, at once
+  EXPECT_EQ(mascot.mood(), "encouraging");
+  // The older answer arrives and is dropped.
+  QThreadPool::globalInstance()->waitForDone();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(mascot.mood(), "encouraging");
 }
 
 }  // namespace

@@ -360,13 +360,14 @@ TEST_F(StreakFixture, TheSessionsOwnStreakResultIsCelebrated) {
   s.stats.studied_today = 12;
   core->next_load = std::optional{s};
   events.post(app::notification_name::reviewSessionCompleted,
-              {{"streakResult", QVariantMap{{"milestoneReached", 30}, {"streakFreezeUsed", true}}}});
+              {{app::notification_name::streakResultKey, QVariantMap{{"milestoneReached", 30}, {"streakFreezeUsed", true}, {"streak", 30}}}});
   ASSERT_TRUE(QTest::qWaitFor([&] { std::lock_guard l(core->mutex); return core->streak_days.size() == 1; }, 5000));
   ASSERT_TRUE(settled());
   const QVariantMap celebration = model.streak_celebration();
   EXPECT_EQ(celebration["milestone"].toLongLong(), 30);
   EXPECT_EQ(celebration["bonusGems"].toLongLong(), 100);
   EXPECT_TRUE(celebration["freezeUsed"].toBool());
+  EXPECT_EQ(celebration["streak"].toLongLong(), 30);  // the session's streak, before the reload's
   EXPECT_EQ(neighbours->milestones, (std::vector<int64_t>{30}));
   model.consumeStreakCelebration();
   EXPECT_TRUE(model.streak_celebration().isEmpty());

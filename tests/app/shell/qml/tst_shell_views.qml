@@ -19,7 +19,6 @@ TestCase {
             { name: "LoadingScreen", props: {} },
             { name: "NavigationBar", props: { appState: travikApp.appState } },
             { name: "TabScreen", props: { services: travikApp.services, tab: "shop" } },
-            { name: "MascotView", props: {} },
             { name: "LockScreenView", props: { lock: travikApp.lock } },
             { name: "OverlayHost", props: {} },
         ]

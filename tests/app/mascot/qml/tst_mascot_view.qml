@@ -1,0 +1,126 @@
+import QtQuick
+import QtTest
+import Travik.UI
+import Travik.Mascot
+
+Item {
+    id: root
+    width: 1200
+    height: 860
+
+    Rectangle { anchors.fill: parent; color: "#141629" }
+
+    Component {
+        id: mascotComponent
+        MascotView {}
+    }
+    Component {
+        id: galleryComponent
+        Grid {
+            columns: 8
+            spacing: 12
+            padding: 16
+            Repeater {
+                model: MascotCatalog.moods
+                Column {
+                    required property string modelData
+                    spacing: 2
+                    MascotView { mood: parent.modelData; size: 110; showMoodOverlay: true }
+                    Text { text: parent.modelData; color: "white"; font.pixelSize: 11; anchors.horizontalCenter: parent.horizontalCenter }
+                }
+            }
+        }
+    }
+
+    TestCase {
+        name: "MascotView"
+        when: windowShown
+
+        function shot(item, name) {
+            if (shotDir === "") return
+            const image = grabImage(item)
+            image.save(shotDir + "/" + name + ".png")
+        }
+
+        function cleanup() { TravikAccessibility.reduceMotion = false }
+
+        function test_allMoodsDrawnWithTheirEmblems() {
+            const gallery = createTemporaryObject(galleryComponent, root)
+            verify(gallery)
+            waitForRendering(gallery)
+            wait(300)
+            shot(root, "mascot-moods")
+        }
+
+        function test_aTapSaysTheNextLineAndItClears() {
+            const mascot = createTemporaryObject(mascotComponent, root, { mood: "dead", size: 120, x: 200, y: 200 })
+            const bubble = findChild(mascot, "mascotBubble")
+            verify(!bubble.visible)
+            const stage = findChild(mascot, "mascotStage")
+            mouseClick(stage)
+            tryCompare(bubble, "visible", true)
+            compare(bubble.text, "...")
+            wait(400)  // past the double-tap window
+            mouseClick(stage)
+            tryCompare(bubble, "text", ".")
+            tryCompare(bubble, "visible", false, 5000)
+        }
+
+        function test_theBubbleShowsOutsideTextLiterally() {
+            const line = "Back in <img src=x onerror=alert(1)>? I kept your place."
+            const mascot = createTemporaryObject(mascotComponent, root,
+                { mood: "happy", size: 104, showDialogue: true, dialogue: line, x: 300, y: 100 })
+            const bubble = findChild(mascot, "mascotBubble")
+            verify(bubble.visible)
+            compare(bubble.text, line)
+            compare(bubble.body.textFormat, Text.PlainText)
+            shot(mascot, "mascot-hero-bubble")
+        }
+
+        function test_withoutALineTheBubbleSaysTheMoodsOwn() {
+            const mascot = createTemporaryObject(mascotComponent, root, { mood: "happy", showDialogue: true })
+            compare(findChild(mascot, "mascotBubble").text, "Ready to learn!")
+        }
+
+        function test_aHiddenMascotRunsNoTimer() {
+            const mascot = createTemporaryObject(mascotComponent, root, { mood: "happy", interactionLevel: "full", x: 500, y: 300 })
+            const reactions = findChild(mascot, "mascotReactions")
+            verify(reactions.timerPending)  // the whisper's wait
+            mouseClick(findChild(mascot, "mascotStage"))
+            verify(reactions.timerPending)
+            mascot.visible = false
+            verify(!reactions.timerPending)
+            compare(reactions.tapLine, "")
+            mascot.visible = true
+            verify(reactions.timerPending)  // shown again: the quiet time starts over
+        }
+
+        function test_accessibility() {
+            const basic = createTemporaryObject(mascotComponent, root, { mood: "thinking" })
+            compare(basic.Accessible.name, "Travik the elephant mascot, feeling thinking")
+            compare(basic.Accessible.description, "Tap to greet")
+            const full = createTemporaryObject(mascotComponent, root, { mood: "nonsense", interactionLevel: "full" })
+            compare(full.Accessible.name, "Travik the elephant mascot, feeling thinking")
+            compare(full.Accessible.description, "Tap to greet, double-tap to wave, long-press for quick actions")
+        }
+
+        function test_accessoriesAreWorn() {
+            const mascot = createTemporaryObject(mascotComponent, root,
+                { mood: "happy", size: 160, x: 40, y: 40,
+                  equippedAccessories: ["party_hat", "cool_shades", "scarf", "hero_cape", "double_gems"] })
+            compare(mascot.accessories.length, 4)
+            const names = []
+            function walk(item) {
+                for (let i = 0; i < item.children.length; ++i) {
+                    const child = item.children[i]
+                    if (child.objectName === "mascotAccessory") names.push(child.Accessible.name)
+                    walk(child)
+                }
+            }
+            walk(mascot)
+            compare(names.sort(), ["Wearing Cool Shades", "Wearing Hero Cape", "Wearing Party Hat", "Wearing Red Scarf"])
+            waitForRendering(mascot)
+            shot(mascot, "mascot-accessories")
+        }
+    }
+}
