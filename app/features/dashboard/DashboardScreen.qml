@@ -165,8 +165,18 @@ DashboardView {
     onStudyRequested: function(deckId) { if (navigation) navigation.push("review", { deckId: deckId }) }
     onDeckSelected: function(deckId) { if (navigation) navigation.push("deckDetail", { deckId: deckId }) }
     onStatsRequested: services.appState.selectTab("insights")
-    // The sharing feature's starter-deck panel, pushed in this tab.
-    onStarterDecksRequested: if (navigation) navigation.push("starterDecks", {})
+    // The first run's starter-deck panel, pushed in this tab: its import
+    // comes back here to the deck-file picker; once it has finished the
+    // dashboard loads afresh.
+    onStarterDecksRequested: {
+        const panel = navigation ? navigation.push("starterDeckSetup", {}) : null
+        if (!panel) return
+        panel.importRequested.connect(function() {
+            screen.navigation.back()
+            filePicker.open()
+        })
+        panel.finished.connect(function() { screen.viewModel.load(true) })
+    }
     onCreateRequested: function(kind) {
         if (overlays) overlays.openSheet(createSheet, { viewModel: screen.viewModel, kind: kind })
     }

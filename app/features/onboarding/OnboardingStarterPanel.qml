@@ -1,7 +1,10 @@
 // The dashboard's starter-deck panel (route "starterDeckSetup"): a curated
 // subject's tile installs its deck, shown by the first run's download step
-// at most 720 wide, whose success offers "Start studying".
+// at most 720 wide, whose success offers "Start studying". The dashboard
+// answers "Import Anki deck" and learns when the panel has finished; the
+// panel leaves its tab by itself.
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Travik.UI
 import Travik.Shell
@@ -15,11 +18,19 @@ Rectangle {
     property var navigation: null
     property string title: "Starter Decks"
     signal closeRequested()
+    signal importRequested()
+    // The download step was left after an install (or its failure).
+    signal finished()
 
     objectName: "starterDeckSetup"
     color: TravikColor.backgroundIndigo
     implicitWidth: 720
     implicitHeight: 640
+
+    function leave() {
+        panel.closeRequested()
+        if (panel.navigation) panel.navigation.back()
+    }
 
     StarterDeckService {
         id: starter
@@ -33,31 +44,111 @@ Rectangle {
         savesProfileOnInstall: true
     }
 
-    ColumnLayout {
+    Flickable {
+        id: scroller
         visible: viewModel.step !== OnboardingViewModel.Download
-        anchors { fill: parent; margins: 24 }
-        spacing: 24
-        Text {
-            Layout.fillWidth: true
-            text: "What are you studying?"
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignHCenter
-            font: TravikFont.largeTitleRounded
-            color: TravikColor.textPrimary
-        }
-        Flow {
-            Layout.fillWidth: true
-            spacing: 16
-            Repeater {
-                model: starter.subjects
-                delegate: SubjectTile {
-                    required property var modelData
-                    objectName: "starterSetupTile_" + modelData.id
-                    width: 120
-                    symbol: modelData.symbol
-                    text: modelData.name
-                    onClicked: viewModel.installStarterDeck(modelData.id)
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: picker.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        ColumnLayout {
+            id: picker
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(720, scroller.width)
+            spacing: 24
+
+            OnboardingSymbol {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 32
+                name: "square.stack.fill"
+                size: 52
+                color: TravikColor.accent
+                opacity: 0.55
+                Accessible.ignored: true
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                spacing: 8
+                Text {
+                    Layout.fillWidth: true
+                    text: "Pick a starter deck"
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    font: TravikFont.largeTitleRounded
+                    color: TravikColor.textPrimary
                 }
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.preferredWidth: Math.min(480, parent.width)
+                    text: "We'll set up a 50-card deck so you can start reviewing in under a minute. Or bring your own from Anki."
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    font: TravikFont.body
+                    color: TravikColor.textSecondary
+                }
+            }
+            // Tiles 110 to 150 wide, as many to a row as fit.
+            GridLayout {
+                id: grid
+                readonly property real usable: picker.width - 2 * 24 - 2 * 16
+                Layout.alignment: Qt.AlignHCenter
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                columns: Math.max(1, Math.floor((usable + 16) / (110 + 16)))
+                columnSpacing: 16
+                rowSpacing: 16
+                Repeater {
+                    model: starter.subjects
+                    delegate: SubjectTile {
+                        required property var modelData
+                        objectName: "starterSetupTile_" + modelData.id
+                        Layout.preferredWidth: Math.min(150, (grid.usable + 16) / grid.columns - 16)
+                        symbol: modelData.symbol
+                        text: modelData.name
+                        onClicked: viewModel.installStarterDeck(modelData.id)
+                    }
+                }
+            }
+            OnboardingButton {
+                objectName: "starterSetupImportButton"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 8
+                variant: "outline"
+                text: "Import Anki deck"
+                systemImage: "tray"
+                Accessible.description: "Import an .apkg, .colpkg, or .travik file"
+                onClicked: panel.importRequested()
+            }
+            AbstractButton {
+                id: skip
+                objectName: "starterSetupSkipButton"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.bottomMargin: 32
+                implicitWidth: skipLabel.implicitWidth + 16
+                implicitHeight: Math.max(44, skipLabel.implicitHeight)
+                text: "Skip for now"
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                Accessible.description: "Continue without a starter deck"
+                contentItem: Text {
+                    id: skipLabel
+                    text: skip.text
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    font.family: TravikFont.footnote.family
+                    font.pixelSize: TravikFont.footnote.pixelSize
+                    font.underline: true
+                    color: TravikColor.textTertiary
+                }
+                onClicked: panel.leave()
             }
         }
     }
@@ -69,8 +160,8 @@ Rectangle {
         offersTour: false
         onFinish: {
             viewModel.restartAtSubject()
-            panel.closeRequested()
-            if (panel.navigation) panel.navigation.back()
+            panel.finished()
+            panel.leave()
         }
     }
 }

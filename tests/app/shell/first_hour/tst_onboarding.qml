@@ -6,7 +6,8 @@ import QtTest
 // services: the age question, sign-in declined, a subject and a goal, the
 // starter deck installed from a local server, the tour by the arrow keys,
 // the rating and reminder prompts; a custom subject without a server; a
-// failing install retried; and the under-13 block across a relaunch.
+// failing install retried; the under-13 block across a relaunch; and a
+// starter deck installed later from the empty dashboard.
 WholeAppWalk {
     id: walk
     name: "Onboarding"
@@ -204,5 +205,31 @@ WholeAppWalk {
         waitFor("ageGate")
         verify(!waitFor("ageContinueButton").enabled)
         compare(stored("travik.user.ageBracket"), undefined)
+    }
+
+    function test_5_starter_deck_from_the_empty_dashboard() {
+        firstHour.serveStarterDecks(true)
+        openFreshWindow()
+        passFirstRun()
+        click("browseStarterDecksButton", waitFor("dashboardEmpty"))
+        const panel = waitFor("starterDeckSetup")
+        shot("onb-50-dashboard-starter-panel")
+        click("starterSetupTile_spanish", panel)
+
+        const success = waitFor("downloadSuccessScreen", panel)
+        compare(waitFor("downloadContinueButton", success).text, "Start studying")
+        compare(find("tourView"), null)
+        shot("onb-51-dashboard-deck-installed")
+        verify(firstHour.storedCards().length > 0, "the starter deck brought no cards")
+        click("downloadContinueButton", success)
+
+        waitFor("deckList")
+        compare(find("starterDeckSetup"), null)
+        compare(waitFor("deckName").text, "Testdeck")  // the served package's deck
+        shot("onb-52-dashboard-with-starter-deck")
+        const profile = JSON.parse(stored("travik.onboarding.profile"))
+        compare(profile.subject, { kind: "curated", value: "spanish" })
+        compare(profile.intentType, "skipped")
+        compare(firstHour.starterManifestRequests(), 1)
     }
 }

@@ -95,7 +95,7 @@ TestCase {
     function test_starter_decks_open_the_starter_panel(data) {
         const h = shown(data.width, data.height)
         mouseClick(findVisible(h.screen, "browseStarterDecksButton"))
-        compare(h.pushes.map(p => p.route), ["starterDecks"])
+        compare(h.pushes.map(p => p.route), ["starterDeckSetup"])
         compare(h.screen.services.appState.selectedTab, "dashboard")
     }
 
