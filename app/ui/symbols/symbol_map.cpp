@@ -7,7 +7,7 @@ namespace travik::ui {
 namespace {
 
 // Code points from Debian's fonts-material-design-icons-iconfont.
-constexpr std::array<SymbolGlyph, 58> kSymbols{{
+constexpr std::array<SymbolGlyph, 68> kSymbols{{
     {"exclamationmark.triangle.fill", "warning", 0xe002},
     {"exclamationmark.triangle", "warning", 0xe002},
     {"exclamationmark.circle.fill", "error", 0xe000},
@@ -68,6 +68,17 @@ constexpr std::array<SymbolGlyph, 58> kSymbols{{
     {"speaker.wave.2.fill", "volume_up", 0xe050},
     {"speaker.slash.fill", "volume_off", 0xe04f},
     {"lightbulb", "lightbulb", 0xe0f0},
+    // The knowledge map: layouts, heat modes, cluster kinds.
+    {"circle.hexagongrid", "bubble_chart", 0xe6dd},
+    {"arrow.triangle.branch", "account_tree", 0xe97a},
+    {"list.bullet.indent", "format_indent_increase", 0xe23e},
+    {"gauge.with.needle", "speed", 0xe9e4},
+    {"checkmark.seal", "verified", 0xef76},
+    {"arrow.triangle.2.circlepath", "sync", 0xe627},
+    {"list.bullet.rectangle", "list_alt", 0xe0ee},
+    {"tag", "label", 0xe892},
+    {"folder", "folder", 0xe2c7},
+    {"clock", "schedule", 0xe8b5},
 }};
 
 }  // namespace

@@ -1,0 +1,6 @@
+import QtQuick
+import Travik.Shell
+
+Item {
+    required property AppServices services
+}
