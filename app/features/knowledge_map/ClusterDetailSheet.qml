@@ -12,7 +12,8 @@ FocusScope {
 
     required property KnowledgeMapViewModel viewModel
     readonly property var detail: viewModel.detail
-    readonly property bool hasDetail: viewModel.hasDetail
+    // From the detail itself, so no binding sees one without the other.
+    readonly property bool hasDetail: detail !== undefined && detail !== null && detail.title !== undefined
     signal openInBrowser(var filter)
     signal closeRequested()
     signal closed()

@@ -129,6 +129,7 @@ Row {
                 // From the parent chip's right middle to this chip's left middle.
                 Shape {
                     ShapePath {
+                        id: connector
                         strokeColor: Qt.rgba(TravikColor.textTertiary.r, TravikColor.textTertiary.g, TravikColor.textTertiary.b, 0.3)
                         strokeWidth: 1.5
                         fillColor: "transparent"
@@ -138,9 +139,9 @@ Row {
                         startX: -branch.gap
                         startY: sy
                         PathCubic {
-                            x: 0; y: parent.ey
-                            control1X: -branch.gap / 2; control1Y: parent.sy
-                            control2X: -branch.gap / 2; control2Y: parent.ey
+                            x: 0; y: connector.ey
+                            control1X: -branch.gap / 2; control1Y: connector.sy
+                            control2X: -branch.gap / 2; control2Y: connector.ey
                         }
                     }
                 }
