@@ -1,6 +1,7 @@
 #include "facade_map_core.h"
 
-#include <limits>
+#include <algorithm>
+#include <iterator>
 
 namespace travik::features::knowledge_map {
 namespace {
@@ -67,14 +68,23 @@ CoreResult<std::vector<facade::FfiCard>> FacadeMapCore::cards_by_ids(const std::
   if (ids.empty()) return std::vector<facade::FfiCard>{};
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(kNoDatabase);
-  facade::FfiSearchFilter filter;
-  filter.flag = -1;  // any flag: 0 would keep only unflagged cards
-  filter.card_ids = ids;
-  filter.sort_by = "due_date";
-  filter.sort_desc = false;
-  filter.limit = static_cast<int32_t>(std::min<std::size_t>(ids.size(), std::numeric_limits<int32_t>::max()));
-  filter.offset = 0;
-  return converted(db->search_cards(user_id, filter));
+  std::vector<facade::FfiCard> cards;
+  cards.reserve(ids.size());
+  for (std::size_t start = 0; start < ids.size(); start += kIdsPerSearch) {
+    const std::size_t end = std::min(ids.size(), start + kIdsPerSearch);
+    facade::FfiSearchFilter filter;
+    filter.flag = -1;  // any flag: 0 would keep only unflagged cards
+    filter.card_ids = std::vector<std::string>(ids.begin() + static_cast<std::ptrdiff_t>(start),
+                                               ids.begin() + static_cast<std::ptrdiff_t>(end));
+    filter.sort_by = "due_date";
+    filter.sort_desc = false;
+    filter.limit = static_cast<int32_t>(end - start);
+    filter.offset = 0;
+    auto found = db->search_cards(user_id, filter);
+    if (!found) return std::unexpected(found.error().display());
+    std::move(found->begin(), found->end(), std::back_inserter(cards));
+  }
+  return cards;
 }
 
 }  // namespace travik::features::knowledge_map

@@ -1,14 +1,26 @@
-// MapCore over the application's facade, read afresh at each call.
+// MapCore over the application's facade, read afresh at each call. No Qt:
+// the benchmarks use it as the application does.
 #pragma once
 
-#include "app/shell/frame/app_services.h"
+#include <functional>
+#include <memory>
+
+#include "core/facade/travik_database.h"
 #include "map_core.h"
 
 namespace travik::features::knowledge_map {
 
+// The search binds one SQL placeholder per id, and SQLite refuses a
+// statement with more than its limit (250,000 on Debian 12): a cluster's
+// cards are fetched in slices of this many ids, so a cluster of any size
+// loads.
+inline constexpr std::size_t kIdsPerSearch = 5000;
+
 class FacadeMapCore final : public MapCore {
  public:
-  explicit FacadeMapCore(app::CoreSource core) : core_(std::move(core)) {}
+  // The current facade, or null while no database is open.
+  using Source = std::function<std::shared_ptr<facade::TravikDatabase>()>;
+  explicit FacadeMapCore(Source core) : core_(std::move(core)) {}
 
   bool available() const override { return core_ && core_(); }
   CoreResult<facade::FfiKbIndexStatus> kb_index_status(const std::string& user_id) override;
@@ -25,7 +37,7 @@ class FacadeMapCore final : public MapCore {
                                                         const std::vector<std::string>& ids) override;
 
  private:
-  app::CoreSource core_;
+  Source core_;
 };
 
 }  // namespace travik::features::knowledge_map

@@ -2,14 +2,14 @@
 
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
+
+#include "card_editor/logic/icu_text.h"
 
 namespace travik::features::knowledge_map {
 namespace {
 
-icu::UnicodeString unicode(std::string_view text) {
-  return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
+using card_editor::to_unicode;
+using card_editor::to_utf8;
 
 // UTF-8 bytes order as the scalar values they encode, so the NFC form's
 // bytes compare in scalar order.
@@ -17,14 +17,13 @@ std::string nfc_utf8(std::string_view text) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
   if (U_FAILURE(status)) return std::string(text);
-  const icu::UnicodeString normal = nfc->normalize(unicode(text), status);
+  const icu::UnicodeString normal = nfc->normalize(to_unicode(text), status);
   if (U_FAILURE(status)) return std::string(text);
-  std::string out;
-  normal.toUTF8String(out);
-  return out;
+  return to_utf8(normal);
 }
 
-bool is_trimmed(UChar32 c) { return c == U'\t' || u_charType(c) == U_SPACE_SEPARATOR; }
+// Space separators and the tab; line breaks stay.
+bool is_label_space(UChar32 c) { return c == U'\t' || u_charType(c) == U_SPACE_SEPARATOR; }
 
 }  // namespace
 
@@ -32,19 +31,6 @@ std::string name_key(std::string_view name) { return nfc_utf8(name); }
 
 bool name_less(std::string_view a, std::string_view b) { return nfc_utf8(a) < nfc_utf8(b); }
 
-std::string trim_spaces(std::string_view text) {
-  const icu::UnicodeString s = unicode(text);
-  int32_t start = 0;
-  int32_t end = s.length();
-  while (start < end && is_trimmed(s.char32At(start))) start = s.moveIndex32(start, 1);
-  while (end > start) {
-    const int32_t before = s.moveIndex32(end, -1);
-    if (!is_trimmed(s.char32At(before))) break;
-    end = before;
-  }
-  std::string out;
-  s.tempSubStringBetween(start, end).toUTF8String(out);
-  return out;
-}
+std::string trim_spaces(std::string_view text) { return to_utf8(card_editor::trim_if(to_unicode(text), is_label_space)); }
 
 }  // namespace travik::features::knowledge_map

@@ -6,6 +6,7 @@
 #include <QThreadPool>
 #include <future>
 #include <mutex>
+#include <set>
 
 #include "app/features/knowledge_map/facade_map_core.h"
 #include "tests/app/shell/qt_application.h"
@@ -270,6 +271,23 @@ TEST_F(FacadeMapCoreTest, CardsByIdsKeepFlaggedCards) {
   ASSERT_TRUE(cards.has_value()) << cards.error();
   EXPECT_EQ(cards->size(), 3u);
   EXPECT_TRUE(core.cards_by_ids("local", {})->empty());
+}
+
+TEST_F(FacadeMapCoreTest, ALargeClusterIsFetchedWhole) {
+  const auto deck = db_->create_deck("local", "Big", "");
+  ASSERT_TRUE(deck.has_value());
+  const int count = static_cast<int>(km::kIdsPerSearch) * 2 + 1;
+  exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) +
+       ") INSERT INTO cards (id, deck_id, front_content, back_content) SELECT 'k' || i, '" + deck->id +
+       "', 'f', 'b' FROM n");
+  std::vector<std::string> ids;
+  for (int i = 1; i <= count; ++i) ids.push_back("k" + std::to_string(i));
+  km::FacadeMapCore core([db = db_] { return db; });
+  const auto cards = core.cards_by_ids("local", ids);
+  ASSERT_TRUE(cards.has_value()) << cards.error();
+  std::set<std::string> found;
+  for (const auto& c : *cards) found.insert(c.id);
+  EXPECT_EQ(found.size(), static_cast<std::size_t>(count));
 }
 
 }  // namespace
