@@ -80,6 +80,9 @@ ScaleButton {
         Shape {
             anchors.fill: parent
             ShapePath {
+                // Starts where the arc does, so no stray segment joins them.
+                startX: item.r + Math.max(0, item.r - 0.75)
+                startY: item.r
                 strokeWidth: 1.5
                 strokeColor: Qt.rgba(item.hue.r, item.hue.g, item.hue.b, 0.8)
                 fillGradient: RadialGradient {
@@ -92,6 +95,7 @@ ScaleButton {
                     centerX: item.r; centerY: item.r
                     radiusX: Math.max(0, item.r - 0.75); radiusY: radiusX
                     startAngle: 0; sweepAngle: 360
+                    moveToStart: false
                 }
             }
         }

@@ -3,8 +3,10 @@
 // load a picture from this machine, separators with nothing between them,
 // the names of the map's own synthetic nodes. The tests get the
 // application's parts as "testServices", the same parts with no database
-// as "noDatabaseServices", and the hostile names as "hostileNames". Fails
-// when a view prints a warning.
+// as "noDatabaseServices", and the hostile names as "hostileNames". With
+// TRAVIK_SCREENSHOT_DIR set, "screenshotDir" names the folder where the
+// screens are saved as PNG files for review by eye. Fails when a view
+// prints a warning.
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QStringList>
@@ -36,6 +38,7 @@ class Setup : public QObject {
     engine->rootContext()->setContextProperty("testServices", services_.get());
     engine->rootContext()->setContextProperty("noDatabaseServices", no_database_.get());
     engine->rootContext()->setContextProperty("hostileNames", kHostileNames);
+    engine->rootContext()->setContextProperty("screenshotDir", qEnvironmentVariable("TRAVIK_SCREENSHOT_DIR"));
   }
 
  private:

@@ -8,8 +8,14 @@ TestCase {
     name: "KnowledgeMapView"
     when: windowShown
     visible: true
-    width: 900
-    height: 700
+    width: 1440
+    height: 900
+
+    // The window's dark backdrop, for the images.
+    Rectangle {
+        anchors.fill: parent
+        color: "#1e1b3a"
+    }
 
     Component {
         id: viewComponent
@@ -37,6 +43,19 @@ TestCase {
         views = views.concat([view])
         return view
     }
+    // The view's image at 1440x900 and 800x600, when images are kept.
+    function shot(view, step) {
+        if (!screenshotDir) return
+        for (const size of [[1440, 900], [800, 600]]) {
+            view.width = size[0]
+            view.height = size[1]
+            wait(400)
+            const image = grabImage(view)
+            image.save(screenshotDir + "/knowledge-map-" + step + "-" + size[0] + "x" + size[1] + ".png")
+        }
+        view.width = test.width
+        view.height = test.height
+    }
     function findAll(root, name) {
         const found = []
         const stack = [root]
@@ -58,6 +77,7 @@ TestCase {
         tryVerify(function() { return findAll(view, "knowledgeMapError").length === 1 })
         compare(view.viewModel.error, "Database not initialized")
         compare(findAll(view, "knowledgeMapSpinner").length, 0)
+        shot(view, "error")
     }
 
     function test_hostile_names_show_as_text_in_every_mode_and_a_tiny_area_breaks_nothing() {
@@ -74,8 +94,22 @@ TestCase {
         for (const text of findAll(view, "outlineRowName")) compare(text.textFormat, Text.PlainText)
         for (const row of model.outlineRows) verify(!row.isUncategorized && !row.isOverflow, row.name)
 
+        shot(view, "hostile-outline")
         model.selectDisplayMode("tree")
         tryVerify(function() { return findAll(view, "treeChipName").length === 6 })  // the root and five
+
+        // "A" drills into its level on the bubble map; back returns.
+        model.selectDisplayMode("map")
+        tryVerify(function() { return model.bubbles.length === 5 })
+        let a = -1
+        for (const bubble of model.bubbles) if (bubble.name === "A") a = bubble.index
+        verify(model.drillInto(a))
+        tryVerify(function() { return model.bubbles.length === 1 && model.bubbles[0].name === "B" })
+        compare(model.backTitle, "A")
+        shot(view, "drilled")
+        model.popDrillLevel()
+        tryVerify(function() { return model.bubbles.length === 5 })
+        shot(view, "hostile-map")
 
         // The map in a 20x20 area draws no bubbles; the other modes still list every node.
         view.width = 20
