@@ -149,10 +149,7 @@ void KnowledgeMapViewModel::apply_map(const km::MapData& data) {
 // ---- modes ----
 
 QString KnowledgeMapViewModel::display_mode() const {
-  if (!display_mode_raw_) {
-    auto* self = const_cast<KnowledgeMapViewModel*>(this);
-    self->display_mode_raw_ = settings_.read ? settings_.read() : QString();
-  }
+  if (!display_mode_raw_) display_mode_raw_ = settings_.read ? settings_.read() : QString();
   return km::raw_value(km::display_mode_from_raw(display_mode_raw_->toStdString()));
 }
 
@@ -328,12 +325,10 @@ QVariantList KnowledgeMapViewModel::tree_nodes() const {
 }
 
 QStringList KnowledgeMapViewModel::tree_expanded() const {
-  if (tree_expanded_.isEmpty()) return {QString::fromUtf8(km::kRootId)};
   return QStringList(tree_expanded_.begin(), tree_expanded_.end());
 }
 
 void KnowledgeMapViewModel::toggleTreeBranch(const QString& id) {
-  if (tree_expanded_.isEmpty()) tree_expanded_.insert(QString::fromUtf8(km::kRootId));
   if (!tree_expanded_.remove(id)) tree_expanded_.insert(id);
   emit treeChanged();
 }

@@ -163,7 +163,7 @@ class KnowledgeMapViewModel : public app::AsyncViewModel {
   std::function<std::shared_ptr<knowledge_map::MapCore>()> core_;
   Clock clock_;
   SettingsPort settings_;
-  std::optional<QString> display_mode_raw_;  // read on first use
+  mutable std::optional<QString> display_mode_raw_;  // read on first use
   std::unique_ptr<knowledge_map::ReloadDebouncer> debouncer_;
   QMetaObject::Connection events_connection_;
 
@@ -184,7 +184,7 @@ class KnowledgeMapViewModel : public app::AsyncViewModel {
   int pack_count_ = 0;
   QVariantList bubbles_;
 
-  QSet<QString> tree_expanded_;
+  QSet<QString> tree_expanded_{QString::fromUtf8(knowledge_map::kRootId)};
   std::set<std::string> outline_expanded_;
 
   quint64 detail_generation_ = 0;
