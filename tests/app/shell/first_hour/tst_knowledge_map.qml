@@ -14,7 +14,10 @@ WholeAppWalk {
         openFreshWindow()
         passFirstRun()
 
-        // Nothing to map in an empty folder.
+        // Insights offers the map beside the browser; nothing to map yet.
+        click("tabButton_insights")
+        waitFor("knowledgeMapButton")
+        shot("00-insights")
         openMap()
         waitFor("knowledgeMapEmpty")
         shot("01-map-empty")
