@@ -30,7 +30,9 @@ CoreResult<std::vector<facade::FfiTopicInsight>> FacadeMapCore::topic_insights(
 CoreResult<std::vector<facade::FfiDeck>> FacadeMapCore::decks(const std::string& user_id) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(kNoDatabase);
-  auto data = db->get_dashboard_data(user_id);
+  // The dashboard's figures without its day lists (the review heatmap and
+  // forecast), which the map does not show and which read every review.
+  auto data = db->get_dashboard_critical(user_id);
   if (!data) return std::unexpected(data.error().display());
   return std::move(data->decks);
 }

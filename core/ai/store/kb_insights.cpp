@@ -38,10 +38,11 @@ class RecallCurve {
   std::int64_t now_;
 };
 
-constexpr std::string_view kInsightJoins =
-    " FROM card_index ci JOIN cards c ON c.id = ci.card_id "
-    "LEFT JOIN (SELECT card_id, AVG(duration_ms) AS avg_duration_ms FROM reviews GROUP BY card_id) ra "
-    "ON ra.card_id = c.id WHERE c.deck_id IN (";
+// Each card's mean review time is read off idx_reviews_card for the cards
+// the index holds; averaging every review of the database first and joining
+// that costs a pass over all reviews.
+constexpr std::string_view kAverageDuration = "(SELECT AVG(duration_ms) FROM reviews r WHERE r.card_id = c.id)";
+constexpr std::string_view kInsightJoins = " FROM card_index ci JOIN cards c ON c.id = ci.card_id WHERE c.deck_id IN (";
 
 struct InsightRow {
   std::string key;
@@ -73,7 +74,7 @@ Result<std::vector<Group>> grouped(Connection conn, std::string_view user_id, co
   if (!decks) return fail(decks.error());
   if (decks->empty()) return std::vector<Group>{};
   std::string sql = "SELECT " + std::string(key_column) +
-                    ", c.difficulty, c.stability, c.last_review, c.lapses, c.is_leech, ra.avg_duration_ms" +
+                    ", c.difficulty, c.stability, c.last_review, c.lapses, c.is_leech, " + std::string(kAverageDuration) +
                     (with_state ? ", c.card_state" : "") + std::string(kInsightJoins) +
                     anonymous_placeholders(decks->size()) + ") AND " + std::string(key_column) + " IS NOT NULL";
   auto st = conn.prepare(sql);

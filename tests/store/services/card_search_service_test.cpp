@@ -109,6 +109,11 @@ TEST_F(CardSearchTest, TagFilterMatchesCardsWhoseNoteCarriesAnyOfTheTags) {
   EXPECT_THAT(search(CardSearchFilter{.query = "tag:\"TAG T2\""}), ElementsAre("second"));
   EXPECT_THAT(search(CardSearchFilter{.query = "tag:t2"}), IsEmpty());
   EXPECT_THAT(search(CardSearchFilter{.tag_ids = {"t3"}}), IsEmpty());
+  // Each list's values and the criteria between them bind where they belong.
+  EXPECT_THAT(search(CardSearchFilter{.tag_ids = {"t1", "t2"},
+                                      .deck_id = "d1",
+                                      .card_ids = std::vector<std::string>{"second", "no-note"}}),
+              ElementsAre("second"));
 }
 
 TEST_F(CardSearchTest, StructuredCriteriaAndOperatorsNarrowTogether) {
