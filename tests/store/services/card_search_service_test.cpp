@@ -361,6 +361,15 @@ TEST_F(FlaggedSearchTest, ReadsThePartialIndexOfFlaggedCards) {
 
 // Every flagged search gives the same page with the index as with a scan of
 // every card.
+// A user's search by a long list of ids looks the ids up: walking the user's
+// decks instead reads every card they hold to test it against the list.
+TEST_F(FlaggedSearchTest, ALongListOfIdsIsLookedUpNotTestedCardByCard) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < 5000; ++i) ids.push_back("card-" + std::to_string(i));
+  std::string plan = plan_of(CardSearchFilter{.user_id = "local", .card_ids = ids, .sort_by = CardSortKey::DueDate});
+  EXPECT_NE(plan.find("sqlite_autoindex_cards_1 (id=?)"), std::string::npos) << plan;
+}
+
 TEST_F(FlaggedSearchTest, GivesTheSameCardsWithAndWithoutTheIndex) {
   std::vector<CardSearchFilter> filters;
   const CardSortKey keys[] = {CardSortKey::DueDate, CardSortKey::CreatedAt, CardSortKey::Interval,
