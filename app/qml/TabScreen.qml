@@ -43,15 +43,27 @@ Item {
             : null
     }
 
-    // Insights keeps the way to the card browser, below its note.
-    LiquidButton {
-        objectName: "browseCardsButton"
+    // Insights keeps the way to the card browser, below its note, and to
+    // the knowledge map when the build has it.
+    Row {
         visible: screen.tab === "insights"
         anchors.horizontalCenter: parent.horizontalCenter
         y: Math.min(parent.height - height - 16, (parent.height + placeholder.implicitHeight) / 2 + 16)
-        variant: "primary"
-        text: "Browse Cards"
-        systemImage: "rectangle.stack.fill"
-        onClicked: if (screen.navigation) screen.navigation.push("browser")
+        spacing: 12
+        LiquidButton {
+            objectName: "browseCardsButton"
+            variant: "primary"
+            text: "Browse Cards"
+            systemImage: "rectangle.stack.fill"
+            onClicked: if (screen.navigation) screen.navigation.push("browser")
+        }
+        LiquidButton {
+            objectName: "knowledgeMapButton"
+            visible: screen.services.catalog.routeUrl("knowledgeMap").toString() !== ""
+            variant: "primary"
+            text: "Knowledge Map"
+            systemImage: "circle.hexagongrid"
+            onClicked: if (screen.navigation) screen.navigation.push("knowledgeMap")
+        }
     }
 }

@@ -606,6 +606,12 @@ constexpr std::string_view kFlaggedCardsIndex = R"sql(
 CREATE INDEX IF NOT EXISTS idx_cards_flagged ON cards(due_date) WHERE flag > 0;
 )sql";
 
+// The knowledge map's topic statistics average each card's review times; with
+// the duration in the index the average reads no review rows.
+constexpr std::string_view kReviewDurationsByCard = R"sql(
+CREATE INDEX IF NOT EXISTS idx_reviews_card_duration ON reviews(card_id, duration_ms);
+)sql";
+
 // A note type says whether it makes cloze cards, rather than the editor
 // guessing from its name. Stored types are cloze when a template uses the
 // cloze filter, as Anki's own cloze types do.
@@ -794,6 +800,7 @@ const std::vector<Migration>& embedded_migrations() {
       step("V28__flagged_cards_index", kFlaggedCardsIndex),
       step("V29__note_type_kind", kNoteTypeKind),
       step("V30__forward_stamps_and_readable_search_text", kForwardStampsAndReadableSearchText),
+      step("V31__review_durations_by_card", kReviewDurationsByCard),
   };
   return migrations;
 }

@@ -2,18 +2,22 @@ import QtQuick
 import Travik.Shell
 import Travik.Features.Browser
 
-// The "browser" route: navigation.push("browser", { cardIds: [...] }). Handed
-// cards stay a visible filter until the user changes the search or filters.
+// The "browser" route: navigation.push("browser", { cardIds: [...] }), or
+// with a hand-off filter, navigation.push("browser", { filter: { topic } })
+// (any map BrowserViewModel.applyBrowseFilter takes). Handed cards stay a
+// visible filter until the user changes the search or filters.
 BrowserView {
     id: screen
 
     required services
     property var cardIds: undefined
+    property var filter: undefined
 
     viewModel: BrowserViewModel { services: screen.services }
 
     Component.onCompleted: {
-        if (cardIds !== undefined && cardIds !== null) viewModel.applyBrowseFilter({ cardIds: cardIds })
+        if (filter !== undefined && filter !== null) viewModel.applyBrowseFilter(filter)
+        else if (cardIds !== undefined && cardIds !== null) viewModel.applyBrowseFilter({ cardIds: cardIds })
         else viewModel.load()
         viewModel.loadTagsIfNeeded()
         viewModel.loadKbStatusIfNeeded()

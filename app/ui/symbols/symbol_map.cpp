@@ -90,6 +90,17 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"sunglasses", "visibility", 0xe8f4},
     {"wind", "air", 0xefd8},
     {"bolt.shield.fill", "shield", 0xe9e0},
+    // The knowledge map: layouts, heat modes, cluster kinds.
+    {"circle.hexagongrid", "bubble_chart", 0xe6dd},
+    {"arrow.triangle.branch", "account_tree", 0xe97a},
+    {"list.bullet.indent", "format_indent_increase", 0xe23e},
+    {"gauge.with.needle", "speed", 0xe9e4},
+    {"checkmark.seal", "verified", 0xef76},
+    {"arrow.triangle.2.circlepath", "sync", 0xe627},
+    {"list.bullet.rectangle", "list_alt", 0xe0ee},
+    {"tag", "label", 0xe892},
+    {"folder", "folder", 0xe2c7},
+    {"clock", "schedule", 0xe8b5},
 });
 
 }  // namespace

@@ -38,10 +38,16 @@ class RecallCurve {
   std::int64_t now_;
 };
 
-constexpr std::string_view kInsightJoins =
-    " FROM card_index ci JOIN cards c ON c.id = ci.card_id "
-    "LEFT JOIN (SELECT card_id, AVG(duration_ms) AS avg_duration_ms FROM reviews GROUP BY card_id) ra "
-    "ON ra.card_id = c.id WHERE c.deck_id IN (";
+// Each card's mean review time is read off idx_reviews_card for the cards
+// the index holds; averaging every review of the database first and joining
+// that costs a pass over all reviews.
+constexpr std::string_view kAverageDuration = "(SELECT AVG(duration_ms) FROM reviews r WHERE r.card_id = c.id)";
+constexpr std::string_view kInsightJoins = " FROM card_index ci JOIN cards c ON c.id = ci.card_id WHERE c.deck_id IN (";
+// Over the whole library, walking the index and looking each card up reads
+// only the indexed cards; walking every deck's cards reads them all. CROSS
+// JOIN keeps the index as the outer loop.
+constexpr std::string_view kLibraryInsightJoins =
+    " FROM card_index ci CROSS JOIN cards c ON c.id = ci.card_id WHERE c.deck_id IN (";
 
 struct InsightRow {
   std::string key;
@@ -73,8 +79,8 @@ Result<std::vector<Group>> grouped(Connection conn, std::string_view user_id, co
   if (!decks) return fail(decks.error());
   if (decks->empty()) return std::vector<Group>{};
   std::string sql = "SELECT " + std::string(key_column) +
-                    ", c.difficulty, c.stability, c.last_review, c.lapses, c.is_leech, ra.avg_duration_ms" +
-                    (with_state ? ", c.card_state" : "") + std::string(kInsightJoins) +
+                    ", c.difficulty, c.stability, c.last_review, c.lapses, c.is_leech, " + std::string(kAverageDuration) +
+                    (with_state ? ", c.card_state" : "") + std::string(scope ? kInsightJoins : kLibraryInsightJoins) +
                     anonymous_placeholders(decks->size()) + ") AND " + std::string(key_column) + " IS NOT NULL";
   auto st = conn.prepare(sql);
   if (!st) return fail(st.error());

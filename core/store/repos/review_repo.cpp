@@ -123,15 +123,20 @@ Result<std::vector<Review>> ReviewRepo::find_by_deck_chronological(
 
 Result<std::unordered_map<std::string, int32_t>> ReviewRepo::count_by_card_for_deck(
     std::string_view deck_id) const {
+  // Counted per card off idx_reviews_card: grouping the joined rows instead
+  // sorts every review of the deck first.
   auto st = conn_.prepare(
-      "SELECT r.card_id, COUNT(*) FROM reviews r JOIN cards c ON c.id = r.card_id"
-      " WHERE c.deck_id = ?1 GROUP BY r.card_id");
+      "SELECT c.id, (SELECT COUNT(*) FROM reviews r WHERE r.card_id = c.id) FROM cards c WHERE c.deck_id = ?1");
   if (!st) return fail(st.error());
   st->bind(1, deck_id);
   using Entry = std::pair<std::string, int32_t>;
   auto rows = st->collect<Entry>([](Row& row) { return Entry{row.text(0), row.int32(1)}; });
   if (!rows) return fail(rows.error());
-  return std::unordered_map<std::string, int32_t>(rows->begin(), rows->end());
+  std::unordered_map<std::string, int32_t> counts;
+  for (auto& [card_id, reviews] : *rows) {
+    if (reviews > 0) counts.emplace(std::move(card_id), reviews);
+  }
+  return counts;
 }
 
 }  // namespace travik::store

@@ -88,12 +88,18 @@ class QueryBuilder {
     params_.push_back(std::move(value));
   }
 
-  // "<prefix>(?a, ?b, ...)" with one placeholder per value.
+  // "<prefix>(?, ?, ...)" with one placeholder per value. The list's
+  // placeholders are bare: SQLite numbers a bare "?" one past the highest
+  // number before it, which is the value's position here since conditions
+  // are written in the order of their values, and it looks up the name of
+  // every numbered one among all names so far, which makes a list of
+  // thousands of ids cost seconds to prepare.
   void add_in_list(std::string_view prefix, const std::vector<std::string>& values, std::string_view suffix) {
     std::string placeholders;
+    placeholders.reserve(values.size() * 3);
     for (const auto& value : values) {
       if (!placeholders.empty()) placeholders += ", ";
-      placeholders += next_placeholder();
+      placeholders += '?';
       params_.push_back(value);
     }
     conditions_.push_back(fmt::format("{}{}{}", prefix, placeholders, suffix));
@@ -146,6 +152,8 @@ void add_text_condition(std::string expression, QueryBuilder& q) {
 }
 
 constexpr std::string_view kOwnDecks = "c.deck_id IN (SELECT id FROM decks WHERE user_id = ";
+// The same check, which the unary plus keeps from choosing the deck index.
+constexpr std::string_view kOwnDecksNotIndexed = "+c.deck_id IN (SELECT id FROM decks WHERE user_id = ";
 
 // Free text as the only criterion besides the owner: the full-text matches
 // are exactly the rows to read, so the statement walks them and reads each
@@ -189,7 +197,9 @@ SearchQuery build_search_query(const CardSearchFilter& received, std::string_vie
     if (!expression.empty() && q.empty()) return text_only_query(std::move(expression), filter.user_id);
     add_text_condition(std::move(expression), q);
   }
-  if (filter.user_id) q.add(kOwnDecks, *filter.user_id, ")");
+  // With a list of ids, the ids drive the statement: the owner check would
+  // otherwise walk every card of the user's decks to test each against it.
+  if (filter.user_id) q.add(filter.card_ids ? kOwnDecksNotIndexed : kOwnDecks, *filter.user_id, ")");
   return std::move(q).finish(std::move(from));
 }
 

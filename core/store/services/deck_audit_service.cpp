@@ -4,14 +4,13 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "core/packages/html_text.h"
 #include "core/srs/fsrs.h"
-#include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
+#include "core/store/sqlite.h"
+#include "core/store/types/card.h"
 #include "core/store/repos/preferences_repo.h"
-#include "core/store/repos/review_repo.h"
 #include "core/store/types/calendar.h"
 #include "core/store/types/timestamp.h"
 
@@ -107,30 +106,63 @@ std::string text_excerpt(std::string_view html) {
   return plain.substr(byte_at(first), byte_at(cut) - byte_at(first)) + "\u2026";
 }
 
-Result<DeckAuditScan> audit_deck_cards(Connection conn, std::string_view deck_id, double desired_retention,
-                                       double decay) {
-  auto cards = CardRepo(conn).find_by_deck(deck_id);
-  if (!cards) return fail(cards.error());
-  auto reviews = ReviewRepo(conn).count_by_card_for_deck(deck_id);
-  if (!reviews) return fail(reviews.error());
+namespace {
 
-  const AuditRules rules{desired_retention, decay, to_unix_seconds(utc_now())};
+// The deck's cards with only what the audit reads, each with its number of
+// reviews (counted off idx_reviews_card).
+Result<std::vector<std::pair<Card, int32_t>>> audited_cards(Connection conn, std::string_view deck_id) {
+  auto st = conn.prepare(
+      "SELECT c.id, c.front_content, c.stability, c.last_review, c.lapses, c.is_leech,"
+      " (SELECT COUNT(*) FROM reviews r WHERE r.card_id = c.id) FROM cards c WHERE c.deck_id = ?1");
+  if (!st) return fail(st.error());
+  st->bind(1, deck_id);
+  return st->collect<std::pair<Card, int32_t>>([](Row& row) {
+    Card card;
+    card.id = row.text(0);
+    card.front_content = row.text(1);
+    card.stability = row.real(2);
+    card.last_review = row.optional_text(3);
+    card.lapses = row.int32(4);
+    card.is_leech = row.int32(5);
+    return std::pair{std::move(card), row.int32(6)};
+  });
+}
+
+// The weak cards of a deck with their front HTML in `front_excerpt`: the
+// library's report keeps only its weakest few, so only those are excerpted.
+Result<DeckAuditScan> scan_deck_cards(Connection conn, std::string_view deck_id, const AuditRules& rules) {
+  auto cards = audited_cards(conn, deck_id);
+  if (!cards) return fail(cards.error());
+
   DeckAuditScan scan;
   scan.total_cards = static_cast<uint32_t>(cards->size());
-  for (const Card& card : *cards) {
+  for (auto& [card, reviews] : *cards) {
     if (card.is_leech != 0) ++scan.leech_count;
-    auto count = reviews->find(card.id);
-    auto weak = weakness(card, count == reviews->end() ? 0 : count->second, rules);
+    auto weak = weakness(card, reviews, rules);
     if (!weak) continue;
     scan.candidates.push_back(AuditCandidate{
-        .card_id = card.id,
+        .card_id = std::move(card.id),
         .deck_id = std::string(deck_id),
-        .front_excerpt = text_excerpt(card.front_content),
+        .front_excerpt = std::move(card.front_content),
         .reason = std::string(weak->first),
         .lapses = card.lapses,
         .retrievability = weak->second,
     });
   }
+  return scan;
+}
+
+void excerpt_fronts(std::vector<AuditCandidate>& candidates) {
+  for (AuditCandidate& candidate : candidates) candidate.front_excerpt = text_excerpt(candidate.front_excerpt);
+}
+
+}  // namespace
+
+Result<DeckAuditScan> audit_deck_cards(Connection conn, std::string_view deck_id, double desired_retention,
+                                       double decay) {
+  auto scan = scan_deck_cards(conn, deck_id, AuditRules{desired_retention, decay, to_unix_seconds(utc_now())});
+  if (!scan) return fail(scan.error());
+  excerpt_fronts(scan->candidates);
   return scan;
 }
 
@@ -160,9 +192,10 @@ Result<WeakSpotsReport> DeckAuditService::audit_library(std::string_view user_id
   auto decks = DeckRepo(conn_).find_all_by_user(user_id);
   if (!decks) return fail(decks.error());
 
+  const AuditRules rules{*retention, decay, to_unix_seconds(utc_now())};
   WeakSpotsReport report;
   for (const Deck& deck : *decks) {
-    auto scan = audit_deck_cards(conn_, deck.id, *retention, decay);
+    auto scan = scan_deck_cards(conn_, deck.id, rules);
     if (!scan) return fail(scan.error());
     report.total_cards_scanned += static_cast<int32_t>(scan->total_cards);
     report.leech_count += static_cast<int32_t>(scan->leech_count);
@@ -179,6 +212,7 @@ Result<WeakSpotsReport> DeckAuditService::audit_library(std::string_view user_id
   std::stable_sort(report.weak_cards.begin(), report.weak_cards.end(),
                    [](const AuditCandidate& a, const AuditCandidate& b) { return a.retrievability < b.retrievability; });
   if (report.weak_cards.size() > kWeakCardsKept) report.weak_cards.resize(kWeakCardsKept);
+  excerpt_fronts(report.weak_cards);
 
   auto weak_share = [](const DeckWeakness& deck) {
     return static_cast<double>(static_cast<uint32_t>(deck.weak_count)) /

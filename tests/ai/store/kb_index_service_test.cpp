@@ -114,6 +114,9 @@ TEST_F(KbIndexServiceTest, TopicInsightsAverageRecallDifficultyAndAnswerTime) {
   label("b2", "Bio", "definition");
   label("a1", "abc");
   label("a2", "abc");
+  // Another owner's card under the same topic stays out of the statistics.
+  add_card("o1", "other");
+  exec("INSERT INTO card_index (card_id, user_id, topic, question_type) VALUES ('o1', 'u2', 'Bio', 'recall')");
 
   auto topics = KbIndexService::topic_insights(conn(), "local", std::nullopt, kNow);
   ASSERT_TRUE(topics.has_value()) << topics.error().display();

@@ -70,8 +70,8 @@ TEST_F(SchemaTest, HasExactlyTheIndexes) {
       "idx_ai_cache_lru", "idx_cost_events_pending", "idx_cost_events_install",
       "idx_remediation_card", "idx_remediation_user_status", "idx_remediation_outcome",
       "idx_card_index_user_topic", "idx_sync_tombstones_pushed", "idx_sync_tombstones_deleted",
-      "idx_cards_flagged"};
-  ASSERT_EQ(expected.size(), 34u);
+      "idx_cards_flagged", "idx_reviews_card_duration"};
+  ASSERT_EQ(expected.size(), 35u);
   EXPECT_EQ(names_of("index"), expected);
 }
 
@@ -89,6 +89,7 @@ TEST_F(SchemaTest, IndexesThatTheHotQueriesRelyOnHaveTheirExactShape) {
       {"idx_cost_events_pending", "ON ai_cost_events(flushed) WHERE flushed = 0"},
       {"idx_cost_events_install", "ON ai_cost_events(install_id, occurred_at DESC)"},
       {"idx_reviews_user_date", "ON reviews(user_id, reviewed_at)"},
+      {"idx_reviews_card_duration", "ON reviews(card_id, duration_ms)"},
   };
   for (const auto& c : cases) {
     EXPECT_NE(index_sql(c.name).find(c.fragment), std::string::npos) << c.name << ": " << index_sql(c.name);

@@ -26,7 +26,7 @@ TEST(SearchQueryTest, NumbersPlaceholdersInConditionOrderWithTheTagJoinFirst) {
   EXPECT_EQ(query.from, "cards c INNER JOIN notes n ON c.note_id = n.id");
   EXPECT_EQ(query.where,
             " WHERE EXISTS (SELECT 1 FROM note_tags nt JOIN tags t ON t.id = nt.tag_id"
-            " WHERE nt.note_id = n.id AND unicode_lower(t.name) IN (?1))"
+            " WHERE nt.note_id = n.id AND unicode_lower(t.name) IN (?))"
             " AND c.deck_id = ?2 AND c.card_state = ?3"
             " AND c.rowid IN (SELECT rowid FROM cards_fts WHERE cards_fts MATCH ?4)");
   EXPECT_EQ(query.params, texts({"t1", "D", "new", "\"café\"*"}));
@@ -54,11 +54,11 @@ TEST(SearchQueryTest, EveryStructuredCriterionAddsItsBoundCondition) {
   SearchQuery query = build_search_query(filter, kToday);
 
   EXPECT_EQ(query.where,
-            " WHERE EXISTS (SELECT 1 FROM note_tags nt WHERE nt.note_id = n.id AND nt.tag_id IN (?1, ?2))"
+            " WHERE EXISTS (SELECT 1 FROM note_tags nt WHERE nt.note_id = n.id AND nt.tag_id IN (?, ?))"
             " AND c.deck_id = ?3 AND c.card_state = ?4 AND c.card_type = ?5 AND c.flag = ?6"
             " AND c.bookmarked = ?7 AND c.suspended = ?8 AND c.buried = ?9 AND c.is_leech = ?10"
             " AND c.interval >= ?11 AND c.interval <= ?12 AND c.due_date <= ?13 AND c.due_date >= ?14"
-            " AND c.created_at <= ?15 AND c.created_at >= ?16 AND c.id IN (?17, ?18)");
+            " AND c.created_at <= ?15 AND c.created_at >= ?16 AND c.id IN (?, ?)");
   std::vector<SearchValue> expected = {
       std::string("t1"), std::string("t2"), std::string("D"), std::string("review"), std::string("cloze"),
       int64_t{3}, int64_t{1}, int64_t{0}, int64_t{1}, int64_t{0}, int64_t{2}, int64_t{30},

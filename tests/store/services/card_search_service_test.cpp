@@ -109,6 +109,11 @@ TEST_F(CardSearchTest, TagFilterMatchesCardsWhoseNoteCarriesAnyOfTheTags) {
   EXPECT_THAT(search(CardSearchFilter{.query = "tag:\"TAG T2\""}), ElementsAre("second"));
   EXPECT_THAT(search(CardSearchFilter{.query = "tag:t2"}), IsEmpty());
   EXPECT_THAT(search(CardSearchFilter{.tag_ids = {"t3"}}), IsEmpty());
+  // Each list's values and the criteria between them bind where they belong.
+  EXPECT_THAT(search(CardSearchFilter{.tag_ids = {"t1", "t2"},
+                                      .deck_id = "d1",
+                                      .card_ids = std::vector<std::string>{"second", "no-note"}}),
+              ElementsAre("second"));
 }
 
 TEST_F(CardSearchTest, StructuredCriteriaAndOperatorsNarrowTogether) {
@@ -356,6 +361,15 @@ TEST_F(FlaggedSearchTest, ReadsThePartialIndexOfFlaggedCards) {
 
 // Every flagged search gives the same page with the index as with a scan of
 // every card.
+// A user's search by a long list of ids looks the ids up: walking the user's
+// decks instead reads every card they hold to test it against the list.
+TEST_F(FlaggedSearchTest, ALongListOfIdsIsLookedUpNotTestedCardByCard) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < 5000; ++i) ids.push_back("card-" + std::to_string(i));
+  std::string plan = plan_of(CardSearchFilter{.user_id = "local", .card_ids = ids, .sort_by = CardSortKey::DueDate});
+  EXPECT_NE(plan.find("sqlite_autoindex_cards_1 (id=?)"), std::string::npos) << plan;
+}
+
 TEST_F(FlaggedSearchTest, GivesTheSameCardsWithAndWithoutTheIndex) {
   std::vector<CardSearchFilter> filters;
   const CardSortKey keys[] = {CardSortKey::DueDate, CardSortKey::CreatedAt, CardSortKey::Interval,

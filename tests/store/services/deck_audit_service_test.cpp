@@ -194,7 +194,10 @@ TEST_F(DeckAuditTest, LibraryKeepsTheTwentyLeastRecalledCardsAndSumsEveryDeck) {
   auto report = DeckAuditService(conn()).audit_library("local");
   ASSERT_TRUE(report.has_value()) << report.error().display();
   ASSERT_EQ(report->weak_cards.size(), 20u);
-  for (int s = 1; s <= 20; ++s) EXPECT_EQ(report->weak_cards[s - 1].card_id, "s" + std::to_string(s));
+  for (int s = 1; s <= 20; ++s) {
+    EXPECT_EQ(report->weak_cards[s - 1].card_id, "s" + std::to_string(s));
+    EXPECT_EQ(report->weak_cards[s - 1].front_excerpt, "Front of s" + std::to_string(s));  // plain text
+  }
   EXPECT_EQ(report->weak_decks.size(), 3u);
   EXPECT_EQ(report->total_cards_scanned, 32);
   EXPECT_EQ(report->leech_count, 2);

@@ -35,13 +35,15 @@ bool is_trimmable_space(UChar32 c) {
   return u_charType(c) == U_SPACE_SEPARATOR;
 }
 
-icu::UnicodeString trim_white_space(const icu::UnicodeString& text) {
+icu::UnicodeString trim_white_space(const icu::UnicodeString& text) { return trim_if(text, is_trimmable_space); }
+
+icu::UnicodeString trim_if(const icu::UnicodeString& text, bool (*trimmed)(UChar32)) {
   int32_t start = 0;
   int32_t end = text.length();
-  while (start < end && is_trimmable_space(text.char32At(start))) start = text.moveIndex32(start, 1);
+  while (start < end && trimmed(text.char32At(start))) start = text.moveIndex32(start, 1);
   while (end > start) {
     const int32_t before = text.moveIndex32(end, -1);
-    if (!is_trimmable_space(text.char32At(before))) break;
+    if (!trimmed(text.char32At(before))) break;
     end = before;
   }
   return icu::UnicodeString(text, start, end - start);

@@ -33,5 +33,7 @@ class CompiledPattern {
 // U+2029.
 icu::UnicodeString trim_white_space(const icu::UnicodeString& text);
 bool is_trimmable_space(UChar32 c);
+// Trims the code points `trimmed` accepts at both ends.
+icu::UnicodeString trim_if(const icu::UnicodeString& text, bool (*trimmed)(UChar32));
 
 }  // namespace travik::card_editor
