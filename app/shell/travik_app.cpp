@@ -12,6 +12,8 @@
 #include "app/shell/bounded_reply.h"
 #include "app/shell/keychain_pin_hash_store.h"
 #include "app/shell/url_route.h"
+#include "app/system/widget_refresh_signal.h"
+#include "widgets/shared/legacy_migration.h"
 
 namespace travik::app {
 namespace {
@@ -81,6 +83,16 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       sign_in_([](const QUrl&, std::function<void(QString)> done) {
         done("online sign-in is not configured");
       }) {
+  system_hooks_ = std::make_unique<system::SystemHooks>(
+      system::WidgetSnapshotWriter({
+          .now = [] { return QDateTime::currentDateTimeUtc(); },
+          // The mascot's lines come with the mascot's voice; until then the
+          // snapshot carries no message and the widget shows its own.
+          .message = {},
+          .log_error = [this](const QString& message, const QString& context) { logger_.error(message, context); },
+          .refresh = &system::send_widget_refresh,
+      }),
+      system::DeckSearchIndex(QDir(paths_.data_dir).filePath("deck-search-index.json")));
   services_ = std::make_unique<AppServices>(AppServices::Parts{
       .core = [this] { return core_.db(); },
       .events = &notifications_,
@@ -92,6 +104,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       .build = kRunningBuild,
       .backend = &backend_,
       .music = &music_,
+      .system = system_hooks_.get(),
   });
   update_checker_ = std::make_unique<AppUpdateChecker>(kRunningBuild, release_fetch(backend_));
   updater_ = std::make_unique<UpdaterService>(config_, kRunningBuild, feed_fetch(this),
@@ -112,6 +125,8 @@ TravikApp::~TravikApp() = default;
 
 void TravikApp::run_one_time_steps() {
   purge_legacy_provider_keys();
+  // Before the first window and before the dashboard writes a snapshot.
+  widgets::migrate_legacy_defaults_if_needed(settings_);
   updater_->write_diagnostics(paths_.data_dir, paths_.program_path);
   report_install_once();
 }

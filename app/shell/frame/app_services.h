@@ -13,6 +13,8 @@
 //     that have none);
 //   - `music()`: the background music (C++ only; null in tests that have
 //     none).
+//   - `system()`: the desktop hooks, widget snapshot and deck index (C++
+//     only; null in tests that have none).
 #pragma once
 
 #include <QObject>
@@ -27,6 +29,7 @@
 #include "app/shell/frame/deeplink_consumer.h"
 #include "app/shell/frame/feature_catalog.h"
 #include "app/shell/travik_logger.h"
+#include "app/system/system_hooks.h"
 #include "core/facade/travik_database.h"
 
 namespace travik::app {
@@ -58,6 +61,7 @@ class AppServices : public QObject {
     QString build;
     BackendClient* backend = nullptr;
     BackgroundMusicService* music = nullptr;
+    system::SystemHooks* system = nullptr;
   };
 
   // Every pointer must outlive this object.
@@ -71,6 +75,7 @@ class AppServices : public QObject {
   AppState* app_state() const { return parts_.app_state; }
   BackendClient* backend() const { return parts_.backend; }
   BackgroundMusicService* music() const { return parts_.music; }
+  system::SystemHooks* system() const { return parts_.system; }
   QString short_version() const { return parts_.short_version.isEmpty() ? "?" : parts_.short_version; }
   QString build() const { return parts_.build.isEmpty() ? "?" : parts_.build; }
 
