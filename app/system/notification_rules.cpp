@@ -2,7 +2,9 @@
 
 #include <QSettings>
 #include <algorithm>
-#include <array>
+#include <limits>
+
+#include "core/gamification/streak_milestones.h"
 
 namespace travik::system {
 namespace {
@@ -18,7 +20,6 @@ constexpr const char* kQuietEnd = "travik.notif.quietHours.endHour";
 
 constexpr int kStreakAtRiskHour = 21;
 constexpr int kPileUpHour = 12;
-constexpr std::array<int64_t, 7> kMilestoneDays = {7, 30, 100, 200, 365, 500, 1000};
 
 // The INI file keeps every value as text: "true"/"false" and digits.
 bool read_bool(const QSettings& settings, const char* key, bool fallback) {
@@ -96,7 +97,9 @@ std::vector<RepeatingReminder> repeating_reminders(const NotificationSettings& s
 
 std::optional<QString> milestone_notification_id(int64_t days, const NotificationSettings& s) {
   if (!s.milestones_enabled) return std::nullopt;
-  if (std::find(kMilestoneDays.begin(), kMilestoneDays.end(), days) == kMilestoneDays.end()) return std::nullopt;
+  // The streak lengths that pay a bonus are the ones announced.
+  if (days <= 0 || days > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  if (!gamification::find_streak_milestone(int32_t(days))) return std::nullopt;
   return "travik.notif.milestone." + QString::number(days);
 }
 

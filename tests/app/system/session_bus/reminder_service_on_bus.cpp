@@ -36,6 +36,15 @@ struct ReminderFixture : ::testing::Test {
             .welcome_sound_file = "/data/travik_notif_welcome.wav",
             .log_error = [this](const QString& m, const QString&) { errors << m; }};
   }
+  // The daily reminder on at `hour`, with or without the default quiet hours.
+  void daily_reminder_at(int hour, bool quiet_hours = false) {
+    NotificationSettings s;
+    s.daily_reminder_enabled = true;
+    s.daily_reminder_hour = hour;
+    s.quiet_hours_enabled = quiet_hours;
+    settings(s);
+    service.reschedule_all();
+  }
   void at(const QDateTime& moment) {
     clock = moment;
     service.tick();
@@ -56,10 +65,7 @@ struct ReminderFixture : ::testing::Test {
 };
 
 TEST_F(ReminderFixture, DailyReminderReachesTheServerAtSeven_pm) {
-  NotificationSettings s;
-  s.daily_reminder_enabled = true;
-  settings(s);
-  service.reschedule_all();
+  daily_reminder_at(19);
   at(QDateTime(QDate(2025, 3, 10), QTime(18, 59, 40), QTimeZone::utc()));
   EXPECT_EQ(received_after_wait(0), 0u);
   at(QDateTime(QDate(2025, 3, 10), QTime(19, 0, 10), QTimeZone::utc()));
@@ -73,12 +79,7 @@ TEST_F(ReminderFixture, DailyReminderReachesTheServerAtSeven_pm) {
 }
 
 TEST_F(ReminderFixture, QuietHoursMoveTheReminderToTheirEnd) {
-  NotificationSettings s;
-  s.daily_reminder_enabled = true;
-  s.daily_reminder_hour = 23;
-  s.quiet_hours_enabled = true;
-  settings(s);
-  service.reschedule_all();
+  daily_reminder_at(23, true);
   at(QDateTime(QDate(2025, 3, 10), QTime(23, 30), QTimeZone::utc()));
   at(QDateTime(QDate(2025, 3, 11), QTime(6, 59, 50), QTimeZone::utc()));
   EXPECT_EQ(received_after_wait(1), 0u);
@@ -87,10 +88,7 @@ TEST_F(ReminderFixture, QuietHoursMoveTheReminderToTheirEnd) {
 }
 
 TEST_F(ReminderFixture, ATimeZoneChangeMovesTheWallClockHour) {
-  NotificationSettings s;
-  s.daily_reminder_enabled = true;
-  settings(s);
-  service.reschedule_all();
+  daily_reminder_at(19);
   {
     // Now in Tokyo (UTC+9): 19:00 there is 10:00 UTC.
     testing::ScopedTimeZone tokyo("Asia/Tokyo");
@@ -101,10 +99,7 @@ TEST_F(ReminderFixture, ATimeZoneChangeMovesTheWallClockHour) {
 }
 
 TEST_F(ReminderFixture, AClockSetBackDoesNotRepeatAndAllOffShowsNothing) {
-  NotificationSettings s;
-  s.daily_reminder_enabled = true;
-  settings(s);
-  service.reschedule_all();
+  daily_reminder_at(19);
   at(QDateTime(QDate(2025, 3, 10), QTime(19, 30), QTimeZone::utc()));
   ASSERT_EQ(received_after_wait(1), 1u);
   at(QDateTime(QDate(2025, 3, 10), QTime(18, 0), QTimeZone::utc()));
