@@ -13,6 +13,8 @@
 #include "app/shell/first_login_welcome.h"
 #include "app/shell/keychain_pin_hash_store.h"
 #include "app/shell/url_route.h"
+#include "app/system/widget_refresh_signal.h"
+#include "widgets/shared/legacy_migration.h"
 
 namespace travik::app {
 namespace {
@@ -84,6 +86,16 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       sign_in_([](const QUrl&, std::function<void(QString)> done) {
         done("online sign-in is not configured");
       }) {
+  system_hooks_ = std::make_unique<system::SystemHooks>(
+      system::WidgetSnapshotWriter({
+          .now = [] { return QDateTime::currentDateTimeUtc(); },
+          // The mascot's lines come with the mascot's voice; until then the
+          // snapshot carries no message and the widget shows its own.
+          .message = {},
+          .log_error = [this](const QString& message, const QString& context) { logger_.error(message, context); },
+          .refresh = &system::send_widget_refresh,
+      }),
+      system::DeckSearchIndex(QDir(paths_.data_dir).filePath("deck-search-index.json")));
   services_ = std::make_unique<AppServices>(AppServices::Parts{
       .core = [this] { return core_.db(); },
       .events = &notifications_,
@@ -96,6 +108,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       .backend = &backend_,
       .music = &music_,
       .analytics = &analytics_,
+      .system = system_hooks_.get(),
   });
   update_checker_ = std::make_unique<AppUpdateChecker>(kRunningBuild, release_fetch(backend_));
   updater_ = std::make_unique<UpdaterService>(config_, kRunningBuild, feed_fetch(this),
@@ -116,6 +129,8 @@ TravikApp::~TravikApp() = default;
 
 void TravikApp::run_one_time_steps() {
   purge_legacy_provider_keys();
+  // Before the first window and before the dashboard writes a snapshot.
+  widgets::migrate_legacy_defaults_if_needed(settings_);
   updater_->write_diagnostics(paths_.data_dir, paths_.program_path);
   report_install_once();
 }

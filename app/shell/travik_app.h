@@ -149,6 +149,7 @@ class TravikApp : public QObject {
   SignInState sign_in_;
   std::unique_ptr<AppUpdateChecker> update_checker_;
   std::unique_ptr<UpdaterService> updater_;
+  std::unique_ptr<system::SystemHooks> system_hooks_;
 };
 
 }  // namespace travik::app

@@ -17,6 +17,7 @@
 #include "forecast_overload.h"
 #include "hero_rules.h"
 #include "streak_rules.h"
+#include "system_neighbours.h"
 
 namespace travik::features {
 
@@ -110,6 +111,7 @@ void DashboardViewModel::set_services(app::AppServices* services) {
   services_ = services;
   if (services) {
     if (!core_) core_ = std::make_shared<dashboard::FacadeDashboardCore>(services->core_source());
+    if (services->system()) neighbours_ = std::make_shared<dashboard::SystemNeighbours>(*services->system());
     if (services->events()) {
       connect(services->events(), &app::NotificationCenter::posted, this, &DashboardViewModel::on_event);
     }

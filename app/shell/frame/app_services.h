@@ -15,6 +15,8 @@
 //     none).
 //   - `analytics()`: the analytics service (C++ only; null in tests that
 //     have none).
+//   - `system()`: the desktop hooks, widget snapshot and deck index (C++
+//     only; null in tests that have none).
 #pragma once
 
 #include <QObject>
@@ -29,6 +31,7 @@
 #include "app/shell/frame/deeplink_consumer.h"
 #include "app/shell/frame/feature_catalog.h"
 #include "app/shell/travik_logger.h"
+#include "app/system/system_hooks.h"
 #include "core/facade/travik_database.h"
 
 namespace travik::app {
@@ -63,6 +66,7 @@ class AppServices : public QObject {
     BackendClient* backend = nullptr;
     BackgroundMusicService* music = nullptr;
     AnalyticsService* analytics = nullptr;
+    system::SystemHooks* system = nullptr;
   };
 
   // Every pointer must outlive this object.
@@ -77,6 +81,7 @@ class AppServices : public QObject {
   BackendClient* backend() const { return parts_.backend; }
   BackgroundMusicService* music() const { return parts_.music; }
   AnalyticsService* analytics() const { return parts_.analytics; }
+  system::SystemHooks* system() const { return parts_.system; }
   QString short_version() const { return parts_.short_version.isEmpty() ? "?" : parts_.short_version; }
   QString build() const { return parts_.build.isEmpty() ? "?" : parts_.build; }
 

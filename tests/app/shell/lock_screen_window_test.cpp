@@ -20,6 +20,7 @@
 #include "app/ui/controls/dark_controls.h"
 #include "app/ui/design_system.h"
 #include "tests/app/shell/frame/wait_until.h"
+#include "tests/support/scoped_data_home.h"
 
 namespace travik::app {
 namespace {
@@ -96,6 +97,7 @@ class LockScreenWindow : public ::testing::Test {
 
   static inline QGuiApplication* application_ = nullptr;
   QTemporaryDir dir_;
+  travik::testing::ScopedDataHome data_home_;  // the widget folder: private to the test
   FixedPinStore* store_ = nullptr;
   std::unique_ptr<TravikApp> app_;
   QQmlApplicationEngine engine_;

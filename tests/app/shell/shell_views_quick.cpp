@@ -10,6 +10,7 @@
 #include "app/features/feature_registry.h"
 #include "app/shell/shell_module.h"
 #include "app/shell/travik_app.h"
+#include "tests/support/scoped_data_home.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ class Setup : public QObject {
 
  private:
   QTemporaryDir dir_;
+  travik::testing::ScopedDataHome data_home_;  // the widget folder: private to the run
   std::unique_ptr<travik::app::TravikApp> app_;
 };
 

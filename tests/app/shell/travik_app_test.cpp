@@ -13,11 +13,14 @@
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/llm_test_server.h"
 #include "tests/support/plugins/test_plugins.h"
+#include "tests/support/scoped_data_home.h"
 
 namespace travik::app {
 namespace {
 
 struct AppFixture : ::testing::Test {
+  // The widget folder lives under the data home: a private one per test.
+  travik::testing::ScopedDataHome data_home;
   QTemporaryDir root;
   AppPaths paths;
 

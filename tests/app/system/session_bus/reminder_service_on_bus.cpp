@@ -1,0 +1,160 @@
+// Reminders on a private session bus with our own notification server and
+// an injected clock.
+#include "app/system/reminder_service.h"
+
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+#include "tests/app/shell/qt_application.h"
+#include "tests/support/notification_test_server.h"
+#include "tests/support/time_zone.h"
+
+namespace travik::system {
+namespace {
+
+struct ReminderFixture : ::testing::Test {
+  void SetUp() override {
+    app::test::ensure_qt_application();
+    ASSERT_TRUE(server.start());
+  }
+  void settings(const NotificationSettings& values) {
+    QSettings file(dir.filePath("settings.ini"), QSettings::IniFormat);
+    write_notification_settings(file, values);
+  }
+  ReminderService::Parts parts() {
+    return {.now = [this] { return clock; },
+            .settings_file = dir.filePath("settings.ini"),
+            .line = [](ReminderKind kind) { return kind == ReminderKind::daily_reminder ? QString("Review time")
+                                                                                        : QString("Other"); },
+            .milestone_line = [](int64_t days) { return QString("%1 days!").arg(days); },
+            .sound_file = "/data/travik_notif.wav",
+            .welcome_sound_file = "/data/travik_notif_welcome.wav",
+            .log_error = [this](const QString& m, const QString&) { errors << m; }};
+  }
+  // The daily reminder on at `hour`, with or without the default quiet hours.
+  void daily_reminder_at(int hour, bool quiet_hours = false) {
+    NotificationSettings s;
+    s.daily_reminder_enabled = true;
+    s.daily_reminder_hour = hour;
+    s.quiet_hours_enabled = quiet_hours;
+    settings(s);
+    service.reschedule_all();
+  }
+  void at(const QDateTime& moment) {
+    clock = moment;
+    service.tick();
+  }
+  size_t received_after_wait(size_t expected) {
+    (void)QTest::qWaitFor([&] { return server.received().size() >= expected; }, 5000);
+    QTest::qWait(100);
+    return server.received().size();
+  }
+
+  testing::ScopedTimeZone utc{"UTC"};
+  testing::NotificationTestServer server;
+  QTemporaryDir dir;
+  QDateTime clock = QDateTime(QDate(2025, 3, 10), QTime(8, 0), QTimeZone::utc());
+  QStringList errors;
+  DesktopNotifier notifier;
+  ReminderService service{parts(), notifier};
+};
+
+TEST_F(ReminderFixture, DailyReminderReachesTheServerAtSeven_pm) {
+  daily_reminder_at(19);
+  at(QDateTime(QDate(2025, 3, 10), QTime(18, 59, 40), QTimeZone::utc()));
+  EXPECT_EQ(received_after_wait(0), 0u);
+  at(QDateTime(QDate(2025, 3, 10), QTime(19, 0, 10), QTimeZone::utc()));
+  ASSERT_EQ(received_after_wait(1), 1u);
+  EXPECT_EQ(server.received()[0].summary, "Travik");
+  EXPECT_EQ(server.received()[0].body, "Review time");
+  EXPECT_EQ(server.received()[0].hints.value("sound-file").toString(), "/data/travik_notif.wav");
+  // Once a day: the next look shows nothing new.
+  at(QDateTime(QDate(2025, 3, 10), QTime(19, 0, 40), QTimeZone::utc()));
+  EXPECT_EQ(received_after_wait(2), 1u);
+}
+
+TEST_F(ReminderFixture, QuietHoursMoveTheReminderToTheirEnd) {
+  daily_reminder_at(23, true);
+  at(QDateTime(QDate(2025, 3, 10), QTime(23, 30), QTimeZone::utc()));
+  at(QDateTime(QDate(2025, 3, 11), QTime(6, 59, 50), QTimeZone::utc()));
+  EXPECT_EQ(received_after_wait(1), 0u);
+  at(QDateTime(QDate(2025, 3, 11), QTime(7, 0, 20), QTimeZone::utc()));
+  EXPECT_EQ(received_after_wait(1), 1u);
+}
+
+TEST_F(ReminderFixture, ATimeZoneChangeMovesTheWallClockHour) {
+  daily_reminder_at(19);
+  {
+    // Now in Tokyo (UTC+9): 19:00 there is 10:00 UTC.
+    testing::ScopedTimeZone tokyo("Asia/Tokyo");
+    at(QDateTime(QDate(2025, 3, 10), QTime(9, 59, 50), QTimeZone::utc()));
+    at(QDateTime(QDate(2025, 3, 10), QTime(10, 0, 20), QTimeZone::utc()));
+    EXPECT_EQ(received_after_wait(1), 1u);
+  }
+}
+
+TEST_F(ReminderFixture, AClockSetBackDoesNotRepeatAndAllOffShowsNothing) {
+  daily_reminder_at(19);
+  at(QDateTime(QDate(2025, 3, 10), QTime(19, 30), QTimeZone::utc()));
+  ASSERT_EQ(received_after_wait(1), 1u);
+  at(QDateTime(QDate(2025, 3, 10), QTime(18, 0), QTimeZone::utc()));
+  at(QDateTime(QDate(2025, 3, 10), QTime(18, 30), QTimeZone::utc()));
+  EXPECT_EQ(received_after_wait(2), 1u);
+
+  settings(NotificationSettings{});
+  service.reschedule_all();
+  EXPECT_TRUE(service.scheduled().empty());
+  at(QDateTime(QDate(2025, 3, 11), QTime(23, 59), QTimeZone::utc()));
+  EXPECT_EQ(received_after_wait(2), 1u);
+}
+
+TEST_F(ReminderFixture, MilestonesAndATap) {
+  settings(NotificationSettings{});
+  QSignalSpy tapped(&service, &ReminderService::tapped);
+  service.fire_milestone_if_enabled(14);
+  service.fire_milestone_if_enabled(200);
+  ASSERT_EQ(received_after_wait(1), 1u);
+  EXPECT_EQ(server.received()[0].body, "200 days!");
+  server.press(server.received()[0].id);
+  EXPECT_TRUE(tapped.wait(5000));
+}
+
+TEST_F(ReminderFixture, WelcomeOnceAndOnlyWhenTheServerTookIt) {
+  std::vector<bool> answers;
+  service.fire_first_login_welcome_if_needed([&](bool shown) { answers.push_back(shown); });
+  service.fire_first_login_welcome_if_needed([&](bool shown) { answers.push_back(shown); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2; }, 5000));
+  EXPECT_EQ(answers, (std::vector<bool>{false, true}));  // the second call came while the first was out
+  ASSERT_EQ(received_after_wait(1), 1u);
+  EXPECT_EQ(server.received()[0].body, "Welcome to Travik! Your first review session is ready whenever you are.");
+  EXPECT_EQ(server.received()[0].hints.value("sound-file").toString(), "/data/travik_notif_welcome.wav");
+  service.fire_first_login_welcome_if_needed([&](bool shown) { answers.push_back(shown); });
+  EXPECT_EQ(answers.back(), false);
+}
+
+TEST(ReminderWithoutServerTest, AFailedWelcomeIsNotMarkedAndIsTriedAgain) {
+  app::test::ensure_qt_application();
+  QTemporaryDir dir;
+  QStringList errors;
+  DesktopNotifier notifier;
+  ReminderService service({.now = [] { return QDateTime::currentDateTime(); },
+                           .settings_file = dir.filePath("settings.ini"),
+                           .line = {}, .milestone_line = {}, .sound_file = {}, .welcome_sound_file = {},
+                           .log_error = [&](const QString& m, const QString&) { errors << m; }},
+                          notifier);
+  std::optional<bool> answer;
+  service.fire_first_login_welcome_if_needed([&](bool shown) { answer = shown; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
+  EXPECT_FALSE(*answer);
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].startsWith("First-login welcome notification failed: "));
+  EXPECT_FALSE(QSettings(dir.filePath("settings.ini"), QSettings::IniFormat).contains("travik.notif.firstLoginWelcome.fired"));
+}
+
+}  // namespace
+}  // namespace travik::system

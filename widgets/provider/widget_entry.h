@@ -1,0 +1,45 @@
+// What a widget draws at one moment: the figures from the application's
+// snapshot (or the sample figures when there is none), the chosen deck's due
+// count, and the mascot's mood for that moment.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace travik::widgets {
+
+inline constexpr const char* kStudyWidgetKind = "TravikWidget";
+inline constexpr const char* kMoodWidgetKind = "TravikMinimalWidget";
+inline constexpr const char* kWaitingMessage = "Your cards are waiting!";
+
+struct TravikEntry {
+  QDateTime date;
+  int64_t streak = 0;
+  int64_t gems = 0;
+  int64_t cards_due = 0;
+  QString mood;
+  QString mood_icon_name;
+  QString motivational_message;
+  std::optional<QString> last_review_date;
+  QString updated_at;
+
+  bool operator==(const TravikEntry&) const = default;
+};
+
+// The sample entry the widget gallery shows before any data: 14 / 210 / 8.
+TravikEntry placeholder_entry(const QDateTime& date);
+
+// Reads the snapshot and, for a non-empty deck id, the deck list afresh.
+TravikEntry make_entry(const QDateTime& date, const std::optional<QString>& deck_id);
+
+// The mascot's mood at `date` for a last review day ("yyyy-MM-dd") and a
+// streak. Days since the review are counted in calendar days, so a span
+// across a daylight-saving change is not shortened.
+QString mood_for_entry(const std::optional<QString>& last_review_day, int64_t streak, const QDateTime& date);
+
+// "travik-<mood>" for the 24 mood words, "travik-happy" for anything else.
+QString mood_image_name(const QString& mood);
+
+}  // namespace travik::widgets

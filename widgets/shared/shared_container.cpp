@@ -1,0 +1,27 @@
+#include "shared_container.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace travik::widgets {
+
+std::optional<QString> shared_container_dir() {
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (base.isEmpty()) return std::nullopt;
+  const QString path = base + "/Travik/" + kAppGroup;
+  QDir dir(path);
+  if (!dir.exists() && !QDir().mkpath(path)) return std::nullopt;
+  const QFileInfo info(path);
+  if (!info.isDir() || !info.isWritable()) return std::nullopt;
+  // An existing folder is narrowed too: other users must not read the counts.
+  if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) return std::nullopt;
+  return path;
+}
+
+bool make_owner_only(const QString& file) {
+  return QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+}  // namespace travik::widgets
