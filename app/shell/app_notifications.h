@@ -25,6 +25,10 @@ inline const QString deckImported = "travik.deckImported";
 inline const QString localDataAdopted = "travik.localDataAdopted";
 inline const QString kbIndexUpdated = "travik.kbIndexUpdated";
 inline const QString notificationTapped = "travik.notificationTapped";
+// The settings screen asks the window to show the first-run flow or the
+// tour again.
+inline const QString onboardingReplayRequested = "travik.onboardingReplayRequested";
+inline const QString tourReplayRequested = "travik.tourReplayRequested";
 
 inline QStringList all() {
   return {reviewSessionCompleted, cardMutated,      deckMutated,    cardsApproved,     starterDeckInstalled,

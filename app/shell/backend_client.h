@@ -29,6 +29,7 @@ class BackendClient : public QObject {
   explicit BackendClient(BackendConfig config, QObject* parent = nullptr);
 
   bool configured() const { return config_.backend_configured(); }
+  const BackendConfig& config() const { return config_; }
   void select(const QString& table, const QUrlQuery& query, Reply reply, ReplyLimits limits = {});
   void rpc(const QString& procedure, const QJsonObject& parameters, Reply reply, const QString& user_token = {},
            ReplyLimits limits = {});

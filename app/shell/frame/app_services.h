@@ -12,7 +12,9 @@
 //   - `backend()`: the hosted backend's client (C++ only; null in tests
 //     that have none);
 //   - `music()`: the background music (C++ only; null in tests that have
-//     none).
+//     none);
+//   - `appLock`: the app lock, which the settings screen asks to set,
+//     change and remove the PIN (null in tests that have none).
 #pragma once
 
 #include <QObject>
@@ -26,6 +28,7 @@
 #include "app/shell/background_music_service.h"
 #include "app/shell/frame/deeplink_consumer.h"
 #include "app/shell/frame/feature_catalog.h"
+#include "app/shell/lock_screen_view_model.h"
 #include "app/shell/travik_logger.h"
 #include "core/facade/travik_database.h"
 
@@ -45,6 +48,7 @@ class AppServices : public QObject {
   // The version texts the diagnostics show: "?" when unknown.
   Q_PROPERTY(QString shortVersion READ short_version CONSTANT)
   Q_PROPERTY(QString build READ build CONSTANT)
+  Q_PROPERTY(LockScreenViewModel* appLock READ app_lock CONSTANT)
 
  public:
   struct Parts {
@@ -58,6 +62,7 @@ class AppServices : public QObject {
     QString build;
     BackendClient* backend = nullptr;
     BackgroundMusicService* music = nullptr;
+    LockScreenViewModel* lock = nullptr;
   };
 
   // Every pointer must outlive this object.
@@ -71,6 +76,7 @@ class AppServices : public QObject {
   AppState* app_state() const { return parts_.app_state; }
   BackendClient* backend() const { return parts_.backend; }
   BackgroundMusicService* music() const { return parts_.music; }
+  LockScreenViewModel* app_lock() const { return parts_.lock; }
   QString short_version() const { return parts_.short_version.isEmpty() ? "?" : parts_.short_version; }
   QString build() const { return parts_.build.isEmpty() ? "?" : parts_.build; }
 
