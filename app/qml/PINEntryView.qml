@@ -99,6 +99,12 @@ FocusScope {
         horizontalAlignment: Text.AlignHCenter
         font: TravikFont.mono24Bold
         Accessible.name: "PIN"
-        onTextEdited: entry.pin = text
+        // A key that changes nothing the PIN keeps (a letter, a fifth
+        // digit) is undone here, so a complete PIN is reported once.
+        onTextEdited: {
+            const kept = PinDigitFilter.filter(text, entry.digitCount)
+            if (kept === entry.pin) text = kept
+            else entry.pin = kept
+        }
     }
 }

@@ -5,8 +5,8 @@ import QtTest
 // A new user changes their study settings in the real window: the Settings
 // tab by clicks, a daily limit by keys (still there when the tab is opened
 // again, so the core stored it), a step list typed wrong and right, the
-// display switches, and a PIN set up (stored where a keychain runs, said
-// so where none does).
+// display switches, a PIN set up (stored where a keychain runs, said so
+// where none does), and "Reset to Defaults".
 WholeAppWalk {
     id: walk
     name: "Settings"
@@ -105,6 +105,16 @@ WholeAppWalk {
             tryVerify(function() { return find("pinSetupEntry") === null }, slow)
             verify(pinSwitch.checked)
         }
+
+        // "Reset to Defaults": the limits go back, the switches keep theirs.
+        const reset = waitFor("row:Reset to Defaults")
+        scrollTo(reset)
+        mouseClick(reset)
+        compare(waitFor("dialogTitle").text, "Reset all settings to defaults?")
+        click("dialogAction_Reset to defaults")
+        tryCompare(waitFor("stepper:New cards per day: "), "value", 20, slow)
+        compare(waitFor("steps:Learning steps (min)").text, "1, 10")
+        verify(waitFor("switch:Tap card to show answer").checked)
         closeWindow()
     }
 }
