@@ -41,6 +41,8 @@ FocusScope {
             if (setup.step !== "current") return
             if (matched) {
                 setup.errorMessage = ""
+                entry.pin = ""
+                entry.showError = false
                 setup.step = "enter"
                 return
             }

@@ -27,6 +27,36 @@ WholeAppWalk {
         wait(50)
     }
 
+    // With a keychain: "Change PIN" and "Remove PIN" ask for the current
+    // PIN first; switching the lock off and cancelling leaves it on.
+    function changeAndRemovePin(pinSwitch) {
+        click("row:Change PIN")
+        tryCompare(waitFor("pinSetupHeading"), "text", "Enter your current PIN", slow)
+        type("0000")
+        tryCompare(waitFor("pinSetupError"), "text", "Incorrect PIN. Try again.", slow)
+        type("1234")
+        tryCompare(waitFor("pinSetupHeading"), "text", "Enter a new PIN", slow)
+        type("5678")
+        tryCompare(waitFor("pinSetupHeading"), "text", "Confirm your PIN", slow)
+        type("5678")
+        tryVerify(function() { return find("pinSetupEntry") === null && find("pinSetupHeading") === null }, slow)
+
+        mouseClick(pinSwitch)
+        waitFor("pinRemovalEntry")
+        shot("settings-06-pin-removal")
+        click("pinRemovalCancel")
+        tryVerify(function() { return find("pinRemovalEntry") === null }, slow)
+        tryVerify(function() { return pinSwitch.checked }, slow, "cancelling put the switch back on")
+
+        click("row:Remove PIN")
+        waitFor("pinRemovalEntry")
+        type("1234")
+        tryCompare(waitFor("pinRemovalError"), "text", "Incorrect PIN. Try again.", slow)
+        type("5678")
+        tryVerify(function() { return find("pinRemovalEntry") === null }, slow)
+        tryVerify(function() { return !pinSwitch.checked }, slow)
+    }
+
     function test_settings() {
         openFreshWindow()
         passFirstRun()
@@ -104,6 +134,7 @@ WholeAppWalk {
         } else {
             tryVerify(function() { return find("pinSetupEntry") === null }, slow)
             verify(pinSwitch.checked)
+            changeAndRemovePin(pinSwitch)
         }
 
         // "Reset to Defaults": the limits go back, the switches keep theirs.
