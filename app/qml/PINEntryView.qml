@@ -33,6 +33,10 @@ FocusScope {
         if (pin.length === digitCount) completed(pin)
     }
 
+    // Checking a PIN disables the field for a moment; the keyboard comes
+    // back to it afterwards.
+    onEnabledChanged: if (enabled && visible) field.forceActiveFocus()
+
     onShowErrorChanged: if (showError && !TravikAccessibility.reduceMotion) shake.restart()
 
     SequentialAnimation {
