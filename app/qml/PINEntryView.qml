@@ -103,6 +103,13 @@ FocusScope {
         horizontalAlignment: Text.AlignHCenter
         font: TravikFont.mono24Bold
         Accessible.name: "PIN"
+        // A still caret: the digit cells already show where the next digit
+        // goes, and a blinking one would repaint the idle lock screen twice
+        // a second.
+        cursorDelegate: Rectangle {
+            width: 1
+            color: TravikColor.accent
+        }
         // A key that changes nothing the PIN keeps (a letter, a fifth
         // digit) is undone here, so a complete PIN is reported once.
         onTextEdited: {

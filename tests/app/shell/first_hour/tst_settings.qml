@@ -132,7 +132,8 @@ WholeAppWalk {
             click("pinSetupCancel")
             tryVerify(function() { return !pinSwitch.checked }, slow, "cancelling put the switch back")
         } else {
-            tryVerify(function() { return find("pinSetupEntry") === null }, slow)
+            // "PIN set successfully", then the sheet closes by itself.
+            tryVerify(function() { return find("pinSetupHeading") === null }, slow)
             verify(pinSwitch.checked)
             changeAndRemovePin(pinSwitch)
         }
