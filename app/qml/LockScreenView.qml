@@ -1,5 +1,7 @@
-// Covers the window while a PIN guards the application and takes every
-// click until the right PIN is entered.
+// Covers the window while the app lock is shut: "Welcome Back", the PIN
+// entry, the error or countdown line, and "Unlocked" while the lock opens.
+// When the keychain cannot be read it says so and offers Retry instead.
+// Everything it shows is the lock model's; it takes every click.
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
@@ -9,79 +11,123 @@ Rectangle {
     id: screen
 
     required property LockScreenViewModel lock
+    property bool dismissing: false
 
-    color: TravikColor.deepNavy
+    color: "#0A0A19"
 
     MouseArea {
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: pin.forceActiveFocus()
+        acceptedButtons: Qt.AllButtons
+        onClicked: entry.forceActiveFocus()
+        onWheel: function(wheel) { wheel.accepted = true }
     }
 
-    onVisibleChanged: if (visible) pin.forceActiveFocus()
+    onVisibleChanged: if (visible) entry.forceActiveFocus()
+    Component.onCompleted: entry.forceActiveFocus()
 
-    GlassPanel {
-        anchors.centerIn: parent
-        width: 360
-        height: column.implicitHeight + 64
-        tier: "heavy"
+    Connections {
+        target: screen.lock
+        function onUnlockingChanged() {
+            if (screen.lock.unlocking) dismissTimer.start()
+        }
+    }
+    Timer {
+        id: dismissTimer
+        interval: 400
+        onTriggered: screen.dismissing = true
+    }
+
+    readonly property string errorLine: lock.lockoutMessage !== "" ? lock.lockoutMessage : lock.pinError
+
+    Item {
+        id: content
+        anchors.fill: parent
+        scale: screen.dismissing ? 1.08 : 1
+        opacity: screen.dismissing ? 0 : 1
+        Behavior on scale { enabled: !TravikAccessibility.reduceMotion; NumberAnimation { duration: 380 } }
+        Behavior on opacity { enabled: !TravikAccessibility.reduceMotion; NumberAnimation { duration: 380 } }
 
         Column {
-            id: column
             anchors.centerIn: parent
-            width: parent.width - 64
-            spacing: 16
+            width: Math.min(parent.width - 48, 420)
+            spacing: 32
 
-            SymbolIcon {
+            Item {
                 anchors.horizontalCenter: parent.horizontalCenter
-                name: "lock.fill"
-                size: 32
-                color: TravikColor.accent
+                width: 64
+                height: 64
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    name: "lock.fill"
+                    size: 64
+                    color: TravikColor.accent
+                    opacity: screen.lock.unlocking ? 0 : 1
+                    scale: screen.lock.unlocking ? 0.85 : 1
+                }
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    name: "checkmark.circle.fill"
+                    size: 64
+                    color: TravikColor.success
+                    opacity: screen.lock.unlocking ? 1 : 0
+                    scale: screen.lock.unlocking ? 1 : 0.9
+                }
             }
 
             Text {
+                objectName: "lockTitle"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: "Travik is locked"
+                text: screen.lock.unlocking ? "Unlocked" : "Welcome Back"
                 textFormat: Text.PlainText
-                font: TravikFont.title3Bold
+                font: TravikFont.titleRounded
                 color: TravikColor.textPrimary
             }
 
-            TextField {
-                id: pin
-                objectName: "pinField"
-                width: parent.width
-                echoMode: TextInput.Password
-                inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-                placeholderText: "PIN"
-                horizontalAlignment: Text.AlignHCenter
-                focus: screen.visible
-                Accessible.name: "PIN"
-                onAccepted: unlockButton.clicked()
+            PINEntryView {
+                id: entry
+                objectName: "lockPinEntry"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: !screen.lock.unlocking && screen.lock.keychainProblem === ""
+                enabled: screen.lock.lockoutRemaining === 0 && !screen.lock.busy
+                opacity: screen.lock.lockoutRemaining > 0 ? 0.5 : 1
+                focus: true
+                Accessible.name: "PIN entry field"
+                onCompleted: function(pin) {
+                    screen.lock.verify(pin)
+                }
+                onPinChanged: if (pin !== "") showError = false
+            }
+
+            Connections {
+                target: screen.lock
+                function onPinRejected() {
+                    entry.pin = ""
+                    entry.showError = true
+                }
             }
 
             Text {
+                objectName: "lockErrorLine"
                 width: parent.width
-                visible: screen.lock.message !== ""
+                visible: text !== "" && !screen.lock.unlocking
                 horizontalAlignment: Text.AlignHCenter
-                text: screen.lock.message
+                text: screen.lock.keychainProblem !== "" ? screen.lock.keychainProblem : screen.errorLine
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font: TravikFont.body
+                font: TravikFont.footnote
                 color: TravikColor.danger
+                Accessible.name: screen.lock.lockoutRemaining > 0 ? "Locked out. " + text : text
             }
 
             LiquidButton {
-                id: unlockButton
+                objectName: "lockRetryButton"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "Unlock"
+                visible: screen.lock.keychainProblem !== ""
+                text: "Retry"
                 variant: "primary"
-                enabled: pin.text !== "" && !screen.lock.busy
-                onClicked: {
-                    screen.lock.unlock(pin.text)
-                    pin.text = ""
-                }
+                onClicked: screen.lock.refreshPinConfigured()
             }
         }
     }

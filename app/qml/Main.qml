@@ -14,7 +14,8 @@ ApplicationWindow {
     required property TravikApp app
     readonly property AppState appState: app.appState
     readonly property LockScreenViewModel lock: app.lock
-    readonly property bool interactive: lock.pinChecked && !lock.showsLockScreen
+    readonly property bool interactive: lock.isUnlocked
+    readonly property Item overlayHost: overlays
 
     // The first size fits the screen's available area; once set it is the
     // user's to change.
@@ -55,21 +56,27 @@ ApplicationWindow {
         anchors.fill: parent
     }
 
-    AppNavigation {
-        id: navigation
+    // Built only once the lock has opened (at once without a PIN): under
+    // the lock no screen, shortcut or view model exists.
+    Loader {
+        id: shell
         anchors.fill: parent
-        app: window.app
-        overlays: overlays
+        active: window.lock.isUnlocked
         visible: window.app.onboardingCompleted
-        enabled: visible && window.interactive
         focus: visible && window.interactive && !overlays.modal
+        sourceComponent: AppNavigation {
+            app: window.app
+            overlays: window.overlayHost
+            enabled: shell.visible && window.interactive
+            focus: true
+        }
     }
 
     // The first run (the "onboarding" route) until it is complete.
     Loader {
         id: firstRun
         anchors.fill: parent
-        active: !window.app.onboardingCompleted
+        active: !window.app.onboardingCompleted && window.lock.isUnlocked
         focus: active
         Component.onCompleted: setSource(window.app.services.catalog.routeUrl("onboarding"),
                                          { services: window.app.services })
@@ -103,14 +110,14 @@ ApplicationWindow {
         anchors.fill: parent
         z: 800
         toast: window.appState.activeToast
-        showsToasts: window.app.onboardingCompleted && window.lock.pinChecked
+        showsToasts: window.app.onboardingCompleted && window.lock.isUnlocked
     }
 
     // Built only while a PIN guards the application; above the overlays.
     Loader {
         anchors.fill: parent
         z: 900
-        active: window.lock.pinConfigured
+        active: window.lock.pinConfigured && !window.lock.isUnlocked
         opacity: window.lock.showsLockScreen ? 1 : 0
         visible: opacity > 0
         Behavior on opacity {
@@ -152,14 +159,20 @@ ApplicationWindow {
     // route), one per file. A new file replaces a sheet that is not
     // importing; one that is finishes first. The file's private copy is
     // released on every path, also when the sheet cannot be built.
+    // Files opened while the lock is shut wait for it.
     Connections {
         target: window.appState
         function onPendingImportChanged() { importSheets.follow() }
+    }
+    Connections {
+        target: window.lock
+        function onIsUnlockedChanged() { importSheets.follow() }
     }
     QtObject {
         id: importSheets
         property var sheet: null
         function follow() {
+            if (!window.lock.isUnlocked) return
             const path = window.appState.pendingImport
             if (sheet) {
                 if (sheet.filePath === path || sheet.importing) return  // a newer file waits for the import
@@ -179,7 +192,7 @@ ApplicationWindow {
                 return null
             }
             // Its report's "Start reviewing" opens the study session in the tab shown.
-            content.navigation = Qt.binding(function() { return navigation.currentHost })
+            content.navigation = Qt.binding(function() { return shell.item ? shell.item.currentHost : null })
             content.fileReleased.connect(function(released) { window.app.releaseImportFile(released) })
             content.importingChanged.connect(function() { if (!content.importing) Qt.callLater(importSheets.follow) })
             content.finished.connect(function() {

@@ -25,6 +25,10 @@ inline const QString deckImported = "travik.deckImported";
 inline const QString localDataAdopted = "travik.localDataAdopted";
 inline const QString kbIndexUpdated = "travik.kbIndexUpdated";
 inline const QString notificationTapped = "travik.notificationTapped";
+// The settings screen asks the window to show the first-run flow or the
+// tour again.
+inline const QString onboardingReplayRequested = "travik.onboardingReplayRequested";
+inline const QString tourReplayRequested = "travik.tourReplayRequested";
 
 // The key under which "travik.reviewSessionCompleted" carries the session's
 // own streak update (the map of FfiStreakResult fields).

@@ -89,6 +89,8 @@ class BackendClient : public QObject {
   void get_public_object(const QString& bucket, const QString& name, Done done, ReplyLimits limits = {});
   void delete_object(const QString& bucket, const QString& name, Done done);
 
+  const BackendConfig& config() const { return config_; }
+
   // ---- earlier forms, answering only the body of a success ----
   void select(const QString& table, const QUrlQuery& query, Reply reply, ReplyLimits limits = {});
   void rpc(const QString& procedure, const QJsonObject& parameters, Reply reply, const QString& user_token = {},

@@ -1,71 +1,159 @@
-// The app lock: starts locked and unlocks when the learner enters the PIN
-// whose hash the PIN store holds. The root view shows the lock screen only
-// while a PIN is configured and the model is locked. Checking a PIN runs
-// the deliberately slow password hash, so it runs on a worker; `busy` is
-// true meanwhile and further attempts wait for its answer.
+// The app lock. With a PIN set the window shows the lock screen from launch
+// until the PIN has been entered once in the run; the tab shell is not even
+// built before. The PIN hash, the failure count and the lockout end live in
+// the keychain (PinKeychain); settings.ini keeps only the marker
+// "travik.pin.configured", written with the hash and removed with it.
+//
+// The lock fails closed: with the marker set, a keychain that cannot be read
+// (no service, locked, denied, the item missing or not text) keeps the lock
+// shut with "Travik can't read its PIN from the keychain." and a retry.
+// Without the marker and without a readable item there is no lock.
+//
+// The settings screen sets, changes and removes the PIN through the same
+// object, so its checks of the current PIN share the count, the lockout and
+// the texts. Hashing and checking run on a worker (the hash is slow on
+// purpose); `busy` is true meanwhile and further attempts wait.
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
+#include <QSettings>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "app/shell/frame/async_view_model.h"
-#include "app/shell/pin_hash_store.h"
+#include "app/shell/pin_keychain.h"
+#include "app/shell/pin_lockout.h"
 #include "core/facade/travik_database.h"
 
 namespace travik::app {
+
+inline constexpr const char* kPinConfiguredKey = "travik.pin.configured";
+inline constexpr const char* kBiometricEnabledKey = "travik_biometric_enabled";
 
 class LockScreenViewModel : public AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("the application owns the app lock")
   Q_PROPERTY(bool isUnlocked READ is_unlocked NOTIFY isUnlockedChanged)
+  // The unlock sequence has started: the screen shows "Unlocked" and fades.
+  Q_PROPERTY(bool unlocking READ unlocking NOTIFY unlockingChanged)
+  // A PIN guards the application (also while its keychain cannot be read).
   Q_PROPERTY(bool pinConfigured READ pin_configured NOTIFY pinConfiguredChanged)
-  // False until the PIN store has answered once; nothing behind the lock
+  // False until the keychain has answered once; nothing behind the lock
   // takes input before then.
   Q_PROPERTY(bool pinChecked READ pin_checked NOTIFY pinCheckedChanged)
   Q_PROPERTY(bool showsLockScreen READ shows_lock_screen NOTIFY showsLockScreenChanged)
-  Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+  // The lock is shut because the keychain cannot be read; empty otherwise.
+  Q_PROPERTY(QString keychainProblem READ keychain_problem NOTIFY keychainProblemChanged)
+  Q_PROPERTY(QString pinError READ pin_error NOTIFY pinErrorChanged)
+  // Whole seconds of lockout left, rounded up; 0 when none.
+  Q_PROPERTY(int lockoutRemaining READ lockout_remaining NOTIFY lockoutRemainingChanged)
+  // "Too many attempts. Try again in <n>s." while a lockout runs, else empty.
+  Q_PROPERTY(QString lockoutMessage READ lockout_message NOTIFY lockoutRemainingChanged)
 
  public:
   using DatabaseSource = std::function<std::shared_ptr<facade::TravikDatabase>()>;
+  using Log = std::function<void(const QString& problem)>;
 
-  // `store` must outlive the model. The model asks it for the PIN state
-  // right away.
-  LockScreenViewModel(PinHashStore& store, DatabaseSource database, QObject* parent = nullptr);
+  static constexpr const char* kIncorrectPin = "Incorrect PIN. Try again.";
+  static constexpr const char* kUnreadableKeychain = "Travik can't read its PIN from the keychain.";
+  static constexpr const char* kNoCore = "Authentication unavailable. Try again.";
+
+  // `keychain`, `settings` and `clock` must outlive the model. The model
+  // reads the keychain right away.
+  LockScreenViewModel(PinKeychain& keychain, QSettings& settings, DatabaseSource database, const LockClock& clock,
+                      Log log = {}, QObject* parent = nullptr);
 
   bool is_unlocked() const { return unlocked_; }
+  bool unlocking() const { return unlocking_; }
   bool pin_configured() const { return pin_configured_; }
   bool pin_checked() const { return pin_checked_; }
-  bool shows_lock_screen() const { return pin_configured_ && !unlocked_; }
-  QString message() const { return message_; }
+  bool shows_lock_screen() const { return pin_checked_ && pin_configured_ && !unlocked_; }
+  QString keychain_problem() const { return keychain_problem_; }
+  QString pin_error() const { return pin_error_; }
+  int lockout_remaining() const { return lockout_.remaining_seconds(); }
+  QString lockout_message() const;
 
-  // Reads the PIN store again (the settings screen may have set or
-  // removed the PIN since); the properties follow once the store answers.
+  // Reads the keychain again; the properties follow once it answers.
   Q_INVOKABLE void refreshPinConfigured();
-  // Unlocks once `pin` proves to match the stored hash; otherwise says why
-  // not. Ignored while an earlier attempt is being checked.
-  Q_INVOKABLE void unlock(const QString& pin);
+  // The lock screen's PIN: unlocks on a match, else counts a failure.
+  Q_INVOKABLE void verify(const QString& pin);
+
+  // For the settings screen. Each answers with its signal.
+  // Checks the current PIN (change, removal) with the lock's count and texts.
+  Q_INVOKABLE void checkPin(const QString& pin);
+  // Hashes and stores a new PIN. With a PIN already set, only after a
+  // checkPin that matched.
+  Q_INVOKABLE void savePin(const QString& pin);
+  // Abandons a save whose hash is not stored yet.
+  Q_INVOKABLE void cancelSave();
+  // Checks `pin`, then removes the PIN, the marker and the counters, and
+  // switches biometric unlock off.
+  Q_INVOKABLE void removePin(const QString& pin);
+
+  // Called every second by the countdown's timer; tests call it after
+  // moving their clock.
+  void refresh_lockout();
 
  signals:
   void isUnlockedChanged();
+  void unlockingChanged();
   void pinConfiguredChanged();
   void pinCheckedChanged();
   void showsLockScreenChanged();
-  void messageChanged();
+  void keychainProblemChanged();
+  void pinErrorChanged();
+  void lockoutRemainingChanged();
+  // The lock screen's PIN was refused (also when the text did not change).
+  void pinRejected();
+  // `matched` false comes with the text to show ("Incorrect PIN. Try
+  // again.", the lockout text, or why the check could not run).
+  void pinCheckAnswered(bool matched, const QString& message);
+  void pinSaveAnswered(const QString& error);
+  void pinRemoveAnswered(const QString& error);
 
  private:
-  void set_message(const QString& message);
-  void apply_stored_pin_state();
-  void apply_pin_answer(bool matches);
+  struct CheckResult {
+    bool matched = false;
+    std::string new_hash;  // a stronger hash of the same PIN, when the stored one is old
+  };
+  using Matched = std::function<void()>;
+  using Refused = std::function<void(const QString& message)>;
 
-  PinHashStore& store_;
+  void load_hash(quint64 generation);
+  void load_counters(quint64 generation);
+  void finish_load(quint64 generation, bool configured, const QString& problem);
+  void check(const QString& pin, Matched matched, Refused refused);
+  void apply_check(const CheckResult& result, const Matched& matched, const Refused& refused);
+  void store_counters();
+  void store_new_hash(const std::string& hash);
+  void start_unlock();
+  void delete_pin();
+  void set_pin_configured(bool configured);
+  void set_pin_error(const QString& error);
+  void set_keychain_problem(const QString& problem);
+  void follow_lockout();
+  void log(const QString& problem) const;
+
+  PinKeychain& keychain_;
+  QSettings& settings_;
   DatabaseSource database_;
+  PinLockout lockout_;
+  Log log_;
+  QTimer countdown_;
+  quint64 load_generation_ = 0;
+  quint64 save_generation_ = 0;
+  std::optional<QString> hash_;
+  bool change_allowed_ = false;
   bool unlocked_ = false;
+  bool unlocking_ = false;
   bool pin_configured_ = false;
   bool pin_checked_ = false;
-  QString message_;
+  int last_remaining_ = 0;
+  QString keychain_problem_;
+  QString pin_error_;
 };
 
 }  // namespace travik::app

@@ -11,7 +11,7 @@
 
 #include "app/shell/bounded_reply.h"
 #include "app/shell/first_login_welcome.h"
-#include "app/shell/keychain_pin_hash_store.h"
+#include "app/shell/secret_service_keychain.h"
 #include "app/shell/url_route.h"
 #include "app/system/widget_refresh_signal.h"
 #include "widgets/shared/legacy_migration.h"
@@ -67,8 +67,8 @@ AppPaths AppPaths::standard() {
   return paths;
 }
 
-TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_ptr<PinHashStore> pin_store,
-                     QObject* parent)
+TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_ptr<PinKeychain> pin_keychain,
+                     QObject* parent, std::unique_ptr<LockClock> lock_clock)
     : QObject(parent),
       paths_(std::move(paths)),
       settings_(paths_.settings_file, QSettings::IniFormat),
@@ -76,10 +76,11 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       state_(launch),
       opened_copies_(paths_.temp_dir),
       core_(settings_),
-      pin_store_(pin_store ? std::move(pin_store) : std::make_unique<KeychainPinHashStore>([this](LogLevel level, const QString& problem) {
-        level == LogLevel::error ? logger_.error(problem, "KeychainPinHashStore") : logger_.info(problem, "KeychainPinHashStore");
-      })),
-      lock_(std::make_unique<LockScreenViewModel>(*pin_store_, [this] { return core_.db(); })),
+      pin_keychain_(pin_keychain ? std::move(pin_keychain) : std::make_unique<SecretServiceKeychain>()),
+      lock_clock_(lock_clock ? std::move(lock_clock) : std::make_unique<SystemLockClock>()),
+      lock_(std::make_unique<LockScreenViewModel>(
+          *pin_keychain_, settings_, [this] { return core_.db(); }, *lock_clock_,
+          [this](const QString& problem) { logger_.info(problem, "LockScreenViewModel"); })),
       deeplinks_([this] { return ready_for_deeplinks(); }),
       backend_(config_),
       analytics_(settings_, backend_, deeplinks_),
@@ -109,6 +110,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       .music = &music_,
       .analytics = &analytics_,
       .system = system_hooks_.get(),
+      .lock = lock_.get(),
   });
   update_checker_ = std::make_unique<AppUpdateChecker>(kRunningBuild, release_fetch(backend_));
   updater_ = std::make_unique<UpdaterService>(config_, kRunningBuild, feed_fetch(this),
@@ -116,13 +118,26 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
   if (!config_.problem.isEmpty()) logger_.error(config_.problem, "loadBackendConfig");
   connect(&notifications_, &NotificationCenter::posted, this, [this](const QString& name, const QVariantMap&) {
     if (name == notification_name::notificationTapped) state_.set_selected_tab(NavigationItem::dashboard);
+    if (name == notification_name::onboardingReplayRequested) replay_onboarding();
+    if (name == notification_name::tourReplayRequested) replayTour();
   });
   connect(&state_, &AppState::errorChanged, this, &TravikApp::databaseErrorChanged);
+  connect(lock_.get(), &LockScreenViewModel::isUnlockedChanged, this, [this] { deeplinks_.flush(); });
   connect_opened_copies();
   state_.mascot()->connect_core([this] { return core_.db(); },
                                 [this](const QString& message) { logger_.error(message, "MascotViewModel.refresh"); },
                                 QCoreApplication::applicationVersion());
   run_one_time_steps();
+  load_music_settings();
+}
+
+// The music switch and scope as the settings screen stored them; a value
+// that is not "true" leaves music off.
+void TravikApp::load_music_settings() {
+  const QString enabled = settings_.value("travik.audio.music.enabled").toString().trimmed().toLower();
+  music_.set_scope(settings_.value("travik.audio.music.scope").toString() == "everywhere" ? MusicScope::Everywhere
+                                                                                        : MusicScope::ReviewsOnly);
+  music_.set_enabled(enabled == "true");
 }
 
 TravikApp::~TravikApp() = default;
@@ -149,6 +164,11 @@ void TravikApp::report_install_once() {
   if (settings_.value(kInstallLogged, false).toBool()) return;
   analytics_.track("app_install");
   settings_.setValue(kInstallLogged, true);
+}
+
+void TravikApp::replay_onboarding() {
+  settings_.setValue(kOnboardingCompleted, false);
+  emit onboardingCompletedChanged();
 }
 
 bool TravikApp::onboarding_completed() const { return settings_.value(kOnboardingCompleted, false).toBool(); }
@@ -230,7 +250,10 @@ void TravikApp::dismissTour() {
   emit tourSeenChanged();
 }
 
-bool TravikApp::ready_for_deeplinks() const { return core_.db() != nullptr && onboarding_completed(); }
+// Nothing behind the lock acts before it opens.
+bool TravikApp::ready_for_deeplinks() const {
+  return core_.db() != nullptr && onboarding_completed() && lock_->is_unlocked();
+}
 
 void TravikApp::windowDidAppear() {
   analytics_.track("session_started");

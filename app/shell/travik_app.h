@@ -21,7 +21,8 @@
 #include "app/shell/frame/app_services.h"
 #include "app/shell/lock_screen_view_model.h"
 #include "app/shell/opened_file_copy.h"
-#include "app/shell/pin_hash_store.h"
+#include "app/shell/pin_keychain.h"
+#include "app/shell/pin_lockout.h"
 #include "app/shell/sign_in_state.h"
 #include "app/shell/travik_core.h"
 #include "app/shell/travik_logger.h"
@@ -59,10 +60,10 @@ class TravikApp : public QObject {
  public:
   static constexpr const char* kRunningBuild = "1";
 
-  // `pin_store` says whether an app-lock PIN is set; the default reads the
-  // desktop's keychain.
-  TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_ptr<PinHashStore> pin_store = nullptr,
-            QObject* parent = nullptr);
+  // `pin_keychain` keeps the app lock's PIN; the default is the desktop's
+  // keychain. `lock_clock` times its lockouts; the default is the system's.
+  TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_ptr<PinKeychain> pin_keychain = nullptr,
+            QObject* parent = nullptr, std::unique_ptr<LockClock> lock_clock = nullptr);
   ~TravikApp() override;
 
   AppState* app_state() { return &state_; }
@@ -120,6 +121,8 @@ class TravikApp : public QObject {
   void purge_legacy_provider_keys();
   void report_install_once();
   void complete_onboarding_when_decks_exist();
+  void replay_onboarding();
+  void load_music_settings();
   bool ready_for_deeplinks() const;
   // Copies a deck file opened with the application; the copy becomes the
   // pending import once it is made (a warning toast when it cannot be).
@@ -136,7 +139,8 @@ class TravikApp : public QObject {
   OpenedFileCopy opened_copies_;
   QHash<std::uint64_t, QString> opened_names_;
   TravikCore core_;
-  std::unique_ptr<PinHashStore> pin_store_;
+  std::unique_ptr<PinKeychain> pin_keychain_;
+  std::unique_ptr<LockClock> lock_clock_;
   std::unique_ptr<LockScreenViewModel> lock_;
   BackgroundMusicService music_;
   NotificationCenter notifications_;

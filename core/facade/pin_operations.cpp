@@ -13,6 +13,10 @@ FfiResult<bool> TravikDatabase::auth_verify_pin(const std::string& pin, const st
   return lift(auth::verify_pin(pin, pin_hash));
 }
 
+bool TravikDatabase::auth_pin_needs_rehash(const std::string& pin_hash) const {
+  return auth::pin_hash_needs_rehash(pin_hash);
+}
+
 FfiResult<std::string> TravikDatabase::strip_card_html(const std::string& html) const {
   return packages::strip_html(html);
 }

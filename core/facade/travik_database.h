@@ -51,6 +51,8 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // ---- PIN and HTML stripping (no lock) ----
   FfiResult<std::string> auth_hash_pin(const std::string& pin) const;
   FfiResult<bool> auth_verify_pin(const std::string& pin, const std::string& pin_hash) const;
+  // True when a hash that has just verified is of an older or weaker form.
+  bool auth_pin_needs_rehash(const std::string& pin_hash) const;
   FfiResult<std::string> strip_card_html(const std::string& html) const;
 
   // ---- note types ----

@@ -12,11 +12,13 @@
 //   - `backend()`: the hosted backend's client (C++ only; null in tests
 //     that have none);
 //   - `music()`: the background music (C++ only; null in tests that have
-//     none).
+//     none);
 //   - `analytics()`: the analytics service (C++ only; null in tests that
-//     have none).
+//     have none);
 //   - `system()`: the desktop hooks, widget snapshot and deck index (C++
-//     only; null in tests that have none).
+//     only; null in tests that have none);
+//   - `appLock`: the app lock, which the settings screen asks to set,
+//     change and remove the PIN (null in tests that have none).
 #pragma once
 
 #include <QObject>
@@ -30,6 +32,7 @@
 #include "app/shell/background_music_service.h"
 #include "app/shell/frame/deeplink_consumer.h"
 #include "app/shell/frame/feature_catalog.h"
+#include "app/shell/lock_screen_view_model.h"
 #include "app/shell/travik_logger.h"
 #include "app/system/system_hooks.h"
 #include "core/facade/travik_database.h"
@@ -52,6 +55,7 @@ class AppServices : public QObject {
   // The version texts the diagnostics show: "?" when unknown.
   Q_PROPERTY(QString shortVersion READ short_version CONSTANT)
   Q_PROPERTY(QString build READ build CONSTANT)
+  Q_PROPERTY(LockScreenViewModel* appLock READ app_lock CONSTANT)
 
  public:
   struct Parts {
@@ -67,6 +71,7 @@ class AppServices : public QObject {
     BackgroundMusicService* music = nullptr;
     AnalyticsService* analytics = nullptr;
     system::SystemHooks* system = nullptr;
+    LockScreenViewModel* lock = nullptr;
   };
 
   // Every pointer must outlive this object.
@@ -82,6 +87,7 @@ class AppServices : public QObject {
   BackgroundMusicService* music() const { return parts_.music; }
   AnalyticsService* analytics() const { return parts_.analytics; }
   system::SystemHooks* system() const { return parts_.system; }
+  LockScreenViewModel* app_lock() const { return parts_.lock; }
   QString short_version() const { return parts_.short_version.isEmpty() ? "?" : parts_.short_version; }
   QString build() const { return parts_.build.isEmpty() ? "?" : parts_.build; }
 

@@ -1,6 +1,7 @@
-// The whole window with a PIN set: the lock screen covers it until the right
-// PIN is typed into its field. TRAVIK_SHOT_DIR=<dir> keeps the window images
-// (1440x900 and 800x600) for a look by eye.
+// The whole window with a PIN set: the lock screen covers it, and the tab
+// shell is not built, until the right PIN is typed into its field; five
+// wrong PINs lock the entry with a countdown. TRAVIK_SHOT_DIR=<dir> keeps
+// the window images (1440x900 and 800x600) for a look by eye.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -19,17 +20,13 @@
 #include "app/shell/travik_app.h"
 #include "app/ui/controls/dark_controls.h"
 #include "app/ui/design_system.h"
+#include "tests/app/shell/fake_pin_keychain.h"
 #include "tests/app/shell/frame/wait_until.h"
 #include "tests/support/scoped_data_home.h"
 
 namespace travik::app {
 namespace {
 
-class FixedPinStore : public PinHashStore {
- public:
-  std::optional<QString> hash;
-  std::optional<QString> read_pin_hash() const override { return hash; }
-};
 
 class LockScreenWindow : public ::testing::Test {
  protected:
@@ -53,14 +50,14 @@ class LockScreenWindow : public ::testing::Test {
     paths.program_path = "travik";
     QSettings(paths.settings_file, QSettings::IniFormat).setValue("travik.onboarding.completed", true);
 
-    auto store = std::make_unique<FixedPinStore>();
-    store_ = store.get();
-    app_ = std::make_unique<TravikApp>(paths, UiScreenRequest{}, std::move(store));
+    QSettings(paths.settings_file, QSettings::IniFormat).setValue("travik.pin.configured", true);
+
+    auto keychain = std::make_unique<test::FakePinKeychain>();
+    keychain->items.insert(pin_item::hash, QByteArray::fromStdString(auth_hash("4821")));
+    auto clock = std::make_unique<test::ManualLockClock>();
+    clock_ = clock.get();
+    app_ = std::make_unique<TravikApp>(paths, UiScreenRequest{}, std::move(keychain), nullptr, std::move(clock));
     app_->run_startup();
-    auto db = app_->services()->core_source()();
-    ASSERT_TRUE(db);
-    store_->hash = QString::fromStdString(db->auth_hash_pin("4821").value());
-    app_->lock()->refreshPinConfigured();
 
     register_shell_module(engine_);
     ui::register_design_system(engine_, paths.settings_file);
@@ -73,7 +70,18 @@ class LockScreenWindow : public ::testing::Test {
     window_->show();
   }
 
+  static std::string auth_hash(const char* pin) {
+    QTemporaryDir scratch;
+    auto db = facade::TravikDatabase::open(scratch.filePath("h.db").toStdString(), scratch.filePath("m").toStdString());
+    return (*db)->auth_hash_pin(pin).value();
+  }
+
   QQuickItem* pin_field() const { return window_->findChild<QQuickItem*>("pinField"); }
+  bool tab_shell_built() const { return window_->findChild<QQuickItem*>("tabStrip") != nullptr; }
+  QString error_line() const {
+    auto* line = window_->findChild<QQuickItem*>("lockErrorLine");
+    return line && line->isVisible() ? line->property("text").toString() : QString();
+  }
 
   bool lock_screen_showing() const {
     QQuickItem* field = pin_field();
@@ -90,15 +98,22 @@ class LockScreenWindow : public ::testing::Test {
   void type_pin(const QString& pin) {
     QQuickItem* field = pin_field();
     field->forceActiveFocus();
-    field->setProperty("text", QString());
     for (const QChar digit : pin) QTest::keyClick(window_, digit.toLatin1());
-    QTest::keyClick(window_, Qt::Key_Return);
+  }
+
+  void shots(const QString& step) {
+    for (const QSize size : {QSize(1440, 900), QSize(800, 600)}) {
+      window_->resize(size);
+      ASSERT_TRUE(test::wait_until([&] { return window_->width() == size.width(); }));
+      QTest::qWait(200);  // let the size settle into a frame
+      keep_shot(QString("lock-%1-%2x%3.png").arg(step).arg(size.width()).arg(size.height()));
+    }
   }
 
   static inline QGuiApplication* application_ = nullptr;
   QTemporaryDir dir_;
   travik::testing::ScopedDataHome data_home_;  // the widget folder: private to the test
-  FixedPinStore* store_ = nullptr;
+  test::ManualLockClock* clock_ = nullptr;
   std::unique_ptr<TravikApp> app_;
   QQmlApplicationEngine engine_;
   QQuickWindow* window_ = nullptr;
@@ -106,21 +121,46 @@ class LockScreenWindow : public ::testing::Test {
 
 TEST_F(LockScreenWindow, CoversTheWindowUntilTheRightPinIsTyped) {
   ASSERT_TRUE(test::wait_until([&] { return lock_screen_showing(); }));
-  for (const QSize size : {QSize(1440, 900), QSize(800, 600)}) {
-    window_->resize(size);
-    ASSERT_TRUE(test::wait_until([&] { return window_->width() == size.width(); }));
-    QTest::qWait(200);  // let the size settle into a frame
-    keep_shot(QString("lock-%1x%2.png").arg(size.width()).arg(size.height()));
-  }
+  EXPECT_FALSE(tab_shell_built()) << "nothing runs under the lock";
+  shots("welcome");
+
+  // A deck file opened under the lock waits for it.
+  app_->openUrl(QUrl::fromLocalFile(TRAVIK_TEST_FIXTURES_DIR "/anki/media.apkg"));
+  ASSERT_TRUE(test::wait_until([&] { return !app_->app_state()->pending_import().isEmpty(); }));
+  QTest::qWait(200);
+  EXPECT_EQ(window_->findChild<QQuickItem*>("importShareSheet"), nullptr);
 
   type_pin("1234");
-  ASSERT_TRUE(test::wait_until([&] { return app_->lock()->message() == "Incorrect PIN"; }));
-  EXPECT_TRUE(lock_screen_showing());
-  keep_shot("lock-wrong-pin.png");
+  ASSERT_TRUE(test::wait_until([&] { return error_line() == "Incorrect PIN. Try again."; }));
+  EXPECT_EQ(pin_field()->property("text").toString(), "") << "a wrong PIN clears the entry";
+  shots("wrong-pin");
+
+  for (int failure = 2; failure <= 5; ++failure) {
+    ASSERT_TRUE(test::wait_until([&] { return !app_->lock()->busy() && pin_field()->isEnabled(); }));
+    type_pin("1234");
+    ASSERT_TRUE(test::wait_until([&] { return app_->lock()->lockout_remaining() > 0 || failure < 5; }));
+    ASSERT_TRUE(test::wait_until([&] { return !app_->lock()->busy(); }));
+  }
+  ASSERT_TRUE(test::wait_until([&] { return error_line() == "Too many attempts. Try again in 30s."; }));
+  auto* entry = window_->findChild<QQuickItem*>("lockPinEntry");
+  EXPECT_FALSE(entry->isEnabled());
+  EXPECT_DOUBLE_EQ(entry->opacity(), 0.5);
+  shots("countdown");
+  clock_->advance(12);
+  ASSERT_TRUE(test::wait_until([&] { return error_line() == "Too many attempts. Try again in 18s."; }, 3000))
+      << "the line follows the clock once a second";
+  clock_->advance(18);
+  ASSERT_TRUE(test::wait_until([&] { return entry->isEnabled(); }, 3000));
+  EXPECT_EQ(error_line(), "");
 
   type_pin("4821");
+  ASSERT_TRUE(test::wait_until([&] { return app_->lock()->unlocking(); }));
+  shots("unlocked");
   ASSERT_TRUE(test::wait_until([&] { return app_->lock()->is_unlocked(); }));
   EXPECT_FALSE(app_->lock()->shows_lock_screen());
+  ASSERT_TRUE(test::wait_until([&] { return tab_shell_built(); }));
+  EXPECT_TRUE(test::wait_until([&] { return window_->findChild<QQuickItem*>("importShareSheet") != nullptr; }))
+      << "the file opened under the lock opens now";
 }
 
 }  // namespace

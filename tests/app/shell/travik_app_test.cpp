@@ -10,6 +10,7 @@
 
 #include "app/shell/backend_config.h"
 #include "app/shell/revocation_cache.h"
+#include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/llm_test_server.h"
 #include "tests/support/plugins/test_plugins.h"
@@ -123,6 +124,8 @@ TEST_F(AppFixture, OpenedLinksAreRoutedAndQueuedUntilReady) {
   app->run_startup();
   app->completeOnboarding();
   app->windowDidAppear();
+  // The lock answers (no PIN here): links wait for it as well.
+  ASSERT_TRUE(test::wait_until([&] { return app->lock()->is_unlocked(); }));
   EXPECT_EQ(app->deeplinks().queued().size(), 2u);  // no screen takes them yet
 
   std::vector<DeeplinkIntent> delivered;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <re2/re2.h>
+#include <sodium.h>
 
 #include <algorithm>
 #include <cctype>
@@ -23,21 +24,63 @@ std::string upper(std::string text) {
   return text;
 }
 
-TEST(HashPin, GivesASaltedHashTextThatVerifies) {
-  const std::string pins[] = {"1234", "0", "pïn ✓", std::string(300, '9')};
+TEST(HashPin, GivesASaltedArgon2idTextThatVerifies) {
+  const std::string pins[] = {"1234", "pïn ✓", std::string(300, '9')};
   for (const auto& pin : pins) {
     auto first = hash_pin(pin);
     auto second = hash_pin(pin);
     ASSERT_TRUE(first.has_value() && second.has_value()) << pin;
-    EXPECT_TRUE(RE2::FullMatch(*first, "[0-9a-f]{32}\\$[0-9a-f]{64}")) << *first;
+    // At least the interactive limits: 64 MiB and two passes.
+    int memory_kib = 0;
+    int passes = 0;
+    ASSERT_TRUE(RE2::FullMatch(*first, "\\$argon2id\\$v=19\\$m=(\\d+),t=(\\d+),p=1\\$[A-Za-z0-9+/]+\\$[A-Za-z0-9+/]+",
+                               &memory_kib, &passes))
+        << *first;
+    EXPECT_GE(memory_kib, 65536);
+    EXPECT_GE(passes, 2);
     EXPECT_NE(*first, *second) << "each hash draws a fresh salt";
     EXPECT_EQ(verify_pin(pin, *first), true) << pin;
     EXPECT_EQ(verify_pin(pin, *second), true) << pin;
     EXPECT_EQ(verify_pin(pin + "0", *first), false) << pin;
+    EXPECT_FALSE(pin_hash_needs_rehash(*first));
   }
 }
 
-TEST(VerifyPin, ChecksTheDigestOverTheRawSaltBytes) {
+TEST(PinHashNeedsRehash, AsksForTheOlderAndTheWeakerForms) {
+  // Argon2id of "1234" at 8 MiB and one pass: it verifies, but is weaker
+  // than the hashes made now.
+  auto weak = [] {
+    char text[crypto_pwhash_STRBYTES] = {};
+    EXPECT_EQ(crypto_pwhash_str_alg(text, "1234", 4, 1, 8u << 20, crypto_pwhash_ALG_ARGON2ID13), 0);
+    return std::string(text);
+  }();
+  EXPECT_EQ(verify_pin("1234", weak), true);
+  EXPECT_TRUE(pin_hash_needs_rehash(weak));
+  EXPECT_TRUE(pin_hash_needs_rehash(std::string(kSalt) + "$" + kDigest1234));
+}
+
+TEST(VerifyPin, RefusesUnreadableOrCostlyArgon2idTexts) {
+  auto good = hash_pin("1234");
+  ASSERT_TRUE(good.has_value());
+  std::string gigantic_memory = *good;
+  gigantic_memory.replace(gigantic_memory.find("m=") + 2, gigantic_memory.find(',') - gigantic_memory.find("m=") - 2,
+                          "4194304");  // 4 GiB
+  const std::string cases[] = {
+      "$argon2id$",
+      "$argon2id$v=19$m=65536,t=2,p=1$!!!$!!!",
+      gigantic_memory,
+      *good + std::string(200, 'A'),
+      std::string("$argon2id$") + std::string(1 << 20, 'x'),
+  };
+  for (const auto& hash : cases) {
+    auto result = verify_pin("1234", hash);
+    ASSERT_FALSE(result.has_value()) << hash.substr(0, 80);
+    EXPECT_EQ(result.error().message(), "Malformed PIN hash: unreadable Argon2id text") << hash.substr(0, 80);
+  }
+}
+
+// Hashes made before the Argon2id change still open the lock.
+TEST(VerifyPin, ChecksALegacyDigestOverTheRawSaltBytes) {
   struct Case {
     const char* pin;
     std::string hash;

@@ -1,0 +1,57 @@
+// A row that does something when clicked: a title, an optional detail and
+// a chevron. A marked note (no action) when `note` is set.
+import QtQuick
+import QtQuick.Controls
+import Travik.UI
+
+AbstractButton {
+    id: row
+
+    property string title: ""
+    property string detail: ""
+    property color titleColor: TravikColor.textPrimary
+
+    objectName: "row:" + title
+    width: parent ? parent.width : 0
+    height: Math.max(40, label.implicitHeight + 12)
+    Accessible.role: Accessible.Button
+    Accessible.name: title
+    opacity: enabled ? 1 : TravikColor.disabledOpacity
+
+    contentItem: Item {
+        Text {
+            id: label
+            anchors.left: parent.left
+            anchors.right: detailText.left
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.title
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: TravikFont.body
+            color: row.titleColor
+        }
+        Text {
+            id: detailText
+            anchors.right: chevron.left
+            anchors.rightMargin: 6
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.detail
+            textFormat: Text.PlainText
+            font: TravikFont.footnote
+            color: TravikColor.textSecondary
+        }
+        SymbolIcon {
+            id: chevron
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            name: "chevron.right"
+            size: 12
+            color: TravikColor.textTertiary
+        }
+    }
+    background: Rectangle {
+        radius: 10
+        color: row.hovered ? Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b, 0.12) : "transparent"
+    }
+}

@@ -1,0 +1,70 @@
+// A collapsible section of the settings screen: a header that opens and
+// closes it, and its rows on a glass card while open.
+import QtQuick
+import QtQuick.Controls
+import Travik.UI
+
+Column {
+    id: section
+
+    property string title: ""
+    property color titleColor: TravikColor.textPrimary
+    property bool expanded: false
+    property string accessibleName: title
+    default property alias rows: card.data
+    signal toggled(bool expanded)
+
+    width: parent ? parent.width : 0
+    spacing: 6
+
+    AbstractButton {
+        id: header
+        objectName: "section:" + section.title
+        width: parent.width
+        height: 44
+        Accessible.role: Accessible.Button
+        Accessible.name: section.accessibleName
+        onClicked: {
+            section.expanded = !section.expanded
+            section.toggled(section.expanded)
+        }
+        contentItem: Item {
+            Text {
+                anchors.left: parent.left
+                anchors.leftMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                text: section.title
+                textFormat: Text.PlainText
+                font: TravikFont.bodySemibold
+                color: section.titleColor
+            }
+            SymbolIcon {
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                name: "chevron.right"
+                size: 14
+                color: TravikColor.textTertiary
+                rotation: section.expanded ? 90 : 0
+                Behavior on rotation { enabled: !TravikAccessibility.reduceMotion; NumberAnimation { duration: 150 } }
+            }
+        }
+        background: Rectangle {
+            radius: 12
+            color: header.hovered ? Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b, 0.12) : "transparent"
+        }
+    }
+
+    GlassPanel {
+        width: parent.width
+        height: card.implicitHeight + 24
+        visible: section.expanded
+        Column {
+            id: card
+            x: 16
+            y: 12
+            width: parent.width - 32
+            spacing: 10
+        }
+    }
+}

@@ -1,0 +1,121 @@
+#include "app/features/settings/stored_switches.h"
+
+#include <QQmlEngine>
+#include <algorithm>
+#include <cmath>
+
+#include "app/ui/settings_file.h"
+#include "app/features/settings/settings_texts.h"
+
+namespace travik::features::settings {
+
+namespace {
+
+const QStringList kScopes{"reviewsOnly", "everywhere"};
+const QStringList kTracks{"air", "healing", "twilight", "tranquility", "easyLemon"};
+const QStringList kTrackNames{"Air", "Healing", "Twilight", "Tranquility", "Easy Lemon"};
+
+}  // namespace
+
+std::optional<bool> strict_bool(const QVariant& value) {
+  if (value.typeId() == QMetaType::Bool) return value.toBool();
+  const QString text = value.toString().trimmed().toLower();
+  if (text == "true") return true;
+  if (text == "false") return false;
+  return std::nullopt;
+}
+
+std::optional<double> strict_volume(const QVariant& value) {
+  bool ok = false;
+  const double volume = value.toString().trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(volume) || volume < 0 || volume > 1) return std::nullopt;
+  return volume;
+}
+
+StoredSwitches::StoredSwitches(QObject* parent) : QObject(parent) {}
+
+void StoredSwitches::set_services(app::AppServices* services) {
+  if (services_ == services) return;
+  services_ = services;
+  emit servicesChanged();
+}
+
+void StoredSwitches::set_file(const QString& file) {
+  if (file_ == file) return;
+  file_ = file;
+  settings_.reset();
+  emit changed();
+}
+
+QSettings& StoredSwitches::settings() const {
+  if (!settings_) {
+    const QString file = !file_.isEmpty() ? file_ : ui::settings_file_of(qmlEngine(this));
+    settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
+  }
+  return *settings_;
+}
+
+void StoredSwitches::reload() {
+  settings().sync();
+  emit changed();
+}
+
+bool StoredSwitches::flag(const char* key, bool fallback) const {
+  return strict_bool(settings().value(key)).value_or(fallback);
+}
+
+void StoredSwitches::write(const char* key, const QVariant& value) {
+  settings().setValue(key, value);
+  settings().sync();
+  emit changed();
+}
+
+QString StoredSwitches::music_scope() const {
+  const QString scope = settings().value(setting_key::music_scope).toString();
+  return kScopes.contains(scope) ? scope : kScopes.first();
+}
+
+QString StoredSwitches::music_track() const {
+  const QString track = settings().value(setting_key::music_track).toString();
+  return kTracks.contains(track) ? track : kTracks.first();
+}
+
+QStringList StoredSwitches::music_tracks() const { return kTracks; }
+QStringList StoredSwitches::music_track_names() const { return kTrackNames; }
+
+double StoredSwitches::music_volume() const {
+  return strict_volume(settings().value(setting_key::music_volume)).value_or(kDefaultVolume);
+}
+
+int StoredSwitches::music_volume_percent() const { return truncated_percent(music_volume()); }
+
+void StoredSwitches::setMusicEnabled(bool on) {
+  write(setting_key::music_enabled, on);
+  apply_music();
+}
+
+void StoredSwitches::setMusicScope(const QString& scope) {
+  if (!kScopes.contains(scope)) return;
+  write(setting_key::music_scope, scope);
+  apply_music();
+}
+
+void StoredSwitches::setMusicTrack(const QString& track) {
+  if (kTracks.contains(track)) write(setting_key::music_track, track);
+}
+
+void StoredSwitches::setMusicVolume(double volume) {
+  if (!std::isfinite(volume)) return;
+  write(setting_key::music_volume, std::clamp(volume, 0.0, 1.0));
+}
+
+// The running music follows at once.
+void StoredSwitches::apply_music() const {
+  app::BackgroundMusicService* music = services_ ? services_->music() : nullptr;
+  if (!music) return;
+  music->set_scope(music_scope() == "everywhere" ? app::MusicScope::Everywhere : app::MusicScope::ReviewsOnly);
+  // Switching on starts nothing by itself: the next window or session does.
+  music->set_enabled(music_enabled());
+}
+
+}  // namespace travik::features::settings

@@ -1,0 +1,92 @@
+// The switches in settings.ini: written as the readers parse them (the
+// review reads "true"/"false" text), read strictly, and the music follows.
+#include "app/features/settings/stored_switches.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "tests/app/shell/qt_application.h"
+
+namespace travik::features::settings {
+namespace {
+
+QString file_text(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return QString::fromUtf8(file.readAll());
+}
+
+TEST(StoredSwitches, WritesPlainTrueAndFalseUnderTheReadersKeys) {
+  app::test::ensure_qt_application();
+  QTemporaryDir dir;
+  StoredSwitches switches;
+  switches.set_file(dir.filePath("settings.ini"));
+  switches.setTapToReveal(true);
+  switches.setDeepFocusDefault(true);
+  switches.setSoundEffects(false);
+  switches.setMusicVolume(0.29);
+  const QString text = file_text(dir.filePath("settings.ini"));
+  EXPECT_TRUE(text.contains("travik_tap_to_reveal_enabled=true")) << text.toStdString();
+  EXPECT_TRUE(text.contains("deepFocusDefault=true")) << text.toStdString();
+  EXPECT_TRUE(text.contains("travik.audio.sfx.enabled=false")) << text.toStdString();
+  EXPECT_EQ(switches.music_volume_percent(), 28);
+}
+
+TEST(StoredSwitches, HostileStoredValuesReadAsTheDefaults) {
+  app::test::ensure_qt_application();
+  QTemporaryDir dir;
+  const QString path = dir.filePath("settings.ini");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[General]\n"
+             "travik.audio.music.volume=loud\n"
+             "travik.audio.sfx.enabled=yes\n"
+             "travik_tap_to_reveal_enabled=1\n"
+             "travik.audio.music.scope=App-wide\n"
+             "travik.audio.music.track=easylemon\n");
+  file.close();
+  StoredSwitches switches;
+  switches.set_file(path);
+  EXPECT_DOUBLE_EQ(switches.music_volume(), 0.35);
+  EXPECT_TRUE(switches.sound_effects());
+  EXPECT_FALSE(switches.tap_to_reveal());
+  EXPECT_EQ(switches.music_scope(), "reviewsOnly");
+  EXPECT_EQ(switches.music_track(), "air");
+}
+
+class RecordingPlayer : public app::MusicPlayer {
+ public:
+  int plays = 0, stops = 0;
+  void play() override { ++plays; }
+  void pause() override {}
+  void resume() override {}
+  void fade_out_and_stop() override { ++stops; }
+};
+
+TEST(StoredSwitches, TheMusicSwitchReachesTheRunningMusic) {
+  app::test::ensure_qt_application();
+  QTemporaryDir dir;
+  auto player = std::make_unique<RecordingPlayer>();
+  RecordingPlayer* played = player.get();
+  app::BackgroundMusicService music(std::move(player));
+  app::AppServices services(app::AppServices::Parts{.music = &music});
+  StoredSwitches switches;
+  switches.set_file(dir.filePath("settings.ini"));
+  switches.set_services(&services);
+
+  switches.setMusicScope("everywhere");
+  switches.setMusicEnabled(true);
+  EXPECT_TRUE(music.is_enabled());
+  EXPECT_EQ(music.scope(), app::MusicScope::Everywhere);
+  EXPECT_EQ(played->plays, 0) << "switching on starts nothing by itself";
+  music.startIfEnabled();
+  EXPECT_EQ(played->plays, 1);
+  switches.setMusicEnabled(false);
+  EXPECT_FALSE(music.is_enabled());
+  EXPECT_EQ(played->stops, 1);
+}
+
+}  // namespace
+}  // namespace travik::features::settings

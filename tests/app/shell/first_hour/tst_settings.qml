@@ -1,0 +1,152 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+
+// A new user changes their study settings in the real window: the Settings
+// tab by clicks, a daily limit by keys (still there when the tab is opened
+// again, so the core stored it), a step list typed wrong and right, the
+// display switches, a PIN set up (stored where a keychain runs, said so
+// where none does), and "Reset to Defaults".
+WholeAppWalk {
+    id: walk
+    name: "Settings"
+
+    function openSettings() {
+        click("tabButton_settings")
+        return waitFor("settingsScroll")
+    }
+    function openSection(title) {
+        const header = waitFor("section:" + title)
+        scrollTo(header)
+        mouseClick(header)
+    }
+    function scrollTo(item) {
+        const scroller = find("settingsScroll")
+        const y = item.mapToItem(scroller.contentItem, 0, 0).y
+        scroller.contentY = Math.max(0, Math.min(y - 40, scroller.contentHeight - scroller.height))
+        wait(50)
+    }
+
+    // With a keychain: "Change PIN" and "Remove PIN" ask for the current
+    // PIN first; switching the lock off and cancelling leaves it on.
+    function changeAndRemovePin(pinSwitch) {
+        click("row:Change PIN")
+        tryCompare(waitFor("pinSetupHeading"), "text", "Enter your current PIN", slow)
+        type("0000")
+        tryCompare(waitFor("pinSetupError"), "text", "Incorrect PIN. Try again.", slow)
+        type("1234")
+        tryCompare(waitFor("pinSetupHeading"), "text", "Enter a new PIN", slow)
+        type("5678")
+        tryCompare(waitFor("pinSetupHeading"), "text", "Confirm your PIN", slow)
+        type("5678")
+        tryVerify(function() { return find("pinSetupEntry") === null && find("pinSetupHeading") === null }, slow)
+
+        mouseClick(pinSwitch)
+        waitFor("pinRemovalEntry")
+        shot("settings-06-pin-removal")
+        click("pinRemovalCancel")
+        tryVerify(function() { return find("pinRemovalEntry") === null }, slow)
+        tryVerify(function() { return pinSwitch.checked }, slow, "cancelling put the switch back on")
+
+        click("row:Remove PIN")
+        waitFor("pinRemovalEntry")
+        type("1234")
+        tryCompare(waitFor("pinRemovalError"), "text", "Incorrect PIN. Try again.", slow)
+        type("5678")
+        tryVerify(function() { return find("pinRemovalEntry") === null }, slow)
+        tryVerify(function() { return !pinSwitch.checked }, slow)
+    }
+
+    function test_settings() {
+        openFreshWindow()
+        passFirstRun()
+        openSettings()
+        shot("settings-01-closed")
+
+        // New cards per day: 20 down to 5, three steps of 5.
+        openSection("Daily limits")
+        const newCards = waitFor("stepper:New cards per day: ")
+        mouseClick(newCards)
+        for (let i = 0; i < 3; ++i) keyClick(Qt.Key_Down)
+        compare(newCards.value, 5)
+
+        // Steps: a wrong list shows the hint and is not kept; a right one is.
+        openSection("Learning")
+        const steps = waitFor("steps:Learning steps (min)")
+        scrollTo(steps)
+        mouseClick(steps)
+        steps.selectAll()
+        type("1, x")
+        const hint = waitFor("stepsHint:Learning steps (min)")
+        compare(hint.text, "Enter minutes separated by commas, e.g. 1, 10")
+        shot("settings-02-steps-hint")
+        steps.selectAll()
+        type("[2, 20]")
+        tryVerify(function() { return find("stepsHint:Learning steps (min)") === null }, slow)
+        wait(600)  // the autosave
+
+        // Leaving the tab and coming back reads what the core stored.
+        click("tabButton_dashboard")
+        openSettings()
+        openSection("Daily limits")
+        tryCompare(waitFor("stepper:New cards per day: "), "value", 5, slow)
+        openSection("Learning")
+        tryCompare(waitFor("steps:Learning steps (min)"), "text", "2, 20", slow)
+
+        // Display switches are stored as the review reads them.
+        openSection("Display")
+        const tap = waitFor("switch:Tap card to show answer")
+        scrollTo(tap)
+        mouseClick(tap)
+        verify(tap.checked)
+        for (const title of ["Scheduling", "Optimize scheduling", "AI provider", "AI usage", "Experimental",
+                             "Appearance", "Notifications", "Sound & music", "Account", "Security", "About",
+                             "Diagnostics", "Danger zone"]) {
+            openSection(title)
+        }
+        find("settingsScroll").contentY = 0
+        shot("settings-03-all-open")
+
+        // A PIN: the set-up sheet asks twice; a mismatch starts again.
+        const pinSwitch = waitFor("switch:Require PIN on launch")
+        scrollTo(pinSwitch)
+        mouseClick(pinSwitch)
+        const sheet = waitFor("pinSetupEntry")
+        type("1234")
+        tryCompare(waitFor("pinSetupHeading"), "text", "Confirm your PIN", slow)
+        type("9999")
+        tryCompare(waitFor("pinSetupError"), "text", "PINs don't match. Try again.", slow)
+        tryCompare(waitFor("pinSetupHeading"), "text", "Enter a new PIN", slow)
+        shot("settings-04-pin-setup")
+        type("1234")
+        tryCompare(waitFor("pinSetupHeading"), "text", "Confirm your PIN", slow)
+        type("1234")
+        // Stored where a keychain runs; said so (and nothing stored) where none does.
+        tryVerify(function() {
+            const heading = find("pinSetupHeading"), error = find("pinSetupError")
+            return (heading && heading.text === "PIN set successfully") || (error && error.text.startsWith("Failed to save PIN"))
+        }, slow)
+        const stored = find("pinSetupHeading").text === "PIN set successfully"
+        shot("settings-05-pin-answer")
+        if (!stored) {
+            click("pinSetupCancel")
+            tryVerify(function() { return !pinSwitch.checked }, slow, "cancelling put the switch back")
+        } else {
+            // "PIN set successfully", then the sheet closes by itself.
+            tryVerify(function() { return find("pinSetupHeading") === null }, slow)
+            verify(pinSwitch.checked)
+            changeAndRemovePin(pinSwitch)
+        }
+
+        // "Reset to Defaults": the limits go back, the switches keep theirs.
+        const reset = waitFor("row:Reset to Defaults")
+        scrollTo(reset)
+        mouseClick(reset)
+        compare(waitFor("dialogTitle").text, "Reset all settings to defaults?")
+        click("dialogAction_Reset to defaults")
+        tryCompare(waitFor("stepper:New cards per day: "), "value", 20, slow)
+        compare(waitFor("steps:Learning steps (min)").text, "1, 10")
+        verify(waitFor("switch:Tap card to show answer").checked)
+        closeWindow()
+    }
+}
