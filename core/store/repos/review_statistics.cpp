@@ -46,20 +46,19 @@ int bind_decks(Statement& st, const std::optional<std::vector<std::string>>& dec
   return first;
 }
 
-// A window of `days` whole UTC days before today: the start of the UTC day
-// `days` × 24 hours ago; the whole history when days is not positive.
-std::string day_window_start(int32_t days) {
-  if (days <= 0) return "1970-01-01T00:00:00";
-  return utc_day_start(seconds_before(utc_now_seconds(), days));
+// Days from the local day of the earliest stamp through today, at least
+// one; one when the stamp is absent or unreadable.
+double span_since(const std::optional<std::string>& earliest_day, std::string_view today) {
+  if (!earliest_day) return 1.0;
+  auto first = parse_date(*earliest_day);
+  auto last = parse_date(today);
+  if (!first || !last) return 1.0;
+  return std::max(1.0, static_cast<double>(days_from_civil(*last) - days_from_civil(*first) + 1));
 }
 
-// Days between the earliest stamp and now, at least one; one when the stamp
-// is absent or unreadable.
-double span_since(const std::optional<std::string>& earliest, int64_t now_seconds) {
-  if (!earliest) return 1.0;
-  auto seconds = parse_timestamp(*earliest);
-  if (!seconds) return 1.0;
-  return std::max(1.0, static_cast<double>(now_seconds - *seconds) / 86400.0);
+// The window's length in days, at least one.
+double window_days(std::string_view first_day, std::string_view today) {
+  return span_since(std::string(first_day), today);
 }
 
 }  // namespace
@@ -76,27 +75,28 @@ Result<std::optional<std::vector<std::string>>> ReviewRepo::resolve_scope(
 
 Result<TimeStats> ReviewRepo::time_stats(std::string_view user_id,
                                          std::optional<std::string_view> scope,
-                                         int32_t days) const {
+                                         std::optional<std::string_view> first_day,
+                                         std::string_view today) const {
+  auto window = local_days_utc_bounds(first_day, today);
+  if (!window) return fail(window.error());
   auto decks = resolve_scope(scope);
   if (!decks) return fail(decks.error());
   if (*decks && (*decks)->empty()) return TimeStats{};
 
-  int64_t now = utc_now_seconds();
-  std::string window_start = day_window_start(days);
   std::string filter = std::string(kReviewsWithCards)
-                           .append(" WHERE r.user_id = ?1 AND r.reviewed_at >= ?2")
-                           .append(deck_filter(*decks, 3));
+                           .append(" WHERE r.user_id = ?1 AND r.reviewed_at >= ?2 AND r.reviewed_at < ?3")
+                           .append(deck_filter(*decks, 4));
   // One of the three statements over the same filter and parameters.
   auto prepare_filtered = [&](const std::string& select,
                               std::string_view tail = {}) -> Result<Statement> {
     auto st = conn_.prepare(select + filter + std::string(tail));
     if (!st) return fail(st.error());
-    st->bind(1, user_id).bind(2, window_start);
-    bind_decks(*st, *decks, 3);
+    st->bind(1, user_id).bind(2, window->start).bind(3, window->end);
+    bind_decks(*st, *decks, 4);
     return st;
   };
 
-  const int cap = 3 + static_cast<int>(deck_count(*decks));
+  const int cap = 4 + static_cast<int>(deck_count(*decks));
   auto totals_st = prepare_filtered(fmt::format(
       "SELECT COALESCE(SUM(MIN(r.duration_ms, ?{0})), 0), COALESCE(AVG(MIN(r.duration_ms, ?{0})), 0.0),"
       " COUNT(*)",
@@ -113,13 +113,15 @@ Result<TimeStats> ReviewRepo::time_stats(std::string_view user_id,
   if (!totals) return fail(totals.error());
   if (!*totals || (*totals)->count == 0) return TimeStats{};
 
-  double span = days;
-  if (days <= 0) {
-    auto earliest_st = prepare_filtered("SELECT MIN(r.reviewed_at)");
+  double span = 1.0;
+  if (first_day) {
+    span = window_days(*first_day, today);
+  } else {
+    auto earliest_st = prepare_filtered("SELECT date(MIN(r.reviewed_at), 'localtime')");
     if (!earliest_st) return fail(earliest_st.error());
     auto earliest = earliest_st->scalar_optional_text();
     if (!earliest) return fail(earliest.error());
-    span = span_since(*earliest, now);
+    span = span_since(*earliest, today);
   }
 
   auto hour_st = prepare_filtered(
@@ -163,32 +165,26 @@ Result<std::vector<CardTime>> ReviewRepo::card_time_ranking(std::string_view use
 
 Result<std::vector<RatingCount>> ReviewRepo::rating_distribution(
     std::string_view user_id, std::optional<std::string_view> deck_id,
-    std::optional<int32_t> days) const {
+    std::optional<std::string_view> first_day, std::string_view today) const {
+  auto window = local_days_utc_bounds(first_day, today);
+  if (!window) return fail(window.error());
   auto decks = resolve_scope(deck_id);
   if (!decks) return fail(decks.error());
 
-  std::string sql = "SELECT rating, COUNT(*) FROM reviews WHERE user_id = ?1";
+  std::string sql = "SELECT rating, COUNT(*) FROM reviews WHERE user_id = ?1 AND reviewed_at >= ?2 AND reviewed_at < ?3";
   const size_t decks_in_scope = deck_count(*decks);
   if (*decks) {
     sql += decks_in_scope == 0
                ? std::string(" AND 0")
                : fmt::format(" AND card_id IN (SELECT id FROM cards WHERE deck_id IN ({}))",
-                             placeholders(2, decks_in_scope));
+                             placeholders(4, decks_in_scope));
   }
-  const bool windowed = days && *days > 0;
-  const int window_index = 2 + static_cast<int>(decks_in_scope);
-  if (windowed) sql += fmt::format(" AND reviewed_at >= ?{}", window_index);
   sql += " GROUP BY rating";
 
   auto st = conn_.prepare(sql);
   if (!st) return fail(st.error());
-  st->bind(1, user_id);
-  bind_decks(*st, *decks, 2);
-  if (windowed) {
-    // Exactly days × 24 hours back, to the second.
-    st->bind(window_index,
-             format_datetime(from_unix_seconds(seconds_before(utc_now_seconds(), *days))));
-  }
+  st->bind(1, user_id).bind(2, window->start).bind(3, window->end);
+  bind_decks(*st, *decks, 4);
   using Entry = std::pair<std::string, int64_t>;
   auto rows = st->collect<Entry>([](Row& row) { return Entry{row.text(0), row.int64(1)}; });
   if (!rows) return fail(rows.error());
@@ -203,25 +199,28 @@ Result<std::vector<RatingCount>> ReviewRepo::rating_distribution(
 }
 
 Result<std::vector<ReviewStats>> ReviewRepo::review_stats_scoped(
-    std::string_view user_id, std::optional<std::string_view> scope, int32_t days) const {
+    std::string_view user_id, std::optional<std::string_view> scope,
+    std::optional<std::string_view> first_day, std::string_view today) const {
+  auto window = local_days_utc_bounds(first_day, today);
+  if (!window) return fail(window.error());
   auto decks = resolve_scope(scope);
   if (!decks) return fail(decks.error());
   if (*decks && (*decks)->empty()) return std::vector<ReviewStats>{};
 
   auto st = conn_.prepare(fmt::format(
-      "SELECT substr(r.reviewed_at, 1, 10) AS review_date, COUNT(*), AVG(r.ease_factor_after),"
+      "SELECT date(r.reviewed_at, 'localtime') AS review_date, COUNT(*), AVG(r.ease_factor_after),"
       " SUM(CASE WHEN r.rating != 'again' THEN 1 ELSE 0 END){}"
-      " WHERE r.user_id = ?1 AND r.reviewed_at IS NOT NULL AND r.reviewed_at >= ?2"
-      " AND substr(r.reviewed_at, 1, 10) <= ?3{}"
+      " WHERE r.user_id = ?1 AND r.reviewed_at >= ?2 AND r.reviewed_at < ?3{}"
       " GROUP BY review_date ORDER BY review_date ASC",
       kReviewsWithCards, deck_filter(*decks, 4)));
   if (!st) return fail(st.error());
-  st->bind(1, user_id).bind(2, day_window_start(days)).bind(3, format_date(utc_now().date));
+  st->bind(1, user_id).bind(2, window->start).bind(3, window->end);
   bind_decks(*st, *decks, 4);
   return st->collect<ReviewStats>([](Row& row) {
-    // AVG yields a real or, when the day has no ease values, NULL.
+    // AVG yields a real or, when the day has no ease values, NULL. A stamp
+    // SQLite cannot read has no day: its row keeps an empty date.
     double avg_ease = row.is_null(2) ? 2.5 : row.real(2);
-    return ReviewStats{row.text(0), row.int32(1), avg_ease, row.optional_int32(3).value_or(0)};
+    return ReviewStats{row.is_null(0) ? std::string() : row.text(0), row.int32(1), avg_ease, row.optional_int32(3).value_or(0)};
   });
 }
 
