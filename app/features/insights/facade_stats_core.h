@@ -1,0 +1,35 @@
+// StatsCore over the application's facade, read afresh at each call.
+#pragma once
+
+#include "app/shell/frame/app_services.h"
+#include "stats_core.h"
+
+namespace travik::features::insights {
+
+class FacadeStatsCore final : public StatsCore {
+ public:
+  explicit FacadeStatsCore(app::CoreSource core) : core_(std::move(core)) {}
+
+  bool available() const override { return core_ && core_(); }
+  CoreResult<std::vector<facade::FfiReviewStats>> review_stats(const std::string& user_id,
+                                                               const std::optional<std::string>& scope,
+                                                               const DayWindow& window) override;
+  CoreResult<facade::FfiUserStats> user_stats(const std::string& user_id) override;
+  CoreResult<facade::FfiTimeStats> time_stats(const std::string& user_id, const std::optional<std::string>& scope,
+                                              const DayWindow& window) override;
+  CoreResult<std::vector<facade::FfiCardTime>> card_time_ranking(const std::string& user_id,
+                                                                 const std::optional<std::string>& scope,
+                                                                 int32_t limit) override;
+  CoreResult<std::vector<facade::FfiRatingCount>> rating_distribution(const std::string& user_id,
+                                                                      const std::optional<std::string>& scope,
+                                                                      const DayWindow& window) override;
+  CoreResult<std::vector<facade::FfiCardStateCount>> card_state_distribution(
+      const std::string& user_id, const std::optional<std::string>& scope) override;
+  CoreResult<facade::FfiWeakSpotsReport> weak_spots(const std::string& user_id) override;
+  CoreResult<std::string> strip_card_html(const std::string& html) override;
+
+ private:
+  app::CoreSource core_;
+};
+
+}  // namespace travik::features::insights
