@@ -1,14 +1,15 @@
 // "Activity": the last 371 days as a heatmap, with its Less…More legend.
 import QtQuick
 import Travik.UI
+import Travik.Features.Insights
 
 StatsCard {
     id: card
 
     required property StatsViewModel viewModel
-    readonly property string tier: TravikLayout.layoutTier
-    readonly property real cellSize: tier === "compact" ? 10 : tier === "regularSmall" ? 12 : 14
-    readonly property real gap: tier === "regularLarge" ? 3 : 2
+    readonly property string layoutTier: TravikLayout.layoutTier
+    readonly property real cellSize: layoutTier === "compact" ? 10 : layoutTier === "regularSmall" ? 12 : 14
+    readonly property real gap: layoutTier === "regularLarge" ? 3 : 2
 
     title: "Activity"
     objectName: "activityCard"

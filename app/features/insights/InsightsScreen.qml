@@ -3,6 +3,7 @@
 // its header.
 import QtQuick
 import Travik.UI
+import Travik.Features.Insights
 import Travik.Shell
 
 StatsView {

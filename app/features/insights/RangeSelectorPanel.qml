@@ -2,6 +2,7 @@
 // "From…", which asks for a start day. The active chip scrolls into view.
 import QtQuick
 import Travik.UI
+import Travik.Features.Insights
 
 GlassPanel {
     id: panel

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Travik.UI
+import Travik.Features.Insights
 
 GlassPanel {
     id: banner

@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Travik.UI
+import Travik.Features.Insights
 
 Rectangle {
     id: sheet

@@ -7,7 +7,7 @@ GlassPanel {
 
     property string title: ""
     property real spacing: 16
-    default property alias content: body.data
+    default property alias cardContent: body.data
 
     tier: "heavy"
     implicitHeight: column.implicitHeight + 48

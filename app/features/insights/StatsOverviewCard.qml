@@ -43,7 +43,9 @@ GlassPanel {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             maximumLineCount: 2
-            font: TravikFont.label11Semibold
+            font.family: TravikFont.label11Semibold.family
+            font.pixelSize: TravikFont.label11Semibold.pixelSize
+            font.weight: TravikFont.label11Semibold.weight
             font.letterSpacing: 1.5
             color: TravikColor.textTertiary
             FontMetrics { id: fontMetrics; font: TravikFont.label11Semibold }

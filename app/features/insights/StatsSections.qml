@@ -3,6 +3,7 @@
 // the time leaderboard (when any card has answer time).
 import QtQuick
 import Travik.UI
+import Travik.Features.Insights
 
 Column {
     id: sections

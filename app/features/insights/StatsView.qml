@@ -6,6 +6,7 @@
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
+import Travik.Features.Insights
 
 Item {
     id: view

@@ -3,6 +3,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Travik.UI
+import Travik.Features.Insights
 
 StatsCard {
     id: card

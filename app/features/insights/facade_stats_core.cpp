@@ -9,7 +9,7 @@ const std::string kNoDatabase = "Database not initialized";
 // Runs `call` on the current facade and turns its failure into the text the
 // user sees.
 template <class Call>
-auto with_facade(const app::CoreSource& source, Call&& call)
+auto with_facade(const DatabaseSource& source, Call&& call)
     -> CoreResult<typename std::invoke_result_t<Call, facade::TravikDatabase&>::value_type> {
   auto db = source ? source() : nullptr;
   if (!db) return std::unexpected(kNoDatabase);

@@ -1,14 +1,22 @@
-// StatsCore over the application's facade, read afresh at each call.
+// StatsCore over the application's facade, read afresh at each call. Plain
+// C++, so the statistics benchmark runs the same reads.
 #pragma once
 
-#include "app/shell/frame/app_services.h"
+#include <functional>
+#include <memory>
+
+#include "core/facade/travik_database.h"
 #include "stats_core.h"
 
 namespace travik::features::insights {
 
+// The current facade, or null while no database is open (the application's
+// AppServices::core_source()).
+using DatabaseSource = std::function<std::shared_ptr<facade::TravikDatabase>()>;
+
 class FacadeStatsCore final : public StatsCore {
  public:
-  explicit FacadeStatsCore(app::CoreSource core) : core_(std::move(core)) {}
+  explicit FacadeStatsCore(DatabaseSource core) : core_(std::move(core)) {}
 
   bool available() const override { return core_ && core_(); }
   CoreResult<std::vector<facade::FfiReviewStats>> review_stats(const std::string& user_id,
@@ -29,7 +37,7 @@ class FacadeStatsCore final : public StatsCore {
   CoreResult<std::string> strip_card_html(const std::string& html) override;
 
  private:
-  app::CoreSource core_;
+  DatabaseSource core_;
 };
 
 }  // namespace travik::features::insights

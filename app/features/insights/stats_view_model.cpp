@@ -1,15 +1,15 @@
 #include "stats_view_model.h"
 
 #include <QPointer>
-#include <QUuid>
 #include <algorithm>
 #include <limits>
 #include <utility>
 
-#include "app/ui/charts/daily_review_stat.h"
 #include "facade_stats_core.h"
+#include "stats_dates.h"
 #include "stats_figures.h"
 #include "stats_period.h"
+#include "stats_published.h"
 #include "stats_range.h"
 #include "stats_stagger.h"
 #include "weak_spot_scope.h"
@@ -25,12 +25,9 @@ const QString kNoLibrary = QStringLiteral("Couldn't connect to your library. Try
 const QString kLoadFailed = QStringLiteral("Failed to load statistics: ");
 const char* const kUserId = "local";
 
-// Julian day of 1970-01-01, where day numbers start.
-constexpr qint64 kEpochJulianDay = 2440588;
-
-QDate date_of(int64_t day) { return QDate::fromJulianDay(day + kEpochJulianDay); }
-int64_t day_of(const QDate& date) { return date.toJulianDay() - kEpochJulianDay; }
-QDateTime local_midnight(int64_t day) { return QDateTime(date_of(day), QTime(0, 0), Qt::LocalTime); }
+using insights::date_of;
+using insights::day_of;
+using insights::local_midnight;
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
 
@@ -52,46 +49,6 @@ class TimerDebounce final : public StatsDebounce {
   QTimer timer_;
   std::function<void()> callback_;
 };
-
-QVariantList daily_review_stats(const std::vector<insights::StatDay>& days) {
-  QVariantList list;
-  list.reserve(static_cast<qsizetype>(days.size()));
-  for (const auto& day : days) {
-    ui::DailyReviewStat stat;
-    stat.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    stat.date = local_midnight(day.day);
-    stat.count = static_cast<int>(std::clamp<int64_t>(day.count, 0, std::numeric_limits<int>::max()));
-    stat.avgEase = day.avg_ease;
-    list.append(QVariant::fromValue(stat));
-  }
-  return list;
-}
-
-QVariantList slice_list(const std::vector<insights::Slice>& slices) {
-  QVariantList list;
-  for (const auto& slice : slices) {
-    list.append(QVariantMap{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                            {"label", text(slice.label)},
-                            {"value", slice.value},
-                            {"color", text(slice.color)}});
-  }
-  return list;
-}
-
-QVariantList leaderboard_rows(const std::vector<insights::RankedCard>& ranking) {
-  constexpr size_t kShown = 5;
-  QVariantList rows;
-  for (size_t i = 0; i < ranking.size() && i < kShown; ++i) {
-    const auto& card = ranking[i];
-    const QString front = text(card.front);
-    const QString duration = text(insights::format_duration(card.total_ms));
-    rows.append(QVariantMap{{"cardId", text(card.card_id)},
-                            {"front", front},
-                            {"durationText", duration},
-                            {"accessibleLabel", front + ": " + duration + " total review time"}});
-  }
-  return rows;
-}
 
 QVariantMap weak_spot_map(const facade::FfiWeakSpotsReport& report) {
   QVariantList cards;
@@ -210,15 +167,14 @@ void StatsViewModel::fetch_weak_spots(quint64 generation) {
 
 void StatsViewModel::publish(StatsSnapshot& snapshot) {
   snapshot_ = std::move(snapshot);
-  review_history_ = daily_review_stats(snapshot_.review_history);
-  heatmap_history_ = daily_review_stats(snapshot_.heatmap_history);
-  heatmap_counts_.clear();
-  heatmap_counts_.reserve(static_cast<qsizetype>(snapshot_.heatmap_counts.size()));
-  for (int count : snapshot_.heatmap_counts) heatmap_counts_.append(count);
-  rating_slices_ = slice_list(insights::rating_slices(snapshot_.rating_distribution));
-  state_slices_ = slice_list(insights::state_slices(snapshot_.state_distribution));
-  shows_distributions_ = insights::shows_distributions(snapshot_.rating_distribution, snapshot_.state_distribution);
-  leaderboard_ = leaderboard_rows(snapshot_.card_time_ranking);
+  insights::PublishedStats lists = insights::published_stats(snapshot_);
+  review_history_ = std::move(lists.review_history);
+  heatmap_history_ = std::move(lists.heatmap_history);
+  heatmap_counts_ = std::move(lists.heatmap_counts);
+  rating_slices_ = std::move(lists.rating_slices);
+  state_slices_ = std::move(lists.state_slices);
+  shows_distributions_ = lists.shows_distributions;
+  leaderboard_ = std::move(lists.leaderboard);
   emit statsChanged();
   emit staggerChanged();
   emit phaseChanged();
