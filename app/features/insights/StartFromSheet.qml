@@ -118,26 +118,33 @@ Rectangle {
                 Layout.fillWidth: true
                 month: sheet.shownMonth
                 year: sheet.shownYear
+                // The day from the delegate's own year, month and day: the
+                // grid's dates are midnights in UTC, another day west of it.
                 delegate: Rectangle {
+                    id: cell
                     required property var model
-                    readonly property bool selectable: model.month === grid.month && !sheet.afterToday(model.date)
-                    readonly property bool selected: sheet.sameDay(model.date, sheet.startDate)
+                    readonly property date day: new Date(model.year, model.month, model.day)
+                    readonly property bool selectable: model.month === grid.month && !sheet.afterToday(day)
+                    readonly property bool selected: sheet.sameDay(day, sheet.startDate)
                     objectName: "day_" + model.year + "_" + (model.month + 1) + "_" + model.day
+                    implicitWidth: 40
                     implicitHeight: 32
                     radius: 16
                     color: selected && selectable ? TravikColor.accent : "transparent"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: Qt.formatDate(day, Qt.ISODate)
                     Text {
                         anchors.centerIn: parent
-                        text: parent.model.day
+                        text: cell.model.day
                         textFormat: Text.PlainText
                         font: TravikFont.body
-                        opacity: parent.selectable ? 1 : 0.3
-                        color: parent.selected ? "black" : TravikColor.textPrimary
+                        opacity: cell.selectable ? 1 : 0.3
+                        color: cell.selected ? "black" : TravikColor.textPrimary
                     }
-                }
-                onClicked: (date) => {
-                    if (date.getMonth() === grid.month && !sheet.afterToday(date))
-                        sheet.startDate = new Date(date.getFullYear(), date.getMonth(), date.getDate())
+                    TapHandler {
+                        enabled: cell.selectable
+                        onTapped: sheet.startDate = cell.day
+                    }
                 }
             }
         }

@@ -208,8 +208,8 @@ void StatsViewModel::selectPeriod(const QString& raw) {
   load();
 }
 
-void StatsViewModel::setStartDate(const QDate& start) {
-  range_days_ = start.isValid() ? insights::days_from_start(day_of(start), today()) : 1;
+void StatsViewModel::setStartDate(const QDateTime& start) {
+  range_days_ = start.isValid() ? insights::days_from_start(day_of(start.toLocalTime().date()), today()) : 1;
   is_custom_range_ = true;
   emit rangeChanged();
   load();
@@ -233,10 +233,12 @@ void StatsViewModel::setScope(const QString& scope, const QStringList& descendan
   });
 }
 
-QDate StatsViewModel::sheetInitialDate() const { return date_of(insights::sheet_initial_day(range_days_, today())); }
+QDateTime StatsViewModel::sheetInitialDate() const {
+  return local_midnight(insights::sheet_initial_day(range_days_, today()));
+}
 
-QString StatsViewModel::dayCountLabel(const QDate& start) const {
-  const int days = start.isValid() ? insights::days_from_start(day_of(start), today()) : 1;
+QString StatsViewModel::dayCountLabel(const QDateTime& start) const {
+  const int days = start.isValid() ? insights::days_from_start(day_of(start.toLocalTime().date()), today()) : 1;
   return text(insights::day_count_label(days));
 }
 

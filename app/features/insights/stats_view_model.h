@@ -153,15 +153,16 @@ class StatsViewModel : public app::AsyncViewModel {
   // when it is already active. Unknown labels change nothing.
   Q_INVOKABLE void selectPeriod(const QString& raw);
   // The range from the local day of `start` through today (at least 1 day),
-  // custom, and a load.
-  Q_INVOKABLE void setStartDate(const QDate& start);
+  // custom, and a load. Instants, not dates: a JavaScript Date crosses over
+  // as its instant, and only the local calendar names its day.
+  Q_INVOKABLE void setStartDate(const QDateTime& start);
   // The scope deck (empty: the whole library) with its descendants' ids;
   // the weak spots narrow at once and a load follows 250 ms after the last
   // of a burst of calls.
   Q_INVOKABLE void setScope(const QString& scope, const QStringList& descendantIds);
   // The start-date sheet's first pick, and its day count preview.
-  Q_INVOKABLE QDate sheetInitialDate() const;
-  Q_INVOKABLE QString dayCountLabel(const QDate& start) const;
+  Q_INVOKABLE QDateTime sheetInitialDate() const;
+  Q_INVOKABLE QString dayCountLabel(const QDateTime& start) const;
   // The legend's level 1..4 opacity.
   Q_INVOKABLE double legendOpacity(int level) const;
 

@@ -148,14 +148,14 @@ TEST_F(StatsModelFixture, OnlyTheNewestLoadPublishes) {
 
 TEST_F(StatsModelFixture, StartDatesCountDaysThroughToday) {
   struct Case {
-    QDate start;
+    QDateTime start;
     int days;
     QString title;
   };
   const Case cases[] = {
-      {QDate(2026, 4, 2), 1, QString::fromUtf8("Apr 2 \u2013 Apr 2, 2026")},
-      {QDate(2026, 3, 27), 7, QString::fromUtf8("Mar 27 \u2013 Apr 2, 2026")},
-      {QDate(2026, 4, 3), 1, QString::fromUtf8("Apr 2 \u2013 Apr 2, 2026")},
+      {QDateTime(QDate(2026, 4, 2), QTime(23, 59), Qt::LocalTime), 1, QString::fromUtf8("Apr 2 \u2013 Apr 2, 2026")},
+      {QDateTime(QDate(2026, 3, 27), QTime(0, 0), Qt::LocalTime), 7, QString::fromUtf8("Mar 27 \u2013 Apr 2, 2026")},
+      {QDateTime(QDate(2026, 4, 3), QTime(0, 0), Qt::LocalTime), 1, QString::fromUtf8("Apr 2 \u2013 Apr 2, 2026")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.start.toString(Qt::ISODate).toStdString());
@@ -178,7 +178,7 @@ TEST_F(StatsModelFixture, StartDatesCountDaysThroughToday) {
   EXPECT_FALSE(model.range_start_date().isValid());
   EXPECT_EQ(model.range_title(), "All time");
   EXPECT_EQ(model.range_subtitle(), "Since you started");
-  EXPECT_EQ(model.sheetInitialDate(), QDate(2026, 3, 3));
+  EXPECT_EQ(model.sheetInitialDate(), QDateTime(QDate(2026, 3, 3), QTime(0, 0), Qt::LocalTime));
   EXPECT_EQ(model.dayCountLabel(model.sheetInitialDate()), "31 days");
   ASSERT_TRUE(settled());
   EXPECT_TRUE(model.chart_date_range().isNull());

@@ -54,6 +54,7 @@ TestCase {
     }
     function save(item, name) {
         if (screenshotDir === "") return
+        wait(1200)  // the sections' staggered entrance
         waitForRendering(item)
         let saved = false
         item.grabToImage(function(result) { saved = result.saveToFile(screenshotDir + "/" + name + ".png") })
