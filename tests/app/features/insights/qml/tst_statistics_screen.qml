@@ -80,6 +80,9 @@ TestCase {
         verify(waitFor(screen, "rangeSelectorPanel"))
         verify(waitFor(screen, "browseCardsButton"))
         shots(screen, "statistics-empty")
+        testServices.appState.selectTab("insights")
+        mouseClick(waitFor(waitFor(screen, "statsEmpty"), "emptyStatePrimary"))
+        compare(testServices.appState.selectedTab, "dashboard")
 
         // All time: every stored review; the ring adds up to them; no heatmap.
         mouseClick(waitFor(screen, "rangeChip_0"))
@@ -170,6 +173,21 @@ TestCase {
         verify(waitFor(view, "statsSections"))
         verify(Number(tile(view, "REVIEWS")) >= 110)
         shots(view, "statistics-refresh-banner")
+
+        // A compact window with study time: REVIEWS, RETENTION and STREAK
+        // above BEST and TIME.
+        TravikLayout.compactSizeClass = true
+        tryCompare(waitFor(view, "statsTiles"), "twoRows", true)
+        wait(50)  // the rows are built again
+        const reviewsTile = waitFor(view, "statsTile_REVIEWS")
+        const streakTile = waitFor(view, "statsTile_STREAK")
+        const bestTile = waitFor(view, "statsTile_BEST")
+        const timeTile = waitFor(view, "statsTile_TIME")
+        verify(streakTile.parent === reviewsTile.parent, "STREAK beside REVIEWS")
+        verify(timeTile.parent === bestTile.parent, "TIME beside BEST")
+        verify(bestTile.parent !== reviewsTile.parent && bestTile.parent.y > reviewsTile.parent.y, "BEST below")
+        shots(view, "statistics-compact")
+        TravikLayout.compactSizeClass = false
         testControl.setFlaky(false)
         mouseClick(waitFor(view, "retryButton"))
         settle(model, "content")
