@@ -23,7 +23,7 @@ Flow {
         objectName: "knowledgeMapButton"
         visible: links.hasKnowledgeMap
         text: "Knowledge Map"
-        systemImage: "circle.hexagongrid.fill"
+        systemImage: "brain"
         onClicked: if (links.navigation) links.navigation.push("knowledgeMap")
     }
 }
