@@ -17,7 +17,9 @@ namespace travik::store {
 
 namespace {
 
-constexpr std::string_view kReviewsWithCards = " FROM reviews r JOIN cards c ON c.id = r.card_id";
+// The review log alone: a scope narrows it by card (deck_filter), so a read
+// of the whole library never looks up a card per review.
+constexpr std::string_view kReviews = " FROM reviews r";
 constexpr std::array<std::string_view, 4> kRatings = {"again", "hard", "good", "easy"};
 
 // "?3, ?4, ..." for `count` parameters numbered from `first`.
@@ -30,10 +32,12 @@ std::string placeholders(int first, size_t count) {
   return list;
 }
 
-// " AND c.deck_id IN (...)" when a scope is set, nothing otherwise.
+// " AND r.card_id IN (the cards of the decks)" when a scope is set,
+// nothing otherwise.
 std::string deck_filter(const std::optional<std::vector<std::string>>& decks, int first) {
   if (!decks) return {};
-  return fmt::format(" AND c.deck_id IN ({})", placeholders(first, decks->size()));
+  return fmt::format(" AND r.card_id IN (SELECT id FROM cards WHERE deck_id IN ({}))",
+                     placeholders(first, decks->size()));
 }
 
 size_t deck_count(const std::optional<std::vector<std::string>>& decks) {
@@ -83,7 +87,7 @@ Result<TimeStats> ReviewRepo::time_stats(std::string_view user_id,
   if (!decks) return fail(decks.error());
   if (*decks && (*decks)->empty()) return TimeStats{};
 
-  std::string filter = std::string(kReviewsWithCards)
+  std::string filter = std::string(kReviews)
                            .append(" WHERE r.user_id = ?1 AND r.reviewed_at >= ?2 AND r.reviewed_at < ?3")
                            .append(deck_filter(*decks, 4));
   // One of the three statements over the same filter and parameters.
@@ -148,12 +152,14 @@ Result<std::vector<CardTime>> ReviewRepo::card_time_ranking(std::string_view use
   if (!decks) return fail(decks.error());
   if (*decks && (*decks)->empty()) return std::vector<CardTime>{};
 
+  // The totals per card first, then the fronts of the few that rank.
   const int limit_index = 3 + static_cast<int>(deck_count(*decks));
   auto st = conn_.prepare(fmt::format(
-      "SELECT c.id, c.front_content, SUM(MIN(r.duration_ms, ?1)) AS total_ms,"
-      " AVG(MIN(r.duration_ms, ?1)) AS avg_ms{} WHERE r.user_id = ?2{}"
-      " GROUP BY c.id ORDER BY total_ms DESC LIMIT ?{}",
-      kReviewsWithCards, deck_filter(*decks, 3), limit_index));
+      "SELECT c.id, c.front_content, t.total_ms, t.avg_ms FROM"
+      " (SELECT r.card_id, SUM(MIN(r.duration_ms, ?1)) AS total_ms, AVG(MIN(r.duration_ms, ?1)) AS avg_ms{}"
+      "  WHERE r.user_id = ?2{} GROUP BY r.card_id ORDER BY total_ms DESC LIMIT ?{}) t"
+      " JOIN cards c ON c.id = t.card_id ORDER BY t.total_ms DESC",
+      kReviews, deck_filter(*decks, 3), limit_index));
   if (!st) return fail(st.error());
   st->bind(1, kAnswerTimeCapMs).bind(2, user_id);
   bind_decks(*st, *decks, 3);
@@ -212,7 +218,7 @@ Result<std::vector<ReviewStats>> ReviewRepo::review_stats_scoped(
       " SUM(CASE WHEN r.rating != 'again' THEN 1 ELSE 0 END){}"
       " WHERE r.user_id = ?1 AND r.reviewed_at >= ?2 AND r.reviewed_at < ?3{}"
       " GROUP BY review_date ORDER BY review_date ASC",
-      kReviewsWithCards, deck_filter(*decks, 4)));
+      kReviews, deck_filter(*decks, 4)));
   if (!st) return fail(st.error());
   st->bind(1, user_id).bind(2, window->start).bind(3, window->end);
   bind_decks(*st, *decks, 4);
