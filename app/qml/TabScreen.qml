@@ -1,6 +1,5 @@
 // The root screen of a tab that no feature has claimed yet: a clearly
-// marked empty state. The Settings tab keeps its way to the Debug Log,
-// Insights its way to the card browser.
+// marked empty state. The Settings tab keeps its way to the Debug Log.
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
@@ -41,29 +40,5 @@ Item {
                        : "Debug Log",
                 action: function() { if (screen.navigation) screen.navigation.push("debugLog") } }
             : null
-    }
-
-    // Insights keeps the way to the card browser, below its note, and to
-    // the knowledge map when the build has it.
-    Row {
-        visible: screen.tab === "insights"
-        anchors.horizontalCenter: parent.horizontalCenter
-        y: Math.min(parent.height - height - 16, (parent.height + placeholder.implicitHeight) / 2 + 16)
-        spacing: 12
-        LiquidButton {
-            objectName: "browseCardsButton"
-            variant: "primary"
-            text: "Browse Cards"
-            systemImage: "rectangle.stack.fill"
-            onClicked: if (screen.navigation) screen.navigation.push("browser")
-        }
-        LiquidButton {
-            objectName: "knowledgeMapButton"
-            visible: screen.services.catalog.routeUrl("knowledgeMap").toString() !== ""
-            variant: "primary"
-            text: "Knowledge Map"
-            systemImage: "circle.hexagongrid"
-            onClicked: if (screen.navigation) screen.navigation.push("knowledgeMap")
-        }
     }
 }

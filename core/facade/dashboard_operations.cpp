@@ -29,8 +29,9 @@ struct Dashboard {
   std::optional<std::string> streak_at_risk_message;
 };
 
-// Deck counts, the streak alert and the warning go by the learner's local
-// day and time; cards studied today by the UTC day, like the review stamps.
+// Deck counts, the heatmap's days, the streak alert and the warning go by
+// the learner's local day and time; cards studied today by the UTC day, like
+// the review stamps.
 Result<Dashboard> gather(store::Connection conn, const std::string& user_id, bool with_day_lists) {
   CivilDateTime local = local_now();
   std::string local_day = format_date(local.date);
@@ -63,7 +64,7 @@ Result<Dashboard> gather(store::Connection conn, const std::string& user_id, boo
   out.studied_today = *studied;
 
   if (with_day_lists) {
-    auto heatmap = review_repo.count_by_day(user_id, kHeatmapDays);
+    auto heatmap = review_repo.count_by_day(user_id, local_day, kHeatmapDays);
     if (!heatmap) return fail(heatmap.error());
     out.heatmap.reserve(heatmap->size());
     for (const auto& day : *heatmap) out.heatmap.push_back(FfiHeatmapDay{day.day, day.count});

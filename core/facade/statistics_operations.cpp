@@ -80,10 +80,11 @@ FfiResult<std::vector<FfiReviewStats>> TravikDatabase::get_review_stats(const st
 }
 
 FfiResult<std::vector<FfiReviewStats>> TravikDatabase::get_review_stats_scoped(
-    const std::string& user_id, const std::optional<std::string>& scope, int32_t days) {
+    const std::string& user_id, const std::optional<std::string>& scope, const std::optional<std::string>& first_day,
+    const std::string& today) {
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiReviewStats>> {
     return convert_rows<FfiReviewStats>(
-        store::ReviewRepo(conn).review_stats_scoped(user_id, view_of(scope), days),
+        store::ReviewRepo(conn).review_stats_scoped(user_id, view_of(scope), view_of(first_day), today),
         [](const store::ReviewStats& day) {
           return FfiReviewStats{day.date, day.count, day.avg_ease, day.pass_count};
         });
@@ -91,9 +92,11 @@ FfiResult<std::vector<FfiReviewStats>> TravikDatabase::get_review_stats_scoped(
 }
 
 FfiResult<FfiTimeStats> TravikDatabase::get_time_stats(const std::string& user_id,
-                                                       const std::optional<std::string>& scope, int32_t days) {
+                                                       const std::optional<std::string>& scope,
+                                                       const std::optional<std::string>& first_day,
+                                                       const std::string& today) {
   return with_store([&](store::Connection conn) -> FfiResult<FfiTimeStats> {
-    auto stats = store::ReviewRepo(conn).time_stats(user_id, view_of(scope), days);
+    auto stats = store::ReviewRepo(conn).time_stats(user_id, view_of(scope), view_of(first_day), today);
     if (!stats) return ffi_fail(FfiError::from(stats.error()));
     return FfiTimeStats{stats->total_ms, stats->avg_ms_per_card, stats->avg_ms_per_day, stats->reviews_per_day,
                         stats->busiest_hour};
@@ -101,10 +104,11 @@ FfiResult<FfiTimeStats> TravikDatabase::get_time_stats(const std::string& user_i
 }
 
 FfiResult<std::vector<FfiRatingCount>> TravikDatabase::get_rating_distribution(
-    const std::string& user_id, const std::optional<std::string>& deck_id, std::optional<int32_t> days) {
+    const std::string& user_id, const std::optional<std::string>& deck_id, const std::optional<std::string>& first_day,
+    const std::string& today) {
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiRatingCount>> {
     return convert_rows<FfiRatingCount>(
-        store::ReviewRepo(conn).rating_distribution(user_id, view_of(deck_id), days),
+        store::ReviewRepo(conn).rating_distribution(user_id, view_of(deck_id), view_of(first_day), today),
         [](const store::RatingCount& row) { return FfiRatingCount{row.rating, row.count}; });
   });
 }

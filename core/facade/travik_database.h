@@ -79,14 +79,19 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // A scope or deck id stands for that deck and every deck below it; none
   // means all of the user's decks.
   FfiResult<std::vector<FfiReviewStats>> get_review_stats(const std::string& user_id, int32_t days);
+  // The statistics windows are local days: from `first_day` (none: the
+  // whole history) through the caller's local `today`, "YYYY-MM-DD" each;
+  // days are the learner's local days.
   FfiResult<std::vector<FfiReviewStats>> get_review_stats_scoped(const std::string& user_id,
                                                                  const std::optional<std::string>& scope,
-                                                                 int32_t days);
+                                                                 const std::optional<std::string>& first_day,
+                                                                 const std::string& today);
   FfiResult<FfiTimeStats> get_time_stats(const std::string& user_id, const std::optional<std::string>& scope,
-                                         int32_t days);
+                                         const std::optional<std::string>& first_day, const std::string& today);
   FfiResult<std::vector<FfiRatingCount>> get_rating_distribution(const std::string& user_id,
                                                                  const std::optional<std::string>& deck_id,
-                                                                 std::optional<int32_t> days);
+                                                                 const std::optional<std::string>& first_day,
+                                                                 const std::string& today);
   FfiResult<std::vector<FfiCardStateCount>> get_card_state_distribution(
       const std::string& user_id, const std::optional<std::string>& deck_id);
   FfiResult<std::vector<FfiCardTime>> get_card_time_ranking(const std::string& user_id,

@@ -92,6 +92,7 @@ TEST_F(StatisticsOperationsTest, ReviewStatsWindowStartsOnTheLocalDayAndEndsOnTh
 }
 
 TEST_F(StatisticsOperationsTest, ScopedFiguresCoverTheDeckAndTheDecksBelowIt) {
+  testing::ScopedTimeZone utc("UTC0");
   review("rp", "p1", "good", utc_day(0) + "T10:00:00.000Z", 2.5, 200000);  // counted as two minutes
   review("rk", "k1", "again", utc_day(0) + "T10:30:00.000Z", 2.0, 30000);
   review("ro", "o1", "easy", utc_day(-1) + "T03:00:00.000Z", 2.7, 1000);
@@ -115,11 +116,11 @@ TEST_F(StatisticsOperationsTest, ScopedFiguresCoverTheDeckAndTheDecksBelowIt) {
     for (const auto& card : *ranking) ranked.push_back(card.card_id);
     EXPECT_EQ(ranked, c.ranked_cards);
 
-    auto time = db_->get_time_stats("local", c.scope, 0);
+    auto time = db_->get_time_stats("local", c.scope, std::nullopt, utc_day(0));
     ASSERT_TRUE(time.has_value());
     EXPECT_EQ(time->total_ms, c.total_ms);
 
-    auto by_day = db_->get_review_stats_scoped("local", c.scope, 0);
+    auto by_day = db_->get_review_stats_scoped("local", c.scope, std::nullopt, utc_day(0));
     ASSERT_TRUE(by_day.has_value());
     int64_t reviews = 0;
     for (const auto& day : *by_day) reviews += day.count;
@@ -133,25 +134,28 @@ TEST_F(StatisticsOperationsTest, ScopedFiguresCoverTheDeckAndTheDecksBelowIt) {
 }
 
 TEST_F(StatisticsOperationsTest, FacadeRecordsCarryTheStoreFiguresUnchanged) {
+  testing::ScopedTimeZone utc("UTC0");
+  const std::string today = utc_day(0);
+  const std::string month_start = utc_day(-29);
   review("rp", "p1", "good", utc_day(-2) + "T10:00:00.000Z", 2.5, 4000);
   review("rk", "k1", "again", utc_day(0) + "T10:30:00.000Z", -1, 30000);
   review("ro", "o1", "easy", utc_day(-1) + "T10:45:00.000Z", 2.7, 1000);
 
-  auto store_figures = db_->with_store([](store::Connection conn) {
+  auto store_figures = db_->with_store([&](store::Connection conn) {
     store::ReviewRepo reviews(conn);
-    return std::make_pair(reviews.time_stats("local", std::nullopt, 30).value(),
-                          reviews.review_stats_scoped("local", std::string_view("P"), 30).value());
+    return std::make_pair(reviews.time_stats("local", std::nullopt, month_start, today).value(),
+                          reviews.review_stats_scoped("local", std::string_view("P"), month_start, today).value());
   });
   ASSERT_TRUE(store_figures.has_value());
   const auto& [time, scoped] = *store_figures;
 
-  auto ffi_time = db_->get_time_stats("local", std::nullopt, 30);
+  auto ffi_time = db_->get_time_stats("local", std::nullopt, month_start, today);
   ASSERT_TRUE(ffi_time.has_value());
   EXPECT_EQ(*ffi_time, (FfiTimeStats{time.total_ms, time.avg_ms_per_card, time.avg_ms_per_day,
                                      time.reviews_per_day, time.busiest_hour}));
   EXPECT_EQ(ffi_time->busiest_hour, 10);
 
-  auto ffi_scoped = db_->get_review_stats_scoped("local", std::string("P"), 30);
+  auto ffi_scoped = db_->get_review_stats_scoped("local", std::string("P"), month_start, today);
   ASSERT_TRUE(ffi_scoped.has_value());
   ASSERT_EQ(ffi_scoped->size(), scoped.size());
   ASSERT_EQ(scoped.size(), 2u);
@@ -160,12 +164,46 @@ TEST_F(StatisticsOperationsTest, FacadeRecordsCarryTheStoreFiguresUnchanged) {
                                                 scoped[i].pass_count}));
   }
 
-  auto ratings = db_->get_rating_distribution("local", std::nullopt, std::nullopt);
+  auto ratings = db_->get_rating_distribution("local", std::nullopt, std::nullopt, today);
   ASSERT_TRUE(ratings.has_value());
   EXPECT_EQ(*ratings, (std::vector<FfiRatingCount>{{"again", 1}, {"hard", 0}, {"good", 1}, {"easy", 1}}));
-  auto kid_ratings = db_->get_rating_distribution("local", std::string("K"), 3);
+  auto kid_ratings = db_->get_rating_distribution("local", std::string("K"), utc_day(-2), today);
   ASSERT_TRUE(kid_ratings.has_value());
   EXPECT_EQ(*kid_ratings, (std::vector<FfiRatingCount>{{"again", 1}, {"hard", 0}, {"good", 0}, {"easy", 0}}));
+}
+
+// East of UTC this morning's reviews carry yesterday's UTC date, west of it
+// this evening's carry tomorrow's: the history and the dashboard's heatmap
+// both count them today, the learner's day.
+TEST_F(StatisticsOperationsTest, ReviewsCountOnTheirLocalDayInTheHistoryAndTheDashboard) {
+  struct Case {
+    const char* zone;
+    int64_t utc_day_shift;  // of the stamp's UTC date against the local day
+    const char* utc_time;   // the stamp's UTC time of day
+  };
+  const Case cases[] = {
+      {"<+13>-13", -1, "T11:30:00.000Z"},  // 00:30 local
+      {"<-08>8", 1, "T07:30:00.000Z"},     // 23:30 local
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    testing::ScopedTimeZone zone(c.zone);
+    exec("DELETE FROM reviews");
+    const CivilDate local_today = local_now().date;
+    const std::string today = format_date(local_today);
+    review("r", "p1", "good", format_date(civil_from_days(days_from_civil(local_today) + c.utc_day_shift)) + c.utc_time);
+
+    auto history = db_->get_review_stats_scoped("local", std::nullopt, today, today);
+    ASSERT_TRUE(history.has_value()) << history.error().display();
+    ASSERT_EQ(history->size(), 1u);
+    EXPECT_EQ(history->front().date, today);
+
+    auto dashboard = db_->get_dashboard_data("local");
+    ASSERT_TRUE(dashboard.has_value()) << dashboard.error().display();
+    ASSERT_FALSE(dashboard->heatmap.empty());
+    EXPECT_EQ(dashboard->heatmap.back().date, today);
+    EXPECT_EQ(dashboard->heatmap.back().count, 1);
+  }
 }
 
 TEST_F(StatisticsOperationsTest, CardStateDistributionListsTheFourStatesInOrder) {

@@ -24,8 +24,11 @@ Item {
 
     onLayoutChanged: plot.requestPaint()
 
-    Canvas {
+    // `data` above is the chart's input and hides Item's list of children,
+    // so the plot is put in place through `children`.
+    children: [Canvas {
         id: plot
+        objectName: "barPlot"
         anchors.fill: parent
         onWidthChanged: requestPaint()
         onHeightChanged: requestPaint()
@@ -65,5 +68,5 @@ Item {
             for (const label of layout.dateLabels)
                 ctx.fillText(label.text, left + label.day * slot, height - 3)
         }
-    }
+    }]
 }

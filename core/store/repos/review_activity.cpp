@@ -14,7 +14,9 @@ using DayMap = std::unordered_map<std::string, int32_t>;
 // Runs a grouped (day, count) statement with its parameters already bound.
 Result<DayMap> collect_day_counts(Statement& st) {
   using Entry = std::pair<std::string, int32_t>;
-  auto rows = st.collect<Entry>([](Row& row) { return Entry{row.text(0), row.int32(1)}; });
+  auto rows = st.collect<Entry>([](Row& row) {
+    return Entry{row.is_null(0) ? std::string() : row.text(0), row.int32(1)};
+  });
   if (!rows) return fail(rows.error());
   return DayMap(rows->begin(), rows->end());
 }
@@ -56,18 +58,23 @@ Result<int32_t> ReviewRepo::count_today(std::string_view user_id, std::string_vi
   return count->value_or(0);
 }
 
-Result<std::vector<DayCount>> ReviewRepo::count_by_day(std::string_view user_id,
+Result<std::vector<DayCount>> ReviewRepo::count_by_day(std::string_view user_id, std::string_view today,
                                                        size_t days) const {
-  int64_t today = days_from_civil(utc_now().date);
-  if (days > static_cast<size_t>(today - earliest_day_number() + 1)) {
+  auto last_day = parse_date(today);
+  if (!last_day) return fail(TravikError::invalid_input("today is not a date: " + std::string(today)));
+  int64_t last = days_from_civil(*last_day);
+  if (days > static_cast<size_t>(last - earliest_day_number() + 1)) {
     return fail(window_out_of_range(days));
   }
-  int64_t start = today - static_cast<int64_t>(days) + 1;
+  if (days == 0) return std::vector<DayCount>{};
+  int64_t start = last - static_cast<int64_t>(days) + 1;
   auto st = conn_.prepare(
-      "SELECT substr(reviewed_at, 1, 10) AS day, COUNT(*) FROM reviews"
-      " WHERE user_id = ?1 AND reviewed_at >= ?2 GROUP BY day");
+      "SELECT date(reviewed_at, 'localtime') AS day, COUNT(*) FROM reviews"
+      " WHERE user_id = ?1 AND reviewed_at >= ?2 AND reviewed_at < ?3 GROUP BY day");
   if (!st) return fail(st.error());
-  st->bind(1, user_id).bind(2, day_text(start) + "T00:00:00");
+  st->bind(1, user_id)
+      .bind(2, local_day_utc_bounds(civil_from_days(start)).start)
+      .bind(3, local_day_utc_bounds(*last_day).end);
   auto counts = collect_day_counts(*st);
   if (!counts) return fail(counts.error());
   return fill_days(start, days, *counts);

@@ -4,8 +4,10 @@
 // (review_statistics.cpp).
 //
 // Every time window on reviewed_at is a comparison of texts; stamps are UTC
-// ("YYYY-MM-DDTHH:MM:SS[.fff]Z"), so their first ten characters are the UTC
-// day.
+// ("YYYY-MM-DDTHH:MM:SS[.fff]Z"). Day lists and the statistics windows go by
+// the learner's local days (the process's time zone): the caller passes its
+// local "today" (and first day), and reviews are grouped by the local day
+// SQLite's 'localtime' gives their stamp.
 #pragma once
 
 #include <cstddef>
@@ -65,9 +67,10 @@ class ReviewRepo {
   // a date is not an error: it counts what lies between "<text>T00:00:00"
   // and "<text>T99:99:99", normally nothing.
   Result<int32_t> count_today(std::string_view user_id, std::string_view today) const;
-  // The user's review counts for the `days` UTC days ending today (UTC),
-  // oldest first, every day present.
-  Result<std::vector<DayCount>> count_by_day(std::string_view user_id, size_t days) const;
+  // The user's review counts for the `days` local days ending with the
+  // local day `today` ("YYYY-MM-DD"), oldest first, every day present.
+  Result<std::vector<DayCount>> count_by_day(std::string_view user_id, std::string_view today,
+                                             size_t days) const;
   // Share of passed answers (any rating but "again") since the start of the
   // UTC day 30 days ago, 0..100; 0 without reviews.
   Result<double> retention_pct(std::string_view user_id) const;
@@ -78,23 +81,30 @@ class ReviewRepo {
   // ---- Scoped statistics ---------------------------------------------------
   // A scope is a deck id that stands for the deck and every deck below it.
 
-  // Study-time totals over the UTC days since `days` days ago (days <= 0:
-  // the whole history).
+  // A window of local days: from `first_day` (absent: the whole history)
+  // through `today`, both "YYYY-MM-DD" and included. A text that is not a
+  // date fails with InvalidInput.
+
+  // Study-time totals over the window; the per-day figures divide by its
+  // length in days (the whole history: from the local day of the first
+  // review through today).
   Result<TimeStats> time_stats(std::string_view user_id, std::optional<std::string_view> scope,
-                               int32_t days) const;
+                               std::optional<std::string_view> first_day, std::string_view today) const;
   // Cards by total answer time, most first, at most `limit`.
   Result<std::vector<CardTime>> card_time_ranking(std::string_view user_id,
                                                   std::optional<std::string_view> scope,
                                                   int32_t limit) const;
-  // Exactly "again", "hard", "good", "easy" with their counts, over the last
-  // `days` × 24 hours when days is present and positive.
+  // Exactly "again", "hard", "good", "easy" with their counts over the
+  // window.
   Result<std::vector<RatingCount>> rating_distribution(std::string_view user_id,
                                                        std::optional<std::string_view> deck_id,
-                                                       std::optional<int32_t> days) const;
-  // One row per UTC day with reviews, oldest first, up to today (UTC).
+                                                       std::optional<std::string_view> first_day,
+                                                       std::string_view today) const;
+  // One row per local day of the window with reviews, oldest first.
   Result<std::vector<ReviewStats>> review_stats_scoped(std::string_view user_id,
                                                        std::optional<std::string_view> scope,
-                                                       int32_t days) const;
+                                                       std::optional<std::string_view> first_day,
+                                                       std::string_view today) const;
 
  private:
   Result<std::vector<Review>> find_reviews(std::string_view sql, std::string_view key) const;

@@ -17,7 +17,9 @@ namespace travik::store {
 
 namespace {
 
-constexpr std::string_view kReviewsWithCards = " FROM reviews r JOIN cards c ON c.id = r.card_id";
+// The review log alone: a scope narrows it by card (deck_filter), so a read
+// of the whole library never looks up a card per review.
+constexpr std::string_view kReviews = " FROM reviews r";
 constexpr std::array<std::string_view, 4> kRatings = {"again", "hard", "good", "easy"};
 
 // "?3, ?4, ..." for `count` parameters numbered from `first`.
@@ -30,10 +32,12 @@ std::string placeholders(int first, size_t count) {
   return list;
 }
 
-// " AND c.deck_id IN (...)" when a scope is set, nothing otherwise.
+// " AND r.card_id IN (the cards of the decks)" when a scope is set,
+// nothing otherwise.
 std::string deck_filter(const std::optional<std::vector<std::string>>& decks, int first) {
   if (!decks) return {};
-  return fmt::format(" AND c.deck_id IN ({})", placeholders(first, decks->size()));
+  return fmt::format(" AND r.card_id IN (SELECT id FROM cards WHERE deck_id IN ({}))",
+                     placeholders(first, decks->size()));
 }
 
 size_t deck_count(const std::optional<std::vector<std::string>>& decks) {
@@ -46,20 +50,19 @@ int bind_decks(Statement& st, const std::optional<std::vector<std::string>>& dec
   return first;
 }
 
-// A window of `days` whole UTC days before today: the start of the UTC day
-// `days` × 24 hours ago; the whole history when days is not positive.
-std::string day_window_start(int32_t days) {
-  if (days <= 0) return "1970-01-01T00:00:00";
-  return utc_day_start(seconds_before(utc_now_seconds(), days));
+// Days from the local day of the earliest stamp through today, at least
+// one; one when the stamp is absent or unreadable.
+double span_since(const std::optional<std::string>& earliest_day, std::string_view today) {
+  if (!earliest_day) return 1.0;
+  auto first = parse_date(*earliest_day);
+  auto last = parse_date(today);
+  if (!first || !last) return 1.0;
+  return std::max(1.0, static_cast<double>(days_from_civil(*last) - days_from_civil(*first) + 1));
 }
 
-// Days between the earliest stamp and now, at least one; one when the stamp
-// is absent or unreadable.
-double span_since(const std::optional<std::string>& earliest, int64_t now_seconds) {
-  if (!earliest) return 1.0;
-  auto seconds = parse_timestamp(*earliest);
-  if (!seconds) return 1.0;
-  return std::max(1.0, static_cast<double>(now_seconds - *seconds) / 86400.0);
+// The window's length in days, at least one.
+double window_days(std::string_view first_day, std::string_view today) {
+  return span_since(std::string(first_day), today);
 }
 
 }  // namespace
@@ -76,27 +79,28 @@ Result<std::optional<std::vector<std::string>>> ReviewRepo::resolve_scope(
 
 Result<TimeStats> ReviewRepo::time_stats(std::string_view user_id,
                                          std::optional<std::string_view> scope,
-                                         int32_t days) const {
+                                         std::optional<std::string_view> first_day,
+                                         std::string_view today) const {
+  auto window = local_days_utc_bounds(first_day, today);
+  if (!window) return fail(window.error());
   auto decks = resolve_scope(scope);
   if (!decks) return fail(decks.error());
   if (*decks && (*decks)->empty()) return TimeStats{};
 
-  int64_t now = utc_now_seconds();
-  std::string window_start = day_window_start(days);
-  std::string filter = std::string(kReviewsWithCards)
-                           .append(" WHERE r.user_id = ?1 AND r.reviewed_at >= ?2")
-                           .append(deck_filter(*decks, 3));
+  std::string filter = std::string(kReviews)
+                           .append(" WHERE r.user_id = ?1 AND r.reviewed_at >= ?2 AND r.reviewed_at < ?3")
+                           .append(deck_filter(*decks, 4));
   // One of the three statements over the same filter and parameters.
   auto prepare_filtered = [&](const std::string& select,
                               std::string_view tail = {}) -> Result<Statement> {
     auto st = conn_.prepare(select + filter + std::string(tail));
     if (!st) return fail(st.error());
-    st->bind(1, user_id).bind(2, window_start);
-    bind_decks(*st, *decks, 3);
+    st->bind(1, user_id).bind(2, window->start).bind(3, window->end);
+    bind_decks(*st, *decks, 4);
     return st;
   };
 
-  const int cap = 3 + static_cast<int>(deck_count(*decks));
+  const int cap = 4 + static_cast<int>(deck_count(*decks));
   auto totals_st = prepare_filtered(fmt::format(
       "SELECT COALESCE(SUM(MIN(r.duration_ms, ?{0})), 0), COALESCE(AVG(MIN(r.duration_ms, ?{0})), 0.0),"
       " COUNT(*)",
@@ -113,13 +117,15 @@ Result<TimeStats> ReviewRepo::time_stats(std::string_view user_id,
   if (!totals) return fail(totals.error());
   if (!*totals || (*totals)->count == 0) return TimeStats{};
 
-  double span = days;
-  if (days <= 0) {
-    auto earliest_st = prepare_filtered("SELECT MIN(r.reviewed_at)");
+  double span = 1.0;
+  if (first_day) {
+    span = window_days(*first_day, today);
+  } else {
+    auto earliest_st = prepare_filtered("SELECT date(MIN(r.reviewed_at), 'localtime')");
     if (!earliest_st) return fail(earliest_st.error());
     auto earliest = earliest_st->scalar_optional_text();
     if (!earliest) return fail(earliest.error());
-    span = span_since(*earliest, now);
+    span = span_since(*earliest, today);
   }
 
   auto hour_st = prepare_filtered(
@@ -146,12 +152,14 @@ Result<std::vector<CardTime>> ReviewRepo::card_time_ranking(std::string_view use
   if (!decks) return fail(decks.error());
   if (*decks && (*decks)->empty()) return std::vector<CardTime>{};
 
+  // The totals per card first, then the fronts of the few that rank.
   const int limit_index = 3 + static_cast<int>(deck_count(*decks));
   auto st = conn_.prepare(fmt::format(
-      "SELECT c.id, c.front_content, SUM(MIN(r.duration_ms, ?1)) AS total_ms,"
-      " AVG(MIN(r.duration_ms, ?1)) AS avg_ms{} WHERE r.user_id = ?2{}"
-      " GROUP BY c.id ORDER BY total_ms DESC LIMIT ?{}",
-      kReviewsWithCards, deck_filter(*decks, 3), limit_index));
+      "SELECT c.id, c.front_content, t.total_ms, t.avg_ms FROM"
+      " (SELECT r.card_id, SUM(MIN(r.duration_ms, ?1)) AS total_ms, AVG(MIN(r.duration_ms, ?1)) AS avg_ms{}"
+      "  WHERE r.user_id = ?2{} GROUP BY r.card_id ORDER BY total_ms DESC LIMIT ?{}) t"
+      " JOIN cards c ON c.id = t.card_id ORDER BY t.total_ms DESC",
+      kReviews, deck_filter(*decks, 3), limit_index));
   if (!st) return fail(st.error());
   st->bind(1, kAnswerTimeCapMs).bind(2, user_id);
   bind_decks(*st, *decks, 3);
@@ -163,32 +171,26 @@ Result<std::vector<CardTime>> ReviewRepo::card_time_ranking(std::string_view use
 
 Result<std::vector<RatingCount>> ReviewRepo::rating_distribution(
     std::string_view user_id, std::optional<std::string_view> deck_id,
-    std::optional<int32_t> days) const {
+    std::optional<std::string_view> first_day, std::string_view today) const {
+  auto window = local_days_utc_bounds(first_day, today);
+  if (!window) return fail(window.error());
   auto decks = resolve_scope(deck_id);
   if (!decks) return fail(decks.error());
 
-  std::string sql = "SELECT rating, COUNT(*) FROM reviews WHERE user_id = ?1";
+  std::string sql = "SELECT rating, COUNT(*) FROM reviews WHERE user_id = ?1 AND reviewed_at >= ?2 AND reviewed_at < ?3";
   const size_t decks_in_scope = deck_count(*decks);
   if (*decks) {
     sql += decks_in_scope == 0
                ? std::string(" AND 0")
                : fmt::format(" AND card_id IN (SELECT id FROM cards WHERE deck_id IN ({}))",
-                             placeholders(2, decks_in_scope));
+                             placeholders(4, decks_in_scope));
   }
-  const bool windowed = days && *days > 0;
-  const int window_index = 2 + static_cast<int>(decks_in_scope);
-  if (windowed) sql += fmt::format(" AND reviewed_at >= ?{}", window_index);
   sql += " GROUP BY rating";
 
   auto st = conn_.prepare(sql);
   if (!st) return fail(st.error());
-  st->bind(1, user_id);
-  bind_decks(*st, *decks, 2);
-  if (windowed) {
-    // Exactly days × 24 hours back, to the second.
-    st->bind(window_index,
-             format_datetime(from_unix_seconds(seconds_before(utc_now_seconds(), *days))));
-  }
+  st->bind(1, user_id).bind(2, window->start).bind(3, window->end);
+  bind_decks(*st, *decks, 4);
   using Entry = std::pair<std::string, int64_t>;
   auto rows = st->collect<Entry>([](Row& row) { return Entry{row.text(0), row.int64(1)}; });
   if (!rows) return fail(rows.error());
@@ -203,25 +205,28 @@ Result<std::vector<RatingCount>> ReviewRepo::rating_distribution(
 }
 
 Result<std::vector<ReviewStats>> ReviewRepo::review_stats_scoped(
-    std::string_view user_id, std::optional<std::string_view> scope, int32_t days) const {
+    std::string_view user_id, std::optional<std::string_view> scope,
+    std::optional<std::string_view> first_day, std::string_view today) const {
+  auto window = local_days_utc_bounds(first_day, today);
+  if (!window) return fail(window.error());
   auto decks = resolve_scope(scope);
   if (!decks) return fail(decks.error());
   if (*decks && (*decks)->empty()) return std::vector<ReviewStats>{};
 
   auto st = conn_.prepare(fmt::format(
-      "SELECT substr(r.reviewed_at, 1, 10) AS review_date, COUNT(*), AVG(r.ease_factor_after),"
+      "SELECT date(r.reviewed_at, 'localtime') AS review_date, COUNT(*), AVG(r.ease_factor_after),"
       " SUM(CASE WHEN r.rating != 'again' THEN 1 ELSE 0 END){}"
-      " WHERE r.user_id = ?1 AND r.reviewed_at IS NOT NULL AND r.reviewed_at >= ?2"
-      " AND substr(r.reviewed_at, 1, 10) <= ?3{}"
+      " WHERE r.user_id = ?1 AND r.reviewed_at >= ?2 AND r.reviewed_at < ?3{}"
       " GROUP BY review_date ORDER BY review_date ASC",
-      kReviewsWithCards, deck_filter(*decks, 4)));
+      kReviews, deck_filter(*decks, 4)));
   if (!st) return fail(st.error());
-  st->bind(1, user_id).bind(2, day_window_start(days)).bind(3, format_date(utc_now().date));
+  st->bind(1, user_id).bind(2, window->start).bind(3, window->end);
   bind_decks(*st, *decks, 4);
   return st->collect<ReviewStats>([](Row& row) {
-    // AVG yields a real or, when the day has no ease values, NULL.
+    // AVG yields a real or, when the day has no ease values, NULL. A stamp
+    // SQLite cannot read has no day: its row keeps an empty date.
     double avg_ease = row.is_null(2) ? 2.5 : row.real(2);
-    return ReviewStats{row.text(0), row.int32(1), avg_ease, row.optional_int32(3).value_or(0)};
+    return ReviewStats{row.is_null(0) ? std::string() : row.text(0), row.int32(1), avg_ease, row.optional_int32(3).value_or(0)};
   });
 }
 

@@ -48,4 +48,16 @@ StampBounds local_day_utc_bounds(const CivilDate& local_day) {
                      format_datetime(from_unix_seconds(local_midnight_seconds(next_day)))};
 }
 
+Result<StampBounds> local_days_utc_bounds(std::optional<std::string_view> first_day, std::string_view today) {
+  auto last = parse_date(today);
+  if (!last) return fail(TravikError::invalid_input("today is not a date: " + std::string(today)));
+  StampBounds window{"0000-01-01T00:00:00", local_day_utc_bounds(*last).end};
+  if (first_day) {
+    auto first = parse_date(*first_day);
+    if (!first) return fail(TravikError::invalid_input("the first day is not a date: " + std::string(*first_day)));
+    window.start = local_day_utc_bounds(*first).start;
+  }
+  return window;
+}
+
 }  // namespace travik::store

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/store/types/calendar.h"
+#include "core/store/types/error.h"
 
 namespace travik::store {
 
@@ -34,5 +37,11 @@ struct StampBounds {
   std::string end;
 };
 StampBounds local_day_utc_bounds(const CivilDate& local_day);
+
+// The UTC stamp bounds [start, end) of the local days from `first_day`
+// through `today` ("YYYY-MM-DD" each); without a first day the window opens
+// at the start of the calendar. A first day after today gives an empty
+// window. Fails for a text that is not a date.
+Result<StampBounds> local_days_utc_bounds(std::optional<std::string_view> first_day, std::string_view today);
 
 }  // namespace travik::store

@@ -1,6 +1,6 @@
 // Daily activity counts of the review log. count_today takes the learner's
-// local day; count_by_day and retention_pct work on UTC days; the forecast on
-// local days. Tests that involve a local day pin the time zone.
+// local day, count_by_day the local days ending with it; retention_pct works
+// on UTC days; the forecast on local days. Tests that involve a local day pin the time zone.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -100,34 +100,38 @@ TEST_F(ReviewActivityTest, CountTodayWithATextThatIsNoDateCountsNothingAndDoesNo
   EXPECT_EQ(*count, 0);
 }
 
-TEST_F(ReviewActivityTest, CountByDayFillsEveryUtcDayEndingToday) {
-  // Far from UTC, so a local reading of the stamps would move them.
-  ScopedTimeZone zone("Pacific/Auckland");
-  const CivilDate today = utc_now().date;
-  add_review(shift(today, -7) + "T23:59:59.999Z");  // before the window
-  add_review(shift(today, -6) + "T00:30:00.000Z");
-  add_review(shift(today, -6) + "T23:30:00.000Z");
-  add_review(shift(today, -3) + "T12:00:00.000Z");
-  add_review(shift(today, 0) + "T00:00:00.000Z");
-  add_review(shift(today, 1) + "T00:00:00.000Z");  // after today: dropped
-  add_review(shift(today, -3) + "T12:00:00.000Z", "good", "u2");
+TEST_F(ReviewActivityTest, CountByDayFillsEveryLocalDayEndingToday) {
+  // Thirteen hours east of UTC: local midnight is 11:00 UTC the day before.
+  ScopedTimeZone zone("<+13>-13");
+  const CivilDate today{2026, 3, 10};
+  const std::string today_text = format_date(today);
+  add_review(shift(today, -7) + "T10:59:59.999Z");  // 23:59:59 local, before the window
+  add_review(shift(today, -7) + "T11:30:00.000Z");  // 00:30 local, six days ago
+  add_review(shift(today, -6) + "T10:30:00.000Z");  // 23:30 local, six days ago
+  add_review(shift(today, -4) + "T23:00:00.000Z");  // noon local, three days ago
+  add_review(shift(today, -1) + "T11:00:00.000Z");  // local midnight today
+  add_review(shift(today, 0) + "T11:00:00.000Z");   // local midnight tomorrow: dropped
+  add_review(shift(today, -4) + "T23:00:00.000Z", "good", "u2");
 
-  auto week = repo().count_by_day("u1", 7);
+  auto week = repo().count_by_day("u1", today_text, 7);
   ASSERT_TRUE(week.has_value()) << week.error().display();
   EXPECT_THAT(*week, ElementsAre(DayCount{shift(today, -6), 2}, DayCount{shift(today, -5), 0},
                                  DayCount{shift(today, -4), 0}, DayCount{shift(today, -3), 1},
                                  DayCount{shift(today, -2), 0}, DayCount{shift(today, -1), 0},
                                  DayCount{shift(today, 0), 1}));
 
-  auto one = repo().count_by_day("u1", 1);
-  auto none = repo().count_by_day("u1", 0);
+  auto one = repo().count_by_day("u1", today_text, 1);
+  auto none = repo().count_by_day("u1", today_text, 0);
+  auto not_a_day = repo().count_by_day("u1", "2026-02-30", 7);
   ASSERT_TRUE(one && none);
   EXPECT_THAT(*one, ElementsAre(DayCount{shift(today, 0), 1}));
   EXPECT_THAT(*none, IsEmpty());
+  ASSERT_FALSE(not_a_day.has_value());
+  EXPECT_EQ(not_a_day.error().kind(), TravikError::Kind::InvalidInput);
 }
 
 TEST_F(ReviewActivityTest, WindowsBeyondTheCalendarAreRefused) {
-  auto past = repo().count_by_day("u1", std::numeric_limits<size_t>::max());
+  auto past = repo().count_by_day("u1", "2026-03-10", std::numeric_limits<size_t>::max());
   auto future = repo().forecast_next_days("u1", 5'000'000);
   ASSERT_FALSE(past.has_value());
   ASSERT_FALSE(future.has_value());

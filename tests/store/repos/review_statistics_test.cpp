@@ -1,33 +1,37 @@
-// The statistics screen's figures over the review log. Windows here are UTC
-// days and hours, measured from the current time.
+// The statistics screen's figures over the review log. Windows are local
+// days the caller names; the fixture pins the time zone to UTC, and the
+// local-day tests pin zones east and west of it.
 #include "core/store/repos/review_statistics.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/store/repos/review_repo.h"
 #include "core/store/types/calendar.h"
 #include "tests/support/store_fixture.h"
+#include "tests/support/time_zone.h"
 
 namespace travik::store {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using travik::testing::ScopedTimeZone;
 using travik::testing::StoreTest;
 
-std::string day_from_today(int64_t offset) {
-  return format_date(civil_from_days(days_from_civil(utc_now().date) + offset));
-}
+// The fixed "today" of these tests.
+constexpr std::string_view kToday = "2026-03-10";
 
-// The stamp `seconds` before now, in the canonical form.
-std::string seconds_ago(int64_t seconds) {
-  return format_canonical(from_unix_seconds(to_unix_seconds(utc_now()) - seconds));
+std::string day_from_today(int64_t offset) {
+  return format_date(civil_from_days(days_from_civil(*parse_date(kToday)) + offset));
 }
 
 class ReviewStatisticsTest : public StoreTest {
  protected:
   void SetUp() override {
+    zone_ = std::make_unique<ScopedTimeZone>("UTC0");
     StoreTest::SetUp();
     // top > (mid > leaf), and an unrelated deck.
     exec(
@@ -49,16 +53,18 @@ class ReviewStatisticsTest : public StoreTest {
   }
 
  private:
+  std::unique_ptr<ScopedTimeZone> zone_;
   int next_id_ = 0;
 };
 
 TEST_F(ReviewStatisticsTest, TimeStatsCapsAnswersAndDividesByTheWindowInDays) {
-  add_review("t1", day_from_today(-7) + "T00:00:00.000Z", 300000);  // first moment of the window
-  add_review("m1", day_from_today(0) + "T00:00:00.000Z", 45000);
-  add_review("l1", day_from_today(-8) + "T23:59:59.999Z", 9000);  // just before it
+  add_review("t1", day_from_today(-6) + "T00:00:00.000Z", 300000);  // first moment of the window
+  add_review("m1", day_from_today(0) + "T23:59:59.999Z", 45000);    // last moment of it
+  add_review("l1", day_from_today(-7) + "T23:59:59.999Z", 9000);    // just before it
+  add_review("o1", day_from_today(1) + "T00:00:00.000Z", 9000);     // just after it
   add_review("t1", day_from_today(0) + "T00:00:00.000Z", 9000, "good", "NULL", "u2");
 
-  auto stats = repo().time_stats("u1", std::nullopt, 7);
+  auto stats = repo().time_stats("u1", std::nullopt, day_from_today(-6), kToday);
   ASSERT_TRUE(stats.has_value()) << stats.error().display();
   EXPECT_EQ(stats->total_ms, 165000);
   EXPECT_DOUBLE_EQ(stats->avg_ms_per_card, 82500.0);
@@ -67,25 +73,24 @@ TEST_F(ReviewStatisticsTest, TimeStatsCapsAnswersAndDividesByTheWindowInDays) {
   EXPECT_EQ(stats->busiest_hour, 0);
 }
 
-TEST_F(ReviewStatisticsTest, TimeStatsWithoutWindowSpansFromTheEarliestReview) {
+TEST_F(ReviewStatisticsTest, TimeStatsWithoutWindowSpansFromTheEarliestReviewsDay) {
   struct Case {
     const char* what;
     std::string earliest;
     double span;
   };
-  const std::string ten_days_ago = seconds_ago(240 * 3600);
   const Case cases[] = {
-      {"240 hours ago, canonical", ten_days_ago, 10.0},
-      {"240 hours ago, no fraction or zone", ten_days_ago.substr(0, 19), 10.0},
-      {"six hours ago", seconds_ago(6 * 3600), 1.0},
-      {"unreadable stamp", "2001-01-01T04:20:00+00:00", 1.0},
+      {"nine days before today, canonical", day_from_today(-9) + "T23:00:00.000Z", 10.0},
+      {"nine days before today, no fraction or zone", day_from_today(-9) + "T01:00:00", 10.0},
+      {"earlier today", day_from_today(0) + "T01:00:00Z", 1.0},
+      {"unreadable stamp", "2001-01-01T04:20:00+0000", 1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     exec("DELETE FROM reviews");
     add_review("t1", c.earliest, 6000);
-    add_review("t1", seconds_ago(60), 6000);
-    auto stats = repo().time_stats("u1", std::nullopt, 0);
+    add_review("t1", day_from_today(0) + "T12:00:00Z", 6000);
+    auto stats = repo().time_stats("u1", std::nullopt, std::nullopt, kToday);
     ASSERT_TRUE(stats.has_value()) << stats.error().display();
     EXPECT_NEAR(stats->avg_ms_per_day, 12000.0 / c.span, 0.01);
     EXPECT_NEAR(stats->reviews_per_day, 2.0 / c.span, 1e-6);
@@ -98,14 +103,14 @@ TEST_F(ReviewStatisticsTest, BusiestHourIsTheUtcHourWithMostReviewsEarliestOnATi
                            "T09:00:00Z", "T23:00:00Z"}) {
     add_review("t1", day + time);
   }
-  auto stats = repo().time_stats("u1", std::nullopt, 3);
+  auto stats = repo().time_stats("u1", std::nullopt, day_from_today(-2), kToday);
   ASSERT_TRUE(stats.has_value()) << stats.error().display();
   EXPECT_EQ(stats->busiest_hour, 9);
 }
 
 TEST_F(ReviewStatisticsTest, NothingToCountGivesTheZeroRecord) {
   add_review("t1", day_from_today(0) + "T01:00:00Z", 1000, "good", "NULL", "u2");
-  auto stats = repo().time_stats("u1", std::nullopt, 0);
+  auto stats = repo().time_stats("u1", std::nullopt, std::nullopt, kToday);
   ASSERT_TRUE(stats.has_value()) << stats.error().display();
   EXPECT_EQ(*stats, (TimeStats{0, 0.0, 0.0, 0.0, -1}));
 }
@@ -136,10 +141,10 @@ TEST_F(ReviewStatisticsTest, ScopesCoverTheDeckSubtreeAsItIsNow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scope.value_or("(all)"));
-    auto time = repo().time_stats("u1", c.scope, 0);
+    auto time = repo().time_stats("u1", c.scope, std::nullopt, kToday);
     auto ranking = repo().card_time_ranking("u1", c.scope, 10);
-    auto ratings = repo().rating_distribution("u1", c.scope, std::nullopt);
-    auto daily = repo().review_stats_scoped("u1", c.scope, 0);
+    auto ratings = repo().rating_distribution("u1", c.scope, std::nullopt, kToday);
+    auto daily = repo().review_stats_scoped("u1", c.scope, std::nullopt, kToday);
     ASSERT_TRUE(time && ranking && ratings && daily);
     EXPECT_EQ(time->total_ms, c.total_ms);
     EXPECT_EQ(ranking->size(), c.ranked_cards);
@@ -153,16 +158,16 @@ TEST_F(ReviewStatisticsTest, ScopesCoverTheDeckSubtreeAsItIsNow) {
       EXPECT_EQ(daily->front().count, c.reviews_today);
     }
   }
-  auto none = repo().time_stats("u1", "no-such-deck", 0);
+  auto none = repo().time_stats("u1", "no-such-deck", std::nullopt, kToday);
   ASSERT_TRUE(none.has_value());
   EXPECT_EQ(none->busiest_hour, -1);
 }
 
 TEST_F(ReviewStatisticsTest, CardRankingOrdersByCappedTotalAndHonoursTheLimit) {
-  add_review("t1", seconds_ago(100), 300000);
-  add_review("t1", seconds_ago(90), 45000);
-  add_review("m1", seconds_ago(80), 200000);
-  add_review("l1", seconds_ago(70), 1000);
+  add_review("t1", day_from_today(0) + "T01:00:00Z", 300000);
+  add_review("t1", day_from_today(0) + "T02:00:00Z", 45000);
+  add_review("m1", day_from_today(0) + "T03:00:00Z", 200000);
+  add_review("l1", day_from_today(0) + "T04:00:00Z", 1000);
   add_review("o1", "2001-01-01T00:00:00Z", 2000);  // no window: old reviews count
 
   auto ranking = repo().card_time_ranking("u1", std::nullopt, 3);
@@ -176,22 +181,21 @@ TEST_F(ReviewStatisticsTest, CardRankingOrdersByCappedTotalAndHonoursTheLimit) {
   EXPECT_THAT(*negative, IsEmpty());
 }
 
-TEST_F(ReviewStatisticsTest, RatingDistributionHasFourFixedEntriesAndAWindowOfWholeHours) {
-  add_review("t1", seconds_ago(23 * 3600), 1000, "again");
-  add_review("t1", seconds_ago(25 * 3600), 1000, "again");
-  add_review("t1", seconds_ago(60), 1000, "easy");
-  add_review("t1", seconds_ago(60), 1000, "superb");  // not a rating: left out
+TEST_F(ReviewStatisticsTest, RatingDistributionHasFourFixedEntriesOverTheWindowsDays) {
+  add_review("t1", day_from_today(0) + "T00:00:00Z", 1000, "again");
+  add_review("t1", day_from_today(-1) + "T23:59:59Z", 1000, "again");
+  add_review("t1", day_from_today(0) + "T23:00:00Z", 1000, "easy");
+  add_review("t1", day_from_today(1) + "T00:00:00Z", 1000, "hard");    // after today
+  add_review("t1", day_from_today(0) + "T12:00:00Z", 1000, "superb");  // not a rating: left out
 
-  auto all = repo().rating_distribution("u1", std::nullopt, std::nullopt);
-  auto last_day = repo().rating_distribution("u1", std::nullopt, 1);
-  auto zero_days = repo().rating_distribution("u1", std::nullopt, 0);
-  auto stranger = repo().rating_distribution("nobody", std::nullopt, std::nullopt);
-  ASSERT_TRUE(all && last_day && zero_days && stranger);
+  auto all = repo().rating_distribution("u1", std::nullopt, std::nullopt, kToday);
+  auto today_only = repo().rating_distribution("u1", std::nullopt, day_from_today(0), kToday);
+  auto stranger = repo().rating_distribution("nobody", std::nullopt, std::nullopt, kToday);
+  ASSERT_TRUE(all && today_only && stranger);
   EXPECT_THAT(*all, ElementsAre(RatingCount{"again", 2}, RatingCount{"hard", 0}, RatingCount{"good", 0},
                                 RatingCount{"easy", 1}));
-  EXPECT_THAT(*last_day, ElementsAre(RatingCount{"again", 1}, RatingCount{"hard", 0},
-                                     RatingCount{"good", 0}, RatingCount{"easy", 1}));
-  EXPECT_EQ(*zero_days, *all);
+  EXPECT_THAT(*today_only, ElementsAre(RatingCount{"again", 1}, RatingCount{"hard", 0},
+                                       RatingCount{"good", 0}, RatingCount{"easy", 1}));
   EXPECT_THAT(*stranger, ElementsAre(RatingCount{"again", 0}, RatingCount{"hard", 0},
                                      RatingCount{"good", 0}, RatingCount{"easy", 0}));
 }
@@ -199,13 +203,13 @@ TEST_F(ReviewStatisticsTest, RatingDistributionHasFourFixedEntriesAndAWindowOfWh
 TEST_F(ReviewStatisticsTest, DailyStatsAverageEaseCountPassesAndStopAtToday) {
   const std::string yesterday = day_from_today(-1);
   const std::string today = day_from_today(0);
-  add_review("t1", day_from_today(-2) + "T23:59:59Z", 1000, "good", "2.0");  // outside days = 1
+  add_review("t1", day_from_today(-2) + "T23:59:59Z", 1000, "good", "2.0");  // before the window
   add_review("t1", yesterday + "T00:00:00Z", 1000, "good", "2.0");
   add_review("m1", yesterday + "T22:00:00Z", 1000, "again", "2.4");
   add_review("t1", today + "T05:00:00Z", 1000, "hard");  // no ease values that day
   add_review("t1", day_from_today(1) + "T05:00:00Z", 1000, "good", "3.0");  // after today
 
-  auto recent = repo().review_stats_scoped("u1", std::nullopt, 1);
+  auto recent = repo().review_stats_scoped("u1", std::nullopt, yesterday, kToday);
   ASSERT_TRUE(recent.has_value()) << recent.error().display();
   ASSERT_EQ(recent->size(), 2u);
   EXPECT_EQ((*recent)[0].date, yesterday);
@@ -214,11 +218,56 @@ TEST_F(ReviewStatisticsTest, DailyStatsAverageEaseCountPassesAndStopAtToday) {
   EXPECT_EQ((*recent)[0].pass_count, 1);
   EXPECT_EQ((*recent)[1], (ReviewStats{today, 1, 2.5, 1}));
 
-  auto everything = repo().review_stats_scoped("u1", std::nullopt, 0);
+  auto everything = repo().review_stats_scoped("u1", std::nullopt, std::nullopt, kToday);
   ASSERT_TRUE(everything.has_value());
   ASSERT_EQ(everything->size(), 3u);
   EXPECT_EQ(everything->front().date, day_from_today(-2));
   EXPECT_EQ(everything->back().date, today);
+}
+
+TEST_F(ReviewStatisticsTest, WindowsRefuseTextThatIsNotADay) {
+  for (auto [first, today] : {std::pair<std::optional<std::string_view>, std::string_view>{std::nullopt, "2026-02-30"},
+                              {"2026-13-01", kToday}, {"yesterday", kToday}}) {
+    EXPECT_FALSE(repo().review_stats_scoped("u1", std::nullopt, first, today).has_value());
+    EXPECT_FALSE(repo().time_stats("u1", std::nullopt, first, today).has_value());
+    EXPECT_FALSE(repo().rating_distribution("u1", std::nullopt, first, today).has_value());
+  }
+}
+
+// A review at 00:30 local time east of UTC carries yesterday's UTC date, one
+// at 23:30 west of it tomorrow's: both count on their local day, and the
+// window's edges are local midnights.
+TEST_F(ReviewStatisticsTest, ReviewsCountOnTheirLocalDay) {
+  struct Case {
+    const char* zone;
+    std::string stamp;            // UTC
+    std::string outside_stamp;    // UTC, just before the local window
+  };
+  const Case cases[] = {
+      {"<+13>-13", day_from_today(-1) + "T11:30:00.000Z", day_from_today(-1) + "T10:59:59.000Z"},  // 00:30 today
+      {"<-08>8", day_from_today(1) + "T07:30:00.000Z", day_from_today(0) + "T07:59:59.000Z"},     // 23:30 today
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    ScopedTimeZone zone(c.zone);
+    exec("DELETE FROM reviews");
+    add_review("t1", c.stamp, 1000, "again");
+    add_review("t1", c.outside_stamp, 1000, "good");
+    auto days = repo().review_stats_scoped("u1", std::nullopt, kToday, kToday);
+    ASSERT_TRUE(days.has_value()) << days.error().display();
+    ASSERT_EQ(days->size(), 1u);
+    EXPECT_EQ(days->front().date, std::string(kToday));
+    EXPECT_EQ(days->front().count, 1);
+    auto ratings = repo().rating_distribution("u1", std::nullopt, kToday, kToday);
+    ASSERT_TRUE(ratings.has_value());
+    EXPECT_EQ(ratings->front(), (RatingCount{"again", 1}));
+    auto time = repo().time_stats("u1", std::nullopt, kToday, kToday);
+    ASSERT_TRUE(time.has_value());
+    EXPECT_EQ(time->total_ms, 1000);
+    auto by_day = repo().count_by_day("u1", kToday, 2);
+    ASSERT_TRUE(by_day.has_value());
+    EXPECT_EQ(by_day->back(), (DayCount{std::string(kToday), 1}));
+  }
 }
 
 }  // namespace

@@ -58,25 +58,6 @@ TestCase {
         window.close()
     }
 
-    // Insights is not built yet, but its placeholder leads to the card browser.
-    function test_insights_offers_the_card_browser() {
-        const pushed = []
-        const navigation = { push: function(route) { pushed.push(route) } }
-        const component = Qt.createComponent("qrc:/travik/shell/TabScreen.qml")
-        // Without a parent the screen's own visibility is what `visible` reads.
-        const insights = createTemporaryObject(component, null, { width: 1000, height: 700, tab: "insights",
-                                                                  services: travikApp.services, navigation: navigation })
-        const button = findChild(insights, "browseCardsButton")
-        verify(button !== null && button.visible)
-        const box = button.mapToItem(insights, 0, 0, button.width, button.height)
-        verify(box.y >= 0 && box.y + box.height <= insights.height, "inside the screen")
-        button.clicked()
-        compare(pushed, ["browser"])
-        const shop = createTemporaryObject(component, null, { width: 1000, height: 700, tab: "shop",
-                                                              services: travikApp.services })
-        verify(!findChild(shop, "browseCardsButton").visible)
-    }
-
     function test_tab_buttons_select_their_tab() {
         const component = Qt.createComponent("qrc:/travik/shell/NavigationBar.qml")
         const bar = createTemporaryObject(component, this, { width: 1000, appState: travikApp.appState })

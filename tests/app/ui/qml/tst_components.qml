@@ -133,5 +133,9 @@ TestCase {
         compare(chart.Accessible.name, "Review activity chart, 2 days")
         compare(chart.Accessible.description, "12 total reviews")
         compare(chart.layout.dayCount, 3)
+        // The plot is drawn in the chart, whatever its data.
+        const plot = findChild(chart, "barPlot")
+        verify(plot !== null && plot.parent === chart)
+        compare(plot.width, 300)
     }
 }

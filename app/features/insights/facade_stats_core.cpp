@@ -1,0 +1,70 @@
+#include "facade_stats_core.h"
+
+namespace travik::features::insights {
+
+namespace {
+
+const std::string kNoDatabase = "Database not initialized";
+
+// Runs `call` on the current facade and turns its failure into the text the
+// user sees.
+template <class Call>
+auto with_facade(const DatabaseSource& source, Call&& call)
+    -> CoreResult<typename std::invoke_result_t<Call, facade::TravikDatabase&>::value_type> {
+  auto db = source ? source() : nullptr;
+  if (!db) return std::unexpected(kNoDatabase);
+  auto result = call(*db);
+  if (!result) return std::unexpected(result.error().display());
+  return std::move(*result);
+}
+
+}  // namespace
+
+CoreResult<std::vector<facade::FfiReviewStats>> FacadeStatsCore::review_stats(const std::string& user_id,
+                                                                              const std::optional<std::string>& scope,
+                                                                              const DayWindow& window) {
+  return with_facade(core_, [&](facade::TravikDatabase& db) {
+    return db.get_review_stats_scoped(user_id, scope, window.first_day, window.today);
+  });
+}
+
+CoreResult<facade::FfiUserStats> FacadeStatsCore::user_stats(const std::string& user_id) {
+  return with_facade(core_, [&](facade::TravikDatabase& db) { return db.get_user_stats(user_id); });
+}
+
+CoreResult<facade::FfiTimeStats> FacadeStatsCore::time_stats(const std::string& user_id,
+                                                             const std::optional<std::string>& scope,
+                                                             const DayWindow& window) {
+  return with_facade(core_, [&](facade::TravikDatabase& db) {
+    return db.get_time_stats(user_id, scope, window.first_day, window.today);
+  });
+}
+
+CoreResult<std::vector<facade::FfiCardTime>> FacadeStatsCore::card_time_ranking(
+    const std::string& user_id, const std::optional<std::string>& scope, int32_t limit) {
+  return with_facade(core_,
+                     [&](facade::TravikDatabase& db) { return db.get_card_time_ranking(user_id, scope, limit); });
+}
+
+CoreResult<std::vector<facade::FfiRatingCount>> FacadeStatsCore::rating_distribution(
+    const std::string& user_id, const std::optional<std::string>& scope, const DayWindow& window) {
+  return with_facade(core_, [&](facade::TravikDatabase& db) {
+    return db.get_rating_distribution(user_id, scope, window.first_day, window.today);
+  });
+}
+
+CoreResult<std::vector<facade::FfiCardStateCount>> FacadeStatsCore::card_state_distribution(
+    const std::string& user_id, const std::optional<std::string>& scope) {
+  return with_facade(core_,
+                     [&](facade::TravikDatabase& db) { return db.get_card_state_distribution(user_id, scope); });
+}
+
+CoreResult<facade::FfiWeakSpotsReport> FacadeStatsCore::weak_spots(const std::string& user_id) {
+  return with_facade(core_, [&](facade::TravikDatabase& db) { return db.get_weak_spots(user_id).await(); });
+}
+
+CoreResult<std::string> FacadeStatsCore::strip_card_html(const std::string& html) {
+  return with_facade(core_, [&](facade::TravikDatabase& db) { return db.strip_card_html(html); });
+}
+
+}  // namespace travik::features::insights

@@ -1,0 +1,317 @@
+#include "stats_view_model.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "facade_stats_core.h"
+#include "stats_dates.h"
+#include "stats_figures.h"
+#include "stats_period.h"
+#include "stats_published.h"
+#include "stats_range.h"
+#include "stats_stagger.h"
+#include "weak_spot_scope.h"
+
+namespace travik::features {
+
+namespace {
+
+using insights::StatsSnapshot;
+
+constexpr auto kScopePause = std::chrono::milliseconds(250);
+const QString kNoLibrary = QStringLiteral("Couldn't connect to your library. Try restarting the app.");
+const QString kLoadFailed = QStringLiteral("Failed to load statistics: ");
+const char* const kUserId = "local";
+
+using insights::date_of;
+using insights::day_of;
+using insights::local_midnight;
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+
+// The pause of the scope debounce on a single-shot QTimer.
+class TimerDebounce final : public StatsDebounce {
+ public:
+  TimerDebounce() {
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto callback = std::exchange(callback_, nullptr)) callback();
+    });
+  }
+  void restart(std::chrono::milliseconds pause, std::function<void()> callback) override {
+    callback_ = std::move(callback);
+    timer_.start(pause);
+  }
+
+ private:
+  QTimer timer_;
+  std::function<void()> callback_;
+};
+
+QVariantMap weak_spot_map(const facade::FfiWeakSpotsReport& report) {
+  QVariantList cards;
+  for (const auto& card : report.weak_cards) {
+    cards.append(QVariantMap{{"cardId", text(card.card_id)},
+                             {"deckId", text(card.deck_id)},
+                             {"front", text(card.front_excerpt)},
+                             {"reason", text(card.reason)},
+                             {"lapses", card.lapses},
+                             {"retrievability", card.retrievability}});
+  }
+  QVariantList decks;
+  for (const auto& deck : report.weak_decks) {
+    decks.append(QVariantMap{{"deckId", text(deck.deck_id)},
+                             {"name", text(deck.deck_name)},
+                             {"weakCount", deck.weak_count},
+                             {"totalCards", deck.total_cards}});
+  }
+  return QVariantMap{{"weakCards", cards},
+                     {"weakDecks", decks},
+                     {"leechCount", report.leech_count},
+                     {"totalCardsScanned", report.total_cards_scanned}};
+}
+
+}  // namespace
+
+StatsViewModel::StatsViewModel(QObject* parent) : StatsViewModel(nullptr, nullptr, parent) {}
+
+StatsViewModel::StatsViewModel(std::shared_ptr<insights::StatsCore> core, QThreadPool* pool, QObject* parent)
+    : app::AsyncViewModel(parent, pool),
+      core_(std::move(core)),
+      clock_([] { return QDateTime::currentDateTime(); }),
+      debounce_(std::make_unique<TimerDebounce>()) {
+  connect(this, &app::AsyncViewModel::errorChanged, this, &StatsViewModel::phaseChanged);
+}
+
+StatsViewModel::~StatsViewModel() = default;
+
+void StatsViewModel::set_services(app::AppServices* services) {
+  if (services_ == services) return;
+  services_ = services;
+  if (services && !core_) core_ = std::make_shared<insights::FacadeStatsCore>(services->core_source());
+  emit servicesChanged();
+}
+
+void StatsViewModel::set_debounce(std::unique_ptr<StatsDebounce> debounce) { debounce_ = std::move(debounce); }
+
+int64_t StatsViewModel::today() const { return day_of(clock_().date()); }
+
+void StatsViewModel::set_loading(bool loading) {
+  if (is_loading_ == loading) return;
+  is_loading_ = loading;
+  emit loadingChanged();
+  emit phaseChanged();
+}
+
+QString StatsViewModel::load_phase() const {
+  if (is_loading_) return QStringLiteral("loading");
+  if (!error().isEmpty() && review_history_.isEmpty()) return QStringLiteral("error");
+  if (review_history_.isEmpty()) return QStringLiteral("empty");
+  return QStringLiteral("content");
+}
+
+void StatsViewModel::load() {
+  const quint64 generation = ++generation_;
+  set_loading(true);
+  set_error({});
+  if (!core_ || !core_->available()) {
+    set_error(kNoLibrary);
+    clear_figures();
+    weak_spots_.reset();
+    emit weakSpotsChanged();
+    emit staggerChanged();
+    set_loading(false);
+    return;
+  }
+  using Loaded = insights::CoreResult<StatsSnapshot>;
+  run_load<Loaded>(
+      [core = core_, scope = scope_, days = range_days_, today = today()]() -> app::Outcome<Loaded> {
+        return insights::gather_stats(*core, kUserId, scope, days, today);
+      },
+      [this, generation](Loaded& loaded) {
+        if (generation != generation_) return;
+        if (loaded) {
+          publish(*loaded);
+        } else {
+          set_error(kLoadFailed + text(loaded.error()));
+        }
+        set_loading(false);
+      });
+  if (has_external_weak_spots_) {
+    publish_weak_spots();
+  } else {
+    fetch_weak_spots(generation);
+  }
+}
+
+void StatsViewModel::fetch_weak_spots(quint64 generation) {
+  using Fetched = insights::CoreResult<facade::FfiWeakSpotsReport>;
+  run_action<Fetched>(
+      [core = core_]() -> app::Outcome<Fetched> { return core->weak_spots(kUserId); },
+      [this, generation, ids = scope_descendant_ids_](Fetched& fetched) {
+        if (generation != generation_ || has_external_weak_spots_) return;
+        if (!fetched) {
+          if (services_ && services_->logger()) {
+            services_->logger()->info("[stats] getWeakSpots failed: " + text(fetched.error()), "load()");
+          }
+          return;
+        }
+        last_raw_weak_spots_ = *fetched;
+        weak_spots_ = insights::filtered_weak_spots(*fetched, ids);
+        emit weakSpotsChanged();
+        emit staggerChanged();
+      });
+}
+
+void StatsViewModel::publish(StatsSnapshot& snapshot) {
+  snapshot_ = std::move(snapshot);
+  insights::PublishedStats lists = insights::published_stats(snapshot_);
+  review_history_ = std::move(lists.review_history);
+  heatmap_history_ = std::move(lists.heatmap_history);
+  heatmap_counts_ = std::move(lists.heatmap_counts);
+  rating_slices_ = std::move(lists.rating_slices);
+  state_slices_ = std::move(lists.state_slices);
+  shows_distributions_ = lists.shows_distributions;
+  leaderboard_ = std::move(lists.leaderboard);
+  emit statsChanged();
+  emit staggerChanged();
+  emit phaseChanged();
+}
+
+void StatsViewModel::clear_figures() {
+  StatsSnapshot empty;
+  empty.heatmap_counts.assign(insights::kHeatmapDays, 0);
+  publish(empty);
+}
+
+void StatsViewModel::publish_weak_spots() {
+  if (!last_raw_weak_spots_) return;
+  weak_spots_ = insights::filtered_weak_spots(*last_raw_weak_spots_, scope_descendant_ids_);
+  emit weakSpotsChanged();
+  emit staggerChanged();
+}
+
+void StatsViewModel::apply_external_weak_spots(const facade::FfiWeakSpotsReport& report) {
+  has_external_weak_spots_ = true;
+  last_raw_weak_spots_ = report;
+  publish_weak_spots();
+}
+
+void StatsViewModel::selectPeriod(const QString& raw) {
+  auto period = insights::stats_period_from(raw.toStdString());
+  if (!period) return;
+  range_days_ = insights::period_days(*period);
+  is_custom_range_ = false;
+  emit rangeChanged();
+  load();
+}
+
+void StatsViewModel::setStartDate(const QDateTime& start) {
+  range_days_ = start.isValid() ? insights::days_from_start(day_of(start.toLocalTime().date()), today()) : 1;
+  is_custom_range_ = true;
+  emit rangeChanged();
+  load();
+}
+
+void StatsViewModel::setScope(const QString& scope, const QStringList& descendantIds) {
+  if (scope.isEmpty()) {
+    scope_.reset();
+    scope_descendant_ids_.reset();
+  } else {
+    scope_ = scope.toStdString();
+    std::set<std::string> ids;
+    for (const auto& id : descendantIds) ids.insert(id.toStdString());
+    scope_descendant_ids_ = std::move(ids);
+  }
+  emit scopeChanged();
+  publish_weak_spots();
+  QPointer<StatsViewModel> self(this);
+  debounce_->restart(kScopePause, [self] {
+    if (self) self->load();
+  });
+}
+
+QDateTime StatsViewModel::sheetInitialDate() const {
+  return local_midnight(insights::sheet_initial_day(range_days_, today()));
+}
+
+QString StatsViewModel::dayCountLabel(const QDateTime& start) const {
+  const int days = start.isValid() ? insights::days_from_start(day_of(start.toLocalTime().date()), today()) : 1;
+  return text(insights::day_count_label(days));
+}
+
+double StatsViewModel::legendOpacity(int level) const { return insights::legend_opacity(level); }
+
+QString StatsViewModel::heatmap_total_text() const {
+  return QString::number(insights::heatmap_total(snapshot_.heatmap_counts)) + " reviews";
+}
+
+QString StatsViewModel::reviews_text() const { return QString::number(snapshot_.totals.total_reviews); }
+
+QString StatsViewModel::retention_text() const {
+  return text(insights::retention_text(snapshot_.totals.average_retention));
+}
+
+QString StatsViewModel::retention_band() const {
+  switch (insights::retention_band(snapshot_.totals.average_retention)) {
+    case insights::RetentionBand::success: return QStringLiteral("success");
+    case insights::RetentionBand::warning: return QStringLiteral("warning");
+    case insights::RetentionBand::danger: return QStringLiteral("danger");
+    case insights::RetentionBand::neutral: return QStringLiteral("neutral");
+  }
+  return QStringLiteral("neutral");
+}
+
+QString StatsViewModel::time_text() const {
+  return snapshot_.time_stats ? text(insights::format_duration(snapshot_.time_stats->total_ms)) : QString();
+}
+
+QVariantMap StatsViewModel::weak_spots() const { return weak_spots_ ? weak_spot_map(*weak_spots_) : QVariantMap(); }
+
+bool StatsViewModel::shows_struggling_section() const { return insights::shows_struggling_section(weak_spots_); }
+
+QVariantMap StatsViewModel::stagger_indices() const {
+  const auto s = insights::stagger_indices(shows_struggling_section(), shows_distributions_);
+  return QVariantMap{{"header", s.header},   {"struggling", s.struggling},
+                     {"range", s.range},     {"tiles", s.tiles},
+                     {"reviewActivity", s.review_activity},
+                     {"rating", s.rating},   {"state", s.state},
+                     {"heatmap", s.heatmap}, {"leaderboard", s.leaderboard},
+                     {"footer", s.footer}};
+}
+
+QDateTime StatsViewModel::range_start_date() const {
+  auto start = insights::range_start_day(range_days_, today());
+  return start ? local_midnight(*start) : QDateTime();
+}
+
+QVariant StatsViewModel::chart_date_range() const {
+  const QDateTime start = range_start_date();
+  if (!start.isValid()) return QVariant();
+  return QVariantMap{{"from", start}, {"to", clock_()}};
+}
+
+QString StatsViewModel::range_title() const {
+  return text(insights::range_title(insights::range_start_day(range_days_, today()), today()));
+}
+
+QString StatsViewModel::range_subtitle() const { return text(insights::range_subtitle(range_days_)); }
+
+QString StatsViewModel::active_chip_id() const {
+  return text(insights::active_chip_id(range_days_, is_custom_range_));
+}
+
+QVariantList StatsViewModel::presets() const {
+  QVariantList list;
+  for (auto period : insights::kAllStatsPeriods) {
+    const int days = insights::period_days(period);
+    list.append(QVariantMap{{"label", text(std::string(insights::raw_value(period)))},
+                            {"days", days},
+                            {"id", QString::number(days)}});
+  }
+  return list;
+}
+
+}  // namespace travik::features

@@ -1,0 +1,201 @@
+// Runs the statistics screen's Qt Quick tests over a real database in a
+// temporary directory, which holds RandomReviews-21.colpkg (110 reviews,
+// all of 2019) and soltura-Example-Deck.apkg (none). The tests get the
+// application's parts as "testServices" and "testControl":
+//   - studyToday(): answers two Default cards today through the facade, and
+//     a card whose front loads a picture from "hostilePort" on 127.0.0.1
+//     and runs a script; "hostileRequests" counts what reached that port;
+//   - setCoreGone(gone): the database door yields nothing while gone;
+//   - deckId(name): a deck's id;
+//   - flakyModel(): a model over the same database whose card-state read
+//     fails while setFlaky(true).
+// "screenshotDir" (TRAVIK_SCREENSHOT_DIR) keeps the screens as PNG files.
+// Fails when a view prints a warning.
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <atomic>
+
+#include "app/features/insights/facade_stats_core.h"
+#include "app/features/insights/stats_view_model.h"
+#include "app/shell/frame/app_services.h"
+#include "core/facade/travik_database.h"
+#include "tests/app/features/quick_test_support.h"
+
+namespace {
+
+const QString kFixtures = QStringLiteral(TRAVIK_FIXTURES_DIR);
+
+using travik::features::insights::CoreResult;
+using travik::features::insights::FacadeStatsCore;
+
+// The facade's reads, but the card-state read fails while `failing` is set.
+class FlakyStatsCore final : public travik::features::insights::StatsCore {
+ public:
+  FlakyStatsCore(travik::app::CoreSource source, std::shared_ptr<std::atomic_bool> failing)
+      : real_(std::move(source)), failing_(std::move(failing)) {}
+  bool available() const override { return real_.available(); }
+  CoreResult<std::vector<travik::facade::FfiReviewStats>> review_stats(
+      const std::string& u, const std::optional<std::string>& s,
+      const travik::features::insights::DayWindow& w) override {
+    return real_.review_stats(u, s, w);
+  }
+  CoreResult<travik::facade::FfiUserStats> user_stats(const std::string& u) override { return real_.user_stats(u); }
+  CoreResult<travik::facade::FfiTimeStats> time_stats(const std::string& u, const std::optional<std::string>& s,
+                                                      const travik::features::insights::DayWindow& w) override {
+    return real_.time_stats(u, s, w);
+  }
+  CoreResult<std::vector<travik::facade::FfiCardTime>> card_time_ranking(const std::string& u,
+                                                                         const std::optional<std::string>& s,
+                                                                         int32_t l) override {
+    return real_.card_time_ranking(u, s, l);
+  }
+  CoreResult<std::vector<travik::facade::FfiRatingCount>> rating_distribution(
+      const std::string& u, const std::optional<std::string>& s,
+      const travik::features::insights::DayWindow& w) override {
+    return real_.rating_distribution(u, s, w);
+  }
+  CoreResult<std::vector<travik::facade::FfiCardStateCount>> card_state_distribution(
+      const std::string& u, const std::optional<std::string>& s) override {
+    if (*failing_) return std::unexpected(std::string("disk I/O error"));
+    return real_.card_state_distribution(u, s);
+  }
+  CoreResult<travik::facade::FfiWeakSpotsReport> weak_spots(const std::string& u) override {
+    return real_.weak_spots(u);
+  }
+  CoreResult<std::string> strip_card_html(const std::string& html) override { return real_.strip_card_html(html); }
+
+ private:
+  FacadeStatsCore real_;
+  std::shared_ptr<std::atomic_bool> failing_;
+};
+
+class TestControl : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(int hostilePort READ hostile_port CONSTANT)
+  Q_PROPERTY(int hostileRequests READ hostile_requests NOTIFY hostileRequestsChanged)
+
+ public:
+  TestControl(std::shared_ptr<travik::facade::TravikDatabase> db, std::shared_ptr<std::atomic_bool> gone)
+      : db_(std::move(db)), gone_(std::move(gone)) {
+    server_.listen(QHostAddress::LocalHost);
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+      while (auto* socket = server_.nextPendingConnection()) {
+        ++hostile_requests_;
+        socket->close();
+        socket->deleteLater();
+        emit hostileRequestsChanged();
+      }
+    });
+  }
+  int hostile_port() const { return server_.serverPort(); }
+  int hostile_requests() const { return hostile_requests_; }
+
+  Q_INVOKABLE void setCoreGone(bool gone) { *gone_ = gone; }
+  Q_INVOKABLE void setFlaky(bool failing) { *flaky_ = failing; }
+  Q_INVOKABLE QObject* flakyModel(QObject* services) {
+    auto* app_services = qobject_cast<travik::app::AppServices*>(services);
+    auto* model = new travik::features::StatsViewModel(
+        std::make_shared<FlakyStatsCore>(app_services->core_source(), flaky_), nullptr);
+    model->set_services(app_services);
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+    return model;
+  }
+  Q_INVOKABLE QString deckId(const QString& name) const {
+    auto data = db_->get_dashboard_data("local");
+    if (!data) return {};
+    for (const auto& deck : data->decks) {
+      if (deck.name == name.toStdString()) return QString::fromStdString(deck.id);
+    }
+    return {};
+  }
+  // Answers today, through the facade: two Default cards "good", and a new
+  // card of its own deck whose front is hostile HTML, with the longest time.
+  Q_INVOKABLE QString studyToday() {
+    const std::string now = QDateTime::currentDateTimeUtc().toString("yyyy-MM-ddTHH:mm:ss.zzzZ").toStdString();
+    const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+    const std::string base = "http://127.0.0.1:" + std::to_string(hostile_port());
+    auto deck = db_->create_deck("local", "<b>Hostile</b> <img src=\"" + base + "/deck.png\">", "");
+    if (!deck) return QString::fromStdString(deck.error().display());
+    auto card = db_->create_card(deck->id,
+                                 "<img src=\"" + base + "/front.png\"><script>fetch('" + base +
+                                     "/script')</script>Mitosis",
+                                 "back", "");
+    if (!card) return QString::fromStdString(card.error().display());
+    auto hostile = db_->submit_review(card->id, travik::facade::FfiRating::Good, "local", now, 110000);
+    if (!hostile) return QString::fromStdString(hostile.error().display());
+    const std::string default_id = deckId("Default").toStdString();
+    auto due = db_->get_due_cards(default_id, "local", today, now);
+    if (!due || due->size() < 2) return "too few due cards in Default";
+    for (int i = 0; i < 2; ++i) {
+      auto reviewed = db_->submit_review((*due)[i].id, travik::facade::FfiRating::Good, "local", now, 4000);
+      if (!reviewed) return QString::fromStdString(reviewed.error().display());
+    }
+    return {};
+  }
+
+ signals:
+  void hostileRequestsChanged();
+
+ private:
+  std::shared_ptr<travik::facade::TravikDatabase> db_;
+  std::shared_ptr<std::atomic_bool> gone_;
+  std::shared_ptr<std::atomic_bool> flaky_ = std::make_shared<std::atomic_bool>(false);
+  QTcpServer server_;
+  int hostile_requests_ = 0;
+};
+
+class Setup : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    if (!db_) open_database();
+    parts_.prepare(*engine);
+    if (!services_) {
+      services_ = parts_.services([db = db_, gone = gone_]() -> std::shared_ptr<travik::facade::TravikDatabase> {
+        return *gone ? nullptr : db;
+      });
+      control_ = std::make_unique<TestControl>(db_, gone_);
+    }
+    engine->rootContext()->setContextProperty("testServices", services_.get());
+    engine->rootContext()->setContextProperty("testControl", control_.get());
+    engine->rootContext()->setContextProperty("screenshotDir", qEnvironmentVariable("TRAVIK_SCREENSHOT_DIR"));
+  }
+  void cleanupTestCase() {}
+
+ private:
+  void open_database() {
+    QDir(dir_.path()).mkpath("media");
+    auto opened = travik::facade::TravikDatabase::open(dir_.filePath("travik.db").toStdString(),
+                                                       dir_.filePath("media").toStdString());
+    if (!opened) qFatal("could not open the test database: %s", opened.error().display().c_str());
+    db_ = *opened;
+    for (const char* package : {"anki/RandomReviews-21.colpkg", "anki/soltura-Example-Deck.apkg"}) {
+      const auto imported = db_->import_apkg((kFixtures + "/" + package).toStdString(), "local");
+      if (!imported) qFatal("could not import %s: %s", package, imported.error().display().c_str());
+    }
+  }
+
+  QTemporaryDir dir_;
+  std::shared_ptr<travik::facade::TravikDatabase> db_;
+  std::shared_ptr<std::atomic_bool> gone_ = std::make_shared<std::atomic_bool>(false);
+  travik::app::test::ServiceParts parts_;
+  std::unique_ptr<travik::app::AppServices> services_;
+  std::unique_ptr<TestControl> control_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Setup setup;
+  return travik::app::test::run_quick_tests(argc, argv, "insights", QUICK_TEST_SOURCE_DIR, &setup);
+}
+
+#include "insights_quick_test_main.moc"
