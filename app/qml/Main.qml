@@ -56,12 +56,14 @@ ApplicationWindow {
         anchors.fill: parent
     }
 
-    // Built only once the lock has opened (at once without a PIN): under
-    // the lock no screen, shortcut or view model exists.
+    // Built only once the lock has opened (at once without a PIN) and the
+    // first run is over: under the lock or the first run no screen,
+    // shortcut or view model exists, so no screen loads, fetches or opens
+    // a popup behind them.
     Loader {
         id: shell
         anchors.fill: parent
-        active: window.lock.isUnlocked
+        active: window.lock.isUnlocked && window.app.onboardingCompleted
         visible: window.app.onboardingCompleted
         focus: visible && window.interactive && !overlays.modal
         sourceComponent: AppNavigation {
