@@ -11,28 +11,28 @@ namespace travik::features::insights {
 
 namespace {
 
-struct SliceSpec {
+struct SliceKind {
   std::string_view key;
   std::string_view label;
   std::string_view color;
 };
 
-constexpr std::array<SliceSpec, 4> kRatingSlices = {{{"again", "Again", "#ef4444"},
+constexpr std::array<SliceKind, 4> kRatingSlices = {{{"again", "Again", "#ef4444"},
                                                      {"hard", "Hard", "#f59e0b"},
                                                      {"good", "Good", "#10b981"},
                                                      {"easy", "Easy", "#7075f3"}}};
-constexpr std::array<SliceSpec, 4> kStateSlices = {{{"new", "New", "#818cf8"},
+constexpr std::array<SliceKind, 4> kStateSlices = {{{"new", "New", "#818cf8"},
                                                     {"learning", "Learning", "#f59e0b"},
                                                     {"review", "Review", "#34d399"},
                                                     {"relearning", "Relearning", "#ef6b6b"}}};
 
-std::vector<Slice> slices_of(const std::array<SliceSpec, 4>& specs, const CountsByKey& counts) {
+std::vector<Slice> slices_of(const std::array<SliceKind, 4>& kinds, const CountsByKey& counts) {
   std::vector<Slice> slices;
-  slices.reserve(specs.size());
-  for (const auto& spec : specs) {
-    auto found = counts.find(std::string(spec.key));
+  slices.reserve(kinds.size());
+  for (const auto& kind : kinds) {
+    auto found = counts.find(std::string(kind.key));
     double value = found == counts.end() ? 0.0 : static_cast<double>(found->second);
-    slices.push_back(Slice{std::string(spec.label), value, std::string(spec.color)});
+    slices.push_back(Slice{std::string(kind.label), value, std::string(kind.color)});
   }
   return slices;
 }
