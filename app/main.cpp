@@ -55,6 +55,8 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start, const tr
   QObject::connect(&instance, &travik::app::SingleInstance::argumentsReceived, &app, [&app](const QStringList& received) {
     for (const QString& item : received) app.openUrl(QUrl(item));
   });
+  QObject::connect(&instance, &travik::app::SingleInstance::reminderDue, &app,
+                   [&app](const QString& id) { app.deliver_reminder(id); });
 
   QQmlApplicationEngine engine;
   travik::app::register_shell_module(engine);
@@ -89,6 +91,17 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start, const tr
   return application.exec();
 }
 
+// `travik --deliver-reminder <id>`, run by a reminder timer: the running
+// Travik shows it, or this process does, without a window (a timer may run
+// where there is no display).
+int deliver_reminder(int argc, char* argv[], const QString& id) {
+  QCoreApplication application(argc, argv);
+  if (travik::app::SingleInstance(travik::app::SingleInstance::default_server_name()).forward_reminder(id)) return 0;
+  const QString data_dir = travik::app::AppPaths::standard().data_dir;
+  return travik::system::deliver_reminder_by_itself(travik::system::pending_reminders_file(data_dir), id,
+                                                     travik::system::notification_sound(data_dir, "travik_notif.wav"));
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -98,6 +111,8 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setOrganizationName(QString());  // data lives in ~/.local/share/Travik
   QGuiApplication::setApplicationVersion(TRAVIK_VERSION);
   QGuiApplication::setDesktopFileName("travik");
+  if (const auto id = travik::app::parse_deliver_reminder(std::vector<std::string>(argv, argv + argc)))
+    return deliver_reminder(argc, argv, QString::fromStdString(*id));
   // Decided before any window exists: the scene graph cannot change later.
   const travik::app::SceneGraphChoice scene_graph = travik::app::choose_scene_graph_backend(
       travik::app::drm_render_node_exists(),

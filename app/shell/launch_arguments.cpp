@@ -27,4 +27,10 @@ std::optional<std::string> parse_backend_config_file(const std::vector<std::stri
   return std::nullopt;
 }
 
+std::optional<std::string> parse_deliver_reminder(const std::vector<std::string>& arguments) {
+  for (size_t i = 0; i + 1 < arguments.size(); ++i)
+    if (arguments[i] == "--deliver-reminder" && !arguments[i + 1].empty()) return arguments[i + 1];
+  return std::nullopt;
+}
+
 }  // namespace travik::app

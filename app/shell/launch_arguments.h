@@ -24,4 +24,8 @@ UiScreenRequest parse_ui_screen(const std::vector<std::string>& arguments);
 // backend). The first such argument with a value counts.
 std::optional<std::string> parse_backend_config_file(const std::vector<std::string>& arguments);
 
+// "--deliver-reminder <id>": a reminder timer fired; the id that follows,
+// when there is one.
+std::optional<std::string> parse_deliver_reminder(const std::vector<std::string>& arguments);
+
 }  // namespace travik::app

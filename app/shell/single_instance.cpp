@@ -11,6 +11,8 @@ constexpr qint64 kMaxMessageBytes = 64 * 1024;  // a few URLs, never more
 // Starts every message, so a start with nothing to open still says
 // something and a message cut short is told from a complete one.
 constexpr char kHello[] = "travik-open\n";
+// Starts a message that carries a reminder's id instead.
+constexpr char kReminder[] = "travik-remind\n";
 }  // namespace
 
 SingleInstance::SingleInstance(QString server_name, QObject* parent)
@@ -31,10 +33,16 @@ void SingleInstance::bring_to_front(QWindow* window) {
 }
 
 bool SingleInstance::forward_to_running(const QStringList& items) const {
+  return send(QByteArray(kHello) + items.join('\n').toUtf8());
+}
+
+bool SingleInstance::forward_reminder(const QString& id) const { return send(QByteArray(kReminder) + id.toUtf8()); }
+
+bool SingleInstance::send(const QByteArray& message) const {
   QLocalSocket socket;
   socket.connectToServer(server_name_);
   if (!socket.waitForConnected(kConnectMilliseconds)) return false;
-  socket.write(QByteArray(kHello) + items.join('\n').toUtf8());
+  socket.write(message);
   socket.flush();
   socket.waitForBytesWritten(kConnectMilliseconds);
   socket.disconnectFromServer();
@@ -61,6 +69,10 @@ void SingleInstance::read_connection(QLocalSocket* socket) {
   connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
     buffer->append(socket->readAll());
     socket->deleteLater();
+    if (buffer->startsWith(kReminder) && buffer->size() <= kMaxMessageBytes) {
+      emit reminderDue(QString::fromUtf8(buffer->mid(sizeof(kReminder) - 1)).trimmed());
+      return;
+    }
     if (!buffer->startsWith(kHello) || buffer->size() > kMaxMessageBytes) return;
     emit activationRequested();
     emit argumentsReceived(QString::fromUtf8(buffer->mid(sizeof(kHello) - 1)).split('\n', Qt::SkipEmptyParts));

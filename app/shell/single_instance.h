@@ -25,6 +25,9 @@ class SingleInstance : public QObject {
 
   // True when a running instance took the items (possibly none).
   bool forward_to_running(const QStringList& items) const;
+  // Hands a reminder that came due to the running instance, without
+  // raising its window; false when none runs.
+  bool forward_reminder(const QString& id) const;
   // Starts taking arguments from later starts.
   bool listen();
 
@@ -34,9 +37,12 @@ class SingleInstance : public QObject {
   void argumentsReceived(const QStringList& items);
   // A later start wants the window raised.
   void activationRequested();
+  // A timer started Travik to show the pending reminder `id`.
+  void reminderDue(const QString& id);
 
  private:
   void read_connection(QLocalSocket* socket);
+  bool send(const QByteArray& message) const;
 
   QString server_name_;
   QLocalServer server_;

@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "app/shell/bounded_reply.h"
-#include "app/shell/first_login_welcome.h"
+#include "app/shell/reminder_lines.h"
 #include "app/shell/secret_service_keychain.h"
 #include "app/shell/url_route.h"
 #include "app/system/widget_refresh_signal.h"
@@ -64,6 +64,8 @@ AppPaths AppPaths::standard() {
   paths.config_file = config_dir + "/travik.json";
   paths.temp_dir = QDir::tempPath();
   paths.program_path = QCoreApplication::applicationFilePath();
+  if (system::SystemdReminderTimers::user_manager_running())
+    paths.reminder_units_dir = system::SystemdReminderTimers::default_units_dir();
   return paths;
 }
 
@@ -97,6 +99,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
           .refresh = &system::send_widget_refresh,
       }),
       system::DeckSearchIndex(QDir(paths_.data_dir).filePath("deck-search-index.json")));
+  start_reminders();
   services_ = std::make_unique<AppServices>(AppServices::Parts{
       .core = [this] { return core_.db(); },
       .events = &notifications_,
@@ -111,6 +114,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       .analytics = &analytics_,
       .system = system_hooks_.get(),
       .lock = lock_.get(),
+      .reminders = reminders_.get(),
   });
   update_checker_ = std::make_unique<AppUpdateChecker>(kRunningBuild, release_fetch(backend_));
   updater_ = std::make_unique<UpdaterService>(config_, kRunningBuild, feed_fetch(this),
@@ -118,6 +122,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
   if (!config_.problem.isEmpty()) logger_.error(config_.problem, "loadBackendConfig");
   connect(&notifications_, &NotificationCenter::posted, this, [this](const QString& name, const QVariantMap&) {
     if (name == notification_name::notificationTapped) state_.set_selected_tab(NavigationItem::dashboard);
+    if (name == notification_name::reviewSessionCompleted) reminders_->reschedule_all();
     if (name == notification_name::onboardingReplayRequested) replay_onboarding();
     if (name == notification_name::tourReplayRequested) replayTour();
   });
@@ -139,6 +144,40 @@ void TravikApp::load_music_settings() {
                                                                                         : MusicScope::ReviewsOnly);
   music_.set_enabled(enabled == "true");
 }
+
+// Reminders through the desktop's notification server; the repeating kinds
+// on the user's systemd timers when a user manager runs them.
+void TravikApp::start_reminders() {
+  notifier_ = std::make_unique<system::DesktopNotifier>();
+  const ReminderLines lines = mascot_reminder_lines(paths_.settings_file);
+  auto log_error = [this](const QString& message, const QString& context) { logger_.error(message, context); };
+  std::shared_ptr<system::ReminderTimers> timers;
+  if (!paths_.reminder_units_dir.isEmpty()) {
+    auto* systemctl = new system::SystemctlQueue(log_error, this);
+    timers = std::make_shared<system::SystemdReminderTimers>(system::SystemdReminderTimers::Parts{
+        .units_dir = paths_.reminder_units_dir,
+        .program = paths_.program_path,
+        .systemctl = [systemctl](const QStringList& arguments) { systemctl->run(arguments); },
+        .log_error = log_error,
+    });
+  }
+  reminders_ = std::make_unique<system::ReminderService>(system::ReminderService::Parts{
+      .now = [] { return QDateTime::currentDateTime(); },
+      .settings_file = paths_.settings_file,
+      .line = lines.line,
+      .milestone_line = lines.milestone_line,
+      .sound_file = system::notification_sound(paths_.data_dir, "travik_notif.wav"),
+      .welcome_sound_file = system::notification_sound(paths_.data_dir, "travik_notif_welcome.wav"),
+      .log_error = log_error,
+      .pending_file = system::pending_reminders_file(paths_.data_dir),
+      .timers = std::move(timers),
+  }, *notifier_);
+  connect(reminders_.get(), &system::ReminderService::tapped, this,
+          [this] { notifications_.post(notification_name::notificationTapped); });
+  if (!notifier_->available()) logger_.info("No desktop notification server: reminders are not shown", "TravikNotifications");
+}
+
+void TravikApp::deliver_reminder(const QString& id) { reminders_->deliver(id); }
 
 TravikApp::~TravikApp() = default;
 
@@ -230,8 +269,8 @@ void TravikApp::continueWithoutData() { state_.set_error({}); }
 void TravikApp::completeOnboarding() {
   settings_.setValue(kOnboardingCompleted, true);
   settings_.setValue(kTourVersionSeen, kTourVersion);
-  // The welcome chime plays with the notification, once both exist here.
-  fire_first_login_welcome_if_needed(settings_);
+  // The welcome chime is the notification's own sound.
+  reminders_->fire_first_login_welcome_if_needed({});
   emit onboardingCompletedChanged();
   emit tourSeenChanged();
 }
@@ -259,6 +298,7 @@ void TravikApp::windowDidAppear() {
   analytics_.track("session_started");
   deeplinks_.flush();
   music_.startIfEnabled();
+  reminders_->register_once();
 }
 
 void TravikApp::handleActiveChanged(bool active) {
@@ -270,6 +310,7 @@ void TravikApp::handleActiveChanged(bool active) {
   update_checker_->check(false);
   deeplinks_.flush();
   music_.resumeAfterBackground();
+  reminders_->reschedule_all();
 }
 
 void TravikApp::checkForUpdates() { updater_->checkForUpdates(); }

@@ -27,6 +27,7 @@
 #include "app/shell/travik_core.h"
 #include "app/shell/travik_logger.h"
 #include "app/shell/updater_service.h"
+#include "app/system/reminder_service.h"
 
 namespace travik::app {
 
@@ -36,6 +37,9 @@ struct AppPaths {
   QString config_file;  // travik.json
   QString temp_dir;
   QString program_path;
+  // The user's systemd unit folder for reminder timers; empty (no user
+  // manager, and in tests) keeps reminders in the running application.
+  QString reminder_units_dir;
 
   static AppPaths standard();
 };
@@ -109,6 +113,8 @@ class TravikApp : public QObject {
   // application is removed; the learner's own files are never touched.
   Q_INVOKABLE void releaseImportFile(const QString& path);
   Q_INVOKABLE void openUrl(const QUrl& url);
+  // A reminder timer fired while this instance runs.
+  void deliver_reminder(const QString& id);
   void handle_browsing_url(const QUrl& url);
 
  signals:
@@ -123,6 +129,7 @@ class TravikApp : public QObject {
   void complete_onboarding_when_decks_exist();
   void replay_onboarding();
   void load_music_settings();
+  void start_reminders();
   bool ready_for_deeplinks() const;
   // Copies a deck file opened with the application; the copy becomes the
   // pending import once it is made (a warning toast when it cannot be).
@@ -154,6 +161,8 @@ class TravikApp : public QObject {
   std::unique_ptr<AppUpdateChecker> update_checker_;
   std::unique_ptr<UpdaterService> updater_;
   std::unique_ptr<system::SystemHooks> system_hooks_;
+  std::unique_ptr<system::DesktopNotifier> notifier_;
+  std::unique_ptr<system::ReminderService> reminders_;
 };
 
 }  // namespace travik::app

@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QTimer>
 #include <QVariantMap>
 
 namespace travik::system {
@@ -25,6 +26,20 @@ DesktopNotifier::DesktopNotifier(QDBusConnection bus, QObject* parent) : QObject
 
 bool DesktopNotifier::available() const {
   return bus_.isConnected() && bus_.interface() && bus_.interface()->isServiceRegistered(kService).value();
+}
+
+void DesktopNotifier::check_server(std::function<void(bool)> answered) {
+  if (!bus_.isConnected()) {
+    QTimer::singleShot(0, this, [answered = std::move(answered)] { answered(false); });
+    return;
+  }
+  auto call = QDBusMessage::createMethodCall(kService, kPath, kInterface, "GetServerInformation");
+  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, kCallTimeoutMs), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this,
+          [answered = std::move(answered)](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            answered(!w->isError());
+          });
 }
 
 void DesktopNotifier::show(const DesktopNotification& n, Failure failed, std::function<void(uint)> shown) {

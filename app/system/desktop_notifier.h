@@ -27,6 +27,9 @@ class DesktopNotifier : public QObject {
 
   // A notification server owns its name on the bus.
   bool available() const;
+  // Asks the server for its name without blocking: `answered(true)` when
+  // one answers (started on demand by the bus if need be).
+  void check_server(std::function<void(bool answered)> answered);
   // Hands the notification over without waiting; `failed` hears a refusal
   // or a missing server, and `shown` (if set) the server's id.
   void show(const DesktopNotification& notification, Failure failed = {},

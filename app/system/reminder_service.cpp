@@ -1,12 +1,22 @@
 #include "reminder_service.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QEventLoop>
 #include <QSettings>
+#include <cstdio>
 
 namespace travik::system {
 namespace {
 
 constexpr const char* kWelcomeFired = "travik.notif.firstLoginWelcome.fired";
+// Set when a notification server first answered: the desktop's "grant".
+constexpr const char* kAuthorized = "travik.notif.authorized";
 constexpr int kTickMs = 30 * 1000;
+
+const QStringList kRepeatingIds = {kDailyReminderId, kStreakAtRiskId, kPileUpId};
 
 }  // namespace
 
@@ -17,11 +27,37 @@ ReminderService::ReminderService(Parts parts, DesktopNotifier& notifier, QObject
   connect(&ticker_, &QTimer::timeout, this, &ReminderService::tick);
 }
 
+NotificationSettings ReminderService::settings() const {
+  return read_notification_settings(QSettings(parts_.settings_file, QSettings::IniFormat));
+}
+
+void ReminderService::save_settings(const NotificationSettings& values) {
+  QSettings settings(parts_.settings_file, QSettings::IniFormat);
+  write_notification_settings(settings, values);
+}
+
+void ReminderService::register_once() {
+  if (registered_) return;
+  registered_ = true;
+  reschedule_all();
+}
+
 void ReminderService::reschedule_all() {
   const QSettings settings(parts_.settings_file, QSettings::IniFormat);
   scheduled_ = repeating_reminders(read_notification_settings(settings));
+  // Each text is picked now and kept until the next reschedule.
+  texts_.clear();
+  for (const auto& reminder : scheduled_) {
+    texts_.push_back({reminder.id, parts_.line ? parts_.line(reminder.kind) : QString(), reminder.hour});
+  }
+  if (!parts_.pending_file.isEmpty() && !PendingReminders(parts_.pending_file).replace(kRepeatingIds, texts_)) {
+    if (parts_.log_error) {
+      parts_.log_error("Schedule failed: cannot write " + parts_.pending_file, "scheduleRequest(id:body:trigger:)");
+    }
+  }
   last_look_ = parts_.now();
-  if (scheduled_.empty()) ticker_.stop();
+  if (parts_.timers) parts_.timers->install(scheduled_);
+  if (scheduled_.empty() || parts_.timers) ticker_.stop();
   else if (!ticker_.isActive()) ticker_.start();
 }
 
@@ -29,13 +65,53 @@ void ReminderService::tick() {
   const QDateTime now = parts_.now();
   const QDateTime since = last_look_;
   last_look_ = now;
-  // A clock set back starts afresh from the new time.
-  if (!since.isValid() || now <= since) return;
+  // The timers show them; a clock set back starts afresh from the new time.
+  if (parts_.timers || !since.isValid() || now <= since) return;
   for (const auto& reminder : scheduled_) {
     // The hour in the local time of now: a time-zone change moves it.
     const QDateTime due(now.toLocalTime().date(), QTime(reminder.hour, 0));
-    if (due > since && due <= now) show(reminder.id, parts_.line ? parts_.line(reminder.kind) : QString(), parts_.sound_file);
+    if (due > since && due <= now) show(reminder.id, pending_body(reminder.id), parts_.sound_file);
   }
+}
+
+QString ReminderService::pending_body(const QString& id) const {
+  for (const auto& text : texts_) {
+    if (text.id == id) return text.body;
+  }
+  return {};
+}
+
+void ReminderService::request_authorization_if_needed(std::function<void(bool)> done) {
+  QPointer<ReminderService> self = this;
+  notifier_.check_server([self, done = std::move(done)](bool answered) {
+    if (!self || !answered) {
+      if (done) done(false);
+      return;
+    }
+    QSettings settings(self->parts_.settings_file, QSettings::IniFormat);
+    if (!settings.value(kAuthorized).toBool()) {
+      settings.setValue(kAuthorized, true);
+      NotificationSettings values = read_notification_settings(settings);
+      values.daily_reminder_enabled = values.streak_at_risk_enabled = true;
+      values.pile_up_enabled = values.milestones_enabled = true;
+      write_notification_settings(settings, values);
+      settings.sync();
+      self->reschedule_all();
+      emit self->settingsChanged();
+    }
+    if (done) done(true);
+  });
+}
+
+bool ReminderService::deliver(const QString& id) {
+  std::optional<PendingReminder> pending;
+  if (!parts_.pending_file.isEmpty()) pending = PendingReminders(parts_.pending_file).find(id);
+  if (!pending) {
+    if (parts_.log_error) parts_.log_error("No pending reminder " + id, "deliverReminder(id:)");
+    return false;
+  }
+  show(pending->id, pending->body, parts_.sound_file);
+  return true;
 }
 
 void ReminderService::fire_milestone_if_enabled(int64_t days) {
@@ -75,6 +151,44 @@ void ReminderService::show(const QString& id, const QString& body, const QString
   notifier_.show({kNotificationTitle, body, sound}, [this, id](const QString& error) {
     if (parts_.log_error) parts_.log_error("Schedule " + id + " failed: " + error, "scheduleRequest(id:body:trigger:)");
   });
+}
+
+QString pending_reminders_file(const QString& data_dir) { return QDir(data_dir).filePath("pending-reminders.json"); }
+
+QString notification_sound(const QString& data_dir, const QString& name) {
+  const QString source = ":/qt/qml/Travik/UI/art/" + name;
+  const QString target = QDir(data_dir).filePath("sounds/" + name);
+  if (!QFileInfo::exists(source)) return {};
+  if (QFileInfo(target).size() == QFileInfo(source).size()) return target;
+  QFile::remove(target);
+  if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target)) return {};
+  QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  return target;
+}
+
+int deliver_reminder_by_itself(const QString& pending_file, const QString& id, const QString& sound_file,
+                               int timeout_ms) {
+  const auto pending = PendingReminders(pending_file).find(id);
+  if (!pending) {
+    std::fprintf(stderr, "[Travik] no pending reminder %s\n", qPrintable(id));
+    return 1;
+  }
+  DesktopNotifier notifier;
+  QEventLoop loop;
+  int code = 1;
+  notifier.show(
+      {kNotificationTitle, pending->body, sound_file},
+      [&](const QString& error) {
+        std::fprintf(stderr, "[Travik] reminder %s not shown: %s\n", qPrintable(id), qPrintable(error));
+        loop.quit();
+      },
+      [&](uint) {
+        code = 0;
+        loop.quit();
+      });
+  QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
+  loop.exec();
+  return code;
 }
 
 }  // namespace travik::system

@@ -1,16 +1,22 @@
-// The reminders the application shows: the repeating kinds at their hours
-// (checked by an in-process wall-clock tick, so suspend, clock and time-zone
-// changes are followed), streak milestones and the first-login welcome, all
-// through the desktop's notification server.
+// The reminders the application shows: the repeating kinds at their hours,
+// streak milestones and the first-login welcome, all through the desktop's
+// notification server. The repeating kinds go to `systemd --user` timers
+// when a user manager runs them (so they fire while Travik is closed), else
+// to an in-process wall-clock tick that follows suspend, clock and
+// time-zone changes. Their texts wait in the pending file, fixed when
+// scheduled.
 #pragma once
 
 #include <QDateTime>
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "app/system/desktop_notifier.h"
 #include "app/system/notification_rules.h"
+#include "app/system/pending_reminders.h"
+#include "app/system/reminder_timers.h"
 
 namespace travik::system {
 
@@ -32,35 +38,71 @@ class ReminderService : public QObject {
     QString sound_file;          // played with every reminder
     QString welcome_sound_file;  // played with the welcome
     ErrorLog log_error;
+    QString pending_file;  // the reminders' texts; none kept when empty
+    // The user's systemd timers; null runs the repeating kinds in-process.
+    std::shared_ptr<ReminderTimers> timers;
   };
 
   ReminderService(Parts parts, DesktopNotifier& notifier, QObject* parent = nullptr);
 
-  // Re-reads the settings; the tick shows what comes due from now on.
+  // Once per process: schedules what the settings ask for.
+  void register_once();
+  // Re-reads the settings and replaces the repeating reminders.
   void reschedule_all();
-  // Looks at the wall clock: shows each repeating reminder whose hour began
-  // since the last look. Runs every 30 s by itself; tests call it directly.
+  // Looks at the wall clock: shows each in-process reminder whose hour
+  // began since the last look. Runs every 30 s by itself; tests call it.
   void tick();
+  // Whether reminders can be shown: a notification server answers on the
+  // session bus. The first time one does counts as the user's grant and
+  // turns the four kinds on (then reschedules). No server: false, and
+  // nothing changes.
+  void request_authorization_if_needed(std::function<void(bool allowed)> done);
+  // Shows the pending reminder `id` now (a timer fired); false when no
+  // reminder with that id waits.
+  bool deliver(const QString& id);
   void fire_milestone_if_enabled(int64_t days);
   // Shows the welcome once per installation. `done(true)` only once the
   // server took it; the flag is set then, so a failed welcome is retried.
   void fire_first_login_welcome_if_needed(std::function<void(bool)> done);
 
+  // The eight stored values, read afresh; writing stores all eight.
+  NotificationSettings settings() const;
+  void save_settings(const NotificationSettings& values);
+
   const std::vector<RepeatingReminder>& scheduled() const { return scheduled_; }
+  bool uses_timers() const { return parts_.timers != nullptr; }
 
  signals:
   // The user clicked one of the reminders.
   void tapped();
+  // The stored settings changed here (a grant turned the kinds on).
+  void settingsChanged();
 
  private:
   void show(const QString& id, const QString& body, const QString& sound);
+  QString pending_body(const QString& id) const;
 
   Parts parts_;
   DesktopNotifier& notifier_;
   std::vector<RepeatingReminder> scheduled_;
+  std::vector<PendingReminder> texts_;
   QDateTime last_look_;
+  bool registered_ = false;
   bool welcome_in_flight_ = false;
   QTimer ticker_;
 };
+
+// "<data folder>/pending-reminders.json".
+QString pending_reminders_file(const QString& data_dir);
+// The application's notification sound `name` (a WAV among the interface's
+// art) copied into "<data folder>/sounds", where the notification server
+// can read it; empty when there is no such sound or it cannot be copied.
+QString notification_sound(const QString& data_dir, const QString& name);
+
+// `travik --deliver-reminder <id>` with no Travik running: shows the
+// pending reminder from `pending_file` and waits (up to `timeout_ms`) for
+// the server to take it. The process's exit code: 0 shown, 1 otherwise.
+int deliver_reminder_by_itself(const QString& pending_file, const QString& id, const QString& sound_file,
+                               int timeout_ms = 10000);
 
 }  // namespace travik::system

@@ -62,6 +62,12 @@ class NotificationTestServer : public QDBusVirtualObject {
       connection.send(message.createReply(QStringList{"actions", "body", "sound"}));
       return true;
     }
+    if (message.member() == "GetServerInformation") {
+      auto reply = message.createReply();
+      reply << QString("travik-test") << QString("travik") << QString("1.0") << QString("1.2");
+      connection.send(reply);
+      return true;
+    }
     connection.send(message.createErrorReply(QDBusError::UnknownMethod, message.member()));
     return true;
   }

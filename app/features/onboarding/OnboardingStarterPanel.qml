@@ -164,4 +164,19 @@ Rectangle {
             panel.leave()
         }
     }
+    // A failed download raises the alert over whatever is shown.
+    Connections {
+        target: viewModel
+        function onDownloadChanged() { errorDialog.isPresented = viewModel.error !== "" }
+    }
+    TravikDialog {
+        id: errorDialog
+        objectName: "starterDownloadErrorDialog"
+        title: "Couldn't download deck"
+        message: viewModel.error
+        actions: [
+            { title: "Try again", role: "primary", action: function() { viewModel.restartAtSubject() } },
+            { title: "Cancel", role: "cancel", action: function() { viewModel.dismissError() } }
+        ]
+    }
 }

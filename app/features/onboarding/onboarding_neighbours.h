@@ -2,8 +2,11 @@
 // each behind a narrow interface with the stand-in used until it lands.
 #pragma once
 
+#include <QPointer>
 #include <QTimer>
 #include <functional>
+
+#include "app/system/reminder_service.h"
 
 namespace travik::features::onboarding {
 
@@ -23,19 +26,27 @@ class SignedOutAccount final : public OnboardingAccount {
   void sign_out() override {}
 };
 
-// Permission to post review reminders. A desktop notification server asks
-// nobody, so the stand-in answers yes on the next turn of the event loop.
+// Permission to post review reminders.
 class ReminderPermission {
  public:
   virtual ~ReminderPermission() = default;
   virtual void request(std::function<void(bool allowed)> done) = 0;
 };
 
-class DesktopReminderPermission final : public ReminderPermission {
+// The notification service's answer: allowed when a notification server
+// answers, and the first such answer turns the reminders on. Without the
+// service (a view model made outside the application) nothing is allowed.
+class ServiceReminderPermission final : public ReminderPermission {
  public:
+  explicit ServiceReminderPermission(QPointer<system::ReminderService> service = nullptr)
+      : service_(std::move(service)) {}
   void request(std::function<void(bool)> done) override {
-    QTimer::singleShot(0, [done = std::move(done)] { done(true); });
+    if (service_) return service_->request_authorization_if_needed(std::move(done));
+    QTimer::singleShot(0, [done = std::move(done)] { done(false); });
   }
+
+ private:
+  QPointer<system::ReminderService> service_;
 };
 
 }  // namespace travik::features::onboarding

@@ -4,7 +4,6 @@
 #include <QSettings>
 
 #include "app/shell/analytics_service.h"
-#include "app/shell/first_login_welcome.h"
 #include "app/ui/settings_file.h"
 #include "grapheme_text.h"
 #include "onboarding_rules.h"
@@ -59,6 +58,9 @@ void OnboardingViewModel::set_services(app::AppServices* services) {
     parts_.analytics = [analytics](const QString& event, const QVariantMap& properties) {
       if (analytics) analytics->track(event, properties);
     };
+  }
+  if (services && services->reminders()) {
+    parts_.reminders = std::make_shared<ServiceReminderPermission>(services->reminders());
   }
   emit servicesChanged();
 }
@@ -323,9 +325,14 @@ void OnboardingViewModel::restartAtSubject() {
   emit downloadChanged();
 }
 
+void OnboardingViewModel::dismissError() {
+  if (error_.isEmpty()) return;
+  error_.clear();
+  emit downloadChanged();
+}
+
 void OnboardingViewModel::celebrateInstall() {
-  QSettings settings(settings_file(), QSettings::IniFormat);
-  app::fire_first_login_welcome_if_needed(settings);
+  if (services_ && services_->reminders()) services_->reminders()->fire_first_login_welcome_if_needed({});
 }
 
 void OnboardingViewModel::continueToTour() {

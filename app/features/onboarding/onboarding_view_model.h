@@ -82,7 +82,7 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
     Analytics analytics;
     std::shared_ptr<ProfileMirror> mirror = std::make_shared<SignedOutProfileMirror>();
     std::shared_ptr<OnboardingAccount> account = std::make_shared<SignedOutAccount>();
-    std::shared_ptr<ReminderPermission> reminders = std::make_shared<DesktopReminderPermission>();
+    std::shared_ptr<ReminderPermission> reminders = std::make_shared<ServiceReminderPermission>();
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
     Delay delay;  // default: a single-shot timer
   };
@@ -143,6 +143,8 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   // The dashboard panel's install: the subject with no goal.
   Q_INVOKABLE void installStarterDeck(const QString& subject_id);
   Q_INVOKABLE void restartAtSubject();
+  // The error alert's "Cancel": the error goes, the step stays.
+  Q_INVOKABLE void dismissError();
   // The download step's one-time success celebration: the first-run welcome.
   Q_INVOKABLE void celebrateInstall();
   Q_INVOKABLE void continueToTour();

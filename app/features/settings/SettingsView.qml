@@ -231,7 +231,7 @@ Item {
 
             SettingsSection {
                 title: "Notifications"
-                SettingsNote { text: "Reminders are not available in this build." }
+                NotificationSettingsView { services: view.services }
             }
 
             SettingsSection {

@@ -17,6 +17,8 @@
 //     have none);
 //   - `system()`: the desktop hooks, widget snapshot and deck index (C++
 //     only; null in tests that have none);
+//   - `reminders()`: the notification service (C++ only; null in tests
+//     that have none);
 //   - `appLock`: the app lock, which the settings screen asks to set,
 //     change and remove the PIN (null in tests that have none).
 #pragma once
@@ -34,6 +36,7 @@
 #include "app/shell/frame/feature_catalog.h"
 #include "app/shell/lock_screen_view_model.h"
 #include "app/shell/travik_logger.h"
+#include "app/system/reminder_service.h"
 #include "app/system/system_hooks.h"
 #include "core/facade/travik_database.h"
 
@@ -72,6 +75,7 @@ class AppServices : public QObject {
     AnalyticsService* analytics = nullptr;
     system::SystemHooks* system = nullptr;
     LockScreenViewModel* lock = nullptr;
+    system::ReminderService* reminders = nullptr;
   };
 
   // Every pointer must outlive this object.
@@ -88,6 +92,7 @@ class AppServices : public QObject {
   AnalyticsService* analytics() const { return parts_.analytics; }
   system::SystemHooks* system() const { return parts_.system; }
   LockScreenViewModel* app_lock() const { return parts_.lock; }
+  system::ReminderService* reminders() const { return parts_.reminders; }
   QString short_version() const { return parts_.short_version.isEmpty() ? "?" : parts_.short_version; }
   QString build() const { return parts_.build.isEmpty() ? "?" : parts_.build; }
 

@@ -43,6 +43,19 @@ TEST_F(SingleInstanceTest, ItemsArriveWholeAndInOrder) {
   EXPECT_EQ(received[0][0].toStringList(), items);
 }
 
+TEST_F(SingleInstanceTest, AReminderReachesTheRunningInstanceWithoutRaisingIt) {
+  QSignalSpy raised(&first_, &SingleInstance::activationRequested);
+  QSignalSpy received(&first_, &SingleInstance::argumentsReceived);
+  QSignalSpy due(&first_, &SingleInstance::reminderDue);
+  SingleInstance timer(dir_.filePath("travik.sock"));
+  ASSERT_TRUE(timer.forward_reminder("travik.notif.dailyReminder"));
+  ASSERT_TRUE(due.wait(5000));
+  EXPECT_EQ(due[0][0].toString(), "travik.notif.dailyReminder");
+  EXPECT_EQ(raised.size(), 0);
+  EXPECT_EQ(received.size(), 0);
+  EXPECT_FALSE(SingleInstance(dir_.filePath("nobody.sock")).forward_reminder("travik.notif.pileUp"));
+}
+
 TEST_F(SingleInstanceTest, NoRunningInstanceMeansTheStartCarriesOn) {
   SingleInstance lonely(dir_.filePath("nobody.sock"));
   EXPECT_FALSE(lonely.forward_to_running({"file:///x.apkg"}));

@@ -232,4 +232,23 @@ WholeAppWalk {
         compare(profile.intentType, "skipped")
         compare(firstHour.starterManifestRequests(), 1)
     }
+
+    function test_6_a_failed_download_from_the_dashboard_raises_the_alert() {
+        firstHour.serveStarterDecks(true, 1)
+        openFreshWindow()
+        passFirstRun()
+        click("browseStarterDecksButton", waitFor("dashboardEmpty"))
+        click("starterSetupTile_spanish", waitFor("starterDeckSetup"))
+
+        const alert = waitFor("starterDownloadErrorDialog")
+        tryVerify(function() { return alert.isPresented && alert.card !== null }, slow)
+        compare(alert.title, "Couldn't download deck")
+        verify(alert.message.length > 0)
+        shot("onb-60-dashboard-download-failed")
+        click("dialogAction_Try again", alert.card)
+        tryVerify(function() { return !alert.isPresented }, slow)
+        click("starterSetupTile_spanish", waitFor("starterDeckSetup"))
+        waitFor("downloadSuccessScreen")
+        compare(firstHour.starterManifestRequests(), 2)
+    }
 }

@@ -34,7 +34,9 @@ struct ReminderFixture : ::testing::Test {
             .milestone_line = [](int64_t days) { return QString("%1 days!").arg(days); },
             .sound_file = "/data/travik_notif.wav",
             .welcome_sound_file = "/data/travik_notif_welcome.wav",
-            .log_error = [this](const QString& m, const QString&) { errors << m; }};
+            .log_error = [this](const QString& m, const QString&) { errors << m; },
+            .pending_file = dir.filePath("pending-reminders.json"),
+            .timers = {}};
   }
   // The daily reminder on at `hour`, with or without the default quiet hours.
   void daily_reminder_at(int hour, bool quiet_hours = false) {
@@ -63,6 +65,13 @@ struct ReminderFixture : ::testing::Test {
   DesktopNotifier notifier;
   ReminderService service{parts(), notifier};
 };
+
+// Records what the service hands to systemd.
+struct RecordingTimers : ReminderTimers {
+  void install(const std::vector<RepeatingReminder>& reminders) override { installs.push_back(reminders); }
+  std::vector<std::vector<RepeatingReminder>> installs;
+};
+
 
 TEST_F(ReminderFixture, DailyReminderReachesTheServerAtSeven_pm) {
   daily_reminder_at(19);
@@ -145,7 +154,8 @@ TEST(ReminderWithoutServerTest, AFailedWelcomeIsNotMarkedAndIsTriedAgain) {
   ReminderService service({.now = [] { return QDateTime::currentDateTime(); },
                            .settings_file = dir.filePath("settings.ini"),
                            .line = {}, .milestone_line = {}, .sound_file = {}, .welcome_sound_file = {},
-                           .log_error = [&](const QString& m, const QString&) { errors << m; }},
+                           .log_error = [&](const QString& m, const QString&) { errors << m; },
+                           .pending_file = {}, .timers = {}},
                           notifier);
   std::optional<bool> answer;
   service.fire_first_login_welcome_if_needed([&](bool shown) { answer = shown; });
@@ -154,6 +164,89 @@ TEST(ReminderWithoutServerTest, AFailedWelcomeIsNotMarkedAndIsTriedAgain) {
   ASSERT_EQ(errors.size(), 1);
   EXPECT_TRUE(errors[0].startsWith("First-login welcome notification failed: "));
   EXPECT_FALSE(QSettings(dir.filePath("settings.ini"), QSettings::IniFormat).contains("travik.notif.firstLoginWelcome.fired"));
+}
+
+TEST_F(ReminderFixture, TheFirstAnswerFromAServerTurnsTheFourKindsOnOnce) {
+  settings(NotificationSettings{});
+  std::vector<bool> answers;
+  service.request_authorization_if_needed([&](bool allowed) { answers.push_back(allowed); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 1; }, 5000));
+  EXPECT_TRUE(answers[0]);
+  QSettings file(dir.filePath("settings.ini"), QSettings::IniFormat);
+  NotificationSettings on;
+  on.daily_reminder_enabled = on.streak_at_risk_enabled = on.pile_up_enabled = on.milestones_enabled = true;
+  EXPECT_EQ(read_notification_settings(file), on);
+  EXPECT_EQ(service.scheduled().size(), 3u);
+
+  // Later answers are the standing grant: what the user switched off stays off.
+  settings(NotificationSettings{});
+  service.request_authorization_if_needed([&](bool allowed) { answers.push_back(allowed); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2; }, 5000));
+  EXPECT_TRUE(answers[1]);
+  file.sync();
+  EXPECT_EQ(read_notification_settings(file), NotificationSettings{});
+}
+
+TEST_F(ReminderFixture, TheTextIsFixedWhenScheduledAndADeliveredIdShowsIt) {
+  daily_reminder_at(19);
+  const auto pending = PendingReminders(dir.filePath("pending-reminders.json")).read();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0], (PendingReminder{"travik.notif.dailyReminder", "Review time", 19}));
+
+  EXPECT_TRUE(service.deliver("travik.notif.dailyReminder"));
+  EXPECT_FALSE(service.deliver("travik.notif.pileUp"));
+  ASSERT_EQ(received_after_wait(1), 1u);
+  EXPECT_EQ(server.received()[0].body, "Review time");
+  EXPECT_EQ(errors, QStringList{"No pending reminder travik.notif.pileUp"});
+}
+
+TEST_F(ReminderFixture, WithTimersTheTickShowsNothingAndEveryRescheduleInstallsTheKinds) {
+  auto recording = std::make_shared<RecordingTimers>();
+  auto timed_parts = parts();
+  timed_parts.timers = recording;
+  ReminderService timed(timed_parts, notifier);
+  NotificationSettings daily;
+  daily.daily_reminder_enabled = true;
+  settings(daily);
+  timed.reschedule_all();
+  ASSERT_EQ(recording->installs.size(), 1u);
+  EXPECT_EQ(recording->installs[0], (std::vector<RepeatingReminder>{{ReminderKind::daily_reminder, kDailyReminderId, 19}}));
+  clock = QDateTime(QDate(2025, 3, 10), QTime(19, 0, 10), QTimeZone::utc());
+  timed.tick();
+  EXPECT_EQ(received_after_wait(1), 0u);
+
+  settings(NotificationSettings{});
+  timed.reschedule_all();
+  ASSERT_EQ(recording->installs.size(), 2u);
+  EXPECT_TRUE(recording->installs[1].empty());
+  EXPECT_TRUE(PendingReminders(dir.filePath("pending-reminders.json")).read().empty());
+}
+
+TEST_F(ReminderFixture, ATimerStartedWithoutTravikShowsThePendingText) {
+  daily_reminder_at(19);
+  const QString file = dir.filePath("pending-reminders.json");
+  EXPECT_EQ(deliver_reminder_by_itself(file, kDailyReminderId, "/data/travik_notif.wav"), 0);
+  ASSERT_EQ(received_after_wait(1), 1u);
+  EXPECT_EQ(server.received()[0].body, "Review time");
+  EXPECT_EQ(server.received()[0].hints.value("sound-file").toString(), "/data/travik_notif.wav");
+  EXPECT_EQ(deliver_reminder_by_itself(file, kPileUpId, {}), 1);
+}
+
+TEST(ReminderWithoutServerTest, NoServerMeansNotAllowedAndNothingChanges) {
+  app::test::ensure_qt_application();
+  QTemporaryDir dir;
+  DesktopNotifier notifier;
+  ReminderService service({.now = [] { return QDateTime::currentDateTime(); },
+                           .settings_file = dir.filePath("settings.ini"),
+                           .line = {}, .milestone_line = {}, .sound_file = {}, .welcome_sound_file = {},
+                           .log_error = {}, .pending_file = {}, .timers = {}},
+                          notifier);
+  std::optional<bool> answer;
+  service.request_authorization_if_needed([&](bool allowed) { answer = allowed; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
+  EXPECT_FALSE(*answer);
+  EXPECT_TRUE(QSettings(dir.filePath("settings.ini"), QSettings::IniFormat).allKeys().isEmpty());
+  EXPECT_EQ(deliver_reminder_by_itself(dir.filePath("none.json"), kDailyReminderId, {}, 2000), 1);
 }
 
 }  // namespace
