@@ -120,7 +120,7 @@ void ReminderService::fire_milestone_if_enabled(int64_t days) {
   if (!id) return;
   const QString body = parts_.milestone_line ? parts_.milestone_line(days) : QString();
   notifier_.show({kNotificationTitle, body, parts_.sound_file}, [this](const QString& error) {
-    if (parts_.log_error) parts_.log_error("Milestone notification failed: " + error, "fireMilestoneIfEnabled(days:)");
+    report("Milestone notification failed: " + error, "fireMilestoneIfEnabled(days:)");
   });
 }
 
@@ -134,9 +134,7 @@ void ReminderService::fire_first_login_welcome_if_needed(std::function<void(bool
       {kNotificationTitle, kWelcomeBody, parts_.welcome_sound_file},
       [this, done](const QString& error) {
         welcome_in_flight_ = false;
-        if (parts_.log_error) {
-          parts_.log_error("First-login welcome notification failed: " + error, "fireFirstLoginWelcomeIfNeeded()");
-        }
+        report("First-login welcome notification failed: " + error, "fireFirstLoginWelcomeIfNeeded()");
         if (done) done(false);
       },
       [this, done](uint) {
@@ -149,8 +147,14 @@ void ReminderService::fire_first_login_welcome_if_needed(std::function<void(bool
 
 void ReminderService::show(const QString& id, const QString& body, const QString& sound) {
   notifier_.show({kNotificationTitle, body, sound}, [this, id](const QString& error) {
-    if (parts_.log_error) parts_.log_error("Schedule " + id + " failed: " + error, "scheduleRequest(id:body:trigger:)");
+    report("Schedule " + id + " failed: " + error, "scheduleRequest(id:body:trigger:)");
   });
+}
+
+// A desktop without a notification server was said once at start-up; only
+// a server's refusal is an error worth a log line.
+void ReminderService::report(const QString& message, const QString& context) {
+  if (parts_.log_error && notifier_.available()) parts_.log_error(message, context);
 }
 
 QString pending_reminders_file(const QString& data_dir) { return QDir(data_dir).filePath("pending-reminders.json"); }

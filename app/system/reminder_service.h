@@ -81,6 +81,7 @@ class ReminderService : public QObject {
  private:
   void show(const QString& id, const QString& body, const QString& sound);
   QString pending_body(const QString& id) const;
+  void report(const QString& message, const QString& context);
 
   Parts parts_;
   DesktopNotifier& notifier_;

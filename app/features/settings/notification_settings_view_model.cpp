@@ -1,6 +1,7 @@
 #include "app/features/settings/notification_settings_view_model.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTime>
 #include <algorithm>
 
@@ -15,8 +16,13 @@ void NotificationSettingsViewModel::set_services(app::AppServices* services) {
   emit changed();
 }
 
+// Some locales' short form carries seconds (the C locale's "HH:mm:ss"):
+// an hour reads without them.
 QString NotificationSettingsViewModel::hour_label(int hour) {
-  return QLocale().toString(QTime(std::clamp(hour, 0, 23), 0), QLocale::ShortFormat);
+  static const QRegularExpression seconds("[:.]ss?");
+  QString format = QLocale().timeFormat(QLocale::ShortFormat);
+  format.remove(seconds);
+  return QLocale().toString(QTime(std::clamp(hour, 0, 23), 0), format);
 }
 
 QStringList NotificationSettingsViewModel::hour_labels() const {

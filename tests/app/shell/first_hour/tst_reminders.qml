@@ -54,7 +54,7 @@ WholeAppWalk {
         verify(milestones.checked)
         mouseClick(milestones)
         tryCompare(milestones, "checked", false)
-        compare(stored("travik.notif.milestones.enabled"), "false")
-        compare(stored("travik.notif.quietHours.enabled"), "true")
+        compare(String(stored("travik.notif.milestones.enabled")), "false")
+        compare(String(stored("travik.notif.quietHours.enabled")), "true")
     }
 }

@@ -80,6 +80,7 @@ TEST(NotificationHourLabelTest, HoursFollowTheLocaleShortTime) {
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   EXPECT_EQ(NotificationSettingsViewModel::hour_label(7), "07:00");
   QLocale::setDefault(QLocale::c());
+  EXPECT_EQ(NotificationSettingsViewModel::hour_label(23), "23:00");
 }
 
 }  // namespace

@@ -161,8 +161,8 @@ TEST(ReminderWithoutServerTest, AFailedWelcomeIsNotMarkedAndIsTriedAgain) {
   service.fire_first_login_welcome_if_needed([&](bool shown) { answer = shown; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 10000));
   EXPECT_FALSE(*answer);
-  ASSERT_EQ(errors.size(), 1);
-  EXPECT_TRUE(errors[0].startsWith("First-login welcome notification failed: "));
+  // No server is said once at start-up, not as an error each time.
+  EXPECT_TRUE(errors.isEmpty());
   EXPECT_FALSE(QSettings(dir.filePath("settings.ini"), QSettings::IniFormat).contains("travik.notif.firstLoginWelcome.fired"));
 }
 
