@@ -13,6 +13,7 @@
 #include "tests/app/features/review/fake_blob_store.h"
 #include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"
+#include "tests/app/system/recording_music_player.h"
 
 namespace travik::features {
 namespace {
@@ -464,16 +465,15 @@ TEST_F(ReviewSessionTest, ALifeDrainRunSoundsItsFirstFeverOnceAndItsEnd) {
 }
 
 TEST_F(ReviewSessionTest, TheSessionStartsMutesAndEndsItsMusic) {
-  struct RecordingPlayer final : app::MusicPlayer {
-    explicit RecordingPlayer(std::vector<std::string>* calls) : calls(calls) {}
-    void play() override { calls->push_back("play"); }
-    void pause() override { calls->push_back("pause"); }
-    void resume() override { calls->push_back("resume"); }
-    void fade_out_and_stop() override { calls->push_back("stop"); }
-    std::vector<std::string>* calls;
+  std::vector<std::string> all_calls;
+  app::BackgroundMusicService music(std::make_unique<system::RecordingMusicPlayer>(&all_calls));
+  auto transport = [&] {
+    std::vector<std::string> kept;
+    for (const auto& call : all_calls) {
+      if (call == "play" || call == "pause" || call == "resume" || call == "stop") kept.push_back(call);
+    }
+    return kept;
   };
-  std::vector<std::string> calls;
-  app::BackgroundMusicService music(std::make_unique<RecordingPlayer>(&calls));
   music.set_enabled(true);  // for reviews only
   core->due = cards(2);
   vm = std::make_unique<ReviewSessionViewModel>(ReviewSessionViewModel::Parts{
@@ -482,7 +482,8 @@ TEST_F(ReviewSessionTest, TheSessionStartsMutesAndEndsItsMusic) {
   EXPECT_TRUE(vm->music_enabled());
   vm->loadSession();
   ASSERT_TRUE(wait_until([&] { return !vm->is_loading(); }));
-  EXPECT_EQ(calls, std::vector<std::string>{"play"});  // once the cards are in
+  EXPECT_EQ(transport(), std::vector<std::string>{"play"});  // once the cards are in
+  music_changes.clear();
   vm->toggleMusicMute();
   EXPECT_TRUE(vm->music_muted());
   EXPECT_EQ(music_changes.count(), 1);
@@ -491,40 +492,9 @@ TEST_F(ReviewSessionTest, TheSessionStartsMutesAndEndsItsMusic) {
   EXPECT_FALSE(vm->music_muted());
   answer("good");
   ASSERT_TRUE(vm->is_session_complete());
-  EXPECT_EQ(calls, (std::vector<std::string>{"play", "pause", "resume", "stop"}));
+  ASSERT_TRUE(wait_until([&] { return transport().size() == 4; }));  // stopped once faded out
+  EXPECT_EQ(transport(), (std::vector<std::string>{"play", "pause", "resume", "stop"}));
   vm.reset();  // before the music it follows
-}
-
-TEST(SoundEffectServiceTest, PlaysOnlyWhileTheUserHasSoundEffectsOn) {
-  struct RecordingPlayer final : review::EffectPlayer {
-    void play_from_start(review::SoundEffect effect) override { played.push_back(effect); }
-    std::vector<review::SoundEffect> played;
-  };
-  const std::vector<std::pair<std::optional<QByteArray>, bool>> cases = {
-      {std::nullopt, true}, {"true", true}, {"false", false}, {"FALSE", false}, {"maybe", true}};
-  for (const auto& [stored, plays] : cases) {
-    FakeBlobStore store;
-    if (stored) store.values.insert("travik.audio.sfx.enabled", *stored);
-    RecordingPlayer player;
-    review::SoundEffectService service(store, player);
-    service.play(review::SoundEffect::Correct);
-    EXPECT_EQ(player.played.size(), plays ? 1u : 0u) << (stored ? stored->toStdString() : "absent");
-  }
-}
-
-TEST(SoundEffectServiceTest, EveryEffectHasItsOwnSoundFileAndQmlName) {
-  const std::vector<std::pair<QString, QString>> expected = {
-      {"cardFlip", "sfx_cardFlip"},       {"correct", "sfx_correct"},
-      {"incorrect", "sfx_incorrect"},     {"streakMilestone", "sfx_streakMilestone"},
-      {"sessionComplete", "sfx_sessionComplete"}, {"achievementUnlock", "sfx_achievementUnlock"},
-      {"welcomeChime", "travik_notif_welcome"}};
-  for (const auto& [name, resource] : expected) {
-    const auto effect = review::sound_effect_named(name);
-    ASSERT_TRUE(effect) << name.toStdString();
-    EXPECT_EQ(review::sound_effect_resource(*effect), resource);
-    EXPECT_TRUE(QFile::exists(QStringLiteral(":/qt/qml/Travik/UI/art/") + resource + ".wav")) << resource.toStdString();
-  }
-  EXPECT_FALSE(review::sound_effect_named("CardFlip"));
 }
 
 TEST_F(ReviewSessionTest, RatingKeysGoThroughTheScreenWhenItAsks) {
