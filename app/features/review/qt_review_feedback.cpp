@@ -5,8 +5,13 @@
 namespace travik::features::review {
 
 QtReviewSounds::QtReviewSounds(QString folder, QUrl heartbeat, const travik::review::BlobStore& settings)
-    : player_(std::move(folder)),
-      effects_([&settings](const QString& key) { return settings.read(key); }, player_), heartbeat_url_(std::move(heartbeat)) {}
+    : QtReviewSounds(std::make_unique<system::QtEffectPlayer>(std::move(folder)), std::move(heartbeat), settings) {}
+
+QtReviewSounds::QtReviewSounds(std::unique_ptr<system::EffectPlayer> player, QUrl heartbeat,
+                               const travik::review::BlobStore& settings)
+    : player_(std::move(player)),
+      effects_([&settings](const QString& key) { return settings.read(key); }, *player_),
+      heartbeat_url_(std::move(heartbeat)) {}
 
 QtReviewSounds::~QtReviewSounds() = default;
 

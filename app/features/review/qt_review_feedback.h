@@ -25,6 +25,9 @@ class QtReviewSounds final : public ReviewSounds {
   // `folder`: where the effects' WAV files lie; `heartbeat`: the loop's sound
   // file (empty: silent). `settings` is borrowed and must outlive this.
   QtReviewSounds(QString folder, QUrl heartbeat, const travik::review::BlobStore& settings);
+  // The effects on `player` instead of the WAV files.
+  QtReviewSounds(std::unique_ptr<system::EffectPlayer> player, QUrl heartbeat,
+                 const travik::review::BlobStore& settings);
   ~QtReviewSounds() override;
 
   void play(ReviewSound sound) override { effects_.play(sound); }
@@ -32,7 +35,7 @@ class QtReviewSounds final : public ReviewSounds {
   void stop_heartbeat() override;
 
  private:
-  system::QtEffectPlayer player_;
+  std::unique_ptr<system::EffectPlayer> player_;
   system::SoundEffectService effects_;
   QUrl heartbeat_url_;
   std::unique_ptr<QSoundEffect> heartbeat_;

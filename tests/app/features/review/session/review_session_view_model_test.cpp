@@ -1,4 +1,5 @@
 #include "app/features/review/review_session_view_model.h"
+#include "app/features/review/qt_review_feedback.h"
 
 #include <gtest/gtest.h>
 
@@ -462,6 +463,34 @@ TEST_F(ReviewSessionTest, ALifeDrainRunSoundsItsFirstFeverOnceAndItsEnd) {
   // The first run is a new best; the second, all misses, is not.
   EXPECT_EQ(sounds.played, (std::vector<ReviewSound>{ReviewSound::StreakMilestone, ReviewSound::AchievementUnlock,
                                                      ReviewSound::SessionComplete}));
+}
+
+// The user's sound-effects switch, read as each session plays: off, the
+// session is silent; on, revealing the answer flips once.
+TEST_F(ReviewSessionTest, TheEffectsSwitchSilencesTheSessionsSounds) {
+  struct RecordingEffects final : system::EffectPlayer {
+    void play_from_start(system::SoundEffect effect) override { played->push_back(effect); }
+    std::vector<system::SoundEffect>* played;
+  };
+  for (const bool on : {false, true}) {
+    std::vector<system::SoundEffect> played;
+    auto effects = std::make_unique<RecordingEffects>();
+    effects->played = &played;
+    settings.values.insert("travik.audio.sfx.enabled", on ? "true" : "false");
+    review::QtReviewSounds own_sounds(std::move(effects), QUrl(), settings);
+    core->due = cards(1);
+    vm = std::make_unique<ReviewSessionViewModel>(ReviewSessionViewModel::Parts{
+        .core = core, .settings = &settings, .sounds = &own_sounds, .speaker = &speaker, .pool = &pool});
+    vm->loadSession();
+    ASSERT_TRUE(wait_until([&] { return !vm->is_loading(); }));
+    vm->revealAnswer();
+    vm->revealAnswer();  // already shown
+    EXPECT_EQ(played, on ? std::vector<system::SoundEffect>{system::SoundEffect::CardFlip}
+                         : std::vector<system::SoundEffect>{})
+        << (on ? "on" : "off");
+    vm.reset();
+    pool.waitForDone();
+  }
 }
 
 TEST_F(ReviewSessionTest, TheSessionStartsMutesAndEndsItsMusic) {
