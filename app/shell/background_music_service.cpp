@@ -4,7 +4,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "app/system/sound/qt_effect_player.h"
 
@@ -17,15 +16,9 @@ BackgroundMusicService::BackgroundMusicService(Parts parts)
     : player_(std::move(parts.player)),
       tracks_folder_(std::move(parts.tracks_folder)),
       delay_(std::move(parts.delay)),
-      log_(std::move(parts.log)) {
+      log_(parts.log ? std::move(parts.log) : system::print_line) {
   if (!delay_) {
     delay_ = [this](int ms, std::function<void()> task) { QTimer::singleShot(ms, this, std::move(task)); };
-  }
-  if (!log_) {
-    log_ = [](const QString& line) {
-      std::fprintf(stdout, "%s\n", qPrintable(line));
-      std::fflush(stdout);
-    };
   }
 }
 

@@ -11,6 +11,11 @@ namespace travik::system {
 
 bool has_audio_output() { return !QMediaDevices::defaultAudioOutput().isNull(); }
 
+void print_line(const QString& line) {
+  std::fprintf(stdout, "%s\n", qPrintable(line));
+  std::fflush(stdout);
+}
+
 QString local_path_of(const QString& url_or_path) {
   if (url_or_path.startsWith(QLatin1String("qrc:"))) return QLatin1Char(':') + url_or_path.mid(4);
   if (url_or_path.startsWith(QLatin1String("file:"))) return QUrl(url_or_path).toLocalFile();
@@ -18,14 +23,7 @@ QString local_path_of(const QString& url_or_path) {
 }
 
 QtEffectPlayer::QtEffectPlayer(QString folder, std::function<void(const QString&)> log)
-    : folder_(std::move(folder)), log_(std::move(log)) {
-  if (!log_) {
-    log_ = [](const QString& line) {
-      std::fprintf(stdout, "%s\n", qPrintable(line));
-      std::fflush(stdout);
-    };
-  }
-}
+    : folder_(std::move(folder)), log_(log ? std::move(log) : print_line) {}
 
 QtEffectPlayer::~QtEffectPlayer() = default;
 

@@ -18,6 +18,9 @@ namespace travik::system {
 // run) the players are never made, rather than have each complain.
 bool has_audio_output();
 
+// Writes one line to standard output (the sounds' own load messages).
+void print_line(const QString& line);
+
 // A file name for QFile of a folder or file given as "qrc:/..." or a path.
 QString local_path_of(const QString& url_or_path);
 
