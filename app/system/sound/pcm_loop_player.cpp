@@ -66,7 +66,7 @@ std::optional<PcmClip> read_pcm_wav(const QString& path, QString* error) {
 
 LoopingSamples::LoopingSamples(QByteArray samples, QObject* parent)
     : QIODevice(parent), samples_(std::move(samples)) {
-  open(QIODevice::ReadOnly);
+  open(QIODevice::ReadOnly | QIODevice::Unbuffered);  // a rewind takes effect at once
 }
 
 qint64 LoopingSamples::bytesAvailable() const { return samples_.size() * 4 + QIODevice::bytesAvailable(); }
