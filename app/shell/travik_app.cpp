@@ -13,7 +13,9 @@
 #include "app/shell/reminder_lines.h"
 #include "app/shell/secret_service_keychain.h"
 #include "app/shell/url_route.h"
+#include "app/system/sound/pcm_loop_player.h"
 #include "app/system/widget_refresh_signal.h"
+#include "app/ui/artwork/review_artwork.h"
 #include "widgets/shared/legacy_migration.h"
 
 namespace travik::app {
@@ -83,6 +85,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       lock_(std::make_unique<LockScreenViewModel>(
           *pin_keychain_, settings_, [this] { return core_.db(); }, *lock_clock_,
           [this](const QString& problem) { logger_.info(problem, "LockScreenViewModel"); })),
+      music_(std::make_unique<system::PcmLoopPlayer>()),
       deeplinks_([this] { return ready_for_deeplinks(); }),
       backend_(config_),
       analytics_(settings_, backend_, deeplinks_),
@@ -134,16 +137,12 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
                                 QCoreApplication::applicationVersion());
   run_one_time_steps();
   load_music_settings();
+  sound_effects_ = std::make_unique<SharedSoundEffects>(paths_.settings_file, ui::kReviewArtFolder);
 }
 
-// The music switch and scope as the settings screen stored them; a value
-// that is not "true" leaves music off.
-void TravikApp::load_music_settings() {
-  const QString enabled = settings_.value("travik.audio.music.enabled").toString().trimmed().toLower();
-  music_.set_scope(settings_.value("travik.audio.music.scope").toString() == "everywhere" ? MusicScope::Everywhere
-                                                                                        : MusicScope::ReviewsOnly);
-  music_.set_enabled(enabled == "true");
-}
+// The music's four settings as the settings screen stored them; the music
+// service keeps later changes in the same file.
+void TravikApp::load_music_settings() { music_.use_settings_file(paths_.settings_file); }
 
 // Reminders through the desktop's notification server; the repeating kinds
 // on the user's systemd timers when a user manager runs them.

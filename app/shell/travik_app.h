@@ -23,6 +23,7 @@
 #include "app/shell/opened_file_copy.h"
 #include "app/shell/pin_keychain.h"
 #include "app/shell/pin_lockout.h"
+#include "app/shell/shared_sound_effects.h"
 #include "app/shell/sign_in_state.h"
 #include "app/shell/travik_core.h"
 #include "app/shell/travik_logger.h"
@@ -150,6 +151,7 @@ class TravikApp : public QObject {
   std::unique_ptr<LockClock> lock_clock_;
   std::unique_ptr<LockScreenViewModel> lock_;
   BackgroundMusicService music_;
+  std::unique_ptr<SharedSoundEffects> sound_effects_;
   NotificationCenter notifications_;
   DeferredDeeplinkQueue deeplinks_;
   DeeplinkIntents deeplink_intents_{deeplinks_};

@@ -3,6 +3,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Travik.UI
+import Travik.Mascot
 import Travik.Features.Review
 
 Item {
@@ -47,18 +48,33 @@ Item {
         width: Math.min(parent.width - 48, 460)
         spacing: 14
 
-        Image {
-            objectName: "gemGeyser"
+        // The mascot: celebrating after an ordinary session; a perfect one
+        // plays the gem geyser once, then the mascot turns smug.
+        Item {
             Layout.topMargin: 20
             Layout.alignment: Qt.AlignHCenter
-            Layout.preferredWidth: 160
-            Layout.preferredHeight: 160
-            visible: summary.isPerfect
-            fillMode: Image.PreserveAspectFit
-            source: summary.isPerfect ? summary.geyserFrames[Math.min(summary.geyserStep, summary.geyserFrames.length - 1)] : ""
+            Layout.preferredWidth: 176
+            Layout.preferredHeight: 176
+            Image {
+                objectName: "gemGeyser"
+                anchors.centerIn: parent
+                width: 160
+                height: 160
+                visible: summary.isPerfect && !summary.geyserDone
+                fillMode: Image.PreserveAspectFit
+                source: visible ? summary.geyserFrames[Math.min(summary.geyserStep, summary.geyserFrames.length - 1)] : ""
+            }
+            MascotView {
+                objectName: "summaryMascot"
+                anchors.centerIn: parent
+                visible: !summary.isPerfect || summary.geyserDone
+                size: 160
+                mood: summary.isPerfect ? "smug" : "celebrating"
+                showMoodOverlay: true
+                autoplaySprite: true
+            }
         }
         Text {
-            Layout.topMargin: summary.isPerfect ? 0 : 28
             Layout.alignment: Qt.AlignHCenter
             text: summary.isPerfect ? qsTr("Perfect Session!") : qsTr("Session Complete!")
             textFormat: Text.PlainText

@@ -6,11 +6,15 @@
 
 #include <QString>
 
-#include "sound_effect_service.h"
+#include "app/system/sound/card_speaker.h"
+#include "app/system/sound/sound_effect_service.h"
 
 namespace travik::features::review {
 
-using ReviewSound = SoundEffect;
+using SoundEffect = system::SoundEffect;
+using ReviewSound = system::SoundEffect;
+using CardSpeaker = system::CardSpeaker;
+using SilentCardSpeaker = system::SilentCardSpeaker;
 
 class ReviewSounds {
  public:
@@ -22,27 +26,11 @@ class ReviewSounds {
   virtual void stop_heartbeat() = 0;
 };
 
-class CardSpeaker {
- public:
-  virtual ~CardSpeaker() = default;
-  // Stops what is being said and says `text`; blank text says nothing.
-  virtual void speak(const QString& text) = 0;
-  virtual void stop() = 0;
-  virtual bool is_speaking() const = 0;
-};
-
 class SilentReviewSounds final : public ReviewSounds {
  public:
   void play(ReviewSound) override {}
   void start_heartbeat() override {}
   void stop_heartbeat() override {}
-};
-
-class SilentCardSpeaker final : public CardSpeaker {
- public:
-  void speak(const QString&) override {}
-  void stop() override {}
-  bool is_speaking() const override { return false; }
 };
 
 }  // namespace travik::features::review

@@ -5,6 +5,7 @@ import QtQuick
 import QtQuick.Controls
 import Travik.UI
 import Travik.Shell
+import Travik.Mascot
 import Travik.Features.Settings
 
 Item {
@@ -308,7 +309,10 @@ Item {
                     text: "Sound Effects"
                     caption: "Card flip, rating, and milestone sounds during review."
                     checked: view.switches.soundEffects
-                    onToggled: function(on) { view.switches.soundEffects = on }
+                    onToggled: function(on) {
+                        view.switches.soundEffects = on
+                        if (on) MascotSounds.play("cardFlip")  // a sample of what is now on
+                    }
                 }
             }
 

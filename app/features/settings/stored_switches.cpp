@@ -12,25 +12,9 @@ namespace travik::features::settings {
 namespace {
 
 const QStringList kScopes{"reviewsOnly", "everywhere"};
-const QStringList kTracks{"air", "healing", "twilight", "tranquility", "easyLemon"};
-const QStringList kTrackNames{"Air", "Healing", "Twilight", "Tranquility", "Easy Lemon"};
+const QStringList kTracks = system::music_track_raw_values();
 
 }  // namespace
-
-std::optional<bool> strict_bool(const QVariant& value) {
-  if (value.typeId() == QMetaType::Bool) return value.toBool();
-  const QString text = value.toString().trimmed().toLower();
-  if (text == "true") return true;
-  if (text == "false") return false;
-  return std::nullopt;
-}
-
-std::optional<double> strict_volume(const QVariant& value) {
-  bool ok = false;
-  const double volume = value.toString().trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(volume) || volume < 0 || volume > 1) return std::nullopt;
-  return volume;
-}
 
 StoredSwitches::StoredSwitches(QObject* parent) : QObject(parent) {}
 
@@ -81,7 +65,7 @@ QString StoredSwitches::music_track() const {
 }
 
 QStringList StoredSwitches::music_tracks() const { return kTracks; }
-QStringList StoredSwitches::music_track_names() const { return kTrackNames; }
+QStringList StoredSwitches::music_track_names() const { return system::music_track_display_names(); }
 
 double StoredSwitches::music_volume() const {
   return strict_volume(settings().value(setting_key::music_volume)).value_or(kDefaultVolume);
@@ -101,19 +85,24 @@ void StoredSwitches::setMusicScope(const QString& scope) {
 }
 
 void StoredSwitches::setMusicTrack(const QString& track) {
-  if (kTracks.contains(track)) write(setting_key::music_track, track);
+  if (!kTracks.contains(track)) return;
+  write(setting_key::music_track, track);
+  apply_music();
 }
 
 void StoredSwitches::setMusicVolume(double volume) {
   if (!std::isfinite(volume)) return;
   write(setting_key::music_volume, std::clamp(volume, 0.0, 1.0));
+  apply_music();
 }
 
 // The running music follows at once.
 void StoredSwitches::apply_music() const {
   app::BackgroundMusicService* music = services_ ? services_->music() : nullptr;
   if (!music) return;
-  music->set_scope(music_scope() == "everywhere" ? app::MusicScope::Everywhere : app::MusicScope::ReviewsOnly);
+  music->set_scope(system::music_scope_from(music_scope()));
+  music->set_track(system::music_track_from(music_track()).value_or(system::MusicTrack::Air));
+  music->set_volume(music_volume());
   // Switching on starts nothing by itself: the next window or session does.
   music->set_enabled(music_enabled());
 }

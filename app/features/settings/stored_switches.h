@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/shell/frame/app_services.h"
+#include "app/system/sound/music_settings.h"
 
 namespace travik::features::settings {
 
@@ -31,10 +32,10 @@ inline constexpr const char* danger_zone_expanded = "settings.danger_zone_expand
 inline constexpr const char* reduce_motion = "travik.accessibility.reduceMotion";
 }  // namespace setting_key
 
-// "true"/"false" (any case) or a stored boolean; none otherwise.
-std::optional<bool> strict_bool(const QVariant& value);
-// A finite number from 0 to 1; none otherwise.
-std::optional<double> strict_volume(const QVariant& value);
+// "true"/"false" (any case) or a stored boolean; a finite number from 0 to
+// 1: none otherwise.
+using system::strict_bool;
+using system::strict_volume;
 
 class StoredSwitches : public QObject {
   Q_OBJECT
@@ -61,7 +62,7 @@ class StoredSwitches : public QObject {
   Q_PROPERTY(bool reduceMotion READ reduce_motion WRITE setReduceMotion NOTIFY changed)
 
  public:
-  static constexpr double kDefaultVolume = 0.35;
+  static constexpr double kDefaultVolume = system::kDefaultMusicVolume;
 
   explicit StoredSwitches(QObject* parent = nullptr);
 

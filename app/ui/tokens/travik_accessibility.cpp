@@ -1,6 +1,9 @@
 #include "app/ui/tokens/travik_accessibility.h"
 
+#include <QSettings>
 #include <QtGlobal>
+
+#include "app/ui/settings_file.h"
 
 namespace travik::ui {
 
@@ -8,6 +11,16 @@ TravikAccessibility::TravikAccessibility(QObject* parent)
     : QObject(parent),
       reduce_motion_(qEnvironmentVariableIntValue("TRAVIK_REDUCE_MOTION") == 1),
       reduce_transparency_(qEnvironmentVariableIntValue("TRAVIK_REDUCE_TRANSPARENCY") == 1) {}
+
+TravikAccessibility* TravikAccessibility::create(QQmlEngine* engine, QJSEngine*) {
+  auto* accessibility = new TravikAccessibility;
+  const QSettings settings(settings_file_of(engine), QSettings::IniFormat);
+  // Written as "true"/"false"; anything else leaves the default.
+  if (settings.value(QStringLiteral("travik.accessibility.reduceMotion")).toString().trimmed().toLower() == "true") {
+    accessibility->setReduceMotion(true);
+  }
+  return accessibility;
+}
 
 void TravikAccessibility::setReduceMotion(bool on) {
   if (on == reduce_motion_) return;

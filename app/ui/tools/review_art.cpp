@@ -305,28 +305,6 @@ std::vector<qint16> heartbeat_samples(int rate) {
   return samples;
 }
 
-bool write_wav(const QString& path, const std::vector<qint16>& samples, int rate) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  const quint32 data_bytes = static_cast<quint32>(samples.size() * sizeof(qint16));
-  auto u32 = [&](quint32 v) { v = qToLittleEndian(v); file.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](quint16 v) { v = qToLittleEndian(v); file.write(reinterpret_cast<const char*>(&v), 2); };
-  file.write("RIFF");
-  u32(36 + data_bytes);
-  file.write("WAVEfmt ");
-  u32(16);
-  u16(1);  // PCM
-  u16(1);  // mono
-  u32(static_cast<quint32>(rate));
-  u32(static_cast<quint32>(rate * 2));
-  u16(2);
-  u16(16);
-  file.write("data");
-  u32(data_bytes);
-  for (qint16 sample : samples) u16(static_cast<quint16>(sample));
-  return file.error() == QFile::NoError;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -344,9 +322,9 @@ int main(int argc, char** argv) {
     ok &= save(geyser_frame(n), folder, QStringLiteral("travik-gemgeyser-anim-%1.png").arg(n, 2, 10, QChar(u'0')));
   }
   constexpr int kRate = 16000;
-  ok &= write_wav(folder + QStringLiteral("/heartbeat.wav"), heartbeat_samples(kRate), kRate);
+  ok &= travik::ui::tools::write_wav(folder + QStringLiteral("/heartbeat.wav"), heartbeat_samples(kRate), kRate);
   for (const auto& clip : travik::ui::tools::sound_effect_clips(kRate)) {
-    ok &= write_wav(folder + QLatin1Char('/') + clip.file_name, clip.samples, kRate);
+    ok &= travik::ui::tools::write_wav(folder + QLatin1Char('/') + clip.file_name, clip.samples, kRate);
   }
   return ok ? 0 : 1;
 }

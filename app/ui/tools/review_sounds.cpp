@@ -1,5 +1,7 @@
 #include "review_sounds.h"
 
+#include <QFile>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -119,6 +121,13 @@ std::vector<qint16> achievement_unlock(int rate) {
   return mix.samples();
 }
 
+std::vector<qint16> purchase_confirm(int rate) {
+  Mix mix(rate, 0.5);
+  mix.note(0.0, 0.12, kC6, 0.3, 16, 0.4);
+  mix.note(0.06, 0.44, kG6, 0.3, 7, 0.4);
+  return mix.samples();
+}
+
 std::vector<qint16> welcome_chime(int rate) {
   Mix mix(rate, 0.9);
   mix.note(0.0, 0.9, kE5, 0.3, 5, 0.5);
@@ -128,6 +137,28 @@ std::vector<qint16> welcome_chime(int rate) {
 
 }  // namespace
 
+bool write_wav(const QString& path, const std::vector<qint16>& samples, int rate) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  const quint32 data_bytes = static_cast<quint32>(samples.size() * sizeof(qint16));
+  auto u32 = [&](quint32 v) { v = qToLittleEndian(v); file.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](quint16 v) { v = qToLittleEndian(v); file.write(reinterpret_cast<const char*>(&v), 2); };
+  file.write("RIFF");
+  u32(36 + data_bytes);
+  file.write("WAVEfmt ");
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(static_cast<quint32>(rate));
+  u32(static_cast<quint32>(rate * 2));
+  u16(2);
+  u16(16);
+  file.write("data");
+  u32(data_bytes);
+  for (qint16 sample : samples) u16(static_cast<quint16>(sample));
+  return file.error() == QFile::NoError;
+}
+
 std::vector<SoundClip> sound_effect_clips(int rate) {
   return {{"sfx_cardFlip.wav", card_flip(rate)},
           {"sfx_correct.wav", correct(rate)},
@@ -135,6 +166,7 @@ std::vector<SoundClip> sound_effect_clips(int rate) {
           {"sfx_streakMilestone.wav", streak_milestone(rate)},
           {"sfx_sessionComplete.wav", session_complete(rate)},
           {"sfx_achievementUnlock.wav", achievement_unlock(rate)},
+          {"sfx_purchaseConfirm.wav", purchase_confirm(rate)},
           {"travik_notif_welcome.wav", welcome_chime(rate)}};
 }
 

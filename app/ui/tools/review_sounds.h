@@ -17,7 +17,12 @@ struct SoundClip {
 // sfx_cardFlip (a soft swish), sfx_correct (two rising notes),
 // sfx_incorrect (a low falling buzz), sfx_streakMilestone (a quick
 // arpeggio), sfx_sessionComplete (a warm chord), sfx_achievementUnlock (an
-// arpeggio with a shimmer) and travik_notif_welcome (two bell strokes).
+// arpeggio with a shimmer), sfx_purchaseConfirm (a bright two-note coin)
+// and travik_notif_welcome (two bell strokes).
 std::vector<SoundClip> sound_effect_clips(int rate);
+
+// Writes 16-bit mono PCM samples at `rate` as a WAV file; false when it
+// cannot be written.
+bool write_wav(const QString& path, const std::vector<qint16>& samples, int rate);
 
 }  // namespace travik::ui::tools

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "tests/app/shell/qt_application.h"
+#include "tests/app/system/recording_music_player.h"
 
 namespace travik::features::settings {
 namespace {
@@ -56,21 +57,11 @@ TEST(StoredSwitches, HostileStoredValuesReadAsTheDefaults) {
   EXPECT_EQ(switches.music_track(), "air");
 }
 
-class RecordingPlayer : public app::MusicPlayer {
- public:
-  int plays = 0, stops = 0;
-  void play() override { ++plays; }
-  void pause() override {}
-  void resume() override {}
-  void fade_out_and_stop() override { ++stops; }
-};
-
-TEST(StoredSwitches, TheMusicSwitchReachesTheRunningMusic) {
+TEST(StoredSwitches, TheMusicSettingsReachTheRunningMusic) {
   app::test::ensure_qt_application();
   QTemporaryDir dir;
-  auto player = std::make_unique<RecordingPlayer>();
-  RecordingPlayer* played = player.get();
-  app::BackgroundMusicService music(std::move(player));
+  std::vector<std::string> calls;
+  app::BackgroundMusicService music(std::make_unique<system::RecordingMusicPlayer>(&calls));
   app::AppServices services(app::AppServices::Parts{.music = &music});
   StoredSwitches switches;
   switches.set_file(dir.filePath("settings.ini"));
@@ -80,12 +71,19 @@ TEST(StoredSwitches, TheMusicSwitchReachesTheRunningMusic) {
   switches.setMusicEnabled(true);
   EXPECT_TRUE(music.is_enabled());
   EXPECT_EQ(music.scope(), app::MusicScope::Everywhere);
-  EXPECT_EQ(played->plays, 0) << "switching on starts nothing by itself";
+  EXPECT_TRUE(calls.empty()) << "switching on starts nothing by itself";
   music.startIfEnabled();
-  EXPECT_EQ(played->plays, 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"open ambient_air.wav", "volume 0", "play", "fade 0.35 800"}));
+
+  calls.clear();
+  switches.setMusicVolume(0.5);
+  switches.setMusicTrack("twilight");
+  EXPECT_EQ(calls, (std::vector<std::string>{"fade 0.5 200", "stop", "open ambient_twilight.wav", "volume 0", "play",
+                                             "fade 0.5 800"}));
+  calls.clear();
   switches.setMusicEnabled(false);
   EXPECT_FALSE(music.is_enabled());
-  EXPECT_EQ(played->stops, 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"fade 0 600"}));
 }
 
 }  // namespace

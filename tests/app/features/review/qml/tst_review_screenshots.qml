@@ -108,6 +108,10 @@ TestCase {
         verify(model.isPerfect)
         const summary = findChild(frame, "sessionSummaryView")
         tryVerify(() => summary.geyserDone, 5000)
+        // Once the geyser has played, the mascot turns smug.
+        const mascot = findChild(summary, "summaryMascot")
+        tryVerify(() => mascot.visible)
+        compare(mascot.mood, "smug")
         save(frame, "summary")
 
         for (let i = 0; i < 12; ++i) studyFixture.addBasicCard(deck, "Life drain card " + i, "Answer " + i)

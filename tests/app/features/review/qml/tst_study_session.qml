@@ -85,6 +85,11 @@ TestCase {
         const summary = findChild(first, "sessionSummaryView")
         tryVerify(() => summary.visible)
         compare(summary.reviewedCount, cards.length)
+        // Not perfect: the celebrating mascot, no geyser.
+        const mascot = findChild(summary, "summaryMascot")
+        verify(mascot.visible)
+        compare(mascot.mood, "celebrating")
+        verify(!findChild(summary, "gemGeyser").visible)
         tryVerify(() => Object.keys(first.viewModel.streakResult).length > 0, 5000, "the session's close ran")
         compare(first.viewModel.streakResult.streak, 1)
         verify(first.viewModel.gemsEarned >= cards.length + 10)

@@ -1,4 +1,5 @@
 #include "app/features/review/review_session_view_model.h"
+#include "app/features/review/qt_review_feedback.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "tests/app/features/review/fake_blob_store.h"
 #include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"
+#include "tests/app/system/recording_music_player.h"
 
 namespace travik::features {
 namespace {
@@ -463,17 +465,44 @@ TEST_F(ReviewSessionTest, ALifeDrainRunSoundsItsFirstFeverOnceAndItsEnd) {
                                                      ReviewSound::SessionComplete}));
 }
 
-TEST_F(ReviewSessionTest, TheSessionStartsMutesAndEndsItsMusic) {
-  struct RecordingPlayer final : app::MusicPlayer {
-    explicit RecordingPlayer(std::vector<std::string>* calls) : calls(calls) {}
-    void play() override { calls->push_back("play"); }
-    void pause() override { calls->push_back("pause"); }
-    void resume() override { calls->push_back("resume"); }
-    void fade_out_and_stop() override { calls->push_back("stop"); }
-    std::vector<std::string>* calls;
+// The user's sound-effects switch, read as each session plays: off, the
+// session is silent; on, revealing the answer flips once.
+TEST_F(ReviewSessionTest, TheEffectsSwitchSilencesTheSessionsSounds) {
+  struct RecordingEffects final : system::EffectPlayer {
+    void play_from_start(system::SoundEffect effect) override { played->push_back(effect); }
+    std::vector<system::SoundEffect>* played;
   };
-  std::vector<std::string> calls;
-  app::BackgroundMusicService music(std::make_unique<RecordingPlayer>(&calls));
+  for (const bool on : {false, true}) {
+    std::vector<system::SoundEffect> played;
+    auto effects = std::make_unique<RecordingEffects>();
+    effects->played = &played;
+    settings.values.insert("travik.audio.sfx.enabled", on ? "true" : "false");
+    review::QtReviewSounds own_sounds(std::move(effects), QUrl(), settings);
+    core->due = cards(1);
+    vm = std::make_unique<ReviewSessionViewModel>(ReviewSessionViewModel::Parts{
+        .core = core, .settings = &settings, .sounds = &own_sounds, .speaker = &speaker, .pool = &pool});
+    vm->loadSession();
+    ASSERT_TRUE(wait_until([&] { return !vm->is_loading(); }));
+    vm->revealAnswer();
+    vm->revealAnswer();  // already shown
+    EXPECT_EQ(played, on ? std::vector<system::SoundEffect>{system::SoundEffect::CardFlip}
+                         : std::vector<system::SoundEffect>{})
+        << (on ? "on" : "off");
+    vm.reset();
+    pool.waitForDone();
+  }
+}
+
+TEST_F(ReviewSessionTest, TheSessionStartsMutesAndEndsItsMusic) {
+  std::vector<std::string> all_calls;
+  app::BackgroundMusicService music(std::make_unique<system::RecordingMusicPlayer>(&all_calls));
+  auto transport = [&] {
+    std::vector<std::string> kept;
+    for (const auto& call : all_calls) {
+      if (call == "play" || call == "pause" || call == "resume" || call == "stop") kept.push_back(call);
+    }
+    return kept;
+  };
   music.set_enabled(true);  // for reviews only
   core->due = cards(2);
   vm = std::make_unique<ReviewSessionViewModel>(ReviewSessionViewModel::Parts{
@@ -482,7 +511,8 @@ TEST_F(ReviewSessionTest, TheSessionStartsMutesAndEndsItsMusic) {
   EXPECT_TRUE(vm->music_enabled());
   vm->loadSession();
   ASSERT_TRUE(wait_until([&] { return !vm->is_loading(); }));
-  EXPECT_EQ(calls, std::vector<std::string>{"play"});  // once the cards are in
+  EXPECT_EQ(transport(), std::vector<std::string>{"play"});  // once the cards are in
+  music_changes.clear();
   vm->toggleMusicMute();
   EXPECT_TRUE(vm->music_muted());
   EXPECT_EQ(music_changes.count(), 1);
@@ -491,40 +521,9 @@ TEST_F(ReviewSessionTest, TheSessionStartsMutesAndEndsItsMusic) {
   EXPECT_FALSE(vm->music_muted());
   answer("good");
   ASSERT_TRUE(vm->is_session_complete());
-  EXPECT_EQ(calls, (std::vector<std::string>{"play", "pause", "resume", "stop"}));
+  ASSERT_TRUE(wait_until([&] { return transport().size() == 4; }));  // stopped once faded out
+  EXPECT_EQ(transport(), (std::vector<std::string>{"play", "pause", "resume", "stop"}));
   vm.reset();  // before the music it follows
-}
-
-TEST(SoundEffectServiceTest, PlaysOnlyWhileTheUserHasSoundEffectsOn) {
-  struct RecordingPlayer final : review::EffectPlayer {
-    void play_from_start(review::SoundEffect effect) override { played.push_back(effect); }
-    std::vector<review::SoundEffect> played;
-  };
-  const std::vector<std::pair<std::optional<QByteArray>, bool>> cases = {
-      {std::nullopt, true}, {"true", true}, {"false", false}, {"FALSE", false}, {"maybe", true}};
-  for (const auto& [stored, plays] : cases) {
-    FakeBlobStore store;
-    if (stored) store.values.insert("travik.audio.sfx.enabled", *stored);
-    RecordingPlayer player;
-    review::SoundEffectService service(store, player);
-    service.play(review::SoundEffect::Correct);
-    EXPECT_EQ(player.played.size(), plays ? 1u : 0u) << (stored ? stored->toStdString() : "absent");
-  }
-}
-
-TEST(SoundEffectServiceTest, EveryEffectHasItsOwnSoundFileAndQmlName) {
-  const std::vector<std::pair<QString, QString>> expected = {
-      {"cardFlip", "sfx_cardFlip"},       {"correct", "sfx_correct"},
-      {"incorrect", "sfx_incorrect"},     {"streakMilestone", "sfx_streakMilestone"},
-      {"sessionComplete", "sfx_sessionComplete"}, {"achievementUnlock", "sfx_achievementUnlock"},
-      {"welcomeChime", "travik_notif_welcome"}};
-  for (const auto& [name, resource] : expected) {
-    const auto effect = review::sound_effect_named(name);
-    ASSERT_TRUE(effect) << name.toStdString();
-    EXPECT_EQ(review::sound_effect_resource(*effect), resource);
-    EXPECT_TRUE(QFile::exists(QStringLiteral(":/qt/qml/Travik/UI/art/") + resource + ".wav")) << resource.toStdString();
-  }
-  EXPECT_FALSE(review::sound_effect_named("CardFlip"));
 }
 
 TEST_F(ReviewSessionTest, RatingKeysGoThroughTheScreenWhenItAsks) {
