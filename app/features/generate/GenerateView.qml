@@ -26,6 +26,22 @@ Item {
         offTheRecord: true
     }
 
+    // Scrolls the column so that `item` is in sight (as much of it as fits,
+    // its top first).
+    function reveal(item) {
+        const top = item.mapToItem(column, 0, 0).y + column.y - 16
+        const bottom = top + item.height + 32
+        if (top < flick.contentY) flick.contentY = Math.max(0, top)
+        else if (bottom > flick.contentY + flick.height)
+            flick.contentY = Math.max(0, Math.min(top, flick.contentHeight - flick.height))
+    }
+    // What a job brings (its steps, its failure, the drafts) comes into view.
+    onState_Changed: Qt.callLater(function() {
+        if (state_ === "generating") reveal(progressPanel)
+        else if (state_ === "error") reveal(errorPanel)
+        else if (state_ === "complete" && viewModel.pendingCount > 0) reveal(stagingArea)
+    })
+
     Connections {
         target: view.viewModel
         function onQuickAddFinished(added) {
@@ -113,7 +129,7 @@ Item {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 2
-                                Text { text: "Quick Add"; textFormat: Text.PlainText; font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
+                                Text { Layout.fillWidth: true; text: "Quick Add"; textFormat: Text.PlainText; font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
                                 Text { Layout.fillWidth: true; text: "Type a card directly — no AI, no review step"; textFormat: Text.PlainText; elide: Text.ElideRight; font: TravikFont.footnote; color: TravikColor.textTertiary }
                             }
                             SymbolIcon { Layout.rightMargin: 16; name: view.showQuickAdd ? "chevron.down" : "chevron.right"; size: 14; color: TravikColor.textTertiary }
@@ -232,8 +248,8 @@ Item {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Text { text: batchButton.text; textFormat: Text.PlainText; font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
-                            Text { text: "One job across every uploaded source"; textFormat: Text.PlainText; font: TravikFont.footnote; color: TravikColor.textTertiary }
+                            Text { Layout.fillWidth: true; text: batchButton.text; textFormat: Text.PlainText; elide: Text.ElideRight; font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
+                            Text { Layout.fillWidth: true; text: "One job across every uploaded source"; textFormat: Text.PlainText; elide: Text.ElideRight; font: TravikFont.footnote; color: TravikColor.textTertiary }
                         }
                     }
                 }
@@ -254,6 +270,7 @@ Item {
 
             // ---- progress ----
             GlassPanel {
+                id: progressPanel
                 objectName: "generationProgress"
                 Layout.fillWidth: true
                 visible: view.state_ === "generating"
@@ -301,6 +318,7 @@ Item {
 
             // ---- failure ----
             Rectangle {
+                id: errorPanel
                 objectName: "generationErrorPanel"
                 Layout.fillWidth: true
                 visible: view.state_ === "error"
@@ -338,6 +356,7 @@ Item {
 
             // ---- staging ----
             StagingAreaView {
+                id: stagingArea
                 Layout.fillWidth: true
                 visible: view.state_ === "complete" && view.viewModel.pendingCount > 0
                 viewModel: view.viewModel

@@ -1,0 +1,166 @@
+import QtQuick
+import QtTest
+
+// A new learner with an imported deck drafts cards in the tutor tab's
+// Generate sub-tab: drops a PDF and a slide deck, generates against the
+// local model server (scripted here), edits a draft and sees it rendered,
+// deselects another, and adds the rest to the deck. A failing model shows
+// the failure panel and keeps the sources; quick add puts one typed card
+// straight into the deck.
+WholeAppWalk {
+    id: walk
+    name: "Generate"
+
+    // Every shown item named `name` under `root`, in tree order.
+    function findAll(name, root) {
+        const out = []
+        const stack = [root]
+        while (stack.length > 0) {
+            const node = stack.shift()
+            if (!node) continue
+            if (node.objectName === name && shown(node)) out.push(node)
+            const children = node.children || []
+            for (let i = 0; i < children.length; ++i) stack.push(children[i])
+        }
+        return out
+    }
+    function drop(panel, fixture) {
+        panel.uploadUrls(["file://" + firstHour.fixture(fixture)])
+    }
+    function draftsReply(cards) {
+        return JSON.stringify({ cards: cards })
+    }
+
+    function test_drafting_cards_from_documents() {
+        openFreshWindow()
+        passFirstRun()
+        firstHour.startModelServer("generate-model")
+        compare(firstHour.importFixture("anki/ankihub-small.apkg"), "")
+        const cardsBefore = firstHour.storedCards().length
+
+        click("tabButton_trbrain")
+        const tab = waitFor("trBrainScreen")
+        const bar = waitFor("trBrainTabBar", tab)
+        mouseClick(bar, bar.width / 2, bar.height / 2)
+        const screen = waitFor("generateScreen", tab)
+        waitFor("generateHero", screen)
+        const picker = waitFor("targetDeckPicker", screen)
+        tryVerify(function() { return screen.viewModel.selectedDeckId !== "" }, slow)
+        const deckName = screen.viewModel.availableDecks[0].name
+        shot("generate-hero")
+
+        // Two sources dropped on the panel, newest first in the list.
+        const panel = waitFor("documentUploadPanel", screen)
+        drop(panel, "docs/simple1.pdf")
+        tryVerify(function() { return screen.viewModel.documentCount === 1 }, slow)
+        drop(panel, "docs/test_slides.pptx")
+        tryVerify(function() { return screen.viewModel.documentCount === 2 }, slow)
+        compare(screen.viewModel.documents[0].filename, "test_slides.pptx")
+        compare(screen.viewModel.documents[1].fileType, "pdf")
+        compare(find("generateHero", screen), null)
+        waitFor("batchGenerateButton", screen)
+        compare(findAll("documentRow", screen).length, 2)
+        shot("generate-sources")
+
+        // Generate drafts from the newest source; the steps show while the
+        // model answers.
+        firstHour.queueModelAnswer(draftsReply([
+            { front: "What is on the first slide?", back: "A title", card_type: "basic" },
+            { front: "Which slide lists <b>items</b>?", back: "The second<img src=x onerror=alert(1)>", card_type: "basic" },
+            { front: "Slides are made with {{c1::PowerPoint}}", back: "", card_type: "cloze" }
+        ]), 2500)
+        click("generateButton", screen)
+        waitFor("generationProgress", screen)
+        compare(find("generationStatusText", screen).text, "Generating cards...")
+        shot("generate-progress")
+        const staging = waitFor("stagingArea", screen)
+        compare(screen.viewModel.generationState, "complete")
+        compare(screen.viewModel.pendingCount, 3)
+        compare(find("stagedSelectionText", staging).text, "3 of 3 cards selected")
+        // The slide text reached the model only inside the data markers.
+        const requests = firstHour.modelRequests().filter(r => r.target === "/api/chat")
+        compare(requests.length, 1)
+        const body = JSON.parse(requests[0].body)
+        const prompt = body.messages.map(m => m.content).join("\n")
+        const marker = /<<DATA_([0-9a-zA-Z_]+)>>/.exec(prompt)
+        verify(marker !== null, "no data block in the prompt")
+        const open = marker.index
+        const close = prompt.indexOf("<</DATA_" + marker[1] + ">>")
+        verify(close > open, "the data block is not closed")
+        const first = prompt.indexOf("Group test text"), last = prompt.lastIndexOf("Group test text")
+        verify(first > open && last < close, "the slide text sits outside the data block")
+        // Model text shows as plain text, cleaned of its script hooks.
+        const rows = findAll("stagedCardRow", staging)
+        compare(rows.length, 3)
+        verify(find("stagedBack", rows[1]).text.indexOf("onerror") < 0)
+        shot("generate-staging")
+
+        // Edit the first draft: its rendered preview shows beside the text.
+        screen.reveal(rows[0])
+        click("stagedEditButton", rows[0])
+        const frontEdit = waitFor("stagedFrontEdit", rows[0])
+        frontEdit.selectAll()
+        frontEdit.forceActiveFocus()
+        type("What does the first slide show?")
+        const preview = waitFor("stagedFrontPreview", rows[0])
+        tryVerify(function() { return preview.item && preview.item.renderCount > 0 }, slow, "the preview never rendered")
+        shot("generate-edit-preview")
+        screen.reveal(find("stagedEditDone", rows[0]))
+        click("stagedEditDone", rows[0])
+        tryVerify(function() { return screen.viewModel.pendingCards[0].front === "What does the first slide show?" }, slow)
+
+        // Deselect the third and add the other two.
+        const third = findAll("stagedCardRow", staging)[2]
+        screen.reveal(third)
+        click("stagedSelectButton", third)
+        tryVerify(function() { return screen.viewModel.selectedPendingCount === 2 }, slow)
+        compare(find("approveButton", staging).text, "Add 2 Cards")
+        screen.reveal(find("approveButton", staging))
+        click("approveButton", staging)
+        const banner = waitFor("generateSuccessBanner", screen)
+        compare(find("generateSuccessText", banner).text, "Added 2 cards to " + deckName)
+        compare(screen.viewModel.pendingCount, 0)
+        compare(screen.viewModel.generationState, "idle")
+        shot("generate-approved")
+        const cards = firstHour.storedCards()
+        compare(cards.length, cardsBefore + 2)
+        const added = cards.filter(c => c.front === "What does the first slide show?" || c.front.indexOf("items") >= 0)
+        compare(added.length, 2)
+        verify(added.every(c => c.deck === deckName && c.isNew))
+        verify(added.every(c => c.back.indexOf("onerror") < 0))
+        verify(!cards.some(c => c.front.indexOf("PowerPoint") >= 0))
+        // The banner goes by itself.
+        tryVerify(function() { return find("generateSuccessBanner", screen) === null }, 10000)
+
+        // A source removed from the list: the slides go, the PDF stays.
+        screen.reveal(find("deleteDocumentButton", screen))
+        click("deleteDocumentButton", screen)
+        tryVerify(function() { return screen.viewModel.documentCount === 1 }, slow)
+        compare(screen.viewModel.documents[0].fileType, "pdf")
+
+        // The model fails (the server answers 500 when nothing is queued):
+        // the failure panel, the source kept.
+        screen.reveal(find("generateButton", screen))
+        click("generateButton", screen)
+        waitFor("generationErrorPanel", screen)
+        compare(find("generationErrorText", screen).text,
+                "Card generation failed. Check your AI provider connection and try again.")
+        compare(screen.viewModel.documentCount, 1)
+        shot("generate-error")
+
+        // Quick add: one card typed straight into the deck.
+        screen.reveal(find("quickAddToggle", screen))
+        click("quickAddToggle", screen)
+        click("quickAddFront", screen)
+        type("Capital of Peru")
+        click("quickAddBack", screen)
+        type("Lima")
+        screen.reveal(find("quickAddButton", screen))
+        click("quickAddButton", screen)
+        const quick = waitFor("generateSuccessBanner", screen)
+        compare(find("generateSuccessText", quick).text, "Added to " + deckName)
+        verify(firstHour.storedCards().some(c => c.front === "Capital of Peru" && c.back === "Lima"))
+
+        closeWindow()
+    }
+}
