@@ -35,12 +35,18 @@ Item {
         else if (bottom > flick.contentY + flick.height)
             flick.contentY = Math.max(0, Math.min(top, flick.contentHeight - flick.height))
     }
-    // What a job brings (its steps, its failure, the drafts) comes into view.
-    onState_Changed: Qt.callLater(function() {
-        if (state_ === "generating") reveal(progressPanel)
-        else if (state_ === "error") reveal(errorPanel)
-        else if (state_ === "complete" && viewModel.pendingCount > 0) reveal(stagingArea)
-    })
+    // What a job brings (its steps, its failure, the drafts) comes into
+    // view once the column has laid it out.
+    function revealSoon(item) {
+        revealTimer.target = item
+        revealTimer.restart()
+    }
+    Timer {
+        id: revealTimer
+        property Item target: null
+        interval: 80
+        onTriggered: if (target && target.visible) view.reveal(target)
+    }
 
     Connections {
         target: view.viewModel
@@ -272,6 +278,7 @@ Item {
             GlassPanel {
                 id: progressPanel
                 objectName: "generationProgress"
+                onVisibleChanged: if (visible) view.revealSoon(progressPanel)
                 Layout.fillWidth: true
                 visible: view.state_ === "generating"
                 tier: "light"
@@ -320,6 +327,7 @@ Item {
             Rectangle {
                 id: errorPanel
                 objectName: "generationErrorPanel"
+                onVisibleChanged: if (visible) view.revealSoon(errorPanel)
                 Layout.fillWidth: true
                 visible: view.state_ === "error"
                 implicitHeight: errorColumn.implicitHeight + 32
@@ -358,6 +366,7 @@ Item {
             StagingAreaView {
                 id: stagingArea
                 Layout.fillWidth: true
+                onVisibleChanged: if (visible) view.revealSoon(stagingArea)
                 visible: view.state_ === "complete" && view.viewModel.pendingCount > 0
                 viewModel: view.viewModel
                 profile: cardProfile

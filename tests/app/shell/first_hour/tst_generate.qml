@@ -68,9 +68,10 @@ WholeAppWalk {
             { front: "What is on the first slide?", back: "A title", card_type: "basic" },
             { front: "Which slide lists <b>items</b>?", back: "The second<img src=x onerror=alert(1)>", card_type: "basic" },
             { front: "Slides are made with {{c1::PowerPoint}}", back: "", card_type: "cloze" }
-        ]), 2500)
+        ]), 4000)
         click("generateButton", screen)
         waitFor("generationProgress", screen)
+        wait(200)
         compare(find("generationStatusText", screen).text, "Generating cards...")
         shot("generate-progress")
         const staging = waitFor("stagingArea", screen)
@@ -104,6 +105,7 @@ WholeAppWalk {
         type("What does the first slide show?")
         const preview = waitFor("stagedFrontPreview", rows[0])
         tryVerify(function() { return preview.item && preview.item.renderCount > 0 }, slow, "the preview never rendered")
+        screen.reveal(preview)
         shot("generate-edit-preview")
         screen.reveal(find("stagedEditDone", rows[0]))
         click("stagedEditDone", rows[0])
