@@ -12,12 +12,6 @@ Column {
     objectName: "documentList"
     spacing: 6
 
-    function sizeText(bytes) {
-        if (bytes >= 1048576) return (bytes / 1048576).toFixed(1) + " MB"
-        if (bytes >= 1024) return Math.round(bytes / 1024) + " KB"
-        return bytes + " B"
-    }
-
     Repeater {
         model: list.documents
         delegate: GlassPanel {
@@ -51,8 +45,7 @@ Column {
                     }
                     Text {
                         width: parent.width
-                        text: row.modelData.fileType.toUpperCase() + " · " + list.sizeText(row.modelData.fileSize)
-                              + " · " + row.modelData.chunkCount + (row.modelData.chunkCount === 1 ? " part" : " parts")
+                        text: row.modelData.detail
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: TravikFont.footnote

@@ -267,6 +267,12 @@ Item {
                 visible: view.viewModel.documentCount > 0
                 spacing: 8
                 TrBrainSectionLabel { Layout.fillWidth: true; text: "SOURCES" }
+                KnowledgeBaseCard {
+                    Layout.fillWidth: true
+                    tierName: view.viewModel.knowledgeTier
+                    progress: view.viewModel.knowledgeProgress
+                    summary: view.viewModel.knowledgeSummary
+                }
                 DocumentListView {
                     Layout.fillWidth: true
                     documents: view.viewModel.documents
@@ -307,10 +313,10 @@ Item {
                         centered: true
                         startedAt: view.viewModel.generationStartedAt
                         tiers: [
-                            { after: 0, text: "Drafting cards from your source", isWarning: false },
-                            { after: 20, text: "Longer sources take a little more time", isWarning: false },
-                            { after: 60, text: "Still drafting — a whole document can take a minute or two", isWarning: false },
-                            { after: 180, text: "Taking longer than usual. You can cancel and try a smaller source.", isWarning: true }
+                            { after: 0.4, text: "Drafting cards from your source", isWarning: false },
+                            { after: 12, text: "Longer sources take a little more time", isWarning: false },
+                            { after: 40, text: "Still drafting — a whole document can take a minute or two", isWarning: false },
+                            { after: 120, text: "Taking longer than usual. You can cancel and try a smaller source.", isWarning: true }
                         ]
                     }
                     GlassButton {

@@ -12,6 +12,7 @@
 #include "app/ui/artwork/review_artwork.h"
 #include "facade_generation_core.h"
 #include "generate/logic/generation_texts.h"
+#include "generate/logic/knowledge_base.h"
 #include "generate/logic/source_file.h"
 #include "generate/logic/upload_rules.h"
 
@@ -79,9 +80,24 @@ QVariantList GenerateViewModel::documents() const {
   for (const auto& d : documents_) {
     out << QVariantMap{{"id", qs(d.id)},           {"filename", qs(d.filename)},       {"fileType", qs(d.file_type)},
                        {"fileSize", qint64(d.file_size)}, {"chunkCount", d.chunk_count}, {"createdAt", qs(d.created_at)},
-                       {"pendingCardCount", d.pending_card_count}};
+                       {"pendingCardCount", d.pending_card_count},
+                       {"detail", qs(rules::document_detail(d.file_size, d.chunk_count))}};
   }
   return out;
+}
+
+std::int64_t GenerateViewModel::total_chunks() const {
+  std::int64_t total = 0;
+  for (const auto& d : documents_) total += d.chunk_count;
+  return total;
+}
+
+QString GenerateViewModel::knowledge_tier() const { return qs(rules::knowledge_tier(total_chunks()).name); }
+double GenerateViewModel::knowledge_progress() const { return rules::knowledge_progress(total_chunks()); }
+QString GenerateViewModel::knowledge_summary() const {
+  std::int64_t pending = 0;
+  for (const auto& d : documents_) pending += d.pending_card_count;
+  return qs(rules::knowledge_summary(static_cast<std::int64_t>(documents_.size()), total_chunks(), pending));
 }
 
 QVariantList GenerateViewModel::pending_cards() const {

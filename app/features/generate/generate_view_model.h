@@ -30,6 +30,11 @@ class GenerateViewModel : public app::AsyncViewModel {
   Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(QVariantList documents READ documents NOTIFY documentsChanged)
   Q_PROPERTY(int documentCount READ document_count NOTIFY documentsChanged)
+  // The knowledge base the documents make up: tier name, 0-1 progress in
+  // the tier, summary line.
+  Q_PROPERTY(QString knowledgeTier READ knowledge_tier NOTIFY documentsChanged)
+  Q_PROPERTY(double knowledgeProgress READ knowledge_progress NOTIFY documentsChanged)
+  Q_PROPERTY(QString knowledgeSummary READ knowledge_summary NOTIFY documentsChanged)
   Q_PROPERTY(QVariantList pendingCards READ pending_cards NOTIFY pendingCardsChanged)
   Q_PROPERTY(int pendingCount READ pending_count NOTIFY pendingCardsChanged)
   Q_PROPERTY(int selectedPendingCount READ selected_pending_count NOTIFY pendingCardsChanged)
@@ -67,6 +72,9 @@ class GenerateViewModel : public app::AsyncViewModel {
 
   QVariantList documents() const;
   int document_count() const { return static_cast<int>(documents_.size()); }
+  QString knowledge_tier() const;
+  double knowledge_progress() const;
+  QString knowledge_summary() const;
   QVariantList pending_cards() const;
   int pending_count() const { return static_cast<int>(pending_.size()); }
   int selected_pending_count() const;
@@ -143,6 +151,7 @@ class GenerateViewModel : public app::AsyncViewModel {
   void set_generation(const QString& state, const QString& status, int step);
   void set_success(const QString& text);
   void upload_finished();
+  std::int64_t total_chunks() const;
   QString deck_name(const QString& id) const;
   bool require_core(const QString& missing_text);
 

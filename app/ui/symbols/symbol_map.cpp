@@ -105,6 +105,7 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"arrow.down.doc", "file_download", 0xe2c4},
     {"square.stack.3d.up", "layers", 0xe53b},
     {"plus.circle.fill", "add_circle", 0xe147},
+    {"books.vertical.fill", "library_books", 0xe02f},
 });
 
 }  // namespace
