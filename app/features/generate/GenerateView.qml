@@ -26,6 +26,12 @@ Item {
         offTheRecord: true
     }
 
+    function submitSmartText() {
+        const text = smartField.text.trim()
+        if (text === "") return
+        viewModel.submitSource(text)
+    }
+
     // Scrolls the column so that `item` is in sight (as much of it as fits,
     // its top first).
     function reveal(item) {
@@ -50,6 +56,7 @@ Item {
 
     Connections {
         target: view.viewModel
+        function onWebSourceAdded(title) { smartField.text = "" }
         function onQuickAddFinished(added) {
             if (!added) return
             quickFront.text = ""
@@ -156,6 +163,63 @@ Item {
                         enabled: quickFront.text.trim() !== "" && quickBack.text.trim() !== ""
                         onClicked: view.viewModel.quickAddCard(quickFront.text, quickBack.text)
                     }
+                }
+            }
+
+            // ---- the smart source field: a Wikipedia link or a topic ----
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: -16
+                spacing: 8
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    TravikTextField {
+                        id: smartField
+                        objectName: "smartSourceField"
+                        Layout.fillWidth: true
+                        placeholderText: "Paste a Wikipedia link or type a topic"
+                        enabled: !view.viewModel.isUploading
+                        Accessible.name: "Link or topic"
+                        onAccepted: view.submitSmartText()
+                    }
+                    GlassButton {
+                        objectName: "smartSourceButton"
+                        text: view.viewModel.looksLikeUrl(smartField.text) ? "Add link" : "Look up"
+                        enabled: smartField.text.trim() !== "" && !view.viewModel.isUploading
+                        onClicked: view.submitSmartText()
+                    }
+                }
+                RowLayout {
+                    objectName: "webFetchStatus"
+                    Layout.fillWidth: true
+                    visible: view.viewModel.uploadStatus !== ""
+                    spacing: 8
+                    Text {
+                        objectName: "webFetchStatusText"
+                        Layout.fillWidth: true
+                        text: view.viewModel.uploadStatus
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font: TravikFont.footnote
+                        color: TravikColor.textSecondary
+                    }
+                    ScaleButton {
+                        objectName: "webFetchCancel"
+                        text: "Cancel"
+                        contentItem: Text { text: "Cancel"; textFormat: Text.PlainText; font: TravikFont.footnote; color: TravikColor.textSecondary }
+                        onClicked: view.viewModel.cancelWebFetch()
+                    }
+                }
+                WorkingStatusLine {
+                    Layout.fillWidth: true
+                    visible: view.viewModel.uploadStatus !== ""
+                    startedAt: view.viewModel.uploadStatus !== "" ? view.viewModel.uploadStartedAt : null
+                    tiers: [
+                        { after: 0.4, text: "Fetching from the web", isWarning: false },
+                        { after: 5, text: "Still fetching — the site is slow to respond", isWarning: false },
+                        { after: 15, text: "Taking longer than usual. Check your connection.", isWarning: true }
+                    ]
                 }
             }
 

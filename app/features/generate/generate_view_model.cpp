@@ -15,6 +15,8 @@
 #include "generate/logic/knowledge_base.h"
 #include "generate/logic/source_file.h"
 #include "generate/logic/upload_rules.h"
+#include "websources/logic/links.h"
+#include "websources/logic/web_text.h"
 
 namespace travik::features::generate {
 namespace {
@@ -63,6 +65,13 @@ void GenerateViewModel::set_services(app::AppServices* services) {
     core_ = std::make_shared<FacadeGenerationCore>(services->core_source(), app::ai_config::route_of(services));
     auto chime = std::make_shared<ApprovalChime>();
     chime_ = [chime] { chime->effects.play(review::SoundEffect::AchievementUnlock); };
+    const auto hosts = websources::WikipediaHosts::from_settings();
+    wikipedia_domain_ = hosts.domain;
+    wikipedia_ = std::make_unique<websources::WikipediaReader>(hosts);
+    article_lookup_ = [reader = wikipedia_.get()](const QString& text, bool by_title, websources::SourceDone done) {
+      if (by_title) reader->article(text, QStringLiteral("en"), std::move(done));
+      else reader->article_for_topic(text, QStringLiteral("en"), std::move(done));
+    };
     QPointer<app::NotificationCenter> events(services->events());
     announce_ = [events](const QString& name) {
       if (events) events->post(name);
@@ -248,6 +257,102 @@ void GenerateViewModel::uploadDocument(const QUrl& file) {
         upload_finished();
       },
       [this](const QString&) { upload_finished(); });
+}
+
+// Text read elsewhere (an article) stored as a document straight from
+// memory: nothing of it is written to disk on the way.
+void GenerateViewModel::store_document(std::string name, std::string file_type, std::string bytes,
+                                       std::function<void(facade::FfiDocument&)> stored) {
+  ++uploads_in_flight_;
+  emit uploadingChanged();
+  run_action<facade::FfiDocument>(
+      [core = core_, name = std::move(name), file_type = std::move(file_type),
+       bytes = std::move(bytes)]() mutable -> app::Outcome<facade::FfiDocument> {
+        auto document = core->process_document(app::current_user_id(), name, file_type, std::move(bytes));
+        if (!document) return std::unexpected("Upload failed: " + document.error());
+        return std::move(*document);
+      },
+      [this, stored = std::move(stored)](facade::FfiDocument& document) {
+        documents_.insert(documents_.begin(), document);
+        emit documentsChanged();
+        upload_finished();
+        stored(document);
+      },
+      [this](const QString&) { upload_finished(); });
+}
+
+// ---- web sources ---------------------------------------------------------
+
+bool GenerateViewModel::looksLikeUrl(const QString& text) const {
+  return ::travik::websources::looks_like_url(text.toStdString());
+}
+
+void GenerateViewModel::submitSource(const QString& text) {
+  const std::string typed = ::travik::websources::trim_text(text.toStdString());
+  if (typed.empty()) return;
+  if (!::travik::websources::looks_like_url(typed)) {
+    fetch_article(qs(typed), false, QString::fromUtf8("Looking up \u201c%1\u201d on Wikipedia\u2026").arg(qs(typed)));
+    return;
+  }
+  std::string address = typed;
+  if (!::travik::websources::starts_with_ignoring_case(address, "http://") &&
+      !::travik::websources::starts_with_ignoring_case(address, "https://")) {
+    address = "https://" + address;
+  }
+  const auto article = ::travik::websources::wikipedia_link(address, wikipedia_domain_.toStdString());
+  if (!article) {
+    set_error(QStringLiteral("Only Wikipedia links can be read so far. Type the topic instead, or drop the page as a file."));
+    return;
+  }
+  fetch_article(qs(article->title), true, QString::fromUtf8("Fetching page\u2026"));
+}
+
+void GenerateViewModel::fetch_article(const QString& text, bool by_title, const QString& status) {
+  if (!article_lookup_) return;
+  const quint64 token = ++web_fetch_token_;
+  web_fetch_running_ = true;
+  upload_status_ = status;
+  upload_started_at_ = QDateTime::currentDateTime();
+  set_error({});
+  emit uploadingChanged();
+  QPointer<GenerateViewModel> self(this);
+  article_lookup_(text, by_title, [self, token](websources::SourceOutcome outcome) {
+    if (!self || token != self->web_fetch_token_) return;  // replaced or cancelled
+    namespace ws = ::travik::websources;
+    if (!outcome) {
+      self->finish_web_fetch();
+      if (outcome.error().kind != ws::WebSourceErrorKind::Cancelled) {
+        self->set_error(qs(ws::web_source_error_text(outcome.error())));
+      }
+      return;
+    }
+    const QString title = qs(outcome->title);
+    self->upload_status_ = QString::fromUtf8("Reading \u201c%1\u201d\u2026").arg(title);
+    emit self->uploadingChanged();
+    const std::string name = rules::sanitized_file_title(outcome->title + " (Wikipedia)") + ".txt";
+    self->store_document(name, "txt", ws::source_document_text(*outcome), [self, token, title](facade::FfiDocument&) {
+      if (!self || token != self->web_fetch_token_) return;
+      self->finish_web_fetch();
+      emit self->webSourceAdded(title);
+      if (self->selected_deck_id_.isEmpty()) {
+        self->set_success(QString::fromUtf8("Added \u201c%1\u201d as a source. Pick a deck, then Generate Cards.").arg(title));
+      } else if (!self->is_generating_) {
+        self->generateCards();
+      }
+    });
+  });
+}
+
+void GenerateViewModel::finish_web_fetch() {
+  web_fetch_running_ = false;
+  upload_status_.clear();
+  upload_started_at_ = QDateTime();
+  emit uploadingChanged();
+}
+
+void GenerateViewModel::cancelWebFetch() {
+  ++web_fetch_token_;
+  finish_web_fetch();
 }
 
 void GenerateViewModel::deleteDocument(const QString& id) {

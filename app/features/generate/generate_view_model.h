@@ -21,6 +21,7 @@
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "generation_core.h"
+#include "websources/wikipedia_reader.h"
 
 namespace travik::features::generate {
 
@@ -41,6 +42,9 @@ class GenerateViewModel : public app::AsyncViewModel {
   Q_PROPERTY(QVariantList availableDecks READ available_decks NOTIFY decksChanged)
   Q_PROPERTY(QString selectedDeckId READ selected_deck_id WRITE set_selected_deck_id NOTIFY decksChanged)
   Q_PROPERTY(bool isUploading READ is_uploading NOTIFY uploadingChanged)
+  // The line of a running web import ("Looking up “Mars” on Wikipedia…").
+  Q_PROPERTY(QString uploadStatus READ upload_status NOTIFY uploadingChanged)
+  Q_PROPERTY(QDateTime uploadStartedAt READ upload_started_at NOTIFY uploadingChanged)
   Q_PROPERTY(bool isGenerating READ is_generating NOTIFY generationChanged)
   // "idle", "generating", "complete" or "error" (with generationFailure).
   Q_PROPERTY(QString generationState READ generation_state NOTIFY generationChanged)
@@ -61,6 +65,8 @@ class GenerateViewModel : public app::AsyncViewModel {
   using Chime = std::function<void()>;
   // Posts a travik.* change notification.
   using Announce = std::function<void(const QString&)>;
+  // Reads a Wikipedia article: by topic, or by title when `by_title`.
+  using ArticleLookup = std::function<void(const QString& text, bool by_title, websources::SourceDone done)>;
 
   explicit GenerateViewModel(QObject* parent = nullptr);
   // For tests: the core, the pool that runs the work, the chime and the bus.
@@ -81,7 +87,11 @@ class GenerateViewModel : public app::AsyncViewModel {
   QVariantList available_decks() const;
   QString selected_deck_id() const { return selected_deck_id_; }
   void set_selected_deck_id(const QString& id);
-  bool is_uploading() const { return uploads_in_flight_ > 0; }
+  bool is_uploading() const { return uploads_in_flight_ > 0 || web_fetch_running_; }
+  QString upload_status() const { return upload_status_; }
+  QDateTime upload_started_at() const { return upload_started_at_; }
+  // For tests: where articles come from.
+  void set_article_lookup(ArticleLookup lookup) { article_lookup_ = std::move(lookup); }
   bool is_generating() const { return is_generating_; }
   QString generation_state() const { return generation_state_; }
   QString generation_failure() const { return generation_failure_; }
@@ -103,6 +113,14 @@ class GenerateViewModel : public app::AsyncViewModel {
   // A local file, picked or dropped.
   Q_INVOKABLE void uploadDocument(const QUrl& file);
   Q_INVOKABLE void deleteDocument(const QString& id);
+
+  // The smart source field: a Wikipedia link is read as its article, other
+  // text is looked up as a topic on Wikipedia. A stored topic starts a job
+  // when a deck is chosen. A newer fetch or cancelWebFetch() silences the
+  // one before it.
+  Q_INVOKABLE void submitSource(const QString& text);
+  Q_INVOKABLE void cancelWebFetch();
+  Q_INVOKABLE bool looksLikeUrl(const QString& text) const;
 
   // From the newest document, or from every document, into the chosen deck.
   Q_INVOKABLE void generateCards();
@@ -137,6 +155,8 @@ class GenerateViewModel : public app::AsyncViewModel {
   void successChanged();
   void discardConfirmChanged();
   void quickAddFinished(bool added);
+  // A link or topic of the source field was stored as a document.
+  void webSourceAdded(const QString& title);
 
  private:
   enum class Job { Single, Batch };
@@ -151,6 +171,10 @@ class GenerateViewModel : public app::AsyncViewModel {
   void set_generation(const QString& state, const QString& status, int step);
   void set_success(const QString& text);
   void upload_finished();
+  void fetch_article(const QString& text, bool by_title, const QString& status);
+  void finish_web_fetch();
+  void store_document(std::string name, std::string file_type, std::string bytes,
+                      std::function<void(facade::FfiDocument&)> stored);
   std::int64_t total_chunks() const;
   QString deck_name(const QString& id) const;
   bool require_core(const QString& missing_text);
@@ -165,6 +189,13 @@ class GenerateViewModel : public app::AsyncViewModel {
   std::vector<facade::FfiDeck> decks_;
   QString selected_deck_id_;
   int uploads_in_flight_ = 0;
+  bool web_fetch_running_ = false;
+  quint64 web_fetch_token_ = 0;
+  QString upload_status_;
+  QDateTime upload_started_at_;
+  ArticleLookup article_lookup_;
+  std::unique_ptr<websources::WikipediaReader> wikipedia_;
+  QString wikipedia_domain_ = QStringLiteral("wikipedia.org");
   bool is_generating_ = false;
   quint64 job_token_ = 0;
   quint64 documents_token_ = 0;

@@ -405,5 +405,82 @@ TEST_F(GenerateViewModelTest, AClosedDatabaseIsSaidPerOperation) {
   EXPECT_EQ(model_.error(), "Database unavailable.");
 }
 
+namespace ws = ::travik::websources;
+
+ws::WebSource article_named(const std::string& title) {
+  return {title, "https://en.wikipedia.org/wiki/" + title, std::string(250, 'x'), "Source: " + title};
+}
+
+class WebSourceTest : public GenerateViewModelTest {
+ protected:
+  WebSourceTest() {
+    model_.set_article_lookup([this](const QString& text, bool by_title, websources::SourceDone done) {
+      asked_.push_back({text, by_title});
+      pending_.push_back(std::move(done));
+    });
+  }
+  std::vector<std::pair<QString, bool>> asked_;
+  std::vector<websources::SourceDone> pending_;
+};
+
+TEST_F(WebSourceTest, ATopicIsLookedUpStoredAndDraftedFrom) {
+  load();
+  core_->jobs.push_back({nullptr, {}, {draft("c1")}});
+  model_.submitSource("  red fox ");
+  ASSERT_EQ(asked_.size(), 1u);
+  EXPECT_EQ(asked_[0], (std::pair<QString, bool>{"red fox", false}));
+  EXPECT_TRUE(model_.is_uploading());
+  EXPECT_EQ(model_.upload_status(), QString::fromUtf8("Looking up \u201cred fox\u201d on Wikipedia\u2026"));
+  pending_[0](article_named("Red fox"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model_.generation_state() == "complete"; }, 5000));
+  ASSERT_EQ(core_->processed.size(), 1u);
+  EXPECT_EQ(core_->processed[0].filename, "Red fox (Wikipedia).txt");
+  EXPECT_EQ(core_->processed[0].file_type, "txt");
+  EXPECT_EQ(core_->generated[0].first, "doc-Red fox (Wikipedia).txt");
+  EXPECT_FALSE(model_.is_uploading());
+  EXPECT_EQ(model_.upload_status(), "");
+}
+
+TEST_F(WebSourceTest, WithoutADeckTheTopicWaitsAsASource) {
+  core_->decks.clear();
+  load();
+  model_.submitSource("red fox");
+  pending_[0](article_named("Red fox"));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(model_.success_message(),
+            QString::fromUtf8("Added \u201cRed fox\u201d as a source. Pick a deck, then Generate Cards."));
+  EXPECT_TRUE(core_->generated.empty());
+}
+
+TEST_F(WebSourceTest, AReplacedOrCancelledFetchEndsSilently) {
+  load();
+  model_.submitSource("first topic");
+  model_.submitSource("https://de.wikipedia.org/wiki/Roter_Fuchs");
+  ASSERT_EQ(asked_.size(), 2u);
+  EXPECT_EQ(asked_[1], (std::pair<QString, bool>{"Roter Fuchs", true}));
+  // The first answer comes late, failing: nothing shows.
+  pending_[0](std::unexpected(ws::WebSourceError{ws::WebSourceErrorKind::Network, {}, 0}));
+  EXPECT_EQ(model_.error(), "");
+  EXPECT_TRUE(model_.is_uploading());
+  model_.cancelWebFetch();
+  EXPECT_FALSE(model_.is_uploading());
+  pending_[1](article_named("Roter Fuchs"));
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(core_->processed.empty());
+  EXPECT_EQ(model_.error(), "");
+}
+
+TEST_F(WebSourceTest, FailuresAndOtherLinksSayWhy) {
+  load();
+  model_.submitSource("zzzz qqqq");
+  pending_[0](std::unexpected(ws::WebSourceError{ws::WebSourceErrorKind::NoArticle, "zzzz qqqq", 0}));
+  EXPECT_EQ(model_.error(), QString::fromUtf8("Couldn't find a Wikipedia article for \u201czzzz qqqq\u201d. "
+                                              "Try a more specific topic, or paste a link."));
+  EXPECT_FALSE(model_.is_uploading());
+  model_.submitSource("example.com/article");
+  EXPECT_EQ(asked_.size(), 1u);
+  EXPECT_FALSE(model_.error().isEmpty());
+}
+
 }  // namespace
 }  // namespace travik::features::generate

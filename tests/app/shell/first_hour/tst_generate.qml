@@ -34,7 +34,9 @@ WholeAppWalk {
     function test_drafting_cards_from_documents() {
         openFreshWindow()
         passFirstRun()
-        firstHour.startModelServer("generate-model")
+        // One local server answers the model and the Wikipedia API.
+        const server = firstHour.startModelServer("generate-model")
+        firstHour.storeSetting("travik.websources.wikipediaApi", server + "/w/api.php")
         compare(firstHour.importFixture("anki/ankihub-small.apkg"), "")
         const cardsBefore = firstHour.storedCards().length
 
@@ -162,6 +164,44 @@ WholeAppWalk {
         const quick = waitFor("generateSuccessBanner", screen)
         compare(find("generateSuccessText", quick).text, "Added to " + deckName)
         verify(firstHour.storedCards().some(c => c.front === "Capital of Peru" && c.back === "Lima"))
+
+        // A typed topic: looked up on (the local) Wikipedia, stored as a
+        // source, and drafted from at once.
+        const article = "The red fox is the largest of the true foxes. ".repeat(8)
+        firstHour.queueModelReply(JSON.stringify({ query: { search: [{ title: "Red fox" }] } }))
+        firstHour.queueModelReply(JSON.stringify({ query: { pages: [{ title: "Red fox", extract: article + "\n== References ==\nx",
+                                                                       canonicalurl: "https://en.wikipedia.org/wiki/Red_fox" }] } }))
+        firstHour.queueModelAnswer(draftsReply([
+            { front: "Which is the largest true fox?", back: "The red fox", card_type: "basic" }
+        ]), 0)
+        screen.reveal(find("smartSourceField", screen))
+        click("smartSourceField", screen)
+        type("red fox")
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return screen.viewModel.documentCount === 2 }, slow)
+        compare(screen.viewModel.documents[0].filename, "Red fox (Wikipedia).txt")
+        const topicStaging = waitFor("stagingArea", screen)
+        compare(screen.viewModel.pendingCount, 1)
+        const searches = firstHour.modelRequests().filter(r => r.target.indexOf("/w/api.php") === 0)
+        compare(searches.length, 2)
+        verify(searches[0].target.indexOf("srsearch=red%20fox") > 0 || searches[0].target.indexOf("srsearch=red+fox") > 0)
+        const lastChat = firstHour.modelRequests().filter(r => r.target === "/api/chat").pop()
+        const chatText = JSON.parse(lastChat.body).messages.map(m => m.content).join("\n")
+        const block = /<<DATA_([0-9a-zA-Z_]+)>>/.exec(chatText)
+        verify(block !== null)
+        const foxAt = chatText.indexOf("largest of the true foxes")
+        verify(foxAt > block.index && foxAt < chatText.indexOf("<</DATA_" + block[1] + ">>"))
+        verify(chatText.indexOf("== References ==") < 0)
+
+        // Discard the drafts: a confirmation first.
+        screen.reveal(find("discardAllButton", topicStaging))
+        click("discardAllButton", topicStaging)
+        const dialog = waitFor("discardDialog")
+        shot("generate-discard-dialog")
+        compare(dialog.message, "This will remove all 1 generated cards. This cannot be undone.")
+        click("dialogAction_Discard all")
+        tryVerify(function() { return find("stagingArea", screen) === null }, slow)
+        compare(screen.viewModel.pendingCount, 0)
 
         closeWindow()
     }
