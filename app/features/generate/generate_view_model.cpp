@@ -1,6 +1,7 @@
 #include "generate_view_model.h"
 
 #include <QFileInfo>
+#include <QUuid>
 #include <algorithm>
 
 #include "app/features/review/qt_review_feedback.h"
@@ -11,6 +12,7 @@
 #include "app/shell/current_user.h"
 #include "app/ui/artwork/review_artwork.h"
 #include "facade_generation_core.h"
+#include "photo_text.h"
 #include "generate/logic/generation_texts.h"
 #include "generate/logic/knowledge_base.h"
 #include "generate/logic/source_file.h"
@@ -244,8 +246,17 @@ void GenerateViewModel::uploadDocument(const QUrl& file) {
       [core = core_, path]() -> app::Outcome<facade::FfiDocument> {
         auto upload = read_upload(path);
         if (!upload) return std::unexpected(upload.error());
-        const auto type = rules::upload_type_of(upload->name);
-        if (type.kind != rules::UploadKind::Document) return std::unexpected(qs(rules::kUnsupportedText));
+        auto type = rules::upload_type_of(upload->name);
+        if (type.kind == rules::UploadKind::Unsupported) return std::unexpected(qs(rules::kUnsupportedText));
+        if (type.kind == rules::UploadKind::Photo) {
+          // A photo of notes becomes a text document of what it says.
+          const bool heic = QFileInfo(qs(upload->name)).suffix().compare("heic", Qt::CaseInsensitive) == 0;
+          const std::string text = photo_text(QByteArray::fromStdString(upload->bytes), heic).toStdString();
+          if (!rules::has_enough_source_text(text)) return std::unexpected(qs(rules::kPhotoTooLittleText));
+          upload->name = "travik_ocr_" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString() + ".txt";
+          upload->bytes = rules::trimmed_text(text);
+          type.file_type = "txt";
+        }
         auto document = core->process_document(app::current_user_id(), upload->name, type.file_type,
                                                 std::move(upload->bytes));
         if (!document) return std::unexpected("Upload failed: " + document.error());

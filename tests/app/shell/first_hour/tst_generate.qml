@@ -27,6 +27,31 @@ WholeAppWalk {
     function drop(panel, fixture) {
         panel.uploadUrls(["file://" + firstHour.fixture(fixture)])
     }
+    // A note page with one printed sentence, as a 300 dpi scan would show
+    // it, saved as a PNG in the walk's folder.
+    Component {
+        id: notePage
+        Rectangle {
+            width: 2480
+            height: 400
+            color: "white"
+            Text {
+                x: 100
+                anchors.verticalCenter: parent.verticalCenter
+                font.family: "DejaVu Sans"
+                font.pixelSize: 50
+                color: "black"
+                text: "Mitochondria make most of the energy a cell uses."
+            }
+        }
+    }
+    function renderNote(path) {
+        const page = notePage.createObject(window.contentItem, { x: -3000 })
+        let saved = false
+        page.grabToImage(function(result) { saved = result.saveToFile(path) })
+        tryVerify(function() { return saved }, slow, "the note was not rendered")
+        page.destroy()
+    }
     function draftsReply(cards) {
         return JSON.stringify({ cards: cards })
     }
@@ -164,6 +189,17 @@ WholeAppWalk {
         const quick = waitFor("generateSuccessBanner", screen)
         compare(find("generateSuccessText", quick).text, "Added to " + deckName)
         verify(firstHour.storedCards().some(c => c.front === "Capital of Peru" && c.back === "Lima"))
+
+        // A photo of a note: its sentence becomes a text document.
+        const notePath = firstHour.scratchPath("note.png")
+        renderNote(notePath)
+        const before = screen.viewModel.documentCount
+        panel.uploadUrls(["file://" + notePath])
+        tryVerify(function() { return screen.viewModel.documentCount === before + 1 }, 120000, "the photo was not read")
+        verify(screen.viewModel.documents[0].filename.indexOf("travik_ocr_") === 0)
+        compare(screen.viewModel.documents[0].fileType, "txt")
+        screen.viewModel.deleteDocument(screen.viewModel.documents[0].id)
+        tryVerify(function() { return screen.viewModel.documentCount === before }, slow)
 
         // A typed topic: looked up on (the local) Wikipedia, stored as a
         // source, and drafted from at once.
