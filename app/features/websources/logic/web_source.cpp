@@ -1,8 +1,5 @@
 #include "web_source.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <memory>
 
@@ -12,17 +9,6 @@
 
 namespace travik::websources {
 namespace {
-
-int graphemes_up_to(std::string_view text, int limit) {
-  const auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-  if (U_FAILURE(status)) return unicode.countChar32();
-  it->setText(unicode);
-  int count = 0;
-  for (int32_t at = it->next(); at != icu::BreakIterator::DONE && count < limit; at = it->next()) ++count;
-  return count;
-}
 
 WebSourceError no_article(std::string_view what) { return {WebSourceErrorKind::NoArticle, std::string(what), 0}; }
 

@@ -1,10 +1,12 @@
 #include "web_text.h"
 
+#include <unicode/brkiter.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace travik::websources {
 namespace {
@@ -18,6 +20,8 @@ int hex_value(char c) {
   return -1;
 }
 
+}  // namespace
+
 bool valid_utf8(std::string_view text) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
   const auto length = static_cast<int32_t>(text.size());
@@ -29,7 +33,16 @@ bool valid_utf8(std::string_view text) {
   return true;
 }
 
-}  // namespace
+int graphemes_up_to(std::string_view text, int limit) {
+  const auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status)) return std::min(unicode.countChar32(), limit);
+  it->setText(unicode);
+  int count = 0;
+  for (int32_t at = it->next(); at != icu::BreakIterator::DONE && count < limit; at = it->next()) ++count;
+  return count;
+}
 
 std::string trim_text(std::string_view text) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());

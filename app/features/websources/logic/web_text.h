@@ -10,6 +10,11 @@ namespace travik::websources {
 
 // Trimmed of Unicode white space and line breaks at both ends.
 std::string trim_text(std::string_view text);
+// Whether `text` is well-formed UTF-8.
+bool valid_utf8(std::string_view text);
+// The user-perceived characters (grapheme clusters) of UTF-8 text, counted
+// up to `limit`.
+int graphemes_up_to(std::string_view text, int limit);
 // ASCII letters lowered; other bytes kept.
 std::string lower_ascii(std::string_view text);
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
