@@ -101,6 +101,11 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"tag", "label", 0xe892},
     {"folder", "folder", 0xe2c7},
     {"clock", "schedule", 0xe8b5},
+    {"doc.badge.plus", "note_add", 0xe89c},
+    {"arrow.down.doc", "file_download", 0xe2c4},
+    {"square.stack.3d.up", "layers", 0xe53b},
+    {"plus.circle.fill", "add_circle", 0xe147},
+    {"books.vertical.fill", "library_books", 0xe02f},
 });
 
 }  // namespace

@@ -165,6 +165,8 @@ TEST_F(AllQml, EveryFileDialogOpensAndCancels) {
        "OcclusionEditorView { viewModel: OcclusionEditorViewModel {} }"},
       {"features/dashboard/DashboardScreen.qml", "Travik.Features.Dashboard",
        "DashboardScreen { services: testServices }"},
+      {"features/generate/DocumentUploadPanel.qml", "Travik.Features.Generate",
+       "DocumentUploadPanel { viewModel: GenerateViewModel {} }"},
       {"features/sharing/ImportReportView.qml", "Travik.Features.Sharing", "ImportReportView { report: testReport }"},
       {"features/sharing/ImportShareView.qml", "Travik.Features.Sharing",
        "ImportShareView { viewModel: ImportShareViewModel {} }"},

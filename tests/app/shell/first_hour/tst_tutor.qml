@@ -23,7 +23,7 @@ WholeAppWalk {
 
         click("tabButton_trbrain")
         const screen = waitFor("trBrainScreen")
-        waitFor("generateUnavailable", screen)
+        waitFor("generateScreen", screen)
         shot("tutor-generate")
 
         // The sub-tab bar: Chat, Generate, Explain, one third each.

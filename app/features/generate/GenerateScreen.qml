@@ -1,0 +1,14 @@
+// The "generate" route, also the tutor tab's Generate sub-tab: the tab
+// loads the documents, then the decks, each time it shows the screen.
+import QtQuick
+import Travik.Shell
+import Travik.Features.Generate
+
+GenerateView {
+    id: screen
+    required property AppServices services
+    property var navigation: null
+    readonly property string title: "Generate"
+    objectName: "generateScreen"
+    viewModel: GenerateViewModel { services: screen.services }
+}

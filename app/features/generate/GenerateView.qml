@@ -1,0 +1,489 @@
+// Card generation: sources in (files dropped or chosen), the target deck,
+// Generate (the newest source) or a batch over every source, the job's
+// steps, its failure, the staging area of drafted cards, quick add of one
+// card by hand, and a confirmation banner.
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtWebEngine
+import Travik.UI
+import Travik.Features.Generate
+
+Item {
+    id: view
+    required property GenerateViewModel viewModel
+    readonly property bool reduceMotion: TravikAccessibility.reduceMotion
+    readonly property string state_: viewModel.generationState
+    readonly property bool showHero: viewModel.documentCount === 0 && state_ === "idle"
+    // The job's own failure has its panel; other errors show inline.
+    readonly property string inlineError: state_ === "error" ? "" : viewModel.error
+    property bool showQuickAdd: false
+
+    objectName: "generateView"
+
+    WebEngineProfile {
+        id: cardProfile
+        offTheRecord: true
+    }
+
+    function submitSmartText() {
+        const text = smartField.text.trim()
+        if (text === "") return
+        viewModel.submitSource(text)
+    }
+
+    // Scrolls the column so that `item` is in sight (as much of it as fits,
+    // its top first).
+    function reveal(item) {
+        const top = item.mapToItem(column, 0, 0).y + column.y - 16
+        const bottom = top + item.height + 32
+        if (top < flick.contentY) flick.contentY = Math.max(0, top)
+        else if (bottom > flick.contentY + flick.height)
+            flick.contentY = Math.max(0, Math.min(top, flick.contentHeight - flick.height))
+    }
+    // What a job brings (its steps, its failure, the drafts) comes into
+    // view once the column has laid it out.
+    function revealSoon(item) {
+        revealTimer.target = item
+        revealTimer.restart()
+    }
+    Timer {
+        id: revealTimer
+        property Item target: null
+        interval: 80
+        onTriggered: if (target && target.visible) view.reveal(target)
+    }
+
+    Connections {
+        target: view.viewModel
+        function onWebSourceAdded(title) { smartField.text = "" }
+        function onQuickAddFinished(added) {
+            if (!added) return
+            quickFront.text = ""
+            quickBack.text = ""
+            view.showQuickAdd = false
+        }
+    }
+
+    Flickable {
+        id: flick
+        objectName: "generateFlick"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.implicitHeight + 48
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: TravikScrollBar {}
+
+        ColumnLayout {
+            id: column
+            width: Math.min(560, flick.width - 32)
+            x: (flick.width - width) / 2
+            y: 24
+            spacing: 24
+
+            // ---- hero ----
+            ColumnLayout {
+                objectName: "generateHero"
+                Layout.fillWidth: true
+                visible: view.showHero
+                spacing: 8
+                MascotSlot { Layout.alignment: Qt.AlignHCenter; mood: "thinking"; size: 80 }
+                Text {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "Generate a deck with TrBrain"
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: TravikFont.family
+                    font.pixelSize: 28
+                    font.bold: true
+                    color: TravikColor.infoBlue
+                }
+                Text {
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: 420
+                    Layout.alignment: Qt.AlignHCenter
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "Drop a file, paste a link, or type a topic — TrBrain drafts cards you review before they're added."
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    lineHeight: 1.2
+                    font: TravikFont.body
+                    color: TravikColor.textSecondary
+                }
+            }
+
+            // ---- composer: SOURCE ----
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                TrBrainSectionLabel { Layout.fillWidth: true; text: "SOURCE" }
+                DocumentUploadPanel {
+                    id: uploadPanel
+                    Layout.fillWidth: true
+                    viewModel: view.viewModel
+                }
+                GlassPanel {
+                    Layout.fillWidth: true
+                    implicitHeight: quickToggle.implicitHeight
+                    ScaleButton {
+                        id: quickToggle
+                        objectName: "quickAddToggle"
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        padding: 0
+                        Accessible.name: "Quick add a card"
+                        Accessible.description: view.showQuickAdd ? "Collapses the quick add form" : "Opens a form to type a card directly"
+                        onClicked: view.showQuickAdd = !view.showQuickAdd
+                        contentItem: RowLayout {
+                            spacing: 8
+                            TrBrainIconChip { Layout.leftMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8; systemName: "plus.circle.fill"; tint: TravikColor.success }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                Text { Layout.fillWidth: true; text: "Quick Add"; textFormat: Text.PlainText; font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
+                                Text { Layout.fillWidth: true; text: "Type a card directly — no AI, no review step"; textFormat: Text.PlainText; elide: Text.ElideRight; font: TravikFont.footnote; color: TravikColor.textTertiary }
+                            }
+                            SymbolIcon { Layout.rightMargin: 16; name: view.showQuickAdd ? "chevron.down" : "chevron.right"; size: 14; color: TravikColor.textTertiary }
+                        }
+                    }
+                }
+                ColumnLayout {
+                    objectName: "quickAddForm"
+                    Layout.fillWidth: true
+                    visible: view.showQuickAdd
+                    spacing: 8
+                    TravikTextField { id: quickFront; objectName: "quickAddFront"; Layout.fillWidth: true; placeholderText: "Front" }
+                    TravikTextField { id: quickBack; objectName: "quickAddBack"; Layout.fillWidth: true; placeholderText: "Back" }
+                    GlassButton {
+                        objectName: "quickAddButton"
+                        Layout.alignment: Qt.AlignRight
+                        text: "Add"
+                        enabled: quickFront.text.trim() !== "" && quickBack.text.trim() !== ""
+                        onClicked: view.viewModel.quickAddCard(quickFront.text, quickBack.text)
+                    }
+                }
+            }
+
+            // ---- the smart source field: a Wikipedia link or a topic ----
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: -16
+                spacing: 8
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    TravikTextField {
+                        id: smartField
+                        objectName: "smartSourceField"
+                        Layout.fillWidth: true
+                        placeholderText: "Paste a Wikipedia link or type a topic"
+                        enabled: !view.viewModel.isUploading
+                        Accessible.name: "Link or topic"
+                        onAccepted: view.submitSmartText()
+                    }
+                    GlassButton {
+                        objectName: "smartSourceButton"
+                        text: view.viewModel.looksLikeUrl(smartField.text) ? "Add link" : "Look up"
+                        enabled: smartField.text.trim() !== "" && !view.viewModel.isUploading
+                        onClicked: view.submitSmartText()
+                    }
+                }
+                RowLayout {
+                    objectName: "webFetchStatus"
+                    Layout.fillWidth: true
+                    visible: view.viewModel.uploadStatus !== ""
+                    spacing: 8
+                    Text {
+                        objectName: "webFetchStatusText"
+                        Layout.fillWidth: true
+                        text: view.viewModel.uploadStatus
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font: TravikFont.footnote
+                        color: TravikColor.textSecondary
+                    }
+                    ScaleButton {
+                        objectName: "webFetchCancel"
+                        text: "Cancel"
+                        contentItem: Text { text: "Cancel"; textFormat: Text.PlainText; font: TravikFont.footnote; color: TravikColor.textSecondary }
+                        onClicked: view.viewModel.cancelWebFetch()
+                    }
+                }
+                WorkingStatusLine {
+                    Layout.fillWidth: true
+                    visible: view.viewModel.uploadStatus !== ""
+                    startedAt: view.viewModel.uploadStatus !== "" ? view.viewModel.uploadStartedAt : null
+                    tiers: [
+                        { after: 0.4, text: "Fetching from the web", isWarning: false },
+                        { after: 5, text: "Still fetching — the site is slow to respond", isWarning: false },
+                        { after: 15, text: "Taking longer than usual. Check your connection.", isWarning: true }
+                    ]
+                }
+            }
+
+            // ---- composer: OPTIONS ----
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                TrBrainSectionLabel { Layout.fillWidth: true; text: "OPTIONS" }
+                TrBrainPickerRow {
+                    objectName: "targetDeckPicker"
+                    Layout.fillWidth: true
+                    visible: view.viewModel.availableDecks.length > 0
+                    icon: "tray.full"
+                    tint: TravikColor.infoBlue
+                    title: "Target deck"
+                    items: view.viewModel.availableDecks
+                    selection: view.viewModel.selectedDeckId
+                    placeholder: "Choose a deck"
+                    onSelectionPicked: id => view.viewModel.selectedDeckId = id
+                }
+                Text {
+                    Layout.fillWidth: true
+                    visible: view.viewModel.availableDecks.length === 0
+                    text: "Create a deck on the Decks tab to draft cards into it."
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: TravikFont.footnote
+                    color: TravikColor.textTertiary
+                }
+            }
+
+            // ---- inline error ----
+            Rectangle {
+                objectName: "generateInlineError"
+                Layout.fillWidth: true
+                visible: view.inlineError !== ""
+                implicitHeight: inlineRow.implicitHeight + 16
+                radius: 10
+                color: Qt.rgba(TravikColor.danger.r, TravikColor.danger.g, TravikColor.danger.b, 0.15)
+                border.width: 1
+                border.color: Qt.rgba(TravikColor.danger.r, TravikColor.danger.g, TravikColor.danger.b, 0.2)
+                RowLayout {
+                    id: inlineRow
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    spacing: 8
+                    SymbolIcon { name: "exclamationmark.triangle.fill"; size: 14; color: TravikColor.danger }
+                    Text {
+                        objectName: "generateInlineErrorText"
+                        Layout.fillWidth: true
+                        text: view.inlineError
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: TravikFont.footnote
+                        color: TravikColor.textPrimary
+                    }
+                    ToolbarIconButton {
+                        systemImage: "xmark.circle.fill"
+                        iconColor: TravikColor.textTertiary
+                        Accessible.name: "Dismiss"
+                        onClicked: view.viewModel.clearError()
+                    }
+                }
+            }
+
+            // ---- Generate and batch ----
+            LiquidButton {
+                objectName: "generateButton"
+                Layout.alignment: Qt.AlignHCenter
+                variant: "primary"
+                systemImage: "sparkles"
+                text: "Generate Cards"
+                enabled: view.viewModel.documentCount > 0 && !view.viewModel.isGenerating
+                opacity: enabled ? 1 : 0.5
+                Accessible.description: enabled ? "Drafts cards from your uploaded sources" : "Add a source first"
+                onClicked: view.viewModel.generateCards()
+            }
+            GlassPanel {
+                Layout.fillWidth: true
+                visible: view.viewModel.documentCount >= 2
+                tier: "light"
+                implicitHeight: batchButton.implicitHeight
+                opacity: batchButton.enabled ? 1 : 0.5
+                ScaleButton {
+                    id: batchButton
+                    objectName: "batchGenerateButton"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    enabled: !view.viewModel.isGenerating
+                    text: "Batch generate all " + view.viewModel.documentCount + " sources"
+                    Accessible.description: "Generates cards from every uploaded source in one job"
+                    onClicked: view.viewModel.generateBatch()
+                    contentItem: RowLayout {
+                        spacing: 8
+                        TrBrainIconChip { Layout.leftMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8; systemName: "square.stack.3d.up"; tint: TravikColor.infoBlue }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Text { Layout.fillWidth: true; text: batchButton.text; textFormat: Text.PlainText; elide: Text.ElideRight; font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
+                            Text { Layout.fillWidth: true; text: "One job across every uploaded source"; textFormat: Text.PlainText; elide: Text.ElideRight; font: TravikFont.footnote; color: TravikColor.textTertiary }
+                        }
+                    }
+                }
+            }
+
+            // ---- SOURCES ----
+            ColumnLayout {
+                Layout.fillWidth: true
+                visible: view.viewModel.documentCount > 0
+                spacing: 8
+                TrBrainSectionLabel { Layout.fillWidth: true; text: "SOURCES" }
+                KnowledgeBaseCard {
+                    Layout.fillWidth: true
+                    tierName: view.viewModel.knowledgeTier
+                    progress: view.viewModel.knowledgeProgress
+                    summary: view.viewModel.knowledgeSummary
+                }
+                DocumentListView {
+                    Layout.fillWidth: true
+                    documents: view.viewModel.documents
+                    onDeleteRequested: id => view.viewModel.deleteDocument(id)
+                }
+            }
+
+            // ---- progress ----
+            GlassPanel {
+                id: progressPanel
+                objectName: "generationProgress"
+                onVisibleChanged: if (visible) view.revealSoon(progressPanel)
+                Layout.fillWidth: true
+                visible: view.state_ === "generating"
+                tier: "light"
+                implicitHeight: progressColumn.implicitHeight + 48
+                ColumnLayout {
+                    id: progressColumn
+                    anchors.centerIn: parent
+                    width: parent.width - 48
+                    spacing: 8
+                    Text {
+                        objectName: "generationStatusText"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        text: view.viewModel.generationStatus
+                        textFormat: Text.PlainText
+                        font: TravikFont.bodySemibold
+                        color: TravikColor.textPrimary
+                    }
+                    WorkingStepsView {
+                        Layout.alignment: Qt.AlignHCenter
+                        steps: view.viewModel.generationSteps
+                        activeIndex: view.viewModel.generationStep
+                    }
+                    WorkingStatusLine {
+                        Layout.fillWidth: true
+                        centered: true
+                        startedAt: view.viewModel.generationStartedAt
+                        tiers: [
+                            { after: 0.4, text: "Drafting cards from your source", isWarning: false },
+                            { after: 12, text: "Longer sources take a little more time", isWarning: false },
+                            { after: 40, text: "Still drafting — a whole document can take a minute or two", isWarning: false },
+                            { after: 120, text: "Taking longer than usual. You can cancel and try a smaller source.", isWarning: true }
+                        ]
+                    }
+                    GlassButton {
+                        objectName: "cancelGenerationButton"
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "Cancel"
+                        color: TravikColor.surfaceFillStrong
+                        onClicked: view.viewModel.cancelGeneration()
+                    }
+                }
+            }
+
+            // ---- failure ----
+            Rectangle {
+                id: errorPanel
+                objectName: "generationErrorPanel"
+                onVisibleChanged: if (visible) view.revealSoon(errorPanel)
+                Layout.fillWidth: true
+                visible: view.state_ === "error"
+                implicitHeight: errorColumn.implicitHeight + 32
+                radius: 16
+                color: Qt.rgba(TravikColor.danger.r, TravikColor.danger.g, TravikColor.danger.b, 0.15)
+                border.width: 1
+                border.color: Qt.rgba(TravikColor.danger.r, TravikColor.danger.g, TravikColor.danger.b, 0.2)
+                RowLayout {
+                    id: errorColumn
+                    anchors.fill: parent
+                    anchors.margins: 16
+                    spacing: 8
+                    SymbolIcon { Layout.alignment: Qt.AlignTop; name: "exclamationmark.triangle.fill"; size: 16; color: TravikColor.danger }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 8
+                        Text {
+                            objectName: "generationErrorText"
+                            Layout.fillWidth: true
+                            text: view.viewModel.generationFailure
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: TravikFont.body
+                            color: TravikColor.textPrimary
+                        }
+                        GlassButton {
+                            objectName: "generationRetryButton"
+                            text: "Try Again"
+                            onClicked: view.viewModel.generateCards()
+                        }
+                    }
+                }
+            }
+
+            // ---- staging ----
+            StagingAreaView {
+                id: stagingArea
+                Layout.fillWidth: true
+                onVisibleChanged: if (visible) view.revealSoon(stagingArea)
+                visible: view.state_ === "complete" && view.viewModel.pendingCount > 0
+                viewModel: view.viewModel
+                profile: cardProfile
+                dialogParent: view
+            }
+
+            // ---- confirmation ----
+            Rectangle {
+                id: banner
+                objectName: "generateSuccessBanner"
+                Layout.fillWidth: true
+                visible: view.viewModel.successMessage !== ""
+                implicitHeight: successRow.implicitHeight + 32
+                radius: 16
+                color: TravikColor.success10
+                border.width: 1
+                border.color: TravikColor.success40
+                RowLayout {
+                    id: successRow
+                    anchors.centerIn: parent
+                    spacing: 8
+                    SymbolIcon { name: "checkmark.circle.fill"; size: 16; color: TravikColor.success }
+                    Text {
+                        objectName: "generateSuccessText"
+                        text: view.viewModel.successMessage
+                        textFormat: Text.PlainText
+                        font: TravikFont.bodySemibold
+                        color: TravikColor.textPrimary
+                    }
+                }
+                // Each message is cleared 3 s after it showed, unless a newer
+                // one took its place.
+                Timer {
+                    id: dismissal
+                    property int serial: 0
+                    interval: 3000
+                    onTriggered: view.viewModel.dismissSuccess(serial)
+                }
+                Connections {
+                    target: view.viewModel
+                    function onSuccessChanged() {
+                        if (view.viewModel.successMessage === "") return
+                        dismissal.serial = view.viewModel.successSerial
+                        dismissal.restart()
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,214 @@
+// Card generation: the learner's source documents, the deck drafts go to,
+// uploads, the generation jobs with their steps, the staging area of
+// drafted cards (edit, select, delete, discard, approve into the deck) and
+// quick entry of one card by hand.
+//
+// A job's outcome counts only while the job is current: cancelling it or
+// starting another makes its late result or failure change nothing.
+// `isUploading` holds while any upload runs.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/shell/frame/app_services.h"
+#include "app/shell/frame/async_view_model.h"
+#include "generation_core.h"
+#include "websources/wikipedia_reader.h"
+
+namespace travik::features::generate {
+
+class GenerateViewModel : public app::AsyncViewModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
+  Q_PROPERTY(QVariantList documents READ documents NOTIFY documentsChanged)
+  Q_PROPERTY(int documentCount READ document_count NOTIFY documentsChanged)
+  // The knowledge base the documents make up: tier name, 0-1 progress in
+  // the tier, summary line.
+  Q_PROPERTY(QString knowledgeTier READ knowledge_tier NOTIFY documentsChanged)
+  Q_PROPERTY(double knowledgeProgress READ knowledge_progress NOTIFY documentsChanged)
+  Q_PROPERTY(QString knowledgeSummary READ knowledge_summary NOTIFY documentsChanged)
+  Q_PROPERTY(QVariantList pendingCards READ pending_cards NOTIFY pendingCardsChanged)
+  Q_PROPERTY(int pendingCount READ pending_count NOTIFY pendingCardsChanged)
+  Q_PROPERTY(int selectedPendingCount READ selected_pending_count NOTIFY pendingCardsChanged)
+  Q_PROPERTY(QVariantList availableDecks READ available_decks NOTIFY decksChanged)
+  Q_PROPERTY(QString selectedDeckId READ selected_deck_id WRITE set_selected_deck_id NOTIFY decksChanged)
+  Q_PROPERTY(bool isUploading READ is_uploading NOTIFY uploadingChanged)
+  // The line of a running web import ("Looking up “Mars” on Wikipedia…").
+  Q_PROPERTY(QString uploadStatus READ upload_status NOTIFY uploadingChanged)
+  Q_PROPERTY(QDateTime uploadStartedAt READ upload_started_at NOTIFY uploadingChanged)
+  Q_PROPERTY(bool isGenerating READ is_generating NOTIFY generationChanged)
+  // "idle", "generating", "complete" or "error" (with generationFailure).
+  Q_PROPERTY(QString generationState READ generation_state NOTIFY generationChanged)
+  Q_PROPERTY(QString generationFailure READ generation_failure NOTIFY generationChanged)
+  Q_PROPERTY(QString generationStatus READ generation_status NOTIFY generationChanged)
+  Q_PROPERTY(QStringList generationSteps READ generation_steps NOTIFY generationChanged)
+  Q_PROPERTY(int generationStep READ generation_step NOTIFY generationChanged)
+  Q_PROPERTY(QDateTime generationStartedAt READ generation_started_at NOTIFY generationChanged)
+  Q_PROPERTY(QString successMessage READ success_message NOTIFY successChanged)
+  // Counts every message set, so a banner dismisses only its own.
+  Q_PROPERTY(int successSerial READ success_serial NOTIFY successChanged)
+  Q_PROPERTY(bool showDiscardConfirm READ show_discard_confirm WRITE set_show_discard_confirm NOTIFY
+                 discardConfirmChanged)
+  Q_PROPERTY(QString mediaDir READ media_dir NOTIFY servicesChanged)
+
+ public:
+  // Plays the approval chime (behind the learner's sound switch).
+  using Chime = std::function<void()>;
+  // Posts a travik.* change notification.
+  using Announce = std::function<void(const QString&)>;
+  // Reads a Wikipedia article: by topic, or by title when `by_title`.
+  using ArticleLookup = std::function<void(const QString& text, bool by_title, websources::SourceDone done)>;
+
+  explicit GenerateViewModel(QObject* parent = nullptr);
+  // For tests: the core, the pool that runs the work, the chime and the bus.
+  GenerateViewModel(std::shared_ptr<GenerationCore> core, QThreadPool* pool, Chime chime, Announce announce,
+                    QObject* parent = nullptr);
+
+  app::AppServices* services() const { return services_; }
+  void set_services(app::AppServices* services);
+
+  QVariantList documents() const;
+  int document_count() const { return static_cast<int>(documents_.size()); }
+  QString knowledge_tier() const;
+  double knowledge_progress() const;
+  QString knowledge_summary() const;
+  QVariantList pending_cards() const;
+  int pending_count() const { return static_cast<int>(pending_.size()); }
+  int selected_pending_count() const;
+  QVariantList available_decks() const;
+  QString selected_deck_id() const { return selected_deck_id_; }
+  void set_selected_deck_id(const QString& id);
+  bool is_uploading() const { return uploads_in_flight_ > 0 || web_fetch_running_; }
+  QString upload_status() const { return upload_status_; }
+  QDateTime upload_started_at() const { return upload_started_at_; }
+  // For tests: where articles come from.
+  void set_article_lookup(ArticleLookup lookup) { article_lookup_ = std::move(lookup); }
+  bool is_generating() const { return is_generating_; }
+  QString generation_state() const { return generation_state_; }
+  QString generation_failure() const { return generation_failure_; }
+  QString generation_status() const { return generation_status_; }
+  QStringList generation_steps() const { return generation_steps_; }
+  int generation_step() const { return generation_step_; }
+  QDateTime generation_started_at() const { return generation_started_at_; }
+  QString success_message() const { return success_message_; }
+  int success_serial() const { return success_serial_; }
+  bool show_discard_confirm() const { return show_discard_confirm_; }
+  void set_show_discard_confirm(bool show);
+  QString media_dir() const;
+
+  const std::vector<facade::FfiDocument>& document_records() const { return documents_; }
+  const std::vector<facade::FfiPendingCard>& pending_records() const { return pending_; }
+
+  Q_INVOKABLE void loadDocuments();
+  Q_INVOKABLE void loadDecks();
+  // A local file, picked or dropped.
+  Q_INVOKABLE void uploadDocument(const QUrl& file);
+  Q_INVOKABLE void deleteDocument(const QString& id);
+
+  // The smart source field: a Wikipedia link is read as its article, other
+  // text is looked up as a topic on Wikipedia. A stored topic starts a job
+  // when a deck is chosen. A newer fetch or cancelWebFetch() silences the
+  // one before it.
+  Q_INVOKABLE void submitSource(const QString& text);
+  Q_INVOKABLE void cancelWebFetch();
+  Q_INVOKABLE bool looksLikeUrl(const QString& text) const;
+
+  // From the newest document, or from every document, into the chosen deck.
+  Q_INVOKABLE void generateCards();
+  Q_INVOKABLE void generateBatch();
+  Q_INVOKABLE void cancelGeneration();
+
+  Q_INVOKABLE void updatePendingCard(const QString& id, const QString& front, const QString& back, bool selected);
+  Q_INVOKABLE void deletePendingCard(const QString& id);
+  Q_INVOKABLE void discardAllPendingCards();
+  Q_INVOKABLE void approveSelectedCards();
+
+  // One card typed by hand, straight into the chosen deck; quickAddFinished
+  // tells whether it was added.
+  Q_INVOKABLE void quickAddCard(const QString& front, const QString& back);
+
+  Q_INVOKABLE void clearError() { set_error({}); }
+  // Clears the confirmation when it is still the one numbered `serial`.
+  Q_INVOKABLE void dismissSuccess(int serial);
+
+  // Texts of the staging area.
+  Q_INVOKABLE QString selectionText() const;
+  Q_INVOKABLE QString approveButtonText() const;
+  Q_INVOKABLE QString discardMessage() const;
+
+ signals:
+  void servicesChanged();
+  void documentsChanged();
+  void pendingCardsChanged();
+  void decksChanged();
+  void uploadingChanged();
+  void generationChanged();
+  void successChanged();
+  void discardConfirmChanged();
+  void quickAddFinished(bool added);
+  // A link or topic of the source field was stored as a document.
+  void webSourceAdded(const QString& title);
+
+ private:
+  enum class Job { Single, Batch };
+  struct JobOutcome {
+    CoreResult<std::uint32_t> drafted;  // cards drafted (batch: the core's total)
+  };
+
+  void start_job(Job job);
+  void finish_drafting(quint64 token, Job job, std::size_t sources, JobOutcome& outcome);
+  void fail_job(const QString& text);
+  bool job_is_current(quint64 token) const { return token == job_token_ && is_generating_; }
+  void set_generation(const QString& state, const QString& status, int step);
+  void set_success(const QString& text);
+  void upload_finished();
+  void fetch_article(const QString& text, bool by_title, const QString& status);
+  void finish_web_fetch();
+  void store_document(std::string name, std::string file_type, std::string bytes,
+                      std::function<void(facade::FfiDocument&)> stored);
+  std::int64_t total_chunks() const;
+  QString deck_name(const QString& id) const;
+  bool require_core(const QString& missing_text);
+
+  app::AppServices* services_ = nullptr;
+  std::shared_ptr<GenerationCore> core_;
+  Chime chime_;
+  Announce announce_;
+
+  std::vector<facade::FfiDocument> documents_;
+  std::vector<facade::FfiPendingCard> pending_;
+  std::vector<facade::FfiDeck> decks_;
+  QString selected_deck_id_;
+  int uploads_in_flight_ = 0;
+  bool web_fetch_running_ = false;
+  quint64 web_fetch_token_ = 0;
+  QString upload_status_;
+  QDateTime upload_started_at_;
+  ArticleLookup article_lookup_;
+  std::unique_ptr<websources::WikipediaReader> wikipedia_;
+  QString wikipedia_domain_ = QStringLiteral("wikipedia.org");
+  bool is_generating_ = false;
+  quint64 job_token_ = 0;
+  quint64 documents_token_ = 0;
+  quint64 decks_token_ = 0;
+  QString generation_state_ = QStringLiteral("idle");
+  QString generation_failure_;
+  QString generation_status_;
+  QStringList generation_steps_;
+  int generation_step_ = 0;
+  QDateTime generation_started_at_;
+  QString success_message_;
+  int success_serial_ = 0;
+  bool show_discard_confirm_ = false;
+};
+
+}  // namespace travik::features::generate

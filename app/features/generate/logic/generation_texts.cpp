@@ -1,0 +1,38 @@
+#include "generation_texts.h"
+
+namespace travik::generate {
+namespace {
+
+std::string plural(std::uint64_t n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
+
+}  // namespace
+
+std::vector<std::string> document_job_steps() {
+  return {"Reading your source", "Drafting cards", "Adding to the review list"};
+}
+
+std::vector<std::string> batch_job_steps(std::size_t sources) {
+  return {"Reading " + plural(sources, "source") + " and drafting cards", "Adding to the review list"};
+}
+
+std::string batch_status(std::size_t sources) { return "Processing " + plural(sources, "source") + "\u2026"; }
+
+std::string batch_summary(std::uint32_t total, std::size_t sources) {
+  return "Drafted " + plural(total, "card") + " from " + plural(sources, "source") + ".";
+}
+
+std::string approved_message(std::int32_t count, const std::string& deck_name) {
+  return "Added " + std::to_string(count) + " cards to " + (deck_name.empty() ? std::string("deck") : deck_name);
+}
+
+std::string staged_selection_text(std::size_t selected, std::size_t count) {
+  return std::to_string(selected) + " of " + std::to_string(count) + " cards selected";
+}
+
+std::string approve_button_text(std::size_t selected) { return "Add " + std::to_string(selected) + " Cards"; }
+
+std::string discard_message(std::size_t count) {
+  return "This will remove all " + std::to_string(count) + " generated cards. This cannot be undone.";
+}
+
+}  // namespace travik::generate

@@ -1,0 +1,37 @@
+// The lines the generation screen shows for its jobs and its staging area.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace travik::generate {
+
+inline constexpr char kAnalyzingStatus[] = "Analyzing document...";
+inline constexpr char kGeneratingStatus[] = "Generating cards...";
+inline constexpr char kFinalizingStatus[] = "Finalizing...";
+inline constexpr char kBatchFinalizingStatus[] = "Finalizing\u2026";
+inline constexpr char kCancellingStatus[] = "Cancelling\u2026";
+inline constexpr char kGenerationFailedText[] =
+    "Card generation failed. Check your AI provider connection and try again.";
+inline constexpr char kBatchFailedText[] = "Batch generation failed. Check your AI provider connection and try again.";
+
+// "Reading your source", "Drafting cards", "Adding to the review list".
+std::vector<std::string> document_job_steps();
+// "Reading <n> source<s> and drafting cards", "Adding to the review list".
+std::vector<std::string> batch_job_steps(std::size_t sources);
+// "Processing <n> source<s>…".
+std::string batch_status(std::size_t sources);
+// "Drafted <t> card<s> from <n> source<s>."
+std::string batch_summary(std::uint32_t total, std::size_t sources);
+// "Added <count> cards to <deck>" (always "cards"); "deck" when the name is
+// unknown.
+std::string approved_message(std::int32_t count, const std::string& deck_name);
+// "<selected> of <count> cards selected" and "Add <selected> Cards": no
+// singular form.
+std::string staged_selection_text(std::size_t selected, std::size_t count);
+std::string approve_button_text(std::size_t selected);
+// "This will remove all <count> generated cards. This cannot be undone."
+std::string discard_message(std::size_t count);
+
+}  // namespace travik::generate

@@ -1,0 +1,486 @@
+#include "app/features/generate/generate_view_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QTest>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+
+#include "app/shell/app_notifications.h"
+#include "tests/app/features/tutor/fake_gate.h"
+#include "tests/app/shell/qt_application.h"
+#include "tests/support/temp_dir.h"
+
+namespace travik::features::generate {
+namespace {
+
+using facade::FfiDeck;
+using facade::FfiDocument;
+using facade::FfiPendingCard;
+using Gate = tutor::test::Gate;
+
+// Answers are scripted per call; a call may wait at a gate first. What the
+// view model asked for is kept.
+class FakeGenerationCore final : public GenerationCore {
+ public:
+  bool available() override { return open; }
+  facade::FfiAiProviderConfig current_config() override { return {"ollama", "http://127.0.0.1:1", "", "m"}; }
+
+  CoreResult<FfiDocument> process_document(const std::string&, const std::string& filename,
+                                           const std::string& file_type, std::string bytes) override {
+    std::shared_ptr<Gate> gate;
+    {
+      std::lock_guard lock(mutex);
+      processed.push_back({filename, file_type, bytes.size()});
+      if (!upload_gates.empty()) {
+        gate = upload_gates.front();
+        upload_gates.pop_front();
+      }
+    }
+    if (gate) gate->pass();
+    return FfiDocument{"doc-" + filename, filename, file_type, static_cast<std::int64_t>(bytes.size()), 1, "", 0};
+  }
+  CoreResult<std::vector<FfiDocument>> get_documents(const std::string&) override { return documents; }
+  CoreResult<void> delete_document(const std::string&, const std::string&) override { return {}; }
+
+  CoreResult<std::vector<facade::FfiGeneratedCard>> generate_cards_from_document(
+      const std::string& document_id, const std::string& deck_id, const std::string&,
+      const facade::FfiAiProviderConfig&, facade::FfiAiEffort) override {
+    Job job;
+    {
+      std::lock_guard lock(mutex);
+      generated.push_back({document_id, deck_id});
+      job = jobs.front();
+      jobs.pop_front();
+    }
+    if (job.gate) job.gate->pass();
+    if (!job.error.isEmpty()) return std::unexpected(job.error);
+    std::lock_guard lock(mutex);
+    inbox = job.drafts;
+    return std::vector<facade::FfiGeneratedCard>(job.drafts.size());
+  }
+  CoreResult<facade::FfiBatchGenResult> generate_cards_batch(const std::string&, const std::vector<std::string>& sources,
+                                                             const std::string&, const facade::FfiAiProviderConfig&,
+                                                             facade::FfiAiEffort) override {
+    std::lock_guard lock(mutex);
+    batch_sources = sources;
+    inbox = jobs.front().drafts;
+    jobs.pop_front();
+    return facade::FfiBatchGenResult{{}, static_cast<std::uint32_t>(inbox.size())};
+  }
+  CoreResult<std::vector<FfiPendingCard>> get_pending_cards(const std::string&, const std::string&) override {
+    std::lock_guard lock(mutex);
+    return inbox;
+  }
+  CoreResult<void> update_pending_card(const std::string&, const std::string&, const std::string&,
+                                       const std::string&, bool) override {
+    return {};
+  }
+  CoreResult<void> delete_pending_card(const std::string&, const std::string&) override { return {}; }
+  CoreResult<void> discard_all_pending_cards(const std::string&, const std::string&) override { return {}; }
+  CoreResult<std::int32_t> approve_pending_cards(const std::string& deck_id, const std::string&) override {
+    approved_deck = deck_id;
+    if (!approve_error.isEmpty()) return std::unexpected(approve_error);
+    return approve_count;
+  }
+  CoreResult<std::vector<FfiDeck>> get_decks(const std::string&) override {
+    if (!decks_error.isEmpty()) return std::unexpected(decks_error);
+    return decks;
+  }
+  CoreResult<void> create_card(const std::string& deck_id, const std::string& front, const std::string& back,
+                               const std::string& card_type) override {
+    created.push_back(deck_id + "|" + front + "|" + back + "|" + card_type);
+    return {};
+  }
+  QString media_dir() override { return "/tmp/media"; }
+
+  struct Processed {
+    std::string filename;
+    std::string file_type;
+    std::size_t size;
+  };
+  struct Job {
+    std::shared_ptr<Gate> gate;
+    QString error;
+    std::vector<FfiPendingCard> drafts;
+  };
+
+  std::mutex mutex;
+  bool open = true;
+  std::vector<Processed> processed;
+  std::deque<std::shared_ptr<Gate>> upload_gates;
+  std::vector<FfiDocument> documents;
+  std::deque<Job> jobs;
+  std::vector<std::pair<std::string, std::string>> generated;
+  std::vector<std::string> batch_sources;
+  std::vector<FfiPendingCard> inbox;
+  std::vector<FfiDeck> decks;
+  QString decks_error;
+  std::string approved_deck;
+  QString approve_error;
+  std::int32_t approve_count = 0;
+  std::vector<std::string> created;
+};
+
+FfiPendingCard draft(const std::string& id, bool selected = true) {
+  return {id, "d1", "doc", "front " + id, "back " + id, "basic", selected, ""};
+}
+FfiDeck deck(const std::string& id, const std::string& name) {
+  FfiDeck d;
+  d.id = id;
+  d.name = name;
+  return d;
+}
+
+class GenerateViewModelTest : public ::testing::Test {
+ protected:
+  GenerateViewModelTest() {
+    app::test::ensure_qt_application();
+    core_->decks = {deck("d1", "Biology"), deck("d2", "History")};
+    core_->documents = {FfiDocument{"doc2", "b.pdf", "pdf", 10, 1, "", 0}, FfiDocument{"doc1", "a.pdf", "pdf", 10, 1, "", 0}};
+  }
+  ~GenerateViewModelTest() override { pool_.waitForDone(); }
+
+  bool settle() {
+    return QTest::qWaitFor([&] { return !model_.busy(); }, 5000);
+  }
+  void load() {
+    model_.loadDocuments();
+    model_.loadDecks();
+    ASSERT_TRUE(settle());
+  }
+  QString write(const std::string& name, const std::string& bytes) {
+    const auto path = dir_.file(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return QString::fromStdString(path);
+  }
+
+  std::shared_ptr<FakeGenerationCore> core_ = std::make_shared<FakeGenerationCore>();
+  QThreadPool pool_;
+  int chimes_ = 0;
+  QStringList announced_;
+  GenerateViewModel model_{core_, &pool_, [this] { ++chimes_; }, [this](const QString& name) { announced_ << name; }};
+  travik::testing::TempDir dir_;
+};
+
+TEST_F(GenerateViewModelTest, LoadingChoosesTheFirstDeckAndReplacesOneThatIsGone) {
+  load();
+  EXPECT_EQ(model_.selected_deck_id(), "d1");
+  model_.set_selected_deck_id("d2");
+  model_.loadDecks();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(model_.selected_deck_id(), "d2");
+  core_->decks = {deck("d3", "Chemistry")};
+  model_.loadDecks();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(model_.selected_deck_id(), "d3");
+  core_->decks.clear();
+  model_.loadDecks();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(model_.selected_deck_id(), "");
+  EXPECT_EQ(model_.error(), "");
+  core_->decks_error = "disk I/O error";
+  core_->decks = {deck("d1", "Biology")};
+  model_.loadDecks();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(model_.error(), "Couldn't load decks: disk I/O error");
+  EXPECT_TRUE(model_.available_decks().isEmpty());
+}
+
+TEST_F(GenerateViewModelTest, AJobDraftsFromTheNewestSourceIntoTheStagingList) {
+  load();
+  core_->jobs.push_back({nullptr, {}, {draft("c1"), draft("c2")}});
+  model_.generateCards();
+  EXPECT_TRUE(model_.is_generating());
+  EXPECT_EQ(model_.generation_steps(),
+            (QStringList{"Reading your source", "Drafting cards", "Adding to the review list"}));
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(core_->generated.size(), 1u);
+  EXPECT_EQ(core_->generated[0], (std::pair<std::string, std::string>{"doc2", "d1"}));
+  EXPECT_EQ(model_.generation_state(), "complete");
+  EXPECT_EQ(model_.generation_status(), "Finalizing...");
+  EXPECT_EQ(model_.pending_count(), 2);
+  EXPECT_FALSE(model_.is_generating());
+}
+
+TEST_F(GenerateViewModelTest, NothingStartsWithoutASourceOrADeck) {
+  model_.generateCards();
+  model_.generateBatch();
+  EXPECT_FALSE(model_.is_generating());
+  EXPECT_EQ(model_.generation_state(), "idle");
+  EXPECT_EQ(model_.error(), "");
+  EXPECT_TRUE(core_->generated.empty());
+}
+
+TEST_F(GenerateViewModelTest, ABatchSummarisesEverySource) {
+  load();
+  core_->jobs.push_back({nullptr, {}, {draft("c1")}});
+  model_.generateBatch();
+  EXPECT_EQ(model_.generation_status(), "Processing 2 sources\u2026");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(core_->batch_sources, (std::vector<std::string>{"doc2", "doc1"}));
+  EXPECT_EQ(model_.generation_status(), "Drafted 1 card from 2 sources.");
+  EXPECT_EQ(model_.generation_state(), "complete");
+}
+
+TEST_F(GenerateViewModelTest, AFailureAfterCancelChangesNothing) {
+  load();
+  auto gate = std::make_shared<Gate>();
+  core_->jobs.push_back({gate, "connection refused", {}});
+  model_.generateCards();
+  model_.cancelGeneration();
+  EXPECT_EQ(model_.generation_status(), "Cancelling\u2026");
+  EXPECT_EQ(model_.generation_state(), "idle");
+  gate->open();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(model_.generation_state(), "idle");
+  EXPECT_EQ(model_.generation_status(), "Cancelling\u2026");
+  EXPECT_EQ(model_.error(), "");
+  EXPECT_FALSE(model_.is_generating());
+}
+
+TEST_F(GenerateViewModelTest, AnOlderJobsLateFailureLeavesTheNewerJobsResult) {
+  load();
+  auto old_gate = std::make_shared<Gate>();
+  core_->jobs.push_back({old_gate, "timed out", {}});
+  core_->jobs.push_back({nullptr, {}, {draft("c1")}});
+  model_.generateCards();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return core_->jobs.size() == 1; }, 5000));
+  model_.generateCards();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model_.generation_state() == "complete"; }, 5000));
+  old_gate->open();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(model_.generation_state(), "complete");
+  EXPECT_EQ(model_.pending_count(), 1);
+  EXPECT_EQ(model_.error(), "");
+}
+
+TEST_F(GenerateViewModelTest, ACurrentFailureShowsTheJobsOwnText) {
+  load();
+  core_->jobs.push_back({nullptr, "Gateway network error: refused", {}});
+  model_.generateCards();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(model_.generation_state(), "error");
+  EXPECT_EQ(model_.generation_failure(),
+            "Card generation failed. Check your AI provider connection and try again.");
+  EXPECT_FALSE(model_.is_generating());
+}
+
+TEST_F(GenerateViewModelTest, UploadingHoldsWhileAnyUploadRuns) {
+  load();
+  auto first = std::make_shared<Gate>(), second = std::make_shared<Gate>();
+  core_->upload_gates = {first, second};
+  model_.uploadDocument(QUrl::fromLocalFile(write("one.txt", "first")));
+  model_.uploadDocument(QUrl::fromLocalFile(write("two.txt", "second")));
+  EXPECT_TRUE(model_.is_uploading());
+  first->open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model_.document_count() == 3; }, 5000));
+  EXPECT_TRUE(model_.is_uploading());
+  second->open();
+  ASSERT_TRUE(settle());
+  EXPECT_FALSE(model_.is_uploading());
+  EXPECT_EQ(model_.document_count(), 4);
+}
+
+TEST_F(GenerateViewModelTest, UploadsAreCheckedBeforeTheCoreSeesThem) {
+  const auto big = dir_.file("huge.pdf");
+  std::ofstream(big).close();
+  std::filesystem::resize_file(big, 52'428'801);
+  const auto fifo = dir_.file("pipe.pdf");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    QString path;
+    QString error;
+  } cases[] = {
+      {QString::fromStdString(big), "File exceeds 50MB limit. Try a smaller document."},
+      {QString::fromStdString(fifo), "Upload failed: not a regular file"},
+      {"/dev/null", "Upload failed: not a regular file"},
+      {write("anim.gif", "GIF89a"), "Unsupported file format. Use PDF, DOCX, TXT, Markdown, PPTX, or a photo."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    model_.uploadDocument(QUrl::fromLocalFile(c.path));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(model_.error(), c.error);
+    EXPECT_FALSE(model_.is_uploading());
+  }
+  EXPECT_TRUE(core_->processed.empty());
+  EXPECT_EQ(model_.document_count(), 0);
+
+  model_.uploadDocument(QUrl::fromLocalFile(write("Lecture.PDF", "%PDF-1.4")));
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(core_->processed.size(), 1u);
+  EXPECT_EQ(core_->processed[0].filename, "Lecture.PDF");
+  EXPECT_EQ(core_->processed[0].file_type, "pdf");
+  EXPECT_EQ(model_.error(), "");
+}
+
+TEST_F(GenerateViewModelTest, ApprovalAddsTheSelectedDraftsAndTellsTheApplication) {
+  load();
+  core_->jobs.push_back({nullptr, {}, {draft("c1"), draft("c2", false)}});
+  model_.generateCards();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(model_.selected_pending_count(), 1);
+  core_->approve_count = 1;
+  model_.approveSelectedCards();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(core_->approved_deck, "d1");
+  EXPECT_EQ(model_.success_message(), "Added 1 cards to Biology");
+  EXPECT_EQ(chimes_, 1);
+  EXPECT_EQ(announced_, QStringList{app::notification_name::cardsApproved});
+  EXPECT_EQ(model_.pending_count(), 0);
+  EXPECT_EQ(model_.generation_state(), "idle");
+}
+
+TEST_F(GenerateViewModelTest, AFailedApprovalKeepsTheDrafts) {
+  load();
+  core_->jobs.push_back({nullptr, {}, {draft("c1")}});
+  model_.generateCards();
+  ASSERT_TRUE(settle());
+  core_->approve_error = "FOREIGN KEY constraint failed";
+  model_.approveSelectedCards();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(model_.error(), "Failed to add cards: FOREIGN KEY constraint failed");
+  EXPECT_EQ(model_.pending_count(), 1);
+  EXPECT_EQ(chimes_, 0);
+  EXPECT_TRUE(announced_.isEmpty());
+}
+
+TEST_F(GenerateViewModelTest, EditsPatchTheirDraftByIdOnly) {
+  load();
+  core_->jobs.push_back({nullptr, {}, {draft("c1"), draft("c2")}});
+  model_.generateCards();
+  ASSERT_TRUE(settle());
+  model_.updatePendingCard("c2", "new front", "new back", false);
+  model_.updatePendingCard("gone", "x", "y", true);
+  ASSERT_TRUE(settle());
+  const auto& cards = model_.pending_records();
+  ASSERT_EQ(cards.size(), 2u);
+  EXPECT_EQ(cards[0], draft("c1"));
+  EXPECT_EQ(cards[1].front_content, "new front");
+  EXPECT_EQ(cards[1].back_content, "new back");
+  EXPECT_FALSE(cards[1].selected);
+  model_.deletePendingCard("c1");
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(model_.pending_records().size(), 1u);
+  EXPECT_EQ(model_.pending_records()[0].id, "c2");
+}
+
+TEST_F(GenerateViewModelTest, QuickAddNeedsADeckAndAnnouncesTheNewCard) {
+  model_.quickAddCard("Capital of Peru", "Lima");
+  EXPECT_EQ(model_.error(), "Select a deck first");
+  load();
+  model_.quickAddCard("Capital of Peru", "Lima");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(core_->created, std::vector<std::string>{"d1|Capital of Peru|Lima|basic"});
+  EXPECT_EQ(model_.success_message(), "Added to Biology");
+  EXPECT_EQ(announced_, QStringList{app::notification_name::cardMutated});
+}
+
+TEST_F(GenerateViewModelTest, ABannerTimerClearsOnlyItsOwnMessage) {
+  load();
+  model_.quickAddCard("a", "b");
+  ASSERT_TRUE(settle());
+  const int first = model_.success_serial();
+  model_.quickAddCard("c", "d");
+  ASSERT_TRUE(settle());
+  model_.dismissSuccess(first);
+  EXPECT_EQ(model_.success_message(), "Added to Biology");
+  model_.dismissSuccess(model_.success_serial());
+  EXPECT_EQ(model_.success_message(), "");
+}
+
+TEST_F(GenerateViewModelTest, AClosedDatabaseIsSaidPerOperation) {
+  core_->open = false;
+  model_.loadDocuments();
+  EXPECT_EQ(model_.error(), "Database not initialized");
+  model_.uploadDocument(QUrl::fromLocalFile(write("a.txt", "x")));
+  EXPECT_EQ(model_.error(), "Database not available");
+  EXPECT_FALSE(model_.is_uploading());
+  model_.approveSelectedCards();
+  EXPECT_EQ(model_.error(), "Database unavailable.");
+}
+
+namespace ws = ::travik::websources;
+
+ws::WebSource article_named(const std::string& title) {
+  return {title, "https://en.wikipedia.org/wiki/" + title, std::string(250, 'x'), "Source: " + title};
+}
+
+class WebSourceTest : public GenerateViewModelTest {
+ protected:
+  WebSourceTest() {
+    model_.set_article_lookup([this](const QString& text, bool by_title, websources::SourceDone done) {
+      asked_.push_back({text, by_title});
+      pending_.push_back(std::move(done));
+    });
+  }
+  std::vector<std::pair<QString, bool>> asked_;
+  std::vector<websources::SourceDone> pending_;
+};
+
+TEST_F(WebSourceTest, ATopicIsLookedUpStoredAndDraftedFrom) {
+  load();
+  core_->jobs.push_back({nullptr, {}, {draft("c1")}});
+  model_.submitSource("  red fox ");
+  ASSERT_EQ(asked_.size(), 1u);
+  EXPECT_EQ(asked_[0], (std::pair<QString, bool>{"red fox", false}));
+  EXPECT_TRUE(model_.is_uploading());
+  EXPECT_EQ(model_.upload_status(), QString::fromUtf8("Looking up \u201cred fox\u201d on Wikipedia\u2026"));
+  pending_[0](article_named("Red fox"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model_.generation_state() == "complete"; }, 5000));
+  ASSERT_EQ(core_->processed.size(), 1u);
+  EXPECT_EQ(core_->processed[0].filename, "Red fox (Wikipedia).txt");
+  EXPECT_EQ(core_->processed[0].file_type, "txt");
+  EXPECT_EQ(core_->generated[0].first, "doc-Red fox (Wikipedia).txt");
+  EXPECT_FALSE(model_.is_uploading());
+  EXPECT_EQ(model_.upload_status(), "");
+}
+
+TEST_F(WebSourceTest, WithoutADeckTheTopicWaitsAsASource) {
+  core_->decks.clear();
+  load();
+  model_.submitSource("red fox");
+  pending_[0](article_named("Red fox"));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(model_.success_message(),
+            QString::fromUtf8("Added \u201cRed fox\u201d as a source. Pick a deck, then Generate Cards."));
+  EXPECT_TRUE(core_->generated.empty());
+}
+
+TEST_F(WebSourceTest, AReplacedOrCancelledFetchEndsSilently) {
+  load();
+  model_.submitSource("first topic");
+  model_.submitSource("https://de.wikipedia.org/wiki/Roter_Fuchs");
+  ASSERT_EQ(asked_.size(), 2u);
+  EXPECT_EQ(asked_[1], (std::pair<QString, bool>{"Roter Fuchs", true}));
+  // The first answer comes late, failing: nothing shows.
+  pending_[0](std::unexpected(ws::WebSourceError{ws::WebSourceErrorKind::Network, {}, 0}));
+  EXPECT_EQ(model_.error(), "");
+  EXPECT_TRUE(model_.is_uploading());
+  model_.cancelWebFetch();
+  EXPECT_FALSE(model_.is_uploading());
+  pending_[1](article_named("Roter Fuchs"));
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(core_->processed.empty());
+  EXPECT_EQ(model_.error(), "");
+}
+
+TEST_F(WebSourceTest, FailuresAndOtherLinksSayWhy) {
+  load();
+  model_.submitSource("zzzz qqqq");
+  pending_[0](std::unexpected(ws::WebSourceError{ws::WebSourceErrorKind::NoArticle, "zzzz qqqq", 0}));
+  EXPECT_EQ(model_.error(), QString::fromUtf8("Couldn't find a Wikipedia article for \u201czzzz qqqq\u201d. "
+                                              "Try a more specific topic, or paste a link."));
+  EXPECT_FALSE(model_.is_uploading());
+  model_.submitSource("example.com/article");
+  EXPECT_EQ(asked_.size(), 1u);
+  EXPECT_FALSE(model_.error().isEmpty());
+}
+
+}  // namespace
+}  // namespace travik::features::generate

@@ -1,0 +1,35 @@
+#include "app/features/generate/logic/knowledge_base.h"
+
+#include <gtest/gtest.h>
+
+namespace travik::generate {
+namespace {
+
+TEST(KnowledgeBase, ChunksFallIntoTiersFromTheirFloor) {
+  struct Case {
+    std::int64_t chunks;
+    const char* tier;
+    double progress;
+  } cases[] = {
+      {0, "New", 0.0},        {9, "New", 0.9},         {10, "Starter", 0.0},  {49, "Starter", 0.975},
+      {50, "Builder", 0.0},   {350, "Scholar", 0.5},   {999, "Expert", 0.998}, {1000, "Master", 1.0},
+      {250000, "Master", 1.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chunks);
+    EXPECT_EQ(knowledge_tier(c.chunks).name, c.tier);
+    EXPECT_DOUBLE_EQ(knowledge_progress(c.chunks), c.progress);
+  }
+}
+
+TEST(KnowledgeBase, SummaryCountsDocumentsChunksAndWaitingDrafts) {
+  EXPECT_EQ(knowledge_summary(1, 9, 0), "1 document \u00b7 9 chunks indexed");
+  EXPECT_EQ(knowledge_summary(3, 1, 5), "3 documents \u00b7 1 chunk indexed \u00b7 5 awaiting review");
+  EXPECT_EQ(knowledge_summary(2, 0, 1), "2 documents \u00b7 0 chunks indexed \u00b7 1 awaiting review");
+  EXPECT_EQ(document_detail(253952, 12), "248 KB \u00b7 12 chunks");
+  EXPECT_EQ(document_detail(849, 1), "849 B \u00b7 1 chunk");
+  EXPECT_EQ(document_detail(1572864, 0), "1.5 MB \u00b7 0 chunks");
+}
+
+}  // namespace
+}  // namespace travik::generate

@@ -1,0 +1,244 @@
+import QtQuick
+import QtTest
+
+// A new learner with an imported deck drafts cards in the tutor tab's
+// Generate sub-tab: drops a PDF and a slide deck, generates against the
+// local model server (scripted here), edits a draft and sees it rendered,
+// deselects another, and adds the rest to the deck. A failing model shows
+// the failure panel and keeps the sources; quick add puts one typed card
+// straight into the deck.
+WholeAppWalk {
+    id: walk
+    name: "Generate"
+
+    // Every shown item named `name` under `root`, in tree order.
+    function findAll(name, root) {
+        const out = []
+        const stack = [root]
+        while (stack.length > 0) {
+            const node = stack.shift()
+            if (!node) continue
+            if (node.objectName === name && shown(node)) out.push(node)
+            const children = node.children || []
+            for (let i = 0; i < children.length; ++i) stack.push(children[i])
+        }
+        return out
+    }
+    function drop(panel, fixture) {
+        panel.uploadUrls(["file://" + firstHour.fixture(fixture)])
+    }
+    // A note page with one printed sentence, as a 300 dpi scan would show
+    // it, saved as a PNG in the walk's folder.
+    Component {
+        id: notePage
+        Rectangle {
+            width: 2480
+            height: 400
+            color: "white"
+            Text {
+                x: 100
+                anchors.verticalCenter: parent.verticalCenter
+                font.family: "DejaVu Sans"
+                font.pixelSize: 50
+                color: "black"
+                text: "Mitochondria make most of the energy a cell uses."
+            }
+        }
+    }
+    function renderNote(path) {
+        const page = notePage.createObject(window.contentItem, { x: -3000 })
+        let saved = false
+        page.grabToImage(function(result) { saved = result.saveToFile(path) })
+        tryVerify(function() { return saved }, slow, "the note was not rendered")
+        page.destroy()
+    }
+    function draftsReply(cards) {
+        return JSON.stringify({ cards: cards })
+    }
+
+    function test_drafting_cards_from_documents() {
+        openFreshWindow()
+        passFirstRun()
+        // One local server answers the model and the Wikipedia API.
+        const server = firstHour.startModelServer("generate-model")
+        firstHour.storeSetting("travik.websources.wikipediaApi", server + "/w/api.php")
+        compare(firstHour.importFixture("anki/ankihub-small.apkg"), "")
+        const cardsBefore = firstHour.storedCards().length
+
+        click("tabButton_trbrain")
+        const tab = waitFor("trBrainScreen")
+        const bar = waitFor("trBrainTabBar", tab)
+        mouseClick(bar, bar.width / 2, bar.height / 2)
+        const screen = waitFor("generateScreen", tab)
+        waitFor("generateHero", screen)
+        const picker = waitFor("targetDeckPicker", screen)
+        tryVerify(function() { return screen.viewModel.selectedDeckId !== "" }, slow)
+        const deckName = screen.viewModel.availableDecks[0].name
+        shot("generate-hero")
+
+        // Two sources dropped on the panel, newest first in the list.
+        const panel = waitFor("documentUploadPanel", screen)
+        drop(panel, "docs/simple1.pdf")
+        tryVerify(function() { return screen.viewModel.documentCount === 1 }, slow)
+        drop(panel, "docs/test_slides.pptx")
+        tryVerify(function() { return screen.viewModel.documentCount === 2 }, slow)
+        compare(screen.viewModel.documents[0].filename, "test_slides.pptx")
+        compare(screen.viewModel.documents[1].fileType, "pdf")
+        compare(find("generateHero", screen), null)
+        waitFor("batchGenerateButton", screen)
+        compare(findAll("documentRow", screen).length, 2)
+        shot("generate-sources")
+
+        // Generate drafts from the newest source; the steps show while the
+        // model answers.
+        firstHour.queueModelAnswer(draftsReply([
+            { front: "What is on the first slide?", back: "A title", card_type: "basic" },
+            { front: "Which slide lists <b>items</b>?", back: "The second<img src=x onerror=alert(1)>", card_type: "basic" },
+            { front: "Slides are made with {{c1::PowerPoint}}", back: "", card_type: "cloze" }
+        ]), 4000)
+        click("generateButton", screen)
+        waitFor("generationProgress", screen)
+        wait(200)
+        compare(find("generationStatusText", screen).text, "Generating cards...")
+        shot("generate-progress")
+        const staging = waitFor("stagingArea", screen)
+        compare(screen.viewModel.generationState, "complete")
+        compare(screen.viewModel.pendingCount, 3)
+        compare(find("stagedSelectionText", staging).text, "3 of 3 cards selected")
+        // The slide text reached the model only inside the data markers.
+        const requests = firstHour.modelRequests().filter(r => r.target === "/api/chat")
+        compare(requests.length, 1)
+        const body = JSON.parse(requests[0].body)
+        const prompt = body.messages.map(m => m.content).join("\n")
+        const marker = /<<DATA_([0-9a-zA-Z_]+)>>/.exec(prompt)
+        verify(marker !== null, "no data block in the prompt")
+        const open = marker.index
+        const close = prompt.indexOf("<</DATA_" + marker[1] + ">>")
+        verify(close > open, "the data block is not closed")
+        const first = prompt.indexOf("Group test text"), last = prompt.lastIndexOf("Group test text")
+        verify(first > open && last < close, "the slide text sits outside the data block")
+        // Model text shows as plain text, cleaned of its script hooks.
+        const rows = findAll("stagedCardRow", staging)
+        compare(rows.length, 3)
+        verify(find("stagedBack", rows[1]).text.indexOf("onerror") < 0)
+        shot("generate-staging")
+
+        // Edit the first draft: its rendered preview shows beside the text.
+        screen.reveal(rows[0])
+        click("stagedEditButton", rows[0])
+        const frontEdit = waitFor("stagedFrontEdit", rows[0])
+        frontEdit.selectAll()
+        frontEdit.forceActiveFocus()
+        type("What does the first slide show?")
+        const preview = waitFor("stagedFrontPreview", rows[0])
+        tryVerify(function() { return preview.item && preview.item.renderCount > 0 }, slow, "the preview never rendered")
+        screen.reveal(preview)
+        shot("generate-edit-preview")
+        screen.reveal(find("stagedEditDone", rows[0]))
+        click("stagedEditDone", rows[0])
+        tryVerify(function() { return screen.viewModel.pendingCards[0].front === "What does the first slide show?" }, slow)
+
+        // Deselect the third and add the other two.
+        const third = findAll("stagedCardRow", staging)[2]
+        screen.reveal(third)
+        click("stagedSelectButton", third)
+        tryVerify(function() { return screen.viewModel.selectedPendingCount === 2 }, slow)
+        compare(find("approveButton", staging).text, "Add 2 Cards")
+        screen.reveal(find("approveButton", staging))
+        click("approveButton", staging)
+        const banner = waitFor("generateSuccessBanner", screen)
+        compare(find("generateSuccessText", banner).text, "Added 2 cards to " + deckName)
+        compare(screen.viewModel.pendingCount, 0)
+        compare(screen.viewModel.generationState, "idle")
+        shot("generate-approved")
+        const cards = firstHour.storedCards()
+        compare(cards.length, cardsBefore + 2)
+        const added = cards.filter(c => c.front === "What does the first slide show?" || c.front.indexOf("items") >= 0)
+        compare(added.length, 2)
+        verify(added.every(c => c.deck === deckName && c.isNew))
+        verify(added.every(c => c.back.indexOf("onerror") < 0))
+        verify(!cards.some(c => c.front.indexOf("PowerPoint") >= 0))
+        // The banner goes by itself.
+        tryVerify(function() { return find("generateSuccessBanner", screen) === null }, 10000)
+
+        // A source removed from the list: the slides go, the PDF stays.
+        screen.reveal(find("deleteDocumentButton", screen))
+        click("deleteDocumentButton", screen)
+        tryVerify(function() { return screen.viewModel.documentCount === 1 }, slow)
+        compare(screen.viewModel.documents[0].fileType, "pdf")
+
+        // The model fails (the server answers 500 when nothing is queued):
+        // the failure panel, the source kept.
+        screen.reveal(find("generateButton", screen))
+        click("generateButton", screen)
+        waitFor("generationErrorPanel", screen)
+        compare(find("generationErrorText", screen).text,
+                "Card generation failed. Check your AI provider connection and try again.")
+        compare(screen.viewModel.documentCount, 1)
+        shot("generate-error")
+
+        // Quick add: one card typed straight into the deck.
+        screen.reveal(find("quickAddToggle", screen))
+        click("quickAddToggle", screen)
+        click("quickAddFront", screen)
+        type("Capital of Peru")
+        click("quickAddBack", screen)
+        type("Lima")
+        screen.reveal(find("quickAddButton", screen))
+        click("quickAddButton", screen)
+        const quick = waitFor("generateSuccessBanner", screen)
+        compare(find("generateSuccessText", quick).text, "Added to " + deckName)
+        verify(firstHour.storedCards().some(c => c.front === "Capital of Peru" && c.back === "Lima"))
+
+        // A photo of a note: its sentence becomes a text document.
+        const notePath = firstHour.scratchPath("note.png")
+        renderNote(notePath)
+        const before = screen.viewModel.documentCount
+        panel.uploadUrls(["file://" + notePath])
+        tryVerify(function() { return screen.viewModel.documentCount === before + 1 }, 120000, "the photo was not read")
+        verify(screen.viewModel.documents[0].filename.indexOf("travik_ocr_") === 0)
+        compare(screen.viewModel.documents[0].fileType, "txt")
+        screen.viewModel.deleteDocument(screen.viewModel.documents[0].id)
+        tryVerify(function() { return screen.viewModel.documentCount === before }, slow)
+
+        // A typed topic: looked up on (the local) Wikipedia, stored as a
+        // source, and drafted from at once.
+        const article = "The red fox is the largest of the true foxes. ".repeat(8)
+        firstHour.queueModelReply(JSON.stringify({ query: { search: [{ title: "Red fox" }] } }))
+        firstHour.queueModelReply(JSON.stringify({ query: { pages: [{ title: "Red fox", extract: article + "\n== References ==\nx",
+                                                                       canonicalurl: "https://en.wikipedia.org/wiki/Red_fox" }] } }))
+        firstHour.queueModelAnswer(draftsReply([
+            { front: "Which is the largest true fox?", back: "The red fox", card_type: "basic" }
+        ]), 0)
+        screen.reveal(find("smartSourceField", screen))
+        click("smartSourceField", screen)
+        type("red fox")
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return screen.viewModel.documentCount === 2 }, slow)
+        compare(screen.viewModel.documents[0].filename, "Red fox (Wikipedia).txt")
+        const topicStaging = waitFor("stagingArea", screen)
+        compare(screen.viewModel.pendingCount, 1)
+        const searches = firstHour.modelRequests().filter(r => r.target.indexOf("/w/api.php") === 0)
+        compare(searches.length, 2)
+        verify(searches[0].target.indexOf("srsearch=red%20fox") > 0 || searches[0].target.indexOf("srsearch=red+fox") > 0)
+        const lastChat = firstHour.modelRequests().filter(r => r.target === "/api/chat").pop()
+        const chatText = JSON.parse(lastChat.body).messages.map(m => m.content).join("\n")
+        const block = /<<DATA_([0-9a-zA-Z_]+)>>/.exec(chatText)
+        verify(block !== null)
+        const foxAt = chatText.indexOf("largest of the true foxes")
+        verify(foxAt > block.index && foxAt < chatText.indexOf("<</DATA_" + block[1] + ">>"))
+        verify(chatText.indexOf("== References ==") < 0)
+
+        // Discard the drafts: a confirmation first.
+        screen.reveal(find("discardAllButton", topicStaging))
+        click("discardAllButton", topicStaging)
+        const dialog = waitFor("discardDialog")
+        shot("generate-discard-dialog")
+        compare(dialog.message, "This will remove all 1 generated cards. This cannot be undone.")
+        click("dialogAction_Discard all")
+        tryVerify(function() { return find("stagingArea", screen) === null }, slow)
+        compare(screen.viewModel.pendingCount, 0)
+
+        closeWindow()
+    }
+}
