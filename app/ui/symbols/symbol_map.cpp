@@ -101,6 +101,11 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"tag", "label", 0xe892},
     {"folder", "folder", 0xe2c7},
     {"clock", "schedule", 0xe8b5},
+    // Explanations: the tutor modes and the fix of a failing card.
+    {"arrow.counterclockwise", "replay", 0xe042},
+    {"figure.climbing", "hiking", 0xe50a},
+    {"square.stack.3d.up", "layers", 0xe53b},
+    {"wrench.and.screwdriver", "build", 0xe869},
 });
 
 }  // namespace

@@ -5,6 +5,7 @@ import QtQuick
 import QtTest
 import Travik.UI
 import Travik.Features.Review
+import Travik.Features.Explanations
 
 TestCase {
     id: test
