@@ -39,6 +39,35 @@ QString explanation_error_text(const facade::FfiError& error) {
   return QStringLiteral("Explanation failed. Please try again.");
 }
 
+QString remediation_error_text(const facade::FfiError& error) {
+  const QString message = QString::fromStdString(error.message());
+  switch (error.kind()) {
+    case facade::FfiError::Kind::NotFound:
+    case facade::FfiError::Kind::InvalidInput:
+      return message;
+    case facade::FfiError::Kind::Database:
+      if (is_connection_failure(message)) {
+        return QStringLiteral("Could not reach the AI provider. Check your connection and try again.");
+      }
+      break;
+    case facade::FfiError::Kind::Crypto:
+      break;
+  }
+  return QStringLiteral("Remediation failed. Please try again.");
+}
+
+QString audit_error_text(const facade::FfiError& error) {
+  switch (error.kind()) {
+    case facade::FfiError::Kind::NotFound:
+    case facade::FfiError::Kind::InvalidInput:
+      return QString::fromStdString(error.message());
+    case facade::FfiError::Kind::Database:
+    case facade::FfiError::Kind::Crypto:
+      break;
+  }
+  return QStringLiteral("The audit couldn't finish. Please try again.");
+}
+
 QString stream_failure_text(const QString& message) {
   if (is_connection_failure(message)) return not_running_text();
   QString text = QStringLiteral("Explanation failed. ");

@@ -25,6 +25,13 @@ QString context_summary_text(int sibling_count, bool is_knowledge_graph);
 // model server that could not be reached reads as it does for a request.
 QString stream_failure_text(const QString& message);
 
+// A failed fix of a card: "Could not reach the AI provider. ..." for a
+// model server that could not be reached, the core's message for a card
+// not found or a request refused, else "Remediation failed. ...".
+QString remediation_error_text(const facade::FfiError& error);
+// A failed deck audit.
+QString audit_error_text(const facade::FfiError& error);
+
 // Appended to the text of a stream the learner stopped.
 inline constexpr const char* kCancelledMarker = "\n\n_(cancelled)_";
 

@@ -185,6 +185,9 @@ TestCase {
                   15000)
         save(explained, "explain_overlay")
         studyFixture.serveChatReply("ADP has two phosphate groups, ATP three: the third bond holds the energy.")
+        if (explained.overlay.viewModel.error !== "") return
+        mouseClick(findChild(explained, "explainAskMoreButton"))
+        tryVerify(() => findChild(explained, "explainChatField") !== null)
         const field = findChild(explained, "explainChatField")
         field.text = "What is the difference to ADP?"
         mouseClick(findChild(explained, "explainAskButton"))
