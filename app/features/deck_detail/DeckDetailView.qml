@@ -160,6 +160,10 @@ FocusScope {
             onShareRequested: view.openSheetRoute("shareDeck", { deckId: view.viewModel.deckId })
             onMoveRequested: view.moveDeck()
             onDeleteRequested: view.confirmDeleteDeck()
+            onAuditRequested: view.openSheetRoute("deckAudit", { deckId: view.viewModel.deckId,
+                                                                  deckName: view.viewModel.deckName })
+            onExplainRequested: cardId => view.openSheetRoute("explainCard", { cardId: cardId,
+                                                                              deckId: view.viewModel.deckId })
         }
     }
 

@@ -91,6 +91,11 @@ QString DeckDetailViewModel::display_name() const {
 QString DeckDetailViewModel::mastery_text() const { return q(deck_detail::mastery_text(own_.mastery_pct)); }
 QString DeckDetailViewModel::mastery_color() const { return q(deck_detail::mastery_color(own_.mastery_pct)); }
 
+QString DeckDetailViewModel::hardest_card_id() const {
+  if (!profile_ || profile_->hardest_card_ids.empty()) return {};
+  return q(profile_->hardest_card_ids.front());
+}
+
 QString DeckDetailViewModel::tutor_focus_summary() const {
   if (!profile_) return {};
   return q(deck_detail::tutor_focus_summary(*profile_).value_or(""));

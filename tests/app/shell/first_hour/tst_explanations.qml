@@ -1,0 +1,133 @@
+import QtQuick
+import QtTest
+
+// A learner whose old deck is slipping (reviews from 2019, so its recall is
+// low now) opens it: the tutor focus explains its hardest card in a sheet
+// (waiting lines, the recall gate when the card's tutor mode asks for it,
+// the text streaming in from the local model server, a cancel midway that
+// keeps the text, the context used, "Ask more" and a follow-up). Links and
+// markup in the model's text open and load nothing. "Audit Deck" lists the
+// weak cards, and a card's fix says why it cannot run signed out. The
+// statistics screen's weak spots lead to the full list.
+WholeAppWalk {
+    id: walk
+    name: "Explanations"
+
+    function requestsTo(target) {
+        return firstHour.modelRequests().filter(r => r.target === target).length
+    }
+
+    function test_explanations() {
+        openFreshWindow()
+        passFirstRun()
+        const server = firstHour.startModelServer("explain-model")
+        // Their old collection, imported (a collection package does not
+        // open from the file manager); the decks tab shows it once entered.
+        compare(firstHour.importFixture("anki/RandomReviews-21.colpkg"), "")
+        click("tabButton_settings")
+        click("tabButton_dashboard")
+        click("deckNameButton", waitFor("deckList"))
+        const deck = waitFor("deckDetailView")
+        shot("explain-01-deck")
+
+        // The tutor focus opens the sheet for the deck's hardest card.
+        const parts = ["", "", "Recall first: ", "**mitochondria** make ATP.\n\n", "```\n  ATP -> ADP\n```\n",
+                       "[app](travik://add-friend?code=1) [f](file:///etc/passwd) [j](javascript:alert(1)) ",
+                       "<img src=" + server + "/pixel.png> more text ", "and more ", "and more ", "and more ",
+                       "and more ", "and more ", "and more ", "and more ", "and more ", "and more ", "and more ",
+                       "and more ", "and more ", "and more ", "and more ", "never shown"]
+        firstHour.queueModelStream(parts, 1500)
+        click("tutorFocusButton", deck)
+        const sheet = waitFor("explainOverlay")
+        waitFor("explainSkeleton", sheet)
+        shot("explain-02-skeleton")
+
+        // The gate is due exactly when the card's profile, read through the
+        // core, is in a struggling mode.
+        tryVerify(function() { return sheet.viewModel.tutorProfile.mode !== undefined }, slow, "no tutor profile")
+        const mode = sheet.viewModel.tutorProfile.mode
+        const gated = mode === "remediation" || mode === "struggling"
+        tryVerify(function() { return sheet.viewModel.streamingText !== "" }, slow, "nothing streams")
+        if (gated) {
+            waitFor("explainRevealGate", sheet)
+            shot("explain-03-gate")
+            click("explainShowMeButton", sheet)
+        }
+        verify(find("explainRevealGate", sheet) === null)
+        waitFor("explainStreaming", sheet)
+        tryVerify(function() { return sheet.viewModel.streamingText.indexOf("ATP -> ADP") >= 0 }, slow)
+        shot("explain-04-streaming")
+        const chunks = sheet.viewModel.streamingText
+        verify(find("explainCode", sheet) !== null, "the fenced block is not code")
+
+        // Cancel midway: the text so far stays, with the marker.
+        click("explainStopButton", sheet)
+        tryVerify(function() { return !sheet.viewModel.isExplaining }, slow)
+        verify(sheet.viewModel.explanation.endsWith("\n\n_(cancelled)_"), sheet.viewModel.explanation)
+        verify(sheet.viewModel.explanation.startsWith(chunks))
+        verify(sheet.viewModel.explanation.indexOf("never shown") < 0)
+        waitFor("explainFinished", sheet)
+
+        // Nothing of the hostile text became a link or a request.
+        const prose = []
+        const stack = [sheet]
+        while (stack.length > 0) {
+            const node = stack.shift()
+            if (node.objectName === "explainProse") prose.push(node.text)
+            for (let i = 0; i < node.children.length; ++i) stack.push(node.children[i])
+            if (node.contentItem) stack.push(node.contentItem)
+        }
+        verify(prose.length > 0)
+        for (const text of prose) {
+            verify(text.indexOf("<img") < 0, text)
+            verify(text.indexOf("travik://") < 0 && text.indexOf("file:") < 0 && text.indexOf("javascript:") < 0, text)
+        }
+
+        // What context shaped it.
+        click("explainContextLabel", sheet)
+        const summary = waitFor("explainContextSummary", sheet)
+        verify(summary.text.startsWith("Pulled from ") || summary.text === "No related cards were used for this explanation.",
+               summary.text)
+        shot("explain-05-context")
+
+        // "Ask more" and a follow-up, answered with markup and a link.
+        firstHour.queueModelAnswer("Because the **third** phosphate bond holds the energy. "
+                                   + "[x](travik://deck) <img src=" + server + "/reply.png>", 600)
+        click("explainAskMoreButton", sheet)
+        const chat = waitFor("explainChat", sheet)
+        click("explainChatField", chat)
+        type("Why ATP?")
+        keyClick(Qt.Key_Return)
+        waitFor("explainChatDots", chat)
+        tryVerify(function() { return sheet.viewModel.chatMessages.length === 2 }, slow, "no reply")
+        compare(sheet.viewModel.chatMessages[1].role, "assistant")
+        shot("explain-06-chat")
+        wait(300)
+        compare(requestsTo("/pixel.png"), 0)
+        compare(requestsTo("/reply.png"), 0)
+        click("explainCloseButton", sheet)
+        tryVerify(function() { return find("explainOverlay") === null }, slow)
+
+        // "Audit Deck" lists the deck's weak cards.
+        click("deckActionsButton", deck)
+        click("auditDeckItem")
+        const audit = waitFor("deckAuditView")
+        const list = waitFor("deckAuditList", audit)
+        tryVerify(function() { return list.count > 0 }, slow, "the audit lists no card")
+        verify(find("deckAuditSummary", audit).text.indexOf(" out of ") > 0)
+        shot("explain-07-audit")
+
+        // A card's fix: signed out, the core refuses before asking anyone.
+        const asked = firstHour.modelRequests().length
+        click("weakCardRow", audit)
+        const fix = waitFor("remediationProposalView")
+        const failed = waitFor("remediationError", fix)
+        verify(fix.viewModel.error !== "")
+        compare(firstHour.modelRequests().length, asked)
+        shot("explain-08-fix-refused")
+        click("remediationCloseButton", fix)
+        tryVerify(function() { return find("remediationProposalView") === null }, slow)
+        click("deckAuditCloseButton", audit)
+        tryVerify(function() { return find("deckAuditView") === null }, slow)
+    }
+}
