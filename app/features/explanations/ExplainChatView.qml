@@ -64,12 +64,13 @@ ColumnLayout {
                 height: text.implicitHeight + 32
                 radius: 16
                 color: row.mine ? "transparent" : TravikColor.surfaceFill
-                gradient: row.mine ? userFill : null
-                Gradient {
-                    id: userFill
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b, 0.35) }
-                    GradientStop { position: 1; color: Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b, 0.2) }
+                // The learner's own turns: the accent, fading from 35 % to 20 %.
+                GradientFill {
+                    anchors.fill: parent
+                    visible: row.mine
+                    radius: 16
+                    colors: [Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b, 0.35),
+                             Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b, 0.2)]
                 }
                 ExplainMarkdownText {
                     id: text
