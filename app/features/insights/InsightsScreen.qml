@@ -5,6 +5,7 @@ import QtQuick
 import Travik.UI
 import Travik.Features.Insights
 import Travik.Shell
+import Travik.Features.Explanations
 
 StatsView {
     id: screen
@@ -17,6 +18,18 @@ StatsView {
     appState: services.appState
     overlays: navigation ? navigation.overlays : null
     viewModel: StatsViewModel { services: screen.services }
-    header: Component { InsightsLinks { navigation: screen.navigation; catalog: screen.services.catalog } }
+    header: Component {
+        Column {
+            spacing: 24
+            InsightsLinks { width: parent.width; navigation: screen.navigation; catalog: screen.services.catalog }
+            StrugglingSection {
+                width: parent.width
+                services: screen.services
+                overlays: screen.overlays
+                viewModel: WeakSpotsViewModel { services: screen.services; Component.onCompleted: load() }
+                onSeeAllRequested: if (screen.navigation) screen.navigation.push("weakSpots")
+            }
+        }
+    }
     onOpenCard: (cardId) => { if (screen.navigation) screen.navigation.push("browser", { cardIds: [cardId] }) }
 }

@@ -129,5 +129,16 @@ WholeAppWalk {
         tryVerify(function() { return find("remediationProposalView") === null }, slow)
         click("deckAuditCloseButton", audit)
         tryVerify(function() { return find("deckAuditView") === null }, slow)
+
+        // The statistics screen's weak spots, and all of them behind "See all".
+        click("tabButton_insights")
+        const struggling = waitFor("strugglingSection")
+        verify(find("strugglingCount", struggling).text.endsWith(" scanned"))
+        shot("explain-09-struggling")
+        click("strugglingSeeAllButton", struggling)
+        const spots = waitFor("weakSpotsView")
+        tryVerify(function() { return spots.viewModel.weakCards.length >= 6 }, slow)
+        waitFor("weakCardRow", spots)
+        shot("explain-10-weak-spots")
     }
 }
