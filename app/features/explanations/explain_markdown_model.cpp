@@ -9,26 +9,11 @@ void ExplainMarkdownModel::set_raw(const QString& raw) {
   if (raw == raw_ && parse_count_ > 0) return;
   raw_ = raw;
   ++parse_count_;
-  const auto parsed = travik::explanations::split_markdown_segments(raw.toStdString());
-  std::vector<Prose> prose;
   QVariantList segments;
-  for (const auto& segment : parsed) {
-    const QString text = QString::fromStdString(segment.text);
-    if (segment.kind == travik::explanations::MarkdownSegment::Kind::code) {
-      segments.append(QVariantMap{{"kind", "code"}, {"text", text}});
-      continue;
-    }
-    const std::size_t index = prose.size();
-    QString styled;
-    if (index < prose_.size() && prose_[index].source == text) {
-      styled = prose_[index].styled;
-    } else {
-      styled = QString::fromStdString(travik::explanations::inline_markdown_styled(segment.text));
-    }
-    prose.push_back({text, styled});
-    segments.append(QVariantMap{{"kind", "prose"}, {"text", styled}});
+  for (const auto& segment : renderer_.render(raw.toStdString())) {
+    const bool code = segment.kind == travik::explanations::MarkdownSegment::Kind::code;
+    segments.append(QVariantMap{{"kind", code ? "code" : "prose"}, {"text", QString::fromStdString(segment.text)}});
   }
-  prose_ = std::move(prose);
   segments_ = std::move(segments);
   emit segmentsChanged();
 }

@@ -10,6 +10,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
+#include "logic/explain_markdown.h"
+
 namespace travik::features {
 
 class ExplainMarkdownModel : public QObject {
@@ -38,13 +40,9 @@ class ExplainMarkdownModel : public QObject {
   void segmentsChanged();
 
  private:
-  struct Prose {
-    QString source;
-    QString styled;
-  };
   QString raw_;
   QVariantList segments_;
-  std::vector<Prose> prose_;  // the last parse's prose, for reuse
+  travik::explanations::MarkdownRenderer renderer_;
   int parse_count_ = 0;
 };
 

@@ -18,17 +18,13 @@ StatsView {
     appState: services.appState
     overlays: navigation ? navigation.overlays : null
     viewModel: StatsViewModel { services: screen.services }
-    header: Component {
-        Column {
-            spacing: 24
-            InsightsLinks { width: parent.width; navigation: screen.navigation; catalog: screen.services.catalog }
-            StrugglingSection {
-                width: parent.width
-                services: screen.services
-                overlays: screen.overlays
-                viewModel: WeakSpotsViewModel { services: screen.services; Component.onCompleted: load() }
-                onSeeAllRequested: if (screen.navigation) screen.navigation.push("weakSpots")
-            }
+    header: Component { InsightsLinks { navigation: screen.navigation; catalog: screen.services.catalog } }
+    struggling: Component {
+        StrugglingSection {
+            services: screen.services
+            overlays: screen.overlays
+            viewModel: WeakSpotsViewModel { services: screen.services; Component.onCompleted: load() }
+            onSeeAllRequested: if (screen.navigation) screen.navigation.push("weakSpots")
         }
     }
     onOpenCard: (cardId) => { if (screen.navigation) screen.navigation.push("browser", { cardIds: [cardId] }) }

@@ -118,4 +118,20 @@ std::string inline_markdown_styled(std::string_view prose) {
   return styled;
 }
 
+const std::vector<MarkdownSegment>& MarkdownRenderer::render(std::string_view raw) {
+  std::vector<std::pair<std::string, std::string>> prose;
+  rendered_ = split_markdown_segments(raw);
+  for (auto& segment : rendered_) {
+    if (segment.kind != MarkdownSegment::Kind::prose) continue;
+    const std::size_t index = prose.size();
+    std::string styled = index < prose_.size() && prose_[index].first == segment.text
+                             ? prose_[index].second
+                             : inline_markdown_styled(segment.text);
+    prose.emplace_back(std::move(segment.text), styled);
+    segment.text = std::move(styled);
+  }
+  prose_ = std::move(prose);
+  return rendered_;
+}
+
 }  // namespace travik::explanations

@@ -36,4 +36,16 @@ std::vector<MarkdownSegment> split_markdown_segments(std::string_view raw);
 // parser's bound are shown escaped, unstyled.
 std::string inline_markdown_styled(std::string_view prose);
 
+// The segments of one text ready to draw (prose styled, code verbatim),
+// kept from one call to the next: a text that grows as it streams styles
+// again only the prose segments that changed.
+class MarkdownRenderer {
+ public:
+  const std::vector<MarkdownSegment>& render(std::string_view raw);
+
+ private:
+  std::vector<std::pair<std::string, std::string>> prose_;  // source, styled
+  std::vector<MarkdownSegment> rendered_;
+};
+
 }  // namespace travik::explanations

@@ -130,10 +130,14 @@ WholeAppWalk {
         click("deckAuditCloseButton", audit)
         tryVerify(function() { return find("deckAuditView") === null }, slow)
 
-        // The statistics screen's weak spots, and all of them behind "See all".
+        // The statistics screen's weak spots (under its figures), and all of them behind "See all".
         click("tabButton_insights")
         const struggling = waitFor("strugglingSection")
         verify(find("strugglingCount", struggling).text.endsWith(" scanned"))
+        const seeAll = waitFor("strugglingSeeAllButton", struggling)
+        const page = find("statsPage")
+        page.contentY = Math.max(0, Math.min(page.contentHeight - page.height,
+                                             seeAll.mapToItem(page.contentItem, 0, 0).y - page.height / 2))
         shot("explain-09-struggling")
         click("strugglingSeeAllButton", struggling)
         const spots = waitFor("weakSpotsView")

@@ -77,5 +77,21 @@ TEST(ExplainMarkdownInline, AnOverlongTextIsEscapedUnstyled) {
   EXPECT_TRUE(styled.starts_with("**&lt;b&gt;**"));
 }
 
+// A stream grows its text fragment by fragment: the kept renderer draws
+// every state exactly as a fresh one would.
+TEST(ExplainMarkdownRenderer, AGrowingTextRendersAsAFreshOne) {
+  const std::string full = "Why **ATP**?\n\n```c\nint x;\n```\nThen `ADP` and [more](https://example.org).";
+  MarkdownRenderer kept;
+  for (std::size_t end = 0; end <= full.size(); ++end) {
+    MarkdownRenderer fresh;
+    const std::string prefix = full.substr(0, end);
+    ASSERT_EQ(kept.render(prefix), fresh.render(prefix)) << prefix;
+  }
+  const auto& last = kept.render(full);
+  ASSERT_EQ(last.size(), 3u);
+  EXPECT_EQ(last[0], prose("Why <b>ATP</b>?"));
+  EXPECT_EQ(last[1], code("int x;"));
+}
+
 }  // namespace
 }  // namespace travik::explanations
