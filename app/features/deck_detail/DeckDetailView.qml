@@ -200,6 +200,8 @@ FocusScope {
             avgRating: view.viewModel.avgRating
             lastReview: view.viewModel.lastReview
             isLoadingReviews: view.viewModel.isLoadingReviews
+            services: view.services
+            overlays: view.navigation ? view.navigation.overlays : null
             onToggleExpand: view.viewModel.toggleExpanded(modelData.id)
             onEditRequested: view.editCard(modelData.id)
             onDeleteRequested: view.confirmDeleteCard(modelData.id)

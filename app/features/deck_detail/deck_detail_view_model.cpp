@@ -106,7 +106,9 @@ int DeckDetailViewModel::total_pages() const { return deck_detail::total_pages(c
 QVariantList DeckDetailViewModel::reviews() const {
   QVariantList list;
   for (const auto& review : reviews_) {
-    list.append(QVariantMap{{"rating", q(review.rating)}, {"day", q(review_day_text(review.reviewed_at, local_day_of_))}});
+    list.append(QVariantMap{{"rating", q(review.rating)},
+                            {"day", q(review_day_text(review.reviewed_at, local_day_of_))},
+                            {"intervalAfter", std::max(review.interval_after, 0)}});
   }
   return list;
 }

@@ -30,6 +30,31 @@ WholeAppWalk {
         const deck = waitFor("deckDetailView")
         shot("explain-01-deck")
 
+        // A card's expanded row: its figures, the growth of its interval and,
+        // for a failing card, "Fix this card" (signed out, the core refuses
+        // it before asking anyone, and says so).
+        tryVerify(function() { return deck.viewModel.hardestCardId !== "" }, slow, "no hardest card")
+        const cards = find("deckCardList", deck)
+        const index = cards.model.findIndex(c => c.id === deck.viewModel.hardestCardId)
+        verify(index >= 0, "the hardest card is not on the first page")
+        cards.positionViewAtIndex(index, ListView.Beginning)
+        const hardest = waitFor("deckCardRow_" + deck.viewModel.hardestCardId, deck)
+        settle(hardest)
+        mouseClick(find("rowToggle", hardest))
+        const panel = waitFor("cardSummary", hardest)
+        tryVerify(function() { return find("summary_interval", panel) !== null }, slow)
+        verify(/^\d+d$/.test(find("summary_interval", panel).text), find("summary_interval", panel).text)
+        verify(/^\d+\.\d\d$/.test(find("summary_ease", panel).text), find("summary_ease", panel).text)
+        waitFor("intervalChart", panel)
+        const before = firstHour.modelRequests().length
+        click("fixThisCardButton", panel)
+        const refused = waitFor("fixThisCardError", panel)
+        verify(refused.text !== "")
+        compare(firstHour.modelRequests().length, before)
+        shot("explain-01b-card-summary")
+        mouseClick(find("rowToggle", hardest))
+        cards.positionViewAtBeginning()
+
         // The tutor focus opens the sheet for the deck's hardest card.
         const parts = ["", "", "Recall first: ", "**mitochondria** make ATP.\n\n", "```\n  ATP -> ADP\n```\n",
                        "[app](travik://add-friend?code=1) [f](file:///etc/passwd) [j](javascript:alert(1)) ",
