@@ -1,9 +1,13 @@
-// The history of an expanded card row: while it loads, a note; then the
-// number of reviews, the average rating and the day of the newest review,
-// the reviews themselves (newest first, at most 20) and the card's Edit
+// The summary of an expanded card row: while it loads, a note; then the
+// number of reviews, the average rating, the day of the newest review, the
+// interval, ease and lapses, a leech badge, the interval's growth over the
+// reviews (oldest first), the reviews themselves (newest first, at most
+// 20), "Fix this card" for a card that keeps failing, and the card's Edit
 // and Delete actions.
 import QtQuick
+import QtQuick.Controls.Basic
 import Travik.UI
+import Travik.Features.Explanations
 
 Column {
     id: panel
@@ -13,6 +17,39 @@ Column {
     property string avgRating: "\u2014"
     property string lastReview: "\u2014"
     property bool isLoading: false
+    // The card's row (deck_card_row): id, intervalText, easeFigure, lapsesText, isLeech.
+    property var card: ({})
+    property var services: null
+    property var overlays: null
+    // The fix of this card: whether it qualifies, and its proposal.
+    property RemediationViewModel remediation: RemediationViewModel {
+        services: panel.services
+        cardId: panel.card.id || ""
+    }
+    // Intervals after each review, oldest first.
+    readonly property var intervals: reviews.slice().reverse().map(r => r.intervalAfter || 0)
+    function openFix() {
+        if (!overlays) return
+        overlays.openSheet(proposalComponent, { viewModel: panel.remediation })
+    }
+    Component {
+        id: proposalComponent
+        RemediationProposalView {}
+    }
+    Connections {
+        target: panel.remediation
+        function onChanged() {
+            if (panel.waitingForFix && !panel.remediation.isLoading) {
+                panel.waitingForFix = false
+                if (panel.remediation.proposal.id !== undefined) panel.openFix()
+            }
+        }
+    }
+    property bool waitingForFix: false
+    Component.onCompleted: {
+        opacity = 1
+        if (services) remediation.checkCandidate()
+    }
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
     signal editRequested()
     signal deleteRequested()
@@ -20,7 +57,6 @@ Column {
     topPadding: 12
     spacing: 10
     opacity: 0
-    Component.onCompleted: opacity = 1
     Behavior on opacity { enabled: !panel.reduceMotion; NumberAnimation { duration: 280 } }
 
     Text {
@@ -70,6 +106,75 @@ Column {
         }
     }
 
+    Row {
+        visible: !panel.isLoading
+        spacing: 12
+        Repeater {
+            model: [
+                { name: "interval", label: "Interval", value: panel.card.intervalText || "0d" },
+                { name: "ease", label: "Ease", value: panel.card.easeFigure || "\u2014" },
+                { name: "lapses", label: "Lapses", value: panel.card.lapsesText || "0" }
+            ]
+            delegate: Rectangle {
+                required property var modelData
+                width: 132
+                height: 52
+                radius: 12
+                color: TravikColor.surfaceFill
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 2
+                    Text {
+                        objectName: "summary_" + parent.parent.modelData.name
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: parent.parent.modelData.value
+                        textFormat: Text.PlainText
+                        font: TravikFont.label15Semibold
+                        color: TravikColor.textPrimary
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: parent.parent.modelData.label
+                        textFormat: Text.PlainText
+                        font: TravikFont.label11
+                        color: TravikColor.textTertiary
+                    }
+                }
+            }
+        }
+    }
+    Row {
+        objectName: "leechBadge"
+        visible: !panel.isLoading && panel.card.isLeech === true
+        spacing: 4
+        SymbolIcon { name: "exclamationmark.triangle.fill"; size: 11; color: TravikColor.danger; anchors.verticalCenter: parent.verticalCenter }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "LEECH"
+            textFormat: Text.PlainText
+            font: Qt.font({ family: TravikFont.family, pixelSize: 10, weight: Font.Bold, letterSpacing: 1 })
+            color: TravikColor.danger
+        }
+    }
+    Column {
+        visible: !panel.isLoading && panel.reviews.length >= 2
+        width: Math.min(panel.width, 420)
+        spacing: 4
+        Text {
+            text: "INTERVAL PROGRESSION"
+            textFormat: Text.PlainText
+            font: Qt.font({ family: TravikFont.family, pixelSize: 10, weight: Font.Bold, letterSpacing: 1.2 })
+            color: TravikColor.textTertiary
+        }
+        TravikLineChart {
+            objectName: "intervalChart"
+            width: parent.width
+            height: 60
+            values: panel.intervals
+            labelFor: value => Math.round(value) + "d"
+        }
+    }
+
     Flow {
         objectName: "reviewList"
         visible: !panel.isLoading && panel.reviews.length > 0
@@ -93,6 +198,50 @@ Column {
                     color: TravikColor.textSecondary
                 }
             }
+        }
+    }
+
+    Column {
+        visible: panel.remediation.isCandidate
+        width: panel.width
+        spacing: 4
+        AbstractButton {
+            objectName: "fixThisCardButton"
+            width: Math.min(panel.width, 420)
+            implicitHeight: 32
+            enabled: !panel.remediation.isLoading
+            Accessible.name: panel.remediation.isLoading ? "Analyzing card. Please wait." : "Fix this card with AI"
+            Accessible.description: "Generates a rewrite proposal based on your review history"
+            onClicked: {
+                panel.waitingForFix = true
+                panel.remediation.showPendingOrGenerate()
+                if (panel.remediation.proposal.id !== undefined) {
+                    panel.waitingForFix = false
+                    panel.openFix()
+                }
+            }
+            contentItem: Row {
+                spacing: 8
+                SymbolIcon { name: "wrench.and.screwdriver"; size: 12; color: TravikColor.accent; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: panel.remediation.isLoading ? "Analyzing\u2026" : "Fix this card"
+                    textFormat: Text.PlainText
+                    font: TravikFont.label13Semibold
+                    color: panel.remediation.isLoading ? TravikColor.textTertiary : TravikColor.textPrimary
+                }
+                SymbolIcon { name: "chevron.right"; size: 11; color: TravikColor.textTertiary; anchors.verticalCenter: parent.verticalCenter }
+            }
+        }
+        Text {
+            objectName: "fixThisCardError"
+            visible: panel.remediation.error !== ""
+            width: panel.width
+            text: panel.remediation.error
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: TravikFont.label11
+            color: TravikColor.danger
         }
     }
 

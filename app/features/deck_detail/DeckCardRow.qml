@@ -23,6 +23,8 @@ Item {
     property string avgRating: "\u2014"
     property string lastReview: "\u2014"
     property bool isLoadingReviews: false
+    property var services: null
+    property var overlays: null
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
     readonly property var stateColors: ({ "new": TravikColor.indigoLight, learning: TravikColor.amber,
                                           review: TravikColor.emerald, relearning: TravikColor.coral })
@@ -197,6 +199,9 @@ Item {
             avgRating: row.avgRating
             lastReview: row.lastReview
             isLoading: row.isLoadingReviews
+            card: row.card
+            services: row.services
+            overlays: row.overlays
             onEditRequested: row.editRequested()
             onDeleteRequested: row.deleteRequested()
         }

@@ -160,6 +160,10 @@ FocusScope {
             onShareRequested: view.openSheetRoute("shareDeck", { deckId: view.viewModel.deckId })
             onMoveRequested: view.moveDeck()
             onDeleteRequested: view.confirmDeleteDeck()
+            onAuditRequested: view.openSheetRoute("deckAudit", { deckId: view.viewModel.deckId,
+                                                                  deckName: view.viewModel.deckName })
+            onExplainRequested: cardId => view.openSheetRoute("explainCard", { cardId: cardId,
+                                                                              deckId: view.viewModel.deckId })
         }
     }
 
@@ -196,6 +200,8 @@ FocusScope {
             avgRating: view.viewModel.avgRating
             lastReview: view.viewModel.lastReview
             isLoadingReviews: view.viewModel.isLoadingReviews
+            services: view.services
+            overlays: view.navigation ? view.navigation.overlays : null
             onToggleExpand: view.viewModel.toggleExpanded(modelData.id)
             onEditRequested: view.editCard(modelData.id)
             onDeleteRequested: view.confirmDeleteCard(modelData.id)

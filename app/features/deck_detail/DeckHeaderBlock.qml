@@ -18,6 +18,8 @@ Column {
     signal shareRequested()
     signal moveRequested()
     signal deleteRequested()
+    signal auditRequested()
+    signal explainRequested(string cardId)
 
     spacing: 8
 
@@ -68,6 +70,7 @@ Column {
             objectName: "deckActionsMenu"
             TravikMenuItem { objectName: "shareDeckItem"; text: "Share Deck"; onTriggered: block.shareRequested() }
             TravikMenuItem { objectName: "moveDeckItem"; text: "Move to Folder\u2026"; onTriggered: block.moveRequested() }
+            TravikMenuItem { objectName: "auditDeckItem"; text: "Audit Deck"; onTriggered: block.auditRequested() }
             MenuSeparator {}
             TravikMenuItem {
                 objectName: "deleteDeckItem"
@@ -100,7 +103,17 @@ Column {
         width: parent.width
         height: visible ? focusRow.implicitHeight + 32 : 0
         Accessible.name: "Tutor focus. " + block.viewModel.tutorFocusSummary
+        Accessible.role: Accessible.Button
+        Accessible.description: "Explains the hardest card of this deck"
         GlassPanel { anchors.fill: parent; tier: "medium" }
+        // A click explains the deck's hardest card.
+        MouseArea {
+            objectName: "tutorFocusButton"
+            anchors.fill: parent
+            enabled: block.viewModel.hardestCardId !== ""
+            cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+            onClicked: block.explainRequested(block.viewModel.hardestCardId)
+        }
         Row {
             id: focusRow
             x: 16

@@ -8,5 +8,7 @@ namespace travik::features::deck_detail {
 
 // 2.5 → "2.5", 7/3 → "2.3", 2 → "2.0"; not-a-number → "—".
 std::string one_decimal(double value);
+// The same with two decimals ("%.2f"): 2.5 → "2.50".
+std::string two_decimals(double value);
 
 }  // namespace travik::features::deck_detail

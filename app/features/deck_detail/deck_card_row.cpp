@@ -1,5 +1,7 @@
 #include "deck_card_row.h"
 
+#include <algorithm>
+
 #include "app/ui/text/card_text_markers.h"
 #include "card_preview.h"
 #include "decimal_text.h"
@@ -82,7 +84,12 @@ QVariantMap deck_card_row(const DeckCard& card, std::chrono::year_month_day toda
           {"state", state_key(card.state)},
           {"stateText", state_text(card.state)},
           {"dueText", q(due_date_text(card.due_date, today, local_day_of).value_or(""))},
-          {"easeText", q(one_decimal(card.ease))}};
+          {"easeText", q(one_decimal(card.ease))},
+          // The summary panel's figures: "12d", "2.50", "3" (negative values count 0).
+          {"intervalText", q(std::to_string(std::max(card.interval, 0)) + "d")},
+          {"easeFigure", q(two_decimals(card.ease))},
+          {"lapsesText", q(std::to_string(std::max(card.lapses, 0)))},
+          {"isLeech", card.is_leech}};
 }
 
 }  // namespace travik::features::deck_detail

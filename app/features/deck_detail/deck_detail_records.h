@@ -21,6 +21,9 @@ struct DeckCard {
   double ease = 0.0;
   std::string due_date;  // stored UTC timestamp; empty when the card has none
 
+  int interval = 0;  // days
+  int lapses = 0;
+  bool is_leech = false;
   bool operator==(const DeckCard&) const = default;
 };
 
@@ -28,6 +31,7 @@ struct CardReview {
   std::string rating;       // "again", "hard", "good" or "easy"; anything else counts 0
   std::string reviewed_at;  // stored UTC timestamp
 
+  int interval_after = 0;  // days
   bool operator==(const CardReview&) const = default;
 };
 

@@ -91,6 +91,11 @@ QString DeckDetailViewModel::display_name() const {
 QString DeckDetailViewModel::mastery_text() const { return q(deck_detail::mastery_text(own_.mastery_pct)); }
 QString DeckDetailViewModel::mastery_color() const { return q(deck_detail::mastery_color(own_.mastery_pct)); }
 
+QString DeckDetailViewModel::hardest_card_id() const {
+  if (!profile_ || profile_->hardest_card_ids.empty()) return {};
+  return q(profile_->hardest_card_ids.front());
+}
+
 QString DeckDetailViewModel::tutor_focus_summary() const {
   if (!profile_) return {};
   return q(deck_detail::tutor_focus_summary(*profile_).value_or(""));
@@ -101,7 +106,9 @@ int DeckDetailViewModel::total_pages() const { return deck_detail::total_pages(c
 QVariantList DeckDetailViewModel::reviews() const {
   QVariantList list;
   for (const auto& review : reviews_) {
-    list.append(QVariantMap{{"rating", q(review.rating)}, {"day", q(review_day_text(review.reviewed_at, local_day_of_))}});
+    list.append(QVariantMap{{"rating", q(review.rating)},
+                            {"day", q(review_day_text(review.reviewed_at, local_day_of_))},
+                            {"intervalAfter", std::max(review.interval_after, 0)}});
   }
   return list;
 }

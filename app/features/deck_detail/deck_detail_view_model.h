@@ -48,6 +48,8 @@ class DeckDetailViewModel : public app::AsyncViewModel {
   Q_PROPERTY(QString parentId READ parent_id NOTIFY overviewChanged)
   // Empty when the deck has no cards to re-learn or consolidate.
   Q_PROPERTY(QString tutorFocusSummary READ tutor_focus_summary NOTIFY overviewChanged)
+  // The deck's hardest card, which the tutor focus explains; empty when none.
+  Q_PROPERTY(QString hardestCardId READ hardest_card_id NOTIFY overviewChanged)
   // Pages, counted from 1. `pageCards` holds one row per card of the page:
   // { id, front, back, cardType ("basic", "cloze", "image_occlusion"),
   //   typeBadge ("", "CLOZE", "IMAGE"), state ("new", ...), stateText
@@ -96,6 +98,7 @@ class DeckDetailViewModel : public app::AsyncViewModel {
   QString mastery_color() const;
   QString parent_id() const { return QString::fromStdString(own_.parent_id); }
   QString tutor_focus_summary() const;
+  QString hardest_card_id() const;
   int current_page() const { return current_page_; }
   int total_pages() const;
   QVariantList page_cards() const { return page_cards_; }

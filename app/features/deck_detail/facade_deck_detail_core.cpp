@@ -36,7 +36,8 @@ CardPage page_from(facade::FfiCardPage&& page) {
   out.cards.reserve(page.cards.size());
   for (auto& c : page.cards) {
     out.cards.push_back({std::move(c.id), std::move(c.front_content), std::move(c.back_content), type_of(c.card_type),
-                         state_of(c.card_state), c.ease_factor, std::move(c.due_date)});
+                         state_of(c.card_state), c.ease_factor, std::move(c.due_date), c.interval, c.lapses,
+                         c.is_leech});
   }
   out.next_cursor = std::move(page.next_cursor);
   return out;
@@ -85,7 +86,7 @@ class FacadeDeckDetailCore final : public DeckDetailCore {
     if (!reviews) return failure(reviews);
     std::vector<CardReview> out;
     out.reserve(reviews->size());
-    for (auto& r : *reviews) out.push_back({std::move(r.rating), std::move(r.reviewed_at)});
+    for (auto& r : *reviews) out.push_back({std::move(r.rating), std::move(r.reviewed_at), r.interval_after});
     return out;
   }
 

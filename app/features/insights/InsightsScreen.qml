@@ -5,6 +5,7 @@ import QtQuick
 import Travik.UI
 import Travik.Features.Insights
 import Travik.Shell
+import Travik.Features.Explanations
 
 StatsView {
     id: screen
@@ -18,5 +19,13 @@ StatsView {
     overlays: navigation ? navigation.overlays : null
     viewModel: StatsViewModel { services: screen.services }
     header: Component { InsightsLinks { navigation: screen.navigation; catalog: screen.services.catalog } }
+    struggling: Component {
+        StrugglingSection {
+            services: screen.services
+            overlays: screen.overlays
+            viewModel: WeakSpotsViewModel { services: screen.services; Component.onCompleted: load() }
+            onSeeAllRequested: if (screen.navigation) screen.navigation.push("weakSpots")
+        }
+    }
     onOpenCard: (cardId) => { if (screen.navigation) screen.navigation.push("browser", { cardIds: [cardId] }) }
 }

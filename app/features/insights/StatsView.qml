@@ -14,6 +14,8 @@ Item {
     required property StatsViewModel viewModel
     property Component header: null
     property Component footer: null
+    // The weak cards and decks, under the statistics in every phase.
+    property Component struggling: null
     // The application state ("Start a review session" selects the dashboard).
     property var appState: null
     // The overlay host of the start-date sheet.
@@ -71,6 +73,10 @@ Item {
                 width: column.width
                 sourceComponent: ({ loading: loadingState, error: errorState, empty: emptyState,
                                     content: sections })[view.phase]
+            }
+            Loader {
+                width: column.width
+                sourceComponent: view.struggling
             }
             StaggerItem {
                 index: view.stagger.footer

@@ -9,6 +9,7 @@ import QtQuick.Controls.Basic
 import QtWebEngine
 import Travik.UI
 import Travik.Features.Review
+import Travik.Features.Explanations
 
 FocusScope {
     id: view

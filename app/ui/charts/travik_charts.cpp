@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/ui/charts/bar_chart_layout.h"
+#include "app/ui/charts/catmull_rom_path.h"
 #include "app/ui/charts/daily_review_stat.h"
 
 namespace travik::ui {
@@ -65,6 +66,15 @@ QVariantMap TravikCharts::barChartLayout(const QVariantList& data, const QVarian
 QVariant TravikCharts::dailyReviewStat(const QString& id, const QDateTime& date, int count,
                                        double avgEase) const {
   return QVariant::fromValue(DailyReviewStat{id, date, count, avgEase});
+}
+
+QString TravikCharts::lineChartPath(const QVariantList& points) const {
+  std::vector<ChartPoint> chart;
+  for (const QVariant& value : points) {
+    const QVariantMap point = value.toMap();
+    chart.push_back({point.value("x").toDouble(), point.value("y").toDouble()});
+  }
+  return QString::fromStdString(catmull_rom_svg_path(chart));
 }
 
 }  // namespace travik::ui

@@ -20,6 +20,8 @@ class TravikCharts : public QObject {
   // Gives firstDay (a Date at local midnight), dayCount, bars ({ id, day,
   // count }), countMarks, dateLabels ({ day, text }), accessibilityLabel and
   // accessibilityValue.
+  // Smooth line path data (SVG) through `points` ([{ x, y }], in pixels).
+  Q_INVOKABLE QString lineChartPath(const QVariantList& points) const;
   Q_INVOKABLE QVariantMap barChartLayout(const QVariantList& data, const QVariant& dateRange) const;
   // A DailyReviewStat for QML callers and tests.
   Q_INVOKABLE QVariant dailyReviewStat(const QString& id, const QDateTime& date, int count,

@@ -106,6 +106,15 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"square.stack.3d.up", "layers", 0xe53b},
     {"plus.circle.fill", "add_circle", 0xe147},
     {"books.vertical.fill", "library_books", 0xe02f},
+    // Explanations: the tutor modes and the fix of a failing card.
+    {"arrow.counterclockwise", "replay", 0xe042},
+    {"figure.climbing", "hiking", 0xe50a},
+    {"wrench.and.screwdriver", "build", 0xe869},
+    {"square.split.2x1.fill", "vertical_split", 0xe949},
+    {"arrow.triangle.merge", "merge_type", 0xe252},
+    {"questionmark.circle.fill", "help", 0xe887},
+    {"arrow.uturn.backward.circle.fill", "undo", 0xe166},
+    {"hourglass", "hourglass_empty", 0xe88b},
 });
 
 }  // namespace

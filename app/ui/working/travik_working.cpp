@@ -38,4 +38,9 @@ QString TravikWorking::stepState(int index, int activeIndex) const {
   return QStringLiteral("pending");
 }
 
+QVariantMap TravikWorking::skeletonBand(double offeredWidth, double widthFraction, double phase) const {
+  const auto band = skeleton_band(offeredWidth, widthFraction, phase);
+  return {{"lineWidth", band.line_width}, {"bandWidth", band.band_width}, {"bandX", band.band_x}};
+}
+
 }  // namespace travik::ui

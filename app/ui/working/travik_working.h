@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace travik::ui {
@@ -21,6 +22,8 @@ class TravikWorking : public QObject {
   Q_INVOKABLE QString caretGlyph(double msSinceEpoch, bool reduceMotion) const;
   // "done", "inProgress" or "pending".
   Q_INVOKABLE QString stepState(int index, int activeIndex) const;
+  // A placeholder line: { lineWidth, bandWidth, bandX }.
+  Q_INVOKABLE QVariantMap skeletonBand(double offeredWidth, double widthFraction, double phase) const;
 };
 
 }  // namespace travik::ui

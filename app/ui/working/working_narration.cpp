@@ -37,4 +37,10 @@ StepState working_step_state(long long index, long long active_index) {
   return StepState::pending;
 }
 
+SkeletonBand skeleton_band(double offered_width, double width_fraction, double phase) {
+  const double line = offered_width * width_fraction;
+  const double band = line * 0.6;
+  return {line, band, (line + band) * phase - band};
+}
+
 }  // namespace travik::ui

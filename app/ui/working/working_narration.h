@@ -34,6 +34,17 @@ std::string streaming_caret_glyph(double seconds_since_reference, bool reduce_mo
 // Seconds between the Unix epoch and 2001-01-01 00:00:00 UTC.
 inline constexpr double kReferenceDateUnixSeconds = 978307200.0;
 
+// The placeholder line of a loading text: a line `width_fraction` of the
+// offered width, and a band 0.6 of the line sweeping across it, at
+// x = (w + b) * phase - b (phase 0: just before the line, 1: just after).
+struct SkeletonBand {
+  double line_width = 0;
+  double band_width = 0;
+  double band_x = 0;
+  friend bool operator==(const SkeletonBand&, const SkeletonBand&) = default;
+};
+SkeletonBand skeleton_band(double offered_width, double width_fraction, double phase);
+
 enum class StepState { done, inProgress, pending };
 StepState working_step_state(long long index, long long active_index);
 

@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QSettings>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -192,6 +194,26 @@ class FirstHour : public QObject {
       reply.pause = std::chrono::milliseconds(delay_ms);
       reply.streamed = true;
     }
+    model_server_->enqueue(std::move(reply));
+  }
+  // A streamed answer of the local model server: one line per part, with
+  // `pause_ms` between two parts, then the end of the stream.
+  Q_INVOKABLE void queueModelStream(const QStringList& parts, int pause_ms) {
+    std::vector<std::string> lines;
+    const auto line = [&](const QString& content, bool done) {
+      QJsonObject message{{"role", "assistant"}, {"content", content}};
+      QJsonObject body{{"model", model_name_}, {"message", message}, {"done", done}};
+      if (done) {
+        body.insert("done_reason", "stop");
+        body.insert("prompt_eval_count", 9);
+        body.insert("eval_count", 11);
+      }
+      return QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString() + "\n";
+    };
+    for (const QString& part : parts) lines.push_back(line(part, false));
+    lines.push_back(line(QString(), true));
+    auto reply = travik::testing::ScriptedReply::stream(std::move(lines), "application/x-ndjson");
+    reply.pause = std::chrono::milliseconds(pause_ms);
     model_server_->enqueue(std::move(reply));
   }
   // The path and body of every request the model server received, in order.

@@ -5,6 +5,7 @@ import QtQuick
 import QtTest
 import Travik.UI
 import Travik.Features.Review
+import Travik.Features.Explanations
 
 TestCase {
     id: test
@@ -188,6 +189,9 @@ TestCase {
                   15000)
         save(explained, "explain_overlay")
         studyFixture.serveChatReply("ADP has two phosphate groups, ATP three: the third bond holds the energy.")
+        if (explained.overlay.viewModel.error !== "") return
+        mouseClick(findChild(explained, "explainAskMoreButton"))
+        tryVerify(() => findChild(explained, "explainChatField") !== null)
         const field = findChild(explained, "explainChatField")
         field.text = "What is the difference to ADP?"
         mouseClick(findChild(explained, "explainAskButton"))

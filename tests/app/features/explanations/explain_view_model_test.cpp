@@ -1,7 +1,7 @@
 // The card explanation: the streamed text as it arrives from the core's own
 // threads, the failures in the learner's words, stopping a stream and
 // closing the overlay while one runs.
-#include "app/features/review/explain_view_model.h"
+#include "app/features/explanations/explain_view_model.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <mutex>
 #include <thread>
 
-#include "app/features/review/explain_texts.h"
-#include "app/features/review/facade_card_explainer.h"
+#include "app/features/explanations/explain_texts.h"
+#include "app/features/explanations/facade_card_explainer.h"
 #include "tests/app/shell/documented_settings_file.h"
 #include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"
@@ -22,29 +22,44 @@
 namespace travik::features {
 namespace {
 
-using review::CardExplainer;
+using explanations::CardExplainer;
 
 // Keeps each started stream's callback so a test can play the core's part.
 class FakeExplainer final : public CardExplainer {
  public:
-  std::optional<QString> start(const std::string& card_id, const std::string&, const std::string& token,
-                               std::shared_ptr<facade::ExplainStreamCallback> callback) override {
+  bool uses_knowledge_graph() override { return knowledge_graph; }
+  std::expected<explanations::ExplainContext, QString> start(
+      const std::string& card_id, const std::string&, const std::string& token,
+      std::shared_ptr<facade::ExplainStreamCallback> callback) override {
     std::lock_guard lock(mutex);
     cards.push_back(card_id);
     tokens.push_back(token);
     callbacks.push_back(std::move(callback));
-    return start_failure;
+    if (start_failure) return std::unexpected(*start_failure);
+    return explanations::ExplainContext{2, {"s1", "s2"}, "Struggling", false};
   }
+  std::expected<explanations::OneShotExplanation, QString> explain_over_knowledge_graph(const std::string& card_id,
+                                                                                      const std::string&) override {
+    std::lock_guard lock(mutex);
+    cards.push_back(card_id);
+    return explanations::OneShotExplanation{"The whole **theme**.", {12, {}, "Remediation", true}, 30, 9, 4};
+  }
+  std::expected<explanations::TutorProfile, QString> tutor_profile(const std::string&, const std::string&) override {
+    if (profile_failure) return std::unexpected(*profile_failure);
+    return explanations::TutorProfile{"struggling", "This one keeps slipping", 0.42, 3, false};
+  }
+  bool knowledge_graph = false;
+  std::optional<QString> profile_failure;
   void cancel(const std::string& token) override {
     std::lock_guard lock(mutex);
     cancelled.push_back(token);
   }
-  std::expected<review::ChatTurn, QString> ask(const std::string& chat_id, const std::string&,
+  std::expected<explanations::ChatTurn, QString> ask(const std::string& chat_id, const std::string&,
                                                const std::string& card_id, const std::string& question) override {
     std::lock_guard lock(mutex);
     questions.push_back(chat_id + "|" + card_id + "|" + question);
     if (chat_failure) return std::unexpected(*chat_failure);
-    return review::ChatTurn{"r" + QString::number(questions.size()), "assistant", "Because of " + QString::fromStdString(question)};
+    return explanations::ChatTurn{"r" + QString::number(questions.size()), "assistant", "Because of " + QString::fromStdString(question)};
   }
   std::optional<QString> record_cost(std::uint32_t in, std::uint32_t out, std::int64_t cents) override {
     std::lock_guard lock(mutex);
@@ -175,18 +190,112 @@ TEST_F(ExplainTest, FollowUpQuestionsGoToOneChatAboutTheCard) {
   explainer->chat_failure = "Ollama isn't running. Start Ollama or switch providers in Settings.";
   model.sendChat("and ADP?");
   ASSERT_TRUE(wait_until([&] { return !model.is_sending_chat(); }));
-  std::vector<std::pair<QString, QString>> shown;
-  for (const QVariant& m : model.chat_messages()) {
-    shown.emplace_back(m.toMap().value("role").toString(), m.toMap().value("content").toString());
-  }
+  const auto shown = [&] {
+    std::vector<std::pair<QString, QString>> rows;
+    for (const QVariant& m : model.chat_messages()) {
+      rows.emplace_back(m.toMap().value("role").toString(), m.toMap().value("content").toString());
+    }
+    return rows;
+  };
   const std::vector<std::pair<QString, QString>> expected = {
       {"user", "why ATP?"}, {"assistant", "Because of why ATP?"}, {"user", "and ADP?"}};  // a failed question stays
-  EXPECT_EQ(shown, expected);
-  EXPECT_EQ(model.error(), *explainer->chat_failure);
+  EXPECT_EQ(shown(), expected);
+  // A failed turn shows at that turn: the explanation stays, nothing paid
+  // is started again.
+  EXPECT_EQ(model.chat_error(), *explainer->chat_failure);
+  EXPECT_TRUE(model.error().isEmpty());
+  EXPECT_EQ(explainer->started_count(), 1u);
   ASSERT_EQ(explainer->questions.size(), 2u);
   const auto chat_of = [](const std::string& q) { return q.substr(0, q.find('|')); };
   EXPECT_EQ(chat_of(explainer->questions[0]), chat_of(explainer->questions[1]));
   EXPECT_NE(explainer->questions[0].find("|card-3|why ATP?"), std::string::npos);
+
+  // Its retry asks the same question once more, without a second bubble.
+  explainer->chat_failure.reset();
+  model.retryChat();
+  ASSERT_TRUE(wait_until([&] { return !model.is_sending_chat(); }));
+  EXPECT_TRUE(model.chat_error().isEmpty());
+  ASSERT_EQ(explainer->questions.size(), 3u);
+  EXPECT_NE(explainer->questions[2].find("|card-3|and ADP?"), std::string::npos);
+  ASSERT_EQ(shown().size(), 4u);
+  EXPECT_EQ(shown()[3], (std::pair<QString, QString>{"assistant", "Because of and ADP?"}));
+}
+
+TEST_F(ExplainTest, TheStartsContextAndTheCardsProfileArePublished) {
+  auto& model = started();
+  ASSERT_TRUE(wait_until([&] { return !model.context_info().isEmpty(); }));
+  EXPECT_EQ(model.context_info().value("siblingCount").toInt(), 2);
+  EXPECT_EQ(model.context_info().value("tutorMode").toString(), "Struggling");
+  EXPECT_EQ(model.context_info().value("summary").toString(), "Pulled from 2 related cards in this deck.");
+  EXPECT_TRUE(model.request_started_at().isValid());
+  EXPECT_FALSE(model.last_token_at().isValid());
+
+  model.loadTutorProfile();
+  ASSERT_TRUE(wait_until([&] { return !model.tutor_profile().isEmpty(); }));
+  EXPECT_EQ(model.tutor_profile().value("mode").toString(), "struggling");
+  EXPECT_EQ(model.phase(), ExplainViewModel::Phase::Loading);
+  EXPECT_FALSE(model.gateShows(false));  // nothing to hide while loading
+  EXPECT_TRUE(model.chipShows());
+  from_core_thread([sink = explainer->last()] { sink->on_token("Recall it"); });
+  ASSERT_TRUE(wait_until([&] { return model.phase() == ExplainViewModel::Phase::Streaming; }));
+  EXPECT_TRUE(model.last_token_at().isValid());
+  EXPECT_TRUE(model.gateShows(false));
+  EXPECT_FALSE(model.gateShows(true));
+  model.cancel();
+  model.set_show_chat(true);
+  EXPECT_EQ(model.phase(), ExplainViewModel::Phase::Chat);
+}
+
+TEST_F(ExplainTest, AProfileThatCannotBeReadOnlyHidesTheChip) {
+  explainer->profile_failure = "Card not found";
+  auto& model = started();
+  model.loadTutorProfile();
+  pool.waitForDone();
+  ASSERT_TRUE(wait_until([&] { return !model.busy(); }));
+  EXPECT_TRUE(model.tutor_profile().isEmpty());
+  EXPECT_TRUE(model.error().isEmpty());
+  EXPECT_FALSE(model.chipShows());
+}
+
+TEST_F(ExplainTest, TheKnowledgeGraphVariantAnswersAtOnceAndItsCostIsRecorded) {
+  explainer->knowledge_graph = true;
+  vm = std::make_unique<ExplainViewModel>(explainer, &pool);
+  vm->explain();
+  ASSERT_TRUE(wait_until([&] { return !vm->is_explaining(); }));
+  EXPECT_EQ(vm->explanation(), "The whole **theme**.");
+  EXPECT_EQ(vm->streaming_text(), vm->explanation());
+  EXPECT_TRUE(vm->context_info().value("isKnowledgeGraph").toBool());
+  EXPECT_EQ(vm->context_info().value("summary").toString(), "Pulled from 12 related cards in your knowledge base.");
+  EXPECT_EQ(explainer->started_count(), 0u);  // no stream
+  ASSERT_TRUE(wait_until([&] { return !explainer->recorded_costs().empty(); }));
+  EXPECT_EQ(explainer->recorded_costs(), std::vector<std::string>{"30/9/4"});
+}
+
+// The race of a stopped stream: its fragments, still on their way, never
+// reach the text of the explanation asked for next.
+TEST_F(ExplainTest, ACancelledStreamsLateFragmentsNeverReachTheNextExplanation) {
+  auto& model = started();
+  const auto first = explainer->last();
+  from_core_thread([&] { first->on_token("Old "); });
+  ASSERT_TRUE(wait_until([&] { return !model.streaming_text().isEmpty(); }));
+  model.cancel();
+  model.explain();
+  ASSERT_TRUE(wait_until([&] { return explainer->started_count() == 2; }));
+  const auto second = explainer->last();
+  std::thread old_stream([&] {
+    for (int i = 0; i < 200; ++i) first->on_token("late ");
+    first->on_complete(1, 1, 5);
+  });
+  std::thread new_stream([&] {
+    for (int i = 0; i < 200; ++i) second->on_token("n");
+  });
+  old_stream.join();
+  new_stream.join();
+  from_core_thread([&] { second->on_complete(1, 1, 0); });
+  ASSERT_TRUE(wait_until([&] { return !model.is_explaining(); }));
+  EXPECT_EQ(model.explanation(), QString(200, QLatin1Char('n')));
+  pool.waitForDone();
+  EXPECT_TRUE(explainer->recorded_costs().empty());  // the stopped stream's end is not taken
 }
 
 TEST_F(ExplainTest, StoppingKeepsTheTextSoFarAndDropsWhatStillArrives) {
@@ -196,14 +305,14 @@ TEST_F(ExplainTest, StoppingKeepsTheTextSoFarAndDropsWhatStillArrives) {
   ASSERT_TRUE(wait_until([&] { return !model.streaming_text().isEmpty(); }));
   model.cancel();
   EXPECT_FALSE(model.is_explaining());
-  EXPECT_EQ(model.explanation(), "First part\n\n(cancelled)");
+  EXPECT_EQ(model.explanation(), "First part\n\n_(cancelled)_");
   from_core_thread([&] {
     sink->on_token(" and more");
     sink->on_error("late");
   });
   ASSERT_TRUE(wait_until([&] { return explainer->cancel_count() == 1; }));
   QCoreApplication::processEvents();
-  EXPECT_EQ(model.explanation(), "First part\n\n(cancelled)");
+  EXPECT_EQ(model.explanation(), "First part\n\n_(cancelled)_");
   EXPECT_TRUE(model.error().isEmpty());
   EXPECT_EQ(explainer->cancelled, explainer->tokens);
 }
@@ -236,9 +345,10 @@ class ExplainOverFacadeTest : public travik::testing::FacadeTest {
     pool.waitForDone();
   }
   ExplainViewModel& explaining(const QString& card) {
-    auto explainer = std::make_shared<review::FacadeCardExplainer>(
+    auto explainer = std::make_shared<explanations::FacadeCardExplainer>(
         [db = db_] { return db; },
-        [url = server.base_url()] { return facade::FfiAiProviderConfig{"gateway", url, "jwt", ""}; });
+        [url = server.base_url()] { return facade::FfiAiProviderConfig{"gateway", url, "jwt", ""}; },
+        settings_path());
     vm = std::make_unique<ExplainViewModel>(explainer, &pool);
     return explained(card);
   }
@@ -254,6 +364,7 @@ class ExplainOverFacadeTest : public travik::testing::FacadeTest {
     EXPECT_FALSE(vm->is_explaining());
     return *vm;
   }
+  QString settings_path() { return QString::fromStdString(dir_.file("settings.ini")); }
   static std::string sse(const std::string& json) { return travik::testing::sse_data(json); }
 
   travik::testing::LlmTestServer server;
@@ -319,15 +430,22 @@ TEST(ExplainTextsTest, FailuresInTheLearnersWords) {
        "Ollama isn't running. Start Ollama or switch providers in Settings."},
       {FfiError::database("Ollama: model 'llama3' not found"),
        "Ollama error. Check that your model is installed and try again."},
+      {FfiError::database("AI provider: Ollama request failed: Couldn't connect to server"),
+       "Ollama isn't running. Start Ollama or switch providers in Settings."},
+      {FfiError::database("AI provider: Ollama stream request failed: Couldn't connect to server"),
+       "Ollama isn't running. Start Ollama or switch providers in Settings."},
       {FfiError::database("disk I/O error"), "Explanation failed. Please try again."},
       {FfiError::not_found("Card with id 'x'"), "Card with id 'x'"},
       {FfiError::invalid_input("card_id is empty"), "card_id is empty"},
       {FfiError::crypto("bad key"), "Explanation failed. Please try again."},
   };
   for (const auto& [error, text] : cases) {
-    EXPECT_EQ(review::explanation_error_text(error), text) << error.message();
+    EXPECT_EQ(explanations::explanation_error_text(error), text) << error.message();
   }
-  EXPECT_EQ(review::stream_failure_text(""), "Explanation failed.  Please try again.");
+  EXPECT_EQ(explanations::stream_failure_text(""), "Explanation failed.  Please try again.");
+  EXPECT_EQ(explanations::stream_failure_text("boom"), "Explanation failed. (boom) Please try again.");
+  EXPECT_EQ(explanations::stream_failure_text("AI provider: Ollama stream request failed: Couldn't connect to server"),
+            "Ollama isn't running. Start Ollama or switch providers in Settings.");
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+#include "explain_texts.h"
+
+#include "logic/explain_context.h"
+
+namespace travik::features::explanations {
+
+bool is_connection_failure(const QString& message) {
+  static const char* const kMarks[] = {"error sending request", "Connection refused", "Ollama request failed: ",
+                                       "Ollama stream request failed: "};
+  for (const char* mark : kMarks) {
+    if (message.contains(QLatin1String(mark))) return true;
+  }
+  return false;
+}
+
+namespace {
+
+QString not_running_text() {
+  return QStringLiteral("Ollama isn't running. Start Ollama or switch providers in Settings.");
+}
+
+// The words of one view model's failures: for a model server that could
+// not be reached, for another model error, and for everything else; an
+// empty text skips its test.
+struct FailureWords {
+  QString unreachable;
+  QString model_error;
+  QString fallback;
+};
+
+QString failure_text(const facade::FfiError& error, const FailureWords& words) {
+  const QString message = QString::fromStdString(error.message());
+  switch (error.kind()) {
+    case facade::FfiError::Kind::NotFound:
+    case facade::FfiError::Kind::InvalidInput:
+      return message;
+    case facade::FfiError::Kind::Database:
+      if (!words.unreachable.isEmpty() && is_connection_failure(message)) return words.unreachable;
+      if (!words.model_error.isEmpty() && message.contains(QLatin1String("Ollama"))) return words.model_error;
+      break;
+    case facade::FfiError::Kind::Crypto:
+      break;
+  }
+  return words.fallback;
+}
+
+}  // namespace
+
+QString explanation_error_text(const facade::FfiError& error) {
+  return failure_text(error, {not_running_text(),
+                              QStringLiteral("Ollama error. Check that your model is installed and try again."),
+                              QStringLiteral("Explanation failed. Please try again.")});
+}
+
+QString remediation_error_text(const facade::FfiError& error) {
+  return failure_text(error, {QStringLiteral("Could not reach the AI provider. Check your connection and try again."),
+                              {},
+                              QStringLiteral("Remediation failed. Please try again.")});
+}
+
+QString audit_error_text(const facade::FfiError& error) {
+  return failure_text(error, {{}, {}, QStringLiteral("The audit couldn't finish. Please try again.")});
+}
+
+QString stream_failure_text(const QString& message) {
+  if (is_connection_failure(message)) return not_running_text();
+  QString text = QStringLiteral("Explanation failed. ");
+  if (!message.isEmpty()) text += QLatin1Char('(') + message + QLatin1Char(')');
+  return text + QStringLiteral(" Please try again.");
+}
+
+QString context_summary_text(int sibling_count, bool is_knowledge_graph) {
+  return QString::fromStdString(travik::explanations::context_summary(sibling_count, is_knowledge_graph));
+}
+
+}  // namespace travik::features::explanations

@@ -1,0 +1,321 @@
+#include "explain_view_model.h"
+
+#include <QThreadPool>
+#include <QUuid>
+
+#include "app/shell/ai/ai_config.h"
+#include "app/shell/travik_logger.h"
+#include "app/ui/settings_file.h"
+#include "explain_texts.h"
+#include "facade_card_explainer.h"
+#include "logic/explain_phase.h"
+
+namespace travik::features {
+
+namespace ex = travik::features::explanations;
+namespace logic = travik::explanations;
+
+// Hands the stream's calls, which arrive on the core's threads, to the
+// main thread, tagged with their stream; dropped once the model is gone.
+class ExplainViewModel::Sink final : public facade::ExplainStreamCallback {
+ public:
+  Sink(ExplainViewModel* model, QString token, app::MainThreadPost::Poster post)
+      : model_(model), token_(std::move(token)), post_(std::move(post)) {}
+
+  void on_token(const std::string& text) override {
+    post_([model = model_, token = token_, text = QString::fromStdString(text)] { model->on_token(token, text); });
+  }
+  void on_complete(std::uint32_t input_tokens, std::uint32_t output_tokens, std::int64_t est_usd_cents) override {
+    post_([model = model_, token = token_, input_tokens, output_tokens, est_usd_cents] {
+      model->on_complete(token, input_tokens, output_tokens, est_usd_cents);
+    });
+  }
+  void on_error(const std::string& message) override {
+    post_([model = model_, token = token_, message = QString::fromStdString(message)] {
+      model->on_error(token, message);
+    });
+  }
+
+ private:
+  ExplainViewModel* model_;  // used only by posted work, which runs only while the model lives
+  QString token_;
+  app::MainThreadPost::Poster post_;
+};
+
+namespace {
+
+QString new_id() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+QVariantList tiers_for_qml(std::span<const ui::WorkingNarration::Tier> tiers) {
+  QVariantList list;
+  for (const auto& tier : tiers) {
+    list.append(QVariantMap{{"after", tier.after},
+                            {"text", QString::fromStdString(tier.text)},
+                            {"isWarning", tier.isWarning}});
+  }
+  return list;
+}
+
+}  // namespace
+
+ExplainViewModel::ExplainViewModel(QObject* parent) : AsyncViewModel(parent), chat_id_(new_id()) {
+  connect(this, &AsyncViewModel::errorChanged, this, &ExplainViewModel::phaseChanged);
+  connect(this, &ExplainViewModel::textChanged, this, &ExplainViewModel::phaseChanged);
+  connect(this, &ExplainViewModel::stateChanged, this, &ExplainViewModel::phaseChanged);
+}
+
+ExplainViewModel::ExplainViewModel(std::shared_ptr<ex::CardExplainer> explainer, QThreadPool* pool, QObject* parent)
+    : ExplainViewModel(parent) {
+  explainer_ = std::move(explainer);
+  pool_ = pool;
+}
+
+ExplainViewModel::~ExplainViewModel() {
+  if (!stream_token_.isEmpty()) cancel_on_worker(stream_token_.toStdString());
+}
+
+void ExplainViewModel::set_services(app::AppServices* services) {
+  if (services_ == services) return;
+  services_ = services;
+  if (services) {
+    explainer_ = std::make_shared<ex::FacadeCardExplainer>(services->core_source(), app::ai_config::route_of(services),
+                                                           ui::standard_settings_file());
+  }
+  emit servicesChanged();
+}
+
+ExplainViewModel::Phase ExplainViewModel::phase() const {
+  const auto phase = logic::explain_phase({!error().isEmpty(), is_explaining_, !streaming_text_.isEmpty(), show_chat_});
+  return static_cast<Phase>(phase);
+}
+
+void ExplainViewModel::set_show_chat(bool on) {
+  if (show_chat_ == on) return;
+  show_chat_ = on;
+  emit stateChanged();
+}
+
+void ExplainViewModel::set_explaining(bool on) {
+  if (is_explaining_ == on) return;
+  is_explaining_ = on;
+  emit stateChanged();
+}
+
+bool ExplainViewModel::gateShows(bool bodyRevealed) const {
+  const auto mode = tutor_profile_.value("mode").toString().toStdString();
+  return logic::reveal_gate_shows(mode, bodyRevealed, static_cast<logic::ExplainPhase>(phase()));
+}
+
+bool ExplainViewModel::chipShows() const {
+  return logic::tutor_chip_shows(static_cast<logic::ExplainPhase>(phase()), !tutor_profile_.isEmpty(),
+                                 tutor_profile_.value("headline").toString().toStdString());
+}
+
+QVariantList ExplainViewModel::loadingTiers() const { return tiers_for_qml(logic::loading_tiers()); }
+QVariantList ExplainViewModel::stallTiers() const { return tiers_for_qml(logic::stall_tiers()); }
+
+void ExplainViewModel::log_info(const QString& message, const char* context) const {
+  if (services_ && services_->logger()) services_->logger()->info(message, context);
+}
+
+void ExplainViewModel::loadTutorProfile() {
+  if (!explainer_) return;
+  // A missing profile only hides the chip and the gate: its failure is
+  // logged, never the sheet's error.
+  using Read = std::expected<ex::TutorProfile, QString>;
+  run_load<Read>(
+      [explainer = explainer_, card = card_id_.toStdString()]() -> app::Outcome<Read> {
+        return explainer->tutor_profile(card, "local");
+      },
+      [this](Read& profile) {
+        tutor_profile_.clear();
+        if (profile) {
+          tutor_profile_ = {{"mode", profile->mode},
+                            {"headline", profile->headline},
+                            {"retrievability", profile->retrievability},
+                            {"lapses", profile->lapses},
+                            {"isLeech", profile->is_leech}};
+        } else {
+          log_info(QStringLiteral("[explain] tutor profile read failed cardId=%1 err=%2").arg(card_id_, profile.error()),
+                   "loadTutorProfile()");
+        }
+        emit profileChanged();
+      });
+}
+
+void ExplainViewModel::explain() {
+  if (!explainer_) {
+    set_error(QStringLiteral("Database not available"));  // no door to the core was given
+    return;
+  }
+  if (!stream_token_.isEmpty()) cancel();  // one stream at a time
+  context_info_.clear();
+  emit contextChanged();
+  request_started_at_ = QDateTime::currentDateTimeUtc();
+  last_token_at_ = {};
+  emit lastTokenChanged();
+  set_error({});
+  streaming_text_.clear();
+  explanation_.clear();
+  emit textChanged();
+  set_explaining(true);
+  emit stateChanged();  // requestStartedAt
+  if (explainer_->uses_knowledge_graph()) {
+    explain_over_knowledge_graph();
+  } else {
+    explain_over_stream();
+  }
+}
+
+void ExplainViewModel::explain_over_stream() {
+  stream_token_ = new_id();
+  auto sink = std::make_shared<Sink>(this, stream_token_, post_.poster());
+  const QString token = stream_token_;
+  run_action<ex::ExplainContext>(
+      [explainer = explainer_, card = card_id_.toStdString(), token = token.toStdString(),
+       sink]() -> app::Outcome<ex::ExplainContext> { return explainer->start(card, "local", token, sink); },
+      [this](ex::ExplainContext& context) { set_context(context); },
+      [this, token](const QString&) {
+        if (stream_token_ != token) return;
+        stream_token_.clear();
+        set_explaining(false);
+      });
+}
+
+void ExplainViewModel::explain_over_knowledge_graph() {
+  const quint64 request = ++kg_request_;
+  run_action<ex::OneShotExplanation>(
+      [explainer = explainer_, card = card_id_.toStdString()]() -> app::Outcome<ex::OneShotExplanation> {
+        return explainer->explain_over_knowledge_graph(card, "local");
+      },
+      [this, request](ex::OneShotExplanation& result) {
+        if (request != kg_request_) return;  // a newer request replaced it
+        explanation_ = result.text;
+        streaming_text_ = result.text;
+        emit textChanged();
+        set_context(result.context);
+        set_explaining(false);
+        record_cost(result.input_tokens, result.output_tokens, result.est_usd_cents);
+      },
+      [this, request](const QString&) {
+        if (request == kg_request_) set_explaining(false);
+      });
+}
+
+void ExplainViewModel::set_context(const ex::ExplainContext& context) {
+  context_info_ = {{"siblingCount", context.sibling_count},
+                   {"siblingCardIds", context.sibling_card_ids},
+                   {"tutorMode", context.tutor_mode},
+                   {"isKnowledgeGraph", context.is_knowledge_graph},
+                   {"summary", ex::context_summary_text(context.sibling_count, context.is_knowledge_graph)}};
+  emit contextChanged();
+}
+
+void ExplainViewModel::on_token(const QString& token, const QString& text) {
+  if (token != stream_token_) return;  // a stream that was stopped or replaced
+  streaming_text_ += text;
+  last_token_at_ = QDateTime::currentDateTimeUtc();
+  emit textChanged();
+  emit lastTokenChanged();
+}
+
+void ExplainViewModel::on_complete(const QString& token, std::uint32_t input_tokens, std::uint32_t output_tokens,
+                                   std::int64_t est_usd_cents) {
+  if (token != stream_token_) return;
+  end_stream();
+  log_info(QStringLiteral("[explain] complete tokens_in=%1 out=%2 cost_cents=%3 cardId=%4")
+               .arg(input_tokens)
+               .arg(output_tokens)
+               .arg(est_usd_cents)
+               .arg(card_id_),
+           "finishStream(inputTokens:outputTokens:estUsdCents:)");
+  record_cost(input_tokens, output_tokens, est_usd_cents);
+}
+
+void ExplainViewModel::record_cost(std::uint32_t input_tokens, std::uint32_t output_tokens,
+                                   std::int64_t est_usd_cents) {
+  if (est_usd_cents <= 0) return;  // an answer from the cache cost nothing
+  QThreadPool* pool = pool_ ? pool_ : QThreadPool::globalInstance();
+  QPointer<app::TravikLogger> logger = services_ ? services_->logger() : nullptr;
+  const auto post = post_.poster();
+  pool->start([explainer = explainer_, input_tokens, output_tokens, est_usd_cents, logger, post, card = card_id_] {
+    const auto failure = explainer->record_cost(input_tokens, output_tokens, est_usd_cents);
+    if (!failure) return;
+    post([logger, card, failure = *failure] {
+      if (logger) {
+        logger->info(QStringLiteral("[explain] recordCostEvent failed cardId=%1 err=%2").arg(card, failure),
+                     "recordCostEvent(inputTokens:outputTokens:estUsdCents:)");
+      }
+    });
+  });
+}
+
+void ExplainViewModel::on_error(const QString& token, const QString& message) {
+  if (token != stream_token_) return;
+  if (error().isEmpty()) set_error(ex::stream_failure_text(message));
+  stream_token_.clear();
+  set_explaining(false);
+}
+
+void ExplainViewModel::end_stream() {
+  stream_token_.clear();
+  explanation_ = streaming_text_;
+  emit textChanged();
+  set_explaining(false);
+}
+
+void ExplainViewModel::cancel() {
+  if (stream_token_.isEmpty()) return;
+  cancel_on_worker(stream_token_.toStdString());
+  if (!streaming_text_.isEmpty()) streaming_text_ += QLatin1String(ex::kCancelledMarker);
+  end_stream();
+}
+
+void ExplainViewModel::sendChat(const QString& question) {
+  const QString text = question.trimmed();
+  if (text.isEmpty()) return;
+  chat_messages_.append(QVariantMap{{"id", new_id()}, {"role", "user"}, {"content", text}});
+  ask(text);
+}
+
+void ExplainViewModel::retryChat() {
+  if (failed_question_.isEmpty() || sending_chat_ > 0) return;
+  ask(failed_question_);
+}
+
+// A failed turn keeps the explanation on screen: its text shows at the
+// turn, with a retry of the question, and never becomes the sheet's error.
+void ExplainViewModel::ask(QString question) {
+  chat_error_.clear();
+  failed_question_.clear();
+  ++sending_chat_;
+  emit chatChanged();
+  if (!explainer_) {
+    --sending_chat_;
+    chat_error_ = QStringLiteral("Database not available");
+    failed_question_ = question;
+    emit chatChanged();
+    return;
+  }
+  using Reply = std::expected<ex::ChatTurn, QString>;
+  run_action<Reply>(
+      [explainer = explainer_, chat = chat_id_.toStdString(), card = card_id_.toStdString(),
+       text = question.toStdString()]() -> app::Outcome<Reply> { return explainer->ask(chat, "local", card, text); },
+      [this, question](Reply& reply) {
+        --sending_chat_;
+        if (reply) {
+          chat_messages_.append(QVariantMap{{"id", reply->id}, {"role", reply->role}, {"content", reply->content}});
+        } else {
+          chat_error_ = reply.error();
+          failed_question_ = question;
+        }
+        emit chatChanged();
+      });
+}
+
+void ExplainViewModel::cancel_on_worker(const std::string& token) {
+  QThreadPool* pool = pool_ ? pool_ : QThreadPool::globalInstance();
+  pool->start([explainer = explainer_, token] { explainer->cancel(token); });
+}
+
+}  // namespace travik::features

@@ -1,0 +1,116 @@
+#include "facade_card_explainer.h"
+
+#include <QDateTime>
+#include <QSettings>
+#include <QUuid>
+
+#include "app/shell/ai/ai_config.h"
+#include "explain_texts.h"
+
+namespace travik::features::explanations {
+namespace {
+
+constexpr char kKnowledgeGraphSwitch[] = "travik.experimental.kg_teaching";
+
+QString mode_name(facade::FfiTutorMode mode) {
+  switch (mode) {
+    case facade::FfiTutorMode::Remediation: return QStringLiteral("remediation");
+    case facade::FfiTutorMode::Struggling: return QStringLiteral("struggling");
+    case facade::FfiTutorMode::Consolidating: return QStringLiteral("consolidating");
+    case facade::FfiTutorMode::Confirming: return QStringLiteral("confirming");
+    case facade::FfiTutorMode::Neutral: break;
+  }
+  return QStringLiteral("neutral");
+}
+
+}  // namespace
+
+ExplainContext context_of(const facade::FfiExplainResult& result, bool is_knowledge_graph) {
+  ExplainContext context;
+  context.sibling_count = result.sibling_count;
+  for (const auto& id : result.sibling_card_ids) context.sibling_card_ids << QString::fromStdString(id);
+  context.tutor_mode = QString::fromStdString(result.tutor_mode);
+  context.is_knowledge_graph = is_knowledge_graph;
+  return context;
+}
+
+facade::FfiAiProviderConfig FacadeCardExplainer::route() const {
+  return config_ ? config_() : app::ai_config::local_config();
+}
+
+bool FacadeCardExplainer::uses_knowledge_graph() {
+  const QSettings settings(settings_file_, QSettings::IniFormat);
+  return settings.value(kKnowledgeGraphSwitch, false).toBool();
+}
+
+std::expected<ExplainContext, QString> FacadeCardExplainer::start(
+    const std::string& card_id, const std::string& user_id, const std::string& token,
+    std::shared_ptr<facade::ExplainStreamCallback> callback) {
+  const auto db = core_ ? core_() : nullptr;
+  if (!db) return std::unexpected(QStringLiteral("Database not available"));
+  const auto started = db->explain_card_personalized_stream(card_id, user_id, route(), std::move(callback), token,
+                                                            QDateTime::currentSecsSinceEpoch())
+                           .await();
+  if (!started) return std::unexpected(explanation_error_text(started.error()));
+  return context_of(*started, false);
+}
+
+std::expected<OneShotExplanation, QString> FacadeCardExplainer::explain_over_knowledge_graph(
+    const std::string& card_id, const std::string& user_id) {
+  const auto db = core_ ? core_() : nullptr;
+  if (!db) return std::unexpected(QStringLiteral("Database not available"));
+  const auto result =
+      db->explain_card_knowledge_graph(card_id, user_id, route(), QDateTime::currentSecsSinceEpoch()).await();
+  if (!result) return std::unexpected(explanation_error_text(result.error()));
+  return OneShotExplanation{QString::fromStdString(result->text), context_of(*result, true), result->input_tokens,
+                            result->output_tokens, result->est_usd_cents};
+}
+
+void FacadeCardExplainer::cancel(const std::string& token) {
+  // A failed cancel changes nothing for the learner: the sheet has already
+  // stopped listening to the stream.
+  if (const auto db = core_ ? core_() : nullptr) (void)db->cancel_explain_stream(token).await();
+}
+
+std::expected<TutorProfile, QString> FacadeCardExplainer::tutor_profile(const std::string& card_id,
+                                                                        const std::string& user_id) {
+  const auto db = core_ ? core_() : nullptr;
+  if (!db) return std::unexpected(QStringLiteral("Database not available"));
+  const auto profile = db->get_tutor_profile(card_id, user_id, QDateTime::currentSecsSinceEpoch());
+  if (!profile) return std::unexpected(QString::fromStdString(profile.error().message()));
+  return TutorProfile{mode_name(profile->mode), QString::fromStdString(profile->headline), profile->retrievability,
+                      profile->lapses, profile->is_leech};
+}
+
+std::optional<QString> FacadeCardExplainer::record_cost(std::uint32_t input_tokens, std::uint32_t output_tokens,
+                                                        std::int64_t est_usd_cents) {
+  const auto db = core_ ? core_() : nullptr;
+  if (!db) return std::nullopt;
+  const QSettings settings(settings_file_, QSettings::IniFormat);
+  facade::FfiCostEvent event;
+  event.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+  event.install_id = settings.value("travik_install_id", "unknown").toString().toStdString();
+  event.occurred_at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
+  event.provider = "gateway";
+  event.route = "explain";
+  event.input_tokens = input_tokens;
+  event.output_tokens = output_tokens;
+  event.est_usd_cents = est_usd_cents;
+  const auto stored = db->record_cost_event(event).await();
+  if (!stored) return QString::fromStdString(stored.error().message());
+  return std::nullopt;
+}
+
+std::expected<ChatTurn, QString> FacadeCardExplainer::ask(const std::string& chat_id, const std::string& user_id,
+                                                         const std::string& card_id, const std::string& question) {
+  const auto db = core_ ? core_() : nullptr;
+  if (!db) return std::unexpected(QStringLiteral("Database not available"));
+  const auto reply =
+      db->send_chat_message(chat_id, user_id, question, "card", card_id, route(), facade::FfiAiEffort::Balanced)
+          .await();
+  if (!reply) return std::unexpected(explanation_error_text(reply.error()));
+  return ChatTurn{QString::fromStdString(reply->id), QString::fromStdString(reply->role),
+                  QString::fromStdString(reply->content)};
+}
+
+}  // namespace travik::features::explanations
