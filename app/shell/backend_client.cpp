@@ -190,6 +190,10 @@ void BackendClient::get_object(const QString& bucket, const QString& name, Done 
   exchange({.path = object_path(bucket, name), .limits = limits}, std::move(done));
 }
 
+void BackendClient::head_object(const QString& bucket, const QString& name, Done done) {
+  exchange({.verb = "HEAD", .path = object_path(bucket, name)}, std::move(done));
+}
+
 void BackendClient::get_public_object(const QString& bucket, const QString& name, Done done, ReplyLimits limits) {
   exchange({.path = "/storage/v1/object/public/" + object_key(bucket, name), .send_credentials = false,
             .limits = limits},

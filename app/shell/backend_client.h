@@ -86,6 +86,8 @@ class BackendClient : public QObject {
   void put_object(const QString& bucket, const QString& name, const QByteArray& bytes, const QString& content_type,
                   bool replace, Done done);
   void get_object(const QString& bucket, const QString& name, Done done, ReplyLimits limits = {});
+  // The object's headers only (its SHA-256 in `etag`), without its bytes.
+  void head_object(const QString& bucket, const QString& name, Done done);
   void get_public_object(const QString& bucket, const QString& name, Done done, ReplyLimits limits = {});
   void delete_object(const QString& bucket, const QString& name, Done done);
 

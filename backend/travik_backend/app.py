@@ -92,7 +92,12 @@ async def _cleanup(app):
 
 
 def make_app(settings):
-    app = web.Application(middlewares=[refusals], client_max_size=MAX_OBJECT + 1,
+    middlewares = [refusals]
+    if settings.testing:
+        # Only the test fixture's settings carry this member.
+        from testing.request_switch import request_switch
+        middlewares.insert(0, request_switch(settings.testing))
+    app = web.Application(middlewares=middlewares, client_max_size=MAX_OBJECT + 1,
                           handler_args={"max_line_size": MAX_URL + 64, "max_field_size": 16384})
     app["settings"] = settings
     app["extra_grants"] = {}

@@ -60,6 +60,7 @@ async def read_json(request, limit=MAX_BODY):
             raise ApiError(413, "54000", "request body too large")
         chunks.append(chunk)
     raw = b"".join(chunks)
+    request["raw_body"] = raw  # what the test request log records
     if not raw.strip():
         return None
     if not _shallow_enough(raw):

@@ -20,6 +20,7 @@ class Settings:
     google: dict = field(default_factory=dict)
     apple: dict = field(default_factory=dict)
     ai_gateway: dict = field(default_factory=dict)
+    testing: dict = field(default_factory=dict)
 
 
 def _secret(values, key):
@@ -46,6 +47,7 @@ def load(path):
         google=values.get("google", {}),
         apple=dict(values.get("apple", {}), client_secret=_secret(values.get("apple", {}), "client_secret")),
         ai_gateway=dict(values.get("ai_gateway", {}), api_key=_secret(values.get("ai_gateway", {}), "api_key")),
+        testing=values.get("testing", {}),
     )
     if len(settings.jwt_secret) < 32:
         raise ValueError("jwt_secret must have at least 32 characters")

@@ -1,0 +1,202 @@
+#include "sync_service.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+#include <cstdio>
+#include <future>
+
+#include "app/shell/age_bracket.h"
+#include "sync_run.h"
+#include "sync_transport.h"
+
+namespace travik::features::sync {
+namespace {
+
+constexpr qint64 kBackgroundSpacingSecs = 120;
+
+void real_pause(int ms, std::function<void()> next) { QTimer::singleShot(ms, std::move(next)); }
+
+}  // namespace
+
+SyncService::SyncService(SyncServiceSetup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {
+  const QVariant stored = QSettings(setup_.settings_file, QSettings::IniFormat).value(kLastSuccessKey);
+  if (stored.metaType().id() == QMetaType::QDateTime) last_success_at_ = stored.toDateTime();
+  if (setup_.events) {
+    connect(setup_.events, &app::NotificationCenter::posted, this, [this](const QString& name) {
+      if (name == app::notification_name::reviewSessionCompleted) trigger_background();
+    });
+  }
+  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+      if (state == Qt::ApplicationActive) trigger_background();
+    });
+  }
+}
+
+SyncService::~SyncService() {
+  if (!worker_) return;
+  worker_->wait();
+  delete worker_;
+}
+
+SyncService* SyncService::of(app::AppServices& services, const QString& settings_file) {
+  if (auto* existing = services.findChild<SyncService*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  SyncServiceSetup setup{
+      .core = services.core_source(),
+      .backend = services.backend() ? services.backend()->config() : app::BackendConfig{},
+      .settings_file = settings_file,
+      .backups_dir = QDir(data).filePath("backups"),
+      .media_dir = QDir(data).filePath("media"),
+      .logger = services.logger(),
+      .events = services.events(),
+      .is_under13 = [] { return app::is_under13(); },
+  };
+  return new SyncService(std::move(setup), &services);
+}
+
+void SyncService::set_session(SyncSession* session) {
+  for (const auto& link : session_links_) disconnect(link);
+  session_links_.clear();
+  session_ = session;
+  if (session) {
+    session_links_.push_back(connect(session, &SyncSession::signedIn, this, [this] { run(false); }));
+    session_links_.push_back(connect(session, &SyncSession::signedOut, this, [this] {
+      last_background_attempt_.reset();
+      emit sessionChanged();
+    }));
+  }
+  emit sessionChanged();
+}
+
+void SyncService::log_line(const QString& line) const {
+  std::printf("%s\n", qPrintable(line));
+  std::fflush(stdout);
+}
+
+void SyncService::set_progress(const SyncProgress& progress) {
+  if (progress == progress_) return;
+  progress_ = progress;
+  emit progressChanged();
+}
+
+void SyncService::resetToIdle() {
+  if (!running()) set_progress({});
+}
+
+QString SyncService::renew_on_main_thread() {
+  auto promise = std::make_shared<std::promise<QString>>();
+  auto answer = promise->get_future();
+  QMetaObject::invokeMethod(
+      this,
+      [this, promise] {
+        if (!session_) return promise->set_value({});
+        session_->renew([promise](QString token) { promise->set_value(token); });
+      },
+      Qt::QueuedConnection);
+  if (answer.wait_for(std::chrono::seconds(30)) != std::future_status::ready) return {};
+  return answer.get();
+}
+
+void SyncService::run(std::optional<bool> user_initiated) {
+  if (setup_.is_under13 && setup_.is_under13()) return;
+  if (worker_ || !session_) return;
+  const QString user = session_->user_id();
+  if (user.isEmpty()) return;
+  quiet_run_ = !user_initiated.has_value();
+
+  SyncRunSetup run_setup{
+      .db = setup_.core ? setup_.core() : nullptr,
+      .user_id = user,
+      .two_way = QSettings(setup_.settings_file, QSettings::IniFormat).value(kTwoWayKey).toBool(),
+      .settings_file = setup_.settings_file,
+      .backups_dir = setup_.backups_dir,
+      .media_dir = setup_.media_dir,
+      .publish =
+          [self = QPointer(this)](const SyncProgress& progress) {
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, progress] {
+                  if (self && !self->quiet_run_) self->set_progress(progress);
+                },
+                Qt::QueuedConnection);
+          },
+  };
+  SyncTransportHooks hooks{
+      .renew_token = [this] { return renew_on_main_thread(); },
+      .pause = setup_.pause ? setup_.pause : real_pause,
+      .log = [this](const QString& line) { log_line(line); },
+  };
+  const app::BackendConfig config = setup_.backend;
+  const QString token = session_->access_token();
+  worker_ = QThread::create([this, run_setup, hooks, config, token] {
+    SyncTransport transport(config, token, hooks);
+    const SyncProgress outcome = run_sync(run_setup, transport);
+    QMetaObject::invokeMethod(this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
+  });
+  if (!quiet_run_) set_progress({.phase = SyncPhase::startingBackup});
+  worker_->start();
+  emit runningChanged();
+}
+
+void SyncService::finish(const SyncProgress& outcome) {
+  worker_->wait();
+  delete worker_;
+  worker_ = nullptr;
+  const bool failed = outcome.phase == SyncPhase::failed || outcome.phase == SyncPhase::failedOffline;
+  if (!quiet_run_ || failed) set_progress(outcome);
+  quiet_run_ = false;
+  if (outcome.phase == SyncPhase::complete) {
+    last_success_at_ = now();
+    QSettings(setup_.settings_file, QSettings::IniFormat).setValue(kLastSuccessKey, last_success_at_);
+    emit lastSuccessAtChanged();
+  }
+  emit runningChanged();
+  emit runFinished();
+}
+
+void SyncService::trigger_background() {
+  if (!QSettings(setup_.settings_file, QSettings::IniFormat).value(kTwoWayKey).toBool()) return;
+  if (worker_ || !setup_.core || !setup_.core() || !signed_in()) return;
+  const QDateTime at = now();
+  if (last_background_attempt_) {
+    const qint64 since = last_background_attempt_->secsTo(at);
+    if (since < kBackgroundSpacingSecs) return;
+  }
+  last_background_attempt_ = at;
+  run(std::nullopt);
+}
+
+void SyncService::write_review_marker(const QString& day, int day_total) {
+  if (day_total <= 0 || !session_ || session_->user_id().isEmpty()) return;
+  const QJsonObject row{{"user_id", session_->user_id()}, {"review_date", day}, {"review_count", day_total}};
+  SyncTransportHooks hooks{
+      .renew_token = [this] { return renew_on_main_thread(); },
+      .pause = setup_.pause ? setup_.pause : real_pause,
+      .log = [this](const QString& line) { log_line(line); },
+  };
+  QPointer<app::TravikLogger> logger = setup_.logger;
+  QThread* marker = QThread::create([config = setup_.backend, token = session_->access_token(), hooks, row, logger] {
+    SyncTransport transport(config, token, hooks);
+    auto sent = transport.call({"daily_review_marker upsert",
+                                [row](app::BackendClient& c, app::BackendClient::Done done) {
+                                  c.insert("daily_review_marker", QJsonArray{row}, "user_id,review_date",
+                                           std::move(done));
+                                },
+                                {}});
+    if (!sent && logger) {
+      const QString text = "SyncService: daily_review_marker emit failed: " + sent.error().detail;
+      QMetaObject::invokeMethod(logger.data(), [logger, text] {
+        if (logger) logger->info(text, "writeTodayReviewMarker(reviewCount:)");
+      });
+    }
+  });
+  connect(marker, &QThread::finished, marker, &QObject::deleteLater);
+  marker->start();
+}
+
+}  // namespace travik::features::sync

@@ -1,0 +1,117 @@
+// The one sync service of the application: runs (after a sign-in, "Sync
+// now", Retry, and in two-way mode in the background when the application
+// becomes active or a review session ends, at most once every 120 s), one
+// at a time, each on a worker thread of its own; the published progress and
+// last success; the daily review marker. Runs happen only for the user
+// signed in now, with a session.
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/shell/backend_config.h"
+#include "app/shell/frame/app_services.h"
+#include "sync_progress.h"
+#include "sync_session.h"
+
+namespace travik::features::sync {
+
+struct SyncServiceSetup {
+  app::CoreSource core;
+  app::BackendConfig backend;
+  QString settings_file;
+  QString backups_dir;
+  QString media_dir;
+  app::TravikLogger* logger = nullptr;      // may be null
+  app::NotificationCenter* events = nullptr;  // background triggers; may be null
+  std::function<bool()> is_under13;         // null: never
+  std::function<QDateTime()> now;           // null: the system clock
+  // Waits between attempts; null: real timers. Tests record the pauses.
+  std::function<void(int ms, std::function<void()> next)> pause;
+};
+
+class SyncService : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("the application owns the sync service")
+  Q_PROPERTY(QString phase READ phase NOTIFY progressChanged)
+  Q_PROPERTY(QString message READ message NOTIFY progressChanged)
+  Q_PROPERTY(qint64 decksTotal READ decks_total NOTIFY progressChanged)
+  Q_PROPERTY(qint64 cardsTotal READ cards_total NOTIFY progressChanged)
+  Q_PROPERTY(qint64 mediaTotal READ media_total NOTIFY progressChanged)
+  Q_PROPERTY(qint64 cardsDone READ cards_done NOTIFY progressChanged)
+  Q_PROPERTY(bool running READ running NOTIFY runningChanged)
+  Q_PROPERTY(bool signedIn READ signed_in NOTIFY sessionChanged)
+  Q_PROPERTY(QDateTime lastSuccessAt READ last_success_at NOTIFY lastSuccessAtChanged)
+
+ public:
+  explicit SyncService(SyncServiceSetup setup, QObject* parent = nullptr);
+  ~SyncService() override;
+
+  // The application's service, made on first use from its parts.
+  static SyncService* of(app::AppServices& services, const QString& settings_file);
+
+  // The account's session; null when none (nothing runs). Not owned.
+  void set_session(SyncSession* session);
+  SyncSession* session() const { return session_; }
+
+  // Starts a run for the signed-in user; `user_initiated` empty for a
+  // background run, which shows only its failure.
+  void run(std::optional<bool> user_initiated);
+  Q_INVOKABLE void syncNow() { run(true); }
+  Q_INVOKABLE void retry() { run(true); }
+  // The banner hides a finished row this way.
+  Q_INVOKABLE void resetToIdle();
+  // Background trigger: two-way mode only, at most once every 120 s.
+  void trigger_background();
+
+  // The day's review total for the signed-in user (the local day, "yyyy-MM-dd").
+  void write_review_marker(const QString& day, int day_total);
+
+  const SyncProgress& progress() const { return progress_; }
+  QString phase() const { return phase_name(progress_.phase); }
+  QString message() const { return progress_.message; }
+  qint64 decks_total() const { return progress_.decks_total; }
+  qint64 cards_total() const { return progress_.cards_total; }
+  qint64 media_total() const { return progress_.media_total; }
+  qint64 cards_done() const { return progress_.cards_done; }
+  bool running() const { return worker_ != nullptr; }
+  bool signed_in() const { return session_ && !session_->user_id().isEmpty(); }
+  QDateTime last_success_at() const { return last_success_at_; }
+
+  static constexpr const char* kTwoWayKey = "travik.sync.bidirectional.enabled";
+  static constexpr const char* kLastSuccessKey = "sync.lastSuccessAt";
+
+ signals:
+  void progressChanged();
+  void runningChanged();
+  void sessionChanged();
+  void lastSuccessAtChanged();
+  // A run ended (its last progress is published).
+  void runFinished();
+
+ private:
+  void set_progress(const SyncProgress& progress);
+  void finish(const SyncProgress& outcome);
+  QString renew_on_main_thread();
+  QDateTime now() const { return setup_.now ? setup_.now() : QDateTime::currentDateTimeUtc(); }
+  void log_line(const QString& line) const;
+
+  SyncServiceSetup setup_;
+  QPointer<SyncSession> session_;
+  SyncProgress progress_;
+  QDateTime last_success_at_;
+  std::optional<QDateTime> last_background_attempt_;
+  bool quiet_run_ = false;
+  QThread* worker_ = nullptr;
+  std::vector<QMetaObject::Connection> session_links_;
+};
+
+}  // namespace travik::features::sync

@@ -1,0 +1,228 @@
+// The sync service against the local backend, read through the server's
+// request log: the full upload's batches and payloads, the retry routine,
+// refusals, the offline phase, the pull's pages and cursor, and the phase
+// sequences of both modes.
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "tests/app/features/sync/sync_stack.h"
+
+namespace travik::features::sync::test {
+namespace {
+
+class SyncService_ : public SyncStack {
+ protected:
+  // `decks` top-level decks with `cards` cards in the first, all of user "local".
+  static void fill(Machine& m, int decks, int cards, const std::string& prefix = "") {
+    m.device.exec("BEGIN");
+    for (int d = 0; d < decks; ++d)
+      m.device.exec("INSERT INTO decks (id, user_id, name, updated_at) VALUES (?1, 'local', ?2, ?3)",
+                    {fmt::format("{}deck{:04}", prefix, d), fmt::format("Deck {}", d), "2030-01-01T00:00:00.000Z"});
+    for (int c = 0; c < cards; ++c)
+      m.device.exec(
+          "INSERT INTO cards (id, deck_id, front_content, back_content, updated_at) VALUES (?1, ?2, ?3, 'b', ?4)",
+          {fmt::format("{}card{:05}", prefix, c), prefix + "deck0000", fmt::format("front {}", c),
+           "2030-01-01T00:00:00.000Z"});
+    m.device.exec("COMMIT");
+  }
+
+  std::string count(const std::string& table) { return sql("SELECT count(*) FROM public." + table); }
+
+  // The largest number of requests to `prefix` in flight at once.
+  int most_in_flight(const std::vector<LoggedRequest>& list) {
+    int most = 0;
+    for (const auto& r : list) {
+      const int at_once = static_cast<int>(
+          std::ranges::count_if(list, [&](const LoggedRequest& o) { return o.start <= r.start && r.start < o.end; }));
+      most = std::max(most, at_once);
+    }
+    return most;
+  }
+};
+
+std::vector<int> batch_sizes(const std::vector<LoggedRequest>& list) {
+  std::vector<int> rows;
+  for (const auto& r : list) rows.push_back(r.rows);
+  return rows;
+}
+
+TEST_F(SyncService_, FirstBackupSendsDecksCardsAndStatesInBatchesWithTheirPhases) {
+  const Account a = sign_up();
+  auto session = session_for(a);
+  auto m = machine("a");
+  fill(*m, 1001, 250);
+  m->device.exec("UPDATE cards SET due_date = NULL WHERE id = 'card00000'");
+  m->service->set_session(session.get());
+  const std::vector<QString> phases = m->sync();
+
+  EXPECT_EQ(phases, (std::vector<QString>{"startingBackup", "backingUp", "linking", "counting", "uploading",
+                                          "complete"}));
+  EXPECT_EQ(m->service->progress().decks_total, 1001);
+  EXPECT_EQ(m->service->progress().cards_done, 250);
+  EXPECT_TRUE(m->service->last_success_at().isValid());
+  EXPECT_EQ(batch_sizes(requests("/rest/v1/decks", "POST")), (std::vector<int>{500, 500, 1}));
+  EXPECT_EQ(batch_sizes(requests("/rest/v1/cards", "POST")), (std::vector<int>{100, 100, 50}));
+  // Batches in flight together may send their states in any order.
+  std::vector<int> state_batches = batch_sizes(requests("/rest/v1/card_state", "POST"));
+  std::ranges::sort(state_batches);
+  EXPECT_EQ(state_batches, (std::vector<int>{50, 100, 100}));
+  EXPECT_EQ(count("decks"), "1001");
+  EXPECT_EQ(count("cards"), "250");
+  EXPECT_EQ(count("card_state"), "250");
+
+  // Each state batch goes after its card batch; explicit nulls; local stamps.
+  const auto posts = requests("/rest/v1/", "POST");
+  for (size_t i = 0; i < posts.size(); ++i) {
+    if (!posts[i].path.endsWith("card_state")) continue;
+    const QString first = QJsonDocument::fromJson(posts[i].body.toUtf8()).array()[0].toObject()["card_id"].toString();
+    const bool after_its_cards = std::any_of(posts.begin(), posts.begin() + i, [&](const LoggedRequest& r) {
+      return r.path.endsWith("/cards") && r.body.contains("\"" + first + "\"") && r.end <= posts[i].start;
+    });
+    EXPECT_TRUE(after_its_cards) << first.toStdString();
+  }
+  const QJsonObject deck = QJsonDocument::fromJson(requests("/rest/v1/decks", "POST")[0].body.toUtf8()).array()[0].toObject();
+  EXPECT_TRUE(deck.contains("parent_id") && deck["parent_id"].isNull());
+  EXPECT_EQ(deck["updated_at"].toString(), "2030-01-01T00:00:00.000Z");
+  QJsonObject state;
+  for (const auto& r : requests("/rest/v1/card_state", "POST"))
+    for (const QJsonValue& row : QJsonDocument::fromJson(r.body.toUtf8()).array())
+      if (row.toObject()["card_id"] == "card00000") state = row.toObject();
+  EXPECT_TRUE(state.contains("due_date") && state["due_date"].isNull());
+  EXPECT_EQ(state["user_id"].toString(), a.id);
+
+  // A backup was written, private to its owner.
+  const QFileInfoList backups = QDir(m->root + "/backups").entryInfoList({"*.db"}, QDir::Files);
+  ASSERT_EQ(backups.size(), 1);
+  EXPECT_EQ(backups[0].permissions() & 0x0077, 0);
+
+  // The next backup-only run finds its finished copy: linked, nothing sent.
+  clear_log();
+  EXPECT_EQ(m->sync(), (std::vector<QString>{"startingBackup", "linking", "linkedExisting"}));
+  EXPECT_TRUE(requests("/rest/v1/", "POST").empty());
+}
+
+TEST_F(SyncService_, AThousandCardsGoWithAtMostFourBatchesInFlight) {
+  const Account a = sign_up();
+  auto session = session_for(a);
+  auto m = machine("a");
+  fill(*m, 1, 1000);
+  m->service->set_session(session.get());
+  m->sync();
+  ASSERT_EQ(m->service->phase(), "complete") << m->service->message().toStdString();
+  auto upserts = requests("/rest/v1/cards", "POST");
+  for (const auto& r : requests("/rest/v1/card_state", "POST")) upserts.push_back(r);
+  EXPECT_EQ(upserts.size(), 20u);
+  EXPECT_LE(most_in_flight(upserts), 4);
+  EXPECT_GT(most_in_flight(upserts), 1);
+}
+
+TEST_F(SyncService_, FailuresAreRetriedWithPausesAndRefusalsAreNot) {
+  struct Case {
+    const char* name;
+    std::string rule;
+    int attempts;
+    std::vector<int> pauses;
+    QString message;
+  };
+  const Case cases[] = {
+      {"server fault", R"([{"method": "POST", "path": "/rest/v1/decks", "action": "fail", "status": 503}])", 4,
+       {500, 1000, 2000}, "Upload failed after multiple retries: HTTP 503 (XX000): failed by the test switch"},
+      {"two faults, then through",
+       R"([{"method": "POST", "path": "/rest/v1/decks", "action": "fail", "status": 500, "times": 2}])", 3,
+       {500, 1000}, ""},
+      {"row rules", R"([{"method": "POST", "path": "/rest/v1/decks", "action": "fail", "status": 403, "code": "42501",
+          "message": "new row violates row-level security policy"}])",
+       1, {}, "The server didn't accept your cloud copy. Sign in again and retry."},
+      {"a bad request", R"([{"method": "POST", "path": "/rest/v1/decks", "action": "fail", "status": 400,
+          "code": "22023", "message": "bad"}])",
+       1, {}, "The server refused the cloud copy: HTTP 400 (22023): bad"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Account a = sign_up();
+    auto session = session_for(a);
+    std::vector<int> pauses;
+    auto m = machine(std::string("m") + std::to_string(&c - cases), &pauses);
+    fill(*m, 2, 3);
+    m->service->set_session(session.get());
+    clear_log();
+    set_switch(c.rule);
+    m->sync();
+    set_switch("[]");
+    EXPECT_EQ(static_cast<int>(requests("/rest/v1/decks", "POST").size()), c.attempts);
+    EXPECT_EQ(pauses, c.pauses);
+    if (c.message.isEmpty()) {
+      EXPECT_EQ(m->service->phase(), "complete");
+    } else {
+      EXPECT_EQ(m->service->phase(), "failed");
+      EXPECT_EQ(m->service->message(), c.message);
+      EXPECT_TRUE(requests("/rest/v1/cards").empty()) << "nothing after the failed stage";
+    }
+  }
+}
+
+TEST_F(SyncService_, AnExpiredTokenIsRenewedOnce) {
+  const Account a = sign_up();
+  auto session = session_for(a);
+  auto m = machine("a");
+  fill(*m, 1, 1);
+  session->spoil_token();
+  m->service->set_session(session.get());
+  m->sync();
+  EXPECT_EQ(m->service->phase(), "complete") << m->service->message().toStdString();
+  EXPECT_EQ(session->renewals, 1);
+}
+
+TEST_F(SyncService_, NoServerListeningIsTheOfflinePhase) {
+  const Account a = sign_up();
+  auto session = session_for(a);
+  app::BackendConfig nowhere = config();
+  nowhere.supabase_url = "http://127.0.0.1:9";  // discard port: nothing listens
+  std::vector<int> pauses;
+  Machine m(dir_, "a", nowhere, &pauses);
+  fill(m, 1, 1);
+  m.service->set_session(session.get());
+  m.sync();
+  EXPECT_EQ(m.service->phase(), "failedOffline");
+  EXPECT_EQ(pauses, (std::vector<int>{500, 1000, 2000}));
+}
+
+TEST_F(SyncService_, ASecondMachinePullsEverythingAndAPageThatDoesNotDecodeAppliesNothing) {
+  const Account a = sign_up();
+  auto session = session_for(a);
+  auto first = machine("a");
+  fill(*first, 3, 620);
+  first->service->set_session(session.get());
+  first->sync();
+  ASSERT_EQ(first->service->phase(), "complete");
+
+  std::vector<int> pauses;
+  auto second = machine("b", &pauses);
+  second->set_two_way(true);
+  second->service->set_session(session.get());
+  // The second page of cards comes back as something else than rows.
+  clear_log();
+  set_switch(R"([{"method": "GET", "path": "/rest/v1/cards", "action": "fail", "status": 200, "skip": 1}])");
+  second->sync();
+  set_switch("[]");
+  EXPECT_EQ(second->service->phase(), "failed");
+  EXPECT_EQ(second->device.rows("SELECT CAST(count(*) AS TEXT) FROM cards"), (std::vector<std::string>{"500"}))
+      << "the first page is in, nothing of the second";
+  const auto pages = requests("/rest/v1/cards", "GET");
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_TRUE(pages[0].query.contains("seq=gt.0")) << pages[0].query.toStdString();
+  EXPECT_TRUE(pages[0].query.contains("order=seq.asc")) << pages[0].query.toStdString();
+
+  clear_log();
+  EXPECT_EQ(second->sync(), (std::vector<QString>{"startingBackup", "backingUp", "linking", "counting", "uploading",
+                                                  "complete"}));
+  EXPECT_EQ(second->device.rows(facade::two_devices::kDeckRows), first->device.rows(facade::two_devices::kDeckRows));
+  EXPECT_EQ(second->device.rows(facade::two_devices::kCardRows), first->device.rows(facade::two_devices::kCardRows));
+  const auto again = requests("/rest/v1/cards", "GET");
+  ASSERT_FALSE(again.empty());
+  EXPECT_FALSE(again[0].query.contains("seq=gt.0")) << "the cursor kept the first page";
+}
+
+}  // namespace
+}  // namespace travik::features::sync::test
