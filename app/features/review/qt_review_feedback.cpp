@@ -12,7 +12,7 @@ namespace {
 constexpr SoundEffect kAllEffects[] = {SoundEffect::CardFlip,        SoundEffect::Correct,
                                        SoundEffect::Incorrect,       SoundEffect::StreakMilestone,
                                        SoundEffect::SessionComplete, SoundEffect::AchievementUnlock,
-                                       SoundEffect::WelcomeChime};
+                                       SoundEffect::WelcomeChime,    SoundEffect::PurchaseConfirm};
 
 // A machine without a sound output (a server, a test run) stays silent
 // rather than have every player complain.

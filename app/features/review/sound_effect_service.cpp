@@ -12,7 +12,7 @@ struct Names {
   const char* resource;
 };
 
-constexpr std::array<Names, 7> kNames{{
+constexpr std::array<Names, 8> kNames{{
     {SoundEffect::CardFlip, "cardFlip", "sfx_cardFlip"},
     {SoundEffect::Correct, "correct", "sfx_correct"},
     {SoundEffect::Incorrect, "incorrect", "sfx_incorrect"},
@@ -20,6 +20,7 @@ constexpr std::array<Names, 7> kNames{{
     {SoundEffect::SessionComplete, "sessionComplete", "sfx_sessionComplete"},
     {SoundEffect::AchievementUnlock, "achievementUnlock", "sfx_achievementUnlock"},
     {SoundEffect::WelcomeChime, "welcomeChime", "travik_notif_welcome"},
+    {SoundEffect::PurchaseConfirm, "purchaseConfirm", "sfx_purchaseConfirm"},
 }};
 
 }  // namespace

@@ -10,13 +10,23 @@
 
 namespace travik::features::review {
 
-enum class SoundEffect { CardFlip, Correct, Incorrect, StreakMilestone, SessionComplete, AchievementUnlock, WelcomeChime };
+enum class SoundEffect {
+  CardFlip,
+  Correct,
+  Incorrect,
+  StreakMilestone,
+  SessionComplete,
+  AchievementUnlock,
+  WelcomeChime,
+  PurchaseConfirm,
+};
 
 // The effect's resource name: its sound file is "<name>.wav" among the art
 // ("sfx_cardFlip", ..., "travik_notif_welcome").
 QString sound_effect_resource(SoundEffect effect);
 // The effect QML names: "cardFlip", "correct", "incorrect", "streakMilestone",
-// "sessionComplete", "achievementUnlock", "welcomeChime"; none for another text.
+// "sessionComplete", "achievementUnlock", "welcomeChime", "purchaseConfirm";
+// none for another text.
 std::optional<SoundEffect> sound_effect_named(const QString& name);
 
 // Plays the sound files; an effect whose file cannot be loaded stays silent.

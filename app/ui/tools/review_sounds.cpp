@@ -126,6 +126,14 @@ std::vector<qint16> welcome_chime(int rate) {
   return mix.samples();
 }
 
+// A coin-like pair of bright notes: something was bought.
+std::vector<qint16> purchase_confirm(int rate) {
+  Mix mix(rate, 0.5);
+  mix.note(0.0, 0.2, kE6, 0.25, 16, 0.3);
+  mix.note(0.07, 0.43, kG6, 0.25, 9, 0.3);
+  return mix.samples();
+}
+
 }  // namespace
 
 std::vector<SoundClip> sound_effect_clips(int rate) {
@@ -135,7 +143,8 @@ std::vector<SoundClip> sound_effect_clips(int rate) {
           {"sfx_streakMilestone.wav", streak_milestone(rate)},
           {"sfx_sessionComplete.wav", session_complete(rate)},
           {"sfx_achievementUnlock.wav", achievement_unlock(rate)},
-          {"travik_notif_welcome.wav", welcome_chime(rate)}};
+          {"travik_notif_welcome.wav", welcome_chime(rate)},
+          {"sfx_purchaseConfirm.wav", purchase_confirm(rate)}};
 }
 
 }  // namespace travik::ui::tools

@@ -17,7 +17,8 @@ struct SoundClip {
 // sfx_cardFlip (a soft swish), sfx_correct (two rising notes),
 // sfx_incorrect (a low falling buzz), sfx_streakMilestone (a quick
 // arpeggio), sfx_sessionComplete (a warm chord), sfx_achievementUnlock (an
-// arpeggio with a shimmer) and travik_notif_welcome (two bell strokes).
+// arpeggio with a shimmer), travik_notif_welcome (two bell strokes) and
+// sfx_purchaseConfirm (two bright coin notes).
 std::vector<SoundClip> sound_effect_clips(int rate);
 
 }  // namespace travik::ui::tools

@@ -517,7 +517,7 @@ TEST(SoundEffectServiceTest, EveryEffectHasItsOwnSoundFileAndQmlName) {
       {"cardFlip", "sfx_cardFlip"},       {"correct", "sfx_correct"},
       {"incorrect", "sfx_incorrect"},     {"streakMilestone", "sfx_streakMilestone"},
       {"sessionComplete", "sfx_sessionComplete"}, {"achievementUnlock", "sfx_achievementUnlock"},
-      {"welcomeChime", "travik_notif_welcome"}};
+      {"welcomeChime", "travik_notif_welcome"},  {"purchaseConfirm", "sfx_purchaseConfirm"}};
   for (const auto& [name, resource] : expected) {
     const auto effect = review::sound_effect_named(name);
     ASSERT_TRUE(effect) << name.toStdString();
