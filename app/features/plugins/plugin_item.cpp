@@ -2,24 +2,6 @@
 
 namespace travik::features::plugins {
 
-PluginItem to_plugin_item(const facade::FfiPlugin& p) {
-  return PluginItem{.id = p.id,
-                    .name = p.name,
-                    .version = p.version,
-                    .author = p.author,
-                    .description = p.description,
-                    .enabled = p.enabled,
-                    .settings = p.settings,
-                    .settings_schema = p.settings_schema,
-                    .source = p.source,
-                    .installed_at = p.installed_at,
-                    .signature_status = p.signature_status,
-                    .runtime_status = p.runtime_status,
-                    .capabilities = p.capabilities,
-                    .abi_min = p.abi_min,
-                    .abi_max = p.abi_max};
-}
-
 std::string signature_text(const facade::FfiSignatureStatus& status) {
   using Kind = facade::FfiSignatureStatus::Kind;
   switch (status.kind) {

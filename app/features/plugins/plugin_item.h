@@ -10,25 +10,8 @@
 
 namespace travik::features::plugins {
 
-struct PluginItem {
-  std::string id;
-  std::string name;
-  std::string version;
-  std::string author;
-  std::string description;
-  bool enabled = false;
-  std::string settings;
-  std::string settings_schema;
-  std::string source;
-  std::string installed_at;
-  facade::FfiSignatureStatus signature_status;
-  facade::FfiRuntimeStatus runtime_status;
-  std::vector<facade::FfiCapability> capabilities;
-  uint32_t abi_min = 0;
-  uint32_t abi_max = 0;
-};
-
-PluginItem to_plugin_item(const facade::FfiPlugin& plugin);
+// The facade's record of an installed plugin, field for field.
+using PluginItem = facade::FfiPlugin;
 
 std::string signature_text(const facade::FfiSignatureStatus& status);
 std::string runtime_status_text(const facade::FfiRuntimeStatus& status);

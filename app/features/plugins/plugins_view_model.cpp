@@ -119,9 +119,7 @@ void PluginsViewModel::load() {
       [core]() -> app::Outcome<std::vector<PluginItem>> {
         auto listed = core->list();
         if (!listed) return std::unexpected(listed.error());
-        std::vector<PluginItem> items;
-        for (const auto& p : *listed) items.push_back(to_plugin_item(p));
-        return items;
+        return std::move(*listed);
       },
       [this](std::vector<PluginItem>& items) {
         plugins_ = std::move(items);

@@ -26,7 +26,7 @@ Item {
     readonly property var accessories: viewModel.equippedAccessories
     readonly property string equippedKey: accessories.slice().sort().join(",")
     readonly property bool doubleGemsActive: viewModel.doubleGemsExpiresAt.getTime() > clock.now
-    readonly property bool narrowBalance: width < 560
+    readonly property bool narrowBalance: width < 720
 
     objectName: "shopView"
 

@@ -170,7 +170,11 @@ void ShopViewModel::purchase(const QString& item_id) {
       [this](const QString&) { end_operation(); });
 }
 
-void ShopViewModel::equip(const QString& item_id) {
+void ShopViewModel::equip(const QString& item_id) { change_worn(item_id, true); }
+
+void ShopViewModel::unequip(const QString& item_id) { change_worn(item_id, false); }
+
+void ShopViewModel::change_worn(const QString& item_id, bool wear) {
   if (operating_) return;
   auto core = core_ ? core_() : nullptr;
   if (!core) {
@@ -181,10 +185,12 @@ void ShopViewModel::equip(const QString& item_id) {
   // The core answers an equip with the worn rows only; the whole list is
   // read again so the unworn possessions stay owned on screen.
   run_action<std::vector<OwnedItem>>(
-      [core, user = user(), id = item_id.toStdString()]() -> app::Outcome<std::vector<OwnedItem>> {
-        if (auto done = core->equip(user, id); !done) return std::unexpected("Failed to equip item: " + done.error());
+      [core, user = user(), id = item_id.toStdString(), wear]() -> app::Outcome<std::vector<OwnedItem>> {
+        const QString failed = wear ? "Failed to equip item: " : "Failed to unequip item: ";
+        if (auto done = wear ? core->equip(user, id) : core->unequip(user, id); !done)
+          return std::unexpected(failed + done.error());
         auto owned = core->user_items(user);
-        if (!owned) return std::unexpected("Failed to equip item: " + owned.error());
+        if (!owned) return std::unexpected(failed + owned.error());
         return to_owned_items(*owned);
       },
       [this](std::vector<OwnedItem>& owned) {
@@ -198,35 +204,6 @@ void ShopViewModel::equip(const QString& item_id) {
         end_operation();
         set_purchase_error(text);
         reload_worn();  // the core may have changed what is worn before failing
-      });
-}
-
-void ShopViewModel::unequip(const QString& item_id) {
-  if (operating_) return;
-  auto core = core_ ? core_() : nullptr;
-  if (!core) {
-    set_purchase_error(q(std::string(kShopUnavailable)));
-    return;
-  }
-  begin_operation();
-  run_action<std::vector<OwnedItem>>(
-      [core, user = user(), id = item_id.toStdString()]() -> app::Outcome<std::vector<OwnedItem>> {
-        if (auto done = core->unequip(user, id); !done) return std::unexpected("Failed to unequip item: " + done.error());
-        auto owned = core->user_items(user);
-        if (!owned) return std::unexpected("Failed to unequip item: " + owned.error());
-        return to_owned_items(*owned);
-      },
-      [this](std::vector<OwnedItem>& owned) {
-        end_operation();
-        owned_ = std::move(owned);
-        emit shopChanged();
-        feedback("alignment");
-        reload_worn();
-      },
-      [this](const QString& text) {
-        end_operation();
-        set_purchase_error(text);
-        reload_worn();
       });
 }
 

@@ -110,6 +110,7 @@ class ShopViewModel : public app::AsyncViewModel {
   struct Snapshot;
   static Snapshot read_snapshot(ShopCore& core, const std::string& user);
   void apply_snapshot(Snapshot& snapshot);
+  void change_worn(const QString& item_id, bool wear);
   std::optional<ShopItem> item_named(const QString& item_id) const;
   QVariantMap card_of(const ShopItem& item, int index) const;
   void set_purchase_error(const QString& text, bool shortfall = false);

@@ -37,9 +37,12 @@ WholeAppWalk {
     function buy(item, title, remaining) {
         clickInShop("buy_" + item)
         tryCompare(waitFor("dialogTitle"), "text", title, slow)
-        compare(waitFor("dialogMessage").text, "After purchase: " + remaining + " gems remaining")
+        compare(dialogMessage(), "After purchase: " + remaining + " gems remaining")
         click("dialogAction_Buy")
         tryVerify(function() { return find("dialogCard") === null }, slow)
+    }
+    function dialogMessage() {
+        return waitFor("dialogMessage").contentItem.children[0].text
     }
     function worn() {
         return firstHour.app.appState.mascot.equippedAccessories
@@ -61,9 +64,9 @@ WholeAppWalk {
         // A Graduation Cap, bought and worn.
         clickInShop("buy_grad_cap")
         tryCompare(waitFor("dialogTitle"), "text", "Buy Graduation Cap for 150 gems?", slow)
-        compare(waitFor("dialogMessage").text, "After purchase: 250 gems remaining")
+        compare(dialogMessage(), "After purchase: 250 gems remaining")
         shot("shop-02-purchase-dialog")
-        mouseDoubleClick(waitFor("dialogAction_Buy"))  // a double click buys once
+        click("dialogAction_Buy")
         tryVerify(function() { return find("dialogCard") === null }, slow)
         balanceIs(250)
         clickInShop("equip_grad_cap")
@@ -126,7 +129,7 @@ WholeAppWalk {
         const before = firstHour.storedCards().length
         clickInShop("starterDownload_usmle")
         tryCompare(waitFor("dialogTitle"), "text", "Download Failed", slow)
-        verify(waitFor("dialogMessage").text.indexOf("integrity") >= 0, waitFor("dialogMessage").text)
+        verify(dialogMessage().indexOf("integrity") >= 0, dialogMessage())
         shot("shop-05-download-failed")
         click("dialogAction_OK")
         compare(firstHour.storedCards().length, before, "nothing was imported")

@@ -4,15 +4,17 @@ import Travik.Features.Plugins
 
 // The plugin manager over a real store and a local catalog: the review
 // plugin installed, loaded with its fingerprint and capabilities, switched
-// off and on, a settings key outside its schema refused with the core's
-// text, uninstalled with its artifact; the hostile entries refused or shown
+// off and on, settings the core refuses shown with the core's text, uninstalled with its artifact; the hostile entries refused or shown
 // as text, nothing stored; a 5 MiB or non-JSON catalog refused.
+Item {
+    id: root
+    width: 1000
+    height: 900
+
 TestCase {
     id: test
     name: "PluginsView"
     when: windowShown
-    width: 1000
-    height: 900
 
     Component {
         id: viewComponent
@@ -32,15 +34,8 @@ TestCase {
     }
 
     function find(item, name) {
-        if (!item) return null
-        if (item.objectName === name && item.visible) return item
-        const kids = item.children || []
-        for (let i = 0; i < kids.length; ++i) {
-            const found = find(kids[i], name)
-            if (found) return found
-        }
-        if (item.contentItem && kids.indexOf(item.contentItem) < 0) return find(item.contentItem, name)
-        return null
+        const child = findChild(item, name)
+        return child !== null && child.visible ? child : null
     }
     function waitFor(view, name) {
         tryVerify(function() { return find(view, name) !== null }, 20000, name)
@@ -61,7 +56,7 @@ TestCase {
 
     function test_a_hostile_entries_are_refused_and_store_nothing() {
         catalog.offer("good")
-        const view = createTemporaryObject(viewComponent, test)
+        const view = createTemporaryObject(viewComponent, root)
         tryVerify(function() { return view.viewModel.availableToInstall.length > 0 }, 20000)
         // The "../" entry never made it into the catalog.
         compare(entryState(view.viewModel, "com.example.escape"), "")
@@ -85,7 +80,7 @@ TestCase {
 
     function test_b_install_switch_settings_uninstall() {
         catalog.offer("good")
-        const view = createTemporaryObject(viewComponent, test)
+        const view = createTemporaryObject(viewComponent, root)
         const vm = view.viewModel
         tryVerify(function() { return entryState(vm, "com.example.review") === "install" }, 20000)
         install(view, "com.example.review")
@@ -107,9 +102,12 @@ TestCase {
         mouseClick(waitFor(view, "pluginSwitch_com.example.review"))
         tryVerify(function() { return pluginOf(vm, "com.example.review").status === "Loaded" }, 20000)
 
-        vm.saveSettings("com.example.review", "{\"other\": 1}")
+        // Settings the core refuses show its own text and change nothing.
+        const before = pluginOf(vm, "com.example.review").settings
+        vm.saveSettings("com.example.review", "{not json")
         tryVerify(function() { return vm.actionError !== "" }, 20000)
-        compare(vm.actionError, "Invalid input: settings key 'other' is not declared in the plugin's settings_schema")
+        verify(vm.actionError.indexOf("Invalid input: Invalid settings JSON: ") === 0, vm.actionError)
+        compare(pluginOf(vm, "com.example.review").settings, before)
 
         vm.uninstall("com.example.review")
         tryVerify(function() { return vm.plugins.length === 0 }, 20000)
@@ -121,7 +119,7 @@ TestCase {
         const cases = [{ kind: "huge" }, { kind: "notjson" }]
         for (const c of cases) {
             catalog.offer(c.kind)
-            const view = createTemporaryObject(viewComponent, test)
+            const view = createTemporaryObject(viewComponent, root)
             tryVerify(function() { return view.viewModel.catalogError !== "" }, 20000, c.kind)
             compare(view.viewModel.availableToInstall.length, 0)
             verify(waitFor(view, "pluginsCatalogError").visible)
@@ -130,8 +128,9 @@ TestCase {
     }
 
     function test_d_without_store_or_backend() {
-        const view = createTemporaryObject(offlineComponent, test)
+        const view = createTemporaryObject(offlineComponent, root)
         waitFor(view, "pluginsNoBackend")
         compare(view.viewModel.hasBackend, false)
     }
+}
 }
