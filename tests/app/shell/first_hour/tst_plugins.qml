@@ -14,11 +14,18 @@ WholeAppWalk {
         passFirstRun()
         click("tabButton_settings")
         const scroller = waitFor("settingsScroll")
+        function scrollTo(item) {
+            scroller.contentY = Math.max(0, Math.min(item.mapToItem(scroller.contentItem, 0, 0).y - 40,
+                                                     scroller.contentHeight - scroller.height))
+            wait(50)
+        }
         const header = waitFor("section:Diagnostics")
-        scroller.contentY = Math.max(0, Math.min(header.mapToItem(scroller.contentItem, 0, 0).y - 40,
-                                                 scroller.contentHeight - scroller.height))
-        wait(50)
+        scrollTo(header)
         mouseClick(header)
+        const row = waitFor("row:Plugins")
+        tryVerify(function() { return row.height > 0 }, slow)
+        wait(400)  // the section opens
+        scrollTo(row)
         click("row:Plugins")
         waitFor("pluginsView")
         waitFor("pluginsNoKeys")
