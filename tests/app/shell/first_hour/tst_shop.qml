@@ -126,6 +126,9 @@ WholeAppWalk {
         openFreshWindow()
         passFirstRun()
         openShop()
+        const listener = Qt.createQmlObject(
+            'import QtQuick; Connections { target: firstHour.app.services.events; property int installs: 0; '
+            + 'function onPosted(name) { if (name === "travik.starterDeckInstalled") installs += 1 } }', walk)
         const before = firstHour.storedCards().length
         clickInShop("starterDownload_usmle")
         tryCompare(waitFor("dialogTitle"), "text", "Download Failed", slow)
@@ -133,11 +136,14 @@ WholeAppWalk {
         shot("shop-05-download-failed")
         click("dialogAction_OK")
         compare(firstHour.storedCards().length, before, "nothing was imported")
+        compare(listener.installs, 0)
         waitFor("starterDownload_usmle")
 
         clickInShop("starterDownload_spanish")
         scrollTo("starterInstalled_spanish")
         verify(firstHour.storedCards().length > before)
+        tryCompare(listener, "installs", 1, slow)
+        listener.destroy()
         compare(String(firstHour.storedSetting("travik.starterDecks.installedSubjectIds")), "spanish")
         closeWindow()
         firstHour.serveStarterDecks(false)
