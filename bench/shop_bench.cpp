@@ -1,7 +1,9 @@
 // The gem shop through the facade, as its view model calls it: one load
 // (catalog, possessions, balance, boost expiry) and one purchase followed by
 // that load, for a learner who owns every item. Fresh database in a
-// temporary folder.
+// temporary folder. And a plugin install as the plugin manager makes it once
+// the artifact is downloaded: a signed 1 MiB artifact verified and stored,
+// then uninstalled.
 //
 //   shop_bench [--benchmark_filter=...]   (see docs/PERFORMANCE.md)
 #include <benchmark/benchmark.h>
@@ -12,7 +14,9 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/review_plugin_module.h"
 #include "core/facade/travik_database.h"
+#include "tests/support/plugins/test_plugins.h"
 
 namespace {
 
@@ -48,6 +52,36 @@ void shop_purchase(benchmark::State& state, TravikDatabase& db) {
   }
 }
 
+// The review plugin padded to 1 MiB with a custom section, then given its manifest.
+travik::testing::Bytes one_mib_artifact() {
+  travik::testing::Bytes module = travik::bench::kReviewPlugin;
+  const std::string name = "padding";
+  travik::testing::Bytes content;
+  travik::testing::append_leb128(content, static_cast<uint32_t>(name.size()));
+  content.insert(content.end(), name.begin(), name.end());
+  content.resize(1024 * 1024 - module.size() - 16, 0x2a);
+  module.push_back(0);
+  travik::testing::append_leb128(module, static_cast<uint32_t>(content.size()));
+  module.insert(module.end(), content.begin(), content.end());
+  return travik::testing::with_manifest(
+      module, travik::testing::manifest_json("com.example.bench", "1.0.0", {"on_before_review"}, {"ReadCards"}));
+}
+
+void plugin_install_1mib(benchmark::State& state, TravikDatabase& db) {
+  const travik::testing::PublisherKey publisher;
+  must(db.plugin_set_trusted_keys({publisher.public_b64()}), "keys");
+  const auto artifact = one_mib_artifact();
+  const auto signature = publisher.sign(artifact);
+  const auto digest = travik::testing::sha256_hex(artifact);
+  for (auto _ : state) {
+    must(db.plugin_install_from_bytes(artifact, signature, digest, "com.example.bench", "1.0.0", "{}"), "install");
+    state.PauseTiming();
+    must(db.plugin_uninstall("com.example.bench"), "uninstall");
+    state.ResumeTiming();
+  }
+  state.SetLabel(std::to_string(artifact.size()) + " bytes");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +101,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("shop_load/all_items_owned", shop_load, std::ref(db))->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("shop_purchase_and_reload", shop_purchase, std::ref(db))
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("plugin_install/1_MiB_artifact", plugin_install_1mib, std::ref(db))
+        ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
   }
   benchmark::Shutdown();
