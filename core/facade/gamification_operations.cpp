@@ -151,6 +151,14 @@ FfiResult<bool> TravikDatabase::is_double_gems_active(const std::string& user_id
   });
 }
 
+FfiResult<std::string> TravikDatabase::get_double_gems_expiry(const std::string& user_id) {
+  return with_store([&](store::Connection conn) -> FfiResult<std::string> {
+    auto expiry = gamification::StatsRepo(conn).find_double_gems_expiry(user_id);
+    if (!expiry) return ffi_fail(FfiError::from(expiry.error()));
+    return expiry->value_or("");
+  });
+}
+
 FfiResult<int32_t> TravikDatabase::award_review_gems(const std::string& user_id, int32_t card_count,
                                                      bool is_double) {
   return with_store([&](store::Connection conn) {

@@ -193,6 +193,9 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   FfiResult<FfiConsumableResult> use_consumable(const std::string& user_id, const std::string& item_name,
                                                 const std::string& now_timestamp);
   FfiResult<bool> is_double_gems_active(const std::string& user_id, const std::string& now_timestamp);
+  // The stored end of the double-gems boost as written ("...Z" for UTC,
+  // zoneless for local time); empty when none was ever started. Reads only.
+  FfiResult<std::string> get_double_gems_expiry(const std::string& user_id);
   // Both return the gems credited.
   FfiResult<int32_t> award_review_gems(const std::string& user_id, int32_t card_count, bool is_double);
   FfiResult<int32_t> award_session_bonus(const std::string& user_id, bool is_double);

@@ -50,6 +50,7 @@ class GamificationService {
   Result<std::vector<UserItem>> equip_cosmetic(std::string_view user_id, std::string_view item_name) const;
   Status unequip_cosmetic(std::string_view user_id, std::string_view item_name) const;
   // Spends one unit; "double_gems" (re)starts a one-hour boost from `now`.
+  // A streak freeze is refused, nothing spent: only the daily update uses it.
   Result<ConsumableResult> use_consumable(std::string_view user_id, std::string_view item_name,
                                           std::string_view now) const;
   // The user's worn rows, in stored order.

@@ -16,6 +16,7 @@ namespace travik::gamification {
 namespace {
 
 constexpr std::string_view kDoubleGems = "double_gems";
+constexpr std::string_view kStreakFreeze = "streak_freeze";
 constexpr std::string_view kItemEntity = "UserItem";
 
 // The user's row for the item; the not-found error when there is none.
@@ -119,6 +120,11 @@ Status GamificationService::unequip_cosmetic(std::string_view user_id, std::stri
 Result<ConsumableResult> GamificationService::use_consumable(std::string_view user_id,
                                                              std::string_view item_name,
                                                              std::string_view now) const {
+  // A freeze protects the streak only when the daily update spends it on a
+  // missed day; spent by hand it would simply be lost.
+  if (item_name == kStreakFreeze) {
+    return fail(TravikError::invalid_input("A streak freeze is used automatically when you miss a day"));
+  }
   return in_transaction(conn_, [&]() -> Result<ConsumableResult> {
     ItemRepo items(conn_);
     auto item = owned_item(items, user_id, item_name);

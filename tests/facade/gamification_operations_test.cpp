@@ -211,9 +211,11 @@ TEST_F(GamificationOperationsTest, DoubleGemsStartAnHourLongBoost) {
 
 TEST_F(GamificationOperationsTest, UsingAConsumableSpendsOneUntilNoneRemain) {
   item("freeze", "streak_freeze", 1);
-  EXPECT_EQ(ok(db_->use_consumable("local", "streak_freeze", "2026-03-10T12:00:00")),
-            (FfiConsumableResult{"streak_freeze", 0, ""}));
-  item("boost", "double_gems", 1);
+  item("boost", "double_gems", 2);
+  EXPECT_EQ(ok(db_->use_consumable("local", "double_gems", "2026-03-10T12:00:00")),
+            (FfiConsumableResult{"double_gems", 1, "2026-03-10T13:00:00"}));
+  EXPECT_EQ(ok(db_->get_double_gems_expiry("local")), "2026-03-10T13:00:00");
+  EXPECT_EQ(ok(db_->get_double_gems_expiry("nobody")), "");
 
   struct Case {
     const char* item;
@@ -221,7 +223,8 @@ TEST_F(GamificationOperationsTest, UsingAConsumableSpendsOneUntilNoneRemain) {
     FfiError error;
   };
   const Case cases[] = {
-      {"streak_freeze", "2026-03-10T12:00:00", FfiError::invalid_input("No streak_freeze remaining")},
+      {"streak_freeze", "2026-03-10T12:00:00",
+       FfiError::invalid_input("A streak freeze is used automatically when you miss a day")},
       {"double_gems", "soon", FfiError::invalid_input("Invalid timestamp for double_gems: soon")},
       {"hero_cape", "2026-03-10T12:00:00", FfiError::not_found("UserItem with id 'hero_cape'")},
   };
@@ -231,6 +234,7 @@ TEST_F(GamificationOperationsTest, UsingAConsumableSpendsOneUntilNoneRemain) {
     EXPECT_EQ(used.error(), c.error);
   }
   EXPECT_EQ(quantity("double_gems"), 1);  // the unreadable time spent nothing
+  EXPECT_EQ(quantity("streak_freeze"), 1);  // a freeze is kept for the streak
 }
 
 TEST_F(GamificationOperationsTest, GemsArePaidPerCardAndPerSession) {

@@ -250,22 +250,31 @@ TEST_F(ShopItemsTest, AnUnreadableNowSpendsNothing) {
   EXPECT_EQ(stats_text("double_gems_expires_at", "local"), std::nullopt);
 }
 
-TEST_F(ShopItemsTest, UsingAnyOtherItemOnlyLowersItsQuantityUntilNoneRemain) {
+TEST_F(ShopItemsTest, AStreakFreezeIsNeverSpentByHand) {
   give_gems(0);
-  put_item("sf", "local", "streak_freeze", 1);
-  auto used = service().use_consumable("local", "streak_freeze", "not a time");
+  put_item("sf", "local", "streak_freeze", 2);
+  auto used = service().use_consumable("local", "streak_freeze", "2026-05-01T09:30:00Z");
+  ASSERT_FALSE(used.has_value());
+  EXPECT_EQ(used.error(),
+            TravikError::invalid_input("A streak freeze is used automatically when you miss a day"));
+  EXPECT_EQ(item_of("local", "streak_freeze")->quantity, 2);
+}
+
+TEST_F(ShopItemsTest, UsingDoubleGemsSpendsOneUnitUntilNoneRemain) {
+  give_gems(0);
+  put_item("dg", "local", "double_gems", 1);
+  auto used = service().use_consumable("local", "double_gems", "2026-05-01T09:30:00Z");
   ASSERT_TRUE(used.has_value()) << used.error().display();
-  EXPECT_EQ(*used, (ConsumableResult{"streak_freeze", 0, std::nullopt}));
-  EXPECT_EQ(item_of("local", "streak_freeze")->quantity, 0);
+  EXPECT_EQ(used->remaining_quantity, 0);
+  EXPECT_EQ(item_of("local", "double_gems")->quantity, 0);
 
-  auto again = service().use_consumable("local", "streak_freeze", "2026-05-01T09:30:00Z");
+  auto again = service().use_consumable("local", "double_gems", "2026-05-01T09:30:00Z");
   ASSERT_FALSE(again.has_value());
-  EXPECT_EQ(again.error(), TravikError::invalid_input("No streak_freeze remaining"));
+  EXPECT_EQ(again.error(), TravikError::invalid_input("No double_gems remaining"));
 
-  auto never = service().use_consumable("local", "double_gems", "2026-05-01T09:30:00Z");
+  auto never = service().use_consumable("nobody", "double_gems", "2026-05-01T09:30:00Z");
   ASSERT_FALSE(never.has_value());
   EXPECT_EQ(never.error(), TravikError::not_found("UserItem", "double_gems"));
-  EXPECT_EQ(stats_text("double_gems_expires_at", "local"), std::nullopt);
 }
 
 TEST_F(ShopItemsTest, AFailedExpiryWriteGivesBackTheUnit) {

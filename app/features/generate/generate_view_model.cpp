@@ -4,7 +4,8 @@
 #include <QUuid>
 #include <algorithm>
 
-#include "app/features/review/qt_review_feedback.h"
+#include "app/system/sound/qt_effect_player.h"
+#include "app/system/sound/sound_effect_service.h"
 #include "app/features/review/settings_blob_store.h"
 #include "app/shell/ai/ai_config.h"
 #include "app/shell/ai/ai_effort.h"
@@ -34,10 +35,11 @@ const QString kNotAvailable = QStringLiteral("Database not available");
 // switch; the player opens the audio device only on the first approval.
 struct ApprovalChime {
   ApprovalChime()
-      : player(QString::fromLatin1(ui::kReviewArtFolder)), effects(settings, player) {}
+      : player(QString::fromLatin1(ui::kReviewArtFolder)),
+        effects([this](const QString& key) { return settings.read(key); }, player) {}
   review::SettingsBlobStore settings;
-  review::QtEffectPlayer player;
-  review::SoundEffectService effects;
+  travik::system::QtEffectPlayer player;
+  travik::system::SoundEffectService effects;
 };
 
 // The bytes of an upload with the name it goes by, or the text shown.
@@ -66,7 +68,7 @@ void GenerateViewModel::set_services(app::AppServices* services) {
   if (services) {
     core_ = std::make_shared<FacadeGenerationCore>(services->core_source(), app::ai_config::route_of(services));
     auto chime = std::make_shared<ApprovalChime>();
-    chime_ = [chime] { chime->effects.play(review::SoundEffect::AchievementUnlock); };
+    chime_ = [chime] { chime->effects.play(travik::system::SoundEffect::AchievementUnlock); };
     const auto hosts = websources::WikipediaHosts::from_settings();
     wikipedia_domain_ = hosts.domain;
     wikipedia_ = std::make_unique<websources::WikipediaReader>(hosts);

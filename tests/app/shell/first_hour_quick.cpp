@@ -250,6 +250,19 @@ class FirstHour : public QObject {
     return buyItem(item, cost) && db->equip_cosmetic("local", item.toStdString());
   }
 
+  // Gems earned by studying, credited through the facade.
+  Q_INVOKABLE bool awardGems(int gems) const {
+    auto db = app_ ? app_->services()->core_source()() : nullptr;
+    return db && db->award_review_gems("local", gems, false);
+  }
+  // The balance the store holds; -1 without a database.
+  Q_INVOKABLE int storedGems() const {
+    auto db = app_ ? app_->services()->core_source()() : nullptr;
+    if (!db) return -1;
+    auto stats = db->get_user_stats("local");
+    return stats ? stats->gems : -1;
+  }
+
   // Saves the window's image as <step>-<width>x<height>.png in
   // TRAVIK_SHOT_DIR, when set.
   Q_INVOKABLE void shot(QObject* window, const QString& step) const {

@@ -1,7 +1,8 @@
 // A starter-deck server on 127.0.0.1 for the whole-application walks: the
 // backend's public storage path of the manifest (naming "spanish") and of
 // the fixture package it points to (for "spanish" and "mcat"). Any other path answers 404. The first
-// `failing_manifests` manifest requests answer 500.
+// `failing_manifests` manifest requests answer 500. "usmle" names the same
+// package under a digest it does not have.
 #pragma once
 
 #include <httplib.h>
@@ -35,7 +36,7 @@ class StarterDeckTestServer {
       }
       response.set_content(manifest(), "application/json");
     });
-    server_.Get(R"(/storage/v1/object/public/starter-decks/(spanish|mcat)\.apkg)", [this](const httplib::Request&, httplib::Response& response) {
+    server_.Get(R"(/storage/v1/object/public/starter-decks/(spanish|mcat|usmle)\.apkg)", [this](const httplib::Request&, httplib::Response& response) {
       response.set_content(package_, "application/octet-stream");
     });
     thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -50,11 +51,12 @@ class StarterDeckTestServer {
 
  private:
   std::string manifest() const {
-    return R"({"schema_version":1,"decks":{)" + entry("spanish", "Spanish") + "," + entry("mcat", "MCAT") + "}}";
+    return R"({"schema_version":1,"decks":{)" + entry("spanish", "Spanish") + "," + entry("mcat", "MCAT") + "," +
+           entry("usmle", "USMLE", std::string(64, '0')) + "}}";
   }
-  std::string entry(const std::string& id, const std::string& name) const {
+  std::string entry(const std::string& id, const std::string& name, const std::string& digest = kDigest) const {
     return "\"" + id + R"(":{"url":")" + base_url() + kPrefix + id + R"(.apkg","size_bytes":)" +
-           std::to_string(package_.size()) + R"(,"sha256":")" + kDigest + R"(","version":1,"card_count":40,"display_name":")" +
+           std::to_string(package_.size()) + R"(,"sha256":")" + digest + R"(","version":1,"card_count":40,"display_name":")" +
            name + "\"}";
   }
 

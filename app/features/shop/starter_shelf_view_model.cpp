@@ -1,0 +1,136 @@
+#include "starter_shelf_view_model.h"
+
+#include <QQmlEngine>
+#include <QSettings>
+
+#include "app/ui/settings_file.h"
+#include "shop_records.h"
+
+namespace travik::features::shop {
+
+using sharing::StarterDeckService;
+
+StarterShelfViewModel::StarterShelfViewModel(QObject* parent) : QObject(parent) {}
+
+StarterShelfViewModel::StarterShelfViewModel(Parts parts, QObject* parent)
+    : QObject(parent),
+      feedback_(parts.feedback),
+      announce_(std::move(parts.announce)),
+      settings_file_(std::move(parts.settings_file)) {
+  attach(parts.service);
+}
+
+StarterShelfViewModel::~StarterShelfViewModel() = default;
+
+void StarterShelfViewModel::set_services(app::AppServices* services) {
+  if (services_ == services) return;
+  services_ = services;
+  own_service_ = std::make_unique<StarterDeckService>();
+  own_service_->set_services(services);
+  own_feedback_ = application_feedback([this](const QString& pattern) { emit hapticRequested(pattern); });
+  feedback_ = own_feedback_.get();
+  announce_ = [this](const QString& name) {
+    if (services_ && services_->events()) services_->events()->post(name);
+  };
+  attach(own_service_.get());
+  emit servicesChanged();
+}
+
+void StarterShelfViewModel::attach(StarterDeckService* service) {
+  if (service_) disconnect(service_, nullptr, this, nullptr);
+  service_ = service;
+  if (!service) return;
+  connect(service, &StarterDeckService::progressChanged, this, &StarterShelfViewModel::on_progress);
+  connect(service, &StarterDeckService::phaseChanged, this, &StarterShelfViewModel::on_phase);
+  connect(service, &StarterDeckService::installed, this,
+          [this](const QString& subject, int) { on_installed(subject); });
+}
+
+QVariantList StarterShelfViewModel::subjects() const {
+  return service_ ? service_->subjects() : StarterDeckService().subjects();
+}
+
+QString StarterShelfViewModel::settings_file() const {
+  return !settings_file_.isEmpty() ? settings_file_ : ui::settings_file_of(qmlEngine(this));
+}
+
+void StarterShelfViewModel::loadInstalled() {
+  const QSettings settings(settings_file(), QSettings::IniFormat);
+  const QVariant stored = settings.value(kInstalledKey);
+  QStringList installed;
+  // Only a list of texts counts; anything else reads as nothing installed.
+  if (stored.typeId() == QMetaType::QStringList || stored.typeId() == QMetaType::QVariantList) {
+    for (const QVariant& entry : stored.toList()) {
+      if (entry.typeId() != QMetaType::QString) {
+        installed.clear();
+        break;
+      }
+      if (!installed.contains(entry.toString())) installed << entry.toString();
+    }
+  } else if (stored.typeId() == QMetaType::QString && !stored.toString().isEmpty()) {
+    installed << stored.toString();  // a list of one is stored as its text
+  }
+  if (installed == installed_) return;
+  installed_ = installed;
+  emit installedChanged();
+}
+
+void StarterShelfViewModel::download(const QString& subject) {
+  if (!downloading_.isEmpty() || !service_) return;
+  downloading_ = subject;
+  progress_ = 0;
+  clearDownloadError();
+  emit downloadChanged();
+  service_->install(subject);
+}
+
+bool StarterShelfViewModel::isDownloading(const QString& subject) const {
+  return !downloading_.isEmpty() && downloading_ == subject;
+}
+
+void StarterShelfViewModel::clearDownloadError() {
+  if (error_.isEmpty()) return;
+  error_.clear();
+  emit downloadErrorChanged();
+}
+
+QString StarterShelfViewModel::progressText(double progress) const {
+  return QString::fromStdString(progress_percent(progress));
+}
+
+QString StarterShelfViewModel::downloadLabel(const QString& subject_name) const {
+  return QString::fromStdString(download_label(subject_name.toStdString()));
+}
+
+void StarterShelfViewModel::on_progress() {
+  if (downloading_.isEmpty()) return;
+  progress_ = clamped_progress(service_->progress());
+  emit downloadChanged();
+}
+
+void StarterShelfViewModel::on_phase() {
+  if (downloading_.isEmpty() || service_->phase() != StarterDeckService::Phase::Failure) return;
+  downloading_.clear();
+  emit downloadChanged();
+  error_ = service_->failure_text();
+  emit downloadErrorChanged();
+}
+
+void StarterShelfViewModel::on_installed(const QString& subject) {
+  if (downloading_.isEmpty()) return;
+  if (!installed_.contains(subject)) installed_ << subject;
+  QSettings settings(settings_file(), QSettings::IniFormat);
+  settings.setValue(kInstalledKey, installed_);
+  settings.sync();
+  emit installedChanged();
+  downloading_.clear();
+  progress_ = 1.0;
+  emit downloadChanged();
+  if (feedback_) {
+    feedback_->haptic("levelChange");
+    feedback_->sound("achievementUnlock");
+  }
+  if (announce_) announce_("travik.starterDeckInstalled");
+}
+
+}  // namespace travik::features::shop

@@ -1,0 +1,95 @@
+// The shop's shelf of curated starter decks: which subjects were installed
+// from here (kept in the settings file under
+// "travik.starterDecks.installedSubjectIds"), the one install running and
+// its progress, and the last failure's text. The install itself is the
+// sharing feature's StarterDeckService; a success is announced once as
+// "travik.starterDeckInstalled".
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+
+#include "app/features/sharing/starter_deck_service.h"
+#include "app/shell/frame/app_services.h"
+#include "shop_feedback.h"
+
+namespace travik::features::shop {
+
+class StarterShelfViewModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
+  // False without a configured backend: the shelf offers no Download.
+  Q_PROPERTY(bool available READ available NOTIFY servicesChanged)
+  // [{ id, name, symbol }] for the twelve curated subjects, in order.
+  Q_PROPERTY(QVariantList subjects READ subjects CONSTANT)
+  Q_PROPERTY(QStringList installedSubjects READ installed_subjects NOTIFY installedChanged)
+  Q_PROPERTY(QString downloadingSubject READ downloading_subject NOTIFY downloadChanged)
+  // 0 to 1, whatever the service reports.
+  Q_PROPERTY(double downloadProgress READ download_progress NOTIFY downloadChanged)
+  Q_PROPERTY(QString downloadError READ download_error NOTIFY downloadErrorChanged)
+
+ public:
+  static constexpr const char* kInstalledKey = "travik.starterDecks.installedSubjectIds";
+
+  struct Parts {
+    sharing::StarterDeckService* service = nullptr;  // borrowed
+    QString settings_file;
+    ShopFeedback* feedback = nullptr;             // borrowed; may be null
+    std::function<void(const QString&)> announce;  // posts an application notification
+  };
+
+  explicit StarterShelfViewModel(QObject* parent = nullptr);
+  StarterShelfViewModel(Parts parts, QObject* parent = nullptr);
+  ~StarterShelfViewModel() override;
+
+  app::AppServices* services() const { return services_; }
+  void set_services(app::AppServices* services);
+  bool available() const { return service_ && service_->available(); }
+  QVariantList subjects() const;
+  QStringList installed_subjects() const { return installed_; }
+  QString downloading_subject() const { return downloading_; }
+  double download_progress() const { return progress_; }
+  QString download_error() const { return error_; }
+
+  Q_INVOKABLE void loadInstalled();
+  Q_INVOKABLE void download(const QString& subject);
+  Q_INVOKABLE bool isDownloading(const QString& subject) const;
+  Q_INVOKABLE void clearDownloadError();
+  // "42%" (clamped into 0-1) and "Download Spanish deck".
+  Q_INVOKABLE QString progressText(double progress) const;
+  Q_INVOKABLE QString downloadLabel(const QString& subject_name) const;
+
+ signals:
+  void servicesChanged();
+  void installedChanged();
+  void downloadChanged();
+  void downloadErrorChanged();
+  void hapticRequested(const QString& pattern);
+
+ private:
+  void attach(sharing::StarterDeckService* service);
+  void on_progress();
+  void on_phase();
+  void on_installed(const QString& subject);
+  QString settings_file() const;
+
+  QPointer<app::AppServices> services_;
+  std::unique_ptr<sharing::StarterDeckService> own_service_;
+  QPointer<sharing::StarterDeckService> service_;
+  std::unique_ptr<ShopFeedback> own_feedback_;
+  ShopFeedback* feedback_ = nullptr;
+  std::function<void(const QString&)> announce_;
+  QString settings_file_;
+  QStringList installed_;
+  QString downloading_;
+  double progress_ = 0;
+  QString error_;
+};
+
+}  // namespace travik::features::shop
