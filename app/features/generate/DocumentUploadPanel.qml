@@ -86,7 +86,7 @@ GlassPanel {
         id: filePicker
         title: "Choose a source"
         fileMode: FileDialog.OpenFile
-        nameFilters: ["Sources (*.pdf *.docx *.pptx *.txt *.md *.markdown *.PDF *.DOCX *.PPTX *.TXT *.MD)"]
+        nameFilters: ["Sources (*.pdf *.docx *.pptx *.txt *.md *.markdown *.png *.jpg *.jpeg *.heic *.PDF *.DOCX *.PPTX *.TXT *.MD *.PNG *.JPG *.JPEG *.HEIC)"]
         onAccepted: panel.viewModel.uploadDocument(selectedFile)
     }
 }
