@@ -20,7 +20,6 @@ constexpr std::array<Names, 8> kNames{{
     {SoundEffect::PurchaseConfirm, "purchaseConfirm", "sfx_purchaseConfirm"},
     {SoundEffect::AchievementUnlock, "achievementUnlock", "sfx_achievementUnlock"},
     {SoundEffect::WelcomeChime, "welcomeChime", "travik_notif_welcome"},
-    {SoundEffect::PurchaseConfirm, "purchaseConfirm", "sfx_purchaseConfirm"},
 }};
 
 constexpr std::array<SoundEffect, 8> kAll = [] {
