@@ -133,6 +133,16 @@ WholeAppWalk {
         click("explainCloseButton", sheet)
         tryVerify(function() { return find("explainOverlay") === null }, slow)
 
+        // The model server fails: the sheet says so, with "Try Again".
+        firstHour.queueModelReply("{\"error\":\"model 'explain-model' not found\"}")
+        click("tutorFocusButton", deck)
+        const failing = waitFor("explainOverlay")
+        waitFor("explainRetryButton", failing)
+        verify(find("explainError", failing).text !== "")
+        shot("explain-06b-error")
+        click("explainCloseButton", failing)
+        tryVerify(function() { return find("explainOverlay") === null }, slow)
+
         // "Audit Deck" lists the deck's weak cards.
         click("deckActionsButton", deck)
         click("auditDeckItem")

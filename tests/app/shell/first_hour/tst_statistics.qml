@@ -73,6 +73,11 @@ WholeAppWalk {
         const row = waitFor("leaderboardRow_0")
         for (let i = 0; i < 100 && row.mapToItem(null, 0, 0).y + row.height > window.height - 20; ++i)
             mouseWheel(page, page.width / 2, page.height / 2, 0, -120)
+        // The weak spots under the figures let the wheel's glide run past
+        // the row: once the page rests, the row is brought back to the middle.
+        settle(row)
+        page.contentY = Math.max(0, row.mapToItem(page.contentItem, 0, 0).y - page.height / 2)
+        settle(row)
         shot("05-statistics-leaderboard")
         click("leaderboardRow_0")
         waitFor("browserSearchField")
