@@ -38,19 +38,32 @@ TestCase {
     }
 
     // The window's sheet host, reduced to what the map asks of it: a sheet
-    // built over the test, closed when it asks to be.
+    // in a frame over the test, closed when it asks to be.
+    Component {
+        id: sheetFrame
+        Rectangle {
+            objectName: "sheetFrame"
+            anchors.centerIn: parent
+            width: 520
+            height: 600
+            radius: 16
+            color: "#2b2750"
+        }
+    }
     QtObject {
         id: overlayStub
         function openSheet(component, properties) {
-            const sheet = component.createObject(test, properties)
-            sheet.width = 520
-            sheet.height = 560
+            const frame = sheetFrame.createObject(test)
+            const sheet = component.createObject(frame, properties)
+            sheet.anchors.fill = frame
+            sheet.anchors.margins = 16
             sheet.closeRequested.connect(function() { overlayStub.close(sheet) })
             return sheet
         }
         function close(sheet) {
+            const frame = sheet.parent
             sheet.closed()
-            sheet.destroy()
+            frame.destroy()
         }
     }
 
@@ -83,6 +96,11 @@ TestCase {
         }
         item.width = test.width
         item.height = test.height
+    }
+    function sheetShot(step) {
+        if (!screenshotDir) return
+        wait(400)
+        grabImage(test).save(screenshotDir + "/knowledge-map-topics-" + step + ".png")
     }
     function findAll(root, name) {
         const found = []
@@ -165,7 +183,7 @@ TestCase {
         const sheet = findAll(test, "clusterDetailSheet")
         compare(sheet.length, 1)
         compare(model.detail.browseFilter.topic, "Music > Intervals > Thirds")
-        shot(sheet[0], "detail")
+        sheetShot("detail")
 
         handoffSpy.clear()
         handoffSpy.target = view
@@ -195,7 +213,7 @@ TestCase {
         for (const id of indexFacts.thirdsIds) verify(ids.indexOf(id) < 0, id + " is labelled")
         const sheet = findAll(test, "clusterDetailSheet")
         compare(sheet.length, 1)
-        shot(sheet[0], "uncategorized")
+        sheetShot("uncategorized")
         sheet[0].closeRequested()
         tryVerify(function() { return !model.hasDetail })
     }
