@@ -156,6 +156,7 @@ TEST_F(AccountServiceTest, TheSessionSurvivesARestartAndIsRefreshedAfterExpiry) 
   std::optional<QString> token;
   second->service->fresh_access_token([&](std::optional<QString> t) { token = t; });
   ASSERT_TRUE(token.has_value());
+  ASSERT_FALSE(store.items.isEmpty());
 
   // An hour later the token has expired: two callers share one refresh.
   const QByteArray stored_before = store.items.first();
@@ -166,7 +167,7 @@ TEST_F(AccountServiceTest, TheSessionSurvivesARestartAndIsRefreshedAfterExpiry) 
   wait_until([&] { return a && b; });
   ASSERT_TRUE(a && *a);
   EXPECT_EQ(**a, **b);
-  wait_until([&] { return store.items.first() != stored_before; });
+  wait_until([&] { return !store.items.isEmpty() && store.items.first() != stored_before; });
   EXPECT_NE(store.items.first(), stored_before) << "the rotated refresh token is kept";
   EXPECT_EQ(second->service->user_id(), uid) << "no visible sign-out";
   EXPECT_EQ(second->events.count(AccountSession::AuthEvent::token_refreshed), 1);
