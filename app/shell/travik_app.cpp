@@ -11,6 +11,7 @@
 
 #include "app/shell/bounded_reply.h"
 #include "app/shell/first_login_welcome.h"
+#include "app/shell/account/keychain_secret_store.h"
 #include "app/shell/secret_service_keychain.h"
 #include "app/shell/url_route.h"
 #include "app/system/widget_refresh_signal.h"
@@ -84,9 +85,13 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       deeplinks_([this] { return ready_for_deeplinks(); }),
       backend_(config_),
       analytics_(settings_, backend_, deeplinks_),
-      sign_in_([](const QUrl&, std::function<void(QString)> done) {
-        done("online sign-in is not configured");
+      sign_in_([this](const QUrl& url, std::function<void(QString)> done) {
+        // A refused callback (a fragment, no code) leaves the sign-in waiting.
+        if (account_->complete_web_sign_in(url)) return done({});
+        if (account_->web_sign_in_pending()) sign_in_.begin();
+        done("a sign-in callback was refused");
       }) {
+  make_account();
   system_hooks_ = std::make_unique<system::SystemHooks>(
       system::WidgetSnapshotWriter({
           .now = [] { return QDateTime::currentDateTimeUtc(); },
@@ -111,6 +116,8 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       .analytics = &analytics_,
       .system = system_hooks_.get(),
       .lock = lock_.get(),
+      .account_session = account_.get(),
+      .account = account_view_model_.get(),
   });
   update_checker_ = std::make_unique<AppUpdateChecker>(kRunningBuild, release_fetch(backend_));
   updater_ = std::make_unique<UpdaterService>(config_, kRunningBuild, feed_fetch(this),
@@ -127,6 +134,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
   state_.mascot()->connect_core([this] { return core_.db(); },
                                 [this](const QString& message) { logger_.error(message, "MascotViewModel.refresh"); },
                                 QCoreApplication::applicationVersion());
+  state_.mascot()->set_user_source([this] { return account_->user_id(); });
   run_one_time_steps();
   load_music_settings();
 }
@@ -204,12 +212,33 @@ void TravikApp::run_startup() {
   core_.refresh_revocations(revocation_list_url());
   complete_onboarding_when_decks_exist();
   state_.set_loading(false);
+  account_->start();
+}
+
+void TravikApp::make_account() {
+  account_secrets_ = std::make_unique<KeychainSecretStore>();
+  AccountService::Hooks hooks;
+  hooks.core = [this] { return core_.db(); };
+  hooks.events = &notifications_;
+  hooks.log_info = [this](const QString& line) { logger_.info(line, "AccountService"); };
+  hooks.log_error = [this](const QString& line) { logger_.error(line, "AccountService"); };
+  hooks.open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  account_ = std::make_unique<AccountService>(backend_, *account_secrets_, settings_, std::move(hooks));
+  account_view_model_ = std::make_unique<AccountViewModel>(AccountViewModel::Parts{
+      .session = account_.get(),
+      .actions = account_.get(),
+      .sync = &no_sync_,
+      .settings = &settings_,
+      .sign_in = &sign_in_,
+      .clock = &account_clock_,
+      .log = [this](const QString& line) { logger_.info(line, "AccountViewModel"); },
+  });
 }
 
 void TravikApp::complete_onboarding_when_decks_exist() {
   auto db = core_.db();
   if (!db) return;
-  auto dashboard = db->get_dashboard_data("local");
+  auto dashboard = db->get_dashboard_data(account_->user_id());
   if (dashboard && !dashboard->decks.empty() && !onboarding_completed()) {
     settings_.setValue(kOnboardingCompleted, true);
     emit onboardingCompletedChanged();
@@ -232,6 +261,8 @@ void TravikApp::completeOnboarding() {
   settings_.setValue(kTourVersionSeen, kTourVersion);
   // The welcome chime plays with the notification, once both exist here.
   fire_first_login_welcome_if_needed(settings_);
+  // A sign-in made during the first run finishes with it.
+  account_view_model_->finishPendingSignIn();
   emit onboardingCompletedChanged();
   emit tourSeenChanged();
 }

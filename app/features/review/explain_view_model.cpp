@@ -82,9 +82,9 @@ void ExplainViewModel::explain() {
   auto sink = std::make_shared<Sink>(this, stream_token_, post_.poster());
   const QString token = stream_token_;
   run_action<bool>(
-      [explainer = explainer_, card = card_id_.toStdString(), token = token.toStdString(),
-       sink]() -> app::Outcome<bool> {
-        if (auto failure = explainer->start(card, "local", token, sink)) return std::unexpected(*failure);
+      [explainer = explainer_, card = card_id_.toStdString(), token = token.toStdString(), sink,
+       user = app::current_user_id_of(services_.data())]() -> app::Outcome<bool> {
+        if (auto failure = explainer->start(card, user, token, sink)) return std::unexpected(*failure);
         return true;
       },
       [](bool&) {},  // the text comes through the stream
@@ -159,8 +159,8 @@ void ExplainViewModel::sendChat(const QString& question) {
   };
   run_action<rv::ChatTurn>(
       [explainer = explainer_, chat = chat_id_.toStdString(), card = card_id_.toStdString(),
-       question = text.toStdString()]() -> app::Outcome<rv::ChatTurn> {
-        return explainer->ask(chat, "local", card, question);
+       question = text.toStdString(), user = app::current_user_id_of(services_.data())]() -> app::Outcome<rv::ChatTurn> {
+        return explainer->ask(chat, user, card, question);
       },
       [this, done](rv::ChatTurn& reply) {
         chat_messages_.append(QVariantMap{{"id", reply.id}, {"role", reply.role}, {"content", reply.content}});

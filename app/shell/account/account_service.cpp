@@ -417,3 +417,30 @@ void AccountService::delete_account(Done done) {
 }
 
 }  // namespace travik::app
+
+namespace travik::app {
+
+void AccountService::set_google_flow(GoogleFlow flow, std::function<void()> cancel) {
+  google_flow_ = std::move(flow);
+  google_cancel_ = std::move(cancel);
+}
+
+void AccountService::sign_in_with_google(Done done) {
+  if (!google_flow_) {
+    done(std::unexpected(AccountFailure{AccountFailure::Kind::refused, 0, {}, "Google sign-in is not set up"}));
+    return;
+  }
+  google_flow_([this, done = std::move(done)](AccountOutcome<QStringList> tokens) {
+    if (!tokens) return done(std::unexpected(tokens.error()));
+    if (tokens->size() != 3 || tokens->at(0).isEmpty())
+      return done(std::unexpected(AccountFailure{AccountFailure::Kind::refused, 0, {},
+                                                 "Sign-in didn't complete. Try again or use another method."}));
+    sign_in_with_id_token(tokens->at(0), tokens->at(1), tokens->at(2), done);
+  });
+}
+
+void AccountService::cancel_google_sign_in() {
+  if (google_cancel_) google_cancel_();
+}
+
+}  // namespace travik::app

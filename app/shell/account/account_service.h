@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/shell/account/account_actions.h"
 #include "app/shell/account/account_session_data.h"
 #include "app/shell/account/session_store.h"
 #include "app/shell/account_session.h"
@@ -33,20 +34,7 @@ inline constexpr const char* kInstallIdKey = "travik.analytics.installID";
 inline constexpr const char* kSessionSecretKey = "travik.auth.session";
 inline constexpr const char* kWebSignInRedirect = "travik://oauth-callback";
 
-// Why an account operation failed. `message` is the backend's own text when
-// it sent one.
-struct AccountFailure {
-  enum class Kind { offline, refused, cancelled, session_expired, user_gone, decode };
-  Kind kind = Kind::offline;
-  int status = 0;
-  QString code;
-  QString message;
-};
-
-template <class T>
-using AccountOutcome = std::expected<T, AccountFailure>;
-
-class AccountService : public AccountSession {
+class AccountService : public AccountSession, public AccountActions {
   Q_OBJECT
 
  public:
@@ -60,8 +48,6 @@ class AccountService : public AccountSession {
     // Runs after each session-bearing event with the user id (review-deck seeding).
     std::function<void(const QString& user_id)> after_session;
   };
-  using Done = std::function<void(AccountOutcome<void>)>;
-
   // Every reference must outlive this object.
   AccountService(BackendClient& client, SecretStore& secrets, QSettings& settings, Hooks hooks,
                  QObject* parent = nullptr);
@@ -73,13 +59,13 @@ class AccountService : public AccountSession {
   QString email() const override { return session_ ? session_->email : QString(); }
   void fresh_access_token(TokenDone done) override;
   // The session could not be stored (no keychain service): it lasts for this run.
-  bool session_kept_for_run_only() const { return kept_for_run_only_; }
+  bool session_kept_for_run_only() const override { return kept_for_run_only_; }
 
-  void sign_in_with_password(const QString& email, const QString& password, Done done);
+  void sign_in_with_password(const QString& email, const QString& password, Done done) override;
   // Done with true when the address awaits confirmation (no session yet).
-  void sign_up(const QString& email, const QString& password, std::function<void(AccountOutcome<bool>)> done);
-  void resend_confirmation(const QString& email, Done done);
-  void reset_password(const QString& email, Done done);
+  void sign_up(const QString& email, const QString& password, std::function<void(AccountOutcome<bool>)> done) override;
+  void resend_confirmation(const QString& email, Done done) override;
+  void reset_password(const QString& email, Done done) override;
   // With an ID token from Google (its nonce's SHA-256 went to Google, the raw
   // nonce goes to the backend).
   void sign_in_with_id_token(const QString& id_token, const QString& access_token, const QString& nonce, Done done);
@@ -87,20 +73,27 @@ class AccountService : public AccountSession {
   // The backend's web sign-in (Apple): opens the browser and waits for the
   // travik://oauth-callback; `done` runs when the code was exchanged, refused
   // or the wait cancelled.
-  void begin_web_sign_in(Done done);
+  void begin_web_sign_in(Done done) override;
   bool web_sign_in_pending() const { return static_cast<bool>(web_); }
   // Takes a callback only while a web sign-in waits, and only as a code
   // (never a fragment); answers whether it was taken.
   bool complete_web_sign_in(const QUrl& url);
-  void cancel_web_sign_in();
+  void cancel_web_sign_in() override;
 
-  void save_birth_year(int year, Done done);
+  // Google's installed-app sign-in; set when travik.json names a client id.
+  using GoogleFlow = std::function<void(std::function<void(AccountOutcome<QStringList>)>)>;
+  void set_google_flow(GoogleFlow flow, std::function<void()> cancel);
+  bool google_available() const override { return static_cast<bool>(google_flow_); }
+  void sign_in_with_google(Done done) override;
+  void cancel_google_sign_in() override;
+
+  void save_birth_year(int year, Done done) override;
   // Ends the session on the backend (global, then local) and only then moves
   // the user's rows back to "local"; when both fail nothing changes.
-  void sign_out(Done done);
+  void sign_out(Done done) override;
   // Deletion counts as done only on {"ok":true} or when the backend says the
   // user is gone; the session then ends and the rows stay, as "local".
-  void delete_account(Done done);
+  void delete_account(Done done) override;
 
  signals:
   void sessionKeptForRunOnlyChanged();
@@ -144,6 +137,8 @@ class AccountService : public AccountSession {
   std::vector<Done> sign_out_waiters_;
   bool ending_ = false;
   std::optional<WebSignIn> web_;
+  GoogleFlow google_flow_;
+  std::function<void()> google_cancel_;
   // Adoption and its reverse run one at a time, in the order asked.
   QThreadPool core_pool_;
   MainThreadPost post_;

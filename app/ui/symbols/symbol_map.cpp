@@ -101,6 +101,11 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"tag", "label", 0xe892},
     {"folder", "folder", 0xe2c7},
     {"clock", "schedule", 0xe8b5},
+    {"envelope", "mail", 0xe158},
+    {"envelope.badge.fill", "mail", 0xe158},
+    {"lock", "lock", 0xe897},
+    {"key.fill", "vpn_key", 0xe0da},
+    {"icloud.and.arrow.up", "cloud_upload", 0xe2c3},
 });
 
 }  // namespace
