@@ -17,7 +17,7 @@ Rectangle {
     signal setupLater()
     signal signedIn()
 
-    objectName: "onboardingSignInStep"
+    objectName: "authStep"
     color: TravikColor.backgroundIndigo
 
     Connections {
