@@ -11,6 +11,7 @@
 
 #include "app/shell/bounded_reply.h"
 #include "app/shell/first_login_welcome.h"
+#include "app/shell/account/google_sign_in.h"
 #include "app/shell/account/keychain_secret_store.h"
 #include "app/shell/secret_service_keychain.h"
 #include "app/shell/url_route.h"
@@ -224,6 +225,13 @@ void TravikApp::make_account() {
   hooks.log_error = [this](const QString& line) { logger_.error(line, "AccountService"); };
   hooks.open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   account_ = std::make_unique<AccountService>(backend_, *account_secrets_, settings_, std::move(hooks));
+  if (!config_.google_client_id.isEmpty() && config_.backend_configured()) {
+    google_ = std::make_unique<GoogleSignIn>(
+        GoogleSignInConfig{.client_id = config_.google_client_id, .client_secret = config_.google_client_secret},
+        [](const QUrl& url) { QDesktopServices::openUrl(url); });
+    account_->set_google_flow([this](GoogleSignIn::Done done) { google_->start(std::move(done)); },
+                              [this] { google_->cancel(); });
+  }
   account_view_model_ = std::make_unique<AccountViewModel>(AccountViewModel::Parts{
       .session = account_.get(),
       .actions = account_.get(),

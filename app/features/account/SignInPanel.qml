@@ -138,6 +138,8 @@ Rectangle {
         BirthYearPicker {
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 320
+            Layout.maximumWidth: 320
+            Layout.fillWidth: false
             selection: root.viewModel.birthYear
             onSelectionChanged: root.viewModel.birthYear = selection
         }

@@ -282,22 +282,31 @@ void AccountViewModel::resendConfirmation() {
   parts_.actions->resend_confirmation(address, [self, address](AccountOutcome<void> outcome) {
     if (!self) return;
     if (!outcome) return self->set_error(kResendFailed);
-    self->resend_feedback_ = "Confirmation link re-sent to " + address;
-    emit self->resendFeedbackChanged();
-    self->schedule(Deadline::resend_feedback, kFeedbackMs, [self] {
-      if (!self) return;
-      self->resend_feedback_.clear();
-      emit self->resendFeedbackChanged();
-    });
+    self->show_feedback(Deadline::resend_feedback, "Confirmation link re-sent to " + address);
   });
 }
 
 void AccountViewModel::forgetPendingConfirmation() {
   set_pending_email_confirmation({});
   cancel(Deadline::resend_feedback);
-  if (resend_feedback_.isEmpty()) return;
-  resend_feedback_.clear();
-  emit resendFeedbackChanged();
+  set_feedback(Deadline::resend_feedback, {});
+}
+
+void AccountViewModel::set_feedback(Deadline which, const QString& text) {
+  const bool resend = which == Deadline::resend_feedback;
+  QString& field = resend ? resend_feedback_ : sign_out_feedback_;
+  if (field == text) return;
+  field = text;
+  resend ? emit resendFeedbackChanged() : emit signOutFeedbackChanged();
+}
+
+// Shows a short-lived text for 3 s; a newer one restarts the 3 s.
+void AccountViewModel::show_feedback(Deadline which, const QString& text) {
+  set_feedback(which, text);
+  QPointer<AccountViewModel> self(this);
+  schedule(which, kFeedbackMs, [self, which] {
+    if (self) self->set_feedback(which, {});
+  });
 }
 
 void AccountViewModel::saveBirthYear() {
@@ -346,13 +355,7 @@ void AccountViewModel::signOut() {
       return self->set_error(kSignOutFailed);
     }
     self->reset_local_account_state();
-    self->sign_out_feedback_ = "Signed out";
-    emit self->signOutFeedbackChanged();
-    self->schedule(Deadline::sign_out_feedback, kFeedbackMs, [self] {
-      if (!self) return;
-      self->sign_out_feedback_.clear();
-      emit self->signOutFeedbackChanged();
-    });
+    self->show_feedback(Deadline::sign_out_feedback, "Signed out");
   });
 }
 

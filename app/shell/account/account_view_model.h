@@ -152,6 +152,8 @@ class AccountViewModel : public QObject {
   void end_attempt(int attempt, const AccountOutcome<void>& outcome, const QString& failure_text);
   void schedule(Deadline deadline, qint64 ms, std::function<void()> fire);
   void cancel(Deadline deadline) { deadlines_.erase(deadline); }
+  void set_feedback(Deadline which, const QString& text);
+  void show_feedback(Deadline which, const QString& text);
   void reset_local_account_state();
   void start_background_sync();
   void follow_sync(AccountSyncActions::Phase phase, const QString& message);

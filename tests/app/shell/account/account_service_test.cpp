@@ -9,6 +9,7 @@
 #include <QSettings>
 
 #include "app/shell/account/account_service.h"
+#include "app/shell/account/google_sign_in.h"
 #include "tests/app/shell/account/in_memory_secret_store.h"
 #include "tests/app/shell/backend/backend_stack.h"
 #include "tests/support/temp_dir.h"
@@ -89,11 +90,19 @@ class AccountServiceTest : public BackendStack {
                                  "' ORDER BY created_at DESC LIMIT 1");
     const QRegularExpressionMatch link = QRegularExpression("http\\S+").match(QString::fromStdString(body));
     ASSERT_TRUE(link.hasMatch()) << body;
+    EXPECT_EQ(get(QUrl(link.captured(0))), 200);
+  }
+
+  // One GET as the browser sends it; its status, and where it redirects.
+  static int get(const QUrl& url, QUrl* location = nullptr) {
     QNetworkAccessManager browser;
-    QNetworkReply* reply = browser.get(QNetworkRequest(QUrl(link.captured(0))));
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply* reply = browser.get(request);
     wait_until([&] { return reply->isFinished(); });
-    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     reply->deleteLater();
+    if (location) *location = url.resolved(QUrl(QString::fromUtf8(reply->rawHeader("Location"))));
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   }
 
   std::vector<facade::FfiDeck> decks_of(const std::string& user) {
@@ -284,6 +293,105 @@ TEST_F(AccountServiceTest, CallbacksAreTakenOnlyAsACodeWhileAWebSignInWaits) {
   ASSERT_TRUE(outcome && !*outcome);
   EXPECT_EQ(app->service->user_id(), "local");
   EXPECT_FALSE(app->service->complete_web_sign_in(QUrl("travik://oauth-callback?code=foreign"))) << "replayed";
+}
+
+}  // namespace
+}  // namespace travik::app::test
+
+namespace travik::app::test {
+namespace {
+
+// Apple's web sign-in through the OpenID stand-in, the test playing the browser.
+class WebSignInTest : public AccountServiceTest {
+ protected:
+  LocalBackendOptions options() const override {
+    LocalBackendOptions o = AccountServiceTest::options();
+    const std::string id = provider.url();
+    o.settings_json["apple"] = "{\"issuer\": \"" + id + "\", \"jwks_url\": \"" + id + "/jwks\", \"authorize_url\": \"" +
+                               id + "/authorize\", \"token_url\": \"" + id +
+                               "/token\", \"client_id\": \"apple-client\", \"client_secret\": \"s\"}";
+    return o;
+  }
+
+  // Follows redirects as the browser would, until the app's own address.
+  static QUrl browse(QUrl at) {
+    for (int hop = 0; hop < 4 && at.scheme() != "travik"; ++hop) get(at, &at);
+    return at;
+  }
+
+  testing::OpenIdStandIn provider;
+};
+
+TEST_F(WebSignInTest, TheCallbacksCodeSignsInOnceAndAReplayIsRefused) {
+  auto app = instance(store);
+  std::optional<AccountOutcome<void>> outcome;
+  app->service->begin_web_sign_in([&](AccountOutcome<void> o) { outcome = o; });
+  const QUrl callback = browse(opened);
+  ASSERT_EQ(callback.scheme(), "travik") << callback.toString().toStdString();
+
+  // A fragment carrying someone's tokens is refused and the sign-in keeps waiting.
+  EXPECT_FALSE(app->service->complete_web_sign_in(QUrl("travik://oauth-callback#access_token=x&refresh_token=y")));
+  ASSERT_TRUE(app->service->complete_web_sign_in(callback));
+  wait_until([&] { return outcome.has_value(); });
+  ASSERT_TRUE(outcome && outcome->has_value()) << (outcome && !*outcome ? outcome->error().message.toStdString() : "");
+  EXPECT_NE(app->service->user_id(), "local");
+  EXPECT_EQ(app->service->email(), "apple-user@example.org");
+
+  EXPECT_FALSE(app->service->complete_web_sign_in(callback)) << "nothing waits any more";
+}
+
+}  // namespace
+}  // namespace travik::app::test
+
+namespace travik::app::test {
+namespace {
+
+// Google's installed-app sign-in through the OpenID stand-in: the browser
+// comes back to a listener on 127.0.0.1, the code is exchanged with its
+// verifier, and the backend checks the ID token's nonce.
+class GoogleSignInTest : public AccountServiceTest {
+ protected:
+  LocalBackendOptions options() const override {
+    LocalBackendOptions o = AccountServiceTest::options();
+    const std::string id = provider.url();
+    o.settings_json["google"] = "{\"issuer\": \"" + id + "\", \"jwks_url\": \"" + id +
+                                "/jwks\", \"client_ids\": [\"google-client\"]}";
+    return o;
+  }
+
+  testing::OpenIdStandIn provider;
+};
+
+TEST_F(GoogleSignInTest, OnlyTheAnswerWithThisSignInsStateIsTaken) {
+  auto app = instance(store);
+  const QString id = QString::fromStdString(provider.url());
+  QUrl consent;
+  GoogleSignIn google({.client_id = "google-client", .authorize_url = QUrl(id + "/authorize"),
+                       .token_url = QUrl(id + "/token")},
+                      [&](const QUrl& url) { consent = url; });
+  app->service->set_google_flow([&](GoogleSignIn::Done done) { google.start(std::move(done)); },
+                                [&] { google.cancel(); });
+  std::optional<AccountOutcome<void>> outcome;
+  app->service->sign_in_with_google([&](AccountOutcome<void> o) { outcome = o; });
+  const QUrlQuery sent(consent);
+  ASSERT_EQ(sent.queryItemValue("code_challenge_method"), "S256");
+  EXPECT_EQ(sent.queryItemValue("nonce").size(), 64) << "Google gets the nonce's SHA-256, not the nonce";
+  const QUrl redirect(sent.queryItemValue("redirect_uri", QUrl::FullyDecoded));
+  ASSERT_EQ(redirect.host(), "127.0.0.1");
+
+  // An answer with another state (a page forging the redirect) is ignored.
+  QUrl forged = redirect;
+  forged.setQuery("code=forged&state=wrong");
+  get(forged);
+  EXPECT_FALSE(outcome.has_value());
+
+  QUrl back;
+  ASSERT_EQ(get(consent, &back), 302);
+  EXPECT_EQ(back.port(), redirect.port());
+  get(back);
+  wait_until([&] { return outcome.has_value(); });
+  ASSERT_TRUE(outcome && outcome->has_value()) << (outcome && !*outcome ? outcome->error().message.toStdString() : "");
+  EXPECT_NE(app->service->user_id(), "local");
 }
 
 }  // namespace
