@@ -6,6 +6,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "app/shell/account/keychain_secret_store.h"
 #include "app/shell/account/session_store.h"
@@ -44,6 +45,11 @@ bool any_file_holds(const QByteArray& text) {
 }
 
 TEST(KeyringAccountSession, TheSessionLivesOnlyInTheKeychain) {
+  // with-keyring gives a throw-away home; without it, this test makes one.
+  QTemporaryDir home;
+  if (keyring_absent()) {
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) qputenv(name, home.path().toUtf8());
+  }
   test::ensure_qt_application();
   QStringList log;
   {
