@@ -107,6 +107,18 @@ ApplicationWindow {
         function onClosed() { window.app.dismissTour() }
     }
 
+    // The sign-in panel (the "signInPanel" route) over everything while a
+    // screen asks for it (the account's showAuthSheet).
+    Loader {
+        id: signInPanel
+        anchors.fill: parent
+        z: 750
+        active: window.app.services.account.showAuthSheet && window.lock.isUnlocked
+        focus: active
+        onActiveChanged: if (active) setSource(window.app.services.catalog.routeUrl("signInPanel"),
+                                               { services: window.app.services })
+    }
+
     OverlayHost {
         id: overlays
         anchors.fill: parent

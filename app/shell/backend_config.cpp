@@ -53,6 +53,8 @@ BackendConfig parse_backend_config(const QByteArray& json) {
   config.update_public_key = text_of(object, "UpdatePublicKey");
   config.download_page_url = text_of(object, "DownloadPageURL");
   config.support_email = text_of(object, "SupportEmail");
+  config.google_client_id = text_of(object, "GoogleClientID");
+  config.google_client_secret = text_of(object, "GoogleClientSecret");
   return config;
 }
 

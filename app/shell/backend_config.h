@@ -9,7 +9,8 @@
 //     "WebDomain":        "example.org",      // shared-deck web links
 //     "UpdateFeedURL":    "https://example.org/travik/feed.json",
 //     "UpdatePublicKey":  "<base64 of the 32-byte Ed25519 public key>",
-//     "DownloadPageURL":  "https://example.org/download"
+//     "DownloadPageURL":  "https://example.org/download",
+//     "GoogleClientID":   "<desktop OAuth client id>"
 //   }
 #pragma once
 
@@ -25,6 +26,10 @@ struct BackendConfig {
   QString update_public_key;
   QString download_page_url;
   QString support_email;  // "SupportEmail": where feedback mail goes; empty when none
+  // "GoogleClientID" (and its "GoogleClientSecret"): a desktop OAuth client
+  // the backend accepts; without it Google sign-in is not offered.
+  QString google_client_id;
+  QString google_client_secret;
   QString problem;  // why the file could not be used; empty when fine or absent
 
   bool backend_configured() const { return !supabase_url.isEmpty() && !supabase_anon_key.isEmpty(); }

@@ -4,7 +4,6 @@
 
 #include "app/mascot/logic/accessory.h"
 #include "app/mascot/logic/mood.h"
-#include "app/shell/current_user.h"
 
 namespace travik::app {
 
@@ -54,7 +53,7 @@ void MascotViewModel::refresh(const QString& context) {
     return;
   }
   facade::FfiMascotContext request;
-  request.user_id = current_user_id();
+  request.user_id = user_source_ ? user_source_() : std::string(kLocalUserId);
   request.hour = hour;
   request.today = now.date().toString(Qt::ISODate).toStdString();
   request.current_surface = context.toStdString();
@@ -85,7 +84,7 @@ void MascotViewModel::loadEquippedAccessories() {
     return;
   }
   auto post = main_thread_.poster();
-  QThreadPool::globalInstance()->start([db, generation, post, this, user = current_user_id()] {
+  QThreadPool::globalInstance()->start([db, generation, post, this, user = user_source_ ? user_source_() : std::string(kLocalUserId)] {
     auto items = db->get_equipped_items(user);
     post([this, items = std::move(items), generation] {
       if (generation != items_generation_) return;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/shell/account_session.h"
 #include "app/shell/main_thread_post.h"
 #include "core/facade/travik_database.h"
 
@@ -46,6 +47,8 @@ class MascotViewModel : public QObject {
 
   // Until connected, refresh applies the hour's fallback.
   void connect_core(DatabaseSource database, ErrorLog log_error, QString app_version);
+  // Whose stats and items the mascot reads; "local" until one is given.
+  void set_user_source(std::function<std::string()> source) { user_source_ = std::move(source); }
   void set_clock(Clock clock) { clock_ = std::move(clock); }
 
   QString mood() const { return mood_; }
@@ -93,6 +96,7 @@ class MascotViewModel : public QObject {
   QString dialogue_;
   QStringList equipped_accessories_;
   facade::FfiMascotState state_;  // the facts of the last answer
+  std::function<std::string()> user_source_;
 };
 
 }  // namespace travik::app

@@ -11,6 +11,8 @@
 
 #include "app/shell/bounded_reply.h"
 #include "app/shell/reminder_lines.h"
+#include "app/shell/account/google_sign_in.h"
+#include "app/shell/account/keychain_secret_store.h"
 #include "app/shell/secret_service_keychain.h"
 #include "app/shell/url_route.h"
 #include "app/system/sound/pcm_loop_player.h"
@@ -89,9 +91,13 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       deeplinks_([this] { return ready_for_deeplinks(); }),
       backend_(config_),
       analytics_(settings_, backend_, deeplinks_),
-      sign_in_([](const QUrl&, std::function<void(QString)> done) {
-        done("online sign-in is not configured");
+      sign_in_([this](const QUrl& url, std::function<void(QString)> done) {
+        // A refused callback (a fragment, no code) leaves the sign-in waiting.
+        if (account_->complete_web_sign_in(url)) return done({});
+        if (account_->web_sign_in_pending()) sign_in_.begin();
+        done("a sign-in callback was refused");
       }) {
+  make_account();
   system_hooks_ = std::make_unique<system::SystemHooks>(
       system::WidgetSnapshotWriter({
           .now = [] { return QDateTime::currentDateTimeUtc(); },
@@ -118,6 +124,8 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       .system = system_hooks_.get(),
       .lock = lock_.get(),
       .reminders = reminders_.get(),
+      .account_session = account_.get(),
+      .account = account_view_model_.get(),
   });
   update_checker_ = std::make_unique<AppUpdateChecker>(kRunningBuild, release_fetch(backend_));
   updater_ = std::make_unique<UpdaterService>(config_, kRunningBuild, feed_fetch(this),
@@ -135,6 +143,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
   state_.mascot()->connect_core([this] { return core_.db(); },
                                 [this](const QString& message) { logger_.error(message, "MascotViewModel.refresh"); },
                                 QCoreApplication::applicationVersion());
+  state_.mascot()->set_user_source([this] { return account_->user_id(); });
   run_one_time_steps();
   load_music_settings();
   sound_effects_ = std::make_unique<SharedSoundEffects>(paths_.settings_file, ui::kReviewArtFolder);
@@ -242,12 +251,40 @@ void TravikApp::run_startup() {
   core_.refresh_revocations(revocation_list_url());
   complete_onboarding_when_decks_exist();
   state_.set_loading(false);
+  account_->start();
+}
+
+void TravikApp::make_account() {
+  account_secrets_ = std::make_unique<KeychainSecretStore>();
+  AccountService::Hooks hooks;
+  hooks.core = [this] { return core_.db(); };
+  hooks.events = &notifications_;
+  hooks.log_info = [this](const QString& line) { logger_.info(line, "AccountService"); };
+  hooks.log_error = [this](const QString& line) { logger_.error(line, "AccountService"); };
+  hooks.open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  account_ = std::make_unique<AccountService>(backend_, *account_secrets_, settings_, std::move(hooks));
+  if (!config_.google_client_id.isEmpty() && config_.backend_configured()) {
+    google_ = std::make_unique<GoogleSignIn>(
+        GoogleSignInConfig{.client_id = config_.google_client_id, .client_secret = config_.google_client_secret},
+        [](const QUrl& url) { QDesktopServices::openUrl(url); });
+    account_->set_google_flow([this](GoogleSignIn::Done done) { google_->start(std::move(done)); },
+                              [this] { google_->cancel(); });
+  }
+  account_view_model_ = std::make_unique<AccountViewModel>(AccountViewModel::Parts{
+      .session = account_.get(),
+      .actions = account_.get(),
+      .sync = &no_sync_,
+      .settings = &settings_,
+      .sign_in = &sign_in_,
+      .clock = &account_clock_,
+      .log = [this](const QString& line) { logger_.info(line, "AccountViewModel"); },
+  });
 }
 
 void TravikApp::complete_onboarding_when_decks_exist() {
   auto db = core_.db();
   if (!db) return;
-  auto dashboard = db->get_dashboard_data("local");
+  auto dashboard = db->get_dashboard_data(account_->user_id());
   if (dashboard && !dashboard->decks.empty() && !onboarding_completed()) {
     settings_.setValue(kOnboardingCompleted, true);
     emit onboardingCompletedChanged();
@@ -270,6 +307,8 @@ void TravikApp::completeOnboarding() {
   settings_.setValue(kTourVersionSeen, kTourVersion);
   // The welcome chime is the notification's own sound.
   reminders_->fire_first_login_welcome_if_needed({});
+  // A sign-in made during the first run finishes with it.
+  account_view_model_->finishPendingSignIn();
   emit onboardingCompletedChanged();
   emit tourSeenChanged();
 }

@@ -10,6 +10,11 @@
 #include <QUrl>
 #include <memory>
 
+#include "app/shell/account/account_service.h"
+#include "app/shell/account/account_sync_actions.h"
+#include "app/shell/account/google_sign_in.h"
+#include "app/shell/account/account_view_model.h"
+#include "app/shell/account/secret_store.h"
 #include "app/shell/analytics_service.h"
 #include "app/shell/app_notifications.h"
 #include "app/shell/app_state.h"
@@ -82,6 +87,7 @@ class TravikApp : public QObject {
   DeferredDeeplinkQueue& deeplinks() { return deeplinks_; }
   FeatureCatalog& catalog() { return catalog_; }
   AppServices* services() { return services_.get(); }
+  AccountService* account() { return account_.get(); }
   QSettings& settings() { return settings_; }
 
   bool onboarding_completed() const;
@@ -124,6 +130,7 @@ class TravikApp : public QObject {
   void databaseErrorChanged();
 
  private:
+  void make_account();
   void run_one_time_steps();
   void purge_legacy_provider_keys();
   void report_install_once();
@@ -165,6 +172,14 @@ class TravikApp : public QObject {
   std::unique_ptr<system::SystemHooks> system_hooks_;
   std::unique_ptr<system::DesktopNotifier> notifier_;
   std::unique_ptr<system::ReminderService> reminders_;
+  // The account: the session in the desktop's keychain, the identity every
+  // screen reads, and the view model the sign-in screens share.
+  std::unique_ptr<SecretStore> account_secrets_;
+  std::unique_ptr<GoogleSignIn> google_;
+  std::unique_ptr<AccountService> account_;
+  SystemAccountClock account_clock_;
+  NoSyncActions no_sync_;
+  std::unique_ptr<AccountViewModel> account_view_model_;
 };
 
 }  // namespace travik::app

@@ -263,7 +263,7 @@ class BrowserViewModel : public app::AsyncViewModel {
   void announce_change();
   const browser::BrowserCard* active_row() const;
   std::vector<std::string> loaded_ids() const;
-  std::string user_id() const { return "local"; }
+  std::string user_id() const { return app::current_user_id_of(services_.data()); }
   void log_info(const QString& message, const QString& context) const;
 
   QPointer<app::AppServices> services_;

@@ -77,9 +77,8 @@ void CardEditorViewModel::set_services(app::AppServices* services) {
 }
 
 QString CardEditorViewModel::user_id() const {
-  // The account service is not part of the application yet: until it is,
-  // every user is the local one, as on every other screen.
-  return user_id_;
+  // The signed-in user once the screen has its services; tests name one.
+  return services_ ? QString::fromStdString(services_->current_user_id()) : user_id_;
 }
 
 void CardEditorViewModel::set_deck_id(const QString& id) {

@@ -22,6 +22,7 @@ DashboardView {
 
     viewModel: DashboardViewModel { services: screen.services }
     mascotModel: services ? services.appState.mascot : null
+    account: services ? services.account : null
     // The mascot's facts (days since the last review) arrive with its refresh.
     property bool mascotRefreshed: false
     Component.onCompleted: {

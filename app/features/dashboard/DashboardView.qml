@@ -11,11 +11,14 @@ import QtQuick
 import QtQuick.Controls
 import Travik.UI
 import Travik.Features.Dashboard
+import Travik.Features.Account
 
 Item {
     id: view
 
     required property DashboardViewModel viewModel
+    // The account view model, for the backup prompt (null: no prompt).
+    property var account: null
     // The application's mascot model for the hero's mascot (may be null).
     property var mascotModel: null
     readonly property string title: "Decks"
@@ -201,6 +204,14 @@ Item {
                 bottomPadding: 32
                 spacing: 32
                 readonly property real itemWidth: Math.min(width - 64, 680)
+
+                BackupPromptCard {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: overviewColumn.itemWidth
+                    visible: view.account !== null && view.account.backupPromptVisible
+                    onSignIn: view.account.showAuthSheet = true
+                    onDismiss: view.account.dismissBackupCTA()
+                }
 
                 DeckListHeader {
                     anchors.horizontalCenter: parent.horizontalCenter

@@ -111,7 +111,7 @@ void DashboardViewModel::set_services(app::AppServices* services) {
   services_ = services;
   if (services) {
     if (!core_) core_ = std::make_shared<dashboard::FacadeDashboardCore>(services->core_source());
-    if (services->system()) neighbours_ = std::make_shared<dashboard::SystemNeighbours>(*services->system());
+    if (services->system()) neighbours_ = std::make_shared<dashboard::SystemNeighbours>(*services->system(), services);
     if (services->events()) {
       connect(services->events(), &app::NotificationCenter::posted, this, &DashboardViewModel::on_event);
     }

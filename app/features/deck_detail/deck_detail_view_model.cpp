@@ -18,7 +18,6 @@ using namespace deck_detail;
 namespace {
 
 constexpr char kNoDatabase[] = "Database not available";
-constexpr char kUserId[] = "local";  // signed out until the account service is in place
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -144,11 +143,11 @@ void DeckDetailViewModel::load() {
     return;
   }
   run_load<LoadOutcome>(
-      [core, deck = deck_id_.toStdString(), now = clock_()]() -> app::Outcome<LoadOutcome> {
-        auto loaded = core->load(deck, kUserId);
+      [core, deck = deck_id_.toStdString(), now = clock_(), user = app::current_user_id_of(services_)]() -> app::Outcome<LoadOutcome> {
+        auto loaded = core->load(deck, user);
         if (!loaded) return std::unexpected(q(loaded.error()));
         LoadOutcome outcome{std::move(*loaded), std::nullopt, {}};
-        auto profile = core->struggle_profile(deck, kUserId, now);
+        auto profile = core->struggle_profile(deck, user, now);
         if (profile) outcome.profile = std::move(*profile);
         else outcome.profile_error = profile.error();
         return outcome;

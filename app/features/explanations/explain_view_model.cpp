@@ -124,8 +124,8 @@ void ExplainViewModel::loadTutorProfile() {
   // logged, never the sheet's error.
   using Read = std::expected<ex::TutorProfile, QString>;
   run_load<Read>(
-      [explainer = explainer_, card = card_id_.toStdString()]() -> app::Outcome<Read> {
-        return explainer->tutor_profile(card, "local");
+      [explainer = explainer_, card = card_id_.toStdString(), user = user_id()]() -> app::Outcome<Read> {
+        return explainer->tutor_profile(card, user);
       },
       [this](Read& profile) {
         tutor_profile_.clear();
@@ -173,7 +173,7 @@ void ExplainViewModel::explain_over_stream() {
   const QString token = stream_token_;
   run_action<ex::ExplainContext>(
       [explainer = explainer_, card = card_id_.toStdString(), token = token.toStdString(),
-       sink]() -> app::Outcome<ex::ExplainContext> { return explainer->start(card, "local", token, sink); },
+       sink, user = user_id()]() -> app::Outcome<ex::ExplainContext> { return explainer->start(card, user, token, sink); },
       [this](ex::ExplainContext& context) { set_context(context); },
       [this, token](const QString&) {
         if (stream_token_ != token) return;
@@ -185,8 +185,8 @@ void ExplainViewModel::explain_over_stream() {
 void ExplainViewModel::explain_over_knowledge_graph() {
   const quint64 request = ++kg_request_;
   run_action<ex::OneShotExplanation>(
-      [explainer = explainer_, card = card_id_.toStdString()]() -> app::Outcome<ex::OneShotExplanation> {
-        return explainer->explain_over_knowledge_graph(card, "local");
+      [explainer = explainer_, card = card_id_.toStdString(), user = user_id()]() -> app::Outcome<ex::OneShotExplanation> {
+        return explainer->explain_over_knowledge_graph(card, user);
       },
       [this, request](ex::OneShotExplanation& result) {
         if (request != kg_request_) return;  // a newer request replaced it
@@ -300,7 +300,7 @@ void ExplainViewModel::ask(QString question) {
   using Reply = std::expected<ex::ChatTurn, QString>;
   run_action<Reply>(
       [explainer = explainer_, chat = chat_id_.toStdString(), card = card_id_.toStdString(),
-       text = question.toStdString()]() -> app::Outcome<Reply> { return explainer->ask(chat, "local", card, text); },
+       text = question.toStdString(), user = user_id()]() -> app::Outcome<Reply> { return explainer->ask(chat, user, card, text); },
       [this, question](Reply& reply) {
         --sending_chat_;
         if (reply) {

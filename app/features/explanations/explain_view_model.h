@@ -66,6 +66,8 @@ class ExplainViewModel : public app::AsyncViewModel {
   ~ExplainViewModel() override;
 
   app::AppServices* services() const { return services_; }
+  // Whose card this is, read on the UI thread per request.
+  std::string user_id() const { return app::current_user_id_of(services_.data()); }
   void set_services(app::AppServices* services);
   QString streaming_text() const { return streaming_text_; }
   QString explanation() const { return explanation_; }

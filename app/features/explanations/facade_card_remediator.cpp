@@ -6,8 +6,6 @@
 namespace travik::features::explanations {
 namespace {
 
-constexpr char kUser[] = "local";
-
 QString no_database() { return QStringLiteral("Database not available"); }
 
 QString diagnosis_name(facade::FfiRemediationDiagnosis diagnosis) {
@@ -55,7 +53,7 @@ std::vector<facade::FfiProposedCard> proposed_cards_from_qml(const QVariantList&
 std::expected<bool, QString> FacadeCardRemediator::is_candidate(const std::string& card_id) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(no_database());
-  const auto answer = db->is_card_remediation_candidate(card_id, kUser).await();
+  const auto answer = db->is_card_remediation_candidate(card_id, user_).await();
   if (!answer) return std::unexpected(QString::fromStdString(answer.error().message()));
   return *answer;
 }
@@ -65,7 +63,7 @@ std::expected<std::optional<facade::FfiRemediationProposal>, QString> FacadeCard
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(no_database());
   auto proposal =
-      db->generate_remediation_proposal(card_id, kUser, config_ ? config_() : app::ai_config::local_config()).await();
+      db->generate_remediation_proposal(card_id, user_, config_ ? config_() : app::ai_config::local_config()).await();
   if (!proposal) return std::unexpected(remediation_error_text(proposal.error()));
   return std::move(*proposal);
 }
@@ -74,7 +72,7 @@ std::expected<std::vector<facade::FfiRemediationProposal>, QString> FacadeCardRe
     const std::string& card_id) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(no_database());
-  auto proposals = db->fetch_pending_remediations(card_id, kUser).await();
+  auto proposals = db->fetch_pending_remediations(card_id, user_).await();
   if (!proposals) return std::unexpected(QString::fromStdString(proposals.error().message()));
   return std::move(*proposals);
 }
@@ -83,7 +81,7 @@ std::expected<int, QString> FacadeCardRemediator::apply(
     const std::string& proposal_id, std::optional<std::vector<facade::FfiProposedCard>> edited_cards) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(no_database());
-  const auto written = db->apply_remediation(proposal_id, kUser, std::move(edited_cards)).await();
+  const auto written = db->apply_remediation(proposal_id, user_, std::move(edited_cards)).await();
   if (!written) return std::unexpected(remediation_error_text(written.error()));
   return *written;
 }
@@ -91,7 +89,7 @@ std::expected<int, QString> FacadeCardRemediator::apply(
 std::optional<QString> FacadeCardRemediator::reject(const std::string& proposal_id) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return no_database();
-  const auto rejected = db->reject_remediation(proposal_id, kUser).await();
+  const auto rejected = db->reject_remediation(proposal_id, user_).await();
   if (!rejected) return remediation_error_text(rejected.error());
   return std::nullopt;
 }

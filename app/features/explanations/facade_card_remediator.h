@@ -10,8 +10,9 @@ namespace travik::features::explanations {
 
 class FacadeCardRemediator final : public CardRemediator {
  public:
-  FacadeCardRemediator(app::CoreSource core, AiConfigSource config)
-      : core_(std::move(core)), config_(std::move(config)) {}
+  // `user`: whose cards, read on the UI thread when the sheet is built.
+  FacadeCardRemediator(app::CoreSource core, AiConfigSource config, std::string user)
+      : core_(std::move(core)), config_(std::move(config)), user_(std::move(user)) {}
 
   std::expected<bool, QString> is_candidate(const std::string& card_id) override;
   std::expected<std::optional<facade::FfiRemediationProposal>, QString> generate(const std::string& card_id) override;
@@ -23,6 +24,7 @@ class FacadeCardRemediator final : public CardRemediator {
  private:
   app::CoreSource core_;
   AiConfigSource config_;
+  std::string user_;
 };
 
 }  // namespace travik::features::explanations

@@ -35,7 +35,7 @@ QVariantMap weak_deck_for_qml(const facade::FfiDeckWeakness& deck) {
 std::expected<facade::FfiDeckAuditReport, QString> FacadeWeakCardFinder::audit_deck(const std::string& deck_id) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QStringLiteral("Database not available"));
-  auto report = db->audit_deck(deck_id, "local").await();
+  auto report = db->audit_deck(deck_id, user_).await();
   if (!report) return std::unexpected(audit_error_text(report.error()));
   return std::move(*report);
 }
@@ -43,7 +43,7 @@ std::expected<facade::FfiDeckAuditReport, QString> FacadeWeakCardFinder::audit_d
 std::expected<facade::FfiWeakSpotsReport, QString> FacadeWeakCardFinder::weak_spots() {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QStringLiteral("Database not available"));
-  auto report = db->get_weak_spots("local").await();
+  auto report = db->get_weak_spots(user_).await();
   if (!report) return std::unexpected(QString::fromStdString(report.error().message()));
   return std::move(*report);
 }

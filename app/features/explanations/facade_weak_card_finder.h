@@ -8,12 +8,14 @@ namespace travik::features::explanations {
 
 class FacadeWeakCardFinder final : public WeakCardFinder {
  public:
-  explicit FacadeWeakCardFinder(app::CoreSource core) : core_(std::move(core)) {}
+  // `user`: whose cards, read on the UI thread when the screen is built.
+  FacadeWeakCardFinder(app::CoreSource core, std::string user) : core_(std::move(core)), user_(std::move(user)) {}
   std::expected<facade::FfiDeckAuditReport, QString> audit_deck(const std::string& deck_id) override;
   std::expected<facade::FfiWeakSpotsReport, QString> weak_spots() override;
 
  private:
   app::CoreSource core_;
+  std::string user_;
 };
 
 }  // namespace travik::features::explanations

@@ -46,7 +46,8 @@ void RemediationViewModel::set_services(app::AppServices* services) {
   services_ = services;
   if (services) {
     remediator_ =
-        std::make_shared<ex::FacadeCardRemediator>(services->core_source(), app::ai_config::route_of(services));
+        std::make_shared<ex::FacadeCardRemediator>(services->core_source(), app::ai_config::route_of(services),
+                                                 services->current_user_id());
   }
   emit servicesChanged();
 }

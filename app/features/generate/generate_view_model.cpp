@@ -10,7 +10,6 @@
 #include "app/shell/ai/ai_config.h"
 #include "app/shell/ai/ai_effort.h"
 #include "app/shell/app_notifications.h"
-#include "app/shell/current_user.h"
 #include "app/ui/artwork/review_artwork.h"
 #include "facade_generation_core.h"
 #include "photo_text.h"
@@ -184,8 +183,8 @@ void GenerateViewModel::loadDocuments() {
   if (!require_core(kNotInitialized)) return;
   const quint64 token = ++documents_token_;
   run_action<CoreResult<std::vector<facade::FfiDocument>>>(
-      [core = core_]() -> app::Outcome<CoreResult<std::vector<facade::FfiDocument>>> {
-        return core->get_documents(app::current_user_id());
+      [core = core_, user = user_id()]() -> app::Outcome<CoreResult<std::vector<facade::FfiDocument>>> {
+        return core->get_documents(user);
       },
       [this, token](CoreResult<std::vector<facade::FfiDocument>>& loaded) {
         if (token != documents_token_) return;
@@ -207,8 +206,8 @@ void GenerateViewModel::loadDecks() {
   }
   const quint64 token = ++decks_token_;
   run_action<CoreResult<std::vector<facade::FfiDeck>>>(
-      [core = core_]() -> app::Outcome<CoreResult<std::vector<facade::FfiDeck>>> {
-        return core->get_decks(app::current_user_id());
+      [core = core_, user = user_id()]() -> app::Outcome<CoreResult<std::vector<facade::FfiDeck>>> {
+        return core->get_decks(user);
       },
       [this, token](CoreResult<std::vector<facade::FfiDeck>>& loaded) {
         if (token != decks_token_) return;
@@ -245,7 +244,7 @@ void GenerateViewModel::uploadDocument(const QUrl& file) {
     return;
   }
   run_action<facade::FfiDocument>(
-      [core = core_, path]() -> app::Outcome<facade::FfiDocument> {
+      [core = core_, user = user_id(), path]() -> app::Outcome<facade::FfiDocument> {
         auto upload = read_upload(path);
         if (!upload) return std::unexpected(upload.error());
         auto type = rules::upload_type_of(upload->name);
@@ -259,7 +258,7 @@ void GenerateViewModel::uploadDocument(const QUrl& file) {
           upload->bytes = rules::trimmed_text(text);
           type.file_type = "txt";
         }
-        auto document = core->process_document(app::current_user_id(), upload->name, type.file_type,
+        auto document = core->process_document(user, upload->name, type.file_type,
                                                 std::move(upload->bytes));
         if (!document) return std::unexpected("Upload failed: " + document.error());
         return std::move(*document);
@@ -279,9 +278,9 @@ void GenerateViewModel::store_document(std::string name, std::string file_type, 
   ++uploads_in_flight_;
   emit uploadingChanged();
   run_action<facade::FfiDocument>(
-      [core = core_, name = std::move(name), file_type = std::move(file_type),
+      [core = core_, user = user_id(), name = std::move(name), file_type = std::move(file_type),
        bytes = std::move(bytes)]() mutable -> app::Outcome<facade::FfiDocument> {
-        auto document = core->process_document(app::current_user_id(), name, file_type, std::move(bytes));
+        auto document = core->process_document(user, name, file_type, std::move(bytes));
         if (!document) return std::unexpected("Upload failed: " + document.error());
         return std::move(*document);
       },
@@ -372,8 +371,8 @@ void GenerateViewModel::deleteDocument(const QString& id) {
   if (!require_core(kNotInitialized)) return;
   const std::string document_id = id.toStdString();
   run_action<CoreResult<void>>(
-      [core = core_, document_id]() -> app::Outcome<CoreResult<void>> {
-        return core->delete_document(document_id, app::current_user_id());
+      [core = core_, user = user_id(), document_id]() -> app::Outcome<CoreResult<void>> {
+        return core->delete_document(document_id, user);
       },
       [this, id](CoreResult<void>& deleted) {
         if (!deleted) {
@@ -425,9 +424,8 @@ void GenerateViewModel::start_job(Job job) {
   const std::string deck_id = selected_deck_id_.toStdString();
   const auto effort = app::to_ffi_effort(app::stored_effort());
   run_action<JobOutcome>(
-      [core = core_, job, sources, deck_id, effort]() -> app::Outcome<JobOutcome> {
+      [core = core_, user = user_id(), job, sources, deck_id, effort]() -> app::Outcome<JobOutcome> {
         const auto config = core->current_config();
-        const auto user = app::current_user_id();
         if (job == Job::Single) {
           auto cards = core->generate_cards_from_document(sources.front(), deck_id, user, config, effort);
           if (!cards) return JobOutcome{std::unexpected(cards.error())};
@@ -452,8 +450,8 @@ void GenerateViewModel::finish_drafting(quint64 token, Job job, std::size_t sour
                  job == Job::Single ? 2 : 1);
   const std::string deck_id = selected_deck_id_.toStdString();
   run_action<CoreResult<std::vector<facade::FfiPendingCard>>>(
-      [core = core_, deck_id]() -> app::Outcome<CoreResult<std::vector<facade::FfiPendingCard>>> {
-        return core->get_pending_cards(deck_id, app::current_user_id());
+      [core = core_, user = user_id(), deck_id]() -> app::Outcome<CoreResult<std::vector<facade::FfiPendingCard>>> {
+        return core->get_pending_cards(deck_id, user);
       },
       [this, token, job, sources, drafted](CoreResult<std::vector<facade::FfiPendingCard>>& inbox) {
         if (!job_is_current(token)) return;
@@ -493,8 +491,8 @@ void GenerateViewModel::updatePendingCard(const QString& id, const QString& fron
   if (!require_core(kNotInitialized)) return;
   const std::string card_id = id.toStdString(), front_text = front.toStdString(), back_text = back.toStdString();
   run_action<CoreResult<void>>(
-      [core = core_, card_id, front_text, back_text, selected]() -> app::Outcome<CoreResult<void>> {
-        return core->update_pending_card(card_id, app::current_user_id(), front_text, back_text, selected);
+      [core = core_, user = user_id(), card_id, front_text, back_text, selected]() -> app::Outcome<CoreResult<void>> {
+        return core->update_pending_card(card_id, user, front_text, back_text, selected);
       },
       [this, card_id, front_text, back_text, selected](CoreResult<void>& saved) {
         if (!saved) {
@@ -514,8 +512,8 @@ void GenerateViewModel::deletePendingCard(const QString& id) {
   if (!require_core(kNotInitialized)) return;
   const std::string card_id = id.toStdString();
   run_action<CoreResult<void>>(
-      [core = core_, card_id]() -> app::Outcome<CoreResult<void>> {
-        return core->delete_pending_card(card_id, app::current_user_id());
+      [core = core_, user = user_id(), card_id]() -> app::Outcome<CoreResult<void>> {
+        return core->delete_pending_card(card_id, user);
       },
       [this, card_id](CoreResult<void>& deleted) {
         if (!deleted) {
@@ -531,8 +529,8 @@ void GenerateViewModel::discardAllPendingCards() {
   if (!require_core(kNotInitialized)) return;
   const std::string deck_id = selected_deck_id_.toStdString();
   run_action<CoreResult<void>>(
-      [core = core_, deck_id]() -> app::Outcome<CoreResult<void>> {
-        return core->discard_all_pending_cards(deck_id, app::current_user_id());
+      [core = core_, user = user_id(), deck_id]() -> app::Outcome<CoreResult<void>> {
+        return core->discard_all_pending_cards(deck_id, user);
       },
       [this](CoreResult<void>& discarded) {
         if (!discarded) {
@@ -549,8 +547,8 @@ void GenerateViewModel::approveSelectedCards() {
   if (!require_core(QStringLiteral("Database unavailable."))) return;
   const QString deck_id = selected_deck_id_;
   run_action<CoreResult<std::int32_t>>(
-      [core = core_, deck = deck_id.toStdString()]() -> app::Outcome<CoreResult<std::int32_t>> {
-        return core->approve_pending_cards(deck, app::current_user_id());
+      [core = core_, user = user_id(), deck = deck_id.toStdString()]() -> app::Outcome<CoreResult<std::int32_t>> {
+        return core->approve_pending_cards(deck, user);
       },
       [this, deck_id](CoreResult<std::int32_t>& approved) {
         if (!approved) {

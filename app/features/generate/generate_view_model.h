@@ -74,6 +74,8 @@ class GenerateViewModel : public app::AsyncViewModel {
                     QObject* parent = nullptr);
 
   app::AppServices* services() const { return services_; }
+  // Whose documents and drafts these are, read on the UI thread per call.
+  std::string user_id() const { return app::current_user_id_of(services_); }
   void set_services(app::AppServices* services);
 
   QVariantList documents() const;

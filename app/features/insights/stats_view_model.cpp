@@ -23,7 +23,6 @@ using insights::StatsSnapshot;
 constexpr auto kScopePause = std::chrono::milliseconds(250);
 const QString kNoLibrary = QStringLiteral("Couldn't connect to your library. Try restarting the app.");
 const QString kLoadFailed = QStringLiteral("Failed to load statistics: ");
-const char* const kUserId = "local";
 
 using insights::date_of;
 using insights::day_of;
@@ -127,8 +126,8 @@ void StatsViewModel::load() {
   }
   using Loaded = insights::CoreResult<StatsSnapshot>;
   run_load<Loaded>(
-      [core = core_, scope = scope_, days = range_days_, today = today()]() -> app::Outcome<Loaded> {
-        return insights::gather_stats(*core, kUserId, scope, days, today);
+      [core = core_, scope = scope_, days = range_days_, today = today(), user = app::current_user_id_of(services_)]() -> app::Outcome<Loaded> {
+        return insights::gather_stats(*core, user, scope, days, today);
       },
       [this, generation](Loaded& loaded) {
         if (generation != generation_) return;
@@ -149,7 +148,7 @@ void StatsViewModel::load() {
 void StatsViewModel::fetch_weak_spots(quint64 generation) {
   using Fetched = insights::CoreResult<facade::FfiWeakSpotsReport>;
   run_action<Fetched>(
-      [core = core_]() -> app::Outcome<Fetched> { return core->weak_spots(kUserId); },
+      [core = core_, user = app::current_user_id_of(services_)]() -> app::Outcome<Fetched> { return core->weak_spots(user); },
       [this, generation, ids = scope_descendant_ids_](Fetched& fetched) {
         if (generation != generation_ || has_external_weak_spots_) return;
         if (!fetched) {

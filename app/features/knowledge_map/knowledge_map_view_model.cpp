@@ -17,7 +17,6 @@ namespace km = knowledge_map;
 namespace {
 
 constexpr char kDisplayModeKey[] = "insightsGraphDisplayMode";
-constexpr char kUserId[] = "local";
 
 // A QTimer behind the debouncer's timer port.
 class QtReloadTimer final : public km::ReloadTimer {
@@ -119,7 +118,7 @@ void KnowledgeMapViewModel::load() {
   set_error({});
   QPointer<KnowledgeMapViewModel> self(this);
   run_action<km::CoreResult<km::MapData>>(
-      [core]() -> app::Outcome<km::CoreResult<km::MapData>> { return km::load_map_data(*core, kUserId); },
+      [core, user = app::current_user_id_of(services_)]() -> app::Outcome<km::CoreResult<km::MapData>> { return km::load_map_data(*core, user); },
       [self, generation](km::CoreResult<km::MapData>& result) {
         if (!self) return;
         self->finish_load(generation, [&] {
@@ -369,8 +368,8 @@ void KnowledgeMapViewModel::openDetail(const QString& key, const QString& label,
   const quint64 generation = ++detail_generation_;
   QPointer<KnowledgeMapViewModel> self(this);
   run_action<km::CoreResult<km::ClusterDetail>>(
-      [core, target, label = label.toStdString(), now = clock_()]() -> app::Outcome<km::CoreResult<km::ClusterDetail>> {
-        return km::build_detail(*core, kUserId, target, label, now);
+      [core, target, label = label.toStdString(), now = clock_(), user = app::current_user_id_of(services_)]() -> app::Outcome<km::CoreResult<km::ClusterDetail>> {
+        return km::build_detail(*core, user, target, label, now);
       },
       [self, generation](km::CoreResult<km::ClusterDetail>& result) {
         if (!self || generation != self->detail_generation_) return;  // a newer request publishes

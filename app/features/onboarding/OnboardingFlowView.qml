@@ -3,6 +3,7 @@
 import QtQuick
 import Travik.UI
 import Travik.Features.Onboarding
+import Travik.Features.Account
 
 Rectangle {
     id: flow
@@ -41,7 +42,25 @@ Rectangle {
     Component { id: blocked; OnboardingCoppaBlockedView { viewModel: flow.viewModel } }
     Component {
         id: auth
-        OnboardingAuthStandIn { viewModel: flow.viewModel; onSetupLater: flow.viewModel.finish() }
+        Loader {
+            // The account's own step where the application has accounts;
+            // the stand-in otherwise (a flow built alone in a test).
+            readonly property var account: flow.viewModel.services ? flow.viewModel.services.account : null
+            sourceComponent: account ? signInStep : standIn
+            Component {
+                id: signInStep
+                OnboardingSignInStep {
+                    viewModel: flow.viewModel.services.account
+                    onExplore: flow.viewModel.exploreWithoutAccount()
+                    onSignedIn: flow.viewModel.exploreWithoutAccount()
+                    onSetupLater: flow.viewModel.finish()
+                }
+            }
+            Component {
+                id: standIn
+                OnboardingAuthStandIn { viewModel: flow.viewModel; onSetupLater: flow.viewModel.finish() }
+            }
+        }
     }
     Component {
         id: subject

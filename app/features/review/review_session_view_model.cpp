@@ -98,10 +98,16 @@ void ReviewSessionViewModel::set_services(app::AppServices* services) {
     core_ = std::make_shared<rv::FacadeReviewCore>(services->core_source());
     follow_music(services->music());
     if (services->backend()) {
-      // Signed-in accounts arrive with the account screens; until then the
-      // user is signed out and nothing is sent.
+      // Signed out, nothing is sent; signed in, the client carries the
+      // session's token (kept fresh by the account service).
+      QPointer<app::AppServices> source(services);
       own_backend_ = std::make_unique<rv::BackendReviewService>(
-          *services->backend(), [] { return std::optional<rv::BackendUser>(); }, services->logger());
+          *services->backend(),
+          [source]() -> std::optional<rv::BackendUser> {
+            if (!source || !source->account_session() || !source->account_session()->signed_in()) return std::nullopt;
+            return rv::BackendUser{QString::fromStdString(source->current_user_id()), {}};
+          },
+          services->logger());
       backend_ = own_backend_.get();
     }
   }

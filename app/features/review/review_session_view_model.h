@@ -234,7 +234,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   struct LoadResult;
   struct CloseResult;
 
-  std::string user_id() const { return "local"; }
+  std::string user_id() const { return app::current_user_id_of(services_.data()); }
   QDateTime now() const;
   void start_card_clock();
   void fetch_preview_ahead();

@@ -345,11 +345,7 @@ Item {
 
             SettingsHeading { text: "Account"; symbol: "person" }
 
-            SettingsSection {
-                title: "Account"
-                SettingsLinkRow { title: "Sign in to back up"; enabled: false }
-                SettingsNote { text: "Signing in is not available in this build; your decks stay on this device." }
-            }
+            SettingsEmbeddedSection { title: "Account"; url: view.routeUrl("accountSettings"); services: view.services; navigation: view.navigation }
 
             SettingsSection {
                 title: "Security"

@@ -11,7 +11,6 @@ namespace travik::features::sharing {
 namespace {
 
 // Nobody signs in on this device yet: imports belong to the local user.
-constexpr const char* kLocalUser = "local";
 
 QString text_of(ShareImportError error) {
   const std::string_view text = share_import_error_text(error);
@@ -93,8 +92,8 @@ void ImportShareViewModel::importCode() {
   if (!start()) return;
   QPointer<ImportShareViewModel> self(this);
   run_action<facade::FfiShareImportResult>(
-      [importer = importer(), code = share_code_.toStdString()] {
-        return classified(importer->import_code(code, kLocalUser), ImportErrorContext::pasted_code);
+      [importer = importer(), code = share_code_.toStdString(), user = app::current_user_id_of(services_)] {
+        return classified(importer->import_code(code, user), ImportErrorContext::pasted_code);
       },
       [self](facade::FfiShareImportResult& result) { self->apply_share_import(result); },
       [self](const QString&) { self->set_importing(false); });
@@ -107,8 +106,8 @@ void ImportShareViewModel::importFile(const QUrl& url, const QString& shown_name
   QPointer<ImportShareViewModel> self(this);
   if (file.suffix().compare("apkg", Qt::CaseInsensitive) == 0) {
     run_action<facade::FfiImportResult>(
-        [importer = importer(), path = path.toStdString()] {
-          return classified(importer->import_package(path, kLocalUser), ImportErrorContext::anki_package);
+        [importer = importer(), path = path.toStdString(), user = app::current_user_id_of(services_)] {
+          return classified(importer->import_package(path, user), ImportErrorContext::anki_package);
         },
         [self, name = shown_name.isEmpty() ? file.fileName() : shown_name](facade::FfiImportResult& result) {
           self->apply_package_import(result, name);
@@ -117,10 +116,10 @@ void ImportShareViewModel::importFile(const QUrl& url, const QString& shown_name
     return;
   }
   run_action<facade::FfiShareImportResult>(
-      [importer = importer(), path]() -> app::Outcome<facade::FfiShareImportResult> {
+      [importer = importer(), path, user = app::current_user_id_of(services_)]() -> app::Outcome<facade::FfiShareImportResult> {
         auto bytes = read_archive(path);
         if (!bytes) return std::unexpected(text_of(classify_import_error(bytes.error(), ImportErrorContext::deck_archive)));
-        return classified(importer->import_archive(*bytes, kLocalUser), ImportErrorContext::deck_archive);
+        return classified(importer->import_archive(*bytes, user), ImportErrorContext::deck_archive);
       },
       [self](facade::FfiShareImportResult& result) { self->apply_share_import(result); },
       [self](const QString&) { self->set_importing(false); });

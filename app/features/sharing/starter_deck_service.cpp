@@ -17,7 +17,6 @@ namespace {
 using Kind = StarterDeckError::Kind;
 
 // Nobody signs in on this device yet: imports belong to the local user.
-constexpr const char* kLocalUser = "local";
 
 QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -270,8 +269,8 @@ void StarterDeckService::import_file(const std::shared_ptr<Install>& install) {
   install->file_handed_to_import = true;
   const QString path = install->file_path;
   run_action<int>(
-      [importer, path]() -> app::Outcome<int> {
-        auto result = importer->import_package(path.toStdString(), kLocalUser);
+      [importer, path, user = app::current_user_id_of(services_)]() -> app::Outcome<int> {
+        auto result = importer->import_package(path.toStdString(), user);
         QFile::remove(path);
         if (!result) return std::unexpected(q(result.error().description));
         return static_cast<int>(result->cards_imported);

@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 
 #include "app/mascot/logic/accessory.h"
-#include "app/shell/current_user.h"
 
 namespace travik::features::shop {
 
@@ -61,7 +60,7 @@ void ShopViewModel::set_services(app::AppServices* services) {
   emit servicesChanged();
 }
 
-std::string ShopViewModel::user() const { return user_ ? user_() : app::current_user_id(); }
+std::string ShopViewModel::user() const { return user_ ? user_() : app::current_user_id_of(services_.data()); }
 
 QDateTime ShopViewModel::now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
 

@@ -14,7 +14,6 @@ namespace {
 std::string new_id() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
 
 // Until sign-in exists every learner is the local user.
-constexpr char kLocalUser[] = "local";
 
 }  // namespace
 
@@ -68,7 +67,7 @@ void ChatViewModel::send() {
   ++sends_in_flight_;
   emit stateChanged();
   const std::string chat_id = chat_id_;
-  ChatSendRequest request{chat_id, kLocalUser, text.toStdString(), {}, app::to_ffi_effort(app::stored_effort())};
+  ChatSendRequest request{chat_id, app::current_user_id_of(services_), text.toStdString(), {}, app::to_ffi_effort(app::stored_effort())};
   run_action<SendOutcome>(
       [core = core_, request]() mutable -> app::Outcome<SendOutcome> {
         request.config = core->current_config();

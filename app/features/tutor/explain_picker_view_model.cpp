@@ -73,7 +73,9 @@ void ExplainPickerViewModel::loadDecks() {
     return;
   }
   run_load<std::vector<PickerDeck>>(
-      [core = core_]() -> app::Outcome<std::vector<PickerDeck>> { return core->load_decks("local"); },
+      [core = core_, user = app::current_user_id_of(services_)]() -> app::Outcome<std::vector<PickerDeck>> {
+        return core->load_decks(user);
+      },
       [this](std::vector<PickerDeck>& all) {
         decks_.clear();
         for (PickerDeck& deck : all) {

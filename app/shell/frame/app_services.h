@@ -21,6 +21,10 @@
 //     that have none);
 //   - `appLock`: the app lock, which the settings screen asks to set,
 //     change and remove the PIN (null in tests that have none).
+//   - `current_user_id()`: whose rows to show, read at each use ("local"
+//     while signed out); `account_session()` (C++): the identity, a fresh
+//     access token and the authentication events (null in tests that have
+//     none); `account`: the account view model the sign-in screens share.
 #pragma once
 
 #include <QObject>
@@ -28,6 +32,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/shell/account/account_view_model.h"
+#include "app/shell/account_session.h"
 #include "app/shell/app_notifications.h"
 #include "app/shell/app_state.h"
 #include "app/shell/backend_client.h"
@@ -59,6 +65,7 @@ class AppServices : public QObject {
   Q_PROPERTY(QString shortVersion READ short_version CONSTANT)
   Q_PROPERTY(QString build READ build CONSTANT)
   Q_PROPERTY(LockScreenViewModel* appLock READ app_lock CONSTANT)
+  Q_PROPERTY(AccountViewModel* account READ account CONSTANT)
 
  public:
   struct Parts {
@@ -76,6 +83,8 @@ class AppServices : public QObject {
     system::SystemHooks* system = nullptr;
     LockScreenViewModel* lock = nullptr;
     system::ReminderService* reminders = nullptr;
+    AccountSession* account_session = nullptr;
+    AccountViewModel* account = nullptr;
   };
 
   // Every pointer must outlive this object.
@@ -93,11 +102,22 @@ class AppServices : public QObject {
   system::SystemHooks* system() const { return parts_.system; }
   LockScreenViewModel* app_lock() const { return parts_.lock; }
   system::ReminderService* reminders() const { return parts_.reminders; }
+  AccountSession* account_session() const { return parts_.account_session; }
+  AccountViewModel* account() const { return parts_.account; }
+  std::string current_user_id() const {
+    return parts_.account_session ? parts_.account_session->user_id() : std::string(kLocalUserId);
+  }
   QString short_version() const { return parts_.short_version.isEmpty() ? "?" : parts_.short_version; }
   QString build() const { return parts_.build.isEmpty() ? "?" : parts_.build; }
 
  private:
   Parts parts_;
 };
+
+// The user whose rows a view model reads and writes: "local" when it has
+// no services (a view model built alone in a test).
+inline std::string current_user_id_of(const AppServices* services) {
+  return services ? services->current_user_id() : std::string(kLocalUserId);
+}
 
 }  // namespace travik::app

@@ -115,6 +115,11 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"questionmark.circle.fill", "help", 0xe887},
     {"arrow.uturn.backward.circle.fill", "undo", 0xe166},
     {"hourglass", "hourglass_empty", 0xe88b},
+    {"envelope", "mail", 0xe158},
+    {"envelope.badge.fill", "mail", 0xe158},
+    {"lock", "lock", 0xe897},
+    {"key.fill", "vpn_key", 0xe0da},
+    {"icloud.and.arrow.up", "cloud_upload", 0xe2c3},
 });
 
 }  // namespace

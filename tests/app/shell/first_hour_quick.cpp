@@ -14,6 +14,9 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -32,6 +35,7 @@
 #include "tests/app/quick_test_run.h"
 #include "tests/support/llm_test_server.h"
 #include "tests/app/shell/first_hour_starter_server.h"
+#include "tests/support/local_backend.h"
 
 namespace {
 
@@ -88,6 +92,46 @@ class FirstHour : public QObject {
       starter_server_ = std::make_unique<travik::app::test::StarterDeckTestServer>(
           QDir(fixtures_).filePath("anki/ankihub-small.apkg").toStdString(), failing_manifests);
     }
+  }
+  // Fresh folders from now on have accounts: the backend of backend/ on a
+  // private PostgreSQL cluster, confirming sign-ups by mailed links.
+  Q_INVOKABLE void serveAccounts() {
+    // The server's sources are beside the tests: <source>/backend.
+    if (qEnvironmentVariableIsEmpty("TRAVIK_SOURCE_DIR"))
+      qputenv("TRAVIK_SOURCE_DIR", QDir(QUICK_TEST_SOURCE_DIR "/../../../..").absolutePath().toUtf8());
+    if (!cluster_) cluster_ = std::make_unique<travik::testing::LocalCluster>();
+    travik::testing::LocalBackendOptions options;
+    options.autoconfirm = false;
+    accounts_ = std::make_unique<travik::testing::LocalBackend>(*cluster_, options);
+  }
+  // Follows the last link mailed to `email`, as the learner's browser would.
+  Q_INVOKABLE bool followMailedLink(const QString& email) const {
+    if (!accounts_) return false;
+    const std::string body = accounts_->sql("SELECT body FROM auth.outbox WHERE recipient = '" +
+                                            email.toLower().toStdString() + "' ORDER BY created_at DESC LIMIT 1");
+    const QRegularExpressionMatch link = QRegularExpression("http\\S+").match(QString::fromStdString(body));
+    if (!link.hasMatch()) return false;
+    QNetworkAccessManager browser;
+    QNetworkReply* reply = browser.get(QNetworkRequest(QUrl(link.captured(0))));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    reply->deleteLater();
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+  }
+  // The signed-in user's id ("local" signed out) and how many decks a user owns.
+  Q_INVOKABLE QString accountUserId() const {
+    return app_ && app_->account() ? QString::fromStdString(app_->account()->user_id()) : QString();
+  }
+  Q_INVOKABLE int deckCount(const QString& user) const {
+    auto db = app_ ? app_->core().db() : nullptr;
+    if (!db) return -1;
+    auto dashboard = db->get_dashboard_data(user.toStdString());
+    return dashboard ? int(dashboard->decks.size()) : -1;
+  }
+  Q_INVOKABLE bool createDeck(const QString& user, const QString& name) const {
+    auto db = app_ ? app_->core().db() : nullptr;
+    return db && db->create_deck(user.toStdString(), name.toStdString(), "").has_value();
   }
   Q_INVOKABLE int starterManifestRequests() const {
     return starter_server_ ? starter_server_->manifest_requests() : 0;
@@ -279,6 +323,15 @@ class FirstHour : public QObject {
 
  private:
   void write_backend_config(const QString& path) const {
+    if (accounts_) {
+      QDir().mkpath(QFileInfo(path).absolutePath());
+      QFile file(path);
+      if (!file.open(QIODevice::WriteOnly)) return;
+      file.write(QString(R"({"SupabaseURL":"%1","SupabaseAnonKey":"%2"})")
+                     .arg(QString::fromStdString(accounts_->url()), QString::fromStdString(accounts_->anon_key()))
+                     .toUtf8());
+      return;
+    }
     if (!starter_server_) return;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -289,6 +342,8 @@ class FirstHour : public QObject {
 
   QString fixtures_;
   std::unique_ptr<travik::app::test::StarterDeckTestServer> starter_server_;
+  std::unique_ptr<travik::testing::LocalCluster> cluster_;
+  std::unique_ptr<travik::testing::LocalBackend> accounts_;
   travik::app::AppPaths paths_;
   std::unique_ptr<QTemporaryDir> folder_;
   std::unique_ptr<travik::app::TravikApp> app_;

@@ -41,7 +41,7 @@ class RemediationTest : public travik::testing::FacadeTest {
   RemediationViewModel& model(const QString& card = "leech") {
     auto remediator = std::make_shared<explanations::FacadeCardRemediator>(
         [db = db_] { return db; },
-        [url = server.base_url()] { return facade::FfiAiProviderConfig{"gateway", url, "jwt", ""}; });
+        [url = server.base_url()] { return facade::FfiAiProviderConfig{"gateway", url, "jwt", ""}; }, "local");
     vm = std::make_unique<RemediationViewModel>(remediator, &pool);
     vm->setProperty("cardId", card);
     return *vm;

@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Travik.UI
+
+// One row of the account section: a title, a spinner while `busy` (the
+// row is disabled then) or a chevron; the whole row takes the click.
+AbstractButton {
+    id: root
+    property color titleColor: TravikColor.textPrimary
+    property bool busy: false
+    property bool chevron: false
+    property string title: ""
+
+    Layout.fillWidth: true
+    implicitHeight: 44
+    enabled: !busy
+    hoverEnabled: true
+    Accessible.name: title
+    background: Rectangle { color: root.hovered ? TravikColor.surfaceFill : "transparent"; radius: 8 }
+    contentItem: RowLayout {
+        spacing: 8
+        Text {
+            Layout.leftMargin: 12
+            Layout.fillWidth: true
+            text: root.title
+            textFormat: Text.PlainText
+            font: TravikFont.body
+            color: root.titleColor
+            opacity: root.enabled ? 1 : TravikColor.disabledOpacity
+        }
+        BusyIndicator { visible: root.busy; running: root.busy; implicitWidth: 18; implicitHeight: 18 }
+        SymbolIcon {
+            visible: root.chevron && !root.busy
+            Layout.rightMargin: 12
+            name: "chevron.right"
+            size: 12
+            color: TravikColor.textTertiary
+        }
+    }
+}

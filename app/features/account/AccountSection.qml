@@ -1,0 +1,123 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Travik.UI
+import Travik.Shell
+
+// The settings' "Account" section. Signed out: "Sign in to back up", which
+// opens the sign-in panel. Signed in: the address, "Sync now", "Sign Out"
+// behind a confirmation and "Delete Account" behind the delete dialog.
+// Failures show as the view model's error.
+ColumnLayout {
+    id: root
+
+    required property AppServices services
+    property var navigation: null
+    readonly property AccountViewModel viewModel: services.account
+
+    objectName: "accountSection"
+    spacing: 0
+
+    function confirmSignOut() {
+        if (!navigation) return viewModel.signOut()
+        navigation.overlays.showDialog({
+            title: "Sign out of Travik?",
+            message: "Your decks and review history stay on this device. Your backup stays on Travik servers — sign in again to keep it in sync.",
+            actions: [
+                { title: "Sign out", role: "destructive", action: function() { root.viewModel.signOut() } },
+                { title: "Keep account", role: "cancel", action: function() {} }
+            ]
+        })
+    }
+    // The delete dialog opens whenever a screen sets showDeleteConfirm.
+    function showDeleteDialog() {
+        if (!navigation) return
+        navigation.overlays.showDialog({
+            title: "Delete your Travik account?",
+            message: "This removes your backup from Travik servers. Your decks and reviews stay on this device. This cannot be undone.",
+            actions: [
+                { title: "Delete account", role: "destructive", action: function() { root.viewModel.showDeleteConfirm = false; root.viewModel.deleteAccount() } },
+                { title: "Keep account", role: "cancel", action: function() { root.viewModel.showDeleteConfirm = false } }
+            ]
+        })
+    }
+    Connections {
+        target: root.viewModel
+        function onShowDeleteConfirmChanged() { if (root.viewModel.showDeleteConfirm) root.showDeleteDialog() }
+    }
+
+    // ---- signed out ----
+    RowLayout {
+        visible: !root.viewModel.signedIn && root.viewModel.signOutFeedback !== ""
+        Layout.fillWidth: true
+        Layout.margins: 12
+        spacing: 4
+        SymbolIcon { name: "checkmark.circle.fill"; size: 10; color: TravikColor.success }
+        Text {
+            objectName: "signOutFeedback"
+            Layout.fillWidth: true
+            text: root.viewModel.signOutFeedback
+            textFormat: Text.PlainText
+            font: TravikFont.footnote
+            color: TravikColor.textSecondary
+        }
+    }
+    AccountRow {
+        objectName: "signInToBackUpRow"
+        visible: !root.viewModel.signedIn
+        title: "Sign in to back up"
+        chevron: true
+        Accessible.description: "Opens the sign-in sheet"
+        onClicked: root.viewModel.showAuthSheet = true
+    }
+
+    // ---- signed in ----
+    RowLayout {
+        visible: root.viewModel.signedIn
+        Layout.fillWidth: true
+        Layout.margins: 12
+        Text {
+            text: "Signed in as"
+            textFormat: Text.PlainText
+            font: TravikFont.body
+            color: TravikColor.textPrimary
+        }
+        Text {
+            objectName: "signedInAddress"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignRight
+            text: root.viewModel.signedInEmail
+            textFormat: Text.PlainText
+            elide: Text.ElideMiddle
+            font: TravikFont.body
+            color: TravikColor.textSecondary
+        }
+    }
+    AccountRow {
+        objectName: "syncNowRow"
+        visible: root.viewModel.signedIn
+        title: "Sync now"
+        Accessible.description: "Backs up your decks and cards to the cloud"
+        onClicked: root.viewModel.syncNow()
+    }
+    AccountRow {
+        objectName: "signOutRow"
+        visible: root.viewModel.signedIn
+        title: "Sign Out"
+        busy: root.viewModel.isSigningOut
+        onClicked: root.confirmSignOut()
+    }
+    AccountRow {
+        objectName: "deleteAccountRow"
+        visible: root.viewModel.signedIn
+        title: "Delete Account"
+        titleColor: TravikColor.danger
+        busy: root.viewModel.isDeletingAccount
+        onClicked: root.viewModel.showDeleteConfirm = true
+    }
+    SettingsErrorRow {
+        visible: root.viewModel.signedIn && root.viewModel.error !== ""
+        Layout.fillWidth: true
+        message: root.viewModel.error
+    }
+}

@@ -1,0 +1,149 @@
+// The application's one signed-in identity: it keeps the session in the
+// secret store, refreshes the access token before it expires, turns what
+// happens into authentication events, and runs what a session needs each
+// time one is present (the accepted terms, adopting the rows made while
+// signed out, linking this install, seeding the review deck). Sign-in by
+// e-mail, password reset, sign-up confirmation, the web sign-in's callback,
+// sign-out and deletion go through it. Main thread only.
+#pragma once
+
+#include <QSettings>
+#include <QThreadPool>
+#include <QTimer>
+#include <QUrl>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/shell/account/account_actions.h"
+#include "app/shell/account/account_session_data.h"
+#include "app/shell/account/session_store.h"
+#include "app/shell/account_session.h"
+#include "app/shell/app_notifications.h"
+#include "app/shell/backend_client.h"
+#include "app/shell/main_thread_post.h"
+#include "core/facade/travik_database.h"
+
+namespace travik::app {
+
+inline constexpr const char* kTermsVersionKey = "travik.legal.termsAcceptedVersion";
+inline constexpr const char* kTermsAcceptedAtKey = "travik.legal.termsAcceptedAt";
+inline constexpr const char* kCurrentTermsVersion = "2026-06-18";
+inline constexpr const char* kInstallIdKey = "travik.analytics.installID";
+inline constexpr const char* kSessionSecretKey = "travik.auth.session";
+inline constexpr const char* kWebSignInRedirect = "travik://oauth-callback";
+
+class AccountService : public AccountSession, public AccountActions {
+  Q_OBJECT
+
+ public:
+  struct Hooks {
+    std::function<std::shared_ptr<facade::TravikDatabase>()> core;  // null while the database is closed
+    NotificationCenter* events = nullptr;
+    std::function<void(const QString& line)> log_info;
+    std::function<void(const QString& line)> log_error;
+    std::function<qint64()> now;             // seconds since 1970; the system clock when empty
+    std::function<void(const QUrl&)> open_url;  // the system browser
+    // Runs after each session-bearing event with the user id (review-deck seeding).
+    std::function<void(const QString& user_id)> after_session;
+  };
+  // Every reference must outlive this object.
+  AccountService(BackendClient& client, SecretStore& secrets, QSettings& settings, Hooks hooks,
+                 QObject* parent = nullptr);
+
+  // Reads the stored session and reports the initial-session event.
+  void start();
+
+  std::string user_id() const override;
+  QString email() const override { return session_ ? session_->email : QString(); }
+  void fresh_access_token(TokenDone done) override;
+  // The session could not be stored (no keychain service): it lasts for this run.
+  bool session_kept_for_run_only() const override { return kept_for_run_only_; }
+
+  void sign_in_with_password(const QString& email, const QString& password, Done done) override;
+  // Done with true when the address awaits confirmation (no session yet).
+  void sign_up(const QString& email, const QString& password, std::function<void(AccountOutcome<bool>)> done) override;
+  void resend_confirmation(const QString& email, Done done) override;
+  void reset_password(const QString& email, Done done) override;
+  // With an ID token from Google (its nonce's SHA-256 went to Google, the raw
+  // nonce goes to the backend).
+  void sign_in_with_id_token(const QString& id_token, const QString& access_token, const QString& nonce, Done done);
+
+  // The backend's web sign-in (Apple): opens the browser and waits for the
+  // travik://oauth-callback; `done` runs when the code was exchanged, refused
+  // or the wait cancelled.
+  void begin_web_sign_in(Done done) override;
+  bool web_sign_in_pending() const { return static_cast<bool>(web_); }
+  // Takes a callback only while a web sign-in waits, and only as a code
+  // (never a fragment); answers whether it was taken.
+  bool complete_web_sign_in(const QUrl& url);
+  void cancel_web_sign_in() override;
+
+  // Google's installed-app sign-in; set when travik.json names a client id.
+  using GoogleFlow = std::function<void(std::function<void(AccountOutcome<QStringList>)>)>;
+  void set_google_flow(GoogleFlow flow, std::function<void()> cancel);
+  bool google_available() const override { return static_cast<bool>(google_flow_); }
+  void sign_in_with_google(Done done) override;
+  void cancel_google_sign_in() override;
+
+  void save_birth_year(int year, Done done) override;
+  // Ends the session on the backend (global, then local) and only then moves
+  // the user's rows back to "local"; when both fail nothing changes.
+  void sign_out(Done done) override;
+  // Deletion counts as done only on {"ok":true} or when the backend says the
+  // user is gone; the session then ends and the rows stay, as "local".
+  void delete_account(Done done) override;
+
+ signals:
+  void sessionKeptForRunOnlyChanged();
+
+ private:
+  struct WebSignIn {
+    QString verifier;
+    Done done;
+  };
+
+  qint64 now() const;
+  void log_info(const QString& line) const;
+  void log_error(const QString& line) const;
+  void adopt_session(AccountSessionData session, AuthEvent event);
+  void apply_session(std::optional<AccountSessionData> session, AuthEvent event);
+  void after_session_event();
+  void record_terms_acceptance();
+  void adopt_local_data();
+  void link_user_install();
+  void schedule_refresh();
+  void refresh(TokenDone done);
+  void finish_refresh(std::optional<QString> token);
+  void end_session(AuthEvent event, Done done);
+  void sign_out_scope(const QString& scope, std::function<void(AccountOutcome<void>)> done);
+  // Runs `call` with a fresh token; without one `done` hears "signed out" or "offline".
+  void with_token(std::function<void(AccountOutcome<void>)> call);
+  void exchange_for_session(const QString& grant, const QJsonObject& body, Done done);
+  void run_on_core(std::function<void(facade::TravikDatabase&)> work, std::function<void()> then);
+
+  BackendClient& client_;
+  SessionStore sessions_;
+  QSettings& settings_;
+  Hooks hooks_;
+  std::optional<AccountSessionData> session_;
+  bool kept_for_run_only_ = false;
+  QTimer refresh_timer_;
+  std::vector<TokenDone> refresh_waiters_;
+  bool adopting_ = false;
+  bool adopt_again_ = false;
+  bool signing_out_ = false;
+  std::vector<Done> sign_out_waiters_;
+  bool ending_ = false;
+  std::optional<WebSignIn> web_;
+  GoogleFlow google_flow_;
+  std::function<void()> google_cancel_;
+  // Adoption and its reverse run one at a time, in the order asked.
+  QThreadPool core_pool_;
+  MainThreadPost post_;
+};
+
+AccountFailure account_failure_of(const BackendFailure& failure);
+
+}  // namespace travik::app

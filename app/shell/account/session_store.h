@@ -1,0 +1,48 @@
+// The signed-in session's bytes in the secret store, under the service
+// "com.travik.app.account". Saving always replaces (delete, then add) and
+// never falls back to another place. Reading looks in the data-protection
+// namespace first, then in the two legacy places ("com.travik.app.account",
+// then "com.travik.app"); a legacy hit is moved into the data-protection
+// namespace and only then removed from its place. Removing clears all
+// three places.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/shell/account/secret_store.h"
+
+namespace travik::app {
+
+inline constexpr const char* kAccountSecretService = "com.travik.app.account";
+inline constexpr const char* kLegacyAccountSecretService = "com.travik.app";
+
+class SessionStore {
+ public:
+  using Log = std::function<void(const QString&)>;
+  using Done = std::function<void(QString problem)>;  // empty on success
+  using Found = std::function<void(std::optional<QByteArray>)>;
+
+  // `store` must outlive this object; `log` receives error lines.
+  SessionStore(SecretStore& store, Log log) : store_(store), log_(std::move(log)) {}
+
+  void save(const QString& key, const QByteArray& value, Done done);
+  // Never reports an error: a failing place counts as empty.
+  void load(const QString& key, Found done);
+  // Statuses are ignored; `done` runs once all three removals answered.
+  void remove(const QString& key, std::function<void()> done);
+
+ private:
+  void load_legacy(const QString& key, int place, Found done);
+  void migrate(const SecretKey& from, const QByteArray& value, Found done);
+  std::weak_ptr<int> weak() const { return alive_; }
+
+  SecretStore& store_;
+  Log log_;
+  // Answers that arrive after this object is gone end their chain there.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace travik::app

@@ -1,0 +1,53 @@
+// Who is signed in, for every feature that talks to the backend or keeps
+// rows per user: the user id read at each use ("local" while signed out), a
+// fresh access token for a call, and the authentication events as they
+// happen. The account service implements it; tests give a fake.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace travik::app {
+
+inline constexpr const char* kLocalUserId = "local";
+
+class AccountSession : public QObject {
+  Q_OBJECT
+
+ public:
+  enum class AuthEvent {
+    initial_session,
+    signed_in,
+    token_refreshed,
+    user_updated,
+    signed_out,
+    user_deleted,
+    password_recovery,
+    mfa_challenge_verified,
+  };
+  Q_ENUM(AuthEvent)
+
+  using QObject::QObject;
+
+  // The signed-in user's id as upper-case UUID text, "local" when signed out.
+  virtual std::string user_id() const = 0;
+  bool signed_in() const { return user_id() != kLocalUserId; }
+  // The signed-in user's e-mail address; empty when signed out or when the account has none.
+  virtual QString email() const = 0;
+  // An access token valid for at least the next minute (refreshed first when
+  // needed, one refresh at a time), or nothing when signed out or the
+  // backend cannot be reached. Answers on the main thread.
+  using TokenDone = std::function<void(std::optional<QString>)>;
+  virtual void fresh_access_token(TokenDone done) = 0;
+
+ signals:
+  // `has_session` tells whether the event carries a session.
+  void authEvent(travik::app::AccountSession::AuthEvent event, bool has_session);
+  // The user id or e-mail changed.
+  void identityChanged();
+};
+
+}  // namespace travik::app

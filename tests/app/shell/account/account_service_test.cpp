@@ -1,0 +1,398 @@
+// The account service against the real backend (PostgreSQL and the Python
+// server): sign-up confirmed through the mailed link, sign-in, the
+// backend's own refusal texts, refresh after expiry, the web sign-in's
+// callback, sign-out from two instances, deletion, and the rows made while
+// signed out following the user in and out.
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include "app/shell/account/account_service.h"
+#include "app/shell/account/google_sign_in.h"
+#include "tests/app/shell/account/in_memory_secret_store.h"
+#include "tests/app/shell/backend/backend_stack.h"
+#include "tests/support/temp_dir.h"
+
+namespace travik::app::test {
+namespace {
+
+const QString kPassword = "correct horse";
+
+class AccountServiceTest : public BackendStack {
+ protected:
+  LocalBackendOptions options() const override {
+    LocalBackendOptions o;
+    o.autoconfirm = false;
+    o.redirect_allow_list = {kWebSignInRedirect};
+    return o;
+  }
+
+  void SetUp() override {
+    BackendStack::SetUp();
+    auto opened = facade::TravikDatabase::open(dir.file("travik.db"), dir.file("media"));
+    ASSERT_TRUE(opened.has_value());
+    db = *opened;
+  }
+
+  struct Instance {
+    std::unique_ptr<BackendClient> client;
+    InMemorySecretStore* secrets;
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<AccountService> service;
+    QList<AccountSession::AuthEvent> events;
+  };
+
+  // An application instance: its own client, settings and service over the
+  // shared secret store and database.
+  std::unique_ptr<Instance> instance(InMemorySecretStore& store) {
+    auto made = std::make_unique<Instance>();
+    made->client = client();
+    made->secrets = &store;
+    made->settings = std::make_unique<QSettings>(dir.file("settings-" + std::to_string(instances++) + ".ini").c_str(),
+                                                 QSettings::IniFormat);
+    AccountService::Hooks hooks;
+    hooks.core = [this] { return db; };
+    hooks.events = &events;
+    hooks.now = [this] { return QDateTime::currentSecsSinceEpoch() + clock_offset; };
+    hooks.open_url = [this](const QUrl& url) { opened = url; };
+    made->service = std::make_unique<AccountService>(*made->client, store, *made->settings, hooks);
+    Instance* raw = made.get();
+    QObject::connect(raw->service.get(), &AccountSession::authEvent,
+                     [raw](AccountSession::AuthEvent event, bool) { raw->events << event; });
+    return made;
+  }
+
+  template <class T>
+  static AccountOutcome<T> wait_for(std::function<void(std::function<void(AccountOutcome<T>)>)> start) {
+    std::optional<AccountOutcome<T>> outcome;
+    start([&](AccountOutcome<T> o) { outcome = std::move(o); });
+    wait_until([&] { return outcome.has_value(); }, 30'000);
+    if (!outcome) return std::unexpected(AccountFailure{AccountFailure::Kind::offline, 0, {}, "test timeout"});
+    return *outcome;
+  }
+  static AccountOutcome<void> sign_in(AccountService& service, const QString& email, const QString& password = kPassword) {
+    return wait_for<void>([&](auto done) { service.sign_in_with_password(email, password, done); });
+  }
+
+  // Signs an address up and follows the mailed link as the browser would.
+  QString confirmed_account(AccountService& service) {
+    const QString email = QUuid::createUuid().toString(QUuid::WithoutBraces) + "@example.org";
+    auto signed_up = wait_for<bool>([&](auto done) { service.sign_up(email, kPassword, done); });
+    EXPECT_TRUE(signed_up.has_value() && *signed_up) << "the address awaits confirmation";
+    EXPECT_EQ(service.user_id(), "local");
+    follow_mailed_link(email);
+    return email;
+  }
+
+  void follow_mailed_link(const QString& email) {
+    const std::string body = sql("SELECT body FROM auth.outbox WHERE recipient = '" + email.toStdString() +
+                                 "' ORDER BY created_at DESC LIMIT 1");
+    const QRegularExpressionMatch link = QRegularExpression("http\\S+").match(QString::fromStdString(body));
+    ASSERT_TRUE(link.hasMatch()) << body;
+    EXPECT_EQ(get(QUrl(link.captured(0))), 200);
+  }
+
+  // One GET as the browser sends it; its status, and where it redirects.
+  static int get(const QUrl& url, QUrl* location = nullptr) {
+    QNetworkAccessManager browser;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply* reply = browser.get(request);
+    wait_until([&] { return reply->isFinished(); });
+    reply->deleteLater();
+    if (location) *location = url.resolved(QUrl(QString::fromUtf8(reply->rawHeader("Location"))));
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  }
+
+  std::vector<facade::FfiDeck> decks_of(const std::string& user) {
+    auto dashboard = db->get_dashboard_data(user);
+    EXPECT_TRUE(dashboard.has_value());
+    return dashboard ? dashboard->decks : std::vector<facade::FfiDeck>{};
+  }
+
+  testing::TempDir dir;
+  std::shared_ptr<facade::TravikDatabase> db;
+  NotificationCenter events;
+  InMemorySecretStore store;
+  int instances = 0;
+  qint64 clock_offset = 0;
+  QUrl opened;
+};
+
+TEST_F(AccountServiceTest, SignUpConfirmedByTheMailedLinkThenSignInAdoptsTheLocalDecks) {
+  ASSERT_TRUE(db->create_deck("local", "Made while signed out", "").has_value());
+  auto app = instance(store);
+  const QString email = confirmed_account(*app->service);
+
+  EXPECT_EQ(sign_in(*app->service, email, "wrong password").error().message, "Invalid login credentials");
+  EXPECT_EQ(app->service->user_id(), "local");
+
+  QStringList adopted;
+  QObject::connect(&events, &NotificationCenter::posted, [&](const QString& name) { adopted << name; });
+  ASSERT_TRUE(sign_in(*app->service, email).has_value());
+  const std::string uid = app->service->user_id();
+  EXPECT_EQ(QString::fromStdString(uid), QString::fromStdString(uid).toUpper());
+  EXPECT_EQ(app->service->email(), email);
+  wait_until([&] { return adopted.contains(notification_name::localDataAdopted); });
+  ASSERT_EQ(decks_of(uid).size(), 1u);
+  EXPECT_TRUE(decks_of("local").empty());
+  EXPECT_EQ(app->settings->value(kTermsVersionKey).toString(), "2026-06-18");
+  EXPECT_EQ(app->events, (QList{AccountSession::AuthEvent::signed_in}));
+}
+
+TEST_F(AccountServiceTest, AnUnconfirmedAddressCannotSignIn) {
+  auto app = instance(store);
+  const QString email = QUuid::createUuid().toString(QUuid::WithoutBraces) + "@example.org";
+  ASSERT_TRUE(wait_for<bool>([&](auto done) { app->service->sign_up(email, kPassword, done); }).has_value());
+  EXPECT_EQ(sign_in(*app->service, email).error().message, "Email not confirmed");
+  EXPECT_TRUE(wait_for<void>([&](auto done) { app->service->resend_confirmation(email, done); }).has_value());
+  EXPECT_TRUE(wait_for<void>([&](auto done) { app->service->reset_password(email, done); }).has_value());
+}
+
+TEST_F(AccountServiceTest, TheSessionSurvivesARestartAndIsRefreshedAfterExpiry) {
+  auto first = instance(store);
+  const QString email = confirmed_account(*first->service);
+  ASSERT_TRUE(sign_in(*first->service, email).has_value());
+  const std::string uid = first->service->user_id();
+  wait_until([&] { return !store.items.isEmpty(); });
+  first.reset();
+
+  auto second = instance(store);
+  second->service->start();
+  wait_until([&] { return !second->events.isEmpty(); });
+  EXPECT_EQ(second->service->user_id(), uid);
+  std::optional<QString> token;
+  second->service->fresh_access_token([&](std::optional<QString> t) { token = t; });
+  ASSERT_TRUE(token.has_value());
+  ASSERT_FALSE(store.items.isEmpty());
+
+  // An hour later the token has expired: two callers share one refresh.
+  const QByteArray stored_before = store.items.first();
+  clock_offset = 3600;
+  std::optional<std::optional<QString>> a, b;
+  second->service->fresh_access_token([&](std::optional<QString> t) { a = t; });
+  second->service->fresh_access_token([&](std::optional<QString> t) { b = t; });
+  wait_until([&] { return a && b; });
+  ASSERT_TRUE(a && *a);
+  EXPECT_EQ(**a, **b);
+  wait_until([&] { return !store.items.isEmpty() && store.items.first() != stored_before; });
+  EXPECT_NE(store.items.first(), stored_before) << "the rotated refresh token is kept";
+  EXPECT_EQ(second->service->user_id(), uid) << "no visible sign-out";
+  EXPECT_EQ(second->events.count(AccountSession::AuthEvent::token_refreshed), 1);
+}
+
+TEST_F(AccountServiceTest, WithoutAKeychainTheSessionLastsForTheRunOnly) {
+  store.writable = false;
+  auto app = instance(store);
+  const QString email = confirmed_account(*app->service);
+  ASSERT_TRUE(sign_in(*app->service, email).has_value());
+  wait_until([&] { return app->service->session_kept_for_run_only(); });
+  EXPECT_TRUE(app->service->session_kept_for_run_only());
+  EXPECT_NE(app->service->user_id(), "local");
+  EXPECT_TRUE(store.items.isEmpty());
+}
+
+TEST_F(AccountServiceTest, SignOutEverywhereEndsTheOtherInstanceAndTheDecksGoBackToLocal) {
+  auto first = instance(store);
+  const QString email = confirmed_account(*first->service);
+  ASSERT_TRUE(sign_in(*first->service, email).has_value());
+  InMemorySecretStore other_store;
+  auto second = instance(other_store);
+  ASSERT_TRUE(sign_in(*second->service, email).has_value());
+  const std::string uid = first->service->user_id();
+  ASSERT_TRUE(db->create_deck(uid, "Signed in", "").has_value());
+
+  ASSERT_TRUE(wait_for<void>([&](auto done) { first->service->sign_out(done); }).has_value());
+  EXPECT_EQ(first->service->user_id(), "local");
+  EXPECT_TRUE(store.items.isEmpty()) << "no session left in any place";
+  EXPECT_EQ(decks_of("local").size(), 1u);
+
+  // The other instance learns at its next refresh.
+  clock_offset = 3600;
+  std::optional<QString> token = QString("unset");
+  second->service->fresh_access_token([&](std::optional<QString> t) { token = t; });
+  wait_until([&] { return second->service->user_id() == "local"; });
+  EXPECT_FALSE(token.has_value());
+  EXPECT_TRUE(second->events.contains(AccountSession::AuthEvent::signed_out));
+}
+
+TEST_F(AccountServiceTest, AFailingSignOutMovesNothing) {
+  auto app = instance(store);
+  const QString email = confirmed_account(*app->service);
+  ASSERT_TRUE(sign_in(*app->service, email).has_value());
+  const std::string uid = app->service->user_id();
+  ASSERT_TRUE(db->create_deck(uid, "Mine", "").has_value());
+  wait_until([&] { return !store.items.isEmpty(); });
+  backend().freeze(true);
+  BackendConfig gone = config();
+  gone.supabase_url = "http://127.0.0.1:9";  // nothing listens there
+  BackendClient offline(gone);
+  AccountService::Hooks hooks;
+  hooks.core = [this] { return db; };
+  QSettings settings(dir.file("offline.ini").c_str(), QSettings::IniFormat);
+  AccountService unreachable(offline, store, settings, hooks);
+  unreachable.start();
+  wait_until([&] { return unreachable.user_id() != "local"; });
+  ASSERT_EQ(unreachable.user_id(), uid);
+
+  auto outcome = wait_for<void>([&](auto done) { unreachable.sign_out(done); });
+  EXPECT_FALSE(outcome.has_value());
+  EXPECT_EQ(unreachable.user_id(), uid);
+  EXPECT_EQ(decks_of(uid).size(), 1u);
+  EXPECT_FALSE(store.items.isEmpty());
+  backend().freeze(false);
+}
+
+TEST_F(AccountServiceTest, DeletionRemovesTheAccountAndLeavesTheDecksLocal) {
+  auto app = instance(store);
+  const QString email = confirmed_account(*app->service);
+  ASSERT_TRUE(sign_in(*app->service, email).has_value());
+  const std::string uid = app->service->user_id();
+  ASSERT_TRUE(db->create_deck(uid, "Mine", "").has_value());
+
+  ASSERT_TRUE(wait_for<void>([&](auto done) { app->service->delete_account(done); }).has_value());
+  EXPECT_EQ(app->service->user_id(), "local");
+  EXPECT_TRUE(app->events.contains(AccountSession::AuthEvent::user_deleted));
+  EXPECT_EQ(sql("SELECT count(*) FROM auth.users WHERE lower(email) = lower('" + email.toStdString() + "')"), "0");
+  EXPECT_EQ(decks_of("local").size(), 1u);
+  EXPECT_EQ(sign_in(*app->service, email).error().message, "Invalid login credentials");
+}
+
+TEST_F(AccountServiceTest, BirthYearGoesToTheUsersOwnProfileAsText) {
+  auto app = instance(store);
+  auto refused = wait_for<void>([&](auto done) { app->service->save_birth_year(1990, done); });
+  EXPECT_EQ(refused.error().message, "You must be signed in to perform this action.");
+  const QString email = confirmed_account(*app->service);
+  ASSERT_TRUE(sign_in(*app->service, email).has_value());
+  ASSERT_TRUE(wait_for<void>([&](auto done) { app->service->save_birth_year(1990, done); }).has_value());
+  EXPECT_EQ(sql("SELECT birth_year FROM public.profiles WHERE id = '" +
+                QString::fromStdString(app->service->user_id()).toLower().toStdString() + "'"),
+            "1990");
+}
+
+TEST_F(AccountServiceTest, CallbacksAreTakenOnlyAsACodeWhileAWebSignInWaits) {
+  auto app = instance(store);
+  EXPECT_FALSE(app->service->complete_web_sign_in(QUrl("travik://oauth-callback?code=abc"))) << "nothing pending";
+
+  std::optional<AccountOutcome<void>> outcome;
+  app->service->begin_web_sign_in([&](AccountOutcome<void> o) { outcome = o; });
+  ASSERT_TRUE(opened.isValid());
+  EXPECT_EQ(QUrlQuery(opened).queryItemValue("redirect_to", QUrl::FullyDecoded), kWebSignInRedirect);
+  for (const char* refused : {"travik://oauth-callback#access_token=stolen&refresh_token=x",
+                              "travik://oauth-callback?code=abc#access_token=stolen", "travik://oauth-callback",
+                              "travik://elsewhere?code=abc", "https://oauth-callback?code=abc"}) {
+    EXPECT_FALSE(app->service->complete_web_sign_in(QUrl(refused))) << refused;
+  }
+  EXPECT_TRUE(app->service->web_sign_in_pending());
+  EXPECT_FALSE(outcome.has_value());
+
+  // A foreign code: the backend refuses it for our verifier; nothing changes.
+  EXPECT_TRUE(app->service->complete_web_sign_in(QUrl("travik://oauth-callback?code=foreign")));
+  wait_until([&] { return outcome.has_value(); });
+  ASSERT_TRUE(outcome && !*outcome);
+  EXPECT_EQ(app->service->user_id(), "local");
+  EXPECT_FALSE(app->service->complete_web_sign_in(QUrl("travik://oauth-callback?code=foreign"))) << "replayed";
+}
+
+}  // namespace
+}  // namespace travik::app::test
+
+namespace travik::app::test {
+namespace {
+
+// Apple's web sign-in through the OpenID stand-in, the test playing the browser.
+class WebSignInTest : public AccountServiceTest {
+ protected:
+  LocalBackendOptions options() const override {
+    LocalBackendOptions o = AccountServiceTest::options();
+    const std::string id = provider.url();
+    o.settings_json["apple"] = "{\"issuer\": \"" + id + "\", \"jwks_url\": \"" + id + "/jwks\", \"authorize_url\": \"" +
+                               id + "/authorize\", \"token_url\": \"" + id +
+                               "/token\", \"client_id\": \"apple-client\", \"client_secret\": \"s\"}";
+    return o;
+  }
+
+  // Follows redirects as the browser would, until the app's own address.
+  static QUrl browse(QUrl at) {
+    for (int hop = 0; hop < 4 && at.scheme() != "travik"; ++hop) get(at, &at);
+    return at;
+  }
+
+  testing::OpenIdStandIn provider;
+};
+
+TEST_F(WebSignInTest, TheCallbacksCodeSignsInOnceAndAReplayIsRefused) {
+  auto app = instance(store);
+  std::optional<AccountOutcome<void>> outcome;
+  app->service->begin_web_sign_in([&](AccountOutcome<void> o) { outcome = o; });
+  const QUrl callback = browse(opened);
+  ASSERT_EQ(callback.scheme(), "travik") << callback.toString().toStdString();
+
+  // A fragment carrying someone's tokens is refused and the sign-in keeps waiting.
+  EXPECT_FALSE(app->service->complete_web_sign_in(QUrl("travik://oauth-callback#access_token=x&refresh_token=y")));
+  ASSERT_TRUE(app->service->complete_web_sign_in(callback));
+  wait_until([&] { return outcome.has_value(); });
+  ASSERT_TRUE(outcome && outcome->has_value()) << (outcome && !*outcome ? outcome->error().message.toStdString() : "");
+  EXPECT_NE(app->service->user_id(), "local");
+  EXPECT_EQ(app->service->email(), "apple-user@example.org");
+
+  EXPECT_FALSE(app->service->complete_web_sign_in(callback)) << "nothing waits any more";
+}
+
+}  // namespace
+}  // namespace travik::app::test
+
+namespace travik::app::test {
+namespace {
+
+// Google's installed-app sign-in through the OpenID stand-in: the browser
+// comes back to a listener on 127.0.0.1, the code is exchanged with its
+// verifier, and the backend checks the ID token's nonce.
+class GoogleSignInTest : public AccountServiceTest {
+ protected:
+  LocalBackendOptions options() const override {
+    LocalBackendOptions o = AccountServiceTest::options();
+    const std::string id = provider.url();
+    o.settings_json["google"] = "{\"issuer\": \"" + id + "\", \"jwks_url\": \"" + id +
+                                "/jwks\", \"client_ids\": [\"google-client\"]}";
+    return o;
+  }
+
+  testing::OpenIdStandIn provider;
+};
+
+TEST_F(GoogleSignInTest, OnlyTheAnswerWithThisSignInsStateIsTaken) {
+  auto app = instance(store);
+  const QString id = QString::fromStdString(provider.url());
+  QUrl consent;
+  GoogleSignIn google({.client_id = "google-client", .authorize_url = QUrl(id + "/authorize"),
+                       .token_url = QUrl(id + "/token")},
+                      [&](const QUrl& url) { consent = url; });
+  app->service->set_google_flow([&](GoogleSignIn::Done done) { google.start(std::move(done)); },
+                                [&] { google.cancel(); });
+  std::optional<AccountOutcome<void>> outcome;
+  app->service->sign_in_with_google([&](AccountOutcome<void> o) { outcome = o; });
+  const QUrlQuery sent(consent);
+  ASSERT_EQ(sent.queryItemValue("code_challenge_method"), "S256");
+  EXPECT_EQ(sent.queryItemValue("nonce").size(), 64) << "Google gets the nonce's SHA-256, not the nonce";
+  const QUrl redirect(sent.queryItemValue("redirect_uri", QUrl::FullyDecoded));
+  ASSERT_EQ(redirect.host(), "127.0.0.1");
+
+  // An answer with another state (a page forging the redirect) is ignored.
+  QUrl forged = redirect;
+  forged.setQuery("code=forged&state=wrong");
+  get(forged);
+  EXPECT_FALSE(outcome.has_value());
+
+  QUrl back;
+  ASSERT_EQ(get(consent, &back), 302);
+  EXPECT_EQ(back.port(), redirect.port());
+  get(back);
+  wait_until([&] { return outcome.has_value(); });
+  ASSERT_TRUE(outcome && outcome->has_value()) << (outcome && !*outcome ? outcome->error().message.toStdString() : "");
+  EXPECT_NE(app->service->user_id(), "local");
+}
+
+}  // namespace
+}  // namespace travik::app::test

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+
+// A new user with a backend: the first run's sign-in step put off, a deck
+// made signed out, then from Settings "Sign in to back up": a sign-up that
+// waits for its mailed link, the link followed, a wrong password and the
+// backend's text, the sign-in, the birth year, "Signed in" closing by
+// itself, the deck now the user's; then "Sign Out" behind its
+// confirmation, and the deck local again.
+WholeAppWalk {
+    id: walk
+    name: "Account"
+
+    readonly property string email: "walker-" + Date.now() + "@example.org"
+    readonly property string password: "correct horse"
+
+    function openAccountSection() {
+        click("tabButton_settings")
+        const scroller = waitFor("settingsScroll")
+        const header = waitFor("section:Account")
+        scroller.contentY = Math.max(0, header.mapToItem(scroller.contentItem, 0, 0).y - 40)
+        wait(50)
+        mouseClick(header)
+        return waitFor("accountSection")
+    }
+    function fill(fieldName, text) {
+        const field = waitFor(fieldName + "Input")
+        field.forceActiveFocus()
+        field.selectAll()
+        type(text)
+    }
+    function statusText() {
+        const text = find("accountStatusText")
+        return text && shown(text) ? text.text : ""
+    }
+
+    function test_account() {
+        firstHour.serveAccounts()
+        openFreshWindow()
+        click("ageOption_adult", waitFor("ageGate"))
+        click("ageContinueButton", waitFor("ageGate"))
+        waitFor("authStep")
+        waitFor("appleSignInButton")
+        shot("account-01-onboarding-step")
+        click("setupLaterButton", waitFor("authStep"))
+        tryVerify(function() { return find("onboardingFlow") === null }, slow, "the first run does not end")
+        verify(firstHour.createDeck("local", "Made before signing in"))
+        compare(firstHour.accountUserId(), "local")
+
+        openAccountSection()
+        shot("account-02-settings-signed-out")
+        click("signInToBackUpRow")
+        const panel = waitFor("signInPanel")
+        shot("account-03-panel")
+
+        // Sign-up: the backend asks for the mailed link first.
+        mouseClick(waitFor("signInModeSwitch"), find("signInModeSwitch").width * 0.75, find("signInModeSwitch").height / 2)
+        fill("emailField", walk.email)
+        fill("passwordField", walk.password)
+        click("signInSubmitButton")
+        tryVerify(function() { return statusText().indexOf("We sent a confirmation link to " + walk.email) === 0 }, slow)
+        shot("account-04-confirm-card")
+        click("resendLinkButton")
+        tryCompare(waitFor("resendFeedback"), "text", "Confirmation link re-sent to " + walk.email, slow)
+        verify(firstHour.followMailedLink(walk.email))
+
+        // Sign in: a wrong password first shows the backend's own text.
+        click("useDifferentEmailButton")
+        mouseClick(waitFor("signInModeSwitch"), find("signInModeSwitch").width * 0.25, find("signInModeSwitch").height / 2)
+        fill("emailField", walk.email)
+        fill("passwordField", "wrong password")
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return statusText() === "Invalid login credentials" }, slow)
+        shot("account-05-error-card")
+        fill("passwordField", walk.password)
+        click("signInSubmitButton")
+
+        // The birth year, then "Signed in", which closes by itself.
+        waitFor("birthYearMenu")
+        tryVerify(function() { return shown(find("birthYearStep")) }, slow)
+        compare(waitFor("birthYearContinueButton").enabled, false)
+        const menu = find("birthYearMenu")
+        menu.currentIndex = 30
+        menu.activated(30)
+        shot("account-06-birth-year")
+        click("birthYearContinueButton")
+        tryVerify(function() { return find("signedInStep") !== null && shown(find("signedInStep")) }, slow)
+        shot("account-07-signed-in")
+        tryVerify(function() { return find("signInPanel") === null }, slow, "the panel closes itself")
+
+        const uid = firstHour.accountUserId()
+        verify(uid !== "local")
+        compare(uid, uid.toUpperCase())
+        tryVerify(function() { return firstHour.deckCount(uid) === 1 && firstHour.deckCount("local") === 0 }, slow,
+                  "the deck made signed out is the user's now")
+
+        // Sign out, behind its confirmation: the deck is local again.
+        tryCompare(waitFor("signedInAddress"), "text", walk.email, slow)
+        shot("account-08-settings-signed-in")
+        click("signOutRow")
+        waitFor("dialogAction_Sign out")
+        shot("account-09-sign-out-confirmation")
+        click("dialogAction_Sign out")
+        tryCompare(waitFor("signOutFeedback"), "text", "Signed out", slow)
+        compare(firstHour.accountUserId(), "local")
+        tryVerify(function() { return firstHour.deckCount("local") === 1 }, slow, "the deck stays on this computer")
+        waitFor("signInToBackUpRow")
+        shot("account-10-signed-out")
+    }
+}
