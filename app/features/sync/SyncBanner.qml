@@ -38,6 +38,17 @@ Item {
         onTriggered: banner.service.resetToIdle()
     }
 
+    // The banner floats over the screen: an opaque backing keeps what lies
+    // beneath from showing through the glass.
+    Rectangle {
+        x: panel.x
+        width: panel.width
+        height: panel.height
+        radius: panel.panelRadius
+        color: Qt.rgba(0.1, 0.11, 0.17, 0.96)
+        opacity: panel.opacity
+    }
+
     GlassPanel {
         id: panel
         x: 16
