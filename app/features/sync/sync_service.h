@@ -113,6 +113,7 @@ class SyncService : public QObject {
   void set_progress(const SyncProgress& progress);
   void finish(const SyncProgress& outcome);
   QString renew_on_main_thread();
+  struct SyncTransportHooks transport_hooks();
   QDateTime now() const { return setup_.now ? setup_.now() : QDateTime::currentDateTimeUtc(); }
   void log_line(const QString& line) const;
 
