@@ -18,7 +18,6 @@ the given status with {"code", "message"}; "hold" keeps the request waiting
 until the rule leaves the file."""
 import asyncio
 import json
-import os
 import time
 
 from aiohttp import web
@@ -77,8 +76,6 @@ def request_switch(options):
         line = json.dumps(entry) + "\n"
         with open(log_path, "a") as out:
             out.write(line)
-            out.flush()
-            os.fsync(out.fileno())
 
     @web.middleware
     async def middleware(request, handler):

@@ -287,6 +287,8 @@ void LocalBackend::launch() {
 
 void LocalBackend::freeze(bool frozen) { kill(server_, frozen ? SIGSTOP : SIGCONT); }
 
+void LocalBackend::stop_server() { stop(server_, SIGTERM); }
+
 void LocalBackend::restart() {
   stop(server_, SIGTERM);
   launch();

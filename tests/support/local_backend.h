@@ -70,6 +70,8 @@ class LocalBackend {
   std::filesystem::path storage_dir() const { return dir_.path() / "storage"; }
   // Stops the server and starts it again on the same port and database.
   void restart();
+  // Stops the server (nothing listens on its port until restart()).
+  void stop_server();
   // Freezes the server (it holds its connections and answers nothing) or thaws it.
   void freeze(bool frozen);
   // The server's log so far (for failure messages).

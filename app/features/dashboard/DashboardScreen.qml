@@ -9,6 +9,7 @@ import Travik.UI
 import Travik.Mascot
 import Travik.Shell
 import Travik.Features.Dashboard
+import Travik.Features.Sync
 
 DashboardView {
     id: screen
@@ -91,6 +92,7 @@ DashboardView {
     Component { id: milestonePopup; MilestoneCelebrationOverlay { signal closeRequested(); signal closed(); onDismissed: closeRequested() } }
 
     Loader {
+        id: freezeBannerSlot
         objectName: "freezeBannerSlot"
         anchors.top: parent.top
         anchors.topMargin: 16
@@ -102,6 +104,17 @@ DashboardView {
             // May come twice; the banner goes once.
             onDismissed: screen.freezeBannerDays = 0
         }
+    }
+
+    // Cloud backup and sync: the banner below the freeze notice, and the
+    // failure alert.
+    SyncBannerHost {
+        anchors.top: freezeBannerSlot.active ? freezeBannerSlot.bottom : parent.top
+        anchors.topMargin: 16
+        width: parent.width
+        z: 10
+        services: screen.services
+        overlays: screen.overlays
     }
 
     onVisibleChanged: if (visible && viewModel.hasLoadedOnce && mascotRefreshed) checkCelebrations()

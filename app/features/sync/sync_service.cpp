@@ -102,6 +102,14 @@ QString SyncService::renew_on_main_thread() {
   return answer.get();
 }
 
+SyncTransportHooks SyncService::transport_hooks() {
+  return {
+      .renew_token = [this] { return renew_on_main_thread(); },
+      .pause = setup_.pause ? setup_.pause : real_pause,
+      .log = [this](const QString& line) { log_line(line); },
+  };
+}
+
 void SyncService::run(std::optional<bool> user_initiated) {
   if (setup_.is_under13 && setup_.is_under13()) return;
   if (worker_ || !session_) return;
@@ -126,11 +134,7 @@ void SyncService::run(std::optional<bool> user_initiated) {
                 Qt::QueuedConnection);
           },
   };
-  SyncTransportHooks hooks{
-      .renew_token = [this] { return renew_on_main_thread(); },
-      .pause = setup_.pause ? setup_.pause : real_pause,
-      .log = [this](const QString& line) { log_line(line); },
-  };
+  const SyncTransportHooks hooks = transport_hooks();
   const app::BackendConfig config = setup_.backend;
   const QString token = session_->access_token();
   worker_ = QThread::create([this, run_setup, hooks, config, token] {
@@ -174,11 +178,7 @@ void SyncService::trigger_background() {
 void SyncService::write_review_marker(const QString& day, int day_total) {
   if (day_total <= 0 || !session_ || session_->user_id().isEmpty()) return;
   const QJsonObject row{{"user_id", session_->user_id()}, {"review_date", day}, {"review_count", day_total}};
-  SyncTransportHooks hooks{
-      .renew_token = [this] { return renew_on_main_thread(); },
-      .pause = setup_.pause ? setup_.pause : real_pause,
-      .log = [this](const QString& line) { log_line(line); },
-  };
+  const SyncTransportHooks hooks = transport_hooks();
   QPointer<app::TravikLogger> logger = setup_.logger;
   QThread* marker = QThread::create([config = setup_.backend, token = session_->access_token(), hooks, row, logger] {
     SyncTransport transport(config, token, hooks);

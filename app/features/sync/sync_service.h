@@ -18,6 +18,7 @@
 
 #include "app/shell/backend_config.h"
 #include "app/shell/frame/app_services.h"
+#include "sync_banner_row.h"
 #include "sync_progress.h"
 #include "sync_session.h"
 
@@ -50,6 +51,12 @@ class SyncService : public QObject {
   Q_PROPERTY(bool running READ running NOTIFY runningChanged)
   Q_PROPERTY(bool signedIn READ signed_in NOTIFY sessionChanged)
   Q_PROPERTY(QDateTime lastSuccessAt READ last_success_at NOTIFY lastSuccessAtChanged)
+  // The banner's row for the current progress (sync_banner_row.h).
+  Q_PROPERTY(QString rowKind READ row_kind NOTIFY progressChanged)
+  Q_PROPERTY(QString rowTitle READ row_title NOTIFY progressChanged)
+  Q_PROPERTY(QString rowSubtitle READ row_subtitle NOTIFY progressChanged)
+  Q_PROPERTY(QString rowAccessibleName READ row_accessible_name NOTIFY progressChanged)
+  Q_PROPERTY(int rowHideAfterMs READ row_hide_after_ms NOTIFY progressChanged)
 
  public:
   explicit SyncService(SyncServiceSetup setup, QObject* parent = nullptr);
@@ -85,6 +92,11 @@ class SyncService : public QObject {
   bool running() const { return worker_ != nullptr; }
   bool signed_in() const { return session_ && !session_->user_id().isEmpty(); }
   QDateTime last_success_at() const { return last_success_at_; }
+  QString row_kind() const { return banner_row(progress_).kind; }
+  QString row_title() const { return banner_row(progress_).title; }
+  QString row_subtitle() const { return banner_row(progress_).subtitle; }
+  QString row_accessible_name() const { return banner_row(progress_).accessible_name; }
+  int row_hide_after_ms() const { return banner_row(progress_).hide_after_ms; }
 
   static constexpr const char* kTwoWayKey = "travik.sync.bidirectional.enabled";
   static constexpr const char* kLastSuccessKey = "sync.lastSuccessAt";
@@ -101,6 +113,7 @@ class SyncService : public QObject {
   void set_progress(const SyncProgress& progress);
   void finish(const SyncProgress& outcome);
   QString renew_on_main_thread();
+  struct SyncTransportHooks transport_hooks();
   QDateTime now() const { return setup_.now ? setup_.now() : QDateTime::currentDateTimeUtc(); }
   void log_line(const QString& line) const;
 

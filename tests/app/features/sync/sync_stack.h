@@ -127,6 +127,10 @@ class SyncStack : public BackendStack {
     std::filesystem::rename(part, switch_path());
   }
 
+  bool held() const {
+    return std::ranges::any_of(requests(), [](const LoggedRequest& r) { return r.event == "held"; });
+  }
+
   void clear_log() { std::filesystem::remove(log_path()); }
 
   std::vector<LoggedRequest> requests(const QString& path_prefix = {}, const QString& method = {}) const {
