@@ -1,22 +1,95 @@
-// The Insights tab's root: the statistics page, with the ways to the card
-// browser and, when that screen is part of the build, the knowledge map in
-// its header.
+// The Insights tab: the segment bar over the overview (the statistics with
+// the scope picker, tiles and streak above and the forecast below), the
+// card browser and the knowledge map. Leaving a segment discards it. Every
+// request to show cards goes through the model's hand-off, which the browse
+// segment applies once. Showing the tab starts the knowledge-index build;
+// the tab's end stops it.
 import QtQuick
 import Travik.UI
-import Travik.Features.Insights
 import Travik.Shell
+import Travik.Features.Insights
+import Travik.Features.Browser
+import Travik.Features.KnowledgeMap
 
-StatsView {
+Item {
     id: screen
 
     required property AppServices services
     property var navigation: null
     readonly property string title: "Insights"
+    property InsightsViewModel viewModel: InsightsViewModel { services: screen.services }
 
     objectName: "insightsScreen"
-    appState: services.appState
-    overlays: navigation ? navigation.overlays : null
-    viewModel: StatsViewModel { services: screen.services }
-    header: Component { InsightsLinks { navigation: screen.navigation; catalog: screen.services.catalog } }
-    onOpenCard: (cardId) => { if (screen.navigation) screen.navigation.push("browser", { cardIds: [cardId] }) }
+
+    Component.onCompleted: viewModel.startKbIndexBuild()
+    Component.onDestruction: viewModel.cancelKbIndexBuild()
+
+    UnderlineTabBar {
+        id: segmentBar
+        objectName: "insightsSegments"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 44
+        tabs: screen.viewModel.segments
+        activeIndex: screen.viewModel.segmentIndex
+        accessibilityName: "Insights section"
+        onTabActivated: (index) => screen.viewModel.selectSegment(screen.viewModel.segments[index].id)
+    }
+
+    Loader {
+        id: segmentContent
+        objectName: "segmentContent"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: segmentBar.bottom
+        anchors.topMargin: 4
+        anchors.bottom: parent.bottom
+        sourceComponent: ({ overview: overviewSegment, browse: browseSegment,
+                            graph: graphSegment })[screen.viewModel.segment]
+    }
+
+    Component {
+        id: overviewSegment
+        StatsView {
+            objectName: "insightsOverview"
+            viewModel: screen.viewModel.statsViewModel
+            appState: screen.services.appState
+            overlays: screen.navigation ? screen.navigation.overlays : null
+            header: Component { InsightsHeader { viewModel: screen.viewModel } }
+            footer: Component { InsightsForecastCard { viewModel: screen.viewModel } }
+            onOpenCard: (cardId) => screen.viewModel.openInBrowser({ cardId: cardId })
+        }
+    }
+
+    Component {
+        id: browseSegment
+        BrowserView {
+            id: browser
+            objectName: "insightsBrowser"
+            services: screen.services
+            navigation: screen.navigation
+            viewModel: BrowserViewModel { services: screen.services }
+            Component.onCompleted: {
+                if (screen.viewModel.hasPendingBrowseFilter) {
+                    browser.viewModel.applyBrowseFilter(screen.viewModel.pendingBrowseFilter)
+                    screen.viewModel.clearPendingBrowseFilter()
+                } else {
+                    browser.viewModel.load()
+                }
+                browser.viewModel.loadTagsIfNeeded()
+                browser.viewModel.loadKbStatusIfNeeded()
+            }
+        }
+    }
+
+    Component {
+        id: graphSegment
+        KnowledgeMapView {
+            objectName: "insightsGraph"
+            overlays: screen.navigation ? screen.navigation.overlays : null
+            viewModel: KnowledgeMapViewModel { services: screen.services }
+            onOpenInBrowserFilter: (filter) => screen.viewModel.openInBrowser(filter)
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "app/features/browser/browse_handoff_map.h"
 #include "detail_texts.h"
 
 namespace travik::features::knowledge_map {
@@ -51,19 +52,7 @@ QString bubble_label_name(BubbleLabel label) {
   return "none";
 }
 
-QVariantMap handoff_map(const Handoff& handoff) {
-  switch (handoff.kind) {
-    case Handoff::Kind::Topic: return {{"topic", q(handoff.value)}};
-    case Handoff::Kind::Deck: return {{"deck", q(handoff.value)}};
-    case Handoff::Kind::CardIds: {
-      QStringList ids;
-      ids.reserve(static_cast<qsizetype>(handoff.ids.size()));
-      for (const auto& id : handoff.ids) ids << q(id);
-      return {{"cardIds", ids}};
-    }
-    default: return {};
-  }
-}
+QVariantMap handoff_map(const Handoff& handoff) { return browser::handoff_map(handoff); }
 
 QVariantMap detail_map(const ClusterDetail& detail) {
   const KindBadge badge = kind_badge(detail.kind);

@@ -101,6 +101,13 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"tag", "label", 0xe892},
     {"folder", "folder", 0xe2c7},
     {"clock", "schedule", 0xe8b5},
+    {"rectangle.stack", "style", 0xe41d},
+    {"point.3.connected.trianglepath.dotted", "device_hub", 0xe335},
+    {"point.3.filled.connected.trianglepath.dotted", "device_hub", 0xe335},
+    {"line.3.horizontal.decrease.circle", "filter_list", 0xe152},
+    {"square.stack.3d.up", "layers", 0xe53b},
+    {"moon.zzz", "brightness_3", 0xe3a8},
+    {"function", "functions", 0xe24a},
 });
 
 }  // namespace

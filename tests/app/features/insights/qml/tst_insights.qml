@@ -1,0 +1,220 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Travik.UI
+import Travik.Features.Insights
+
+// The insights tab over the real stack: a real history with nested decks
+// (SpanishAnkiExportReal) and a deck without reviews (soltura). The scope
+// menu, the empty scope and the way back, a deck tile's hand-off to Browse,
+// and the knowledge-index build through the gateway route at a local model
+// server whose labels are hostile text.
+TestCase {
+    id: test
+    name: "InsightsTab"
+    when: windowShown
+    width: 1440
+    height: 900
+
+    readonly property var navigation: ({ overlays: null, push: function() {} })
+    property var services: null
+    property int indexUpdates: 0
+
+    Component {
+        id: screenComponent
+        InsightsScreen {}
+    }
+    Connections {
+        target: test.services ? test.services.events : null
+        function onPosted(name) { if (name === "travik.kbIndexUpdated") test.indexUpdates += 1 }
+    }
+
+    function initTestCase() { services = testControl.insightsServices() }
+
+    function stage() { return test.parent }
+    function find(item, name) {
+        if (!item) return null
+        if (item.objectName === name && item.visible) return item
+        const children = item.children || []
+        for (let i = 0; i < children.length; ++i) {
+            const found = find(children[i], name)
+            if (found) return found
+        }
+        return item.contentItem ? find(item.contentItem, name) : null
+    }
+    function waitFor(item, name) {
+        let found = null
+        tryVerify(function() { found = find(item, name); return found !== null }, 10000, "nothing named " + name)
+        return found
+    }
+    function settle(model, phase) {
+        tryCompare(model, "isLoading", false, 10000)
+        compare(model.loadPhase, phase, model.error)
+    }
+    function save(item, name) {
+        if (screenshotDir === "") return
+        wait(900)
+        waitForRendering(item)
+        let saved = false
+        item.grabToImage(function(result) { saved = result.saveToFile(screenshotDir + "/" + name + ".png") })
+        tryVerify(() => saved, 5000)
+    }
+    function shots(item, name) {
+        save(item, name + "-1440x900")
+        item.width = 800
+        item.height = 600
+        save(item, name + "-800x600")
+        item.width = 1440
+        item.height = 900
+    }
+    function menuTexts(menu) {
+        const texts = []
+        for (let i = 0; i < menu.count; ++i) {
+            const item = menu.itemAt(i)
+            if (item && item.text !== undefined && item.text !== "") texts.push(item.text)
+            else if (item && item.subMenu) texts.push(item.subMenu.title)
+        }
+        return texts
+    }
+    function inDisplayOrder(names) {
+        for (let i = 1; i < names.length; ++i) {
+            if (names[i - 1].toLowerCase().localeCompare(names[i].toLowerCase()) > 0) return false
+        }
+        return true
+    }
+    function deckEntry(entries, name) {
+        for (const entry of entries) {
+            if (entry.name === name) return entry
+            const below = deckEntry(entry.children, name)
+            if (below) return below
+        }
+        return null
+    }
+
+    function test_1_scope_tiles_and_the_browse_hand_off() {
+        const screen = createTemporaryObject(screenComponent, stage(), { services: services, navigation: navigation,
+                                                                     width: 1440, height: 900 })
+        const vm = screen.viewModel
+        const stats = vm.statsViewModel
+        compare(waitFor(screen, "insightsSegments").Accessible.name, "Insights section")
+        compare(vm.segment, "overview")
+        mouseClick(waitFor(screen, "rangeChip_0"))  // all time: the history ends in 2025
+        settle(stats, "content")
+        waitFor(screen, "overviewTiles")
+        waitFor(screen, "insightsStreakCard")
+        verify(waitFor(screen, "activitySummary").text.indexOf(" active days in this range \u00b7 best run ") > 0)
+        waitFor(screen, "forecastCard")
+        shots(screen, "insights-overview")
+
+        // The scope menu: "Collection", then the tree in display-name order.
+        tryVerify(function() { return vm.scopeMenu.length > 0 }, 10000, "no decks in the menu")
+        mouseClick(waitFor(screen, "scopeChip"))
+        const menu = waitFor(screen, "scopePicker").children[1]
+        tryVerify(function() { return menu.opened })
+        const top = menuTexts(menu)
+        compare(top[0], "Collection")
+        compare(top.slice(1), vm.scopeMenu.map(entry => entry.name))
+        verify(inDisplayOrder(top.slice(1)), top.join(", "))
+        for (const entry of vm.scopeMenu) verify(inDisplayOrder(entry.children.map(c => c.name)))
+        shots(screen, "insights-scope-menu")
+        menu.close()
+
+        // A deck with no reviews: the empty state with the picker still
+        // there; "Collection" brings the figures back.
+        const soltura = deckEntry(vm.scopeMenu, "Example Deck")
+        verify(soltura !== null, "no soltura deck in the menu")
+        vm.selectScope(soltura.id)
+        compare(vm.scopeLabel, "Example Deck")
+        wait(400)  // the statistics follow 250 ms after the scope
+        settle(stats, "empty")
+        verify(waitFor(screen, "scopePicker"))
+        compare(waitFor(screen, "scopeLabel").text, "Example Deck")
+        shots(screen, "insights-empty-scope")
+        mouseClick(waitFor(screen, "scopeChip"))
+        tryVerify(function() { return menu.opened })
+        mouseClick(waitFor(menu.contentItem, "scopeItem_Collection"))
+        compare(vm.scopeLabel, "Collection")
+        wait(400)
+        settle(stats, "content")
+
+        // A deck tile opens Browse on that deck once; Overview then Browse
+        // shows the browser unfiltered.
+        tryVerify(function() { return vm.tileRows.length > 0 }, 10000, "no tiles")
+        const row = vm.tileRows[0]
+        compare(row.kind, "deck")
+        mouseClick(waitFor(screen, "tileRow_0"))
+        compare(vm.segment, "browse")
+        let browser = waitFor(screen, "insightsBrowser")
+        compare(browser.viewModel.selectedDeckId, row.filter.deck)
+        verify(!vm.hasPendingBrowseFilter)
+        shots(screen, "insights-browse-handoff")
+        mouseClick(waitFor(screen, "underlineTab_overview"))
+        waitFor(screen, "insightsOverview")
+        mouseClick(waitFor(screen, "underlineTab_browse"))
+        browser = waitFor(screen, "insightsBrowser")
+        compare(browser.viewModel.selectedDeckId, "")
+
+        // The graph segment is the knowledge map.
+        mouseClick(waitFor(screen, "underlineTab_graph"))
+        waitFor(screen, "knowledgeMapView")
+    }
+
+    function test_2_the_index_build_through_the_gateway() {
+        const vm = testControl.indexingModel(services)
+        const cards = testControl.cardCount()
+        verify(cards > 40, cards + " cards")
+
+        // A 500 that lasts through the step's tries: the retry chip.
+        testControl.scriptFailure(500)
+        let screen = createTemporaryObject(screenComponent, stage(), { services: services, navigation: navigation,
+                                                                   viewModel: vm, width: 1440, height: 900 })
+        tryCompare(vm, "kbIndexHaltState", "transientError", 10000)
+        compare(vm.isKbIndexRunning, false)
+        compare(vm.statusChip.kind, "retry")
+        compare(waitFor(screen, "indexStatusText").text, "Indexing paused \u2014 tap to retry")
+        shots(screen, "insights-chip-retry")
+
+        // The retry runs the build: the chip counts up; one notification per step.
+        const steps = Math.ceil(cards / 40)
+        testControl.scriptLabels(steps + 2)
+        indexUpdates = 0
+        mouseClick(waitFor(screen, "indexStatusChip"))
+        compare(vm.isKbIndexRunning, true)
+        tryVerify(function() { return indexUpdates >= 1 && vm.statusChip.kind === "progress" }, 10000)
+        verify(/^Indexing\u2026 \d+\/\d+$/.test(vm.statusChip.text), vm.statusChip.text)
+        shots(screen, "insights-chip-progress")
+
+        // Leaving the tab mid-build: nothing more is asked.
+        tryVerify(function() { return indexUpdates >= 2 }, 10000)
+        screen.destroy()
+        wait(50)
+        const asked = testControl.llmRequests
+        wait(600)
+        verify(testControl.llmRequests <= asked + 1, "the build went on: " + asked + " then " + testControl.llmRequests)
+        const settledAt = testControl.llmRequests
+        tryCompare(vm, "isKbIndexRunning", false, 10000)
+        wait(300)
+        compare(testControl.llmRequests, settledAt)
+        compare(indexUpdates, testControl.llmRequests - 3)  // one per answered step; the 500s gave none
+
+        // Back on the tab the build runs to the end and the chip empties.
+        screen = createTemporaryObject(screenComponent, stage(), { services: services, navigation: navigation,
+                                                               viewModel: vm, width: 1440, height: 900 })
+        tryCompare(vm, "isKbIndexRunning", false, 20000)
+        tryCompare(vm.statusChip, "kind", "none", 10000)
+        compare(vm.kbIndexHaltState, "none")
+        compare(indexUpdates, testControl.llmRequests - 3)
+
+        // The labels fill the topic tiles, as text; nothing reaches a server.
+        tryVerify(function() { return vm.tileRows.length > 0 && vm.tileRows[0].kind === "topic" }, 10000)
+        const names = vm.tileRows.map(r => r.name)
+        mouseClick(waitFor(screen, "rangeChip_0"))
+        settle(vm.statsViewModel, "content")
+        const tiles = waitFor(screen, "overviewTiles")
+        const rowItem = waitFor(tiles, "tileRow_0")
+        shots(screen, "insights-topics")
+        wait(300)
+        compare(testControl.hostileRequests, 0)
+        verify(names.length >= 1)
+    }
+}
