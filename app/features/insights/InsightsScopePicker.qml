@@ -15,6 +15,7 @@ Item {
     signal selected(string deckId)
 
     property var built: []
+    readonly property alias menu: menu
 
     objectName: "scopePicker"
     implicitWidth: chip.implicitWidth
@@ -89,7 +90,7 @@ Item {
         }
         const added = []
         if (entries && entries.length > 0) {
-            const divider = separatorComponent.createObject(menu)
+            const divider = separatorComponent.createObject(picker)
             menu.addItem(divider)
             added.push(divider)
             for (const entry of entries) added.push(addEntry(menu, entry))
@@ -98,7 +99,7 @@ Item {
     }
 
     function addLeaf(target, text, deckId) {
-        const item = itemComponent.createObject(target, { text: text, objectName: "scopeItem_" + text })
+        const item = itemComponent.createObject(picker, { text: text, objectName: "scopeItem_" + text })
         item.triggered.connect(function() { picker.selected(deckId) })
         target.addItem(item)
         return item
@@ -109,9 +110,9 @@ Item {
     function addEntry(target, entry) {
         const children = entry.children || []
         if (children.length === 0) return addLeaf(target, entry.name, entry.id)
-        const sub = subMenuComponent.createObject(target, { title: entry.name, objectName: "scopeMenu_" + entry.name })
+        const sub = subMenuComponent.createObject(picker, { title: entry.name, objectName: "scopeMenu_" + entry.name })
         addLeaf(sub, entry.name + " (all)", entry.id)
-        sub.addItem(separatorComponent.createObject(sub))
+        sub.addItem(separatorComponent.createObject(picker))
         for (const child of children) addEntry(sub, child)
         target.addMenu(sub)
         return sub

@@ -21,8 +21,24 @@ Item {
 
     objectName: "insightsScreen"
 
-    Component.onCompleted: viewModel.startKbIndexBuild()
+    Component.onCompleted: {
+        viewModel.startAutomaticKbIndexBuild()
+        if (viewModel.needsIndexConsent) askIndexConsent()
+    }
     Component.onDestruction: viewModel.cancelKbIndexBuild()
+
+    // Once, before card text first leaves the machine for the gateway.
+    function askIndexConsent() {
+        if (!navigation || !navigation.overlays) return
+        navigation.overlays.showDialog({
+            title: "Index your cards?",
+            message: "Insights can group your cards by topic and question type. To do that, the text of your cards is sent to Travik's AI service.",
+            actions: [
+                { title: "Not Now", role: "cancel", action: function() { screen.viewModel.answerIndexConsent(false) } },
+                { title: "Index My Cards", role: "default", action: function() { screen.viewModel.answerIndexConsent(true) } }
+            ]
+        })
+    }
 
     UnderlineTabBar {
         id: segmentBar

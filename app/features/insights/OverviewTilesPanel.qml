@@ -100,7 +100,9 @@ GlassPanel {
                 Text {
                     text: "HARDEST FORMULA CARDS"
                     textFormat: Text.PlainText
-                    font: TravikFont.label10Bold
+                    font.family: TravikFont.label10Bold.family
+                    font.pixelSize: TravikFont.label10Bold.pixelSize
+                    font.bold: true
                     font.letterSpacing: 1.2
                     color: TravikColor.textTertiary
                 }

@@ -36,7 +36,9 @@ ScaleButton {
                     anchors.centerIn: parent
                     text: button.row.badge || ""
                     textFormat: Text.PlainText
-                    font: TravikFont.label10Bold
+                    font.family: TravikFont.label10Bold.family
+                    font.pixelSize: TravikFont.label10Bold.pixelSize
+                    font.bold: true
                     font.letterSpacing: 1
                     color: button.tint
                 }

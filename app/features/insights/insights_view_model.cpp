@@ -3,6 +3,8 @@
 #include <QCollator>
 #include <QLocale>
 #include <QPointer>
+#include <QQmlEngine>
+#include <QSettings>
 #include <QStringList>
 #include <set>
 
@@ -11,6 +13,7 @@
 #include "app/features/dashboard/streak_card_info.h"
 #include "app/shell/ai/ai_config.h"
 #include "app/shell/app_notifications.h"
+#include "app/ui/settings_file.h"
 #include "facade_insights_core.h"
 #include "facade_stats_core.h"
 #include "forecast_summary.h"
@@ -27,6 +30,7 @@ using insights::CoreResult;
 using insights::KbIndexHaltState;
 
 constexpr auto kStepPause = std::chrono::milliseconds(1000);
+const char* const kIndexConsentKey = "travik.insights.indexConsent";
 const char* const kUserId = "local";
 const char* const kSegments[] = {"overview", "browse", "graph"};
 
@@ -377,7 +381,22 @@ void InsightsViewModel::appearOverview() {
 
 // ---- the index build -------------------------------------------------------
 
-void InsightsViewModel::startKbIndexBuild() {
+void InsightsViewModel::startKbIndexBuild() { start_build(false); }
+void InsightsViewModel::startAutomaticKbIndexBuild() { start_build(true); }
+
+QString InsightsViewModel::settings_file() const {
+  return settings_file_.isEmpty() ? ui::settings_file_of(qmlEngine(this)) : settings_file_;
+}
+
+void InsightsViewModel::answerIndexConsent(bool allowed) {
+  QSettings(settings_file(), QSettings::IniFormat).setValue(kIndexConsentKey, allowed);
+  needs_consent_ = false;
+  if (!allowed) index_available_ = false;
+  emit indexChanged();
+  if (allowed) start_build(false);
+}
+
+void InsightsViewModel::start_build(bool automatic) {
   if (running_ || !core_open() || !route_) return;
   const facade::FfiAiProviderConfig config = route_();
   // Only the gateway labels cards; elsewhere the core would refuse every
@@ -386,6 +405,20 @@ void InsightsViewModel::startKbIndexBuild() {
   if (!*index_available_) {
     emit indexChanged();
     return;
+  }
+  if (automatic) {
+    const QVariant consent = QSettings(settings_file(), QSettings::IniFormat).value(kIndexConsentKey);
+    if (!consent.isValid()) {
+      needs_consent_ = true;
+      emit indexChanged();
+      return;
+    }
+    if (!consent.toBool()) {
+      // Declined: nothing runs, so no chip promises progress.
+      index_available_ = false;
+      emit indexChanged();
+      return;
+    }
   }
   running_ = true;
   cancelled_ = false;

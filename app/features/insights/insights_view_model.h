@@ -71,6 +71,9 @@ class InsightsViewModel : public app::AsyncViewModel {
   Q_PROPERTY(bool hasPendingBrowseFilter READ has_pending_browse_filter NOTIFY pendingBrowseFilterChanged)
   // The map BrowserViewModel.applyBrowseFilter takes; empty when none waits.
   Q_PROPERTY(QVariantMap pendingBrowseFilter READ pending_browse_filter NOTIFY pendingBrowseFilterChanged)
+  // The first automatic build on the gateway waits for the learner to let
+  // card text leave the machine (answerIndexConsent).
+  Q_PROPERTY(bool needsIndexConsent READ needs_index_consent NOTIFY indexChanged)
   // { streak, longestStreak, atRisk, reviewsToday, activitySummary, card }.
   Q_PROPERTY(QVariantMap streakBlock READ streak_block NOTIFY streakChanged)
 
@@ -90,6 +93,8 @@ class InsightsViewModel : public app::AsyncViewModel {
   void set_clock(Clock clock);
   // The AI route, asked once per build run.
   void set_route(Route route) { route_ = std::move(route); }
+  // Where the consent answer is kept (an INI file); none: the application's.
+  void set_settings_file(QString file) { settings_file_ = std::move(file); }
   // The 1-s pause between build steps.
   void set_pause(std::unique_ptr<StatsDebounce> pause) { pause_ = std::move(pause); }
 
@@ -107,6 +112,7 @@ class InsightsViewModel : public app::AsyncViewModel {
   QVariantList formula_rows() const;
   QVariantMap status_chip() const;
   bool is_kb_index_running() const { return running_; }
+  bool needs_index_consent() const { return needs_consent_; }
   QString kb_index_halt_state() const;
   bool is_loading_forecast() const { return forecast_busy_; }
   QString forecast_error() const { return forecast_error_; }
@@ -140,6 +146,11 @@ class InsightsViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void appearForecast();
   // Starts the build unless one runs or the route cannot index.
   Q_INVOKABLE void startKbIndexBuild();
+  // The tab came on screen: the same, once the learner has agreed to send
+  // card text to the gateway; asked once (needsIndexConsent).
+  Q_INVOKABLE void startAutomaticKbIndexBuild();
+  // The learner's answer; yes starts the build.
+  Q_INVOKABLE void answerIndexConsent(bool allowed);
   // A running step finishes (and is reported); no further step starts.
   Q_INVOKABLE void cancelKbIndexBuild();
   // Parks the filter (a map BrowserViewModel.applyBrowseFilter takes) and
@@ -171,6 +182,8 @@ class InsightsViewModel : public app::AsyncViewModel {
   std::optional<std::string> scope_id() const { return scope_; }
   void set_decks(std::vector<facade::FfiDeck> decks);
   void log_info(const QString& text, const QString& context) const;
+  QString settings_file() const;
+  void start_build(bool automatic);
   void run_step(quint64 run, const facade::FfiAiProviderConfig& config);
   void step_finished(quint64 run, const facade::FfiAiProviderConfig& config,
                      const insights::CoreResult<facade::FfiKbIndexStepResult>& step);
@@ -213,6 +226,8 @@ class InsightsViewModel : public app::AsyncViewModel {
   bool pausing_ = false;
   // None until a start has asked the route; false where it cannot index.
   std::optional<bool> index_available_;
+  bool needs_consent_ = false;
+  QString settings_file_;
   insights::KbIndexHaltState halt_ = insights::KbIndexHaltState::none;
   quint64 run_id_ = 0;
 

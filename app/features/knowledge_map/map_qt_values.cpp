@@ -33,7 +33,7 @@ QVariantMap row_map(const ClusterDetailRow& row) {
   QVariantMap map{{"id", q(row.id)},
                   {"label", q(row.label)},
                   {"subtitle", q(row_subtitle(row))},
-                  {"filter", handoff_map(row.filter)}};
+                  {"filter", browser::handoff_map(row.filter)}};
   put_fraction(map, "value", row.recall ? row.recall : row.mastery);
   return map;
 }
@@ -52,8 +52,6 @@ QString bubble_label_name(BubbleLabel label) {
   return "none";
 }
 
-QVariantMap handoff_map(const Handoff& handoff) { return browser::handoff_map(handoff); }
-
 QVariantMap detail_map(const ClusterDetail& detail) {
   const KindBadge badge = kind_badge(detail.kind);
   QVariantMap map{{"key", q(detail.key)},
@@ -63,7 +61,7 @@ QVariantMap detail_map(const ClusterDetail& detail) {
                   {"summary", q(summary_line(detail))},
                   {"rowsTitle", q(detail.rows_title).toUpper()},
                   {"rowsEmptyMessage", q(detail.rows_empty_message)},
-                  {"browseFilter", handoff_map(detail.browse_filter)}};
+                  {"browseFilter", browser::handoff_map(detail.browse_filter)}};
   put_fraction(map, "recall", detail.recall);
   put_fraction(map, "mastery", detail.mastery);
   QVariantList chips;

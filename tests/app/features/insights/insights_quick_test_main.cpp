@@ -33,6 +33,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/card_view/card_web_engine.h"
 #include "app/features/insights/facade_insights_core.h"
 #include "app/features/insights/facade_stats_core.h"
 #include "app/features/insights/insights_view_model.h"
@@ -138,6 +139,7 @@ class TestControl : public QObject {
         if (!imported) qFatal("could not import %s: %s", package, imported.error().display().c_str());
       }
       insights_services_ = parts_->services([db = insights_db_] { return db; });
+      QQmlEngine::setObjectOwnership(insights_services_.get(), QQmlEngine::CppOwnership);
     }
     return insights_services_.get();
   }
@@ -148,6 +150,7 @@ class TestControl : public QObject {
       return travik::facade::FfiAiProviderConfig{"gateway", url, "test-token", ""};
     });
     model->set_pause(std::make_unique<QuickPause>());
+    model->set_settings_file(folder_ + "/indexing-settings.ini");
     QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
     return model;
   }
@@ -157,7 +160,8 @@ class TestControl : public QObject {
   }
   // Each reply labels every card; the batch takes its own. Topics: a bold
   // tag, a picture from the hostile port, and 300 characters.
-  Q_INVOKABLE void scriptLabels(int replies) {
+  // Each answer takes `slow_ms` to arrive, so a build can be left mid-way.
+  Q_INVOKABLE void scriptLabels(int replies, int slow_ms) {
     const auto ids = all_card_ids();
     const std::vector<std::string> topics = {
         "<b>Verbs</b>", "<img src=http://127.0.0.1:" + std::to_string(hostile_port()) + "/topic.png>",
@@ -167,8 +171,12 @@ class TestControl : public QObject {
       labels[ids[i]] = {{"topic", topics[i % topics.size()]}, {"question_type", i % 2 ? "recall" : "fill in the blank"}};
     }
     const std::string body = nlohmann::json{{"labels", labels}}.dump();
+    const std::string reply = travik::testing::gateway_reply(body, "m");
     for (int i = 0; i < replies; ++i) {
-      llm_.enqueue(travik::testing::ScriptedReply::json(200, travik::testing::gateway_reply(body, "m")));
+      auto scripted = travik::testing::ScriptedReply::json(200, reply);
+      scripted.chunks = travik::testing::split_at(reply, {reply.size() / 2});
+      scripted.pause = std::chrono::milliseconds(slow_ms);
+      llm_.enqueue(std::move(scripted));
     }
   }
   Q_INVOKABLE void scriptFailure(int status) {
@@ -290,6 +298,8 @@ class Setup : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The browse segment shows the card browser, whose editor previews cards.
+  travik::card_view::prepare_card_web_engine();
   Setup setup;
   return travik::app::test::run_quick_tests(argc, argv, "insights", QUICK_TEST_SOURCE_DIR, &setup);
 }

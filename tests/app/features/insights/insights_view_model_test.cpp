@@ -8,7 +8,9 @@
 
 #include <list>
 
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
@@ -55,6 +57,7 @@ struct InsightsFixture : ::testing::Test {
     auto manual = std::make_unique<ManualDebounce>();
     pause = manual.get();
     model.set_pause(std::move(manual));
+    model.set_settings_file(settings_dir.filePath("settings.ini"));
     connect_events();
   }
   void TearDown() override {
@@ -79,6 +82,7 @@ struct InsightsFixture : ::testing::Test {
     core->step_gate = release->get_future().share();
   }
 
+  QTemporaryDir settings_dir;
   QThreadPool pool;
   app::NotificationCenter events;
   std::unique_ptr<app::AppServices> services;
@@ -334,6 +338,45 @@ TEST_F(InsightsFixture, OffTheGatewayNothingIndexesAndNothingPromisesProgress) {
   ASSERT_TRUE(idle());
   model.startKbIndexBuild();
   EXPECT_FALSE(model.is_kb_index_running());
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(core->count("step"), 0);
+  EXPECT_EQ(model.status_chip()["kind"], "none");
+}
+
+TEST_F(InsightsFixture, TheFirstAutomaticBuildAsksOnceBeforeCardTextLeaves) {
+  core->status = facade::FfiKbIndexStatus{0, 40, true};
+  model.loadTile();
+  ASSERT_TRUE(idle());
+  model.startAutomaticKbIndexBuild();
+  EXPECT_TRUE(model.needs_index_consent());
+  EXPECT_FALSE(model.is_kb_index_running());
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(core->count("step"), 0);
+
+  core->steps = {facade::FfiKbIndexStepResult{40, 0, std::nullopt}};
+  model.answerIndexConsent(true);
+  EXPECT_FALSE(model.needs_index_consent());
+  ASSERT_TRUE(step_done());
+  EXPECT_EQ(core->count("step"), 1);
+  EXPECT_TRUE(QSettings(settings_dir.filePath("settings.ini"), QSettings::IniFormat)
+                  .value("travik.insights.indexConsent")
+                  .toBool());
+  // Agreed once: later showings build without asking.
+  core->steps = {facade::FfiKbIndexStepResult{1, 0, std::nullopt}};
+  model.startAutomaticKbIndexBuild();
+  EXPECT_FALSE(model.needs_index_consent());
+  ASSERT_TRUE(step_done());
+  EXPECT_EQ(core->count("step"), 2);
+}
+
+TEST_F(InsightsFixture, ADeclinedIndexRunsNothingAndPromisesNothing) {
+  core->status = facade::FfiKbIndexStatus{0, 40, true};
+  model.loadTile();
+  ASSERT_TRUE(idle());
+  model.startAutomaticKbIndexBuild();
+  model.answerIndexConsent(false);
+  model.startAutomaticKbIndexBuild();
+  EXPECT_FALSE(model.needs_index_consent());
   ASSERT_TRUE(idle());
   EXPECT_EQ(core->count("step"), 0);
   EXPECT_EQ(model.status_chip()["kind"], "none");

@@ -109,7 +109,7 @@ TestCase {
         // The scope menu: "Collection", then the tree in display-name order.
         tryVerify(function() { return vm.scopeMenu.length > 0 }, 10000, "no decks in the menu")
         mouseClick(waitFor(screen, "scopeChip"))
-        const menu = waitFor(screen, "scopePicker").children[1]
+        const menu = waitFor(screen, "scopePicker").menu
         tryVerify(function() { return menu.opened })
         const top = menuTexts(menu)
         compare(top[0], "Collection")
@@ -168,6 +168,11 @@ TestCase {
         testControl.scriptFailure(500)
         let screen = createTemporaryObject(screenComponent, stage(), { services: services, navigation: navigation,
                                                                    viewModel: vm, width: 1440, height: 900 })
+        // The first build asks before card text leaves the machine.
+        verify(vm.needsIndexConsent)
+        compare(vm.isKbIndexRunning, false)
+        compare(testControl.llmRequests, 0)
+        vm.answerIndexConsent(true)
         tryCompare(vm, "kbIndexHaltState", "transientError", 10000)
         compare(vm.isKbIndexRunning, false)
         compare(vm.statusChip.kind, "retry")
@@ -176,7 +181,7 @@ TestCase {
 
         // The retry runs the build: the chip counts up; one notification per step.
         const steps = Math.ceil(cards / 40)
-        testControl.scriptLabels(steps + 2)
+        testControl.scriptLabels(steps + 2, 300)
         indexUpdates = 0
         mouseClick(waitFor(screen, "indexStatusChip"))
         compare(vm.isKbIndexRunning, true)

@@ -81,7 +81,12 @@ TestCase {
         verify(waitFor(screen, "scopePicker"))
         shots(screen, "statistics-empty")
         testServices.appState.selectTab("insights")
-        mouseClick(waitFor(waitFor(screen, "statsEmpty"), "emptyStatePrimary"))
+        const start = waitFor(waitFor(screen, "statsEmpty"), "emptyStatePrimary")
+        const statsPage = waitFor(screen, "statsPage")
+        statsPage.contentY = Math.max(0, Math.min(start.mapToItem(statsPage.contentItem, 0, 0).y - 100,
+                                                  statsPage.contentHeight - statsPage.height))
+        waitForRendering(screen)
+        mouseClick(start)
         compare(testServices.appState.selectedTab, "dashboard")
 
         // All time: every stored review; the ring adds up to them; no heatmap.
