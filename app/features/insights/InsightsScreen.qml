@@ -102,7 +102,6 @@ Item {
     Component {
         id: graphSegment
         KnowledgeMapView {
-            objectName: "insightsGraph"
             overlays: screen.navigation ? screen.navigation.overlays : null
             viewModel: KnowledgeMapViewModel { services: screen.services }
             onOpenInBrowserFilter: (filter) => screen.viewModel.openInBrowser(filter)

@@ -19,7 +19,8 @@ WholeAppWalk {
 
         firstHour.app.openUrl("file://" + firstHour.fixture("anki/SpanishAnkiExportReal.apkg"))
         const report = waitFor("importShareSheet")
-        waitFor("reportDoneButton", report)
+        // A real history of 30,000 reviews: the import takes a while.
+        tryVerify(function() { return find("reportDoneButton", report) !== null }, 10 * slow, "the import does not end")
         click("closeReportButton", report)
         tryVerify(function() { return find("importShareSheet") === null }, slow)
 
@@ -41,7 +42,7 @@ WholeAppWalk {
         // The scope menu: "Collection" first, then the decks; a deck with
         // sub-decks opens its own menu, whose first entry takes it whole.
         click("scopeChip")
-        const menu = waitFor("scopeMenu")
+        const menu = waitFor("scopePicker").menu
         tryVerify(function() { return menu.opened }, slow)
         compare(menu.itemAt(0).text, "Collection")
         shot("02-insights-scope-menu")

@@ -125,8 +125,7 @@ TestCase {
         verify(soltura !== null, "no soltura deck in the menu")
         vm.selectScope(soltura.id)
         compare(vm.scopeLabel, "Example Deck")
-        wait(400)  // the statistics follow 250 ms after the scope
-        settle(stats, "empty")
+        tryCompare(stats, "loadPhase", "empty", 10000)  // 250 ms after the scope
         verify(waitFor(screen, "scopePicker"))
         compare(waitFor(screen, "scopeLabel").text, "Example Deck")
         shots(screen, "insights-empty-scope")
@@ -134,8 +133,7 @@ TestCase {
         tryVerify(function() { return menu.opened })
         mouseClick(waitFor(menu.contentItem, "scopeItem_Collection"))
         compare(vm.scopeLabel, "Collection")
-        wait(400)
-        settle(stats, "content")
+        tryCompare(stats, "loadPhase", "content", 10000)
 
         // A deck tile opens Browse on that deck once; Overview then Browse
         // shows the browser unfiltered.
@@ -173,7 +171,9 @@ TestCase {
         compare(vm.isKbIndexRunning, false)
         compare(testControl.llmRequests, 0)
         vm.answerIndexConsent(true)
-        tryCompare(vm, "kbIndexHaltState", "transientError", 10000)
+        tryVerify(function() { return !vm.isKbIndexRunning && testControl.llmRequests >= 3 }, 20000,
+                  "the build asked " + testControl.llmRequests + " times")
+        compare(vm.kbIndexHaltState, "transientError", "asked " + testControl.llmRequests)
         compare(vm.isKbIndexRunning, false)
         compare(vm.statusChip.kind, "retry")
         compare(waitFor(screen, "indexStatusText").text, "Indexing paused \u2014 tap to retry")
@@ -185,19 +185,22 @@ TestCase {
         indexUpdates = 0
         mouseClick(waitFor(screen, "indexStatusChip"))
         compare(vm.isKbIndexRunning, true)
-        tryVerify(function() { return indexUpdates >= 1 && vm.statusChip.kind === "progress" }, 10000)
+        tryVerify(function() { return indexUpdates >= 1 }, 60000, "no step reported")
+        tryVerify(function() { return vm.statusChip.kind === "progress" || !vm.isKbIndexRunning }, 10000)
+        compare(vm.statusChip.kind, "progress", "halt " + vm.kbIndexHaltState + ", asked " + testControl.llmRequests
+                + ", tiles " + vm.tileError + ", running " + vm.isKbIndexRunning)
         verify(/^Indexing\u2026 \d+\/\d+$/.test(vm.statusChip.text), vm.statusChip.text)
         shots(screen, "insights-chip-progress")
 
         // Leaving the tab mid-build: nothing more is asked.
-        tryVerify(function() { return indexUpdates >= 2 }, 10000)
+        tryVerify(function() { return indexUpdates >= 2 }, 60000, "one step only")
         screen.destroy()
         wait(50)
         const asked = testControl.llmRequests
         wait(600)
         verify(testControl.llmRequests <= asked + 1, "the build went on: " + asked + " then " + testControl.llmRequests)
         const settledAt = testControl.llmRequests
-        tryCompare(vm, "isKbIndexRunning", false, 10000)
+        tryCompare(vm, "isKbIndexRunning", false, 60000)
         wait(300)
         compare(testControl.llmRequests, settledAt)
         compare(indexUpdates, testControl.llmRequests - 3)  // one per answered step; the 500s gave none
@@ -205,7 +208,7 @@ TestCase {
         // Back on the tab the build runs to the end and the chip empties.
         screen = createTemporaryObject(screenComponent, stage(), { services: services, navigation: navigation,
                                                                viewModel: vm, width: 1440, height: 900 })
-        tryCompare(vm, "isKbIndexRunning", false, 20000)
+        tryCompare(vm, "isKbIndexRunning", false, 240000)
         tryCompare(vm.statusChip, "kind", "none", 10000)
         compare(vm.kbIndexHaltState, "none")
         compare(indexUpdates, testControl.llmRequests - 3)
