@@ -77,17 +77,17 @@ WholeAppWalk {
         const page = waitFor("statsPage")
         page.contentY = 0
         click("tileRow_0")
-        const search = waitFor("browserSearchField")
+        waitFor("browserSearchField")
+        const handed = waitFor("insightsBrowser").viewModel.selectedDeckId
+        verify(handed !== "", "the browser is not on the tile's deck")
         tryVerify(function() { const count = find("browserCount"); return count && count.text !== "" }, slow)
-        const filtered = find("browserCount").text
         shot("04-insights-browse-handoff")
         click("underlineTab_overview")
         waitFor("statsSections")
         click("underlineTab_browse")
-        tryVerify(function() {
-            const count = find("browserCount")
-            return count && count.text !== "" && count.text !== filtered
-        }, slow, "the browser kept the deck filter: " + filtered)
+        waitFor("browserSearchField")
+        compare(waitFor("insightsBrowser").viewModel.selectedDeckId, "", "the browser kept the deck filter")
+        tryVerify(function() { const count = find("browserCount"); return count && count.text !== "" }, slow)
         shot("05-insights-browse-unfiltered")
 
         click("underlineTab_graph")
