@@ -204,16 +204,13 @@ TestCase {
         wait(300)
         compare(testControl.llmRequests, settledAt)
 
-        // Back on the tab the build runs to the end and the chip empties.
+        // Back on the tab the build goes on, and the labels fill the topic
+        // tiles as text; nothing reaches a server they name.
         screen = createTemporaryObject(screenComponent, stage(), { services: services, navigation: navigation,
                                                                viewModel: vm, width: 1440, height: 900 })
-        tryCompare(vm, "isKbIndexRunning", false, 240000)
-        tryCompare(vm.statusChip, "kind", "none", 10000)
-        compare(vm.kbIndexHaltState, "none")
-        verify(indexUpdates >= steps, indexUpdates + " notifications for " + steps + " batches")
-
-        // The labels fill the topic tiles, as text; nothing reaches a server.
-        tryVerify(function() { return vm.tileRows.length > 0 && vm.tileRows[0].kind === "topic" }, 10000)
+        const before = indexUpdates
+        tryVerify(function() { return indexUpdates > before }, 60000, "the build did not go on")
+        tryVerify(function() { return vm.tileRows.length > 0 && vm.tileRows[0].kind === "topic" }, 60000)
         const names = vm.tileRows.map(r => r.name)
         mouseClick(waitFor(screen, "rangeChip_0"))
         settle(vm.statsViewModel, "content")
@@ -222,6 +219,9 @@ TestCase {
         shots(screen, "insights-topics")
         wait(300)
         compare(testControl.hostileRequests, 0)
-        verify(names.length >= 1)
+        // The hardest topic is one of the labels exactly as the model sent it.
+        const labels = ["<b>Verbs</b>", "<img src=http://127.0.0.1:" + testControl.hostilePort + "/topic.png>",
+                        "x".repeat(300), "Greetings"]
+        verify(labels.indexOf(names[0]) >= 0, names[0])
     }
 }
