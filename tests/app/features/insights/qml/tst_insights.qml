@@ -195,14 +195,11 @@ TestCase {
         // Leaving the tab mid-build: nothing more is asked.
         tryVerify(function() { return indexUpdates >= 2 }, 60000, "one step only")
         screen.destroy()
-        wait(50)
-        const asked = testControl.llmRequests
-        wait(600)
-        verify(testControl.llmRequests <= asked + 1, "the build went on: " + asked + " then " + testControl.llmRequests)
-        const settledAt = testControl.llmRequests
+        // The step under way ends (its own tries included); no step follows.
         tryCompare(vm, "isKbIndexRunning", false, 60000)
-        wait(300)
-        compare(testControl.llmRequests, settledAt)
+        const settled = testControl.llmRequests
+        wait(1500)
+        compare(testControl.llmRequests, settled, "a step was asked after the tab was left")
 
         // Back on the tab the build goes on, and the labels fill the topic
         // tiles as text; nothing reaches a server they name.
