@@ -612,6 +612,17 @@ constexpr std::string_view kReviewDurationsByCard = R"sql(
 CREATE INDEX IF NOT EXISTS idx_reviews_card_duration ON reviews(card_id, duration_ms);
 )sql";
 
+// The statistics screen reads a range of the user's review log three times
+// (the day history, study time, the rating ring) and ranks cards by their
+// whole answer time. With every column those reads use in the index they
+// never visit the table rows: the first index serves the range reads (the
+// card id for a deck scope), the second the ranking.
+constexpr std::string_view kReviewStatisticsIndexes = R"sql(
+CREATE INDEX IF NOT EXISTS idx_reviews_user_date_figures
+  ON reviews(user_id, reviewed_at, rating, ease_factor_after, duration_ms, card_id);
+CREATE INDEX IF NOT EXISTS idx_reviews_user_card_duration ON reviews(user_id, card_id, duration_ms);
+)sql";
+
 // A note type says whether it makes cloze cards, rather than the editor
 // guessing from its name. Stored types are cloze when a template uses the
 // cloze filter, as Anki's own cloze types do.
@@ -801,6 +812,7 @@ const std::vector<Migration>& embedded_migrations() {
       step("V29__note_type_kind", kNoteTypeKind),
       step("V30__forward_stamps_and_readable_search_text", kForwardStampsAndReadableSearchText),
       step("V31__review_durations_by_card", kReviewDurationsByCard),
+      step("V32__review_figures_by_day_and_card", kReviewStatisticsIndexes),
   };
   return migrations;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "browse_handoff.h"
 #include "core/facade/search_types.h"
 
 namespace travik::features::browser {
@@ -58,14 +59,6 @@ bool needs_index_lookup(const BrowserFilters& filters);
 // handed-over card ids, when present, take its place.
 facade::FfiSearchFilter search_request(const BrowserFilters& filters,
                                        const std::optional<std::vector<std::string>>& restriction);
-
-// A filter handed over by the insights screen or the knowledge map.
-struct BrowseHandoff {
-  enum class Kind { Topic, QuestionType, CardId, CardIds, Deck, Query, Formula };
-  Kind kind = Kind::Query;
-  std::string value;             // topic, question type, card id, deck id or query
-  std::vector<std::string> ids;  // for CardIds
-};
 
 // Applies a hand-off. Returns false for `Query`, which waits for the search
 // debounce; true when the caller should load at once.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "browse_handoff_map.h"
 #include "browser_paging.h"
 #include "browser_qt_values.h"
 #include "browser_selection.h"
@@ -235,27 +236,9 @@ void BrowserViewModel::clearHandoff() {
 }
 
 void BrowserViewModel::applyBrowseFilter(const QVariantMap& filter) {
-  using Kind = browser::BrowseHandoff::Kind;
-  browser::BrowseHandoff handoff;
-  if (filter.contains("cardIds")) {
-    handoff.kind = Kind::CardIds;
-    for (const auto& id : filter.value("cardIds").toStringList()) handoff.ids.push_back(s(id));
-  } else if (filter.contains("cardId")) {
-    handoff = {Kind::CardId, s(filter.value("cardId").toString()), {}};
-  } else if (filter.contains("topic")) {
-    handoff = {Kind::Topic, s(filter.value("topic").toString()), {}};
-  } else if (filter.contains("questionType")) {
-    handoff = {Kind::QuestionType, s(filter.value("questionType").toString()), {}};
-  } else if (filter.contains("deck")) {
-    handoff = {Kind::Deck, s(filter.value("deck").toString()), {}};
-  } else if (filter.contains("query")) {
-    handoff = {Kind::Query, s(filter.value("query").toString()), {}};
-  } else if (filter.value("formula").toBool()) {
-    handoff.kind = Kind::Formula;
-  } else {
-    return;
-  }
-  const bool now = browser::apply_handoff(filters_, handoff);
+  const auto handoff = browser::handoff_from_map(filter);
+  if (!handoff) return;
+  const bool now = browser::apply_handoff(filters_, *handoff);
   emit filtersChanged();
   if (now) load();
   else debounce_.start();

@@ -120,7 +120,10 @@ Item {
         spacing: 24
         StreakCard {
             width: parent.width
-            viewModel: view.viewModel
+            streak: view.viewModel.streak
+            longestStreak: view.viewModel.longestStreak
+            info: { view.viewModel.streak; view.viewModel.longestStreak; view.viewModel.heatmapCounts
+                    return view.viewModel.streakCard() }
             atRisk: view.streakAtRisk
         }
         ActivityHeatmapCard {

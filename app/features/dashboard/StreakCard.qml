@@ -1,20 +1,23 @@
 // The streak: its flame and tier, the days to the next tier, the longest
 // streak, and the last 30 days as a strip in which a full week without a
-// gap (today included) shows as one merged bar.
+// gap (today included) shows as one merged bar. Plain inputs, so the
+// dashboard and the insights tab show the same card: `info` is the map of
+// streak_card_info().
 import QtQuick
 import Travik.UI
 
 DashboardCard {
     id: card
 
-    required property var viewModel
+    property int streak: 0
+    property int longestStreak: 0
+    property var info: ({})
     property bool atRisk: false
-    readonly property var info: { viewModel.streak; viewModel.longestStreak; viewModel.heatmapCounts; return viewModel.streakCard() }
 
     caption: "STREAK"
     showsChevron: false
     objectName: "streakCard"
-    Accessible.name: info.summary
+    Accessible.name: info.summary || ""
 
     Column {
         width: parent.width
@@ -23,7 +26,7 @@ DashboardCard {
             spacing: 12
             LiveFlame {
                 anchors.verticalCenter: parent.verticalCenter
-                streak: card.viewModel.streak
+                streak: card.streak
                 atRisk: card.atRisk
                 size: 30
             }
@@ -31,19 +34,19 @@ DashboardCard {
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
                     objectName: "streakDays"
-                    text: card.viewModel.streak + " " + card.info.unit
+                    text: card.streak + " " + (card.info.unit || "")
                     font: TravikFont.rounded22Bold
                     color: TravikColor.textPrimary
                 }
                 Text {
-                    text: card.info.tierName + (card.info.hint !== "" ? "  \u00b7  " + card.info.hint : "")
+                    text: (card.info.tierName || "") + (card.info.hint ? "  \u00b7  " + card.info.hint : "")
                     font: TravikFont.label12Medium
                     color: TravikColor.textTertiary
                 }
             }
         }
         Text {
-            text: "Longest " + card.viewModel.longestStreak
+            text: "Longest " + card.longestStreak
             font: TravikFont.label12
             color: TravikColor.textMuted
         }
@@ -57,7 +60,7 @@ DashboardCard {
                 model: strip.days.length
                 Rectangle {
                     required property int index
-                    readonly property bool inMergedWeek: card.info.fullWeek && index >= strip.days.length - 7
+                    readonly property bool inMergedWeek: !!card.info.fullWeek && index >= strip.days.length - 7
                     visible: !inMergedWeek
                     x: index * (strip.cell + 3)
                     width: strip.cell
@@ -68,7 +71,7 @@ DashboardCard {
             }
             Rectangle {
                 objectName: "fullWeekBar"
-                visible: card.info.fullWeek
+                visible: !!card.info.fullWeek
                 x: (strip.days.length - 7) * (strip.cell + 3)
                 width: 7 * strip.cell + 18
                 height: strip.height
@@ -81,7 +84,7 @@ DashboardCard {
             }
         }
         Text {
-            text: card.info.caption
+            text: card.info.caption || ""
             font: TravikFont.label11
             color: TravikColor.textMuted
         }

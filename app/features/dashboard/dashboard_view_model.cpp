@@ -16,7 +16,7 @@
 #include "facade_dashboard_core.h"
 #include "forecast_overload.h"
 #include "hero_rules.h"
-#include "streak_rules.h"
+#include "streak_card_info.h"
 #include "system_neighbours.h"
 
 namespace travik::features {
@@ -546,19 +546,7 @@ QString DashboardViewModel::heroHeadline() const { return q(dashboard::hero_head
 QString DashboardViewModel::heroSubtitle() const { return q(dashboard::hero_subtitle(stats_, daily_goal_target())); }
 
 QVariantMap DashboardViewModel::streakCard() const {
-  const auto tier = dashboard::streak_tier(stats_.streak);
-  const auto days = dashboard::recent_days(heatmap_, ymd(now().date()));
-  const bool full_week = dashboard::has_full_week(days);
-  QVariantList day_list;
-  for (bool active : days) day_list.append(active);
-  return {{"tier", int(tier)},
-          {"tierName", q(dashboard::tier_name(tier))},
-          {"hint", q(dashboard::next_tier_hint(stats_.streak).value_or(""))},
-          {"unit", q(dashboard::streak_unit(stats_.streak))},
-          {"days", day_list},
-          {"fullWeek", full_week},
-          {"caption", q(dashboard::strip_caption(full_week))},
-          {"summary", q(dashboard::streak_summary(stats_.streak, stats_.longest_streak, full_week))}};
+  return dashboard::streak_card_info(stats_.streak, stats_.longest_streak, heatmap_, ymd(now().date()));
 }
 
 void DashboardViewModel::remove_subtree(const std::string& id) {

@@ -170,7 +170,12 @@ Column {
             objectName: "intervalChart"
             width: parent.width
             height: 60
-            values: panel.intervals
+            points: panel.intervals
+            yMax: Math.max(1, ...panel.intervals.map(v => Number(v) || 0))
+            yMarkCount: 2
+            showXLabels: false
+            showPoints: true
+            lineColor: TravikColor.accent
             labelFor: value => Math.round(value) + "d"
         }
     }

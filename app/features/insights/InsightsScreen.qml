@@ -1,31 +1,119 @@
-// The Insights tab's root: the statistics page, with the ways to the card
-// browser and, when that screen is part of the build, the knowledge map in
-// its header.
+// The Insights tab: the segment bar over the overview (the statistics with
+// the scope picker, tiles and streak above and the forecast below), the
+// card browser and the knowledge map. Leaving a segment discards it. Every
+// request to show cards goes through the model's hand-off, which the browse
+// segment applies once. Showing the tab starts the knowledge-index build;
+// the tab's end stops it.
 import QtQuick
 import Travik.UI
-import Travik.Features.Insights
 import Travik.Shell
+import Travik.Features.Insights
+import Travik.Features.Browser
+import Travik.Features.KnowledgeMap
 import Travik.Features.Explanations
 
-StatsView {
+Item {
     id: screen
 
     required property AppServices services
     property var navigation: null
     readonly property string title: "Insights"
+    property InsightsViewModel viewModel: InsightsViewModel { services: screen.services }
 
     objectName: "insightsScreen"
-    appState: services.appState
-    overlays: navigation ? navigation.overlays : null
-    viewModel: StatsViewModel { services: screen.services }
-    header: Component { InsightsLinks { navigation: screen.navigation; catalog: screen.services.catalog } }
-    struggling: Component {
-        StrugglingSection {
-            services: screen.services
-            overlays: screen.overlays
-            viewModel: WeakSpotsViewModel { services: screen.services; Component.onCompleted: load() }
-            onSeeAllRequested: if (screen.navigation) screen.navigation.push("weakSpots")
+
+    Component.onCompleted: {
+        viewModel.startAutomaticKbIndexBuild()
+        if (viewModel.needsIndexConsent) askIndexConsent()
+    }
+    Component.onDestruction: viewModel.cancelKbIndexBuild()
+
+    // Once, before card text first leaves the machine for the gateway.
+    function askIndexConsent() {
+        if (!navigation || !navigation.overlays) return
+        navigation.overlays.showDialog({
+            title: "Index your cards?",
+            message: "Insights can group your cards by topic and question type. To do that, the text of your cards is sent to Travik's AI service.",
+            actions: [
+                { title: "Not Now", role: "cancel", action: function() { screen.viewModel.answerIndexConsent(false) } },
+                { title: "Index My Cards", role: "default", action: function() { screen.viewModel.answerIndexConsent(true) } }
+            ]
+        })
+    }
+
+    UnderlineTabBar {
+        id: segmentBar
+        objectName: "insightsSegments"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 44
+        tabs: screen.viewModel.segments
+        activeIndex: screen.viewModel.segmentIndex
+        accessibilityName: "Insights section"
+        onTabActivated: (index) => screen.viewModel.selectSegment(screen.viewModel.segments[index].id)
+    }
+
+    Loader {
+        id: segmentContent
+        objectName: "segmentContent"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: segmentBar.bottom
+        anchors.topMargin: 4
+        anchors.bottom: parent.bottom
+        sourceComponent: ({ overview: overviewSegment, browse: browseSegment,
+                            graph: graphSegment })[screen.viewModel.segment]
+    }
+
+    Component {
+        id: overviewSegment
+        StatsView {
+            objectName: "insightsOverview"
+            viewModel: screen.viewModel.statsViewModel
+            appState: screen.services.appState
+            overlays: screen.navigation ? screen.navigation.overlays : null
+            header: Component { InsightsHeader { viewModel: screen.viewModel } }
+            footer: Component { InsightsForecastCard { viewModel: screen.viewModel } }
+            struggling: Component {
+                StrugglingSection {
+                    services: screen.services
+                    overlays: screen.navigation ? screen.navigation.overlays : null
+                    viewModel: WeakSpotsViewModel { services: screen.services; Component.onCompleted: load() }
+                    onSeeAllRequested: if (screen.navigation) screen.navigation.push("weakSpots")
+                }
+            }
+            onOpenCard: (cardId) => screen.viewModel.openInBrowser({ cardId: cardId })
         }
     }
-    onOpenCard: (cardId) => { if (screen.navigation) screen.navigation.push("browser", { cardIds: [cardId] }) }
+
+    Component {
+        id: browseSegment
+        BrowserView {
+            id: browser
+            objectName: "insightsBrowser"
+            services: screen.services
+            navigation: screen.navigation
+            viewModel: BrowserViewModel { services: screen.services }
+            Component.onCompleted: {
+                if (screen.viewModel.hasPendingBrowseFilter) {
+                    browser.viewModel.applyBrowseFilter(screen.viewModel.pendingBrowseFilter)
+                    screen.viewModel.clearPendingBrowseFilter()
+                } else {
+                    browser.viewModel.load()
+                }
+                browser.viewModel.loadTagsIfNeeded()
+                browser.viewModel.loadKbStatusIfNeeded()
+            }
+        }
+    }
+
+    Component {
+        id: graphSegment
+        KnowledgeMapView {
+            overlays: screen.navigation ? screen.navigation.overlays : null
+            viewModel: KnowledgeMapViewModel { services: screen.services }
+            onOpenInBrowserFilter: (filter) => screen.viewModel.openInBrowser(filter)
+        }
+    }
 }

@@ -73,6 +73,17 @@ Item {
                 width: column.width
                 sourceComponent: ({ loading: loadingState, error: errorState, empty: emptyState,
                                     content: sections })[view.phase]
+                // Each new phase fades in, at once under reduce motion.
+                onLoaded: if (!TravikAccessibility.reduceMotion) phaseFade.restart()
+                NumberAnimation {
+                    id: phaseFade
+                    target: phaseContent
+                    property: "opacity"
+                    from: 0
+                    to: 1
+                    duration: 220
+                    easing.type: Easing.OutCubic
+                }
             }
             Loader {
                 width: column.width

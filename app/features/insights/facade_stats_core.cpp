@@ -1,24 +1,8 @@
 #include "facade_stats_core.h"
 
+#include "facade_call.h"
+
 namespace travik::features::insights {
-
-namespace {
-
-const std::string kNoDatabase = "Database not initialized";
-
-// Runs `call` on the current facade and turns its failure into the text the
-// user sees.
-template <class Call>
-auto with_facade(const DatabaseSource& source, Call&& call)
-    -> CoreResult<typename std::invoke_result_t<Call, facade::TravikDatabase&>::value_type> {
-  auto db = source ? source() : nullptr;
-  if (!db) return std::unexpected(kNoDatabase);
-  auto result = call(*db);
-  if (!result) return std::unexpected(result.error().display());
-  return std::move(*result);
-}
-
-}  // namespace
 
 CoreResult<std::vector<facade::FfiReviewStats>> FacadeStatsCore::review_stats(const std::string& user_id,
                                                                               const std::optional<std::string>& scope,

@@ -5,14 +5,10 @@
 #include <functional>
 #include <memory>
 
-#include "core/facade/travik_database.h"
+#include "facade_call.h"
 #include "stats_core.h"
 
 namespace travik::features::insights {
-
-// The current facade, or null while no database is open (the application's
-// AppServices::core_source()).
-using DatabaseSource = std::function<std::shared_ptr<facade::TravikDatabase>()>;
 
 class FacadeStatsCore final : public StatsCore {
  public:

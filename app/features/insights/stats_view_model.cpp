@@ -12,6 +12,7 @@
 #include "stats_published.h"
 #include "stats_range.h"
 #include "stats_stagger.h"
+#include "timer_debounce.h"
 #include "weak_spot_scope.h"
 
 namespace travik::features {
@@ -29,25 +30,6 @@ using insights::day_of;
 using insights::local_midnight;
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
-
-// The pause of the scope debounce on a single-shot QTimer.
-class TimerDebounce final : public StatsDebounce {
- public:
-  TimerDebounce() {
-    timer_.setSingleShot(true);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (auto callback = std::exchange(callback_, nullptr)) callback();
-    });
-  }
-  void restart(std::chrono::milliseconds pause, std::function<void()> callback) override {
-    callback_ = std::move(callback);
-    timer_.start(pause);
-  }
-
- private:
-  QTimer timer_;
-  std::function<void()> callback_;
-};
 
 QVariantMap weak_spot_map(const facade::FfiWeakSpotsReport& report) {
   QVariantList cards;

@@ -25,15 +25,9 @@
 #include "app/shell/frame/async_view_model.h"
 #include "stats_core.h"
 #include "stats_loading.h"
+#include "timer_debounce.h"
 
 namespace travik::features {
-
-// Runs a callback once after a pause; a new start replaces the pending one.
-class StatsDebounce {
- public:
-  virtual ~StatsDebounce() = default;
-  virtual void restart(std::chrono::milliseconds pause, std::function<void()> callback) = 0;
-};
 
 class StatsViewModel : public app::AsyncViewModel {
   Q_OBJECT

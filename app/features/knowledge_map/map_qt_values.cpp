@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "app/features/browser/browse_handoff_map.h"
 #include "detail_texts.h"
 
 namespace travik::features::knowledge_map {
@@ -32,7 +33,7 @@ QVariantMap row_map(const ClusterDetailRow& row) {
   QVariantMap map{{"id", q(row.id)},
                   {"label", q(row.label)},
                   {"subtitle", q(row_subtitle(row))},
-                  {"filter", handoff_map(row.filter)}};
+                  {"filter", browser::handoff_map(row.filter)}};
   put_fraction(map, "value", row.recall ? row.recall : row.mastery);
   return map;
 }
@@ -51,20 +52,6 @@ QString bubble_label_name(BubbleLabel label) {
   return "none";
 }
 
-QVariantMap handoff_map(const Handoff& handoff) {
-  switch (handoff.kind) {
-    case Handoff::Kind::Topic: return {{"topic", q(handoff.value)}};
-    case Handoff::Kind::Deck: return {{"deck", q(handoff.value)}};
-    case Handoff::Kind::CardIds: {
-      QStringList ids;
-      ids.reserve(static_cast<qsizetype>(handoff.ids.size()));
-      for (const auto& id : handoff.ids) ids << q(id);
-      return {{"cardIds", ids}};
-    }
-    default: return {};
-  }
-}
-
 QVariantMap detail_map(const ClusterDetail& detail) {
   const KindBadge badge = kind_badge(detail.kind);
   QVariantMap map{{"key", q(detail.key)},
@@ -74,7 +61,7 @@ QVariantMap detail_map(const ClusterDetail& detail) {
                   {"summary", q(summary_line(detail))},
                   {"rowsTitle", q(detail.rows_title).toUpper()},
                   {"rowsEmptyMessage", q(detail.rows_empty_message)},
-                  {"browseFilter", handoff_map(detail.browse_filter)}};
+                  {"browseFilter", browser::handoff_map(detail.browse_filter)}};
   put_fraction(map, "recall", detail.recall);
   put_fraction(map, "mastery", detail.mastery);
   QVariantList chips;

@@ -14,8 +14,6 @@ namespace travik::features::knowledge_map {
 QColor q_color(const HeatColor& color);
 // "none", "name", "nameAndCount" or "nameCountAndWeak".
 QString bubble_label_name(BubbleLabel label);
-// What BrowserViewModel::applyBrowseFilter takes: { topic }, { deck } or { cardIds }.
-QVariantMap handoff_map(const Handoff& handoff);
 // Everything the detail sheet shows, worded.
 QVariantMap detail_map(const ClusterDetail& detail);
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/features/browser/browser_filters.h"
+#include "app/features/browser/browse_handoff.h"
 
 namespace travik::features::knowledge_map {
 

@@ -2,49 +2,102 @@ import QtQuick
 import QtQuick.Shapes
 import Travik.UI
 
-// A small line chart: values (numbers, oldest first) as a smooth line with
-// a dot on each, the y axis labelled at its ends with `labelFor(value)`.
+// A line chart over `points` ({ x, y } maps, or plain values whose x is
+// their index) with a fixed y range: the line and, with fillArea, the area
+// under it drawn as Catmull-Rom (0.5) paths, value marks at the leading edge
+// with grid lines (their text from `labelFor`), the x values below unless
+// showXLabels is off, and a dot on each point with showPoints.
 Item {
     id: chart
-    property var values: []
-    property color color: TravikColor.accent
-    property var labelFor: value => String(Math.round(value))
-    readonly property real axisWidth: 28
-    readonly property real maxValue: Math.max(1, ...values.map(v => Number(v) || 0))
-    readonly property var points: values.map((v, i) => ({
-        x: axisWidth + 4 + (values.length > 1 ? i * (width - axisWidth - 8) / (values.length - 1) : (width - axisWidth) / 2),
-        y: 4 + (height - 8) * (1 - (Number(v) || 0) / maxValue)
-    }))
-    implicitHeight: 60
-    Accessible.ignored: true
 
-    Text {
-        y: 0
-        width: chart.axisWidth
-        text: chart.labelFor(chart.maxValue)
-        textFormat: Text.PlainText
-        font: TravikFont.make(9, Font.Normal, false)
-        color: TravikColor.textTertiary
+    property var points: []
+    property real yMin: 0
+    property real yMax: 100
+    property bool fillArea: false
+    property color lineColor: TravikColor.violet
+    property int yMarkCount: 5
+    property var labelFor: value => String(Math.round(value))
+    property bool showXLabels: true
+    property bool showPoints: false
+
+    readonly property real axisWidth: 28
+    readonly property real axisHeight: showXLabels ? 14 : 4
+    readonly property var plotted: {
+        const list = []
+        const source = points || []
+        for (let i = 0; i < source.length; ++i) {
+            const p = source[i]
+            const isPoint = p !== null && typeof p === "object"
+            const x = isPoint ? Number(p.x) : i
+            const y = isPoint ? Number(p.y) : Number(p)
+            if (isFinite(x) && isFinite(y)) list.push({ x: x, y: y })
+        }
+        return list
     }
-    Text {
-        y: chart.height - height
-        width: chart.axisWidth
-        text: chart.labelFor(0)
-        textFormat: Text.PlainText
-        font: TravikFont.make(9, Font.Normal, false)
-        color: TravikColor.textTertiary
+    readonly property real xMin: plotted.length > 0 ? plotted[0].x : 0
+    readonly property real xMax: plotted.length > 0 ? plotted[plotted.length - 1].x : 1
+    readonly property real plotWidth: Math.max(width - axisWidth, 1)
+    readonly property real plotHeight: Math.max(height - axisHeight, 1)
+
+    function px(x) { return axisWidth + (xMax > xMin ? (x - xMin) / (xMax - xMin) : 0.5) * plotWidth }
+    function py(y) {
+        const span = yMax > yMin ? yMax - yMin : 1
+        const clamped = Math.min(Math.max(y, yMin), yMax)
+        return plotHeight - (clamped - yMin) / span * plotHeight
     }
+    readonly property var pixelPoints: plotted.map(p => ({ x: px(p.x), y: py(p.y) }))
+    readonly property string linePath: TravikCharts.lineChartPath(pixelPoints)
+    readonly property string areaPath: pixelPoints.length < 2 ? ""
+        : linePath + " L " + pixelPoints[pixelPoints.length - 1].x + " " + py(yMin)
+          + " L " + pixelPoints[0].x + " " + py(yMin) + " Z"
+
+    implicitHeight: 120
+
+    Repeater {
+        model: chart.yMarkCount
+        Item {
+            required property int index
+            readonly property real value: chart.yMin + index * (chart.yMax - chart.yMin) / Math.max(chart.yMarkCount - 1, 1)
+            width: chart.width
+            y: chart.py(value)
+            Rectangle {
+                x: chart.axisWidth
+                width: chart.plotWidth
+                height: 1
+                color: TravikColor.surfaceFillStrong
+                opacity: 0.4
+            }
+            Text {
+                width: chart.axisWidth - 4
+                y: -height / 2
+                text: chart.labelFor(parent.value)
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignRight
+                font.pixelSize: 9
+                color: TravikColor.textTertiary
+            }
+        }
+    }
+
     Shape {
         anchors.fill: parent
         ShapePath {
-            strokeColor: chart.color
+            strokeColor: "transparent"
+            fillColor: chart.fillArea ? Qt.rgba(chart.lineColor.r, chart.lineColor.g, chart.lineColor.b, 0.12) : "transparent"
+            PathSvg { path: chart.areaPath }
+        }
+        ShapePath {
+            strokeColor: chart.lineColor
             strokeWidth: 2
             fillColor: "transparent"
-            PathSvg { path: TravikCharts.lineChartPath(chart.points) }
+            capStyle: ShapePath.RoundCap
+            joinStyle: ShapePath.RoundJoin
+            PathSvg { path: chart.linePath }
         }
     }
+
     Repeater {
-        model: chart.points
+        model: chart.showPoints ? chart.pixelPoints : []
         Rectangle {
             required property var modelData
             x: modelData.x - 2.5
@@ -52,7 +105,20 @@ Item {
             width: 5
             height: 5
             radius: 2.5
-            color: chart.color
+            color: chart.lineColor
+        }
+    }
+
+    Repeater {
+        model: chart.showXLabels ? chart.plotted : []
+        Text {
+            required property var modelData
+            x: chart.px(modelData.x) - width / 2
+            y: chart.plotHeight + 2
+            text: Math.round(modelData.x)
+            textFormat: Text.PlainText
+            font.pixelSize: 9
+            color: TravikColor.textTertiary
         }
     }
 }

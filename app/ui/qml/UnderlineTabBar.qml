@@ -56,6 +56,7 @@ Item {
                     topPadding: root.compact ? 4 : 8
                     bottomPadding: root.compact ? 4 : 8
                     text: modelData.title
+                    objectName: "underlineTab_" + (modelData.id !== undefined ? modelData.id : index)
                     Accessible.role: Accessible.PageTab
                     Accessible.selected: selected
                     onClicked: {

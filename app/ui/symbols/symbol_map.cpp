@@ -120,6 +120,12 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"lock", "lock", 0xe897},
     {"key.fill", "vpn_key", 0xe0da},
     {"icloud.and.arrow.up", "cloud_upload", 0xe2c3},
+    {"rectangle.stack", "style", 0xe41d},
+    {"point.3.connected.trianglepath.dotted", "device_hub", 0xe335},
+    {"point.3.filled.connected.trianglepath.dotted", "device_hub", 0xe335},
+    {"line.3.horizontal.decrease.circle", "filter_list", 0xe152},
+    {"moon.zzz", "brightness_3", 0xe3a8},
+    {"function", "functions", 0xe24a},
 });
 
 }  // namespace

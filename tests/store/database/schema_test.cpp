@@ -70,8 +70,9 @@ TEST_F(SchemaTest, HasExactlyTheIndexes) {
       "idx_ai_cache_lru", "idx_cost_events_pending", "idx_cost_events_install",
       "idx_remediation_card", "idx_remediation_user_status", "idx_remediation_outcome",
       "idx_card_index_user_topic", "idx_sync_tombstones_pushed", "idx_sync_tombstones_deleted",
-      "idx_cards_flagged", "idx_reviews_card_duration"};
-  ASSERT_EQ(expected.size(), 35u);
+      "idx_cards_flagged", "idx_reviews_card_duration", "idx_reviews_user_date_figures",
+      "idx_reviews_user_card_duration"};
+  ASSERT_EQ(expected.size(), 37u);
   EXPECT_EQ(names_of("index"), expected);
 }
 
@@ -90,9 +91,39 @@ TEST_F(SchemaTest, IndexesThatTheHotQueriesRelyOnHaveTheirExactShape) {
       {"idx_cost_events_install", "ON ai_cost_events(install_id, occurred_at DESC)"},
       {"idx_reviews_user_date", "ON reviews(user_id, reviewed_at)"},
       {"idx_reviews_card_duration", "ON reviews(card_id, duration_ms)"},
+      {"idx_reviews_user_date_figures",
+       "ON reviews(user_id, reviewed_at, rating, ease_factor_after, duration_ms, card_id)"},
+      {"idx_reviews_user_card_duration", "ON reviews(user_id, card_id, duration_ms)"},
   };
   for (const auto& c : cases) {
     EXPECT_NE(index_sql(c.name).find(c.fragment), std::string::npos) << c.name << ": " << index_sql(c.name);
+  }
+}
+
+// The statistics screen's reads of a range and its time ranking are answered
+// from an index alone, never from the review rows.
+TEST_F(SchemaTest, TheStatisticsReadsNeedNoReviewRows) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"SELECT date(r.reviewed_at, 'localtime') AS d, COUNT(*), AVG(r.ease_factor_after),"
+       " SUM(CASE WHEN r.rating != 'again' THEN 1 ELSE 0 END) FROM reviews r"
+       " WHERE r.user_id = ?1 AND r.reviewed_at >= ?2 AND r.reviewed_at < ?3"
+       " AND r.card_id IN (SELECT id FROM cards WHERE deck_id IN (?4)) GROUP BY d",
+       "COVERING INDEX idx_reviews_user_date_figures"},
+      {"SELECT rating, COUNT(*) FROM reviews WHERE user_id = ?1 AND reviewed_at >= ?2 AND reviewed_at < ?3"
+       " GROUP BY rating",
+       "COVERING INDEX idx_reviews_user_date_figures"},
+      {"SELECT r.card_id, SUM(MIN(r.duration_ms, ?1)) AS total FROM reviews r WHERE r.user_id = ?2"
+       " GROUP BY r.card_id ORDER BY total DESC LIMIT 20",
+       "COVERING INDEX idx_reviews_user_card_duration"},
+  };
+  for (const auto& [sql, index] : cases) {
+    auto st = conn().prepare("EXPLAIN QUERY PLAN " + sql);
+    ASSERT_TRUE(st.has_value()) << st.error().display();
+    std::string plan;
+    auto rows = st->collect<std::string>([](Row& row) { return row.text(3); });
+    ASSERT_TRUE(rows.has_value());
+    for (const auto& line : *rows) plan += line + "\n";
+    EXPECT_NE(plan.find(index), std::string::npos) << sql << "\n" << plan;
   }
 }
 

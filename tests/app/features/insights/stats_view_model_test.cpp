@@ -13,6 +13,7 @@
 #include <QThreadPool>
 
 #include "fake_stats_core.h"
+#include "manual_debounce.h"
 #include "tests/app/shell/qt_application.h"
 
 namespace travik::features {
@@ -22,18 +23,7 @@ using insights::test::FakeStatsCore;
 
 const QDateTime kNow(QDate(2026, 4, 2), QTime(15, 30), Qt::LocalTime);
 
-// A debounce the test fires by hand; it remembers each restart.
-struct ManualDebounce : StatsDebounce {
-  void restart(std::chrono::milliseconds pause, std::function<void()> callback) override {
-    pauses.push_back(pause);
-    pending = std::move(callback);
-  }
-  void fire() {
-    if (auto callback = std::exchange(pending, nullptr)) callback();
-  }
-  std::vector<std::chrono::milliseconds> pauses;
-  std::function<void()> pending;
-};
+using test::ManualDebounce;
 
 facade::FfiWeakSpotsReport report() {
   facade::FfiWeakSpotsReport r;

@@ -60,7 +60,7 @@ WholeAppWalk {
 
         // The browser from Insights finds the cloze card.
         click("tabButton_insights")
-        click("browseCardsButton")
+        click("underlineTab_browse")
         const search = waitFor("browserSearchField")
         mouseClick(search)
         type("Paris")

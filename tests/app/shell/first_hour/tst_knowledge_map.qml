@@ -16,7 +16,7 @@ WholeAppWalk {
 
         // Insights offers the map beside the browser; nothing to map yet.
         click("tabButton_insights")
-        waitFor("knowledgeMapButton")
+        waitFor("underlineTab_graph")
         shot("00-insights")
         openMap()
         waitFor("knowledgeMapEmpty")
@@ -80,7 +80,7 @@ WholeAppWalk {
 
     function openMap() {
         click("tabButton_insights")
-        click("knowledgeMapButton")
+        click("underlineTab_graph")
         waitFor("knowledgeMapView")
     }
     function goHome() {

@@ -28,7 +28,7 @@ WholeAppWalk {
         click("tabButton_insights")
         waitFor("statsEmpty")
         verify(find("rangeSelectorPanel") !== null, "the range panel is gone in the empty state")
-        verify(find("browseCardsButton") !== null, "the header is gone in the empty state")
+        verify(find("scopePicker") !== null, "the header is gone in the empty state")
         compare(waitFor("rangeSubtitle").text, "365 days")
         shot("01-statistics-empty-year")
 

@@ -72,16 +72,21 @@ TestCase {
     function test_statistics_through_the_real_stack() {
         const screen = createTemporaryObject(screenComponent, stage(), { services: testServices, navigation: navigation,
                                                                      width: 1440, height: 900 })
-        const model = screen.viewModel
+        const model = screen.viewModel.statsViewModel
 
         // 1Y holds none of 2019's reviews: the empty state, the panel kept.
         settle(model, "empty")
         verify(waitFor(screen, "statsEmpty"))
         verify(waitFor(screen, "rangeSelectorPanel"))
-        verify(waitFor(screen, "browseCardsButton"))
+        verify(waitFor(screen, "scopePicker"))
         shots(screen, "statistics-empty")
         testServices.appState.selectTab("insights")
-        mouseClick(waitFor(waitFor(screen, "statsEmpty"), "emptyStatePrimary"))
+        const start = waitFor(waitFor(screen, "statsEmpty"), "emptyStatePrimary")
+        const statsPage = waitFor(screen, "statsPage")
+        statsPage.contentY = Math.max(0, Math.min(start.mapToItem(statsPage.contentItem, 0, 0).y - 100,
+                                                  statsPage.contentHeight - statsPage.height))
+        waitForRendering(screen)
+        mouseClick(start)
         compare(testServices.appState.selectedTab, "dashboard")
 
         // All time: every stored review; the ring adds up to them; no heatmap.
@@ -126,17 +131,18 @@ TestCase {
         wait(500)
         compare(testControl.hostileRequests, 0)
 
-        // A leaderboard row opens the browser on that card.
-        pushed = []
+        // A leaderboard row opens the browse segment on that card.
         const row = waitFor(screen, "leaderboardRow_0")
         const page = waitFor(screen, "statsPage")
         page.contentY = Math.max(0, Math.min(row.mapToItem(page.contentItem, 0, 0).y - 100,
                                              page.contentHeight - page.height))
         waitForRendering(screen)
         mouseClick(row)
-        compare(pushed.length, 1)
-        compare(pushed[0][0], "browser")
-        compare(pushed[0][1].cardIds.length, 1)
+        compare(screen.viewModel.segment, "browse")
+        const browser = waitFor(screen, "insightsBrowser")
+        tryVerify(function() { return browser.viewModel.cards.length === 1 }, 10000, "the browser is not on the card")
+        verify(!screen.viewModel.hasPendingBrowseFilter)
+        screen.viewModel.selectSegment("overview")
 
         // A deck without reviews as scope: the empty state, the panel kept.
         const soltura = testControl.deckId("Example Deck")
@@ -192,15 +198,5 @@ TestCase {
         mouseClick(waitFor(view, "retryButton"))
         settle(model, "content")
         tryVerify(function() { return find(view, "refreshErrorBanner") === null })
-    }
-
-    function test_the_header_offers_the_knowledge_map_only_when_it_exists() {
-        const links = createTemporaryObject(Qt.createComponent("qrc:/qt/qml/Travik/Features/Insights/InsightsLinks.qml"),
-                                            stage(), { catalog: testServices.catalog, navigation: navigation })
-        verify(links !== null)
-        compare(find(links, "knowledgeMapButton") !== null, testServices.catalog.routeUrl("knowledgeMap").toString() !== "")
-        pushed = []
-        mouseClick(find(links, "browseCardsButton"))
-        compare(pushed[0][0], "browser")
     }
 }

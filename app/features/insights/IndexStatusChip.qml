@@ -1,0 +1,60 @@
+// The knowledge index's state in the overview panel's header: the daily
+// budget used up, paused (a tap starts the build again), the indexing
+// progress or a build without counts; nothing when there is nothing to say.
+import QtQuick
+import QtQuick.Controls
+import Travik.UI
+import Travik.Features.Insights
+
+AbstractButton {
+    id: chip
+
+    required property InsightsViewModel viewModel
+    readonly property var info: viewModel.statusChip
+    readonly property string kind: info.kind
+    readonly property bool spins: kind === "progress" || kind === "building"
+
+    objectName: "indexStatusChip"
+    visible: kind !== "none"
+    enabled: kind === "retry"
+    padding: 0
+    leftPadding: 6
+    rightPadding: 6
+    topPadding: 3
+    bottomPadding: 3
+    Accessible.role: kind === "retry" ? Accessible.Button : Accessible.StaticText
+    Accessible.name: info.accessibleLabel
+    onClicked: viewModel.startKbIndexBuild()
+
+    background: Rectangle {
+        radius: height / 2
+        color: chip.kind === "retry" ? TravikColor.accent15 : Qt.rgba(1, 1, 1, 0.06 * 0.6)
+    }
+    contentItem: Row {
+        spacing: 4
+        BusyIndicator {
+            visible: chip.spins
+            running: chip.spins
+            width: 12
+            height: 12
+            anchors.verticalCenter: parent.verticalCenter
+            palette.dark: TravikColor.accent
+        }
+        SymbolIcon {
+            visible: !chip.spins
+            anchors.verticalCenter: parent.verticalCenter
+            name: chip.kind === "budget" ? "moon.zzz" : "arrow.clockwise"
+            size: 10
+            color: label.color
+        }
+        Text {
+            id: label
+            objectName: "indexStatusText"
+            anchors.verticalCenter: parent.verticalCenter
+            text: chip.info.text
+            textFormat: Text.PlainText
+            font: TravikFont.label10Bold
+            color: chip.kind === "retry" ? TravikColor.accent : TravikColor.textSecondary
+        }
+    }
+}

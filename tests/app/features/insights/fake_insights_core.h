@@ -1,0 +1,123 @@
+// An insights core whose answers the test sets. It records every call; the
+// labelling steps answer from a script, one entry per step, and a gate can
+// hold the next step until released.
+#pragma once
+
+#include <deque>
+#include <future>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/features/insights/insights_core.h"
+
+namespace travik::features::insights::test {
+
+struct FakeInsightsCore : InsightsCore {
+  bool available() const override { return open; }
+
+  CoreResult<std::vector<facade::FfiDeck>> decks(const std::string&) override {
+    return record("decks", decks_answer);
+  }
+  CoreResult<facade::FfiRetentionForecast> retention_forecast(const std::string&,
+                                                              const std::optional<std::string>& deck_id,
+                                                              uint32_t horizon_days, int64_t now_unix) override {
+    std::lock_guard lock(mutex);
+    calls.push_back("forecast");
+    forecast_requests.push_back({deck_id, horizon_days, now_unix});
+    return forecast;
+  }
+  CoreResult<facade::FfiKbIndexStatus> kb_index_status(const std::string&) override {
+    std::shared_future<void> gate;
+    CoreResult<facade::FfiKbIndexStatus> answer;
+    {
+      std::lock_guard lock(mutex);
+      calls.push_back("status");
+      answer = status;
+      if (!status_gates.empty()) {
+        gate = status_gates.front();
+        status_gates.pop_front();
+      }
+    }
+    if (gate.valid()) gate.wait();
+    return answer;
+  }
+  CoreResult<std::vector<facade::FfiTopicInsight>> topic_insights(const std::string&,
+                                                                  const std::optional<std::string>& scope) override {
+    std::lock_guard lock(mutex);
+    tile_scopes.push_back(scope);
+    calls.push_back("topics");
+    return topics;
+  }
+  CoreResult<std::vector<facade::FfiQuestionTypeInsight>> question_type_insights(
+      const std::string&, const std::optional<std::string>&) override {
+    return record("types", types);
+  }
+  CoreResult<std::vector<facade::FfiFormulaCard>> hard_formula_cards(const std::string&,
+                                                                     const std::optional<std::string>&,
+                                                                     int32_t limit) override {
+    std::lock_guard lock(mutex);
+    formula_limits.push_back(limit);
+    calls.push_back("formulas");
+    return formulas;
+  }
+  CoreResult<facade::FfiWeakSpotsReport> weak_spots(const std::string&) override {
+    return record("weakSpots", weak);
+  }
+  CoreResult<facade::FfiKbIndexStepResult> kb_index_run_step(const std::string&,
+                                                             const facade::FfiAiProviderConfig& config) override {
+    std::shared_future<void> gate;
+    CoreResult<facade::FfiKbIndexStepResult> answer = std::unexpected(std::string("no step scripted"));
+    {
+      std::lock_guard lock(mutex);
+      calls.push_back("step");
+      step_providers.push_back(config.provider);
+      if (!steps.empty()) {
+        answer = steps.front();
+        steps.pop_front();
+      }
+      gate = step_gate;
+    }
+    if (gate.valid()) gate.wait();
+    return answer;
+  }
+
+  int count(const std::string& call) {
+    std::lock_guard lock(mutex);
+    return int(std::count(calls.begin(), calls.end(), call));
+  }
+
+  struct ForecastRequest {
+    std::optional<std::string> deck_id;
+    uint32_t horizon_days = 0;
+    int64_t now_unix = 0;
+  };
+
+  std::mutex mutex;
+  bool open = true;
+  std::vector<std::string> calls;
+  CoreResult<std::vector<facade::FfiDeck>> decks_answer = std::vector<facade::FfiDeck>{};
+  CoreResult<facade::FfiRetentionForecast> forecast = facade::FfiRetentionForecast{};
+  std::vector<ForecastRequest> forecast_requests;
+  CoreResult<facade::FfiKbIndexStatus> status = facade::FfiKbIndexStatus{};
+  CoreResult<std::vector<facade::FfiTopicInsight>> topics = std::vector<facade::FfiTopicInsight>{};
+  std::vector<std::optional<std::string>> tile_scopes;
+  CoreResult<std::vector<facade::FfiQuestionTypeInsight>> types = std::vector<facade::FfiQuestionTypeInsight>{};
+  CoreResult<std::vector<facade::FfiFormulaCard>> formulas = std::vector<facade::FfiFormulaCard>{};
+  std::vector<int32_t> formula_limits;
+  CoreResult<facade::FfiWeakSpotsReport> weak = facade::FfiWeakSpotsReport{};
+  std::deque<CoreResult<facade::FfiKbIndexStepResult>> steps;
+  std::vector<std::string> step_providers;
+  std::shared_future<void> step_gate;
+  std::deque<std::shared_future<void>> status_gates;  // one tile load each
+
+ private:
+  template <class T>
+  T record(const char* call, const T& answer) {
+    std::lock_guard lock(mutex);
+    calls.push_back(call);
+    return answer;
+  }
+};
+
+}  // namespace travik::features::insights::test
