@@ -1,5 +1,7 @@
 #include "sync_service.h"
 
+#include "app/features/sync/account_sync_session.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -56,7 +58,9 @@ SyncService* SyncService::of(app::AppServices& services, const QString& settings
       .events = services.events(),
       .is_under13 = [] { return app::is_under13(); },
   };
-  return new SyncService(std::move(setup), &services);
+  auto* service = new SyncService(std::move(setup), &services);
+  if (auto* account = services.account_session()) service->set_session(new AccountSyncSession(*account, service));
+  return service;
 }
 
 void SyncService::set_session(SyncSession* session) {

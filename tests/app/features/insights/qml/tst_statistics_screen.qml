@@ -90,6 +90,8 @@ TestCase {
         compare(testServices.appState.selectedTab, "dashboard")
 
         // All time: every stored review; the ring adds up to them; no heatmap.
+        statsPage.contentY = 0
+        waitForRendering(screen)
         mouseClick(waitFor(screen, "rangeChip_0"))
         settle(model, "content")
         compare(tile(screen, "REVIEWS"), "110")

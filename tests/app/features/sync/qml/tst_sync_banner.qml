@@ -97,8 +97,12 @@ TestCase {
         save(h, "failure")
 
         // Tapping the row retries: a new run, which fails again and asks again.
+        // (the failing run can be over before a poll sees it running: the
+        // new alert is what shows that it ran). The tap waits for the
+        // alert's exit to finish, as a person's would.
+        wait(600)
+        waitForRendering(h.screen)
         mouseClick(findChild(h.screen, "syncBannerTitle"))
-        tryVerify(() => service.phase !== "failed", 5000)
         tryVerify(() => alertOf(h) !== null, 30000)
         syncTest.clearFailures()
         alertOf(h).run(alertOf(h).actions[0])
