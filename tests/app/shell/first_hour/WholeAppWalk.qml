@@ -11,7 +11,7 @@ TestCase {
     when: windowShown
 
     property var window: null
-    readonly property int slow: 30000
+    readonly property int slow: 90000
 
     // ---- the window ---------------------------------------------------
 
@@ -89,9 +89,32 @@ TestCase {
     function click(name, root) {
         const item = waitFor(name, root)
         tryVerify(function() { return item.enabled }, slow, name + " stays disabled")
+        reveal(item)
         settle(item)
+        tryVerify(function() { return inView(item) }, slow, name + " is out of view")
         mouseClick(item)
         return item
+    }
+    // Scrolls each page that holds `item` until its middle is in view, the
+    // way a learner scrolls to a button before pressing it.
+    function reveal(item) {
+        for (let node = item.parent; node; node = node.parent) {
+            if (node.contentY === undefined || node.flicking === undefined) continue
+            const middle = item.mapToItem(node, item.width / 2, item.height / 2).y
+            if (middle >= 0 && middle <= node.height) continue
+            const last = node.originY + Math.max(0, node.contentHeight - node.height)
+            node.contentY = Math.max(node.originY, Math.min(last, node.contentY + middle - node.height / 2))
+        }
+    }
+    // Whether a click on the middle of `item` reaches it: inside the window
+    // and inside every clipping parent.
+    function inView(item) {
+        for (let node = item.parent; node; node = node.parent) {
+            if (!node.clip && node.parent) continue
+            const at = item.mapToItem(node, item.width / 2, item.height / 2)
+            if (at.x < 0 || at.y < 0 || at.x > node.width || at.y > node.height) return false
+        }
+        return true
     }
     // Waits until `item` stops moving (a tab or sheet sliding in).
     function settle(item) {

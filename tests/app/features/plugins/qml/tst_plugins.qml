@@ -49,8 +49,17 @@ TestCase {
         for (const p of vm.plugins) if (p.id === id) return p
         return null
     }
+    // The catalog's rows are laid out a frame after they are made; a click
+    // before that lands on whichever row is drawn on top.
+    function laidOut(item) {
+        for (let node = item; node; node = node.parent)
+            if (isPolishScheduled(node)) return false
+        return true
+    }
     function install(view, sku) {
-        mouseClick(waitFor(view, "catalogInstall_" + sku))
+        const button = waitFor(view, "catalogInstall_" + sku)
+        tryVerify(function() { return laidOut(button) }, 20000, sku + " is never laid out")
+        mouseClick(button)
         tryVerify(function() { return view.viewModel.installingSku === "" }, 20000)
     }
 
