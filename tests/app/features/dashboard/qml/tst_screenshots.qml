@@ -21,7 +21,9 @@ TestCase {
             id: root
             property alias screen: screen
             property alias overlays: overlays
-            property alias services: screen.services
+            // A binding, not an alias: the screen's required services are
+            // then set however the harness gets its own.
+            property var services: null
             Rectangle { anchors.fill: parent; color: TravikColor.deepNavy }
             QtObject {
                 id: fakeNavigation
@@ -32,6 +34,7 @@ TestCase {
                 id: screen
                 anchors.fill: parent
                 navigation: fakeNavigation
+                services: root.services
             }
             OverlayHost {
                 id: overlays
