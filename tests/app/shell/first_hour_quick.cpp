@@ -104,6 +104,38 @@ class FirstHour : public QObject {
     options.autoconfirm = false;
     accounts_ = std::make_unique<travik::testing::LocalBackend>(*cluster_, options);
   }
+  // Fresh folders from now on have accounts (sign-ups confirmed at once)
+  // and the backend's AI gateway, in front of a scripted OpenAI-compatible
+  // model server whose answers queueGatewayAnswer queues.
+  Q_INVOKABLE void serveAccountsWithGateway() {
+    if (qEnvironmentVariableIsEmpty("TRAVIK_SOURCE_DIR"))
+      qputenv("TRAVIK_SOURCE_DIR", QDir(QUICK_TEST_SOURCE_DIR "/../../../..").absolutePath().toUtf8());
+    if (!cluster_) cluster_ = std::make_unique<travik::testing::LocalCluster>();
+    gateway_models_ = std::make_unique<travik::testing::LlmTestServer>();
+    travik::testing::LocalBackendOptions options;
+    options.settings_json["ai_gateway"] = "{\"base_url\": \"" + gateway_models_->base_url() +
+                                          "/v1\", \"api_key\": \"operator-key\"}";
+    accounts_ = std::make_unique<travik::testing::LocalBackend>(*cluster_, options);
+  }
+  Q_INVOKABLE void queueGatewayAnswer(const QString& content) {
+    gateway_models_->enqueue(travik::testing::ScriptedReply::json(
+        200, travik::testing::openai_reply(content.toStdString(), "gateway-model", "stop")));
+  }
+  Q_INVOKABLE int gatewayRequests() const { return gateway_models_ ? int(gateway_models_->request_count()) : 0; }
+  // The fronts and backs of a deck's cards, read through the facade.
+  Q_INVOKABLE QVariantList deckCards(const QString& deck_id) const {
+    QVariantList cards;
+    auto db = app_ ? app_->services()->core_source()() : nullptr;
+    if (!db) return cards;
+    const auto stored = db->get_deck_cards(deck_id.toStdString());
+    if (!stored) return cards;
+    for (const auto& card : *stored) {
+      cards << QVariantMap{{"id", QString::fromStdString(card.id)},
+                           {"front", QString::fromStdString(card.front_content)},
+                           {"back", QString::fromStdString(card.back_content)}};
+    }
+    return cards;
+  }
   // Follows the last link mailed to `email`, as the learner's browser would.
   Q_INVOKABLE bool followMailedLink(const QString& email) const {
     if (!accounts_) return false;
@@ -348,6 +380,7 @@ class FirstHour : public QObject {
   std::unique_ptr<QTemporaryDir> folder_;
   std::unique_ptr<travik::app::TravikApp> app_;
   std::unique_ptr<travik::testing::LlmTestServer> model_server_;
+  std::unique_ptr<travik::testing::LlmTestServer> gateway_models_;
   QString model_name_;
 };
 
