@@ -95,27 +95,14 @@ class FirstHour : public QObject {
   }
   // Fresh folders from now on have accounts: the backend of backend/ on a
   // private PostgreSQL cluster, confirming sign-ups by mailed links.
-  Q_INVOKABLE void serveAccounts() {
-    // The server's sources are beside the tests: <source>/backend.
-    if (qEnvironmentVariableIsEmpty("TRAVIK_SOURCE_DIR"))
-      qputenv("TRAVIK_SOURCE_DIR", QDir(QUICK_TEST_SOURCE_DIR "/../../../..").absolutePath().toUtf8());
-    if (!cluster_) cluster_ = std::make_unique<travik::testing::LocalCluster>();
-    travik::testing::LocalBackendOptions options;
-    options.autoconfirm = false;
-    accounts_ = std::make_unique<travik::testing::LocalBackend>(*cluster_, options);
-  }
-  // Fresh folders from now on have accounts (sign-ups confirmed at once)
-  // and the backend's AI gateway, in front of a scripted OpenAI-compatible
+  Q_INVOKABLE void serveAccounts() { start_accounts({}); }
+  // Fresh folders from now on have accounts (as serveAccounts) and the
+  // backend's AI gateway, in front of a scripted OpenAI-compatible
   // model server whose answers queueGatewayAnswer queues.
   Q_INVOKABLE void serveAccountsWithGateway() {
-    if (qEnvironmentVariableIsEmpty("TRAVIK_SOURCE_DIR"))
-      qputenv("TRAVIK_SOURCE_DIR", QDir(QUICK_TEST_SOURCE_DIR "/../../../..").absolutePath().toUtf8());
-    if (!cluster_) cluster_ = std::make_unique<travik::testing::LocalCluster>();
     gateway_models_ = std::make_unique<travik::testing::LlmTestServer>();
-    travik::testing::LocalBackendOptions options;
-    options.settings_json["ai_gateway"] = "{\"base_url\": \"" + gateway_models_->base_url() +
-                                          "/v1\", \"api_key\": \"operator-key\"}";
-    accounts_ = std::make_unique<travik::testing::LocalBackend>(*cluster_, options);
+    start_accounts({{"ai_gateway", "{\"base_url\": \"" + gateway_models_->base_url() +
+                                       "/v1\", \"api_key\": \"operator-key\"}"}});
   }
   Q_INVOKABLE void queueGatewayAnswer(const QString& content) {
     gateway_models_->enqueue(travik::testing::ScriptedReply::json(
@@ -354,6 +341,19 @@ class FirstHour : public QObject {
   void appChanged();
 
  private:
+  // The backend of backend/ on a private PostgreSQL cluster, confirming
+  // sign-ups by mailed links, with `settings` added to its settings.
+  void start_accounts(std::map<std::string, std::string> settings) {
+    // The server's sources are beside the tests: <source>/backend.
+    if (qEnvironmentVariableIsEmpty("TRAVIK_SOURCE_DIR"))
+      qputenv("TRAVIK_SOURCE_DIR", QDir(QUICK_TEST_SOURCE_DIR "/../../../..").absolutePath().toUtf8());
+    if (!cluster_) cluster_ = std::make_unique<travik::testing::LocalCluster>();
+    travik::testing::LocalBackendOptions options;
+    options.autoconfirm = false;
+    options.settings_json = std::move(settings);
+    accounts_ = std::make_unique<travik::testing::LocalBackend>(*cluster_, options);
+  }
+
   void write_backend_config(const QString& path) const {
     if (accounts_) {
       QDir().mkpath(QFileInfo(path).absolutePath());

@@ -2,7 +2,8 @@ import QtQuick
 import QtTest
 
 // A learner with an account fixes a card that keeps failing: their old
-// collection in, a sign-up from Settings (confirmed at once), then on the
+// collection in, a sign-up from Settings and the sign-in once its mailed
+// link is followed, then on the
 // deck screen the hardest card's row, "Fix this card", the tutor's
 // proposal from the AI gateway, one proposed card edited, and "Accept
 // Edited": the sheet closes and the deck holds the cards as edited.
@@ -20,6 +21,15 @@ WholeAppWalk {
         type(text)
     }
 
+    // The form's mode: its switch pressed at `at` of its width, once the
+    // panel has come to rest.
+    function chooseMode(at, submitText) {
+        const modes = waitFor("signInModeSwitch")
+        settle(modes)
+        mouseClick(modes, modes.width * at, modes.height / 2)
+        tryCompare(waitFor("signInSubmitButton"), "text", submitText, slow)
+    }
+
     function signUp() {
         click("tabButton_settings")
         const scroller = waitFor("settingsScroll")
@@ -30,7 +40,17 @@ WholeAppWalk {
         waitFor("accountSection")
         click("signInToBackUpRow")
         waitFor("signInPanel")
-        mouseClick(waitFor("signInModeSwitch"), find("signInModeSwitch").width * 0.75, find("signInModeSwitch").height / 2)
+        chooseMode(0.75, "Create account")
+        fill("emailField", walk.email)
+        fill("passwordField", "correct horse")
+        click("signInSubmitButton")
+        tryVerify(function() {
+            const status = find("accountStatusText")
+            return status && status.text.indexOf("We sent a confirmation link to " + walk.email) === 0
+        }, slow, "the sign-up is not waiting for its link")
+        verify(firstHour.followMailedLink(walk.email))
+        click("useDifferentEmailButton")
+        chooseMode(0.25, "Sign in")
         fill("emailField", walk.email)
         fill("passwordField", "correct horse")
         click("signInSubmitButton")
@@ -92,7 +112,7 @@ WholeAppWalk {
         type("  " + walk.editedFront + " ")
         shot("fix-03-editor")
         click("proposedCardDoneButton", proposed)
-        tryCompare(find("proposedCardFront", proposed), "text", walk.editedFront, slow)
+        tryCompare(waitFor("proposedCardFront", fix), "text", walk.editedFront, slow)
         tryCompare(find("remediationAcceptButton", fix), "text", "Accept Edited", slow)
         shot("fix-04-edited")
 
