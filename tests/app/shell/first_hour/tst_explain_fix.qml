@@ -122,6 +122,9 @@ WholeAppWalk {
         verify(stored.some(c => c.front === walk.editedFront), JSON.stringify(stored.map(c => c.front)))
         verify(stored.some(c => c.front === "What is ADP?" && c.back === "ATP minus a phosphate"))
         compare(firstHour.gatewayRequests(), 1)
+        // The deck screen shows the cards as they are now.
+        tryVerify(function() { return cards.model.some(c => c.front === walk.editedFront) }, slow,
+                  "the deck screen still shows the old cards")
         shot("fix-05-accepted")
     }
 }
