@@ -478,6 +478,23 @@ TEST_F(ExplainOverFacadeTest, FailuresShowAndNothingIsExplained) {
   EXPECT_EQ(server.request_count(), 1u);  // an unknown card asks no model
 }
 
+// No model server listening: the core's own connection failure reads as
+// the server not running.
+TEST_F(ExplainOverFacadeTest, AStoppedModelServerReadsAsNotRunning) {
+  std::string closed;
+  {
+    travik::testing::LlmTestServer gone;
+    closed = gone.base_url();
+  }
+  auto explainer = std::make_shared<explanations::FacadeCardExplainer>(
+      [db = db_] { return db; }, [closed] { return facade::FfiAiProviderConfig{"ollama", closed, "", "llama3"}; },
+      settings_path());
+  vm = std::make_unique<ExplainViewModel>(explainer, &pool);
+  auto& model = explained("c1");
+  EXPECT_EQ(model.error(), "Ollama isn't running. Start Ollama or switch providers in Settings.");
+  EXPECT_TRUE(model.explanation().isEmpty());
+}
+
 // The route the application itself takes: the local model server named in
 // the settings file a user edits, <config>/Travik/settings.ini.
 TEST_F(ExplainOverFacadeTest, TheModelServerOfTheSettingsFileIsAsked) {
