@@ -481,11 +481,7 @@ TEST_F(ExplainOverFacadeTest, FailuresShowAndNothingIsExplained) {
 // No model server listening: the core's own connection failure reads as
 // the server not running.
 TEST_F(ExplainOverFacadeTest, AStoppedModelServerReadsAsNotRunning) {
-  std::string closed;
-  {
-    travik::testing::LlmTestServer gone;
-    closed = gone.base_url();
-  }
+  const std::string closed = travik::testing::stopped_server_url();
   auto explainer = std::make_shared<explanations::FacadeCardExplainer>(
       [db = db_] { return db; }, [closed] { return facade::FfiAiProviderConfig{"ollama", closed, "", "llama3"}; },
       settings_path());

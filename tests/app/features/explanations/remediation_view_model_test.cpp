@@ -144,11 +144,7 @@ TEST_F(RemediationTest, AFixSheetShowsThePendingProposalInsteadOfPayingForAnothe
 
 // The gateway not listening: the learner is told to check the connection.
 TEST_F(RemediationTest, AGatewayThatCannotBeReachedSaysSo) {
-  std::string closed;
-  {
-    travik::testing::LlmTestServer gone;
-    closed = gone.base_url();
-  }
+  const std::string closed = travik::testing::stopped_server_url();
   auto remediator = std::make_shared<explanations::FacadeCardRemediator>(
       [db = db_] { return db; }, [closed] { return facade::FfiAiProviderConfig{"gateway", closed, "jwt", ""}; },
       "local");
