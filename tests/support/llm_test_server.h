@@ -85,4 +85,11 @@ std::string gemini_reply(std::string_view text, std::string_view finish_reason);
 std::string ollama_reply(std::string_view content, std::string_view model, std::string_view done_reason);
 std::string gateway_reply(std::string_view response, std::string_view model);
 
+// The address of a server that was started and stopped: nothing listens
+// there, so a request to it fails as with a model server that is not running.
+inline std::string stopped_server_url() {
+  LlmTestServer gone;
+  return gone.base_url();
+}
+
 }  // namespace travik::testing

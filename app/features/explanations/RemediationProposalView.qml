@@ -37,10 +37,18 @@ FocusScope {
     signal closeRequested()
 
     objectName: "remediationProposalView"
+    implicitWidth: 640
+    implicitHeight: 640
     focus: true
     Keys.onEscapePressed: closeRequested()
     Shortcut { sequence: "Ctrl+W"; onActivated: view.closeRequested() }
 
+    // The editor's "Done": the new working copy rebuilds the card panels,
+    // the saving one among them, so it is the last thing done here.
+    function saveEdit(index, front, back) {
+        editingIndex = -1
+        editedCards = viewModel.withSavedEdit(editedCards, index, front, back)
+    }
     // A new proposal replaces the working copy and closes the editor.
     function takeProposal() {
         const id = viewModel.proposal.id || ""
@@ -235,10 +243,7 @@ FocusScope {
                         viewModel: view.viewModel
                         onEditRequested: view.editingIndex = index
                         onEditCancelled: view.editingIndex = -1
-                        onEditSaved: (front, back) => {
-                            view.editedCards = view.viewModel.withSavedEdit(view.editedCards, index, front, back)
-                            view.editingIndex = -1
-                        }
+                        onEditSaved: (front, back) => view.saveEdit(index, front, back)
                     }
                 }
 
@@ -270,16 +275,13 @@ FocusScope {
                             radius: 14
                             colors: [TravikColor.violet, TravikColor.indigo]
                         }
-                        contentItem: Row {
-                            spacing: 8
-                            Item { width: 1; height: 1 }
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: view.viewModel.isCommitting ? qsTr("Applying…") : (view.hasEdits ? qsTr("Accept Edited") : qsTr("Accept"))
-                                textFormat: Text.PlainText
-                                font: TravikFont.bodySemibold
-                                color: "white"
-                            }
+                        contentItem: Text {
+                            text: view.viewModel.isCommitting ? qsTr("Applying…") : (view.hasEdits ? qsTr("Accept Edited") : qsTr("Accept"))
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            font: TravikFont.bodySemibold
+                            color: "white"
                         }
                     }
                     AbstractButton {

@@ -11,8 +11,6 @@ RemediationProposalView {
     property string cardId: ""
     property var whenFixed: null
 
-    implicitWidth: 640
-    implicitHeight: 640
     viewModel: RemediationViewModel {
         services: sheet.services
         cardId: sheet.cardId

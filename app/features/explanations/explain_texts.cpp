@@ -20,13 +20,20 @@ QString not_running_text() {
 }
 
 // The words of one view model's failures: for a model server that could
-// not be reached, for another model error, and for everything else; an
-// empty text skips its test.
+// not be reached, for another model error, for everything else, and for
+// the hosted gateway that could not be reached; an empty text skips its
+// test.
 struct FailureWords {
   QString unreachable;
   QString model_error;
   QString fallback;
+  QString gateway_unreachable = {};
 };
+
+// Our transfer's own words when the gateway gave no answer at all.
+bool is_gateway_unreachable(const QString& message) {
+  return message.contains(QLatin1String("Gateway network error: "));
+}
 
 QString failure_text(const facade::FfiError& error, const FailureWords& words) {
   const QString message = QString::fromStdString(error.message());
@@ -36,6 +43,7 @@ QString failure_text(const facade::FfiError& error, const FailureWords& words) {
       return message;
     case facade::FfiError::Kind::Database:
       if (!words.unreachable.isEmpty() && is_connection_failure(message)) return words.unreachable;
+      if (!words.gateway_unreachable.isEmpty() && is_gateway_unreachable(message)) return words.gateway_unreachable;
       if (!words.model_error.isEmpty() && message.contains(QLatin1String("Ollama"))) return words.model_error;
       break;
     case facade::FfiError::Kind::Crypto:
@@ -53,9 +61,8 @@ QString explanation_error_text(const facade::FfiError& error) {
 }
 
 QString remediation_error_text(const facade::FfiError& error) {
-  return failure_text(error, {QStringLiteral("Could not reach the AI provider. Check your connection and try again."),
-                              {},
-                              QStringLiteral("Remediation failed. Please try again.")});
+  const QString unreachable = QStringLiteral("Could not reach the AI provider. Check your connection and try again.");
+  return failure_text(error, {unreachable, {}, QStringLiteral("Remediation failed. Please try again."), unreachable});
 }
 
 QString audit_error_text(const facade::FfiError& error) {

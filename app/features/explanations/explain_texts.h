@@ -26,7 +26,7 @@ QString context_summary_text(int sibling_count, bool is_knowledge_graph);
 QString stream_failure_text(const QString& message);
 
 // A failed fix of a card: "Could not reach the AI provider. ..." for a
-// model server that could not be reached, the core's message for a card
+// model server or the gateway that could not be reached, the core's message for a card
 // not found or a request refused, else "Remediation failed. ...".
 QString remediation_error_text(const facade::FfiError& error);
 // A failed deck audit.

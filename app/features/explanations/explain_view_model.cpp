@@ -154,12 +154,14 @@ void ExplainViewModel::explain() {
   request_started_at_ = QDateTime::currentDateTimeUtc();
   last_token_at_ = {};
   emit lastTokenChanged();
-  set_error({});
+  // The old text goes first and the error last, so the sheet moves
+  // straight to its waiting view, never through an empty explanation.
   streaming_text_.clear();
   explanation_.clear();
   emit textChanged();
   set_explaining(true);
   emit stateChanged();  // requestStartedAt
+  set_error({});
   if (explainer_->uses_knowledge_graph()) {
     explain_over_knowledge_graph();
   } else {

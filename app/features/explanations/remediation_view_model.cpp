@@ -1,6 +1,7 @@
 #include "remediation_view_model.h"
 
 #include "app/shell/ai/ai_config.h"
+#include "app/shell/app_notifications.h"
 #include "app/shell/travik_logger.h"
 #include "facade_card_remediator.h"
 #include "logic/proposal_edits.h"
@@ -158,6 +159,8 @@ void RemediationViewModel::apply(const QVariantList& editedCards) {
       [this](int& count) {
         proposal_.clear();
         committing_ = false;
+        // The deck's screens and the weak spots show the cards as they are now.
+        if (services_ && services_->events()) services_->events()->post(app::notification_name::cardMutated);
         emit changed();
         emit applied(true, count);
       },

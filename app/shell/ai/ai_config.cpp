@@ -1,9 +1,15 @@
 #include "app/shell/ai/ai_config.h"
 
 #include <QHostAddress>
+#include <QMetaObject>
+#include <QPointer>
 #include <QSettings>
+#include <QThread>
 #include <QUrl>
+#include <future>
+#include <memory>
 
+#include "app/shell/account_session.h"
 #include "app/shell/age_bracket.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/travik_logger.h"
@@ -26,6 +32,36 @@ bool is_loopback_host(const QString& host) {
 }
 
 std::expected<QString, QString> signed_out_session() { return std::unexpected(QStringLiteral("not signed in")); }
+
+SessionLookup session_of(AccountSession* account) {
+  return [account = QPointer<AccountSession>(account)]() -> std::expected<QString, QString> {
+    if (!account) return signed_out_session();
+    // The token comes on the account's thread: at once while it is fresh,
+    // later when it must be refreshed first.
+    auto answer = std::make_shared<std::promise<std::optional<QString>>>();
+    auto future = answer->get_future();
+    const auto ask = [account, answer] {
+      if (!account) return answer->set_value(std::nullopt);
+      account->fresh_access_token([answer](std::optional<QString> token) { answer->set_value(std::move(token)); });
+    };
+    if (QThread::currentThread() == account->thread()) {
+      ask();
+      // A refresh under way cannot be awaited here without stalling the
+      // window: this call goes to the local model server.
+      if (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        return std::unexpected(QStringLiteral("the session is being refreshed"));
+      }
+    } else {
+      QMetaObject::invokeMethod(account.data(), ask, Qt::QueuedConnection);
+      if (future.wait_for(kSessionWait) != std::future_status::ready) {
+        return std::unexpected(QStringLiteral("no answer from the session"));
+      }
+    }
+    auto token = future.get();
+    if (!token || token->isEmpty()) return signed_out_session();
+    return *token;
+  };
+}
 
 namespace ai_config {
 
@@ -69,6 +105,7 @@ AiRouteSources sources_of(const AppServices* services) {
   AiRouteSources sources;
   sources.session = signed_out_session;
   if (!services) return sources;
+  if (services->account_session()) sources.session = session_of(services->account_session());
   if (const auto* backend = services->backend()) sources.backend_url = backend->url_for("");
   sources.logger = services->logger();
   return sources;

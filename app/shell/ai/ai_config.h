@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -21,6 +22,7 @@
 
 namespace travik::app {
 
+class AccountSession;
 class AppServices;
 class TravikLogger;
 
@@ -36,8 +38,13 @@ using SessionLookup = std::function<std::expected<QString, QString>()>;
 // Whether `host` names this machine: "localhost" or a loopback address.
 bool is_loopback_host(const QString& host);
 
-// The stand-in until sign-in exists: nobody is ever signed in.
+// Nobody signed in.
 std::expected<QString, QString> signed_out_session();
+// The access token of whoever is signed in to `account` (kept weakly), for
+// any thread: another thread waits at most kSessionWait for a refresh; the
+// account's own thread takes only a token that is fresh now.
+inline constexpr std::chrono::seconds kSessionWait{20};
+SessionLookup session_of(AccountSession* account);
 
 // What the resolver reads besides the settings file.
 struct AiRouteSources {
@@ -61,7 +68,7 @@ facade::FfiAiProviderConfig local_config(const std::optional<QString>& base_url,
 std::optional<QString> gateway_url(const QString& backend_url);
 
 // The application's sources: the backend of `services` (none when it has
-// none), the signed-out stand-in and its log.
+// none), its signed-in session (signed out without an account) and its log.
 AiRouteSources sources_of(const AppServices* services);
 // current() over the sources of `services`, as a function features keep and
 // call at each request.

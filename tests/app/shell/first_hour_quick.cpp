@@ -95,14 +95,33 @@ class FirstHour : public QObject {
   }
   // Fresh folders from now on have accounts: the backend of backend/ on a
   // private PostgreSQL cluster, confirming sign-ups by mailed links.
-  Q_INVOKABLE void serveAccounts() {
-    // The server's sources are beside the tests: <source>/backend.
-    if (qEnvironmentVariableIsEmpty("TRAVIK_SOURCE_DIR"))
-      qputenv("TRAVIK_SOURCE_DIR", QDir(QUICK_TEST_SOURCE_DIR "/../../../..").absolutePath().toUtf8());
-    if (!cluster_) cluster_ = std::make_unique<travik::testing::LocalCluster>();
-    travik::testing::LocalBackendOptions options;
-    options.autoconfirm = false;
-    accounts_ = std::make_unique<travik::testing::LocalBackend>(*cluster_, options);
+  Q_INVOKABLE void serveAccounts() { start_accounts({}); }
+  // Fresh folders from now on have accounts (as serveAccounts) and the
+  // backend's AI gateway, in front of a scripted OpenAI-compatible
+  // model server whose answers queueGatewayAnswer queues.
+  Q_INVOKABLE void serveAccountsWithGateway() {
+    gateway_models_ = std::make_unique<travik::testing::LlmTestServer>();
+    start_accounts({{"ai_gateway", "{\"base_url\": \"" + gateway_models_->base_url() +
+                                       "/v1\", \"api_key\": \"operator-key\"}"}});
+  }
+  Q_INVOKABLE void queueGatewayAnswer(const QString& content) {
+    gateway_models_->enqueue(travik::testing::ScriptedReply::json(
+        200, travik::testing::openai_reply(content.toStdString(), "gateway-model", "stop")));
+  }
+  Q_INVOKABLE int gatewayRequests() const { return gateway_models_ ? int(gateway_models_->request_count()) : 0; }
+  // The fronts and backs of a deck's cards, read through the facade.
+  Q_INVOKABLE QVariantList deckCards(const QString& deck_id) const {
+    QVariantList cards;
+    auto db = app_ ? app_->services()->core_source()() : nullptr;
+    if (!db) return cards;
+    const auto stored = db->get_deck_cards(deck_id.toStdString());
+    if (!stored) return cards;
+    for (const auto& card : *stored) {
+      cards << QVariantMap{{"id", QString::fromStdString(card.id)},
+                           {"front", QString::fromStdString(card.front_content)},
+                           {"back", QString::fromStdString(card.back_content)}};
+    }
+    return cards;
   }
   // Follows the last link mailed to `email`, as the learner's browser would.
   Q_INVOKABLE bool followMailedLink(const QString& email) const {
@@ -322,6 +341,19 @@ class FirstHour : public QObject {
   void appChanged();
 
  private:
+  // The backend of backend/ on a private PostgreSQL cluster, confirming
+  // sign-ups by mailed links, with `settings` added to its settings.
+  void start_accounts(std::map<std::string, std::string> settings) {
+    // The server's sources are beside the tests: <source>/backend.
+    if (qEnvironmentVariableIsEmpty("TRAVIK_SOURCE_DIR"))
+      qputenv("TRAVIK_SOURCE_DIR", QDir(QUICK_TEST_SOURCE_DIR "/../../../..").absolutePath().toUtf8());
+    if (!cluster_) cluster_ = std::make_unique<travik::testing::LocalCluster>();
+    travik::testing::LocalBackendOptions options;
+    options.autoconfirm = false;
+    options.settings_json = std::move(settings);
+    accounts_ = std::make_unique<travik::testing::LocalBackend>(*cluster_, options);
+  }
+
   void write_backend_config(const QString& path) const {
     if (accounts_) {
       QDir().mkpath(QFileInfo(path).absolutePath());
@@ -348,6 +380,7 @@ class FirstHour : public QObject {
   std::unique_ptr<QTemporaryDir> folder_;
   std::unique_ptr<travik::app::TravikApp> app_;
   std::unique_ptr<travik::testing::LlmTestServer> model_server_;
+  std::unique_ptr<travik::testing::LlmTestServer> gateway_models_;
   QString model_name_;
 };
 

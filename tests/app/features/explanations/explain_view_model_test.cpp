@@ -246,6 +246,79 @@ TEST_F(ExplainTest, TheStartsContextAndTheCardsProfileArePublished) {
   EXPECT_EQ(model.phase(), ExplainViewModel::Phase::Chat);
 }
 
+// The sheet's phases as an explanation runs its course, read as the sheet
+// reads them: each change of `phase` announced, none skipped or repeated.
+TEST_F(ExplainTest, ThePhaseFollowsTheExplanationThroughItsLife) {
+  using enum ExplainViewModel::Phase;
+  enum class Step { explain, fragment, complete, fail, cancel, ask_more, chat_fails };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<ExplainViewModel::Phase> phases;  // after the idle sheet's (an empty explanation)
+  };
+  using enum Step;
+  const Case cases[] = {
+      {"streamed, finished, then asked more", {explain, fragment, fragment, complete, ask_more},
+       {Loading, Streaming, Explanation, Chat}},
+      {"failed, then tried again", {explain, fail, explain, fragment, complete}, {Loading, Error, Loading, Streaming, Explanation}},
+      {"failed after a fragment", {explain, fragment, fail}, {Loading, Streaming, Error}},
+      {"stopped before anything came", {explain, cancel}, {Loading, Explanation}},
+      {"stopped midway", {explain, fragment, cancel}, {Loading, Streaming, Explanation}},
+      {"explained again from the chat", {explain, fragment, complete, ask_more, explain, fragment, complete},
+       {Loading, Streaming, Explanation, Chat, Loading, Streaming, Chat}},
+      {"a failed chat turn keeps the chat", {explain, fragment, complete, ask_more, chat_fails},
+       {Loading, Streaming, Explanation, Chat}},
+  };
+  for (const auto& c : cases) {
+    explainer = std::make_shared<FakeExplainer>();
+    explainer->chat_failure = "Ollama isn't running. Start Ollama or switch providers in Settings.";
+    vm = std::make_unique<ExplainViewModel>(explainer, &pool);
+    std::vector<ExplainViewModel::Phase> seen{vm->phase()};
+    ASSERT_EQ(seen.front(), Explanation);
+    QObject::connect(vm.get(), &ExplainViewModel::phaseChanged, [&] {
+      if (seen.back() != vm->phase()) seen.push_back(vm->phase());
+    });
+    std::size_t streams = 0;
+    for (const Step step : c.steps) {
+      const auto sink = explainer->last();
+      switch (step) {
+        case explain:
+          vm->explain();
+          ++streams;
+          ASSERT_TRUE(wait_until([&] { return explainer->started_count() == streams; })) << c.what;
+          break;
+        case fragment: {
+          const auto before = vm->streaming_text().size();
+          from_core_thread([&] { sink->on_token("part "); });
+          ASSERT_TRUE(wait_until([&] { return vm->streaming_text().size() > before; })) << c.what;
+          break;
+        }
+        case complete:
+          from_core_thread([&] { sink->on_complete(3, 4, 0); });
+          ASSERT_TRUE(wait_until([&] { return !vm->is_explaining(); })) << c.what;
+          break;
+        case fail:
+          from_core_thread([&] { sink->on_error("boom"); });
+          ASSERT_TRUE(wait_until([&] { return !vm->error().isEmpty(); })) << c.what;
+          break;
+        case cancel:
+          vm->cancel();
+          break;
+        case ask_more:
+          vm->set_show_chat(true);
+          break;
+        case chat_fails:
+          vm->sendChat("Why?");
+          ASSERT_TRUE(wait_until([&] { return !vm->chat_error().isEmpty(); })) << c.what;
+          break;
+      }
+    }
+    EXPECT_EQ(std::vector(seen.begin() + 1, seen.end()), c.phases) << c.what;
+    vm.reset();
+    pool.waitForDone();
+  }
+}
+
 TEST_F(ExplainTest, AProfileThatCannotBeReadOnlyHidesTheChip) {
   explainer->profile_failure = "Card not found";
   auto& model = started();
@@ -386,6 +459,13 @@ TEST_F(ExplainOverFacadeTest, TheModelsTextReachesTheOverlayPieceByPiece) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cost_events WHERE route = 'explain' AND est_usd_cents = 2 "
                   "AND input_tokens = 12 AND output_tokens = 5"),
             1);
+  // The event's other fields: the gateway with no model name, not from the
+  // cache, this install (none stored: "unknown"), the UTC second it ended.
+  EXPECT_EQ(text("SELECT provider || '|' || model || '|' || cache_hit || '|' || install_id FROM ai_cost_events"),
+            "gateway||0|unknown");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cost_events WHERE occurred_at GLOB "
+                  "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9]Z'"),
+            1);
 }
 
 TEST_F(ExplainOverFacadeTest, FailuresShowAndNothingIsExplained) {
@@ -396,6 +476,19 @@ TEST_F(ExplainOverFacadeTest, FailuresShowAndNothingIsExplained) {
   auto& missing = explaining("no-such-card");
   EXPECT_TRUE(missing.error().contains("no-such-card")) << missing.error().toStdString();
   EXPECT_EQ(server.request_count(), 1u);  // an unknown card asks no model
+}
+
+// No model server listening: the core's own connection failure reads as
+// the server not running.
+TEST_F(ExplainOverFacadeTest, AStoppedModelServerReadsAsNotRunning) {
+  const std::string closed = travik::testing::stopped_server_url();
+  auto explainer = std::make_shared<explanations::FacadeCardExplainer>(
+      [db = db_] { return db; }, [closed] { return facade::FfiAiProviderConfig{"ollama", closed, "", "llama3"}; },
+      settings_path());
+  vm = std::make_unique<ExplainViewModel>(explainer, &pool);
+  auto& model = explained("c1");
+  EXPECT_EQ(model.error(), "Ollama isn't running. Start Ollama or switch providers in Settings.");
+  EXPECT_TRUE(model.explanation().isEmpty());
 }
 
 // The route the application itself takes: the local model server named in

@@ -142,6 +142,20 @@ TEST_F(RemediationTest, AFixSheetShowsThePendingProposalInsteadOfPayingForAnothe
   EXPECT_EQ(server.request_count(), 1u);
 }
 
+// The gateway not listening: the learner is told to check the connection.
+TEST_F(RemediationTest, AGatewayThatCannotBeReachedSaysSo) {
+  const std::string closed = travik::testing::stopped_server_url();
+  auto remediator = std::make_shared<explanations::FacadeCardRemediator>(
+      [db = db_] { return db; }, [closed] { return facade::FfiAiProviderConfig{"gateway", closed, "jwt", ""}; },
+      "local");
+  vm = std::make_unique<RemediationViewModel>(remediator, &pool);
+  vm->setProperty("cardId", "leech");
+  vm->generate();
+  ASSERT_TRUE(settle([&] { return !vm->is_loading(); }));
+  EXPECT_EQ(vm->error(), "Could not reach the AI provider. Check your connection and try again.");
+  EXPECT_TRUE(vm->proposal().isEmpty());
+}
+
 TEST_F(RemediationTest, FailuresInTheLearnersWords) {
   auto& refused = model("fine");  // not failing: the core refuses before asking
   refused.generate();

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QSettings>
+#include <atomic>
+#include <thread>
 
+#include "app/shell/account_session.h"
 #include "app/shell/age_bracket.h"
 #include "app/shell/ai/ai_effort.h"
 #include "app/shell/travik_logger.h"
 #include "app/ui/settings_file.h"
 #include "tests/app/shell/documented_settings_file.h"
+#include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"
 
 namespace travik::app {
@@ -110,6 +114,68 @@ TEST_F(AIConfigTest, TheLocalServerSettingsCountEvenWhenEmpty) {
 TEST_F(AIConfigTest, TheApplicationsSourcesWithoutABackendAreLocal) {
   store(kAgeBracketKey, "adult");
   EXPECT_EQ(fields(ai_config::route_of(nullptr)()), kLocalDefaults);
+}
+
+// A session whose token is fresh, must be refreshed first (answered on the
+// next turn of the main loop), or is gone.
+class ScriptedSession final : public AccountSession {
+ public:
+  enum class Token { fresh, refreshed, none };
+  explicit ScriptedSession(Token token) : token_(token) {}
+  std::string user_id() const override { return token_ == Token::none ? kLocalUserId : "U1"; }
+  QString email() const override { return {}; }
+  void fresh_access_token(TokenDone done) override {
+    EXPECT_EQ(QThread::currentThread(), thread());  // the account answers on its own thread only
+    if (token_ == Token::fresh) return done(QStringLiteral("jwt-fresh"));
+    if (token_ == Token::none) return done(std::nullopt);
+    QMetaObject::invokeMethod(this, [done] { done(QStringLiteral("jwt-refreshed")); }, Qt::QueuedConnection);
+  }
+
+ private:
+  Token token_;
+};
+
+TEST_F(AIConfigTest, TheSignedInSessionsTokenReachesTheGatewayFromAnyThread) {
+  using Token = ScriptedSession::Token;
+  struct Case {
+    Token token;
+    bool on_worker;
+    const char* key;  // empty: the local model server
+  };
+  const Case cases[] = {
+      {Token::fresh, false, "jwt-fresh"},  {Token::fresh, true, "jwt-fresh"},
+      {Token::refreshed, true, "jwt-refreshed"},
+      {Token::refreshed, false, ""},  // the window's thread never waits for a refresh
+      {Token::none, false, ""},      {Token::none, true, ""},
+  };
+  store(kAgeBracketKey, "adult");
+  for (const auto& c : cases) {
+    ScriptedSession session(c.token);
+    const AiRouteSources sources{"https://x.example", session_of(&session), nullptr};
+    facade::FfiAiProviderConfig config;
+    if (c.on_worker) {
+      std::atomic<bool> done{false};
+      std::thread worker([&] {
+        config = ai_config::current(sources);
+        done = true;
+      });
+      ASSERT_TRUE(test::wait_until([&] { return done.load(); }, 30'000));
+      worker.join();
+    } else {
+      config = ai_config::current(sources);
+    }
+    if (*c.key) {
+      EXPECT_EQ(fields(config), (Fields{"gateway", "https://x.example/functions/v1/ai-gateway", c.key, ""}));
+    } else {
+      EXPECT_EQ(config.provider, "ollama") << c.on_worker;
+      EXPECT_EQ(config.api_key, "");
+    }
+  }
+  // The account gone: signed out, and nothing waits.
+  auto gone = std::make_unique<ScriptedSession>(Token::fresh);
+  const auto lookup = session_of(gone.get());
+  gone.reset();
+  EXPECT_FALSE(lookup().has_value());
 }
 
 TEST(GatewayUrlTest, OnlyAddressesThatKeepTheTokenPrivate) {

@@ -167,6 +167,11 @@ WholeAppWalk {
 
         // The statistics screen's weak spots (under its figures), and all of them behind "See all".
         click("tabButton_insights")
+        // The figures above the section load first; until they have, the
+        // section (and its "See all") moves down as they arrive.
+        const overview = waitFor("insightsOverview")
+        tryVerify(function() { return overview.phase !== "loading" && !overview.viewModel.isLoading }, slow,
+                  "the statistics keep loading")
         const struggling = waitFor("strugglingSection")
         verify(find("strugglingCount", struggling).text.endsWith(" scanned"))
         const seeAll = waitFor("strugglingSeeAllButton", struggling)

@@ -165,6 +165,14 @@ TestCase {
         verify(/^\d\.\d$/.test(findChild(opened, "summary_avgRating").text), findChild(opened, "summary_avgRating").text)
         verify(/^\d{4}-\d\d-\d\d$/.test(findChild(opened, "summary_lastReview").text))
         compare(findChild(opened, "reviewList").visible, true)
+        // The interval chart runs oldest first: its first point is the
+        // interval after the last review of the (newest first) list.
+        const reviews = screen.viewModel.reviews
+        verify(reviews[0].day >= reviews[reviews.length - 1].day)
+        const chart = findChild(opened, "intervalChart")
+        compare(chart.points.length, reviews.length)
+        compare(Number(chart.points[0]), reviews[reviews.length - 1].intervalAfter)
+        compare(Number(chart.points[chart.points.length - 1]), reviews[0].intervalAfter)
         shoot(screen, "deck-expanded")
 
         // Delete asks about the expanded card, but not while text is edited.
