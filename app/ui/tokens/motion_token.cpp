@@ -86,6 +86,12 @@ SpringCoefficients spring_coefficients(double response, double damping_fraction)
   return {1.0, omega * omega, 2 * damping_fraction * omega};
 }
 
+SteppedSpring stepped_spring(double response, double damping_fraction) {
+  const SpringCoefficients c = spring_coefficients(response, damping_fraction);
+  return {c.stiffness * kSpringAnimationStepSeconds / c.mass,
+          std::min(1.0, c.damping * kSpringAnimationStepSeconds / c.mass), 1.0};
+}
+
 double spring_settle_seconds(double response, double damping_fraction) {
   // The envelope of the response decays as exp(-fraction * omega * t).
   constexpr double kTolerance = 0.005;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <set>
@@ -98,4 +99,77 @@ TEST(SpringPhysics, BackParameterReproducesTheOvershoot) {
 }
 
 }  // namespace
+// The springs the mascot and its popups use, as (response, damping
+// fraction), with their stiffness and damping worked out by hand:
+// stiffness (2 pi / r)^2, damping 4 pi z / r.
+struct SpringCase {
+  double response;
+  double fraction;
+  double stiffness;
+  double damping;
+};
+
+class MascotSprings : public ::testing::TestWithParam<SpringCase> {};
+
+TEST_P(MascotSprings, CoefficientsHoldTheWorkedValues) {
+  const SpringCase& c = GetParam();
+  const SpringCoefficients physical = spring_coefficients(c.response, c.fraction);
+  EXPECT_DOUBLE_EQ(physical.mass, 1);
+  EXPECT_NEAR(physical.stiffness, c.stiffness, 1e-3);
+  EXPECT_NEAR(physical.damping, c.damping, 1e-3);
+}
+
+// Steps a value from 0 towards 1 the way Qt Quick's SpringAnimation does
+// (every 16 ms: velocity += spring * distance - damping * velocity, then
+// value += velocity * 0.016) and reports its peak and when it stays within
+// 0.5 % of the target.
+struct SteppedRun {
+  double peak = 0;
+  double settled_at = 0;
+};
+SteppedRun run_like_qt(const SteppedSpring& s) {
+  SteppedRun run;
+  double value = 0;
+  double velocity = 0;
+  for (int step = 1; step <= 2000; ++step) {
+    velocity += (s.spring * (1 - value) - s.damping * velocity) / s.mass;
+    value += velocity * 0.016;
+    run.peak = std::max(run.peak, value);
+    if (std::abs(1 - value) > 0.005) run.settled_at = step * 0.016;
+  }
+  return run;
+}
+
+TEST_P(MascotSprings, QtSteppingMovesLikeThePhysicalSpring) {
+  const SpringCase& c = GetParam();
+  const SteppedSpring stepped = stepped_spring(c.response, c.fraction);
+  EXPECT_NEAR(stepped.spring, c.stiffness * 0.016, 1e-4);
+  EXPECT_NEAR(stepped.damping, c.damping * 0.016, 1e-4);
+  const SteppedRun run = run_like_qt(stepped);
+  // The overshoot of the continuous spring, within the error of 16 ms steps.
+  EXPECT_NEAR(run.peak - 1, spring_overshoot(c.response, c.fraction), 0.03);
+  // Settles no later than the continuous envelope says, and not instantly.
+  EXPECT_LE(run.settled_at, spring_settle_seconds(c.response, c.fraction) + 0.05);
+  EXPECT_GT(run.settled_at, c.response / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MascotSprings,
+                         ::testing::Values(SpringCase{0.25, 0.55, 631.655, 27.646},  // wince
+                                           SpringCase{0.3, 0.5, 438.649, 20.944},    // tap bounce
+                                           SpringCase{0.3, 0.7, 438.649, 29.322},    // bounce recovery
+                                           SpringCase{0.38, 0.7, 273.396, 23.149},   // standardSpring
+                                           SpringCase{0.4, 0.55, 246.740, 17.279},   // bounce reaction
+                                           SpringCase{0.4, 0.6, 246.740, 18.850},    // bouncySpring
+                                           SpringCase{0.4, 0.75, 246.740, 23.562},   // popSpring
+                                           SpringCase{0.45, 0.55, 194.955, 15.359},  // drag release
+                                           SpringCase{0.5, 0.8, 157.914, 20.106},    // gentleSpring
+                                           SpringCase{0.55, 0.55, 130.507, 12.566},  // level number pop
+                                           SpringCase{0.6, 0.62, 109.662, 12.985},   // ribbon drop
+                                           SpringCase{1.4, 0.95, 20.142, 8.527}));   // weight shift
+
+TEST(SpringPhysics, SteppedDampingStaysWithinWhatQtAccepts) {
+  // Qt caps damping at 1; a very stiff, heavily damped spring must not ask for more.
+  EXPECT_LE(stepped_spring(0.05, 1.0).damping, 1.0);
+}
+
 }  // namespace travik::ui

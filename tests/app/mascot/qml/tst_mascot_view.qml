@@ -122,5 +122,71 @@ Item {
             waitForRendering(mascot)
             shot(mascot, "mascot-accessories")
         }
+
+        // A caller's frames replace the drawn elephant; a one-shot pass over
+        // them rests on its rest frame and reports its end once.
+        SignalSpy { id: completed; signalName: "oneShotComplete" }
+
+        function overrideMascot(frames, rest, start) {
+            const mascot = createTemporaryObject(mascotComponent, root,
+                { mood: "celebrating", size: 160, x: 700, y: 100, spriteFrameOverride: frames,
+                  oneShotRestIndex: rest })
+            completed.clear()
+            completed.target = mascot
+            mascot.oneShotStart = start
+            return mascot
+        }
+        function shownFrame(mascot) {
+            const lower = findChild(mascot, "mascotOverrideFrame")
+            return lower.visible ? String(lower.source) : ""
+        }
+
+        function test_frameOverrideEndsAtOnceWhenThereIsNothingToPlay_data() {
+            const geyser = TravikArt.gemGeyserFrames
+            return [
+                { tag: "reduced motion rests on the rest frame", frames: geyser, rest: 21, reduce: true, shown: String(geyser[21]) },
+                { tag: "reduced motion, no rest index: the last", frames: geyser, rest: -1, reduce: true, shown: String(geyser[21]) },
+                { tag: "one frame", frames: [geyser[5]], rest: -1, reduce: false, shown: String(geyser[5]) },
+                { tag: "an out-of-range rest index shows the first", frames: geyser, rest: 40, reduce: true, shown: String(geyser[0]) },
+                { tag: "no frames draw nothing", frames: [], rest: -1, reduce: false, shown: "" },
+            ]
+        }
+        function test_frameOverrideEndsAtOnceWhenThereIsNothingToPlay(data) {
+            TravikAccessibility.reduceMotion = data.reduce
+            const mascot = overrideMascot(data.frames, data.rest, Date.now() / 1000)
+            tryCompare(completed, "count", 1, 1000)
+            compare(shownFrame(mascot), data.shown)
+            verify(!findChild(mascot, "mascotOverrideUpperFrame").visible)
+            // The drawn elephant is not shown under the caller's frames.
+            verify(!findChild(mascot, "mascotBody").visible)
+            wait(200)
+            compare(completed.count, 1)
+        }
+
+        function test_frameOverridePlaysOnceAndRests() {
+            const frames = TravikArt.gemGeyserFrames.slice(0, 4)
+            const mascot = overrideMascot(frames, 0, Date.now() / 1000)
+            // Three steps at 12 a second: over in a quarter of a second.
+            tryCompare(completed, "count", 1, 3000)
+            compare(shownFrame(mascot), String(frames[0]))
+            wait(300)
+            compare(completed.count, 1)
+            // Back to the elephant without the override.
+            mascot.spriteFrameOverride = null
+            verify(findChild(mascot, "mascotBody").visible)
+            verify(!findChild(mascot, "mascotOverrideFrame").visible)
+        }
+
+        function test_aNewStartCancelsTheFirstPass() {
+            const geyser = TravikArt.gemGeyserFrames
+            const mascot = overrideMascot(geyser, -1, Date.now() / 1000 + 1)
+            // Before its start a one-shot shows its first frame.
+            compare(shownFrame(mascot), String(geyser[0]))
+            mascot.oneShotStart = Date.now() / 1000 - 10
+            tryCompare(completed, "count", 1, 1000)
+            compare(shownFrame(mascot), String(geyser[21]))
+            wait(1500)  // past the first pass's end
+            compare(completed.count, 1)
+        }
     }
 }
