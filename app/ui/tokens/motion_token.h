@@ -39,8 +39,9 @@ SpringCoefficients spring_coefficients(double response, double damping_fraction)
 
 // The same spring in the terms of Qt Quick's SpringAnimation, which steps
 // every 16 ms: velocity += (spring * distance - damping * velocity) / mass,
-// then value += velocity * 0.016. Its `spring` and `damping` are therefore
-// the physical stiffness and damping times the step; it caps `damping` at 1.
+// then value += velocity * 0.016. The values are chosen so that the steps
+// follow the physical spring (same period, decay and overshoot); `damping`
+// stays below 1, Qt's cap.
 inline constexpr double kSpringAnimationStepSeconds = 0.016;
 struct SteppedSpring {
   double spring;

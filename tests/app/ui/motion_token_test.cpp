@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <utility>
 #include <string>
 
 namespace travik::ui {
@@ -119,38 +120,56 @@ TEST_P(MascotSprings, CoefficientsHoldTheWorkedValues) {
   EXPECT_NEAR(physical.damping, c.damping, 1e-3);
 }
 
-// Steps a value from 0 towards 1 the way Qt Quick's SpringAnimation does
-// (every 16 ms: velocity += spring * distance - damping * velocity, then
-// value += velocity * 0.016) and reports its peak and when it stays within
-// 0.5 % of the target.
-struct SteppedRun {
+// A run of a value from 0 towards 1: its peak and when it last was more
+// than 0.5 % away from 1.
+struct SpringRun {
   double peak = 0;
   double settled_at = 0;
+  void see(double t, double value) {
+    peak = std::max(peak, value);
+    if (std::abs(1 - value) > 0.005) settled_at = t;
+  }
 };
-SteppedRun run_like_qt(const SteppedSpring& s) {
-  SteppedRun run;
+
+// Steps the value the way Qt Quick's SpringAnimation does: every 16 ms,
+// velocity += (spring * distance - damping * velocity) / mass, then
+// value += velocity * 0.016.
+SpringRun run_like_qt(const SteppedSpring& s) {
+  SpringRun run;
   double value = 0;
   double velocity = 0;
   for (int step = 1; step <= 2000; ++step) {
     velocity += (s.spring * (1 - value) - s.damping * velocity) / s.mass;
     value += velocity * 0.016;
-    run.peak = std::max(run.peak, value);
-    if (std::abs(1 - value) > 0.005) run.settled_at = step * 0.016;
+    run.see(step * 0.016, value);
   }
   return run;
 }
 
-TEST_P(MascotSprings, QtSteppingMovesLikeThePhysicalSpring) {
+// The physical spring released from rest (under-damped):
+// 1 - exp(-z w t) (cos(wd t) + z / sqrt(1 - z^2) sin(wd t)), sampled every ms.
+SpringRun run_physically(double response, double z) {
+  SpringRun run;
+  const double w = 2 * std::numbers::pi / response;
+  const double wd = w * std::sqrt(1 - z * z);
+  for (int ms = 1; ms <= 32000; ++ms) {
+    const double t = ms / 1000.0;
+    run.see(t, 1 - std::exp(-z * w * t) * (std::cos(wd * t) + z / std::sqrt(1 - z * z) * std::sin(wd * t)));
+  }
+  return run;
+}
+
+TEST_P(MascotSprings, QtSteppingFollowsThePhysicalSpring) {
   const SpringCase& c = GetParam();
   const SteppedSpring stepped = stepped_spring(c.response, c.fraction);
-  EXPECT_NEAR(stepped.spring, c.stiffness * 0.016, 1e-4);
-  EXPECT_NEAR(stepped.damping, c.damping * 0.016, 1e-4);
-  const SteppedRun run = run_like_qt(stepped);
-  // The overshoot of the continuous spring, within the error of 16 ms steps.
-  EXPECT_NEAR(run.peak - 1, spring_overshoot(c.response, c.fraction), 0.03);
-  // Settles no later than the continuous envelope says, and not instantly.
-  EXPECT_LE(run.settled_at, spring_settle_seconds(c.response, c.fraction) + 0.05);
-  EXPECT_GT(run.settled_at, c.response / 4);
+  EXPECT_DOUBLE_EQ(stepped.mass, 1);
+  EXPECT_LT(stepped.damping, 1);  // Qt caps it there
+  const SpringRun qt = run_like_qt(stepped);
+  const SpringRun physical = run_physically(c.response, c.fraction);
+  EXPECT_NEAR(qt.peak, physical.peak, 0.01);
+  EXPECT_NEAR(physical.peak - 1, spring_overshoot(c.response, c.fraction), 1e-3);
+  // Within a step or two of the physical spring's settling.
+  EXPECT_NEAR(qt.settled_at, physical.settled_at, 0.035);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MascotSprings,
@@ -167,9 +186,14 @@ INSTANTIATE_TEST_SUITE_P(Table, MascotSprings,
                                            SpringCase{0.6, 0.62, 109.662, 12.985},   // ribbon drop
                                            SpringCase{1.4, 0.95, 20.142, 8.527}));   // weight shift
 
-TEST(SpringPhysics, SteppedDampingStaysWithinWhatQtAccepts) {
-  // Qt caps damping at 1; a very stiff, heavily damped spring must not ask for more.
-  EXPECT_LE(stepped_spring(0.05, 1.0).damping, 1.0);
+TEST(SpringPhysics, SteppedSpringsStayWithinWhatQtAccepts) {
+  // Qt caps damping at 1; very stiff or over-damped springs must not ask for more.
+  for (const auto& [response, fraction] : {std::pair{0.05, 1.0}, std::pair{0.2, 1.5}, std::pair{0.1, 0.0}}) {
+    const SteppedSpring s = stepped_spring(response, fraction);
+    EXPECT_LT(s.damping, 1) << response << ", " << fraction;
+    EXPECT_GE(s.damping, 0) << response << ", " << fraction;
+    EXPECT_GT(s.spring, 0) << response << ", " << fraction;
+  }
 }
 
 }  // namespace travik::ui

@@ -166,8 +166,9 @@ Item {
         function test_frameOverridePlaysOnceAndRests() {
             const frames = TravikArt.gemGeyserFrames.slice(0, 4)
             const mascot = overrideMascot(frames, 0, Date.now() / 1000)
-            // Three steps at 12 a second: over in a quarter of a second.
-            tryCompare(completed, "count", 1, 3000)
+            // Three steps at 12 a second: over in a quarter of a second, long
+            // before a pass of the elephant's own 30 frames (2.4 s) would be.
+            tryCompare(completed, "count", 1, 1500)
             compare(shownFrame(mascot), String(frames[0]))
             wait(300)
             compare(completed.count, 1)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Travik.UI
 import Travik.Features.Plugins
 
 // The plugin manager over a real store and a local catalog: the review
@@ -12,6 +13,8 @@ Item {
     id: root
     width: 1000
     height: 900
+    // The window's own backdrop, so that shots show the view as the app does.
+    Rectangle { anchors.fill: parent; color: TravikColor.deepNavy }
 
 TestCase {
     id: test
