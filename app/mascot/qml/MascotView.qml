@@ -165,7 +165,10 @@ Item {
     }
 
     // ---- idle life ----------------------------------------------------
-    readonly property bool idle: live && !reduceMotion
+    // Like the window's other decorative loops, the idle life rests while
+    // nobody has used the application for a while (TravikActivity), so an
+    // unattended window draws nothing.
+    readonly property bool idle: live && !reduceMotion && TravikActivity.userActive
     SequentialAnimation on breathe {
         running: mascot.idle
         loops: Animation.Infinite

@@ -95,6 +95,23 @@ Item {
             verify(reactions.timerPending)  // shown again: the quiet time starts over
         }
 
+        function test_idleLifeRestsWhileNobodyUsesTheApplication() {
+            const mascot = createTemporaryObject(mascotComponent, root, { mood: "proud", x: 500, y: 500 })
+            TravikActivity.idleAfterMs = 300
+            TravikActivity.noteActivity()
+            verify(mascot.idle)
+            tryVerify(function() { return mascot.breathe > 0 }, 3000, "the mascot never breathes")
+            tryCompare(mascot, "idle", false, 3000)
+            compare(mascot.breathe, 0)
+            const emblem = findChild(mascot, "mascotMoodOverlay")
+            const still = emblem.elapsed
+            wait(300)
+            compare(emblem.elapsed, still)
+            TravikActivity.idleAfterMs = 20000
+            TravikActivity.noteActivity()
+            verify(mascot.idle)
+        }
+
         function test_accessibility() {
             const basic = createTemporaryObject(mascotComponent, root, { mood: "thinking" })
             compare(basic.Accessible.name, "Travik the elephant mascot, feeling thinking")
