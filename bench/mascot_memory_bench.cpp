@@ -24,12 +24,13 @@ import QtQuick
 import Travik.UI
 import Travik.Mascot
 Window {
+    id: scene
     width: 1440; height: 900; visible: true; color: "#141629"
-    property int count: 0
+    property int mascots: 0
     Row {
         spacing: 24; padding: 24
         Repeater {
-            model: count
+            model: scene.mascots
             MascotView {
                 required property int index
                 mood: ["happy", "sleeping", "proud", "angry", "celebrating"][index % 5]
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
   std::printf("%-10s %12s %14s\n", "mascots", "RSS (MiB)", "over none");
   double none = 0;
   for (int count : {0, 1, 5}) {
-    window->setProperty("count", count);
+    window->setProperty("mascots", count);
     run_for(2000);
     const double rss = resident_mib();
     if (count == 0) none = rss;
