@@ -14,20 +14,13 @@
 #include <string>
 
 #include "app/features/dashboard/deck_tree.h"
-#include "bench/bench_collection.h"
-#include "core/facade/travik_database.h"
+#include "bench/bench_facade.h"
 
 namespace {
 
 using namespace travik::bench;
 using travik::facade::TravikDatabase;
 namespace dashboard = travik::features::dashboard;
-
-template <class T>
-T must_ffi(travik::facade::FfiResult<T> result, const char* what) {
-  if (!result) die(fmt::format("{}: {}", what, result.error().display()));
-  return std::move(*result);
-}
 
 // The worker's part: decks with counts, stats, the year's heatmap, the
 // week's forecast.
@@ -65,9 +58,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   // TRAVIK_STORE_BENCH_DB=<path> keeps the collection in that file for reuse.
   CollectionFile file;
-  auto opened = TravikDatabase::open(file.path(), (std::filesystem::path(file.path()).parent_path() / "media").string());
-  if (!opened) die("open: " + opened.error().display());
-  TravikDatabase& db = **opened;
+  const auto opened = open_collection_facade(file);
+  TravikDatabase& db = *opened;
   const auto unit = benchmark::kMillisecond;
   benchmark::RegisterBenchmark("get_dashboard_data/200_decks_100000_cards", dashboard_data, std::ref(db))->Unit(unit);
   benchmark::RegisterBenchmark("main_thread_apply/200_decks", main_thread_apply, std::ref(db))

@@ -11,20 +11,13 @@
 #include <random>
 #include <string>
 
-#include "bench/bench_collection.h"
-#include "core/facade/travik_database.h"
+#include "bench/bench_facade.h"
 
 namespace {
 
 using namespace travik::bench;
 using travik::facade::FfiRating;
 using travik::facade::TravikDatabase;
-
-template <class T>
-T must_ffi(travik::facade::FfiResult<T> result, const char* what) {
-  if (!result) die(fmt::format("{}: {}", what, result.error().display()));
-  return std::move(*result);
-}
 
 // The study queue of the 10,000-card deck, as the review screen asks for it.
 void due_cards(benchmark::State& state, TravikDatabase& db, const Collection& collection) {
@@ -77,9 +70,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   // TRAVIK_STORE_BENCH_DB=<path> keeps the collection in that file for reuse.
   CollectionFile file;
-  auto opened = TravikDatabase::open(file.path(), (std::filesystem::path(file.path()).parent_path() / "media").string());
-  if (!opened) die("open: " + opened.error().display());
-  TravikDatabase& db = **opened;
+  const auto opened = open_collection_facade(file);
+  TravikDatabase& db = *opened;
 
   auto collection = must_ffi(db.with_store([&](travik::store::Connection conn) {
     if (file.generation_seconds() == 0) {

@@ -7,7 +7,9 @@
 #include <iterator>
 #include <system_error>
 
+#include "core/facade/plugin_artifact.h"
 #include "core/facade/travik_database.h"
+#include "core/plugins/artifact_manifest.h"
 #include "core/plugins/artifact_text.h"
 #include "core/plugins/capability.h"
 #include "core/plugins/plugin_service.h"
@@ -164,6 +166,12 @@ FfiResult<FfiPlugin> TravikDatabase::plugin_install(const std::string& id, const
   });
   if (!row) return ffi_fail(row.error());
   return plugin_record(*row);
+}
+
+FfiResult<std::string> plugin_declared_settings_schema(const std::vector<uint8_t>& wasm) {
+  auto schema = plugins::read_artifact_settings_schema(wasm);
+  if (!schema) return ffi_fail(FfiError::from(schema.error()));
+  return std::move(*schema);
 }
 
 FfiResult<FfiPlugin> TravikDatabase::plugin_install_from_bytes(const std::vector<uint8_t>& wasm,

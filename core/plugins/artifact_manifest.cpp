@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <string>
 
 #include "core/plugins/capability.h"
 #include "core/store/types/bounded_json.h"
@@ -77,6 +78,22 @@ Result<std::string> text_member(const Json& object, const char* name, bool requi
   return member->get<std::string>();
 }
 
+Result<std::string> settings_schema_member(const Json& object) {
+  auto schema = object.find("settings_schema");
+  if (schema == object.end()) return std::string("{}");
+  if (!schema->is_object()) {
+    return fail(TravikError::invalid_input("plugin manifest needs \"settings_schema\" as a JSON object"));
+  }
+  return schema->dump();
+}
+
+Result<std::string_view> manifest_section(std::span<const uint8_t> module_bytes) {
+  auto section = find_custom_section(module_bytes, kManifestSectionName);
+  if (!section) return fail(section.error());
+  if (!*section) return fail(TravikError::invalid_input("plugin artifact has no \"travik.manifest\" section"));
+  return **section;
+}
+
 }  // namespace
 
 bool is_valid_plugin_id(std::string_view id) {
@@ -135,6 +152,7 @@ Result<PluginManifest> parse_manifest_json(std::string_view text) {
   if (!abi_max) return fail(abi_max.error());
   manifest.abi_min = *abi_min;
   manifest.abi_max = *abi_max;
+  if (auto schema = settings_schema_member(object); !schema) return fail(schema.error());
   if (object.contains("config_version")) {
     auto config_version = required_u32(object, "config_version");
     if (!config_version) return fail(config_version.error());
@@ -144,10 +162,22 @@ Result<PluginManifest> parse_manifest_json(std::string_view text) {
 }
 
 Result<PluginManifest> read_artifact_manifest(std::span<const uint8_t> module_bytes) {
-  auto section = find_custom_section(module_bytes, kManifestSectionName);
+  auto section = manifest_section(module_bytes);
   if (!section) return fail(section.error());
-  if (!*section) return fail(TravikError::invalid_input("plugin artifact has no \"travik.manifest\" section"));
-  return parse_manifest_json(**section);
+  return parse_manifest_json(*section);
+}
+
+Result<std::string> parse_manifest_settings_schema(std::string_view text) {
+  // The whole manifest must hold, so that what is read here is what an
+  // install of the same bytes accepts.
+  if (auto manifest = parse_manifest_json(text); !manifest) return fail(manifest.error());
+  return settings_schema_member(parse_bounded_json_or_discarded(text));
+}
+
+Result<std::string> read_artifact_settings_schema(std::span<const uint8_t> module_bytes) {
+  auto section = manifest_section(module_bytes);
+  if (!section) return fail(section.error());
+  return parse_manifest_settings_schema(*section);
 }
 
 }  // namespace travik::plugins

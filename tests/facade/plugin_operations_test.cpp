@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/facade/plugin_artifact.h"
 #include "core/plugins/plugin_service.h"
 #include "tests/support/facade_fixture.h"
 #include "tests/support/llm_test_server.h"
@@ -346,6 +347,33 @@ TEST_F(PluginOperationsTest, SettingsUninstallAndReinstall) {
       [](const plugins::HookRegistry& registry) { return registry.count_for(plugins::HookType::OnBeforeReview); });
   EXPECT_EQ(after.value(), 0u);
   EXPECT_EQ(db_->plugin_list()->size(), 0u);
+}
+
+TEST_F(PluginOperationsTest, TheManifestsSchemaReadBeforeInstallGuardsTheSettings) {
+  trust_publisher();
+  const nlohmann::json schema = {{"type", "object"}, {"properties", {{"deck", nlohmann::json::object()}}}};
+  Bytes bytes = testing::with_manifest(testing::read_test_plugin("review_plugin"),
+                                       testing::manifest_json(kId, kVersion, {"on_before_review"}, {"ReadCards"}, 1,
+                                                              1, schema));
+  auto declared = plugin_declared_settings_schema(bytes);
+  ASSERT_TRUE(declared.has_value());
+  EXPECT_EQ(nlohmann::json::parse(*declared), schema);
+  // Reading it stores nothing.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plugins"), 0);
+
+  auto installed = db_->plugin_install_from_bytes(bytes, publisher_.sign(bytes), testing::sha256_hex(bytes), kId,
+                                                  kVersion, *declared);
+  ASSERT_TRUE(installed.has_value());
+  EXPECT_EQ(db_->plugin_update_settings(kId, R"({"colour":"red"})").error(),
+            FfiError::invalid_input("settings key 'colour' is not declared in the plugin's settings_schema"));
+  EXPECT_TRUE(db_->plugin_update_settings(kId, R"({"deck":"Spanish"})").has_value());
+
+  // Without a manifest there is nothing to read: the core says so.
+  auto bare = plugin_declared_settings_schema(testing::read_test_plugin("review_plugin"));
+  ASSERT_FALSE(bare.has_value());
+  EXPECT_EQ(bare.error(), FfiError::invalid_input("plugin artifact has no \"travik.manifest\" section"));
+  // A manifest without a schema declares the empty one.
+  EXPECT_EQ(plugin_declared_settings_schema(artifact()).value(), "{}");
 }
 
 TEST_F(PluginOperationsTest, RevocationCheckOverHttp) {

@@ -193,6 +193,8 @@ Item {
                             Plain { text: "Signing key: " + offer.modelData.keyId }
                         }
                         Plain {
+                            // At the row's end, where Install stood.
+                            Layout.fillWidth: false
                             visible: offer.modelData.state === "installed"
                             text: "Installed"
                             color: TravikColor.success

@@ -1,5 +1,7 @@
 #include "plugin_core.h"
 
+#include "core/facade/plugin_artifact.h"
+
 namespace travik::features::plugins {
 
 namespace {
@@ -22,7 +24,12 @@ class FacadePluginCore final : public PluginCore {
   PluginResult<facade::FfiPlugin> install(const std::vector<uint8_t>& wasm, const std::vector<uint8_t>& signature,
                                           const std::string& sha256, const std::string& plugin_id,
                                           const std::string& version) override {
-    auto installed = db_->plugin_install_from_bytes(wasm, signature, sha256, plugin_id, version, "{}");
+    // The settings schema is the one the signed manifest declares; bytes
+    // without a readable manifest fail the install's verification with the
+    // core's own text.
+    auto schema = facade::plugin_declared_settings_schema(wasm);
+    auto installed =
+        db_->plugin_install_from_bytes(wasm, signature, sha256, plugin_id, version, schema ? *schema : "{}");
     if (!installed) return std::unexpected(QString::fromStdString(installed.error().display()));
     return std::move(*installed);
   }

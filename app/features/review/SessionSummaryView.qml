@@ -18,24 +18,26 @@ Item {
     property string errorText: ""
     signal dismiss()
 
-    // The gem geyser of a perfect session: 22 steps at 12 a second, played
-    // once and resting on the last; a tap or reduced motion skips to it.
+    // The gem geyser of a perfect session: the mascot plays its 22 frames
+    // once from geyserStart at 12 a second and rests on the last; then it
+    // turns smug. A tap skips to the end; reduced motion ends it at once.
     readonly property var geyserFrames: TravikArt.gemGeyserFrames
-    property int geyserStep: 0
-    readonly property bool geyserDone: geyserStep >= geyserFrames.length - 1
+    property real geyserStart: NaN
+    property bool geyserDone: false
 
     objectName: "sessionSummaryView"
 
-    onVisibleChanged: if (visible && isPerfect) geyserStep = TravikAccessibility.reduceMotion ? geyserFrames.length - 1 : 0
-    Timer {
-        interval: 1000 / 12
-        repeat: true
-        running: summary.visible && summary.isPerfect && !summary.geyserDone
-        onTriggered: summary.geyserStep++
+    // Each showing of a perfect summary plays the geyser once.
+    function startGeyser() {
+        geyserDone = false
+        geyserStart = visible && isPerfect ? Date.now() / 1000 : NaN
     }
+    onVisibleChanged: startGeyser()
+    onIsPerfectChanged: startGeyser()
+    Component.onCompleted: startGeyser()
     TapHandler {
         enabled: summary.isPerfect && !summary.geyserDone
-        onTapped: summary.geyserStep = summary.geyserFrames.length - 1
+        onTapped: summary.geyserDone = true
     }
 
     GlassPanel {
@@ -55,23 +57,18 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 176
             Layout.preferredHeight: 176
-            Image {
-                objectName: "gemGeyser"
-                anchors.centerIn: parent
-                width: 160
-                height: 160
-                visible: summary.isPerfect && !summary.geyserDone
-                fillMode: Image.PreserveAspectFit
-                source: visible ? summary.geyserFrames[Math.min(summary.geyserStep, summary.geyserFrames.length - 1)] : ""
-            }
             MascotView {
                 objectName: "summaryMascot"
+                readonly property bool geyser: summary.isPerfect && !summary.geyserDone
                 anchors.centerIn: parent
-                visible: !summary.isPerfect || summary.geyserDone
                 size: 160
-                mood: summary.isPerfect ? "smug" : "celebrating"
-                showMoodOverlay: true
+                mood: summary.isPerfect && summary.geyserDone ? "smug" : "celebrating"
+                showMoodOverlay: !geyser
                 autoplaySprite: true
+                spriteFrameOverride: geyser ? summary.geyserFrames : null
+                oneShotStart: geyser ? summary.geyserStart : NaN
+                oneShotRestIndex: summary.geyserFrames.length - 1
+                onOneShotComplete: summary.geyserDone = true
             }
         }
         Text {

@@ -56,8 +56,8 @@ Item {
         // Placed from the cake's bottom edge, as the pictures were laid out.
         x: (scene.width - width) / 2 + scene.flame.x
         y: scene.height - height + scene.flame.y
-        Behavior on width { enabled: !scene.reduceMotion; SpringAnimation { spring: 5; damping: 0.35 } }
-        Behavior on x { enabled: !scene.reduceMotion; SpringAnimation { spring: 5; damping: 0.35 } }
-        Behavior on y { enabled: !scene.reduceMotion; SpringAnimation { spring: 5; damping: 0.35 } }
+        Behavior on width { enabled: !scene.reduceMotion; SpringMotion { response: 0.4; dampingFraction: 0.75 } }
+        Behavior on x { enabled: !scene.reduceMotion; SpringMotion { response: 0.4; dampingFraction: 0.75 } }
+        Behavior on y { enabled: !scene.reduceMotion; SpringMotion { response: 0.4; dampingFraction: 0.75 } }
     }
 }

@@ -23,7 +23,7 @@ CelebrationPopup {
     SequentialAnimation {
         id: levelPop
         PauseAnimation { duration: 150 }
-        SpringAnimation { target: popup; property: "levelScale"; to: 1; spring: 5; damping: 0.25 }
+        SpringMotion { target: popup; property: "levelScale"; to: 1; response: 0.55; dampingFraction: 0.55 }
     }
     Timer { id: moodLater; interval: 800; onTriggered: popup.moodPhase = "celebrating" }
 

@@ -9,6 +9,7 @@ import Travik.UI
 
 Item {
     id: root
+    objectName: "mascotMoodOverlay"
     property string mood: "happy"
     property real size: 100
     property bool animated: true
@@ -28,9 +29,13 @@ Item {
     height: size * 1.1
     enabled: false
 
+    // Drawn only while it can be seen and someone uses the application
+    // (TravikActivity); a paused emblem stays where it was.
+    readonly property bool shown: visible && Window.window !== null && Window.window.visible
+                                  && Window.window.visibility !== Window.Minimized
     // 4 s and 2.4 s both divide 480 s, so the loop restarts in phase.
     NumberAnimation on elapsed {
-        running: root.motion && root.visible && root.count > 0
+        running: root.motion && root.shown && root.count > 0 && TravikActivity.userActive
         from: 0; to: 480; duration: 480000
         loops: Animation.Infinite
     }

@@ -13,6 +13,8 @@
 //   equippedAccessories       worn catalog item ids, in order
 //   showMoodOverlay           emblem and burst
 //   autoplaySprite            loop the sprite on the shared clock
+//   spriteFrameOverride       pictures (URLs) to play instead of the drawn
+//                             elephant, or null; an empty list draws nothing
 //   oneShotStart              a one-shot pass from this instant (seconds
 //                             since the Unix epoch; NaN for none), resting on
 //                             oneShotRestIndex (-1: the last frame), then
@@ -35,6 +37,7 @@ Item {
     property var equippedAccessories: []
     property bool showMoodOverlay: true
     property bool autoplaySprite: false
+    property var spriteFrameOverride: null
     property real oneShotStart: NaN
     property int oneShotRestIndex: -1
     property int externalTapTrigger: 0
@@ -77,6 +80,12 @@ Item {
     property real dragY: 0
     property real spriteNow: MascotCatalog.nowSeconds()
     property bool appeared: false
+    // 1.08 while a tap bounces: springs up with (0.3, 0.5), back with (0.3, 0.7).
+    property real tapScale: reactions.tapBounce ? 1.08 : 1
+    Behavior on tapScale {
+        enabled: !mascot.reduceMotion
+        SpringMotion { response: 0.3; dampingFraction: reactions.tapBounce ? 0.5 : 0.7 }
+    }
 
     implicitWidth: Math.max(size, bubble.visible ? bubble.implicitWidth : 0)
     implicitHeight: stage.height + (bubble.visible ? bubble.implicitHeight + 8 : 0)
@@ -125,7 +134,9 @@ Item {
     }
 
     // ---- sprite clock -------------------------------------------------
-    readonly property var spriteFrame: MascotCatalog.spriteFrame(30, reduceMotion, autoplaySprite,
+    readonly property bool overridden: Array.isArray(spriteFrameOverride)
+    readonly property int frameCount: overridden ? spriteFrameOverride.length : 30
+    readonly property var spriteFrame: MascotCatalog.spriteFrame(frameCount, reduceMotion, autoplaySprite,
                                                                  reactions.spritePlayStart, oneShotStart,
                                                                  oneShotRestIndex, spriteNow)
     readonly property real pose: spriteFrame.lower < 0 ? 0
@@ -139,7 +150,8 @@ Item {
         spriteNow = MascotCatalog.nowSeconds()
         oneShotTimer.stop()
         if (isNaN(oneShotStart)) return
-        const remaining = reduceMotion ? 0 : Math.max(0, oneShotStart + 29 / 12 - spriteNow)
+        const remaining = reduceMotion || frameCount < 2 ? 0
+                          : Math.max(0, oneShotStart + (frameCount - 1) / 12 - spriteNow)
         oneShotTimer.interval = Math.ceil(remaining * 1000)
         oneShotTimer.start()
     }
@@ -153,7 +165,10 @@ Item {
     }
 
     // ---- idle life ----------------------------------------------------
-    readonly property bool idle: live && !reduceMotion
+    // Like the window's other decorative loops, the idle life rests while
+    // nobody has used the application for a while (TravikActivity), so an
+    // unattended window draws nothing.
+    readonly property bool idle: live && !reduceMotion && TravikActivity.userActive
     SequentialAnimation on breathe {
         running: mascot.idle
         loops: Animation.Infinite
@@ -198,13 +213,20 @@ Item {
         interval: 4000 + Math.random() * 2000
         onTriggered: { interval = 4000 + Math.random() * 2000; shift.restart() }
     }
+    // A spring's "after t" is counted from its start: the next step stops
+    // it where it is and springs on from there.
+    SpringMotion { id: shiftDown; target: mascot; property: "weightShiftY"; to: 2; response: 1.4; dampingFraction: 0.95 }
+    SpringMotion { id: shiftBack; target: mascot; property: "weightShiftY"; to: 0; response: 1.4; dampingFraction: 0.95 }
     SequentialAnimation {
         id: shift
-        SpringAnimation { target: mascot; property: "weightShiftY"; to: 2; spring: 20; damping: 0.9 }
+        ScriptAction { script: shiftDown.restart() }
         PauseAnimation { duration: 1400 }
-        SpringAnimation { target: mascot; property: "weightShiftY"; to: 0; spring: 20; damping: 0.9 }
+        ScriptAction { script: { shiftDown.stop(); shiftBack.restart() } }
     }
-    onIdleChanged: if (!idle) { breathe = 0; earSway = 0; eyelidClose = 0; earTwitchAngle = 0; weightShiftY = 0 }
+    onIdleChanged: if (!idle) {
+        shift.stop(); shiftDown.stop(); shiftBack.stop()
+        breathe = 0; earSway = 0; eyelidClose = 0; earTwitchAngle = 0; weightShiftY = 0
+    }
 
     // ---- flourishes and reactions ------------------------------------
     SequentialAnimation {
@@ -260,15 +282,19 @@ Item {
     SequentialAnimation {
         id: winceAnim
         property real base: 0
-        ParallelAnimation {
-            NumberAnimation { target: mascot; property: "clickScale"; to: 0.94; duration: 250; easing.type: Easing.OutBack }
-            NumberAnimation { target: mascot; property: "clickRotation"; to: winceAnim.base - 4; duration: 250; easing.type: Easing.OutBack }
-        }
-        PauseAnimation { duration: 50 }
-        ParallelAnimation {
-            NumberAnimation { target: mascot; property: "clickScale"; to: 1; duration: 300; easing.type: Easing.OutBack }
-            NumberAnimation { target: mascot; property: "clickRotation"; to: winceAnim.base; duration: 300; easing.type: Easing.OutBack }
-        }
+        ScriptAction { script: { winceBack.stop(); winceIn.restart() } }
+        PauseAnimation { duration: 300 }
+        ScriptAction { script: { winceIn.stop(); winceBack.restart() } }
+    }
+    ParallelAnimation {
+        id: winceIn
+        SpringMotion { target: mascot; property: "clickScale"; to: 0.94; response: 0.25; dampingFraction: 0.55 }
+        SpringMotion { target: mascot; property: "clickRotation"; to: winceAnim.base - 4; response: 0.25; dampingFraction: 0.55 }
+    }
+    ParallelAnimation {
+        id: winceBack
+        SpringMotion { target: mascot; property: "clickScale"; to: 1; response: 0.3; dampingFraction: 0.7 }
+        SpringMotion { target: mascot; property: "clickRotation"; to: winceAnim.base; response: 0.3; dampingFraction: 0.7 }
     }
     SequentialAnimation {
         id: smugAnim
@@ -284,13 +310,16 @@ Item {
     }
     SequentialAnimation {
         id: bounceAnim
-        ParallelAnimation {
-            NumberAnimation { target: mascot; property: "clickYOffset"; to: -12; duration: 250; easing.type: Easing.OutBack }
-            NumberAnimation { target: mascot; property: "clickScale"; to: 1.08; duration: 250; easing.type: Easing.OutBack }
-        }
-        NumberAnimation { target: mascot; property: "clickYOffset"; to: 0; duration: 100; easing.type: Easing.OutBack }
-        NumberAnimation { target: mascot; property: "clickScale"; to: 1; duration: 250; easing.type: Easing.OutQuad }
+        ScriptAction { script: { bounceDown.stop(); bounceSettle.stop(); bounceUp.restart(); bounceGrow.restart() } }
+        PauseAnimation { duration: 250 }
+        ScriptAction { script: { bounceUp.stop(); bounceDown.restart() } }
+        PauseAnimation { duration: 100 }
+        ScriptAction { script: { bounceGrow.stop(); bounceSettle.restart() } }
     }
+    SpringMotion { id: bounceUp; target: mascot; property: "clickYOffset"; to: -12; response: 0.4; dampingFraction: 0.55 }
+    SpringMotion { id: bounceGrow; target: mascot; property: "clickScale"; to: 1.08; response: 0.4; dampingFraction: 0.55 }
+    SpringMotion { id: bounceDown; target: mascot; property: "clickYOffset"; to: 0; response: 0.4; dampingFraction: 0.55 }
+    NumberAnimation { id: bounceSettle; target: mascot; property: "clickScale"; to: 1; duration: 250; easing.type: Easing.OutQuad }
 
     // ---- the stage ------------------------------------------------------
     Item {
@@ -337,7 +366,7 @@ Item {
             transform: [
                 Scale {
                     origin.x: bodyHolder.width / 2; origin.y: bodyHolder.height / 2
-                    xScale: bodyHolder.breathScale * (reactions.tapBounce ? 1.08 : 1) * mascot.clickScale
+                    xScale: bodyHolder.breathScale * mascot.tapScale * mascot.clickScale
                     yScale: xScale
                 },
                 Rotation {
@@ -359,11 +388,33 @@ Item {
             ]
             MascotBody {
                 id: body
+                objectName: "mascotBody"
+                visible: !mascot.overridden
                 anchors.fill: parent
                 mood: mascot.displayedMood
                 size: mascot.size
                 pose: mascot.pose
                 Behavior on opacity { enabled: !mascot.reduceMotion; NumberAnimation { duration: 200 } }
+            }
+            // A caller's own frames: the lower one, the upper cross-fading over it.
+            Image {
+                objectName: "mascotOverrideFrame"
+                anchors.fill: parent
+                visible: mascot.overridden && mascot.spriteFrame.lower >= 0
+                source: visible ? String(mascot.spriteFrameOverride[mascot.spriteFrame.lower] || "") : ""
+                fillMode: Image.PreserveAspectFit
+                smooth: true
+                mipmap: true
+            }
+            Image {
+                objectName: "mascotOverrideUpperFrame"
+                anchors.fill: parent
+                visible: mascot.overridden && mascot.spriteFrame.upperOpacity > 0
+                opacity: mascot.spriteFrame.upperOpacity
+                source: visible ? String(mascot.spriteFrameOverride[mascot.spriteFrame.upper] || "") : ""
+                fillMode: Image.PreserveAspectFit
+                smooth: true
+                mipmap: true
             }
             // Eyelids while blinking.
             Repeater {
@@ -456,8 +507,8 @@ Item {
         }
         ParallelAnimation {
             id: dragBack
-            SpringAnimation { target: mascot; property: "dragX"; to: 0; spring: 4; damping: 0.3 }
-            SpringAnimation { target: mascot; property: "dragY"; to: 0; spring: 4; damping: 0.3 }
+            SpringMotion { target: mascot; property: "dragX"; to: 0; response: 0.45; dampingFraction: 0.55 }
+            SpringMotion { target: mascot; property: "dragY"; to: 0; response: 0.45; dampingFraction: 0.55 }
         }
     }
 

@@ -41,7 +41,7 @@ CelebrationPopup {
     SequentialAnimation {
         id: ribbonDrop
         PauseAnimation { duration: 100 }
-        SpringAnimation { target: popup; property: "ribbonOffset"; to: 0; spring: 4; damping: 0.3 }
+        SpringMotion { target: popup; property: "ribbonOffset"; to: 0; response: 0.6; dampingFraction: 0.62 }
     }
 
     Rectangle {

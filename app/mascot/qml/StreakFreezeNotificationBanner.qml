@@ -81,6 +81,6 @@ Item {
                 else springBack.start()
             }
         }
-        SpringAnimation { id: springBack; target: banner; property: "dragOffset"; to: 0; spring: 4; damping: 0.35 }
+        SpringMotion { id: springBack; target: banner; property: "dragOffset"; to: 0; response: 0.38; dampingFraction: 0.7 }
     }
 }

@@ -86,6 +86,23 @@ SpringCoefficients spring_coefficients(double response, double damping_fraction)
   return {1.0, omega * omega, 2 * damping_fraction * omega};
 }
 
+SteppedSpring stepped_spring(double response, double damping_fraction) {
+  // One Qt step maps (distance, velocity) through a matrix of trace
+  // 2 - h * spring - damping and determinant 1 - damping. Choosing both so
+  // that its eigenvalues are exp(p * h) for the poles p of the physical
+  // spring makes the steps land on the physical spring's path; plainly
+  // scaling stiffness and damping by h would damp a stiff spring far more
+  // than asked (its overshoot a third smaller).
+  const double h = kSpringAnimationStepSeconds;
+  const double omega = angular_frequency(response);
+  const double zeta = std::max(damping_fraction, 0.0);
+  const double decay = std::exp(-zeta * omega * h);
+  const double swing = zeta < 1 ? std::cos(omega * std::sqrt(1 - zeta * zeta) * h)
+                                 : std::cosh(omega * std::sqrt(zeta * zeta - 1) * h);
+  const double damping = 1 - decay * decay;
+  return {(2 - damping - 2 * decay * swing) / h, damping, 1.0};
+}
+
 double spring_settle_seconds(double response, double damping_fraction) {
   // The envelope of the response decays as exp(-fraction * omega * t).
   constexpr double kTolerance = 0.005;

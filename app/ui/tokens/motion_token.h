@@ -37,6 +37,19 @@ struct SpringCoefficients {
 };
 SpringCoefficients spring_coefficients(double response, double damping_fraction);
 
+// The same spring in the terms of Qt Quick's SpringAnimation, which steps
+// every 16 ms: velocity += (spring * distance - damping * velocity) / mass,
+// then value += velocity * 0.016. The values are chosen so that the steps
+// follow the physical spring (same period, decay and overshoot); `damping`
+// stays below 1, Qt's cap.
+inline constexpr double kSpringAnimationStepSeconds = 0.016;
+struct SteppedSpring {
+  double spring;
+  double damping;
+  double mass;
+};
+SteppedSpring stepped_spring(double response, double damping_fraction);
+
 // Seconds until a spring from rest at 0 towards 1 stays within 0.5 % of 1.
 double spring_settle_seconds(double response, double damping_fraction);
 

@@ -52,6 +52,13 @@ int TravikMotion::duration(const QString& name) const {
   return token(name).value(QStringLiteral("duration")).toInt();
 }
 
+QVariantMap TravikMotion::spring(double response, double dampingFraction) const {
+  const SteppedSpring stepped = stepped_spring(response, dampingFraction);
+  return {{QStringLiteral("spring"), stepped.spring},
+          {QStringLiteral("damping"), stepped.damping},
+          {QStringLiteral("mass"), stepped.mass}};
+}
+
 QStringList TravikMotion::names() const {
   QStringList all;
   for (const MotionToken& t : motion_tokens())

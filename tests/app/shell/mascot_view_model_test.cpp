@@ -60,6 +60,22 @@ TEST_F(MascotFixture, RefreshPublishesTheCoresStateAndFacts) {
   EXPECT_FALSE(mascot.completed_today());
 }
 
+TEST_F(MascotFixture, ADeckNameReachesTheLineAsItWasTyped) {
+  // Studied yesterday in a deck whose name is markup: back on a deck screen
+  // the core's line names the deck, character for character (the bubble
+  // shows it as plain text).
+  const std::string name = "<img src=x onerror=alert(1)>";
+  auto deck = db->create_deck("local", name, "");
+  ASSERT_TRUE(deck.has_value());
+  auto card = db->create_card(deck->id, "Q", "A", "basic");
+  ASSERT_TRUE(card.has_value());
+  ASSERT_TRUE(db->submit_review(card->id, facade::FfiRating::Good, "local", "2026-05-09T10:00:00.000Z", 3000));
+  ASSERT_TRUE(db->update_streak("local", "2026-05-09").has_value());
+  ASSERT_TRUE(refreshed("review"));
+  EXPECT_EQ(mascot.mood(), "happy");
+  EXPECT_NE(mascot.dialogue().indexOf(QString::fromStdString(name)), -1) << mascot.dialogue().toStdString();
+}
+
 TEST_F(MascotFixture, WithoutTheCoreTheHourDecides) {
   struct Case {
     QTime time;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <utility>
 #include <string>
 
 namespace travik::ui {
@@ -98,4 +100,100 @@ TEST(SpringPhysics, BackParameterReproducesTheOvershoot) {
 }
 
 }  // namespace
+// The springs the mascot and its popups use, as (response, damping
+// fraction), with their stiffness and damping worked out by hand:
+// stiffness (2 pi / r)^2, damping 4 pi z / r.
+struct SpringCase {
+  double response;
+  double fraction;
+  double stiffness;
+  double damping;
+};
+
+class MascotSprings : public ::testing::TestWithParam<SpringCase> {};
+
+TEST_P(MascotSprings, CoefficientsHoldTheWorkedValues) {
+  const SpringCase& c = GetParam();
+  const SpringCoefficients physical = spring_coefficients(c.response, c.fraction);
+  EXPECT_DOUBLE_EQ(physical.mass, 1);
+  EXPECT_NEAR(physical.stiffness, c.stiffness, 1e-3);
+  EXPECT_NEAR(physical.damping, c.damping, 1e-3);
+}
+
+// A run of a value from 0 towards 1: its peak and when it last was more
+// than 0.5 % away from 1.
+struct SpringRun {
+  double peak = 0;
+  double settled_at = 0;
+  void see(double t, double value) {
+    peak = std::max(peak, value);
+    if (std::abs(1 - value) > 0.005) settled_at = t;
+  }
+};
+
+// Steps the value the way Qt Quick's SpringAnimation does: every 16 ms,
+// velocity += (spring * distance - damping * velocity) / mass, then
+// value += velocity * 0.016.
+SpringRun run_like_qt(const SteppedSpring& s) {
+  SpringRun run;
+  double value = 0;
+  double velocity = 0;
+  for (int step = 1; step <= 2000; ++step) {
+    velocity += (s.spring * (1 - value) - s.damping * velocity) / s.mass;
+    value += velocity * 0.016;
+    run.see(step * 0.016, value);
+  }
+  return run;
+}
+
+// The physical spring released from rest (under-damped):
+// 1 - exp(-z w t) (cos(wd t) + z / sqrt(1 - z^2) sin(wd t)), sampled every ms.
+SpringRun run_physically(double response, double z) {
+  SpringRun run;
+  const double w = 2 * std::numbers::pi / response;
+  const double wd = w * std::sqrt(1 - z * z);
+  for (int ms = 1; ms <= 32000; ++ms) {
+    const double t = ms / 1000.0;
+    run.see(t, 1 - std::exp(-z * w * t) * (std::cos(wd * t) + z / std::sqrt(1 - z * z) * std::sin(wd * t)));
+  }
+  return run;
+}
+
+TEST_P(MascotSprings, QtSteppingFollowsThePhysicalSpring) {
+  const SpringCase& c = GetParam();
+  const SteppedSpring stepped = stepped_spring(c.response, c.fraction);
+  EXPECT_DOUBLE_EQ(stepped.mass, 1);
+  EXPECT_LT(stepped.damping, 1);  // Qt caps it there
+  const SpringRun qt = run_like_qt(stepped);
+  const SpringRun physical = run_physically(c.response, c.fraction);
+  EXPECT_NEAR(qt.peak, physical.peak, 0.01);
+  EXPECT_NEAR(physical.peak - 1, spring_overshoot(c.response, c.fraction), 1e-3);
+  // Within a step or two of the physical spring's settling.
+  EXPECT_NEAR(qt.settled_at, physical.settled_at, 0.035);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MascotSprings,
+                         ::testing::Values(SpringCase{0.25, 0.55, 631.655, 27.646},  // wince
+                                           SpringCase{0.3, 0.5, 438.649, 20.944},    // tap bounce
+                                           SpringCase{0.3, 0.7, 438.649, 29.322},    // bounce recovery
+                                           SpringCase{0.38, 0.7, 273.396, 23.149},   // standardSpring
+                                           SpringCase{0.4, 0.55, 246.740, 17.279},   // bounce reaction
+                                           SpringCase{0.4, 0.6, 246.740, 18.850},    // bouncySpring
+                                           SpringCase{0.4, 0.75, 246.740, 23.562},   // popSpring
+                                           SpringCase{0.45, 0.55, 194.955, 15.359},  // drag release
+                                           SpringCase{0.5, 0.8, 157.914, 20.106},    // gentleSpring
+                                           SpringCase{0.55, 0.55, 130.507, 12.566},  // level number pop
+                                           SpringCase{0.6, 0.62, 109.662, 12.985},   // ribbon drop
+                                           SpringCase{1.4, 0.95, 20.142, 8.527}));   // weight shift
+
+TEST(SpringPhysics, SteppedSpringsStayWithinWhatQtAccepts) {
+  // Qt caps damping at 1; very stiff or over-damped springs must not ask for more.
+  for (const auto& [response, fraction] : {std::pair{0.05, 1.0}, std::pair{0.2, 1.5}, std::pair{0.1, 0.0}}) {
+    const SteppedSpring s = stepped_spring(response, fraction);
+    EXPECT_LT(s.damping, 1) << response << ", " << fraction;
+    EXPECT_GE(s.damping, 0) << response << ", " << fraction;
+    EXPECT_GT(s.spring, 0) << response << ", " << fraction;
+  }
+}
+
 }  // namespace travik::ui

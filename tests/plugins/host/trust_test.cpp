@@ -90,6 +90,43 @@ TEST_F(TrustTest, ManifestAndAbiRefusals) {
   EXPECT_EQ(refused(broken), "plugin artifact is not a WebAssembly module");
 }
 
+TEST(ManifestSettingsSchema, ComesFromTheManifestOrIsEmpty) {
+  // A manifest that does not hold declares nothing.
+  EXPECT_EQ(parse_manifest_settings_schema(R"({"settings_schema":{}})").error().message(),
+            "plugin manifest needs \"id\" as a text");
+  const std::string base = R"("id":"com.example.review","version":"1.0.0","hooks":[],"abi_min":1,"abi_max":1)";
+  struct Case {
+    const char* what;
+    std::string extra;
+    std::string schema;  // or the refusal
+    bool refused;
+  };
+  const Case cases[] = {
+      {"absent", "", "{}", false},
+      {"declared", R"(,"settings_schema":{"type":"object","properties":{"deck":{}},"required":["deck"]})",
+       R"({"properties":{"deck":{}},"required":["deck"],"type":"object"})", false},
+      {"a text", R"(,"settings_schema":"{\"type\":\"object\"}")",
+       "plugin manifest needs \"settings_schema\" as a JSON object", true},
+      {"a list", R"(,"settings_schema":[])", "plugin manifest needs \"settings_schema\" as a JSON object", true},
+      {"null", R"(,"settings_schema":null)", "plugin manifest needs \"settings_schema\" as a JSON object", true},
+  };
+  for (const Case& c : cases) {
+    const std::string text = "{" + base + c.extra + "}";
+    auto schema = parse_manifest_settings_schema(text);
+    if (c.refused) {
+      ASSERT_FALSE(schema.has_value()) << c.what;
+      EXPECT_EQ(schema.error().message(), c.schema) << c.what;
+      // An install of such bytes is refused alike.
+      auto manifest = parse_manifest_json(text);
+      ASSERT_FALSE(manifest.has_value()) << c.what;
+      EXPECT_EQ(manifest.error().message(), c.schema) << c.what;
+    } else {
+      ASSERT_TRUE(schema.has_value()) << c.what << ": " << schema.error().message();
+      EXPECT_EQ(*schema, c.schema) << c.what;
+    }
+  }
+}
+
 TEST_F(TrustTest, TrustedKeysFromConfiguration) {
   auto keys = TrustedKeys::from_base64({publisher_.public_b64()});
   ASSERT_TRUE(keys.has_value());

@@ -56,14 +56,16 @@ inline Bytes with_manifest(Bytes module, const std::string& manifest) {
 
 inline std::string manifest_json(const std::string& id, const std::string& version,
                                  const std::vector<std::string>& hooks, const std::vector<std::string>& capabilities,
-                                 uint32_t abi_min = 1, uint32_t abi_max = 1) {
+                                 uint32_t abi_min = 1, uint32_t abi_max = 1,
+                                 const nlohmann::json& settings_schema = nullptr) {
   nlohmann::json caps = nlohmann::json::array();
   for (const auto& kind : capabilities) caps.push_back({{"kind", kind}});
-  return nlohmann::json{{"id", id},          {"name", id + " name"}, {"version", version},
-                        {"author", "Tester"}, {"description", "a test plugin"},
-                        {"hooks", hooks},    {"capabilities", caps}, {"abi_min", abi_min},
-                        {"abi_max", abi_max}}
-      .dump();
+  nlohmann::json manifest{{"id", id},          {"name", id + " name"}, {"version", version},
+                          {"author", "Tester"}, {"description", "a test plugin"},
+                          {"hooks", hooks},    {"capabilities", caps}, {"abi_min", abi_min},
+                          {"abi_max", abi_max}};
+  if (!settings_schema.is_null()) manifest["settings_schema"] = settings_schema;
+  return manifest.dump();
 }
 
 inline std::string sha256_hex(const Bytes& bytes) { return plugins::content_sha256_hex(bytes).value(); }

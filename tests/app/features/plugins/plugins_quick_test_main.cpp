@@ -3,7 +3,8 @@
 // server: "testServices" is the application's door with that store and a
 // backend client pointed at the server, "offlineServices" one with neither,
 // and "catalog" switches what the server offers and reports what the store
-// holds. Fails when a view prints a warning.
+// holds. Fails when a view prints a warning. With TRAVIK_SHOT_DIR set, the
+// tests save their screenshots there ("shotDir").
 #include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -38,8 +40,11 @@ class CatalogFixture : public QObject {
  public:
   CatalogFixture(std::shared_ptr<travik::facade::TravikDatabase> store, std::string media)
       : store_(std::move(store)), media_(std::move(media)) {
+    // The review plugin's signed manifest declares one setting, "deck".
+    const nlohmann::json schema = {{"type", "object"}, {"properties", {{"deck", nlohmann::json::object()}}}};
     review_ = tp::with_manifest(tp::read_test_plugin("review_plugin"),
-                                tp::manifest_json(kReviewId, "1.0.0", {"on_before_review"}, {"ReadCards", "WriteScheduling"}));
+                                tp::manifest_json(kReviewId, "1.0.0", {"on_before_review"},
+                                                  {"ReadCards", "WriteScheduling"}, 1, 1, schema));
     markup_ = tp::with_manifest(tp::read_test_plugin("review_plugin"),
                                 tp::manifest_json("com.example.markup", "1.0.0", {"on_before_review"}, {"ReadCards"}));
     huge_ = tp::Bytes(17 * 1024 * 1024, 0);
@@ -84,6 +89,17 @@ class CatalogFixture : public QObject {
   Q_INVOKABLE int storedPlugins() const {
     auto listed = store_->plugin_list();
     return listed ? static_cast<int>(listed->size()) : -1;
+  }
+  // Damages every stored artifact on disk and loads the plugins again, as
+  // the next start-up would: each shows why it did not load.
+  Q_INVOKABLE bool damageArtifacts() const {
+    const auto folder = std::filesystem::path(media_) / "plugins";
+    if (!std::filesystem::exists(folder)) return false;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (!entry.is_regular_file()) continue;
+      std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << "not a module";
+    }
+    return store_->plugin_load_enabled_into_registry(std::nullopt).has_value();
   }
   Q_INVOKABLE int artifactFiles() const {
     const auto folder = std::filesystem::path(media_) / "plugins";
@@ -157,6 +173,7 @@ class Setup : public QObject {
     engine->rootContext()->setContextProperty("testServices", services_.get());
     engine->rootContext()->setContextProperty("offlineServices", offline_.get());
     engine->rootContext()->setContextProperty("catalog", catalog_.get());
+    engine->rootContext()->setContextProperty("shotDir", QString::fromLocal8Bit(qgetenv("TRAVIK_SHOT_DIR")));
   }
   void cleanupTestCase() {
     offline_.reset();

@@ -95,6 +95,23 @@ Item {
             verify(reactions.timerPending)  // shown again: the quiet time starts over
         }
 
+        function test_idleLifeRestsWhileNobodyUsesTheApplication() {
+            const mascot = createTemporaryObject(mascotComponent, root, { mood: "proud", x: 500, y: 500 })
+            TravikActivity.idleAfterMs = 300
+            TravikActivity.noteActivity()
+            verify(mascot.idle)
+            tryVerify(function() { return mascot.breathe > 0 }, 3000, "the mascot never breathes")
+            tryCompare(mascot, "idle", false, 3000)
+            compare(mascot.breathe, 0)
+            const emblem = findChild(mascot, "mascotMoodOverlay")
+            const still = emblem.elapsed
+            wait(300)
+            compare(emblem.elapsed, still)
+            TravikActivity.idleAfterMs = 20000
+            TravikActivity.noteActivity()
+            verify(mascot.idle)
+        }
+
         function test_accessibility() {
             const basic = createTemporaryObject(mascotComponent, root, { mood: "thinking" })
             compare(basic.Accessible.name, "Travik the elephant mascot, feeling thinking")
@@ -121,6 +138,73 @@ Item {
             compare(names.sort(), ["Wearing Cool Shades", "Wearing Hero Cape", "Wearing Party Hat", "Wearing Red Scarf"])
             waitForRendering(mascot)
             shot(mascot, "mascot-accessories")
+        }
+
+        // A caller's frames replace the drawn elephant; a one-shot pass over
+        // them rests on its rest frame and reports its end once.
+        SignalSpy { id: completed; signalName: "oneShotComplete" }
+
+        function overrideMascot(frames, rest, start) {
+            const mascot = createTemporaryObject(mascotComponent, root,
+                { mood: "celebrating", size: 160, x: 700, y: 100, spriteFrameOverride: frames,
+                  oneShotRestIndex: rest })
+            completed.clear()
+            completed.target = mascot
+            mascot.oneShotStart = start
+            return mascot
+        }
+        function shownFrame(mascot) {
+            const lower = findChild(mascot, "mascotOverrideFrame")
+            return lower.visible ? String(lower.source) : ""
+        }
+
+        function test_frameOverrideEndsAtOnceWhenThereIsNothingToPlay_data() {
+            const geyser = TravikArt.gemGeyserFrames
+            return [
+                { tag: "reduced motion rests on the rest frame", frames: geyser, rest: 21, reduce: true, shown: String(geyser[21]) },
+                { tag: "reduced motion, no rest index: the last", frames: geyser, rest: -1, reduce: true, shown: String(geyser[21]) },
+                { tag: "one frame", frames: [geyser[5]], rest: -1, reduce: false, shown: String(geyser[5]) },
+                { tag: "an out-of-range rest index shows the first", frames: geyser, rest: 40, reduce: true, shown: String(geyser[0]) },
+                { tag: "no frames draw nothing", frames: [], rest: -1, reduce: false, shown: "" },
+            ]
+        }
+        function test_frameOverrideEndsAtOnceWhenThereIsNothingToPlay(data) {
+            TravikAccessibility.reduceMotion = data.reduce
+            const mascot = overrideMascot(data.frames, data.rest, Date.now() / 1000)
+            tryCompare(completed, "count", 1, 1000)
+            compare(shownFrame(mascot), data.shown)
+            verify(!findChild(mascot, "mascotOverrideUpperFrame").visible)
+            // The drawn elephant is not shown under the caller's frames.
+            verify(!findChild(mascot, "mascotBody").visible)
+            wait(200)
+            compare(completed.count, 1)
+        }
+
+        function test_frameOverridePlaysOnceAndRests() {
+            const frames = TravikArt.gemGeyserFrames.slice(0, 4)
+            const mascot = overrideMascot(frames, 0, Date.now() / 1000)
+            // Three steps at 12 a second: over in a quarter of a second, long
+            // before a pass of the elephant's own 30 frames (2.4 s) would be.
+            tryCompare(completed, "count", 1, 1500)
+            compare(shownFrame(mascot), String(frames[0]))
+            wait(300)
+            compare(completed.count, 1)
+            // Back to the elephant without the override.
+            mascot.spriteFrameOverride = null
+            verify(findChild(mascot, "mascotBody").visible)
+            verify(!findChild(mascot, "mascotOverrideFrame").visible)
+        }
+
+        function test_aNewStartCancelsTheFirstPass() {
+            const geyser = TravikArt.gemGeyserFrames
+            const mascot = overrideMascot(geyser, -1, Date.now() / 1000 + 1)
+            // Before its start a one-shot shows its first frame.
+            compare(shownFrame(mascot), String(geyser[0]))
+            mascot.oneShotStart = Date.now() / 1000 - 10
+            tryCompare(completed, "count", 1, 1000)
+            compare(shownFrame(mascot), String(geyser[21]))
+            wait(1500)  // past the first pass's end
+            compare(completed.count, 1)
         }
     }
 }

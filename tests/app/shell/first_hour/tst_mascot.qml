@@ -7,7 +7,7 @@ import QtTest
 // the hero and the bar, a study session, and the month's milestone
 // celebration after the session that completes a 30-day streak; a welcome
 // back after two weeks away; the banner when a streak freeze bridged a
-// missed day.
+// missed day; the level-up once the balance crosses 100 gems.
 WholeAppWalk {
     id: walk
     name: "Mascot"
@@ -38,6 +38,9 @@ WholeAppWalk {
         compare(hero.equippedAccessories[0], "party_hat")
         verify(hero.dialogue !== "", "the hero has no line")
         compare(find("mascotBubble", hero).text, hero.dialogue)
+        const barMascot = waitFor("mascotButton").contentItem
+        tryVerify(function() { return barMascot.equippedAccessories.length === 1 }, slow, "the bar's mascot wears nothing")
+        compare(barMascot.equippedAccessories[0], "party_hat")
         shot("mascot-02-hero")
 
         // Study one session by keys.
@@ -101,6 +104,26 @@ WholeAppWalk {
         shot("mascot-06-welcome-back")
         click("comebackLater", popup)
         tryVerify(function() { return find("comebackOverlay") === null }, slow, "Maybe later does not close it")
+        closeWindow()
+    }
+
+    function test_level_up_after_crossing_100_gems() {
+        openFreshWindow()
+        passFirstRun()
+        waitFor("dashboardEmpty")
+        wait(1500)  // the home screen has noted the level it starts from
+        // Gems earned elsewhere; home again, the balance has crossed 100.
+        verify(firstHour.awardGems(120))
+        click("tabButton_insights")
+        click("tabButton_dashboard")
+        const popup = waitFor("levelUpOverlay")
+        compare(waitFor("levelNumber", popup).text, "1")
+        wait(800)
+        shot("mascot-08-level-up")
+        click("levelUpAwesome", popup)
+        tryVerify(function() { return find("levelUpOverlay") === null }, slow, "Awesome! does not close it")
+        // The level-up credits nothing: the gems were already in the balance.
+        compare(firstHour.storedGems(), 120)
         closeWindow()
     }
 

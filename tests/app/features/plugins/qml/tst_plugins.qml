@@ -1,15 +1,20 @@
 import QtQuick
 import QtTest
+import Travik.UI
 import Travik.Features.Plugins
 
 // The plugin manager over a real store and a local catalog: the review
 // plugin installed, loaded with its fingerprint and capabilities, switched
-// off and on, settings the core refuses shown with the core's text, uninstalled with its artifact; the hostile entries refused or shown
+// off and on, settings the core refuses (bad JSON, a key outside the schema
+// its signed manifest declares) shown with the core's text, uninstalled
+// with its artifact; the hostile entries refused or shown
 // as text, nothing stored; a 5 MiB or non-JSON catalog refused.
 Item {
     id: root
     width: 1000
     height: 900
+    // The window's own backdrop, so that shots show the view as the app does.
+    Rectangle { anchors.fill: parent; color: TravikColor.deepNavy }
 
 TestCase {
     id: test
@@ -51,6 +56,19 @@ TestCase {
     }
     // The catalog's rows are laid out a frame after they are made; a click
     // before that lands on whichever row is drawn on top.
+    // Saves the view at the window's size and at 800x600 when a shot
+    // folder is given.
+    function shot(view, name) {
+        if (shotDir === "") return
+        for (const size of [[1000, 900], [800, 600]]) {
+            view.width = size[0]
+            view.height = size[1]
+            waitForRendering(view)
+            grabImage(view).save(shotDir + "/" + name + "-" + size[0] + "x" + size[1] + ".png")
+        }
+        view.width = 1000
+        view.height = 900
+    }
     function laidOut(item) {
         for (let node = item; node; node = node.parent)
             if (isPolishScheduled(node)) return false
@@ -92,6 +110,7 @@ TestCase {
         const view = createTemporaryObject(viewComponent, root)
         const vm = view.viewModel
         tryVerify(function() { return entryState(vm, "com.example.review") === "install" }, 20000)
+        shot(view, "plugins-02-catalog")
         install(view, "com.example.review")
         compare(vm.installError, "")
         tryVerify(function() { return pluginOf(vm, "com.example.review") !== null }, 20000)
@@ -117,6 +136,33 @@ TestCase {
         tryVerify(function() { return vm.actionError !== "" }, 20000)
         verify(vm.actionError.indexOf("Invalid input: Invalid settings JSON: ") === 0, vm.actionError)
         compare(pluginOf(vm, "com.example.review").settings, before)
+
+        // The schema the plugin's signed manifest declares ("deck" only)
+        // guards what is typed into its settings editor.
+        const settingsCases = [
+            { text: '{"colour":"red"}', shown: "Invalid input: settings key 'colour' is not declared in the plugin's settings_schema", stored: before },
+            { text: '{"deck":"Spanish","zoom":2}', shown: "Invalid input: settings key 'zoom' is not declared in the plugin's settings_schema", stored: before },
+            { text: '{"deck":"Spanish"}', shown: "", stored: '{"deck":"Spanish"}' },
+        ]
+        for (const c of settingsCases) {
+            const editor = waitFor(view, "pluginSettings_com.example.review")
+            editor.text = c.text
+            const save = waitFor(view, "pluginSaveSettings_com.example.review")
+            tryVerify(function() { return laidOut(save) }, 20000)
+            mouseClick(save)
+            tryVerify(function() { return vm.actionError === c.shown
+                                          && pluginOf(vm, "com.example.review").settings === c.stored }, 20000,
+                      c.text + " -> " + vm.actionError)
+            if (c.shown !== "") compare(waitFor(view, "pluginsActionError").text, c.shown)
+        }
+
+        // An artifact damaged on disk: at the next load the plugin says why
+        // it did not load, and can still be uninstalled.
+        verify(catalog.damageArtifacts())
+        vm.load()
+        tryVerify(function() { return pluginOf(vm, "com.example.review").status.indexOf("Load failed: ") === 0 }, 20000)
+        tryVerify(function() { return waitFor(view, "pluginStatus_com.example.review").text.indexOf("Load failed: ") === 0 }, 20000)
+        shot(view, "plugins-03-load-failed")
 
         vm.uninstall("com.example.review")
         tryVerify(function() { return vm.plugins.length === 0 }, 20000)

@@ -89,7 +89,7 @@ TestCase {
         const mascot = findChild(summary, "summaryMascot")
         verify(mascot.visible)
         compare(mascot.mood, "celebrating")
-        verify(!findChild(summary, "gemGeyser").visible)
+        compare(mascot.spriteFrameOverride, null)
         tryVerify(() => Object.keys(first.viewModel.streakResult).length > 0, 5000, "the session's close ran")
         compare(first.viewModel.streakResult.streak, 1)
         verify(first.viewModel.gemsEarned >= cards.length + 10)
