@@ -1,9 +1,14 @@
+// The "friends" tab.
 import QtQuick
 import Travik.Shell
+import Travik.Features.Social
 
-Item {
+SocialTabView {
     id: screen
     required property AppServices services
-    property var navigation
-    readonly property string title: "Friends"
+    property string title: "Friends"
+
+    graph: FriendGraphViewModel { services: screen.services }
+    viewModel: SocialTabViewModel { services: screen.services }
+    appServices: screen.services
 }
