@@ -24,6 +24,10 @@ Item {
     Component.onCompleted: if (open) viewModel.refresh()
     onOpenChanged: if (open) viewModel.refresh()
 
+    function signIn() {
+        if (appServices && appServices.account) appServices.account.showAuthSheet = true
+        else if (navigation) navigation.push("signInPanel")
+    }
     function openSearch(query) {
         if (!overlays || !appServices || !open) return null
         return overlays.openSheet(searchSheet, { services: appServices, initialQuery: query || "" })
@@ -60,16 +64,20 @@ Item {
     EmptyStateView {
         objectName: "friendsSignedOut"
         anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 560)
+        height: implicitHeight
         visible: !view.graph.signedIn
         icon: "person.2.fill"
         title: "Sign in to compare with friends"
         bodyText: "See your study buddies' progress next to yours."
-        primaryCTA: ({ label: "Sign in", action: function() { if (view.navigation) view.navigation.push("signInPanel") } })
+        primaryCTA: ({ label: "Sign in", action: function() { view.signIn() } })
     }
 
     EmptyStateView {
         objectName: "friendsRestricted"
         anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 560)
+        height: implicitHeight
         visible: view.graph.signedIn && view.graph.under13
         style: "info"
         icon: "person.2.fill"
@@ -163,6 +171,7 @@ Item {
                 objectName: "friendsEmpty"
                 visible: view.graph.friends.length === 0
                 width: parent.width
+                height: implicitHeight
                 style: "compact"
                 icon: "person.2.fill"
                 title: "Find your study buddies"
