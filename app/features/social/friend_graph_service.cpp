@@ -32,14 +32,6 @@ QList<QString> id_texts(const QList<QUuid>& ids) {
   return texts;
 }
 
-// Characters as a reader counts them.
-int grapheme_count(const QString& text) {
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-  int count = 0;
-  while (finder.toNextBoundary() > 0) ++count;
-  return count;
-}
-
 // Runs `steps` one after another, then `then`.
 void in_order(QList<std::function<void(FriendGraphService::Then)>> steps, FriendGraphService::Then then) {
   if (steps.isEmpty()) {
@@ -48,6 +40,16 @@ void in_order(QList<std::function<void(FriendGraphService::Then)>> steps, Friend
   }
   auto first = steps.takeFirst();
   first([steps = std::move(steps), then = std::move(then)]() mutable { in_order(std::move(steps), std::move(then)); });
+}
+
+using Load = void (FriendGraphService::*)(FriendGraphService::Then);
+
+// One load of a sequence: runs it, then the next step; nothing once the
+// service is gone.
+std::function<void(FriendGraphService::Then)> load_step(QPointer<FriendGraphService> self, Load load) {
+  return [self, load](FriendGraphService::Then next) {
+    if (self) (self->*load)(std::move(next));
+  };
 }
 
 // Calls `done` once `count` parts have finished.
@@ -159,12 +161,7 @@ void FriendGraphService::sign_in_sequence() {
 
 void FriendGraphService::refresh_all(Then then) {
   QPointer<FriendGraphService> self(this);
-  auto step = [self](void (FriendGraphService::*load)(Then)) {
-    return [self, load](Then next) {
-      if (!self) return;
-      (self->*load)(std::move(next));
-    };
-  };
+  auto step = [self](Load load) { return load_step(self, load); };
   in_order({step(&FriendGraphService::load_my_handle), step(&FriendGraphService::load_friends),
             step(&FriendGraphService::load_incoming_requests), step(&FriendGraphService::load_blocked_users),
             step(&FriendGraphService::fetch_incoming_nudges)},
@@ -207,12 +204,7 @@ void FriendGraphService::reset_for_sign_out() {
 void FriendGraphService::on_change(const QString& channel, const QString& table) {
   // Payloads are never read or logged: a change only says what to reload.
   QPointer<FriendGraphService> self(this);
-  auto step = [self](void (FriendGraphService::*load)(Then)) {
-    return [self, load](Then next) {
-      if (!self) return;
-      (self->*load)(std::move(next));
-    };
-  };
+  auto step = [self](Load load) { return load_step(self, load); };
   if (channel == kNudgesChannel && table == "nudges") {
     fetch_incoming_nudges();
   } else if (channel == kStreakChannel && table == "friend_streaks") {
@@ -586,11 +578,7 @@ void FriendGraphService::block(const QUuid& user, Done done) {
   retried([client, id](BackendClient::Done d) { client->call("block_user", {{"target", id}}, d); },
           [self, done](RetriedResult outcome) {
             if (!outcome.result) return done(map_friend_graph_error(outcome.result.error()));
-            auto step = [self](void (FriendGraphService::*load)(Then)) {
-              return [self, load](Then next) {
-                if (self) (self->*load)(std::move(next));
-              };
-            };
+            auto step = [self](Load load) { return load_step(self, load); };
             in_order({step(&FriendGraphService::load_friends), step(&FriendGraphService::load_incoming_requests),
                       step(&FriendGraphService::load_blocked_users)},
                      [done] { done(std::nullopt); });

@@ -1,7 +1,5 @@
 #include "friend_search_view_model.h"
 
-#include <QTextBoundaryFinder>
-
 #include "social_variants.h"
 
 namespace travik::features::social {
@@ -62,10 +60,7 @@ void FriendSearchViewModel::set_searching(bool searching) {
 void FriendSearchViewModel::search(const QString& text) {
   const quint64 generation = ++generation_;
   const QString trimmed = text.trimmed();
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, trimmed);
-  int characters = 0;
-  while (finder.toNextBoundary() > 0) ++characters;
-  if (characters < 2 || !service_) {
+  if (grapheme_count(trimmed) < 2 || !service_) {
     results_.clear();
     emit resultsChanged();
     set_searching(false);

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 
 namespace travik::features::social {
 
@@ -97,6 +98,13 @@ std::optional<QDateTime> parse_backend_time(const QString& text) {
   if (!moment.isValid()) moment = QDateTime::fromString(text, Qt::ISODate);
   if (!moment.isValid()) return std::nullopt;
   return moment.toUTC();
+}
+
+int grapheme_count(const QString& text) {
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  int count = 0;
+  while (finder.toNextBoundary() > 0) ++count;
+  return count;
 }
 
 QString backend_time_text(const QDateTime& moment) { return moment.toUTC().toString(Qt::ISODateWithMs); }

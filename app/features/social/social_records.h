@@ -14,54 +14,54 @@ namespace travik::features::social {
 
 // One friend of the signed-in user.
 struct Friend {
-  QUuid id;
-  QString handle;
-  std::optional<QString> display_name;
+  QUuid id{};
+  QString handle{};
+  std::optional<QString> display_name{};
   qint64 current_personal_streak = 0;             // not known to the backend's reads: 0
   qint64 friend_streak_with_viewer = 0;           // the pair's current co-study streak
   qint64 longest_friend_streak_with_viewer = 0;   // the pair's longest one
-  std::optional<QDate> last_review_date;          // never known: absent
+  std::optional<QDate> last_review_date{};          // never known: absent
 
   bool operator==(const Friend&) const = default;
 };
 
 // A pending request addressed to the signed-in user.
 struct FriendRequest {
-  QUuid id;
-  QUuid from_user;
-  QUuid to_user;
-  QString from_handle;  // empty when the sender has no handle
-  std::optional<QString> from_display_name;
-  QDateTime created_at;
+  QUuid id{};
+  QUuid from_user{};
+  QUuid to_user{};
+  QString from_handle{};  // empty when the sender has no handle
+  std::optional<QString> from_display_name{};
+  QDateTime created_at{};
 
   bool operator==(const FriendRequest&) const = default;
 };
 
 struct BlockedUser {
-  QUuid id;
-  QString handle;
+  QUuid id{};
+  QString handle{};
 
   bool operator==(const BlockedUser&) const = default;
 };
 
 struct SearchResult {
-  QUuid id;
-  QString handle;
-  std::optional<QString> display_name;
+  QUuid id{};
+  QString handle{};
+  std::optional<QString> display_name{};
 
   bool operator==(const SearchResult&) const = default;
 };
 
 struct FriendMilestone {
-  QString handle;
+  QString handle{};
   qint64 streak = 0;
 
   bool operator==(const FriendMilestone&) const = default;
 };
 
 struct HandleInfo {
-  QString handle;
-  std::optional<QString> display_name;
+  QString handle{};
+  std::optional<QString> display_name{};
 };
 
 enum class NudgeKind { tap, wave, cheer, bookmark };
@@ -71,13 +71,13 @@ std::optional<NudgeKind> nudge_kind_from_text(const QString& text);
 QString nudge_kind_text(NudgeKind kind);
 
 struct Nudge {
-  QUuid id;
-  QUuid sender;
-  QUuid recipient;
-  QString sent_on;  // the backend's day text, kept as sent
+  QUuid id{};
+  QUuid sender{};
+  QUuid recipient{};
+  QString sent_on{};  // the backend's day text, kept as sent
   NudgeKind payload_kind = NudgeKind::tap;
-  QDateTime created_at;
-  std::optional<QDateTime> seen_at;
+  QDateTime created_at{};
+  std::optional<QDateTime> seen_at{};
 
   bool operator==(const Nudge&) const = default;
 };
@@ -106,7 +106,7 @@ struct FriendGraphError {
       : kind(kind), next_available_at(next_available_at) {}
 
   FriendGraphErrorKind kind;
-  std::optional<QDate> next_available_at;  // only for handle_change_rate_limited
+  std::optional<QDate> next_available_at{};  // only for handle_change_rate_limited
 
   // The text shown as is; a date is written in the locale's medium form.
   QString text() const;
@@ -127,7 +127,7 @@ struct NudgeError {
       : kind(kind), handle(std::move(handle)) {}
 
   NudgeErrorKind kind;
-  std::optional<QString> handle;  // only for already_sent_today
+  std::optional<QString> handle{};  // only for already_sent_today
 
   bool operator==(const NudgeError&) const = default;
   // Empty for backend_failure, which has no text of its own.
@@ -140,6 +140,8 @@ QString id_text(const QUuid& id);
 std::optional<QUuid> parse_uuid(const QString& text);
 // A timestamp with fractional seconds, else without them; none otherwise.
 std::optional<QDateTime> parse_backend_time(const QString& text);
+// Characters as a reader counts them (grapheme clusters).
+int grapheme_count(const QString& text);
 // UTC with milliseconds, "2025-03-04T05:06:07.089Z".
 QString backend_time_text(const QDateTime& moment);
 

@@ -16,12 +16,12 @@
 namespace travik::features::social {
 
 struct HandleRow {
-  QString user_id;
-  QString handle;
+  QString user_id{};
+  QString handle{};
 };
 struct ProfileRow {
-  QString id;
-  std::optional<QString> display_name;
+  QString id{};
+  std::optional<QString> display_name{};
 };
 struct RequestRow {
   QString id, from_user, to_user, created_at;
@@ -33,13 +33,13 @@ struct StreakRow {
 };
 struct NudgeRow {
   QString id, sender, recipient, sent_on, payload_kind, created_at;
-  std::optional<QString> seen_at;
+  std::optional<QString> seen_at{};
 };
 
 // One day of a friend's reviews as the backend reports it.
 struct FriendDayCount {
-  QUuid user_id;
-  QString review_date;  // "yyyy-MM-dd"
+  QUuid user_id{};
+  QString review_date{};  // "yyyy-MM-dd"
   qint64 review_count = 0;
 
   bool operator==(const FriendDayCount&) const = default;

@@ -26,22 +26,22 @@ std::optional<TimeWindow> time_window_of(int days);
 enum class SortKey { total_reviews_desc, streak_desc };
 
 struct LeaderboardRow {
-  QUuid id;
-  QString handle;  // the user's own row: the handle, or "you" without one
+  QUuid id{};
+  QString handle{};  // the user's own row: the handle, or "you" without one
   bool is_local_user = false;
   qint64 total_reviews = 0;
-  QList<qint64> daily_counts;  // the counts dated on a window day, in the order held
+  QList<qint64> daily_counts{};  // the counts dated on a window day, in the order held
   qint64 co_study_streak = 0;
-  std::optional<qint64> rank_delta;  // earlier rank minus this one
+  std::optional<qint64> rank_delta{};  // earlier rank minus this one
   int rank = 0;  // 1-based place in the full leaderboard
 
   bool operator==(const LeaderboardRow&) const = default;
 };
 
 struct ChartPoint {
-  QUuid user_id;
-  QString handle;
-  QDate day;
+  QUuid user_id{};
+  QString handle{};
+  QDate day{};
   qint64 count = 0;
   bool is_local_user = false;
 
@@ -54,18 +54,18 @@ struct ChartPoint {
 struct SocialTabInput {
   TimeWindow window = TimeWindow::seven_day;
   SortKey sort = SortKey::total_reviews_desc;
-  QDate today;                      // the local day
-  std::optional<QUuid> user_id;     // none while signed out
-  std::optional<QString> my_handle;
-  QList<LocalDayCount> local_counts;
-  QList<Friend> friends;
+  QDate today{};                      // the local day
+  std::optional<QUuid> user_id{};     // none while signed out
+  std::optional<QString> my_handle{};
+  QList<LocalDayCount> local_counts{};
+  QList<Friend> friends{};
   FriendCounts friend_counts;
   QHash<QUuid, int> previous_ranks;
 };
 
 struct SocialTabOutput {
-  QList<LeaderboardRow> rows;
-  QList<ChartPoint> points;  // the user's, then each friend's in friends-list order
+  QList<LeaderboardRow> rows{};
+  QList<ChartPoint> points{};  // the user's, then each friend's in friends-list order
 };
 
 // The window's day keys ("yyyy-MM-dd"), oldest first, today last.
@@ -84,7 +84,7 @@ QVariantMap snapshot_of(const QList<LeaderboardRow>& rows);
 QList<LeaderboardRow> filtered_rows(const QList<LeaderboardRow>& rows, const QString& text);
 
 struct ActivityEntry {
-  QString handle;
+  QString handle{};
   qint64 count = 0;
   qint64 days_ago = 0;
 

@@ -152,7 +152,9 @@ TEST(SocialRows, AnswersReadWholeOrNotAtAll) {
   for (const Case& c : search) {
     const auto results = decode_search_results(json(c.answer));
     EXPECT_EQ(results.has_value(), c.reads) << c.what;
-    if (results) EXPECT_FALSE(results->at(0).display_name.has_value()) << c.what;
+    if (results) {
+      EXPECT_FALSE(results->at(0).display_name.has_value()) << c.what;
+    }
   }
   const Case counts[] = {
       {"complete", R"([{"user_id":"0b7c3c1e-1d0a-4f7e-9a57-3a1c5e2b6d10","review_date":"2026-12-18","review_count":4}])", true},

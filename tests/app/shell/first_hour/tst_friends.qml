@@ -6,7 +6,7 @@ import QtTest
 // sign-in, which goes through the account screens; signed in without
 // friends it is empty and its search finds nobody yet; a friend's request
 // arrives live and is accepted from the requests sheet; friends with
-// reviews fill the leaderboard and the chart, 7d and 30d; a friend's
+// reviews fill the leaderboard and the chart, 30d and 7d; a friend's
 // profile sends a nudge.
 WholeAppWalk {
     id: walk
@@ -82,11 +82,14 @@ WholeAppWalk {
         verify(firstHour.addFriend("cleo_walk", [1, 0, 3]))
         tryVerify(function() { return find("friendRow_cleo_walk") !== null && find("friendRow_ben_walk") !== null },
                   slow, "the friends' rows do not arrive")
+        // Choosing a window asks for that span's counts.
+        click("segment1", waitFor("windowPicker"))
         tryVerify(function() { return find("friendRow_ben_walk").row.totalReviews === 20 }, slow)
         compare(find("friendRow_ben_walk").row.rank, 2)
-        shot("friends-04-leaderboard")
-        click("segment1", waitFor("windowPicker"))
-        shot("friends-05-thirty-days")
+        shot("friends-04-thirty-days")
+        click("segment0", waitFor("windowPicker"))
+        tryVerify(function() { return find("friendRow_cleo_walk").row.totalReviews === 4 }, slow)
+        shot("friends-05-seven-days")
 
         // A friend's profile sends a nudge.
         click("friendRow_ben_walk")
