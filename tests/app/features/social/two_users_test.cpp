@@ -228,6 +228,21 @@ TEST_F(TwoUsers, AnAccountBornUnder13IsRefused) {
   EXPECT_EQ(sql("SELECT count(*) FROM friend_requests"), "0");
 }
 
+TEST_F(TwoUsers, SixtyNudgesKeepTheNewestFifty) {
+  auto a = person("a"), b = person("b");
+  // Sixty nudges from B on sixty different days, the newest last.
+  sql("INSERT INTO nudges (sender, recipient, sent_on, payload_kind, created_at) SELECT '" + b->account.id.toStdString() +
+      "', '" + a->account.id.toStdString() +
+      "', to_char(date '2026-01-01' + n, 'YYYY-MM-DD'), 'cheer', timestamptz '2026-01-01 12:00Z' + n * interval '1 day' "
+      "FROM generate_series(1, 60) AS n");
+  bool fetched = false;
+  a->graph->fetch_incoming_nudges([&] { fetched = true; });
+  wait_until([&] { return fetched; });
+  ASSERT_EQ(a->graph->incoming_nudges().size(), 50);
+  EXPECT_EQ(a->graph->incoming_nudges().first().sent_on, "2026-03-02");  // day 60
+  EXPECT_EQ(a->graph->incoming_nudges().last().sent_on, "2026-01-12");   // day 11
+}
+
 TEST_F(TwoUsers, SigningOutLeavesTheChannelsAndEmptiesEverything) {
   auto a = person("a"), b = person("b");
   befriend(*a, *b);
