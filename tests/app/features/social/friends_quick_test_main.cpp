@@ -11,6 +11,7 @@
 #include <QQmlEngine>
 #include <QUuid>
 
+#include "app/features/social/friend_graph_service.h"
 #include "app/shell/deferred_deeplink_queue.h"
 #include "app/shell/frame/app_services.h"
 #include "app/ui/settings_file.h"
@@ -125,6 +126,12 @@ class SocialTest : public QObject {
         wait_for([&](auto done) { who.client->insert("daily_review_marker", rows, "user_id,review_date", done); });
     }
   }
+  // The friend graph announces a shared streak.
+  Q_INVOKABLE void announceMilestone(const QString& handle, int streak) {
+    travik::features::social::FriendGraphService::of(*services_)->set_recent_milestone(
+        travik::features::social::FriendMilestone{handle, streak});
+  }
+  void set_services(travik::app::AppServices* services) { services_ = services; }
   // An add-friend link for `handle` arrives.
   Q_INVOKABLE void openInvite(const QString& handle) {
     links_.enqueue(travik::app::DeeplinkIntent::friend_invite(handle));
@@ -156,6 +163,7 @@ class SocialTest : public QObject {
   BackendClient& client_;
   TestAccount& account_;
   travik::app::DeferredDeeplinkQueue& links_;
+  travik::app::AppServices* services_ = nullptr;
   Someone me_;
   std::vector<Someone> people_;
 };
@@ -189,6 +197,7 @@ class Setup : public QObject {
     intents_ = std::make_unique<travik::app::DeeplinkIntents>(links_);
     services_ = parts_.services([db] { return db; }, client_.get(), nullptr, &account_, intents_.get());
     test_ = std::make_unique<SocialTest>(config, *client_, account_, links_);
+    test_->set_services(services_.get());
   }
 
   travik::testing::TempDir dir_;

@@ -185,6 +185,14 @@ Item {
             compare(tab.graph.blockedUsers[0].handle, "dan_tab")
         }
 
+        function test_8_a_shared_streak_is_announced() {
+            socialTest.announceMilestone("ann_tab", 7)
+            tryVerify(function() {
+                const toast = testServices.appState.activeToast
+                return toast && toast.message === "@ann_tab \u00B7 7-day streak. You two have been studying together for 7 days."
+            })
+        }
+
         function test_7_an_add_friend_link_opens_the_search_with_its_handle() {
             const before = root.sheets.length
             socialTest.openInvite("zoe_tab")
