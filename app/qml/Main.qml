@@ -119,6 +119,16 @@ ApplicationWindow {
                                                { services: window.app.services })
     }
 
+    // Nudges from friends as toasts (the "nudgeRelay" route), while unlocked.
+    Loader {
+        id: nudgeRelay
+        active: window.app.services.catalog.routeUrl("nudgeRelay").toString() !== ""
+        onActiveChanged: if (active) setSource(window.app.services.catalog.routeUrl("nudgeRelay"),
+                                               { services: window.app.services })
+        Component.onCompleted: if (active) onActiveChanged()
+        Binding { target: nudgeRelay.item; property: "active"; value: window.lock.isUnlocked; when: nudgeRelay.item !== null }
+    }
+
     OverlayHost {
         id: overlays
         anchors.fill: parent

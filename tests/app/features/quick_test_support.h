@@ -27,11 +27,13 @@ class ServiceParts {
   // any), with the version texts the diagnostics tests expect. This object
   // must outlive it.
   std::unique_ptr<AppServices> services(CoreSource core, BackendClient* backend = nullptr,
-                                        BackgroundMusicService* music = nullptr) {
+                                        BackgroundMusicService* music = nullptr,
+                                        AccountSession* account_session = nullptr,
+                                        DeeplinkIntents* deeplinks = nullptr) {
     return std::make_unique<AppServices>(AppServices::Parts{
         .core = std::move(core),
         .events = &events_,
-        .deeplinks = nullptr,
+        .deeplinks = deeplinks,
         .catalog = &catalog_,
         .logger = &logger_,
         .app_state = &state_,
@@ -39,6 +41,7 @@ class ServiceParts {
         .build = "317",
         .backend = backend,
         .music = music,
+        .account_session = account_session,
     });
   }
 

@@ -138,6 +138,36 @@ class FirstHour : public QObject {
     reply->deleteLater();
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
   }
+  // Someone with `handle` who is already the signed-in user's friend and
+  // reviewed counts[i] cards i days ago (written straight into the
+  // backend's tables; the live channel tells the window). `pending` makes
+  // them only ask instead.
+  Q_INVOKABLE bool addFriend(const QString& handle, const QVariantList& counts, bool pending = false) const {
+    const QString me = accountUserId().toLower();
+    if (!accounts_ || me == "local" || !QRegularExpression("^[A-Za-z0-9_]{3,24}$").match(handle).hasMatch())
+      return false;
+    const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    const std::string m = me.toStdString(), h = handle.toStdString();
+    std::string sql = "INSERT INTO auth.users (id, email, email_confirmed_at) VALUES ('" + id + "', '" + id +
+                      "@example.org', now()); UPDATE public.handles SET handle = '" + h + "' WHERE user_id = '" +
+                      id + "';";
+    if (pending) {
+      sql += "INSERT INTO public.friend_requests (from_user, to_user) VALUES ('" + id + "', '" + m + "');";
+    } else {
+      sql += "INSERT INTO public.friendships (user_id, friend_id) VALUES ('" + id + "', '" + m + "'), ('" + m +
+             "', '" + id + "');";
+      for (int i = 0; i < counts.size(); ++i) {
+        if (counts[i].toInt() <= 0) continue;
+        sql += "INSERT INTO public.daily_review_marker (user_id, review_date, review_count) VALUES ('" + id +
+               "', (now() AT TIME ZONE 'UTC')::date - " + std::to_string(i) + ", " +
+               std::to_string(counts[i].toInt()) + ");";
+      }
+      sql += "INSERT INTO public.friend_streaks (user_a, user_b, current_streak, longest_streak) VALUES (least('" +
+             id + "'::uuid, '" + m + "'::uuid), greatest('" + id + "'::uuid, '" + m + "'::uuid), 3, 5);";
+    }
+    accounts_->sql(sql);
+    return true;
+  }
   // The signed-in user's id ("local" signed out) and how many decks a user owns.
   Q_INVOKABLE QString accountUserId() const {
     return app_ && app_->account() ? QString::fromStdString(app_->account()->user_id()) : QString();

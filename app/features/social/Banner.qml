@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import Travik.UI
+
+// A message line over a friend sheet: a success tick or a warning sign,
+// the text, and a dismiss button.
+GlassPanel {
+    id: root
+    property string text: ""
+    property bool success: false
+    signal dismissed()
+
+    tier: "light"
+    visible: text !== ""
+    height: visible ? Math.max(48, label.implicitHeight + 16) : 0
+    Text {
+        id: mark
+        anchors.left: parent.left
+        anchors.leftMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        text: root.success ? "\u2713" : "\u26A0"
+        textFormat: Text.PlainText
+        font: TravikFont.bodySemibold
+        color: root.success ? TravikColor.success : TravikColor.warning
+    }
+    Text {
+        id: label
+        objectName: "bannerText"
+        anchors { left: mark.right; leftMargin: 8; right: close.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
+        text: root.text
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: TravikFont.footnote
+        color: TravikColor.textSecondary
+    }
+    AbstractButton {
+        id: close
+        anchors.right: parent.right
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        width: 32
+        height: 32
+        Accessible.name: "Dismiss"
+        onClicked: root.dismissed()
+        contentItem: Text {
+            text: "\u2715"
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            font: TravikFont.captionBold
+            color: TravikColor.textTertiary
+        }
+    }
+}

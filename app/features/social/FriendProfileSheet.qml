@@ -1,0 +1,151 @@
+import QtQuick
+import QtQuick.Controls
+import Travik.UI
+import Travik.Shell
+import Travik.Features.Social
+
+// One friend: avatar, handle and name, the two shared streaks, a nudge,
+// and removing or blocking them after a confirmation. Closes itself once
+// the friendship has ended.
+FocusScope {
+    id: sheet
+    required property AppServices services
+    required property FriendGraphViewModel graph
+    required property string userId
+    property var overlays
+    signal closeRequested()
+
+    objectName: "friendProfileSheet"
+    implicitWidth: 480
+    implicitHeight: 520
+    focus: true
+    Keys.onEscapePressed: closeRequested()
+
+    FriendProfileViewModel {
+        id: profile
+        services: sheet.services
+        userId: sheet.userId
+        Component.onCompleted: load()
+        onRemoved: sheet.closeRequested()
+    }
+    readonly property var friend: profile.friend
+
+    function confirm(title, message, actionTitle, keepTitle, action) {
+        if (!overlays) return action()
+        overlays.showDialog({ title: title, message: message, actions: [
+            { title: actionTitle, role: "destructive", action: action },
+            { title: keepTitle, role: "cancel" }
+        ] })
+    }
+
+    SheetHeader {
+        id: header
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        title: sheet.friend.handle ? "@" + sheet.friend.handle : "Profile"
+        onCloseClicked: sheet.closeRequested()
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        running: profile.isLoading
+        visible: running
+    }
+
+    Column {
+        anchors { left: parent.left; right: parent.right; top: header.bottom; margins: 24 }
+        spacing: 16
+
+        Banner {
+            width: parent.width
+            text: profile.banner
+            onDismissed: profile.load()
+        }
+
+        Column {
+            width: parent.width
+            spacing: 16
+            visible: !profile.isLoading && sheet.friend.id !== undefined
+
+            Row {
+                spacing: 16
+                GeneratedAvatar {
+                    large: true
+                    handle: sheet.friend.handle || ""
+                    friendStreak: sheet.friend.friendStreak || 0
+                }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    Text {
+                        text: "@" + (sheet.friend.handle || "")
+                        textFormat: Text.PlainText
+                        font: TravikFont.title3Bold
+                        color: TravikColor.textPrimary
+                    }
+                    Text {
+                        visible: !!sheet.friend.displayName
+                        text: sheet.friend.displayName || ""
+                        textFormat: Text.PlainText
+                        font: TravikFont.footnote
+                        color: TravikColor.textSecondary
+                    }
+                }
+            }
+
+            Row {
+                spacing: 12
+                Repeater {
+                    model: [["Together", sheet.friend.friendStreak || 0, "Co-study streak together: "],
+                            ["Best run", sheet.friend.longestFriendStreak || 0, "Longest co-study streak together: "]]
+                    GlassPanel {
+                        required property var modelData
+                        tier: "light"
+                        width: 140
+                        height: 72
+                        Accessible.name: modelData[2] + modelData[1] + " days"
+                        Column {
+                            anchors.centerIn: parent
+                            Text {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: modelData[1] + " days"
+                                textFormat: Text.PlainText
+                                font: TravikFont.bodyRoundedBold
+                                color: TravikColor.textPrimary
+                            }
+                            Text {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: modelData[0]
+                                textFormat: Text.PlainText
+                                font: TravikFont.footnote
+                                color: TravikColor.textSecondary
+                            }
+                        }
+                    }
+                }
+            }
+
+            NudgeButton {
+                graph: sheet.graph
+                recipientId: sheet.userId
+                handle: sheet.friend.handle || ""
+            }
+
+            Row {
+                spacing: 12
+                GlassButton {
+                    objectName: "removeFriend"
+                    text: "Remove friend"
+                    onClicked: sheet.confirm("Remove this friend?",
+                        "@" + sheet.friend.handle + " won't appear in your leaderboard anymore. You can add them again anytime.",
+                        "Remove friend", "Keep as friend", function() { profile.unfriend() })
+                }
+                GlassButton {
+                    objectName: "blockFriend"
+                    text: "Block"
+                    onClicked: sheet.confirm("Block this person?",
+                        "They won't be able to see your profile or send you requests. This is silent \u2014 they're never notified.",
+                        "Block", "Don't block", function() { profile.block() })
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls
+import Travik.UI
+import Travik.Features.Social
+
+// Sends a nudge to one friend: "Nudge" (a tap), or another kind from the
+// menu; "Sending", then "Nudged ✓" for 2 s, or "Sent today" once the
+// friend was nudged today. A failure shakes the button and shows its text.
+AbstractButton {
+    id: root
+    required property FriendGraphViewModel graph
+    required property string recipientId
+    required property string handle
+    // "idle", "sending", "done", "alreadySent"
+    property string phase: "idle"
+    property string toast: ""
+
+    objectName: "nudgeButton"
+    enabled: phase === "idle"
+    Accessible.name: phase === "sending" ? "Sending nudge"
+                   : phase === "done" ? "Nudge sent"
+                   : phase === "alreadySent" ? "Already nudged @" + handle + " today"
+                   : "Nudge @" + handle + ". Hold for more nudge types."
+    implicitWidth: label.implicitWidth + 24
+    implicitHeight: 32
+
+    function send(kind) {
+        if (phase !== "idle") return
+        phase = "sending"
+        graph.sendNudge(recipientId, handle, kind)
+    }
+    onClicked: send("tap")
+    onPressAndHold: kinds.popup()
+
+    Connections {
+        target: root.graph
+        function onNudgeFinished(userId, ok, alreadySent, toast) {
+            if (userId !== root.recipientId || root.phase !== "sending") return
+            if (ok) {
+                root.phase = "done"
+                doneTimer.restart()
+                return
+            }
+            root.phase = alreadySent ? "alreadySent" : "idle"
+            root.toast = toast
+            toastTimer.restart()
+            shake.restart()
+        }
+    }
+    Timer { id: doneTimer; interval: 2000; onTriggered: root.phase = "alreadySent" }
+    Timer { id: toastTimer; interval: 2500; onTriggered: root.toast = "" }
+    // Three shakes: x = sin(t·π·6)·4 over 0.3 s.
+    property real shakeProgress: 0
+    transform: Translate { x: Math.sin(root.shakeProgress * Math.PI * 6) * 4 }
+    NumberAnimation {
+        id: shake
+        target: root
+        property: "shakeProgress"
+        from: 0
+        to: TravikAccessibility.reduceMotion ? 0 : 1
+        duration: 300
+    }
+
+    background: Rectangle {
+        radius: height / 2
+        color: root.phase === "sending" ? TravikColor.accent60 : root.phase === "idle" ? TravikColor.accent : TravikColor.white10
+    }
+    contentItem: Text {
+        id: label
+        text: root.phase === "sending" ? "Sending" : root.phase === "done" ? "Nudged \u2713"
+            : root.phase === "alreadySent" ? "Sent today" : "Nudge"
+        textFormat: Text.PlainText
+        font: TravikFont.label14Bold
+        color: root.phase === "idle" || root.phase === "sending" ? TravikColor.black : TravikColor.textSecondary
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    Menu {
+        id: kinds
+        Repeater {
+            model: [["Tap", "tap"], ["Wave", "wave"], ["Cheer", "cheer"], ["Bookmark", "bookmark"]]
+            MenuItem {
+                required property var modelData
+                text: modelData[0]
+                onTriggered: root.send(modelData[1])
+            }
+        }
+    }
+
+    Rectangle {
+        visible: root.toast !== ""
+        anchors.bottom: parent.top
+        anchors.bottomMargin: 6
+        anchors.right: parent.right
+        width: toastText.implicitWidth + 16
+        height: toastText.implicitHeight + 10
+        radius: 8
+        color: TravikColor.black85
+        Text {
+            id: toastText
+            objectName: "nudgeToast"
+            anchors.centerIn: parent
+            text: root.toast
+            textFormat: Text.PlainText
+            font: TravikFont.footnote
+            color: TravikColor.textPrimary
+        }
+    }
+}

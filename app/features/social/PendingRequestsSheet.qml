@@ -1,0 +1,113 @@
+import QtQuick
+import QtQuick.Controls
+import Travik.UI
+import Travik.Features.Social
+
+// The friend requests addressed to the user, newest first, each with
+// Accept and Decline; "All clear" when there are none.
+FocusScope {
+    id: sheet
+    required property FriendGraphViewModel graph
+    signal closeRequested()
+
+    objectName: "pendingRequestsSheet"
+    implicitWidth: 480
+    implicitHeight: 480
+    focus: true
+    Keys.onEscapePressed: closeRequested()
+    Component.onCompleted: graph.refresh()
+
+    SheetHeader {
+        id: header
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        title: "Friend Requests"
+        onCloseClicked: sheet.closeRequested()
+    }
+
+    Column {
+        anchors { left: parent.left; right: parent.right; top: header.bottom; margins: 24 }
+        spacing: 12
+
+        Banner {
+            width: parent.width
+            text: sheet.graph.bannerMessage
+            onDismissed: sheet.graph.clearBanner()
+        }
+
+        Column {
+            width: parent.width
+            visible: sheet.graph.incomingRequests.length === 0
+            spacing: 4
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "All clear"
+                textFormat: Text.PlainText
+                font: TravikFont.title3Bold
+                color: TravikColor.textPrimary
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "No pending friend requests right now."
+                textFormat: Text.PlainText
+                font: TravikFont.footnote
+                color: TravikColor.textSecondary
+            }
+        }
+
+        Repeater {
+            model: sheet.graph.incomingRequests
+            GlassPanel {
+                id: request
+                required property var modelData
+                tier: "light"
+                width: parent.width
+                height: 64
+                Row {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 12
+                    GeneratedAvatar { handle: request.modelData.fromHandle }
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        Text {
+                            text: "@" + request.modelData.fromHandle
+                            textFormat: Text.PlainText
+                            font: TravikFont.bodySemibold
+                            color: TravikColor.textPrimary
+                        }
+                        Text {
+                            visible: !!request.modelData.fromDisplayName
+                            text: request.modelData.fromDisplayName || ""
+                            textFormat: Text.PlainText
+                            font: TravikFont.footnote
+                            color: TravikColor.textSecondary
+                        }
+                    }
+                }
+                Row {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    GlassButton {
+                        objectName: "accept_" + request.modelData.fromHandle
+                        text: "Accept"
+                        color: TravikColor.success
+                        enabled: !sheet.graph.isBusy
+                        Accessible.name: "Accept request from @" + request.modelData.fromHandle
+                        onClicked: sheet.graph.respond(request.modelData.id, "accept")
+                    }
+                    GlassButton {
+                        objectName: "decline_" + request.modelData.fromHandle
+                        text: "Decline"
+                        color: TravikColor.slate
+                        enabled: !sheet.graph.isBusy
+                        Accessible.name: "Decline request from @" + request.modelData.fromHandle
+                        onClicked: sheet.graph.respond(request.modelData.id, "decline")
+                    }
+                }
+            }
+        }
+    }
+}

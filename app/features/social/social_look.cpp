@@ -1,0 +1,19 @@
+#include "social_look.h"
+
+#include "social_tab_rebuild.h"
+
+namespace travik::features::social {
+
+QString SocialLook::avatarColour(const QString& handle) const { return avatar_colour(handle); }
+QString SocialLook::avatarInitial(const QString& handle) const { return avatar_initial(handle); }
+QString SocialLook::chartColour(int index) const { return chart_colour(index); }
+
+QVariantList SocialLook::sparklineHeights(const QVariantList& values, double height) const {
+  QList<qint64> counts;
+  for (const QVariant& value : values) counts.push_back(value.toLongLong());
+  QVariantList heights;
+  for (double h : sparkline_heights(counts, height)) heights.push_back(h);
+  return heights;
+}
+
+}  // namespace travik::features::social

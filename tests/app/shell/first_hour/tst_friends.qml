@@ -1,0 +1,102 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+
+// A new user with a backend meets the Friends tab: signed out it offers
+// sign-in, which goes through the account screens; signed in without
+// friends it is empty and its search finds nobody yet; a friend's request
+// arrives live and is accepted from the requests sheet; friends with
+// reviews fill the leaderboard and the chart, 30d and 7d; a friend's
+// profile sends a nudge.
+WholeAppWalk {
+    id: walk
+    name: "Friends"
+
+    readonly property string email: "friend-walker-" + Date.now() + "@example.org"
+    readonly property string password: "correct horse"
+
+    function fill(fieldName, text) {
+        const field = waitFor(fieldName + "Input")
+        field.forceActiveFocus()
+        field.selectAll()
+        type(text)
+    }
+
+    function signUpFromTheTab() {
+        click("emptyStatePrimary", waitFor("friendsSignedOut"))
+        waitFor("signInPanel")
+        click("segment1", waitFor("signInModeSwitch"))
+        fill("emailField", walk.email)
+        fill("passwordField", walk.password)
+        click("signInSubmitButton")
+        tryVerify(function() { return find("resendLinkButton") !== null }, slow, "no confirmation card")
+        verify(firstHour.followMailedLink(walk.email))
+        click("useDifferentEmailButton")
+        click("segment0", waitFor("signInModeSwitch"))
+        fill("emailField", walk.email)
+        fill("passwordField", walk.password)
+        click("signInSubmitButton")
+        waitFor("birthYearMenu")
+        tryVerify(function() { return shown(find("birthYearStep")) }, slow)
+        const menu = find("birthYearMenu")
+        menu.currentIndex = 30
+        menu.activated(30)
+        click("birthYearContinueButton")
+        tryVerify(function() { return find("signInPanel") === null }, slow, "the panel closes itself")
+    }
+
+    function test_friends() {
+        firstHour.serveAccounts()
+        openFreshWindow()
+        passFirstRun()
+
+        click("tabButton_friends")
+        waitFor("friendsSignedOut")
+        shot("friends-01-signed-out")
+        signUpFromTheTab()
+        verify(firstHour.accountUserId() !== "local")
+
+        // Signed in, with no friends yet.
+        tryVerify(function() { return find("friendsEmpty") !== null && shown(find("friendsEmpty")) }, slow)
+        tryVerify(function() { return find("myHandle") !== null && find("myHandle").text.indexOf("@user_") === 0 }, slow)
+        shot("friends-02-empty")
+
+        click("addFriendButton")
+        const field = waitFor("friendSearchField")
+        field.forceActiveFocus()
+        type("nobody_here")
+        tryVerify(function() { return waitFor("searchPrompt").text.indexOf("No one matches") === 0 }, slow)
+        shot("friends-03-search")
+        keyClick(Qt.Key_Escape)
+        tryVerify(function() { return find("friendSearchSheet") === null }, slow)
+
+        // A request arrives live; it is accepted from the requests sheet.
+        verify(firstHour.addFriend("ana_walk", [], true))
+        click("pendingRequestsBanner")
+        click("accept_ana_walk", waitFor("pendingRequestsSheet"))
+        tryVerify(function() { return find("friendRow_ana_walk") !== null }, slow, "the new friend is not listed")
+        click("sheetClose", find("pendingRequestsSheet"))
+
+        // Friends with reviews fill the leaderboard and the chart.
+        verify(firstHour.addFriend("ben_walk", [4, 6, 0, 2, 8]))
+        verify(firstHour.addFriend("cleo_walk", [1, 0, 3]))
+        tryVerify(function() { return find("friendRow_cleo_walk") !== null && find("friendRow_ben_walk") !== null },
+                  slow, "the friends' rows do not arrive")
+        // Choosing a window asks for that span's counts.
+        click("segment1", waitFor("windowPicker"))
+        tryVerify(function() { return find("friendRow_ben_walk").row.totalReviews === 20 }, slow)
+        compare(find("friendRow_ben_walk").row.rank, 2)
+        shot("friends-04-thirty-days")
+        click("segment0", waitFor("windowPicker"))
+        tryVerify(function() { return find("friendRow_cleo_walk").row.totalReviews === 4 }, slow)
+        shot("friends-05-seven-days")
+
+        // A friend's profile sends a nudge.
+        click("friendRow_ben_walk")
+        const sheet = waitFor("friendProfileSheet")
+        tryVerify(function() { return sheet.friend.handle === "ben_walk" }, slow)
+        click("nudgeButton", sheet)
+        tryVerify(function() { return find("nudgeButton", sheet).phase === "done" }, slow)
+        shot("friends-06-profile")
+    }
+}
