@@ -11,7 +11,6 @@ namespace travik::store {
 namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
-constexpr int64_t kMsPerDay = kSecondsPerDay * 1000;
 
 // The two layouts the store writes; kept in step with read_store_stamp.
 constexpr std::string_view kWholeSecondLayout =
@@ -26,18 +25,6 @@ constexpr int64_t kEndOfDirectSeconds = 2145916800;  // 2038-01-01T00:00:00Z
 
 std::string in_store_layout(std::string_view column) {
   return fmt::format("({0} GLOB '{1}' OR {0} GLOB '{2}')", column, kWholeSecondLayout, kMillisecondLayout);
-}
-
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
-
-bool digits(std::string_view text, size_t from, size_t count, int32_t& value) {
-  value = 0;
-  for (size_t i = from; i < from + count; ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return true;
 }
 
 bool is_separator_layout(std::string_view s) {
@@ -61,8 +48,9 @@ std::optional<StampFields> read_store_stamp(std::string_view s) {
   const bool millisecond = s.size() == 24 && s[19] == '.' && s[23] == 'Z';
   if ((!whole_second && !millisecond) || !is_separator_layout(s)) return std::nullopt;
   int32_t year, month, day, hour, minute, second, ms = 0;
-  if (!digits(s, 0, 4, year) || !digits(s, 5, 2, month) || !digits(s, 8, 2, day) || !digits(s, 11, 2, hour) ||
-      !digits(s, 14, 2, minute) || !digits(s, 17, 2, second) || (millisecond && !digits(s, 20, 3, ms))) {
+  if (!read_fixed_digits(s, 0, 4, year) || !read_fixed_digits(s, 5, 2, month) || !read_fixed_digits(s, 8, 2, day) ||
+      !read_fixed_digits(s, 11, 2, hour) || !read_fixed_digits(s, 14, 2, minute) ||
+      !read_fixed_digits(s, 17, 2, second) || (millisecond && !read_fixed_digits(s, 20, 3, ms))) {
     return std::nullopt;
   }
   if (year < 1000 || year > 8999) return std::nullopt;
