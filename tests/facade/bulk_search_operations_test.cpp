@@ -200,19 +200,20 @@ TEST_F(BulkSearchOperationsTest, CardFiguresMatchTheSearchByIdsWithoutTheTexts) 
   for (size_t i = 0; i < searched->size(); ++i) {
     const FfiCard& whole = (*searched)[i];
     SCOPED_TRACE(whole.id);
-    FfiCard expected;
-    expected.id = whole.id;
-    expected.deck_id = whole.deck_id;
-    expected.card_state = whole.card_state;
-    expected.interval = whole.interval;
-    expected.due_date = whole.due_date;
-    expected.suspended = whole.suspended;
-    expected.buried = whole.buried;
-    expected.is_leech = whole.is_leech;
-    expected.stability = whole.stability;
-    expected.difficulty = whole.difficulty;
-    expected.lapses = whole.lapses;
-    EXPECT_EQ((*figures)[i], expected);
+    const FfiCard& read = (*figures)[i];
+    EXPECT_EQ(read.id, whole.id);
+    EXPECT_EQ(read.deck_id, whole.deck_id);
+    EXPECT_EQ(read.card_state, whole.card_state);
+    EXPECT_EQ(read.interval, whole.interval);
+    EXPECT_EQ(read.due_date, whole.due_date);
+    EXPECT_EQ(read.suspended, whole.suspended);
+    EXPECT_EQ(read.buried, whole.buried);
+    EXPECT_EQ(read.is_leech, whole.is_leech);
+    EXPECT_EQ(read.stability, whole.stability);
+    EXPECT_EQ(read.difficulty, whole.difficulty);
+    EXPECT_EQ(read.lapses, whole.lapses);
+    EXPECT_TRUE(read.front_content.empty());
+    EXPECT_TRUE(read.back_content.empty());
   }
   EXPECT_TRUE(db_->get_card_figures("local", Ids{}).value().empty());
   EXPECT_TRUE(db_->get_card_figures("someone-else", Ids{"a"}).value().empty());
