@@ -142,6 +142,15 @@ FfiResult<std::vector<FfiCard>> TravikDatabase::get_deck_cards(const std::string
   });
 }
 
+FfiResult<std::vector<FfiCard>> TravikDatabase::get_card_figures(const std::string& user_id,
+                                                                const std::vector<std::string>& card_ids) {
+  return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiCard>> {
+    auto cards = store::CardRepo(conn).find_figures_by_ids(user_id, card_ids);
+    if (!cards) return ffi_fail(FfiError::from(cards.error()));
+    return to_ffi_list(*cards);
+  });
+}
+
 FfiResult<uint32_t> TravikDatabase::get_deck_card_count(const std::string& deck_id) {
   if (deck_id.empty()) return ffi_fail(deck_id_empty());
   return with_store([&](store::Connection conn) { return lift(store::CardRepo(conn).count_by_deck(deck_id)); });

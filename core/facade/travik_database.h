@@ -145,6 +145,11 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
 
   // Only cards in the user's decks.
   FfiResult<std::vector<FfiCard>> search_cards(const std::string& user_id, const FfiSearchFilter& filter);
+  // The scheduling figures of the user's cards among the ids, by due day:
+  // id, deck, state, interval, due day, suspended, buried, leech, stability,
+  // difficulty and lapses; the texts are left empty. For statistics over
+  // many cards; one SQL placeholder per id, so callers pass them in batches.
+  FfiResult<std::vector<FfiCard>> get_card_figures(const std::string& user_id, const std::vector<std::string>& card_ids);
   FfiResult<void> bulk_delete_cards(const std::vector<std::string>& card_ids);
   // Cards without a note get one of the tag owner's built-in note type
   // first, so every card named takes the tag.

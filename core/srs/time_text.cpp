@@ -13,22 +13,11 @@ namespace {
 constexpr size_t kDateLength = 10;      // "YYYY-MM-DD"
 constexpr size_t kDateTimeLength = 19;  // "YYYY-MM-DDTHH:MM:SS"
 
-// `width` decimal digits starting at `at`; false if any is not a digit.
-bool read_digits(std::string_view text, size_t at, size_t width, int32_t& value) {
-  value = 0;
-  for (size_t i = at; i < at + width; ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return true;
-}
-
 // "YYYY-MM-DD" at the front of `text` (which is long enough), a real date.
 std::optional<CivilDate> read_date(std::string_view text) {
   CivilDate date;
-  if (!read_digits(text, 0, 4, date.year) || text[4] != '-' || !read_digits(text, 5, 2, date.month) ||
-      text[7] != '-' || !read_digits(text, 8, 2, date.day) || !is_valid_date(date)) {
+  if (!read_fixed_digits(text, 0, 4, date.year) || text[4] != '-' || !read_fixed_digits(text, 5, 2, date.month) ||
+      text[7] != '-' || !read_fixed_digits(text, 8, 2, date.day) || !is_valid_date(date)) {
     return std::nullopt;
   }
   return date;
@@ -37,8 +26,8 @@ std::optional<CivilDate> read_date(std::string_view text) {
 // "THH:MM:SS" at position 10 of `text` (which is long enough).
 std::optional<CivilDateTime> read_time_of_day(std::string_view text, const CivilDate& date) {
   CivilDateTime value{date, 0, 0, 0, 0};
-  if (text[10] != 'T' || !read_digits(text, 11, 2, value.hour) || text[13] != ':' ||
-      !read_digits(text, 14, 2, value.minute) || text[16] != ':' || !read_digits(text, 17, 2, value.second) ||
+  if (text[10] != 'T' || !read_fixed_digits(text, 11, 2, value.hour) || text[13] != ':' ||
+      !read_fixed_digits(text, 14, 2, value.minute) || text[16] != ':' || !read_fixed_digits(text, 17, 2, value.second) ||
       value.hour > 23 || value.minute > 59 || value.second > 59) {
     return std::nullopt;
   }

@@ -156,7 +156,7 @@ bool Row::accepts(int column, int wanted_type) {
 
 bool Row::is_null(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
-std::string Row::text(int column) {
+std::string_view Row::text_view(int column) {
   if (!accepts(column, SQLITE_TEXT)) return {};
   auto data = sqlite3_column_text(stmt_, column);
   auto size = static_cast<size_t>(sqlite3_column_bytes(stmt_, column));
@@ -165,8 +165,15 @@ std::string Row::text(int column) {
     record_error(fmt::format("Conversion error from type Text at index: {}, {}", column, describe_utf8_fault(*fault)));
     return {};
   }
-  return std::string(reinterpret_cast<const char*>(data), size);
+  return std::string_view(reinterpret_cast<const char*>(data), size);
 }
+
+std::optional<std::string_view> Row::optional_text_view(int column) {
+  if (is_null(column)) return std::nullopt;
+  return text_view(column);
+}
+
+std::string Row::text(int column) { return std::string(text_view(column)); }
 
 std::optional<std::string> Row::optional_text(int column) {
   if (is_null(column)) return std::nullopt;

@@ -173,6 +173,52 @@ TEST_F(BulkSearchOperationsTest, FindsOnlyTheCardsOfTheUsersDecks) {
   EXPECT_EQ(theirs->front().id, "theirs");
 }
 
+// The cluster statistics read only the scheduling figures of their cards;
+// they must be what the whole-card search by ids gave, in the same order.
+TEST_F(BulkSearchOperationsTest, CardFiguresMatchTheSearchByIdsWithoutTheTexts) {
+  exec(R"(INSERT INTO decks (id, user_id, name) VALUES ('T', 'someone-else', 'Theirs');
+          INSERT INTO cards (id, deck_id, front_content, back_content, card_state, created_at) VALUES
+            ('theirs', 'T', 'la casa', 'house', 'new', '2026-01-01T00:00:05.000Z');
+          INSERT INTO cards (id, deck_id, front_content, back_content, card_state, due_date, buried, lapses,
+                             stability, difficulty, created_at) VALUES
+            ('e', 'D2', 'x', 'y', 'relearning', NULL, 1, 6, 3.25, 7.5, '2026-01-01T00:00:06.000Z'),
+            ('f', 'D2', 'x', 'y', 'review', '2026-03-01', 0, 0, 40.0, 2.0, '2026-01-01T00:00:07.000Z');)");
+  const Ids ids = {"f", "theirs", "d", "zz", "a", "c", "e", "b"};
+  FfiSearchFilter filter;
+  filter.flag = -1;
+  filter.card_ids = ids;
+  filter.sort_by = "due_date";
+  filter.sort_desc = false;
+  filter.limit = static_cast<int32_t>(ids.size());
+  filter.offset = 0;
+  auto searched = db_->search_cards("local", filter);
+  auto figures = db_->get_card_figures("local", ids);
+  ASSERT_TRUE(searched.has_value()) << searched.error().display();
+  ASSERT_TRUE(figures.has_value()) << figures.error().display();
+  ASSERT_EQ(figures->size(), 6u);
+  ASSERT_EQ(figures->size(), searched->size());
+  for (size_t i = 0; i < searched->size(); ++i) {
+    const FfiCard& whole = (*searched)[i];
+    SCOPED_TRACE(whole.id);
+    const FfiCard& read = (*figures)[i];
+    EXPECT_EQ(read.id, whole.id);
+    EXPECT_EQ(read.deck_id, whole.deck_id);
+    EXPECT_EQ(read.card_state, whole.card_state);
+    EXPECT_EQ(read.interval, whole.interval);
+    EXPECT_EQ(read.due_date, whole.due_date);
+    EXPECT_EQ(read.suspended, whole.suspended);
+    EXPECT_EQ(read.buried, whole.buried);
+    EXPECT_EQ(read.is_leech, whole.is_leech);
+    EXPECT_EQ(read.stability, whole.stability);
+    EXPECT_EQ(read.difficulty, whole.difficulty);
+    EXPECT_EQ(read.lapses, whole.lapses);
+    EXPECT_TRUE(read.front_content.empty());
+    EXPECT_TRUE(read.back_content.empty());
+  }
+  EXPECT_TRUE(db_->get_card_figures("local", Ids{}).value().empty());
+  EXPECT_TRUE(db_->get_card_figures("someone-else", Ids{"a"}).value().empty());
+}
+
 TEST_F(BulkSearchOperationsTest, EachCriterionNarrowsTheSearch) {
   struct Case {
     const char* name;

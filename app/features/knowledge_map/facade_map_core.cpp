@@ -74,15 +74,9 @@ CoreResult<std::vector<facade::FfiCard>> FacadeMapCore::cards_by_ids(const std::
   cards.reserve(ids.size());
   for (std::size_t start = 0; start < ids.size(); start += kIdsPerSearch) {
     const std::size_t end = std::min(ids.size(), start + kIdsPerSearch);
-    facade::FfiSearchFilter filter;
-    filter.flag = -1;  // any flag: 0 would keep only unflagged cards
-    filter.card_ids = std::vector<std::string>(ids.begin() + static_cast<std::ptrdiff_t>(start),
-                                               ids.begin() + static_cast<std::ptrdiff_t>(end));
-    filter.sort_by = "due_date";
-    filter.sort_desc = false;
-    filter.limit = static_cast<int32_t>(end - start);
-    filter.offset = 0;
-    auto found = db->search_cards(user_id, filter);
+    const std::vector<std::string> batch(ids.begin() + static_cast<std::ptrdiff_t>(start),
+                                         ids.begin() + static_cast<std::ptrdiff_t>(end));
+    auto found = db->get_card_figures(user_id, batch);
     if (!found) return std::unexpected(found.error().display());
     std::move(found->begin(), found->end(), std::back_inserter(cards));
   }

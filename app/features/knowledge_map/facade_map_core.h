@@ -10,7 +10,7 @@
 
 namespace travik::features::knowledge_map {
 
-// The search binds one SQL placeholder per id, and SQLite refuses a
+// The figures' read binds one SQL placeholder per id, and SQLite refuses a
 // statement with more than its limit (250,000 on Debian 12): a cluster's
 // cards are fetched in slices of this many ids, so a cluster of any size
 // loads.

@@ -41,7 +41,9 @@ class MapCore {
   virtual CoreResult<std::vector<std::string>> card_ids_by_index(const std::string& user_id,
                                                                  const std::optional<std::string>& topic,
                                                                  bool untagged_only) = 0;
-  // The cards of `ids`, flagged or not.
+  // The cards of `ids`, flagged or not, with the figures the detail uses
+  // (deck, state, interval, due day, suspended, buried, leech, stability,
+  // difficulty, lapses); their texts may be left empty.
   virtual CoreResult<std::vector<facade::FfiCard>> cards_by_ids(const std::string& user_id,
                                                                 const std::vector<std::string>& ids) = 0;
 };

@@ -1,6 +1,8 @@
 // The read-only insights over the knowledge index.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 
 #include "core/ai/store/kb_index_service.h"
@@ -23,7 +25,7 @@ class RecallCurve {
   RecallCurve(double decay, std::int64_t now)
       : decay_(decay), factor_(std::exp(kMinusLnRecallTarget / decay) - 1.0), now_(now) {}
 
-  double at(double stability, const std::optional<std::string>& last_review) const {
+  double at(double stability, const std::optional<std::string_view>& last_review) const {
     if (!last_review || stability <= 0.0) return 1.0;
     auto seconds = parse_timestamp(*last_review);
     if (!seconds) return 1.0;
@@ -49,17 +51,6 @@ constexpr std::string_view kInsightJoins = " FROM card_index ci JOIN cards c ON 
 constexpr std::string_view kLibraryInsightJoins =
     " FROM card_index ci CROSS JOIN cards c ON c.id = ci.card_id WHERE c.deck_id IN (";
 
-struct InsightRow {
-  std::string key;
-  double difficulty;
-  double stability;
-  std::optional<std::string> last_review;
-  std::int32_t lapses;
-  std::int32_t is_leech;
-  std::optional<double> avg_duration_ms;
-  std::string card_state;
-};
-
 struct Group {
   std::string key;
   std::int32_t count = 0;
@@ -69,6 +60,12 @@ struct Group {
   std::int32_t with_duration = 0;
   std::int32_t weak = 0;
   std::int32_t fresh = 0;
+};
+
+// Looks groups up by a view of the row's key, without a copy.
+struct KeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
 };
 
 // Groups by key, most cards first, then key in byte order.
@@ -85,26 +82,28 @@ Result<std::vector<Group>> grouped(Connection conn, std::string_view user_id, co
   auto st = conn.prepare(sql);
   if (!st) return fail(st.error());
   for (std::size_t i = 0; i < decks->size(); ++i) st->bind(static_cast<int>(i + 1), (*decks)[i]);
-  auto rows = st->collect<InsightRow>([&](store::Row& row) {
-    return InsightRow{row.text(0),  row.real(1),          row.real(2),
-                      row.optional_text(3), row.int32(4), row.int32(5),
-                      row.optional_real(6), with_state ? row.text(7) : std::string()};
-  });
-  if (!rows) return fail(rows.error());
-
-  std::unordered_map<std::string, Group> groups;
-  for (const InsightRow& row : *rows) {
-    Group& group = groups[row.key];
-    group.key = row.key;
+  // Rows are folded into their group as they are read: a walk over every
+  // indexed card copies none of their texts.
+  std::unordered_map<std::string, Group, KeyHash, std::equal_to<>> groups;
+  for (;;) {
+    auto more = st->step();
+    if (!more) return fail(more.error());
+    if (!*more) break;
+    store::Row row = st->row();
+    const std::string_view key = row.text_view(0);
+    auto found = groups.find(key);
+    if (found == groups.end()) found = groups.emplace(std::string(key), Group{std::string(key)}).first;
+    Group& group = found->second;
     group.count += 1;
-    group.difficulty_sum += row.difficulty;
-    group.recall_sum += curve.at(row.stability, row.last_review);
-    if (row.avg_duration_ms) {
-      group.duration_sum += *row.avg_duration_ms;
+    group.difficulty_sum += row.real(1);
+    group.recall_sum += curve.at(row.real(2), row.optional_text_view(3));
+    if (auto duration = row.optional_real(6)) {
+      group.duration_sum += *duration;
       group.with_duration += 1;
     }
-    if (row.lapses > 3 || row.is_leech != 0) group.weak += 1;
-    if (row.card_state == "new") group.fresh += 1;
+    if (row.int32(4) > 3 || row.int32(5) != 0) group.weak += 1;
+    if (with_state && row.text_view(7) == "new") group.fresh += 1;
+    if (auto status = st->row_status(row); !status) return fail(status.error());
   }
   std::vector<Group> out;
   for (auto& [key, group] : groups) out.push_back(std::move(group));
@@ -152,9 +151,9 @@ Result<std::vector<FormulaCard>> KbIndexService::hard_formula_cards(Connection c
   if (decks->empty()) return std::vector<FormulaCard>{};
   auto st = conn.prepare(
       "SELECT c.id, c.front_content, c.difficulty, c.stability, c.last_review, "
-      "(SELECT COALESCE(SUM(duration_ms), 0) FROM reviews r WHERE r.card_id = c.id) "
-      "FROM card_index ci JOIN cards c ON c.id = ci.card_id WHERE c.deck_id IN (" +
-      anonymous_placeholders(decks->size()) + ") AND ci.has_formula = 1 ORDER BY c.difficulty DESC, c.lapses DESC LIMIT ?");
+      "(SELECT COALESCE(SUM(duration_ms), 0) FROM reviews r WHERE r.card_id = c.id)" +
+      std::string(scope ? kInsightJoins : kLibraryInsightJoins) + anonymous_placeholders(decks->size()) +
+      ") AND ci.has_formula = 1 ORDER BY c.difficulty DESC, c.lapses DESC LIMIT ?");
   if (!st) return fail(st.error());
   int index = 0;
   for (const std::string& deck : *decks) st->bind(++index, deck);

@@ -144,6 +144,13 @@ class CardRepo {
   // Suspended and buried cards count; other state words are dropped.
   Result<std::vector<CardStateCount>> card_state_distribution(std::string_view user_id,
                                                               const std::optional<std::string>& deck_id) const;
+  // The scheduling figures of the user's cards among `card_ids`, by due day
+  // then rowid; other users' cards and unknown ids are skipped. Only the id,
+  // deck, state, interval, due day, suspended, buried, leech, stability,
+  // difficulty and lapses are read: the texts and the rest keep their
+  // defaults. One placeholder per id.
+  Result<std::vector<Card>> find_figures_by_ids(std::string_view user_id,
+                                                const std::vector<std::string>& card_ids) const;
 
  private:
   Connection conn_;

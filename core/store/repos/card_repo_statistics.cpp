@@ -8,6 +8,7 @@
 
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
+#include "core/store/types/card.h"
 
 namespace travik::store {
 
@@ -95,6 +96,41 @@ Result<std::vector<CardStateCount>> CardRepo::card_state_distribution(
     counts.push_back({std::string(state), found == by_state.end() ? 0 : found->second});
   }
   return counts;
+}
+
+Result<std::vector<Card>> CardRepo::find_figures_by_ids(std::string_view user_id,
+                                                         const std::vector<std::string>& card_ids) const {
+  if (card_ids.empty()) return std::vector<Card>{};
+  // Bare placeholders after ?1: numbered ones cost SQLite a look-up among all
+  // earlier names each. The unary + keeps the owner test off the deck index,
+  // so the ids drive the read.
+  std::string placeholders;
+  placeholders.reserve(card_ids.size() * 3);
+  for (size_t i = 0; i < card_ids.size(); ++i) placeholders += i == 0 ? "?" : ", ?";
+  auto st = conn_.prepare(fmt::format(
+      "SELECT c.id, c.deck_id, c.card_state, c.interval, c.due_date, c.suspended, c.buried, c.is_leech,"
+      " c.stability, c.difficulty, c.lapses FROM cards c"
+      " WHERE +c.deck_id IN (SELECT id FROM decks WHERE user_id = ?1) AND c.id IN ({})"
+      " ORDER BY c.due_date ASC, c.rowid ASC",
+      placeholders));
+  if (!st) return fail(st.error());
+  st->bind(1, user_id);
+  for (size_t i = 0; i < card_ids.size(); ++i) st->bind(static_cast<int>(i + 2), card_ids[i]);
+  return st->collect<Card>([](Row& row) {
+    Card card;
+    card.id = row.text(0);
+    card.deck_id = row.text(1);
+    card.card_state = row.text(2);
+    card.interval = row.int32(3);
+    card.due_date = row.optional_text(4);
+    card.suspended = row.int32(5);
+    card.buried = row.int32(6);
+    card.is_leech = row.int32(7);
+    card.stability = row.real(8);
+    card.difficulty = row.real(9);
+    card.lapses = row.int32(10);
+    return card;
+  });
 }
 
 }  // namespace travik::store

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 #include "core/store/repos/deck_repo.h"
+#include "core/store/repos/review_local_day.h"
 #include "core/store/repos/review_repo.h"
 #include "core/store/repos/review_time_windows.h"
 #include "core/store/types/timestamp.h"
@@ -63,6 +65,44 @@ double span_since(const std::optional<std::string>& earliest_day, std::string_vi
 // The window's length in days, at least one.
 double window_days(std::string_view first_day, std::string_view today) {
   return span_since(std::string(first_day), today);
+}
+
+// The UTC hour of the day with the most reviews, the earliest on a tie; -1
+// when most stamps name no hour, as with SQLite's NULL group sorted first. One walk counting 24 hours in place of a
+// GROUP BY that sorts the window's reviews.
+template <class Prepare>
+Result<int32_t> busiest_hour(Prepare& prepare_filtered) {
+  auto st = prepare_filtered("SELECT r.reviewed_at, " + stamp_hour_sql("r.reviewed_at"));
+  if (!st) return fail(st.error());
+  std::array<int64_t, 25> per_hour{};  // hour 24 is read as written
+  int64_t without_hour = 0;
+  for (;;) {
+    auto more = st->step();
+    if (!more) return fail(more.error());
+    if (!*more) break;
+    Row row = st->row();
+    int64_t hour = -1;
+    if (row.is_null(1)) {
+      if (auto fields = read_store_stamp(row.text_view(0))) hour = fields->hour;
+    } else {
+      hour = row.int64(1);
+    }
+    if (auto status = st->row_status(row); !status) return fail(status.error());
+    if (hour >= 0 && hour < static_cast<int64_t>(per_hour.size())) {
+      per_hour[static_cast<size_t>(hour)] += 1;
+    } else {
+      without_hour += 1;
+    }
+  }
+  int32_t best = -1;
+  int64_t best_count = without_hour;
+  for (size_t h = 0; h < per_hour.size(); ++h) {
+    if (per_hour[h] > best_count) {
+      best = static_cast<int32_t>(h);
+      best_count = per_hour[h];
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -128,11 +168,7 @@ Result<TimeStats> ReviewRepo::time_stats(std::string_view user_id,
     span = span_since(*earliest, today);
   }
 
-  auto hour_st = prepare_filtered(
-      "SELECT CAST(strftime('%H', r.reviewed_at) AS INTEGER) AS hour, COUNT(*) AS n",
-      " GROUP BY hour ORDER BY n DESC, hour ASC LIMIT 1");
-  if (!hour_st) return fail(hour_st.error());
-  auto hour = hour_st->first<std::optional<int32_t>>([](Row& row) { return row.optional_int32(0); });
+  auto hour = busiest_hour(prepare_filtered);
   if (!hour) return fail(hour.error());
 
   const Totals& t = **totals;
@@ -141,7 +177,7 @@ Result<TimeStats> ReviewRepo::time_stats(std::string_view user_id,
       .avg_ms_per_card = t.average,
       .avg_ms_per_day = static_cast<double>(t.sum) / span,
       .reviews_per_day = static_cast<double>(t.count) / span,
-      .busiest_hour = hour->value_or(std::nullopt).value_or(-1),
+      .busiest_hour = *hour,
   };
 }
 
@@ -177,7 +213,13 @@ Result<std::vector<RatingCount>> ReviewRepo::rating_distribution(
   auto decks = resolve_scope(deck_id);
   if (!decks) return fail(decks.error());
 
-  std::string sql = "SELECT rating, COUNT(*) FROM reviews WHERE user_id = ?1 AND reviewed_at >= ?2 AND reviewed_at < ?3";
+  // One sum per rating in a single pass: grouping by rating sorted the
+  // window's reviews, and only these four are shown.
+  std::string sql = "SELECT";
+  for (size_t i = 0; i < kRatings.size(); ++i) {
+    sql += fmt::format("{} COALESCE(SUM(rating = '{}'), 0)", i == 0 ? "" : ",", kRatings[i]);
+  }
+  sql += " FROM reviews WHERE user_id = ?1 AND reviewed_at >= ?2 AND reviewed_at < ?3";
   const size_t decks_in_scope = deck_count(*decks);
   if (*decks) {
     sql += decks_in_scope == 0
@@ -185,21 +227,21 @@ Result<std::vector<RatingCount>> ReviewRepo::rating_distribution(
                : fmt::format(" AND card_id IN (SELECT id FROM cards WHERE deck_id IN ({}))",
                              placeholders(4, decks_in_scope));
   }
-  sql += " GROUP BY rating";
 
   auto st = conn_.prepare(sql);
   if (!st) return fail(st.error());
   st->bind(1, user_id).bind(2, window->start).bind(3, window->end);
   bind_decks(*st, *decks, 4);
-  using Entry = std::pair<std::string, int64_t>;
-  auto rows = st->collect<Entry>([](Row& row) { return Entry{row.text(0), row.int64(1)}; });
-  if (!rows) return fail(rows.error());
-  std::unordered_map<std::string, int64_t> counts(rows->begin(), rows->end());
+  auto counts = st->first<std::array<int64_t, kRatings.size()>>([](Row& row) {
+    std::array<int64_t, kRatings.size()> values{};
+    for (size_t i = 0; i < values.size(); ++i) values[i] = row.int64(static_cast<int>(i));
+    return values;
+  });
+  if (!counts) return fail(counts.error());
 
   std::vector<RatingCount> result;
-  for (std::string_view rating : kRatings) {
-    auto found = counts.find(std::string(rating));
-    result.push_back(RatingCount{std::string(rating), found == counts.end() ? 0 : found->second});
+  for (size_t i = 0; i < kRatings.size(); ++i) {
+    result.push_back(RatingCount{std::string(kRatings[i]), *counts ? (**counts)[i] : 0});
   }
   return result;
 }
@@ -213,21 +255,67 @@ Result<std::vector<ReviewStats>> ReviewRepo::review_stats_scoped(
   if (!decks) return fail(decks.error());
   if (*decks && (*decks)->empty()) return std::vector<ReviewStats>{};
 
+  // One walk in time order, the days kept here: grouping by
+  // date(reviewed_at, 'localtime') in SQL sorted every review of the window
+  // and converted each stamp on its own.
   auto st = conn_.prepare(fmt::format(
-      "SELECT date(r.reviewed_at, 'localtime') AS review_date, COUNT(*), AVG(r.ease_factor_after),"
-      " SUM(CASE WHEN r.rating != 'again' THEN 1 ELSE 0 END){}"
-      " WHERE r.user_id = ?1 AND r.reviewed_at >= ?2 AND r.reviewed_at < ?3{}"
-      " GROUP BY review_date ORDER BY review_date ASC",
-      kReviews, deck_filter(*decks, 4)));
+      "SELECT r.reviewed_at, {}, CAST(r.ease_factor_after AS REAL), r.rating != 'again'{}"
+      " WHERE r.user_id = ?1 AND r.reviewed_at >= ?2 AND r.reviewed_at < ?3{}",
+      stamp_day_sql("r.reviewed_at"), kReviews, deck_filter(*decks, 4)));
   if (!st) return fail(st.error());
   st->bind(1, user_id).bind(2, window->start).bind(3, window->end);
   bind_decks(*st, *decks, 4);
-  return st->collect<ReviewStats>([](Row& row) {
-    // AVG yields a real or, when the day has no ease values, NULL. A stamp
-    // SQLite cannot read has no day: its row keeps an empty date.
-    double avg_ease = row.is_null(2) ? 2.5 : row.real(2);
-    return ReviewStats{row.is_null(0) ? std::string() : row.text(0), row.int32(1), avg_ease, row.optional_int32(3).value_or(0)};
-  });
+
+  struct Day {
+    int32_t count = 0;
+    double ease_sum = 0.0;
+    int32_t ease_count = 0;
+    int32_t passes = 0;
+  };
+  Day unreadable;  // stamps that name no day
+  std::map<std::string, Day> days;
+  StampDayReader reader;
+  int64_t last_day = INT64_MIN;
+  Day* current = nullptr;
+  for (;;) {
+    auto more = st->step();
+    if (!more) return fail(more.error());
+    if (!*more) break;
+    Row row = st->row();
+    Day* day = nullptr;
+    if (row.is_null(1)) {
+      auto number = reader.local_day(row.text_view(0));
+      if (!number) {
+        day = &unreadable;
+      } else if (*number == last_day) {
+        day = current;
+      } else {
+        day = &days[day_text(*number)];
+        last_day = *number;
+        current = day;
+      }
+    } else {
+      std::string_view text = row.text_view(1);
+      day = text.empty() ? &unreadable : &days[std::string(text)];
+    }
+    day->count += 1;
+    if (!row.is_null(2)) {
+      day->ease_sum += row.real(2);
+      day->ease_count += 1;
+    }
+    if (!row.is_null(3) && row.int64(3) != 0) day->passes += 1;
+    if (auto status = st->row_status(row); !status) return fail(status.error());
+  }
+
+  auto figures = [](std::string date, const Day& day) {
+    return ReviewStats{std::move(date), day.count,
+                       day.ease_count == 0 ? 2.5 : day.ease_sum / static_cast<double>(day.ease_count), day.passes};
+  };
+  std::vector<ReviewStats> result;
+  result.reserve(days.size() + 1);
+  if (unreadable.count > 0) result.push_back(figures(std::string(), unreadable));
+  for (const auto& [date, day] : days) result.push_back(figures(date, day));
+  return result;
 }
 
 }  // namespace travik::store

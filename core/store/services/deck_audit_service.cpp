@@ -36,8 +36,15 @@ Result<double> desired_retention(Connection conn, std::string_view user_id) {
   return *prefs ? (*prefs)->desired_retention : kDefaultDesiredRetention;
 }
 
+// What the audit reads of a card.
+struct AuditedCard {
+  double stability = 0.0;
+  std::optional<std::string_view> last_review;
+  int32_t lapses = 0;
+};
+
 // Days since the card's last review, when it has a readable one in the past.
-std::optional<double> elapsed_days(const Card& card, int64_t now) {
+std::optional<double> elapsed_days(const AuditedCard& card, int64_t now) {
   if (!card.last_review) return std::nullopt;
   auto reviewed = parse_timestamp(*card.last_review);
   if (!reviewed) return std::nullopt;
@@ -55,8 +62,10 @@ struct AuditRules {
 };
 
 // The reason a card is weak, with the recall estimate used; none when the
-// card is sound.
-std::optional<std::pair<std::string_view, double>> weakness(const Card& card, int32_t reviews,
+// card is sound. `reviews` counts the card's reviews; it is asked only for a
+// card whose recall is below the target.
+template <class CountReviews>
+std::optional<std::pair<std::string_view, double>> weakness(const AuditedCard& card, CountReviews&& reviews,
                                                             const AuditRules& rules) {
   auto days = elapsed_days(card, rules.now);
   if (!days) {
@@ -65,7 +74,7 @@ std::optional<std::pair<std::string_view, double>> weakness(const Card& card, in
   }
   double recall = srs::retrievability(*days, card.stability, rules.decay);
   if (card.lapses >= kLapseThreshold) return std::pair{kLapseReason, recall};
-  if (rules.low_recall_enabled() && reviews >= kMinimumReviews && recall < rules.desired_retention) {
+  if (rules.low_recall_enabled() && recall < rules.desired_retention && reviews() >= kMinimumReviews) {
     return std::pair{kLowRecallReason, recall};
   }
   return std::nullopt;
@@ -108,42 +117,46 @@ std::string text_excerpt(std::string_view html) {
 
 namespace {
 
-// The deck's cards with only what the audit reads, each with its number of
-// reviews (counted off idx_reviews_card).
-Result<std::vector<std::pair<Card, int32_t>>> audited_cards(Connection conn, std::string_view deck_id) {
-  auto st = conn.prepare(
-      "SELECT c.id, c.front_content, c.stability, c.last_review, c.lapses, c.is_leech,"
-      " (SELECT COUNT(*) FROM reviews r WHERE r.card_id = c.id) FROM cards c WHERE c.deck_id = ?1");
+// The weak cards of a deck, their fronts not yet read. A card's reviews are
+// counted (off idx_reviews_card) only when its recall is low, and a front is
+// read only for a card the report keeps: the library's report judges every
+// card and keeps its weakest few.
+Result<DeckAuditScan> scan_deck_cards(Connection conn, std::string_view deck_id, const AuditRules& rules) {
+  auto st = conn.prepare("SELECT id, stability, last_review, lapses, is_leech FROM cards WHERE deck_id = ?1");
   if (!st) return fail(st.error());
   st->bind(1, deck_id);
-  return st->collect<std::pair<Card, int32_t>>([](Row& row) {
-    Card card;
-    card.id = row.text(0);
-    card.front_content = row.text(1);
-    card.stability = row.real(2);
-    card.last_review = row.optional_text(3);
-    card.lapses = row.int32(4);
-    card.is_leech = row.int32(5);
-    return std::pair{std::move(card), row.int32(6)};
-  });
-}
-
-// The weak cards of a deck with their front HTML in `front_excerpt`: the
-// library's report keeps only its weakest few, so only those are excerpted.
-Result<DeckAuditScan> scan_deck_cards(Connection conn, std::string_view deck_id, const AuditRules& rules) {
-  auto cards = audited_cards(conn, deck_id);
-  if (!cards) return fail(cards.error());
+  auto count_st = conn.prepare_cached("SELECT COUNT(*) FROM reviews WHERE card_id = ?1");
+  if (!count_st) return fail(count_st.error());
 
   DeckAuditScan scan;
-  scan.total_cards = static_cast<uint32_t>(cards->size());
-  for (auto& [card, reviews] : *cards) {
-    if (card.is_leech != 0) ++scan.leech_count;
+  for (;;) {
+    auto more = st->step();
+    if (!more) return fail(more.error());
+    if (!*more) break;
+    Row row = st->row();
+    const AuditedCard card{row.real(1), row.optional_text_view(2), row.int32(3)};
+    const bool leech = row.int32(4) != 0;
+    std::optional<TravikError> count_error;
+    auto reviews = [&]() -> int64_t {
+      count_st->reset();
+      count_st->bind(1, row.text_view(0));
+      auto count = count_st->scalar_int64();
+      if (!count) {
+        count_error = count.error();
+        return 0;
+      }
+      return *count;
+    };
     auto weak = weakness(card, reviews, rules);
+    if (count_error) return fail(*count_error);
+    if (auto status = st->row_status(row); !status) return fail(status.error());
+    scan.total_cards += 1;
+    if (leech) ++scan.leech_count;
     if (!weak) continue;
     scan.candidates.push_back(AuditCandidate{
-        .card_id = std::move(card.id),
+        .card_id = row.text(0),
         .deck_id = std::string(deck_id),
-        .front_excerpt = std::move(card.front_content),
+        .front_excerpt = {},
         .reason = std::string(weak->first),
         .lapses = card.lapses,
         .retrievability = weak->second,
@@ -152,8 +165,18 @@ Result<DeckAuditScan> scan_deck_cards(Connection conn, std::string_view deck_id,
   return scan;
 }
 
-void excerpt_fronts(std::vector<AuditCandidate>& candidates) {
-  for (AuditCandidate& candidate : candidates) candidate.front_excerpt = text_excerpt(candidate.front_excerpt);
+// Reads and excerpts the fronts of the cards kept.
+Status excerpt_fronts(Connection conn, std::vector<AuditCandidate>& candidates) {
+  auto st = conn.prepare_cached("SELECT front_content FROM cards WHERE id = ?1");
+  if (!st) return fail(st.error());
+  for (AuditCandidate& candidate : candidates) {
+    st->reset();
+    st->bind(1, candidate.card_id);
+    auto front = st->first<std::string>([](Row& row) { return row.text(0); });
+    if (!front) return fail(front.error());
+    candidate.front_excerpt = *front ? text_excerpt(**front) : std::string();
+  }
+  return {};
 }
 
 }  // namespace
@@ -162,7 +185,7 @@ Result<DeckAuditScan> audit_deck_cards(Connection conn, std::string_view deck_id
                                        double decay) {
   auto scan = scan_deck_cards(conn, deck_id, AuditRules{desired_retention, decay, to_unix_seconds(utc_now())});
   if (!scan) return fail(scan.error());
-  excerpt_fronts(scan->candidates);
+  if (auto fronts = excerpt_fronts(conn, scan->candidates); !fronts) return fail(fronts.error());
   return scan;
 }
 
@@ -212,7 +235,7 @@ Result<WeakSpotsReport> DeckAuditService::audit_library(std::string_view user_id
   std::stable_sort(report.weak_cards.begin(), report.weak_cards.end(),
                    [](const AuditCandidate& a, const AuditCandidate& b) { return a.retrievability < b.retrievability; });
   if (report.weak_cards.size() > kWeakCardsKept) report.weak_cards.resize(kWeakCardsKept);
-  excerpt_fronts(report.weak_cards);
+  if (auto fronts = excerpt_fronts(conn_, report.weak_cards); !fronts) return fail(fronts.error());
 
   auto weak_share = [](const DeckWeakness& deck) {
     return static_cast<double>(static_cast<uint32_t>(deck.weak_count)) /

@@ -29,6 +29,13 @@ struct CivilDateTime {
   bool operator==(const CivilDateTime&) const = default;
 };
 
+// a / b rounded toward negative infinity.
+int64_t floor_div(int64_t a, int64_t b);
+
+// `width` decimal digits of `text` starting at `at` (which the caller has
+// checked are there); false if any is not a digit.
+bool read_fixed_digits(std::string_view text, size_t at, size_t width, int32_t& value);
+
 // Days since 1970-01-01 for a valid date (negative before it).
 int64_t days_from_civil(const CivilDate& date);
 CivilDate civil_from_days(int64_t days);
