@@ -104,6 +104,21 @@ std::string content_description(std::string_view mime_type) {
   return "a " + type + " file";
 }
 
+std::pair<std::string, std::string> content_type_parts(std::string_view header) {
+  const auto pieces = split_text(header, ';');
+  std::string charset;
+  for (std::size_t i = 1; i < pieces.size(); ++i) {
+    const std::string parameter = trim_text(pieces[i]);
+    if (!starts_with_ignoring_case(parameter, "charset=")) continue;
+    charset = trim_text(parameter.substr(8));
+    if (charset.size() >= 2 && (charset.front() == '"' || charset.front() == '\'') && charset.back() == charset.front()) {
+      charset = charset.substr(1, charset.size() - 2);
+    }
+    break;
+  }
+  return {trim_text(pieces.front()), charset};
+}
+
 std::optional<std::string> decoded_page_text(std::string_view body, std::string_view charset) {
   if (!charset.empty()) {
     UErrorCode status = U_ZERO_ERROR;

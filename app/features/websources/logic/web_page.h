@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "web_source.h"
 
@@ -29,6 +30,10 @@ struct PageAnswer {
   std::string charset;    // as sent, may be empty
   std::string address;    // the final address, after redirects
 };
+
+// The MIME type and character set of a Content-Type header
+// ("text/html; charset=\"ISO-8859-1\"" is "text/html" and "ISO-8859-1").
+std::pair<std::string, std::string> content_type_parts(std::string_view header);
 
 // The body as UTF-8 text: in the named character set when it decodes
 // there, else UTF-8, else ISO Latin 1; none when nothing decodes.

@@ -100,6 +100,14 @@ TEST(WebPage, TheBodyDecodesInItsCharacterSetElseUtf8ElseLatin1) {
   for (const auto& c : cases) EXPECT_EQ(decoded_page_text(c.body, c.charset), c.text) << c.charset;
 }
 
+TEST(WebPage, ContentTypeHeadersGiveTypeAndCharacterSet) {
+  using Parts = std::pair<std::string, std::string>;
+  EXPECT_EQ(content_type_parts("text/html; charset=\"ISO-8859-1\""), (Parts{"text/html", "ISO-8859-1"}));
+  EXPECT_EQ(content_type_parts("text/plain;Charset=utf-8;format=flowed"), (Parts{"text/plain", "utf-8"}));
+  EXPECT_EQ(content_type_parts(" application/pdf "), (Parts{"application/pdf", ""}));
+  EXPECT_EQ(content_type_parts(""), (Parts{"", ""}));
+}
+
 TEST(WebPage, RedirectsStayOnTheWebAndOutOfTheLocalNetwork) {
   struct Case {
     const char* from;
