@@ -168,9 +168,23 @@ std::optional<std::string> main_content(std::string_view html) {
   return std::nullopt;
 }
 
+std::vector<std::string> groups_of(const RE2& re, std::string_view text) {
+  std::vector<std::string> groups;
+  re2::StringPiece input = piece(text);
+  re2::StringPiece match[2];
+  std::size_t at = 0;
+  while (at <= text.size() && re.Match(input, at, text.size(), RE2::UNANCHORED, match, 2)) {
+    if (match[1].data() != nullptr) groups.emplace_back(match[1].data(), match[1].size());
+    const auto end = static_cast<std::size_t>(match[0].data() - text.data()) + match[0].size();
+    at = match[0].empty() ? end + 1 : end;
+  }
+  return groups;
+}
+
 int link_text_length(std::string_view block) {
+  if (block.find('<') == std::string_view::npos) return 0;
   int length = 0;
-  for (const auto& link : capture_groups(patterns().link_text.pattern(), block)) length += characters(without_tags(link));
+  for (const auto& link : groups_of(patterns().link_text, block)) length += characters(without_tags(link));
   return length;
 }
 
@@ -196,18 +210,9 @@ std::optional<std::string> readable_block(std::string_view raw) {
 }  // namespace
 
 std::vector<std::string> capture_groups(std::string_view pattern_text, std::string_view text) {
-  RE2 re(piece(pattern_text), insensitive());
+  const RE2 re(piece(pattern_text), insensitive());
   if (!re.ok() || re.NumberOfCapturingGroups() < 1) return {};
-  std::vector<std::string> groups;
-  re2::StringPiece input = piece(text);
-  re2::StringPiece match[2];
-  std::size_t at = 0;
-  while (at <= text.size() && re.Match(input, at, text.size(), RE2::UNANCHORED, match, 2)) {
-    if (match[1].data() != nullptr) groups.emplace_back(match[1].data(), match[1].size());
-    const auto end = static_cast<std::size_t>(match[0].data() - text.data()) + match[0].size();
-    at = match[0].empty() ? end + 1 : end;
-  }
-  return groups;
+  return groups_of(re, text);
 }
 
 std::string decode_html_entities(std::string_view input) {
