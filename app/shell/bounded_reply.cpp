@@ -31,8 +31,6 @@ void read_bounded_answer(QNetworkReply* reply, const ReplyLimits& limits, QObjec
     reply->deleteLater();
     BoundedAnswer answer;
     answer.too_long = *too_long;
-    answer.error = reply->error();
-    answer.url = reply->url();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // Network and proxy failures (a cut transfer among them); HTTP refusals
     // keep their status.

@@ -26,10 +26,6 @@ struct BoundedAnswer {
   QByteArray body;
   QList<QNetworkReply::RawHeaderPair> headers;
   bool too_long = false;
-  // Why no answer came (a transport failure), and where the answer came
-  // from after redirects.
-  QNetworkReply::NetworkError error = QNetworkReply::NoError;
-  QUrl url;
 
   QByteArray header(const QByteArray& name) const;
 };

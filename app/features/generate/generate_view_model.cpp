@@ -80,6 +80,12 @@ void GenerateViewModel::set_services(app::AppServices* services) {
     source_lookup_.link = [service = web_sources_.get()](const QString& link, websources::SourceDone done) {
       service->fetch(link, std::move(done));
     };
+    const auto video_hosts = websources::VideoHosts::from_settings();
+    videos_ = std::make_unique<websources::VideoCaptionReader>(video_hosts);
+    video_lookup_ = [reader = videos_.get()](const QString& link, websources::TranscriptDone done) {
+      reader->transcript(link, std::move(done));
+    };
+    is_video_link_ = [video_hosts](const QString& text) { return video_hosts.is_video_link(text); };
     QPointer<app::NotificationCenter> events(services->events());
     announce_ = [events](const QString& name) {
       if (events) events->post(name);
@@ -311,11 +317,31 @@ bool GenerateViewModel::looksLikeUrl(const QString& text) const {
 void GenerateViewModel::submitSource(const QString& text) {
   const std::string typed = ::travik::websources::trim_text(text.toStdString());
   if (typed.empty()) return;
+  if (is_video_link_ && is_video_link_(qs(typed))) {
+    add_video_source(qs(typed));
+    return;
+  }
   if (::travik::websources::looks_like_url(typed)) {
     add_web_source(qs(typed));
     return;
   }
   add_topic_source(qs(typed), [this] { set_error(qs(kOfflineText)); });
+}
+
+void GenerateViewModel::add_video_source(const QString& link) {
+  if (!video_lookup_) return;
+  set_error({});
+  ++uploads_in_flight_;
+  emit uploadingChanged();
+  QPointer<GenerateViewModel> self(this);
+  video_lookup_(link, [self](websources::TranscriptOutcome outcome) {
+    if (!self) return;
+    self->upload_finished();
+    if (!outcome) return self->set_error(qs(::travik::websources::youtube_error_text(outcome.error())));
+    const std::string name = "Video " + outcome->video_id.toStdString() + " (captions).txt";
+    self->store_document(name, "txt", outcome->text.toStdString(),
+                         [self](facade::FfiDocument& document) { emit self->webSourceAdded(qs(document.filename)); });
+  });
 }
 
 quint64 GenerateViewModel::begin_web_fetch(const QString& status) {

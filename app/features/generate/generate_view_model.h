@@ -21,6 +21,7 @@
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "generation_core.h"
+#include "websources/video_caption_reader.h"
 #include "websources/web_source_service.h"
 
 namespace travik::features::generate {
@@ -98,6 +99,12 @@ class GenerateViewModel : public app::AsyncViewModel {
   QDateTime upload_started_at() const { return upload_started_at_; }
   // For tests: where sources come from.
   void set_source_lookup(SourceLookup lookup) { source_lookup_ = std::move(lookup); }
+  // Reads a video link's captions; which typed texts are video links.
+  using VideoLookup = std::function<void(const QString& link, websources::TranscriptDone done)>;
+  void set_video_lookup(VideoLookup lookup, std::function<bool(const QString&)> is_video_link) {
+    video_lookup_ = std::move(lookup);
+    is_video_link_ = std::move(is_video_link);
+  }
   bool is_generating() const { return is_generating_; }
   QString generation_state() const { return generation_state_; }
   QString generation_failure() const { return generation_failure_; }
@@ -125,6 +132,9 @@ class GenerateViewModel : public app::AsyncViewModel {
   // topic starts a job when a deck is chosen. A newer fetch or
   // cancelWebFetch() silences the one before it.
   Q_INVOKABLE void submitSource(const QString& text);
+  // A video link: its caption transcript becomes a source. It runs beside
+  // other uploads and is never replaced.
+  void add_video_source(const QString& link);
   // A typed link; one without "http(s)://" that reads as no page is looked
   // up as a topic instead.
   void add_web_source(const QString& typed);
@@ -208,6 +218,9 @@ class GenerateViewModel : public app::AsyncViewModel {
   QDateTime upload_started_at_;
   SourceLookup source_lookup_;
   std::unique_ptr<websources::WebSourceService> web_sources_;
+  VideoLookup video_lookup_;
+  std::function<bool(const QString&)> is_video_link_;
+  std::unique_ptr<websources::VideoCaptionReader> videos_;
   QString wikipedia_domain_ = QStringLiteral("wikipedia.org");
   bool is_generating_ = false;
   quint64 job_token_ = 0;

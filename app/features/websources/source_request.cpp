@@ -81,12 +81,17 @@ void get_following(QNetworkAccessManager& network, const QUrl& url, const QByteA
   const app::ReplyLimits limits{ws::kMaxWebBodyBytes, kTimeoutMs};
   app::bound_request(request, limits);
   QPointer<QNetworkAccessManager> manager(&network);
+  QNetworkReply* reply = network.get(request);
+  // Why a transfer failed, taken before the bounded reader answers (it
+  // connects after this and so runs after it).
+  auto error = std::make_shared<QNetworkReply::NetworkError>(QNetworkReply::NoError);
+  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, error] { *error = reply->error(); });
   app::read_bounded_answer(
-      network.get(request), limits, context,
-      [manager, url, accept, hops_left, context, done = std::move(done)](app::BoundedAnswer answer) mutable {
+      reply, limits, context,
+      [manager, url, accept, hops_left, context, error, done = std::move(done)](app::BoundedAnswer answer) mutable {
         if (answer.too_long) return done(std::unexpected(failure(ws::WebSourceErrorKind::TooLarge)));
         if (answer.status == 0) {
-          return done(std::unexpected(failure(transport_failure(answer.error, current_reachability()))));
+          return done(std::unexpected(failure(transport_failure(*error, current_reachability()))));
         }
         if (is_redirect(answer.status) && hops_left >= 0) {
           const QUrl target = redirect_target(answer, url);

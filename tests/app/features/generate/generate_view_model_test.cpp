@@ -567,5 +567,32 @@ TEST_F(WebSourceTest, AFetchWhoseSourceCannotBeStoredEnds) {
   EXPECT_EQ(model_.error(), "Upload failed: disk full");
 }
 
+TEST_F(WebSourceTest, AVideoLinkBecomesItsCaptionTranscript) {
+  load();
+  std::vector<QString> links;
+  std::vector<websources::TranscriptDone> videos;
+  model_.set_video_lookup(
+      [&](const QString& link, websources::TranscriptDone done) {
+        links.push_back(link);
+        videos.push_back(std::move(done));
+      },
+      [](const QString& text) { return text.toLower().contains("youtube.com") || text.toLower().contains("youtu.be"); });
+  // Any text naming the video host takes the video path, a sentence too.
+  model_.submitSource(" https://www.YouTube.com/watch?v=dQw4w9WgXcQ ");
+  model_.submitSource("a talk on youtube.com about tides");
+  ASSERT_EQ(links, (std::vector<QString>{"https://www.YouTube.com/watch?v=dQw4w9WgXcQ", "a talk on youtube.com about tides"}));
+  EXPECT_TRUE(asked_.empty());
+  EXPECT_TRUE(model_.is_uploading());
+  // Both run: neither replaces the other.
+  videos[1](std::unexpected(ws::YouTubeError::NoVideoId));
+  EXPECT_EQ(model_.error(), "Couldn't extract video ID from that URL.");
+  EXPECT_TRUE(model_.is_uploading());
+  videos[0](websources::VideoTranscript{"dQw4w9WgXcQ", "Never gonna give you up"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !model_.is_uploading(); }, 5000));
+  ASSERT_EQ(core_->processed.size(), 1u);
+  EXPECT_EQ(core_->processed[0].filename, "Video dQw4w9WgXcQ (captions).txt");
+  EXPECT_EQ(core_->processed[0].size, std::string("Never gonna give you up").size());
+}
+
 }  // namespace
 }  // namespace travik::features::generate
