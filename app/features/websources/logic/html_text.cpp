@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/store/types/utf8_encode.h"
 #include "web_text.h"
 
 namespace travik::websources {
@@ -81,24 +82,6 @@ std::optional<std::string> first_group(const RE2& re, std::string_view text) {
   return std::string(group.data(), group.size());
 }
 
-void append_code_point(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The digits read in `radix` as an unsigned 32-bit number; none when a
 // digit is outside the radix or the number does not fit.
 std::optional<std::uint32_t> parse_number(std::string_view digits, int radix) {
@@ -139,7 +122,9 @@ std::string decode_numeric_references(const std::string& text) {
     const auto start = static_cast<std::size_t>(groups[0].data() - text.data());
     out.append(text, copied, start - copied);
     const auto value = parse_number(std::string_view(groups[2].data(), groups[2].size()), groups[1].empty() ? 10 : 16);
-    if (value && !(*value >= 0xD800 && *value <= 0xDFFF) && *value < 0x110000) append_code_point(out, *value);
+    // A reference to no character is removed; U+0000 is written as U+FFFD.
+    const bool character = value && !(*value >= 0xD800 && *value <= 0xDFFF) && *value < 0x110000;
+    if (character) append_utf8(out, static_cast<char32_t>(*value));
     copied = at = start + groups[0].size();
   }
   out.append(text, copied, std::string::npos);

@@ -25,6 +25,7 @@ TEST(HtmlText, ReferencesDecode) {
       {"a&#x10FFFF;b", "a\U0010FFFFb"},
       {"a&#99999999999;b", "ab"},
       {"&nbsp;", " "},
+      {"a&#0;b", "a\uFFFDb"},  // no NUL in the text
       {"&amp;lt;", "<"},  // named references one after another, as written
       {"&ldquo;Caf&#233;&rdquo; &mdash; 3&times;2&deg;", "\u201CCaf\u00E9\u201D \u2014 3\u00D72\u00B0"},
       {"&AMP; &unknown;", "&AMP; &unknown;"},
