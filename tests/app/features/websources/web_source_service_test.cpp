@@ -113,6 +113,18 @@ TEST_F(WebSourceServiceTest, RefusalsAndOtherContentSayWhy) {
   EXPECT_EQ(server_.request_count(), 2u);
 }
 
+TEST_F(WebSourceServiceTest, AHostThatRefusesTheConnectionIsNoAnswer) {
+  std::string closed;
+  {
+    LlmTestServer gone;
+    closed = gone.base_url();
+  }
+  const std::string text = said(fetch(closed + "/page"));
+  // Offline only when the system says the machine has no connection.
+  EXPECT_TRUE(text == said(K::Network) || (current_reachability() == Reachability::Offline && text == said(K::Offline)))
+      << text;
+}
+
 TEST_F(WebSourceServiceTest, AWikipediaLinkIsReadAsItsArticle) {
   wiki_.enqueue(ScriptedReply::json(
       200, R"({"query":{"pages":[{"title":"Rotfuchs","extract":")" + prose(240) +
