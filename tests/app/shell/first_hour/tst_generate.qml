@@ -246,12 +246,14 @@ WholeAppWalk {
         compare(screen.viewModel.error, "")
         // A page past the size cap: refused with its reason, nothing stored.
         firstHour.queueModelPage("<p>" + "x".repeat(6 * 1024 * 1024) + "</p>", "text/html")
+        screen.reveal(find("smartSourceField", screen))
         click("smartSourceField", screen)
         type(server + "/huge")
         keyClick(Qt.Key_Return)
         const tooLarge = waitFor("generateInlineErrorText", screen)
         compare(tooLarge.text, "That page is too large to read. Try a more specific article.")
         compare(screen.viewModel.documentCount, 3)
+        screen.reveal(find("generateInlineError", screen))
         shot("generate-link-error")
 
         // Discard the drafts: a confirmation first.
