@@ -236,8 +236,10 @@ WholeAppWalk {
                                  + "<body><nav><ul><li><a href='/'>Home</a></li></ul></nav><article><p>"
                                  + paragraph.repeat(8) + "</p></article><footer>Cookie settings</footer></body></html>",
                                  "text/html; charset=utf-8")
-        screen.reveal(find("smartSourceField", screen))
-        click("smartSourceField", screen)
+        // The field keeps the keyboard after the topic's Return.
+        const field = find("smartSourceField", screen)
+        screen.reveal(field)
+        field.forceActiveFocus()
         type(server + "/articles/tides")
         compare(find("smartSourceButton", screen).text, "Add link")
         keyClick(Qt.Key_Return)
@@ -246,8 +248,8 @@ WholeAppWalk {
         compare(screen.viewModel.error, "")
         // A page past the size cap: refused with its reason, nothing stored.
         firstHour.queueModelPage("<p>" + "x".repeat(6 * 1024 * 1024) + "</p>", "text/html")
-        screen.reveal(find("smartSourceField", screen))
-        click("smartSourceField", screen)
+        screen.reveal(field)
+        field.forceActiveFocus()
         type(server + "/huge")
         keyClick(Qt.Key_Return)
         const tooLarge = waitFor("generateInlineErrorText", screen)
