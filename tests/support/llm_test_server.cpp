@@ -88,6 +88,7 @@ struct LlmTestServer::State {
       return;
     }
     response.status = reply->status;
+    for (const auto& [name, value] : reply->headers) response.set_header(name, value);
     if (!reply->streamed && reply->ending == ScriptedReply::Ending::Complete) {
       std::string body;
       for (const std::string& chunk : reply->chunks) body += chunk;

@@ -40,6 +40,7 @@ struct ScriptedReply {
   bool streamed = false;                    // chunked transfer encoding
   Ending ending = Ending::Complete;
   std::chrono::milliseconds stall{10'000};  // how long a stall lasts at most
+  std::vector<std::pair<std::string, std::string>> headers;  // more header fields ("Location", ...)
 
   static ScriptedReply json(int status, std::string body);
   static ScriptedReply text(int status, std::string body);

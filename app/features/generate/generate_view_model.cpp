@@ -29,6 +29,9 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 const QString kNotInitialized = QStringLiteral("Database not initialized");
 const QString kNotAvailable = QStringLiteral("Database not available");
+// A topic looked up while offline, with no model on this machine to draft
+// from instead.
+constexpr char kOfflineText[] = "You're offline. Connect to the internet to pull from the web.";
 
 // The approval chime, through the review's sound effects and the learner's
 // switch; the player opens the audio device only on the first approval.
@@ -70,11 +73,19 @@ void GenerateViewModel::set_services(app::AppServices* services) {
     chime_ = [chime] { chime->effects.play(travik::system::SoundEffect::AchievementUnlock); };
     const auto hosts = websources::WikipediaHosts::from_settings();
     wikipedia_domain_ = hosts.domain;
-    wikipedia_ = std::make_unique<websources::WikipediaReader>(hosts);
-    article_lookup_ = [reader = wikipedia_.get()](const QString& text, bool by_title, websources::SourceDone done) {
-      if (by_title) reader->article(text, QStringLiteral("en"), std::move(done));
-      else reader->article_for_topic(text, QStringLiteral("en"), std::move(done));
+    web_sources_ = std::make_unique<websources::WebSourceService>(hosts);
+    source_lookup_.topic = [service = web_sources_.get()](const QString& topic, websources::SourceDone done) {
+      service->wikipedia_article(topic, QStringLiteral("en"), std::move(done));
     };
+    source_lookup_.link = [service = web_sources_.get()](const QString& link, websources::SourceDone done) {
+      service->fetch(link, std::move(done));
+    };
+    const auto video_hosts = websources::VideoHosts::from_settings();
+    videos_ = std::make_unique<websources::VideoCaptionReader>(video_hosts);
+    video_lookup_ = [reader = videos_.get()](const QString& link, websources::TranscriptDone done) {
+      reader->transcript(link, std::move(done));
+    };
+    is_video_link_ = [video_hosts](const QString& text) { return video_hosts.is_video_link(text); };
     QPointer<app::NotificationCenter> events(services->events());
     announce_ = [events](const QString& name) {
       if (events) events->post(name);
@@ -274,7 +285,8 @@ void GenerateViewModel::uploadDocument(const QUrl& file) {
 // Text read elsewhere (an article) stored as a document straight from
 // memory: nothing of it is written to disk on the way.
 void GenerateViewModel::store_document(std::string name, std::string file_type, std::string bytes,
-                                       std::function<void(facade::FfiDocument&)> stored) {
+                                       std::function<void(facade::FfiDocument&)> stored,
+                                       std::function<void()> failed) {
   ++uploads_in_flight_;
   emit uploadingChanged();
   run_action<facade::FfiDocument>(
@@ -290,7 +302,10 @@ void GenerateViewModel::store_document(std::string name, std::string file_type, 
         upload_finished();
         stored(document);
       },
-      [this](const QString&) { upload_finished(); });
+      [this, failed = std::move(failed)](const QString&) {
+        upload_finished();
+        if (failed) failed();
+      });
 }
 
 // ---- web sources ---------------------------------------------------------
@@ -302,57 +317,109 @@ bool GenerateViewModel::looksLikeUrl(const QString& text) const {
 void GenerateViewModel::submitSource(const QString& text) {
   const std::string typed = ::travik::websources::trim_text(text.toStdString());
   if (typed.empty()) return;
-  if (!::travik::websources::looks_like_url(typed)) {
-    fetch_article(qs(typed), false, QString::fromUtf8("Looking up \u201c%1\u201d on Wikipedia\u2026").arg(qs(typed)));
+  if (is_video_link_ && is_video_link_(qs(typed))) {
+    add_video_source(qs(typed));
     return;
   }
-  std::string address = typed;
-  if (!::travik::websources::starts_with_ignoring_case(address, "http://") &&
-      !::travik::websources::starts_with_ignoring_case(address, "https://")) {
-    address = "https://" + address;
-  }
-  const auto article = ::travik::websources::wikipedia_link(address, wikipedia_domain_.toStdString());
-  if (!article) {
-    set_error(QStringLiteral("Only Wikipedia links can be read so far. Type the topic instead, or drop the page as a file."));
+  if (::travik::websources::looks_like_url(typed)) {
+    add_web_source(qs(typed));
     return;
   }
-  fetch_article(qs(article->title), true, QString::fromUtf8("Fetching page\u2026"));
+  add_topic_source(qs(typed), [this] { set_error(qs(kOfflineText)); });
 }
 
-void GenerateViewModel::fetch_article(const QString& text, bool by_title, const QString& status) {
-  if (!article_lookup_) return;
+void GenerateViewModel::add_video_source(const QString& link) {
+  if (!video_lookup_) return;
+  set_error({});
+  ++uploads_in_flight_;
+  emit uploadingChanged();
+  QPointer<GenerateViewModel> self(this);
+  video_lookup_(link, [self](websources::TranscriptOutcome outcome) {
+    if (!self) return;
+    self->upload_finished();
+    if (!outcome) return self->set_error(qs(::travik::websources::youtube_error_text(outcome.error())));
+    const std::string name = "Video " + outcome->video_id.toStdString() + " (captions).txt";
+    self->store_document(name, "txt", outcome->text.toStdString(),
+                         [self](facade::FfiDocument& document) { emit self->webSourceAdded(qs(document.filename)); });
+  });
+}
+
+quint64 GenerateViewModel::begin_web_fetch(const QString& status) {
   const quint64 token = ++web_fetch_token_;
   web_fetch_running_ = true;
   upload_status_ = status;
   upload_started_at_ = QDateTime::currentDateTime();
   set_error({});
   emit uploadingChanged();
+  return token;
+}
+
+void GenerateViewModel::add_web_source(const QString& typed) {
+  if (!source_lookup_.link) return;
+  const quint64 token = begin_web_fetch(QString::fromUtf8("Fetching page\u2026"));
   QPointer<GenerateViewModel> self(this);
-  article_lookup_(text, by_title, [self, token](websources::SourceOutcome outcome) {
+  source_lookup_.link(typed, [self, token, typed](websources::SourceOutcome outcome) {
     if (!self || token != self->web_fetch_token_) return;  // replaced or cancelled
     namespace ws = ::travik::websources;
-    if (!outcome) {
-      self->finish_web_fetch();
-      if (outcome.error().kind != ws::WebSourceErrorKind::Cancelled) {
-        self->set_error(qs(ws::web_source_error_text(outcome.error())));
-      }
-      return;
-    }
-    const QString title = qs(outcome->title);
-    self->upload_status_ = QString::fromUtf8("Reading \u201c%1\u201d\u2026").arg(title);
-    emit self->uploadingChanged();
-    const std::string name = rules::sanitized_file_title(outcome->title + " (Wikipedia)") + ".txt";
-    self->store_document(name, "txt", ws::source_document_text(*outcome), [self, token, title](facade::FfiDocument&) {
-      if (!self || token != self->web_fetch_token_) return;
-      self->finish_web_fetch();
-      emit self->webSourceAdded(title);
-      if (self->selected_deck_id_.isEmpty()) {
-        self->set_success(QString::fromUtf8("Added \u201c%1\u201d as a source. Pick a deck, then Generate Cards.").arg(title));
-      } else if (!self->is_generating_) {
-        self->generateCards();
-      }
-    });
+    if (outcome) return self->store_web_source(token, *outcome, false);
+    const auto kind = outcome.error().kind;
+    const std::string text = typed.toStdString();
+    const bool typed_scheme = ws::starts_with_ignoring_case(text, "http://") ||
+                              ws::starts_with_ignoring_case(text, "https://");
+    // A bare "word.word" that is no readable page may be a topic after all.
+    const bool maybe_topic = kind == ws::WebSourceErrorKind::UnsupportedContent || kind == ws::WebSourceErrorKind::Http ||
+                             kind == ws::WebSourceErrorKind::Network || kind == ws::WebSourceErrorKind::InvalidUrl ||
+                             kind == ws::WebSourceErrorKind::NotEnoughText || kind == ws::WebSourceErrorKind::Blocked;
+    if (!typed_scheme && maybe_topic) return self->add_topic_source(typed, {});
+    self->finish_web_fetch();
+    if (kind != ws::WebSourceErrorKind::Cancelled) self->set_error(qs(ws::web_source_error_text(outcome.error())));
   });
+}
+
+void GenerateViewModel::add_topic_source(const QString& typed, std::function<void()> on_offline) {
+  const QString topic = qs(::travik::websources::trim_text(typed.toStdString()));
+  if (topic.isEmpty() || !source_lookup_.topic) return;
+  const quint64 token = begin_web_fetch(QString::fromUtf8("Looking up \u201c%1\u201d on Wikipedia\u2026").arg(topic));
+  QPointer<GenerateViewModel> self(this);
+  source_lookup_.topic(topic, [self, token, on_offline = std::move(on_offline)](websources::SourceOutcome outcome) {
+    if (!self || token != self->web_fetch_token_) return;  // replaced or cancelled
+    namespace ws = ::travik::websources;
+    if (outcome) return self->store_web_source(token, *outcome, true);
+    self->finish_web_fetch();
+    switch (outcome.error().kind) {
+      case ws::WebSourceErrorKind::Offline:
+        if (on_offline) on_offline();
+        return;
+      case ws::WebSourceErrorKind::Cancelled: return;
+      default: self->set_error(qs(ws::web_source_error_text(outcome.error())));
+    }
+  });
+}
+
+void GenerateViewModel::store_web_source(quint64 token, const ::travik::websources::WebSource& source, bool topic) {
+  namespace ws = ::travik::websources;
+  const QString title = qs(source.title);
+  upload_status_ = QString::fromUtf8("Reading \u201c%1\u201d\u2026").arg(title);
+  emit uploadingChanged();
+  const bool from_wikipedia = topic || ws::wikipedia_link(source.url, wikipedia_domain_.toStdString()).has_value();
+  const std::string name = rules::sanitized_file_title(source.title + (from_wikipedia ? " (Wikipedia)" : "")) + ".txt";
+  QPointer<GenerateViewModel> self(this);
+  store_document(
+      name, "txt", ws::source_document_text(source),
+      [self, token, title, topic](facade::FfiDocument&) {
+        if (!self || token != self->web_fetch_token_) return;
+        self->finish_web_fetch();
+        emit self->webSourceAdded(title);
+        if (!topic) return;
+        if (self->selected_deck_id_.isEmpty()) {
+          self->set_success(QString::fromUtf8("Added \u201c%1\u201d as a source. Pick a deck, then Generate Cards.").arg(title));
+        } else if (!self->is_generating_) {
+          self->generateCards();
+        }
+      },
+      [self, token] {
+        if (self && token == self->web_fetch_token_) self->finish_web_fetch();
+      });
 }
 
 void GenerateViewModel::finish_web_fetch() {

@@ -21,7 +21,8 @@
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "generation_core.h"
-#include "websources/wikipedia_reader.h"
+#include "websources/video_caption_reader.h"
+#include "websources/web_source_service.h"
 
 namespace travik::features::generate {
 
@@ -65,8 +66,12 @@ class GenerateViewModel : public app::AsyncViewModel {
   using Chime = std::function<void()>;
   // Posts a travik.* change notification.
   using Announce = std::function<void(const QString&)>;
-  // Reads a Wikipedia article: by topic, or by title when `by_title`.
-  using ArticleLookup = std::function<void(const QString& text, bool by_title, websources::SourceDone done)>;
+  // Reads typed sources: a topic as its Wikipedia article; a link as its
+  // page, or as its article when it is a Wikipedia link.
+  struct SourceLookup {
+    std::function<void(const QString& topic, websources::SourceDone done)> topic;
+    std::function<void(const QString& link, websources::SourceDone done)> link;
+  };
 
   explicit GenerateViewModel(QObject* parent = nullptr);
   // For tests: the core, the pool that runs the work, the chime and the bus.
@@ -92,8 +97,14 @@ class GenerateViewModel : public app::AsyncViewModel {
   bool is_uploading() const { return uploads_in_flight_ > 0 || web_fetch_running_; }
   QString upload_status() const { return upload_status_; }
   QDateTime upload_started_at() const { return upload_started_at_; }
-  // For tests: where articles come from.
-  void set_article_lookup(ArticleLookup lookup) { article_lookup_ = std::move(lookup); }
+  // For tests: where sources come from.
+  void set_source_lookup(SourceLookup lookup) { source_lookup_ = std::move(lookup); }
+  // Reads a video link's captions; which typed texts are video links.
+  using VideoLookup = std::function<void(const QString& link, websources::TranscriptDone done)>;
+  void set_video_lookup(VideoLookup lookup, std::function<bool(const QString&)> is_video_link) {
+    video_lookup_ = std::move(lookup);
+    is_video_link_ = std::move(is_video_link);
+  }
   bool is_generating() const { return is_generating_; }
   QString generation_state() const { return generation_state_; }
   QString generation_failure() const { return generation_failure_; }
@@ -116,11 +127,20 @@ class GenerateViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void uploadDocument(const QUrl& file);
   Q_INVOKABLE void deleteDocument(const QString& id);
 
-  // The smart source field: a Wikipedia link is read as its article, other
-  // text is looked up as a topic on Wikipedia. A stored topic starts a job
-  // when a deck is chosen. A newer fetch or cancelWebFetch() silences the
-  // one before it.
+  // The smart source field: a link is read as a page (a Wikipedia link as
+  // its article), other text is looked up as a topic on Wikipedia. A stored
+  // topic starts a job when a deck is chosen. A newer fetch or
+  // cancelWebFetch() silences the one before it.
   Q_INVOKABLE void submitSource(const QString& text);
+  // A video link: its caption transcript becomes a source. It runs beside
+  // other uploads and is never replaced.
+  void add_video_source(const QString& link);
+  // A typed link; one without "http(s)://" that reads as no page is looked
+  // up as a topic instead.
+  void add_web_source(const QString& typed);
+  // A typed topic; `on_offline` runs when the lookup found the machine
+  // offline and is still the current fetch.
+  void add_topic_source(const QString& typed, std::function<void()> on_offline);
   Q_INVOKABLE void cancelWebFetch();
   Q_INVOKABLE bool looksLikeUrl(const QString& text) const;
 
@@ -173,10 +193,11 @@ class GenerateViewModel : public app::AsyncViewModel {
   void set_generation(const QString& state, const QString& status, int step);
   void set_success(const QString& text);
   void upload_finished();
-  void fetch_article(const QString& text, bool by_title, const QString& status);
+  quint64 begin_web_fetch(const QString& status);
+  void store_web_source(quint64 token, const ::travik::websources::WebSource& source, bool topic);
   void finish_web_fetch();
   void store_document(std::string name, std::string file_type, std::string bytes,
-                      std::function<void(facade::FfiDocument&)> stored);
+                      std::function<void(facade::FfiDocument&)> stored, std::function<void()> failed = {});
   std::int64_t total_chunks() const;
   QString deck_name(const QString& id) const;
   bool require_core(const QString& missing_text);
@@ -195,8 +216,11 @@ class GenerateViewModel : public app::AsyncViewModel {
   quint64 web_fetch_token_ = 0;
   QString upload_status_;
   QDateTime upload_started_at_;
-  ArticleLookup article_lookup_;
-  std::unique_ptr<websources::WikipediaReader> wikipedia_;
+  SourceLookup source_lookup_;
+  std::unique_ptr<websources::WebSourceService> web_sources_;
+  VideoLookup video_lookup_;
+  std::function<bool(const QString&)> is_video_link_;
+  std::unique_ptr<websources::VideoCaptionReader> videos_;
   QString wikipedia_domain_ = QStringLiteral("wikipedia.org");
   bool is_generating_ = false;
   quint64 job_token_ = 0;

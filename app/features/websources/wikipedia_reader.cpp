@@ -4,21 +4,13 @@
 #include <QUrlQuery>
 
 #include "app/shell/ai/ai_config.h"
-#include "app/shell/bounded_reply.h"
 #include "app/ui/settings_file.h"
+#include "source_request.h"
 #include "websources/logic/web_text.h"
 
 namespace travik::features::websources {
 namespace ws = ::travik::websources;
 
-namespace {
-
-constexpr int kTimeoutMs = 12'000;
-constexpr char kUserAgent[] = "Travik/1.0 (desktop flashcards; card sources)";
-
-ws::WebSourceError failure(ws::WebSourceErrorKind kind, int status = 0) { return {kind, {}, status}; }
-
-}  // namespace
 
 WikipediaHosts WikipediaHosts::from_settings() {
   QSettings settings(ui::standard_settings_file(), QSettings::IniFormat);
@@ -36,25 +28,15 @@ WikipediaReader::WikipediaReader(WikipediaHosts hosts, QObject* parent) : QObjec
 
 void WikipediaReader::get_json(const QUrl& url, BodyDone done) {
   if (!allowed_source_address(url)) {
-    done(std::unexpected(failure(ws::WebSourceErrorKind::InvalidUrl)));
+    done(std::unexpected(ws::WebSourceError{ws::WebSourceErrorKind::InvalidUrl, {}, 0}));
     return;
   }
-  QNetworkRequest request(url);
-  request.setRawHeader("Accept", "application/json");
-  request.setRawHeader("Accept-Language", "en-US,en;q=0.9");
-  request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(kUserAgent));
   // The API answers where it is asked; a redirect elsewhere is not followed.
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  const app::ReplyLimits limits{ws::kMaxWebBodyBytes, kTimeoutMs};
-  app::bound_request(request, limits);
-  app::read_bounded_answer(network_.get(request), limits, this, [done = std::move(done)](app::BoundedAnswer answer) {
-    if (answer.too_long) return done(std::unexpected(failure(ws::WebSourceErrorKind::TooLarge)));
-    if (answer.status == 0) return done(std::unexpected(failure(ws::WebSourceErrorKind::Network)));
-    if (answer.status < 200 || answer.status > 299) {
-      return done(std::unexpected(failure(ws::WebSourceErrorKind::Http, answer.status)));
-    }
-    done(std::move(answer.body));
-  });
+  fetch_source_data(network_, url, "application/json", Redirects::Refused, this,
+                    [done = std::move(done)](auto answer) {
+                      if (!answer) return done(std::unexpected(answer.error()));
+                      done(std::move(answer->body));
+                    });
 }
 
 void WikipediaReader::article_for_topic(const QString& topic, const QString& language, SourceDone done) {

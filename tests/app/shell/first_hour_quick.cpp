@@ -277,6 +277,12 @@ class FirstHour : public QObject {
   Q_INVOKABLE void queueModelReply(const QString& json) {
     model_server_->enqueue(travik::testing::ScriptedReply::json(200, json.toStdString()));
   }
+  // A web page the same server answers next, with its content type.
+  Q_INVOKABLE void queueModelPage(const QString& body, const QString& content_type) {
+    auto reply = travik::testing::ScriptedReply::text(200, body.toStdString());
+    reply.content_type = content_type.toStdString();
+    model_server_->enqueue(std::move(reply));
+  }
   Q_INVOKABLE void queueModelAnswer(const QString& content, int delay_ms) {
     auto reply = travik::testing::ScriptedReply::json(
         200, travik::testing::ollama_reply(content.toStdString(), model_name_.toStdString(), "stop"));

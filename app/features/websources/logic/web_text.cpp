@@ -34,6 +34,10 @@ bool valid_utf8(std::string_view text) {
 }
 
 int graphemes_up_to(std::string_view text, int limit) {
+  // ASCII without line breaks: one character a byte, no break iterator.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return c > 0 && c != '\r'; })) {
+    return static_cast<int>(std::min<std::size_t>(text.size(), static_cast<std::size_t>(limit)));
+  }
   const auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));

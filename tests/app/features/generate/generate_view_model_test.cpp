@@ -42,6 +42,7 @@ class FakeGenerationCore final : public GenerationCore {
       }
     }
     if (gate) gate->pass();
+    if (!fail_processing.isEmpty()) return std::unexpected(fail_processing);
     return FfiDocument{"doc-" + filename, filename, file_type, static_cast<std::int64_t>(bytes.size()), 1, "", 0};
   }
   CoreResult<std::vector<FfiDocument>> get_documents(const std::string&) override { return documents; }
@@ -120,6 +121,7 @@ class FakeGenerationCore final : public GenerationCore {
   std::vector<FfiPendingCard> inbox;
   std::vector<FfiDeck> decks;
   QString decks_error;
+  QString fail_processing;
   std::string approved_deck;
   QString approve_error;
   std::int32_t approve_count = 0;
@@ -414,12 +416,19 @@ ws::WebSource article_named(const std::string& title) {
 class WebSourceTest : public GenerateViewModelTest {
  protected:
   WebSourceTest() {
-    model_.set_article_lookup([this](const QString& text, bool by_title, websources::SourceDone done) {
-      asked_.push_back({text, by_title});
-      pending_.push_back(std::move(done));
-    });
+    model_.set_source_lookup(
+        {[this](const QString& topic, websources::SourceDone done) { ask({topic, "topic"}, std::move(done)); },
+         [this](const QString& link, websources::SourceDone done) { ask({link, "link"}, std::move(done)); }});
   }
-  std::vector<std::pair<QString, bool>> asked_;
+  void ask(std::pair<QString, QString> what, websources::SourceDone done) {
+    asked_.push_back(std::move(what));
+    pending_.push_back(std::move(done));
+  }
+  static websources::SourceOutcome failing(ws::WebSourceErrorKind kind, int status = 0) {
+    return std::unexpected(ws::WebSourceError{kind, {}, status});
+  }
+  using Asked = std::pair<QString, QString>;
+  std::vector<Asked> asked_;
   std::vector<websources::SourceDone> pending_;
 };
 
@@ -428,7 +437,7 @@ TEST_F(WebSourceTest, ATopicIsLookedUpStoredAndDraftedFrom) {
   core_->jobs.push_back({nullptr, {}, {draft("c1")}});
   model_.submitSource("  red fox ");
   ASSERT_EQ(asked_.size(), 1u);
-  EXPECT_EQ(asked_[0], (std::pair<QString, bool>{"red fox", false}));
+  EXPECT_EQ(asked_[0], (Asked{"red fox", "topic"}));
   EXPECT_TRUE(model_.is_uploading());
   EXPECT_EQ(model_.upload_status(), QString::fromUtf8("Looking up \u201cred fox\u201d on Wikipedia\u2026"));
   pending_[0](article_named("Red fox"));
@@ -452,14 +461,28 @@ TEST_F(WebSourceTest, WithoutADeckTheTopicWaitsAsASource) {
   EXPECT_TRUE(core_->generated.empty());
 }
 
+TEST_F(WebSourceTest, APageIsStoredAsASourceWithoutDrafting) {
+  load();
+  model_.submitSource("https://example.com/foxes");
+  ASSERT_EQ(asked_.size(), 1u);
+  EXPECT_EQ(asked_[0], (Asked{"https://example.com/foxes", "link"}));
+  EXPECT_EQ(model_.upload_status(), QString::fromUtf8("Fetching page\u2026"));
+  pending_[0](ws::WebSource{"Foxes: a guide", "https://example.com/foxes", std::string(250, 'x'), "Source: x"});
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(core_->processed.size(), 1u);
+  EXPECT_EQ(core_->processed[0].filename, "Foxes a guide.txt");
+  EXPECT_TRUE(core_->generated.empty());
+  EXPECT_FALSE(model_.is_uploading());
+}
+
 TEST_F(WebSourceTest, AReplacedOrCancelledFetchEndsSilently) {
   load();
   model_.submitSource("first topic");
   model_.submitSource("https://de.wikipedia.org/wiki/Roter_Fuchs");
   ASSERT_EQ(asked_.size(), 2u);
-  EXPECT_EQ(asked_[1], (std::pair<QString, bool>{"Roter Fuchs", true}));
+  EXPECT_EQ(asked_[1], (Asked{"https://de.wikipedia.org/wiki/Roter_Fuchs", "link"}));
   // The first answer comes late, failing: nothing shows.
-  pending_[0](std::unexpected(ws::WebSourceError{ws::WebSourceErrorKind::Network, {}, 0}));
+  pending_[0](failing(ws::WebSourceErrorKind::Network));
   EXPECT_EQ(model_.error(), "");
   EXPECT_TRUE(model_.is_uploading());
   model_.cancelWebFetch();
@@ -470,16 +493,105 @@ TEST_F(WebSourceTest, AReplacedOrCancelledFetchEndsSilently) {
   EXPECT_EQ(model_.error(), "");
 }
 
-TEST_F(WebSourceTest, FailuresAndOtherLinksSayWhy) {
+TEST_F(WebSourceTest, TheOfflineActionRunsOnlyForTheCurrentLookup) {
+  load();
+  int first = 0, second = 0;
+  model_.add_topic_source("first", [&] { ++first; });
+  model_.add_topic_source("second", [&] { ++second; });
+  pending_[0](failing(ws::WebSourceErrorKind::Offline));
+  EXPECT_EQ(first, 0);
+  EXPECT_TRUE(model_.is_uploading());
+  pending_[1](failing(ws::WebSourceErrorKind::Offline));
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(model_.error(), "");  // the action decides what shows
+  EXPECT_FALSE(model_.is_uploading());
+  // A cancelled lookup runs no action either.
+  model_.add_topic_source("third", [&] { ++first; });
+  model_.cancelWebFetch();
+  pending_[2](failing(ws::WebSourceErrorKind::Offline));
+  EXPECT_EQ(first, 0);
+  // Typed in the field, an offline topic says so.
+  model_.submitSource("fourth");
+  pending_[3](failing(ws::WebSourceErrorKind::Offline));
+  EXPECT_EQ(model_.error(), "You're offline. Connect to the internet to pull from the web.");
+}
+
+TEST_F(WebSourceTest, ALinkWithoutSchemeThatIsNoPageIsLookedUpAsATopic) {
+  using K = ws::WebSourceErrorKind;
+  struct Case {
+    const char* typed;
+    K failure;
+    bool as_topic;
+  } cases[] = {
+      {"node.io/intro", K::Http, true},         {"node.io/intro", K::NotEnoughText, true},
+      {"node.io/intro", K::Blocked, true},      {"node.io/intro", K::UnsupportedContent, true},
+      {"node.io/intro", K::TooLarge, false},    {"node.io/intro", K::Offline, false},
+      {"https://node.io/intro", K::Http, false},
+  };
+  load();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed + std::string(" ") + std::to_string(static_cast<int>(c.failure)));
+    asked_.clear();
+    pending_.clear();
+    model_.clearError();
+    model_.submitSource(c.typed);
+    pending_[0](failing(c.failure, 404));
+    EXPECT_EQ(asked_.size(), c.as_topic ? 2u : 1u);
+    if (c.as_topic) {
+      EXPECT_EQ(asked_[1], (Asked{c.typed, "topic"}));
+      EXPECT_EQ(model_.error(), "");
+      pending_[1](failing(K::Offline));  // a fallback lookup found offline shows nothing
+      EXPECT_EQ(model_.error(), "");
+    } else {
+      EXPECT_EQ(model_.error(), QString::fromStdString(ws::web_source_error_text({c.failure, {}, 404})));
+    }
+    EXPECT_FALSE(model_.is_uploading());
+  }
+}
+
+TEST_F(WebSourceTest, AFailedLookupSaysWhy) {
   load();
   model_.submitSource("zzzz qqqq");
   pending_[0](std::unexpected(ws::WebSourceError{ws::WebSourceErrorKind::NoArticle, "zzzz qqqq", 0}));
   EXPECT_EQ(model_.error(), QString::fromUtf8("Couldn't find a Wikipedia article for \u201czzzz qqqq\u201d. "
                                               "Try a more specific topic, or paste a link."));
   EXPECT_FALSE(model_.is_uploading());
-  model_.submitSource("example.com/article");
-  EXPECT_EQ(asked_.size(), 1u);
-  EXPECT_FALSE(model_.error().isEmpty());
+}
+
+TEST_F(WebSourceTest, AFetchWhoseSourceCannotBeStoredEnds) {
+  load();
+  core_->fail_processing = "disk full";
+  model_.submitSource("https://example.com/foxes");
+  pending_[0](ws::WebSource{"Foxes", "https://example.com/foxes", std::string(250, 'x'), "Source: x"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !model_.is_uploading(); }, 5000));
+  EXPECT_EQ(model_.error(), "Upload failed: disk full");
+}
+
+TEST_F(WebSourceTest, AVideoLinkBecomesItsCaptionTranscript) {
+  load();
+  std::vector<QString> links;
+  std::vector<websources::TranscriptDone> videos;
+  model_.set_video_lookup(
+      [&](const QString& link, websources::TranscriptDone done) {
+        links.push_back(link);
+        videos.push_back(std::move(done));
+      },
+      [](const QString& text) { return text.toLower().contains("youtube.com") || text.toLower().contains("youtu.be"); });
+  // Any text naming the video host takes the video path, a sentence too.
+  model_.submitSource(" https://www.YouTube.com/watch?v=dQw4w9WgXcQ ");
+  model_.submitSource("a talk on youtube.com about tides");
+  ASSERT_EQ(links, (std::vector<QString>{"https://www.YouTube.com/watch?v=dQw4w9WgXcQ", "a talk on youtube.com about tides"}));
+  EXPECT_TRUE(asked_.empty());
+  EXPECT_TRUE(model_.is_uploading());
+  // Both run: neither replaces the other.
+  videos[1](std::unexpected(ws::YouTubeError::NoVideoId));
+  EXPECT_EQ(model_.error(), "Couldn't extract video ID from that URL.");
+  EXPECT_TRUE(model_.is_uploading());
+  videos[0](websources::VideoTranscript{"dQw4w9WgXcQ", "Never gonna give you up"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !model_.is_uploading(); }, 5000));
+  ASSERT_EQ(core_->processed.size(), 1u);
+  EXPECT_EQ(core_->processed[0].filename, "Video dQw4w9WgXcQ (captions).txt");
+  EXPECT_EQ(core_->processed[0].size, std::string("Never gonna give you up").size());
 }
 
 }  // namespace

@@ -229,6 +229,35 @@ WholeAppWalk {
         verify(foxAt > block.index && foxAt < chatText.indexOf("<</DATA_" + block[1] + ">>"))
         verify(chatText.indexOf("== References ==") < 0)
 
+        // A pasted link: the (local) page is read, its menus and scripts
+        // left out, and stored as a source beside the others.
+        const paragraph = "Tides rise and fall twice a day as the Moon pulls on the oceans. "
+        firstHour.queueModelPage("<html><head><title>Tides explained</title><script>var tracking = 1;</script></head>"
+                                 + "<body><nav><ul><li><a href='/'>Home</a></li></ul></nav><article><p>"
+                                 + paragraph.repeat(8) + "</p></article><footer>Cookie settings</footer></body></html>",
+                                 "text/html; charset=utf-8")
+        // The field keeps the keyboard after the topic's Return.
+        const field = find("smartSourceField", screen)
+        screen.reveal(field)
+        field.forceActiveFocus()
+        type(server + "/articles/tides")
+        compare(find("smartSourceButton", screen).text, "Add link")
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return screen.viewModel.documentCount === 3 }, slow)
+        compare(screen.viewModel.documents[0].filename, "Tides explained.txt")
+        compare(screen.viewModel.error, "")
+        // A page past the size cap: refused with its reason, nothing stored.
+        firstHour.queueModelPage("<p>" + "x".repeat(6 * 1024 * 1024) + "</p>", "text/html")
+        screen.reveal(field)
+        field.forceActiveFocus()
+        type(server + "/huge")
+        keyClick(Qt.Key_Return)
+        const tooLarge = waitFor("generateInlineErrorText", screen)
+        compare(tooLarge.text, "That page is too large to read. Try a more specific article.")
+        compare(screen.viewModel.documentCount, 3)
+        screen.reveal(find("generateInlineError", screen))
+        shot("generate-link-error")
+
         // Discard the drafts: a confirmation first.
         screen.reveal(find("discardAllButton", topicStaging))
         click("discardAllButton", topicStaging)
