@@ -32,6 +32,14 @@ QAction* find_action(QMenu& menu, const QString& text) {
   return nullptr;
 }
 
+// With TRAVIK_SHOT_DIR set, keeps a picture of the window to look at.
+void shot(QQuickView* view, const QString& name) {
+  const QString dir = qEnvironmentVariable("TRAVIK_SHOT_DIR");
+  if (dir.isEmpty() || !view) return;
+  QTest::qWait(100);
+  view->grabWindow().save(dir + "/widgets-" + name + ".png");
+}
+
 QStringList action_texts(QMenu& menu) {
   QStringList texts;
   for (QAction* action : menu.actions()) {
@@ -70,6 +78,7 @@ TEST_F(HostFixture, WithNothingPlacedTheGalleryOpensAndPlacesWhatIsChosen) {
   auto host = start_host();
   ASSERT_NE(host->gallery(), nullptr);
   EXPECT_TRUE(host->widgets().empty());
+  shot(host->gallery(), "gallery-sample");
   host->addWidget("TravikWidget", "medium");
   host->addWidget("TravikMinimalWidget", "small");
   host->addWidget("TravikMinimalWidget", "large");  // the mood widget has one size
@@ -83,6 +92,7 @@ TEST_F(HostFixture, WithNothingPlacedTheGalleryOpensAndPlacesWhatIsChosen) {
   EXPECT_EQ((*stored)[1].kind, "TravikMinimalWidget");
   EXPECT_NE((*stored)[0].position, (*stored)[1].position) << "a new widget does not cover the last";
   EXPECT_EQ(host->widgets()[0]->view()->size(), QSize(364, 170));
+  shot(host->widgets()[0]->view(), "medium-sample");
 
   // The next start shows them without the gallery.
   host.reset();
@@ -131,10 +141,13 @@ TEST_F(HostFixture, TheMenuChoosesADeckChangesTheSizeRemovesAndOpensTravik) {
   EXPECT_TRUE(find_action(*menu, "All Decks")->isChecked());
 
   EXPECT_EQ(study->entry().value("cardsDue").toLongLong(), 5);
+  shot(study->view(), "small");
+  shot(host->widgets()[1]->view(), "mood");
   find_action(*menu, "Biology")->trigger();
   EXPECT_EQ(study->entry().value("cardsDue").toLongLong(), 12) << "the deck's own due count";
   find_action(*menu, "Large")->trigger();
   EXPECT_EQ(study->view()->size(), QSize(364, 382));
+  shot(study->view(), "large-biology");
   const auto stored = read_placements();
   ASSERT_TRUE(stored);
   EXPECT_EQ((*stored)[0], (WidgetPlacement{"TravikWidget", "large", "d1", {40, 40}}));
@@ -147,6 +160,7 @@ TEST_F(HostFixture, TheMenuChoosesADeckChangesTheSizeRemovesAndOpensTravik) {
   EXPECT_EQ(action_texts(*mood_menu), (QStringList{"Choose Deck\u2026", "Remove", "Open Travik", "Add Widget\u2026"}));
   find_action(*mood_menu, "Add Widget\u2026")->trigger();
   EXPECT_NE(host->gallery(), nullptr);
+  shot(host->gallery(), "gallery");
 
   find_action(*menu, "Remove")->trigger();
   ASSERT_EQ(host->widgets().size(), 1u);
@@ -176,7 +190,10 @@ TEST_F(HostFixture, EntriesSwitchAtTheirDates) {
       .now = [&] { return start.addMSecs(running.elapsed()); }, .open_travik = {}, .bus = QDBusConnection("none")});
   host->start();
   EXPECT_EQ(host->widgets()[0]->entry().value("mood").toString(), "happy");
+  EXPECT_EQ(host->widgets()[0]->entry().value("mascotSource").toString(), "qrc:/travik-widgets/art/travik-happy.png");
   EXPECT_TRUE(QTest::qWaitFor([&] { return host->widgets()[0]->entry().value("mood").toString() == "smug"; }, 3000));
+  // The program ships the picture of every mood it can show.
+  EXPECT_EQ(host->widgets()[0]->entry().value("mascotSource").toString(), "qrc:/travik-widgets/art/travik-smug.png");
 }
 
 TEST_F(HostFixture, DamagedOrHugePlacementsOpenTheGalleryAndNothingElse) {
