@@ -123,7 +123,7 @@ void WidgetHost::openGallery() {
   gallery_->setResizeMode(QQuickView::SizeRootObjectToView);
   gallery_->rootContext()->setContextProperty("host", this);
   gallery_->setSource(QUrl("qrc:/qt/qml/Travik/Widgets/views/WidgetGallery.qml"));
-  gallery_->resize(760, 640);
+  gallery_->resize(760, 720);
   // Closed by the window manager as well as by its own button.
   connect(gallery_.get(), &QWindow::visibleChanged, this, [this](bool visible) {
     if (!visible) closeGallery();

@@ -15,7 +15,9 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QImage>
 #include <QQuickView>
+#include <algorithm>
 #include <QTimer>
 #include <cstdio>
 
@@ -34,14 +36,35 @@ constexpr Icon kIcons[] = {{"travik-icon-streak", "flame.fill", "#ff8a3d"},
                            {"travik-icon-gem", "diamond.fill", "#5fe3c8"},
                            {"travik-icon-best", "star.fill", "#ffd25f"}};
 
+QImage grab_on(QQuickView& view, const QColor& background) {
+  view.setColor(background);
+  // Let the shapes and the text settle for a few frames.
+  for (int i = 0; i < 3; ++i) view.grabWindow();
+  return view.grabWindow().convertToFormat(QImage::Format_RGB32);
+}
+
+// The offscreen window grabs without an alpha channel: the picture is drawn
+// on black and on white, and each pixel's coverage is what the two differ by.
+QImage with_clear_background(const QImage& on_black, const QImage& on_white) {
+  QImage out(on_black.size(), QImage::Format_ARGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    for (int x = 0; x < out.width(); ++x) {
+      const QRgb b = on_black.pixel(x, y);
+      const QRgb w = on_white.pixel(x, y);
+      const int alpha = std::clamp(255 - (qGreen(w) - qGreen(b)), 0, 255);
+      auto unpremultiply = [alpha](int c) { return alpha == 0 ? 0 : std::clamp(c * 255 / alpha, 0, 255); };
+      out.setPixel(x, y, qRgba(unpremultiply(qRed(b)), unpremultiply(qGreen(b)), unpremultiply(qBlue(b)), alpha));
+    }
+  }
+  return out;
+}
+
 bool draw(QQuickView& view, const QVariantMap& properties, const QSize& size, const QString& out) {
   view.resize(size);
   view.rootObject()->setSize(size);
   for (auto it = properties.begin(); it != properties.end(); ++it) view.rootObject()->setProperty(qPrintable(it.key()), it.value());
   view.show();
-  // Let the shapes and the text settle for a few frames.
-  for (int i = 0; i < 3; ++i) view.grabWindow();
-  return view.grabWindow().save(out, "PNG");
+  return with_clear_background(grab_on(view, Qt::black), grab_on(view, Qt::white)).save(out, "PNG");
 }
 
 }  // namespace
@@ -57,7 +80,6 @@ int main(int argc, char** argv) {
   const QDir out(QString::fromLocal8Bit(argv[1]));
   QQuickView view;
   travik::ui::register_design_system(*view.engine());
-  view.setColor(Qt::transparent);
   view.setSource(QUrl::fromLocalFile(QStringLiteral(TRAVIK_WIDGET_ART_SCENE)));
   if (view.status() != QQuickView::Ready) {
     std::fprintf(stderr, "the art scene did not load\n");
