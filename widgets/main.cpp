@@ -56,6 +56,10 @@ void open_travik() {
 }
 
 int run_widgets(int argc, char** argv) {
+  // A few small pictures that change once an hour: drawn in software, they
+  // need no graphics context per window (a third of the memory, and no
+  // driver threads).
+  if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   QApplication app(argc, argv);
   app.setApplicationName("travik-widgets");
   app.setDesktopFileName("travik-widgets");
