@@ -13,6 +13,7 @@
 // changes.
 #include <QDir>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QImage>
@@ -25,6 +26,37 @@
 #include "app/ui/design_system.h"
 
 namespace {
+
+// One picture: the mascot in a mood, or one of the figures' icons. The tool
+// sets `mood` or `icon` and grabs the window.
+constexpr char kScene[] = R"(
+import QtQuick
+import Travik.UI
+import Travik.Mascot
+
+Item {
+    id: scene
+    property string mood: ""
+    property string icon: ""
+    property color iconColor: "white"
+
+    MascotView {
+        visible: scene.mood !== ""
+        anchors.centerIn: parent
+        mood: scene.mood || "happy"
+        size: Math.min(scene.width, scene.height) * 0.8
+        showMoodOverlay: false
+        autoplaySprite: false
+    }
+    SymbolIcon {
+        visible: scene.icon !== ""
+        anchors.fill: parent
+        name: scene.icon
+        size: scene.height * 0.9
+        color: scene.iconColor
+    }
+}
+)";
 
 struct Icon {
   const char* file;
@@ -80,11 +112,14 @@ int main(int argc, char** argv) {
   const QDir out(QString::fromLocal8Bit(argv[1]));
   QQuickView view;
   travik::ui::register_design_system(*view.engine());
-  view.setSource(QUrl::fromLocalFile(QStringLiteral(TRAVIK_WIDGET_ART_SCENE)));
-  if (view.status() != QQuickView::Ready) {
-    std::fprintf(stderr, "the art scene did not load\n");
+  QQmlComponent scene(view.engine());
+  scene.setData(kScene, QUrl("qrc:/widget_art_scene.qml"));
+  auto* root = qobject_cast<QQuickItem*>(scene.create());
+  if (!root) {
+    std::fprintf(stderr, "the art scene did not load: %s\n", qPrintable(scene.errorString()));
     return 1;
   }
+  view.setContent(QUrl(), &scene, root);
   for (auto mood : travik::mascot::all_moods()) {
     const QString raw = QString::fromUtf8(travik::mascot::raw_value(mood).data(), int(travik::mascot::raw_value(mood).size()));
     if (!draw(view, {{"icon", ""}, {"mood", raw}}, {240, 264}, out.filePath("travik-" + raw + ".png"))) return 1;
