@@ -12,7 +12,7 @@ TSAN_DIR := build/tsan
 TSAN_TARGETS := facade_concurrency_test facade_ai_concurrency_test packages_services_import_concurrency_test packages_services_ahead_pipeline_concurrency_test packages_io_anki_package_concurrency_test
 RELEASE_DIR := build/release
 
-.PHONY: deps test build-test build-tsan run build-release bench clean run-local
+.PHONY: deps test build-test build-tsan run build-release bench clean run-local run-widgets
 
 deps:
 	./scripts/setup-deps
@@ -40,6 +40,10 @@ build-release: deps
 
 run: build-release
 	$(RELEASE_DIR)/app/travik
+
+# The desktop widgets (they show what the application last wrote).
+run-widgets: build-release
+	$(RELEASE_DIR)/widgets/travik-widgets
 
 # The app on a backend of its own (PostgreSQL and backend/ in build/backend/).
 run-local: build-release

@@ -1,6 +1,8 @@
 // Travik: start-up of the application process.
 #include <QDir>
+#include <QDBusConnection>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -8,6 +10,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <atomic>
+#include <cstdio>
 #include <memory>
 
 #include "app/features/feature_registry.h"
@@ -22,6 +25,8 @@
 #include "app/shell/tab_swipe_filter.h"
 #include "app/shell/travik_app.h"
 #include "app/shell/travik_logger.h"
+#include "app/shell/url_route.h"
+#include "app/system/deck_search_provider.h"
 #include "app/ui/controls/dark_controls.h"
 #include "app/ui/design_system.h"
 
@@ -57,6 +62,8 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start, const tr
   });
   QObject::connect(&instance, &travik::app::SingleInstance::reminderDue, &app,
                    [&app](const QString& id) { app.deliver_reminder(id); });
+  QObject::connect(&instance, &travik::app::SingleInstance::reminderTapped, &app,
+                   [&app] { app.notifications()->post(travik::app::notification_name::notificationTapped); });
 
   QQmlApplicationEngine engine;
   travik::app::register_shell_module(engine);
@@ -69,6 +76,8 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start, const tr
   travik::app::TabSwipeFilter swipes(window, app.app_state());
   if (window) travik::app::install_startup_probe(window, since_start);
   if (window) QObject::connect(&instance, &travik::app::SingleInstance::activationRequested, window,
+                               [window] { travik::app::SingleInstance::bring_to_front(window); });
+  if (window) QObject::connect(&instance, &travik::app::SingleInstance::reminderTapped, window,
                                [window] { travik::app::SingleInstance::bring_to_front(window); });
 
   QObject::connect(&application, &QGuiApplication::applicationStateChanged, &app,
@@ -94,12 +103,46 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start, const tr
 // `travik --deliver-reminder <id>`, run by a reminder timer: the running
 // Travik shows it, or this process does, without a window (a timer may run
 // where there is no display).
+// A click on a reminder shown here opens Travik (or brings the one started
+// since to the front, on its dashboard).
 int deliver_reminder(int argc, char* argv[], const QString& id) {
   QCoreApplication application(argc, argv);
-  if (travik::app::SingleInstance(travik::app::SingleInstance::default_server_name()).forward_reminder(id)) return 0;
+  const travik::app::SingleInstance instance(travik::app::SingleInstance::default_server_name());
+  if (instance.forward_reminder(id)) return 0;
   const QString data_dir = travik::app::AppPaths::standard().data_dir;
+  auto open_travik = [&instance] {
+    if (!instance.forward_reminder_tap()) QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+  };
   return travik::system::deliver_reminder_by_itself(travik::system::pending_reminders_file(data_dir), id,
-                                                     travik::system::notification_sound(data_dir, "travik_notif.wav"));
+                                                     travik::system::notification_sound(data_dir, "travik_notif.wav"),
+                                                     10000, open_travik);
+}
+
+// `travik --search-provider`, started by the session bus when the desktop's
+// search first asks for Travik's provider: answers without a window and
+// ends after a minute without questions. A chosen deck opens in Travik.
+int serve_deck_search(int argc, char* argv[]) {
+  constexpr int kIdleMs = 60 * 1000;
+  QCoreApplication application(argc, argv);
+  const travik::app::SingleInstance instance(travik::app::SingleInstance::default_server_name());
+  const QString program = QCoreApplication::applicationFilePath();
+  travik::system::DeckSearchProvider provider({
+      .open_deck = [&](const QString& deck_id) {
+        travik::app::open_in_travik(instance, {travik::app::open_deck_url(deck_id).toString()}, program);
+      },
+      .open_app = [&] { travik::app::open_in_travik(instance, {}, program); },
+  });
+  if (!provider.register_on(QDBusConnection::sessionBus())) {
+    std::fprintf(stderr, "[Travik] the deck search provider could not take its name on the session bus\n");
+    return 1;
+  }
+  QTimer idle;
+  idle.setSingleShot(true);
+  idle.setInterval(kIdleMs);
+  QObject::connect(&idle, &QTimer::timeout, &application, &QCoreApplication::quit);
+  QObject::connect(&provider, &travik::system::DeckSearchProvider::used, &idle, qOverload<>(&QTimer::start));
+  idle.start();
+  return application.exec();
 }
 
 }  // namespace
@@ -113,6 +156,7 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName("travik");
   if (const auto id = travik::app::parse_deliver_reminder(std::vector<std::string>(argv, argv + argc)))
     return deliver_reminder(argc, argv, QString::fromStdString(*id));
+  if (travik::app::parse_search_provider(std::vector<std::string>(argv, argv + argc))) return serve_deck_search(argc, argv);
   // Decided before any window exists: the scene graph cannot change later.
   const travik::app::SceneGraphChoice scene_graph = travik::app::choose_scene_graph_backend(
       travik::app::drm_render_node_exists(),

@@ -1,11 +1,16 @@
 // travik-widgets: the desktop widgets of Travik, reading only what the
 // application leaves in the shared container.
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 #include <cstdio>
 #include <memory>
 
+#include "widgets/host/widget_host.h"
 #include "widgets/provider/command_line.h"
 #include "widgets/provider/timeline_json.h"
 #include "widgets/views/widget_render.h"
@@ -30,7 +35,7 @@ int render(int argc, char** argv, const RenderWidget& request) {
   // or a display.
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);
   const auto error = render_widget(request.family, make_entry(request.now, deck_of(request.deck_id)),
                                    request.now, request.out);
   if (error) {
@@ -38,6 +43,35 @@ int render(int argc, char** argv, const RenderWidget& request) {
     return 1;
   }
   return 0;
+}
+
+// Travik itself: the program installed beside this one, else the one on the
+// path. A running Travik takes the start and comes to the front.
+void open_travik() {
+  const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath("travik");
+  const QString program = QFileInfo(beside).isExecutable() ? beside : QStandardPaths::findExecutable("travik");
+  if (program.isEmpty() || !QProcess::startDetached(program, {})) {
+    std::fprintf(stderr, "travik-widgets: Travik is not installed where it can be started\n");
+  }
+}
+
+int run_widgets(int argc, char** argv) {
+  // A few small pictures that change once an hour: drawn in software, they
+  // need no graphics context per window (a third of the memory, and no
+  // driver threads).
+  if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  QApplication app(argc, argv);
+  app.setApplicationName("travik-widgets");
+  app.setDesktopFileName("travik-widgets");
+  // Widgets are tool windows; the program ends when none is left and the
+  // gallery is closed.
+  app.setQuitOnLastWindowClosed(false);
+  WidgetHost host({.now = [] { return QDateTime::currentDateTime(); },
+                   .open_travik = open_travik,
+                   .bus = QDBusConnection::sessionBus()});
+  QObject::connect(&host, &WidgetHost::nothingShown, &app, &QCoreApplication::quit);
+  host.start();
+  return app.exec();
 }
 
 }  // namespace
@@ -50,6 +84,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "travik-widgets: %s\n", qPrintable(error->message));
     return 2;
   }
+  if (std::holds_alternative<RunWidgets>(request)) return run_widgets(argc, argv);
   if (const auto* print = std::get_if<PrintTimeline>(&request)) {
     QCoreApplication app(argc, argv);
     return print_timeline(*print);

@@ -12,15 +12,30 @@
 namespace travik::app {
 
 struct DeeplinkIntent {
-  enum class Kind { deck_preload, friend_invite };
+  enum class Kind { deck_preload, friend_invite, open_deck };
   Kind kind;
-  QString payload;  // slug or handle
+  QString payload;  // slug, handle or deck id
 
   static DeeplinkIntent deck_preload(QString slug) { return {Kind::deck_preload, std::move(slug)}; }
   static DeeplinkIntent friend_invite(QString handle) { return {Kind::friend_invite, std::move(handle)}; }
+  static DeeplinkIntent open_deck(QString deck_id) { return {Kind::open_deck, std::move(deck_id)}; }
   // Notification name and its single user-info key.
-  QString notification_name() const { return kind == Kind::deck_preload ? "preloadDeck" : "openAddFriend"; }
-  QString user_info_key() const { return kind == Kind::deck_preload ? "slug" : "handle"; }
+  QString notification_name() const {
+    switch (kind) {
+      case Kind::deck_preload: return "preloadDeck";
+      case Kind::friend_invite: return "openAddFriend";
+      case Kind::open_deck: return "openDeck";
+    }
+    return {};
+  }
+  QString user_info_key() const {
+    switch (kind) {
+      case Kind::deck_preload: return "slug";
+      case Kind::friend_invite: return "handle";
+      case Kind::open_deck: return "deckId";
+    }
+    return {};
+  }
   bool operator==(const DeeplinkIntent&) const = default;
 };
 

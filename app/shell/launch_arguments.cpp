@@ -1,5 +1,7 @@
 #include "app/shell/launch_arguments.h"
 
+#include <algorithm>
+
 namespace travik::app {
 
 UiScreenRequest parse_ui_screen(const std::vector<std::string>& arguments) {
@@ -31,6 +33,10 @@ std::optional<std::string> parse_deliver_reminder(const std::vector<std::string>
   for (size_t i = 0; i + 1 < arguments.size(); ++i)
     if (arguments[i] == "--deliver-reminder" && !arguments[i + 1].empty()) return arguments[i + 1];
   return std::nullopt;
+}
+
+bool parse_search_provider(const std::vector<std::string>& arguments) {
+  return std::find(arguments.begin(), arguments.end(), "--search-provider") != arguments.end();
 }
 
 }  // namespace travik::app

@@ -28,4 +28,8 @@ std::optional<std::string> parse_backend_config_file(const std::vector<std::stri
 // when there is one.
 std::optional<std::string> parse_deliver_reminder(const std::vector<std::string>& arguments);
 
+// "--search-provider": the desktop's search asked the session bus for
+// Travik's search provider; serve it without a window.
+bool parse_search_provider(const std::vector<std::string>& arguments);
+
 }  // namespace travik::app

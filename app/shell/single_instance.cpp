@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QStandardPaths>
 
 namespace travik::app {
@@ -13,6 +14,8 @@ constexpr qint64 kMaxMessageBytes = 64 * 1024;  // a few URLs, never more
 constexpr char kHello[] = "travik-open\n";
 // Starts a message that carries a reminder's id instead.
 constexpr char kReminder[] = "travik-remind\n";
+// The whole message when a reminder a timer showed was clicked.
+constexpr char kReminderTap[] = "travik-reminder-tapped\n";
 }  // namespace
 
 SingleInstance::SingleInstance(QString server_name, QObject* parent)
@@ -37,6 +40,12 @@ bool SingleInstance::forward_to_running(const QStringList& items) const {
 }
 
 bool SingleInstance::forward_reminder(const QString& id) const { return send(QByteArray(kReminder) + id.toUtf8()); }
+
+bool SingleInstance::forward_reminder_tap() const { return send(kReminderTap); }
+
+bool open_in_travik(const SingleInstance& instance, const QStringList& items, const QString& program) {
+  return instance.forward_to_running(items) || QProcess::startDetached(program, items);
+}
 
 bool SingleInstance::send(const QByteArray& message) const {
   QLocalSocket socket;
@@ -69,6 +78,10 @@ void SingleInstance::read_connection(QLocalSocket* socket) {
   connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
     buffer->append(socket->readAll());
     socket->deleteLater();
+    if (*buffer == kReminderTap) {
+      emit reminderTapped();
+      return;
+    }
     if (buffer->startsWith(kReminder) && buffer->size() <= kMaxMessageBytes) {
       emit reminderDue(QString::fromUtf8(buffer->mid(sizeof(kReminder) - 1)).trimmed());
       return;

@@ -28,6 +28,9 @@ class SingleInstance : public QObject {
   // Hands a reminder that came due to the running instance, without
   // raising its window; false when none runs.
   bool forward_reminder(const QString& id) const;
+  // A reminder shown by a timer's own process was clicked: the running
+  // instance comes to the front on its dashboard; false when none runs.
+  bool forward_reminder_tap() const;
   // Starts taking arguments from later starts.
   bool listen();
 
@@ -39,6 +42,8 @@ class SingleInstance : public QObject {
   void activationRequested();
   // A timer started Travik to show the pending reminder `id`.
   void reminderDue(const QString& id);
+  // One of the reminders a timer showed by itself was clicked.
+  void reminderTapped();
 
  private:
   void read_connection(QLocalSocket* socket);
@@ -47,5 +52,9 @@ class SingleInstance : public QObject {
   QString server_name_;
   QLocalServer server_;
 };
+
+// Hands `items` to the running Travik through `instance`, else starts
+// `program` with them; false when neither worked.
+bool open_in_travik(const SingleInstance& instance, const QStringList& items, const QString& program);
 
 }  // namespace travik::app

@@ -383,6 +383,10 @@ void TravikApp::openUrl(const QUrl& url) {
     deeplinks_.enqueue(DeeplinkIntent::friend_invite(invite->handle));
   } else if (auto* attribution = std::get_if<route::Attribution>(&route)) {
     analytics_.handle_link_parameters(attribution->parameters);
+  } else if (auto* deck = std::get_if<route::OpenDeck>(&route)) {
+    // The Decks tab's screen takes it and opens the deck's screen.
+    state_.set_selected_tab(NavigationItem::dashboard);
+    deeplinks_.enqueue(DeeplinkIntent::open_deck(deck->deck_id));
   }
   // An unexpected sign-in callback and links without meaning are dropped
   // without a trace: callback URLs carry codes that must not be logged.

@@ -6,10 +6,10 @@
 namespace travik::app {
 namespace {
 
-std::optional<QString> first_handle(const QUrl& url) {
+std::optional<QString> first_value(const QUrl& url, const QString& wanted) {
   const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
   for (const auto& [key, value] : items) {
-    if (key == "handle") return value;
+    if (key == wanted) return value;
   }
   return std::nullopt;
 }
@@ -19,6 +19,14 @@ std::optional<QString> first_handle(const QUrl& url) {
 bool is_deck_file_extension(const QString& suffix) {
   const QString lowered = suffix.toLower();
   return lowered == "apkg" || lowered == "colpkg" || lowered == "travik";
+}
+
+QUrl open_deck_url(const QString& deck_id) {
+  QUrl url("travik://open-deck");
+  QUrlQuery query;
+  query.addQueryItem("id", QString::fromUtf8(QUrl::toPercentEncoding(deck_id)));
+  url.setQuery(query);
+  return url;
 }
 
 UrlRoute route_browsing_url(const QUrl& url, const QString& web_domain) {
@@ -37,7 +45,10 @@ UrlRoute route_opened_url(const QUrl& url, bool sign_in_pending, const QString& 
     return route::DeckFile{url.toLocalFile()};
   }
   if (custom_scheme && url.host() == "add-friend") {
-    if (auto handle = first_handle(url); handle && !handle->isEmpty()) return route::FriendInvite{*handle};
+    if (auto handle = first_value(url, "handle"); handle && !handle->isEmpty()) return route::FriendInvite{*handle};
+  }
+  if (custom_scheme && url.host() == "open-deck") {
+    if (auto id = first_value(url, "id"); id && !id->isEmpty()) return route::OpenDeck{*id};
   }
   return route_browsing_url(url, web_domain);
 }

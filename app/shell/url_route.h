@@ -17,16 +17,21 @@ struct UnexpectedCallback {};
 struct DeckFile { QString path; };
 struct FriendInvite { QString handle; };
 struct Attribution { LinkParameters parameters; };
+// travik://open-deck?id=<deck id>: desktop search chose a deck.
+struct OpenDeck { QString deck_id; };
 struct Ignored {};
 }  // namespace route
 
 using UrlRoute = std::variant<route::SignInCallback, route::UnexpectedCallback, route::DeckFile,
-                              route::FriendInvite, route::Attribution, route::Ignored>;
+                              route::FriendInvite, route::Attribution, route::Ignored, route::OpenDeck>;
 
 UrlRoute route_opened_url(const QUrl& url, bool sign_in_pending, const QString& web_domain);
 // A continued browsing activity only ever carries attribution.
 UrlRoute route_browsing_url(const QUrl& url, const QString& web_domain);
 
 bool is_deck_file_extension(const QString& suffix);
+
+// The link that opens a deck's screen in Travik.
+QUrl open_deck_url(const QString& deck_id);
 
 }  // namespace travik::app

@@ -21,6 +21,7 @@ constexpr int kCallTimeoutMs = 5000;
 DesktopNotifier::DesktopNotifier(QDBusConnection bus, QObject* parent) : QObject(parent), bus_(std::move(bus)) {
   if (bus_.isConnected()) {
     bus_.connect(kService, kPath, kInterface, "ActionInvoked", this, SLOT(on_action_invoked(uint, QString)));
+    bus_.connect(kService, kPath, kInterface, "NotificationClosed", this, SLOT(on_closed(uint, uint)));
   }
 }
 
@@ -69,6 +70,10 @@ void DesktopNotifier::show(const DesktopNotification& n, Failure failed, std::fu
 void DesktopNotifier::on_action_invoked(uint id, const QString& action) {
   // Other programs' notifications share the server.
   if (action == "default" && ours_.contains(id)) emit tapped();
+}
+
+void DesktopNotifier::on_closed(uint id, uint) {
+  if (ours_.remove(id)) emit closed();
 }
 
 }  // namespace travik::system

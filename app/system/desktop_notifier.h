@@ -38,9 +38,12 @@ class DesktopNotifier : public QObject {
  signals:
   // The user clicked one of our notifications.
   void tapped();
+  // One of our notifications went away (dismissed, expired or clicked).
+  void closed();
 
  private slots:
   void on_action_invoked(uint id, const QString& action);
+  void on_closed(uint id, uint reason);
 
  private:
   QDBusConnection bus_;

@@ -171,7 +171,7 @@ QString notification_sound(const QString& data_dir, const QString& name) {
 }
 
 int deliver_reminder_by_itself(const QString& pending_file, const QString& id, const QString& sound_file,
-                               int timeout_ms) {
+                               int timeout_ms, std::function<void()> on_tap, int tap_wait_ms) {
   const auto pending = PendingReminders(pending_file).find(id);
   if (!pending) {
     std::fprintf(stderr, "[Travik] no pending reminder %s\n", qPrintable(id));
@@ -179,6 +179,9 @@ int deliver_reminder_by_itself(const QString& pending_file, const QString& id, c
   }
   DesktopNotifier notifier;
   QEventLoop loop;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
   int code = 1;
   notifier.show(
       {kNotificationTitle, pending->body, sound_file},
@@ -188,9 +191,15 @@ int deliver_reminder_by_itself(const QString& pending_file, const QString& id, c
       },
       [&](uint) {
         code = 0;
-        loop.quit();
+        if (!on_tap) return loop.quit();
+        deadline.start(tap_wait_ms);
       });
-  QTimer::singleShot(timeout_ms, &loop, &QEventLoop::quit);
+  QObject::connect(&notifier, &DesktopNotifier::tapped, &loop, [&] {
+    if (on_tap) on_tap();
+    loop.quit();
+  });
+  QObject::connect(&notifier, &DesktopNotifier::closed, &loop, &QEventLoop::quit);
+  deadline.start(timeout_ms);
   loop.exec();
   return code;
 }

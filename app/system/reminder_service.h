@@ -100,10 +100,16 @@ QString pending_reminders_file(const QString& data_dir);
 // can read it; empty when there is no such sound or it cannot be copied.
 QString notification_sound(const QString& data_dir, const QString& name);
 
+// How long a timer's own process stays to hear a click on its reminder.
+inline constexpr int kReminderTapWaitMs = 4 * 60 * 60 * 1000;
+
 // `travik --deliver-reminder <id>` with no Travik running: shows the
 // pending reminder from `pending_file` and waits (up to `timeout_ms`) for
-// the server to take it. The process's exit code: 0 shown, 1 otherwise.
+// the server to take it. With `on_tap`, it then stays until the reminder is
+// clicked (calling `on_tap`, which opens Travik), closed, or `tap_wait_ms`
+// has passed. The process's exit code: 0 shown, 1 otherwise.
 int deliver_reminder_by_itself(const QString& pending_file, const QString& id, const QString& sound_file,
-                               int timeout_ms = 10000);
+                               int timeout_ms = 10000, std::function<void()> on_tap = {},
+                               int tap_wait_ms = kReminderTapWaitMs);
 
 }  // namespace travik::system

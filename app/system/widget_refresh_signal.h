@@ -2,11 +2,13 @@
 // "refresh" on interface com.brenmoorlabs.travik.widget.
 #pragma once
 
+#include "widgets/shared/refresh_signal_names.h"
+
 namespace travik::system {
 
-inline constexpr const char* kWidgetRefreshPath = "/com/brenmoorlabs/travik/widget";
-inline constexpr const char* kWidgetRefreshInterface = "com.brenmoorlabs.travik.widget";
-inline constexpr const char* kWidgetRefreshSignal = "refresh";
+using widgets::kWidgetRefreshInterface;
+using widgets::kWidgetRefreshPath;
+using widgets::kWidgetRefreshSignal;
 
 // Fire and forget; without a session bus nothing is sent.
 void send_widget_refresh();

@@ -46,6 +46,12 @@ class NotificationTestServer : public QDBusVirtualObject {
     signal << id << action;
     bus_.send(signal);
   }
+  // The notification went away; reason 2: the user dismissed it.
+  void close(uint id, uint reason = 2) {
+    auto signal = QDBusMessage::createSignal(kPath, kService, "NotificationClosed");
+    signal << id << reason;
+    bus_.send(signal);
+  }
   const std::vector<RecordedNotification>& received() const { return received_; }
 
   QString introspect(const QString&) const override { return {}; }

@@ -17,8 +17,9 @@ QDateTime parse_moment(const QString& text) {
 
 }  // namespace
 
-std::variant<PrintTimeline, RenderWidget, CommandLineError> parse_command_line(const QStringList& arguments,
-                                                                                const QDateTime& now) {
+std::variant<PrintTimeline, RenderWidget, RunWidgets, CommandLineError> parse_command_line(
+    const QStringList& arguments, const QDateTime& now) {
+  if (arguments.isEmpty()) return RunWidgets{};
   QCommandLineParser parser;
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   const QCommandLineOption print(QStringLiteral("print-timeline"), "Print the widget's timeline as JSON.");

@@ -23,13 +23,16 @@ struct RenderWidget {
   QDateTime now;
 };
 
+// No arguments: show the placed widgets on the desktop.
+struct RunWidgets {};
+
 struct CommandLineError {
   QString message;
 };
 
 // Parses the arguments after the program name's. `now` stands in when no
 // --now is given.
-std::variant<PrintTimeline, RenderWidget, CommandLineError> parse_command_line(const QStringList& arguments,
-                                                                                const QDateTime& now);
+std::variant<PrintTimeline, RenderWidget, RunWidgets, CommandLineError> parse_command_line(
+    const QStringList& arguments, const QDateTime& now);
 
 }  // namespace travik::widgets

@@ -1,7 +1,5 @@
 #include "deck_picker.h"
 
-#include <algorithm>
-
 #include "widgets/shared/deck_list.h"
 
 namespace travik::widgets {
@@ -16,14 +14,13 @@ std::vector<WidgetDeckEntity> load_deck_entities() {
 
 std::vector<WidgetDeckEntity> deck_entities_for(const QStringList& ids) {
   auto entities = load_deck_entities();
-  std::erase_if(entities, [&](const WidgetDeckEntity& e) { return !ids.contains(e.id); });
+  keep_deck_ids(entities, ids);
   return entities;
 }
 
 std::vector<WidgetDeckEntity> deck_entities_matching(const QString& text) {
   auto entities = load_deck_entities();
-  if (text.isEmpty()) return entities;
-  std::erase_if(entities, [&](const WidgetDeckEntity& e) { return !e.name.contains(text, Qt::CaseInsensitive); });
+  keep_deck_names_containing(entities, text);
   return entities;
 }
 

@@ -60,8 +60,18 @@ TravikEntry placeholder_entry(const QDateTime& date) {
   return {date, kSampleStreak, kSampleGems, kSampleDue, "happy", "travik-happy", kWaitingMessage, std::nullopt, ""};
 }
 
+EntrySource read_entry_source(const std::optional<QString>& deck_id) {
+  EntrySource source{read_snapshot(), std::nullopt};
+  if (deck_id && !deck_id->isEmpty()) source.deck_due = deck_due(*deck_id);
+  return source;
+}
+
 TravikEntry make_entry(const QDateTime& date, const std::optional<QString>& deck_id) {
-  const auto snapshot = read_snapshot();
+  return entry_from(date, read_entry_source(deck_id));
+}
+
+TravikEntry entry_from(const QDateTime& date, const EntrySource& source) {
+  const auto& snapshot = source.snapshot;
   TravikEntry entry = placeholder_entry(date);
   if (snapshot) {
     entry.streak = snapshot->streak;
@@ -71,9 +81,7 @@ TravikEntry make_entry(const QDateTime& date, const std::optional<QString>& deck
     entry.updated_at = snapshot->updated_at;
     if (!snapshot->motivational_message.isEmpty()) entry.motivational_message = snapshot->motivational_message;
   }
-  if (deck_id && !deck_id->isEmpty()) {
-    if (const auto due = deck_due(*deck_id)) entry.cards_due = *due;
-  }
+  if (source.deck_due) entry.cards_due = *source.deck_due;
   entry.mood = mood_for_entry(entry.last_review_date, entry.streak, date);
   entry.mood_icon_name = mood_image_name(entry.mood);
   return entry;

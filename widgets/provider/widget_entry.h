@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "widgets/shared/widget_snapshot.h"
+
 namespace travik::widgets {
 
 inline constexpr const char* kStudyWidgetKind = "TravikWidget";
@@ -31,7 +33,17 @@ struct TravikEntry {
 // The sample entry the widget gallery shows before any data: 14 / 210 / 8.
 TravikEntry placeholder_entry(const QDateTime& date);
 
+// What entries are made from: the snapshot and the chosen deck's due count,
+// as the files hold them at one moment.
+struct EntrySource {
+  std::optional<WidgetSnapshot> snapshot;
+  std::optional<int64_t> deck_due;  // none for all decks or a deck no longer listed
+};
+
 // Reads the snapshot and, for a non-empty deck id, the deck list afresh.
+EntrySource read_entry_source(const std::optional<QString>& deck_id);
+TravikEntry entry_from(const QDateTime& date, const EntrySource& source);
+// entry_from(date, read_entry_source(deck_id)).
 TravikEntry make_entry(const QDateTime& date, const std::optional<QString>& deck_id);
 
 // The mascot's mood at `date` for a last review day ("yyyy-MM-dd") and a

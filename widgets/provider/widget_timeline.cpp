@@ -17,7 +17,9 @@ std::vector<QDateTime> timeline_dates(const QDateTime& now) {
 
 WidgetTimeline make_timeline(const QDateTime& now, const std::optional<QString>& deck_id) {
   WidgetTimeline timeline;
-  for (const auto& date : timeline_dates(now)) timeline.entries.push_back(make_entry(date, deck_id));
+  // The files are read once: every entry shows the same figures.
+  const EntrySource source = read_entry_source(deck_id);
+  for (const auto& date : timeline_dates(now)) timeline.entries.push_back(entry_from(date, source));
   timeline.reload_after = timeline.entries.back().date;
   return timeline;
 }

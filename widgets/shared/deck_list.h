@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -31,5 +33,19 @@ std::optional<std::vector<WidgetDeck>> decode_deck_list(const QByteArray& bytes)
 bool store_deck_list(const std::vector<WidgetDeck>& decks);
 // None when nothing is stored or what is stored does not decode.
 std::optional<std::vector<WidgetDeck>> read_deck_list();
+
+// The deck lookups every picker and query shares, over any record with an
+// `id` and a `name`, keeping the list's order.
+// Keeps the decks whose id is one of `ids` (compared exactly).
+template <class Deck>
+void keep_deck_ids(std::vector<Deck>& decks, const QStringList& ids) {
+  std::erase_if(decks, [&](const Deck& deck) { return !ids.contains(deck.id); });
+}
+// Keeps the decks whose name contains `text`, case-insensitively; all for "".
+template <class Deck>
+void keep_deck_names_containing(std::vector<Deck>& decks, const QString& text) {
+  if (text.isEmpty()) return;
+  std::erase_if(decks, [&](const Deck& deck) { return !deck.name.contains(text, Qt::CaseInsensitive); });
+}
 
 }  // namespace travik::widgets

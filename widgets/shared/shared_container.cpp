@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace travik::widgets {
@@ -22,6 +23,22 @@ std::optional<QString> shared_container_dir() {
 
 bool make_owner_only(const QString& file) {
   return QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+std::optional<QString> write_container_file(const QString& name, const QByteArray& bytes) {
+  const auto container = shared_container_dir();
+  if (!container) return QStringLiteral("the shared widget folder is unavailable");
+  const QString path = *container + '/' + name;
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+  if (file.write(bytes) != bytes.size()) {
+    const QString error = file.errorString();
+    file.cancelWriting();
+    return error;
+  }
+  if (!file.commit()) return file.errorString();
+  make_owner_only(path);
+  return std::nullopt;
 }
 
 }  // namespace travik::widgets

@@ -3,6 +3,7 @@
 // to the user (folder 0700, files 0600).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -16,5 +17,10 @@ std::optional<QString> shared_container_dir();
 
 // Restricts a file in the container to its owner (0600).
 bool make_owner_only(const QString& file);
+
+// Replaces the container's file `name` with `bytes` atomically, owner-only.
+// The error text when the container is missing or the write fails; the
+// earlier file then stays.
+std::optional<QString> write_container_file(const QString& name, const QByteArray& bytes);
 
 }  // namespace travik::widgets

@@ -2,7 +2,6 @@
 
 #include <QLoggingCategory>
 #include <QFile>
-#include <QSaveFile>
 
 #include "bounded_json.h"
 #include "shared_container.h"
@@ -81,20 +80,7 @@ std::optional<WidgetSnapshot> read_snapshot() {
 }
 
 std::optional<QString> write_snapshot(const WidgetSnapshot& snapshot) {
-  const auto container = shared_container_dir();
-  if (!container) return QStringLiteral("the shared widget folder is unavailable");
-  const QString path = *container + '/' + kSnapshotFileName;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-  const QByteArray bytes = encode_snapshot(snapshot);
-  if (file.write(bytes) != bytes.size()) {
-    const QString error = file.errorString();
-    file.cancelWriting();
-    return error;
-  }
-  if (!file.commit()) return file.errorString();
-  make_owner_only(path);
-  return std::nullopt;
+  return write_container_file(kSnapshotFileName, encode_snapshot(snapshot));
 }
 
 }  // namespace travik::widgets

@@ -34,6 +34,13 @@ DashboardView {
 
     function toast(message) { services.appState.showToast(message, "warning") }
 
+    // A deck chosen in the desktop's search opens on its own screen.
+    DeeplinkConsumer {
+        intents: screen.services ? screen.services.deeplinks : null
+        kind: "openDeck"
+        onReceived: function(deckId) { if (screen.navigation) screen.navigation.push("deckDetail", { deckId: deckId }) }
+    }
+
     // The celebrations: one full-window popup at a time through the overlay
     // host (a milestone closes any other), and the freeze banner on top.
     property var celebration: null

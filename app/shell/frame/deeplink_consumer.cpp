@@ -8,6 +8,7 @@ namespace {
 std::optional<DeeplinkIntent::Kind> kind_from_name(const QString& name) {
   if (name == "deckPreload") return DeeplinkIntent::Kind::deck_preload;
   if (name == "friendInvite") return DeeplinkIntent::Kind::friend_invite;
+  if (name == "openDeck") return DeeplinkIntent::Kind::open_deck;
   return std::nullopt;
 }
 

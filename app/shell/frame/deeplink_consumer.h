@@ -36,7 +36,8 @@ class DeeplinkConsumer : public QObject, public QQmlParserStatus {
   QML_ELEMENT
   Q_INTERFACES(QQmlParserStatus)
   Q_PROPERTY(DeeplinkIntents* intents READ intents WRITE set_intents NOTIFY intentsChanged)
-  // "deckPreload" (payload: a deck's slug) or "friendInvite" (a handle).
+  // "deckPreload" (payload: a deck's slug), "friendInvite" (a handle) or
+  // "openDeck" (a deck's id).
   Q_PROPERTY(QString kind READ kind WRITE set_kind NOTIFY kindChanged)
 
  public:

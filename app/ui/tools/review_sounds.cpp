@@ -135,6 +135,16 @@ std::vector<qint16> welcome_chime(int rate) {
   return mix.samples();
 }
 
+// The reminders' own sound: three soft rising bell notes, short enough to
+// sit under the desktop's notification.
+std::vector<qint16> reminder_chime(int rate) {
+  Mix mix(rate, 0.8);
+  mix.note(0.0, 0.5, kG5, 0.25, 7, 0.5);
+  mix.note(0.12, 0.5, kC6, 0.25, 7, 0.5);
+  mix.note(0.24, 0.56, kE6, 0.25, 6, 0.5);
+  return mix.samples();
+}
+
 }  // namespace
 
 bool write_wav(const QString& path, const std::vector<qint16>& samples, int rate) {
@@ -167,7 +177,8 @@ std::vector<SoundClip> sound_effect_clips(int rate) {
           {"sfx_sessionComplete.wav", session_complete(rate)},
           {"sfx_achievementUnlock.wav", achievement_unlock(rate)},
           {"sfx_purchaseConfirm.wav", purchase_confirm(rate)},
-          {"travik_notif_welcome.wav", welcome_chime(rate)}};
+          {"travik_notif_welcome.wav", welcome_chime(rate)},
+          {"travik_notif.wav", reminder_chime(rate)}};
 }
 
 }  // namespace travik::ui::tools

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QFileInfo>
+#include <QTest>
 
 #include "app/shell/opened_items.h"
 #include "tests/app/shell/qt_application.h"
@@ -54,6 +56,39 @@ TEST_F(SingleInstanceTest, AReminderReachesTheRunningInstanceWithoutRaisingIt) {
   EXPECT_EQ(raised.size(), 0);
   EXPECT_EQ(received.size(), 0);
   EXPECT_FALSE(SingleInstance(dir_.filePath("nobody.sock")).forward_reminder("travik.notif.pileUp"));
+}
+
+TEST_F(SingleInstanceTest, AClickOnAReminderShownByATimerReachesTheRunningInstance) {
+  QSignalSpy tapped(&first_, &SingleInstance::reminderTapped);
+  QSignalSpy due(&first_, &SingleInstance::reminderDue);
+  QSignalSpy received(&first_, &SingleInstance::argumentsReceived);
+  ASSERT_TRUE(SingleInstance(dir_.filePath("travik.sock")).forward_reminder_tap());
+  ASSERT_TRUE(tapped.wait(5000));
+  EXPECT_EQ(due.size(), 0);
+  EXPECT_EQ(received.size(), 0);
+  EXPECT_FALSE(SingleInstance(dir_.filePath("nobody.sock")).forward_reminder_tap());
+}
+
+TEST_F(SingleInstanceTest, OpeningInTravikHandsItemsToTheRunningInstanceElseStartsTheProgram) {
+  QSignalSpy received(&first_, &SingleInstance::argumentsReceived);
+  const QStringList items{"travik://open-deck?id=d1"};
+  ASSERT_TRUE(open_in_travik(SingleInstance(dir_.filePath("travik.sock")), items, "/nonexistent/travik"));
+  ASSERT_TRUE(received.wait(5000));
+  EXPECT_EQ(received[0][0].toStringList(), items);
+  // No instance: the program starts with the items (here one that writes them down).
+  const QString written = dir_.filePath("started.txt");
+  const QString program = dir_.filePath("fake-travik.sh");
+  QFile script(program);
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write(QString("#!/bin/sh\necho \"$@\" > '%1'\n").arg(written).toUtf8());
+  script.close();
+  script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  ASSERT_TRUE(open_in_travik(SingleInstance(dir_.filePath("nobody.sock")), items, program));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(written).size() > 0; }, 5000));
+  QFile out(written);
+  ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+  EXPECT_EQ(out.readAll().trimmed(), "travik://open-deck?id=d1");
+  EXPECT_FALSE(open_in_travik(SingleInstance(dir_.filePath("nobody.sock")), items, "/nonexistent/travik"));
 }
 
 TEST_F(SingleInstanceTest, NoRunningInstanceMeansTheStartCarriesOn) {

@@ -27,6 +27,9 @@ TEST(UrlRouteTest, FirstApplicableRuleWins) {
       {"travik://add-friend", false, 5},
       {"travik://deck?slug=spanish", false, 4},              // Attribution
       {"https://other.net/review/spanish?ref=amy", false, 5},
+      {"travik://open-deck?id=d1", false, 6},                // OpenDeck
+      {"travik://open-deck?id=", false, 5},
+      {"travik://open-deck", false, 5},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(route_opened_url(QUrl(c.url), c.sign_in_pending, kDomain).index(), c.expected_route) << c.url;
@@ -37,6 +40,14 @@ TEST(UrlRouteTest, FriendInviteTakesTheFirstHandle) {
   auto routed = route_opened_url(QUrl("travik://add-friend?src=qr&handle=amy&handle=bob"), false, kDomain);
   ASSERT_TRUE(std::holds_alternative<route::FriendInvite>(routed));
   EXPECT_EQ(std::get<route::FriendInvite>(routed).handle, "amy");
+}
+
+TEST(UrlRouteTest, AnOpenDeckLinkCarriesAnyDeckIdWhole) {
+  for (const QString id : {"d1", "5f0c-41aa", "a&id=b", "x y+z%20/?#", "\u00e9t\u00e9"}) {
+    auto routed = route_opened_url(QUrl(open_deck_url(id).toString()), false, kDomain);
+    ASSERT_TRUE(std::holds_alternative<route::OpenDeck>(routed)) << qPrintable(id);
+    EXPECT_EQ(std::get<route::OpenDeck>(routed).deck_id, id);
+  }
 }
 
 TEST(UrlRouteTest, BrowsingActivityIsOnlyEverAttribution) {

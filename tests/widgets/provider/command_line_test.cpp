@@ -27,7 +27,7 @@ TEST(WidgetCommandLineTest, Table) {
       {{"--print-timeline", "extra"}, false},
       {{"--frobnicate"}, false},
       {{"--print-timeline", "--render", "small", "--out", "x.png"}, false},
-      {{}, false},
+      {{"--kind", "TravikWidget"}, false},
   };
   for (const auto& c : cases) {
     const auto parsed = parse_command_line(c.args, kClock);
@@ -41,6 +41,10 @@ TEST(WidgetCommandLineTest, Table) {
     EXPECT_EQ(request->deck_id, c.deck);
     EXPECT_EQ(request->now, c.now) << c.args.join(' ').toStdString();
   }
+}
+
+TEST(WidgetCommandLineTest, NoArgumentsShowTheWidgetsOnTheDesktop) {
+  EXPECT_TRUE(std::holds_alternative<RunWidgets>(parse_command_line({}, kClock)));
 }
 
 TEST(WidgetCommandLineTest, RenderTable) {

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/notification_test_server.h"
@@ -230,6 +232,50 @@ TEST_F(ReminderFixture, ATimerStartedWithoutTravikShowsThePendingText) {
   EXPECT_EQ(server.received()[0].body, "Review time");
   EXPECT_EQ(server.received()[0].hints.value("sound-file").toString(), "/data/travik_notif.wav");
   EXPECT_EQ(deliver_reminder_by_itself(file, kPileUpId, {}), 1);
+}
+
+// What the desktop does to the shown reminder while the timer's own process
+// waits: nothing but a click on it opens Travik.
+TEST_F(ReminderFixture, AClickOnAReminderATimerShowedOpensTravik) {
+  daily_reminder_at(19);
+  const QString file = dir.filePath("pending-reminders.json");
+  struct Case {
+    const char* what;
+    std::function<void(uint id)> user;
+    int opened;
+  };
+  const std::vector<Case> cases = {
+      {"clicked", [this](uint id) { server.press(id); }, 1},
+      {"another program's clicked, then ours dismissed",
+       [this](uint id) { server.press(id + 100); server.close(id + 100); server.close(id); }, 0},
+      {"a button of ours, then dismissed", [this](uint id) { server.press(id, "other"); server.close(id); }, 0},
+  };
+  for (const auto& c : cases) {
+    const size_t before = server.received().size();
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      if (server.received().size() == before + 1) {
+        user.stop();
+        c.user(server.received().back().id);
+      }
+    });
+    user.start(20);
+    int opened = 0;
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(deliver_reminder_by_itself(file, kDailyReminderId, {}, 10000, [&] { ++opened; }, 60000), 0) << c.what;
+    EXPECT_EQ(opened, c.opened) << c.what;
+    EXPECT_LT(waited.elapsed(), 30000) << c.what << ": the process ends with its reminder";
+  }
+}
+
+TEST_F(ReminderFixture, AReminderNobodyTouchesLetsTheProcessEndAfterItsWait) {
+  daily_reminder_at(19);
+  int opened = 0;
+  EXPECT_EQ(deliver_reminder_by_itself(dir.filePath("pending-reminders.json"), kDailyReminderId, {}, 10000,
+                                       [&] { ++opened; }, 300),
+            0);
+  EXPECT_EQ(opened, 0);
 }
 
 TEST(ReminderWithoutServerTest, NoServerMeansNotAllowedAndNothingChanges) {
