@@ -31,6 +31,7 @@ ColumnLayout {
     ProviderButton {
         objectName: "appleSignInButton"
         Layout.fillWidth: true
+        visible: root.viewModel.appleAvailable
         text: "Sign in with Apple"
         hint: "Sign in with your Apple ID to sync across devices"
         enabled: !root.authenticating

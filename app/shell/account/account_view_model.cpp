@@ -49,6 +49,7 @@ QString deletion_error_text(const AccountFailure& failure) {
 
 AccountViewModel::AccountViewModel(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts)) {
   connect(parts_.session, &AccountSession::identityChanged, this, &AccountViewModel::follow_user_id);
+  connect(parts_.session, &AccountSession::signInMethodsChanged, this, &AccountViewModel::signInMethodsChanged);
   if (parts_.sign_in)
     connect(parts_.sign_in, &SignInState::showAuthSheetChanged, this, &AccountViewModel::showAuthSheetChanged);
   QPointer<AccountViewModel> self(this);
@@ -243,6 +244,7 @@ void AccountViewModel::signUp(const QString& email, const QString& password) {
 }
 
 void AccountViewModel::signInWithApple() {
+  if (!apple_available()) return;
   const int attempt = begin_attempt(kAppleWatchdogMs, false);
   if (!attempt) return;
   if (parts_.sign_in) parts_.sign_in->begin();

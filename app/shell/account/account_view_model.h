@@ -53,6 +53,8 @@ class AccountViewModel : public QObject {
   Q_PROPERTY(bool backupPromptVisible READ backup_prompt_visible NOTIFY backupPromptChanged)
   Q_PROPERTY(bool sessionKeptForRunOnly READ session_kept_for_run_only NOTIFY sessionKeptForRunOnlyChanged)
   Q_PROPERTY(bool googleAvailable READ google_available CONSTANT)
+  // Apple shows only once the backend said it can complete it.
+  Q_PROPERTY(bool appleAvailable READ apple_available NOTIFY signInMethodsChanged)
 
  public:
   enum class AuthState { SignedOut, Authenticating, CollectingBirthYear, SignedIn };
@@ -101,6 +103,7 @@ class AccountViewModel : public QObject {
   BackupPromptSnooze backup_snooze() const;
   bool session_kept_for_run_only() const { return parts_.actions->session_kept_for_run_only(); }
   bool google_available() const { return parts_.actions->google_available(); }
+  bool apple_available() const { return parts_.actions->apple_available(); }
 
   Q_INVOKABLE void signIn(const QString& email, const QString& password);
   Q_INVOKABLE void signUp(const QString& email, const QString& password);
@@ -125,6 +128,7 @@ class AccountViewModel : public QObject {
 
  signals:
   void authStateChanged();
+  void signInMethodsChanged();
   void birthYearChanged();
   void errorChanged();
   void pendingEmailConfirmationChanged();
