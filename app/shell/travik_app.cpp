@@ -288,6 +288,8 @@ void TravikApp::make_account() {
       .sign_in = &sign_in_,
       .clock = &account_clock_,
       .log = [this](const QString& line) { logger_.info(line, "AccountViewModel"); },
+      .web_domain = config_.web_domain,
+      .open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); },
   });
 }
 

@@ -431,3 +431,26 @@ void AccountViewModel::follow_sync(AccountSyncActions::Phase phase, const QStrin
 }
 
 }  // namespace travik::app
+
+namespace travik::app {
+
+// Only a bare host name makes an address: anything else in the setting
+// (a scheme, a path, spaces) leaves the line without links.
+QString AccountViewModel::legal_page(const QString& path) const {
+  const QString& domain = parts_.web_domain;
+  if (domain.isEmpty()) return {};
+  QUrl url;
+  url.setScheme("https");
+  url.setHost(domain, QUrl::StrictMode);
+  if (!url.isValid() || url.host().isEmpty() || url.host() != domain.toLower()) return {};
+  url.setPath(path);
+  return url.toString();
+}
+
+void AccountViewModel::openLegalPage(const QString& page) {
+  const QString address = page == "terms" ? terms_url() : page == "privacy" ? privacy_url() : QString();
+  if (address.isEmpty() || !parts_.open_url) return;
+  parts_.open_url(QUrl(address));
+}
+
+}  // namespace travik::app

@@ -94,14 +94,24 @@ class FirstHour : public QObject {
     }
   }
   // Fresh folders from now on have accounts: the backend of backend/ on a
-  // private PostgreSQL cluster, confirming sign-ups by mailed links.
-  Q_INVOKABLE void serveAccounts() {
+  // private PostgreSQL cluster, confirming sign-ups by mailed links. With
+  // `apple` the backend holds Apple's credentials (the OpenID stand-in
+  // plays Apple) and travik.json names a web domain for the legal pages.
+  Q_INVOKABLE void serveAccounts(bool apple = false) {
     // The server's sources are beside the tests: <source>/backend.
     if (qEnvironmentVariableIsEmpty("TRAVIK_SOURCE_DIR"))
       qputenv("TRAVIK_SOURCE_DIR", QDir(QUICK_TEST_SOURCE_DIR "/../../../..").absolutePath().toUtf8());
     if (!cluster_) cluster_ = std::make_unique<travik::testing::LocalCluster>();
     travik::testing::LocalBackendOptions options;
     options.autoconfirm = false;
+    apple_.reset();
+    if (apple) {
+      apple_ = std::make_unique<travik::testing::OpenIdStandIn>();
+      const std::string id = apple_->url();
+      options.settings_json["apple"] = "{\"issuer\": \"" + id + "\", \"jwks_url\": \"" + id +
+                                       "/jwks\", \"authorize_url\": \"" + id + "/authorize\", \"token_url\": \"" + id +
+                                       "/token\", \"client_id\": \"apple-client\", \"client_secret\": \"s\"}";
+    }
     accounts_ = std::make_unique<travik::testing::LocalBackend>(*cluster_, options);
   }
   // Follows the last link mailed to `email`, as the learner's browser would.
@@ -327,8 +337,9 @@ class FirstHour : public QObject {
       QDir().mkpath(QFileInfo(path).absolutePath());
       QFile file(path);
       if (!file.open(QIODevice::WriteOnly)) return;
-      file.write(QString(R"({"SupabaseURL":"%1","SupabaseAnonKey":"%2"})")
-                     .arg(QString::fromStdString(accounts_->url()), QString::fromStdString(accounts_->anon_key()))
+      file.write(QString(R"({"SupabaseURL":"%1","SupabaseAnonKey":"%2"%3})")
+                     .arg(QString::fromStdString(accounts_->url()), QString::fromStdString(accounts_->anon_key()),
+                          apple_ ? R"(,"WebDomain":"travik.example.org")" : "")
                      .toUtf8());
       return;
     }
@@ -343,6 +354,7 @@ class FirstHour : public QObject {
   QString fixtures_;
   std::unique_ptr<travik::app::test::StarterDeckTestServer> starter_server_;
   std::unique_ptr<travik::testing::LocalCluster> cluster_;
+  std::unique_ptr<travik::testing::OpenIdStandIn> apple_;
   std::unique_ptr<travik::testing::LocalBackend> accounts_;
   travik::app::AppPaths paths_;
   std::unique_ptr<QTemporaryDir> folder_;

@@ -392,3 +392,43 @@ TEST_F(AccountViewModelTest, AppleIsOfferedOnlyWhenTheBackendCanCompleteIt) {
 
 }  // namespace
 }  // namespace travik::app::test
+
+namespace travik::app::test {
+namespace {
+
+// The legal line's links: the two pages on the product's web domain, and
+// none when the setting is not a bare host name.
+TEST_F(AccountViewModelTest, TheLegalLinksOpenThePagesOnTheWebDomain) {
+  struct Case {
+    QString domain;
+    QString terms;
+  };
+  const QList<Case> cases = {
+      {"example.org", "https://example.org/legal/terms"},
+      {"", ""},
+      {"example.org/evil", ""},
+      {"https://example.org", ""},
+      {"exa mple.org", ""},
+      {"user@example.org", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.domain.toStdString());
+    QList<QUrl> opened;
+    AccountViewModel legal{{.session = &account, .actions = &account, .sync = &sync, .settings = &settings,
+                            .clock = &clock, .web_domain = c.domain,
+                            .open_url = [&opened](const QUrl& url) { opened << url; }}};
+    EXPECT_EQ(legal.terms_url(), c.terms);
+    legal.openLegalPage("terms");
+    legal.openLegalPage("privacy");
+    legal.openLegalPage("file:///etc/passwd");
+    if (c.terms.isEmpty()) {
+      EXPECT_TRUE(opened.isEmpty());
+      EXPECT_TRUE(legal.privacy_url().isEmpty());
+      continue;
+    }
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl(c.terms), QUrl("https://" + c.domain + "/legal/privacy")}));
+  }
+}
+
+}  // namespace
+}  // namespace travik::app::test
