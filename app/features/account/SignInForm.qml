@@ -47,6 +47,8 @@ ColumnLayout {
         onClicked: root.viewModel.signInWithGoogle()
     }
     RowLayout {
+        // "OR" only between a provider and the e-mail form.
+        visible: root.viewModel.appleAvailable || root.viewModel.googleAvailable
         Layout.fillWidth: true
         spacing: 8
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: TravikColor.surfaceFillStrong }

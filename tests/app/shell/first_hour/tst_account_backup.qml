@@ -4,12 +4,26 @@ import QtTest
 
 // A new user with a backend that holds Apple's credentials and a web
 // domain: the first run's sign-in step offers Apple and links the legal
-// pages; put off, then a first deck, and the dashboard asks to back it up,
-// wide and on a narrow window. "Sign in" opens the panel (Apple there too),
+// pages; put off, then a first deck, and a week later the dashboard asks
+// to back it up, wide and on a narrow window. "Sign in" opens the panel (Apple there too),
 // "Not now" puts the card away.
 WholeAppWalk {
     id: walk
     name: "AccountBackup"
+
+    function openWindowAgain() {
+        window.destroy()
+        wait(0)
+        const app = firstHour.relaunch()
+        const component = Qt.createComponent("qrc:/travik/shell/Main.qml")
+        window = component.createObject(null, { app: app })
+        window.width = 1440
+        window.height = 900
+        tryVerify(function() { return window.visible }, slow)
+        firstHour.runStartup()
+        window.requestActivate()
+        tryVerify(function() { return window.active }, slow)
+    }
 
     function test_backup_card() {
         firstHour.serveAccounts(true)
@@ -34,7 +48,11 @@ WholeAppWalk {
         tryVerify(function() { return find("createDeckSheet") === null }, slow)
         waitFor("deckList")
 
-        // The wide dashboard asks beside the overview.
+        // Put off at the first run, the prompt rests a week; eight days
+        // later the wide dashboard asks beside the overview.
+        verify(find("backupPromptCard") === null, "resting after the first run's decline")
+        firstHour.storeSetting("travik.backup_cta.onboarding_declined_at", Date.now() / 1000 - 8 * 86400)
+        openWindowAgain()
         waitFor("backupPromptCard", waitFor("overviewPane"))
         shot("account-backup-02-card")
 
