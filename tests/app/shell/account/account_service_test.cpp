@@ -63,6 +63,14 @@ class AccountServiceTest : public BackendStack {
     return made;
   }
 
+  // Starts the instance and waits for the backend's list of sign-in methods.
+  static void start_and_hear_sign_in_methods(Instance& app) {
+    bool heard = false;
+    QObject::connect(app.service.get(), &AccountSession::signInMethodsChanged, [&heard] { heard = true; });
+    app.service->start();
+    wait_until([&] { return heard; });
+  }
+
   template <class T>
   static AccountOutcome<T> wait_for(std::function<void(std::function<void(AccountOutcome<T>)>)> start) {
     std::optional<AccountOutcome<T>> outcome;
@@ -263,10 +271,7 @@ TEST_F(AccountServiceTest, DeletionRemovesTheAccountAndLeavesTheDecksLocal) {
 // sign-in asked for anyway opens no browser.
 TEST_F(AccountServiceTest, AppleIsOfferedOnlyWhenTheBackendCanCompleteIt) {
   auto app = instance(store);
-  bool heard = false;
-  QObject::connect(app->service.get(), &AccountSession::signInMethodsChanged, [&heard] { heard = true; });
-  app->service->start();
-  wait_until([&] { return heard; });
+  start_and_hear_sign_in_methods(*app);
   EXPECT_FALSE(app->service->apple_available());
   auto refused = wait_for<void>([&](auto done) { app->service->begin_web_sign_in(done); });
   EXPECT_FALSE(refused.has_value());
@@ -313,10 +318,7 @@ class WebSignInTest : public AccountServiceTest {
   // An instance that has heard from the backend which sign-ins it offers.
   std::unique_ptr<Instance> started(InMemorySecretStore& secrets) {
     auto app = instance(secrets);
-    bool heard = false;
-    QObject::connect(app->service.get(), &AccountSession::signInMethodsChanged, [&heard] { heard = true; });
-    app->service->start();
-    wait_until([&] { return heard; });
+    start_and_hear_sign_in_methods(*app);
     EXPECT_TRUE(app->service->apple_available());
     return app;
   }
