@@ -48,6 +48,8 @@ class AccountSession : public QObject {
   void authEvent(travik::app::AccountSession::AuthEvent event, bool has_session);
   // The user id or e-mail changed.
   void identityChanged();
+  // The sign-in methods the backend can complete became known or changed.
+  void signInMethodsChanged();
 };
 
 }  // namespace travik::app

@@ -5,7 +5,9 @@
 #include <QJsonObject>
 #include <QHostAddress>
 #include <QStandardPaths>
+#include <QRegularExpression>
 #include <QUrl>
+#include <QUuid>
 
 namespace travik::app {
 namespace {
@@ -23,6 +25,17 @@ bool safe_backend_base(const QString& base) {
   if (url.host() == "localhost") return true;
   const QHostAddress address(url.host());
   return !address.isNull() && address.isLoopback();
+}
+
+// Seeding needs both values whole: an account id that is a UUID and a
+// digest of 64 hexadecimal digits.
+void read_review_deck(const QJsonObject& object, BackendConfig& config) {
+  const QString account = text_of(object, "ReviewDeckAccountId");
+  const QString digest = text_of(object, "ReviewDeckSHA256").toLower();
+  static const QRegularExpression kHex64("^[0-9a-f]{64}$");
+  if (account.size() != 36 || QUuid::fromString(account).isNull() || !kHex64.match(digest).hasMatch()) return;
+  config.review_deck_account_id = account;
+  config.review_deck_sha256 = digest;
 }
 
 }  // namespace
@@ -55,6 +68,7 @@ BackendConfig parse_backend_config(const QByteArray& json) {
   config.support_email = text_of(object, "SupportEmail");
   config.google_client_id = text_of(object, "GoogleClientID");
   config.google_client_secret = text_of(object, "GoogleClientSecret");
+  read_review_deck(object, config);
   return config;
 }
 

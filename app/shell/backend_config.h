@@ -10,7 +10,9 @@
 //     "UpdateFeedURL":    "https://example.org/travik/feed.json",
 //     "UpdatePublicKey":  "<base64 of the 32-byte Ed25519 public key>",
 //     "DownloadPageURL":  "https://example.org/download",
-//     "GoogleClientID":   "<desktop OAuth client id>"
+//     "GoogleClientID":   "<desktop OAuth client id>",
+//     "ReviewDeckAccountId": "<UUID of the demonstration account>",
+//     "ReviewDeckSHA256":    "<64 hex digits of its review deck>"
 //   }
 #pragma once
 
@@ -30,6 +32,10 @@ struct BackendConfig {
   // the backend accepts; without it Google sign-in is not offered.
   QString google_client_id;
   QString google_client_secret;
+  // The one demonstration account that gets the review deck, and the
+  // deck's SHA-256 (lower-case hex); both empty unless both are well formed.
+  QString review_deck_account_id;
+  QString review_deck_sha256;
   QString problem;  // why the file could not be used; empty when fine or absent
 
   bool backend_configured() const { return !supabase_url.isEmpty() && !supabase_anon_key.isEmpty(); }

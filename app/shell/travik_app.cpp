@@ -262,6 +262,16 @@ void TravikApp::make_account() {
   hooks.log_info = [this](const QString& line) { logger_.info(line, "AccountService"); };
   hooks.log_error = [this](const QString& line) { logger_.error(line, "AccountService"); };
   hooks.open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  review_deck_seeder_ = std::make_unique<ReviewDeckSeeder>(
+      config_.review_deck_account_id, config_.review_deck_sha256, backend_, settings_,
+      ReviewDeckSeeder::Hooks{
+          .core = [this] { return core_.db(); },
+          .current_user = [this] { return QString::fromStdString(account_->user_id()); },
+          .log_info = [this](const QString& line) { logger_.info(line, "ReviewDeckSeeder"); },
+          .log_error = [this](const QString& line) { logger_.error(line, "ReviewDeckSeeder"); },
+          .temp_dir = paths_.temp_dir,
+      });
+  hooks.after_session = [this](const QString& user_id) { review_deck_seeder_->seed_if_needed(user_id); };
   account_ = std::make_unique<AccountService>(backend_, *account_secrets_, settings_, std::move(hooks));
   if (!config_.google_client_id.isEmpty() && config_.backend_configured()) {
     google_ = std::make_unique<GoogleSignIn>(
@@ -278,6 +288,8 @@ void TravikApp::make_account() {
       .sign_in = &sign_in_,
       .clock = &account_clock_,
       .log = [this](const QString& line) { logger_.info(line, "AccountViewModel"); },
+      .web_domain = config_.web_domain,
+      .open_url = [](const QUrl& url) { QDesktopServices::openUrl(url); },
   });
 }
 

@@ -13,6 +13,7 @@
 #include "app/shell/account/account_service.h"
 #include "app/shell/account/account_sync_actions.h"
 #include "app/shell/account/google_sign_in.h"
+#include "app/shell/account/review_deck_seeder.h"
 #include "app/shell/account/account_view_model.h"
 #include "app/shell/account/secret_store.h"
 #include "app/shell/analytics_service.h"
@@ -176,6 +177,7 @@ class TravikApp : public QObject {
   // screen reads, and the view model the sign-in screens share.
   std::unique_ptr<SecretStore> account_secrets_;
   std::unique_ptr<GoogleSignIn> google_;
+  std::unique_ptr<ReviewDeckSeeder> review_deck_seeder_;
   std::unique_ptr<AccountService> account_;
   SystemAccountClock account_clock_;
   NoSyncActions no_sync_;

@@ -279,8 +279,20 @@ async def logout(request):
     return web.Response(status=204)
 
 
+async def sign_in_settings(request):
+    """Which sign-in methods this server can complete, so the app offers only those."""
+    settings = request.app["settings"]
+    apple = settings.apple
+    return _json({"external": {
+        "email": True,
+        "apple": bool(apple.get("authorize_url") and apple.get("token_url") and apple.get("client_id")),
+        "google": bool(settings.google.get("client_ids")),
+    }})
+
+
 def routes():
     return [
+        web.get("/auth/v1/settings", sign_in_settings),
         web.post("/auth/v1/signup", signup),
         web.post("/auth/v1/token", token),
         web.post("/auth/v1/logout", logout),

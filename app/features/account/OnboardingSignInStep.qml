@@ -103,12 +103,24 @@ Rectangle {
                 onClicked: form.submit()
             }
             Text {
+                id: legalLine
+                objectName: "legalLine"
+                // Links only where the product's web domain is known; the
+                // addresses stay out of the markup, which is all our own.
+                readonly property bool linked: root.viewModel.termsUrl !== "" && root.viewModel.privacyUrl !== ""
                 Layout.fillWidth: true
-                text: "By continuing, you agree to the Terms of Service and Privacy Policy."
-                textFormat: Text.PlainText
+                Layout.topMargin: 4
+                text: linked
+                      ? "By continuing, you agree to the <a href=\"terms\">Terms of Service</a> and <a href=\"privacy\">Privacy Policy</a>."
+                      : "By continuing, you agree to the Terms of Service and Privacy Policy."
+                textFormat: linked ? Text.StyledText : Text.PlainText
                 wrapMode: Text.WordWrap
                 font: TravikFont.footnote
                 color: TravikColor.textTertiary
+                linkColor: TravikColor.accent
+                Accessible.name: "By continuing, you agree to the Terms of Service and Privacy Policy. Links open in your browser."
+                onLinkActivated: link => root.viewModel.openLegalPage(link)
+                HoverHandler { cursorShape: legalLine.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor }
             }
             LiquidButton {
                 objectName: "exploreWithoutAccountButton"

@@ -31,6 +31,7 @@ ColumnLayout {
     ProviderButton {
         objectName: "appleSignInButton"
         Layout.fillWidth: true
+        visible: root.viewModel.appleAvailable
         text: "Sign in with Apple"
         hint: "Sign in with your Apple ID to sync across devices"
         enabled: !root.authenticating
@@ -46,6 +47,8 @@ ColumnLayout {
         onClicked: root.viewModel.signInWithGoogle()
     }
     RowLayout {
+        // "OR" only between a provider and the e-mail form.
+        visible: root.viewModel.appleAvailable || root.viewModel.googleAvailable
         Layout.fillWidth: true
         spacing: 8
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: TravikColor.surfaceFillStrong }

@@ -291,6 +291,14 @@ Item {
                 spacing: 24
                 readonly property real itemWidth: Math.min(width - 32, 680)
 
+                BackupPromptCard {
+                    objectName: "singleColumnBackupPrompt"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: sections.itemWidth
+                    visible: view.account !== null && view.account.backupPromptVisible
+                    onSignIn: view.account.showAuthSheet = true
+                    onDismiss: view.account.dismissBackupCTA()
+                }
                 StatTiles {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: sections.itemWidth

@@ -7,6 +7,8 @@
 #include "app/ui/settings_file.h"
 #include "grapheme_text.h"
 #include "onboarding_rules.h"
+#include "session_onboarding_account.h"
+#include "session_profile_mirror.h"
 
 namespace travik::features::onboarding {
 namespace {
@@ -62,7 +64,14 @@ void OnboardingViewModel::set_services(app::AppServices* services) {
   if (services && services->reminders()) {
     parts_.reminders = std::make_shared<ServiceReminderPermission>(services->reminders());
   }
+  if (services && services->account_session()) {
+    app::AccountSession* session = services->account_session();
+    parts_.account = std::make_shared<SessionOnboardingAccount>(session, services->account());
+    if (services->backend()) parts_.mirror = std::make_shared<SessionProfileMirror>(session, services->backend());
+    connect(session, &app::AccountSession::identityChanged, this, &OnboardingViewModel::signedInChanged);
+  }
   emit servicesChanged();
+  emit signedInChanged();
 }
 
 QString OnboardingViewModel::feedback_url() const {

@@ -60,7 +60,7 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString lastErrorCode READ last_error_code NOTIFY downloadChanged)
   // The installed deck's card count; -1 when none (or 0 imported).
   Q_PROPERTY(int deckCardCount READ deck_card_count NOTIFY downloadChanged)
-  Q_PROPERTY(bool signedIn READ signed_in CONSTANT)
+  Q_PROPERTY(bool signedIn READ signed_in NOTIFY signedInChanged)
   // The rating step's feedback mail link; empty without a support address.
   Q_PROPERTY(QString feedbackUrl READ feedback_url NOTIFY servicesChanged)
   // Reviews asked of the store (none exists on this desktop: counted only).
@@ -166,6 +166,7 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
  signals:
   void servicesChanged();
   void starterServiceChanged();
+  void signedInChanged();
   void stepChanged();
   void ageHoldChanged();
   void answersChanged();

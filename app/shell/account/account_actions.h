@@ -32,7 +32,9 @@ class AccountActions {
                        std::function<void(AccountOutcome<bool>)> done) = 0;
   virtual void resend_confirmation(const QString& email, Done done) = 0;
   virtual void reset_password(const QString& email, Done done) = 0;
-  // Apple, through the backend's web sign-in in the browser.
+  // Apple, through the backend's web sign-in in the browser; offered only
+  // once the backend said it holds Apple's credentials.
+  virtual bool apple_available() const = 0;
   virtual void begin_web_sign_in(Done done) = 0;
   virtual void cancel_web_sign_in() = 0;
   // Google, through the browser and a redirect to this computer.

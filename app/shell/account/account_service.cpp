@@ -52,6 +52,8 @@ AccountService::AccountService(BackendClient& client, SecretStore& secrets, QSet
   core_pool_.setMaxThreadCount(1);
   refresh_timer_.setSingleShot(true);
   connect(&refresh_timer_, &QTimer::timeout, this, [this] { refresh([](std::optional<QString>) {}); });
+  sign_in_methods_retry_.setSingleShot(true);
+  connect(&sign_in_methods_retry_, &QTimer::timeout, this, &AccountService::load_sign_in_methods);
 }
 
 qint64 AccountService::now() const {
@@ -75,6 +77,7 @@ void AccountService::start() {
     emit authEvent(AuthEvent::initial_session, false);
     return;
   }
+  load_sign_in_methods();
   sessions_.load(kSessionSecretKey, [this](std::optional<QByteArray> bytes) {
     std::optional<AccountSessionData> session = bytes ? session_from_bytes(*bytes, now()) : std::nullopt;
     if (!session) {
@@ -83,6 +86,19 @@ void AccountService::start() {
     }
     // Reported before any refresh, so the identity is known at once.
     apply_session(std::move(session), AuthEvent::initial_session);
+  });
+}
+
+void AccountService::load_sign_in_methods() {
+  client_.auth_get("settings", [this](BackendResult result) {
+    if (!result && result.error().kind == BackendFailure::Kind::offline) {
+      sign_in_methods_retry_.start(60'000);
+      return;
+    }
+    // An answer without the list (an older backend) offers no Apple.
+    const QJsonObject external = json_of(result).value_or(QJsonDocument()).object().value("external").toObject();
+    apple_available_ = external.value("apple").toBool(false);
+    emit signInMethodsChanged();
   });
 }
 
@@ -267,6 +283,10 @@ void AccountService::begin_web_sign_in(Done done) {
   cancel_web_sign_in();
   if (!client_.configured()) {
     done(std::unexpected(AccountFailure{AccountFailure::Kind::offline, 0, {}, "backend not configured"}));
+    return;
+  }
+  if (!apple_available_) {
+    done(std::unexpected(AccountFailure{AccountFailure::Kind::refused, 0, {}, "Sign in with Apple is not set up"}));
     return;
   }
   const QString verifier = base64url(random_bytes(32));

@@ -73,6 +73,7 @@ class AccountService : public AccountSession, public AccountActions {
   // The backend's web sign-in (Apple): opens the browser and waits for the
   // travik://oauth-callback; `done` runs when the code was exchanged, refused
   // or the wait cancelled.
+  bool apple_available() const override { return apple_available_; }
   void begin_web_sign_in(Done done) override;
   bool web_sign_in_pending() const { return static_cast<bool>(web_); }
   // Takes a callback only while a web sign-in waits, and only as a code
@@ -121,6 +122,9 @@ class AccountService : public AccountSession, public AccountActions {
   // Runs `call` with a fresh token; without one `done` hears "signed out" or "offline".
   void with_token(std::function<void(AccountOutcome<void>)> call);
   void exchange_for_session(const QString& grant, const QJsonObject& body, Done done);
+  // Asks the backend which sign-in methods it can complete; without an
+  // answer it asks again a minute later.
+  void load_sign_in_methods();
   void run_on_core(std::function<void(facade::TravikDatabase&)> work, std::function<void()> then);
 
   BackendClient& client_;
@@ -137,6 +141,8 @@ class AccountService : public AccountSession, public AccountActions {
   std::vector<Done> sign_out_waiters_;
   bool ending_ = false;
   std::optional<WebSignIn> web_;
+  bool apple_available_ = false;
+  QTimer sign_in_methods_retry_;
   GoogleFlow google_flow_;
   std::function<void()> google_cancel_;
   // Adoption and its reverse run one at a time, in the order asked.

@@ -49,6 +49,7 @@ QString deletion_error_text(const AccountFailure& failure) {
 
 AccountViewModel::AccountViewModel(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts)) {
   connect(parts_.session, &AccountSession::identityChanged, this, &AccountViewModel::follow_user_id);
+  connect(parts_.session, &AccountSession::signInMethodsChanged, this, &AccountViewModel::signInMethodsChanged);
   if (parts_.sign_in)
     connect(parts_.sign_in, &SignInState::showAuthSheetChanged, this, &AccountViewModel::showAuthSheetChanged);
   QPointer<AccountViewModel> self(this);
@@ -243,6 +244,7 @@ void AccountViewModel::signUp(const QString& email, const QString& password) {
 }
 
 void AccountViewModel::signInWithApple() {
+  if (!apple_available()) return;
   const int attempt = begin_attempt(kAppleWatchdogMs, false);
   if (!attempt) return;
   if (parts_.sign_in) parts_.sign_in->begin();
@@ -426,6 +428,29 @@ void AccountViewModel::follow_sync(AccountSyncActions::Phase phase, const QStrin
     if (previous != AccountSyncActions::Phase::failed) show_sync_failed_alert_ = true;
   }
   emit syncAlertChanged();
+}
+
+}  // namespace travik::app
+
+namespace travik::app {
+
+// Only a bare host name makes an address: anything else in the setting
+// (a scheme, a path, spaces) leaves the line without links.
+QString AccountViewModel::legal_page(const QString& path) const {
+  const QString& domain = parts_.web_domain;
+  if (domain.isEmpty()) return {};
+  QUrl url;
+  url.setScheme("https");
+  url.setHost(domain, QUrl::StrictMode);
+  if (!url.isValid() || url.host().isEmpty() || url.host() != domain.toLower()) return {};
+  url.setPath(path);
+  return url.toString();
+}
+
+void AccountViewModel::openLegalPage(const QString& page) {
+  const QString address = page == "terms" ? terms_url() : page == "privacy" ? privacy_url() : QString();
+  if (address.isEmpty() || !parts_.open_url) return;
+  parts_.open_url(QUrl(address));
 }
 
 }  // namespace travik::app

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSettings>
 #include <QTimer>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <map>
@@ -53,6 +54,11 @@ class AccountViewModel : public QObject {
   Q_PROPERTY(bool backupPromptVisible READ backup_prompt_visible NOTIFY backupPromptChanged)
   Q_PROPERTY(bool sessionKeptForRunOnly READ session_kept_for_run_only NOTIFY sessionKeptForRunOnlyChanged)
   Q_PROPERTY(bool googleAvailable READ google_available CONSTANT)
+  // Apple shows only once the backend said it can complete it.
+  Q_PROPERTY(bool appleAvailable READ apple_available NOTIFY signInMethodsChanged)
+  // The terms and privacy pages on the product's web domain; empty without one.
+  Q_PROPERTY(QString termsUrl READ terms_url CONSTANT)
+  Q_PROPERTY(QString privacyUrl READ privacy_url CONSTANT)
 
  public:
   enum class AuthState { SignedOut, Authenticating, CollectingBirthYear, SignedIn };
@@ -70,6 +76,8 @@ class AccountViewModel : public QObject {
     SignInState* sign_in = nullptr;  // the window's sign-in panel flag and the web sign-in's wait
     const AccountClock* clock = nullptr;
     std::function<void(const QString&)> log;
+    QString web_domain;                          // travik.json's "WebDomain"
+    std::function<void(const QUrl&)> open_url;  // the system browser
   };
 
   // Every pointer must outlive this object.
@@ -101,7 +109,12 @@ class AccountViewModel : public QObject {
   BackupPromptSnooze backup_snooze() const;
   bool session_kept_for_run_only() const { return parts_.actions->session_kept_for_run_only(); }
   bool google_available() const { return parts_.actions->google_available(); }
+  bool apple_available() const { return parts_.actions->apple_available(); }
+  QString terms_url() const { return legal_page("/legal/terms"); }
+  QString privacy_url() const { return legal_page("/legal/privacy"); }
 
+  // "terms" or "privacy": opens that page in the browser.
+  Q_INVOKABLE void openLegalPage(const QString& page);
   Q_INVOKABLE void signIn(const QString& email, const QString& password);
   Q_INVOKABLE void signUp(const QString& email, const QString& password);
   Q_INVOKABLE void signInWithApple();
@@ -125,6 +138,7 @@ class AccountViewModel : public QObject {
 
  signals:
   void authStateChanged();
+  void signInMethodsChanged();
   void birthYearChanged();
   void errorChanged();
   void pendingEmailConfirmationChanged();
@@ -140,6 +154,7 @@ class AccountViewModel : public QObject {
   void sessionKeptForRunOnlyChanged();
 
  private:
+  QString legal_page(const QString& path) const;
   enum class Deadline { watchdog, resend_feedback, sign_out_feedback };
 
   void set_state(AuthState state, const QString& email = {});

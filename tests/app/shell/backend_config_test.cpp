@@ -33,3 +33,35 @@ TEST(BackendConfigTest, PlainHttpIsRefusedBeyondThisMachine) {
 
 }  // namespace
 }  // namespace travik::app
+
+namespace travik::app {
+namespace {
+
+// Seeding runs only with both values whole; anything else turns it off.
+TEST(BackendConfigTest, ReviewDeckNeedsAnAccountUuidAndAFullDigest) {
+  const QString digest(64, 'a');
+  struct Case {
+    QString account;
+    QString digest;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"3f2b9c1e-7d4a-4e8b-9a6c-1d2e3f4a5b6c", digest, true},
+      {"3F2B9C1E-7D4A-4E8B-9A6C-1D2E3F4A5B6C", digest.toUpper(), true},
+      {"", digest, false},
+      {"3f2b9c1e-7d4a-4e8b-9a6c-1d2e3f4a5b6c", "", false},
+      {"{3f2b9c1e-7d4a-4e8b-9a6c-1d2e3f4a5b6c}", digest, false},
+      {"not-a-uuid-at-all-but-thirty-six-ch", digest, false},
+      {"3f2b9c1e-7d4a-4e8b-9a6c-1d2e3f4a5b6c", digest.left(63), false},
+      {"3f2b9c1e-7d4a-4e8b-9a6c-1d2e3f4a5b6c", digest.left(63) + "g", false},
+  };
+  for (const Case& c : cases) {
+    const BackendConfig config = parse_backend_config(
+        QString(R"({"ReviewDeckAccountId":"%1","ReviewDeckSHA256":"%2"})").arg(c.account, c.digest).toUtf8());
+    EXPECT_EQ(!config.review_deck_account_id.isEmpty(), c.kept) << c.account.toStdString() << " " << c.digest.toStdString();
+    EXPECT_EQ(config.review_deck_sha256, c.kept ? c.digest.toLower() : QString());
+  }
+}
+
+}  // namespace
+}  // namespace travik::app

@@ -94,13 +94,27 @@ class FirstHour : public QObject {
     }
   }
   // Fresh folders from now on have accounts: the backend of backend/ on a
-  // private PostgreSQL cluster, confirming sign-ups by mailed links.
-  Q_INVOKABLE void serveAccounts() { start_accounts({}); }
+  // private PostgreSQL cluster, confirming sign-ups by mailed links. With
+  // `apple` the backend holds Apple's credentials (the OpenID stand-in
+  // plays Apple) and travik.json names a web domain for the legal pages.
+  Q_INVOKABLE void serveAccounts(bool apple = false) {
+    std::map<std::string, std::string> settings;
+    apple_.reset();
+    if (apple) {
+      apple_ = std::make_unique<travik::testing::OpenIdStandIn>();
+      const std::string id = apple_->url();
+      settings["apple"] = "{\"issuer\": \"" + id + "\", \"jwks_url\": \"" + id +
+                          "/jwks\", \"authorize_url\": \"" + id + "/authorize\", \"token_url\": \"" + id +
+                          "/token\", \"client_id\": \"apple-client\", \"client_secret\": \"s\"}";
+    }
+    start_accounts(std::move(settings));
+  }
   // Fresh folders from now on have accounts (as serveAccounts) and the
   // backend's AI gateway, in front of a scripted OpenAI-compatible
   // model server whose answers queueGatewayAnswer queues.
   Q_INVOKABLE void serveAccountsWithGateway() {
     gateway_models_ = std::make_unique<travik::testing::LlmTestServer>();
+    apple_.reset();
     start_accounts({{"ai_gateway", "{\"base_url\": \"" + gateway_models_->base_url() +
                                        "/v1\", \"api_key\": \"operator-key\"}"}});
   }
@@ -395,8 +409,9 @@ class FirstHour : public QObject {
       QDir().mkpath(QFileInfo(path).absolutePath());
       QFile file(path);
       if (!file.open(QIODevice::WriteOnly)) return;
-      file.write(QString(R"({"SupabaseURL":"%1","SupabaseAnonKey":"%2"})")
-                     .arg(QString::fromStdString(accounts_->url()), QString::fromStdString(accounts_->anon_key()))
+      file.write(QString(R"({"SupabaseURL":"%1","SupabaseAnonKey":"%2"%3})")
+                     .arg(QString::fromStdString(accounts_->url()), QString::fromStdString(accounts_->anon_key()),
+                          apple_ ? R"(,"WebDomain":"travik.example.org")" : "")
                      .toUtf8());
       return;
     }
@@ -411,6 +426,7 @@ class FirstHour : public QObject {
   QString fixtures_;
   std::unique_ptr<travik::app::test::StarterDeckTestServer> starter_server_;
   std::unique_ptr<travik::testing::LocalCluster> cluster_;
+  std::unique_ptr<travik::testing::OpenIdStandIn> apple_;
   std::unique_ptr<travik::testing::LocalBackend> accounts_;
   travik::app::AppPaths paths_;
   std::unique_ptr<QTemporaryDir> folder_;

@@ -63,6 +63,14 @@ class AccountServiceTest : public BackendStack {
     return made;
   }
 
+  // Starts the instance and waits for the backend's list of sign-in methods.
+  static void start_and_hear_sign_in_methods(Instance& app) {
+    bool heard = false;
+    QObject::connect(app.service.get(), &AccountSession::signInMethodsChanged, [&heard] { heard = true; });
+    app.service->start();
+    wait_until([&] { return heard; });
+  }
+
   template <class T>
   static AccountOutcome<T> wait_for(std::function<void(std::function<void(AccountOutcome<T>)>)> start) {
     std::optional<AccountOutcome<T>> outcome;
@@ -259,6 +267,18 @@ TEST_F(AccountServiceTest, DeletionRemovesTheAccountAndLeavesTheDecksLocal) {
   EXPECT_EQ(sign_in(*app->service, email).error().message, "Invalid login credentials");
 }
 
+// A backend without Apple's credentials: Apple is not offered, and a web
+// sign-in asked for anyway opens no browser.
+TEST_F(AccountServiceTest, AppleIsOfferedOnlyWhenTheBackendCanCompleteIt) {
+  auto app = instance(store);
+  start_and_hear_sign_in_methods(*app);
+  EXPECT_FALSE(app->service->apple_available());
+  auto refused = wait_for<void>([&](auto done) { app->service->begin_web_sign_in(done); });
+  EXPECT_FALSE(refused.has_value());
+  EXPECT_FALSE(opened.isValid());
+  EXPECT_FALSE(app->service->web_sign_in_pending());
+}
+
 TEST_F(AccountServiceTest, BirthYearGoesToTheUsersOwnProfileAsText) {
   auto app = instance(store);
   auto refused = wait_for<void>([&](auto done) { app->service->save_birth_year(1990, done); });
@@ -269,30 +289,6 @@ TEST_F(AccountServiceTest, BirthYearGoesToTheUsersOwnProfileAsText) {
   EXPECT_EQ(sql("SELECT birth_year FROM public.profiles WHERE id = '" +
                 QString::fromStdString(app->service->user_id()).toLower().toStdString() + "'"),
             "1990");
-}
-
-TEST_F(AccountServiceTest, CallbacksAreTakenOnlyAsACodeWhileAWebSignInWaits) {
-  auto app = instance(store);
-  EXPECT_FALSE(app->service->complete_web_sign_in(QUrl("travik://oauth-callback?code=abc"))) << "nothing pending";
-
-  std::optional<AccountOutcome<void>> outcome;
-  app->service->begin_web_sign_in([&](AccountOutcome<void> o) { outcome = o; });
-  ASSERT_TRUE(opened.isValid());
-  EXPECT_EQ(QUrlQuery(opened).queryItemValue("redirect_to", QUrl::FullyDecoded), kWebSignInRedirect);
-  for (const char* refused : {"travik://oauth-callback#access_token=stolen&refresh_token=x",
-                              "travik://oauth-callback?code=abc#access_token=stolen", "travik://oauth-callback",
-                              "travik://elsewhere?code=abc", "https://oauth-callback?code=abc"}) {
-    EXPECT_FALSE(app->service->complete_web_sign_in(QUrl(refused))) << refused;
-  }
-  EXPECT_TRUE(app->service->web_sign_in_pending());
-  EXPECT_FALSE(outcome.has_value());
-
-  // A foreign code: the backend refuses it for our verifier; nothing changes.
-  EXPECT_TRUE(app->service->complete_web_sign_in(QUrl("travik://oauth-callback?code=foreign")));
-  wait_until([&] { return outcome.has_value(); });
-  ASSERT_TRUE(outcome && !*outcome);
-  EXPECT_EQ(app->service->user_id(), "local");
-  EXPECT_FALSE(app->service->complete_web_sign_in(QUrl("travik://oauth-callback?code=foreign"))) << "replayed";
 }
 
 }  // namespace
@@ -319,11 +315,43 @@ class WebSignInTest : public AccountServiceTest {
     return at;
   }
 
+  // An instance that has heard from the backend which sign-ins it offers.
+  std::unique_ptr<Instance> started(InMemorySecretStore& secrets) {
+    auto app = instance(secrets);
+    start_and_hear_sign_in_methods(*app);
+    EXPECT_TRUE(app->service->apple_available());
+    return app;
+  }
+
   testing::OpenIdStandIn provider;
 };
 
+TEST_F(WebSignInTest, CallbacksAreTakenOnlyAsACodeWhileAWebSignInWaits) {
+  auto app = started(store);
+  EXPECT_FALSE(app->service->complete_web_sign_in(QUrl("travik://oauth-callback?code=abc"))) << "nothing pending";
+
+  std::optional<AccountOutcome<void>> outcome;
+  app->service->begin_web_sign_in([&](AccountOutcome<void> o) { outcome = o; });
+  ASSERT_TRUE(opened.isValid());
+  EXPECT_EQ(QUrlQuery(opened).queryItemValue("redirect_to", QUrl::FullyDecoded), kWebSignInRedirect);
+  for (const char* refused : {"travik://oauth-callback#access_token=stolen&refresh_token=x",
+                              "travik://oauth-callback?code=abc#access_token=stolen", "travik://oauth-callback",
+                              "travik://elsewhere?code=abc", "https://oauth-callback?code=abc"}) {
+    EXPECT_FALSE(app->service->complete_web_sign_in(QUrl(refused))) << refused;
+  }
+  EXPECT_TRUE(app->service->web_sign_in_pending());
+  EXPECT_FALSE(outcome.has_value());
+
+  // A foreign code: the backend refuses it for our verifier; nothing changes.
+  EXPECT_TRUE(app->service->complete_web_sign_in(QUrl("travik://oauth-callback?code=foreign")));
+  wait_until([&] { return outcome.has_value(); });
+  ASSERT_TRUE(outcome && !*outcome);
+  EXPECT_EQ(app->service->user_id(), "local");
+  EXPECT_FALSE(app->service->complete_web_sign_in(QUrl("travik://oauth-callback?code=foreign"))) << "replayed";
+}
+
 TEST_F(WebSignInTest, TheCallbacksCodeSignsInOnceAndAReplayIsRefused) {
-  auto app = instance(store);
+  auto app = started(store);
   std::optional<AccountOutcome<void>> outcome;
   app->service->begin_web_sign_in([&](AccountOutcome<void> o) { outcome = o; });
   const QUrl callback = browse(opened);

@@ -53,6 +53,8 @@ class FakeAccount : public AccountSession, public AccountActions {
   }
   void cancel_web_sign_in() override { ++web_cancels; }
   bool google_available() const override { return true; }
+  bool apple = true;
+  bool apple_available() const override { return apple; }
   void sign_in_with_google(Done done) override {
     calls << "google";
     pending = std::move(done);
@@ -359,6 +361,73 @@ TEST_F(AccountViewModelTest, TheSyncAlertRisesOncePerFailure) {
   EXPECT_EQ(vm.sync_failure_message(), "");
   publish(Phase::failed);
   EXPECT_EQ(raised, 2);
+}
+
+}  // namespace
+}  // namespace travik::app::test
+
+namespace travik::app::test {
+namespace {
+
+// Apple follows what the backend said it can complete: while it cannot,
+// asking for it starts nothing.
+TEST_F(AccountViewModelTest, AppleIsOfferedOnlyWhenTheBackendCanCompleteIt) {
+  int notified = 0;
+  QObject::connect(&vm, &AccountViewModel::signInMethodsChanged, [&notified] { ++notified; });
+  account.apple = false;
+  emit account.signInMethodsChanged();
+  EXPECT_EQ(notified, 1);
+  EXPECT_FALSE(vm.property("appleAvailable").toBool());
+  vm.signInWithApple();
+  EXPECT_TRUE(account.calls.isEmpty());
+  EXPECT_EQ(vm.auth_state(), State::SignedOut);
+
+  account.apple = true;
+  emit account.signInMethodsChanged();
+  EXPECT_TRUE(vm.property("appleAvailable").toBool());
+  vm.signInWithApple();
+  EXPECT_EQ(account.calls, QStringList{"apple"});
+  EXPECT_EQ(vm.auth_state(), State::Authenticating);
+}
+
+}  // namespace
+}  // namespace travik::app::test
+
+namespace travik::app::test {
+namespace {
+
+// The legal line's links: the two pages on the product's web domain, and
+// none when the setting is not a bare host name.
+TEST_F(AccountViewModelTest, TheLegalLinksOpenThePagesOnTheWebDomain) {
+  struct Case {
+    QString domain;
+    QString terms;
+  };
+  const QList<Case> cases = {
+      {"example.org", "https://example.org/legal/terms"},
+      {"", ""},
+      {"example.org/evil", ""},
+      {"https://example.org", ""},
+      {"exa mple.org", ""},
+      {"user@example.org", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.domain.toStdString());
+    QList<QUrl> opened;
+    AccountViewModel legal{{.session = &account, .actions = &account, .sync = &sync, .settings = &settings,
+                            .clock = &clock, .web_domain = c.domain,
+                            .open_url = [&opened](const QUrl& url) { opened << url; }}};
+    EXPECT_EQ(legal.terms_url(), c.terms);
+    legal.openLegalPage("terms");
+    legal.openLegalPage("privacy");
+    legal.openLegalPage("file:///etc/passwd");
+    if (c.terms.isEmpty()) {
+      EXPECT_TRUE(opened.isEmpty());
+      EXPECT_TRUE(legal.privacy_url().isEmpty());
+      continue;
+    }
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl(c.terms), QUrl("https://" + c.domain + "/legal/privacy")}));
+  }
 }
 
 }  // namespace

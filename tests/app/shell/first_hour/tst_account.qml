@@ -7,7 +7,8 @@ import QtTest
 // waits for its mailed link, the link followed, a wrong password and the
 // backend's text, the sign-in, the birth year, "Signed in" closing by
 // itself, the deck now the user's; then "Sign Out" behind its
-// confirmation, and the deck local again.
+// confirmation, and the deck local again; a password-reset request; signed
+// in once more, the account deleted behind its confirmation.
 WholeAppWalk {
     id: walk
     name: "Account"
@@ -41,7 +42,10 @@ WholeAppWalk {
         click("ageOption_adult", waitFor("ageGate"))
         click("ageContinueButton", waitFor("ageGate"))
         waitFor("authStep")
-        waitFor("appleSignInButton")
+        waitFor("emailField")
+        wait(500)  // the backend's list of sign-in methods has come
+        verify(find("appleSignInButton") === null, "no Apple without the backend's Apple credentials")
+        compare(waitFor("legalLine").linked, false, "no web domain, no links")
         shot("account-01-onboarding-step")
         click("setupLaterButton", waitFor("authStep"))
         tryVerify(function() { return find("onboardingFlow") === null }, slow, "the first run does not end")
@@ -107,5 +111,41 @@ WholeAppWalk {
         tryVerify(function() { return firstHour.deckCount("local") === 1 }, slow, "the deck stays on this computer")
         waitFor("signInToBackUpRow")
         shot("account-10-signed-out")
+
+        // A forgotten password: the prompt takes the typed address and the
+        // card says where the link went.
+        click("signInToBackUpRow")
+        const again = waitFor("signInPanel")
+        fill("emailField", walk.email)
+        click("forgotPasswordButton", again)
+        compare(waitFor("promptField").text, walk.email)
+        shot("account-11-reset-prompt")
+        keyClick(Qt.Key_Return)
+        tryVerify(function() {
+            return statusText() === "If " + walk.email + " has an Travik account, we just sent a link to reset the password."
+        }, slow)
+        shot("account-12-reset-sent")
+
+        // Signed in again, the account is deleted behind its confirmation;
+        // the deck stays on this computer.
+        fill("passwordField", walk.password)
+        click("signInSubmitButton", again)
+        tryVerify(function() { return firstHour.accountUserId() !== "local" }, slow)
+        tryVerify(function() { return shown(find("birthYearStep")) || find("signInPanel") === null }, slow)
+        if (find("signInPanel") !== null) {
+            const years = waitFor("birthYearMenu")
+            years.currentIndex = 30
+            years.activated(30)
+            click("birthYearContinueButton")
+        }
+        tryVerify(function() { return find("signInPanel") === null }, slow, "the panel closes itself")
+        click("deleteAccountRow")
+        waitFor("dialogAction_Delete account")
+        shot("account-13-delete-confirmation")
+        click("dialogAction_Delete account")
+        tryVerify(function() { return firstHour.accountUserId() === "local" }, slow, "the account is gone")
+        tryVerify(function() { return firstHour.deckCount("local") === 1 }, slow, "the deck stays on this computer")
+        waitFor("signInToBackUpRow")
+        shot("account-14-deleted")
     }
 }
