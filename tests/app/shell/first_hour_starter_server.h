@@ -26,6 +26,10 @@ class StarterDeckTestServer {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     package_ = bytes.str();
+    // One request per connection: Qt sends a request again when a kept-alive
+    // connection closes under it, which a busy machine makes likely, and
+    // the walks count requests.
+    server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     server_.Get(std::string(kPrefix) + "manifest.json", [this](const httplib::Request&, httplib::Response& response) {
       ++manifest_requests_;
