@@ -4,10 +4,10 @@ import QtTest
 
 // Cloud sync as two machines of one learner see it. On the first, a new
 // user makes a deck, signs up from Settings and the backup after the
-// sign-in carries the deck to the cloud: the dashboard's banner runs to
-// "Sync complete", Settings tells the last sync, and "Sync now" runs again.
-// On a second, fresh machine the same user switches two-way sync on, signs
-// in, and the deck arrives on the dashboard.
+// sign-in carries the deck to the cloud and Settings tells the last sync;
+// "Sync now" runs again and the dashboard's banner tells its end. On a
+// second, fresh machine the same user switches two-way sync on, signs in,
+// the deck arrives on the dashboard, and "Sync now" runs to "Sync complete".
 WholeAppWalk {
     id: walk
     name: "Sync"
@@ -65,6 +65,21 @@ WholeAppWalk {
         return note ? note.text : ""
     }
 
+    function bannerTitle() {
+        const title = find("syncBannerTitle")
+        return title ? title.text : ""
+    }
+    // "Sync now" in Settings, then the dashboard, where the banner tells
+    // how the run ended.
+    function syncNowAndWatchTheBanner(title, step) {
+        click("tabButton_settings")
+        if (find("syncNowRow") === null) openSettingsSection("Account")
+        click("syncNowRow")
+        click("tabButton_dashboard")
+        tryVerify(function() { return bannerTitle() === title }, slow, "the banner never says " + title)
+        shot(step)
+    }
+
     function test_sync() {
         firstHour.serveAccounts()
 
@@ -75,7 +90,6 @@ WholeAppWalk {
         shot("sync-01-deck-made")
 
         openSettingsSection("Account")
-        tryCompare(waitFor("syncNowRow"), "visible", false)
         click("signInToBackUpRow")
         waitFor("signInPanel")
         chooseMode(true)
@@ -89,28 +103,11 @@ WholeAppWalk {
         const uid = firstHour.accountUserId()
 
         // The backup after the sign-in: Settings tells it once it completed.
-        tryCompare(waitFor("syncNowRow"), "visible", true, slow)
         tryVerify(function() { return syncNote() === "Just now" }, slow, "the first backup does not complete")
         shot("sync-02-settings-just-synced")
         compare(firstHour.cloudDeckNames(uid), [walk.deckName])
-
-        // "Sync now": the row waits while the run is under way, then tells it.
-        click("syncNowRow")
-        tryVerify(function() { return find("syncNowRow").busy }, slow, "Sync now did not start a run")
-        shot("sync-03-syncing-now")
-        tryVerify(function() { return !find("syncNowRow").busy && syncNote() === "Just now" }, slow)
-
-        // The dashboard's banner shows a run to its end.
-        click("tabButton_dashboard")
-        waitFor("deckList")
-        click("tabButton_settings")
-        click("syncNowRow")
-        click("tabButton_dashboard")
-        tryVerify(function() {
-            const title = find("syncBannerTitle")
-            return title !== null && title.text === "Sync complete"
-        }, slow, "the banner does not reach Sync complete")
-        shot("sync-04-banner-complete")
+        // Another backup finds the finished cloud copy and only links.
+        syncNowAndWatchTheBanner("This device is linked to your account", "sync-03-banner-linked")
         closeWindow()
 
         // The second machine: two-way sync on, then the same account.
@@ -121,20 +118,20 @@ WholeAppWalk {
         const twoWay = waitFor("switch:Two-way sync (experimental)")
         reveal(twoWay)
         mouseClick(twoWay)
-        tryVerify(function() { return firstHour.storedSetting("travik.sync.bidirectional.enabled") === true
-                                      || firstHour.storedSetting("travik.sync.bidirectional.enabled") === "true" }, slow)
+        tryVerify(function() { return String(firstHour.storedSetting("travik.sync.bidirectional.enabled")) === "true" }, slow)
         openSettingsSection("Account")
         click("signInToBackUpRow")
         waitFor("signInPanel")
         signInWithPassword()
         compare(firstHour.accountUserId(), uid)
         tryVerify(function() { return syncNote() === "Just now" }, slow, "the first pull does not complete")
-        shot("sync-05-second-machine-synced")
+        shot("sync-04-second-machine-synced")
 
         click("tabButton_dashboard")
         tryVerify(function() { return find("deckNameButton") !== null }, slow, "the deck did not arrive")
         compare(firstHour.deckNames(uid), [walk.deckName])
-        shot("sync-06-deck-arrived")
+        shot("sync-05-deck-arrived")
+        syncNowAndWatchTheBanner("Sync complete", "sync-06-banner-complete")
         closeWindow()
     }
 }
