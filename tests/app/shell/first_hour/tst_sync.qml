@@ -32,7 +32,9 @@ WholeAppWalk {
     }
     function chooseMode(signUp) {
         const modes = waitFor("signInModeSwitch")
+        settle(modes)
         mouseClick(modes, modes.width * (signUp ? 0.75 : 0.25), modes.height / 2)
+        tryCompare(modes, "currentIndex", signUp ? 1 : 0, slow)
     }
     // From the open panel: the address and password, then the birth year
     // when the account asks for it, until the panel closes itself.
