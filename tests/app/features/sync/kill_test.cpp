@@ -4,7 +4,6 @@
 // sync the store and the server hold the same rows, every image is in the
 // cloud, and the backup the killed run wrote opens.
 #include <fmt/format.h>
-#include <signal.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -59,12 +58,13 @@ TEST(KilledSyncChild, RunsOneSync) {
 
 class KilledSync : public SyncStack {
  protected:
-  // Three decks, 250 cards, three of them with an image each.
-  static void seed(Machine& m) {
+  // Three decks, 250 cards, three of them with an image each; ids begin
+  // with `p` (ids are the server's keys across users).
+  static void seed(Machine& m, const std::string& p) {
     m.device.exec("BEGIN");
     for (int d = 0; d < 3; ++d)
       m.device.exec("INSERT INTO decks (id, user_id, name, updated_at) VALUES (?1, 'local', ?2, ?3)",
-                    {fmt::format("deck{}", d), fmt::format("Deck {}", d), "2030-01-01T00:00:00.000Z"});
+                    {fmt::format("{}deck{}", p, d), fmt::format("Deck {}", d), "2030-01-01T00:00:00.000Z"});
     QDir().mkpath(m.media_dir);
     for (int c = 0; c < 250; ++c) {
       std::string front = fmt::format("front {}", c);
@@ -76,7 +76,7 @@ class KilledSync : public SyncStack {
         front += "<img src=\"/media/" + image.toStdString() + "\">";
       }
       m.device.exec("INSERT INTO cards (id, deck_id, front_content, back_content, updated_at) VALUES (?1, ?2, ?3, 'b', ?4)",
-                    {fmt::format("card{:03}", c), fmt::format("deck{}", c % 3), front, "2030-01-01T00:00:00.000Z"});
+                    {fmt::format("{}card{:03}", p, c), fmt::format("{}deck{}", p, c % 3), front, "2030-01-01T00:00:00.000Z"});
     }
     m.device.exec("COMMIT");
   }
@@ -103,10 +103,12 @@ class KilledSync : public SyncStack {
     while (!held() && child.state() == QProcess::Running && timer.elapsed() < 120'000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const bool was_held = held();
-    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    const bool running = child.state() == QProcess::Running;
+    child.kill();  // SIGKILL
     child.waitForFinished();
     set_switch("[]");
     ASSERT_TRUE(was_held) << "the child never reached the held request";
+    ASSERT_TRUE(running) << "the child ended by itself";
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
   }
 
@@ -145,12 +147,13 @@ TEST_F(KilledSync, AKilledRunLosesNothingAndTheNextRunConverges) {
     auto m = machine(c.name);
     m->set_two_way(true);
     m->service->set_session(session.get());
-    seed(*m);
+    seed(*m, c.name);
     if (c.deletions) {
       m->sync();
       ASSERT_EQ(m->service->phase(), "complete") << m->service->message().toStdString();
-      m->device.delete_at("decks", "deck2", "2030-01-02T00:00:00.000Z");
-      for (int i = 0; i < 20; ++i) m->device.delete_at("cards", fmt::format("card{:03}", i * 3), "2030-01-02T00:00:00.000Z");
+      m->device.delete_at("decks", c.name + "deck2", "2030-01-02T00:00:00.000Z");
+      for (int i = 0; i < 20; ++i)
+        m->device.delete_at("cards", fmt::format("{}card{:03}", c.name, i * 3), "2030-01-02T00:00:00.000Z");
     }
     clear_log();
     set_switch(c.rule);
@@ -178,12 +181,12 @@ TEST_F(KilledSync, AKilledRunLosesNothingAndTheNextRunConverges) {
     auto backup = facade::TravikDatabase::open(copy, dir_.file(c.name + "-backup-media"));
     ASSERT_TRUE(backup.has_value());
     auto held_cards = (*backup)->with_store([](store::Connection conn) -> facade::FfiResult<std::vector<std::string>> {
-      auto st = conn.prepare("SELECT count(*) FROM cards");
+      auto st = conn.prepare("SELECT CAST(count(*) AS TEXT) FROM cards");
       if (!st) return facade::ffi_fail(facade::FfiError::from(st.error()));
       return facade::lift(st->collect<std::string>([](store::Row& row) { return row.text(0); }));
     });
-    ASSERT_TRUE(held_cards.has_value());
-    EXPECT_EQ(std::set<std::string>(held_cards->begin(), held_cards->end()), local_rows(*m, "SELECT count(*) FROM cards"));
+    ASSERT_TRUE(held_cards.has_value()) << held_cards.error().display();
+    EXPECT_EQ(std::set<std::string>(held_cards->begin(), held_cards->end()), local_rows(*m, "SELECT CAST(count(*) AS TEXT) FROM cards"));
 
     // A restart and a sync: the same rows on both sides, all sent, every image in the cloud.
     EXPECT_EQ(m->sync().back(), "complete") << m->service->message().toStdString();
@@ -199,7 +202,7 @@ TEST_F(KilledSync, AKilledRunLosesNothingAndTheNextRunConverges) {
                           account.id.toStdString() + "/%'"),
               (std::set<std::string>{account.id.toStdString() + "/picture0.png", account.id.toStdString() + "/picture1.png",
                                      account.id.toStdString() + "/picture2.png"}));
-    if (!c.deletions) EXPECT_EQ(local_rows(*m, "SELECT count(*) FROM cards"), std::set<std::string>{"250"});
+    if (!c.deletions) EXPECT_EQ(local_rows(*m, "SELECT CAST(count(*) AS TEXT) FROM cards"), std::set<std::string>{"250"});
   }
 }
 
