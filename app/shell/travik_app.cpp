@@ -126,6 +126,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       .reminders = reminders_.get(),
       .account_session = account_.get(),
       .account = account_view_model_.get(),
+      .sync_slot = &sync_slot_,
   });
   update_checker_ = std::make_unique<AppUpdateChecker>(kRunningBuild, release_fetch(backend_));
   updater_ = std::make_unique<UpdaterService>(config_, kRunningBuild, feed_fetch(this),
@@ -283,7 +284,7 @@ void TravikApp::make_account() {
   account_view_model_ = std::make_unique<AccountViewModel>(AccountViewModel::Parts{
       .session = account_.get(),
       .actions = account_.get(),
-      .sync = &no_sync_,
+      .sync = &sync_slot_,
       .settings = &settings_,
       .sign_in = &sign_in_,
       .clock = &account_clock_,

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "app/shell/account/account_service.h"
-#include "app/shell/account/account_sync_actions.h"
+#include "app/shell/account/sync_actions_slot.h"
 #include "app/shell/account/google_sign_in.h"
 #include "app/shell/account/review_deck_seeder.h"
 #include "app/shell/account/account_view_model.h"
@@ -180,7 +180,7 @@ class TravikApp : public QObject {
   std::unique_ptr<ReviewDeckSeeder> review_deck_seeder_;
   std::unique_ptr<AccountService> account_;
   SystemAccountClock account_clock_;
-  NoSyncActions no_sync_;
+  SyncActionsSlot sync_slot_;
   std::unique_ptr<AccountViewModel> account_view_model_;
 };
 

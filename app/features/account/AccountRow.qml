@@ -4,13 +4,15 @@ import QtQuick.Layouts
 import Travik.UI
 
 // One row of the account section: a title, a spinner while `busy` (the
-// row is disabled then) or a chevron; the whole row takes the click.
+// row is disabled then), else a trailing note or a chevron; the whole row
+// takes the click.
 AbstractButton {
     id: root
     property color titleColor: TravikColor.textPrimary
     property bool busy: false
     property bool chevron: false
     property string title: ""
+    property string note: ""
 
     Layout.fillWidth: true
     implicitHeight: 44
@@ -28,6 +30,15 @@ AbstractButton {
             font: TravikFont.body
             color: root.titleColor
             opacity: root.enabled ? 1 : TravikColor.disabledOpacity
+        }
+        Text {
+            objectName: root.objectName !== "" ? root.objectName + "Note" : ""
+            visible: root.note !== "" && !root.busy
+            Layout.rightMargin: root.chevron ? 0 : 12
+            text: root.note
+            textFormat: Text.PlainText
+            font: TravikFont.footnote
+            color: TravikColor.textSecondary
         }
         BusyIndicator { visible: root.busy; running: root.busy; implicitWidth: 18; implicitHeight: 18 }
         SymbolIcon {

@@ -7,7 +7,9 @@ import Travik.Shell
 // The settings' "Account" section. Signed out: "Sign in to back up", which
 // opens the sign-in panel. Signed in: the address, "Sync now", "Sign Out"
 // behind a confirmation and "Delete Account" behind the delete dialog.
-// Failures show as the view model's error.
+// "Sync now" tells when the last sync succeeded, against a clock that moves
+// once a minute, and waits while a sync runs. Failures show as the view
+// model's error.
 ColumnLayout {
     id: root
 
@@ -17,6 +19,10 @@ ColumnLayout {
 
     objectName: "accountSection"
     spacing: 0
+
+    // The clock the last sync is told against.
+    property date now: new Date()
+    Timer { interval: 60000; repeat: true; running: root.visible; onTriggered: root.now = new Date() }
 
     function confirmSignOut() {
         if (!navigation) return viewModel.signOut()
@@ -97,7 +103,13 @@ ColumnLayout {
         objectName: "syncNowRow"
         visible: root.viewModel.signedIn
         title: "Sync now"
-        Accessible.description: "Backs up your decks and cards to the cloud"
+        titleColor: busy ? TravikColor.textTertiary : TravikColor.textPrimary
+        busy: root.viewModel.syncing
+        note: {
+            void root.viewModel.lastSyncedAt  // a new success redraws the note at once
+            return root.viewModel.lastSyncText(root.now)
+        }
+        Accessible.description: busy ? "Syncing now" : "Backs up your decks and cards to the cloud"
         onClicked: root.viewModel.syncNow()
     }
     AccountRow {

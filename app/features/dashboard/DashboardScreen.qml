@@ -9,7 +9,6 @@ import Travik.UI
 import Travik.Mascot
 import Travik.Shell
 import Travik.Features.Dashboard
-import Travik.Features.Sync
 
 DashboardView {
     id: screen
@@ -113,15 +112,20 @@ DashboardView {
         }
     }
 
-    // Cloud backup and sync: the banner below the freeze notice, and the
-    // failure alert.
-    SyncBannerHost {
+    // Cloud backup and sync, from the sync feature by route: the banner
+    // below the freeze notice, and the failure alert. Nothing when the
+    // feature is not part of the build.
+    Loader {
+        objectName: "syncBannerSlot"
         anchors.top: freezeBannerSlot.active ? freezeBannerSlot.bottom : parent.top
         anchors.topMargin: 16
         width: parent.width
         z: 10
-        services: screen.services
-        overlays: screen.overlays
+        Component.onCompleted: {
+            const url = screen.services ? screen.services.catalog.routeUrl("syncBanner") : ""
+            if (url.toString() !== "")
+                setSource(url, { services: screen.services, overlays: Qt.binding(function() { return screen.overlays }) })
+        }
     }
 
     onVisibleChanged: if (visible && viewModel.hasLoadedOnce && mascotRefreshed) checkCelebrations()

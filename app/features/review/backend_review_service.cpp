@@ -6,8 +6,8 @@
 namespace travik::features::review {
 
 BackendReviewService::BackendReviewService(app::BackendClient& client, CurrentUser current_user,
-                                           app::TravikLogger* logger)
-    : client_(client), current_user_(std::move(current_user)), logger_(logger) {}
+                                           app::TravikLogger* logger, MarkerRoute marker_route)
+    : client_(client), current_user_(std::move(current_user)), logger_(logger), marker_route_(std::move(marker_route)) {}
 
 void BackendReviewService::submit_best(const LifeDrainBest& best) {
   const auto user = current_user_ ? current_user_() : std::nullopt;
@@ -29,6 +29,7 @@ void BackendReviewService::submit_best(const LifeDrainBest& best) {
 void BackendReviewService::write_review_marker(const QString& day, int day_total) {
   const auto user = current_user_ ? current_user_() : std::nullopt;
   if (!user || !client_.configured() || day_total <= 0) return;
+  if (marker_route_ && marker_route_(day, day_total)) return;
   const QJsonObject row{{"user_id", user->id.toLower()}, {"review_date", day}, {"review_count", day_total}};
   QPointer<app::TravikLogger> logger = logger_;
   client_.upsert("daily_review_marker", QJsonArray{row}, "user_id,review_date", user->access_token,

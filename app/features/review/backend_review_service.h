@@ -23,9 +23,14 @@ struct BackendUser {
 class BackendReviewService final : public ReviewBackend {
  public:
   using CurrentUser = std::function<std::optional<BackendUser>()>;
+  // Where the day's marker goes instead of a request of its own (the sync
+  // service, which retries); false when it was not taken, and it is sent
+  // here then.
+  using MarkerRoute = std::function<bool(const QString& day, int day_total)>;
 
   // `client` and `logger` (may be null) must outlive the service.
-  BackendReviewService(app::BackendClient& client, CurrentUser current_user, app::TravikLogger* logger);
+  BackendReviewService(app::BackendClient& client, CurrentUser current_user, app::TravikLogger* logger,
+                       MarkerRoute marker_route = nullptr);
 
   void submit_best(const LifeDrainBest& best) override;
   void write_review_marker(const QString& day, int day_total) override;
@@ -39,6 +44,7 @@ class BackendReviewService final : public ReviewBackend {
   app::BackendClient& client_;
   CurrentUser current_user_;
   QPointer<app::TravikLogger> logger_;
+  MarkerRoute marker_route_;
 };
 
 }  // namespace travik::features::review

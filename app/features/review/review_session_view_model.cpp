@@ -22,6 +22,18 @@ namespace {
 
 constexpr int kDrainTickMs = 100;
 
+// The day's marker goes through the application's sync service when it has
+// filled the sync slot; otherwise the review backend sends it itself.
+rv::BackendReviewService::MarkerRoute marker_route(QPointer<app::AppServices> source) {
+  if (!source || !source->sync_slot()) return nullptr;
+  return [source](const QString& day, int day_total) {
+    auto* slot = source ? source->sync_slot() : nullptr;
+    if (!slot || !slot->filled()) return false;
+    slot->write_review_marker(day, day_total);
+    return true;
+  };
+}
+
 QString card_type_name(facade::FfiCardType type) {
   switch (type) {
     case facade::FfiCardType::Cloze: return QStringLiteral("cloze");
@@ -107,7 +119,7 @@ void ReviewSessionViewModel::set_services(app::AppServices* services) {
             if (!source || !source->account_session() || !source->account_session()->signed_in()) return std::nullopt;
             return rv::BackendUser{QString::fromStdString(source->current_user_id()), {}};
           },
-          services->logger());
+          services->logger(), marker_route(source));
       backend_ = own_backend_.get();
     }
   }

@@ -13,6 +13,7 @@
 
 #include "app/shell/age_bracket.h"
 #include "sync_run.h"
+#include "sync_service_actions.h"
 #include "sync_transport.h"
 
 namespace travik::features::sync {
@@ -40,6 +41,7 @@ SyncService::SyncService(SyncServiceSetup setup, QObject* parent) : QObject(pare
 }
 
 SyncService::~SyncService() {
+  slot_actions_.reset();
   if (!worker_) return;
   worker_->wait();
   delete worker_;
@@ -60,7 +62,13 @@ SyncService* SyncService::of(app::AppServices& services, const QString& settings
   };
   auto* service = new SyncService(std::move(setup), &services);
   if (auto* account = services.account_session()) service->set_session(new AccountSyncSession(*account, service));
+  service->serve_slot(services.sync_slot());
   return service;
+}
+
+void SyncService::serve_slot(app::SyncActionsSlot* slot) {
+  slot_actions_.reset();
+  if (slot) slot_actions_ = std::make_unique<SyncServiceActions>(*this, slot);
 }
 
 void SyncService::set_session(SyncSession* session) {
@@ -71,6 +79,7 @@ void SyncService::set_session(SyncSession* session) {
     session_links_.push_back(connect(session, &SyncSession::signedIn, this, [this] { run(false); }));
     session_links_.push_back(connect(session, &SyncSession::signedOut, this, [this] {
       last_background_attempt_.reset();
+      last_cloud_uid_.clear();
       emit sessionChanged();
     }));
   }
@@ -120,6 +129,7 @@ void SyncService::run(std::optional<bool> user_initiated) {
   const QString user = session_->user_id();
   if (user.isEmpty()) return;
   quiet_run_ = !user_initiated.has_value();
+  last_cloud_uid_ = user;
 
   SyncRunSetup run_setup{
       .db = setup_.core ? setup_.core() : nullptr,

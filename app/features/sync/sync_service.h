@@ -24,6 +24,8 @@
 
 namespace travik::features::sync {
 
+class SyncServiceActions;
+
 struct SyncServiceSetup {
   app::CoreSource core;
   app::BackendConfig backend;
@@ -91,6 +93,10 @@ class SyncService : public QObject {
   qint64 cards_done() const { return progress_.cards_done; }
   bool running() const { return worker_ != nullptr; }
   bool signed_in() const { return session_ && !session_->user_id().isEmpty(); }
+  // The user of the last run asked for; empty before one and after a sign-out.
+  QString last_cloud_uid() const { return last_cloud_uid_; }
+  // Fills the application's sync slot with this service until it goes.
+  void serve_slot(app::SyncActionsSlot* slot);
   QDateTime last_success_at() const { return last_success_at_; }
   QString row_kind() const { return banner_row(progress_).kind; }
   QString row_title() const { return banner_row(progress_).title; }
@@ -125,6 +131,8 @@ class SyncService : public QObject {
   bool quiet_run_ = false;
   QThread* worker_ = nullptr;
   std::vector<QMetaObject::Connection> session_links_;
+  QString last_cloud_uid_;
+  std::unique_ptr<SyncServiceActions> slot_actions_;
 };
 
 }  // namespace travik::features::sync

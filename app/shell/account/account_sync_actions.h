@@ -1,9 +1,11 @@
 // What the account screens ask of cloud sync: a run for the signed-in user
-// after a sign-in, a retry, and the progress phases that raise the
-// sync-failed alert. The sync service implements it; until it is there the
-// application gives NoSyncActions, which does nothing.
+// after a sign-in, a retry, the progress phases that raise the sync-failed
+// alert and the time of the last success; and the review screen's daily
+// marker. The sync service implements it and fills the shell's
+// SyncActionsSlot with it; NoSyncActions does nothing.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 
@@ -21,8 +23,16 @@ class AccountSyncActions {
   virtual void retry() = 0;
   // Empty when no run happened yet.
   virtual QString last_cloud_uid() const = 0;
-  // Every later phase goes to `progress` on the main thread.
+  // Every later phase goes to `progress` on the main thread, and the
+  // current phase again when the last success changes.
   virtual void follow_progress(Progress progress) = 0;
+  // The end of the last run that completed; invalid when none did.
+  virtual QDateTime last_success_at() const { return {}; }
+  // The signed-in user's review total of `day` ("yyyy-MM-dd", local).
+  virtual void write_review_marker(const QString& day, int day_total) {
+    (void)day;
+    (void)day_total;
+  }
 };
 
 class NoSyncActions : public AccountSyncActions {

@@ -1,5 +1,7 @@
 #include "app/shell/account/account_view_model.h"
 
+#include "app/shell/account/last_sync_text.h"
+
 #include <QPointer>
 #include <QTextBoundaryFinder>
 
@@ -428,7 +430,10 @@ void AccountViewModel::follow_sync(AccountSyncActions::Phase phase, const QStrin
     if (previous != AccountSyncActions::Phase::failed) show_sync_failed_alert_ = true;
   }
   emit syncAlertChanged();
+  emit syncStatusChanged();
 }
+
+QString AccountViewModel::lastSyncText(const QDateTime& now) const { return last_sync_text(last_synced_at(), now); }
 
 }  // namespace travik::app
 

@@ -50,6 +50,9 @@ class AccountViewModel : public QObject {
   Q_PROPERTY(bool showSyncFailedAlert READ show_sync_failed_alert WRITE set_show_sync_failed_alert
                  NOTIFY syncAlertChanged)
   Q_PROPERTY(QString syncFailureMessage READ sync_failure_message NOTIFY syncAlertChanged)
+  // A sync run is under way; the end of the last one that completed (invalid: none).
+  Q_PROPERTY(bool syncing READ syncing NOTIFY syncStatusChanged)
+  Q_PROPERTY(QDateTime lastSyncedAt READ last_synced_at NOTIFY syncStatusChanged)
   // The backup prompt shows: not signed in, not dismissed in this run, not resting.
   Q_PROPERTY(bool backupPromptVisible READ backup_prompt_visible NOTIFY backupPromptChanged)
   Q_PROPERTY(bool sessionKeptForRunOnly READ session_kept_for_run_only NOTIFY sessionKeptForRunOnlyChanged)
@@ -105,6 +108,10 @@ class AccountViewModel : public QObject {
   bool show_sync_failed_alert() const { return show_sync_failed_alert_; }
   void set_show_sync_failed_alert(bool show);
   QString sync_failure_message() const { return sync_failure_message_; }
+  bool syncing() const { return last_sync_phase_ == AccountSyncActions::Phase::running; }
+  QDateTime last_synced_at() const { return parts_.sync->last_success_at(); }
+  // The last success told against `now` ("Not yet", "Just now", "5 min. ago").
+  Q_INVOKABLE QString lastSyncText(const QDateTime& now) const;
   bool backup_prompt_visible() const;
   BackupPromptSnooze backup_snooze() const;
   bool session_kept_for_run_only() const { return parts_.actions->session_kept_for_run_only(); }
@@ -150,6 +157,7 @@ class AccountViewModel : public QObject {
   void showAuthSheetChanged();
   void showDeleteConfirmChanged();
   void syncAlertChanged();
+  void syncStatusChanged();
   void backupPromptChanged();
   void sessionKeptForRunOnlyChanged();
 

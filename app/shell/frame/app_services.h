@@ -25,6 +25,8 @@
 //     while signed out); `account_session()` (C++): the identity, a fresh
 //     access token and the authentication events (null in tests that have
 //     none); `account`: the account view model the sign-in screens share.
+//   - `sync_slot()`: where the sync feature plugs in its actions (C++ only;
+//     null in tests that have none).
 #pragma once
 
 #include <QObject>
@@ -33,6 +35,7 @@
 #include <memory>
 
 #include "app/shell/account/account_view_model.h"
+#include "app/shell/account/sync_actions_slot.h"
 #include "app/shell/account_session.h"
 #include "app/shell/app_notifications.h"
 #include "app/shell/app_state.h"
@@ -85,6 +88,7 @@ class AppServices : public QObject {
     system::ReminderService* reminders = nullptr;
     AccountSession* account_session = nullptr;
     AccountViewModel* account = nullptr;
+    SyncActionsSlot* sync_slot = nullptr;
   };
 
   // Every pointer must outlive this object.
@@ -104,6 +108,7 @@ class AppServices : public QObject {
   system::ReminderService* reminders() const { return parts_.reminders; }
   AccountSession* account_session() const { return parts_.account_session; }
   AccountViewModel* account() const { return parts_.account; }
+  SyncActionsSlot* sync_slot() const { return parts_.sync_slot; }
   std::string current_user_id() const {
     return parts_.account_session ? parts_.account_session->user_id() : std::string(kLocalUserId);
   }

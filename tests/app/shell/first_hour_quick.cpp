@@ -192,6 +192,23 @@ class FirstHour : public QObject {
     auto dashboard = db->get_dashboard_data(user.toStdString());
     return dashboard ? int(dashboard->decks.size()) : -1;
   }
+  Q_INVOKABLE QStringList deckNames(const QString& user) const {
+    QStringList names;
+    auto db = app_ ? app_->core().db() : nullptr;
+    if (!db) return names;
+    auto dashboard = db->get_dashboard_data(user.toStdString());
+    if (dashboard)
+      for (const auto& deck : dashboard->decks) names << QString::fromStdString(deck.name);
+    return names;
+  }
+  // The names of the decks the backend holds for `user` (an account id).
+  Q_INVOKABLE QStringList cloudDeckNames(const QString& user) const {
+    const QUuid id(user);
+    if (!accounts_ || id.isNull()) return {};
+    const std::string rows = accounts_->sql("SELECT name FROM public.decks WHERE user_id = '" +
+                                            id.toString(QUuid::WithoutBraces).toStdString() + "' ORDER BY name");
+    return QString::fromStdString(rows).split('\n', Qt::SkipEmptyParts);
+  }
   Q_INVOKABLE bool createDeck(const QString& user, const QString& name) const {
     auto db = app_ ? app_->core().db() : nullptr;
     return db && db->create_deck(user.toStdString(), name.toStdString(), "").has_value();

@@ -162,6 +162,49 @@ TEST_F(SyncService_, FailuresAreRetriedWithPausesAndRefusalsAreNot) {
   }
 }
 
+// The review screen's daily marker: the day's total per user and day, a
+// failing call tried again with the run's pauses, a refusal only once, and
+// nothing from a signed-out service.
+TEST_F(SyncService_, TheReviewMarkerGoesWithRetriesAndKeepsTheDaysTotal) {
+  const Account a = sign_up();
+  auto session = session_for(a);
+  std::vector<int> pauses;
+  auto m = machine("a", &pauses);
+  const std::string marker = "SELECT review_count FROM public.daily_review_marker WHERE user_id = '" +
+                             a.id.toStdString() + "' AND review_date = '2026-12-17'";
+  const auto marker_requests = [&] { return requests("/rest/v1/daily_review_marker", "POST"); };
+  const auto settle_until = [&](const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 30'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+
+  m->service->write_review_marker("2026-12-17", 12);  // signed out: nothing
+  m->service->set_session(session.get());
+  set_switch(R"([{"method": "POST", "path": "/rest/v1/daily_review_marker", "action": "fail", "status": 503, "times": 2}])");
+  m->service->write_review_marker("2026-12-17", 12);
+  settle_until([&] { return sql(marker) == "12"; });
+  EXPECT_EQ(sql(marker), "12");
+  EXPECT_EQ(marker_requests().size(), 3u);
+  EXPECT_EQ(pauses, (std::vector<int>{500, 1000}));
+
+  // A later session of the day sends the larger total.
+  m->service->write_review_marker("2026-12-17", 20);
+  settle_until([&] { return sql(marker) == "20"; });
+  EXPECT_EQ(sql(marker), "20");
+
+  clear_log();
+  set_switch(R"([{"method": "POST", "path": "/rest/v1/daily_review_marker", "action": "fail", "status": 403}])");
+  m->service->write_review_marker("2026-12-17", 25);
+  settle_until([&] { return !marker_requests().empty(); });
+  QElapsedTimer quiet;
+  quiet.start();
+  while (quiet.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  set_switch("[]");
+  EXPECT_EQ(marker_requests().size(), 1u) << "a refusal is not tried again";
+  EXPECT_EQ(sql(marker), "20");
+}
+
 TEST_F(SyncService_, AnExpiredTokenIsRenewedOnce) {
   const Account a = sign_up();
   auto session = session_for(a);

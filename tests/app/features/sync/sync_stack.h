@@ -63,7 +63,7 @@ struct LoggedRequest {
 struct Machine {
   Machine(const travik::testing::TempDir& dir, const std::string& name, app::BackendConfig config,
           std::vector<int>* pauses)
-      : device(dir, name), root(QString::fromStdString(dir.file(name + "-app"))) {
+      : device(dir, name), db_path(dir.file(name + ".db")), root(QString::fromStdString(dir.file(name + "-app"))) {
     QDir().mkpath(root);
     SyncServiceSetup setup{
         .core = [this] { return db; },
@@ -103,6 +103,7 @@ struct Machine {
   }
 
   facade::two_devices::Device device;
+  std::string db_path;
   QString root;
   QString media_dir;
   std::shared_ptr<facade::TravikDatabase> db;

@@ -89,6 +89,8 @@ class FakeSync : public AccountSyncActions {
   void retry() override { runs << "retry"; }
   QString last_cloud_uid() const override { return {}; }
   void follow_progress(Progress p) override { progress = std::move(p); }
+  QDateTime success;
+  QDateTime last_success_at() const override { return success; }
 };
 
 class FakeClock : public AccountClock {
@@ -361,6 +363,28 @@ TEST_F(AccountViewModelTest, TheSyncAlertRisesOncePerFailure) {
   EXPECT_EQ(vm.sync_failure_message(), "");
   publish(Phase::failed);
   EXPECT_EQ(raised, 2);
+}
+
+TEST_F(AccountViewModelTest, SyncNowWaitsWhileARunIsUnderWayAndTellsTheLastSuccess) {
+  using Phase = AccountSyncActions::Phase;
+  int changes = 0;
+  QObject::connect(&vm, &AccountViewModel::syncStatusChanged, [&] { ++changes; });
+  const QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
+  EXPECT_EQ(vm.lastSyncText(now), "Not yet");
+
+  sync.progress(Phase::running, "");
+  EXPECT_TRUE(vm.syncing());
+  sync.success = now.addSecs(-5);
+  sync.progress(Phase::idle, "");  // the run completed
+  EXPECT_FALSE(vm.syncing());
+  EXPECT_EQ(vm.last_synced_at(), sync.success);
+  EXPECT_EQ(vm.lastSyncText(now), "Just now");
+  EXPECT_EQ(changes, 2);
+  for (const Phase ended : {Phase::failed, Phase::offline}) {
+    sync.progress(Phase::running, "");
+    sync.progress(ended, "no");
+    EXPECT_FALSE(vm.syncing());
+  }
 }
 
 }  // namespace

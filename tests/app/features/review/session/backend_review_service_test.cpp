@@ -106,6 +106,27 @@ TEST_F(BackendReviewServiceTest, TheDaysMarkerIsUpsertedPerUserAndDay) {
   EXPECT_EQ(row.value("review_count").toInt(), 12);
 }
 
+TEST_F(BackendReviewServiceTest, TheMarkerGoesByItsRouteWhenTakenAndIsSentHereOtherwise) {
+  server.enqueue(ScriptedReply::json(201, ""));
+  app::BackendClient client(config());
+  QStringList routed;
+  bool taking = true;
+  BackendReviewService service(client, [this] { return user; }, &logger, [&](const QString& day, int total) {
+    if (taking) routed << QString("%1 %2").arg(day).arg(total);
+    return taking;
+  });
+  service.write_review_marker("2024-05-01", 0);
+  service.write_review_marker("2024-05-01", 12);
+  settle();
+  EXPECT_EQ(routed, QStringList{"2024-05-01 12"});
+  EXPECT_EQ(server.request_count(), 0u);
+
+  taking = false;  // nobody to take it: sent here
+  service.write_review_marker("2024-05-01", 14);
+  ASSERT_TRUE(wait_for_requests(1));
+  EXPECT_EQ(server.last_request().target, "/rest/v1/daily_review_marker?on_conflict=user_id,review_date");
+}
+
 TEST_F(BackendReviewServiceTest, ARefusalOnlyReachesTheLog) {
   server.enqueue(ScriptedReply::json(401, R"({"message":"JWT expired"})"));
   app::BackendClient client(config());
