@@ -98,6 +98,7 @@ class FirstHour : public QObject {
   // `apple` the backend holds Apple's credentials (the OpenID stand-in
   // plays Apple) and travik.json names a web domain for the legal pages.
   Q_INVOKABLE void serveAccounts(bool apple = false) {
+    point_servers_at_sources();
     std::map<std::string, std::string> settings;
     apple_.reset();
     if (apple) {
@@ -410,10 +411,13 @@ class FirstHour : public QObject {
  private:
   // The backend of backend/ on a private PostgreSQL cluster, confirming
   // sign-ups by mailed links, with `settings` added to its settings.
-  void start_accounts(std::map<std::string, std::string> settings) {
-    // The server's sources are beside the tests: <source>/backend.
+  // The test servers' sources are beside the tests: <source>/backend.
+  static void point_servers_at_sources() {
     if (qEnvironmentVariableIsEmpty("TRAVIK_SOURCE_DIR"))
       qputenv("TRAVIK_SOURCE_DIR", QDir(QUICK_TEST_SOURCE_DIR "/../../../..").absolutePath().toUtf8());
+  }
+  void start_accounts(std::map<std::string, std::string> settings) {
+    point_servers_at_sources();
     if (!cluster_) cluster_ = std::make_unique<travik::testing::LocalCluster>();
     travik::testing::LocalBackendOptions options;
     options.autoconfirm = false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -231,7 +233,11 @@ TEST_F(AppFixture, StartUpRefreshesTheRevocationListFromTheConfiguredBackend) {
   while (!cached_revocation_list(app->settings()) && waited.elapsed() < 20000) test::process_events();
   EXPECT_EQ(cached_revocation_list(app->settings()), list);
   EXPECT_EQ(cached_revocation_version(app->settings()), 3u);
-  EXPECT_EQ(backend.last_request().target, "/storage/v1/object/public/plugins/revocations.json");
+  // Start-up also asks the backend which sign-in methods it offers.
+  const auto requests = backend.requests();
+  EXPECT_TRUE(std::ranges::any_of(requests, [](const auto& request) {
+    return request.target == "/storage/v1/object/public/plugins/revocations.json";
+  }));
 }
 
 TEST(BackendConfigTest, ReadsTheDocumentedKeys) {
