@@ -212,6 +212,10 @@ TEST_F(AppFixture, StartUpRefreshesTheRevocationListFromTheConfiguredBackend) {
   testing::PublisherKey publisher;
   testing::LlmTestServer backend;
   const std::string list = publisher.signed_revocation_list(3, nlohmann::json::array());
+  // Start-up also asks which sign-in methods the backend offers, and the two
+  // requests race; each gets the list, which the sign-in check reads as
+  // offering nothing extra.
+  backend.enqueue(testing::ScriptedReply::json(200, list));
   backend.enqueue(testing::ScriptedReply::json(200, list));
   QDir().mkpath(root.filePath("config"));
   QFile config(paths.config_file);
