@@ -9,6 +9,7 @@ import Travik.UI
 import Travik.Mascot
 import Travik.Shell
 import Travik.Features.Dashboard
+import Travik.Features.Social
 
 DashboardView {
     id: screen
@@ -32,6 +33,15 @@ DashboardView {
     }
 
     function toast(message) { services.appState.showToast(message, "warning") }
+
+    // The friends card: its header leads to the Friends tab, a row to that
+    // friend's profile.
+    onFriendsRequested: services.appState.selectedTab = "friends"
+    onFriendProfileRequested: function(userId) {
+        if (overlays) overlays.openSheet(friendProfile, { services: services, graph: friendGraph, userId: userId })
+    }
+    FriendGraphViewModel { id: friendGraph; services: screen.services }
+    Component { id: friendProfile; FriendProfileSheet {} }
 
     // A deck chosen in the desktop's search opens on its own screen.
     DeeplinkConsumer {

@@ -35,6 +35,7 @@ Item {
                                    : viewModel.deckCount > 0 ? "content" : "empty"
     readonly property bool compactTier: TravikLayout.layoutTier === "compact"
     readonly property bool streakAtRisk: viewModel.streak > 0 && viewModel.studiedToday === 0
+    readonly property bool showsFriendsCard: account !== null && account.signedIn && viewModel.friendsThisWeek.length > 0
     // The hour decides how urgent the streak warning sounds.
     property date now: new Date()
 
@@ -49,6 +50,8 @@ Item {
     signal deckDropped(string draggedId, string targetId)
     signal statsRequested()
     signal starterDecksRequested()
+    signal friendsRequested()
+    signal friendProfileRequested(string userId)
 
     objectName: "dashboardView"
 
@@ -215,6 +218,14 @@ Item {
                     onSignIn: view.account.showAuthSheet = true
                     onDismiss: view.account.dismissBackupCTA()
                 }
+                SocialFriendsCard {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: overviewColumn.itemWidth
+                    visible: view.showsFriendsCard
+                    stats: view.viewModel.friendsThisWeek
+                    onFriendsRequested: view.friendsRequested()
+                    onFriendRequested: function(userId) { view.friendProfileRequested(userId) }
+                }
 
                 DeckListHeader {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -315,6 +326,15 @@ Item {
                     urgent: view.now.getHours() > 17
                     onDismissRequested: view.viewModel.dismissStreakAlert()
                     onStudyRequested: view.startNextStudyDeck()
+                }
+                SocialFriendsCard {
+                    objectName: "singleColumnFriendsCard"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: sections.itemWidth
+                    visible: view.showsFriendsCard
+                    stats: view.viewModel.friendsThisWeek
+                    onFriendsRequested: view.friendsRequested()
+                    onFriendRequested: function(userId) { view.friendProfileRequested(userId) }
                 }
                 // The compact tier lists the decks first, the others the hero.
                 Column {

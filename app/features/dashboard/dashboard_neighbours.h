@@ -1,17 +1,22 @@
 // What the dashboard hands to the parts of the application around it that
-// live in other features: who is signed in, the desktop widget's snapshot,
-// the system's deck index and the streak-milestone notification. Each of
+// live in other features, and what it reads from them: who is signed in,
+// the desktop widget's snapshot, the system's deck index, the
+// streak-milestone notification, and the friends with their review counts. Each of
 // those features fills this in for itself; until then `LocalNeighbours`
 // stands in: signed out (user "local") and nothing written anywhere.
 #pragma once
 
 #include <QDate>
+#include <QObject>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "dashboard_records.h"
+#include "friends_week.h"
 
 namespace travik::features::dashboard {
 
@@ -35,6 +40,14 @@ class DashboardNeighbours {
   // A streak milestone of `days` (> 0) was reached; the notification honours
   // the user's own setting.
   virtual void streak_milestone_reached(int64_t days) = 0;
+
+  // The friends, in the friend graph's order, and their daily review
+  // counts by friend id, as they are now; none without a friend graph.
+  virtual std::vector<FriendEntry> friends() const { return {}; }
+  virtual std::map<std::string, std::vector<FriendDayCount>> friend_counts() const { return {}; }
+  // `changed` runs on the main thread after each change of either, for as
+  // long as `receiver` lives.
+  virtual void watch_friends(QObject* /*receiver*/, std::function<void()> /*changed*/) {}
 };
 
 class LocalNeighbours final : public DashboardNeighbours {

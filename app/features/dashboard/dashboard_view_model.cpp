@@ -16,6 +16,7 @@
 #include "facade_dashboard_core.h"
 #include "forecast_overload.h"
 #include "hero_rules.h"
+#include "social_neighbours.h"
 #include "streak_card_info.h"
 #include "system_neighbours.h"
 
@@ -112,6 +113,8 @@ void DashboardViewModel::set_services(app::AppServices* services) {
   if (services) {
     if (!core_) core_ = std::make_shared<dashboard::FacadeDashboardCore>(services->core_source());
     if (services->system()) neighbours_ = std::make_shared<dashboard::SystemNeighbours>(*services->system(), services);
+    neighbours_ = dashboard::SocialNeighbours::over(neighbours_, *services);
+    watch_friends();
     if (services->events()) {
       connect(services->events(), &app::NotificationCenter::posted, this, &DashboardViewModel::on_event);
     }
@@ -120,7 +123,41 @@ void DashboardViewModel::set_services(app::AppServices* services) {
 }
 
 void DashboardViewModel::set_neighbours(std::shared_ptr<dashboard::DashboardNeighbours> neighbours) {
-  if (neighbours) neighbours_ = std::move(neighbours);
+  if (!neighbours) return;
+  neighbours_ = std::move(neighbours);
+  watch_friends();
+}
+
+void DashboardViewModel::watch_friends() {
+  delete friends_watch_;
+  friends_watch_ = new QObject(this);
+  neighbours_->watch_friends(friends_watch_, [this] {
+    if (friends_rebuild_queued_) return;
+    friends_rebuild_queued_ = true;
+    QMetaObject::invokeMethod(friends_watch_, [this] { rebuild_friends_this_week(); }, Qt::QueuedConnection);
+  });
+  rebuild_friends_this_week();
+}
+
+void DashboardViewModel::rebuild_friends_this_week() {
+  friends_rebuild_queued_ = false;
+  std::set<std::string> week_keys;
+  const auto today = ymd(now().date());
+  for (int back = 0; back < 7; ++back) week_keys.insert(dashboard::day_key(today, -back));
+  auto week = dashboard::top_friends_this_week(neighbours_->friends(), neighbours_->friend_counts(), week_keys);
+  if (week == friends_this_week_) return;
+  friends_this_week_ = std::move(week);
+  emit friendsThisWeekChanged();
+}
+
+QVariantList DashboardViewModel::friends_this_week() const {
+  QVariantList rows;
+  for (const auto& f : friends_this_week_) {
+    rows.push_back(QVariantMap{{"id", QString::fromStdString(f.id)},
+                               {"handle", QString::fromStdString(f.handle)},
+                               {"total7d", qint64(f.total_7d)}});
+  }
+  return rows;
 }
 
 std::string DashboardViewModel::user_id() const { return neighbours_->current_user_id(); }

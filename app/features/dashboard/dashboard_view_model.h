@@ -77,6 +77,10 @@ class DashboardViewModel : public app::AsyncViewModel {
   // failed, media, reviews, tags, warnings, errors } while it is pending.
   Q_PROPERTY(QVariantMap lastImportReport READ last_import_report NOTIFY importReportChanged)
   Q_PROPERTY(bool showDiffReport READ show_diff_report WRITE set_show_diff_report NOTIFY importReportChanged)
+  // The friends with the most reviews over the last seven local days: at
+  // most five { id, handle, total7d }, best week first, ties in the friend
+  // graph's order; friends without reviews are left out.
+  Q_PROPERTY(QVariantList friendsThisWeek READ friends_this_week NOTIFY friendsThisWeekChanged)
 
  public:
   using Clock = std::function<QDateTime()>;
@@ -117,6 +121,7 @@ class DashboardViewModel : public app::AsyncViewModel {
   QVariantMap streak_celebration() const { return streak_celebration_; }
   QVariantMap last_import_report() const { return last_import_report_; }
   bool show_diff_report() const { return show_diff_report_; }
+  QVariantList friends_this_week() const;
   void set_show_diff_report(bool show);
 
   const std::vector<dashboard::DashboardDeck>& decks() const { return decks_; }
@@ -181,6 +186,7 @@ class DashboardViewModel : public app::AsyncViewModel {
   void streakCelebrationChanged();
   void importReportChanged();
   void moveFinished(const QString& error);
+  void friendsThisWeekChanged();
 
  private:
   void on_event(const QString& name, const QVariantMap& info);
@@ -196,12 +202,19 @@ class DashboardViewModel : public app::AsyncViewModel {
   void set_importing(int delta);
   void import_failed(const QString& message, const QString& log_text);
   std::string user_id() const;
+  // Follows the neighbours' friends; each change rebuilds the week's list
+  // once, on a later turn of the event loop.
+  void watch_friends();
+  void rebuild_friends_this_week();
   QDateTime now() const { return clock_ ? clock_() : QDateTime::currentDateTime(); }
   QString settings_file() const;
 
   QPointer<app::AppServices> services_;
   std::shared_ptr<dashboard::DashboardCore> core_;
   std::shared_ptr<dashboard::DashboardNeighbours> neighbours_;
+  QPointer<QObject> friends_watch_;  // its death ends the current watch
+  bool friends_rebuild_queued_ = false;
+  std::vector<dashboard::FriendStatSummary> friends_this_week_;
   Clock clock_;
   QString settings_file_;
   bool is_loading_ = true;

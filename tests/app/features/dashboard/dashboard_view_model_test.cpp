@@ -519,4 +519,60 @@ TEST_F(StreakFixture, TheLevelIsSeededOnlyAfterASuccessfulLoad) {
 }
 
 }  // namespace
+// Friends and their counts as a friend graph would hand them over.
+struct FriendsNeighbours : RecordingNeighbours {
+  std::vector<dashboard::FriendEntry> friends() const override { return list; }
+  std::map<std::string, std::vector<dashboard::FriendDayCount>> friend_counts() const override { return counts; }
+  void watch_friends(QObject* receiver, std::function<void()> on_change) override {
+    QObject::connect(&bell, &QObject::objectNameChanged, receiver, on_change);
+  }
+  void changed() { bell.setObjectName(bell.objectName() + "x"); }
+
+  std::vector<dashboard::FriendEntry> list;
+  std::map<std::string, std::vector<dashboard::FriendDayCount>> counts;
+  QObject bell;
+};
+
+QStringList week_of(const DashboardViewModel& model) {
+  QStringList lines;
+  for (const auto& row : model.friends_this_week()) {
+    const auto map = row.toMap();
+    lines << map["handle"].toString() + ":" + QString::number(map["total7d"].toLongLong());
+  }
+  return lines;
+}
+
+TEST_F(DashboardFixture, FriendsThisWeekFollowTheFriendGraphOverLocalDays) {
+  auto friends = std::make_shared<FriendsNeighbours>();
+  friends->list = {{"a", "ana"}, {"b", "ben"}, {"c", "cleo"}};
+  // 2024-05-13 is today; the 7th is the first day of the week, the 6th is outside.
+  friends->counts = {{"a", {{"2024-05-06", 50}, {"2024-05-13", 2}}},
+                     {"b", {{"2024-05-07", 4}, {"2024-05-10", 1}}},
+                     {"c", {{"2024-04-30", 9}}}};
+  model.set_clock([] { return kNow; });
+  model.set_neighbours(friends);
+  EXPECT_EQ(week_of(model), (QStringList{"ben:5", "ana:2"}));
+
+  // Several changes in one turn rebuild once, on a later turn.
+  QSignalSpy spy(&model, &DashboardViewModel::friendsThisWeekChanged);
+  friends->counts["c"].push_back({"2024-05-12", 5});
+  friends->changed();
+  friends->list.push_back({"d", "dan"});
+  friends->counts["d"] = {{"2024-05-11", 2}};
+  friends->changed();
+  EXPECT_EQ(spy.count(), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return spy.count() > 0; }, 2000));
+  QTest::qWait(20);
+  EXPECT_EQ(spy.count(), 1);
+  EXPECT_EQ(week_of(model), (QStringList{"ben:5", "cleo:5", "ana:2", "dan:2"}));
+
+  // A graph replaced: the old one is no longer heard.
+  auto next = std::make_shared<FriendsNeighbours>();
+  model.set_neighbours(next);
+  EXPECT_TRUE(model.friends_this_week().isEmpty());
+  friends->changed();
+  QTest::qWait(20);
+  EXPECT_TRUE(model.friends_this_week().isEmpty());
+}
+
 }  // namespace travik::features
