@@ -347,6 +347,13 @@ Item {
 
             SettingsEmbeddedSection { title: "Account"; url: view.routeUrl("accountSettings"); services: view.services; navigation: view.navigation }
 
+            // Only while signed in: handles, requests and blocks are the account's.
+            SettingsEmbeddedSection {
+                title: "Friends"
+                visible: view.services && view.services.account ? view.services.account.signedIn : false
+                url: view.routeUrl("friendsSettings"); services: view.services; navigation: view.navigation
+            }
+
             SettingsSection {
                 title: "Security"
                 SettingsSwitch {

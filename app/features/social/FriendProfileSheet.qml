@@ -5,8 +5,8 @@ import Travik.Shell
 import Travik.Features.Social
 
 // One friend: avatar, handle and name, the two shared streaks, a nudge,
-// and removing or blocking them after a confirmation. Closes itself once
-// the friendship has ended.
+// sharing one of the user's decks, and removing or blocking them after a
+// confirmation. Closes itself once the friendship has ended.
 FocusScope {
     id: sheet
     required property AppServices services
@@ -29,6 +29,13 @@ FocusScope {
         onRemoved: sheet.closeRequested()
     }
     readonly property var friend: profile.friend
+
+    // The picker opens over this sheet, for the friend shown now.
+    function openDeckPicker() {
+        if (!overlays) return null
+        return overlays.openSheet(deckPicker, { services: services, friendHandle: sheet.friend.handle || "" })
+    }
+    Component { id: deckPicker; FriendDeckPickerSheet {} }
 
     function confirm(title, message, actionTitle, keepTitle, action) {
         if (!overlays) return action()
@@ -123,10 +130,18 @@ FocusScope {
                 }
             }
 
-            NudgeButton {
-                graph: sheet.graph
-                recipientId: sheet.userId
-                handle: sheet.friend.handle || ""
+            Row {
+                spacing: 12
+                NudgeButton {
+                    graph: sheet.graph
+                    recipientId: sheet.userId
+                    handle: sheet.friend.handle || ""
+                }
+                GlassButton {
+                    objectName: "shareDeckWithFriend"
+                    text: "Share a deck"
+                    onClicked: sheet.openDeckPicker()
+                }
             }
 
             Row {

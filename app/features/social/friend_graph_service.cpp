@@ -182,7 +182,9 @@ void FriendGraphService::join_channels() {
 
 void FriendGraphService::reset_for_sign_out() {
   if (setup_.realtime) {
-    for (const QString& channel : {kStreakChannel, kNudgesChannel}) setup_.realtime->leave(channel);
+    // The server keeps one user per connection: closing it lets the next
+    // account that signs in during this run join on a fresh one.
+    setup_.realtime->stop();
     setup_.realtime->set_access_token({});
   }
   if (!joined_.isEmpty()) {

@@ -126,6 +126,12 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"line.3.horizontal.decrease.circle", "filter_list", 0xe152},
     {"moon.zzz", "brightness_3", 0xe3a8},
     {"function", "functions", 0xe24a},
+    {"hand.raised.fill", "pan_tool", 0xe925},
+    {"hand.raised.slash", "do_not_touch", 0xf1b0},
+    {"at", "alternate_email", 0xe0e6},
+    {"person.crop.circle.badge.plus", "group_add", 0xe7f0},
+    {"square.and.arrow.up", "ios_share", 0xe6b8},
+    {"chevron.up", "expand_less", 0xe5ce},
 });
 
 }  // namespace

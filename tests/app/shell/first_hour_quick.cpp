@@ -214,6 +214,16 @@ class FirstHour : public QObject {
     auto db = app_ ? app_->core().db() : nullptr;
     return db && db->create_deck(user.toStdString(), name.toStdString(), "").has_value();
   }
+  // A deck of `user` holding `cards` basic cards.
+  Q_INVOKABLE bool createDeckWithCards(const QString& user, const QString& name, int cards) const {
+    auto db = app_ ? app_->core().db() : nullptr;
+    if (!db) return false;
+    const auto deck = db->create_deck(user.toStdString(), name.toStdString(), "");
+    if (!deck) return false;
+    for (int i = 0; i < cards; ++i)
+      if (!db->create_card(deck->id, "front " + std::to_string(i), "back", "")) return false;
+    return true;
+  }
   Q_INVOKABLE int starterManifestRequests() const {
     return starter_server_ ? starter_server_->manifest_requests() : 0;
   }

@@ -51,6 +51,12 @@ class TestAccount final : public travik::app::AccountSession {
     emit identityChanged();
     emit authEvent(AuthEvent::signed_in, true);
   }
+  void sign_out() {
+    id_.clear();
+    token_.clear();
+    emit identityChanged();
+    emit authEvent(AuthEvent::signed_out, true);
+  }
 
  private:
   QString id_, token_;
@@ -69,10 +75,13 @@ class SocialTest : public QObject {
   QString shots_dir() const { return qEnvironmentVariable("TRAVIK_SCREENSHOT_DIR"); }
   QString my_id() const { return me_.id; }
 
-  // Signs the window's account in, with `handle`.
+  // Signs the window's account in, with `handle` (empty: the handle the
+  // backend made up, which may still be changed at once); whoever was
+  // signed in signs out first.
   Q_INVOKABLE void signIn(const QString& handle) {
+    if (!me_.id.isEmpty()) account_.sign_out();
     me_ = sign_up();
-    name(me_, handle);
+    if (!handle.isEmpty()) name(me_, handle);
     client_.set_session_token(me_.token);
     account_.sign_in(me_.id, me_.token);
   }
@@ -131,6 +140,23 @@ class SocialTest : public QObject {
     travik::features::social::FriendGraphService::of(*services_)->set_recent_milestone(
         travik::features::social::FriendMilestone{handle, streak});
   }
+  // A deck of the window's user named `name` with `cards` cards; its id.
+  Q_INVOKABLE QString addDeck(const QString& name, int cards) {
+    auto made = db_->create_deck(account_.user_id(), name.toStdString(), "");
+    if (!made) return {};
+    for (int i = 0; i < cards; ++i) (void)db_->create_card(made->id, "front " + std::to_string(i), "back", "");
+    return QString::fromStdString(made->id);
+  }
+  void set_db(std::shared_ptr<travik::facade::TravikDatabase> db) { db_ = std::move(db); }
+  // The window's user blocks the person `id`.
+  Q_INVOKABLE void block(const QString& id) {
+    auto* graph = travik::features::social::FriendGraphService::of(*services_);
+    bool finished = false;
+    graph->block(QUuid::fromString(id), [&](auto) { finished = true; });
+    QElapsedTimer timer;
+    timer.start();
+    while (!finished && timer.elapsed() < 30'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
   void set_services(travik::app::AppServices* services) { services_ = services; }
   // An add-friend link for `handle` arrives.
   Q_INVOKABLE void openInvite(const QString& handle) {
@@ -164,6 +190,7 @@ class SocialTest : public QObject {
   TestAccount& account_;
   travik::app::DeferredDeeplinkQueue& links_;
   travik::app::AppServices* services_ = nullptr;
+  std::shared_ptr<travik::facade::TravikDatabase> db_;
   Someone me_;
   std::vector<Someone> people_;
 };
@@ -198,6 +225,7 @@ class Setup : public QObject {
     services_ = parts_.services([db] { return db; }, client_.get(), nullptr, &account_, intents_.get());
     test_ = std::make_unique<SocialTest>(config, *client_, account_, links_);
     test_->set_services(services_.get());
+    test_->set_db(db_);
   }
 
   travik::testing::TempDir dir_;

@@ -7,7 +7,9 @@ import QtTest
 // friends it is empty and its search finds nobody yet; a friend's request
 // arrives live and is accepted from the requests sheet; friends with
 // reviews fill the leaderboard and the chart, 30d and 7d; a friend's
-// profile sends a nudge.
+// profile sends a nudge and opens the deck picker, whose deck opens the
+// share sheet; the settings' friends section changes the handle and shows
+// the blocked accounts.
 WholeAppWalk {
     id: walk
     name: "Friends"
@@ -98,5 +100,45 @@ WholeAppWalk {
         click("nudgeButton", sheet)
         tryVerify(function() { return find("nudgeButton", sheet).phase === "done" }, slow)
         shot("friends-06-profile")
+
+        // A deck goes to the friend through the picker and its share sheet.
+        verify(firstHour.createDeckWithCards(firstHour.accountUserId(), "Walk Verbs", 3))
+        click("shareDeckWithFriend", sheet)
+        const picker = waitFor("friendDeckPicker")
+        tryVerify(function() { return picker.viewModel.phase === "content" }, slow, "the decks are not listed")
+        compare(picker.viewModel.decks.length, 1)
+        shot("friends-07-deck-picker")
+        click("pickDeck_" + picker.viewModel.decks[0].id, picker)
+        const share = waitFor("shareDeckSheet")
+        compare(share.deckName, "Walk Verbs")
+        shot("friends-08-share-sheet")
+        click("closeShareButton", share)
+        tryVerify(function() { return find("shareDeckSheet") === null }, slow)
+        click("sheetClose", picker)
+        tryVerify(function() { return find("friendDeckPicker") === null }, slow)
+        click("sheetClose", sheet)
+        tryVerify(function() { return find("friendProfileSheet") === null }, slow)
+
+        // The settings' friends section: a handle of the user's own, and the
+        // (empty) blocked accounts.
+        click("tabButton_settings")
+        click("section:Friends")
+        waitFor("friendsSection")
+        tryVerify(function() { return find("handleText").text.indexOf("@user_") === 0 }, slow)
+        shot("friends-09-settings")
+        click("handleButton")
+        const editor = waitFor("handleEditorSheet")
+        const handleField = find("handleField", editor)
+        handleField.forceActiveFocus()
+        handleField.selectAll()
+        type("walker_me")
+        click("saveHandle", editor)
+        tryVerify(function() { return find("bannerText", editor) !== null && find("bannerText", editor).text === "Your handle is now walker_me." }, slow)
+        shot("friends-10-handle-changed")
+        tryVerify(function() { return find("handleEditorSheet") === null }, slow, "the editor stays open")
+        tryVerify(function() { return find("handleText").text === "@walker_me" }, slow)
+        click("friendsRow:Blocked Accounts")
+        waitFor("noBlockedAccounts")
+        shot("friends-11-blocked")
     }
 }
