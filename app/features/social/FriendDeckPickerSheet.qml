@@ -155,7 +155,7 @@ FocusScope {
                 id: entry
                 required property var modelData
                 required property int index
-                width: list.width
+                width: list.width - 12  // clear of the scroll bar
                 height: 52
                 // Rows past the twelfth all wait the same 0.6 s.
                 StaggerItem {

@@ -16,28 +16,34 @@ QString key_of(const QDate& day) { return day.toString(Qt::ISODate); }
 struct PersonSeries {
   QList<qint64> daily_counts;
   qint64 total = 0;
-  QHash<QString, qint64> first_by_day;  // the first count held for each day
+  QList<qint64> first_by_day;  // per window day: the first count held for it, else 0
 };
 
-// The counts dated on a window day, in their order.
+// The counts dated on a window day (`window`: day key to its place in the
+// window), in their order.
 template <class Entries, class DateOf, class CountOf>
-PersonSeries series_of(const Entries& entries, const QSet<QString>& window, DateOf date_of, CountOf count_of) {
+PersonSeries series_of(const Entries& entries, const QHash<QString, int>& window, DateOf date_of, CountOf count_of) {
   PersonSeries series;
+  series.first_by_day = QList<qint64>(window.size(), 0);
+  std::vector<bool> seen(window.size(), false);
   for (const auto& entry : entries) {
-    const QString date = date_of(entry);
-    if (!window.contains(date)) continue;
+    const auto day = window.constFind(date_of(entry));
+    if (day == window.cend()) continue;
     const qint64 count = count_of(entry);
     series.daily_counts.push_back(count);
     series.total += count;
-    if (!series.first_by_day.contains(date)) series.first_by_day.insert(date, count);
+    if (!seen[*day]) {
+      seen[*day] = true;
+      series.first_by_day[*day] = count;
+    }
   }
   return series;
 }
 
 void add_points(QList<ChartPoint>& points, const QUuid& id, const QString& handle, bool local,
                 const QList<QDate>& days, const PersonSeries& series) {
-  for (const QDate& day : days)
-    points.push_back(ChartPoint{id, handle, day, series.first_by_day.value(key_of(day), 0), local});
+  for (int i = 0; i < days.size(); ++i)
+    points.push_back(ChartPoint{id, handle, days[i], series.first_by_day[i], local});
 }
 
 }  // namespace
@@ -64,10 +70,11 @@ SocialTabOutput rebuild_social_tab(const SocialTabInput& input) {
   const int n = static_cast<int>(input.window);
   QList<QDate> days;
   for (int back = n - 1; back >= 0; --back) days.push_back(input.today.addDays(-back));
-  QSet<QString> window;
-  for (const QDate& day : days) window.insert(key_of(day));
+  QHash<QString, int> window;
+  for (int i = 0; i < days.size(); ++i) window.insert(key_of(days[i]), i);
 
   SocialTabOutput out;
+  out.points.reserve((input.friends.size() + 1) * n);
   std::optional<LeaderboardRow> local;
   if (input.user_id) {
     const QString handle = input.my_handle.value_or("you");

@@ -132,13 +132,14 @@ WholeAppWalk {
         handleField.forceActiveFocus()
         handleField.selectAll()
         type("walker_me")
+        shot("friends-10-handle-editor")
         click("saveHandle", editor)
         tryVerify(function() { return find("bannerText", editor) !== null && find("bannerText", editor).text === "Your handle is now walker_me." }, slow)
-        shot("friends-10-handle-changed")
+        shot("friends-11-handle-changed")
         tryVerify(function() { return find("handleEditorSheet") === null }, slow, "the editor stays open")
         tryVerify(function() { return find("handleText").text === "@walker_me" }, slow)
         click("friendsRow:Blocked Accounts")
         waitFor("noBlockedAccounts")
-        shot("friends-11-blocked")
+        shot("friends-12-blocked")
     }
 }
