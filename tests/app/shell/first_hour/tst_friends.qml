@@ -9,7 +9,8 @@ import QtTest
 // reviews fill the leaderboard and the chart, 30d and 7d; a friend's
 // profile sends a nudge and opens the deck picker, whose deck opens the
 // share sheet; the settings' friends section changes the handle and shows
-// the blocked accounts.
+// the blocked accounts; the home screen's friends card lists the week's
+// totals and opens a friend's profile.
 WholeAppWalk {
     id: walk
     name: "Friends"
@@ -141,5 +142,18 @@ WholeAppWalk {
         click("friendsRow:Blocked Accounts")
         waitFor("noBlockedAccounts")
         shot("friends-12-blocked")
+
+        // The home screen's friends card: the week's totals, best first; a
+        // row opens that friend's profile.
+        click("tabButton_dashboard")
+        const card = waitFor("friendsThisWeekCard")
+        tryVerify(function() { return find("friendWeek_ben_walk", card) !== null }, slow, "the week's friends are not listed")
+        const week = card.stats.map(function(f) { return f.handle + ":" + f.total7d })
+        compare(week, ["ben_walk:20", "cleo_walk:4"])
+        shot("friends-13-dashboard-card")
+        click("friendWeek_cleo_walk", card)
+        const fromCard = waitFor("friendProfileSheet")
+        tryVerify(function() { return fromCard.friend.handle === "cleo_walk" }, slow)
+        click("sheetClose", fromCard)
     }
 }
