@@ -128,6 +128,23 @@ TEST_F(HostFixture, WithoutTheSignalAChangedSnapshotFileIsEnoughToReload) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return host->widgets()[0]->entry().value("streak").toLongLong() == 4; }, 1000));
 }
 
+// Looking at the shared folder must not itself look like a change to it:
+// the widgets would read and draw again every few milliseconds for ever.
+TEST_F(HostFixture, AtRestTheWidgetsReadNothingAgain) {
+  app_writes(3, false);
+  ASSERT_FALSE(write_placements({{"TravikWidget", "small", "", {40, 40}}, {"TravikWidget", "large", "d1", {40, 240}}}));
+  auto host = start_host(QDBusConnection("travik-no-bus"));
+  QTest::qWait(300);  // the start's own writes settle
+  int redrawn = 0;
+  for (const auto& widget : host->widgets()) {
+    QObject::connect(widget.get(), &WidgetWindow::entryChanged, [&redrawn] { ++redrawn; });
+  }
+  QTest::qWait(1000);
+  EXPECT_EQ(redrawn, 0);
+  app_writes(4, false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return host->widgets()[0]->entry().value("streak").toLongLong() == 4; }, 1000));
+}
+
 TEST_F(HostFixture, TheMenuChoosesADeckChangesTheSizeRemovesAndOpensTravik) {
   app_writes(3);
   ASSERT_FALSE(write_placements({{"TravikWidget", "small", "", {40, 40}}, {"TravikMinimalWidget", "small", "", {40, 240}}}));
