@@ -185,6 +185,37 @@ TEST_F(HostFixture, TheMenuChoosesADeckChangesTheSizeRemovesAndOpensTravik) {
   EXPECT_EQ(read_placements()->front().kind, "TravikMinimalWidget");
 }
 
+// Deck names are the user's own text: a long one is cut short in the menu
+// (whole in its tip), and "&" or a tab show as written.
+TEST_F(HostFixture, TheDeckMenuShowsAnyNameAsWrittenWithinItsWidth) {
+  const QString long_name = "Organic chemistry: " + QString("reaction mechanisms and named reactions ").repeated(8);
+  system::DeckSearchIndex(home.path() + "/index.json")
+      .index({{"d1", long_name, "", 3}, {"d2", "R&D\tnotes", "", 2}, {"d3", "&Quit", "", 1}});
+  app_writes(3);
+  ASSERT_FALSE(write_placements({{"TravikWidget", "small", "", {40, 40}}}));
+  auto host = start_host();
+  WidgetWindow* study = host->widgets()[0].get();
+  auto menu = study->make_menu();
+  QMenu* decks = find_action(*menu, "Choose Deck\u2026")->menu();
+  ASSERT_NE(decks, nullptr);
+  const QList<QAction*> actions = decks->actions();
+  ASSERT_EQ(actions.size(), 4);
+  EXPECT_TRUE(actions[1]->text().endsWith(QChar(0x2026))) << qPrintable(actions[1]->text());
+  EXPECT_LE(decks->fontMetrics().horizontalAdvance(actions[1]->text()), 320);
+  EXPECT_EQ(actions[1]->toolTip(), long_name);
+  EXPECT_EQ(actions[2]->text(), "R&&D notes");
+  EXPECT_EQ(actions[2]->iconText(), "R&D notes") << "drawn with its ampersand, not an accelerator";
+  EXPECT_EQ(actions[3]->text(), "&&Quit");
+  EXPECT_LT(decks->sizeHint().width(), 480);
+  if (const QString dir = qEnvironmentVariable("TRAVIK_SHOT_DIR"); !dir.isEmpty()) {
+    decks->grab().save(dir + "/widgets-menu-long-deck-name.png");
+  }
+
+  actions[1]->trigger();
+  EXPECT_EQ(study->placement().deck_id, "d1");
+  EXPECT_EQ(study->entry().value("cardsDue").toLongLong(), 3);
+}
+
 TEST_F(HostFixture, ADeletedDeckShowsTheTotal) {
   app_writes(3);
   ASSERT_FALSE(write_placements({{"TravikWidget", "medium", "d2", {40, 40}}}));
