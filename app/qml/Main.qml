@@ -227,4 +227,23 @@ ApplicationWindow {
             return content
         }
     }
+
+    // The add-widget prompt: asked once the window is shown, after the tour
+    // and when the lock opens; offered at most once per installation.
+    QtObject {
+        id: addWidgetPrompt
+        function offer() {
+            if (!window.lock.isUnlocked || !window.app.askAddWidgetPrompt()) return
+            overlays.openSheet(Qt.createComponent("AddWidgetPromptSheet.qml"), { app: window.app })
+        }
+        Component.onCompleted: Qt.callLater(offer)
+    }
+    Connections {
+        target: window.app
+        function onTourSeenChanged() { Qt.callLater(addWidgetPrompt.offer) }
+    }
+    Connections {
+        target: window.lock
+        function onIsUnlockedChanged() { Qt.callLater(addWidgetPrompt.offer) }
+    }
 }

@@ -32,6 +32,7 @@
 #include "app/shell/single_instance.h"
 #include "app/shell/url_route.h"
 #include "app/system/deck_search_provider.h"
+#include "widgets/shared/widget_snapshot.h"
 #include "app/shell/travik_app.h"
 #include "app/ui/controls/dark_controls.h"
 #include "app/ui/design_system.h"
@@ -408,6 +409,12 @@ class FirstHour : public QObject {
         QString("travik-walk-%1.sock").arg(QUuid::createUuid().toString(QUuid::Id128)));
     instance_->listen();
     if (app_) travik::app::take_later_starts(*instance_, *app_);
+  }
+  // The streak in the widget snapshot the application last wrote; -1 when
+  // there is none.
+  Q_INVOKABLE int widgetSnapshotStreak() const {
+    const auto snapshot = travik::widgets::read_snapshot();
+    return snapshot ? int(snapshot->streak) : -1;
   }
   // The desktop's search for decks as `travik --search-provider` answers
   // it, from the index the application wrote: one {id, name, description}
