@@ -228,8 +228,9 @@ ApplicationWindow {
         }
     }
 
-    // The add-widget prompt: asked once the window is shown, after the tour
-    // and when the lock opens; offered at most once per installation.
+    // The add-widget prompt, once the first run and the tour are behind:
+    // asked when the window is shown and when the lock opens; offered at
+    // most once per installation.
     QtObject {
         id: addWidgetPrompt
         function offer() {
@@ -237,10 +238,6 @@ ApplicationWindow {
             overlays.openSheet(Qt.createComponent("AddWidgetPromptSheet.qml"), { app: window.app })
         }
         Component.onCompleted: Qt.callLater(offer)
-    }
-    Connections {
-        target: window.app
-        function onTourSeenChanged() { Qt.callLater(addWidgetPrompt.offer) }
     }
     Connections {
         target: window.lock
