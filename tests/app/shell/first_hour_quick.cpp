@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -415,6 +416,17 @@ class FirstHour : public QObject {
   Q_INVOKABLE int widgetSnapshotStreak() const {
     const auto snapshot = travik::widgets::read_snapshot();
     return snapshot ? int(snapshot->streak) : -1;
+  }
+  // Runs the desktop widget program with `arguments` on what the
+  // application left in the shared widget folder: its exit code, its
+  // output and its errors.
+  Q_INVOKABLE QVariantMap runWidgets(const QStringList& arguments) const {
+    QProcess process;
+    process.start(TRAVIK_WIDGETS_BINARY, arguments);
+    const bool finished = process.waitForFinished(60000);
+    return {{"code", finished ? process.exitCode() : -1},
+            {"out", QString::fromUtf8(process.readAllStandardOutput())},
+            {"err", QString::fromUtf8(process.readAllStandardError())}};
   }
   // The desktop's search for decks as `travik --search-provider` answers
   // it, from the index the application wrote: one {id, name, description}

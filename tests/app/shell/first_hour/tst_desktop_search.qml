@@ -4,7 +4,8 @@ import QtTest
 
 // A new user makes a deck "Biology", then looks for it from the desktop's
 // search: "bio" finds it with its due count, and choosing it brings the
-// running Travik to that deck's own screen.
+// running Travik to that deck's own screen. A desktop widget bound to the
+// deck counts its cards.
 WholeAppWalk {
     id: walk
     name: "DesktopSearch"
@@ -35,6 +36,13 @@ WholeAppWalk {
         verify(result.id.indexOf("deck:") === 0, result.id)
         compare(found(["chemistry"]).length, 0)
         shot("desktop-search-01-dashboard")
+
+        // The desktop widget bound to the deck reads the deck list the
+        // application wrote: the new deck's 0 due, not the sample's 8.
+        const deckId = result.id.substring("deck:".length)
+        const run = firstHour.runWidgets(["--print-timeline", "--deck", deckId])
+        compare(run.code, 0, run.err)
+        compare(JSON.parse(run.out).entries[0].cardsDue, 0)
 
         verify(firstHour.chooseSearchResult(result.id), "the running Travik did not take the deck's link")
         const deck = waitFor("deckDetailView")

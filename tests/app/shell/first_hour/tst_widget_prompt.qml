@@ -9,20 +9,6 @@ WholeAppWalk {
     id: walk
     name: "WidgetPrompt"
 
-    function openWindowAgain() {
-        window.destroy()
-        wait(0)
-        const app = firstHour.relaunch()
-        const component = Qt.createComponent("qrc:/travik/shell/Main.qml")
-        window = component.createObject(null, { app: app })
-        window.width = 1440
-        window.height = 900
-        tryVerify(function() { return window.visible }, slow)
-        firstHour.runStartup()
-        window.requestActivate()
-        tryVerify(function() { return window.active }, slow)
-    }
-
     function test_prompt_once_on_a_streak() {
         openFreshWindow()
         passFirstRun()
@@ -34,6 +20,13 @@ WholeAppWalk {
         // The dashboard writes the streak for the widgets as it loads.
         openWindowAgain()
         tryVerify(function() { return firstHour.widgetSnapshotStreak() === 3 }, slow, "the snapshot never holds the streak")
+        // The desktop widgets read the same snapshot: the streak, not the
+        // sample's 14, in the timeline and in a drawn widget.
+        const timeline = firstHour.runWidgets(["--print-timeline"])
+        compare(timeline.code, 0, timeline.err)
+        compare(JSON.parse(timeline.out).entries[0].streak, 3)
+        const drawn = firstHour.runWidgets(["--render", "large", "--out", firstHour.scratchPath("large.png")])
+        compare(drawn.code, 0, drawn.err)
         if (find("addWidgetPrompt") === null) openWindowAgain()
 
         const prompt = waitFor("addWidgetPrompt")
