@@ -244,24 +244,35 @@ TEST_F(HostFixture, EntriesSwitchAtTheirDates) {
   EXPECT_EQ(host->widgets()[0]->entry().value("mascotSource").toString(), "qrc:/travik-widgets/art/travik-smug.png");
 }
 
-TEST_F(HostFixture, DamagedOrHugePlacementsOpenTheGalleryAndNothingElse) {
+// The warnings the program logs while it lives.
+QStringList logged;
+void keep_warning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtWarningMsg) logged << message;
+}
+
+TEST_F(HostFixture, DamagedOrHugePlacementsOpenTheGalleryAndSayItOnce) {
   const std::vector<QByteArray> files = {"[{\"kind\":\"TravikWidget\"", QByteArray(200000, '['), "{}"};
+  const auto expect_gallery_and_one_line = [&](const char* what) {
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keep_warning);
+    auto host = start_host();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(host->widgets().empty()) << what;
+    EXPECT_NE(host->gallery(), nullptr) << what;
+    EXPECT_EQ(logged.filter("placements refused").size(), 1) << what << ": " << qPrintable(logged.join(" | "));
+  };
   for (const auto& bytes : files) {
     QFile file(home.container() + "/widgets.json");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
     file.close();
-    auto host = start_host();
-    EXPECT_TRUE(host->widgets().empty());
-    EXPECT_NE(host->gallery(), nullptr);
+    expect_gallery_and_one_line(bytes.left(24).constData());
   }
   QFile huge(home.container() + "/widgets.json");
   ASSERT_TRUE(huge.open(QIODevice::WriteOnly | QIODevice::Truncate));
   ASSERT_TRUE(huge.resize(100LL * 1024 * 1024));
   huge.close();
-  auto host = start_host();
-  EXPECT_TRUE(host->widgets().empty());
-  EXPECT_NE(host->gallery(), nullptr);
+  expect_gallery_and_one_line("100 MB");
 }
 
 }  // namespace
