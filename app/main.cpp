@@ -16,6 +16,7 @@
 #include "app/features/feature_registry.h"
 #include "app/card_view/card_web_engine.h"
 #include "app/shell/launch_arguments.h"
+#include "app/shell/later_starts.h"
 #include "app/shell/opened_items.h"
 #include "app/shell/process_exit.h"
 #include "app/shell/scene_graph_backend.h"
@@ -57,13 +58,7 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start, const tr
   fetches_in_flight = app.core().revocation_fetches_in_flight();
   app.logger()->info(scene_graph.reason, "main");
   if (!sandbox.enabled) app.logger()->info(sandbox.log_line, "main");
-  QObject::connect(&instance, &travik::app::SingleInstance::argumentsReceived, &app, [&app](const QStringList& received) {
-    for (const QString& item : received) app.openUrl(QUrl(item));
-  });
-  QObject::connect(&instance, &travik::app::SingleInstance::reminderDue, &app,
-                   [&app](const QString& id) { app.deliver_reminder(id); });
-  QObject::connect(&instance, &travik::app::SingleInstance::reminderTapped, &app,
-                   [&app] { app.notifications()->post(travik::app::notification_name::notificationTapped); });
+  travik::app::take_later_starts(instance, app);
 
   QQmlApplicationEngine engine;
   travik::app::register_shell_module(engine);

@@ -227,4 +227,20 @@ ApplicationWindow {
             return content
         }
     }
+
+    // The add-widget prompt, once the first run and the tour are behind:
+    // asked when the window is shown and when the lock opens; offered at
+    // most once per installation.
+    QtObject {
+        id: addWidgetPrompt
+        function offer() {
+            if (!window.lock.isUnlocked || !window.app.askAddWidgetPrompt()) return
+            overlays.openSheet(Qt.createComponent("AddWidgetPromptSheet.qml"), { app: window.app })
+        }
+        Component.onCompleted: Qt.callLater(offer)
+    }
+    Connections {
+        target: window.lock
+        function onIsUnlockedChanged() { Qt.callLater(addWidgetPrompt.offer) }
+    }
 }

@@ -15,6 +15,7 @@
 #include "app/shell/account/keychain_secret_store.h"
 #include "app/shell/secret_service_keychain.h"
 #include "app/shell/url_route.h"
+#include "app/system/add_widget_prompt.h"
 #include "app/system/sound/pcm_loop_player.h"
 #include "app/system/widget_refresh_signal.h"
 #include "app/ui/artwork/review_artwork.h"
@@ -339,6 +340,15 @@ void TravikApp::dismissTour() {
   settings_.setValue(kTourVersionSeen, kTourVersion);
   emit tourSeenChanged();
 }
+
+bool TravikApp::askAddWidgetPrompt() {
+  if (!onboarding_completed() || shows_tour()) return false;
+  return system::should_present_add_widget_prompt(settings_, system::read_widget_prompt_facts);
+}
+
+void TravikApp::declineAddWidgetPrompt() { system::decline_add_widget_prompt(settings_); }
+
+QStringList TravikApp::addWidgetPromptSteps() const { return system::add_widget_prompt_steps(); }
 
 // Nothing behind the lock acts before it opens.
 bool TravikApp::ready_for_deeplinks() const {

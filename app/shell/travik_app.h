@@ -112,6 +112,12 @@ class TravikApp : public QObject {
   // The tour again (0 under "travik.tour.version.seen"), or closed (1).
   Q_INVOKABLE void replayTour();
   Q_INVOKABLE void dismissTour();
+  // The add-widget prompt, asked when the window shows once the first run
+  // and the tour are behind: true (once per installation) to offer it now.
+  Q_INVOKABLE bool askAddWidgetPrompt();
+  // Its "Don't show again"; its steps, in order.
+  Q_INVOKABLE void declineAddWidgetPrompt();
+  Q_INVOKABLE QStringList addWidgetPromptSteps() const;
   Q_INVOKABLE void windowDidAppear();
   Q_INVOKABLE void handleActiveChanged(bool active);
   Q_INVOKABLE void checkForUpdates();

@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QQmlContext>
 
 #include "widgets/provider/deck_picker.h"
@@ -20,6 +21,16 @@ struct FamilyName {
   const char* label;
 };
 constexpr FamilyName kFamilies[] = {{"small", "Small"}, {"medium", "Medium"}, {"large", "Large"}};
+// The widest a deck's name stands in the menu; the whole name is its tip.
+constexpr int kDeckNameMaxWidth = 320;
+
+// A deck's name as a menu item shows it: on one line, cut short with an
+// ellipsis when long, and with "&" drawn as itself rather than taken as a
+// keyboard accelerator (a tab would start the shortcut column).
+QString deck_menu_text(QString name, const QFontMetrics& metrics) {
+  name.replace('\t', ' ').replace('\n', ' ').replace('\r', ' ');
+  return metrics.elidedText(name, Qt::ElideRight, kDeckNameMaxWidth).replace('&', "&&");
+}
 
 }  // namespace
 
@@ -109,8 +120,10 @@ std::unique_ptr<QMenu> WidgetWindow::make_menu() {
   auto menu = std::make_unique<QMenu>();
   QMenu* decks = menu->addMenu(QString(kChooseDeckTitle) + QChar(0x2026));
   auto* deck_group = new QActionGroup(decks);
+  decks->setToolTipsVisible(true);
   for (const auto& deck : load_deck_entities()) {
-    QAction* action = decks->addAction(deck.name);
+    QAction* action = decks->addAction(deck_menu_text(deck.name, decks->fontMetrics()));
+    action->setToolTip(deck.name);
     action->setCheckable(true);
     action->setChecked(deck.id == placement_.deck_id);
     action->setActionGroup(deck_group);

@@ -17,7 +17,12 @@ std::optional<QString> shared_container_dir() {
   const QFileInfo info(path);
   if (!info.isDir() || !info.isWritable()) return std::nullopt;
   // An existing folder is narrowed too: other users must not read the counts.
-  if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) return std::nullopt;
+  // Only when it is wider: even an unchanged mode, set again, tells every
+  // watcher of the folder that it changed (the widgets would reload for ever).
+  constexpr auto kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+  constexpr auto kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                           QFile::WriteOther | QFile::ExeOther;
+  if ((info.permissions() & kOthers) && !QFile::setPermissions(path, kOwnerOnly)) return std::nullopt;
   return path;
 }
 

@@ -1,9 +1,12 @@
 #include "shared_defaults.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSettings>
 
 #include "shared_container.h"
+
+Q_LOGGING_CATEGORY(lcSharedDefaults, "travik.widgets.defaults")
 
 namespace travik::widgets {
 namespace {
@@ -33,7 +36,11 @@ std::optional<QString> shared_defaults_file() {
 
 std::optional<QVariant> read_shared_value(const QString& key) {
   const auto file = shared_defaults_file();
-  if (!file || !readable_size(*file)) return std::nullopt;
+  if (!file) return std::nullopt;
+  if (!readable_size(*file)) {
+    qCWarning(lcSharedDefaults) << "shared settings refused unread: over 4 MiB";
+    return std::nullopt;
+  }
   QSettings settings(*file, QSettings::IniFormat);
   if (!settings.contains(key)) return std::nullopt;
   return settings.value(key);

@@ -55,12 +55,12 @@ QVariantMap entry_view_map(const TravikEntry& e, const QDateTime& now, const Ima
 }
 
 std::optional<QString> render_widget(const QString& family, const TravikEntry& entry, const QDateTime& now,
-                                     const QString& out) {
+                                     const QString& out, const ImageExists& exists) {
   QQuickView view;
   view.setResizeMode(QQuickView::SizeRootObjectToView);
   view.resize(widget_size(family));
   view.setColor(Qt::transparent);
-  view.setInitialProperties({{"entry", entry_view_map(entry, now, widget_image_exists)}, {"family", family}});
+  view.setInitialProperties({{"entry", entry_view_map(entry, now, exists)}, {"family", family}});
   view.setSource(QUrl("qrc:/qt/qml/Travik/Widgets/views/WidgetFace.qml"));
   if (view.status() != QQuickView::Ready) {
     QStringList errors;

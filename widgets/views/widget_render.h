@@ -25,9 +25,9 @@ QVariantMap entry_view_map(const TravikEntry& entry, const QDateTime& now, const
 // The images the program ships, as qrc:/ sources.
 bool widget_image_exists(const QString& name);
 
-// Draws `entry` as `family` into `out` (PNG); the error text on failure.
-// Needs a QGuiApplication.
+// Draws `entry` as `family` into `out` (PNG), with the images `exists`
+// admits; the error text on failure. Needs a QGuiApplication.
 std::optional<QString> render_widget(const QString& family, const TravikEntry& entry, const QDateTime& now,
-                                     const QString& out);
+                                     const QString& out, const ImageExists& exists = widget_image_exists);
 
 }  // namespace travik::widgets

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -27,7 +28,12 @@
 
 #include "app/card_view/card_web_engine.h"
 #include "app/features/feature_registry.h"
+#include "app/shell/later_starts.h"
 #include "app/shell/shell_module.h"
+#include "app/shell/single_instance.h"
+#include "app/shell/url_route.h"
+#include "app/system/deck_search_provider.h"
+#include "widgets/shared/widget_snapshot.h"
 #include "app/shell/travik_app.h"
 #include "app/ui/controls/dark_controls.h"
 #include "app/ui/design_system.h"
@@ -55,6 +61,7 @@ class FirstHour : public QObject {
 
   // A new application over a new, empty folder; the previous one is gone.
   Q_INVOKABLE QObject* startFreshFolder() {
+    instance_.reset();
     app_.reset();
     folder_ = std::make_unique<QTemporaryDir>();
     travik::app::AppPaths paths;
@@ -238,6 +245,7 @@ class FirstHour : public QObject {
   // The start-up task, which the program runs once the window shows.
   Q_INVOKABLE void runStartup() { app_->run_startup(); }
   Q_INVOKABLE void closeApp() {
+    instance_.reset();
     app_.reset();
     model_server_.reset();
     emit appChanged();
@@ -404,6 +412,52 @@ class FirstHour : public QObject {
     return stats ? stats->gems : -1;
   }
 
+  // The application takes later starts of Travik, as the program does: on a
+  // socket of this folder's own, so a Travik running on the machine is
+  // never reached.
+  Q_INVOKABLE void takeLaterStarts() {
+    instance_ = std::make_unique<travik::app::SingleInstance>(
+        QString("travik-walk-%1.sock").arg(QUuid::createUuid().toString(QUuid::Id128)));
+    instance_->listen();
+    if (app_) travik::app::take_later_starts(*instance_, *app_);
+  }
+  // The streak in the widget snapshot the application last wrote; -1 when
+  // there is none.
+  Q_INVOKABLE int widgetSnapshotStreak() const {
+    const auto snapshot = travik::widgets::read_snapshot();
+    return snapshot ? int(snapshot->streak) : -1;
+  }
+  // Runs the desktop widget program with `arguments` on what the
+  // application left in the shared widget folder: its exit code, its
+  // output and its errors.
+  Q_INVOKABLE QVariantMap runWidgets(const QStringList& arguments) const {
+    QProcess process;
+    process.start(TRAVIK_WIDGETS_BINARY, arguments);
+    const bool finished = process.waitForFinished(60000);
+    return {{"code", finished ? process.exitCode() : -1},
+            {"out", QString::fromUtf8(process.readAllStandardOutput())},
+            {"err", QString::fromUtf8(process.readAllStandardError())}};
+  }
+  // The desktop's search for decks as `travik --search-provider` answers
+  // it, from the index the application wrote: one {id, name, description}
+  // per result for `terms`.
+  Q_INVOKABLE QVariantList searchDesktop(const QStringList& terms) const {
+    const auto provider = search_provider();
+    QVariantList results;
+    for (const QVariantMap& meta : provider->result_metas(provider->initial_results(terms))) results << meta;
+    return results;
+  }
+  // The user chose the result `result_id` in the desktop's search: the
+  // provider hands the deck's link to the running application, as it does
+  // from its own process; false when no application took it.
+  Q_INVOKABLE bool chooseSearchResult(const QString& result_id) const {
+    bool handed = false;
+    search_provider([&](const QStringList& items) {
+      handed = instance_ && travik::app::open_in_travik(*instance_, items, QString());
+    })->activate(result_id);
+    return handed;
+  }
+
   // Saves the window's image as <step>-<width>x<height>.png in
   // TRAVIK_SHOT_DIR, when set.
   Q_INVOKABLE void shot(QObject* window, const QString& step) const {
@@ -419,6 +473,16 @@ class FirstHour : public QObject {
   void appChanged();
 
  private:
+  // The desktop search provider; a chosen deck's link goes to `hand_over`.
+  std::unique_ptr<travik::system::DeckSearchProvider> search_provider(
+      std::function<void(const QStringList&)> hand_over = {}) const {
+    return std::make_unique<travik::system::DeckSearchProvider>(travik::system::DeckSearchProvider::Actions{
+        .open_deck =
+            [hand_over](const QString& deck_id) {
+              if (hand_over) hand_over({travik::app::open_deck_url(deck_id).toString()});
+            },
+        .open_app = {}});
+  }
   // The backend of backend/ on a private PostgreSQL cluster, confirming
   // sign-ups by mailed links, with `settings` added to its settings.
   // The test servers' sources are beside the tests: <source>/backend.
@@ -462,6 +526,7 @@ class FirstHour : public QObject {
   travik::app::AppPaths paths_;
   std::unique_ptr<QTemporaryDir> folder_;
   std::unique_ptr<travik::app::TravikApp> app_;
+  std::unique_ptr<travik::app::SingleInstance> instance_;
   std::unique_ptr<travik::testing::LlmTestServer> model_server_;
   std::unique_ptr<travik::testing::LlmTestServer> gateway_models_;
   QString model_name_;

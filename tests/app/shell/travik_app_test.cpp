@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 
 #include "app/shell/backend_config.h"
+#include "app/shell/later_starts.h"
+#include "app/shell/single_instance.h"
+#include "app/shell/url_route.h"
 #include "app/shell/revocation_cache.h"
 #include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"
@@ -206,6 +209,27 @@ TEST_F(AppFixture, TabRequestsPopTheStackAndStepWithinBounds) {
   EXPECT_EQ(state->selected_tab(), NavigationItem::trbrain);  // delivered later, on the main thread
   test::process_events();
   EXPECT_EQ(state->selected_tab(), NavigationItem::dashboard);
+}
+
+// What a later start of Travik hands the running one reaches the
+// application: a deck's link (the desktop search), a click on a reminder a
+// timer showed by itself.
+TEST_F(AppFixture, LaterStartsHandTheirLinksAndTapsToTheRunningApplication) {
+  auto app = make();
+  SingleInstance running(root.filePath("travik.sock"));
+  ASSERT_TRUE(running.listen());
+  take_later_starts(running, *app);
+  const SingleInstance later(root.filePath("travik.sock"));
+  QStringList posted;
+  QObject::connect(app->notifications(), &NotificationCenter::posted,
+                   [&](const QString& name, const QVariantMap&) { posted << name; });
+
+  ASSERT_TRUE(later.forward_to_running({open_deck_url("d1").toString()}));
+  ASSERT_TRUE(test::wait_until([&] { return !app->deeplinks().queued().empty(); }));
+  EXPECT_EQ(app->deeplinks().queued().back().payload, "d1");
+
+  ASSERT_TRUE(later.forward_reminder_tap());
+  EXPECT_TRUE(test::wait_until([&] { return posted.contains("travik.notificationTapped"); }));
 }
 
 TEST_F(AppFixture, StartUpRefreshesTheRevocationListFromTheConfiguredBackend) {

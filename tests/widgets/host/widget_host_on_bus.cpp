@@ -128,6 +128,23 @@ TEST_F(HostFixture, WithoutTheSignalAChangedSnapshotFileIsEnoughToReload) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return host->widgets()[0]->entry().value("streak").toLongLong() == 4; }, 1000));
 }
 
+// Looking at the shared folder must not itself look like a change to it:
+// the widgets would read and draw again every few milliseconds for ever.
+TEST_F(HostFixture, AtRestTheWidgetsReadNothingAgain) {
+  app_writes(3, false);
+  ASSERT_FALSE(write_placements({{"TravikWidget", "small", "", {40, 40}}, {"TravikWidget", "large", "d1", {40, 240}}}));
+  auto host = start_host(QDBusConnection("travik-no-bus"));
+  QTest::qWait(300);  // the start's own writes settle
+  int redrawn = 0;
+  for (const auto& widget : host->widgets()) {
+    QObject::connect(widget.get(), &WidgetWindow::entryChanged, [&redrawn] { ++redrawn; });
+  }
+  QTest::qWait(1000);
+  EXPECT_EQ(redrawn, 0);
+  app_writes(4, false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return host->widgets()[0]->entry().value("streak").toLongLong() == 4; }, 1000));
+}
+
 TEST_F(HostFixture, TheMenuChoosesADeckChangesTheSizeRemovesAndOpensTravik) {
   app_writes(3);
   ASSERT_FALSE(write_placements({{"TravikWidget", "small", "", {40, 40}}, {"TravikMinimalWidget", "small", "", {40, 240}}}));
@@ -168,6 +185,37 @@ TEST_F(HostFixture, TheMenuChoosesADeckChangesTheSizeRemovesAndOpensTravik) {
   EXPECT_EQ(read_placements()->front().kind, "TravikMinimalWidget");
 }
 
+// Deck names are the user's own text: a long one is cut short in the menu
+// (whole in its tip), and "&" or a tab show as written.
+TEST_F(HostFixture, TheDeckMenuShowsAnyNameAsWrittenWithinItsWidth) {
+  const QString long_name = "Organic chemistry: " + QString("reaction mechanisms and named reactions ").repeated(8);
+  system::DeckSearchIndex(home.path() + "/index.json")
+      .index({{"d1", long_name, "", 3}, {"d2", "R&D\tnotes", "", 2}, {"d3", "&Quit", "", 1}});
+  app_writes(3);
+  ASSERT_FALSE(write_placements({{"TravikWidget", "small", "", {40, 40}}}));
+  auto host = start_host();
+  WidgetWindow* study = host->widgets()[0].get();
+  auto menu = study->make_menu();
+  QMenu* decks = find_action(*menu, "Choose Deck\u2026")->menu();
+  ASSERT_NE(decks, nullptr);
+  const QList<QAction*> actions = decks->actions();
+  ASSERT_EQ(actions.size(), 4);
+  EXPECT_TRUE(actions[1]->text().endsWith(QChar(0x2026))) << qPrintable(actions[1]->text());
+  EXPECT_LE(decks->fontMetrics().horizontalAdvance(actions[1]->text()), 320);
+  EXPECT_EQ(actions[1]->toolTip(), long_name);
+  EXPECT_EQ(actions[2]->text(), "R&&D notes");
+  EXPECT_EQ(actions[2]->iconText(), "R&D notes") << "drawn with its ampersand, not an accelerator";
+  EXPECT_EQ(actions[3]->text(), "&&Quit");
+  EXPECT_LT(decks->sizeHint().width(), 480);
+  if (const QString dir = qEnvironmentVariable("TRAVIK_SHOT_DIR"); !dir.isEmpty()) {
+    decks->grab().save(dir + "/widgets-menu-long-deck-name.png");
+  }
+
+  actions[1]->trigger();
+  EXPECT_EQ(study->placement().deck_id, "d1");
+  EXPECT_EQ(study->entry().value("cardsDue").toLongLong(), 3);
+}
+
 TEST_F(HostFixture, ADeletedDeckShowsTheTotal) {
   app_writes(3);
   ASSERT_FALSE(write_placements({{"TravikWidget", "medium", "d2", {40, 40}}}));
@@ -196,24 +244,35 @@ TEST_F(HostFixture, EntriesSwitchAtTheirDates) {
   EXPECT_EQ(host->widgets()[0]->entry().value("mascotSource").toString(), "qrc:/travik-widgets/art/travik-smug.png");
 }
 
-TEST_F(HostFixture, DamagedOrHugePlacementsOpenTheGalleryAndNothingElse) {
+// The warnings the program logs while it lives.
+QStringList logged;
+void keep_warning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtWarningMsg) logged << message;
+}
+
+TEST_F(HostFixture, DamagedOrHugePlacementsOpenTheGalleryAndSayItOnce) {
   const std::vector<QByteArray> files = {"[{\"kind\":\"TravikWidget\"", QByteArray(200000, '['), "{}"};
+  const auto expect_gallery_and_one_line = [&](const char* what) {
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keep_warning);
+    auto host = start_host();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(host->widgets().empty()) << what;
+    EXPECT_NE(host->gallery(), nullptr) << what;
+    EXPECT_EQ(logged.filter("placements refused").size(), 1) << what << ": " << qPrintable(logged.join(" | "));
+  };
   for (const auto& bytes : files) {
     QFile file(home.container() + "/widgets.json");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
     file.close();
-    auto host = start_host();
-    EXPECT_TRUE(host->widgets().empty());
-    EXPECT_NE(host->gallery(), nullptr);
+    expect_gallery_and_one_line(bytes.left(24).constData());
   }
   QFile huge(home.container() + "/widgets.json");
   ASSERT_TRUE(huge.open(QIODevice::WriteOnly | QIODevice::Truncate));
   ASSERT_TRUE(huge.resize(100LL * 1024 * 1024));
   huge.close();
-  auto host = start_host();
-  EXPECT_TRUE(host->widgets().empty());
-  EXPECT_NE(host->gallery(), nullptr);
+  expect_gallery_and_one_line("100 MB");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QProcessEnvironment>
 #include <nlohmann/json.hpp>
@@ -11,7 +12,9 @@
 #include "app/system/deck_search_index.h"
 #include "app/system/widget_snapshot_writer.h"
 #include "tests/support/scoped_data_home.h"
+#include "widgets/shared/deck_list.h"
 #include "widgets/shared/shared_container.h"
+#include "widgets/shared/shared_defaults.h"
 
 namespace travik::widgets {
 namespace {
@@ -81,6 +84,73 @@ TEST(PrintTimelineTest, HostileSnapshotGivesTheSampleAndOneLine) {
   EXPECT_EQ(parse(run.out)["entries"][0]["streak"], 14);
   EXPECT_EQ(parse(run.out)["entries"][0]["moodIconName"], "travik-hopeful");
   EXPECT_TRUE(run.err.contains("snapshot refused"));
+}
+
+// How a hostile file is put in the container: its bytes, or a sparse
+// 100 MB file that costs no disk or memory to make.
+struct HostileFile {
+  const char* name;
+  QByteArray bytes;
+  bool huge = false;
+};
+
+std::vector<HostileFile> hostile_files(const QByteArray& valid) {
+  return {
+      {"corrupt", "\x01\xff{not json at all"},
+      {"truncated", valid.left(valid.size() / 2)},
+      {"100 MB", valid, true},
+      {"deeply nested", QByteArray(40000, '[') + QByteArray(40000, ']')},
+  };
+}
+
+void put(const QString& path, const HostileFile& hostile) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(hostile.bytes);
+  if (hostile.huge) ASSERT_TRUE(file.resize(100LL * 1024 * 1024));
+}
+
+int lines_holding(const QByteArray& err, const char* text) {
+  int count = 0;
+  for (const QByteArray& line : err.split('\n')) count += line.contains(text) ? 1 : 0;
+  return count;
+}
+
+// Whatever the container holds, the program prints a timeline: a hostile
+// snapshot gives the sample figures, a hostile deck list the total, each
+// with one line saying what was refused.
+TEST(PrintTimelineTest, HostileFilesGiveTheFallbackAndOneLogLine) {
+  system::WidgetSnapshotWriter writer({.now = [] { return QDateTime::currentDateTimeUtc(); },
+                                       .message = [](const std::optional<QString>&, int64_t) { return QString("Go"); },
+                                       .log_error = {},
+                                       .refresh = {}});
+  const QByteArray valid_snapshot = R"({"dueCount":5,"gems":120,"lastReviewDate":"2025-03-10","motivationalMessage":"Go","streak":31,"updatedAt":"2025-03-10T08:00:00.000Z"})";
+  for (const auto& hostile : hostile_files(valid_snapshot)) {
+    testing::ScopedDataHome home;
+    put(*shared_container_dir() + "/widget-snapshot.json", hostile);
+    const auto run = run_widgets(home, {"--print-timeline", "--now", "2025-03-10T10:20"});
+    ASSERT_EQ(run.exit_code, 0) << hostile.name << ": " << run.err.toStdString();
+    const auto first = parse(run.out)["entries"][0];
+    EXPECT_EQ(first["streak"], 14) << "the sample figures, for the " << hostile.name << " snapshot";
+    EXPECT_EQ(lines_holding(run.err, "refused"), 1) << hostile.name << ": " << run.err.toStdString();
+  }
+
+  const QByteArray valid_list = R"([{"id":"bio","name":"Biology","dueCount":12}])";
+  for (const auto& hostile : hostile_files(valid_list)) {
+    testing::ScopedDataHome home;
+    writer.write(5, 31, 120, QDate(2025, 3, 10));
+    const QString suite = *shared_defaults_file();
+    QSettings(suite, QSettings::IniFormat).setValue(kDeckListKey, hostile.bytes);
+    if (hostile.huge) {
+      QFile file(suite);
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(file.resize(100LL * 1024 * 1024));
+    }
+    const auto run = run_widgets(home, {"--print-timeline", "--deck", "bio", "--now", "2025-03-10T10:20"});
+    ASSERT_EQ(run.exit_code, 0) << hostile.name << ": " << run.err.toStdString();
+    EXPECT_EQ(parse(run.out)["entries"][0]["cardsDue"], 5) << "the total, for the " << hostile.name << " deck list";
+    EXPECT_EQ(lines_holding(run.err, "refused"), 1) << hostile.name << ": " << run.err.toStdString();
+  }
 }
 
 TEST(RenderTest, EachFamilyDrawsAtItsSize) {

@@ -28,6 +28,20 @@ TestCase {
         window.requestActivate()
         tryVerify(function() { return window.active }, slow)
     }
+    // The same folder in a new window, as after quitting and starting again.
+    function openWindowAgain() {
+        window.destroy()
+        wait(0)
+        const app = firstHour.relaunch()
+        const component = Qt.createComponent("qrc:/travik/shell/Main.qml")
+        window = component.createObject(null, { app: app })
+        window.width = 1440
+        window.height = 900
+        tryVerify(function() { return window.visible }, slow)
+        firstHour.runStartup()
+        window.requestActivate()
+        tryVerify(function() { return window.active }, slow)
+    }
     function closeWindow() {
         if (window) window.destroy()
         window = null

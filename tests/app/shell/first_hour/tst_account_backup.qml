@@ -11,20 +11,6 @@ WholeAppWalk {
     id: walk
     name: "AccountBackup"
 
-    function openWindowAgain() {
-        window.destroy()
-        wait(0)
-        const app = firstHour.relaunch()
-        const component = Qt.createComponent("qrc:/travik/shell/Main.qml")
-        window = component.createObject(null, { app: app })
-        window.width = 1440
-        window.height = 900
-        tryVerify(function() { return window.visible }, slow)
-        firstHour.runStartup()
-        window.requestActivate()
-        tryVerify(function() { return window.active }, slow)
-    }
-
     function test_backup_card() {
         firstHour.serveAccounts(true)
         openFreshWindow()

@@ -1,0 +1,21 @@
+#include "app/shell/later_starts.h"
+
+#include <QUrl>
+
+#include "app/shell/app_notifications.h"
+#include "app/shell/single_instance.h"
+#include "app/shell/travik_app.h"
+
+namespace travik::app {
+
+void take_later_starts(SingleInstance& instance, TravikApp& app) {
+  QObject::connect(&instance, &SingleInstance::argumentsReceived, &app, [&app](const QStringList& received) {
+    for (const QString& item : received) app.openUrl(QUrl(item));
+  });
+  QObject::connect(&instance, &SingleInstance::reminderDue, &app,
+                   [&app](const QString& id) { app.deliver_reminder(id); });
+  QObject::connect(&instance, &SingleInstance::reminderTapped, &app,
+                   [&app] { app.notifications()->post(notification_name::notificationTapped); });
+}
+
+}  // namespace travik::app
