@@ -86,6 +86,7 @@ void GenerateViewModel::set_services(app::AppServices* services) {
       reader->transcript(link, std::move(done));
     };
     is_video_link_ = [video_hosts](const QString& text) { return video_hosts.is_video_link(text); };
+    set_up_image_lookup();
     QPointer<app::NotificationCenter> events(services->events());
     announce_ = [events](const QString& name) {
       if (events) events->post(name);
