@@ -255,6 +255,8 @@ class GenerateViewModel : public app::AsyncViewModel {
   bool require_core(const QString& missing_text);
   struct IllustratePass;
   void set_up_image_lookup();
+  // The media file a draft shows, front first; "" for none.
+  static QString staged_image_file(const facade::FfiPendingCard& card);
   void illustrate_next(const std::shared_ptr<IllustratePass>& pass, std::size_t index);
   void illustrate_counted(const std::shared_ptr<IllustratePass>& pass, std::size_t index);
   void finish_illustrating(const std::shared_ptr<IllustratePass>& pass);

@@ -44,6 +44,12 @@ void GenerateViewModel::set_up_image_lookup() {
   };
 }
 
+QString GenerateViewModel::staged_image_file(const facade::FfiPendingCard& card) {
+  auto name = ws::first_media_file_name(card.front_content);
+  if (!name) name = ws::first_media_file_name(card.back_content);
+  return name ? qs(*name) : QString();
+}
+
 QVariantMap GenerateViewModel::illustrate_progress() const {
   if (!illustrate_) return {};
   const auto& p = *illustrate_;

@@ -126,6 +126,10 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"line.3.horizontal.decrease.circle", "filter_list", 0xe152},
     {"moon.zzz", "brightness_3", 0xe3a8},
     {"function", "functions", 0xe24a},
+    {"photo.stack", "photo_library", 0xe413},
+    {"photo.badge.plus", "add_photo_alternate", 0xe43e},
+    {"photo.on.rectangle.angled", "collections", 0xe3b6},
+    {"photo.badge.exclamationmark", "broken_image", 0xe3ad},
 });
 
 }  // namespace
