@@ -109,7 +109,7 @@ GlassPanel {
             objectName: "stagedFront"
             Layout.fillWidth: true
             visible: !row.editing
-            text: row.card.front
+            text: row.card.frontLine
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             maximumLineCount: 4
@@ -120,8 +120,8 @@ GlassPanel {
         Text {
             objectName: "stagedBack"
             Layout.fillWidth: true
-            visible: !row.editing
-            text: row.card.back
+            visible: !row.editing && text !== ""
+            text: row.card.backLine
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             maximumLineCount: 6

@@ -129,7 +129,8 @@ QVariantList GenerateViewModel::pending_cards() const {
   for (const auto& c : pending_) {
     out << QVariantMap{{"id", qs(c.id)},          {"deckId", qs(c.deck_id)},         {"documentId", qs(c.document_id)},
                        {"front", qs(c.front_content)}, {"back", qs(c.back_content)}, {"cardType", qs(c.card_type)},
-                       {"selected", c.selected}, {"imageFile", staged_image_file(c)}};
+                       {"selected", c.selected}, {"imageFile", staged_image_file(c)},
+                       {"frontLine", staged_line(c.front_content)}, {"backLine", staged_line(c.back_content)}};
   }
   return out;
 }

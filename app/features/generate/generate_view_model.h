@@ -257,6 +257,8 @@ class GenerateViewModel : public app::AsyncViewModel {
   void set_up_image_lookup();
   // The media file a draft shows, front first; "" for none.
   static QString staged_image_file(const facade::FfiPendingCard& card);
+  // A draft's side as the list shows it: plain text, images left out.
+  static QString staged_line(const std::string& side);
   void illustrate_next(const std::shared_ptr<IllustratePass>& pass, std::size_t index);
   void illustrate_counted(const std::shared_ptr<IllustratePass>& pass, std::size_t index);
   void finish_illustrating(const std::shared_ptr<IllustratePass>& pass);

@@ -50,6 +50,8 @@ QString GenerateViewModel::staged_image_file(const facade::FfiPendingCard& card)
   return name ? qs(*name) : QString();
 }
 
+QString GenerateViewModel::staged_line(const std::string& side) { return qs(ws::card_line_text(side)); }
+
 QVariantMap GenerateViewModel::illustrate_progress() const {
   if (!illustrate_) return {};
   const auto& p = *illustrate_;
@@ -180,10 +182,11 @@ void GenerateViewModel::illustrate_counted(const std::shared_ptr<IllustratePass>
 }
 
 void GenerateViewModel::finish_illustrating(const std::shared_ptr<IllustratePass>& pass) {
+  // The summary is there by the time the progress goes.
+  set_success(qs(rules::illustrate_summary(pass->attached, pass->no_free, pass->failed, pass->stopped)));
   illustrate_.reset();
   illustrate_pass_.reset();
   emit illustrateChanged();
-  set_success(qs(rules::illustrate_summary(pass->attached, pass->no_free, pass->failed, pass->stopped)));
 }
 
 }  // namespace travik::features::generate

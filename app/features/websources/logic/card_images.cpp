@@ -2,6 +2,7 @@
 
 #include <re2/re2.h>
 
+#include "commons_images.h"
 #include "web_text.h"
 
 namespace travik::websources {
@@ -48,6 +49,17 @@ std::optional<std::string> first_media_file_name(std::string_view side) {
   }
   return std::nullopt;
 }
+
+std::string stripping_image_markup(std::string_view side) {
+  for (const RE2* pattern : {&patterns().markdown_image, &patterns().html_image}) {
+    if (!pattern->ok()) continue;
+    std::string text(side);
+    if (RE2::GlobalReplace(&text, *pattern, "") > 0) return trim_text(text);
+  }
+  return std::string(side);
+}
+
+std::string card_line_text(std::string_view side) { return strip_markup(stripping_image_markup(side)); }
 
 bool has_local_image(std::string_view front, std::string_view back) {
   return first_media_file_name(front).has_value() || first_media_file_name(back).has_value();

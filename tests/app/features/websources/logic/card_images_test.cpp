@@ -28,6 +28,24 @@ TEST(CardImages, ASideShowsOnlyAPlainMediaFile) {
   for (const auto& c : cases) EXPECT_EQ(first_media_file_name(c.side), c.file) << c.side;
 }
 
+TEST(CardImages, PreviewsLeaveImagesOut) {
+  struct Case {
+    const char* side;
+    const char* stripped;
+    const char* line;
+  } cases[] = {
+      {"  <img src=\"/media/a.png\">  ", "", ""},
+      {"![m](/media/a.png) and <img src='b.png'> ", "and <img src='b.png'>", "and"},
+      {" plain ", " plain ", "plain"},
+      {"The red fox<br><img src=\"/media/f.png\" alt=\"Fox\"><br><small>Image: A &amp; B \u00B7 CC0</small>",
+       "The red fox<br><br><small>Image: A &amp; B \u00B7 CC0</small>", "The red fox Image: A & B \u00B7 CC0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(stripping_image_markup(c.side), c.stripped) << c.side;
+    EXPECT_EQ(card_line_text(c.side), c.line) << c.side;
+  }
+}
+
 TEST(CardImages, ACardHasAnImageInItsFrontOrBack) {
   EXPECT_TRUE(has_local_image("", "answer ![x](/media/a.png)"));
   EXPECT_TRUE(has_local_image("<img src=\"/media/a.png\">", ""));
