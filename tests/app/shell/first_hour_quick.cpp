@@ -364,6 +364,7 @@ class FirstHour : public QObject {
       if (pause_ms > 0) {
         reply.chunks = travik::testing::split_every(bytes, bytes.size() / 4 + 1);
         reply.pause = std::chrono::milliseconds(pause_ms);
+        reply.streamed = true;
       }
       media_server_->enqueue(std::move(reply));
     }

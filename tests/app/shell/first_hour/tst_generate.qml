@@ -359,7 +359,10 @@ WholeAppWalk {
         verify(searches[0].target.indexOf("gsrlimit=8") > 0, searches[0].target)
         // The row shows the saved picture from the media folder.
         compare(find("stagedImageButton", findAll("stagedCardRow", staging)[0]).Accessible.name, "Change image")
-        compare(find("illustrateDescription", staging).text, "Find a free Wikimedia Commons image for 1 selected card")
+        tryVerify(function() {
+            const line = find("illustrateDescription", staging)
+            return line && line.text === "Find a free Wikimedia Commons image for 1 selected card"
+        }, slow)
 
         // The picker for the second draft: its words searched at once, two
         // candidates, the first chosen.
@@ -379,7 +382,8 @@ WholeAppWalk {
         click("imageCandidateTile", sheet)
         tryVerify(function() { return find("webImagePickerSheet") === null }, slow, "the picker did not close")
         tryVerify(function() { return screen.viewModel.pendingCards[1].back.indexOf('alt="Glacier in the Alps"') > 0 }, slow)
-        compare(find("illustrateDescription", staging).text, "Every selected card already has an image")
+        compare(screen.viewModel.illustrateDescription, "Every selected card already has an image")
+        verify(!find("illustrateButton", staging).enabled)
         shot("generate-illustrated")
 
         // Approved: the deck holds both cards with their pictures and credits.
