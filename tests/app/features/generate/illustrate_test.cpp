@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "app/features/generate/generate_view_model.h"
+#include "app/features/generate/web_image_picker_model.h"
 #include "tests/app/shell/qt_application.h"
 
 namespace travik::features::generate {
@@ -256,6 +257,63 @@ TEST_F(IllustrateTest, AttachingReplacesAnEarlierPictureAndSaysWhyItFailed) {
     EXPECT_EQ(back_of("a"), before) << c.name;
     EXPECT_EQ(model_.error(), "") << c.name;
   }
+}
+
+TEST_F(IllustrateTest, ThePickerSearchesTheDraftsWordsAndOnlyTheNewestSearchCounts) {
+  stage({draft("a", "Red fox", "A fox")});
+  WebImagePickerModel picker;
+  picker.set_view_model(&model_);
+  picker.setProperty("cardId", "a");
+  picker.start();
+  EXPECT_EQ(picker.query(), "fox");
+  ASSERT_EQ(searches_.size(), 1u);
+  EXPECT_EQ(searches_[0].limit, 12);
+  EXPECT_FALSE(picker.can_search());  // while searching
+  picker.set_query("  snow fox ");
+  picker.runSearch();
+  EXPECT_EQ(searches_.back().query, "snow fox");
+  // The first answer comes last and changes nothing.
+  auto first = std::move(search_answers_.front());
+  search_answers_.pop_front();
+  answer(found({hit("Snow")}));
+  first(failed(K::Http));
+  EXPECT_EQ(picker.error_message(), "");
+  ASSERT_EQ(picker.candidates().size(), 1);
+  EXPECT_EQ(picker.candidates()[0].toMap()["accessibleName"].toString(), "Snow, CC0");
+  EXPECT_FALSE(picker.is_searching());
+
+  picker.set_query(" \t ");
+  EXPECT_FALSE(picker.can_search());
+  picker.runSearch();
+  EXPECT_EQ(searches_.size(), 2u);
+}
+
+TEST_F(IllustrateTest, APickerAttachFailureShowsItsTextAndKeepsTheCandidates) {
+  stage({draft("a", "Red fox", "A fox")});
+  WebImagePickerModel picker;
+  picker.set_view_model(&model_);
+  picker.setProperty("cardId", "a");
+  picker.start();
+  answer(found({hit("Fox"), hit("Den")}));
+  int attached = 0;
+  QObject::connect(&picker, &WebImagePickerModel::attached, [&] { ++attached; });
+  download_error_ = K::NotAnImage;
+  picker.attach("File:Fox.png");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return picker.error_message() != ""; }, 5000));
+  EXPECT_EQ(picker.error_message(), "That file isn't an image Travik can show.");
+  EXPECT_EQ(picker.attaching_id(), "");
+  EXPECT_EQ(picker.candidates().size(), 2);
+  EXPECT_EQ(attached, 0);
+
+  download_error_.reset();
+  picker.attach("File:Den.png");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return attached == 1; }, 5000));
+  EXPECT_NE(back_of("a").find("/media/Den.png"), std::string::npos);
+  // A search that fails empties the grid and says why.
+  picker.runSearch();
+  answer(failed(K::Offline));
+  EXPECT_EQ(picker.candidates().size(), 0);
+  EXPECT_EQ(picker.error_message(), "You're offline. Connect to the internet to find images.");
 }
 
 }  // namespace
