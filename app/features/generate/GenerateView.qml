@@ -43,6 +43,17 @@ Item {
     }
     // What a job brings (its steps, its failure, the drafts) comes into
     // view once the column has laid it out.
+    // The picture picker of one draft, as a sheet over the window. The screen
+    // that embeds this view gives it its tab's navigation.
+    function openImagePicker(cardId) {
+        const navigation = ("navigation" in view) ? view.navigation : null
+        const services = viewModel.services
+        if (!navigation || !services) return
+        const url = services.catalog.routeUrl("webImagePicker")
+        if (url.toString() === "") return
+        navigation.overlays.openSheet(Qt.createComponent(url),
+                                      { services: services, viewModel: viewModel, cardId: cardId })
+    }
     function revealSoon(item) {
         revealTimer.target = item
         revealTimer.restart()
@@ -211,15 +222,10 @@ Item {
                         onClicked: view.viewModel.cancelWebFetch()
                     }
                 }
-                WorkingStatusLine {
+                WebFetchStatusLine {
                     Layout.fillWidth: true
                     visible: view.viewModel.uploadStatus !== ""
                     startedAt: view.viewModel.uploadStatus !== "" ? view.viewModel.uploadStartedAt : null
-                    tiers: [
-                        { after: 0.4, text: "Fetching from the web", isWarning: false },
-                        { after: 5, text: "Still fetching — the site is slow to respond", isWarning: false },
-                        { after: 15, text: "Taking longer than usual. Check your connection.", isWarning: true }
-                    ]
                 }
             }
 
@@ -441,6 +447,7 @@ Item {
                 viewModel: view.viewModel
                 profile: cardProfile
                 dialogParent: view
+                onImagePickerRequested: cardId => view.openImagePicker(cardId)
             }
 
             // ---- confirmation ----

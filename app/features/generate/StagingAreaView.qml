@@ -13,6 +13,8 @@ ColumnLayout {
     required property WebEngineProfile profile
     // Where the discard confirmation shows (the screen fills it).
     property Item dialogParent: null
+    // A row asks for the picture picker of its draft.
+    signal imagePickerRequested(string cardId)
 
     objectName: "stagingArea"
     spacing: 8
@@ -72,7 +74,13 @@ ColumnLayout {
             onEditSaved: (id, front, back) => area.viewModel.updatePendingCard(id, front, back, card.selected)
             onDeleteRequested: id => area.viewModel.deletePendingCard(id)
             onSelectToggled: (id, selected) => area.viewModel.updatePendingCard(id, card.front, card.back, selected)
+            onAddImageRequested: id => area.imagePickerRequested(id)
         }
+    }
+
+    IllustrateSection {
+        Layout.fillWidth: true
+        viewModel: area.viewModel
     }
 
     GlassPanel {

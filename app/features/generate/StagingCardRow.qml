@@ -17,6 +17,8 @@ GlassPanel {
     signal editSaved(string id, string front, string back)
     signal deleteRequested(string id)
     signal selectToggled(string id, bool selected)
+    signal addImageRequested(string id)
+    readonly property bool hasImage: (card.imageFile || "") !== ""
 
     objectName: "stagedCardRow"
     tier: "light"
@@ -67,6 +69,22 @@ GlassPanel {
                 }
             }
             Item { Layout.fillWidth: true }
+            TravikMediaImage {
+                Layout.preferredWidth: 48
+                Layout.preferredHeight: 48
+                visible: row.hasImage
+                clip: true
+                src: row.hasImage ? row.card.imageFile : ""
+                mediaDirectory: row.mediaDir
+                Accessible.ignored: true
+            }
+            ToolbarIconButton {
+                objectName: "stagedImageButton"
+                systemImage: row.hasImage ? "photo.on.rectangle.angled" : "photo.badge.plus"
+                iconColor: TravikColor.textTertiary
+                Accessible.name: row.hasImage ? "Change image" : "Add image from the web"
+                onClicked: row.addImageRequested(row.card.id)
+            }
             ToolbarIconButton {
                 objectName: "stagedEditButton"
                 systemImage: "pencil"
@@ -91,7 +109,7 @@ GlassPanel {
             objectName: "stagedFront"
             Layout.fillWidth: true
             visible: !row.editing
-            text: row.card.front
+            text: row.card.frontLine
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             maximumLineCount: 4
@@ -102,8 +120,8 @@ GlassPanel {
         Text {
             objectName: "stagedBack"
             Layout.fillWidth: true
-            visible: !row.editing
-            text: row.card.back
+            visible: !row.editing && text !== ""
+            text: row.card.backLine
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             maximumLineCount: 6

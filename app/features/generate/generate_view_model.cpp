@@ -86,6 +86,7 @@ void GenerateViewModel::set_services(app::AppServices* services) {
       reader->transcript(link, std::move(done));
     };
     is_video_link_ = [video_hosts](const QString& text) { return video_hosts.is_video_link(text); };
+    set_up_image_lookup();
     QPointer<app::NotificationCenter> events(services->events());
     announce_ = [events](const QString& name) {
       if (events) events->post(name);
@@ -128,7 +129,8 @@ QVariantList GenerateViewModel::pending_cards() const {
   for (const auto& c : pending_) {
     out << QVariantMap{{"id", qs(c.id)},          {"deckId", qs(c.deck_id)},         {"documentId", qs(c.document_id)},
                        {"front", qs(c.front_content)}, {"back", qs(c.back_content)}, {"cardType", qs(c.card_type)},
-                       {"selected", c.selected}};
+                       {"selected", c.selected}, {"imageFile", staged_image_file(c)},
+                       {"frontLine", staged_line(c.front_content)}, {"backLine", staged_line(c.back_content)}};
   }
   return out;
 }

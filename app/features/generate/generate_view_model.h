@@ -13,14 +13,17 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "generation_core.h"
+#include "websources/commons_image_service.h"
 #include "websources/video_caption_reader.h"
 #include "websources/web_source_service.h"
 
@@ -60,6 +63,14 @@ class GenerateViewModel : public app::AsyncViewModel {
   Q_PROPERTY(bool showDiscardConfirm READ show_discard_confirm WRITE set_show_discard_confirm NOTIFY
                  discardConfirmChanged)
   Q_PROPERTY(QString mediaDir READ media_dir NOTIFY servicesChanged)
+  // The pass that gives the selected drafts a picture from the web: absent
+  // (empty) while none runs, else done, total, currentTitle, attached,
+  // skipped and startedAt, with the lines the staging area shows.
+  Q_PROPERTY(QVariantMap illustrateProgress READ illustrate_progress NOTIFY illustrateChanged)
+  Q_PROPERTY(bool isIllustrating READ is_illustrating NOTIFY illustrateChanged)
+  // Selected drafts without a picture, and the line that offers the pass.
+  Q_PROPERTY(int cardsLackingImage READ cards_lacking_image NOTIFY pendingCardsChanged)
+  Q_PROPERTY(QString illustrateDescription READ illustrate_description NOTIFY pendingCardsChanged)
 
  public:
   // Plays the approval chime (behind the learner's sound switch).
@@ -72,6 +83,25 @@ class GenerateViewModel : public app::AsyncViewModel {
     std::function<void(const QString& topic, websources::SourceDone done)> topic;
     std::function<void(const QString& link, websources::SourceDone done)> link;
   };
+
+  // Finds and saves freely licensed pictures.
+  struct ImageLookup {
+    std::function<void(const QString& query, int limit, websources::CommonsSearchDone done)> search;
+    std::function<void(const ::travik::websources::CommonsImageCandidate& candidate, const QString& directory,
+                       websources::CommonsDownloadDone done)>
+        download;
+  };
+  struct IllustrateProgress {
+    int done = 0;  // cards finished before the one in hand
+    int total = 0;
+    QString current_title;  // the search words of the card in hand
+    int attached = 0;
+    int skipped = 0;
+    QDateTime started_at;
+    bool operator==(const IllustrateProgress&) const = default;
+  };
+  // Empty on success, else the text to show.
+  using AttachDone = std::function<void(const QString& failure)>;
 
   explicit GenerateViewModel(QObject* parent = nullptr);
   // For tests: the core, the pool that runs the work, the chime and the bus.
@@ -118,6 +148,14 @@ class GenerateViewModel : public app::AsyncViewModel {
   void set_show_discard_confirm(bool show);
   QString media_dir() const;
 
+  QVariantMap illustrate_progress() const;
+  bool is_illustrating() const { return illustrate_.has_value(); }
+  const std::optional<IllustrateProgress>& illustrate_state() const { return illustrate_; }
+  int cards_lacking_image() const;
+  QString illustrate_description() const;
+  // For tests: where pictures come from.
+  void set_image_lookup(ImageLookup lookup) { image_lookup_ = std::move(lookup); }
+
   const std::vector<facade::FfiDocument>& document_records() const { return documents_; }
   const std::vector<facade::FfiPendingCard>& pending_records() const { return pending_; }
 
@@ -158,6 +196,19 @@ class GenerateViewModel : public app::AsyncViewModel {
   // tells whether it was added.
   Q_INVOKABLE void quickAddCard(const QString& front, const QString& back);
 
+  // The picture of `candidate` saved into the media folder and put into the
+  // draft's back (in place of an earlier picture), then stored.
+  void attach_web_image(const ::travik::websources::CommonsImageCandidate& candidate, const QString& card_id,
+                        AttachDone done);
+  // Candidates for a picture; `limit` at most.
+  void search_images(const QString& query, int limit, websources::CommonsSearchDone done);
+  // The search words of a staged draft ("" when it is gone).
+  Q_INVOKABLE QString imageSearchWords(const QString& cardId) const;
+  // One picture for each selected draft that has none, the first free hit
+  // of each; stopIllustrating() ends it before the next draft.
+  Q_INVOKABLE void illustrateSelectedCards();
+  Q_INVOKABLE void stopIllustrating();
+
   Q_INVOKABLE void clearError() { set_error({}); }
   // Clears the confirmation when it is still the one numbered `serial`.
   Q_INVOKABLE void dismissSuccess(int serial);
@@ -176,6 +227,7 @@ class GenerateViewModel : public app::AsyncViewModel {
   void generationChanged();
   void successChanged();
   void discardConfirmChanged();
+  void illustrateChanged();
   void quickAddFinished(bool added);
   // A link or topic of the source field was stored as a document.
   void webSourceAdded(const QString& title);
@@ -201,6 +253,15 @@ class GenerateViewModel : public app::AsyncViewModel {
   std::int64_t total_chunks() const;
   QString deck_name(const QString& id) const;
   bool require_core(const QString& missing_text);
+  struct IllustratePass;
+  void set_up_image_lookup();
+  // The media file a draft shows, front first; "" for none.
+  static QString staged_image_file(const facade::FfiPendingCard& card);
+  // A draft's side as the list shows it: plain text, images left out.
+  static QString staged_line(const std::string& side);
+  void illustrate_next(const std::shared_ptr<IllustratePass>& pass, std::size_t index);
+  void illustrate_counted(const std::shared_ptr<IllustratePass>& pass, std::size_t index);
+  void finish_illustrating(const std::shared_ptr<IllustratePass>& pass);
 
   app::AppServices* services_ = nullptr;
   std::shared_ptr<GenerationCore> core_;
@@ -235,6 +296,10 @@ class GenerateViewModel : public app::AsyncViewModel {
   QString success_message_;
   int success_serial_ = 0;
   bool show_discard_confirm_ = false;
+  ImageLookup image_lookup_;
+  std::unique_ptr<websources::CommonsImageService> commons_;
+  std::optional<IllustrateProgress> illustrate_;
+  std::shared_ptr<IllustratePass> illustrate_pass_;
 };
 
 }  // namespace travik::features::generate

@@ -67,7 +67,7 @@ namespace {
 // One GET; a redirect is followed by a new GET while `hops_left` allows it
 // and redirect_allowed() agrees, so every hop is checked before it is sent.
 void get_following(QNetworkAccessManager& network, const QUrl& url, const QByteArray& accept, int hops_left,
-                   QObject* context, SourceAnswerDone done) {
+                   long long max_bytes, QObject* context, SourceAnswerDone done) {
   QNetworkRequest request(url);
   request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(kUserAgent));
   request.setRawHeader("Accept", accept);
@@ -78,7 +78,7 @@ void get_following(QNetworkAccessManager& network, const QUrl& url, const QByteA
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  const app::ReplyLimits limits{ws::kMaxWebBodyBytes, kTimeoutMs};
+  const app::ReplyLimits limits{max_bytes, kTimeoutMs};
   app::bound_request(request, limits);
   QPointer<QNetworkAccessManager> manager(&network);
   QNetworkReply* reply = network.get(request);
@@ -88,7 +88,7 @@ void get_following(QNetworkAccessManager& network, const QUrl& url, const QByteA
   QObject::connect(reply, &QNetworkReply::finished, reply, [reply, error] { *error = reply->error(); });
   app::read_bounded_answer(
       reply, limits, context,
-      [manager, url, accept, hops_left, context, error, done = std::move(done)](app::BoundedAnswer answer) mutable {
+      [manager, url, accept, hops_left, max_bytes, context, error, done = std::move(done)](app::BoundedAnswer answer) mutable {
         if (answer.too_long) return done(std::unexpected(failure(ws::WebSourceErrorKind::TooLarge)));
         if (answer.status == 0) {
           return done(std::unexpected(failure(transport_failure(*error, current_reachability()))));
@@ -100,7 +100,7 @@ void get_following(QNetworkAccessManager& network, const QUrl& url, const QByteA
                                     target.host().toStdString())) {
             return done(std::unexpected(failure(ws::WebSourceErrorKind::Network)));
           }
-          return get_following(*manager, target, accept, hops_left - 1, context, std::move(done));
+          return get_following(*manager, target, accept, hops_left - 1, max_bytes, context, std::move(done));
         }
         if (answer.status < 200 || answer.status > 299) {
           return done(std::unexpected(failure(ws::WebSourceErrorKind::Http, answer.status)));
@@ -111,15 +111,27 @@ void get_following(QNetworkAccessManager& network, const QUrl& url, const QByteA
 
 }  // namespace
 
+namespace {
+
+bool web_address(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && !url.host().isEmpty() && (scheme == "http" || scheme == "https");
+}
+
+}  // namespace
+
 void fetch_source_data(QNetworkAccessManager& network, const QUrl& url, const QByteArray& accept, Redirects redirects,
                        QObject* context, SourceAnswerDone done) {
-  const QString scheme = url.scheme().toLower();
-  if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https")) {
-    done(std::unexpected(failure(ws::WebSourceErrorKind::InvalidUrl)));
-    return;
-  }
+  if (!web_address(url)) return done(std::unexpected(failure(ws::WebSourceErrorKind::InvalidUrl)));
   // Refused redirects end as the HTTP answer they are (-1: none followed).
-  get_following(network, url, accept, redirects == Redirects::Checked ? kMaxRedirects : -1, context, std::move(done));
+  get_following(network, url, accept, redirects == Redirects::Checked ? kMaxRedirects : -1, ws::kMaxWebBodyBytes,
+                context, std::move(done));
+}
+
+void fetch_bounded_data(QNetworkAccessManager& network, const QUrl& url, const QByteArray& accept, long long max_bytes,
+                        QObject* context, SourceAnswerDone done) {
+  if (!web_address(url)) return done(std::unexpected(failure(ws::WebSourceErrorKind::InvalidUrl)));
+  get_following(network, url, accept, -1, max_bytes, context, std::move(done));
 }
 
 }  // namespace travik::features::websources

@@ -30,6 +30,11 @@ inline constexpr int kMaxRedirects = 5;
 void fetch_source_data(QNetworkAccessManager& network, const QUrl& url, const QByteArray& accept, Redirects redirects,
                        QObject* context, SourceAnswerDone done);
 
+// One GET of at most `max_bytes`, no redirect followed: for answers that
+// must come from where they were asked.
+void fetch_bounded_data(QNetworkAccessManager& network, const QUrl& url, const QByteArray& accept, long long max_bytes,
+                        QObject* context, SourceAnswerDone done);
+
 // What the system knows of the machine's connection.
 enum class Reachability { Unknown, Online, Offline };
 // The system's view, when it has a reachability backend.

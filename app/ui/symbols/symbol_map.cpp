@@ -132,6 +132,10 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"person.crop.circle.badge.plus", "group_add", 0xe7f0},
     {"square.and.arrow.up", "ios_share", 0xe6b8},
     {"chevron.up", "expand_less", 0xe5ce},
+    {"photo.stack", "photo_library", 0xe413},
+    {"photo.badge.plus", "add_photo_alternate", 0xe43e},
+    {"photo.on.rectangle.angled", "collections", 0xe3b6},
+    {"photo.badge.exclamationmark", "broken_image", 0xe3ad},
 });
 
 }  // namespace

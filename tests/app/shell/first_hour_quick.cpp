@@ -365,6 +365,31 @@ class FirstHour : public QObject {
     reply.pause = std::chrono::milliseconds(pause_ms);
     model_server_->enqueue(std::move(reply));
   }
+  // A second local server for pictures (the Commons media origin): each
+  // queued reply is the bytes of `path`, `copies` times; with `pause_ms`
+  // the bytes come in four parts with the pause between two parts.
+  Q_INVOKABLE QString startMediaServer() {
+    media_server_ = std::make_unique<travik::testing::LlmTestServer>();
+    return QString::fromStdString(media_server_->base_url());
+  }
+  Q_INVOKABLE bool queueMediaFile(const QString& path, const QString& content_type, int copies, int pause_ms) {
+    QFile file(path);
+    if (!media_server_ || !file.open(QIODevice::ReadOnly)) return false;
+    const std::string bytes = file.readAll().toStdString();
+    for (int i = 0; i < copies; ++i) {
+      auto reply = travik::testing::ScriptedReply::text(200, bytes);
+      reply.content_type = content_type.toStdString();
+      if (pause_ms > 0) {
+        reply.chunks = travik::testing::split_every(bytes, bytes.size() / 4 + 1);
+        reply.pause = std::chrono::milliseconds(pause_ms);
+        reply.streamed = true;
+      }
+      media_server_->enqueue(std::move(reply));
+    }
+    return true;
+  }
+  Q_INVOKABLE int mediaRequestCount() const { return media_server_ ? int(media_server_->request_count()) : 0; }
+
   // The path and body of every request the model server received, in order.
   Q_INVOKABLE QVariantList modelRequests() const {
     QVariantList out;
@@ -529,6 +554,7 @@ class FirstHour : public QObject {
   std::unique_ptr<travik::app::SingleInstance> instance_;
   std::unique_ptr<travik::testing::LlmTestServer> model_server_;
   std::unique_ptr<travik::testing::LlmTestServer> gateway_models_;
+  std::unique_ptr<travik::testing::LlmTestServer> media_server_;
   QString model_name_;
 };
 

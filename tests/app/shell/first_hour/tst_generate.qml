@@ -6,7 +6,8 @@ import QtTest
 // local model server (scripted here), edits a draft and sees it rendered,
 // deselects another, and adds the rest to the deck. A failing model shows
 // the failure panel and keeps the sources; quick add puts one typed card
-// straight into the deck.
+// straight into the deck. Drafts get free pictures from (the local)
+// Wikimedia Commons, by the illustrate pass and from the picker sheet.
 WholeAppWalk {
     id: walk
     name: "Generate"
@@ -51,6 +52,36 @@ WholeAppWalk {
         page.grabToImage(function(result) { saved = result.saveToFile(path) })
         tryVerify(function() { return saved }, slow, "the note was not rendered")
         page.destroy()
+    }
+    // A picture to serve as a Commons rendition, saved as a PNG.
+    Component {
+        id: picture
+        Rectangle {
+            width: 320
+            height: 240
+            color: "#c8642a"
+            Rectangle { x: 40; y: 150; width: 240; height: 60; radius: 30; color: "#f4efe6" }
+        }
+    }
+    function renderPicture(path) {
+        const item = picture.createObject(window.contentItem, { x: -3000 })
+        let saved = false
+        item.grabToImage(function(result) { saved = result.saveToFile(path) })
+        tryVerify(function() { return saved }, slow, "the picture was not rendered")
+        item.destroy()
+    }
+    // A Commons search answer: one freely licensed page per title, its
+    // rendition on the media server.
+    function commonsAnswer(media, titles) {
+        return JSON.stringify({ query: { pages: titles.map(function(title, i) {
+            return { index: i + 1, title: "File:" + title.replace(/ /g, "_") + ".png",
+                     imageinfo: [{ mime: "image/png", thumburl: media + "/thumb/" + (i + 1) + ".png?w=960",
+                                   descriptionurl: "https://commons.wikimedia.org/wiki/File:" + (i + 1) + ".png",
+                                   width: 1280, height: 960,
+                                   extmetadata: { License: { value: "cc-by-sa-4.0" },
+                                                  LicenseShortName: { value: "CC BY-SA 4.0" },
+                                                  Artist: { value: "<a href='https://x'>Jane &amp; Doe</a>" } } }] }
+        }) } })
     }
     function draftsReply(cards) {
         return JSON.stringify({ cards: cards })
@@ -267,6 +298,106 @@ WholeAppWalk {
         click("dialogAction_Discard all")
         tryVerify(function() { return find("stagingArea", screen) === null }, slow)
         compare(screen.viewModel.pendingCount, 0)
+
+        closeWindow()
+    }
+
+    function test_illustrating_drafts_with_free_pictures() {
+        openFreshWindow()
+        passFirstRun()
+        const server = firstHour.startModelServer("generate-model")
+        const media = firstHour.startMediaServer()
+        firstHour.storeSetting("travik.websources.commonsApi", server + "/w/api.php")
+        firstHour.storeSetting("travik.websources.commonsMedia", media)
+        compare(firstHour.importFixture("anki/ankihub-small.apkg"), "")
+        const cardsBefore = firstHour.storedCards().length
+        const picturePath = firstHour.scratchPath("rendition.png")
+        renderPicture(picturePath)
+
+        click("tabButton_trbrain")
+        const tab = waitFor("trBrainScreen")
+        const bar = waitFor("trBrainTabBar", tab)
+        mouseClick(bar, bar.width / 2, bar.height / 2)
+        const screen = waitFor("generateScreen", tab)
+        tryVerify(function() { return screen.viewModel.selectedDeckId !== "" }, slow)
+        const deckName = screen.viewModel.availableDecks[0].name
+        drop(waitFor("documentUploadPanel", screen), "docs/simple1.pdf")
+        tryVerify(function() { return screen.viewModel.documentCount === 1 }, slow)
+        firstHour.queueModelAnswer(draftsReply([
+            { front: "Which animal hunts mice under the snow?", back: "The red fox", card_type: "basic" },
+            { front: "Where do glaciers form?", back: "High mountains", card_type: "basic" }
+        ]), 0)
+        click("generateButton", screen)
+        const staging = waitFor("stagingArea", screen)
+        compare(screen.viewModel.pendingCount, 2)
+        compare(find("illustrateDescription", staging).text, "Find a free Wikimedia Commons image for 2 selected cards")
+
+        // The pass: the first draft finds a picture (its download slow
+        // enough to be seen), the second finds nothing freely licensed.
+        // The summary shows for 3 s only: every message is kept here.
+        const messages = []
+        screen.viewModel.successChanged.connect(function() { messages.push(screen.viewModel.successMessage) })
+        firstHour.queueModelReply(commonsAnswer(media, ["Red fox in snow"]))
+        firstHour.queueModelReply(JSON.stringify({ query: { pages: [] } }))
+        verify(firstHour.queueMediaFile(picturePath, "image/png", 1, 4000))
+        screen.reveal(find("illustrateButton", staging))
+        click("illustrateButton", staging)
+        const progress = waitFor("illustrateProgressPanel", staging)
+        tryVerify(function() { return find("illustrateCurrent", progress).text === "Finding an image for \u201cred fox\u201d" }, slow)
+        compare(find("illustratePosition", progress).text, "1 of 2")
+        screen.reveal(progress)
+        shot("generate-illustrating")
+        tryVerify(function() { return !screen.viewModel.isIllustrating }, slow)
+        verify(messages.indexOf("Added 1 image, 1 card has no free image.") >= 0, JSON.stringify(messages))
+        compare(find("stagedBack", findAll("stagedCardRow", staging)[0]).text,
+                "The red fox Image: Jane & Doe \u00b7 Wikimedia Commons \u00b7 CC BY-SA 4.0")
+        const fox = screen.viewModel.pendingCards[0]
+        verify(/^The red fox<br><img src="\/media\/[0-9a-f-]{36}\.png" alt="Red fox in snow"><br><small>/.test(fox.back), fox.back)
+        verify(fox.back.indexOf("<small>Image: Jane &amp; Doe \u00b7 Wikimedia Commons \u00b7 CC BY-SA 4.0</small>") > 0, fox.back)
+        const searches = firstHour.modelRequests().filter(r => r.target.indexOf("/w/api.php") === 0)
+        compare(searches.length, 2)
+        verify(searches[0].target.indexOf("gsrlimit=8") > 0, searches[0].target)
+        // The row shows the saved picture from the media folder.
+        compare(find("stagedImageButton", findAll("stagedCardRow", staging)[0]).Accessible.name, "Change image")
+        tryVerify(function() {
+            const line = find("illustrateDescription", staging)
+            return line && line.text === "Find a free Wikimedia Commons image for 1 selected card"
+        }, slow)
+
+        // The picker for the second draft: its words searched at once, two
+        // candidates, the first chosen.
+        firstHour.queueModelReply(commonsAnswer(media, ["Glacier in the Alps", "Mountain glacier"]))
+        verify(firstHour.queueMediaFile(picturePath, "image/png", 6, 0))
+        const glacierRow = findAll("stagedCardRow", staging)[1]
+        screen.reveal(glacierRow)
+        click("stagedImageButton", glacierRow)
+        const sheet = waitFor("webImagePickerSheet")
+        compare(find("imageSearchField", sheet).text, screen.viewModel.imageSearchWords(screen.viewModel.pendingCards[1].id))
+        tryVerify(function() { return findAll("imageCandidateTile", sheet).length === 2 }, slow)
+        compare(findAll("imageCandidateTile", sheet)[0].Accessible.name, "Glacier in the Alps, CC BY-SA 4.0, by Jane & Doe")
+        wait(500)
+        shot("generate-image-picker")
+        const asked = firstHour.modelRequests().filter(r => r.target.indexOf("/w/api.php") === 0).pop()
+        verify(asked.target.indexOf("gsrlimit=24") > 0, asked.target)
+        click("imageCandidateTile", sheet)
+        tryVerify(function() { return find("webImagePickerSheet") === null }, slow, "the picker did not close")
+        tryVerify(function() { return screen.viewModel.pendingCards[1].back.indexOf('alt="Glacier in the Alps"') > 0 }, slow)
+        compare(screen.viewModel.illustrateDescription, "Every selected card already has an image")
+        verify(!find("illustrateButton", staging).enabled)
+        shot("generate-illustrated")
+
+        // Approved: the deck holds both cards with their pictures and credits.
+        screen.reveal(find("approveButton", staging))
+        click("approveButton", staging)
+        waitFor("generateSuccessBanner", screen)
+        const cards = firstHour.storedCards()
+        compare(cards.length, cardsBefore + 2)
+        // The deck keeps its own safe form of card markup: the picture as a
+        // media reference, the credit as text.
+        const illustrated = cards.filter(c => /\/media\/[0-9a-f-]{36}\.png/.test(c.back)
+                                           && c.back.indexOf("Wikimedia Commons \u00b7 CC BY-SA 4.0") > 0)
+        compare(illustrated.length, 2, JSON.stringify(cards.slice(-2)))
+        verify(illustrated.every(c => c.deck === deckName))
 
         closeWindow()
     }

@@ -1,0 +1,192 @@
+// Pictures for drafted cards: one chosen in the picker, or the first free
+// hit for each selected draft in the illustrate pass. The pass handles one
+// draft after another and may be stopped before the next one; a stop never
+// cuts a download or a save short, and what was attached stays.
+#include <QPointer>
+#include <algorithm>
+
+#include "generate/logic/illustrate_texts.h"
+#include "generate_view_model.h"
+#include "websources/logic/card_images.h"
+#include "websources/logic/image_search_words.h"
+
+namespace travik::features::generate {
+namespace {
+
+namespace rules = ::travik::generate;
+namespace ws = ::travik::websources;
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+bool lacks_image(const facade::FfiPendingCard& card) {
+  return card.selected && !ws::has_local_image(card.front_content, card.back_content);
+}
+
+}  // namespace
+
+// The drafts of one pass, as they were when it started, and its counts.
+struct GenerateViewModel::IllustratePass {
+  std::vector<facade::FfiPendingCard> targets;
+  int attached = 0;
+  int no_free = 0;
+  int failed = 0;
+  bool stopped = false;
+};
+
+void GenerateViewModel::set_up_image_lookup() {
+  commons_ = std::make_unique<websources::CommonsImageService>(websources::CommonsHosts::from_settings());
+  image_lookup_.search = [service = commons_.get()](const QString& query, int limit, websources::CommonsSearchDone done) {
+    service->search(query, limit, std::move(done));
+  };
+  image_lookup_.download = [service = commons_.get()](const ws::CommonsImageCandidate& candidate,
+                                                      const QString& directory, websources::CommonsDownloadDone done) {
+    service->download(candidate, directory, std::move(done));
+  };
+}
+
+QString GenerateViewModel::staged_image_file(const facade::FfiPendingCard& card) {
+  auto name = ws::first_media_file_name(card.front_content);
+  if (!name) name = ws::first_media_file_name(card.back_content);
+  return name ? qs(*name) : QString();
+}
+
+QString GenerateViewModel::staged_line(const std::string& side) { return qs(ws::card_line_text(side)); }
+
+QVariantMap GenerateViewModel::illustrate_progress() const {
+  if (!illustrate_) return {};
+  const auto& p = *illustrate_;
+  return {{"done", p.done},
+          {"total", p.total},
+          {"currentTitle", p.current_title},
+          {"attached", p.attached},
+          {"skipped", p.skipped},
+          {"startedAt", p.started_at},
+          {"position", qs(rules::illustrate_position(p.done, p.total))},
+          {"currentLine", qs(rules::illustrate_current(p.current_title.toStdString()))},
+          {"countsLine", qs(rules::illustrate_counts(p.attached, p.skipped))}};
+}
+
+int GenerateViewModel::cards_lacking_image() const {
+  return static_cast<int>(std::count_if(pending_.begin(), pending_.end(), lacks_image));
+}
+
+QString GenerateViewModel::illustrate_description() const {
+  return qs(rules::illustrate_description(cards_lacking_image()));
+}
+
+QString GenerateViewModel::imageSearchWords(const QString& cardId) const {
+  const auto it = std::find_if(pending_.begin(), pending_.end(),
+                               [id = cardId.toStdString()](const auto& c) { return c.id == id; });
+  if (it == pending_.end()) return {};
+  return qs(ws::image_search_query(it->front_content, it->back_content, it->card_type));
+}
+
+void GenerateViewModel::search_images(const QString& query, int limit, websources::CommonsSearchDone done) {
+  if (!image_lookup_.search) return done(std::unexpected(ws::CommonsImageError{ws::CommonsImageErrorKind::Network, {}, 0}));
+  image_lookup_.search(query, limit, std::move(done));
+}
+
+void GenerateViewModel::attach_web_image(const ws::CommonsImageCandidate& candidate, const QString& card_id,
+                                         AttachDone done) {
+  const std::string id = card_id.toStdString();
+  const auto staged = [this, id] {
+    return std::find_if(pending_.begin(), pending_.end(), [&](const auto& c) { return c.id == id; });
+  };
+  if (staged() == pending_.end()) return done(QString::fromLatin1(rules::kCardNotStaged));
+  const QString folder = core_ && core_->available() ? core_->media_dir() : QString();
+  if (folder.isEmpty() || !image_lookup_.download) return done(QStringLiteral("Database not available"));
+  QPointer<GenerateViewModel> self(this);
+  image_lookup_.download(candidate, folder, [self, id, staged, done](websources::CommonsDownloadOutcome saved) {
+    if (!self) return;
+    if (!saved) return done(qs(ws::commons_error_text(saved.error())));
+    // The draft as it is now: it may have been edited or removed meanwhile.
+    const auto card = staged();
+    if (card == self->pending_.end()) return done(QString::fromLatin1(rules::kCardNotStaged));
+    const std::string back = ws::back_with_image(card->back_content, ws::html_snippet(*saved));
+    self->run_action<CoreResult<void>>(
+        [core = self->core_, user = self->user_id(), id, front = card->front_content, back,
+         selected = card->selected]() -> app::Outcome<CoreResult<void>> {
+          return core->update_pending_card(id, user, front, back, selected);
+        },
+        [self, id, back, done](CoreResult<void>& stored) {
+          if (!stored) return done("Couldn't add the image: " + stored.error());
+          const auto it = std::find_if(self->pending_.begin(), self->pending_.end(),
+                                       [&](const auto& c) { return c.id == id; });
+          if (it != self->pending_.end()) {
+            it->back_content = back;
+            emit self->pendingCardsChanged();
+          }
+          done({});
+        });
+  });
+}
+
+void GenerateViewModel::illustrateSelectedCards() {
+  if (illustrate_) return;
+  auto pass = std::make_shared<IllustratePass>();
+  std::copy_if(pending_.begin(), pending_.end(), std::back_inserter(pass->targets), lacks_image);
+  if (pass->targets.empty()) {
+    set_success(QString::fromLatin1(rules::kEveryCardIllustrated));
+    return;
+  }
+  illustrate_ = IllustrateProgress{0, static_cast<int>(pass->targets.size()), {}, 0, 0, QDateTime::currentDateTime()};
+  illustrate_pass_ = pass;
+  emit illustrateChanged();
+  illustrate_next(pass, 0);
+}
+
+void GenerateViewModel::stopIllustrating() {
+  if (illustrate_pass_) illustrate_pass_->stopped = true;
+}
+
+void GenerateViewModel::illustrate_next(const std::shared_ptr<IllustratePass>& pass, std::size_t index) {
+  if (pass->stopped || index == pass->targets.size()) return finish_illustrating(pass);
+  const auto& card = pass->targets[index];
+  const QString words = qs(ws::image_search_query(card.front_content, card.back_content, card.card_type));
+  illustrate_->done = static_cast<int>(index);
+  illustrate_->current_title = words;
+  emit illustrateChanged();
+  QPointer<GenerateViewModel> self(this);
+  search_images(words, ws::kIllustrateSearchLimit, [self, pass, index](websources::CommonsSearchOutcome found) {
+    if (!self) return;
+    if (!found) {
+      if (found.error().kind == ws::CommonsImageErrorKind::Offline) {
+        // No summary: the pass ends with the reason.
+        self->illustrate_.reset();
+        self->illustrate_pass_.reset();
+        self->set_error(qs(ws::commons_error_text(found.error())));
+        emit self->illustrateChanged();
+        return;
+      }
+      ++(found.error().kind == ws::CommonsImageErrorKind::NoResults ? pass->no_free : pass->failed);
+      return self->illustrate_counted(pass, index);
+    }
+    if (pass->stopped) return self->finish_illustrating(pass);
+    if (found->empty()) {
+      ++pass->no_free;
+      return self->illustrate_next(pass, index + 1);
+    }
+    self->attach_web_image(found->front(), qs(pass->targets[index].id), [self, pass, index](const QString& failure) {
+      if (!self) return;
+      ++(failure.isEmpty() ? pass->attached : pass->failed);
+      self->illustrate_counted(pass, index);
+    });
+  });
+}
+
+void GenerateViewModel::illustrate_counted(const std::shared_ptr<IllustratePass>& pass, std::size_t index) {
+  illustrate_->attached = pass->attached;
+  illustrate_->skipped = pass->no_free + pass->failed;
+  emit illustrateChanged();
+  illustrate_next(pass, index + 1);
+}
+
+void GenerateViewModel::finish_illustrating(const std::shared_ptr<IllustratePass>& pass) {
+  // The summary is there by the time the progress goes.
+  set_success(qs(rules::illustrate_summary(pass->attached, pass->no_free, pass->failed, pass->stopped)));
+  illustrate_.reset();
+  illustrate_pass_.reset();
+  emit illustrateChanged();
+}
+
+}  // namespace travik::features::generate

@@ -1,0 +1,25 @@
+// The lines of the pass that gives drafted cards a picture from the web.
+#pragma once
+
+#include <string>
+
+namespace travik::generate {
+
+inline constexpr char kEveryCardIllustrated[] = "Every selected card already has an image.";
+inline constexpr char kCardNotStaged[] = "That card is no longer staged.";
+
+// "Added 2 images, 1 card has no free image, 1 couldn't be downloaded." or,
+// stopped, "... (stopped early).".
+std::string illustrate_summary(int attached, int no_free, int failed, bool stopped);
+// "Find a free Wikimedia Commons image for <n> selected card(s)", or
+// "Every selected card already has an image" for none.
+std::string illustrate_description(int lacking);
+// "<done + 1, at most total> of <total>".
+std::string illustrate_position(int done, int total);
+// "Finding an image for “<words>”", or "Looking up images…" before the
+// first card's words are known.
+std::string illustrate_current(const std::string& words);
+// "<attached> added · <skipped> skipped", empty until a card is counted.
+std::string illustrate_counts(int attached, int skipped);
+
+}  // namespace travik::generate
