@@ -368,6 +368,9 @@ Item {
                 // mood changes); breathing and sway then only move it.
                 layer.enabled: true
                 layer.smooth: true
+                // Edges stay smooth on a GPU (the software renderer
+                // antialiases without it).
+                layer.samples: 4
                 Behavior on opacity { enabled: !mascot.reduceMotion; NumberAnimation { duration: 200 } }
             }
             // A caller's own frames: the lower one, the upper cross-fading over it.
@@ -454,6 +457,7 @@ Item {
                 size: mascot.size
                 layer.enabled: true
                 layer.smooth: true
+                layer.samples: 4
             }
         }
 

@@ -98,6 +98,7 @@ Item {
             mascot.visible = false
             verify(!reactions.timerPending)
             verify(!clock.running)
+            compare(clock.pendingTickMs(), -1)
             compare(reactions.tapLine, "")
             mascot.visible = true
             verify(reactions.timerPending)  // shown again: the quiet time starts over
