@@ -19,7 +19,8 @@ Item {
     readonly property bool motion: animated && !startedReduced
     property bool startedReduced: TravikAccessibility.reduceMotion
     Component.onCompleted: startedReduced = TravikAccessibility.reduceMotion
-    property real elapsed: 0
+    // Seconds the emblem has moved so far.
+    readonly property real elapsed: clock.elapsed
     readonly property var elements: MascotCatalog.emblem(mood, size, elapsed, motion)
     // The number of elements changes only with the mood, so the drawings
     // are built once per mood and only move afterwards.
@@ -29,15 +30,14 @@ Item {
     height: size * 1.1
     enabled: false
 
-    // Drawn only while it can be seen and someone uses the application
-    // (TravikActivity); a paused emblem stays where it was.
+    // Moves only while it can be seen and someone uses the application
+    // (TravikActivity), 12 times a second on the mascots' shared ticks; a
+    // paused emblem stays where it was.
     readonly property bool shown: visible && Window.window !== null && Window.window.visible
                                   && Window.window.visibility !== Window.Minimized
-    // 4 s and 2.4 s both divide 480 s, so the loop restarts in phase.
-    NumberAnimation on elapsed {
+    DecorClock {
+        id: clock
         running: root.motion && root.shown && root.count > 0 && TravikActivity.userActive
-        from: 0; to: 480; duration: 480000
-        loops: Animation.Infinite
     }
 
     Repeater {
@@ -45,11 +45,15 @@ Item {
         Item {
             id: element
             required property int index
+            objectName: "emblemElement" + index
             readonly property var e: root.elements[index] || ({})
+            // Drawn at the emblem's own size and scaled as a whole, so a
+            // pulse moves pixels instead of laying text out again.
             x: root.width / 2 + (e.x || 0) - width / 2
             y: root.height / 2 + (e.y || 0) - height / 2
-            width: (e.size || 0) * (e.scale || 1)
-            height: (e.height > 0 ? e.height : e.size || 0) * (e.scale || 1)
+            width: e.size || 0
+            height: e.height > 0 ? e.height : e.size || 0
+            scale: e.scale || 1
             opacity: e.opacity === undefined ? 1 : e.opacity
             rotation: e.rotation || 0
 

@@ -65,12 +65,13 @@ Item {
                                          : dialogue !== "" ? dialogue
                                          : MascotCatalog.defaultDialogue(knownMood)
 
-    // Animated state (the view's private fields).
-    property real breathe: 0
-    property real earSway: 0
+    // Animated state (the view's private fields); the idle life's from
+    // MascotIdleLife below.
+    readonly property real breathe: idleLife.breathe
+    readonly property real earSway: idleLife.earSway
+    readonly property real earTwitchAngle: idleLife.earTwitch
+    readonly property real weightShiftY: idleLife.weightShift
     property real eyelidClose: 0
-    property real earTwitchAngle: 0
-    property real weightShiftY: 0
     property real clickRotation: 0
     property real clickScale: 1
     property real clickXOffset: 0
@@ -167,20 +168,19 @@ Item {
     // ---- idle life ----------------------------------------------------
     // Like the window's other decorative loops, the idle life rests while
     // nobody has used the application for a while (TravikActivity), so an
-    // unattended window draws nothing.
+    // unattended window draws nothing. While it runs, the decorative loops'
+    // shared clock (12 ticks a second) moves all of it: a window with two
+    // mascots repaints their rectangles 12 times a second, not on every
+    // frame.
     readonly property bool idle: live && !reduceMotion && TravikActivity.userActive
-    SequentialAnimation on breathe {
+    MascotIdleLife {
+        id: idleLife
+        objectName: "mascotIdleLife"
+        mood: mascot.knownMood
         running: mascot.idle
-        loops: Animation.Infinite
-        NumberAnimation { to: 1; duration: mascot.knownMood === "celebrating" ? 600 : 2500; easing.type: Easing.InOutQuad }
-        NumberAnimation { to: 0; duration: mascot.knownMood === "celebrating" ? 600 : 2500; easing.type: Easing.InOutQuad }
     }
-    SequentialAnimation on earSway {
-        running: mascot.idle
-        loops: Animation.Infinite
-        NumberAnimation { to: 1.5; duration: 5000; easing.type: Easing.InOutQuad }
-        NumberAnimation { to: 0; duration: 5000; easing.type: Easing.InOutQuad }
-    }
+    onIdleChanged: if (!idle) { blink.stop(); eyelidClose = 0 }
+    // A blink is too quick for the slow clock: its own two short steps.
     Timer {
         id: blinkLoop
         running: mascot.idle
@@ -195,37 +195,6 @@ Item {
         id: blink
         NumberAnimation { target: mascot; property: "eyelidClose"; to: 1; duration: 55 }
         NumberAnimation { target: mascot; property: "eyelidClose"; to: 0; duration: 55 }
-    }
-    Timer {
-        running: mascot.idle
-        repeat: true
-        interval: 4000 + Math.random() * 6000
-        onTriggered: { interval = 4000 + Math.random() * 6000; twitch.restart() }
-    }
-    SequentialAnimation {
-        id: twitch
-        NumberAnimation { target: mascot; property: "earTwitchAngle"; to: 3; duration: 190; easing.type: Easing.InOutQuad }
-        NumberAnimation { target: mascot; property: "earTwitchAngle"; to: 0; duration: 190; easing.type: Easing.InOutQuad }
-    }
-    Timer {
-        running: mascot.idle
-        repeat: true
-        interval: 4000 + Math.random() * 2000
-        onTriggered: { interval = 4000 + Math.random() * 2000; shift.restart() }
-    }
-    // A spring's "after t" is counted from its start: the next step stops
-    // it where it is and springs on from there.
-    SpringMotion { id: shiftDown; target: mascot; property: "weightShiftY"; to: 2; response: 1.4; dampingFraction: 0.95 }
-    SpringMotion { id: shiftBack; target: mascot; property: "weightShiftY"; to: 0; response: 1.4; dampingFraction: 0.95 }
-    SequentialAnimation {
-        id: shift
-        ScriptAction { script: shiftDown.restart() }
-        PauseAnimation { duration: 1400 }
-        ScriptAction { script: { shiftDown.stop(); shiftBack.restart() } }
-    }
-    onIdleChanged: if (!idle) {
-        shift.stop(); shiftDown.stop(); shiftBack.stop()
-        breathe = 0; earSway = 0; eyelidClose = 0; earTwitchAngle = 0; weightShiftY = 0
     }
 
     // ---- flourishes and reactions ------------------------------------
@@ -339,6 +308,7 @@ Item {
             width: mascot.size * 1.1
             height: width
             opacity: stage.glow === "gold" ? 0.6 + 0.4 * mascot.breathe : 1
+            layer.enabled: visible
             readonly property color tint: stage.glow === "gold" ? Qt.rgba(1, 0.843, 0, 0.2)
                                           : stage.glow === "blue" ? Qt.rgba(0.376, 0.647, 0.98, 0.12)
                                           : Qt.rgba(0.937, 0.267, 0.267, 0.15)
@@ -394,6 +364,13 @@ Item {
                 mood: mascot.displayedMood
                 size: mascot.size
                 pose: mascot.pose
+                // Drawn once into a picture (again only when the pose or
+                // mood changes); breathing and sway then only move it.
+                layer.enabled: true
+                layer.smooth: true
+                // Edges stay smooth on a GPU (the software renderer
+                // antialiases without it).
+                layer.samples: 4
                 Behavior on opacity { enabled: !mascot.reduceMotion; NumberAnimation { duration: 200 } }
             }
             // A caller's own frames: the lower one, the upper cross-fading over it.
@@ -478,6 +455,9 @@ Item {
                 required property var modelData
                 accessory: modelData
                 size: mascot.size
+                layer.enabled: true
+                layer.smooth: true
+                layer.samples: 4
             }
         }
 

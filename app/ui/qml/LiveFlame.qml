@@ -28,12 +28,12 @@ Item {
     height: 1.1 * size
     Accessible.ignored: true
 
-    Timer {
-        interval: 50
-        repeat: true
-        // Rests while nobody uses the application (an idle window stays idle).
+    // Steps on the decorative loops' shared clock (12 a second, on the same
+    // frames as the window's other loops); rests while nobody uses the
+    // application (an idle window stays idle).
+    DecorClock {
         running: root.visible && !root.reduceMotion && !root.dormant && TravikActivity.userActive
-        onTriggered: root.t = Date.now() / 1000 - 978307200
+        onElapsedChanged: root.t = Date.now() / 1000 - 978307200
     }
 
     onIgniteTokenChanged: {

@@ -4,16 +4,16 @@ import Travik.UI
 // A 3-point gradient stripe whose colours and hue drift follow a mascot mood.
 //
 // The stripe is a plain gradient rectangle: nothing is painted by script.
-// The drift moves in small steps (stepsPerSecond) rather than every frame,
-// and only while someone uses the application (TravikActivity): a window
-// left alone stays idle. It rests while the line is hidden and with reduce
+// The drift moves in small steps on the decorative loops' shared clock
+// (DecorClock, 12 a second, on the same frames as the mascots) rather than
+// every frame, and only while someone uses the application
+// (TravikActivity): a window left alone stays idle. It rests while the line is hidden and with reduce
 // motion.
 Rectangle {
     id: root
     property string mood: "happy"
     // The current hue rotation in degrees (0 at rest).
     property real hue: 0
-    property int stepsPerSecond: 12
     readonly property var style: TravikBadges.rainbow(mood)
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
     readonly property bool drifting: visible && !reduceMotion && style.hueSweep > 0
@@ -67,12 +67,10 @@ Rectangle {
     }
 
     property double driftStart: 0
-    Timer {
+    DecorClock {
         id: stepper
-        interval: Math.round(1000 / Math.max(1, root.stepsPerSecond))
-        repeat: true
         running: root.stepping
-        onTriggered: root.hue = root.hueAt(Date.now() - root.driftStart)
+        onElapsedChanged: root.hue = root.hueAt(Date.now() - root.driftStart)
     }
     // A new mood restarts the drift from 0 with its own angle and cycle.
     function restartDrift() {

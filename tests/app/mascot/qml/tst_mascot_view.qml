@@ -15,6 +15,10 @@ Item {
         MascotView {}
     }
     Component {
+        id: signalSpyComponent
+        SignalSpy {}
+    }
+    Component {
         id: galleryComponent
         Grid {
             columns: 8
@@ -88,8 +92,13 @@ Item {
             verify(reactions.timerPending)  // the whisper's wait
             mouseClick(findChild(mascot, "mascotStage"))
             verify(reactions.timerPending)
+            TravikActivity.noteActivity()
+            const clock = findChild(mascot, "mascotIdleLife")
+            verify(clock.running)
             mascot.visible = false
             verify(!reactions.timerPending)
+            verify(!clock.running)
+            compare(clock.pendingTickMs(), -1)
             compare(reactions.tapLine, "")
             mascot.visible = true
             verify(reactions.timerPending)  // shown again: the quiet time starts over
@@ -110,6 +119,38 @@ Item {
             TravikActivity.idleAfterMs = 20000
             TravikActivity.noteActivity()
             verify(mascot.idle)
+        }
+
+        // The idle life moves on one slow clock shared by every mascot, not
+        // on every frame: a dozen changes of the breath take about a second.
+        function test_idleLifeMovesOnTheSlowClock() {
+            const mascot = createTemporaryObject(mascotComponent, root, { mood: "happy", x: 500, y: 500 })
+            const other = createTemporaryObject(mascotComponent, root, { mood: "proud", x: 700, y: 500 })
+            TravikActivity.noteActivity()
+            const spy = createTemporaryObject(signalSpyComponent, root, { target: mascot, signalName: "breatheChanged" })
+            const started = Date.now()
+            tryVerify(function() { return spy.count >= 12 }, 5000, "the mascot stopped breathing")
+            const seconds = (Date.now() - started) / 1000
+            verify(spy.count <= 13 * seconds + 2, spy.count + " changes in " + seconds + " s")
+            // Both mascots read the same ticks, so they repaint together.
+            const period = 1000 / 12
+            const apart = Math.abs(findChild(mascot, "mascotIdleLife").pendingTickMs()
+                                   - findChild(other, "mascotIdleLife").pendingTickMs()) % period
+            verify(apart <= 2 || apart >= period - 2, "ticks " + apart + " ms apart")
+        }
+
+        // An emblem's pulse scales its drawing as a whole: the drawing
+        // keeps its size, so no text is laid out again on a tick.
+        function test_theEmblemPulsesWithoutRedrawingItsParts() {
+            const mascot = createTemporaryObject(mascotComponent, root, { mood: "proud", size: 100, x: 300, y: 500 })
+            TravikActivity.noteActivity()
+            const emblem = findChild(mascot, "mascotMoodOverlay")
+            const sparkle = findChild(emblem, "emblemElement1")
+            const width = sparkle.width
+            const scale = sparkle.scale
+            compare(width, 9)  // 0.09 × S
+            tryVerify(function() { return sparkle.scale !== scale }, 3000, "the emblem never pulses")
+            compare(sparkle.width, width)
         }
 
         function test_accessibility() {
