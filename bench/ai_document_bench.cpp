@@ -10,6 +10,7 @@
 #include "core/ai/chunker.h"
 #include "core/ai/documents/pptx_extract.h"
 #include "core/packages/zip_writer.h"
+#include "tests/support/text_pdf.h"
 
 namespace {
 
@@ -22,43 +23,7 @@ std::string sample_line(int page, int line) {
          ": the mitochondrion is the site of oxidative phosphorylation.";
 }
 
-// A plain PDF 1.4 file: one Helvetica text stream per page, with a correct
-// cross-reference table.
-std::string make_pdf() {
-  std::vector<std::string> objects;  // object n is objects[n - 1]
-  objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
-  objects.push_back("");  // the page tree, filled in below
-  objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  std::string kids;
-  for (int page = 1; page <= kPdfPages; ++page) {
-    std::string stream = "BT /F1 10 Tf 40 800 Td 16 TL\n";
-    for (int line = 1; line <= kLinesPerPage; ++line) stream += "(" + sample_line(page, line) + ") '\n";
-    stream += "ET\n";
-    const int content = static_cast<int>(objects.size()) + 2;
-    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> "
-                      "/Contents " + std::to_string(content) + " 0 R >>");
-    objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "endstream");
-    kids += std::to_string(content - 1) + " 0 R ";
-  }
-  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPdfPages) + " >>";
-
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (std::size_t offset : offsets) {
-    char entry[21];
-    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-    pdf += entry;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
-}
+std::string make_pdf() { return travik::testing::make_text_pdf(kPdfPages, kLinesPerPage, sample_line); }
 
 std::string make_pptx() {
   auto writer = travik::packages::ZipWriter::create(0);

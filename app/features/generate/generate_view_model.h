@@ -60,6 +60,12 @@ class GenerateViewModel : public app::AsyncViewModel {
   Q_PROPERTY(bool showDiscardConfirm READ show_discard_confirm WRITE set_show_discard_confirm NOTIFY
                  discardConfirmChanged)
   Q_PROPERTY(QString mediaDir READ media_dir NOTIFY servicesChanged)
+  // Cards on a typed topic, written by a model straight into the chosen
+  // deck: the topic, whether a run is on, how many cards the last
+  // successful run added.
+  Q_PROPERTY(QString localAITopic READ local_ai_topic WRITE set_local_ai_topic NOTIFY topicCardsChanged)
+  Q_PROPERTY(bool isLocalAIGenerating READ is_local_ai_generating NOTIFY topicCardsChanged)
+  Q_PROPERTY(int localAICardsAdded READ local_ai_cards_added NOTIFY topicCardsChanged)
 
  public:
   // Plays the approval chime (behind the learner's sound switch).
@@ -159,8 +165,23 @@ class GenerateViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void quickAddCard(const QString& front, const QString& back);
 
   Q_INVOKABLE void clearError() { set_error({}); }
+  // Whether a deck is chosen; otherwise `error` says to choose one.
+  Q_INVOKABLE bool requireChosenDeck();
   // Clears the confirmation when it is still the one numbered `serial`.
   Q_INVOKABLE void dismissSuccess(int serial);
+
+  // Cards on `localAITopic` into the chosen deck: the local model server
+  // (this machine's own model) is asked first; when it cannot answer, the
+  // route of the next AI call, if that is another one. The topic stays in
+  // the field unless every card was added.
+  Q_INVOKABLE void generateTopicCards();
+  // A topic whose lookup found the machine offline: drafted by this
+  // machine's model when it answers and a deck is chosen.
+  Q_INVOKABLE void offlineTopicFallback(const QString& topic);
+  QString local_ai_topic() const { return local_ai_topic_; }
+  void set_local_ai_topic(const QString& topic);
+  bool is_local_ai_generating() const { return topic_runs_ > 0; }
+  int local_ai_cards_added() const { return local_ai_cards_added_; }
 
   // Texts of the staging area.
   Q_INVOKABLE QString selectionText() const;
@@ -176,6 +197,7 @@ class GenerateViewModel : public app::AsyncViewModel {
   void generationChanged();
   void successChanged();
   void discardConfirmChanged();
+  void topicCardsChanged();
   void quickAddFinished(bool added);
   // A link or topic of the source field was stored as a document.
   void webSourceAdded(const QString& title);
@@ -201,6 +223,9 @@ class GenerateViewModel : public app::AsyncViewModel {
   std::int64_t total_chunks() const;
   QString deck_name(const QString& id) const;
   bool require_core(const QString& missing_text);
+  struct TopicReply;
+  void add_topic_cards(TopicReply& reply);
+  void end_topic_run();
 
   app::AppServices* services_ = nullptr;
   std::shared_ptr<GenerationCore> core_;
@@ -235,6 +260,9 @@ class GenerateViewModel : public app::AsyncViewModel {
   QString success_message_;
   int success_serial_ = 0;
   bool show_discard_confirm_ = false;
+  QString local_ai_topic_;
+  int topic_runs_ = 0;
+  int local_ai_cards_added_ = 0;
 };
 
 }  // namespace travik::features::generate

@@ -126,6 +126,7 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"line.3.horizontal.decrease.circle", "filter_list", 0xe152},
     {"moon.zzz", "brightness_3", 0xe3a8},
     {"function", "functions", 0xe24a},
+    {"rectangle.dashed", "crop_free", 0xe3c2},
 });
 
 }  // namespace
