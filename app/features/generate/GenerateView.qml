@@ -507,6 +507,7 @@ Item {
             Rectangle {
                 id: banner
                 objectName: "generateSuccessBanner"
+                onVisibleChanged: if (visible) view.revealSoon(banner)
                 Layout.fillWidth: true
                 visible: view.viewModel.successMessage !== ""
                 implicitHeight: successRow.implicitHeight + 32

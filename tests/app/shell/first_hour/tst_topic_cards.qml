@@ -35,6 +35,12 @@ WholeAppWalk {
         const cardsBefore = firstHour.storedCards().length
         const screen = openGenerate()
         const deckName = screen.viewModel.availableDecks[0].name
+        // Every confirmation, kept: a busy machine may take longer to take
+        // a picture than the banner stays.
+        const confirmations = []
+        screen.viewModel.successChanged.connect(function() {
+            if (screen.viewModel.successMessage !== "") confirmations.push(screen.viewModel.successMessage)
+        })
 
         // The field looked the topic up and found the machine offline: the
         // model on this machine answers, so it writes the cards.
@@ -71,8 +77,14 @@ WholeAppWalk {
         verify(!button.enabled)
         shot("topic-cards-writing")
 
-        const banner = waitFor("generateSuccessBanner", screen)
-        compare(find("generateSuccessText", banner).text, "Added 3 cards to " + deckName)
+        tryVerify(function() { return !screen.viewModel.isLocalAIGenerating }, slow)
+        compare(screen.viewModel.error, "")
+        compare(confirmations, ["Added 3 cards to " + deckName])
+        const banner = find("generateSuccessBanner", screen)
+        if (banner) {
+            compare(find("generateSuccessText", banner).text, "Added 3 cards to " + deckName)
+            tryVerify(function() { return walk.inView(banner) }, 2000, "the confirmation is out of sight")
+        }
         compare(screen.viewModel.localAICardsAdded, 3)
         compare(screen.viewModel.localAITopic, "")
         compare(screen.viewModel.error, "")
