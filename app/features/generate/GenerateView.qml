@@ -51,6 +51,8 @@ Item {
     // Scrolls the column so that `item` is in sight (as much of it as fits,
     // its top first).
     function reveal(item) {
+        // What just appeared may not be laid out yet.
+        column.forceLayout()
         const top = item.mapToItem(column, 0, 0).y + column.y - 16
         const bottom = top + item.height + 32
         if (top < flick.contentY) flick.contentY = Math.max(0, top)

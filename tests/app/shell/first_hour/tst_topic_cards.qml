@@ -62,7 +62,7 @@ WholeAppWalk {
             "(D) Vacuole",
             "A: <a href=\"javascript:alert(1)\">(B) Cell membrane</a> -- it encloses the cytoplasm.",
             "```"
-        ].join("\n"), 3000)
+        ].join("\n"), 8000)
         screen.viewModel.offlineTopicFallback("Cell biology")
         const status = waitFor("topicCardsStatus", screen)
         compare(find("topicCardsStatusText", status).text,
@@ -84,6 +84,7 @@ WholeAppWalk {
         if (banner) {
             compare(find("generateSuccessText", banner).text, "Added 3 cards to " + deckName)
             tryVerify(function() { return walk.inView(banner) }, 2000, "the confirmation is out of sight")
+            shot("topic-cards-added")
         }
         compare(screen.viewModel.localAICardsAdded, 3)
         compare(screen.viewModel.localAITopic, "")
@@ -91,7 +92,6 @@ WholeAppWalk {
         verify(find("topicCardsStatus", screen) === null)
         // Straight into the deck, nothing left to review.
         compare(screen.viewModel.pendingCount, 0)
-        shot("topic-cards-added")
 
         const cards = firstHour.storedCards()
         compare(cards.length, cardsBefore + 3)
