@@ -736,6 +736,16 @@ TEST_F(TopicCardsTest, NothingStartsWithoutATopicOrADeck) {
   EXPECT_TRUE(core_->local_prompts.empty());
 }
 
+// The image-occlusion entry opens its editor for the chosen deck only.
+TEST_F(GenerateViewModelTest, TheOcclusionEntryNeedsADeck) {
+  load();
+  EXPECT_TRUE(model_.requireChosenDeck());
+  EXPECT_EQ(model_.error(), "");
+  model_.set_selected_deck_id("");
+  EXPECT_FALSE(model_.requireChosenDeck());
+  EXPECT_EQ(model_.error(), "Select a deck first");
+}
+
 TEST_F(WebSourceTest, OfflineATopicIsDraftedByThisMachinesModelWhenItAnswers) {
   load();
   core_->local_reply = kThreeCards;
