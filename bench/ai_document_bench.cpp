@@ -1,15 +1,23 @@
 // Document reading for the AI features: the text of a 200-page PDF and of a
-// 100-slide deck with one picture per slide, and the chunking that follows.
-// The documents are generated here. Run a Release build: ./ai_document_bench
+// 100-slide deck with one picture per slide, the chunking that follows, and
+// how long an upload of a PDF just under the 50 MiB limit keeps the database
+// from other work. The documents are generated here. Run a Release build:
+// ./ai_document_bench
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "core/ai/chunker.h"
 #include "core/ai/documents/pptx_extract.h"
+#include "core/facade/travik_database.h"
 #include "core/packages/zip_writer.h"
+#include "tests/support/text_pdf.h"
 
 namespace {
 
@@ -22,42 +30,12 @@ std::string sample_line(int page, int line) {
          ": the mitochondrion is the site of oxidative phosphorylation.";
 }
 
-// A plain PDF 1.4 file: one Helvetica text stream per page, with a correct
-// cross-reference table.
-std::string make_pdf() {
-  std::vector<std::string> objects;  // object n is objects[n - 1]
-  objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
-  objects.push_back("");  // the page tree, filled in below
-  objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  std::string kids;
-  for (int page = 1; page <= kPdfPages; ++page) {
-    std::string stream = "BT /F1 10 Tf 40 800 Td 16 TL\n";
-    for (int line = 1; line <= kLinesPerPage; ++line) stream += "(" + sample_line(page, line) + ") '\n";
-    stream += "ET\n";
-    const int content = static_cast<int>(objects.size()) + 2;
-    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> "
-                      "/Contents " + std::to_string(content) + " 0 R >>");
-    objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "endstream");
-    kids += std::to_string(content - 1) + " 0 R ";
-  }
-  objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPdfPages) + " >>";
+std::string make_pdf() { return travik::testing::make_text_pdf(kPdfPages, kLinesPerPage, sample_line); }
 
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (std::size_t offset : offsets) {
-    char entry[21];
-    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-    pdf += entry;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
+// The bytes one page of sample lines adds to a PDF.
+std::size_t make_text_pdf_page_estimate() {
+  return (travik::testing::make_text_pdf(101, kLinesPerPage, sample_line).size() -
+          travik::testing::make_text_pdf(1, kLinesPerPage, sample_line).size()) / 100;
 }
 
 std::string make_pptx() {
@@ -115,6 +93,63 @@ void BM_Chunk200PageText(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(BM_Chunk200PageText)->Unit(benchmark::kMillisecond);
+
+// The largest PDF an upload takes: pages of the sample lines up to just
+// under 52,428,800 bytes.
+std::string make_upload_limit_pdf() {
+  constexpr std::size_t kLimit = 52'428'800;
+  int pages = static_cast<int>(kLimit / make_text_pdf_page_estimate());
+  std::string pdf = travik::testing::make_text_pdf(pages, kLinesPerPage, sample_line);
+  // Later pages have longer numbers than the estimate's.
+  while (pdf.size() > kLimit) {
+    pages -= static_cast<int>((pdf.size() - kLimit) / make_text_pdf_page_estimate()) + 1;
+    pdf = travik::testing::make_text_pdf(pages, kLinesPerPage, sample_line);
+  }
+  return pdf;
+}
+
+// While the PDF is uploaded on another thread, this thread lists the
+// documents again and again: the longest of those calls is how long the
+// upload held the database mutex at a stretch (a listing alone takes well
+// under a millisecond).
+void BM_UploadLimitPdfHoldsTheDatabase(benchmark::State& state) {
+  const std::string pdf = make_upload_limit_pdf();
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "travik_upload_lock_bench";
+  double longest_wait_ms = 0, upload_ms = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    auto opened = travik::facade::TravikDatabase::open((folder / "bench.db").string(), (folder / "media").string());
+    if (!opened) {
+      state.SkipWithError(opened.error().display().c_str());
+      break;
+    }
+    auto db = *opened;
+    state.ResumeTiming();
+    std::atomic<bool> done{false};
+    const auto started = std::chrono::steady_clock::now();
+    std::thread upload([&] {
+      auto stored = db->process_document("local", "limit.pdf", "pdf", pdf).await();
+      if (!stored) state.SkipWithError(stored.error().display().c_str());
+      done = true;
+    });
+    double longest = 0;
+    while (!done) {
+      const auto before = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(db->get_documents("local").await());
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
+    }
+    upload.join();
+    upload_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    longest_wait_ms = std::max(longest_wait_ms, longest);
+  }
+  std::filesystem::remove_all(folder);
+  state.counters["pdf_bytes"] = static_cast<double>(pdf.size());
+  state.counters["upload_ms"] = upload_ms;
+  state.counters["longest_wait_ms"] = longest_wait_ms;
+}
+BENCHMARK(BM_UploadLimitPdfHoldsTheDatabase)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

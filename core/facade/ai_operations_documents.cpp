@@ -11,8 +11,12 @@ AiCall<FfiDocument> TravikDatabase::process_document(std::string user_id, std::s
   return AiCall<FfiDocument>([self = shared_from_this(), user_id = std::move(user_id),
                               filename = std::move(filename), file_type = std::move(file_type),
                               file_data = std::move(file_data)]() {
+    // Parsing a large file takes seconds: it runs before the database is
+    // taken, so other work is not held up behind it.
+    auto read = ai::read_document(user_id, filename, file_type, file_data, self->media_dir());
+    if (!read) return FfiResult<FfiDocument>(ffi_fail(FfiError::from(read.error())));
     return self->with_store([&](store::Connection conn) -> FfiResult<FfiDocument> {
-      auto id = ai::AiService(conn).process_document(user_id, filename, file_type, file_data, self->media_dir());
+      auto id = ai::AiService(conn).store_document(*read);
       if (!id) return ffi_fail(FfiError::from(id.error()));
       auto stored = ai::AiRepo(conn).get_document(*id, user_id);
       if (!stored) return ffi_fail(FfiError::from(stored.error()));

@@ -51,4 +51,13 @@ AiCall<int32_t> TravikDatabase::approve_pending_cards(std::string deck_id, std::
   });
 }
 
+FfiResult<std::string> TravikDatabase::create_drafted_card(const std::string& deck_id, const std::string& user_id,
+                                                           const std::string& front, const std::string& back,
+                                                           const std::string& card_type) {
+  if (deck_id.empty()) return ffi_fail(FfiError::invalid_input("deck_id cannot be empty"));
+  return with_store([&](store::Connection conn) -> FfiResult<std::string> {
+    return lift(ai::AiService(conn).create_drafted_card(deck_id, user_id, front, back, card_type));
+  });
+}
+
 }  // namespace travik::facade

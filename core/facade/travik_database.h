@@ -392,6 +392,12 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   AiCall<void> delete_pending_card(std::string card_id, std::string user_id);
   AiCall<void> discard_all_pending_cards(std::string deck_id, std::string user_id);
   AiCall<int32_t> approve_pending_cards(std::string deck_id, std::string user_id);
+  // A card a model wrote for the user, put straight into the user's deck
+  // (no inbox): both sides cleaned as drafts are, due today. Another user's
+  // or an unknown deck is NotFound and stores nothing. Returns the card id.
+  FfiResult<std::string> create_drafted_card(const std::string& deck_id, const std::string& user_id,
+                                             const std::string& front, const std::string& back,
+                                             const std::string& card_type);
 
   // Drafts cards from one of the user's processed documents into one of the
   // user's decks (see generate_drafts in generation_worker.h): the drafts

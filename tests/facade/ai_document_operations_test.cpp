@@ -1,7 +1,12 @@
 // Source documents: upload, list and delete, scoped by user.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "tests/support/facade_fixture.h"
+#include "tests/support/text_pdf.h"
 
 namespace travik::facade {
 namespace {
@@ -58,6 +63,33 @@ TEST_F(AiDocumentOperationsTest, DeletingADocumentKeepsTheDraftsMadeFromIt) {
   ASSERT_TRUE(drafts.has_value());
   ASSERT_EQ(drafts->size(), 1u);
   EXPECT_EQ(drafts->front().document_id, "");
+}
+
+// A large PDF is read before the database is taken: other work goes on
+// while it is parsed, and only the store of its chunks waits for the lock.
+TEST_F(AiDocumentOperationsTest, ReadingALargePdfDoesNotHoldUpOtherWork) {
+  const std::string pdf = travik::testing::make_text_pdf(1500, 45, [](int page, int line) {
+    return "Page " + std::to_string(page) + " line " + std::to_string(line) + ": mitochondria make ATP.";
+  });
+  std::atomic<bool> started{false}, finished{false};
+  FfiResult<FfiDocument> uploaded = ffi_fail(FfiError::invalid_input("not run"));
+  std::thread upload([&] {
+    started = true;
+    uploaded = db_->process_document("local", "big.pdf", "pdf", pdf).await();
+    finished = true;
+  });
+  while (!started) std::this_thread::yield();
+  // Well into the parse, which takes seconds.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto listed = db_->get_documents("local").await();
+  const bool upload_was_done = finished;
+  upload.join();
+  EXPECT_FALSE(upload_was_done) << "the listing waited for the whole upload";
+  ASSERT_TRUE(listed.has_value());
+  EXPECT_TRUE(listed->empty());
+  ASSERT_TRUE(uploaded.has_value()) << uploaded.error().message();
+  EXPECT_GT(uploaded->chunk_count, 100);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_chunks"), uploaded->chunk_count);
 }
 
 }  // namespace

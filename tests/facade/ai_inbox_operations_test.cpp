@@ -78,5 +78,35 @@ TEST_F(AiInboxOperationsTest, AnotherUserCanNeitherSeeNorChangeTheDrafts) {
   EXPECT_TRUE(list().empty());
 }
 
+// A card a model wrote for a topic goes straight into the deck, cleaned of
+// script hooks and hostile links, and only into the user's own deck.
+TEST_F(AiInboxOperationsTest, DraftedCardsAreCleanedAndGoOnlyIntoTheUsersDeck) {
+  exec("INSERT INTO decks (id, user_id, name) VALUES ('theirs-deck', 'cloud-user', 'Theirs');");
+  auto created = db_->create_drafted_card("d1", "local", R"html(Cells<img src=x onerror="alert(1)"> and <b>ATP</b>)html",
+                                          R"html(<a href="javascript:alert(1)">(B) ATP</a> -- <a href=" JaVaScRiPt:x">y</a>)html",
+                                          "mcq");
+  ASSERT_TRUE(created.has_value()) << created.error().message();
+  const std::string id = *created;
+  const std::string front = text("SELECT front_content FROM cards WHERE id = '" + id + "'");
+  const std::string back = text("SELECT back_content FROM cards WHERE id = '" + id + "'");
+  EXPECT_EQ(front.find("onerror"), std::string::npos) << front;
+  EXPECT_NE(front.find("<b>ATP</b>"), std::string::npos) << front;
+  EXPECT_EQ(back.find("javascript"), std::string::npos) << back;
+  EXPECT_EQ(back.find("JaVaScRiPt"), std::string::npos) << back;
+  EXPECT_NE(back.find("(B) ATP"), std::string::npos) << back;
+  EXPECT_EQ(text("SELECT card_type || ' ' || card_state || ' ' || due_date FROM cards WHERE id = '" + id + "'"),
+            "mcq new " + utc_today());
+  // Cloze markers are the card's text and stay.
+  ASSERT_TRUE(db_->create_drafted_card("d1", "local", "The {{c1::mitochondria}} makes ATP", "", "cloze").has_value());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE front_content = 'The {{c1::mitochondria}} makes ATP'"), 1);
+
+  for (const std::string deck : {"theirs-deck", "no-such-deck", ""}) {
+    EXPECT_FALSE(db_->create_drafted_card(deck, "local", "F", "B", "basic").has_value()) << deck;
+  }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 2);
+  // The inbox is not involved.
+  EXPECT_EQ(list().size(), 5u);
+}
+
 }  // namespace
 }  // namespace travik::facade

@@ -7,8 +7,8 @@ import Travik.Features.Generate
 GenerateView {
     id: screen
     required property AppServices services
-    property var navigation: null
     readonly property string title: "Generate"
     objectName: "generateScreen"
+    appServices: screen.services
     viewModel: GenerateViewModel { services: screen.services }
 }

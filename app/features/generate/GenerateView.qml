@@ -18,6 +18,10 @@ Item {
     // The job's own failure has its panel; other errors show inline.
     readonly property string inlineError: state_ === "error" ? "" : viewModel.error
     property bool showQuickAdd: false
+    // The host of sheets (set by the tab) and the application's services:
+    // what opens the card editor's occlusion editor.
+    property var navigation: null
+    property var appServices: null
 
     objectName: "generateView"
 
@@ -32,9 +36,23 @@ Item {
         viewModel.submitSource(text)
     }
 
+    // The occlusion editor of the card editor, as a sheet, for the chosen
+    // deck; the decks' counts are reloaded when it has made cards.
+    function openOcclusionEditor() {
+        if (!viewModel.requireChosenDeck() || !navigation || !appServices) return null
+        const url = appServices.catalog.routeUrl("occlusionEditor")
+        if (url.toString() === "") return null
+        const sheet = navigation.overlays.openSheet(Qt.createComponent(url),
+                                                    { services: appServices, deckId: viewModel.selectedDeckId })
+        if (sheet && sheet.created) sheet.created.connect(function() { view.viewModel.loadDecks() })
+        return sheet
+    }
+
     // Scrolls the column so that `item` is in sight (as much of it as fits,
     // its top first).
     function reveal(item) {
+        // What just appeared may not be laid out yet.
+        column.forceLayout()
         const top = item.mapToItem(column, 0, 0).y + column.y - 16
         const bottom = top + item.height + 32
         if (top < flick.contentY) flick.contentY = Math.max(0, top)
@@ -196,9 +214,28 @@ Item {
                     }
                     GlassButton {
                         objectName: "smartSourceButton"
-                        text: view.viewModel.looksLikeUrl(smartField.text) ? "Add link" : "Look up"
+                        text: view.viewModel.isLocalAIGenerating ? "Drafting\u2026"
+                              : view.viewModel.looksLikeUrl(smartField.text) ? "Add link" : "Look up"
                         enabled: smartField.text.trim() !== "" && !view.viewModel.isUploading
+                                 && !view.viewModel.isLocalAIGenerating
                         onClicked: view.submitSmartText()
+                    }
+                }
+                // Cards on a topic, written by this machine's model.
+                RowLayout {
+                    objectName: "topicCardsStatus"
+                    Layout.fillWidth: true
+                    visible: view.viewModel.isLocalAIGenerating
+                    spacing: 8
+                    SymbolIcon { name: "hourglass"; size: 14; color: TravikColor.accent }
+                    Text {
+                        objectName: "topicCardsStatusText"
+                        Layout.fillWidth: true
+                        text: "Writing cards on \u201c" + view.viewModel.localAITopic.trim() + "\u201d with the model on this machine\u2026"
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font: TravikFont.footnote
+                        color: TravikColor.textSecondary
                     }
                 }
                 RowLayout {
@@ -254,6 +291,31 @@ Item {
                     wrapMode: Text.Wrap
                     font: TravikFont.footnote
                     color: TravikColor.textTertiary
+                }
+                GlassPanel {
+                    Layout.fillWidth: true
+                    implicitHeight: occlusionEntry.implicitHeight
+                    ScaleButton {
+                        id: occlusionEntry
+                        objectName: "occlusionEntryButton"
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        padding: 0
+                        Accessible.name: "Image Occlusion"
+                        Accessible.description: "Hide labelled regions of a diagram, one card per region"
+                        onClicked: view.openOcclusionEditor()
+                        contentItem: RowLayout {
+                            spacing: 8
+                            TrBrainIconChip { Layout.leftMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8; systemName: "rectangle.dashed"; tint: TravikColor.accent }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                Text { Layout.fillWidth: true; text: "Image Occlusion"; textFormat: Text.PlainText; font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
+                                Text { Layout.fillWidth: true; text: "Auto-detect regions on a diagram"; textFormat: Text.PlainText; elide: Text.ElideRight; font: TravikFont.footnote; color: TravikColor.textTertiary }
+                            }
+                            SymbolIcon { Layout.rightMargin: 16; name: "chevron.right"; size: 12; color: TravikColor.textMuted }
+                        }
+                    }
                 }
             }
 
@@ -454,6 +516,7 @@ Item {
             Rectangle {
                 id: banner
                 objectName: "generateSuccessBanner"
+                onVisibleChanged: if (visible) view.revealSoon(banner)
                 Layout.fillWidth: true
                 visible: view.viewModel.successMessage !== ""
                 implicitHeight: successRow.implicitHeight + 32

@@ -1,5 +1,10 @@
 #include "facade_generation_core.h"
 
+#include <QUuid>
+
+#include "app/shell/ai/ai_config.h"
+#include "app/shell/ai/on_device_provider.h"
+
 namespace travik::features::generate {
 namespace {
 
@@ -112,6 +117,39 @@ CoreResult<void> FacadeGenerationCore::create_card(const std::string& deck_id, c
 QString FacadeGenerationCore::media_dir() {
   const auto core = db();
   return core ? QString::fromStdString(core->media_dir()) : QString();
+}
+
+// ---- cards on a typed topic ----
+
+bool FacadeGenerationCore::local_model_available() { return app::LocalServerModelProvider(core_).is_available(); }
+
+CoreResult<std::string> FacadeGenerationCore::ask_local_model(const std::string& prompt) {
+  app::LocalServerModelProvider model(core_);
+  auto reply = model.chat({app::LlmMessage{QStringLiteral("user"), QString::fromStdString(prompt)}});
+  if (!reply) return std::unexpected(reply.error().description);
+  return reply->content.toStdString();
+}
+
+facade::FfiAiProviderConfig FacadeGenerationCore::local_config() { return app::ai_config::local_config(); }
+
+CoreResult<std::string> FacadeGenerationCore::ask_model(const std::string& user_id, const std::string& prompt,
+                                                        const facade::FfiAiProviderConfig& config) {
+  const auto core = db();
+  if (!core) return std::unexpected(kNoDatabase);
+  const std::string chat_id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+  auto reply = core->send_chat_message(chat_id, user_id, prompt, "", "", config, facade::FfiAiEffort::Balanced).await();
+  if (!reply) return std::unexpected(text_of(reply.error()));
+  return std::move(reply->content);
+}
+
+CoreResult<void> FacadeGenerationCore::create_drafted_card(const std::string& deck_id, const std::string& user_id,
+                                                           const std::string& front, const std::string& back,
+                                                           const std::string& card_type) {
+  const auto core = db();
+  if (!core) return std::unexpected(kNoDatabase);
+  auto created = core->create_drafted_card(deck_id, user_id, front, back, card_type);
+  if (!created) return std::unexpected(text_of(created.error()));
+  return {};
 }
 
 }  // namespace travik::features::generate

@@ -40,6 +40,14 @@ class FacadeGenerationCore final : public GenerationCore {
   CoreResult<void> create_card(const std::string& deck_id, const std::string& front, const std::string& back,
                                const std::string& card_type) override;
   QString media_dir() override;
+  bool local_model_available() override;
+  CoreResult<std::string> ask_local_model(const std::string& prompt) override;
+  facade::FfiAiProviderConfig local_config() override;
+  CoreResult<std::string> ask_model(const std::string& user_id, const std::string& prompt,
+                                    const facade::FfiAiProviderConfig& config) override;
+  CoreResult<void> create_drafted_card(const std::string& deck_id, const std::string& user_id,
+                                       const std::string& front, const std::string& back,
+                                       const std::string& card_type) override;
 
  private:
   std::shared_ptr<facade::TravikDatabase> db() const { return core_ ? core_() : nullptr; }

@@ -16,6 +16,7 @@
 #include "generate/logic/generation_texts.h"
 #include "generate/logic/knowledge_base.h"
 #include "generate/logic/source_file.h"
+#include "generate/logic/topic_cards_request.h"
 #include "generate/logic/upload_rules.h"
 #include "websources/logic/links.h"
 #include "websources/logic/web_text.h"
@@ -32,6 +33,8 @@ const QString kNotAvailable = QStringLiteral("Database not available");
 // A topic looked up while offline, with no model on this machine to draft
 // from instead.
 constexpr char kOfflineText[] = "You're offline. Connect to the internet to pull from the web.";
+constexpr char kOfflineNoDeckText[] = "You're offline \u2014 select a deck to generate on-device.";
+constexpr char kNoUsableTopicCards[] = "No usable cards in the model's answer. Try again or rephrase the topic.";
 
 // The approval chime, through the review's sound effects and the learner's
 // switch; the player opens the audio device only on the first approval.
@@ -327,7 +330,7 @@ void GenerateViewModel::submitSource(const QString& text) {
     add_web_source(qs(typed));
     return;
   }
-  add_topic_source(qs(typed), [this] { set_error(qs(kOfflineText)); });
+  add_topic_source(qs(typed), [this, topic = qs(typed)] { offlineTopicFallback(topic); });
 }
 
 void GenerateViewModel::add_video_source(const QString& link) {
@@ -659,6 +662,132 @@ void GenerateViewModel::quickAddCard(const QString& front, const QString& back) 
         if (announce_) announce_(app::notification_name::cardMutated);
         emit quickAddFinished(true);
       });
+}
+
+bool GenerateViewModel::requireChosenDeck() {
+  if (!selected_deck_id_.isEmpty()) return true;
+  set_error(QStringLiteral("Select a deck first"));
+  return false;
+}
+
+// ---- cards on a typed topic ----------------------------------------------
+
+struct GenerateViewModel::TopicReply {
+  CoreResult<std::vector<::travik::websources::TopicCard>> cards;
+  QString local_failure;  // why this machine's model did not answer, if it did not
+};
+
+void GenerateViewModel::set_local_ai_topic(const QString& topic) {
+  if (local_ai_topic_ == topic) return;
+  local_ai_topic_ = topic;
+  emit topicCardsChanged();
+}
+
+void GenerateViewModel::offlineTopicFallback(const QString& topic) {
+  if (!core_) return set_error(qs(kOfflineText));
+  QPointer<GenerateViewModel> self(this);
+  run_action<bool>([core = core_]() -> app::Outcome<bool> { return core->local_model_available(); },
+                   [self, topic](bool& available) {
+                     if (!self) return;
+                     if (!available) return self->set_error(qs(kOfflineText));
+                     if (self->selected_deck_id_.isEmpty()) return self->set_error(QString::fromUtf8(kOfflineNoDeckText));
+                     self->set_local_ai_topic(topic);
+                     self->generateTopicCards();
+                   });
+}
+
+void GenerateViewModel::generateTopicCards() {
+  const std::string topic = ::travik::websources::trim_text(local_ai_topic_.toStdString());
+  if (topic.empty()) return set_error(QStringLiteral("Enter a topic to generate cards"));
+  if (!requireChosenDeck()) return;
+  ++topic_runs_;
+  local_ai_cards_added_ = 0;
+  set_error({});
+  emit topicCardsChanged();
+  if (!core_ || !core_->available()) {
+    set_error(kNotAvailable);
+    return end_topic_run();
+  }
+  run_action<TopicReply>(
+      [core = core_, user = user_id(), prompt = rules::topic_prompt(topic)]() -> app::Outcome<TopicReply> {
+        TopicReply reply;
+        auto answer = core->ask_local_model(prompt);
+        if (!answer) {
+          reply.local_failure = answer.error();
+          // This machine's model was the route already: asking it again
+          // would fail the same way.
+          const auto route = core->current_config();
+          const auto local = core->local_config();
+          if (route.provider == local.provider && route.base_url == local.base_url && route.model == local.model) {
+            reply.cards = std::unexpected("Card generation failed: " + answer.error());
+            return reply;
+          }
+          answer = core->ask_model(user, prompt, route);
+          if (!answer) {
+            reply.cards = std::unexpected("Card generation failed: " + answer.error());
+            return reply;
+          }
+        }
+        reply.cards = rules::cards_from_topic_reply(*answer);
+        return reply;
+      },
+      [this](TopicReply& reply) { add_topic_cards(reply); },
+      [this](const QString&) { end_topic_run(); });
+}
+
+void GenerateViewModel::add_topic_cards(TopicReply& reply) {
+  if (!reply.local_failure.isEmpty() && services_ && services_->logger()) {
+    services_->logger()->error("FoundationModels.chat failed; falling through to cloud/Ollama: " + reply.local_failure,
+                               QStringLiteral("generateTopicCards()"));
+  }
+  if (!reply.cards) {
+    set_error(reply.cards.error());
+    return end_topic_run();
+  }
+  if (reply.cards->empty()) {
+    set_error(qs(kNoUsableTopicCards));
+    return end_topic_run();
+  }
+  const QString deck_id = selected_deck_id_;
+  if (deck_id.isEmpty() || !core_ || !core_->available()) {
+    set_error(deck_id.isEmpty() ? QStringLiteral("Select a deck first") : kNotAvailable);
+    return end_topic_run();
+  }
+  struct Added {
+    std::size_t count = 0;
+    QString failure;
+  };
+  run_action<Added>(
+      [core = core_, user = user_id(), deck = deck_id.toStdString(),
+       cards = std::move(*reply.cards)]() -> app::Outcome<Added> {
+        Added added;
+        for (const auto& card : cards) {
+          auto created = core->create_drafted_card(deck, user, card.front, card.back, card.card_type);
+          if (!created) {
+            added.failure = "Couldn't add cards: " + created.error();
+            break;
+          }
+          ++added.count;
+        }
+        return added;
+      },
+      [this, deck_id](Added& added) {
+        if (added.count > 0 && announce_) announce_(app::notification_name::cardMutated);
+        if (!added.failure.isEmpty()) {
+          set_error(added.failure);
+          return end_topic_run();
+        }
+        local_ai_cards_added_ = static_cast<int>(added.count);
+        local_ai_topic_.clear();
+        set_success(qs(rules::approved_message(static_cast<std::int32_t>(added.count), deck_name(deck_id).toStdString())));
+        end_topic_run();
+      },
+      [this](const QString&) { end_topic_run(); });
+}
+
+void GenerateViewModel::end_topic_run() {
+  if (topic_runs_ > 0) --topic_runs_;
+  emit topicCardsChanged();
 }
 
 }  // namespace travik::features::generate

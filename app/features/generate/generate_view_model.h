@@ -71,6 +71,12 @@ class GenerateViewModel : public app::AsyncViewModel {
   // Selected drafts without a picture, and the line that offers the pass.
   Q_PROPERTY(int cardsLackingImage READ cards_lacking_image NOTIFY pendingCardsChanged)
   Q_PROPERTY(QString illustrateDescription READ illustrate_description NOTIFY pendingCardsChanged)
+  // Cards on a typed topic, written by a model straight into the chosen
+  // deck: the topic, whether a run is on, how many cards the last
+  // successful run added.
+  Q_PROPERTY(QString localAITopic READ local_ai_topic WRITE set_local_ai_topic NOTIFY topicCardsChanged)
+  Q_PROPERTY(bool isLocalAIGenerating READ is_local_ai_generating NOTIFY topicCardsChanged)
+  Q_PROPERTY(int localAICardsAdded READ local_ai_cards_added NOTIFY topicCardsChanged)
 
  public:
   // Plays the approval chime (behind the learner's sound switch).
@@ -210,8 +216,23 @@ class GenerateViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void stopIllustrating();
 
   Q_INVOKABLE void clearError() { set_error({}); }
+  // Whether a deck is chosen; otherwise `error` says to choose one.
+  Q_INVOKABLE bool requireChosenDeck();
   // Clears the confirmation when it is still the one numbered `serial`.
   Q_INVOKABLE void dismissSuccess(int serial);
+
+  // Cards on `localAITopic` into the chosen deck: the local model server
+  // (this machine's own model) is asked first; when it cannot answer, the
+  // route of the next AI call, if that is another one. The topic stays in
+  // the field unless every card was added.
+  Q_INVOKABLE void generateTopicCards();
+  // A topic whose lookup found the machine offline: drafted by this
+  // machine's model when it answers and a deck is chosen.
+  Q_INVOKABLE void offlineTopicFallback(const QString& topic);
+  QString local_ai_topic() const { return local_ai_topic_; }
+  void set_local_ai_topic(const QString& topic);
+  bool is_local_ai_generating() const { return topic_runs_ > 0; }
+  int local_ai_cards_added() const { return local_ai_cards_added_; }
 
   // Texts of the staging area.
   Q_INVOKABLE QString selectionText() const;
@@ -228,6 +249,7 @@ class GenerateViewModel : public app::AsyncViewModel {
   void successChanged();
   void discardConfirmChanged();
   void illustrateChanged();
+  void topicCardsChanged();
   void quickAddFinished(bool added);
   // A link or topic of the source field was stored as a document.
   void webSourceAdded(const QString& title);
@@ -262,6 +284,9 @@ class GenerateViewModel : public app::AsyncViewModel {
   void illustrate_next(const std::shared_ptr<IllustratePass>& pass, std::size_t index);
   void illustrate_counted(const std::shared_ptr<IllustratePass>& pass, std::size_t index);
   void finish_illustrating(const std::shared_ptr<IllustratePass>& pass);
+  struct TopicReply;
+  void add_topic_cards(TopicReply& reply);
+  void end_topic_run();
 
   app::AppServices* services_ = nullptr;
   std::shared_ptr<GenerationCore> core_;
@@ -300,6 +325,9 @@ class GenerateViewModel : public app::AsyncViewModel {
   std::unique_ptr<websources::CommonsImageService> commons_;
   std::optional<IllustrateProgress> illustrate_;
   std::shared_ptr<IllustratePass> illustrate_pass_;
+  QString local_ai_topic_;
+  int topic_runs_ = 0;
+  int local_ai_cards_added_ = 0;
 };
 
 }  // namespace travik::features::generate

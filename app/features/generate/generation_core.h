@@ -58,6 +58,23 @@ class GenerationCore {
                                        const std::string& card_type) = 0;
   // Where the card pictures are kept; empty while the database is closed.
   virtual QString media_dir() = 0;
+
+  // ---- cards on a typed topic ----
+  // The local model server stands in for an on-device model: whether it
+  // answers now (with at least one model), and its answer to one prompt.
+  virtual bool local_model_available() = 0;
+  virtual CoreResult<std::string> ask_local_model(const std::string& prompt) = 0;
+  // The local model server's own route, to tell whether `current_config()`
+  // is another one.
+  virtual facade::FfiAiProviderConfig local_config() = 0;
+  // The prompt as one turn of a new tutor chat of the user on `config`
+  // (effort balanced); the answer's text.
+  virtual CoreResult<std::string> ask_model(const std::string& user_id, const std::string& prompt,
+                                            const facade::FfiAiProviderConfig& config) = 0;
+  // A card the model wrote, straight into the user's deck, cleaned.
+  virtual CoreResult<void> create_drafted_card(const std::string& deck_id, const std::string& user_id,
+                                               const std::string& front, const std::string& back,
+                                               const std::string& card_type) = 0;
 };
 
 }  // namespace travik::features::generate

@@ -136,6 +136,7 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"photo.badge.plus", "add_photo_alternate", 0xe43e},
     {"photo.on.rectangle.angled", "collections", 0xe3b6},
     {"photo.badge.exclamationmark", "broken_image", 0xe3ad},
+    {"rectangle.dashed", "crop_free", 0xe3c2},
 });
 
 }  // namespace

@@ -71,6 +71,12 @@ class AiRepo {
   // unselected cards included. One transaction; returns the cards created.
   // A deck that is not the user's changes nothing and gives 0.
   Result<std::int32_t> approve_pending_cards(std::string_view deck_id, std::string_view user_id) const;
+  // One new card straight into the user's deck, due today, with the times
+  // approval gives; returns its id. A deck that is not the user's is
+  // NotFound "Deck" and changes nothing.
+  Result<std::string> create_card_in_own_deck(std::string_view deck_id, std::string_view user_id,
+                                              std::string_view front, std::string_view back,
+                                              std::string_view card_type) const;
 
  private:
   Status insert_document(const AiDocument& document) const;

@@ -38,6 +38,14 @@ constexpr std::string_view kInsertCard =
     "suspended, is_leech, flag, buried, bookmarked, created_at, updated_at) "
     "VALUES (?1, ?2, ?3, ?4, ?5, 2.5, 0, 0, ?6, 'new', 0, 0, 0.0, 0.0, 0, 0, 0, 0, 0, 0, ?7, ?7)";
 
+// Inserts nothing unless the deck belongs to the user.
+constexpr std::string_view kInsertCardOfOwnDeck =
+    "INSERT INTO cards (id, deck_id, front_content, back_content, card_type, ease_factor, interval, "
+    "repetitions, due_date, card_state, learning_step, due_timestamp, stability, difficulty, lapses, "
+    "suspended, is_leech, flag, buried, bookmarked, created_at, updated_at) "
+    "SELECT ?1, d.id, ?3, ?4, ?5, 2.5, 0, 0, ?6, 'new', 0, 0, 0.0, 0.0, 0, 0, 0, 0, 0, 0, ?7, ?7 "
+    "FROM decks d WHERE d.id = ?2 AND d.user_id = ?8";
+
 struct DraftText {
   std::string front;
   std::string back;
@@ -121,6 +129,22 @@ Result<std::int32_t> AiRepo::approve_pending_cards(std::string_view deck_id, std
   if (auto done = run_bound(conn_, kDeleteOwnInbox, deck_id, user_id); !done) return fail(done.error());
   if (auto done = tx->commit(); !done) return fail(done.error());
   return static_cast<std::int32_t>(drafts->size());
+}
+
+Result<std::string> AiRepo::create_card_in_own_deck(std::string_view deck_id, std::string_view user_id,
+                                                    std::string_view front, std::string_view back,
+                                                    std::string_view card_type) const {
+  const CivilDateTime now = utc_now();
+  const std::string due_day = format_date(now.date);
+  const std::string stamp = format_canonical(now);
+  const std::string id = new_uuid_v4();
+  auto insert = conn_.prepare(kInsertCardOfOwnDeck);
+  if (!insert) return fail(insert.error());
+  insert->bind(1, id).bind(2, deck_id).bind(3, front).bind(4, back);
+  insert->bind(5, card_type).bind(6, due_day).bind(7, stamp).bind(8, user_id);
+  if (auto done = insert->run(); !done) return fail(done.error());
+  if (conn_.changes() == 0) return fail(TravikError::not_found("Deck", std::string(deck_id)));
+  return id;
 }
 
 }  // namespace travik::ai

@@ -22,6 +22,12 @@ inline constexpr std::uint32_t kChatHistoryLimit = 20;
 // Uploads larger than this many bytes are refused.
 inline constexpr std::size_t kMaxDocumentBytes = 52'428'800;
 
+// An upload read and chunked, not yet stored.
+struct ReadDocument {
+  AiDocument document;
+  std::vector<AiChunk> chunks;
+};
+
 class AiService {
  public:
   explicit AiService(store::Connection conn) : conn_(conn) {}
@@ -48,6 +54,11 @@ class AiService {
   Status delete_pending_card(std::string_view id, std::string_view user_id) const;
   Status discard_all_pending(std::string_view deck_id, std::string_view user_id) const;
   Result<std::int32_t> approve_pending_cards(std::string_view deck_id, std::string_view user_id) const;
+  // A card a model wrote, cleaned like a draft (sanitize_card_html on both
+  // sides), created at once in the user's own deck; returns its id.
+  Result<std::string> create_drafted_card(std::string_view deck_id, std::string_view user_id,
+                                          std::string_view front, std::string_view back,
+                                          std::string_view card_type) const;
 
   // Stores an uploaded document as chunked text and returns its new id.
   // `file_type` picks the reader, compared exactly: "pdf", "docx", "pptx",
@@ -62,10 +73,20 @@ class AiService {
   Result<std::string> process_document(std::string_view user_id, std::string_view filename,
                                        std::string_view file_type, std::string_view file_data,
                                        const std::filesystem::path& media_dir) const;
+  // The second half of process_document: stores a document read by
+  // read_document (row and chunks in one transaction); returns its id.
+  Result<std::string> store_document(const ReadDocument& document) const;
 
  private:
   store::Connection conn_;
 };
+
+// The first half of process_document, which needs no database: the size
+// test, the text extracted (pictures saved into `media_dir`) and chunked.
+// Run it before taking the database, so a large upload never holds it
+// while it is parsed.
+Result<ReadDocument> read_document(std::string_view user_id, std::string_view filename, std::string_view file_type,
+                                   std::string_view file_data, const std::filesystem::path& media_dir);
 
 // Extracts a document's text by its type tag, as process_document does.
 Result<std::string> extract_document_text(std::string_view file_type, std::string_view file_data,

@@ -37,9 +37,8 @@ Result<std::string> extract_document_text(std::string_view file_type, std::strin
   return extract_txt(packages::to_valid_utf8(file_data));
 }
 
-Result<std::string> AiService::process_document(std::string_view user_id, std::string_view filename,
-                                                std::string_view file_type, std::string_view file_data,
-                                                const std::filesystem::path& media_dir) const {
+Result<ReadDocument> read_document(std::string_view user_id, std::string_view filename, std::string_view file_type,
+                                   std::string_view file_data, const std::filesystem::path& media_dir) {
   if (file_data.size() > kMaxDocumentBytes) {
     return fail(TravikError::invalid_input("File exceeds 50MB size limit"));
   }
@@ -47,7 +46,8 @@ Result<std::string> AiService::process_document(std::string_view user_id, std::s
   if (!text) return fail(text.error());
   const std::vector<TextChunk> pieces = chunk_text(*text, kChunkSize, kChunkOverlap);
 
-  AiDocument document;
+  ReadDocument read;
+  AiDocument& document = read.document;
   document.id = new_uuid_v4();
   document.user_id = std::string(user_id);
   document.filename = std::string(filename);
@@ -55,14 +55,27 @@ Result<std::string> AiService::process_document(std::string_view user_id, std::s
   document.file_size = static_cast<std::int64_t>(file_data.size());
   document.chunk_count = static_cast<std::int32_t>(pieces.size());
 
-  std::vector<AiChunk> chunks;
-  chunks.reserve(pieces.size());
+  read.chunks.reserve(pieces.size());
   for (const TextChunk& piece : pieces) {
-    chunks.push_back(AiChunk{new_uuid_v4(), document.id, static_cast<std::int32_t>(piece.index), piece.content,
-                             static_cast<std::int32_t>(piece.content.size() / 4)});
+    read.chunks.push_back(AiChunk{new_uuid_v4(), document.id, static_cast<std::int32_t>(piece.index), piece.content,
+                                  static_cast<std::int32_t>(piece.content.size() / 4)});
   }
-  if (auto stored = AiRepo(conn_).save_document_with_chunks(document, chunks); !stored) return fail(stored.error());
-  return document.id;
+  return read;
+}
+
+Result<std::string> AiService::store_document(const ReadDocument& read) const {
+  if (auto stored = AiRepo(conn_).save_document_with_chunks(read.document, read.chunks); !stored) {
+    return fail(stored.error());
+  }
+  return read.document.id;
+}
+
+Result<std::string> AiService::process_document(std::string_view user_id, std::string_view filename,
+                                                std::string_view file_type, std::string_view file_data,
+                                                const std::filesystem::path& media_dir) const {
+  auto read = read_document(user_id, filename, file_type, file_data, media_dir);
+  if (!read) return fail(read.error());
+  return store_document(*read);
 }
 
 }  // namespace travik::ai

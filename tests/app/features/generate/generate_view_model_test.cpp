@@ -28,7 +28,7 @@ using Gate = tutor::test::Gate;
 class FakeGenerationCore final : public GenerationCore {
  public:
   bool available() override { return open; }
-  facade::FfiAiProviderConfig current_config() override { return {"ollama", "http://127.0.0.1:1", "", "m"}; }
+  facade::FfiAiProviderConfig current_config() override { return route; }
 
   CoreResult<FfiDocument> process_document(const std::string&, const std::string& filename,
                                            const std::string& file_type, std::string bytes) override {
@@ -98,6 +98,28 @@ class FakeGenerationCore final : public GenerationCore {
     return {};
   }
   QString media_dir() override { return "/tmp/media"; }
+  bool local_model_available() override { return local_answers; }
+  CoreResult<std::string> ask_local_model(const std::string& prompt) override {
+    std::lock_guard lock(mutex);
+    local_prompts.push_back(prompt);
+    if (!local_answers) return std::unexpected(QString("Foundation Models unavailable: no model installed"));
+    return local_reply;
+  }
+  facade::FfiAiProviderConfig local_config() override { return {"ollama", "http://127.0.0.1:1", "", "m"}; }
+  CoreResult<std::string> ask_model(const std::string& user_id, const std::string& prompt,
+                                    const facade::FfiAiProviderConfig& config) override {
+    std::lock_guard lock(mutex);
+    routed.push_back({user_id, config.provider, prompt});
+    if (!route_error.isEmpty()) return std::unexpected(route_error);
+    return route_reply;
+  }
+  CoreResult<void> create_drafted_card(const std::string& deck_id, const std::string& user_id, const std::string& front,
+                                       const std::string& back, const std::string& card_type) override {
+    std::lock_guard lock(mutex);
+    if (drafted_cards.size() == fail_drafted_at) return std::unexpected(QString("database is locked"));
+    drafted_cards.push_back(deck_id + "|" + user_id + "|" + front + "|" + back + "|" + card_type);
+    return {};
+  }
 
   struct Processed {
     std::string filename;
@@ -126,6 +148,21 @@ class FakeGenerationCore final : public GenerationCore {
   QString approve_error;
   std::int32_t approve_count = 0;
   std::vector<std::string> created;
+  // Cards on a topic: this machine's model, the routed one, the deck.
+  facade::FfiAiProviderConfig route{"ollama", "http://127.0.0.1:1", "", "m"};
+  bool local_answers = true;
+  std::string local_reply;
+  std::vector<std::string> local_prompts;
+  struct Routed {
+    std::string user;
+    std::string provider;
+    std::string prompt;
+  };
+  std::vector<Routed> routed;
+  std::string route_reply;
+  QString route_error;
+  std::vector<std::string> drafted_cards;
+  std::size_t fail_drafted_at = SIZE_MAX;
 };
 
 FfiPendingCard draft(const std::string& id, bool selected = true) {
@@ -511,8 +548,10 @@ TEST_F(WebSourceTest, TheOfflineActionRunsOnlyForTheCurrentLookup) {
   pending_[2](failing(ws::WebSourceErrorKind::Offline));
   EXPECT_EQ(first, 0);
   // Typed in the field, an offline topic says so.
+  core_->local_answers = false;
   model_.submitSource("fourth");
   pending_[3](failing(ws::WebSourceErrorKind::Offline));
+  ASSERT_TRUE(settle());
   EXPECT_EQ(model_.error(), "You're offline. Connect to the internet to pull from the web.");
 }
 
@@ -592,6 +631,147 @@ TEST_F(WebSourceTest, AVideoLinkBecomesItsCaptionTranscript) {
   ASSERT_EQ(core_->processed.size(), 1u);
   EXPECT_EQ(core_->processed[0].filename, "Video dQw4w9WgXcQ (captions).txt");
   EXPECT_EQ(core_->processed[0].size, std::string("Never gonna give you up").size());
+}
+
+// ---- cards on a typed topic ----
+
+constexpr char kThreeCards[] =
+    "```\nTYPE: basic\r\nQ: What makes ATP?\r\nA: Mitochondria\r\n\r\nTYPE: cloze\nQ: The {{c1::nucleus}} holds DNA\n\n"
+    "TYPE: mcq\nQ: Which is an organelle?\n(A) Ribosome\n(B) Atom\nA: (A) Ribosome\n```";
+
+class TopicCardsTest : public GenerateViewModelTest {
+ protected:
+  void run(const QString& topic) {
+    model_.set_local_ai_topic(topic);
+    model_.generateTopicCards();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model_.is_local_ai_generating(); }, 5000));
+    ASSERT_TRUE(settle());
+  }
+};
+
+TEST_F(TopicCardsTest, ThisMachinesModelWritesCardsStraightIntoTheDeck) {
+  load();
+  core_->local_reply = kThreeCards;
+  model_.set_local_ai_topic("  Cell biology\n");
+  model_.generateTopicCards();
+  EXPECT_TRUE(model_.is_local_ai_generating());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !model_.is_local_ai_generating(); }, 5000));
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(core_->local_prompts.size(), 1u);
+  EXPECT_NE(core_->local_prompts[0].find("for the topic: Cell biology\n\n"), std::string::npos);
+  EXPECT_TRUE(core_->routed.empty());
+  EXPECT_EQ(core_->drafted_cards, (std::vector<std::string>{
+                                      "d1|local|What makes ATP?|Mitochondria|basic",
+                                      "d1|local|The {{c1::nucleus}} holds DNA||cloze",
+                                      "d1|local|Which is an organelle?\n(A) Ribosome\n(B) Atom|(A) Ribosome|mcq",
+                                  }));
+  EXPECT_EQ(model_.local_ai_cards_added(), 3);
+  EXPECT_EQ(model_.local_ai_topic(), "");
+  EXPECT_EQ(model_.error(), "");
+  EXPECT_EQ(model_.success_message(), "Added 3 cards to Biology");
+  EXPECT_TRUE(core_->inbox.empty());
+  EXPECT_EQ(announced_, QStringList{app::notification_name::cardMutated});
+}
+
+TEST_F(TopicCardsTest, TheRouteOfTheNextCallAnswersOnlyWhenItIsAnotherOne) {
+  load();
+  core_->local_answers = false;
+  core_->route_reply = "Q: What is DNA?\nA: Genetic material";
+  core_->route = {"gateway", "https://backend.example/functions/v1/ai-gateway", "token", ""};
+  run("DNA");
+  ASSERT_EQ(core_->routed.size(), 1u);
+  EXPECT_EQ(core_->routed[0].provider, "gateway");
+  EXPECT_EQ(core_->routed[0].prompt, core_->local_prompts[0]);
+  EXPECT_EQ(core_->drafted_cards, std::vector<std::string>{"d1|local|What is DNA?|Genetic material|basic"});
+
+  // Signed out, the route is this machine's model again: asked once only.
+  core_->route = core_->local_config();
+  core_->drafted_cards.clear();
+  run("DNA");
+  EXPECT_EQ(core_->routed.size(), 1u);
+  EXPECT_EQ(model_.error(), "Card generation failed: Foundation Models unavailable: no model installed");
+  EXPECT_EQ(model_.local_ai_topic(), "DNA");
+
+  core_->route = {"gateway", "https://backend.example/functions/v1/ai-gateway", "token", ""};
+  core_->route_error = "Gateway error 503 Service Unavailable: busy";
+  run("DNA");
+  EXPECT_EQ(model_.error(), "Card generation failed: Gateway error 503 Service Unavailable: busy");
+  EXPECT_TRUE(core_->drafted_cards.empty());
+}
+
+TEST_F(TopicCardsTest, AnAnswerWithoutCardsOrAFailedCardKeepsTheTopic) {
+  load();
+  core_->local_reply = "I'd rather talk about something else.";
+  run("Photosynthesis");
+  EXPECT_EQ(model_.error(), "No usable cards in the model's answer. Try again or rephrase the topic.");
+  EXPECT_EQ(model_.local_ai_topic(), "Photosynthesis");
+  EXPECT_EQ(model_.local_ai_cards_added(), 0);
+  EXPECT_EQ(model_.success_message(), "");
+
+  core_->local_reply = kThreeCards;
+  core_->fail_drafted_at = 2;
+  run("Photosynthesis");
+  EXPECT_EQ(core_->drafted_cards.size(), 2u);  // the first two stay
+  EXPECT_EQ(model_.error(), "Couldn't add cards: database is locked");
+  EXPECT_EQ(model_.local_ai_topic(), "Photosynthesis");
+  EXPECT_EQ(model_.local_ai_cards_added(), 0);
+}
+
+TEST_F(TopicCardsTest, NothingStartsWithoutATopicOrADeck) {
+  struct Case {
+    QString topic;
+    bool deck;
+    QString error;
+  };
+  for (const Case& c : {Case{" \n\t ", true, "Enter a topic to generate cards"},
+                        Case{"Cells", false, "Select a deck first"}}) {
+    load();
+    if (!c.deck) model_.set_selected_deck_id("");
+    model_.set_local_ai_topic(c.topic);
+    model_.generateTopicCards();
+    EXPECT_EQ(model_.error(), c.error);
+    EXPECT_FALSE(model_.is_local_ai_generating());
+    ASSERT_TRUE(settle());
+  }
+  EXPECT_TRUE(core_->local_prompts.empty());
+}
+
+// The image-occlusion entry opens its editor for the chosen deck only.
+TEST_F(GenerateViewModelTest, TheOcclusionEntryNeedsADeck) {
+  load();
+  EXPECT_TRUE(model_.requireChosenDeck());
+  EXPECT_EQ(model_.error(), "");
+  model_.set_selected_deck_id("");
+  EXPECT_FALSE(model_.requireChosenDeck());
+  EXPECT_EQ(model_.error(), "Select a deck first");
+}
+
+TEST_F(WebSourceTest, OfflineATopicIsDraftedByThisMachinesModelWhenItAnswers) {
+  load();
+  core_->local_reply = kThreeCards;
+  model_.submitSource("Mitochondria");
+  pending_[0](failing(ws::WebSourceErrorKind::Offline));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model_.local_ai_cards_added() == 3; }, 5000));
+  ASSERT_TRUE(settle());
+  EXPECT_NE(core_->local_prompts.at(0).find("for the topic: Mitochondria"), std::string::npos);
+
+  // With no deck chosen, or no model on this machine, it says what is missing.
+  struct Case {
+    bool model;
+    bool deck;
+    const char* error;
+  };
+  for (const Case& c : {Case{true, false, "You're offline \u2014 select a deck to generate on-device."},
+                        Case{false, true, "You're offline. Connect to the internet to pull from the web."}}) {
+    core_->local_answers = c.model;
+    model_.set_selected_deck_id(c.deck ? "d1" : "");
+    model_.submitSource("Ribosomes");
+    pending_.back()(failing(ws::WebSourceErrorKind::Offline));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(model_.error(), QString::fromUtf8(c.error));
+    EXPECT_FALSE(model_.is_local_ai_generating());
+  }
+  EXPECT_EQ(core_->local_prompts.size(), 1u);
 }
 
 }  // namespace

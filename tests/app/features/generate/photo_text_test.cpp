@@ -7,7 +7,14 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QTest>
+#include <QThreadPool>
 #include <cstring>
+#include <fstream>
+
+#include "app/features/generate/facade_generation_core.h"
+#include "app/features/generate/generate_view_model.h"
+#include "tests/support/temp_dir.h"
 
 namespace travik::features::generate {
 namespace {
@@ -94,6 +101,41 @@ TEST_F(PhotoText, AHugeImageIsScaledBeforeItIsRead) {
   ASSERT_FALSE(decoded.isNull());
   EXPECT_LE(qint64(decoded.width()) * decoded.height(), kMaxPhotoPixels);
   EXPECT_NEAR(double(decoded.width()) / decoded.height(), 1.5, 0.01);
+}
+
+// Dropped on the screen, a photo of the sentence, as PNG and as HEIC,
+// becomes a text document holding it in the learner's store.
+TEST_F(PhotoText, ADroppedPhotoBecomesADocumentHoldingItsSentence) {
+  travik::testing::TempDir dir;
+  auto opened = facade::TravikDatabase::open(dir.file("travik.db"), dir.file("media"));
+  ASSERT_TRUE(opened.has_value()) << opened.error().display();
+  std::shared_ptr<facade::TravikDatabase> db = *opened;
+  auto core = std::make_shared<FacadeGenerationCore>([db] { return db; },
+                                                     [] { return facade::FfiAiProviderConfig{}; });
+  QThreadPool pool;
+  GenerateViewModel model(core, &pool, {}, {});
+  const QImage image = page();
+  const std::pair<std::string, QByteArray> photos[] = {{"note.png", png(image)}, {"note.HEIC", heic(image)}};
+  for (const auto& [name, bytes] : photos) {
+    SCOPED_TRACE(name);
+    ASSERT_FALSE(bytes.isEmpty());
+    std::ofstream(dir.file(name), std::ios::binary).write(bytes.constData(), bytes.size());
+    const int before = model.document_count();
+    model.uploadDocument(QUrl::fromLocalFile(QString::fromStdString(dir.file(name))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.busy(); }, 120000));
+    EXPECT_EQ(model.error(), "");
+    ASSERT_EQ(model.document_count(), before + 1);
+    const auto& stored = model.document_records().front();
+    EXPECT_EQ(stored.file_type, "txt");
+    auto holding = db->with_store([&](store::Connection conn) -> facade::FfiResult<int64_t> {
+      auto st = conn.prepare("SELECT COUNT(*) FROM ai_chunks WHERE document_id = ?1 AND content LIKE ?2");
+      if (!st) return facade::ffi_fail(facade::FfiError::from(st.error()));
+      st->bind(1, stored.id).bind(2, std::string("%quick brown fox jumps over the lazy dog%"));
+      return facade::lift(st->scalar_int64());
+    });
+    ASSERT_TRUE(holding.has_value());
+    EXPECT_EQ(*holding, 1);
+  }
 }
 
 }  // namespace
