@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTimer>
 #include <QUrlQuery>
 #include <memory>
 #include <optional>
@@ -44,7 +45,9 @@ struct Stack {
   static BackendResult wait(Call&& call) {
     std::optional<BackendResult> result;
     call([&](BackendResult r) { result = std::move(r); });
-    while (!result) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Sleeps until the answer's event: a spinning wait would take a core
+    // from the server and PostgreSQL it is timing.
+    while (!result) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return *result;
   }
 
@@ -75,9 +78,8 @@ QJsonArray cards(const QString& user, int count, int version) {
 void BM_Read500Rows(benchmark::State& state) {
   Stack& s = stack();
   Stack::wait([&](auto done) { s.client->insert("cards", cards(s.user, 500, 1), "id", done); });
-  const QUrlQuery query{{"select", "id,deck_id,front_content,back_content,card_type,updated_at"},
-                        {"user_id", "eq." + s.user}, {"order", "updated_at.asc.nullslast"}, {"offset", "0"},
-                        {"limit", "500"}};
+  const QUrlQuery query{{"select", "id,deck_id,front_content,back_content,card_type,updated_at,seq"},
+                        {"user_id", "eq." + s.user}, {"seq", "gt.0"}, {"order", "seq.asc"}, {"limit", "500"}};
   for (auto _ : state) {
     const BackendResult r = Stack::wait([&](auto done) { s.client->read("cards", query, done); });
     if (!r) state.SkipWithError(("read failed: " + r.error().message.toStdString()).c_str());
@@ -112,7 +114,7 @@ void BM_RealtimeDelivery(benchmark::State& state) {
   QObject::connect(&live, &BackendRealtime::joined, [&] { joined = true; });
   QObject::connect(&live, &BackendRealtime::changed, [&] { ++heard; });
   live.join("friend_streaks_personal");
-  while (!joined) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  while (!joined) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   const QJsonArray request{QJsonObject{{"from_user", sender_id}, {"to_user", s.user}}};
   // The request is declined after each round so the next may be sent; a
   // sender has 50 a day, hence the fixed count of rounds.
@@ -121,7 +123,11 @@ void BM_RealtimeDelivery(benchmark::State& state) {
     QElapsedTimer timer;
     timer.start();
     Stack::wait([&](auto done) { sender.insert("friend_requests", request, "", done); });
-    while (heard == 0 && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    QTimer give_up;  // wakes the wait when nothing arrives
+    give_up.setSingleShot(true);
+    give_up.start(5000);
+    while (heard == 0 && give_up.isActive())
+      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
     state.PauseTiming();
     Stack::wait([&](auto done) {

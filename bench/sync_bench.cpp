@@ -76,7 +76,9 @@ struct Machine {
     QElapsedTimer timer;
     timer.start();
     service->run(true);
-    while (!finished) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // Sleeps until the next event: a spinning wait would take a core from
+    // the server and PostgreSQL it is timing.
+    while (!finished) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     QObject::disconnect(link);
     if (service->phase() != "complete" && service->phase() != "linkedExisting")
       throw std::runtime_error("the run ended " + service->phase().toStdString() + ": " + service->message().toStdString());
@@ -135,7 +137,7 @@ struct Stack {
     std::optional<BackendResult> result;
     client.auth("signup", {{"email", "sync-bench@example.org"}, {"password", "correct horse"}},
                 [&](BackendResult r) { result = std::move(r); });
-    while (!result) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!result) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     const QJsonObject session = travik::app::json_of(*result).value_or(QJsonDocument()).object();
     user = session.value("user").toObject().value("id").toString();
     token = session.value("access_token").toString();

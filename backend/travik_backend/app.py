@@ -1,5 +1,7 @@
 """The HTTP and WebSocket server: routing, the request transaction and error answers."""
+import contextlib
 import logging
+import socket
 
 import psycopg
 from aiohttp import web
@@ -11,6 +13,27 @@ from .errors import ApiError, from_database
 from .identity import claims_of
 
 log = logging.getLogger("travik.backend")
+
+
+# Linux only; elsewhere acknowledgements keep the kernel's timing.
+_QUICKACK = getattr(socket, "TCP_QUICKACK", None)
+
+
+@web.middleware
+async def prompt_ack(request, handler):
+    """Acknowledges a request's first bytes as soon as its headers are read.
+
+    A client that writes a body in several parts with Nagle's algorithm on
+    (Qt's HTTP client writes 16 KiB at a time and does) holds the last part
+    until the first is acknowledged, and a kernel that has seen requests and
+    answers alternate delays that acknowledgement by up to 40 ms: every
+    upload over 16 KiB would wait that long."""
+    if _QUICKACK is not None and request.body_exists and request.transport is not None:
+        sock = request.transport.get_extra_info("socket")
+        if sock is not None:
+            with contextlib.suppress(OSError):
+                sock.setsockopt(socket.IPPROTO_TCP, _QUICKACK, 1)
+    return await handler(request)
 
 
 @web.middleware
@@ -92,7 +115,7 @@ async def _cleanup(app):
 
 
 def make_app(settings):
-    middlewares = [refusals]
+    middlewares = [prompt_ack, refusals]
     if settings.testing:
         # Only the test fixture's settings carry this member.
         from testing.request_switch import request_switch
