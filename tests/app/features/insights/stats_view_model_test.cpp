@@ -186,10 +186,10 @@ TEST_F(StatsModelFixture, ABurstOfScopeChangesLoadsOnceForTheLast) {
   debounce->fire();
   ASSERT_TRUE(settled());
   EXPECT_EQ(core->scopes.back(), std::optional<std::string>("c"));
-  EXPECT_EQ(core->calls_made().size(), reads_before + 6);  // one load of six reads
+  EXPECT_EQ(core->calls_made().size(), reads_before + 4);  // one load of four reads
   debounce->fire();  // already spent
   ASSERT_TRUE(settled());
-  EXPECT_EQ(core->calls_made().size(), reads_before + 6);
+  EXPECT_EQ(core->calls_made().size(), reads_before + 4);
 }
 
 TEST_F(StatsModelFixture, TheTimerDebounceWaitsForTheLastCall) {
