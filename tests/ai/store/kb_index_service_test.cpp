@@ -159,22 +159,12 @@ TEST_F(KbIndexServiceTest, TileInsightsEqualTheTopicAndQuestionTypeReads) {
   exec("UPDATE card_index SET question_type = NULL WHERE card_id = 's2'");  // a topic only
   label("s3", "Chem", "cloze");                                              // s4 stays unlabelled
 
-  auto same_topics = [](const std::vector<TopicInsight>& a, const std::vector<TopicInsight>& b) {
+  // Topic and question-type rows share their figures; a topic also counts
+  // its new cards.
+  auto same_rows = [](const auto& a, const auto& b, auto key) {
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i) {
-      EXPECT_EQ(a[i].topic, b[i].topic);
-      EXPECT_EQ(a[i].card_count, b[i].card_count);
-      EXPECT_DOUBLE_EQ(a[i].avg_difficulty, b[i].avg_difficulty);
-      EXPECT_DOUBLE_EQ(a[i].avg_retrievability, b[i].avg_retrievability);
-      EXPECT_DOUBLE_EQ(a[i].avg_time_ms, b[i].avg_time_ms);
-      EXPECT_EQ(a[i].weak_count, b[i].weak_count);
-      EXPECT_EQ(a[i].new_count, b[i].new_count);
-    }
-  };
-  auto same_types = [](const std::vector<QuestionTypeInsight>& a, const std::vector<QuestionTypeInsight>& b) {
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i) {
-      EXPECT_EQ(a[i].question_type, b[i].question_type);
+      EXPECT_EQ(key(a[i]), key(b[i]));
       EXPECT_EQ(a[i].card_count, b[i].card_count);
       EXPECT_DOUBLE_EQ(a[i].avg_difficulty, b[i].avg_difficulty);
       EXPECT_DOUBLE_EQ(a[i].avg_retrievability, b[i].avg_retrievability);
@@ -182,12 +172,15 @@ TEST_F(KbIndexServiceTest, TileInsightsEqualTheTopicAndQuestionTypeReads) {
       EXPECT_EQ(a[i].weak_count, b[i].weak_count);
     }
   };
+  auto topic_key = [](const TopicInsight& row) { return row.topic + "/" + std::to_string(row.new_count); };
+  auto type_key = [](const QuestionTypeInsight& row) { return row.question_type; };
   for (const Scope& scope : {Scope(), Scope("top"), Scope("sub"), Scope("other")}) {
     SCOPED_TRACE(scope.value_or("library"));
     auto tiles = KbIndexService::tile_insights(conn(), "local", scope, kNow);
     ASSERT_TRUE(tiles.has_value()) << tiles.error().display();
-    same_topics(tiles->topics, KbIndexService::topic_insights(conn(), "local", scope, kNow).value());
-    same_types(tiles->question_types, KbIndexService::question_type_insights(conn(), "local", scope, kNow).value());
+    same_rows(tiles->topics, KbIndexService::topic_insights(conn(), "local", scope, kNow).value(), topic_key);
+    same_rows(tiles->question_types, KbIndexService::question_type_insights(conn(), "local", scope, kNow).value(),
+              type_key);
   }
   // The library's groups, worked by hand: Bio holds t1, t2, s1; Chem holds
   // s2 and s3; recall holds t1, t3, s1.
