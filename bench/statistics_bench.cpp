@@ -1,8 +1,8 @@
 // Statistics benchmark: one load of the statistics screen on the benchmark
 // collection (bench_collection.h: 200 decks, 100,000 cards, 1,000,000
 // reviews) for the ranges 7D, 1Y and All. The application gathers every
-// read on a worker thread; the main thread only turns the snapshot into the
-// lists QML reads, the second figure.
+// read and builds the lists QML reads on a worker thread (the first
+// figure); the second is the lists' share of it for the longest range.
 //
 //   statistics_bench [--benchmark_filter=...]   (see docs/PERFORMANCE.md)
 #include <benchmark/benchmark.h>
@@ -13,7 +13,6 @@
 #include <string>
 
 #include "app/features/insights/facade_stats_core.h"
-#include "app/features/insights/stats_loading.h"
 #include "app/features/insights/stats_published.h"
 #include "app/features/insights/stats_range.h"
 #include "bench/bench_collection.h"
@@ -25,27 +24,27 @@ using namespace travik::bench;
 using travik::facade::TravikDatabase;
 namespace insights = travik::features::insights;
 
-insights::StatsSnapshot must_gather(insights::StatsCore& core, int days) {
-  auto snapshot = insights::gather_stats(core, kUser, std::nullopt, days, insights::parse_day(kToday).value());
-  if (!snapshot) die("statistics: " + snapshot.error());
-  return std::move(*snapshot);
+insights::PreparedStats must_prepare(insights::StatsCore& core, int days) {
+  auto prepared = insights::prepare_stats(core, kUser, std::nullopt, days, insights::parse_day(kToday).value());
+  if (!prepared) die("statistics: " + prepared.error());
+  return std::move(*prepared);
 }
 
-// The worker's part: every read of one load, fronts stripped and the
-// heatmap's counts built.
+// The worker's part: every read of one load, fronts stripped, the heatmap's
+// counts and the published lists built.
 void worker_load(benchmark::State& state, insights::StatsCore& core, int days) {
   int64_t reviews = 0;
   for (auto _ : state) {
-    auto snapshot = must_gather(core, days);
-    reviews = snapshot.totals.total_reviews;
-    benchmark::DoNotOptimize(snapshot);
+    auto prepared = must_prepare(core, days);
+    reviews = prepared.snapshot.totals.total_reviews;
+    benchmark::DoNotOptimize(prepared);
   }
   state.counters["reviews"] = static_cast<double>(reviews);
 }
 
-// The main thread's part: the published lists of the longest range.
-void main_thread_apply(benchmark::State& state, insights::StatsCore& core) {
-  const auto snapshot = must_gather(core, 0);
+// The published lists of the longest range, built from its snapshot.
+void published_lists(benchmark::State& state, insights::StatsCore& core) {
+  const auto snapshot = must_prepare(core, 0).snapshot;
   for (auto _ : state) {
     auto lists = insights::published_stats(snapshot);
     benchmark::DoNotOptimize(lists);
@@ -67,7 +66,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(fmt::format("statistics_load/{}", name).c_str(), worker_load, std::ref(core), days)
         ->Unit(unit);
   }
-  benchmark::RegisterBenchmark("main_thread_apply/All", main_thread_apply, std::ref(core))
+  benchmark::RegisterBenchmark("published_lists/All", published_lists, std::ref(core))
       ->Unit(benchmark::kMicrosecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -12,6 +12,26 @@ namespace {
 
 std::int64_t now_seconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
+std::vector<FfiTopicInsight> topic_rows(std::vector<ai::TopicInsight>&& rows) {
+  std::vector<FfiTopicInsight> insights;
+  insights.reserve(rows.size());
+  for (auto& row : rows) {
+    insights.push_back({std::move(row.topic), row.card_count, row.avg_difficulty, row.avg_retrievability,
+                        row.avg_time_ms, row.weak_count, row.new_count});
+  }
+  return insights;
+}
+
+std::vector<FfiQuestionTypeInsight> question_type_rows(std::vector<ai::QuestionTypeInsight>&& rows) {
+  std::vector<FfiQuestionTypeInsight> insights;
+  insights.reserve(rows.size());
+  for (auto& row : rows) {
+    insights.push_back({std::move(row.question_type), row.card_count, row.avg_difficulty, row.avg_retrievability,
+                        row.avg_time_ms, row.weak_count});
+  }
+  return insights;
+}
+
 }  // namespace
 
 FfiResult<std::vector<FfiTopicInsight>> TravikDatabase::get_topic_insights(const std::string& user_id,
@@ -19,12 +39,7 @@ FfiResult<std::vector<FfiTopicInsight>> TravikDatabase::get_topic_insights(const
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiTopicInsight>> {
     auto rows = ai::KbIndexService::topic_insights(conn, user_id, scope, now_seconds());
     if (!rows) return ffi_fail(FfiError::from(rows.error()));
-    std::vector<FfiTopicInsight> insights;
-    for (auto& row : *rows) {
-      insights.push_back({std::move(row.topic), row.card_count, row.avg_difficulty, row.avg_retrievability,
-                          row.avg_time_ms, row.weak_count, row.new_count});
-    }
-    return insights;
+    return topic_rows(std::move(*rows));
   });
 }
 
@@ -33,12 +48,16 @@ FfiResult<std::vector<FfiQuestionTypeInsight>> TravikDatabase::get_question_type
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiQuestionTypeInsight>> {
     auto rows = ai::KbIndexService::question_type_insights(conn, user_id, scope, now_seconds());
     if (!rows) return ffi_fail(FfiError::from(rows.error()));
-    std::vector<FfiQuestionTypeInsight> insights;
-    for (auto& row : *rows) {
-      insights.push_back({std::move(row.question_type), row.card_count, row.avg_difficulty, row.avg_retrievability,
-                          row.avg_time_ms, row.weak_count});
-    }
-    return insights;
+    return question_type_rows(std::move(*rows));
+  });
+}
+
+FfiResult<FfiTileInsights> TravikDatabase::get_tile_insights(const std::string& user_id,
+                                                             const std::optional<std::string>& scope) {
+  return with_store([&](store::Connection conn) -> FfiResult<FfiTileInsights> {
+    auto tiles = ai::KbIndexService::tile_insights(conn, user_id, scope, now_seconds());
+    if (!tiles) return ffi_fail(FfiError::from(tiles.error()));
+    return FfiTileInsights{topic_rows(std::move(tiles->topics)), question_type_rows(std::move(tiles->question_types))};
   });
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace travik::facade {
 
@@ -47,6 +48,14 @@ struct FfiQuestionTypeInsight {
   std::int32_t weak_count = 0;
 
   bool operator==(const FfiQuestionTypeInsight&) const = default;
+};
+
+// Both groupings of the overview tiles.
+struct FfiTileInsights {
+  std::vector<FfiTopicInsight> topics;
+  std::vector<FfiQuestionTypeInsight> question_types;
+
+  bool operator==(const FfiTileInsights&) const = default;
 };
 
 struct FfiFormulaCard {

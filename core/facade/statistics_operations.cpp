@@ -62,6 +62,17 @@ FfiResult<std::vector<Out>> convert_rows(Result<std::vector<Row>>&& rows, Conver
   return out;
 }
 
+FfiReviewStats to_ffi_day(const store::ReviewStats& day) {
+  return FfiReviewStats{day.date, day.count, day.avg_ease, day.pass_count};
+}
+
+FfiTimeStats to_ffi_time(const store::TimeStats& stats) {
+  return FfiTimeStats{stats.total_ms, stats.avg_ms_per_card, stats.avg_ms_per_day, stats.reviews_per_day,
+                      stats.busiest_hour};
+}
+
+FfiRatingCount to_ffi_rating(const store::RatingCount& row) { return FfiRatingCount{row.rating, row.count}; }
+
 }  // namespace
 
 FfiResult<std::vector<FfiReviewStats>> TravikDatabase::get_review_stats(const std::string& user_id,
@@ -85,9 +96,7 @@ FfiResult<std::vector<FfiReviewStats>> TravikDatabase::get_review_stats_scoped(
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiReviewStats>> {
     return convert_rows<FfiReviewStats>(
         store::ReviewRepo(conn).review_stats_scoped(user_id, view_of(scope), view_of(first_day), today),
-        [](const store::ReviewStats& day) {
-          return FfiReviewStats{day.date, day.count, day.avg_ease, day.pass_count};
-        });
+        to_ffi_day);
   });
 }
 
@@ -98,8 +107,7 @@ FfiResult<FfiTimeStats> TravikDatabase::get_time_stats(const std::string& user_i
   return with_store([&](store::Connection conn) -> FfiResult<FfiTimeStats> {
     auto stats = store::ReviewRepo(conn).time_stats(user_id, view_of(scope), view_of(first_day), today);
     if (!stats) return ffi_fail(FfiError::from(stats.error()));
-    return FfiTimeStats{stats->total_ms, stats->avg_ms_per_card, stats->avg_ms_per_day, stats->reviews_per_day,
-                        stats->busiest_hour};
+    return to_ffi_time(*stats);
   });
 }
 
@@ -109,7 +117,23 @@ FfiResult<std::vector<FfiRatingCount>> TravikDatabase::get_rating_distribution(
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiRatingCount>> {
     return convert_rows<FfiRatingCount>(
         store::ReviewRepo(conn).rating_distribution(user_id, view_of(deck_id), view_of(first_day), today),
-        [](const store::RatingCount& row) { return FfiRatingCount{row.rating, row.count}; });
+        to_ffi_rating);
+  });
+}
+
+FfiResult<FfiRangeStatistics> TravikDatabase::get_range_statistics(const std::string& user_id,
+                                                                   const std::optional<std::string>& scope,
+                                                                   const std::optional<std::string>& first_day,
+                                                                   const std::string& today) {
+  return with_store([&](store::Connection conn) -> FfiResult<FfiRangeStatistics> {
+    auto figures = store::ReviewRepo(conn).range_figures(user_id, view_of(scope), view_of(first_day), today);
+    if (!figures) return ffi_fail(FfiError::from(figures.error()));
+    FfiRangeStatistics out;
+    out.days.reserve(figures->days.size());
+    for (const auto& day : figures->days) out.days.push_back(to_ffi_day(day));
+    out.time = to_ffi_time(figures->time);
+    for (const auto& rating : figures->ratings) out.ratings.push_back(to_ffi_rating(rating));
+    return out;
   });
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/facade/types.h"
 
@@ -33,6 +34,15 @@ struct FfiRatingCount {
   int64_t count = 0;
 
   bool operator==(const FfiRatingCount&) const = default;
+};
+
+// The day history, study time and ratings of one window.
+struct FfiRangeStatistics {
+  std::vector<FfiReviewStats> days;
+  FfiTimeStats time;
+  std::vector<FfiRatingCount> ratings;
+
+  bool operator==(const FfiRangeStatistics&) const = default;
 };
 
 struct FfiCardStateCount {

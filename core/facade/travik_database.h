@@ -92,6 +92,11 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
                                                                  const std::optional<std::string>& deck_id,
                                                                  const std::optional<std::string>& first_day,
                                                                  const std::string& today);
+  // The three reads above in one pass over the window's reviews.
+  FfiResult<FfiRangeStatistics> get_range_statistics(const std::string& user_id,
+                                                     const std::optional<std::string>& scope,
+                                                     const std::optional<std::string>& first_day,
+                                                     const std::string& today);
   FfiResult<std::vector<FfiCardStateCount>> get_card_state_distribution(
       const std::string& user_id, const std::optional<std::string>& deck_id);
   FfiResult<std::vector<FfiCardTime>> get_card_time_ranking(const std::string& user_id,
@@ -467,6 +472,8 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
                                                              const std::optional<std::string>& scope);
   FfiResult<std::vector<FfiQuestionTypeInsight>> get_question_type_insights(const std::string& user_id,
                                                                             const std::optional<std::string>& scope);
+  // The two reads above in one walk over the indexed cards.
+  FfiResult<FfiTileInsights> get_tile_insights(const std::string& user_id, const std::optional<std::string>& scope);
   // Indexed cards of the scope meeting every filter given, in no order.
   FfiResult<std::vector<std::string>> search_card_ids_by_index(const std::string& user_id,
                                                                const std::optional<std::string>& scope,

@@ -156,6 +156,8 @@ bool Row::accepts(int column, int wanted_type) {
 
 bool Row::is_null(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
+bool Row::is_integer(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_INTEGER; }
+
 std::string_view Row::text_view(int column) {
   if (!accepts(column, SQLITE_TEXT)) return {};
   auto data = sqlite3_column_text(stmt_, column);

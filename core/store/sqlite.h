@@ -113,6 +113,7 @@ class Row {
   std::vector<uint8_t> blob(int column);
   std::optional<std::vector<uint8_t>> optional_blob(int column);
   bool is_null(int column) const;
+  bool is_integer(int column) const;
   // text() without the copy, for walks over many rows: valid until the
   // statement steps again.
   std::string_view text_view(int column);

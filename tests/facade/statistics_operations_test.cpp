@@ -170,6 +170,15 @@ TEST_F(StatisticsOperationsTest, FacadeRecordsCarryTheStoreFiguresUnchanged) {
   auto kid_ratings = db_->get_rating_distribution("local", std::string("K"), utc_day(-2), today);
   ASSERT_TRUE(kid_ratings.has_value());
   EXPECT_EQ(*kid_ratings, (std::vector<FfiRatingCount>{{"again", 1}, {"hard", 0}, {"good", 0}, {"easy", 0}}));
+
+  // The three figures read together are the three read apart.
+  for (const std::optional<std::string>& scope : {std::optional<std::string>(), std::optional<std::string>("K")}) {
+    auto together = db_->get_range_statistics("local", scope, month_start, today);
+    ASSERT_TRUE(together.has_value());
+    EXPECT_EQ(together->days, db_->get_review_stats_scoped("local", scope, month_start, today).value());
+    EXPECT_EQ(together->time, db_->get_time_stats("local", scope, month_start, today).value());
+    EXPECT_EQ(together->ratings, db_->get_rating_distribution("local", scope, month_start, today).value());
+  }
 }
 
 // East of UTC this morning's reviews carry yesterday's UTC date, west of it

@@ -21,14 +21,9 @@ CoreResult<facade::FfiKbIndexStatus> FacadeInsightsCore::kb_index_status(const s
   return with_facade(core_, [&](TravikDatabase& db) { return db.kb_index_status(user_id); });
 }
 
-CoreResult<std::vector<facade::FfiTopicInsight>> FacadeInsightsCore::topic_insights(
-    const std::string& user_id, const std::optional<std::string>& scope) {
-  return with_facade(core_, [&](TravikDatabase& db) { return db.get_topic_insights(user_id, scope); });
-}
-
-CoreResult<std::vector<facade::FfiQuestionTypeInsight>> FacadeInsightsCore::question_type_insights(
-    const std::string& user_id, const std::optional<std::string>& scope) {
-  return with_facade(core_, [&](TravikDatabase& db) { return db.get_question_type_insights(user_id, scope); });
+CoreResult<facade::FfiTileInsights> FacadeInsightsCore::tile_insights(const std::string& user_id,
+                                                                     const std::optional<std::string>& scope) {
+  return with_facade(core_, [&](TravikDatabase& db) { return db.get_tile_insights(user_id, scope); });
 }
 
 CoreResult<std::vector<facade::FfiFormulaCard>> FacadeInsightsCore::hard_formula_cards(

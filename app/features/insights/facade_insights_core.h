@@ -17,10 +17,8 @@ class FacadeInsightsCore final : public InsightsCore {
                                                               const std::optional<std::string>& deck_id,
                                                               uint32_t horizon_days, int64_t now_unix) override;
   CoreResult<facade::FfiKbIndexStatus> kb_index_status(const std::string& user_id) override;
-  CoreResult<std::vector<facade::FfiTopicInsight>> topic_insights(const std::string& user_id,
-                                                                  const std::optional<std::string>& scope) override;
-  CoreResult<std::vector<facade::FfiQuestionTypeInsight>> question_type_insights(
-      const std::string& user_id, const std::optional<std::string>& scope) override;
+  CoreResult<facade::FfiTileInsights> tile_insights(const std::string& user_id,
+                                                    const std::optional<std::string>& scope) override;
   CoreResult<std::vector<facade::FfiFormulaCard>> hard_formula_cards(const std::string& user_id,
                                                                      const std::optional<std::string>& scope,
                                                                      int32_t limit) override;

@@ -12,29 +12,22 @@ CoreResult<std::vector<facade::FfiReviewStats>> FacadeStatsCore::review_stats(co
   });
 }
 
-CoreResult<facade::FfiUserStats> FacadeStatsCore::user_stats(const std::string& user_id) {
-  return with_facade(core_, [&](facade::TravikDatabase& db) { return db.get_user_stats(user_id); });
+CoreResult<facade::FfiRangeStatistics> FacadeStatsCore::range_statistics(const std::string& user_id,
+                                                                         const std::optional<std::string>& scope,
+                                                                         const DayWindow& window) {
+  return with_facade(core_, [&](facade::TravikDatabase& db) {
+    return db.get_range_statistics(user_id, scope, window.first_day, window.today);
+  });
 }
 
-CoreResult<facade::FfiTimeStats> FacadeStatsCore::time_stats(const std::string& user_id,
-                                                             const std::optional<std::string>& scope,
-                                                             const DayWindow& window) {
-  return with_facade(core_, [&](facade::TravikDatabase& db) {
-    return db.get_time_stats(user_id, scope, window.first_day, window.today);
-  });
+CoreResult<facade::FfiUserStats> FacadeStatsCore::user_stats(const std::string& user_id) {
+  return with_facade(core_, [&](facade::TravikDatabase& db) { return db.get_user_stats(user_id); });
 }
 
 CoreResult<std::vector<facade::FfiCardTime>> FacadeStatsCore::card_time_ranking(
     const std::string& user_id, const std::optional<std::string>& scope, int32_t limit) {
   return with_facade(core_,
                      [&](facade::TravikDatabase& db) { return db.get_card_time_ranking(user_id, scope, limit); });
-}
-
-CoreResult<std::vector<facade::FfiRatingCount>> FacadeStatsCore::rating_distribution(
-    const std::string& user_id, const std::optional<std::string>& scope, const DayWindow& window) {
-  return with_facade(core_, [&](facade::TravikDatabase& db) {
-    return db.get_rating_distribution(user_id, scope, window.first_day, window.today);
-  });
 }
 
 CoreResult<std::vector<facade::FfiCardStateCount>> FacadeStatsCore::card_state_distribution(

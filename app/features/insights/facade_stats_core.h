@@ -18,15 +18,13 @@ class FacadeStatsCore final : public StatsCore {
   CoreResult<std::vector<facade::FfiReviewStats>> review_stats(const std::string& user_id,
                                                                const std::optional<std::string>& scope,
                                                                const DayWindow& window) override;
+  CoreResult<facade::FfiRangeStatistics> range_statistics(const std::string& user_id,
+                                                          const std::optional<std::string>& scope,
+                                                          const DayWindow& window) override;
   CoreResult<facade::FfiUserStats> user_stats(const std::string& user_id) override;
-  CoreResult<facade::FfiTimeStats> time_stats(const std::string& user_id, const std::optional<std::string>& scope,
-                                              const DayWindow& window) override;
   CoreResult<std::vector<facade::FfiCardTime>> card_time_ranking(const std::string& user_id,
                                                                  const std::optional<std::string>& scope,
                                                                  int32_t limit) override;
-  CoreResult<std::vector<facade::FfiRatingCount>> rating_distribution(const std::string& user_id,
-                                                                      const std::optional<std::string>& scope,
-                                                                      const DayWindow& window) override;
   CoreResult<std::vector<facade::FfiCardStateCount>> card_state_distribution(
       const std::string& user_id, const std::optional<std::string>& scope) override;
   CoreResult<facade::FfiWeakSpotsReport> weak_spots(const std::string& user_id) override;

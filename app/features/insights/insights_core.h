@@ -30,10 +30,9 @@ class InsightsCore {
                                                                       const std::optional<std::string>& deck_id,
                                                                       uint32_t horizon_days, int64_t now_unix) = 0;
   virtual CoreResult<facade::FfiKbIndexStatus> kb_index_status(const std::string& user_id) = 0;
-  virtual CoreResult<std::vector<facade::FfiTopicInsight>> topic_insights(const std::string& user_id,
-                                                                          const std::optional<std::string>& scope) = 0;
-  virtual CoreResult<std::vector<facade::FfiQuestionTypeInsight>> question_type_insights(
-      const std::string& user_id, const std::optional<std::string>& scope) = 0;
+  // The topic and question-type groupings of the indexed cards, read together.
+  virtual CoreResult<facade::FfiTileInsights> tile_insights(const std::string& user_id,
+                                                            const std::optional<std::string>& scope) = 0;
   virtual CoreResult<std::vector<facade::FfiFormulaCard>> hard_formula_cards(const std::string& user_id,
                                                                              const std::optional<std::string>& scope,
                                                                              int32_t limit) = 0;

@@ -34,19 +34,19 @@ class StatsCore {
 
   // False while no database is open.
   virtual bool available() const = 0;
+  // The days with reviews of the window.
   virtual CoreResult<std::vector<facade::FfiReviewStats>> review_stats(const std::string& user_id,
                                                                        const std::optional<std::string>& scope,
                                                                        const DayWindow& window) = 0;
+  // The days, study time and ratings of the window, read in one pass.
+  virtual CoreResult<facade::FfiRangeStatistics> range_statistics(const std::string& user_id,
+                                                                  const std::optional<std::string>& scope,
+                                                                  const DayWindow& window) = 0;
   virtual CoreResult<facade::FfiUserStats> user_stats(const std::string& user_id) = 0;
-  virtual CoreResult<facade::FfiTimeStats> time_stats(const std::string& user_id,
-                                                      const std::optional<std::string>& scope,
-                                                      const DayWindow& window) = 0;
   // The whole history of the scope, most answer time first, at most `limit`.
   virtual CoreResult<std::vector<facade::FfiCardTime>> card_time_ranking(const std::string& user_id,
                                                                          const std::optional<std::string>& scope,
                                                                          int32_t limit) = 0;
-  virtual CoreResult<std::vector<facade::FfiRatingCount>> rating_distribution(
-      const std::string& user_id, const std::optional<std::string>& scope, const DayWindow& window) = 0;
   virtual CoreResult<std::vector<facade::FfiCardStateCount>> card_state_distribution(
       const std::string& user_id, const std::optional<std::string>& scope) = 0;
   virtual CoreResult<facade::FfiWeakSpotsReport> weak_spots(const std::string& user_id) = 0;

@@ -42,10 +42,11 @@ struct StatsSnapshot {
 // The window of a range of `days` (0: the whole history) ending `today`.
 DayWindow range_window(int days, int64_t today);
 
-// The two histories, the user's totals and both distributions are needed:
-// the first of them that fails fails the load with its text. Study time and
-// the ranking are optional. A range of 365 days serves both histories with
-// one read.
+// The range's figures (days, study time, ratings), the heatmap's year, the
+// user's totals and the card states are needed: the first of them that
+// fails fails the load with its text. The ranking is optional. The ranges
+// of 365 days and of the whole history serve the heatmap's year from their
+// own read.
 CoreResult<StatsSnapshot> gather_stats(StatsCore& core, const std::string& user_id,
                                        const std::optional<std::string>& scope, int days, int64_t today);
 

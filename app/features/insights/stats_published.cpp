@@ -71,4 +71,12 @@ PublishedStats published_stats(const StatsSnapshot& snapshot) {
   return lists;
 }
 
+CoreResult<PreparedStats> prepare_stats(StatsCore& core, const std::string& user_id,
+                                        const std::optional<std::string>& scope, int days, int64_t today) {
+  auto snapshot = gather_stats(core, user_id, scope, days, today);
+  if (!snapshot) return std::unexpected(snapshot.error());
+  PublishedStats lists = published_stats(*snapshot);
+  return PreparedStats{std::move(*snapshot), std::move(lists)};
+}
+
 }  // namespace travik::features::insights

@@ -1,6 +1,7 @@
 // What one load publishes to QML, built once from its snapshot: the day
 // lists as DailyReviewStat values, the heatmap's counts, the ring slices and
-// the leaderboard's rows. The main thread's whole share of a load.
+// the leaderboard's rows. Built on the load's worker; the main thread only
+// takes the lists over.
 #pragma once
 
 #include <QVariantList>
@@ -20,5 +21,15 @@ struct PublishedStats {
 };
 
 PublishedStats published_stats(const StatsSnapshot& snapshot);
+
+// A load's snapshot with its lists.
+struct PreparedStats {
+  StatsSnapshot snapshot;
+  PublishedStats lists;
+};
+
+// gather_stats, then the lists of its snapshot.
+CoreResult<PreparedStats> prepare_stats(StatsCore& core, const std::string& user_id,
+                                        const std::optional<std::string>& scope, int days, int64_t today);
 
 }  // namespace travik::features::insights

@@ -106,15 +106,17 @@ void StatsViewModel::load() {
     set_loading(false);
     return;
   }
-  using Loaded = insights::CoreResult<StatsSnapshot>;
+  // The lists QML reads are built on the worker too: the main thread only
+  // takes them over.
+  using Loaded = insights::CoreResult<insights::PreparedStats>;
   run_load<Loaded>(
       [core = core_, scope = scope_, days = range_days_, today = today(), user = app::current_user_id_of(services_)]() -> app::Outcome<Loaded> {
-        return insights::gather_stats(*core, user, scope, days, today);
+        return insights::prepare_stats(*core, user, scope, days, today);
       },
       [this, generation](Loaded& loaded) {
         if (generation != generation_) return;
         if (loaded) {
-          publish(*loaded);
+          publish(std::move(*loaded));
         } else {
           set_error(kLoadFailed + text(loaded.error()));
         }
@@ -146,9 +148,9 @@ void StatsViewModel::fetch_weak_spots(quint64 generation) {
       });
 }
 
-void StatsViewModel::publish(StatsSnapshot& snapshot) {
-  snapshot_ = std::move(snapshot);
-  insights::PublishedStats lists = insights::published_stats(snapshot_);
+void StatsViewModel::publish(insights::PreparedStats prepared) {
+  snapshot_ = std::move(prepared.snapshot);
+  insights::PublishedStats& lists = prepared.lists;
   review_history_ = std::move(lists.review_history);
   heatmap_history_ = std::move(lists.heatmap_history);
   heatmap_counts_ = std::move(lists.heatmap_counts);
@@ -164,7 +166,8 @@ void StatsViewModel::publish(StatsSnapshot& snapshot) {
 void StatsViewModel::clear_figures() {
   StatsSnapshot empty;
   empty.heatmap_counts.assign(insights::kHeatmapDays, 0);
-  publish(empty);
+  insights::PublishedStats lists = insights::published_stats(empty);
+  publish(insights::PreparedStats{std::move(empty), std::move(lists)});
 }
 
 void StatsViewModel::publish_weak_spots() {

@@ -25,6 +25,7 @@
 #include "app/shell/frame/async_view_model.h"
 #include "stats_core.h"
 #include "stats_loading.h"
+#include "stats_published.h"
 #include "timer_debounce.h"
 
 namespace travik::features {
@@ -177,7 +178,7 @@ class StatsViewModel : public app::AsyncViewModel {
  private:
   int64_t today() const;
   void set_loading(bool loading);
-  void publish(insights::StatsSnapshot& snapshot);
+  void publish(insights::PreparedStats prepared);
   void clear_figures();
   void publish_weak_spots();
   void fetch_weak_spots(quint64 generation);

@@ -51,6 +51,12 @@ struct QuestionTypeInsight {
   std::int32_t weak_count = 0;
 };
 
+// Both groupings of the overview, read together.
+struct TileInsights {
+  std::vector<TopicInsight> topics;
+  std::vector<QuestionTypeInsight> question_types;
+};
+
 struct FormulaCard {
   std::string card_id;
   std::string front;  // plain-text excerpt
@@ -102,6 +108,9 @@ class KbIndexService {
                                                                          std::string_view user_id,
                                                                          const std::optional<std::string>& scope,
                                                                          std::int64_t now);
+  // The two reads above in one walk over the indexed cards.
+  static Result<TileInsights> tile_insights(store::Connection conn, std::string_view user_id,
+                                            const std::optional<std::string>& scope, std::int64_t now);
   // Formula cards, hardest first (difficulty, then lapses); a limit below 1
   // gives none.
   static Result<std::vector<FormulaCard>> hard_formula_cards(store::Connection conn, std::string_view user_id,

@@ -68,44 +68,36 @@ struct KeyHash {
   std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
 };
 
-// Groups by key, most cards first, then key in byte order.
-Result<std::vector<Group>> grouped(Connection conn, std::string_view user_id, const std::optional<std::string>& scope,
-                                   std::int64_t now, std::string_view key_column, bool with_state) {
-  const RecallCurve curve(store::PrefsRepo(conn).decay_w20(user_id), now);
-  auto decks = KbIndexService::scope_deck_ids(conn, user_id, scope);
-  if (!decks) return fail(decks.error());
-  if (decks->empty()) return std::vector<Group>{};
-  std::string sql = "SELECT " + std::string(key_column) +
-                    ", c.difficulty, c.stability, c.last_review, c.lapses, c.is_leech, " + std::string(kAverageDuration) +
-                    (with_state ? ", c.card_state" : "") + std::string(scope ? kInsightJoins : kLibraryInsightJoins) +
-                    anonymous_placeholders(decks->size()) + ") AND " + std::string(key_column) + " IS NOT NULL";
-  auto st = conn.prepare(sql);
-  if (!st) return fail(st.error());
-  for (std::size_t i = 0; i < decks->size(); ++i) st->bind(static_cast<int>(i + 1), (*decks)[i]);
-  // Rows are folded into their group as they are read: a walk over every
-  // indexed card copies none of their texts.
-  std::unordered_map<std::string, Group, KeyHash, std::equal_to<>> groups;
-  for (;;) {
-    auto more = st->step();
-    if (!more) return fail(more.error());
-    if (!*more) break;
-    store::Row row = st->row();
-    const std::string_view key = row.text_view(0);
-    auto found = groups.find(key);
-    if (found == groups.end()) found = groups.emplace(std::string(key), Group{std::string(key)}).first;
-    Group& group = found->second;
-    group.count += 1;
-    group.difficulty_sum += row.real(1);
-    group.recall_sum += curve.at(row.real(2), row.optional_text_view(3));
-    if (auto duration = row.optional_real(6)) {
-      group.duration_sum += *duration;
-      group.with_duration += 1;
-    }
-    if (row.int32(4) > 3 || row.int32(5) != 0) group.weak += 1;
-    if (with_state && row.text_view(7) == "new") group.fresh += 1;
-    if (auto status = st->row_status(row); !status) return fail(status.error());
+using GroupMap = std::unordered_map<std::string, Group, KeyHash, std::equal_to<>>;
+
+// One indexed card's figures, read once whichever groups it joins.
+struct CardFigures {
+  double difficulty = 0.0;
+  double recall = 1.0;
+  std::optional<double> duration;
+  bool weak = false;
+  bool fresh = false;
+};
+
+void fold(GroupMap& groups, std::string_view key, const CardFigures& card) {
+  auto found = groups.find(key);
+  if (found == groups.end()) found = groups.emplace(std::string(key), Group{std::string(key)}).first;
+  Group& group = found->second;
+  group.count += 1;
+  group.difficulty_sum += card.difficulty;
+  group.recall_sum += card.recall;
+  if (card.duration) {
+    group.duration_sum += *card.duration;
+    group.with_duration += 1;
   }
+  if (card.weak) group.weak += 1;
+  if (card.fresh) group.fresh += 1;
+}
+
+// Most cards first, then key in byte order.
+std::vector<Group> sorted_groups(GroupMap& groups) {
   std::vector<Group> out;
+  out.reserve(groups.size());
   for (auto& [key, group] : groups) out.push_back(std::move(group));
   std::sort(out.begin(), out.end(), [](const Group& a, const Group& b) {
     return a.count != b.count ? a.count > b.count : a.key < b.key;
@@ -113,33 +105,96 @@ Result<std::vector<Group>> grouped(Connection conn, std::string_view user_id, co
   return out;
 }
 
+struct Groupings {
+  std::vector<Group> topics;
+  std::vector<Group> question_types;
+};
+
+// The indexed cards of the scope grouped by topic, by question type, or
+// both in one walk over the cards.
+Result<Groupings> grouped(Connection conn, std::string_view user_id, const std::optional<std::string>& scope,
+                          std::int64_t now, bool by_topic, bool by_type) {
+  const RecallCurve curve(store::PrefsRepo(conn).decay_w20(user_id), now);
+  auto decks = KbIndexService::scope_deck_ids(conn, user_id, scope);
+  if (!decks) return fail(decks.error());
+  if (decks->empty()) return Groupings{};
+  const std::string keyed = by_topic && by_type ? "(ci.topic IS NOT NULL OR ci.question_type IS NOT NULL)"
+                            : by_topic          ? "ci.topic IS NOT NULL"
+                                                : "ci.question_type IS NOT NULL";
+  std::string sql = "SELECT ci.topic, ci.question_type, c.difficulty, c.stability, c.last_review, c.lapses, c.is_leech, " +
+                    std::string(kAverageDuration) + ", c.card_state" +
+                    std::string(scope ? kInsightJoins : kLibraryInsightJoins) +
+                    anonymous_placeholders(decks->size()) + ") AND " + keyed;
+  auto st = conn.prepare(sql);
+  if (!st) return fail(st.error());
+  for (std::size_t i = 0; i < decks->size(); ++i) st->bind(static_cast<int>(i + 1), (*decks)[i]);
+  // Rows are folded into their groups as they are read: a walk over every
+  // indexed card copies none of their texts.
+  GroupMap topics;
+  GroupMap types;
+  for (;;) {
+    auto more = st->step();
+    if (!more) return fail(more.error());
+    if (!*more) break;
+    store::Row row = st->row();
+    const CardFigures card{
+        .difficulty = row.real(2),
+        .recall = curve.at(row.real(3), row.optional_text_view(4)),
+        .duration = row.optional_real(7),
+        .weak = row.int32(5) > 3 || row.int32(6) != 0,
+        .fresh = row.text_view(8) == "new",
+    };
+    if (by_topic && !row.is_null(0)) fold(topics, row.text_view(0), card);
+    if (by_type && !row.is_null(1)) fold(types, row.text_view(1), card);
+    if (auto status = st->row_status(row); !status) return fail(status.error());
+  }
+  return Groupings{sorted_groups(topics), sorted_groups(types)};
+}
+
 double mean(double sum, std::int32_t count) { return count == 0 ? 0.0 : sum / count; }
 
-}  // namespace
-
-Result<std::vector<TopicInsight>> KbIndexService::topic_insights(Connection conn, std::string_view user_id,
-                                                                 const std::optional<std::string>& scope,
-                                                                 std::int64_t now) {
-  auto groups = grouped(conn, user_id, scope, now, "ci.topic", true);
-  if (!groups) return fail(groups.error());
+std::vector<TopicInsight> topic_rows(const std::vector<Group>& groups) {
   std::vector<TopicInsight> insights;
-  for (const Group& g : *groups) {
+  insights.reserve(groups.size());
+  for (const Group& g : groups) {
     insights.push_back({g.key, g.count, mean(g.difficulty_sum, g.count), mean(g.recall_sum, g.count),
                         mean(g.duration_sum, g.with_duration), g.weak, g.fresh});
   }
   return insights;
 }
 
-Result<std::vector<QuestionTypeInsight>> KbIndexService::question_type_insights(
-    Connection conn, std::string_view user_id, const std::optional<std::string>& scope, std::int64_t now) {
-  auto groups = grouped(conn, user_id, scope, now, "ci.question_type", false);
-  if (!groups) return fail(groups.error());
+std::vector<QuestionTypeInsight> question_type_rows(const std::vector<Group>& groups) {
   std::vector<QuestionTypeInsight> insights;
-  for (const Group& g : *groups) {
+  insights.reserve(groups.size());
+  for (const Group& g : groups) {
     insights.push_back({g.key, g.count, mean(g.difficulty_sum, g.count), mean(g.recall_sum, g.count),
                         mean(g.duration_sum, g.with_duration), g.weak});
   }
   return insights;
+}
+
+}  // namespace
+
+Result<std::vector<TopicInsight>> KbIndexService::topic_insights(Connection conn, std::string_view user_id,
+                                                                 const std::optional<std::string>& scope,
+                                                                 std::int64_t now) {
+  auto groups = grouped(conn, user_id, scope, now, true, false);
+  if (!groups) return fail(groups.error());
+  return topic_rows(groups->topics);
+}
+
+Result<std::vector<QuestionTypeInsight>> KbIndexService::question_type_insights(
+    Connection conn, std::string_view user_id, const std::optional<std::string>& scope, std::int64_t now) {
+  auto groups = grouped(conn, user_id, scope, now, false, true);
+  if (!groups) return fail(groups.error());
+  return question_type_rows(groups->question_types);
+}
+
+Result<TileInsights> KbIndexService::tile_insights(Connection conn, std::string_view user_id,
+                                                   const std::optional<std::string>& scope, std::int64_t now) {
+  auto groups = grouped(conn, user_id, scope, now, true, true);
+  if (!groups) return fail(groups.error());
+  return TileInsights{topic_rows(groups->topics), question_type_rows(groups->question_types)};
 }
 
 Result<std::vector<FormulaCard>> KbIndexService::hard_formula_cards(Connection conn, std::string_view user_id,

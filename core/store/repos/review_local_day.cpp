@@ -2,8 +2,6 @@
 
 #include <ctime>
 
-#include <fmt/format.h>
-
 #include "core/store/types/calendar.h"
 
 namespace travik::store {
@@ -12,36 +10,16 @@ namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
 
-// The two layouts the store writes; kept in step with read_store_stamp.
-constexpr std::string_view kWholeSecondLayout =
-    "[1-8][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9]Z";
-constexpr std::string_view kMillisecondLayout =
-    "[1-8][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9].[0-9][0-9][0-9]Z";
-
 // SQLite's localtime reads an instant before 1971 or from 2038 on as the
 // same day and time of year 2000 + year % 4, then moves the result back.
 constexpr int64_t kFirstDirectSecond = 31536000;    // 1971-01-01T00:00:00Z
 constexpr int64_t kEndOfDirectSeconds = 2145916800;  // 2038-01-01T00:00:00Z
-
-std::string in_store_layout(std::string_view column) {
-  return fmt::format("({0} GLOB '{1}' OR {0} GLOB '{2}')", column, kWholeSecondLayout, kMillisecondLayout);
-}
 
 bool is_separator_layout(std::string_view s) {
   return s[4] == '-' && s[7] == '-' && s[10] == 'T' && s[13] == ':' && s[16] == ':';
 }
 
 }  // namespace
-
-std::string stamp_day_sql(std::string_view column) {
-  return fmt::format("CASE WHEN {0} THEN NULL ELSE COALESCE(date({1}, 'localtime'), '') END",
-                     in_store_layout(column), column);
-}
-
-std::string stamp_hour_sql(std::string_view column) {
-  return fmt::format("CASE WHEN {0} THEN NULL ELSE COALESCE(CAST(strftime('%H', {1}) AS INTEGER), -1) END",
-                     in_store_layout(column), column);
-}
 
 std::optional<StampFields> read_store_stamp(std::string_view s) {
   const bool whole_second = s.size() == 20 && s[19] == 'Z';
@@ -66,8 +44,12 @@ std::optional<StampFields> read_store_stamp(std::string_view s) {
 std::optional<int64_t> StampDayReader::local_day(std::string_view stamp) {
   auto fields = read_store_stamp(stamp);
   if (!fields) return std::nullopt;
+  return local_day(*fields);
+}
+
+int64_t StampDayReader::local_day(const StampFields& fields) {
   // The fraction never moves the day: SQLite adds it back after the zone.
-  const int64_t seconds = floor_div(fields->utc_ms, 1000);
+  const int64_t seconds = floor_div(fields.utc_ms, 1000);
   if (seconds >= kFirstDirectSecond && seconds < kEndOfDirectSeconds) {
     return floor_div(seconds + offset_at(seconds), kSecondsPerDay);
   }

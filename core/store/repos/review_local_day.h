@@ -5,9 +5,8 @@
 // library about each hour once instead of each stamp.
 //
 // Only the store's own layouts are read here ("YYYY-MM-DDTHH:MM:SSZ" and
-// "YYYY-MM-DDTHH:MM:SS.mmmZ", years 1000 to 8999). A statement selects the
-// day SQLite gives every other stamp with kStampDaySql, so the two agree on
-// every row.
+// "YYYY-MM-DDTHH:MM:SS.mmmZ", years 1000 to 8999); a caller asks SQLite
+// about every other stamp, so the two agree on every row.
 #pragma once
 
 #include <cstdint>
@@ -16,17 +15,6 @@
 #include <string_view>
 
 namespace travik::store {
-
-// The SQL for "the stamp's local day when the reader cannot read the stamp":
-// NULL for a stamp in the store's layout (read it with StampDayReader), the
-// day SQLite gives any other stamp, '' when SQLite cannot read it either.
-// `column` names the stamp's column.
-std::string stamp_day_sql(std::string_view column);
-
-// The hour of the day SQLite's strftime('%H', stamp) gives a stamp the reader
-// cannot read: NULL for a stamp in the store's layout, -1 when SQLite cannot
-// read it either.
-std::string stamp_hour_sql(std::string_view column);
 
 // Fields of a stamp in the store's layout, as SQLite reads them: a month or
 // day out of range makes the stamp unreadable; a day past the month's end
@@ -42,6 +30,8 @@ class StampDayReader {
   // Days since 1970-01-01 of the stamp's local day; none when SQLite would
   // not read the stamp as a time (a month 13, a day 0).
   std::optional<int64_t> local_day(std::string_view stamp);
+  // The same for a stamp read already.
+  int64_t local_day(const StampFields& fields);
 
  private:
   // The zone offset in seconds that SQLite applies to the instant.

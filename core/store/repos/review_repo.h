@@ -105,6 +105,9 @@ class ReviewRepo {
                                                        std::optional<std::string_view> scope,
                                                        std::optional<std::string_view> first_day,
                                                        std::string_view today) const;
+  // The three reads above in one walk over the window's reviews.
+  Result<RangeFigures> range_figures(std::string_view user_id, std::optional<std::string_view> scope,
+                                     std::optional<std::string_view> first_day, std::string_view today) const;
 
  private:
   Result<std::vector<Review>> find_reviews(std::string_view sql, std::string_view key) const;

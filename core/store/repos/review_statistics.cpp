@@ -67,43 +67,180 @@ double window_days(std::string_view first_day, std::string_view today) {
   return span_since(std::string(first_day), today);
 }
 
-// The UTC hour of the day with the most reviews, the earliest on a tie; -1
-// when most stamps name no hour, as with SQLite's NULL group sorted first. One walk counting 24 hours in place of a
-// GROUP BY that sorts the window's reviews.
-template <class Prepare>
-Result<int32_t> busiest_hour(Prepare& prepare_filtered) {
-  auto st = prepare_filtered("SELECT r.reviewed_at, " + stamp_hour_sql("r.reviewed_at"));
-  if (!st) return fail(st.error());
-  std::array<int64_t, 25> per_hour{};  // hour 24 is read as written
-  int64_t without_hour = 0;
-  for (;;) {
-    auto more = st->step();
-    if (!more) return fail(more.error());
-    if (!*more) break;
-    Row row = st->row();
+// Capped answer times summed as SQLite's SUM and AVG take them: NULL left
+// out, a REAL added as such.
+struct AnswerTime {
+  int64_t timed = 0;  // answers with a time
+  int64_t int_ms = 0;
+  double real_ms = 0.0;
+
+  void add(Row& row, int column) {
+    if (row.is_null(column)) return;
+    timed += 1;
+    if (row.is_integer(column)) {
+      int_ms += row.int64(column);
+    } else {
+      real_ms += row.real(column);
+    }
+  }
+  int64_t total() const { return int_ms + static_cast<int64_t>(real_ms); }
+  double average() const {
+    return timed == 0 ? 0.0 : (static_cast<double>(int_ms) + real_ms) / static_cast<double>(timed);
+  }
+};
+
+// The figures of one window, gathered row by row in a single walk. Stamps
+// in the store's own layouts are read here (`StampDayReader`); any other
+// stamp is read by SQLite through one prepared statement, so both agree
+// with date(stamp, 'localtime') and strftime('%H', stamp) on every row.
+class WindowTally {
+ public:
+  explicit WindowTally(Connection conn) : conn_(conn) {}
+
+  // Columns: the stamp, the ease after the answer as REAL, the rating, the
+  // capped answer time.
+  Status add(Row& row) {
+    std::string_view stamp = row.text_view(0);
+    if (!earliest_ || stamp < *earliest_) earliest_ = std::string(stamp);
+    Day* day = nullptr;
     int64_t hour = -1;
-    if (row.is_null(1)) {
-      if (auto fields = read_store_stamp(row.text_view(0))) hour = fields->hour;
+    if (auto fields = read_store_stamp(stamp)) {
+      day = day_numbered(reader_.local_day(*fields));
+      hour = fields->hour;
     } else {
-      hour = row.int64(1);
+      auto other = read_elsewhere(stamp);
+      if (!other) return fail(other.error());
+      day = other->day.empty() ? &unreadable_ : &days_[other->day];
+      hour = other->hour;
     }
-    if (auto status = st->row_status(row); !status) return fail(status.error());
-    if (hour >= 0 && hour < static_cast<int64_t>(per_hour.size())) {
-      per_hour[static_cast<size_t>(hour)] += 1;
+    day->count += 1;
+    if (!row.is_null(1)) {
+      day->ease_sum += row.real(1);
+      day->ease_count += 1;
+    }
+    std::string_view rating = row.text_view(2);
+    if (rating != kRatings[0]) day->passes += 1;
+    for (size_t i = 0; i < kRatings.size(); ++i) {
+      if (rating == kRatings[i]) ratings_[i] += 1;
+    }
+    if (hour >= 0 && hour < static_cast<int64_t>(per_hour_.size())) {
+      per_hour_[static_cast<size_t>(hour)] += 1;
     } else {
-      without_hour += 1;
+      without_hour_ += 1;
     }
+    time_.add(row, 3);
+    reviews_ += 1;
+    return {};
   }
-  int32_t best = -1;
-  int64_t best_count = without_hour;
-  for (size_t h = 0; h < per_hour.size(); ++h) {
-    if (per_hour[h] > best_count) {
-      best = static_cast<int32_t>(h);
-      best_count = per_hour[h];
+
+  Result<RangeFigures> finish(std::optional<std::string_view> first_day, std::string_view today) {
+    RangeFigures figures;
+    figures.days = day_rows();
+    figures.ratings = rating_rows(ratings_);
+    if (reviews_ == 0) return figures;
+    double span = 1.0;
+    if (first_day) {
+      span = window_days(*first_day, today);
+    } else {
+      auto earliest = read_elsewhere(*earliest_);
+      if (!earliest) return fail(earliest.error());
+      span = span_since(earliest->day.empty() ? std::nullopt : std::optional<std::string>(earliest->day), today);
     }
+    const int64_t total = time_.total();
+    figures.time = TimeStats{
+        .total_ms = total,
+        .avg_ms_per_card = time_.average(),
+        .avg_ms_per_day = static_cast<double>(total) / span,
+        .reviews_per_day = static_cast<double>(reviews_) / span,
+        .busiest_hour = busiest_hour(),
+    };
+    return figures;
   }
-  return best;
-}
+
+  static std::vector<RatingCount> rating_rows(const std::array<int64_t, kRatings.size()>& counts) {
+    std::vector<RatingCount> rows;
+    for (size_t i = 0; i < kRatings.size(); ++i) rows.push_back(RatingCount{std::string(kRatings[i]), counts[i]});
+    return rows;
+  }
+
+ private:
+  struct Day {
+    int32_t count = 0;
+    double ease_sum = 0.0;
+    int32_t ease_count = 0;
+    int32_t passes = 0;
+  };
+  // SQLite's reading of a stamp: its local day ('' when it names none) and
+  // its hour (-1 when it names none).
+  struct OtherStamp {
+    std::string day;
+    int64_t hour = -1;
+  };
+
+  // Rows come in time order, so most rows fall on the day before them.
+  Day* day_numbered(int64_t number) {
+    if (number != last_day_) {
+      current_ = &days_[day_text(number)];
+      last_day_ = number;
+    }
+    return current_;
+  }
+
+  Result<OtherStamp> read_elsewhere(std::string_view stamp) {
+    if (!elsewhere_) {
+      auto st = conn_.prepare(
+          "SELECT COALESCE(date(?1, 'localtime'), ''), COALESCE(CAST(strftime('%H', ?1) AS INTEGER), -1)");
+      if (!st) return fail(st.error());
+      elsewhere_ = std::move(*st);
+    }
+    elsewhere_->reset();
+    elsewhere_->bind(1, stamp);
+    auto read = elsewhere_->first<OtherStamp>([](Row& row) { return OtherStamp{row.text(0), row.int64(1)}; });
+    if (!read) return fail(read.error());
+    return read->value_or(OtherStamp{});
+  }
+
+  // The UTC hour with the most reviews, the earliest on a tie; -1 when most
+  // stamps name no hour.
+  int32_t busiest_hour() const {
+    int32_t best = -1;
+    int64_t best_count = without_hour_;
+    for (size_t h = 0; h < per_hour_.size(); ++h) {
+      if (per_hour_[h] > best_count) {
+        best = static_cast<int32_t>(h);
+        best_count = per_hour_[h];
+      }
+    }
+    return best;
+  }
+
+  std::vector<ReviewStats> day_rows() const {
+    auto figures = [](std::string date, const Day& day) {
+      return ReviewStats{std::move(date), day.count,
+                         day.ease_count == 0 ? 2.5 : day.ease_sum / static_cast<double>(day.ease_count),
+                         day.passes};
+    };
+    std::vector<ReviewStats> rows;
+    rows.reserve(days_.size() + 1);
+    if (unreadable_.count > 0) rows.push_back(figures(std::string(), unreadable_));
+    for (const auto& [date, day] : days_) rows.push_back(figures(date, day));
+    return rows;
+  }
+
+  Connection conn_;
+  std::optional<Statement> elsewhere_;
+  StampDayReader reader_;
+  std::optional<std::string> earliest_;
+  std::map<std::string, Day> days_;
+  Day unreadable_;  // stamps that name no day
+  int64_t last_day_ = INT64_MIN;
+  Day* current_ = nullptr;
+  std::array<int64_t, kRatings.size()> ratings_{};
+  std::array<int64_t, 25> per_hour_{};  // hour 24 is read as written
+  int64_t without_hour_ = 0;
+  int64_t reviews_ = 0;
+  AnswerTime time_;
+};
 
 }  // namespace
 
@@ -121,64 +258,9 @@ Result<TimeStats> ReviewRepo::time_stats(std::string_view user_id,
                                          std::optional<std::string_view> scope,
                                          std::optional<std::string_view> first_day,
                                          std::string_view today) const {
-  auto window = local_days_utc_bounds(first_day, today);
-  if (!window) return fail(window.error());
-  auto decks = resolve_scope(scope);
-  if (!decks) return fail(decks.error());
-  if (*decks && (*decks)->empty()) return TimeStats{};
-
-  std::string filter = std::string(kReviews)
-                           .append(" WHERE r.user_id = ?1 AND r.reviewed_at >= ?2 AND r.reviewed_at < ?3")
-                           .append(deck_filter(*decks, 4));
-  // One of the three statements over the same filter and parameters.
-  auto prepare_filtered = [&](const std::string& select,
-                              std::string_view tail = {}) -> Result<Statement> {
-    auto st = conn_.prepare(select + filter + std::string(tail));
-    if (!st) return fail(st.error());
-    st->bind(1, user_id).bind(2, window->start).bind(3, window->end);
-    bind_decks(*st, *decks, 4);
-    return st;
-  };
-
-  const int cap = 4 + static_cast<int>(deck_count(*decks));
-  auto totals_st = prepare_filtered(fmt::format(
-      "SELECT COALESCE(SUM(MIN(r.duration_ms, ?{0})), 0), COALESCE(AVG(MIN(r.duration_ms, ?{0})), 0.0),"
-      " COUNT(*)",
-      cap));
-  if (!totals_st) return fail(totals_st.error());
-  totals_st->bind(cap, kAnswerTimeCapMs);
-  struct Totals {
-    int64_t sum;
-    double average;
-    int64_t count;
-  };
-  auto totals = totals_st->first<Totals>(
-      [](Row& row) { return Totals{row.int64(0), row.real(1), row.int64(2)}; });
-  if (!totals) return fail(totals.error());
-  if (!*totals || (*totals)->count == 0) return TimeStats{};
-
-  double span = 1.0;
-  if (first_day) {
-    span = window_days(*first_day, today);
-  } else {
-    auto earliest_st = prepare_filtered("SELECT date(MIN(r.reviewed_at), 'localtime')");
-    if (!earliest_st) return fail(earliest_st.error());
-    auto earliest = earliest_st->scalar_optional_text();
-    if (!earliest) return fail(earliest.error());
-    span = span_since(*earliest, today);
-  }
-
-  auto hour = busiest_hour(prepare_filtered);
-  if (!hour) return fail(hour.error());
-
-  const Totals& t = **totals;
-  return TimeStats{
-      .total_ms = t.sum,
-      .avg_ms_per_card = t.average,
-      .avg_ms_per_day = static_cast<double>(t.sum) / span,
-      .reviews_per_day = static_cast<double>(t.count) / span,
-      .busiest_hour = *hour,
-  };
+  auto figures = range_figures(user_id, scope, first_day, today);
+  if (!figures) return fail(figures.error());
+  return figures->time;
 }
 
 Result<std::vector<CardTime>> ReviewRepo::card_time_ranking(std::string_view user_id,
@@ -208,114 +290,50 @@ Result<std::vector<CardTime>> ReviewRepo::card_time_ranking(std::string_view use
 Result<std::vector<RatingCount>> ReviewRepo::rating_distribution(
     std::string_view user_id, std::optional<std::string_view> deck_id,
     std::optional<std::string_view> first_day, std::string_view today) const {
-  auto window = local_days_utc_bounds(first_day, today);
-  if (!window) return fail(window.error());
-  auto decks = resolve_scope(deck_id);
-  if (!decks) return fail(decks.error());
-
-  // One sum per rating in a single pass: grouping by rating sorted the
-  // window's reviews, and only these four are shown.
-  std::string sql = "SELECT";
-  for (size_t i = 0; i < kRatings.size(); ++i) {
-    sql += fmt::format("{} COALESCE(SUM(rating = '{}'), 0)", i == 0 ? "" : ",", kRatings[i]);
-  }
-  sql += " FROM reviews WHERE user_id = ?1 AND reviewed_at >= ?2 AND reviewed_at < ?3";
-  const size_t decks_in_scope = deck_count(*decks);
-  if (*decks) {
-    sql += decks_in_scope == 0
-               ? std::string(" AND 0")
-               : fmt::format(" AND card_id IN (SELECT id FROM cards WHERE deck_id IN ({}))",
-                             placeholders(4, decks_in_scope));
-  }
-
-  auto st = conn_.prepare(sql);
-  if (!st) return fail(st.error());
-  st->bind(1, user_id).bind(2, window->start).bind(3, window->end);
-  bind_decks(*st, *decks, 4);
-  auto counts = st->first<std::array<int64_t, kRatings.size()>>([](Row& row) {
-    std::array<int64_t, kRatings.size()> values{};
-    for (size_t i = 0; i < values.size(); ++i) values[i] = row.int64(static_cast<int>(i));
-    return values;
-  });
-  if (!counts) return fail(counts.error());
-
-  std::vector<RatingCount> result;
-  for (size_t i = 0; i < kRatings.size(); ++i) {
-    result.push_back(RatingCount{std::string(kRatings[i]), *counts ? (**counts)[i] : 0});
-  }
-  return result;
+  auto figures = range_figures(user_id, deck_id, first_day, today);
+  if (!figures) return fail(figures.error());
+  return std::move(figures->ratings);
 }
 
 Result<std::vector<ReviewStats>> ReviewRepo::review_stats_scoped(
     std::string_view user_id, std::optional<std::string_view> scope,
     std::optional<std::string_view> first_day, std::string_view today) const {
+  auto figures = range_figures(user_id, scope, first_day, today);
+  if (!figures) return fail(figures.error());
+  return std::move(figures->days);
+}
+
+Result<RangeFigures> ReviewRepo::range_figures(std::string_view user_id, std::optional<std::string_view> scope,
+                                               std::optional<std::string_view> first_day,
+                                               std::string_view today) const {
   auto window = local_days_utc_bounds(first_day, today);
   if (!window) return fail(window.error());
   auto decks = resolve_scope(scope);
   if (!decks) return fail(decks.error());
-  if (*decks && (*decks)->empty()) return std::vector<ReviewStats>{};
+  if (*decks && (*decks)->empty()) return RangeFigures{{}, {}, WindowTally::rating_rows({})};
 
-  // One walk in time order, the days kept here: grouping by
-  // date(reviewed_at, 'localtime') in SQL sorted every review of the window
-  // and converted each stamp on its own.
-  auto st = conn_.prepare(fmt::format(
-      "SELECT r.reviewed_at, {}, CAST(r.ease_factor_after AS REAL), r.rating != 'again'{}"
+  // One walk in time order over the covering index, every figure kept
+  // here: grouping in SQL sorted the window's reviews once per figure.
+  const int cap = 4 + static_cast<int>(deck_count(*decks));
+  auto st = conn_.prepare_cached(fmt::format(
+      "SELECT r.reviewed_at, CAST(r.ease_factor_after AS REAL), r.rating, MIN(r.duration_ms, ?{}){}"
       " WHERE r.user_id = ?1 AND r.reviewed_at >= ?2 AND r.reviewed_at < ?3{}",
-      stamp_day_sql("r.reviewed_at"), kReviews, deck_filter(*decks, 4)));
+      cap, kReviews, deck_filter(*decks, 4)));
   if (!st) return fail(st.error());
   st->bind(1, user_id).bind(2, window->start).bind(3, window->end);
   bind_decks(*st, *decks, 4);
+  st->bind(cap, kAnswerTimeCapMs);
 
-  struct Day {
-    int32_t count = 0;
-    double ease_sum = 0.0;
-    int32_t ease_count = 0;
-    int32_t passes = 0;
-  };
-  Day unreadable;  // stamps that name no day
-  std::map<std::string, Day> days;
-  StampDayReader reader;
-  int64_t last_day = INT64_MIN;
-  Day* current = nullptr;
+  WindowTally tally(conn_);
   for (;;) {
     auto more = st->step();
     if (!more) return fail(more.error());
     if (!*more) break;
     Row row = st->row();
-    Day* day = nullptr;
-    if (row.is_null(1)) {
-      auto number = reader.local_day(row.text_view(0));
-      if (!number) {
-        day = &unreadable;
-      } else if (*number == last_day) {
-        day = current;
-      } else {
-        day = &days[day_text(*number)];
-        last_day = *number;
-        current = day;
-      }
-    } else {
-      std::string_view text = row.text_view(1);
-      day = text.empty() ? &unreadable : &days[std::string(text)];
-    }
-    day->count += 1;
-    if (!row.is_null(2)) {
-      day->ease_sum += row.real(2);
-      day->ease_count += 1;
-    }
-    if (!row.is_null(3) && row.int64(3) != 0) day->passes += 1;
+    if (auto added = tally.add(row); !added) return fail(added.error());
     if (auto status = st->row_status(row); !status) return fail(status.error());
   }
-
-  auto figures = [](std::string date, const Day& day) {
-    return ReviewStats{std::move(date), day.count,
-                       day.ease_count == 0 ? 2.5 : day.ease_sum / static_cast<double>(day.ease_count), day.passes};
-  };
-  std::vector<ReviewStats> result;
-  result.reserve(days.size() + 1);
-  if (unreadable.count > 0) result.push_back(figures(std::string(), unreadable));
-  for (const auto& [date, day] : days) result.push_back(figures(date, day));
-  return result;
+  return tally.finish(first_day, today);
 }
 
 }  // namespace travik::store

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace travik::store {
 
@@ -43,6 +44,15 @@ struct ReviewStats {
   int32_t pass_count = 0;
 
   bool operator==(const ReviewStats&) const = default;
+};
+
+// The day history, study time and ratings of one window, read together.
+struct RangeFigures {
+  std::vector<ReviewStats> days;
+  TimeStats time;
+  std::vector<RatingCount> ratings;  // exactly "again", "hard", "good", "easy"
+
+  bool operator==(const RangeFigures&) const = default;
 };
 
 // Every time figure counts an answer as at most this long.

@@ -138,6 +138,66 @@ TEST_F(KbIndexServiceTest, TopicInsightsAverageRecallDifficultyAndAnswerTime) {
   EXPECT_TRUE(KbIndexService::topic_insights(conn(), "local", Scope("other"), kNow).value().empty());
 }
 
+// The overview's two groupings read in one walk equal the two reads made
+// apart, whatever the scope, with cards labelled by topic only, by question
+// type only, by both or by neither.
+TEST_F(KbIndexServiceTest, TileInsightsEqualTheTopicAndQuestionTypeReads) {
+  const char* const cards[] = {"t1", "t2", "t3", "s1", "s2", "s3", "s4"};
+  for (const char* card : cards) add_card(card, card[0] == 't' ? "top" : "sub");
+  exec("UPDATE cards SET stability = 8, difficulty = 7, last_review = '2026-05-20T10:00:00.000Z', "
+       "card_state = 'review', lapses = 5 WHERE id IN ('t2', 's1')");
+  exec("UPDATE cards SET is_leech = 1, difficulty = 2 WHERE id = 's3'");
+  exec("INSERT INTO reviews (id, card_id, rating, duration_ms) VALUES ('r1', 't2', 'good', 1200), "
+       "('r2', 's1', 'again', 800), ('r3', 's1', 'good', NULL)");
+  sync();
+  label("t1", "Bio", "recall");
+  label("t2", "Bio", "definition");
+  label("t3", "Chem", "recall");
+  label("s1", "Bio", "recall");
+  label("s2", "Chem", "recall");
+  exec("UPDATE card_index SET topic = NULL WHERE card_id = 't3'");          // a type only
+  exec("UPDATE card_index SET question_type = NULL WHERE card_id = 's2'");  // a topic only
+  label("s3", "Chem", "cloze");                                              // s4 stays unlabelled
+
+  // Topic and question-type rows share their figures; a topic also counts
+  // its new cards.
+  auto same_rows = [](const auto& a, const auto& b, auto key) {
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(key(a[i]), key(b[i]));
+      EXPECT_EQ(a[i].card_count, b[i].card_count);
+      EXPECT_DOUBLE_EQ(a[i].avg_difficulty, b[i].avg_difficulty);
+      EXPECT_DOUBLE_EQ(a[i].avg_retrievability, b[i].avg_retrievability);
+      EXPECT_DOUBLE_EQ(a[i].avg_time_ms, b[i].avg_time_ms);
+      EXPECT_EQ(a[i].weak_count, b[i].weak_count);
+    }
+  };
+  auto topic_key = [](const TopicInsight& row) { return row.topic + "/" + std::to_string(row.new_count); };
+  auto type_key = [](const QuestionTypeInsight& row) { return row.question_type; };
+  for (const Scope& scope : {Scope(), Scope("top"), Scope("sub"), Scope("other")}) {
+    SCOPED_TRACE(scope.value_or("library"));
+    auto tiles = KbIndexService::tile_insights(conn(), "local", scope, kNow);
+    ASSERT_TRUE(tiles.has_value()) << tiles.error().display();
+    same_rows(tiles->topics, KbIndexService::topic_insights(conn(), "local", scope, kNow).value(), topic_key);
+    same_rows(tiles->question_types, KbIndexService::question_type_insights(conn(), "local", scope, kNow).value(),
+              type_key);
+  }
+  // The library's groups, worked by hand: Bio holds t1, t2, s1; Chem holds
+  // s2 and s3; recall holds t1, t3, s1.
+  auto library = KbIndexService::tile_insights(conn(), "local", std::nullopt, kNow).value();
+  ASSERT_EQ(library.topics.size(), 2u);
+  EXPECT_EQ(library.topics[0].topic, "Bio");
+  EXPECT_EQ(library.topics[0].card_count, 3);
+  EXPECT_EQ(library.topics[0].weak_count, 2);
+  EXPECT_DOUBLE_EQ(library.topics[0].avg_time_ms, (1200.0 + 800.0) / 2);
+  EXPECT_EQ(library.topics[1].topic, "Chem");
+  EXPECT_EQ(library.topics[1].card_count, 2);
+  EXPECT_EQ(library.topics[1].weak_count, 1);
+  ASSERT_EQ(library.question_types.size(), 3u);
+  EXPECT_EQ(library.question_types[0].question_type, "recall");
+  EXPECT_EQ(library.question_types[0].card_count, 3);
+}
+
 TEST_F(KbIndexServiceTest, FormulaCardsAndSearchFilters) {
   add_card("f1", "top", "Area \\(\\pi r^2\\)", "x");
   add_card("f2", "top", "<math>e</math>", "x");

@@ -13,6 +13,7 @@
 #include "core/store/repos/review_repo.h"
 #include "core/store/repos/review_statistics.h"
 #include "core/store/repos/review_time_windows.h"
+#include "core/store/types/calendar.h"
 #include "tests/support/store_fixture.h"
 #include "tests/support/time_zone.h"
 
@@ -143,6 +144,80 @@ TEST_F(ReviewLocalDayTest, BusiestHourAndRatingsMatchTheGroupedReads) {
   }
   hour_and_ratings();
   EXPECT_EQ(grouped_busiest_hour(), 24);
+}
+
+// The day history, study time and ratings read in one walk give what the
+// separate grouped statements gave, in every zone, over the whole history
+// and a window, for odd answer times too (none, text, fractional, over the
+// cap).
+TEST_F(ReviewLocalDayTest, RangeFiguresMatchTheSeparateGroupedReads) {
+  exec("INSERT INTO reviews (id, card_id, user_id, rating, duration_ms, reviewed_at) VALUES"
+       " ('t1', 'c', 'u1', 'hard', NULL, '2026-03-12T08:00:00.000Z'),"
+       " ('t2', 'c', 'u1', 'easy', 'slow', '2026-03-12T08:10:00.000Z'),"
+       " ('t3', 'c', 'u1', 'good', 1500.5, '2026-03-12T09:00:00Z'),"
+       " ('t4', 'c', 'u1', 'again', 600000, '2026-03-13T09:00:00Z'),"
+       " ('t5', 'c', 'u2', 'good', 5, '2026-03-13T09:00:00Z')");
+  for (const char* zone : {"UTC0", "<+13>-13", "CET-1CEST,M3.5.0,M10.5.0/3"}) {
+    ScopedTimeZone pinned(zone);
+    for (std::optional<std::string_view> first_day :
+         {std::optional<std::string_view>(), std::optional<std::string_view>("2026-03-10")}) {
+      SCOPED_TRACE(std::string(zone) + " from " + std::string(first_day.value_or("the start")));
+      auto figures = ReviewRepo(conn()).range_figures("u1", std::string_view("d"), first_day, kToday);
+      ASSERT_TRUE(figures.has_value()) << figures.error().display();
+
+      auto window = local_days_utc_bounds(first_day, kToday);
+      auto windowed = [&](const std::string& select) {
+        auto st = conn().prepare(select + " FROM reviews WHERE user_id = 'u1' AND reviewed_at >= ?1 AND reviewed_at < ?2");
+        st->bind(1, window->start).bind(2, window->end);
+        return st;
+      };
+      auto expected_days = grouped_days(first_day.value_or("0000-01-01"));
+      ASSERT_EQ(figures->days.size(), expected_days.size());
+      for (size_t i = 0; i < expected_days.size(); ++i) {
+        EXPECT_EQ(figures->days[i].date, expected_days[i].date);
+        EXPECT_EQ(figures->days[i].count, expected_days[i].count);
+        EXPECT_DOUBLE_EQ(figures->days[i].avg_ease, expected_days[i].avg_ease);
+        EXPECT_EQ(figures->days[i].pass_count, expected_days[i].pass_count);
+      }
+
+      auto totals = windowed("SELECT SUM(MIN(duration_ms, 120000)), AVG(MIN(duration_ms, 120000)), COUNT(*),"
+                             " date(MIN(reviewed_at), 'localtime')");
+      ASSERT_TRUE(totals->step().value());
+      Row row = totals->row();
+      const double sum = row.real(0);
+      const double count = static_cast<double>(row.int64(2));
+      const std::string first = first_day ? std::string(*first_day) : row.text(3);
+      const double span =
+          static_cast<double>(days_from_civil(*parse_date(kToday)) - days_from_civil(*parse_date(first)) + 1);
+      EXPECT_EQ(figures->time.total_ms, static_cast<int64_t>(sum));
+      EXPECT_DOUBLE_EQ(figures->time.avg_ms_per_card, row.real(1));
+      EXPECT_DOUBLE_EQ(figures->time.avg_ms_per_day, static_cast<double>(static_cast<int64_t>(sum)) / span);
+      EXPECT_DOUBLE_EQ(figures->time.reviews_per_day, count / span);
+
+      auto grouped_hour = conn().prepare(
+          "SELECT CAST(strftime('%H', reviewed_at) AS INTEGER) AS hour, COUNT(*) AS n FROM reviews"
+          " WHERE user_id = 'u1' AND reviewed_at >= ?1 AND reviewed_at < ?2 GROUP BY hour"
+          " ORDER BY n DESC, hour ASC LIMIT 1");
+      grouped_hour->bind(1, window->start).bind(2, window->end);
+      auto hour = grouped_hour->first<std::optional<int32_t>>([](Row& r) { return r.optional_int32(0); }).value();
+      EXPECT_EQ(figures->time.busiest_hour, hour->value_or(-1));
+
+      ASSERT_EQ(figures->ratings.size(), 4u);
+      for (const RatingCount& rating : figures->ratings) {
+        auto rated = conn().prepare(
+            "SELECT COUNT(*) FROM reviews WHERE user_id = 'u1' AND reviewed_at >= ?1 AND reviewed_at < ?2"
+            " AND rating = ?3");
+        rated->bind(1, window->start).bind(2, window->end).bind(3, rating.rating);
+        EXPECT_EQ(rating.count, rated->scalar_int64().value()) << rating.rating;
+      }
+    }
+  }
+  // A scope without decks: no days, no time, four zero ratings.
+  auto none = ReviewRepo(conn()).range_figures("u1", std::string_view("missing"), std::nullopt, kToday);
+  ASSERT_TRUE(none.has_value());
+  EXPECT_EQ(none->days, std::vector<ReviewStats>{});
+  EXPECT_EQ(none->time, TimeStats{});
+  EXPECT_EQ(none->ratings, (std::vector<RatingCount>{{"again", 0}, {"hard", 0}, {"good", 0}, {"easy", 0}}));
 }
 
 TEST(StoreStampTest, ReadsOnlyTheStoresLayoutsWithSqlitesRanges) {

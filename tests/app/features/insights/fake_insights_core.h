@@ -42,16 +42,14 @@ struct FakeInsightsCore : InsightsCore {
     if (gate.valid()) gate.wait();
     return answer;
   }
-  CoreResult<std::vector<facade::FfiTopicInsight>> topic_insights(const std::string&,
-                                                                  const std::optional<std::string>& scope) override {
+  CoreResult<facade::FfiTileInsights> tile_insights(const std::string&,
+                                                    const std::optional<std::string>& scope) override {
     std::lock_guard lock(mutex);
     tile_scopes.push_back(scope);
-    calls.push_back("topics");
-    return topics;
-  }
-  CoreResult<std::vector<facade::FfiQuestionTypeInsight>> question_type_insights(
-      const std::string&, const std::optional<std::string>&) override {
-    return record("types", types);
+    calls.push_back("tiles");
+    if (!topics) return std::unexpected(topics.error());
+    if (!types) return std::unexpected(types.error());
+    return facade::FfiTileInsights{*topics, *types};
   }
   CoreResult<std::vector<facade::FfiFormulaCard>> hard_formula_cards(const std::string&,
                                                                      const std::optional<std::string>&,

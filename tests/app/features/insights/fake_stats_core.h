@@ -1,11 +1,12 @@
 // A statistics core whose answers the test sets; it records every read, and
-// each gate holds one history read until released. `year_rows`, when set,
-// answers the 365-day history read.
+// each gate holds one read of days (the range's or the year's) until
+// released. `year_rows`, when set, answers the reads of the 365-day window.
 #pragma once
 
 #include <future>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/features/insights/stats_core.h"
@@ -20,33 +21,25 @@ struct FakeStatsCore : StatsCore {
   CoreResult<std::vector<facade::FfiReviewStats>> review_stats(const std::string& user,
                                                                const std::optional<std::string>& scope,
                                                                const DayWindow& window) override {
-    std::shared_future<void> gate;
-    CoreResult<std::vector<facade::FfiReviewStats>> answer;
-    {
-      std::lock_guard lock(mutex);
-      calls.push_back("history");
-      history_windows.push_back(window);
-      users.push_back(user);
-      scopes.push_back(scope);
-      answer = window == year_window_of(window) && year_rows ? *year_rows : rows;
-      if (!gates.empty()) {
-        gate = gates.front();
-        gates.erase(gates.begin());
-      }
-    }
+    auto gate = record("history", user, scope, window);
     if (gate.valid()) gate.wait();
-    return answer;
+    std::lock_guard lock(mutex);
+    return days_for(window);
+  }
+  CoreResult<facade::FfiRangeStatistics> range_statistics(const std::string& user,
+                                                          const std::optional<std::string>& scope,
+                                                          const DayWindow& window) override {
+    auto gate = record("range", user, scope, window);
+    if (gate.valid()) gate.wait();
+    std::lock_guard lock(mutex);
+    auto days = days_for(window);
+    if (!days) return std::unexpected(days.error());
+    return facade::FfiRangeStatistics{*days, time, ratings};
   }
   CoreResult<facade::FfiUserStats> user_stats(const std::string&) override {
     std::lock_guard lock(mutex);
     calls.push_back("user");
     return user;
-  }
-  CoreResult<facade::FfiTimeStats> time_stats(const std::string&, const std::optional<std::string>&,
-                                              const DayWindow&) override {
-    std::lock_guard lock(mutex);
-    calls.push_back("time");
-    return time;
   }
   CoreResult<std::vector<facade::FfiCardTime>> card_time_ranking(const std::string&,
                                                                  const std::optional<std::string>&,
@@ -55,14 +48,6 @@ struct FakeStatsCore : StatsCore {
     calls.push_back("ranking");
     ranking_limits.push_back(limit);
     return ranking;
-  }
-  CoreResult<std::vector<facade::FfiRatingCount>> rating_distribution(const std::string&,
-                                                                      const std::optional<std::string>&,
-                                                                      const DayWindow& window) override {
-    std::lock_guard lock(mutex);
-    calls.push_back("ratings");
-    rating_windows.push_back(window);
-    return ratings;
   }
   CoreResult<std::vector<facade::FfiCardStateCount>> card_state_distribution(
       const std::string&, const std::optional<std::string>&) override {
@@ -93,6 +78,24 @@ struct FakeStatsCore : StatsCore {
     return range_window(kYearDays, parse_day(window.today).value_or(0));
   }
 
+  // Notes a read of days and hands out the next gate, if any.
+  std::shared_future<void> record(const char* what, const std::string& user,
+                                  const std::optional<std::string>& scope, const DayWindow& window) {
+    std::lock_guard lock(mutex);
+    calls.push_back(what);
+    (std::string_view(what) == "range" ? range_windows : history_windows).push_back(window);
+    users.push_back(user);
+    scopes.push_back(scope);
+    if (gates.empty()) return {};
+    auto gate = gates.front();
+    gates.erase(gates.begin());
+    return gate;
+  }
+
+  CoreResult<std::vector<facade::FfiReviewStats>> days_for(const DayWindow& window) const {
+    return window == year_window_of(window) && year_rows ? *year_rows : rows;
+  }
+
   std::vector<std::string> calls_made() {
     std::lock_guard lock(mutex);
     return calls;
@@ -103,9 +106,9 @@ struct FakeStatsCore : StatsCore {
   CoreResult<std::vector<facade::FfiReviewStats>> rows = std::vector<facade::FfiReviewStats>{};
   std::optional<CoreResult<std::vector<facade::FfiReviewStats>>> year_rows;
   CoreResult<facade::FfiUserStats> user = facade::FfiUserStats{};
-  CoreResult<facade::FfiTimeStats> time = facade::FfiTimeStats{};
+  facade::FfiTimeStats time;
   CoreResult<std::vector<facade::FfiCardTime>> ranking = std::vector<facade::FfiCardTime>{};
-  CoreResult<std::vector<facade::FfiRatingCount>> ratings = std::vector<facade::FfiRatingCount>{};
+  std::vector<facade::FfiRatingCount> ratings;
   CoreResult<std::vector<facade::FfiCardStateCount>> states = std::vector<facade::FfiCardStateCount>{};
   CoreResult<facade::FfiWeakSpotsReport> weak_spot_answer = facade::FfiWeakSpotsReport{};
   std::shared_future<void> weak_spot_gate;
@@ -113,7 +116,7 @@ struct FakeStatsCore : StatsCore {
 
   std::vector<std::string> calls;
   std::vector<DayWindow> history_windows;
-  std::vector<DayWindow> rating_windows;
+  std::vector<DayWindow> range_windows;
   std::vector<std::string> users;
   std::vector<std::optional<std::string>> scopes;
   std::vector<int32_t> ranking_limits;

@@ -62,19 +62,15 @@ class FlakyStatsCore final : public travik::features::insights::StatsCore {
     return real_.review_stats(u, s, w);
   }
   CoreResult<travik::facade::FfiUserStats> user_stats(const std::string& u) override { return real_.user_stats(u); }
-  CoreResult<travik::facade::FfiTimeStats> time_stats(const std::string& u, const std::optional<std::string>& s,
-                                                      const travik::features::insights::DayWindow& w) override {
-    return real_.time_stats(u, s, w);
-  }
   CoreResult<std::vector<travik::facade::FfiCardTime>> card_time_ranking(const std::string& u,
                                                                          const std::optional<std::string>& s,
                                                                          int32_t l) override {
     return real_.card_time_ranking(u, s, l);
   }
-  CoreResult<std::vector<travik::facade::FfiRatingCount>> rating_distribution(
+  CoreResult<travik::facade::FfiRangeStatistics> range_statistics(
       const std::string& u, const std::optional<std::string>& s,
       const travik::features::insights::DayWindow& w) override {
-    return real_.rating_distribution(u, s, w);
+    return real_.range_statistics(u, s, w);
   }
   CoreResult<std::vector<travik::facade::FfiCardStateCount>> card_state_distribution(
       const std::string& u, const std::optional<std::string>& s) override {

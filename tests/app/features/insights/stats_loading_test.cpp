@@ -15,26 +15,22 @@ using Strings = std::vector<std::string>;
 
 const int64_t kToday = parse_day("2026-04-02").value();
 
-TEST(StatsLoadingTest, HistoryCallsFollowTheRange) {
+TEST(StatsLoadingTest, ReadsFollowTheRange) {
   struct Case {
     int days;
     Strings calls;
+    DayWindow range;
     std::vector<DayWindow> history;
-    DayWindow ratings;
   };
+  // The range's days, time and ratings come in one read; only a range that
+  // does not hold the heatmap's year reads the year apart.
   const Case cases[] = {
-      {365,
-       {"history", "user", "time", "ranking", "ratings", "states"},
-       {{"2025-04-03", "2026-04-02"}},
-       {"2025-04-03", "2026-04-02"}},
+      {365, {"range", "user", "ranking", "states"}, {"2025-04-03", "2026-04-02"}, {}},
       {7,
-       {"history", "user", "history", "time", "ranking", "ratings", "states"},
-       {{"2026-03-27", "2026-04-02"}, {"2025-04-03", "2026-04-02"}},
-       {"2026-03-27", "2026-04-02"}},
-      {0,
-       {"history", "user", "history", "time", "ranking", "ratings", "states"},
-       {{std::nullopt, "2026-04-02"}, {"2025-04-03", "2026-04-02"}},
-       {std::nullopt, "2026-04-02"}},
+       {"range", "user", "history", "ranking", "states"},
+       {"2026-03-27", "2026-04-02"},
+       {{"2025-04-03", "2026-04-02"}}},
+      {0, {"range", "user", "ranking", "states"}, {std::nullopt, "2026-04-02"}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.days);
@@ -43,11 +39,11 @@ TEST(StatsLoadingTest, HistoryCallsFollowTheRange) {
     auto snapshot = gather_stats(core, "local", std::string("deck"), c.days, kToday);
     ASSERT_TRUE(snapshot.has_value()) << snapshot.error();
     EXPECT_EQ(core.calls, c.calls);
+    EXPECT_EQ(core.range_windows, (std::vector<DayWindow>{c.range}));
     EXPECT_EQ(core.history_windows, c.history);
-    EXPECT_EQ(core.rating_windows, (std::vector<DayWindow>{c.ratings}));
     EXPECT_EQ(core.ranking_limits, (std::vector<int32_t>{20}));
     EXPECT_EQ(core.users, Strings(core.users.size(), "local"));
-    EXPECT_EQ(core.scopes.front(), std::optional<std::string>("deck"));
+    EXPECT_EQ(core.scopes, (std::vector<std::optional<std::string>>(core.scopes.size(), "deck")));
     EXPECT_EQ(snapshot->review_history, snapshot->heatmap_history);
     EXPECT_EQ(snapshot->totals.total_reviews, 4);
     EXPECT_DOUBLE_EQ(snapshot->totals.average_retention, 0.75);
@@ -57,14 +53,31 @@ TEST(StatsLoadingTest, HistoryCallsFollowTheRange) {
   }
 }
 
-TEST(StatsLoadingTest, OptionalReadsMayFailEssentialOnesMayNot) {
+TEST(StatsLoadingTest, TheWholeHistoryGivesTheHeatmapItsLastYear) {
+  FakeStatsCore core;
+  // 365 days back (out), 364 days back (in), today; a row without a day.
+  core.rows = std::vector<facade::FfiReviewStats>{
+      {"", 9, 2.5, 9}, {"2025-04-02", 5, 2.5, 5}, {"2025-04-03", 4, 2.5, 4}, {"2026-04-02", 2, 2.5, 1}};
+  auto whole = gather_stats(core, "local", std::nullopt, 0, kToday);
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_EQ(whole->heatmap_history,
+            (std::vector<StatDay>{{kToday - 364, 4, 2.5}, {kToday, 2, 2.5}}));
+  EXPECT_EQ(whole->review_history.size(), 3u);
+  // The same as the year's own read gives.
+  core.rows = std::vector<facade::FfiReviewStats>{{"2025-04-03", 4, 2.5, 4}, {"2026-04-02", 2, 2.5, 1}};
+  auto year = gather_stats(core, "local", std::nullopt, 365, kToday);
+  ASSERT_TRUE(year.has_value());
+  EXPECT_EQ(year->heatmap_history, whole->heatmap_history);
+  EXPECT_EQ(year->heatmap_counts, whole->heatmap_counts);
+}
+
+TEST(StatsLoadingTest, TheRankingMayFailTheOtherReadsMayNot) {
   {
     FakeStatsCore core;
-    core.time = std::unexpected(std::string("time broke"));
     core.ranking = std::unexpected(std::string("ranking broke"));
     auto snapshot = gather_stats(core, "local", std::nullopt, 7, kToday);
     ASSERT_TRUE(snapshot.has_value());
-    EXPECT_FALSE(snapshot->time_stats.has_value());
+    EXPECT_TRUE(snapshot->time_stats.has_value());
     EXPECT_TRUE(snapshot->card_time_ranking.empty());
   }
   struct Essential {
@@ -72,10 +85,9 @@ TEST(StatsLoadingTest, OptionalReadsMayFailEssentialOnesMayNot) {
     void (*fail)(FakeStatsCore&);
   };
   const Essential essentials[] = {
-      {"range history", [](FakeStatsCore& c) { c.rows = std::unexpected(std::string("broke")); }},
+      {"range figures", [](FakeStatsCore& c) { c.rows = std::unexpected(std::string("broke")); }},
       {"year history", [](FakeStatsCore& c) { c.year_rows = std::unexpected(std::string("broke")); }},
       {"user", [](FakeStatsCore& c) { c.user = std::unexpected(std::string("broke")); }},
-      {"ratings", [](FakeStatsCore& c) { c.ratings = std::unexpected(std::string("broke")); }},
       {"states", [](FakeStatsCore& c) { c.states = std::unexpected(std::string("broke")); }},
   };
   for (const auto& e : essentials) {

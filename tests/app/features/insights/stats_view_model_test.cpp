@@ -157,8 +157,10 @@ TEST_F(StatsModelFixture, StartDatesCountDaysThroughToday) {
     ASSERT_TRUE(settled());
   }
   // The last start, tomorrow, read today alone, then the year for the heatmap.
-  ASSERT_GE(core->history_windows.size(), 2u);
-  EXPECT_EQ(core->history_windows[core->history_windows.size() - 2], (insights::DayWindow{"2026-04-02", "2026-04-02"}));
+  ASSERT_FALSE(core->range_windows.empty());
+  EXPECT_EQ(core->range_windows.back(), (insights::DayWindow{"2026-04-02", "2026-04-02"}));
+  ASSERT_FALSE(core->history_windows.empty());
+  EXPECT_EQ(core->history_windows.back(), (insights::DayWindow{"2025-04-03", "2026-04-02"}));
   model.selectPeriod("7D");
   EXPECT_FALSE(model.is_custom_range());
   EXPECT_EQ(model.active_chip_id(), "7");
@@ -186,10 +188,10 @@ TEST_F(StatsModelFixture, ABurstOfScopeChangesLoadsOnceForTheLast) {
   debounce->fire();
   ASSERT_TRUE(settled());
   EXPECT_EQ(core->scopes.back(), std::optional<std::string>("c"));
-  EXPECT_EQ(core->calls_made().size(), reads_before + 6);  // one load of six reads
+  EXPECT_EQ(core->calls_made().size(), reads_before + 4);  // one load of four reads
   debounce->fire();  // already spent
   ASSERT_TRUE(settled());
-  EXPECT_EQ(core->calls_made().size(), reads_before + 6);
+  EXPECT_EQ(core->calls_made().size(), reads_before + 4);
 }
 
 TEST_F(StatsModelFixture, TheTimerDebounceWaitsForTheLastCall) {
