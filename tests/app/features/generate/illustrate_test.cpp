@@ -64,6 +64,17 @@ class DraftsCore final : public GenerationCore {
     return {};
   }
   QString media_dir() override { return open ? QStringLiteral("/media-folder") : QString(); }
+  // Illustrating never asks a model.
+  bool local_model_available() override { return false; }
+  CoreResult<std::string> ask_local_model(const std::string&) override { return std::unexpected(QString("no model")); }
+  facade::FfiAiProviderConfig local_config() override { return {}; }
+  CoreResult<std::string> ask_model(const std::string&, const std::string&, const facade::FfiAiProviderConfig&) override {
+    return std::unexpected(QString("no model"));
+  }
+  CoreResult<void> create_drafted_card(const std::string&, const std::string&, const std::string&, const std::string&,
+                                       const std::string&) override {
+    return {};
+  }
 
   std::mutex mutex;
   bool open = true;
