@@ -51,8 +51,6 @@ Item {
     // Scrolls the column so that `item` is in sight (as much of it as fits,
     // its top first).
     function reveal(item) {
-        // What just appeared may not be laid out yet.
-        column.forceLayout()
         const top = item.mapToItem(column, 0, 0).y + column.y - 16
         const bottom = top + item.height + 32
         if (top < flick.contentY) flick.contentY = Math.max(0, top)
@@ -72,15 +70,25 @@ Item {
         navigation.overlays.openSheet(Qt.createComponent(url),
                                       { services: services, viewModel: viewModel, cardId: cardId })
     }
+    // What just appeared is laid out on a coming frame, later on a busy
+    // machine; a second look puts right what the first one saw too early.
     function revealSoon(item) {
         revealTimer.target = item
+        revealTimer.passes = 0
+        revealTimer.interval = 80
         revealTimer.restart()
     }
     Timer {
         id: revealTimer
         property Item target: null
-        interval: 80
-        onTriggered: if (target && target.visible) view.reveal(target)
+        property int passes: 0
+        onTriggered: {
+            if (target && target.visible) view.reveal(target)
+            if (++passes < 2) {
+                interval = 400
+                restart()
+            }
+        }
     }
 
     Connections {

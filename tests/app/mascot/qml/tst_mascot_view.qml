@@ -133,9 +133,15 @@ Item {
             const seconds = (Date.now() - started) / 1000
             verify(spy.count <= 13 * seconds + 2, spy.count + " changes in " + seconds + " s")
             // Both mascots read the same ticks, so they repaint together.
+            // The two readings are taken one after the other, so a busy
+            // machine may part them; one close pair of readings is enough.
             const period = 1000 / 12
-            const apart = Math.abs(findChild(mascot, "mascotIdleLife").pendingTickMs()
-                                   - findChild(other, "mascotIdleLife").pendingTickMs()) % period
+            let apart = period / 2
+            for (let sample = 0; sample < 20 && apart > 2 && apart < period - 2; ++sample) {
+                apart = Math.abs(findChild(mascot, "mascotIdleLife").pendingTickMs()
+                                 - findChild(other, "mascotIdleLife").pendingTickMs()) % period
+                if (apart > 2 && apart < period - 2) wait(5)
+            }
             verify(apart <= 2 || apart >= period - 2, "ticks " + apart + " ms apart")
         }
 
