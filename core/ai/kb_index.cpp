@@ -144,6 +144,9 @@ std::optional<std::string> classify_gateway_error(const TravikError& error) {
   for (const char* status : {"429", "500", "502", "503", "504"}) {
     if (text.starts_with(std::string("Gateway error ") + status + " ")) return "transient";
   }
+  // The gateway refuses with 402 once the account's daily AI budget is
+  // spent: no retry helps until the budget renews.
+  if (text.starts_with("Gateway error 402 ")) return "budget";
   return std::nullopt;
 }
 

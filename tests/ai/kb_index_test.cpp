@@ -110,5 +110,19 @@ TEST(ClassifyGatewayError, TransientTexts) {
   EXPECT_FALSE(classify_gateway_error(TravikError::database("Gateway network error")));
 }
 
+TEST(ClassifyGatewayError, TheBudgetRefusalIsItsOwnClass) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"Gateway error 402 Payment Required: daily budget used", "budget"},
+      {"Gateway error 402 Payment Required: ", "budget"},
+      {"Gateway error 402: no reason phrase", std::nullopt},
+      {"Gateway error 4020 Unknown: x", std::nullopt},
+      {"Gateway error 403 Forbidden: budget", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(classify_gateway_error(TravikError::ai_provider(text)), expected) << text;
+  }
+  EXPECT_FALSE(classify_gateway_error(TravikError::database("Gateway error 402 Payment Required: x")));
+}
+
 }  // namespace
 }  // namespace travik::ai

@@ -180,6 +180,17 @@ TEST_F(AiKnowledgeOperationsTest, AStepLabelsItsBatchAfterPassingFailuresAndHalt
   EXPECT_EQ(count("SELECT COUNT(*) FROM card_index WHERE topic IS NOT NULL"), 2);
 }
 
+TEST_F(AiKnowledgeOperationsTest, TheBudgetRefusalHaltsAtOnceWithoutRetryingOrLabelling) {
+  server_.enqueue(ScriptedReply::json(402, R"({"error":"daily budget used"})"));
+  // Were the refusal retried, this answer would label cards.
+  server_.enqueue(ScriptedReply::json(200, gateway_reply(labels_for({"c1", "c2"}), "m")));
+  auto halted = db_->kb_index_run_step("local", std::optional<std::string>("d1"), gateway()).await();
+  ASSERT_TRUE(halted.has_value()) << halted.error().message();
+  EXPECT_EQ(*halted, (FfiKbIndexStepResult{0, 4, "budget"}));
+  EXPECT_EQ(server_.request_count(), 1u);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM card_index WHERE topic IS NOT NULL"), 0);
+}
+
 TEST_F(AiKnowledgeOperationsTest, ARunStopsAtAnUnreadableAnswerOrAHaltAndAnEditIsLabelledAgain) {
   server_.enqueue(ScriptedReply::json(200, gateway_reply(labels_for({"c1", "c2"}), "m")));
   server_.enqueue(ScriptedReply::json(200, gateway_reply("I would rather chat.", "m")));

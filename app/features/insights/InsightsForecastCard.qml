@@ -62,5 +62,6 @@ StatsCard {
         yMax: 100
         fillArea: true
         lineColor: TravikColor.violet
+        animateChanges: true
     }
 }

@@ -113,6 +113,7 @@ Item {
         KnowledgeMapView {
             overlays: screen.navigation ? screen.navigation.overlays : null
             viewModel: KnowledgeMapViewModel { services: screen.services }
+            sharedWeakSpots: screen.viewModel.weakSpotsReport
             onOpenInBrowserFilter: (filter) => screen.viewModel.openInBrowser(filter)
         }
     }

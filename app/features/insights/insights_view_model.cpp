@@ -367,6 +367,8 @@ void InsightsViewModel::loadWeakSpots() {
                        }
                        weak_spots_ = *loaded;
                        stats_->apply_external_weak_spots(*loaded);
+                       weak_spots_value_ = ui::shared_weak_spots_value(weak_spots_);
+                       emit weakSpotsReportChanged();
                      });
 }
 

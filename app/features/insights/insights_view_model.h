@@ -22,6 +22,7 @@
 #include "app/features/browser/browse_handoff.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
+#include "app/ui/shared_weak_spots.h"
 #include "core/facade/ai_provider_types.h"
 #include "index_status.h"
 #include "insights_core.h"
@@ -68,6 +69,8 @@ class InsightsViewModel : public app::AsyncViewModel {
   Q_PROPERTY(QString forecastSummary READ forecast_summary NOTIFY forecastChanged)
   // { x: day offset, y: mean retention in percent }.
   Q_PROPERTY(QVariantList forecastPoints READ forecast_points NOTIFY forecastChanged)
+  // The weak-spots report once read, for the knowledge map to reuse.
+  Q_PROPERTY(QVariant weakSpotsReport READ weak_spots_value NOTIFY weakSpotsReportChanged)
   Q_PROPERTY(bool hasPendingBrowseFilter READ has_pending_browse_filter NOTIFY pendingBrowseFilterChanged)
   // The map BrowserViewModel.applyBrowseFilter takes; empty when none waits.
   Q_PROPERTY(QVariantMap pendingBrowseFilter READ pending_browse_filter NOTIFY pendingBrowseFilterChanged)
@@ -127,6 +130,7 @@ class InsightsViewModel : public app::AsyncViewModel {
   const std::optional<facade::FfiKbIndexStatus>& kb_status() const { return tiles_.status; }
   const std::vector<facade::FfiTopicInsight>& topic_insights() const { return tiles_.topics; }
   const std::optional<facade::FfiWeakSpotsReport>& weak_spots_report() const { return weak_spots_; }
+  QVariant weak_spots_value() const { return weak_spots_value_; }
   const std::optional<browser::BrowseHandoff>& pending_handoff() const { return pending_; }
   std::vector<std::string> deck_ids() const;
 
@@ -169,6 +173,7 @@ class InsightsViewModel : public app::AsyncViewModel {
   void forecastChanged();
   void pendingBrowseFilterChanged();
   void streakChanged();
+  void weakSpotsReportChanged();
 
  private:
   struct Tiles {
@@ -218,6 +223,7 @@ class InsightsViewModel : public app::AsyncViewModel {
   quint64 forecast_generation_ = 0;
 
   std::optional<facade::FfiWeakSpotsReport> weak_spots_;
+  QVariant weak_spots_value_;  // the same report, shared with the map
   bool has_loaded_weak_spots_ = false;
   quint64 weak_generation_ = 0;
 

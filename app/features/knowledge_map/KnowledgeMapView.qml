@@ -14,6 +14,8 @@ Item {
     // The overlay host for the detail sheet; none leaves picks without a sheet.
     property var overlays: null
     property var detailSheet: null
+    // The weak-spots report the owner already read (none: the map reads its own).
+    property var sharedWeakSpots: null
     signal openInBrowserFilter(var filter)
 
     readonly property bool empty: !viewModel.hasNodes
@@ -23,7 +25,10 @@ Item {
 
     objectName: "knowledgeMapView"
 
-    Component.onCompleted: viewModel.appear()
+    Component.onCompleted: {
+        viewModel.sharedWeakSpots = sharedWeakSpots
+        viewModel.appear()
+    }
     Component.onDestruction: if (detailSheet && overlays) overlays.close(detailSheet)
 
     // Opens the sheet (once) for a cluster; closing it in any way clears the detail.

@@ -116,9 +116,14 @@ void KnowledgeMapViewModel::load() {
     emit loadingChanged();
   }
   set_error({});
+  std::optional<std::vector<facade::FfiDeckWeakness>> shared_weak;
+  if (const auto report = ui::shared_weak_spots_of(shared_weak_spots_)) shared_weak = report->weak_decks;
   QPointer<KnowledgeMapViewModel> self(this);
   run_action<km::CoreResult<km::MapData>>(
-      [core, user = app::current_user_id_of(services_)]() -> app::Outcome<km::CoreResult<km::MapData>> { return km::load_map_data(*core, user); },
+      [core, user = app::current_user_id_of(services_),
+       shared_weak = std::move(shared_weak)]() -> app::Outcome<km::CoreResult<km::MapData>> {
+        return km::load_map_data(*core, user, shared_weak);
+      },
       [self, generation](km::CoreResult<km::MapData>& result) {
         if (!self) return;
         self->finish_load(generation, [&] {

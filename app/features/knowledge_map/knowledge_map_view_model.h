@@ -21,6 +21,7 @@
 
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
+#include "app/ui/shared_weak_spots.h"
 #include "circle_pack.h"
 #include "map_core.h"
 #include "map_loading.h"
@@ -69,6 +70,8 @@ class KnowledgeMapViewModel : public app::AsyncViewModel {
   Q_PROPERTY(bool hasDetail READ has_detail NOTIFY detailChanged)
   Q_PROPERTY(bool isDetailLoading READ is_detail_loading NOTIFY detailChanged)
   Q_PROPERTY(QString detailError READ detail_error NOTIFY detailChanged)
+  // A weak-spots report the owner already read; deck mode then reads none.
+  Q_PROPERTY(QVariant sharedWeakSpots READ shared_weak_spots WRITE set_shared_weak_spots)
 
  public:
   using Clock = std::function<int64_t()>;  // seconds since the epoch
@@ -114,6 +117,8 @@ class KnowledgeMapViewModel : public app::AsyncViewModel {
   bool has_detail() const { return !detail_.isEmpty(); }
   bool is_detail_loading() const { return is_detail_loading_; }
   QString detail_error() const { return detail_error_; }
+  QVariant shared_weak_spots() const { return shared_weak_spots_; }
+  void set_shared_weak_spots(const QVariant& report) { shared_weak_spots_ = report; }
 
   // What the tests read.
   const std::vector<knowledge_map::MapNode>& root_nodes() const { return roots_; }
@@ -167,6 +172,7 @@ class KnowledgeMapViewModel : public app::AsyncViewModel {
   std::unique_ptr<knowledge_map::ReloadDebouncer> debouncer_;
   QMetaObject::Connection events_connection_;
 
+  QVariant shared_weak_spots_;
   bool has_loaded_once_ = false;
   bool is_loading_ = false;
   quint64 map_generation_ = 0;

@@ -133,7 +133,8 @@ CoreResult<ClusterDetail> uncategorized_detail(MapCore& core, const std::string&
 
 }  // namespace
 
-CoreResult<MapData> load_map_data(MapCore& core, const std::string& user_id) {
+CoreResult<MapData> load_map_data(MapCore& core, const std::string& user_id,
+                                  const std::optional<std::vector<facade::FfiDeckWeakness>>& shared_weak_decks) {
   auto status = core.kb_index_status(user_id);
   if (!status) return std::unexpected(status.error());
   MapData data;
@@ -147,6 +148,10 @@ CoreResult<MapData> load_map_data(MapCore& core, const std::string& user_id) {
   }
   const auto decks = core.decks(user_id);
   if (!decks) return std::unexpected(decks.error());
+  if (shared_weak_decks) {
+    data.clusters = deck_clusters(*decks, *shared_weak_decks);
+    return data;
+  }
   const auto weak = core.weak_decks(user_id);
   data.clusters = deck_clusters(*decks, weak ? *weak : std::vector<facade::FfiDeckWeakness>{});
   return data;

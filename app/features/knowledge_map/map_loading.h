@@ -20,9 +20,12 @@ struct MapData {
   std::vector<ClusterRaw> clusters;
 };
 
-// Topic mode once a card is indexed, deck mode before. A failing weak-spots
-// report leaves every deck without weak cards.
-CoreResult<MapData> load_map_data(MapCore& core, const std::string& user_id);
+// Topic mode once a card is indexed, deck mode before. Deck mode takes the
+// weak decks of `shared_weak_decks` when given and reads the weak-spots
+// report only without them; a failing report leaves every deck without
+// weak cards.
+CoreResult<MapData> load_map_data(MapCore& core, const std::string& user_id,
+                                  const std::optional<std::vector<facade::FfiDeckWeakness>>& shared_weak_decks = {});
 
 // The top level the map shows: the tree of the clusters and, in topic mode
 // while cards remain unindexed, "Uncategorized" last with total - indexed.

@@ -6,7 +6,10 @@ import Travik.UI
 // their index) with a fixed y range: the line and, with fillArea, the area
 // under it drawn as Catmull-Rom (0.5) paths, value marks at the leading edge
 // with grid lines (their text from `labelFor`), the x values below unless
-// showXLabels is off, and a dot on each point with showPoints.
+// showXLabels is off, and a dot on each point with showPoints. With
+// animateChanges, new y values of the same points move there along the
+// motion token's curve; with reduce motion, or when the points themselves
+// change, the chart shows the new values at once.
 Item {
     id: chart
 
@@ -19,6 +22,8 @@ Item {
     property var labelFor: value => String(Math.round(value))
     property bool showXLabels: true
     property bool showPoints: false
+    property bool animateChanges: false
+    property string motionToken: "standardEase"
 
     readonly property real axisWidth: 28
     readonly property real axisHeight: showXLabels ? 14 : 4
@@ -34,6 +39,45 @@ Item {
         }
         return list
     }
+    // The moving values: `fromPoints` blended into `plotted` by `blend`.
+    property var fromPoints: []
+    property var targetPoints: []
+    property real blend: 1
+    readonly property var shownPoints: blended(fromPoints, plotted, blend)
+
+    function samePlaces(a, b) {
+        if (a.length !== b.length) return false
+        for (let i = 0; i < a.length; ++i) {
+            if (a[i].x !== b[i].x) return false
+        }
+        return true
+    }
+    function blended(from, to, t) {
+        if (t >= 1 || !samePlaces(from, to)) return to
+        return to.map((p, i) => ({ x: p.x, y: from[i].y + (p.y - from[i].y) * t }))
+    }
+    onPlottedChanged: {
+        const current = blended(fromPoints, targetPoints, blend)
+        targetPoints = plotted
+        valueMotion.stop()
+        if (animateChanges && !TravikAccessibility.reduceMotion && plotted.length > 0 && samePlaces(current, plotted)) {
+            fromPoints = current
+            blend = 0
+            valueMotion.start()
+        } else {
+            fromPoints = plotted
+            blend = 1
+        }
+    }
+    MotionAnimation {
+        id: valueMotion
+        target: chart
+        property: "blend"
+        from: 0
+        to: 1
+        token: chart.motionToken
+    }
+
     readonly property real xMin: plotted.length > 0 ? plotted[0].x : 0
     readonly property real xMax: plotted.length > 0 ? plotted[plotted.length - 1].x : 1
     readonly property real plotWidth: Math.max(width - axisWidth, 1)
@@ -45,7 +89,7 @@ Item {
         const clamped = Math.min(Math.max(y, yMin), yMax)
         return plotHeight - (clamped - yMin) / span * plotHeight
     }
-    readonly property var pixelPoints: plotted.map(p => ({ x: px(p.x), y: py(p.y) }))
+    readonly property var pixelPoints: shownPoints.map(p => ({ x: px(p.x), y: py(p.y) }))
     readonly property string linePath: TravikCharts.lineChartPath(pixelPoints)
     readonly property string areaPath: pixelPoints.length < 2 ? ""
         : linePath + " L " + pixelPoints[pixelPoints.length - 1].x + " " + py(yMin)

@@ -16,7 +16,8 @@
 //     through the gateway route at the local model server "llm", with a
 //     20 ms pause between steps; scriptLabels(n) queues n replies that label
 //     every card (hostile and 300-character topics among them),
-//     scriptFailure(status) one failing answer per try of a step;
+//     scriptFailure(status) one failing answer per try of a step,
+//     scriptBudgetRefusal() the gateway's refusal once the budget is spent;
 //     llmRequests counts what reached that server.
 // "screenshotDir" (TRAVIK_SCREENSHOT_DIR) keeps the screens as PNG files.
 // Fails when a view prints a warning.
@@ -177,6 +178,10 @@ class TestControl : public QObject {
   }
   Q_INVOKABLE void scriptFailure(int status) {
     for (int i = 0; i < 3; ++i) llm_.enqueue(travik::testing::ScriptedReply::json(status, R"({"error":"busy"})"));
+  }
+  // The gateway's refusal once the daily budget is spent: asked once only.
+  Q_INVOKABLE void scriptBudgetRefusal() {
+    llm_.enqueue(travik::testing::ScriptedReply::json(402, R"({"error":"daily AI budget used"})"));
   }
 
   Q_INVOKABLE void setCoreGone(bool gone) { *gone_ = gone; }

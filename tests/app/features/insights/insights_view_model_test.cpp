@@ -386,12 +386,18 @@ TEST_F(InsightsFixture, ACardChangeRefreshesOnlyTheWeakSpots) {
   facade::FfiWeakSpotsReport report;
   report.weak_decks = {{"d1", "<b>Bio</b>", 3, 10}};
   core->weak = report;
+  // Nothing to hand the map before the report is read.
+  EXPECT_FALSE(ui::shared_weak_spots_of(model.weak_spots_value()));
   events.post(app::notification_name::cardMutated);
   ASSERT_TRUE(QTest::qWaitFor([&] { return model.weak_spots_report().has_value(); }, 5000));
   ASSERT_TRUE(idle());
   EXPECT_EQ(core->calls, std::vector<std::string>{"weakSpots"});
   EXPECT_EQ(model.stats_view_model()->weak_spot_report()->weak_decks.size(), 1u);
   EXPECT_EQ(model.tile_rows()[0].toMap()["name"], "<b>Bio</b>");
+  // The map is handed the report this one read.
+  const auto shared = ui::shared_weak_spots_of(model.weak_spots_value());
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(*shared, report);
 }
 
 TEST_F(InsightsFixture, TheBrowseHandOffIsParkedOnceAndTheLastWins) {

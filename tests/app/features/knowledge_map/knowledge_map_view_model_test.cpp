@@ -48,9 +48,14 @@ class FakeCore : public km::MapCore {
     if (gate.valid()) gate.wait();
     return answer;
   }
-  CoreResult<std::vector<facade::FfiDeck>> decks(const std::string&) override { return std::vector<facade::FfiDeck>{}; }
+  CoreResult<std::vector<facade::FfiDeck>> decks(const std::string&) override {
+    std::lock_guard lock(mutex);
+    return deck_list;
+  }
   CoreResult<std::vector<facade::FfiDeckWeakness>> weak_decks(const std::string&) override {
-    return std::unexpected(std::string("no report"));
+    std::lock_guard lock(mutex);
+    ++weak_reads;
+    return weak_answer;
   }
   CoreResult<std::vector<double>> fsrs_parameters(const std::string&) override { return std::vector<double>(19, 1.0); }
   CoreResult<std::vector<facade::FfiCard>> deck_cards(const std::string&) override {
@@ -90,6 +95,9 @@ class FakeCore : public km::MapCore {
   std::vector<std::shared_future<void>> detail_gates;
   int topic_reads = 0;
   std::vector<std::string> asked_topics;
+  std::vector<facade::FfiDeck> deck_list;
+  CoreResult<std::vector<facade::FfiDeckWeakness>> weak_answer = std::unexpected(std::string("no report"));
+  int weak_reads = 0;
 };
 
 class KnowledgeMapViewModelTest : public ::testing::Test {
@@ -130,6 +138,47 @@ TEST_F(KnowledgeMapViewModelTest, TopicModeEndsWithTheUncategorizedRest) {
   vm_->appear();  // shown again: no second load
   pool_.waitForDone();
   EXPECT_EQ(core_->topic_reads, 1);
+}
+
+// Deck mode takes the weak decks of a report its owner handed over and
+// reads none itself; without one (or with a value that is no report) it
+// reads its own, and a failing read leaves the decks without weak cards.
+TEST_F(KnowledgeMapViewModelTest, DeckModeReadsTheWeakSpotsReportOnlyWhenNoneWasShared) {
+  core_->status = {0, 9, true};
+  facade::FfiDeck biology;
+  biology.id = "D1";
+  biology.name = "Biology";
+  biology.card_count = 9;
+  core_->deck_list = {biology};
+  core_->weak_answer = std::vector<facade::FfiDeckWeakness>{{"D1", "Biology", 2, 9}};
+  facade::FfiWeakSpotsReport shared;
+  shared.weak_decks = {{"D1", "Biology", 4, 9}};
+
+  struct Case {
+    const char* name;
+    QVariant shared;
+    bool read_fails;
+    int weak_reads;
+    int64_t weak_count;
+  };
+  const Case cases[] = {
+      {"shared report", ui::shared_weak_spots_value(shared), false, 0, 4},
+      {"no report", QVariant(), false, 1, 2},
+      {"not a report", QVariant(QStringLiteral("D1")), false, 1, 2},
+      {"no report, read fails", QVariant(), true, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    core_->weak_reads = 0;
+    if (c.read_fails) core_->weak_answer = std::unexpected(std::string("disk I/O error"));
+    vm_->set_shared_weak_spots(c.shared);
+    vm_->load();
+    wait_loaded();
+    EXPECT_EQ(core_->weak_reads, c.weak_reads);
+    ASSERT_EQ(vm_->root_nodes().size(), 1u);
+    EXPECT_EQ(vm_->root_nodes()[0].name, "Biology");
+    EXPECT_EQ(vm_->root_nodes()[0].weak_count, c.weak_count);
+  }
 }
 
 TEST_F(KnowledgeMapViewModelTest, AnOlderMapLoadNeverReplacesANewerOne) {

@@ -152,9 +152,13 @@ TestCase {
         browser = waitFor(screen, "insightsBrowser")
         compare(browser.viewModel.selectedDeckId, "")
 
-        // The graph segment is the knowledge map.
+        // The graph segment is the knowledge map, handed the weak-spots
+        // report the overview read.
+        tryVerify(() => vm.weakSpotsReport !== undefined && vm.weakSpotsReport !== null, 10000, "no weak-spots report")
         mouseClick(waitFor(screen, "underlineTab_graph"))
-        waitFor(screen, "knowledgeMapView")
+        const map = waitFor(screen, "knowledgeMapView")
+        verify(map.viewModel.sharedWeakSpots !== undefined && map.viewModel.sharedWeakSpots !== null)
+        tryCompare(map.viewModel, "hasNodes", true, 10000)
     }
 
     function test_2_the_index_build_through_the_gateway() {
@@ -162,8 +166,9 @@ TestCase {
         const cards = testControl.cardCount()
         verify(cards > 40, cards + " cards")
 
-        // A 500 that lasts through the step's tries: the retry chip.
-        testControl.scriptFailure(500)
+        // The gateway's budget refusal: asked once, no retry, the budget chip,
+        // which is no button.
+        testControl.scriptBudgetRefusal()
         let screen = createTemporaryObject(screenComponent, stage(), { services: services, navigation: navigation,
                                                                    viewModel: vm, width: 1440, height: 900 })
         // The first build asks before card text leaves the machine.
@@ -171,7 +176,24 @@ TestCase {
         compare(vm.isKbIndexRunning, false)
         compare(testControl.llmRequests, 0)
         vm.answerIndexConsent(true)
-        tryVerify(function() { return !vm.isKbIndexRunning && testControl.llmRequests >= 3 }, 20000,
+        tryVerify(function() { return !vm.isKbIndexRunning && testControl.llmRequests >= 1 }, 20000)
+        compare(vm.kbIndexHaltState, "budgetReached")
+        compare(vm.statusChip.kind, "budget")
+        compare(waitFor(screen, "indexStatusText").text, "Daily AI budget reached \u2014 resumes tomorrow")
+        mouseClick(waitFor(screen, "indexStatusChip"))
+        compare(vm.isKbIndexRunning, false)
+        wait(800)
+        compare(testControl.llmRequests, 1, "the budget refusal was retried")
+        shots(screen, "insights-chip-budget")
+        screen.destroy()
+
+        // Shown again, a new build starts; a 500 that lasts through the
+        // step's tries: the retry chip.
+        testControl.scriptFailure(500)
+        screen = createTemporaryObject(screenComponent, stage(), { services: services, navigation: navigation,
+                                                               viewModel: vm, width: 1440, height: 900 })
+        compare(vm.kbIndexHaltState, "none")
+        tryVerify(function() { return !vm.isKbIndexRunning && testControl.llmRequests >= 4 }, 20000,
                   "the build asked " + testControl.llmRequests + " times")
         compare(vm.kbIndexHaltState, "transientError", "asked " + testControl.llmRequests)
         compare(vm.isKbIndexRunning, false)
