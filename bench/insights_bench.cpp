@@ -53,6 +53,23 @@ void tile_load(benchmark::State& state, insights::InsightsCore& core) {
   state.counters["topics"] = static_cast<double>(topics);
 }
 
+// The tile load's two largest reads, apart.
+void index_status(benchmark::State& state, insights::InsightsCore& core) {
+  for (auto _ : state) {
+    auto status = core.kb_index_status(kUser);
+    if (!status) die("index status: " + status.error());
+    benchmark::DoNotOptimize(status);
+  }
+}
+
+void groupings(benchmark::State& state, insights::InsightsCore& core) {
+  for (auto _ : state) {
+    auto tiles = core.tile_insights(kUser, std::nullopt);
+    if (!tiles) die("groupings: " + tiles.error());
+    benchmark::DoNotOptimize(tiles);
+  }
+}
+
 void forecast_load(benchmark::State& state, insights::InsightsCore& core) {
   const int64_t now = travik::to_unix_seconds(travik::CivilDateTime{kTodayDate, 12, 0, 0, 0});
   size_t points = 0;
@@ -77,6 +94,8 @@ int main(int argc, char** argv) {
   fill_index(*db);
   insights::FacadeInsightsCore core([db] { return db; });
   benchmark::RegisterBenchmark("tile_load/100000_cards", tile_load, std::ref(core))->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("tile_load/index_status", index_status, std::ref(core))->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("tile_load/groupings", groupings, std::ref(core))->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("forecast_load/7_days", forecast_load, std::ref(core))->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

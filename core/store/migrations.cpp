@@ -612,6 +612,14 @@ constexpr std::string_view kReviewDurationsByCard = R"sql(
 CREATE INDEX IF NOT EXISTS idx_reviews_card_duration ON reviews(card_id, duration_ms);
 )sql";
 
+// The index status and the unlabelled cards' search look each card's index
+// row up for its topic alone; with the topic in the index they never visit
+// the row. The planner keeps the primary key's index for these joins, so
+// the reads name this one (INDEXED BY).
+constexpr std::string_view kCardIndexTopicByCard = R"sql(
+CREATE INDEX IF NOT EXISTS idx_card_index_card_topic ON card_index(card_id, topic);
+)sql";
+
 // The statistics screen reads a range of the user's review log three times
 // (the day history, study time, the rating ring) and ranks cards by their
 // whole answer time. With every column those reads use in the index they
@@ -813,6 +821,7 @@ const std::vector<Migration>& embedded_migrations() {
       step("V30__forward_stamps_and_readable_search_text", kForwardStampsAndReadableSearchText),
       step("V31__review_durations_by_card", kReviewDurationsByCard),
       step("V32__review_figures_by_day_and_card", kReviewStatisticsIndexes),
+      step("V37__card_index_topic_by_card", kCardIndexTopicByCard),
   };
   return migrations;
 }

@@ -179,6 +179,16 @@ Status excerpt_fronts(Connection conn, std::vector<AuditCandidate>& candidates) 
   return {};
 }
 
+// Adds a deck's weak cards to those kept and keeps the least recalled, the
+// earlier first among equals. Sorting as each deck arrives keeps the same
+// cards as sorting the whole library's at the end, without holding them all.
+void keep_least_recalled(std::vector<AuditCandidate>& kept, std::vector<AuditCandidate>&& more) {
+  std::move(more.begin(), more.end(), std::back_inserter(kept));
+  std::stable_sort(kept.begin(), kept.end(),
+                   [](const AuditCandidate& a, const AuditCandidate& b) { return a.retrievability < b.retrievability; });
+  if (kept.size() > kWeakCardsKept) kept.resize(kWeakCardsKept);
+}
+
 }  // namespace
 
 Result<DeckAuditScan> audit_deck_cards(Connection conn, std::string_view deck_id, double desired_retention,
@@ -229,12 +239,8 @@ Result<WeakSpotsReport> DeckAuditService::audit_library(std::string_view user_id
         .weak_count = static_cast<int32_t>(scan->candidates.size()),
         .total_cards = static_cast<int32_t>(scan->total_cards),
     });
-    std::move(scan->candidates.begin(), scan->candidates.end(), std::back_inserter(report.weak_cards));
+    keep_least_recalled(report.weak_cards, std::move(scan->candidates));
   }
-
-  std::stable_sort(report.weak_cards.begin(), report.weak_cards.end(),
-                   [](const AuditCandidate& a, const AuditCandidate& b) { return a.retrievability < b.retrievability; });
-  if (report.weak_cards.size() > kWeakCardsKept) report.weak_cards.resize(kWeakCardsKept);
   if (auto fronts = excerpt_fronts(conn_, report.weak_cards); !fronts) return fail(fronts.error());
 
   auto weak_share = [](const DeckWeakness& deck) {

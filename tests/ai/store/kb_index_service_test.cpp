@@ -96,6 +96,46 @@ TEST_F(KbIndexServiceTest, ScopesAreTheUsersDeckAndItsSubDecks) {
   EXPECT_EQ(KbIndexService::collection_deck_path_hint(conn(), "nobody").value(), "");
 }
 
+// The status read streams the scope's cards past the labelled ids; it must
+// count as the join of every card with its index row did.
+TEST_F(KbIndexServiceTest, StatusMatchesTheJoinOfCardsWithTheirIndexRows) {
+  add_card("labelled", "top");
+  add_card("unlabelled", "top");
+  add_card("sub_labelled", "sub");
+  add_card("never_indexed", "sub");
+  add_card("theirs_labelled", "other");
+  add_card("labelled_by_another", "top");
+  sync();
+  exec("DELETE FROM card_index WHERE card_id = 'never_indexed'");
+  label("labelled", "Bio");
+  label("sub_labelled", "Chem");
+  exec("INSERT INTO card_index (card_id, user_id, topic, has_formula) VALUES "
+       "('theirs_labelled', 'u2', 'Art', 0)");
+  exec("UPDATE card_index SET user_id = 'u2', topic = 'Art' WHERE card_id = 'labelled_by_another'");
+
+  for (const Scope& scope : {Scope(), Scope("top"), Scope("sub"), Scope("other"), Scope("missing")}) {
+    SCOPED_TRACE(scope.value_or("library"));
+    std::string decks;
+    const std::vector<std::string> scope_decks = KbIndexService::scope_deck_ids(conn(), "local", scope).value();
+    for (const std::string& deck : scope_decks) {
+      decks += (decks.empty() ? "'" : ",'") + deck + "'";
+    }
+    const std::string joined = " FROM cards c LEFT JOIN card_index ci ON ci.card_id = c.id WHERE c.deck_id IN (" +
+                               decks + ")";
+    auto status = KbIndexService::status(conn(), "local", scope);
+    ASSERT_TRUE(status.has_value()) << status.error().display();
+    EXPECT_EQ(status->total, count("SELECT COUNT(*)" + joined));
+    EXPECT_EQ(status->indexed, count("SELECT COUNT(*)" + joined + " AND ci.topic IS NOT NULL"));
+    EXPECT_EQ(status->in_progress, status->indexed < status->total);
+  }
+  auto library = KbIndexService::status(conn(), "local", std::nullopt).value();
+  EXPECT_EQ(library.total, 5);
+  EXPECT_EQ(library.indexed, 3);
+  auto sub = KbIndexService::status(conn(), "local", Scope("sub")).value();
+  EXPECT_EQ(sub.total, 2);
+  EXPECT_EQ(sub.indexed, 1);
+}
+
 TEST_F(KbIndexServiceTest, TopicInsightsAverageRecallDifficultyAndAnswerTime) {
   // Decay 0.5: a card of stability 10 last reviewed 10 days ago recalls at 0.9.
   exec("INSERT INTO user_preferences (user_id, fsrs_parameters) VALUES ('local', "

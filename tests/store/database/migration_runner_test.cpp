@@ -66,6 +66,7 @@ TEST(EmbeddedMigrations, AreTheReleasedStepsInAscendingOrder) {
       {30, "forward_stamps_and_readable_search_text"},
       {31, "review_durations_by_card"},
       {32, "review_figures_by_day_and_card"},
+      {37, "card_index_topic_by_card"},
   };
   std::vector<std::pair<int32_t, std::string>> actual;
   for (const auto& migration : embedded_migrations()) {

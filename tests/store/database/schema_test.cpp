@@ -71,8 +71,8 @@ TEST_F(SchemaTest, HasExactlyTheIndexes) {
       "idx_remediation_card", "idx_remediation_user_status", "idx_remediation_outcome",
       "idx_card_index_user_topic", "idx_sync_tombstones_pushed", "idx_sync_tombstones_deleted",
       "idx_cards_flagged", "idx_reviews_card_duration", "idx_reviews_user_date_figures",
-      "idx_reviews_user_card_duration"};
-  ASSERT_EQ(expected.size(), 37u);
+      "idx_reviews_user_card_duration", "idx_card_index_card_topic"};
+  ASSERT_EQ(expected.size(), 38u);
   EXPECT_EQ(names_of("index"), expected);
 }
 

@@ -203,6 +203,44 @@ TEST_F(DeckAuditTest, LibraryKeepsTheTwentyLeastRecalledCardsAndSumsEveryDeck) {
   EXPECT_EQ(report->leech_count, 2);
 }
 
+TEST_F(DeckAuditTest, LibraryKeepsTheSameCardsAsSortingEveryDecksWeakCardsAtOnce) {
+  // Twelve lapsed cards of equal recall in each of four decks, and a few
+  // fainter ones in the last deck read: the kept twenty must be the fainter
+  // ones, then the ties in deck and scan order.
+  for (int deck = 0; deck < 4; ++deck) {
+    add_deck("t" + std::to_string(deck));
+    for (int c = 0; c < 12; ++c) {
+      add_card("t" + std::to_string(deck), {.id = "t" + std::to_string(deck) + "-" + std::to_string(c), .lapses = 5});
+    }
+  }
+  auto decks = DeckRepo(conn()).find_all_by_user("local");
+  ASSERT_TRUE(decks.has_value());
+  const std::string last = decks->back().id;
+  for (int s = 1; s <= 3; ++s) {
+    add_card(last, {.id = "faint" + std::to_string(s), .lapses = 5, .stability = double(s),
+                    .last_review = days_ago(90), .reviews = 3});
+  }
+
+  std::vector<AuditCandidate> all;
+  for (const Deck& deck : *decks) {
+    auto audit = DeckAuditService(conn()).audit_deck(deck.id, "local");
+    ASSERT_TRUE(audit.has_value());
+    std::move(audit->candidates.begin(), audit->candidates.end(), std::back_inserter(all));
+  }
+  std::stable_sort(all.begin(), all.end(),
+                   [](const AuditCandidate& a, const AuditCandidate& b) { return a.retrievability < b.retrievability; });
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < 20; ++i) expected.push_back(all[i].card_id);
+
+  auto report = DeckAuditService(conn()).audit_library("local");
+  ASSERT_TRUE(report.has_value());
+  std::vector<std::string> kept;
+  for (const AuditCandidate& card : report->weak_cards) kept.push_back(card.card_id);
+  EXPECT_EQ(kept, expected);
+  EXPECT_EQ(kept[0], "faint1");
+  EXPECT_EQ(report->weak_decks.size(), 4u);
+}
+
 TEST_F(DeckAuditTest, LibraryKeepsTheEightDecksWithTheHighestWeakShare) {
   // Ten decks of ten cards; deck i has weak[i] lapsed cards. Decks 3 and 4
   // tie, as do 0 and 9.
