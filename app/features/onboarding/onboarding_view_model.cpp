@@ -263,20 +263,23 @@ double OnboardingViewModel::download_progress() const { return parts_.starter ? 
 void OnboardingViewModel::startDownload() {
   if (!subject_ || installing_) return;
   installing_subject_ = subject_;
-  set_step(Step::Download);
   error_.clear();
   last_error_code_.clear();
   local_failure_ = false;
+  // The download screen asks for a download when it appears and none runs,
+  // and it appears during set_step: the install is under way, or refused,
+  // before the step changes, so that request finds it.
   if (std::holds_alternative<sharing::OtherSubject>(*subject_)) {
-    return fail_install(sharing::StarterDeckError(ErrorKind::no_curated_deck_for_other));
+    fail_install(sharing::StarterDeckError(ErrorKind::no_curated_deck_for_other));
+  } else if (!parts_.starter || !parts_.starter->available()) {
+    // Without Travik's server no starter deck can exist here.
+    fail_install(sharing::StarterDeckError(ErrorKind::manifest_not_published));
+  } else {
+    installing_ = true;
+    emit downloadChanged();
+    parts_.starter->install(subject_value());
   }
-  // Without Travik's server no starter deck can exist here.
-  if (!parts_.starter || !parts_.starter->available()) {
-    return fail_install(sharing::StarterDeckError(ErrorKind::manifest_not_published));
-  }
-  installing_ = true;
-  emit downloadChanged();
-  parts_.starter->install(subject_value());
+  set_step(Step::Download);
 }
 
 void OnboardingViewModel::installStarterDeck(const QString& subject_id) {

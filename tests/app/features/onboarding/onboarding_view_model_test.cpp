@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -257,6 +258,29 @@ TEST_F(OnboardingViewModelTest, InstallsTheSubjectsDeckOnceAndReportsIt) {
   EXPECT_EQ(vm->deck_card_count(), 7);
   EXPECT_EQ(events, (std::vector<Event>{{"onboarding_completed",
                                          {{"subject", "curated:spanish"}, {"intent_type", "proficiency"}}}}));
+}
+
+// The download screen asks for a download as it appears, which is while
+// the step changes: that request must find the install already running.
+TEST_F(OnboardingViewModelTest, TheDownloadScreenAppearingStartsNoSecondInstall) {
+  serve_deck();
+  auto vm = at_subject();
+  vm->chooseCurated("spanish");
+  QObject::connect(vm.get(), &OnboardingViewModel::stepChanged, vm.get(), [&vm] {
+    if (vm->step() == Step::Download && vm->download_phase() == 0 && !vm->installing()) vm->startDownload();
+  });
+  int manifest_fetches = 0;
+  QObject::connect(starter.get(), &sharing::StarterDeckService::phaseChanged, vm.get(), [&] {
+    if (starter->phase() == Phase::FetchingManifest) ++manifest_fetches;
+  });
+  vm->startDownload();
+  ASSERT_TRUE(wait_for_install_end(*vm));
+  EXPECT_EQ(starter->phase(), Phase::Success);
+  EXPECT_EQ(manifest_fetches, 1);
+  const auto requests = server.requests();
+  EXPECT_EQ(std::ranges::count_if(requests, [](const auto& request) { return request.target.ends_with("manifest.json"); }),
+            1);
+  EXPECT_EQ(importer->calls(), 1);
 }
 
 TEST_F(OnboardingViewModelTest, FailedManifestThenRetryInstallsOneDeck) {
