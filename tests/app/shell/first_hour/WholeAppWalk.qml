@@ -101,13 +101,23 @@ TestCase {
         return item
     }
     function click(name, root) {
-        const item = waitFor(name, root)
-        tryVerify(function() { return item.enabled }, slow, name + " stays disabled")
-        reveal(item)
-        settle(item)
-        tryVerify(function() { return inView(item) }, slow, name + " is out of view")
-        mouseClick(item)
-        return item
+        // A list that reloads replaces its rows: a row found before the
+        // reload is gone by the time it settles, so it is looked up again.
+        for (let attempt = 0; attempt < 5; ++attempt) {
+            const item = waitFor(name, root)
+            tryVerify(function() { return gone(item) || item.enabled }, slow, name + " stays disabled")
+            if (!gone(item)) reveal(item)
+            if (!gone(item)) settle(item)
+            if (gone(item)) continue
+            tryVerify(function() { return inView(item) }, slow, name + " is out of view")
+            mouseClick(item)
+            return item
+        }
+        fail(name + " keeps being replaced")
+    }
+    // Whether the object behind `item` was destroyed.
+    function gone(item) {
+        return !item || typeof item.mapToItem !== "function"
     }
     // Scrolls each page that holds `item` until its middle is in view, the
     // way a learner scrolls to a button before pressing it.
@@ -134,6 +144,7 @@ TestCase {
     function settle(item) {
         let last = null
         tryVerify(function() {
+            if (gone(item)) return true
             const at = item.mapToItem(null, 0, 0)
             const still = last !== null && last.x === at.x && last.y === at.y
             last = at
