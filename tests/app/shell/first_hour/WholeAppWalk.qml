@@ -106,14 +106,22 @@ TestCase {
         for (let attempt = 0; attempt < 5; ++attempt) {
             const item = waitFor(name, root)
             tryVerify(function() { return gone(item) || item.enabled }, slow, name + " stays disabled")
-            if (!gone(item)) reveal(item)
-            if (!gone(item)) settle(item)
+            bringIntoView(item)
             if (gone(item)) continue
-            tryVerify(function() { return inView(item) }, slow, name + " is out of view")
+            verify(inView(item), name + " is out of view")
             mouseClick(item)
             return item
         }
         fail(name + " keeps being replaced")
+    }
+    // Scrolls to `item` and lets it come to rest, again while a layout
+    // above it is still opening and moves it after the first scroll.
+    function bringIntoView(item) {
+        for (const started = Date.now(); !gone(item) && Date.now() - started < slow; wait(50)) {
+            reveal(item)
+            settle(item)
+            if (gone(item) || inView(item)) return
+        }
     }
     // Whether the object behind `item` was destroyed.
     function gone(item) {
