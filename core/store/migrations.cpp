@@ -620,6 +620,82 @@ constexpr std::string_view kCardIndexTopicByCard = R"sql(
 CREATE INDEX IF NOT EXISTS idx_card_index_card_topic ON card_index(card_id, topic);
 )sql";
 
+// Whole-library reads (the insights tiles, the knowledge map, the weak-spot
+// report) judge every card by a few figures, its labels and its answers.
+// The first index holds those figures by deck, so such a walk never visits
+// the card rows with their texts; the second holds a card's labels (it
+// serves every read the topic index above served); the table keeps each
+// card's answer count and time, kept by the triggers, so nothing counts a
+// card's reviews one by one.
+// A card's answer time is averaged over its timed answers, as AVG() over
+// its reviews would.
+constexpr std::string_view kCardFiguresForLibraryReads = R"sql(
+CREATE INDEX IF NOT EXISTS idx_cards_deck_figures
+  ON cards(deck_id, id, card_state, stability, difficulty, last_review, lapses, is_leech);
+
+DROP INDEX IF EXISTS idx_card_index_card_topic;
+CREATE INDEX IF NOT EXISTS idx_card_index_card_labels
+  ON card_index(card_id, topic, question_type, has_formula);
+
+CREATE TABLE IF NOT EXISTS card_answer_totals (
+    card_id TEXT PRIMARY KEY,
+    answers INTEGER NOT NULL DEFAULT 0,
+    timed_answers INTEGER NOT NULL DEFAULT 0,
+    answer_ms INTEGER NOT NULL DEFAULT 0
+) WITHOUT ROWID;
+
+INSERT INTO card_answer_totals (card_id, answers, timed_answers, answer_ms)
+SELECT card_id, COUNT(*), COUNT(duration_ms), COALESCE(SUM(duration_ms), 0)
+FROM reviews WHERE card_id IN (SELECT id FROM cards) GROUP BY card_id;
+
+CREATE TRIGGER IF NOT EXISTS reviews_count_answer
+AFTER INSERT ON reviews
+FOR EACH ROW
+BEGIN
+    INSERT INTO card_answer_totals (card_id, answers, timed_answers, answer_ms)
+    VALUES (NEW.card_id, 1, NEW.duration_ms IS NOT NULL, COALESCE(NEW.duration_ms, 0))
+    ON CONFLICT (card_id) DO UPDATE SET
+        answers = answers + 1,
+        timed_answers = timed_answers + excluded.timed_answers,
+        answer_ms = answer_ms + excluded.answer_ms;
+END;
+
+CREATE TRIGGER IF NOT EXISTS reviews_uncount_answer
+AFTER DELETE ON reviews
+FOR EACH ROW
+BEGIN
+    UPDATE card_answer_totals SET
+        answers = answers - 1,
+        timed_answers = timed_answers - (OLD.duration_ms IS NOT NULL),
+        answer_ms = answer_ms - COALESCE(OLD.duration_ms, 0)
+    WHERE card_id = OLD.card_id;
+END;
+
+CREATE TRIGGER IF NOT EXISTS reviews_recount_answer
+AFTER UPDATE OF card_id, duration_ms ON reviews
+FOR EACH ROW
+BEGIN
+    UPDATE card_answer_totals SET
+        answers = answers - 1,
+        timed_answers = timed_answers - (OLD.duration_ms IS NOT NULL),
+        answer_ms = answer_ms - COALESCE(OLD.duration_ms, 0)
+    WHERE card_id = OLD.card_id;
+    INSERT INTO card_answer_totals (card_id, answers, timed_answers, answer_ms)
+    VALUES (NEW.card_id, 1, NEW.duration_ms IS NOT NULL, COALESCE(NEW.duration_ms, 0))
+    ON CONFLICT (card_id) DO UPDATE SET
+        answers = answers + 1,
+        timed_answers = timed_answers + excluded.timed_answers,
+        answer_ms = answer_ms + excluded.answer_ms;
+END;
+
+CREATE TRIGGER IF NOT EXISTS cards_drop_answer_totals
+AFTER DELETE ON cards
+FOR EACH ROW
+BEGIN
+    DELETE FROM card_answer_totals WHERE card_id = OLD.id;
+END;
+)sql";
+
 // The statistics screen reads a range of the user's review log three times
 // (the day history, study time, the rating ring) and ranks cards by their
 // whole answer time. With every column those reads use in the index they
@@ -822,6 +898,7 @@ const std::vector<Migration>& embedded_migrations() {
       step("V31__review_durations_by_card", kReviewDurationsByCard),
       step("V32__review_figures_by_day_and_card", kReviewStatisticsIndexes),
       step("V37__card_index_topic_by_card", kCardIndexTopicByCard),
+      step("V38__card_figures_for_library_reads", kCardFiguresForLibraryReads),
   };
   return migrations;
 }

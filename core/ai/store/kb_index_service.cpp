@@ -203,9 +203,11 @@ Result<KbIndexStatus> KbIndexService::status(Connection conn, std::string_view u
   auto decks = scope_deck_ids(conn, user_id, scope);
   if (!decks) return fail(decks.error());
   if (decks->empty()) return KbIndexStatus{};
-  // Each card's topic is read off idx_card_index_card_topic, not its row.
+  // Neither the card rows nor the index rows are read: each card's topic
+  // comes off idx_card_index_card_labels.
   auto st = conn.prepare("SELECT COUNT(*), COALESCE(SUM(CASE WHEN ci.topic IS NOT NULL THEN 1 ELSE 0 END), 0) "
-                         "FROM cards c LEFT JOIN card_index ci INDEXED BY idx_card_index_card_topic "
+                         "FROM cards c INDEXED BY idx_cards_deck_figures "
+                         "LEFT JOIN card_index ci INDEXED BY idx_card_index_card_labels "
                          "ON ci.card_id = c.id WHERE c.deck_id IN (" +
                          anonymous_placeholders(decks->size()) + ")");
   if (!st) return fail(st.error());

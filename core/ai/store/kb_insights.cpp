@@ -40,16 +40,15 @@ class RecallCurve {
   std::int64_t now_;
 };
 
-// Each card's mean review time is read off idx_reviews_card for the cards
-// the index holds; averaging every review of the database first and joining
-// that costs a pass over all reviews.
-constexpr std::string_view kAverageDuration = "(SELECT AVG(duration_ms) FROM reviews r WHERE r.card_id = c.id)";
-constexpr std::string_view kInsightJoins = " FROM card_index ci JOIN cards c ON c.id = ci.card_id WHERE c.deck_id IN (";
-// Over the whole library, walking the index and looking each card up reads
-// only the indexed cards; walking every deck's cards reads them all. CROSS
-// JOIN keeps the index as the outer loop.
-constexpr std::string_view kLibraryInsightJoins =
-    " FROM card_index ci CROSS JOIN cards c ON c.id = ci.card_id WHERE c.deck_id IN (";
+// Every insight walks the scope's cards by deck off idx_cards_deck_figures
+// (never the card rows with their texts), each card's labels off
+// idx_card_index_card_labels, and its answers off card_answer_totals.
+constexpr std::string_view kAverageAnswerTime =
+    "CASE WHEN t.timed_answers > 0 THEN CAST(t.answer_ms AS REAL) / t.timed_answers END";
+constexpr std::string_view kInsightJoins =
+    " FROM cards c INDEXED BY idx_cards_deck_figures"
+    " JOIN card_index ci INDEXED BY idx_card_index_card_labels ON ci.card_id = c.id"
+    " LEFT JOIN card_answer_totals t ON t.card_id = c.id WHERE c.deck_id IN (";
 
 struct Group {
   std::string key;
@@ -122,8 +121,7 @@ Result<Groupings> grouped(Connection conn, std::string_view user_id, const std::
                             : by_topic          ? "ci.topic IS NOT NULL"
                                                 : "ci.question_type IS NOT NULL";
   std::string sql = "SELECT ci.topic, ci.question_type, c.difficulty, c.stability, c.last_review, c.lapses, c.is_leech, " +
-                    std::string(kAverageDuration) + ", c.card_state" +
-                    std::string(scope ? kInsightJoins : kLibraryInsightJoins) +
+                    std::string(kAverageAnswerTime) + ", c.card_state" + std::string(kInsightJoins) +
                     anonymous_placeholders(decks->size()) + ") AND " + keyed;
   auto st = conn.prepare(sql);
   if (!st) return fail(st.error());
@@ -204,11 +202,13 @@ Result<std::vector<FormulaCard>> KbIndexService::hard_formula_cards(Connection c
   auto decks = scope_deck_ids(conn, user_id, scope);
   if (!decks) return fail(decks.error());
   if (decks->empty()) return std::vector<FormulaCard>{};
+  // The hardest are chosen off the figures; only their fronts are read.
   auto st = conn.prepare(
-      "SELECT c.id, c.front_content, c.difficulty, c.stability, c.last_review, "
-      "(SELECT COALESCE(SUM(duration_ms), 0) FROM reviews r WHERE r.card_id = c.id)" +
-      std::string(scope ? kInsightJoins : kLibraryInsightJoins) + anonymous_placeholders(decks->size()) +
-      ") AND ci.has_formula = 1 ORDER BY c.difficulty DESC, c.lapses DESC LIMIT ?");
+      "SELECT k.id, f.front_content, k.difficulty, k.stability, k.last_review, k.answer_ms FROM ("
+      "SELECT c.id, c.difficulty, c.stability, c.last_review, c.lapses, COALESCE(t.answer_ms, 0) AS answer_ms" +
+      std::string(kInsightJoins) + anonymous_placeholders(decks->size()) +
+      ") AND ci.has_formula = 1 ORDER BY c.difficulty DESC, c.lapses DESC LIMIT ?) k "
+      "JOIN cards f ON f.id = k.id ORDER BY k.difficulty DESC, k.lapses DESC");
   if (!st) return fail(st.error());
   int index = 0;
   for (const std::string& deck : *decks) st->bind(++index, deck);

@@ -67,6 +67,7 @@ TEST(EmbeddedMigrations, AreTheReleasedStepsInAscendingOrder) {
       {31, "review_durations_by_card"},
       {32, "review_figures_by_day_and_card"},
       {37, "card_index_topic_by_card"},
+      {38, "card_figures_for_library_reads"},
   };
   std::vector<std::pair<int32_t, std::string>> actual;
   for (const auto& migration : embedded_migrations()) {
