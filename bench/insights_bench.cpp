@@ -53,7 +53,8 @@ void tile_load(benchmark::State& state, insights::InsightsCore& core) {
   state.counters["topics"] = static_cast<double>(topics);
 }
 
-// The tile load's two largest reads, apart.
+// The tile load's reads, apart: the library's index status as a deck's
+// tiles read it, and the one walk that gives the library's tiles.
 void index_status(benchmark::State& state, insights::InsightsCore& core) {
   for (auto _ : state) {
     auto status = core.kb_index_status(kUser);
@@ -62,10 +63,10 @@ void index_status(benchmark::State& state, insights::InsightsCore& core) {
   }
 }
 
-void groupings(benchmark::State& state, insights::InsightsCore& core) {
+void tile_walk(benchmark::State& state, insights::InsightsCore& core) {
   for (auto _ : state) {
-    auto tiles = core.tile_insights(kUser, std::nullopt);
-    if (!tiles) die("groupings: " + tiles.error());
+    auto tiles = core.tile_insights(kUser, std::nullopt, insights::kFormulaCardLimit);
+    if (!tiles) die("tile walk: " + tiles.error());
     benchmark::DoNotOptimize(tiles);
   }
 }
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
   insights::FacadeInsightsCore core([db] { return db; });
   benchmark::RegisterBenchmark("tile_load/100000_cards", tile_load, std::ref(core))->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("tile_load/index_status", index_status, std::ref(core))->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("tile_load/groupings", groupings, std::ref(core))->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("tile_load/walk", tile_walk, std::ref(core))->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("forecast_load/7_days", forecast_load, std::ref(core))->Unit(benchmark::kMillisecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -32,6 +32,16 @@ std::vector<FfiQuestionTypeInsight> question_type_rows(std::vector<ai::QuestionT
   return insights;
 }
 
+std::vector<FfiFormulaCard> formula_rows(std::vector<ai::FormulaCard>&& rows) {
+  std::vector<FfiFormulaCard> cards;
+  cards.reserve(rows.size());
+  for (auto& row : rows) {
+    cards.push_back({std::move(row.card_id), std::move(row.front), row.difficulty, row.retrievability,
+                     row.total_time_ms});
+  }
+  return cards;
+}
+
 }  // namespace
 
 FfiResult<std::vector<FfiTopicInsight>> TravikDatabase::get_topic_insights(const std::string& user_id,
@@ -53,11 +63,15 @@ FfiResult<std::vector<FfiQuestionTypeInsight>> TravikDatabase::get_question_type
 }
 
 FfiResult<FfiTileInsights> TravikDatabase::get_tile_insights(const std::string& user_id,
-                                                             const std::optional<std::string>& scope) {
+                                                             const std::optional<std::string>& scope,
+                                                             std::int32_t formula_limit) {
   return with_store([&](store::Connection conn) -> FfiResult<FfiTileInsights> {
-    auto tiles = ai::KbIndexService::tile_insights(conn, user_id, scope, now_seconds());
+    auto tiles = ai::KbIndexService::tile_insights(conn, user_id, scope, now_seconds(), formula_limit);
     if (!tiles) return ffi_fail(FfiError::from(tiles.error()));
-    return FfiTileInsights{topic_rows(std::move(tiles->topics)), question_type_rows(std::move(tiles->question_types))};
+    const ai::KbIndexStatus& status = tiles->status;
+    return FfiTileInsights{topic_rows(std::move(tiles->topics)), question_type_rows(std::move(tiles->question_types)),
+                           formula_rows(std::move(tiles->formula_cards)),
+                           FfiKbIndexStatus{status.indexed, status.total, status.in_progress}};
   });
 }
 
@@ -76,12 +90,7 @@ FfiResult<std::vector<FfiFormulaCard>> TravikDatabase::get_hard_formula_cards(co
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiFormulaCard>> {
     auto rows = ai::KbIndexService::hard_formula_cards(conn, user_id, scope, limit, now_seconds());
     if (!rows) return ffi_fail(FfiError::from(rows.error()));
-    std::vector<FfiFormulaCard> cards;
-    for (auto& row : *rows) {
-      cards.push_back(
-          {std::move(row.card_id), std::move(row.front), row.difficulty, row.retrievability, row.total_time_ms});
-    }
-    return cards;
+    return formula_rows(std::move(*rows));
   });
 }
 

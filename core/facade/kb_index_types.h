@@ -50,14 +50,6 @@ struct FfiQuestionTypeInsight {
   bool operator==(const FfiQuestionTypeInsight&) const = default;
 };
 
-// Both groupings of the overview tiles.
-struct FfiTileInsights {
-  std::vector<FfiTopicInsight> topics;
-  std::vector<FfiQuestionTypeInsight> question_types;
-
-  bool operator==(const FfiTileInsights&) const = default;
-};
-
 struct FfiFormulaCard {
   std::string card_id;
   std::string front;  // plain text, at most 120 characters
@@ -66,6 +58,16 @@ struct FfiFormulaCard {
   std::int64_t total_time_ms = 0;
 
   bool operator==(const FfiFormulaCard&) const = default;
+};
+
+// Everything the overview tiles show of a scope.
+struct FfiTileInsights {
+  std::vector<FfiTopicInsight> topics;
+  std::vector<FfiQuestionTypeInsight> question_types;
+  std::vector<FfiFormulaCard> formula_cards;  // the hardest, as get_hard_formula_cards gives them
+  FfiKbIndexStatus status;                    // of the scope: its cards, and those with a topic
+
+  bool operator==(const FfiTileInsights&) const = default;
 };
 
 }  // namespace travik::facade

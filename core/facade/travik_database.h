@@ -472,8 +472,10 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
                                                              const std::optional<std::string>& scope);
   FfiResult<std::vector<FfiQuestionTypeInsight>> get_question_type_insights(const std::string& user_id,
                                                                             const std::optional<std::string>& scope);
-  // The two reads above in one walk over the indexed cards.
-  FfiResult<FfiTileInsights> get_tile_insights(const std::string& user_id, const std::optional<std::string>& scope);
+  // The two reads above, the `formula_limit` hardest formula cards and the
+  // scope's index status, in one walk over the scope's cards.
+  FfiResult<FfiTileInsights> get_tile_insights(const std::string& user_id, const std::optional<std::string>& scope,
+                                               std::int32_t formula_limit);
   // Indexed cards of the scope meeting every filter given, in no order.
   FfiResult<std::vector<std::string>> search_card_ids_by_index(const std::string& user_id,
                                                                const std::optional<std::string>& scope,

@@ -22,13 +22,9 @@ CoreResult<facade::FfiKbIndexStatus> FacadeInsightsCore::kb_index_status(const s
 }
 
 CoreResult<facade::FfiTileInsights> FacadeInsightsCore::tile_insights(const std::string& user_id,
-                                                                     const std::optional<std::string>& scope) {
-  return with_facade(core_, [&](TravikDatabase& db) { return db.get_tile_insights(user_id, scope); });
-}
-
-CoreResult<std::vector<facade::FfiFormulaCard>> FacadeInsightsCore::hard_formula_cards(
-    const std::string& user_id, const std::optional<std::string>& scope, int32_t limit) {
-  return with_facade(core_, [&](TravikDatabase& db) { return db.get_hard_formula_cards(user_id, scope, limit); });
+                                                                     const std::optional<std::string>& scope,
+                                                                     int32_t formula_limit) {
+  return with_facade(core_, [&](TravikDatabase& db) { return db.get_tile_insights(user_id, scope, formula_limit); });
 }
 
 CoreResult<facade::FfiWeakSpotsReport> FacadeInsightsCore::weak_spots(const std::string& user_id) {

@@ -30,12 +30,12 @@ class InsightsCore {
                                                                       const std::optional<std::string>& deck_id,
                                                                       uint32_t horizon_days, int64_t now_unix) = 0;
   virtual CoreResult<facade::FfiKbIndexStatus> kb_index_status(const std::string& user_id) = 0;
-  // The topic and question-type groupings of the indexed cards, read together.
+  // The topic and question-type groupings of the indexed cards, the
+  // `formula_limit` hardest formula cards and the scope's index status,
+  // read together.
   virtual CoreResult<facade::FfiTileInsights> tile_insights(const std::string& user_id,
-                                                            const std::optional<std::string>& scope) = 0;
-  virtual CoreResult<std::vector<facade::FfiFormulaCard>> hard_formula_cards(const std::string& user_id,
-                                                                             const std::optional<std::string>& scope,
-                                                                             int32_t limit) = 0;
+                                                            const std::optional<std::string>& scope,
+                                                            int32_t formula_limit) = 0;
   virtual CoreResult<facade::FfiWeakSpotsReport> weak_spots(const std::string& user_id) = 0;
   // One labelling step over the whole library.
   virtual CoreResult<facade::FfiKbIndexStepResult> kb_index_run_step(const std::string& user_id,

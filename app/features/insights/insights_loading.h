@@ -1,5 +1,5 @@
-// The insights tab's loads as they run on a worker: the tiles' four index
-// reads, and the week's retention forecast.
+// The insights tab's loads as they run on a worker: the tiles' reads of the
+// knowledge index, and the week's retention forecast.
 #pragma once
 
 #include <optional>
@@ -20,8 +20,10 @@ struct TileData {
   std::vector<facade::FfiFormulaCard> formula_cards;
 };
 
-// Status, topics, question types and formula cards, in that order; the
-// first failure fails the load with its text.
+// Status, topics, question types and formula cards. The status is the whole
+// library's: the tiles' own walk gives it when they show the library, a
+// read of its own when they show one deck. The first failure fails the load
+// with its text.
 CoreResult<TileData> gather_tiles(InsightsCore& core, const std::string& user_id,
                                   const std::optional<std::string>& scope);
 

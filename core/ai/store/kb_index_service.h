@@ -51,18 +51,20 @@ struct QuestionTypeInsight {
   std::int32_t weak_count = 0;
 };
 
-// Both groupings of the overview, read together.
-struct TileInsights {
-  std::vector<TopicInsight> topics;
-  std::vector<QuestionTypeInsight> question_types;
-};
-
 struct FormulaCard {
   std::string card_id;
   std::string front;  // plain-text excerpt
   double difficulty = 0.0;
   double retrievability = 1.0;
   std::int64_t total_time_ms = 0;
+};
+
+// Everything the overview shows of a scope, read in one walk.
+struct TileInsights {
+  std::vector<TopicInsight> topics;
+  std::vector<QuestionTypeInsight> question_types;
+  std::vector<FormulaCard> formula_cards;  // the hardest, as hard_formula_cards gives them
+  KbIndexStatus status;                    // of the scope, as status gives it
 };
 
 class KbIndexService {
@@ -108,9 +110,11 @@ class KbIndexService {
                                                                          std::string_view user_id,
                                                                          const std::optional<std::string>& scope,
                                                                          std::int64_t now);
-  // The two reads above in one walk over the indexed cards.
+  // The two reads above, the `formula_limit` hardest formula cards and the
+  // scope's status, in one walk over the scope's cards.
   static Result<TileInsights> tile_insights(store::Connection conn, std::string_view user_id,
-                                            const std::optional<std::string>& scope, std::int64_t now);
+                                            const std::optional<std::string>& scope, std::int64_t now,
+                                            std::int32_t formula_limit);
   // Formula cards, hardest first (difficulty, then lapses); a limit below 1
   // gives none.
   static Result<std::vector<FormulaCard>> hard_formula_cards(store::Connection conn, std::string_view user_id,

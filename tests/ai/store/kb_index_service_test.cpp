@@ -46,7 +46,7 @@ TEST_F(KbIndexServiceTest, SyncIndexesNewCardsAndClearsTheLabelOfEditedOnes) {
   EXPECT_EQ(count("SELECT length(indexed_at) FROM card_index WHERE card_id = 'plain'"), 20);
   exec("UPDATE card_index SET has_formula = NULL WHERE card_id = 'plain'");
   sync();
-  std::cerr << "D " << text("PRAGMA integrity_check") << "\n";  // an unchanged card keeps its label; its formula flag is set again
+  // An unchanged card keeps its label; its formula flag is set again.
   EXPECT_EQ(text("SELECT topic || '/' || has_formula FROM card_index WHERE card_id = 'plain'"), "Biology/0");
 
   exec("UPDATE cards SET back_content = 'The smallest unit of life', updated_at = '2026-05-01T00:00:00.000Z' "
@@ -198,6 +198,10 @@ TEST_F(KbIndexServiceTest, TileInsightsEqualTheTopicAndQuestionTypeReads) {
   exec("UPDATE card_index SET topic = NULL WHERE card_id = 't3'");          // a type only
   exec("UPDATE card_index SET question_type = NULL WHERE card_id = 's2'");  // a topic only
   label("s3", "Chem", "cloze");                                              // s4 stays unlabelled
+  // Another user's labelled card counts nowhere.
+  add_card("x1", "other");
+  exec("INSERT INTO card_index (card_id, user_id, topic, question_type, has_formula) "
+       "VALUES ('x1', 'u2', 'Bio', 'recall', 1)");
 
   // Topic and question-type rows share their figures; a topic also counts
   // its new cards.
@@ -216,15 +220,31 @@ TEST_F(KbIndexServiceTest, TileInsightsEqualTheTopicAndQuestionTypeReads) {
   auto type_key = [](const QuestionTypeInsight& row) { return row.question_type; };
   for (const Scope& scope : {Scope(), Scope("top"), Scope("sub"), Scope("other")}) {
     SCOPED_TRACE(scope.value_or("library"));
-    auto tiles = KbIndexService::tile_insights(conn(), "local", scope, kNow);
+    auto tiles = KbIndexService::tile_insights(conn(), "local", scope, kNow, 3);
     ASSERT_TRUE(tiles.has_value()) << tiles.error().display();
     same_rows(tiles->topics, KbIndexService::topic_insights(conn(), "local", scope, kNow).value(), topic_key);
     same_rows(tiles->question_types, KbIndexService::question_type_insights(conn(), "local", scope, kNow).value(),
               type_key);
+    // The scope's status from the same walk equals its own read.
+    auto status = KbIndexService::status(conn(), "local", scope).value();
+    EXPECT_EQ(tiles->status.total, status.total);
+    EXPECT_EQ(tiles->status.indexed, status.indexed);
+    EXPECT_EQ(tiles->status.in_progress, status.in_progress);
+  }
+  // The library is read by another walk than a deck's; "top" holds every
+  // deck of the user, so both give the same tiles.
+  {
+    auto library = KbIndexService::tile_insights(conn(), "local", std::nullopt, kNow, 3).value();
+    auto top = KbIndexService::tile_insights(conn(), "local", Scope("top"), kNow, 3).value();
+    same_rows(library.topics, top.topics, topic_key);
+    same_rows(library.question_types, top.question_types, type_key);
+    EXPECT_EQ(library.status.total, 7);
+    EXPECT_EQ(library.status.total, top.status.total);
+    EXPECT_EQ(library.status.indexed, top.status.indexed);
   }
   // The library's groups, worked by hand: Bio holds t1, t2, s1; Chem holds
   // s2 and s3; recall holds t1, t3, s1.
-  auto library = KbIndexService::tile_insights(conn(), "local", std::nullopt, kNow).value();
+  auto library = KbIndexService::tile_insights(conn(), "local", std::nullopt, kNow, 3).value();
   ASSERT_EQ(library.topics.size(), 2u);
   EXPECT_EQ(library.topics[0].topic, "Bio");
   EXPECT_EQ(library.topics[0].card_count, 3);
@@ -268,6 +288,38 @@ TEST_F(KbIndexServiceTest, FormulaCardsAndSearchFilters) {
   EXPECT_EQ(search({}, {}, false, false), std::vector<std::string>{"p"});
   EXPECT_TRUE(search("Geometry", {}, {}, true).empty());
   EXPECT_EQ(search({}, "recall", {}, false), std::vector<std::string>{"f1"});
+}
+
+// Hardest first, then most lapses; the limit keeps the hardest, and the
+// tiles' walk keeps the same cards.
+TEST_F(KbIndexServiceTest, TheHardestFormulaCardsComeFirst) {
+  struct Card {
+    const char* id;
+    double difficulty;
+    int lapses;
+  };
+  for (const Card& card : {Card{"f1", 5, 0}, Card{"f2", 8, 0}, Card{"f3", 8, 2}, Card{"f4", 9.5, 0}}) {
+    add_card(card.id, "top", "\\(x^2\\)", "x");
+    exec("UPDATE cards SET difficulty = " + std::to_string(card.difficulty) + ", lapses = " +
+         std::to_string(card.lapses) + " WHERE id = '" + card.id + "'");
+  }
+  add_card("plain", "top", "Plain", "x");
+  exec("UPDATE cards SET difficulty = 10 WHERE id = 'plain'");
+  sync();
+  auto ids = [](const std::vector<FormulaCard>& cards) {
+    std::vector<std::string> out;
+    for (const auto& card : cards) out.push_back(card.card_id);
+    return out;
+  };
+  EXPECT_EQ(ids(KbIndexService::hard_formula_cards(conn(), "local", std::nullopt, 2, kNow).value()),
+            (std::vector<std::string>{"f4", "f3"}));
+  EXPECT_EQ(ids(KbIndexService::hard_formula_cards(conn(), "local", std::nullopt, 10, kNow).value()),
+            (std::vector<std::string>{"f4", "f3", "f2", "f1"}));
+  EXPECT_EQ(ids(KbIndexService::hard_formula_cards(conn(), "local", Scope("top"), 10, kNow).value()),
+            (std::vector<std::string>{"f4", "f3", "f2", "f1"}));
+  EXPECT_EQ(ids(KbIndexService::tile_insights(conn(), "local", std::nullopt, kNow, 3).value().formula_cards),
+            (std::vector<std::string>{"f4", "f3", "f2"}));
+  EXPECT_TRUE(KbIndexService::tile_insights(conn(), "local", std::nullopt, kNow, 0).value().formula_cards.empty());
 }
 
 }  // namespace

@@ -42,22 +42,18 @@ struct FakeInsightsCore : InsightsCore {
     if (gate.valid()) gate.wait();
     return answer;
   }
-  CoreResult<facade::FfiTileInsights> tile_insights(const std::string&,
-                                                    const std::optional<std::string>& scope) override {
+  // The tiles carry `scope_status` as the scope's status, else `status`.
+  CoreResult<facade::FfiTileInsights> tile_insights(const std::string&, const std::optional<std::string>& scope,
+                                                    int32_t formula_limit) override {
     std::lock_guard lock(mutex);
     tile_scopes.push_back(scope);
+    formula_limits.push_back(formula_limit);
     calls.push_back("tiles");
     if (!topics) return std::unexpected(topics.error());
     if (!types) return std::unexpected(types.error());
-    return facade::FfiTileInsights{*topics, *types};
-  }
-  CoreResult<std::vector<facade::FfiFormulaCard>> hard_formula_cards(const std::string&,
-                                                                     const std::optional<std::string>&,
-                                                                     int32_t limit) override {
-    std::lock_guard lock(mutex);
-    formula_limits.push_back(limit);
-    calls.push_back("formulas");
-    return formulas;
+    if (!formulas) return std::unexpected(formulas.error());
+    if (!status) return std::unexpected(status.error());
+    return facade::FfiTileInsights{*topics, *types, *formulas, scope_status.value_or(*status)};
   }
   CoreResult<facade::FfiWeakSpotsReport> weak_spots(const std::string&) override {
     return record("weakSpots", weak);
@@ -98,6 +94,7 @@ struct FakeInsightsCore : InsightsCore {
   CoreResult<facade::FfiRetentionForecast> forecast = facade::FfiRetentionForecast{};
   std::vector<ForecastRequest> forecast_requests;
   CoreResult<facade::FfiKbIndexStatus> status = facade::FfiKbIndexStatus{};
+  std::optional<facade::FfiKbIndexStatus> scope_status;
   CoreResult<std::vector<facade::FfiTopicInsight>> topics = std::vector<facade::FfiTopicInsight>{};
   std::vector<std::optional<std::string>> tile_scopes;
   CoreResult<std::vector<facade::FfiQuestionTypeInsight>> types = std::vector<facade::FfiQuestionTypeInsight>{};

@@ -183,6 +183,25 @@ TEST_F(InsightsFixture, AFailedDeckLoadIsTriedAgainAndASuccessIsNot) {
   EXPECT_EQ(core->count("decks"), 2);
 }
 
+// The index status shown is the whole library's: the library's tiles bring
+// it from their own walk; a deck's tiles read it apart.
+TEST_F(InsightsFixture, TheStatusShownIsTheLibrarysWhateverTheScope) {
+  core->status = facade::FfiKbIndexStatus{9, 10, true};
+  core->scope_status = facade::FfiKbIndexStatus{1, 2, true};
+  model.selectScope("A");
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(core->count("status"), 1);
+  EXPECT_EQ(model.kb_status()->indexed, 9);
+
+  core->scope_status.reset();
+  core->status = facade::FfiKbIndexStatus{4, 10, true};
+  model.selectScope(QString());
+  ASSERT_TRUE(idle());
+  EXPECT_EQ(core->tile_scopes.back(), std::nullopt);
+  EXPECT_EQ(core->count("status"), 1);  // no second read
+  EXPECT_EQ(model.kb_status()->indexed, 4);
+}
+
 TEST_F(InsightsFixture, AFailingTileReadKeepsTheOldTiles) {
   core->status = facade::FfiKbIndexStatus{5, 10, true};
   core->topics = std::vector<facade::FfiTopicInsight>{{"Cells", 6, 5.0, 0.5, 0, 0, 0}};
@@ -262,7 +281,7 @@ TEST_F(InsightsFixture, TheBuildLoopStepsPausesAndEnds) {
   EXPECT_FALSE(model.is_kb_index_running());
   EXPECT_EQ(core->count("step"), 2);
   EXPECT_EQ(pause->pauses.size(), 1u);
-  EXPECT_EQ(core->count("status"), 2);  // one tile refresh per step
+  EXPECT_EQ(core->count("tiles"), 2);  // one tile refresh per step
   QCoreApplication::processEvents();
   EXPECT_EQ(index_updates, 2);
   EXPECT_EQ(model.halt_state(), KbIndexHaltState::none);
