@@ -62,10 +62,8 @@ struct AuditRules {
 };
 
 // The reason a card is weak, with the recall estimate used; none when the
-// card is sound. `reviews` counts the card's reviews; it is asked only for a
-// card whose recall is below the target.
-template <class CountReviews>
-std::optional<std::pair<std::string_view, double>> weakness(const AuditedCard& card, CountReviews&& reviews,
+// card is sound. `answers` is the card's number of reviews.
+std::optional<std::pair<std::string_view, double>> weakness(const AuditedCard& card, int64_t answers,
                                                             const AuditRules& rules) {
   auto days = elapsed_days(card, rules.now);
   if (!days) {
@@ -74,7 +72,7 @@ std::optional<std::pair<std::string_view, double>> weakness(const AuditedCard& c
   }
   double recall = srs::retrievability(*days, card.stability, rules.decay);
   if (card.lapses >= kLapseThreshold) return std::pair{kLapseReason, recall};
-  if (rules.low_recall_enabled() && recall < rules.desired_retention && reviews() >= kMinimumReviews) {
+  if (rules.low_recall_enabled() && recall < rules.desired_retention && answers >= kMinimumReviews) {
     return std::pair{kLowRecallReason, recall};
   }
   return std::nullopt;
@@ -117,16 +115,19 @@ std::string text_excerpt(std::string_view html) {
 
 namespace {
 
-// The weak cards of a deck, their fronts not yet read. A card's reviews are
-// counted (off idx_reviews_card) only when its recall is low, and a front is
-// read only for a card the report keeps: the library's report judges every
-// card and keeps its weakest few.
+// The weak cards of a deck, their fronts not yet read. The walk reads each
+// card's figures off idx_cards_deck_figures (never the card rows with their
+// texts) and its number of reviews from the totals the review log's triggers
+// keep, instead of counting its reviews; a front is read only for a card the
+// report keeps: the library's report judges every card and keeps its
+// weakest few.
 Result<DeckAuditScan> scan_deck_cards(Connection conn, std::string_view deck_id, const AuditRules& rules) {
-  auto st = conn.prepare("SELECT id, stability, last_review, lapses, is_leech FROM cards WHERE deck_id = ?1");
+  auto st = conn.prepare(
+      "SELECT c.id, c.stability, c.last_review, c.lapses, c.is_leech, COALESCE(t.answers, 0)"
+      " FROM cards c INDEXED BY idx_cards_deck_figures"
+      " LEFT JOIN card_answer_totals t ON t.card_id = c.id WHERE c.deck_id = ?1");
   if (!st) return fail(st.error());
   st->bind(1, deck_id);
-  auto count_st = conn.prepare_cached("SELECT COUNT(*) FROM reviews WHERE card_id = ?1");
-  if (!count_st) return fail(count_st.error());
 
   DeckAuditScan scan;
   for (;;) {
@@ -136,19 +137,7 @@ Result<DeckAuditScan> scan_deck_cards(Connection conn, std::string_view deck_id,
     Row row = st->row();
     const AuditedCard card{row.real(1), row.optional_text_view(2), row.int32(3)};
     const bool leech = row.int32(4) != 0;
-    std::optional<TravikError> count_error;
-    auto reviews = [&]() -> int64_t {
-      count_st->reset();
-      count_st->bind(1, row.text_view(0));
-      auto count = count_st->scalar_int64();
-      if (!count) {
-        count_error = count.error();
-        return 0;
-      }
-      return *count;
-    };
-    auto weak = weakness(card, reviews, rules);
-    if (count_error) return fail(*count_error);
+    auto weak = weakness(card, row.int64(5), rules);
     if (auto status = st->row_status(row); !status) return fail(status.error());
     scan.total_cards += 1;
     if (leech) ++scan.leech_count;

@@ -136,6 +136,56 @@ TEST_F(DeckAuditTest, ScanJudgesLapsesAndFadedRecall) {
   EXPECT_EQ(find(scan->candidates, "lapsed-faded")->lapses, 5);
 }
 
+// A faded card is weak for low recall only with three reviews or more; the
+// scan takes each card's number from the totals kept beside the review log,
+// which must agree with counting the log after every kind of change to it.
+TEST_F(DeckAuditTest, FadedCardsAreJudgedByTheirReviewsAsTheLogCountsThem) {
+  add_deck("d");
+  add_deck("other");
+  struct Case {
+    std::string id;
+    int reviews;
+    std::string change;  // SQL run after every card is added; empty for none
+    bool weak;
+  };
+  const std::vector<Case> cases = {
+      {"none", 0, "", false},
+      {"two", 2, "", false},
+      {"three", 3, "", true},
+      {"four", 4, "", true},
+      {"three-one-deleted", 3, "DELETE FROM reviews WHERE id = 'three-one-deleted-r0'", false},
+      {"four-one-deleted", 4, "DELETE FROM reviews WHERE id = 'four-one-deleted-r0'", true},
+      {"all-deleted", 5, "DELETE FROM reviews WHERE card_id = 'all-deleted'", false},
+      {"two-one-moved-in", 2, "UPDATE reviews SET card_id = 'two-one-moved-in' WHERE id = 'donor-r0'", true},
+      {"three-one-moved-out", 3, "UPDATE reviews SET card_id = 'donor' WHERE id = 'three-one-moved-out-r0'",
+       false},
+      {"deleted-and-added-again", 3,
+       "DELETE FROM reviews WHERE card_id = 'deleted-and-added-again';"
+       "INSERT INTO reviews (id, card_id, rating) VALUES ('again-r', 'deleted-and-added-again', 'good')",
+       false},
+  };
+  add_card("other", {.id = "donor", .reviews = 1});
+  for (const Case& c : cases) {
+    add_card("d", {.id = c.id, .stability = 1, .last_review = days_ago(10), .reviews = c.reviews});  // R ~ 0.69
+  }
+  for (const Case& c : cases) {
+    if (!c.change.empty()) exec(c.change);
+  }
+
+  auto scan = audit_deck_cards(conn(), "d", 0.9, kDecay);
+  ASSERT_TRUE(scan.has_value()) << scan.error().display();
+  EXPECT_EQ(scan->total_cards, cases.size());
+  for (const Case& c : cases) {
+    auto counted = conn().prepare("SELECT COUNT(*) FROM reviews WHERE card_id = ?1");
+    ASSERT_TRUE(counted.has_value());
+    counted->bind(1, c.id);
+    auto logged = counted->scalar_int64();
+    ASSERT_TRUE(logged.has_value());
+    EXPECT_EQ(find(scan->candidates, c.id) != nullptr, *logged >= 3) << c.id << " with " << *logged << " reviews";
+    EXPECT_EQ(find(scan->candidates, c.id) != nullptr, c.weak) << c.id;
+  }
+}
+
 TEST_F(DeckAuditTest, LowRecallRuleIsOffOutsideZeroToOne) {
   add_deck("d");
   add_card("d", {.id = "faded", .stability = 1, .last_review = days_ago(10), .reviews = 3});
