@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "core/store/repos/deck_repo.h"
 #include "tests/support/store_fixture.h"
@@ -289,6 +290,46 @@ TEST_F(DeckAuditTest, LibraryKeepsTheSameCardsAsSortingEveryDecksWeakCardsAtOnce
   EXPECT_EQ(kept, expected);
   EXPECT_EQ(kept[0], "faint1");
   EXPECT_EQ(report->weak_decks.size(), 4u);
+}
+
+TEST_F(DeckAuditTest, LibraryKeepsFromADeckWithManyWeakCardsWhatSortingThemAllWould) {
+  // One deck of 35 weak cards, written out of order: 30 faded with recall in
+  // tied groups of three and five lapsed cards of recall 1; and a deck of two.
+  add_deck("big");
+  add_deck("small");
+  for (int i = 0; i < 35; ++i) {
+    const int n = (i * 13) % 35;
+    const std::string id = "big-" + std::string(n < 10 ? "0" : "") + std::to_string(n);
+    if (n < 30) {
+      add_card("big", {.id = id, .stability = double(n % 10 + 1), .last_review = days_ago(60), .reviews = 3});
+    } else {
+      add_card("big", {.id = id, .lapses = 4});
+    }
+  }
+  add_card("small", {.id = "small-a", .stability = 4, .last_review = days_ago(60), .reviews = 3});
+  add_card("small", {.id = "small-b", .lapses = 7});
+
+  std::vector<AuditCandidate> all;
+  std::map<std::string, uint32_t> weak_by_deck;
+  auto decks = DeckRepo(conn()).find_all_by_user("local");
+  ASSERT_TRUE(decks.has_value());
+  for (const Deck& deck : *decks) {
+    auto audit = DeckAuditService(conn()).audit_deck(deck.id, "local");
+    ASSERT_TRUE(audit.has_value());
+    weak_by_deck[deck.id] = audit->weak_count;
+    std::move(audit->candidates.begin(), audit->candidates.end(), std::back_inserter(all));
+  }
+  EXPECT_EQ(weak_by_deck["big"], 35u);
+  std::stable_sort(all.begin(), all.end(),
+                   [](const AuditCandidate& a, const AuditCandidate& b) { return a.retrievability < b.retrievability; });
+  all.resize(20);
+
+  auto report = DeckAuditService(conn()).audit_library("local");
+  ASSERT_TRUE(report.has_value());
+  EXPECT_EQ(report->weak_cards, all);
+  EXPECT_EQ(report->weak_cards[0].card_id, "big-00");
+  ASSERT_EQ(report->weak_decks.size(), 2u);
+  for (const DeckWeakness& deck : report->weak_decks) EXPECT_EQ(deck.weak_count, weak_by_deck[deck.deck_id]) << deck.deck_id;
 }
 
 TEST_F(DeckAuditTest, LibraryKeepsTheEightDecksWithTheHighestWeakShare) {
