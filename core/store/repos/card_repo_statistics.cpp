@@ -3,8 +3,8 @@
 // deck and every deck below it.
 #include <fmt/format.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <map>
 #include <numeric>
 
