@@ -77,6 +77,14 @@ std::vector<FfiCard> to_ffi_list(const std::vector<Card>& cards) {
   return out;
 }
 
+// The same without copying each card first, for a list the caller is done with.
+std::vector<FfiCard> to_ffi_list(std::vector<Card>&& cards) {
+  std::vector<FfiCard> out;
+  out.reserve(cards.size());
+  for (Card& card : cards) out.push_back(to_ffi(std::move(card)));
+  return out;
+}
+
 }  // namespace
 
 FfiResult<FfiCard> TravikDatabase::create_card(const std::string& deck_id, const std::string& front,
@@ -147,7 +155,7 @@ FfiResult<std::vector<FfiCard>> TravikDatabase::get_card_figures(const std::stri
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiCard>> {
     auto cards = store::CardRepo(conn).find_figures_by_ids(user_id, card_ids);
     if (!cards) return ffi_fail(FfiError::from(cards.error()));
-    return to_ffi_list(*cards);
+    return to_ffi_list(std::move(*cards));
   });
 }
 

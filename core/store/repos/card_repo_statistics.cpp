@@ -3,8 +3,10 @@
 // deck and every deck below it.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
+#include <numeric>
 
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
@@ -27,6 +29,24 @@ std::string subtree_condition(std::string_view column, size_t deck_count) {
 
 void bind_subtree(Statement& st, const std::vector<std::string>& deck_ids) {
   for (size_t i = 0; i < deck_ids.size(); ++i) st.bind(static_cast<int>(i + 2), deck_ids[i]);
+}
+
+// `cards` by due day (no day first, then the text's bytes, as SQLite orders
+// text), then rowid: `rowids[i]` is the rowid of `cards[i]`. Only the order
+// of positions is sorted; each card is moved once.
+std::vector<Card> in_due_order(std::vector<Card>&& cards, const std::vector<int64_t>& rowids) {
+  std::vector<size_t> order(cards.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const auto& day_a = cards[a].due_date;
+    const auto& day_b = cards[b].due_date;
+    if (day_a != day_b) return day_a < day_b;  // an empty optional sorts first
+    return rowids[a] < rowids[b];
+  });
+  std::vector<Card> sorted;
+  sorted.reserve(cards.size());
+  for (size_t i : order) sorted.push_back(std::move(cards[i]));
+  return sorted;
 }
 
 }  // namespace
@@ -103,20 +123,21 @@ Result<std::vector<Card>> CardRepo::find_figures_by_ids(std::string_view user_id
   if (card_ids.empty()) return std::vector<Card>{};
   // Bare placeholders after ?1: numbered ones cost SQLite a look-up among all
   // earlier names each. The unary + keeps the owner test off the deck index,
-  // so the ids drive the read.
+  // so the ids drive the read. The rows come back unsorted and are put in
+  // order here: SQLite would copy every whole row into a sorter first.
   std::string placeholders;
   placeholders.reserve(card_ids.size() * 3);
   for (size_t i = 0; i < card_ids.size(); ++i) placeholders += i == 0 ? "?" : ", ?";
   auto st = conn_.prepare(fmt::format(
       "SELECT c.id, c.deck_id, c.card_state, c.interval, c.due_date, c.suspended, c.buried, c.is_leech,"
-      " c.stability, c.difficulty, c.lapses FROM cards c"
-      " WHERE +c.deck_id IN (SELECT id FROM decks WHERE user_id = ?1) AND c.id IN ({})"
-      " ORDER BY c.due_date ASC, c.rowid ASC",
+      " c.stability, c.difficulty, c.lapses, c.rowid FROM cards c"
+      " WHERE +c.deck_id IN (SELECT id FROM decks WHERE user_id = ?1) AND c.id IN ({})",
       placeholders));
   if (!st) return fail(st.error());
   st->bind(1, user_id);
   for (size_t i = 0; i < card_ids.size(); ++i) st->bind(static_cast<int>(i + 2), card_ids[i]);
-  return st->collect<Card>([](Row& row) {
+  std::vector<int64_t> rowids;
+  auto found = st->collect<Card>([&rowids](Row& row) {
     Card card;
     card.id = row.text(0);
     card.deck_id = row.text(1);
@@ -129,8 +150,11 @@ Result<std::vector<Card>> CardRepo::find_figures_by_ids(std::string_view user_id
     card.stability = row.real(8);
     card.difficulty = row.real(9);
     card.lapses = row.int32(10);
+    rowids.push_back(row.int64(11));
     return card;
   });
+  if (!found) return fail(found.error());
+  return in_due_order(std::move(*found), rowids);
 }
 
 }  // namespace travik::store

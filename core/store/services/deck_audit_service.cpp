@@ -62,10 +62,8 @@ struct AuditRules {
 };
 
 // The reason a card is weak, with the recall estimate used; none when the
-// card is sound. `reviews` counts the card's reviews; it is asked only for a
-// card whose recall is below the target.
-template <class CountReviews>
-std::optional<std::pair<std::string_view, double>> weakness(const AuditedCard& card, CountReviews&& reviews,
+// card is sound. `answers` is the card's number of reviews.
+std::optional<std::pair<std::string_view, double>> weakness(const AuditedCard& card, int64_t answers,
                                                             const AuditRules& rules) {
   auto days = elapsed_days(card, rules.now);
   if (!days) {
@@ -74,7 +72,7 @@ std::optional<std::pair<std::string_view, double>> weakness(const AuditedCard& c
   }
   double recall = srs::retrievability(*days, card.stability, rules.decay);
   if (card.lapses >= kLapseThreshold) return std::pair{kLapseReason, recall};
-  if (rules.low_recall_enabled() && recall < rules.desired_retention && reviews() >= kMinimumReviews) {
+  if (rules.low_recall_enabled() && recall < rules.desired_retention && answers >= kMinimumReviews) {
     return std::pair{kLowRecallReason, recall};
   }
   return std::nullopt;
@@ -117,16 +115,21 @@ std::string text_excerpt(std::string_view html) {
 
 namespace {
 
-// The weak cards of a deck, their fronts not yet read. A card's reviews are
-// counted (off idx_reviews_card) only when its recall is low, and a front is
-// read only for a card the report keeps: the library's report judges every
-// card and keeps its weakest few.
-Result<DeckAuditScan> scan_deck_cards(Connection conn, std::string_view deck_id, const AuditRules& rules) {
-  auto st = conn.prepare("SELECT id, stability, last_review, lapses, is_leech FROM cards WHERE deck_id = ?1");
+// The weak cards of a deck, their fronts not yet read: all of them in card
+// order, or with `least_recalled` only that many of the least recalled, by
+// recall and then card order (the same cards sorting them all would keep,
+// without copying the ids of the rest). The walk reads each card's figures
+// off idx_cards_deck_figures (never the card rows with their texts) and its
+// number of reviews from the totals the review log's triggers keep, instead
+// of counting its reviews. A front is read only for a card the report keeps.
+Result<DeckAuditScan> scan_deck_cards(Connection conn, std::string_view deck_id, const AuditRules& rules,
+                                      std::optional<size_t> least_recalled = std::nullopt) {
+  auto st = conn.prepare(
+      "SELECT c.id, c.stability, c.last_review, c.lapses, c.is_leech, COALESCE(t.answers, 0)"
+      " FROM cards c INDEXED BY idx_cards_deck_figures"
+      " LEFT JOIN card_answer_totals t ON t.card_id = c.id WHERE c.deck_id = ?1");
   if (!st) return fail(st.error());
   st->bind(1, deck_id);
-  auto count_st = conn.prepare_cached("SELECT COUNT(*) FROM reviews WHERE card_id = ?1");
-  if (!count_st) return fail(count_st.error());
 
   DeckAuditScan scan;
   for (;;) {
@@ -136,31 +139,28 @@ Result<DeckAuditScan> scan_deck_cards(Connection conn, std::string_view deck_id,
     Row row = st->row();
     const AuditedCard card{row.real(1), row.optional_text_view(2), row.int32(3)};
     const bool leech = row.int32(4) != 0;
-    std::optional<TravikError> count_error;
-    auto reviews = [&]() -> int64_t {
-      count_st->reset();
-      count_st->bind(1, row.text_view(0));
-      auto count = count_st->scalar_int64();
-      if (!count) {
-        count_error = count.error();
-        return 0;
-      }
-      return *count;
-    };
-    auto weak = weakness(card, reviews, rules);
-    if (count_error) return fail(*count_error);
+    auto weak = weakness(card, row.int64(5), rules);
     if (auto status = st->row_status(row); !status) return fail(status.error());
     scan.total_cards += 1;
     if (leech) ++scan.leech_count;
     if (!weak) continue;
-    scan.candidates.push_back(AuditCandidate{
-        .card_id = row.text(0),
-        .deck_id = std::string(deck_id),
-        .front_excerpt = {},
-        .reason = std::string(weak->first),
-        .lapses = card.lapses,
-        .retrievability = weak->second,
-    });
+    scan.weak_count += 1;
+    auto at = scan.candidates.end();
+    if (least_recalled) {
+      // After the kept cards of equal or lower recall: equals stay in card order.
+      at = std::upper_bound(scan.candidates.begin(), scan.candidates.end(), weak->second,
+                            [](double recall, const AuditCandidate& kept) { return recall < kept.retrievability; });
+      if (at - scan.candidates.begin() >= static_cast<std::ptrdiff_t>(*least_recalled)) continue;
+    }
+    scan.candidates.insert(at, AuditCandidate{
+                                   .card_id = row.text(0),
+                                   .deck_id = std::string(deck_id),
+                                   .front_excerpt = {},
+                                   .reason = std::string(weak->first),
+                                   .lapses = card.lapses,
+                                   .retrievability = weak->second,
+                               });
+    if (least_recalled && scan.candidates.size() > *least_recalled) scan.candidates.pop_back();
   }
   return scan;
 }
@@ -212,7 +212,7 @@ Result<DeckAuditReport> DeckAuditService::audit_deck(std::string_view deck_id, s
   auto scan = audit_deck_cards(conn_, deck_id, *retention, decay);
   if (!scan) return fail(scan.error());
   DeckAuditReport report;
-  report.weak_count = static_cast<uint32_t>(scan->candidates.size());
+  report.weak_count = scan->weak_count;
   report.total_cards = scan->total_cards;
   report.candidates = std::move(scan->candidates);
   return report;
@@ -228,7 +228,7 @@ Result<WeakSpotsReport> DeckAuditService::audit_library(std::string_view user_id
   const AuditRules rules{*retention, decay, to_unix_seconds(utc_now())};
   WeakSpotsReport report;
   for (const Deck& deck : *decks) {
-    auto scan = scan_deck_cards(conn_, deck.id, rules);
+    auto scan = scan_deck_cards(conn_, deck.id, rules, kWeakCardsKept);
     if (!scan) return fail(scan.error());
     report.total_cards_scanned += static_cast<int32_t>(scan->total_cards);
     report.leech_count += static_cast<int32_t>(scan->leech_count);
@@ -236,7 +236,7 @@ Result<WeakSpotsReport> DeckAuditService::audit_library(std::string_view user_id
     report.weak_decks.push_back(DeckWeakness{
         .deck_id = deck.id,
         .deck_name = deck.name,
-        .weak_count = static_cast<int32_t>(scan->candidates.size()),
+        .weak_count = static_cast<int32_t>(scan->weak_count),
         .total_cards = static_cast<int32_t>(scan->total_cards),
     });
     keep_least_recalled(report.weak_cards, std::move(scan->candidates));

@@ -28,6 +28,7 @@ struct DeckAuditScan {
   std::vector<AuditCandidate> candidates;
   uint32_t total_cards = 0;  // every card of the deck
   uint32_t leech_count = 0;  // leech-marked cards, weak or not
+  uint32_t weak_count = 0;   // every weak card, held or not
 };
 
 struct DeckAuditReport {

@@ -14,6 +14,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 using travik::testing::CardStoreTest;
+using travik::testing::ids_of;
 using travik::testing::sample_card;
 
 // Decks of "local": top > mid > leaf, and a separate deck "side"; "foreign"
@@ -132,6 +133,60 @@ TEST_F(CardStatisticsTest, StateDistributionFailsOnANullState) {
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().kind(), TravikError::Kind::Database);
   EXPECT_THAT(result.error().message(), ::testing::StartsWith("Invalid column type Null at index: 0"));
+}
+
+// The figures come by due day then rowid, as SQLite sorts them: no day
+// first, then the day's bytes (a longer text after its prefix, a non-ASCII
+// byte after every digit), ties in the order the cards were written.
+TEST_F(CardStatisticsTest, FiguresByIdsComeByDueDayThenWritingOrderAsSqliteSortsThem) {
+  struct Written {
+    const char* id;
+    const char* due_date;  // an SQL literal
+    const char* deck;
+    int interval;
+  };
+  const Written rows[] = {
+      {"k", "'2026-03-02'", "top", 1},       {"b", "NULL", "side", 2},
+      {"z", "'2026-03-01'", "leaf", 3},      {"a", "'2026-03-01'", "top", 4},
+      {"m", "'2026-03-01T08:00'", "top", 5}, {"c", "NULL", "top", 6},
+      {"é", "'2026-03-1'", "mid", 7},        {"x", "'2026-ü'", "top", 8},
+      {"f", "'2026-01-01'", "foreign", 9},
+  };
+  for (const Written& row : rows) {
+    exec(std::string("INSERT INTO cards (id, deck_id, front_content, back_content, due_date, interval) VALUES ('") +
+         row.id + "', '" + row.deck + "', 'front', 'back', " + row.due_date + ", " + std::to_string(row.interval) +
+         ")");
+  }
+  const std::vector<std::string> asked = {"f", "x", "missing", "a", "k", "b", "é", "c", "m", "z", "k"};
+
+  auto figures = cards().find_figures_by_ids("local", asked);
+  ASSERT_TRUE(figures.has_value()) << figures.error().display();
+  EXPECT_THAT(ids_of(*figures), ElementsAre("b", "c", "z", "a", "m", "k", "é", "x"));
+
+  // The same order as SQLite's own sort of the same rows.
+  std::string listed;
+  for (const std::string& id : asked) listed += (listed.empty() ? "'" : ", '") + id + "'";
+  auto sorted = conn().prepare("SELECT c.id, c.deck_id, c.interval, c.due_date FROM cards c"
+                               " WHERE +c.deck_id IN (SELECT id FROM decks WHERE user_id = 'local') AND c.id IN (" +
+                               listed + ") ORDER BY c.due_date ASC, c.rowid ASC");
+  ASSERT_TRUE(sorted.has_value()) << sorted.error().display();
+  auto expected = sorted->collect<Card>([](Row& row) {
+    Card card;
+    card.id = row.text(0);
+    card.deck_id = row.text(1);
+    card.interval = row.int32(2);
+    card.due_date = row.optional_text(3);
+    return card;
+  });
+  ASSERT_TRUE(expected.has_value()) << expected.error().display();
+  ASSERT_EQ(figures->size(), expected->size());
+  for (size_t i = 0; i < expected->size(); ++i) {
+    SCOPED_TRACE((*expected)[i].id);
+    EXPECT_EQ((*figures)[i].id, (*expected)[i].id);
+    EXPECT_EQ((*figures)[i].deck_id, (*expected)[i].deck_id);
+    EXPECT_EQ((*figures)[i].interval, (*expected)[i].interval);
+    EXPECT_EQ((*figures)[i].due_date, (*expected)[i].due_date);
+  }
 }
 
 }  // namespace

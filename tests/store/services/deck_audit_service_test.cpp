@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "core/store/repos/deck_repo.h"
 #include "tests/support/store_fixture.h"
@@ -136,6 +137,56 @@ TEST_F(DeckAuditTest, ScanJudgesLapsesAndFadedRecall) {
   EXPECT_EQ(find(scan->candidates, "lapsed-faded")->lapses, 5);
 }
 
+// A faded card is weak for low recall only with three reviews or more; the
+// scan takes each card's number from the totals kept beside the review log,
+// which must agree with counting the log after every kind of change to it.
+TEST_F(DeckAuditTest, FadedCardsAreJudgedByTheirReviewsAsTheLogCountsThem) {
+  add_deck("d");
+  add_deck("other");
+  struct Case {
+    std::string id;
+    int reviews;
+    std::string change;  // SQL run after every card is added; empty for none
+    bool weak;
+  };
+  const std::vector<Case> cases = {
+      {"none", 0, "", false},
+      {"two", 2, "", false},
+      {"three", 3, "", true},
+      {"four", 4, "", true},
+      {"three-one-deleted", 3, "DELETE FROM reviews WHERE id = 'three-one-deleted-r0'", false},
+      {"four-one-deleted", 4, "DELETE FROM reviews WHERE id = 'four-one-deleted-r0'", true},
+      {"all-deleted", 5, "DELETE FROM reviews WHERE card_id = 'all-deleted'", false},
+      {"two-one-moved-in", 2, "UPDATE reviews SET card_id = 'two-one-moved-in' WHERE id = 'donor-r0'", true},
+      {"three-one-moved-out", 3, "UPDATE reviews SET card_id = 'donor' WHERE id = 'three-one-moved-out-r0'",
+       false},
+      {"deleted-and-added-again", 3,
+       "DELETE FROM reviews WHERE card_id = 'deleted-and-added-again';"
+       "INSERT INTO reviews (id, card_id, rating) VALUES ('again-r', 'deleted-and-added-again', 'good')",
+       false},
+  };
+  add_card("other", {.id = "donor", .reviews = 1});
+  for (const Case& c : cases) {
+    add_card("d", {.id = c.id, .stability = 1, .last_review = days_ago(10), .reviews = c.reviews});  // R ~ 0.69
+  }
+  for (const Case& c : cases) {
+    if (!c.change.empty()) exec(c.change);
+  }
+
+  auto scan = audit_deck_cards(conn(), "d", 0.9, kDecay);
+  ASSERT_TRUE(scan.has_value()) << scan.error().display();
+  EXPECT_EQ(scan->total_cards, cases.size());
+  for (const Case& c : cases) {
+    auto counted = conn().prepare("SELECT COUNT(*) FROM reviews WHERE card_id = ?1");
+    ASSERT_TRUE(counted.has_value());
+    counted->bind(1, c.id);
+    auto logged = counted->scalar_int64();
+    ASSERT_TRUE(logged.has_value());
+    EXPECT_EQ(find(scan->candidates, c.id) != nullptr, *logged >= 3) << c.id << " with " << *logged << " reviews";
+    EXPECT_EQ(find(scan->candidates, c.id) != nullptr, c.weak) << c.id;
+  }
+}
+
 TEST_F(DeckAuditTest, LowRecallRuleIsOffOutsideZeroToOne) {
   add_deck("d");
   add_card("d", {.id = "faded", .stability = 1, .last_review = days_ago(10), .reviews = 3});
@@ -239,6 +290,46 @@ TEST_F(DeckAuditTest, LibraryKeepsTheSameCardsAsSortingEveryDecksWeakCardsAtOnce
   EXPECT_EQ(kept, expected);
   EXPECT_EQ(kept[0], "faint1");
   EXPECT_EQ(report->weak_decks.size(), 4u);
+}
+
+TEST_F(DeckAuditTest, LibraryKeepsFromADeckWithManyWeakCardsWhatSortingThemAllWould) {
+  // One deck of 35 weak cards, written out of order: 30 faded with recall in
+  // tied groups of three and five lapsed cards of recall 1; and a deck of two.
+  add_deck("big");
+  add_deck("small");
+  for (int i = 0; i < 35; ++i) {
+    const int n = (i * 13) % 35;
+    const std::string id = "big-" + std::string(n < 10 ? "0" : "") + std::to_string(n);
+    if (n < 30) {
+      add_card("big", {.id = id, .stability = double(n % 10 + 1), .last_review = days_ago(60), .reviews = 3});
+    } else {
+      add_card("big", {.id = id, .lapses = 4});
+    }
+  }
+  add_card("small", {.id = "small-a", .stability = 4, .last_review = days_ago(60), .reviews = 3});
+  add_card("small", {.id = "small-b", .lapses = 7});
+
+  std::vector<AuditCandidate> all;
+  std::map<std::string, uint32_t> weak_by_deck;
+  auto decks = DeckRepo(conn()).find_all_by_user("local");
+  ASSERT_TRUE(decks.has_value());
+  for (const Deck& deck : *decks) {
+    auto audit = DeckAuditService(conn()).audit_deck(deck.id, "local");
+    ASSERT_TRUE(audit.has_value());
+    weak_by_deck[deck.id] = audit->weak_count;
+    std::move(audit->candidates.begin(), audit->candidates.end(), std::back_inserter(all));
+  }
+  EXPECT_EQ(weak_by_deck["big"], 35u);
+  std::stable_sort(all.begin(), all.end(),
+                   [](const AuditCandidate& a, const AuditCandidate& b) { return a.retrievability < b.retrievability; });
+  all.resize(20);
+
+  auto report = DeckAuditService(conn()).audit_library("local");
+  ASSERT_TRUE(report.has_value());
+  EXPECT_EQ(report->weak_cards, all);
+  EXPECT_EQ(report->weak_cards[0].card_id, "big-00");
+  ASSERT_EQ(report->weak_decks.size(), 2u);
+  for (const DeckWeakness& deck : report->weak_decks) EXPECT_EQ(deck.weak_count, weak_by_deck[deck.deck_id]) << deck.deck_id;
 }
 
 TEST_F(DeckAuditTest, LibraryKeepsTheEightDecksWithTheHighestWeakShare) {
