@@ -9,6 +9,7 @@
 #include "core/packages/anki_package_reader.h"
 #include "core/packages/services/ahead_pipeline.h"
 #include "core/packages/services/card_batch.h"
+#include "core/packages/services/deferred_answer_totals.h"
 #include "core/packages/services/history_replay.h"
 #include "core/packages/services/import_state.h"
 #include "core/packages/services/note_import.h"
@@ -102,7 +103,16 @@ Result<ImportResult> ImportService::persist_apkg(ParsedApkg parsed, const std::s
   const std::set<std::string> decks_before = existing_deck_names(conn_, user_id);
   if (auto created = import_note_types(context); !created) return fail(created.error());
   import_notes(context, progress);
-  if (!parsed.revlog.empty()) import_review_log(context, progress);
+  if (!parsed.revlog.empty()) {
+    // Counted once per card at the end rather than once per review.
+    auto totals = DeferredAnswerTotals::begin(conn_);
+    if (!totals) return fail(totals.error());
+    import_review_log(context, progress);
+    std::vector<std::string_view> reviewed;
+    reviewed.reserve(maps.card_ids.size());
+    for (const auto& [anki_id, card_id] : maps.card_ids) reviewed.push_back(card_id);
+    if (auto counted = totals->finish(reviewed); !counted) return fail(counted.error());
+  }
   list_decks(context);
   result.repeated_deck_names = repeated_deck_names(decks_before, result.decks);
   replay.start_fit(context);

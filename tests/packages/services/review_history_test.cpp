@@ -92,6 +92,28 @@ TEST_F(ReviewHistoryTest, RowsAreStoredCheckedAndLinked) {
   EXPECT_EQ(rows[0].ease_factor_before, std::nullopt);
 }
 
+// The imported log is counted into each card's answer totals once, at the
+// end; answers given after the import are counted as they come.
+TEST_F(ReviewHistoryTest, ImportedAnswersAreCountedAndLaterOnesStillAre) {
+  ParsedApkg parsed = model(2);
+  parsed.revlog = {
+      {millis(2020, 3, 1), 1000, 3, 1, 0, 2500, 4000, 0},
+      {millis(2020, 3, 2), 1000, 3, 3, 1, 2500, 1500, 1},
+      {millis(2020, 3, 5), 1000, 1, 1, 3, 1300, 700, 1},
+  };
+  ASSERT_TRUE(persist(std::move(parsed)).has_value());
+  auto totals = [&] {
+    auto st = conn().prepare(
+        "SELECT group_concat(line, '; ') FROM (SELECT c.front_content || ' ' || t.answers || ' ' || t.answer_ms AS line "
+        "FROM card_answer_totals t JOIN cards c ON c.id = t.card_id ORDER BY c.front_content)");
+    return st->scalar_optional_text().value_or(std::nullopt).value_or("(none)");
+  };
+  EXPECT_EQ(totals(), "q0 3 6200");
+  exec("INSERT INTO reviews (id, card_id, rating, duration_ms) "
+       "SELECT 'later', id, 'good', 900 FROM cards WHERE front_content = 'q1'");
+  EXPECT_EQ(totals(), "q0 3 6200; q1 1 900");
+}
+
 TEST_F(ReviewHistoryTest, YearOfAnUnrepresentableIdIsZero) {
   EXPECT_EQ(revlog_year(std::numeric_limits<std::int64_t>::max()), std::nullopt);
   EXPECT_EQ(revlog_year(-1), 1969);
