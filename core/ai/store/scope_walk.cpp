@@ -195,11 +195,6 @@ void read_figures(store::Row& row, WalkedCard& card) {
   card.fresh = row.text_view(6) == "new";
 }
 
-std::optional<std::string_view> optional_view(store::Row& row, int column) {
-  if (row.is_null(column)) return std::nullopt;
-  return row.text_view(column);
-}
-
 // Steps `st` to its end, handing each row to `visit`.
 template <class Visit>
 Status each_row(store::Statement& st, Visit&& visit) {
@@ -236,8 +231,8 @@ Status walk_joined(Connection conn, const std::vector<std::string>& decks, WalkT
     WalkedCard card;
     read_figures(row, card);
     card.indexed = row.int64(7) != 0;
-    card.topic = optional_view(row, 8);
-    card.question_type = optional_view(row, 9);
+    card.topic = row.optional_text_view(8);
+    card.question_type = row.optional_text_view(9);
     card.formula = !row.is_null(10) && row.int64(10) == 1;
     card.timed_answers = row.is_null(11) ? 0 : row.int64(11);
     card.answer_ms = row.is_null(12) ? 0 : row.int64(12);
@@ -304,8 +299,8 @@ Status walk_library(Connection conn, const std::vector<std::string>& decks, Walk
     }
     if (store::Row* found = *label) {
       card.indexed = true;
-      card.topic = optional_view(*found, 1);
-      card.question_type = optional_view(*found, 2);
+      card.topic = found->optional_text_view(1);
+      card.question_type = found->optional_text_view(2);
       card.formula = !found->is_null(3) && found->int64(3) == 1;
     }
     if (store::Row* found = *answer) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/packages/services/set_aside_trigger.h"
 #include "core/store/sqlite.h"
 #include "core/store/types/error.h"
 
@@ -26,11 +27,10 @@ class DeferredAnswerTotals {
   Status finish(const std::vector<std::string_view>& card_ids);
 
  private:
-  DeferredAnswerTotals(store::Connection conn, std::optional<std::string> trigger_sql)
-      : conn_(conn), trigger_sql_(std::move(trigger_sql)) {}
+  DeferredAnswerTotals(store::Connection conn, SetAsideTrigger trigger) : conn_(conn), trigger_(std::move(trigger)) {}
 
   store::Connection conn_;
-  std::optional<std::string> trigger_sql_;
+  SetAsideTrigger trigger_;
 };
 
 }  // namespace travik::packages

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/packages/services/set_aside_trigger.h"
 #include "core/store/sqlite.h"
 #include "core/store/types/error.h"
 
@@ -24,11 +25,10 @@ class DeferredCardIndex {
   Status finish(std::string_view deck_id);
 
  private:
-  DeferredCardIndex(store::Connection conn, std::optional<std::string> trigger_sql)
-      : conn_(conn), trigger_sql_(std::move(trigger_sql)) {}
+  DeferredCardIndex(store::Connection conn, SetAsideTrigger trigger) : conn_(conn), trigger_(std::move(trigger)) {}
 
   store::Connection conn_;
-  std::optional<std::string> trigger_sql_;
+  SetAsideTrigger trigger_;
 };
 
 }  // namespace travik::packages

@@ -389,6 +389,10 @@ WholeAppWalk {
         // Approved: the deck holds both cards with their pictures and credits.
         screen.reveal(find("approveButton", staging))
         click("approveButton", staging)
+        // The illustrating pass's summary may still be showing: the
+        // approval's own message is the one to wait for.
+        tryVerify(function() { return screen.viewModel.successMessage === "Added 2 cards to " + deckName }, slow,
+                  "the approval was not announced")
         waitFor("generateSuccessBanner", screen)
         const cards = firstHour.storedCards()
         compare(cards.length, cardsBefore + 2)
