@@ -4,16 +4,9 @@
 #include <map>
 #include <set>
 
+#include "app/ui/text/deck_leaf_name.h"
+
 namespace travik::features::browser {
-
-namespace {
-
-std::string last_segment(const std::string& name) {
-  const auto cut = name.rfind("::");
-  return cut == std::string::npos ? name : name.substr(cut + 2);
-}
-
-}  // namespace
 
 std::vector<MoveDestination> move_destinations(const std::vector<DeckEntry>& decks, const NameLess& less) {
   std::map<std::string, size_t> index_of;
@@ -29,7 +22,7 @@ std::vector<MoveDestination> move_destinations(const std::vector<DeckEntry>& dec
   }
   const auto by_name = [&](std::vector<size_t>& group) {
     std::ranges::stable_sort(group, [&](size_t a, size_t b) {
-      return less(last_segment(decks[a].name), last_segment(decks[b].name));
+      return less(ui::deck_leaf_name(decks[a].name), ui::deck_leaf_name(decks[b].name));
     });
   };
 
@@ -44,7 +37,7 @@ std::vector<MoveDestination> move_destinations(const std::vector<DeckEntry>& dec
       const auto [deck, depth] = stack.back();
       stack.pop_back();
       if (!placed.insert(deck).second) continue;
-      rows.push_back({decks[deck].id, last_segment(decks[deck].name), depth});
+      rows.push_back({decks[deck].id, ui::deck_leaf_name(decks[deck].name), depth});
       auto below = children[decks[deck].id];
       by_name(below);
       for (auto it = below.rbegin(); it != below.rend(); ++it) stack.emplace_back(*it, depth + 1);

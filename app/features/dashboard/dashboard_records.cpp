@@ -1,11 +1,11 @@
 #include "dashboard_records.h"
 
+#include "app/ui/text/deck_leaf_name.h"
+
 namespace travik::features::dashboard {
 
 std::string display_name(const DashboardDeck& deck) {
-  const auto separator = deck.name.rfind("::");
-  if (separator == std::string::npos) return deck.name;
-  return deck.name.substr(separator + 2);
+  return ui::deck_leaf_name(deck.name);
 }
 
 }  // namespace travik::features::dashboard

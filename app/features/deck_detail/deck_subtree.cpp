@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/ui/text/deck_leaf_name.h"
+
 namespace travik::features::deck_detail {
 namespace {
 
@@ -32,8 +34,7 @@ DeckList sorted_by_name(DeckList list, const NameOrder& order) {
 }  // namespace
 
 std::string display_name(const DeckSummary& deck) {
-  const std::size_t cut = deck.name.rfind("::");
-  return cut == std::string::npos ? deck.name : deck.name.substr(cut + 2);
+  return ui::deck_leaf_name(deck.name);
 }
 
 std::set<std::string> subtree_ids(const std::vector<DeckSummary>& decks, const std::string& deck_id) {

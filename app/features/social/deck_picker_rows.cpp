@@ -1,10 +1,11 @@
 #include "deck_picker_rows.h"
 
+#include "app/ui/text/deck_leaf_name.h"
+
 namespace travik::features::social {
 
 QString picker_display_name(const std::string& name) {
-  const auto cut = name.rfind("::");
-  return QString::fromStdString(cut == std::string::npos ? name : name.substr(cut + 2));
+  return QString::fromStdString(ui::deck_leaf_name(name));
 }
 
 std::vector<PickerDeck> shareable_decks(const std::vector<facade::FfiDeck>& decks) {
