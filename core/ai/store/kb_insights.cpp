@@ -12,17 +12,13 @@ using store::Connection;
 
 // The kept cards with their fronts, read by id.
 Result<std::vector<FormulaCard>> with_fronts(Connection conn, std::vector<HardFormulaCard> kept) {
-  auto st = conn.prepare_cached("SELECT front_content FROM cards WHERE id = ?1");
-  if (!st) return fail(st.error());
   std::vector<FormulaCard> cards;
   cards.reserve(kept.size());
   for (HardFormulaCard& card : kept) {
-    st->reset();
-    st->bind(1, card.card_id);
-    auto front = st->first<std::string>([](store::Row& row) { return row.text(0); });
+    auto front = store::front_excerpt(conn, card.card_id);
     if (!front) return fail(front.error());
-    cards.push_back(FormulaCard{std::move(card.card_id), *front ? store::text_excerpt(**front) : std::string(),
-                                card.difficulty, card.recall, card.answer_ms});
+    cards.push_back(
+        FormulaCard{std::move(card.card_id), std::move(*front), card.difficulty, card.recall, card.answer_ms});
   }
   return cards;
 }

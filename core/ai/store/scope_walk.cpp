@@ -1,12 +1,12 @@
 #include "core/ai/store/scope_walk.h"
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <unordered_map>
 #include <utility>
 
 #include "core/ai/store/placeholders.h"
+#include "core/srs/fsrs.h"
 #include "core/store/repos/preferences_repo.h"
 #include "core/store/types/timestamp.h"
 
@@ -16,21 +16,17 @@ namespace {
 
 using store::Connection;
 
-constexpr double kMinusLnRecallTarget = 0.10536051565782628;  // -ln 0.9
-
 // Recall probability now under the user's forgetting curve.
 class RecallCurve {
  public:
-  RecallCurve(double decay, std::int64_t now)
-      : decay_(decay), factor_(std::exp(kMinusLnRecallTarget / decay) - 1.0), now_(now) {}
+  RecallCurve(double decay, std::int64_t now) : decay_(decay), factor_(srs::forgetting_factor(decay)), now_(now) {}
 
   double at(double stability, const std::optional<std::string_view>& last_review) const {
-    if (!last_review || stability <= 0.0) return 1.0;
+    if (!last_review) return 1.0;
     auto seconds = parse_timestamp(*last_review);
     if (!seconds) return 1.0;
     const double days = static_cast<double>(std::max<std::int64_t>(now_ - *seconds, 0)) / 86400.0;
-    if (days <= 0.0) return 1.0;
-    return std::pow(1.0 + factor_ * days / stability, -decay_);
+    return srs::retrievability(days, stability, decay_, factor_);
   }
 
  private:
@@ -52,10 +48,9 @@ using TextKeyed = std::unordered_map<std::string, Value, KeyHash, std::equal_to<
 // from.
 struct WalkedCard {
   std::string_view id;
-  bool indexed = false;  // it has an index row
   std::optional<std::string_view> topic;
   std::optional<std::string_view> question_type;
-  bool formula = false;
+  bool formula = false;  // its index row flags a formula
   double difficulty = 0.0;
   double stability = 0.0;
   std::optional<std::string_view> last_review;
@@ -145,12 +140,11 @@ class WalkTally {
   void add(const WalkedCard& card) {
     status_.total += 1;
     if (card.topic) status_.indexed += 1;
-    const bool formula = card.indexed && card.formula;
-    if (!card.topic && !card.question_type && !formula) return;
+    if (!card.topic && !card.question_type && !card.formula) return;
     const CardFigures figures = figures_of(card);
     if (wants_.by_topic && card.topic) fold(topics_, *card.topic, figures);
     if (wants_.by_type && card.question_type) fold(types_, *card.question_type, figures);
-    if (formula) hardest_.offer(card.id, figures);
+    if (card.formula) hardest_.offer(card.id, figures);
   }
 
   ScopeWalkResult finish() {
@@ -221,7 +215,7 @@ Result<store::Statement> cards_of_decks(Connection conn, std::string sql, const 
 Status walk_joined(Connection conn, const std::vector<std::string>& decks, WalkTally& tally) {
   auto st = cards_of_decks(conn,
                            "SELECT " + std::string(kFigureColumns) +
-                               ", ci.card_id IS NOT NULL, ci.topic, ci.question_type, ci.has_formula, "
+                               ", ci.topic, ci.question_type, ci.has_formula, "
                                "t.timed_answers, t.answer_ms FROM cards c INDEXED BY idx_cards_deck_figures "
                                "LEFT JOIN card_index ci INDEXED BY idx_card_index_card_labels ON ci.card_id = c.id "
                                "LEFT JOIN card_answer_totals t ON t.card_id = c.id WHERE c.deck_id IN (",
@@ -230,12 +224,11 @@ Status walk_joined(Connection conn, const std::vector<std::string>& decks, WalkT
   return each_row(*st, [&](store::Row& row) {
     WalkedCard card;
     read_figures(row, card);
-    card.indexed = row.int64(7) != 0;
-    card.topic = row.optional_text_view(8);
-    card.question_type = row.optional_text_view(9);
-    card.formula = !row.is_null(10) && row.int64(10) == 1;
-    card.timed_answers = row.is_null(11) ? 0 : row.int64(11);
-    card.answer_ms = row.is_null(12) ? 0 : row.int64(12);
+    card.topic = row.optional_text_view(7);
+    card.question_type = row.optional_text_view(8);
+    card.formula = !row.is_null(9) && row.int64(9) == 1;
+    card.timed_answers = row.is_null(10) ? 0 : row.int64(10);
+    card.answer_ms = row.is_null(11) ? 0 : row.int64(11);
     tally.add(card);
   });
 }
@@ -298,7 +291,6 @@ Status walk_library(Connection conn, const std::vector<std::string>& decks, Walk
       return;
     }
     if (store::Row* found = *label) {
-      card.indexed = true;
       card.topic = found->optional_text_view(1);
       card.question_type = found->optional_text_view(2);
       card.formula = !found->is_null(3) && found->int64(3) == 1;

@@ -113,6 +113,16 @@ std::string text_excerpt(std::string_view html) {
   return plain.substr(byte_at(first), byte_at(cut) - byte_at(first)) + "\u2026";
 }
 
+Result<std::string> front_excerpt(Connection conn, std::string_view card_id) {
+  auto st = conn.prepare_cached("SELECT front_content FROM cards WHERE id = ?1");
+  if (!st) return fail(st.error());
+  st->reset();
+  st->bind(1, card_id);
+  auto front = st->first<std::string>([](Row& row) { return row.text(0); });
+  if (!front) return fail(front.error());
+  return *front ? text_excerpt(**front) : std::string();
+}
+
 namespace {
 
 // The weak cards of a deck, their fronts not yet read: all of them in card
@@ -167,14 +177,10 @@ Result<DeckAuditScan> scan_deck_cards(Connection conn, std::string_view deck_id,
 
 // Reads and excerpts the fronts of the cards kept.
 Status excerpt_fronts(Connection conn, std::vector<AuditCandidate>& candidates) {
-  auto st = conn.prepare_cached("SELECT front_content FROM cards WHERE id = ?1");
-  if (!st) return fail(st.error());
   for (AuditCandidate& candidate : candidates) {
-    st->reset();
-    st->bind(1, candidate.card_id);
-    auto front = st->first<std::string>([](Row& row) { return row.text(0); });
-    if (!front) return fail(front.error());
-    candidate.front_excerpt = *front ? text_excerpt(**front) : std::string();
+    auto excerpt = front_excerpt(conn, candidate.card_id);
+    if (!excerpt) return fail(excerpt.error());
+    candidate.front_excerpt = std::move(*excerpt);
   }
   return {};
 }

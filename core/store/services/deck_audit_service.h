@@ -74,4 +74,7 @@ Result<DeckAuditScan> audit_deck_cards(Connection conn, std::string_view deck_id
 // ones ending in "…".
 std::string text_excerpt(std::string_view html);
 
+// The text_excerpt of a card's front; empty for a card that is gone.
+Result<std::string> front_excerpt(Connection conn, std::string_view card_id);
+
 }  // namespace travik::store
