@@ -7,7 +7,8 @@ import psycopg
 from aiohttp import web
 
 from . import auth, catalog, rest
-from .bounds import MAX_OBJECT, MAX_URL
+from .bounds import MAX_OBJECT, MAX_URL, refuse_nul_in_url
+from .clock import system_clock
 from .db import Pool, request_transaction
 from .errors import ApiError, from_database
 from .identity import claims_of
@@ -41,6 +42,7 @@ async def refusals(request, handler):
     if len(str(request.rel_url)) > MAX_URL:
         return ApiError(414, "54000", "URL too long").response()
     try:
+        refuse_nul_in_url(request)
         return await handler(request)
     except ApiError as error:
         return error.response()
@@ -116,13 +118,18 @@ async def _cleanup(app):
 
 def make_app(settings):
     middlewares = [prompt_ack, refusals]
+    clock = system_clock
     if settings.testing:
         # Only the test fixture's settings carry this member.
         from testing.request_switch import request_switch
         middlewares.insert(0, request_switch(settings.testing))
+        if settings.testing.get("clock_file"):
+            from testing.movable_clock import movable_clock
+            clock = movable_clock(settings.testing["clock_file"])
     app = web.Application(middlewares=middlewares, client_max_size=MAX_OBJECT + 1,
                           handler_args={"max_line_size": MAX_URL + 64, "max_field_size": 16384})
     app["settings"] = settings
+    app["clock"] = clock
     app["extra_grants"] = {}
     app["on_ready"] = []
     app["on_stop"] = []

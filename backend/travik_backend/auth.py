@@ -7,15 +7,13 @@ import urllib.parse
 
 from aiohttp import web
 
-from . import tokens
+from . import sign_in_lockout, tokens
 from .bounds import read_json
 from .db import service_transaction
 from .errors import ApiError, bad_request
 from .identity import claims_of
 
 _EMAIL = re.compile(r"^[^@\s]{1,64}@[^@\s]{1,255}$")
-MAX_FAILED_SIGN_INS = 5
-LOCK_SECONDS = 300
 LINK_SECONDS = 24 * 3600
 
 
@@ -81,8 +79,8 @@ async def _mail_link(app, conn, user_id, email, kind, redirect_to):
         query["redirect_to"] = redirect_to
     link = app["settings"].public_url + "/auth/v1/verify?" + urllib.parse.urlencode(query)
     subject = "Confirm your Travik account" if kind == "signup" else "Reset your Travik password"
-    await conn.execute("INSERT INTO auth.outbox (recipient, subject, body) VALUES (%s, %s, %s)",
-                       (email, subject, f"{subject}:\n\n{link}\n"))
+    await conn.execute("INSERT INTO auth.outbox (recipient, subject, body, user_id) VALUES (%s, %s, %s, %s)",
+                       (email, subject, f"{subject}:\n\n{link}\n", user_id))
 
 
 def _allowed_redirect(app, redirect_to):
@@ -105,9 +103,9 @@ async def signup(request):
         if existing is not None:
             raise _refuse(422, "user_already_exists", "User already registered")
         row = await (await conn.execute(
-            "INSERT INTO auth.users (email, encrypted_password, email_confirmed_at) VALUES (%s, %s, "
-            f"CASE WHEN %s THEN now() END) RETURNING {_USER_COLUMNS}",
-            (email, tokens.hash_password(password), autoconfirm))).fetchone()
+            "INSERT INTO auth.users (email, encrypted_password, email_confirmed_at, email_confirmed_by)"
+            f" VALUES (%s, %s, CASE WHEN %s THEN now() END, CASE WHEN %s THEN 'auto' END) RETURNING {_USER_COLUMNS}",
+            (email, tokens.hash_password(password), autoconfirm, autoconfirm))).fetchone()
         if autoconfirm:
             return _json(await issue_session(app, conn, row))
         await _mail_link(app, conn, row[0], email, "signup", redirect_to)
@@ -171,8 +169,8 @@ async def verify(request):
     redirect_to = _allowed_redirect(app, query.get("redirect_to"))
     async with service_transaction(app["pool"]) as conn:
         user_id = await _use_link(conn, token, "signup")
-        await conn.execute("UPDATE auth.users SET email_confirmed_at = coalesce(email_confirmed_at, now())"
-                           " WHERE id = %s", (user_id,))
+        await conn.execute("UPDATE auth.users SET email_confirmed_at = coalesce(email_confirmed_at, now()),"
+                           " email_confirmed_by = 'link' WHERE id = %s", (user_id,))
         session = await issue_session(app, conn, await _user(conn, user_id))
     if redirect_to:
         fragment = urllib.parse.urlencode({k: session[k] for k in
@@ -187,38 +185,39 @@ async def reset(request):
     password = _password_of({"password": form.get("password")})
     async with service_transaction(app["pool"]) as conn:
         user_id = await _use_link(conn, form.get("token", ""), "recovery")
-        await conn.execute("UPDATE auth.users SET encrypted_password = %s, failed_sign_ins = 0,"
-                           " sign_in_locked_until = NULL WHERE id = %s", (tokens.hash_password(password), user_id))
+        # The mailed link proves the address, and the new password is its owner's.
+        await conn.execute("UPDATE auth.users SET encrypted_password = %s,"
+                           " email_confirmed_at = coalesce(email_confirmed_at, now()), email_confirmed_by = 'link'"
+                           " WHERE id = %s", (tokens.hash_password(password), user_id))
+        await sign_in_lockout.clear(conn, user_id)
         await conn.execute("DELETE FROM auth.sessions WHERE user_id = %s", (user_id,))
     return _page("Password changed", "Sign in to Travik with your new password.")
 
 
-async def _password_grant(app, body):
+async def _password_grant(app, body, request):
     email = _email_of(body)
     password = body.get("password") if isinstance(body.get("password"), str) else ""
+    source = sign_in_lockout.source_of(request)
+    now = app["clock"]()
     async with service_transaction(app["pool"]) as conn:
         row = await (await conn.execute(
-            f"SELECT {_USER_COLUMNS}, encrypted_password, sign_in_locked_until > now()"
-            " FROM auth.users WHERE lower(email) = %s FOR UPDATE", (email,))).fetchone()
-        if row is not None and row[6]:
+            f"SELECT {_USER_COLUMNS}, encrypted_password FROM auth.users WHERE lower(email) = %s FOR UPDATE",
+            (email,))).fetchone()
+        if row is not None and await sign_in_lockout.locked(conn, row[0], source, now):
             raise _refuse(429, "over_request_rate_limit", "too many sign-in attempts; try again later")
         if row is None or not tokens.check_password(password, row[5]):
             if row is not None:
-                await conn.execute(
-                    "UPDATE auth.users SET failed_sign_ins = failed_sign_ins + 1,"
-                    " sign_in_locked_until = CASE WHEN failed_sign_ins + 1 >= %s"
-                    " THEN now() + make_interval(secs => %s) END WHERE id = %s",
-                    (MAX_FAILED_SIGN_INS, LOCK_SECONDS, row[0]))
+                await sign_in_lockout.record_failure(conn, row[0], source, now)
             failure = _refuse(400, "invalid_credentials", "Invalid login credentials")
         elif row[2] is None:
             failure = _refuse(400, "email_not_confirmed", "Email not confirmed")
         else:
-            await conn.execute("UPDATE auth.users SET failed_sign_ins = 0 WHERE id = %s", (row[0],))
+            await sign_in_lockout.clear(conn, row[0], source)
             return await issue_session(app, conn, row[:5])
     raise failure
 
 
-async def _refresh_grant(app, body):
+async def _refresh_grant(app, body, request):
     token = body.get("refresh_token")
     if not isinstance(token, str) or not token:
         raise _refuse(400, "validation_failed", "refresh_token is needed")
@@ -249,7 +248,7 @@ async def token(request):
     grants.update(app["extra_grants"])
     if grant not in grants:
         raise _refuse(400, "unsupported_grant_type", "unsupported grant_type")
-    return _json(await grants[grant](app, body))
+    return _json(await grants[grant](app, body, request))
 
 
 async def user(request):

@@ -49,6 +49,35 @@ def _shallow_enough(raw):
     return True
 
 
+def _nul_refusal():
+    # PostgreSQL's text cannot hold NUL; such a value is the client's error,
+    # refused before it reaches a statement.
+    return bad_request("text may not contain the NUL character", "22021")
+
+
+def refuse_nul_in_url(request):
+    """Refuses a request whose path or query (decoded) holds a NUL character."""
+    if "\x00" in request.path or any("\x00" in key or "\x00" in value
+                                      for key, value in request.rel_url.query.items()):
+        raise _nul_refusal()
+
+
+def _holds_nul(value):
+    """Whether any text of a decoded JSON value, member names included, holds NUL; walked without recursion."""
+    stack = [value]
+    while stack:
+        item = stack.pop()
+        if isinstance(item, str):
+            if "\x00" in item:
+                return True
+        elif isinstance(item, dict):
+            stack.extend(item.keys())
+            stack.extend(item.values())
+        elif isinstance(item, list):
+            stack.extend(item)
+    return False
+
+
 async def read_json(request, limit=MAX_BODY):
     if request.content_length is not None and request.content_length > limit:
         raise ApiError(413, "54000", "request body too large")
@@ -66,6 +95,9 @@ async def read_json(request, limit=MAX_BODY):
     if not _shallow_enough(raw):
         raise bad_request("JSON nested too deeply", "54001")
     try:
-        return json.loads(raw)
+        value = json.loads(raw)
     except (ValueError, RecursionError) as error:
         raise bad_request(f"body is not JSON: {error}", "22P02") from None
+    if _holds_nul(value):
+        raise _nul_refusal()
+    return value

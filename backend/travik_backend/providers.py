@@ -13,8 +13,8 @@ import aiohttp
 import jwt
 from aiohttp import web
 
-from . import tokens
-from .auth import issue_session, _allowed_redirect, _USER_COLUMNS
+from . import sign_in_lockout, tokens
+from .auth import issue_session, _allowed_redirect, _user, _USER_COLUMNS
 from .bounds import read_json
 from .db import service_transaction
 from .errors import ApiError
@@ -83,9 +83,22 @@ def _nonce_matches(expected_raw, claimed):
     return hmac.compare_digest(claimed, hashed) or hmac.compare_digest(claimed, expected_raw)
 
 
+# Ways an address counts as confirmed by whoever holds its mailbox; the
+# server's automatic confirmation is not one of them.
+_OWNER_CONFIRMED = ("link", "provider")
+
+
 async def _provider_user(conn, provider, claims):
     """The account of the provider's subject; made on first sign-in, or the
-    e-mail account of the same address when the provider verified it."""
+    account already holding the address when the provider verified it.
+
+    An account holding the address joins the provider identity as it is only
+    when its address was confirmed by the mailbox's owner. A password account
+    whose address nobody proved (unconfirmed, or confirmed automatically) may
+    have been opened by anyone who typed the address: the owner, vouched for
+    by the provider, takes it over, and the password set there stops working
+    with every session it opened. The account and its rows stay, so an owner
+    who signed up with a password keeps what they stored."""
     subject = str(claims["sub"])
     row = await (await conn.execute(
         f"SELECT {_USER_COLUMNS} FROM auth.users WHERE provider = %s AND provider_subject = %s",
@@ -96,18 +109,34 @@ async def _provider_user(conn, provider, claims):
     verified = claims.get("email_verified") in (True, "true")
     if email:
         existing = await (await conn.execute(
-            f"SELECT {_USER_COLUMNS} FROM auth.users WHERE lower(email) = lower(%s)", (email,))).fetchone()
+            "SELECT id, provider, email_confirmed_by FROM auth.users WHERE lower(email) = lower(%s) FOR UPDATE",
+            (email,))).fetchone()
         if existing is not None:
-            if not verified:
+            user_id, holder, confirmed_by = existing
+            if not verified or (confirmed_by not in _OWNER_CONFIRMED and holder != "email"):
+                # Another provider's identity holds an address nobody proved:
+                # joining would let that identity in as well.
                 raise _refuse("email_exists", "an account with this e-mail address exists", 422)
-            return existing
+            if confirmed_by not in _OWNER_CONFIRMED:
+                await _take_over_for_owner(conn, user_id)
+            return await _user(conn, user_id)
     return await (await conn.execute(
-        "INSERT INTO auth.users (email, email_confirmed_at, provider, provider_subject)"
-        f" VALUES (%s, CASE WHEN %s THEN now() END, %s, %s) RETURNING {_USER_COLUMNS}",
-        (email, verified, provider, subject))).fetchone()
+        "INSERT INTO auth.users (email, email_confirmed_at, email_confirmed_by, provider, provider_subject)"
+        f" VALUES (%s, CASE WHEN %s THEN now() END, CASE WHEN %s THEN 'provider' END, %s, %s) RETURNING {_USER_COLUMNS}",
+        (email, verified, verified, provider, subject))).fetchone()
 
 
-async def id_token_grant(app, body):
+async def _take_over_for_owner(conn, user_id):
+    """Gives a password account whose address nobody proved to the address's
+    provider-verified owner: the password goes, and every session ends."""
+    await conn.execute(
+        "UPDATE auth.users SET encrypted_password = NULL, email_confirmed_at = coalesce(email_confirmed_at, now()),"
+        " email_confirmed_by = 'provider' WHERE id = %s", (user_id,))
+    await conn.execute("DELETE FROM auth.sessions WHERE user_id = %s", (user_id,))
+    await sign_in_lockout.clear(conn, user_id)
+
+
+async def id_token_grant(app, body, request):
     provider = body.get("provider")
     settings = app["settings"].google if provider == "google" else None
     if not settings or not settings.get("jwks_url"):
@@ -179,7 +208,7 @@ async def callback(request):
     raise web.HTTPFound(redirect_to + separator + urllib.parse.urlencode({"code": code}))
 
 
-async def pkce_grant(app, body):
+async def pkce_grant(app, body, request):
     code, verifier = body.get("auth_code"), body.get("code_verifier")
     if not isinstance(code, str) or not isinstance(verifier, str) or not 43 <= len(verifier) <= 128:
         raise _refuse("validation_failed", "auth_code and code_verifier are needed")

@@ -2,14 +2,17 @@
 
 Triggers send one notification per changed row naming its table, the event
 and the users party to it; a socket hears it only when its user is among
-them and it joined a channel that watches the table. No row values travel."""
+them and it joined a channel that watches the table. No row values travel.
+A socket whose session has ended (its user signed out, or the session was
+ended for them) is closed at the next delivery instead of hearing it."""
 import asyncio
 import contextlib
 import json
 import logging
+import uuid
 
 import psycopg
-from aiohttp import WSMsgType, web
+from aiohttp import WSCloseCode, WSMsgType, web
 
 from .errors import ApiError
 from .identity import claims_of
@@ -36,6 +39,7 @@ class Socket:
     def __init__(self, ws):
         self.ws = ws
         self.user = None
+        self.session = None  # the session of the last accepted join
         self.topics = {}  # topic -> channel name
 
     async def send(self, topic, event, payload, ref=None):
@@ -68,6 +72,7 @@ async def _join(app, socket, frame):
     if socket.user not in (None, claims["sub"]):
         return await socket.reply(frame, "error", {"reason": "one user per connection"})
     socket.user = claims["sub"]
+    socket.session = str(uuid.UUID(str(claims["session_id"])))
     socket.topics[topic] = channel
     await socket.reply(frame, "ok", {"postgres_changes": [{"table": t} for t in sorted(CHANNELS[channel])]})
 
@@ -112,10 +117,23 @@ async def websocket(request):
     return ws
 
 
+async def _live_sessions(app, sessions):
+    if not sessions:
+        return set()
+    async with app["pool"].connection() as conn:
+        rows = await (await conn.execute("SELECT id::text FROM auth.sessions WHERE id = ANY(%s::uuid[])",
+                                         (sorted(sessions),))).fetchall()
+    return {row[0] for row in rows}
+
+
 async def _deliver(app, notice):
     table, parties = notice.get("table"), set(notice.get("parties") or [])
-    for socket in list(app["sockets"]):
-        if socket.user not in parties:
+    listeners = [s for s in list(app["sockets"]) if s.user in parties and s.topics]
+    live = await _live_sessions(app, {s.session for s in listeners})
+    for socket in listeners:
+        if socket.session not in live:
+            with contextlib.suppress(ConnectionError, RuntimeError):
+                await socket.ws.close(code=WSCloseCode.POLICY_VIOLATION, message=b"session ended")
             continue
         for topic, channel in list(socket.topics.items()):
             if table in CHANNELS[channel]:

@@ -55,6 +55,31 @@ TEST_F(LiveChanges, OnlyThePartiesHearAChange) {
   EXPECT_TRUE(stranger_heard.isEmpty()) << heard(stranger_heard).join(", ").toStdString();
 }
 
+TEST_F(LiveChanges, ASessionThatSignedOutHearsNothingMore) {
+  const Account a = sign_up(), b = sign_up();
+  const Account a_elsewhere = sign_in(a.email);  // the same user on another device
+  auto a_live = listen(a, {"friend_streaks_personal"});
+  auto elsewhere_live = listen(a_elsewhere, {"friend_streaks_personal"});
+  QSignalSpy a_heard(a_live.get(), &BackendRealtime::changed);
+  QSignalSpy a_lost(a_live.get(), &BackendRealtime::connection_lost);
+  QSignalSpy a_refused(a_live.get(), &BackendRealtime::join_refused);
+  QSignalSpy elsewhere_heard(elsewhere_live.get(), &BackendRealtime::changed);
+
+  auto as_a = client(&a);
+  ASSERT_TRUE(run([&](auto f) { as_a->auth("logout?scope=local", {}, f); }));
+  auto as_b = client(&b);
+  ASSERT_TRUE(run([&](auto f) { as_b->insert("friend_requests", {QJsonObject{{"from_user", b.id}, {"to_user", a.id}}}, "", f); }));
+
+  wait_until([&] { return !elsewhere_heard.isEmpty(); });
+  EXPECT_EQ(heard(elsewhere_heard), QStringList{"friend_streaks_personal:friend_requests:INSERT"})
+      << "the session still signed in hears the change";
+  wait_until([&] { return !a_lost.isEmpty() || !a_heard.isEmpty(); });
+  EXPECT_TRUE(a_heard.isEmpty()) << "the signed-out session heard " << heard(a_heard).join(", ").toStdString();
+  EXPECT_GE(a_lost.size(), 1) << "its connection is closed";
+  wait_until([&] { return !a_refused.isEmpty(); });
+  EXPECT_EQ(a_refused.size(), 1) << "and joining again with the ended session is refused";
+}
+
 TEST_F(LiveChanges, JoinsAreRefusedWithoutAValidSessionOrForAMinor) {
   const Account minor = sign_up();
   sql("UPDATE profiles SET birth_year = (extract(year FROM now())::int - 10)::text WHERE id = '" + minor.id.toStdString() + "'");

@@ -139,5 +139,147 @@ TEST_F(ProviderSignIn, AppleCodesServeOnceForTheirOwnVerifier) {
   EXPECT_EQ(web_sign_in("short"), "status 400") << "a challenge is required";
 }
 
+// Someone (B) who types the owner's address at sign-up, with B's own
+// password, before or after the owner's first sign-in with Google; the
+// server confirming addresses at once (the parameter) or by mail.
+class AddressOwner : public ProviderSignIn, public ::testing::WithParamInterface<bool> {
+ protected:
+  LocalBackendOptions options() const override {
+    LocalBackendOptions o = ProviderSignIn::options();
+    o.autoconfirm = GetParam();
+    return o;
+  }
+
+  BackendResult google(const QString& subject, const QString& email) {
+    auto c = client();
+    const QString token = mint({{"aud", kGoogleClient}, {"sub", subject}, {"email", email}});
+    return run([&](auto f) { c->auth("token?grant_type=id_token", {{"provider", "google"}, {"id_token", token}}, f); });
+  }
+
+  BackendResult sign_up_with(const QString& email, const QString& password) {
+    auto c = client();
+    return run([&](auto f) { c->auth("signup", {{"email", email}, {"password", password}}, f); });
+  }
+
+  BackendResult password_sign_in(const QString& email, const QString& password) {
+    auto c = client();
+    return run([&](auto f) { c->auth("token?grant_type=password", {{"email", email}, {"password", password}}, f); });
+  }
+
+  // The last link mailed to `email`, whose subject starts with `subject`.
+  QString mailed_link(const QString& email, const std::string& subject) {
+    const std::string body = sql("SELECT body FROM auth.outbox WHERE recipient = '" + email.toStdString() +
+                                 "' AND subject LIKE '" + subject + "%' ORDER BY id DESC LIMIT 1");
+    const size_t start = body.find("http");
+    return start == std::string::npos ? QString() : QString::fromStdString(body.substr(start, body.find('\n', start) - start));
+  }
+
+  // Opens the last confirmation link mailed to `email`, as its owner's browser would.
+  void open_confirmation(const QString& email) {
+    const QString link = mailed_link(email, "Confirm");
+    ASSERT_FALSE(link.isEmpty()) << "no confirmation mailed to " << email.toStdString();
+    EXPECT_EQ(follow(link), "status 200");
+  }
+
+  // Sets a new password through the reset link mailed to `email`.
+  void reset_password(const QString& email, const QString& password) {
+    auto c = client();
+    ASSERT_TRUE(run([&](auto f) { c->auth("recover", {{"email", email}}, f); }));
+    const QString token = QUrlQuery(QUrl(mailed_link(email, "Reset"))).queryItemValue("token");
+    ASSERT_FALSE(token.isEmpty());
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(QString::fromStdString(backend().url()) + "/auth/v1/reset"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    QNetworkReply* reply =
+        network.post(request, QUrlQuery{{"token", token}, {"password", password}}.toString(QUrl::FullyEncoded).toUtf8());
+    wait_until([&] { return reply->isFinished(); });
+    reply->deleteLater();
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+  }
+
+  // The deck ids the holder of `token` reads, or what refused them.
+  QString decks_read_with(const QString& token) {
+    auto c = client();
+    c->set_session_token(token);
+    const BackendResult read = run([&](auto f) { c->read("decks", query({{"select", "id"}}), f); });
+    if (!read) return QString("refused %1").arg(read.error().status);
+    QStringList ids;
+    for (const auto& row : json_of(read).value_or(QJsonDocument()).array()) ids << row.toObject().value("id").toString();
+    return ids.join(",");
+  }
+
+  void keep_a_deck(const Account& owner, const QString& id) {
+    auto c = client(&owner);
+    ASSERT_TRUE(run([&](auto f) {
+      c->insert("decks", {QJsonObject{{"id", id}, {"user_id", owner.id}, {"name", "Private"}, {"description", ""},
+                                      {"updated_at", "2030-01-01T00:00:00Z"}}}, "id", f);
+    }));
+  }
+
+  const QString owner_email = "owner@example.org";
+  const QString b_password = "b's own password";
+};
+
+TEST_P(AddressOwner, APasswordSetByWhoeverTypedTheAddressNeverReachesTheOwnersDecks) {
+  const BackendResult squatted = sign_up_with(owner_email, b_password);
+  ASSERT_TRUE(squatted) << describe(squatted);
+  const QJsonObject answer = object_of(squatted);
+  // With confirmation at once B holds a session; otherwise the address's owner gets a mail.
+  const QString b_session = answer.value("access_token").toString();
+  const QString squatted_id =
+      GetParam() ? answer.value("user").toObject().value("id").toString() : answer.value("id").toString();
+  ASSERT_FALSE(squatted_id.isEmpty()) << QJsonDocument(answer).toJson().toStdString();
+
+  const BackendResult signed_in = google("google-owner", owner_email);
+  ASSERT_TRUE(signed_in) << describe(signed_in);
+  const Account owner = session_account(object_of(signed_in), owner_email);
+  EXPECT_EQ(owner.id, squatted_id) << "the account and its rows stay with the address's owner";
+  if (!GetParam()) open_confirmation(owner_email);  // the owner opens B's mail later on
+  keep_a_deck(owner, "owner-deck");
+
+  const BackendResult b_again = password_sign_in(owner_email, b_password);
+  EXPECT_FALSE(b_again.has_value()) << "B's password still signs in: " << describe(b_again);
+  if (b_again)
+    EXPECT_EQ(decks_read_with(object_of(b_again).value("access_token").toString()), "") << "B reads the owner's decks";
+  if (!b_session.isEmpty()) EXPECT_EQ(decks_read_with(b_session), "refused 401") << "B's session from the sign-up";
+
+  const BackendResult again = google("google-owner", owner_email);
+  ASSERT_TRUE(again) << describe(again);
+  EXPECT_EQ(decks_read_with(object_of(again).value("access_token").toString()), "owner-deck")
+      << "the owner comes back to the same account";
+}
+
+TEST_P(AddressOwner, AnAddressAProviderVouchedForCannotBeSignedUpAgain) {
+  const BackendResult signed_in = google("google-owner", owner_email);
+  ASSERT_TRUE(signed_in) << describe(signed_in);
+  const Account owner = session_account(object_of(signed_in), owner_email);
+  keep_a_deck(owner, "owner-deck");
+
+  const BackendResult squatted = sign_up_with(owner_email, b_password);
+  ASSERT_FALSE(squatted.has_value()) << describe(squatted);
+  EXPECT_EQ(squatted.error().code, "user_already_exists");
+  const BackendResult b_in = password_sign_in(owner_email, b_password);
+  ASSERT_FALSE(b_in.has_value()) << describe(b_in);
+  EXPECT_EQ(b_in.error().code, "invalid_credentials");
+  EXPECT_EQ(decks_read_with(owner.access_token), "owner-deck");
+}
+
+TEST_P(AddressOwner, APasswordItsOwnerSetThroughTheMailKeepsWorkingBesideGoogle) {
+  const BackendResult signed_up = sign_up_with(owner_email, "first password");
+  ASSERT_TRUE(signed_up) << describe(signed_up);
+  reset_password(owner_email, "the owner's own password");  // proves the mailbox, whichever the mode
+
+  const BackendResult signed_in = google("google-owner", owner_email);
+  ASSERT_TRUE(signed_in) << describe(signed_in);
+  const Account owner = session_account(object_of(signed_in), owner_email);
+  keep_a_deck(owner, "owner-deck");
+  const BackendResult by_password = password_sign_in(owner_email, "the owner's own password");
+  ASSERT_TRUE(by_password) << describe(by_password);
+  EXPECT_EQ(decks_read_with(object_of(by_password).value("access_token").toString()), "owner-deck");
+}
+
+INSTANTIATE_TEST_SUITE_P(Confirmation, AddressOwner, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "AtOnce" : "ByMail"; });
+
 }  // namespace
 }  // namespace travik::app::test

@@ -4,6 +4,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <fstream>
+
+#include "tests/support/temp_dir.h"
 
 #include "tests/app/shell/backend/backend_stack.h"
 
@@ -141,6 +145,7 @@ TEST_F(RestAndAccounts, RefusalsCarryTheDatabaseCodes) {
   const QString huge_list = "in.(" + QStringList(1001, "x").join(',') + ")";
   QJsonValue deep = QJsonArray{};
   for (int i = 0; i < 101; ++i) deep = QJsonArray{deep};
+  const QString nul(QChar(0));
 
   struct Case {
     const char* name;
@@ -171,6 +176,16 @@ TEST_F(RestAndAccounts, RefusalsCarryTheDatabaseCodes) {
       {"a helper outside the public schema", [&](auto d) { signed_in->call("social_open", {}, d); }, 404, "42883"},
       {"a badly formed handle", [&](auto d) { signed_in->call("change_handle", {{"new_handle", "a b"}}, d); }, 400,
        "22023"},
+      // PostgreSQL's text cannot hold NUL: the client's error, not the server's.
+      {"a NUL in a filter", [&](auto d) { signed_in->read("decks", query({{"name", "eq.a" + nul + "b"}}), d); }, 400,
+       "22021"},
+      {"a NUL in an 'in' list", [&](auto d) { signed_in->read("decks", query({{"id", "in.(a" + nul + "b,c)"}}), d); },
+       400, "22021"},
+      {"a NUL in a procedure's argument",
+       [&](auto d) { signed_in->call("change_handle", {{"new_handle", "a" + nul + "b"}}, d); }, 400, "22021"},
+      {"a NUL in a sign-up address",
+       [&](auto d) { anonymous->auth("signup", {{"email", "a" + nul + "b@example.org"}, {"password", "correct horse"}}, d); },
+       400, "22021"},
   };
   for (const Case& c : cases) {
     const BackendResult result = run(c.call);
@@ -274,6 +289,84 @@ TEST_F(RestAndAccounts, RepeatedWrongPasswordsLockTheAccountForAWhile) {
   EXPECT_EQ(locked.error().status, 429);
 }
 
+// Wrong passwords counted per account and per client address, against a
+// clock the test moves (the server reads it from a file).
+class SignInLockout : public BackendStack {
+ protected:
+  LocalBackendOptions options() const override {
+    LocalBackendOptions o;
+    o.settings_json["testing"] = "{\"clock_file\": \"" + clock_file() + "\"}";
+    return o;
+  }
+
+  std::string clock_file() const { return clock_dir_.file("clock"); }
+  void move_clock_to(int seconds) const { std::ofstream(clock_file()) << seconds; }
+
+  // One password sign-in sent from `source`, a loopback address of its own; the answer's status.
+  int sign_in_from(const QString& source, const QString& email, const QString& password) {
+    const QUrl server(QString::fromStdString(backend().url()));
+    const QByteArray body = QJsonDocument(QJsonObject{{"email", email}, {"password", password}}).toJson(QJsonDocument::Compact);
+    QTcpSocket socket;
+    EXPECT_TRUE(socket.bind(QHostAddress(source))) << source.toStdString();
+    socket.connectToHost(QHostAddress::LocalHost, server.port());
+    if (!socket.waitForConnected(10'000)) {
+      ADD_FAILURE() << "no connection from " << source.toStdString();
+      return 0;
+    }
+    socket.write("POST /auth/v1/token?grant_type=password HTTP/1.1\r\nHost: " + server.authority().toUtf8() +
+                 "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QByteArray answer;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(30'000)) answer += socket.readAll();
+    answer += socket.readAll();
+    // "HTTP/1.1 200 OK"
+    return answer.startsWith("HTTP/1.1 ") ? answer.mid(9, 3).toInt() : 0;
+  }
+
+  testing::TempDir clock_dir_;
+};
+
+TEST_F(SignInLockout, AStrangersWrongPasswordsLockOutOnlyTheStrangerAndOnlyForAWhile) {
+  const Account a = sign_up();
+  const QString stranger = "127.0.0.2", owner = "127.0.0.3";
+  const QString right = "correct horse", wrong = "wrong horse";
+  struct Step {
+    int clock;  // seconds the clock has moved
+    QString source;
+    QString password;
+    int status;
+    const char* what;
+  };
+  const Step steps[] = {
+      {0, stranger, wrong, 400, "1st wrong"},
+      {0, stranger, wrong, 400, "2nd wrong"},
+      {0, stranger, wrong, 400, "3rd wrong"},
+      {0, stranger, wrong, 400, "4th wrong"},
+      {0, stranger, wrong, 400, "5th wrong locks"},
+      {0, stranger, right, 429, "the locked source, even with the right password"},
+      {0, owner, right, 200, "the owner elsewhere signs in"},
+      {240, stranger, wrong, 429, "still locked after four minutes; the try does not lengthen the lock"},
+      {300, stranger, wrong, 400, "the lock has ended: a new count, not a new lock"},
+      {300, stranger, right, 200, "one wrong try after the lock keeps nobody out"},
+      {300, stranger, wrong, 400, "after a success the count starts again: 1"},
+      {300, stranger, wrong, 400, "2"},
+      {300, stranger, wrong, 400, "3"},
+      {300, stranger, wrong, 400, "4"},
+      {300, stranger, right, 200, "four wrong tries lock nothing"},
+      {900, stranger, wrong, 400, "one wrong try every five minutes..."},
+      {1200, stranger, wrong, 400, "..."},
+      {1500, stranger, wrong, 400, "..."},
+      {1800, stranger, wrong, 400, "..."},
+      {2100, stranger, wrong, 400, "... reaches five and locks that source"},
+      {2100, owner, right, 200, "but never the owner's"},
+  };
+  for (const Step& step : steps) {
+    move_clock_to(step.clock);
+    EXPECT_EQ(sign_in_from(step.source, a.email, step.password), step.status)
+        << step.what << " (at " << step.clock << " s from " << step.source.toStdString() << ")";
+  }
+}
+
 TEST_F(RestAndAccounts, ADeletedAccountLeavesNothingAndItsTokenSaysSo) {
   const Account a = sign_up();
   const Account b = sign_up();
@@ -313,6 +406,22 @@ TEST_F(RestAndAccounts, ADeletedAccountLeavesNothingAndItsTokenSaysSo) {
   ASSERT_FALSE(after.has_value());
   EXPECT_EQ(after.error().status, 410);
   EXPECT_EQ(after.error().code, "user_not_found");
+}
+
+TEST_F(RestAndAccounts, ADeletedAccountsMailGoesWithIt) {
+  const Account leaving = sign_up(), staying = sign_up();
+  auto anonymous = client();
+  for (const Account* who : {&leaving, &staying})
+    ASSERT_TRUE(run([&](auto d) { anonymous->auth("recover", {{"email", who->email}}, d); }));
+  auto mail_to = [&](const Account& who) {
+    return sql("SELECT count(*) FROM auth.outbox WHERE recipient = '" + who.email.toStdString() + "'");
+  };
+  ASSERT_EQ(mail_to(leaving), "1") << "a reset link waits in the outbox";
+
+  auto c = client(&leaving);
+  ASSERT_TRUE(run([&](auto d) { c->function("delete-account", {}, d); }));
+  EXPECT_EQ(mail_to(leaving), "0") << "nothing is sent to an account that is gone";
+  EXPECT_EQ(mail_to(staying), "1") << "another account's mail stays";
 }
 
 TEST_F(RestAndAccounts, AMigrationChangedAfterItsUseStopsTheServer) {
