@@ -198,14 +198,14 @@ class AddressOwner : public ProviderSignIn, public ::testing::WithParamInterface
   }
 
   // The deck ids the holder of `token` reads, or what refused them.
-  QString decks_read_with(const QString& token) {
+  std::string decks_read_with(const QString& token) {
     auto c = client();
     c->set_session_token(token);
     const BackendResult read = run([&](auto f) { c->read("decks", query({{"select", "id"}}), f); });
-    if (!read) return QString("refused %1").arg(read.error().status);
+    if (!read) return "refused " + std::to_string(read.error().status);
     QStringList ids;
     for (const auto& row : json_of(read).value_or(QJsonDocument()).array()) ids << row.toObject().value("id").toString();
-    return ids.join(",");
+    return ids.join(",").toStdString();
   }
 
   void keep_a_deck(const Account& owner, const QString& id) {
