@@ -197,7 +197,7 @@ async def reset(request):
 async def _password_grant(app, body, request):
     email = _email_of(body)
     password = body.get("password") if isinstance(body.get("password"), str) else ""
-    source = sign_in_lockout.source_of(request)
+    source = sign_in_lockout.source_of(request, app["settings"].trusted_proxies)
     now = app["clock"]()
     async with service_transaction(app["pool"]) as conn:
         row = await (await conn.execute(

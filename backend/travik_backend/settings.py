@@ -14,6 +14,7 @@ class Settings:
     public_url: str = ""
     autoconfirm: bool = False
     redirect_allow_list: list = field(default_factory=list)
+    trusted_proxies: list = field(default_factory=list)
     tls_cert: str = ""
     tls_key: str = ""
     smtp: dict = field(default_factory=dict)
@@ -41,6 +42,7 @@ def load(path):
         public_url=values.get("public_url", "").rstrip("/"),
         autoconfirm=bool(values.get("autoconfirm", False)),
         redirect_allow_list=list(values.get("redirect_allow_list", [])),
+        trusted_proxies=[str(address) for address in values.get("trusted_proxies", [])],
         tls_cert=values.get("tls_cert", ""),
         tls_key=values.get("tls_key", ""),
         smtp=dict(values.get("smtp", {}), password=_secret(values.get("smtp", {}), "password")),

@@ -14,9 +14,16 @@ LOCK_SECONDS = 300
 FORGET_SECONDS = 24 * 3600
 
 
-def source_of(request):
-    """The client address a sign-in comes from."""
-    return request.remote or ""
+def source_of(request, trusted_proxies):
+    """The client address a sign-in comes from: the connection's peer, or,
+    when the peer is one of our own proxies, the address that proxy added
+    last to X-Forwarded-For (anything before it the client could have written)."""
+    peer = request.remote or ""
+    if peer in trusted_proxies:
+        forwarded = request.headers.get("X-Forwarded-For", "").split(",")[-1].strip()
+        if forwarded:
+            return forwarded[:64]
+    return peer
 
 
 async def locked(conn, user_id, source, now):

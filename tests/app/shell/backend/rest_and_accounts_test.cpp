@@ -296,14 +296,17 @@ class SignInLockout : public BackendStack {
   LocalBackendOptions options() const override {
     LocalBackendOptions o;
     o.settings_json["testing"] = "{\"clock_file\": \"" + clock_file() + "\"}";
+    o.settings_json["trusted_proxies"] = "[\"" + kProxy.toStdString() + "\"]";
     return o;
   }
 
   std::string clock_file() const { return clock_dir_.file("clock"); }
   void move_clock_to(int seconds) const { std::ofstream(clock_file()) << seconds; }
 
-  // One password sign-in sent from `source`, a loopback address of its own; the answer's status.
-  int sign_in_from(const QString& source, const QString& email, const QString& password) {
+  // One password sign-in sent from `source`, a loopback address of its own,
+  // saying it forwards for `forwarded_for` when that is given; the answer's status.
+  int sign_in_from(const QString& source, const QString& email, const QString& password,
+                   const QString& forwarded_for = {}) {
     const QUrl server(QString::fromStdString(backend().url()));
     const QByteArray body = QJsonDocument(QJsonObject{{"email", email}, {"password", password}}).toJson(QJsonDocument::Compact);
     QTcpSocket socket;
@@ -314,7 +317,9 @@ class SignInLockout : public BackendStack {
       return 0;
     }
     socket.write("POST /auth/v1/token?grant_type=password HTTP/1.1\r\nHost: " + server.authority().toUtf8() +
-                 "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+                 "\r\nContent-Type: application/json\r\nConnection: close\r\n" +
+                 (forwarded_for.isEmpty() ? QByteArray() : "X-Forwarded-For: " + forwarded_for.toUtf8() + "\r\n") +
+                 "Content-Length: " +
                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
     QByteArray answer;
     while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(30'000)) answer += socket.readAll();
@@ -323,6 +328,7 @@ class SignInLockout : public BackendStack {
     return answer.startsWith("HTTP/1.1 ") ? answer.mid(9, 3).toInt() : 0;
   }
 
+  static inline const QString kProxy = "127.0.0.4";  // the server's own reverse proxy
   testing::TempDir clock_dir_;
 };
 
@@ -365,6 +371,35 @@ TEST_F(SignInLockout, AStrangersWrongPasswordsLockOutOnlyTheStrangerAndOnlyForAW
     EXPECT_EQ(sign_in_from(step.source, a.email, step.password), step.status)
         << step.what << " (at " << step.clock << " s from " << step.source.toStdString() << ")";
   }
+}
+
+TEST_F(SignInLockout, BehindItsOwnProxyEachClientIsCountedApart) {
+  const Account a = sign_up();
+  const QString right = "correct horse", wrong = "wrong horse";
+  struct Step {
+    QString source;
+    QString forwarded_for;
+    QString password;
+    int status;
+    const char* what;
+  };
+  const Step steps[] = {
+      {kProxy, "198.51.100.1, 203.0.113.7", wrong, 400, "1st wrong from 203.0.113.7 (the address the proxy added)"},
+      {kProxy, "198.51.100.2, 203.0.113.7", wrong, 400, "2nd, whatever the client wrote before it"},
+      {kProxy, "203.0.113.7", wrong, 400, "3rd"},
+      {kProxy, "203.0.113.7", wrong, 400, "4th"},
+      {kProxy, "203.0.113.7", wrong, 400, "5th locks 203.0.113.7"},
+      {kProxy, "203.0.113.7", right, 429, "203.0.113.7 is locked"},
+      {kProxy, "198.51.100.9", right, 200, "the owner, another client of the same proxy, is not"},
+      {"127.0.0.2", "", wrong, 400, "1st wrong straight from 127.0.0.2"},
+      {"127.0.0.2", "", wrong, 400, "2nd"},
+      {"127.0.0.2", "", wrong, 400, "3rd"},
+      {"127.0.0.2", "", wrong, 400, "4th"},
+      {"127.0.0.2", "", wrong, 400, "5th locks 127.0.0.2"},
+      {"127.0.0.2", "198.51.100.9", right, 429, "a client that is no proxy cannot name another source"},
+  };
+  for (const Step& step : steps)
+    EXPECT_EQ(sign_in_from(step.source, a.email, step.password, step.forwarded_for), step.status) << step.what;
 }
 
 TEST_F(RestAndAccounts, ADeletedAccountLeavesNothingAndItsTokenSaysSo) {
