@@ -126,14 +126,27 @@ async def _live_sessions(app, sessions):
     return {row[0] for row in rows}
 
 
+def _close_ended(app, socket):
+    """Closes a socket whose session has ended; it hears nothing from now on.
+    The closing handshake runs on its own, so a slow client holds up no delivery."""
+    socket.topics.clear()
+
+    async def close():
+        with contextlib.suppress(ConnectionError, RuntimeError):
+            await socket.ws.close(code=WSCloseCode.POLICY_VIOLATION, message=b"session ended")
+
+    task = asyncio.create_task(close())
+    app["closing"].add(task)
+    task.add_done_callback(app["closing"].discard)
+
+
 async def _deliver(app, notice):
     table, parties = notice.get("table"), set(notice.get("parties") or [])
     listeners = [s for s in list(app["sockets"]) if s.user in parties and s.topics]
     live = await _live_sessions(app, {s.session for s in listeners})
     for socket in listeners:
         if socket.session not in live:
-            with contextlib.suppress(ConnectionError, RuntimeError):
-                await socket.ws.close(code=WSCloseCode.POLICY_VIOLATION, message=b"session ended")
+            _close_ended(app, socket)
             continue
         for topic, channel in list(socket.topics.items()):
             if table in CHANNELS[channel]:
@@ -176,6 +189,7 @@ async def _stop(app):
 
 def install(app):
     app["sockets"] = set()
+    app["closing"] = set()  # closings of sockets whose session ended, kept until done
     app["listening"] = asyncio.Event()
     app.router.add_get("/realtime/v1/websocket", websocket)
     app["on_ready"].append(_start)
