@@ -12,6 +12,12 @@ UPDATE auth.users u SET email_confirmed_by = CASE
   END
   WHERE u.email_confirmed_at IS NOT NULL;
 
+-- Whether an account's password was chosen through a link mailed to its
+-- address (a password reset): only then is it known to be the address
+-- owner's. A password typed at sign-up may be anyone's, even once the owner
+-- opened the confirmation mail that sign-up sent.
+ALTER TABLE auth.users ADD COLUMN password_set_by_owner boolean NOT NULL DEFAULT false;
+
 -- Wrong passwords are counted per account and per source (the client's
 -- address), so a stranger's tries lock out only the stranger's source. A
 -- count starts again after its lock ends and after a success.

@@ -186,7 +186,7 @@ async def reset(request):
     async with service_transaction(app["pool"]) as conn:
         user_id = await _use_link(conn, form.get("token", ""), "recovery")
         # The mailed link proves the address, and the new password is its owner's.
-        await conn.execute("UPDATE auth.users SET encrypted_password = %s,"
+        await conn.execute("UPDATE auth.users SET encrypted_password = %s, password_set_by_owner = true,"
                            " email_confirmed_at = coalesce(email_confirmed_at, now()), email_confirmed_by = 'link'"
                            " WHERE id = %s", (tokens.hash_password(password), user_id))
         await sign_in_lockout.clear(conn, user_id)

@@ -93,12 +93,14 @@ async def _provider_user(conn, provider, claims):
     account already holding the address when the provider verified it.
 
     An account holding the address joins the provider identity as it is only
-    when its address was confirmed by the mailbox's owner. A password account
-    whose address nobody proved (unconfirmed, or confirmed automatically) may
-    have been opened by anyone who typed the address: the owner, vouched for
-    by the provider, takes it over, and the password set there stops working
-    with every session it opened. The account and its rows stay, so an owner
-    who signed up with a password keeps what they stored."""
+    when its address was confirmed by the mailbox's owner and, for a password
+    account, its password was chosen through a link mailed there. A password
+    typed at sign-up may be anyone's who typed the address, even once the
+    owner opened the confirmation mail that sign-up sent: the owner, vouched
+    for by the provider, takes the account over, and that password stops
+    working with every session it opened. The account and its rows stay, so
+    an owner who signed up with a password keeps what they stored (and sets
+    a password again through a reset)."""
     subject = str(claims["sub"])
     row = await (await conn.execute(
         f"SELECT {_USER_COLUMNS} FROM auth.users WHERE provider = %s AND provider_subject = %s",
@@ -109,15 +111,16 @@ async def _provider_user(conn, provider, claims):
     verified = claims.get("email_verified") in (True, "true")
     if email:
         existing = await (await conn.execute(
-            "SELECT id, provider, email_confirmed_by FROM auth.users WHERE lower(email) = lower(%s) FOR UPDATE",
+            "SELECT id, provider, email_confirmed_by, password_set_by_owner FROM auth.users"
+            " WHERE lower(email) = lower(%s) FOR UPDATE",
             (email,))).fetchone()
         if existing is not None:
-            user_id, holder, confirmed_by = existing
+            user_id, holder, confirmed_by, password_set_by_owner = existing
             if not verified or (confirmed_by not in _OWNER_CONFIRMED and holder != "email"):
                 # Another provider's identity holds an address nobody proved:
                 # joining would let that identity in as well.
                 raise _refuse("email_exists", "an account with this e-mail address exists", 422)
-            if confirmed_by not in _OWNER_CONFIRMED:
+            if confirmed_by not in _OWNER_CONFIRMED or (holder == "email" and not password_set_by_owner):
                 await _take_over_for_owner(conn, user_id)
             return await _user(conn, user_id)
     return await (await conn.execute(

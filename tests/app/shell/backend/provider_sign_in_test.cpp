@@ -249,6 +249,25 @@ TEST_P(AddressOwner, APasswordSetByWhoeverTypedTheAddressNeverReachesTheOwnersDe
       << "the owner comes back to the same account";
 }
 
+// The owner opens the mail B's sign-up sent before ever using Google: the
+// address is proved, but the password is still B's.
+TEST_P(AddressOwner, ConfirmingSomeoneElsesSignUpDoesNotMakeTheirPasswordTheOwners) {
+  const BackendResult squatted = sign_up_with(owner_email, b_password);
+  ASSERT_TRUE(squatted) << describe(squatted);
+  if (!GetParam()) open_confirmation(owner_email);
+
+  const BackendResult signed_in = google("google-owner", owner_email);
+  ASSERT_TRUE(signed_in) << describe(signed_in);
+  const Account owner = session_account(object_of(signed_in), owner_email);
+  keep_a_deck(owner, "owner-deck");
+
+  const BackendResult b_again = password_sign_in(owner_email, b_password);
+  EXPECT_FALSE(b_again.has_value()) << "B's password still signs in: " << describe(b_again);
+  if (b_again) {
+    EXPECT_EQ(decks_read_with(object_of(b_again).value("access_token").toString()), "") << "B reads the owner's decks";
+  }
+}
+
 TEST_P(AddressOwner, AnAddressAProviderVouchedForCannotBeSignedUpAgain) {
   const BackendResult signed_in = google("google-owner", owner_email);
   ASSERT_TRUE(signed_in) << describe(signed_in);
