@@ -183,6 +183,7 @@ void ExplainViewModel::explain() {
   // straight to its waiting view, never through an empty explanation.
   streaming_text_.clear();
   explanation_.clear();
+  explanation_in_chat_ = false;
   emit textChanged();
   set_explaining(true);
   emit stateChanged();  // requestStartedAt
@@ -324,12 +325,17 @@ void ExplainViewModel::ask(QString question) {
     emit chatChanged();
     return;
   }
+  // The model has not seen the explanation until a turn carrying it was
+  // answered: the chat is about that text, not only about the card.
+  const bool carries_explanation = !explanation_in_chat_ && !explanation_.isEmpty();
+  const QString message = carries_explanation ? ex::follow_up_with_explanation(explanation_, question) : question;
   using Reply = std::expected<ex::ChatTurn, QString>;
   run_action<Reply>(
       [explainer = explainer_, chat = chat_id_.toStdString(), card = card_id_.toStdString(),
-       text = question.toStdString(), user = user_id()]() -> app::Outcome<Reply> { return explainer->ask(chat, user, card, text); },
-      [this, question](Reply& reply) {
+       text = message.toStdString(), user = user_id()]() -> app::Outcome<Reply> { return explainer->ask(chat, user, card, text); },
+      [this, question, carries_explanation](Reply& reply) {
         --sending_chat_;
+        if (reply && carries_explanation) explanation_in_chat_ = true;
         if (reply) {
           chat_messages_.append(QVariantMap{{"id", reply->id}, {"role", reply->role}, {"content", reply->content}});
         } else {

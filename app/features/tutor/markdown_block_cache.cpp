@@ -32,23 +32,25 @@ QVariantList styled_list(const std::vector<MarkdownText>& texts) {
 
 }  // namespace
 
+QVariantMap MarkdownBlockCache::block_map(const MarkdownBlock& block) {
+  QVariantMap map;
+  map["kind"] = kind_name(block.kind);
+  map["level"] = block.level;
+  map["text"] = QString::fromStdString(block.text.styled);
+  map["plain"] = QString::fromStdString(block.text.plain);
+  map["code"] = block.kind == MarkdownBlock::Kind::codeBlock ? QString::fromStdString(block.text.plain) : QString();
+  map["ordered"] = block.ordered;
+  map["items"] = styled_list(block.items);
+  map["header"] = styled_list(block.header);
+  QVariantList rows;
+  for (const auto& row : block.rows) rows.append(QVariant(styled_list(row)));
+  map["rows"] = rows;
+  return map;
+}
+
 QVariantList MarkdownBlockCache::parse(const QString& content) {
   QVariantList out;
-  for (const MarkdownBlock& block : ::travik::tutor::parse_markdown(content.toStdString())) {
-    QVariantMap map;
-    map["kind"] = kind_name(block.kind);
-    map["level"] = block.level;
-    map["text"] = QString::fromStdString(block.text.styled);
-    map["plain"] = QString::fromStdString(block.text.plain);
-    map["code"] = block.kind == MarkdownBlock::Kind::codeBlock ? QString::fromStdString(block.text.plain) : QString();
-    map["ordered"] = block.ordered;
-    map["items"] = styled_list(block.items);
-    map["header"] = styled_list(block.header);
-    QVariantList rows;
-    for (const auto& row : block.rows) rows.append(QVariant(styled_list(row)));
-    map["rows"] = rows;
-    out.append(map);
-  }
+  for (const MarkdownBlock& block : ::travik::tutor::parse_markdown(content.toStdString())) out.append(block_map(block));
   return out;
 }
 

@@ -9,6 +9,9 @@
 #include <QHash>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
+
+#include "tutor/logic/markdown_blocks.h"
 
 namespace travik::features::tutor {
 
@@ -21,6 +24,8 @@ class MarkdownBlockCache {
   void clear() { entries_.clear(); }
 
   static QVariantList parse(const QString& content);
+  // One block as the map above; the explanation sheet draws its blocks so.
+  static QVariantMap block_map(const ::travik::tutor::MarkdownBlock& block);
 
  private:
   struct Entry {

@@ -222,6 +222,37 @@ TEST_F(ExplainTest, FollowUpQuestionsGoToOneChatAboutTheCard) {
   EXPECT_EQ(shown()[3], (std::pair<QString, QString>{"assistant", "Because of and ADP?"}));
 }
 
+// The follow-up is about the explanation the sheet shows: the first
+// question that is answered carries it to the model; later ones do not
+// repeat it (the conversation holds it), and a new explanation is carried
+// again.
+TEST_F(ExplainTest, TheFirstFollowUpCarriesTheExplanationItAsksAbout) {
+  auto& model = started("card-3");
+  const auto sink = explainer->last();
+  from_core_thread([&] {
+    sink->on_token("## ATP\n\n- stores energy");
+    sink->on_complete(1, 1, 0);
+  });
+  ASSERT_TRUE(wait_until([&] { return !model.is_explaining(); }));
+  explainer->chat_failure = "Explanation failed. Please try again.";
+  model.sendChat("why?");
+  ASSERT_TRUE(wait_until([&] { return !model.is_sending_chat(); }));
+  explainer->chat_failure.reset();
+  model.retryChat();
+  ASSERT_TRUE(wait_until([&] { return !model.is_sending_chat(); }));
+  model.sendChat("and then?");
+  ASSERT_TRUE(wait_until([&] { return !model.is_sending_chat(); }));
+  ASSERT_EQ(explainer->questions.size(), 3u);
+  const std::string carried =
+      "|card-3|This is the explanation of the card you gave me:\n\n## ATP\n\n- stores energy\n\n"
+      "My follow-up question: why?";
+  EXPECT_NE(explainer->questions[0].find(carried), std::string::npos) << explainer->questions[0];
+  EXPECT_NE(explainer->questions[1].find(carried), std::string::npos) << explainer->questions[1];  // not answered yet
+  EXPECT_NE(explainer->questions[2].find("|card-3|and then?"), std::string::npos) << explainer->questions[2];
+  // What the learner sees is their own question.
+  EXPECT_EQ(model.chat_messages()[0].toMap().value("content").toString(), "why?");
+}
+
 TEST_F(ExplainTest, TheStartsContextAndTheCardsProfileArePublished) {
   auto& model = started();
   ASSERT_TRUE(wait_until([&] { return !model.context_info().isEmpty(); }));

@@ -83,7 +83,7 @@ WholeAppWalk {
         tryVerify(function() { return sheet.viewModel.streamingText.indexOf("ATP -> ADP") >= 0 }, slow)
         shot("explain-04-streaming")
         const chunks = sheet.viewModel.streamingText
-        verify(find("explainCode", sheet) !== null, "the fenced block is not code")
+        verify(find("markdownCode", sheet) !== null, "the fenced block is not code")
 
         // Cancel midway: the text so far stays, with the marker.
         click("explainStopButton", sheet)
@@ -98,7 +98,7 @@ WholeAppWalk {
         const stack = [sheet]
         while (stack.length > 0) {
             const node = stack.shift()
-            if (node.objectName === "explainProse") prose.push(node.text)
+            if (node.objectName === "markdownParagraph") prose.push(node.text)
             for (let i = 0; i < node.children.length; ++i) stack.push(node.children[i])
             if (node.contentItem) stack.push(node.contentItem)
         }
