@@ -48,19 +48,24 @@ QVariantMap MarkdownBlockCache::block_map(const MarkdownBlock& block) {
   return map;
 }
 
-QVariantList MarkdownBlockCache::parse(const QString& content) {
+QVariantList MarkdownBlockCache::parse(const QString& content, bool keep_line_breaks) {
+  using ::travik::tutor::LineBreaks;
   QVariantList out;
-  for (const MarkdownBlock& block : ::travik::tutor::parse_markdown(content.toStdString())) out.append(block_map(block));
+  const auto breaks = keep_line_breaks ? LineBreaks::kept : LineBreaks::joined;
+  for (const MarkdownBlock& block : ::travik::tutor::parse_markdown(content.toStdString(), breaks)) {
+    out.append(block_map(block));
+  }
   return out;
 }
 
-const QVariantList& MarkdownBlockCache::blocks(const QString& message_id, const QString& content) {
+const QVariantList& MarkdownBlockCache::blocks(const QString& message_id, const QString& content,
+                                               bool keep_line_breaks) {
   auto found = entries_.find(message_id);
   if (found != entries_.end() && found->content == content) return found->blocks;
   ++parse_count_;
   Entry& entry = entries_[message_id];
   entry.content = content;
-  entry.blocks = parse(content);
+  entry.blocks = parse(content, keep_line_breaks);
   return entry.blocks;
 }
 

@@ -364,7 +364,7 @@ bool is_openable_link(std::string_view target) {
   return starts("http://") || starts("https://");
 }
 
-std::vector<MarkdownBlock> parse_markdown(std::string_view text) {
+std::vector<MarkdownBlock> parse_markdown(std::string_view text, LineBreaks breaks) {
   const std::string_view trimmed_text = trimmed(text);
   if (trimmed_text.empty()) return {};
   if (text.size() > kMaxMarkdownBytes) return fallback(trimmed_text);
@@ -372,6 +372,7 @@ std::vector<MarkdownBlock> parse_markdown(std::string_view text) {
   Collector collector;
   MD_PARSER parser{};
   parser.flags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_NOHTML;
+  if (breaks == LineBreaks::kept) parser.flags |= MD_FLAG_HARD_SOFT_BREAKS;
   parser.enter_block = [](MD_BLOCKTYPE type, void* detail, void* self) {
     return static_cast<Collector*>(self)->enter_block(type, detail);
   };
