@@ -166,6 +166,13 @@ Item {
                             color: TravikColor.textSecondary
                         }
                     }
+                    LiquidButton {
+                        objectName: "chatStopButton"
+                        text: qsTr("Stop")
+                        variant: "outline"
+                        Accessible.name: qsTr("Stop waiting for the reply")
+                        onClicked: panel.viewModel.cancelReply()
+                    }
                 }
             }
 
@@ -294,6 +301,11 @@ Item {
                         background: null
                         focus: true
                         Keys.onPressed: event => {
+                            if (event.key === Qt.Key_Escape && panel.viewModel.isSending) {
+                                event.accepted = true
+                                panel.viewModel.cancelReply()
+                                return
+                            }
                             if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter) return
                             if (event.modifiers & Qt.ShiftModifier) return  // the field breaks the line
                             event.accepted = true

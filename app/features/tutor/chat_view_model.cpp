@@ -67,6 +67,7 @@ void ChatViewModel::send() {
   ++sends_in_flight_;
   emit stateChanged();
   const std::string chat_id = chat_id_;
+  const quint64 generation = send_generation_;
   ChatSendRequest request{chat_id, app::current_user_id_of(services_), text.toStdString(), {}, app::to_ffi_effort(app::stored_effort())};
   run_action<SendOutcome>(
       [core = core_, request]() mutable -> app::Outcome<SendOutcome> {
@@ -74,10 +75,11 @@ void ChatViewModel::send() {
         auto reply = core->send_chat_message(request);
         return SendOutcome{request.config, std::move(reply)};
       },
-      [this, chat_id](SendOutcome& outcome) { finish_send(chat_id, outcome); });
+      [this, chat_id, generation](SendOutcome& outcome) { finish_send(chat_id, generation, outcome); });
 }
 
-void ChatViewModel::finish_send(const std::string& chat_id, SendOutcome& outcome) {
+void ChatViewModel::finish_send(const std::string& chat_id, quint64 generation, SendOutcome& outcome) {
+  if (generation != send_generation_) return;  // the learner stopped waiting for it
   --sends_in_flight_;
   if (chat_id != chat_id_) {
     // Asked in a chat the learner has left: it stays in the core's store only.
@@ -139,6 +141,13 @@ void ChatViewModel::run_compaction(std::optional<facade::FfiAiProviderConfig> co
       });
   // Starting work clears the error; a compaction keeps the one shown.
   set_error(kept_error);
+}
+
+void ChatViewModel::cancelReply() {
+  if (sends_in_flight_ == 0) return;
+  ++send_generation_;
+  sends_in_flight_ = 0;
+  emit stateChanged();
 }
 
 void ChatViewModel::startNewChat() {

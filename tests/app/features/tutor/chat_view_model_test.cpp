@@ -158,6 +158,30 @@ TEST_F(ChatViewModelTest, AReplyAfterANewChatIsDropped) {
   EXPECT_TRUE(core_->checked_models.empty());
 }
 
+// A reply that takes long can be given up: the working row goes at once,
+// the question stays, the late reply is dropped, and the next question is
+// answered as usual.
+TEST_F(ChatViewModelTest, AReplyStillOutCanBeCancelled) {
+  auto gate = std::make_shared<test::Gate>();
+  core_->reply_with("too late", gate);
+  core_->reply_with("next answer");
+  say("slow question");
+  ASSERT_TRUE(model_.is_sending());
+  model_.cancelReply();
+  EXPECT_FALSE(model_.is_sending());
+  EXPECT_EQ(contents(), std::vector<std::string>{"slow question"});
+  gate->open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { std::lock_guard l(core_->mutex); return core_->requests.size() == 1; }, 5000));
+  pool_.waitForDone();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(contents(), std::vector<std::string>{"slow question"});
+  EXPECT_TRUE(model_.error().isEmpty());
+
+  say("next question");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(contents(), (std::vector<std::string>{"slow question", "next question", "next answer"}));
+}
+
 TEST_F(ChatViewModelTest, OverlappingSendsKeepTheWorkingRowUntilBothEnd) {
   auto first = std::make_shared<test::Gate>();
   auto second = std::make_shared<test::Gate>();
