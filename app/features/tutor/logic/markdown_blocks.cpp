@@ -129,6 +129,7 @@ std::string attribute_text(const MD_ATTRIBUTE& attribute) { return std::string(a
 // comes out; everything nested inside it adds to that block's texts.
 class Collector {
  public:
+  bool keep_line_breaks = false;  // a soft line break stays a line break
   std::vector<MarkdownBlock> blocks;
 
   int enter_block(MD_BLOCKTYPE type, void* detail) {
@@ -211,7 +212,7 @@ class Collector {
     switch (type) {
       case MD_TEXT_NULLCHAR: fragment = "\uFFFD"; break;
       case MD_TEXT_BR: fragment = "\n"; break;
-      case MD_TEXT_SOFTBR: fragment = " "; break;
+      case MD_TEXT_SOFTBR: fragment = keep_line_breaks ? "\n" : " "; break;
       case MD_TEXT_ENTITY: fragment = decode_entity(raw); break;
       default: fragment = std::string(raw); break;
     }
@@ -372,7 +373,7 @@ std::vector<MarkdownBlock> parse_markdown(std::string_view text, LineBreaks brea
   Collector collector;
   MD_PARSER parser{};
   parser.flags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_NOHTML;
-  if (breaks == LineBreaks::kept) parser.flags |= MD_FLAG_HARD_SOFT_BREAKS;
+  collector.keep_line_breaks = breaks == LineBreaks::kept;
   parser.enter_block = [](MD_BLOCKTYPE type, void* detail, void* self) {
     return static_cast<Collector*>(self)->enter_block(type, detail);
   };

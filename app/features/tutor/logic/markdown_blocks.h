@@ -33,6 +33,7 @@ struct MarkdownBlock {
   std::vector<MarkdownText> items;              // list
   std::vector<MarkdownText> header;             // table
   std::vector<std::vector<MarkdownText>> rows;  // table; every row as wide as the widest row or header
+  bool operator==(const MarkdownBlock&) const = default;
 };
 
 // Longer answers are shown as one plain paragraph without parsing.
