@@ -77,7 +77,7 @@ class ChatViewModel : public app::AsyncViewModel {
     std::expected<facade::FfiChatMessage, QString> reply;
   };
 
-  void finish_send(const std::string& chat_id, quint64 generation, SendOutcome& outcome);
+  void finish_send(const std::string& chat_id, const std::string& token, quint64 generation, SendOutcome& outcome);
   void check_context_policy(const facade::FfiAiProviderConfig& config);
   void run_compaction(std::optional<facade::FfiAiProviderConfig> config, bool is_auto);
 
@@ -88,6 +88,7 @@ class ChatViewModel : public app::AsyncViewModel {
   std::string chat_id_;
   int sends_in_flight_ = 0;
   quint64 send_generation_ = 0;  // raised by a cancel: older replies are dropped
+  std::vector<std::string> reply_tokens_;  // the turns still out
   bool is_compacting_ = false;
   bool show_compaction_warning_ = false;
 };
