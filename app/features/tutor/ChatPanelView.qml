@@ -300,6 +300,11 @@ Item {
                         color: TravikColor.textPrimary
                         background: null
                         focus: true
+                        // While a reply is out, Escape is the field's (it stops
+                        // waiting), not the window's back shortcut.
+                        Keys.onShortcutOverride: event => {
+                            event.accepted = event.key === Qt.Key_Escape && panel.viewModel.isSending
+                        }
                         Keys.onPressed: event => {
                             if (event.key === Qt.Key_Escape && panel.viewModel.isSending) {
                                 event.accepted = true

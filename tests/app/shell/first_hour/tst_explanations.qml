@@ -56,7 +56,9 @@ WholeAppWalk {
         cards.positionViewAtBeginning()
 
         // The tutor focus opens the sheet for the deck's hardest card.
-        const parts = ["", "", "Recall first: ", "**mitochondria** make ATP.\n\n", "```\n  ATP -> ADP\n```\n",
+        const parts = ["", "", "## Recall first\n\n", "**mitochondria** make ATP.\n\n",
+                       "- it stores energy\n- cells spend it\n\n", "> one phosphate less\n\n",
+                       "| Form | Phosphates |\n|---|---|\n| ATP | 3 |\n| ADP | 2 |\n\n", "```\n  ATP -> ADP\n```\n",
                        "[app](travik://add-friend?code=1) [f](file:///etc/passwd) [j](javascript:alert(1)) ",
                        "<img src=" + server + "/pixel.png> more text ", "and more ", "and more ", "and more ",
                        "and more ", "and more ", "and more ", "and more ", "and more ", "and more ", "and more ",
@@ -103,6 +105,12 @@ WholeAppWalk {
             if (node.contentItem) stack.push(node.contentItem)
         }
         verify(prose.length > 0)
+        // The Markdown is drawn, not shown as typed: a heading, a list, a
+        // quote and a table, with none of their marks left as text.
+        const kinds = []
+        for (let i = 0; i < 6; ++i) kinds.push(find("explanationText", sheet).model.block(i).kind)
+        compare(kinds, ["heading", "paragraph", "list", "blockQuote", "table", "codeBlock"])
+        for (const text of prose) verify(text.indexOf("##") < 0 && text.indexOf("| ") < 0 && text.indexOf("&gt; ") < 0, text)
         for (const text of prose) {
             verify(text.indexOf("<img") < 0, text)
             verify(text.indexOf("travik://") < 0 && text.indexOf("file:") < 0 && text.indexOf("javascript:") < 0, text)
