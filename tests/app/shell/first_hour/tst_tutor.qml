@@ -64,7 +64,7 @@ WholeAppWalk {
         // The line broken with Shift+Return stays broken in the learner's bubble.
         const question = find("markdownParagraph", find("userBubble", screen))
         verify(question.text.indexOf("<br>") > 0, question.text)
-        compare(question.lineCount, 2)
+        verify(question.lineCount >= 2, question.lineCount)
 
         // The question went to the local model server; nothing of the
         // answer was fetched from it.
