@@ -8,7 +8,10 @@
 namespace travik::ai {
 
 Result<std::unique_ptr<LlmProvider>> create_provider(std::string_view name) {
-  const HttpClientOptions options;  // the deadlines and the reply limits
+  return create_provider(name, HttpClientOptions{});  // the deadlines and the reply limits
+}
+
+Result<std::unique_ptr<LlmProvider>> create_provider(std::string_view name, const HttpClientOptions& options) {
   if (name == "openai") return std::make_unique<OpenAiProvider>(HttpClient(options));
   if (name == "anthropic") return std::make_unique<AnthropicProvider>(HttpClient(options));
   if (name == "gemini") return std::make_unique<GeminiProvider>(HttpClient(options));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ai/framed_stream.h"
+#include "core/ai/http_client.h"
 #include "core/ai/llm_types.h"
 
 namespace travik::ai {
@@ -36,5 +37,7 @@ class LlmProvider {
 // plain request, and a streamed answer that runs while bytes keep coming
 // (60 seconds of silence end it, and 30 minutes in all).
 Result<std::unique_ptr<LlmProvider>> create_provider(std::string_view name);
+// The same with the client's deadlines and limits given.
+Result<std::unique_ptr<LlmProvider>> create_provider(std::string_view name, const HttpClientOptions& options);
 
 }  // namespace travik::ai

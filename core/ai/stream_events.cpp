@@ -61,6 +61,16 @@ StreamChunk text_item(std::string text) {
   return chunk;
 }
 
+// The text of an error a server reports inside the stream: {"error": "…"}
+// or {"error": {"message": "…"}}; none when the event is not one.
+std::optional<std::string> reported_error(const json& value) {
+  const json* error = member(&value, "error");
+  if (error == nullptr || error->is_null()) return std::nullopt;
+  if (const std::string* text = text_of(error)) return *text;
+  if (const std::string* text = text_of(member(error, "message"))) return *text;
+  return std::string("unknown error");
+}
+
 bool type_is(const json& value, std::string_view type) {
   const std::string* text = text_of(member(&value, "type"));
   return text != nullptr && *text == type;
@@ -113,6 +123,10 @@ class GatewayEvents final : public SseEventParser {
 
 class OpenAiEvents final : public SseEventParser {
   void on_data(const json& value, std::vector<StreamItem>& out) override {
+    if (auto error = reported_error(value)) {
+      out.emplace_back(TravikError::ai_provider("OpenAI stream error: " + *error));
+      return;
+    }
     const json* choice = first_element(member(&value, "choices"));
     const std::string* content = text_of(member(member(choice, "delta"), "content"));
     if (content != nullptr && !content->empty()) out.emplace_back(text_item(*content));
@@ -132,7 +146,10 @@ class OpenAiEvents final : public SseEventParser {
 // "message_stop".
 class AnthropicEvents final : public SseEventParser {
   void on_data(const json& value, std::vector<StreamItem>& out) override {
-    if (type_is(value, "content_block_delta")) {
+    if (type_is(value, "error")) {
+      out.emplace_back(TravikError::ai_provider("Anthropic stream error: " +
+                                                reported_error(value).value_or("unknown error")));
+    } else if (type_is(value, "content_block_delta")) {
       if (const std::string* text = text_of(member(member(&value, "delta"), "text"))) {
         out.emplace_back(text_item(*text));
       }
@@ -193,6 +210,11 @@ class OllamaEvents final : public EventParser {
     if (line.empty()) return;
     json value = parse_bounded_json_or_discarded(line);
     if (value.is_discarded()) return;
+    // A model that fails after it began writing says so in a line of its own.
+    if (auto error = reported_error(value)) {
+      out.emplace_back(TravikError::ai_provider("Ollama stream error: " + *error));
+      return;
+    }
     const std::string* content = text_of(member(member(&value, "message"), "content"));
     if (content != nullptr && !content->empty()) out.emplace_back(text_item(*content));
     const json* done = member(&value, "done");

@@ -1,12 +1,16 @@
 // Tutor chat turns: the user's message is stored first, the chat's recent
 // history and a study context from the user's own card or deck go to the
 // model behind the tutor prompt, and the reply is stored and returned as
-// stored.
+// stored. A turn may read its reply as a stream (the tutor chat), which a
+// token stops.
+#include <functional>
+
 #include "core/ai/runtime/ai_runtime.h"
 #include "core/ai/store/ai_service.h"
 #include "core/ai/tutor_chat_prompts.h"
 #include "core/ai/untrusted.h"
 #include "core/facade/ai_provider_preparation.h"
+#include "core/facade/chat_reply_reader.h"
 #include "core/facade/travik_database.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
@@ -66,6 +70,44 @@ FfiChatMessage to_ffi(const ai::AiChatMessage& m) { return {m.id, m.role, m.cont
 
 }  // namespace
 
+// One turn, with the model asked by `ask` (a whole answer, or a stream
+// read to its end).
+using AskModel =
+    std::function<Result<ai::ChatResponse>(const PreparedProvider&, const std::vector<ai::LlmMessage>&)>;
+
+static FfiResult<FfiChatMessage> run_chat_turn(TravikDatabase& db, const std::string& chat_id,
+                                               const std::string& user_id, const std::string& message,
+                                               const std::string& context_type, const std::string& context_id,
+                                               const FfiAiProviderConfig& config, FfiAiEffort effort,
+                                               const ai::HttpClientOptions& http, const AskModel& ask) {
+  auto turn = db.with_store([&](store::Connection conn) -> FfiResult<ChatTurn> {
+    ai::AiService service(conn);
+    if (auto saved = service.save_chat_message(chat_id, user_id, "user", message); !saved) {
+      return ffi_fail(FfiError::from(saved.error()));
+    }
+    auto history = service.get_chat_messages(chat_id, user_id);
+    if (!history) return ffi_fail(FfiError::from(history.error()));
+    auto context = study_context(conn, user_id, context_type, context_id);
+    if (!context) return ffi_fail(FfiError::from(context.error()));
+    return ChatTurn{std::move(*history), std::move(*context)};
+  });
+  if (!turn) return ffi_fail(turn.error());
+  auto prepared = prepare_ai_provider(config, "chat", effort_text(effort), http);
+  if (!prepared) return ffi_fail(prepared.error());
+  const auto messages = chat_messages(*turn);
+  auto reply = ask(*prepared, messages);
+  if (!reply) return ffi_fail(FfiError::from(reply.error()));
+  auto stored = db.with_store([&](store::Connection conn) {
+    return lift(ai::AiService(conn).save_chat_message(chat_id, user_id, "assistant", reply->content));
+  });
+  if (!stored) return ffi_fail(stored.error());
+  FfiChatMessage out = to_ffi(*stored);
+  out.est_usd_cents = reply->est_usd_cents;
+  out.context_summary = turn->context.summary;
+  out.history_message_count = static_cast<std::int32_t>(turn->history.size());
+  return out;
+}
+
 AiCall<FfiChatMessage> TravikDatabase::send_chat_message(std::string chat_id, std::string user_id,
                                                          std::string message, std::string context_type,
                                                          std::string context_id, FfiAiProviderConfig config,
@@ -74,35 +116,44 @@ AiCall<FfiChatMessage> TravikDatabase::send_chat_message(std::string chat_id, st
                                  user_id = std::move(user_id), message = std::move(message),
                                  context_type = std::move(context_type), context_id = std::move(context_id),
                                  config = std::move(config), effort]() -> FfiResult<FfiChatMessage> {
-    auto turn = self->with_store([&](store::Connection conn) -> FfiResult<ChatTurn> {
-      ai::AiService service(conn);
-      if (auto saved = service.save_chat_message(chat_id, user_id, "user", message); !saved) {
-        return ffi_fail(FfiError::from(saved.error()));
-      }
-      auto history = service.get_chat_messages(chat_id, user_id);
-      if (!history) return ffi_fail(FfiError::from(history.error()));
-      auto context = study_context(conn, user_id, context_type, context_id);
-      if (!context) return ffi_fail(FfiError::from(context.error()));
-      return ChatTurn{std::move(*history), std::move(*context)};
-    });
-    if (!turn) return ffi_fail(turn.error());
-    auto prepared = prepare_ai_provider(config, "chat", effort_text(effort));
-    if (!prepared) return ffi_fail(prepared.error());
-    const auto messages = chat_messages(*turn);
-    auto reply = ai::AiRuntime::process().call_blocking(
-        [&] { return prepared->provider->chat(prepared->call, messages); });
-    if (!reply) return ffi_fail(FfiError::from(reply.error()));
-    auto stored = self->with_store([&](store::Connection conn) {
-      return lift(ai::AiService(conn).save_chat_message(chat_id, user_id, "assistant", reply->content));
-    });
-    if (!stored) return ffi_fail(stored.error());
-    FfiChatMessage out = to_ffi(*stored);
-    out.est_usd_cents = reply->est_usd_cents;
-    out.context_summary = turn->context.summary;
-    out.history_message_count = static_cast<std::int32_t>(turn->history.size());
+    return run_chat_turn(*self, chat_id, user_id, message, context_type, context_id, config, effort,
+                         ai::HttpClientOptions{}, [](const PreparedProvider& prepared, const auto& messages) {
+                           return ai::AiRuntime::process().call_blocking(
+                               [&] { return prepared.provider->chat(prepared.call, messages); });
+                         });
+  });
+}
+
+AiCall<FfiChatMessage> TravikDatabase::send_chat_message_streamed(std::string chat_id, std::string user_id,
+                                                                  std::string message, std::string context_type,
+                                                                  std::string context_id, FfiAiProviderConfig config,
+                                                                  FfiAiEffort effort, std::string token,
+                                                                  ChatReplyLimits limits) {
+  return AiCall<FfiChatMessage>([self = shared_from_this(), chat_id = std::move(chat_id),
+                                 user_id = std::move(user_id), message = std::move(message),
+                                 context_type = std::move(context_type), context_id = std::move(context_id),
+                                 config = std::move(config), effort, token = std::move(token),
+                                 limits]() -> FfiResult<FfiChatMessage> {
+    auto reader = std::make_shared<ChatReplyReader>();
+    const auto reader_id = reinterpret_cast<std::uintptr_t>(reader.get());
+    auto registered = self->with_streams(
+        [&](ActiveStreams& streams) { return streams.add(token, reader_id, [reader] { reader->abort(); }); });
+    if (!registered) return ffi_fail(registered.error());
+    if (!*registered) reader->abort();  // stopped before it began
+    ai::HttpClientOptions http;
+    http.stream_idle_limit = limits.silence;
+    http.stream_total_cap = limits.total;
+    auto out = run_chat_turn(*self, chat_id, user_id, message, context_type, context_id, config, effort, http,
+                             [&](const PreparedProvider& prepared, const auto& messages) {
+                               return ai::AiRuntime::process().call_blocking(
+                                   [&] { return reader->read(*prepared.provider, prepared.call, messages); });
+                             });
+    (void)self->with_streams([&](ActiveStreams& streams) { streams.finish(token, reader_id); });
     return out;
   });
 }
+
+AiCall<void> TravikDatabase::cancel_chat_reply(std::string token) { return cancel_explain_stream(std::move(token)); }
 
 AiCall<std::vector<FfiChatMessage>> TravikDatabase::get_chat_messages(std::string chat_id, std::string user_id) {
   return AiCall<std::vector<FfiChatMessage>>(

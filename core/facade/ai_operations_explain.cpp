@@ -176,7 +176,8 @@ static FfiResult<std::optional<ai::CachedResponse>> run_stream(const std::shared
   if (!cached) return ffi_fail(cached.error());
   if (*cached) {
     const auto& hit = **cached;
-    if (!hit.response.empty()) callback->on_token(hit.response);
+    // An answer cached before answers were capped is shown capped too.
+    if (!hit.response.empty()) callback->on_token(capped_explanation(hit.response));
     callback->on_complete(static_cast<std::uint32_t>(hit.input_tokens), static_cast<std::uint32_t>(hit.output_tokens),
                           0);
     return cached;

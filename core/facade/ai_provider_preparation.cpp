@@ -14,9 +14,11 @@ std::optional<std::string> key_of(const FfiAiProviderConfig& config) {
 }
 
 PreparedProvider gateway(const FfiAiProviderConfig& config, const ai::RouteDecision& route, const std::string& intent,
-                         const std::string& effort, double temperature) {
+                         const std::string& effort, double temperature,
+                         const ai::HttpClientOptions& http = ai::HttpClientOptions{}) {
   PreparedProvider prepared;
-  prepared.provider = std::make_unique<ai::GatewayProvider>(route.provider, route.token_cap, intent, effort);
+  prepared.provider =
+      std::make_unique<ai::GatewayProvider>(route.provider, route.token_cap, intent, effort, ai::HttpClient(http));
   prepared.call.provider = kGateway;
   prepared.call.base_url = config.base_url;
   prepared.call.model = route.model;
@@ -46,13 +48,18 @@ LlmCallConfig direct_call_config(const FfiAiProviderConfig& config) {
 
 FfiResult<PreparedProvider> prepare_ai_provider(const FfiAiProviderConfig& config, const std::string& intent,
                                                 const std::string& effort) {
+  return prepare_ai_provider(config, intent, effort, ai::HttpClientOptions{});
+}
+
+FfiResult<PreparedProvider> prepare_ai_provider(const FfiAiProviderConfig& config, const std::string& intent,
+                                                const std::string& effort, const ai::HttpClientOptions& http) {
   if (config.provider == kGateway) {
     if (config.api_key.empty()) return ffi_fail(FfiError::invalid_input(kSignInForCloudAi));
     auto feature = feature_of_intent(intent);
     if (!feature) return ffi_fail(FfiError::invalid_input("Unknown AI intent: " + intent));
-    return gateway(config, ai::route(ai::RouteRequest{.feature = *feature}), intent, effort, 0.7);
+    return gateway(config, ai::route(ai::RouteRequest{.feature = *feature}), intent, effort, 0.7, http);
   }
-  auto provider = ai::create_provider(config.provider);
+  auto provider = ai::create_provider(config.provider, http);
   if (!provider) return ffi_fail(FfiError::from(provider.error()));
   return PreparedProvider{std::move(*provider), direct_call_config(config)};
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ai/http_client.h"
 #include "core/ai/llm_types.h"
 #include "core/ai/provider.h"
 #include "core/facade/ai_provider_types.h"
@@ -29,6 +30,9 @@ inline constexpr const char* kSignInForCloudAi = "Sign in to use cloud AI";
 // provider layer's error.
 FfiResult<PreparedProvider> prepare_ai_provider(const FfiAiProviderConfig& config, const std::string& intent,
                                                 const std::string& effort);
+// The same with the HTTP client's deadlines and limits given.
+FfiResult<PreparedProvider> prepare_ai_provider(const FfiAiProviderConfig& config, const std::string& intent,
+                                                const std::string& effort, const ai::HttpClientOptions& http);
 
 // The knowledge index and the review loop need the gateway: any other
 // provider fails (before the key is looked at), then a missing key.

@@ -2,8 +2,11 @@
 // picks for chat and generation.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
+
+#include "core/ai/http_client.h"
 
 namespace travik::facade {
 
@@ -20,6 +23,14 @@ inline const char* effort_text(FfiAiEffort effort) {
 }
 
 enum class FfiContextAction { Proceed, WarnUser, AutoCompact };
+
+// How long a streamed chat reply may take: it fails after `silence` without
+// a byte from the server, and after `total` in any case (the streams'
+// limits of the HTTP client unless a caller, such as a test, gives others).
+struct ChatReplyLimits {
+  std::chrono::milliseconds silence = ai::kStreamIdleLimit;
+  std::chrono::milliseconds total = ai::kStreamTotalCap;
+};
 
 struct FfiChatMessage {
   std::string id;

@@ -3,6 +3,24 @@
 #include "core/ai/cache.h"
 
 namespace travik::facade {
+namespace {
+
+// The longest prefix of `text` of at most `bytes` bytes that does not end
+// inside a UTF-8 sequence.
+std::string_view utf8_prefix(std::string_view text, std::size_t bytes) {
+  if (bytes >= text.size()) return text;
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+  return text.substr(0, bytes);
+}
+
+}  // namespace
+
+std::string capped_explanation(std::string_view text) {
+  if (text.size() <= kExplanationTextCap) return std::string(text);
+  std::string out(utf8_prefix(text, kExplanationTextCap));
+  out += kCutShortNote;
+  return out;
+}
 
 ExplainStreamTask::ExplainStreamTask(ExplainStreamRequest request, std::shared_ptr<ExplainStreamCallback> callback,
                                      TryStoreAnswer store)
@@ -36,6 +54,7 @@ void ExplainStreamTask::read(ai::AiRuntime& runtime) {
         stream_ = std::move(*opened);
         if (aborted_.load()) stream_->cancel();
       }
+      std::size_t shown = 0;  // bytes of text handed on so far
       while (auto item = stream_->next()) {
         if (aborted_.load()) break;
         if (const auto* error = std::get_if<TravikError>(&*item)) {
@@ -46,7 +65,19 @@ void ExplainStreamTask::read(ai::AiRuntime& runtime) {
           stream_->cancel();
           break;
         }
-        runtime.spawn([self, chunk = std::get<ai::StreamChunk>(std::move(*item))] { self->on_chunk(chunk); });
+        auto chunk = std::get<ai::StreamChunk>(std::move(*item));
+        if (shown + chunk.delta.size() > kExplanationTextCap) {
+          // Past the cap: what still fits, the note, and the transfer stops.
+          ai::StreamChunk last;
+          last.delta = std::string(utf8_prefix(chunk.delta, kExplanationTextCap - shown));
+          last.delta += kCutShortNote;
+          cut_.store(true);
+          runtime.spawn([self, last = std::move(last)] { self->on_chunk(last); });
+          stream_->cancel();
+          break;
+        }
+        shown += chunk.delta.size();
+        runtime.spawn([self, chunk = std::move(chunk)] { self->on_chunk(chunk); });
       }
     }
   }
@@ -69,7 +100,7 @@ void ExplainStreamTask::on_chunk(const ai::StreamChunk& chunk) {
 
 void ExplainStreamTask::on_end() {
   if (!aborted_.load() && !failed_.load()) {
-    if (!text_.empty()) {
+    if (!text_.empty() && !cut_.load()) {
       const std::string model = model_.value_or(request_.call.model);
       std::vector<ai::RoleContent> pairs;
       for (const auto& message : request_.messages) pairs.emplace_back(message.role, message.content);

@@ -2,6 +2,11 @@
 // blocking worker of the AI runtime; every callback runs on the runtime's
 // loop thread, in stream order. An abort stops the transfer; no callback
 // follows it and nothing is cached.
+//
+// An answer is shown up to kExplanationTextCap bytes: a model that keeps
+// writing past it is stopped there, the text ends with kCutShortNote and the
+// stream completes. A cut answer is not cached (it is not the model's whole
+// answer, and a runaway one must not come back from the cache).
 #pragma once
 
 #include <atomic>
@@ -12,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ai/cached_response.h"
@@ -21,6 +27,16 @@
 #include "core/facade/explain_types.h"
 
 namespace travik::facade {
+
+// The most text of one explanation the learner is shown, in bytes.
+inline constexpr std::size_t kExplanationTextCap = 256 * 1024;
+// Follows the text of an answer cut at the cap.
+inline constexpr std::string_view kCutShortNote =
+    "\n\n_(The explanation was cut short here: it was longer than Travik shows.)_";
+
+// `text` as the learner may be shown it: whole up to the cap, else cut
+// there (never inside a character) and followed by the note.
+std::string capped_explanation(std::string_view text);
 
 struct ExplainStreamRequest {
   std::unique_ptr<ai::LlmProvider> provider;
@@ -59,6 +75,7 @@ class ExplainStreamTask : public std::enable_shared_from_this<ExplainStreamTask>
   TryStoreAnswer store_;
   std::atomic<bool> aborted_{false};
   std::atomic<bool> failed_{false};
+  std::atomic<bool> cut_{false};  // stopped at the cap
   std::mutex stream_mutex_;
   ai::ChatStream stream_;
   std::promise<void> ended_promise_;

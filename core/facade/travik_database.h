@@ -433,6 +433,18 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   AiCall<FfiChatMessage> send_chat_message(std::string chat_id, std::string user_id, std::string message,
                                            std::string context_type, std::string context_id,
                                            FfiAiProviderConfig config, FfiAiEffort effort);
+  // The same turn with the reply read as a stream: it fails only after
+  // `limits.silence` without a byte from the server (or `limits.total` in
+  // all), so a slow model that keeps writing is waited for. It runs under
+  // `token` until it ends: cancel_chat_reply(token) stops it (also when the
+  // cancel comes first), and then nothing is stored as the reply.
+  AiCall<FfiChatMessage> send_chat_message_streamed(std::string chat_id, std::string user_id, std::string message,
+                                                    std::string context_type, std::string context_id,
+                                                    FfiAiProviderConfig config, FfiAiEffort effort, std::string token,
+                                                    ChatReplyLimits limits = {});
+  // Stops the streamed turn under `token`; an unknown token is remembered
+  // for a turn that has not started yet.
+  AiCall<void> cancel_chat_reply(std::string token);
   // The chat's newest 20 messages, oldest first.
   AiCall<std::vector<FfiChatMessage>> get_chat_messages(std::string chat_id, std::string user_id);
 

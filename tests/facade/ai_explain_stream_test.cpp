@@ -177,6 +177,64 @@ TEST_F(AiExplainStreamTest, AFinishedStreamLeavesTheEntryOfALaterStreamWithTheSa
   EXPECT_EQ(second->events(), std::vector<std::string>{"token:Part one. "});
 }
 
+// A model that will not stop: 2 MiB of three-byte characters in 1 KiB-ish
+// pieces. The learner gets the first 256 KiB that end on a whole character
+// (262144 / 3 = 87381 characters, 262143 bytes) and the note; the stream
+// completes, and nothing of it is cached.
+TEST_F(AiExplainStreamTest, ARunawayAnswerEndsAtTheCapWithTheNoteAndIsNotCached) {
+  std::string piece;
+  for (int i = 0; i < 340; ++i) piece += "\u20ac";  // 340 euro signs in the JSON, 1020 bytes of text
+  std::vector<std::string> body;
+  for (int i = 0; i < 2060; ++i) body.push_back(chunk(piece));
+  body.push_back(usage(10, 500000, 0));
+  server_.enqueue(ScriptedReply::stream(std::move(body)));
+  auto recorder = std::make_shared<Recorder>();
+  ASSERT_TRUE(stream(recorder, "t1").has_value());
+  const auto events = recorder->events();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().rfind("complete:", 0), 0u) << events.back();
+  std::string text;
+  for (const auto& event : events) {
+    if (event.rfind("token:", 0) == 0) text += event.substr(6);
+  }
+  std::string expected;
+  for (int i = 0; i < 87381; ++i) expected += "\xE2\x82\xAC";
+  expected += "\n\n_(The explanation was cut short here: it was longer than Travik shows.)_";
+  EXPECT_EQ(text.size(), expected.size());
+  EXPECT_TRUE(text == expected);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cache"), 0);
+  EXPECT_EQ(running_streams(), 0u);
+}
+
+// A local model server that fails after two pieces says so in a line of its
+// own: the learner is told, and nothing is cached, so the next request asks
+// the model again.
+TEST_F(AiExplainStreamTest, AnErrorLineInTheMiddleOfALocalModelStreamIsAFailure) {
+  const auto line = [](const std::string& content) {
+    return R"({"model":"llama3","message":{"role":"assistant","content":")" + content + R"("},"done":false})" "\n";
+  };
+  const std::string error_line = R"({"error":"model runner has unexpectedly stopped"})" "\n";
+  server_.enqueue(ScriptedReply::stream({line("ATP "), line("is"), error_line}, "application/x-ndjson"));
+  server_.enqueue(ScriptedReply::stream({line("ATP stores energy."), R"({"model":"llama3","done":true})" "\n"},
+                                        "application/x-ndjson"));
+  const FfiAiProviderConfig local{"ollama", server_.base_url(), "", "llama3"};
+
+  auto failed = std::make_shared<Recorder>();
+  ASSERT_TRUE(db_->explain_card_stream("c1", "local", local, failed, "t1").await().has_value());
+  const auto events = failed->events();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0], "token:ATP ");
+  EXPECT_EQ(events[1], "token:is");
+  EXPECT_NE(events[2].find("error:"), std::string::npos);
+  EXPECT_NE(events[2].find("model runner has unexpectedly stopped"), std::string::npos) << events[2];
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cache"), 0);
+
+  auto again = std::make_shared<Recorder>();
+  ASSERT_TRUE(db_->explain_card_stream("c1", "local", local, again, "t2").await().has_value());
+  EXPECT_EQ(again->events(), (std::vector<std::string>{"token:ATP stores energy.", "complete:0/0/0"}));
+  EXPECT_EQ(server_.request_count(), 2u);
+}
+
 TEST(ActiveStreams, EntriesBelongToTheirStream) {
   int aborted = 0;
   ActiveStreams streams;

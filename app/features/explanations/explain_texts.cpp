@@ -80,4 +80,12 @@ QString context_summary_text(int sibling_count, bool is_knowledge_graph) {
   return QString::fromStdString(travik::explanations::context_summary(sibling_count, is_knowledge_graph));
 }
 
+QString follow_up_with_explanation(const QString& explanation, const QString& question) {
+  const QString shown = explanation.size() > kFollowUpExplanationChars
+                            ? explanation.left(kFollowUpExplanationChars) + QStringLiteral("…")
+                            : explanation;
+  return QStringLiteral("This is the explanation of the card you gave me:\n\n") + shown +
+         QStringLiteral("\n\nMy follow-up question: ") + question;
+}
+
 }  // namespace travik::features::explanations

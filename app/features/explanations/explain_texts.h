@@ -32,6 +32,12 @@ QString remediation_error_text(const facade::FfiError& error);
 // A failed deck audit.
 QString audit_error_text(const facade::FfiError& error);
 
+// A follow-up question as it goes to the model while the conversation does
+// not hold the explanation yet: the explanation it asks about (its first
+// kFollowUpExplanationChars characters when longer), then the question.
+inline constexpr int kFollowUpExplanationChars = 16 * 1024;
+QString follow_up_with_explanation(const QString& explanation, const QString& question);
+
 // Appended to the text of a stream the learner stopped.
 inline constexpr const char* kCancelledMarker = "\n\n_(cancelled)_";
 

@@ -2,6 +2,7 @@
 
 #include <QThreadPool>
 #include <QUuid>
+#include <mutex>
 
 #include "app/shell/ai/ai_config.h"
 #include "app/shell/travik_logger.h"
@@ -17,29 +18,53 @@ namespace logic = travik::explanations;
 
 // Hands the stream's calls, which arrive on the core's threads, to the
 // main thread, tagged with their stream; dropped once the model is gone.
-class ExplainViewModel::Sink final : public facade::ExplainStreamCallback {
+// Fragments are gathered while the main thread is busy and handed over in
+// one piece, so a fast model costs the sheet one update per turn of the
+// main thread, not one per fragment.
+class ExplainViewModel::Sink final : public facade::ExplainStreamCallback,
+                                     public std::enable_shared_from_this<ExplainViewModel::Sink> {
  public:
   Sink(ExplainViewModel* model, QString token, app::MainThreadPost::Poster post)
       : model_(model), token_(std::move(token)), post_(std::move(post)) {}
 
   void on_token(const std::string& text) override {
-    post_([model = model_, token = token_, text = QString::fromStdString(text)] { model->on_token(token, text); });
+    std::lock_guard lock(mutex_);
+    pending_ += QString::fromStdString(text);
+    if (hand_over_posted_) return;
+    hand_over_posted_ = true;
+    post_([self = shared_from_this()] { self->hand_over(); });
   }
   void on_complete(std::uint32_t input_tokens, std::uint32_t output_tokens, std::int64_t est_usd_cents) override {
-    post_([model = model_, token = token_, input_tokens, output_tokens, est_usd_cents] {
-      model->on_complete(token, input_tokens, output_tokens, est_usd_cents);
+    post_([self = shared_from_this(), input_tokens, output_tokens, est_usd_cents] {
+      self->hand_over();
+      self->model_->on_complete(self->token_, input_tokens, output_tokens, est_usd_cents);
     });
   }
   void on_error(const std::string& message) override {
-    post_([model = model_, token = token_, message = QString::fromStdString(message)] {
-      model->on_error(token, message);
+    post_([self = shared_from_this(), message = QString::fromStdString(message)] {
+      self->hand_over();
+      self->model_->on_error(self->token_, message);
     });
   }
 
  private:
+  // On the main thread: the fragments gathered so far.
+  void hand_over() {
+    QString text;
+    {
+      std::lock_guard lock(mutex_);
+      text.swap(pending_);
+      hand_over_posted_ = false;
+    }
+    if (!text.isEmpty()) model_->on_token(token_, text);
+  }
+
   ExplainViewModel* model_;  // used only by posted work, which runs only while the model lives
   QString token_;
   app::MainThreadPost::Poster post_;
+  std::mutex mutex_;
+  QString pending_;                 // fragments not yet handed over
+  bool hand_over_posted_ = false;   // a hand-over is on its way
 };
 
 namespace {
@@ -158,6 +183,7 @@ void ExplainViewModel::explain() {
   // straight to its waiting view, never through an empty explanation.
   streaming_text_.clear();
   explanation_.clear();
+  explanation_in_chat_ = false;
   emit textChanged();
   set_explaining(true);
   emit stateChanged();  // requestStartedAt
@@ -299,12 +325,17 @@ void ExplainViewModel::ask(QString question) {
     emit chatChanged();
     return;
   }
+  // The model has not seen the explanation until a turn carrying it was
+  // answered: the chat is about that text, not only about the card.
+  const bool carries_explanation = !explanation_in_chat_ && !explanation_.isEmpty();
+  const QString message = carries_explanation ? ex::follow_up_with_explanation(explanation_, question) : question;
   using Reply = std::expected<ex::ChatTurn, QString>;
   run_action<Reply>(
       [explainer = explainer_, chat = chat_id_.toStdString(), card = card_id_.toStdString(),
-       text = question.toStdString(), user = user_id()]() -> app::Outcome<Reply> { return explainer->ask(chat, user, card, text); },
-      [this, question](Reply& reply) {
+       text = message.toStdString(), user = user_id()]() -> app::Outcome<Reply> { return explainer->ask(chat, user, card, text); },
+      [this, question, carries_explanation](Reply& reply) {
         --sending_chat_;
+        if (reply && carries_explanation) explanation_in_chat_ = true;
         if (reply) {
           chat_messages_.append(QVariantMap{{"id", reply->id}, {"role", reply->role}, {"content", reply->content}});
         } else {

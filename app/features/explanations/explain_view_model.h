@@ -147,6 +147,7 @@ class ExplainViewModel : public app::AsyncViewModel {
   QString chat_error_;
   QString failed_question_;
   QString chat_id_;  // this sheet's chat in the core
+  bool explanation_in_chat_ = false;  // a follow-up that carried the explanation was answered
   quint64 kg_request_ = 0;  // the newest one-shot request
   app::MainThreadPost post_;
 };

@@ -166,6 +166,13 @@ Item {
                             color: TravikColor.textSecondary
                         }
                     }
+                    LiquidButton {
+                        objectName: "chatStopButton"
+                        text: qsTr("Stop")
+                        variant: "outline"
+                        Accessible.name: qsTr("Stop waiting for the reply")
+                        onClicked: panel.viewModel.cancelReply()
+                    }
                 }
             }
 
@@ -293,7 +300,17 @@ Item {
                         color: TravikColor.textPrimary
                         background: null
                         focus: true
+                        // While a reply is out, Escape is the field's (it stops
+                        // waiting), not the window's back shortcut.
+                        Keys.onShortcutOverride: event => {
+                            event.accepted = event.key === Qt.Key_Escape && panel.viewModel.isSending
+                        }
                         Keys.onPressed: event => {
+                            if (event.key === Qt.Key_Escape && panel.viewModel.isSending) {
+                                event.accepted = true
+                                panel.viewModel.cancelReply()
+                                return
+                            }
                             if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter) return
                             if (event.modifiers & Qt.ShiftModifier) return  // the field breaks the line
                             event.accepted = true

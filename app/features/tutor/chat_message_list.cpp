@@ -16,7 +16,9 @@ QVariant ChatMessageList::data(const QModelIndex& index, int role) const {
     case ContextSummaryRole: return QString::fromStdString(message.context_summary);
     case IsUserRole: return message.role == "user";
     case BlocksRole:
-      return cache_.blocks(QString::fromStdString(message.id), QString::fromStdString(message.content));
+      // The learner's line breaks (Shift+Return) show as they were typed.
+      return cache_.blocks(QString::fromStdString(message.id), QString::fromStdString(message.content),
+                           message.role == "user");
     default: return {};
   }
 }

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QUuid>
+#include <utility>
 
 #include "app/shell/ai/ai_config.h"
 #include "app/shell/ai/ai_effort.h"
@@ -67,17 +68,24 @@ void ChatViewModel::send() {
   ++sends_in_flight_;
   emit stateChanged();
   const std::string chat_id = chat_id_;
-  ChatSendRequest request{chat_id, app::current_user_id_of(services_), text.toStdString(), {}, app::to_ffi_effort(app::stored_effort())};
+  const quint64 generation = send_generation_;
+  const std::string token = new_id();
+  reply_tokens_.push_back(token);
+  ChatSendRequest request{chat_id, app::current_user_id_of(services_), text.toStdString(), {},
+                          app::to_ffi_effort(app::stored_effort()), token};
   run_action<SendOutcome>(
       [core = core_, request]() mutable -> app::Outcome<SendOutcome> {
         request.config = core->current_config();
         auto reply = core->send_chat_message(request);
         return SendOutcome{request.config, std::move(reply)};
       },
-      [this, chat_id](SendOutcome& outcome) { finish_send(chat_id, outcome); });
+      [this, chat_id, token, generation](SendOutcome& outcome) { finish_send(chat_id, token, generation, outcome); });
 }
 
-void ChatViewModel::finish_send(const std::string& chat_id, SendOutcome& outcome) {
+void ChatViewModel::finish_send(const std::string& chat_id, const std::string& token, quint64 generation,
+                                SendOutcome& outcome) {
+  std::erase(reply_tokens_, token);
+  if (generation != send_generation_) return;  // the learner stopped waiting for it
   --sends_in_flight_;
   if (chat_id != chat_id_) {
     // Asked in a chat the learner has left: it stays in the core's store only.
@@ -139,6 +147,25 @@ void ChatViewModel::run_compaction(std::optional<facade::FfiAiProviderConfig> co
       });
   // Starting work clears the error; a compaction keeps the one shown.
   set_error(kept_error);
+}
+
+void ChatViewModel::cancelReply() {
+  if (sends_in_flight_ == 0) return;
+  ++send_generation_;
+  sends_in_flight_ = 0;
+  // The core stops the turns too: no model keeps writing for nobody, and
+  // no reply the learner never saw joins the conversation.
+  const QString kept_error = error();
+  for (const std::string& token : std::exchange(reply_tokens_, {})) {
+    run_action<bool>(
+        [core = core_, token]() -> app::Outcome<bool> {
+          core->cancel_reply(token);
+          return true;
+        },
+        [](bool&) {});
+  }
+  set_error(kept_error);  // starting work clears the error; a cancel keeps the one shown
+  emit stateChanged();
 }
 
 void ChatViewModel::startNewChat() {

@@ -53,6 +53,9 @@ class ChatViewModel : public app::AsyncViewModel {
   // Sends the composer's text, trimmed; blank text does nothing.
   Q_INVOKABLE void send();
   Q_INVOKABLE void startNewChat();
+  // Stops waiting for the replies still out (Escape, or the working row's
+  // Stop): they are dropped when they come, and the questions stay.
+  Q_INVOKABLE void cancelReply();
   // The user's "Compact": with the route of this moment; turns the warning
   // off when it succeeds.
   Q_INVOKABLE void compact();
@@ -74,7 +77,7 @@ class ChatViewModel : public app::AsyncViewModel {
     std::expected<facade::FfiChatMessage, QString> reply;
   };
 
-  void finish_send(const std::string& chat_id, SendOutcome& outcome);
+  void finish_send(const std::string& chat_id, const std::string& token, quint64 generation, SendOutcome& outcome);
   void check_context_policy(const facade::FfiAiProviderConfig& config);
   void run_compaction(std::optional<facade::FfiAiProviderConfig> config, bool is_auto);
 
@@ -84,6 +87,8 @@ class ChatViewModel : public app::AsyncViewModel {
   QString input_text_;
   std::string chat_id_;
   int sends_in_flight_ = 0;
+  quint64 send_generation_ = 0;  // raised by a cancel: older replies are dropped
+  std::vector<std::string> reply_tokens_;  // the turns still out
   bool is_compacting_ = false;
   bool show_compaction_warning_ = false;
 };

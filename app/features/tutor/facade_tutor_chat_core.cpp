@@ -11,11 +11,17 @@ std::expected<facade::FfiChatMessage, QString> FacadeTutorChatCore::send_chat_me
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QStringLiteral("Database not available"));
   // The chat is tied to no card or deck.
-  auto reply = db->send_chat_message(request.chat_id, request.user_id, request.message, "", "", request.config,
-                                     request.effort)
+  auto reply = db->send_chat_message_streamed(request.chat_id, request.user_id, request.message, "", "",
+                                              request.config, request.effort, request.token, limits_)
                    .await();
   if (!reply) return std::unexpected(text_of(reply.error()));
   return std::move(*reply);
+}
+
+void FacadeTutorChatCore::cancel_reply(const std::string& token) {
+  // A cancel that fails changes nothing for the learner: the chat has
+  // already stopped waiting for the reply.
+  if (const auto db = core_ ? core_() : nullptr) (void)db->cancel_chat_reply(token).await();
 }
 
 std::optional<facade::FfiContextAction> FacadeTutorChatCore::check_chat_context_policy(

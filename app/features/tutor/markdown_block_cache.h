@@ -9,18 +9,24 @@
 #include <QHash>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
+
+#include "tutor/logic/markdown_blocks.h"
 
 namespace travik::features::tutor {
 
 class MarkdownBlockCache {
  public:
-  // The blocks of `content`; empty for whitespace only.
-  const QVariantList& blocks(const QString& message_id, const QString& content);
+  // The blocks of `content`; empty for whitespace only. `keep_line_breaks`:
+  // a line break inside a paragraph stays one (the learner's own text).
+  const QVariantList& blocks(const QString& message_id, const QString& content, bool keep_line_breaks = false);
   // How many parses ran; for the benchmark and tests.
   int parse_count() const { return parse_count_; }
   void clear() { entries_.clear(); }
 
-  static QVariantList parse(const QString& content);
+  static QVariantList parse(const QString& content, bool keep_line_breaks = false);
+  // One block as the map above; the explanation sheet draws its blocks so.
+  static QVariantMap block_map(const ::travik::tutor::MarkdownBlock& block);
 
  private:
   struct Entry {

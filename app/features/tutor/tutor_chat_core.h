@@ -19,6 +19,7 @@ struct ChatSendRequest {
   std::string message;
   facade::FfiAiProviderConfig config;
   facade::FfiAiEffort effort = facade::FfiAiEffort::Balanced;
+  std::string token;  // cancel_reply(token) stops this turn
 };
 
 class TutorChatCore {
@@ -28,8 +29,12 @@ class TutorChatCore {
   virtual bool available() = 0;
   // The route of the next AI call.
   virtual facade::FfiAiProviderConfig current_config() = 0;
-  // The reply, or the failure's text (FfiError::display()).
+  // The reply, or the failure's text (FfiError::display()). The reply is
+  // waited for while the model keeps writing; silence ends the turn.
   virtual std::expected<facade::FfiChatMessage, QString> send_chat_message(const ChatSendRequest& request) = 0;
+  // Stops the turn sent under `token` (also one not started yet); it then
+  // stores no reply.
+  virtual void cancel_reply(const std::string& token) = 0;
   // Nothing when the database is not open.
   virtual std::optional<facade::FfiContextAction> check_chat_context_policy(
       const std::string& model, const std::vector<facade::FfiChatMessage>& messages) = 0;

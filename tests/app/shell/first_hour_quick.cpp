@@ -334,8 +334,10 @@ class FirstHour : public QObject {
     model_server_->enqueue(std::move(reply));
   }
   Q_INVOKABLE void queueModelAnswer(const QString& content, int delay_ms) {
+    // One line: a whole answer, and the one line of a streamed one (the
+    // tutor chat reads its reply as a stream).
     auto reply = travik::testing::ScriptedReply::json(
-        200, travik::testing::ollama_reply(content.toStdString(), model_name_.toStdString(), "stop"));
+        200, travik::testing::ollama_reply(content.toStdString(), model_name_.toStdString(), "stop") + "\n");
     if (delay_ms > 0) {
       // The body in two parts with the delay between them.
       const std::string body = reply.chunks.front();

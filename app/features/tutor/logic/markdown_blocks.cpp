@@ -129,6 +129,7 @@ std::string attribute_text(const MD_ATTRIBUTE& attribute) { return std::string(a
 // comes out; everything nested inside it adds to that block's texts.
 class Collector {
  public:
+  bool keep_line_breaks = false;  // a soft line break stays a line break
   std::vector<MarkdownBlock> blocks;
 
   int enter_block(MD_BLOCKTYPE type, void* detail) {
@@ -211,7 +212,7 @@ class Collector {
     switch (type) {
       case MD_TEXT_NULLCHAR: fragment = "\uFFFD"; break;
       case MD_TEXT_BR: fragment = "\n"; break;
-      case MD_TEXT_SOFTBR: fragment = " "; break;
+      case MD_TEXT_SOFTBR: fragment = keep_line_breaks ? "\n" : " "; break;
       case MD_TEXT_ENTITY: fragment = decode_entity(raw); break;
       default: fragment = std::string(raw); break;
     }
@@ -364,7 +365,7 @@ bool is_openable_link(std::string_view target) {
   return starts("http://") || starts("https://");
 }
 
-std::vector<MarkdownBlock> parse_markdown(std::string_view text) {
+std::vector<MarkdownBlock> parse_markdown(std::string_view text, LineBreaks breaks) {
   const std::string_view trimmed_text = trimmed(text);
   if (trimmed_text.empty()) return {};
   if (text.size() > kMaxMarkdownBytes) return fallback(trimmed_text);
@@ -372,6 +373,7 @@ std::vector<MarkdownBlock> parse_markdown(std::string_view text) {
   Collector collector;
   MD_PARSER parser{};
   parser.flags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_NOHTML;
+  collector.keep_line_breaks = breaks == LineBreaks::kept;
   parser.enter_block = [](MD_BLOCKTYPE type, void* detail, void* self) {
     return static_cast<Collector*>(self)->enter_block(type, detail);
   };

@@ -33,14 +33,20 @@ struct MarkdownBlock {
   std::vector<MarkdownText> items;              // list
   std::vector<MarkdownText> header;             // table
   std::vector<std::vector<MarkdownText>> rows;  // table; every row as wide as the widest row or header
+  bool operator==(const MarkdownBlock&) const = default;
 };
 
 // Longer answers are shown as one plain paragraph without parsing.
 inline constexpr std::size_t kMaxMarkdownBytes = 256 * 1024;
 
+// How a single line break inside a paragraph is shown: joined into a space
+// (Markdown's rule, for model answers) or kept (the learner's own message,
+// where Shift+Return broke the line on purpose).
+enum class LineBreaks { joined, kept };
+
 // Empty for a text of whitespace only; one plain paragraph of the trimmed
 // text when parsing fails or yields nothing to show.
-std::vector<MarkdownBlock> parse_markdown(std::string_view text);
+std::vector<MarkdownBlock> parse_markdown(std::string_view text, LineBreaks breaks = LineBreaks::joined);
 
 // Text escaped for StyledText: & < > " as entities, line breaks as <br>.
 std::string escape_styled(std::string_view text);

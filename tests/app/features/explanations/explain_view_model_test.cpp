@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QThreadPool>
 #include <mutex>
 #include <thread>
@@ -221,6 +222,37 @@ TEST_F(ExplainTest, FollowUpQuestionsGoToOneChatAboutTheCard) {
   EXPECT_EQ(shown()[3], (std::pair<QString, QString>{"assistant", "Because of and ADP?"}));
 }
 
+// The follow-up is about the explanation the sheet shows: the first
+// question that is answered carries it to the model; later ones do not
+// repeat it (the conversation holds it), and a new explanation is carried
+// again.
+TEST_F(ExplainTest, TheFirstFollowUpCarriesTheExplanationItAsksAbout) {
+  auto& model = started("card-3");
+  const auto sink = explainer->last();
+  from_core_thread([&] {
+    sink->on_token("## ATP\n\n- stores energy");
+    sink->on_complete(1, 1, 0);
+  });
+  ASSERT_TRUE(wait_until([&] { return !model.is_explaining(); }));
+  explainer->chat_failure = "Explanation failed. Please try again.";
+  model.sendChat("why?");
+  ASSERT_TRUE(wait_until([&] { return !model.is_sending_chat(); }));
+  explainer->chat_failure.reset();
+  model.retryChat();
+  ASSERT_TRUE(wait_until([&] { return !model.is_sending_chat(); }));
+  model.sendChat("and then?");
+  ASSERT_TRUE(wait_until([&] { return !model.is_sending_chat(); }));
+  ASSERT_EQ(explainer->questions.size(), 3u);
+  const std::string carried =
+      "|card-3|This is the explanation of the card you gave me:\n\n## ATP\n\n- stores energy\n\n"
+      "My follow-up question: why?";
+  EXPECT_NE(explainer->questions[0].find(carried), std::string::npos) << explainer->questions[0];
+  EXPECT_NE(explainer->questions[1].find(carried), std::string::npos) << explainer->questions[1];  // not answered yet
+  EXPECT_NE(explainer->questions[2].find("|card-3|and then?"), std::string::npos) << explainer->questions[2];
+  // What the learner sees is their own question.
+  EXPECT_EQ(model.chat_messages()[0].toMap().value("content").toString(), "why?");
+}
+
 TEST_F(ExplainTest, TheStartsContextAndTheCardsProfileArePublished) {
   auto& model = started();
   ASSERT_TRUE(wait_until([&] { return !model.context_info().isEmpty(); }));
@@ -403,6 +435,22 @@ TEST_F(ExplainTest, ClosingTheOverlayStopsTheStreamAndLaterTextGoesNowhere) {
   QCoreApplication::processEvents();  // nothing left to deliver to
 }
 
+// A fast model sends many small fragments while the main thread is busy:
+// they reach the sheet as one update, not one update each.
+TEST_F(ExplainTest, FragmentsThatArriveTogetherReachTheSheetAsOneUpdate) {
+  auto& model = started();
+  const auto sink = explainer->last();
+  QSignalSpy text_changes(&model, &ExplainViewModel::textChanged);
+  from_core_thread([&] {
+    for (int i = 0; i < 5000; ++i) sink->on_token("x");
+    sink->on_complete(1, 5000, 0);
+  });
+  ASSERT_TRUE(wait_until([&] { return !model.is_explaining(); }));
+  EXPECT_EQ(model.explanation(), QString(5000, 'x'));
+  // One update for the gathered text, one for the finished explanation.
+  EXPECT_LE(text_changes.count(), 2);
+}
+
 // The overlay over the real facade, whose model route is a local stand-in
 // for the hosted gateway.
 class ExplainOverFacadeTest : public travik::testing::FacadeTest {
@@ -476,6 +524,54 @@ TEST_F(ExplainOverFacadeTest, FailuresShowAndNothingIsExplained) {
   auto& missing = explaining("no-such-card");
   EXPECT_TRUE(missing.error().contains("no-such-card")) << missing.error().toStdString();
   EXPECT_EQ(server.request_count(), 1u);  // an unknown card asks no model
+}
+
+// The local model server fails after two fragments: the sheet shows the
+// failure, not the fragments as an explanation, and since nothing was kept
+// a new sheet for the card asks the model again.
+TEST_F(ExplainOverFacadeTest, AModelErrorInTheMiddleOfTheStreamIsShownAndNothingIsKept) {
+  const auto line = [](const std::string& content) {
+    return R"({"model":"llama3","message":{"role":"assistant","content":")" + content + R"("},"done":false})" "\n";
+  };
+  server.enqueue(travik::testing::ScriptedReply::stream(
+      {line("ATP "), line("is"), R"({"error":"model runner has unexpectedly stopped"})" "\n"}, "application/x-ndjson"));
+  server.enqueue(travik::testing::ScriptedReply::stream(
+      {line("ATP stores energy."), R"({"model":"llama3","done":true})" "\n"}, "application/x-ndjson"));
+  const auto local = [this] {
+    auto explainer = std::make_shared<explanations::FacadeCardExplainer>(
+        [db = db_] { return db; },
+        [url = server.base_url()] { return facade::FfiAiProviderConfig{"ollama", url, "", "llama3"}; },
+        settings_path());
+    vm = std::make_unique<ExplainViewModel>(explainer, &pool);
+  };
+  local();
+  auto& failed = explained("c1");
+  EXPECT_TRUE(failed.error().startsWith("Explanation failed. (")) << failed.error().toStdString();
+  EXPECT_TRUE(failed.error().contains("model runner has unexpectedly stopped")) << failed.error().toStdString();
+  EXPECT_TRUE(failed.explanation().isEmpty());
+  EXPECT_EQ(failed.phase(), ExplainViewModel::Phase::Error);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cache"), 0);
+
+  local();  // the card opened again
+  auto& again = explained("c1");
+  EXPECT_TRUE(again.error().isEmpty()) << again.error().toStdString();
+  EXPECT_EQ(again.explanation(), "ATP stores energy.");
+  EXPECT_EQ(server.request_count(), 2u);
+}
+
+// A model that does not stop: the explanation ends at the cap with the note
+// saying it was cut, and nothing of it is cached.
+TEST_F(ExplainOverFacadeTest, ARunawayAnswerEndsAtTheCapWithANote) {
+  const std::string piece(1000, 'a');
+  std::vector<std::string> body;
+  for (int i = 0; i < 2100; ++i) body.push_back(sse(R"({"type":"chunk","text":")" + piece + R"("})"));
+  server.enqueue(travik::testing::ScriptedReply::stream(std::move(body)));
+  auto& model = explaining("c1");
+  EXPECT_TRUE(model.error().isEmpty()) << model.error().toStdString();
+  const QString note = "\n\n_(The explanation was cut short here: it was longer than Travik shows.)_";
+  EXPECT_TRUE(model.explanation().endsWith(note));
+  EXPECT_EQ(model.explanation().size(), 256 * 1024 + note.size());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cache"), 0);
 }
 
 // No model server listening: the core's own connection failure reads as

@@ -30,5 +30,22 @@ TEST(ChatMessageListTest, ScrollingALongChatParsesEachMessageOnce) {
   EXPECT_EQ(list.data(list.index(0), ChatMessageList::BlocksRole).toList().size(), 1);
 }
 
+// A line the learner broke with Shift+Return stays broken in their bubble;
+// in a model's answer a single line break joins the lines, as Markdown says.
+TEST(ChatMessageListTest, TheLearnersLineBreaksStay) {
+  app::test::ensure_qt_application();
+  ChatMessageList list;
+  list.append({"q", "user", "What do mitochondria do?\nShort please", "", 0, "", 0});
+  list.append({"a", "assistant", "They make\nATP.", "", 0, "", 0});
+  const auto paragraph = [&](int row) {
+    const QVariantList blocks = list.data(list.index(row), ChatMessageList::BlocksRole).toList();
+    EXPECT_EQ(blocks.size(), 1);
+    return blocks.value(0).toMap();
+  };
+  EXPECT_EQ(paragraph(0).value("text").toString(), "What do mitochondria do?<br>Short please");
+  EXPECT_EQ(paragraph(0).value("plain").toString(), "What do mitochondria do?\nShort please");
+  EXPECT_EQ(paragraph(1).value("plain").toString(), "They make ATP.");
+}
+
 }  // namespace
 }  // namespace travik::features::tutor

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QTest>
 #include <deque>
 #include <memory>
 
+#include "app/features/tutor/facade_tutor_chat_core.h"
 #include "app/shell/ai/ai_effort.h"
 #include "tests/app/features/tutor/fake_gate.h"
 #include "tests/app/shell/documented_settings_file.h"
 #include "tests/app/shell/qt_application.h"
+#include "tests/support/facade_fixture.h"
+#include "tests/support/llm_test_server.h"
 
 namespace travik::features::tutor {
 namespace {
@@ -39,6 +43,10 @@ class FakeChatCore final : public TutorChatCore {
     if (reply.gate) reply.gate->pass();
     return reply.answer;
   }
+  void cancel_reply(const std::string& token) override {
+    std::lock_guard lock(mutex);
+    cancelled.push_back(token);
+  }
   std::optional<FfiContextAction> check_chat_context_policy(const std::string& model,
                                                             const std::vector<FfiChatMessage>& messages) override {
     checked_models.push_back(model);
@@ -60,6 +68,7 @@ class FakeChatCore final : public TutorChatCore {
   bool open = true;
   std::deque<Reply> replies;
   std::vector<ChatSendRequest> requests;
+  std::vector<std::string> cancelled;
   std::vector<std::string> checked_models;
   FfiContextAction policy = FfiContextAction::Proceed;
   std::shared_ptr<test::Gate> compact_gate;
@@ -158,6 +167,35 @@ TEST_F(ChatViewModelTest, AReplyAfterANewChatIsDropped) {
   EXPECT_TRUE(core_->checked_models.empty());
 }
 
+// A reply that takes long can be given up: the working row goes at once,
+// the question stays, the late reply is dropped, and the next question is
+// answered as usual.
+TEST_F(ChatViewModelTest, AReplyStillOutCanBeCancelled) {
+  auto gate = std::make_shared<test::Gate>();
+  core_->reply_with("too late", gate);
+  core_->reply_with("next answer");
+  say("slow question");
+  ASSERT_TRUE(model_.is_sending());
+  model_.cancelReply();
+  EXPECT_FALSE(model_.is_sending());
+  EXPECT_EQ(contents(), std::vector<std::string>{"slow question"});
+  gate->open();
+  pool_.waitForDone();
+  {
+    // The core was told to stop that turn.
+    std::lock_guard lock(core_->mutex);
+    ASSERT_EQ(core_->requests.size(), 1u);
+    EXPECT_EQ(core_->cancelled, std::vector<std::string>{core_->requests[0].token});
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(contents(), std::vector<std::string>{"slow question"});
+  EXPECT_TRUE(model_.error().isEmpty());
+
+  say("next question");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(contents(), (std::vector<std::string>{"slow question", "next question", "next answer"}));
+}
+
 TEST_F(ChatViewModelTest, OverlappingSendsKeepTheWorkingRowUntilBothEnd) {
   auto first = std::make_shared<test::Gate>();
   auto second = std::make_shared<test::Gate>();
@@ -207,6 +245,85 @@ TEST_F(ChatViewModelTest, CompactingByHandTurnsTheWarningOffAndRunsOneAtATime) {
   EXPECT_EQ(model_.error(), "Couldn't compact chat history: Database error: busy");
   EXPECT_TRUE(model_.show_compaction_warning());
   EXPECT_EQ(model_.message_count(), 1);
+}
+
+}  // namespace
+}  // namespace travik::features::tutor
+
+namespace travik::features::tutor {
+namespace {
+
+// The chat over the real facade and a slow local model server: the limit is
+// the server's silence, not the length of the answer, and a reply given up
+// stops the model's turn in the core.
+class ChatOverFacadeTest : public travik::testing::FacadeTest {
+ protected:
+  void SetUp() override {
+    FacadeTest::SetUp();
+    app::test::ensure_qt_application();
+  }
+  void TearDown() override {
+    model_.reset();
+    pool_.waitForDone();
+  }
+  ChatViewModel& chat(facade::ChatReplyLimits limits) {
+    auto core = std::make_shared<FacadeTutorChatCore>(
+        [db = db_] { return db; },
+        [url = server_.base_url()] { return facade::FfiAiProviderConfig{"ollama", url, "", "llama3"}; }, limits);
+    model_ = std::make_unique<ChatViewModel>(core, &pool_);
+    return *model_;
+  }
+  static std::string line(const std::string& content, bool done = false) {
+    return R"({"model":"llama3","message":{"role":"assistant","content":")" + content + R"("},"done":)" +
+           (done ? "true" : "false") + "}\n";
+  }
+  std::vector<std::string> stored_roles(const std::string& chat_id) {
+    std::vector<std::string> roles;
+    if (auto stored = db_->get_chat_messages(chat_id, "local").await()) {
+      for (const auto& message : *stored) roles.push_back(message.role);
+    }
+    return roles;
+  }
+
+  app::test::DocumentedSettingsFile settings_;
+  travik::testing::LlmTestServer server_;
+  QThreadPool pool_;
+  std::unique_ptr<ChatViewModel> model_;
+};
+
+// 1.8 s of answer with 600 ms between its parts, under a 1.5 s limit.
+TEST_F(ChatOverFacadeTest, ASlowModelThatKeepsWritingIsAnswered) {
+  auto reply = travik::testing::ScriptedReply::stream(
+      {line("Mitochondria "), line("make "), line("ATP."), line("", true)}, "application/x-ndjson");
+  reply.pause = std::chrono::milliseconds(600);
+  server_.enqueue(reply);
+  auto& model = chat({.silence = std::chrono::milliseconds(1500), .total = std::chrono::seconds(30)});
+  model.set_input_text("What do mitochondria do?");
+  model.send();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !model.is_sending(); }, 20000));
+  EXPECT_TRUE(model.error().isEmpty()) << model.error().toStdString();
+  ASSERT_EQ(model.message_count(), 2);
+  EXPECT_EQ(model.messages()->messages()[1].content, "Mitochondria make ATP.");
+}
+
+TEST_F(ChatOverFacadeTest, StoppingAReplyStopsTheModelsTurn) {
+  auto stalled = travik::testing::ScriptedReply::stream({line("Mito")}, "application/x-ndjson");
+  stalled.ending = travik::testing::ScriptedReply::Ending::Stall;
+  stalled.stall = std::chrono::seconds(10);
+  server_.enqueue(stalled);
+  auto& model = chat({});
+  model.set_input_text("What do mitochondria do?");
+  model.send();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.request_count() == 1; }, 10000));
+  QElapsedTimer timer;
+  timer.start();
+  model.cancelReply();
+  EXPECT_FALSE(model.is_sending());
+  pool_.waitForDone();
+  EXPECT_LT(timer.elapsed(), 6000);  // the turn ended with the cancel, not with the stall
+  EXPECT_EQ(stored_roles(model.chat_id()), std::vector<std::string>{"user"});
+  EXPECT_EQ(model.message_count(), 1);
+  EXPECT_TRUE(model.error().isEmpty());
 }
 
 }  // namespace

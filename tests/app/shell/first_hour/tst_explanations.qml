@@ -56,7 +56,9 @@ WholeAppWalk {
         cards.positionViewAtBeginning()
 
         // The tutor focus opens the sheet for the deck's hardest card.
-        const parts = ["", "", "Recall first: ", "**mitochondria** make ATP.\n\n", "```\n  ATP -> ADP\n```\n",
+        const parts = ["", "", "## Recall first\n\n", "**mitochondria** make ATP.\n\n",
+                       "- it stores energy\n- cells spend it\n\n", "> one phosphate less\n\n",
+                       "| Form | Phosphates |\n|---|---|\n| ATP | 3 |\n| ADP | 2 |\n\n", "```\n  ATP -> ADP\n```\n",
                        "[app](travik://add-friend?code=1) [f](file:///etc/passwd) [j](javascript:alert(1)) ",
                        "<img src=" + server + "/pixel.png> more text ", "and more ", "and more ", "and more ",
                        "and more ", "and more ", "and more ", "and more ", "and more ", "and more ", "and more ",
@@ -83,7 +85,7 @@ WholeAppWalk {
         tryVerify(function() { return sheet.viewModel.streamingText.indexOf("ATP -> ADP") >= 0 }, slow)
         shot("explain-04-streaming")
         const chunks = sheet.viewModel.streamingText
-        verify(find("explainCode", sheet) !== null, "the fenced block is not code")
+        verify(find("markdownCode", sheet) !== null, "the fenced block is not code")
 
         // Cancel midway: the text so far stays, with the marker.
         click("explainStopButton", sheet)
@@ -98,11 +100,17 @@ WholeAppWalk {
         const stack = [sheet]
         while (stack.length > 0) {
             const node = stack.shift()
-            if (node.objectName === "explainProse") prose.push(node.text)
+            if (node.objectName === "markdownParagraph") prose.push(node.text)
             for (let i = 0; i < node.children.length; ++i) stack.push(node.children[i])
             if (node.contentItem) stack.push(node.contentItem)
         }
         verify(prose.length > 0)
+        // The Markdown is drawn, not shown as typed: a heading, a list, a
+        // quote and a table, with none of their marks left as text.
+        const kinds = []
+        for (let i = 0; i < 6; ++i) kinds.push(find("explanationText", sheet).model.block(i).kind)
+        compare(kinds, ["heading", "paragraph", "list", "blockQuote", "table", "codeBlock"])
+        for (const text of prose) verify(text.indexOf("##") < 0 && text.indexOf("| ") < 0, text)
         for (const text of prose) {
             verify(text.indexOf("<img") < 0, text)
             verify(text.indexOf("travik://") < 0 && text.indexOf("file:") < 0 && text.indexOf("javascript:") < 0, text)

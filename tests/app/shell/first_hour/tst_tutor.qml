@@ -61,6 +61,10 @@ WholeAppWalk {
         tryVerify(function() { return find("chatWorkingRow", screen) === null }, slow)
         compare(find("chatStatusPhrase", screen).text, "Answers grounded in your decks")
         shot("tutor-chat-answer")
+        // The line broken with Shift+Return stays broken in the learner's bubble.
+        const question = find("markdownParagraph", find("userBubble", screen))
+        verify(question.text.indexOf("<br>") > 0, question.text)
+        verify(question.lineCount >= 2, question.lineCount)
 
         // The question went to the local model server; nothing of the
         // answer was fetched from it.
@@ -79,6 +83,28 @@ WholeAppWalk {
         // The late reply arrives and is dropped: the new chat is empty.
         waitFor("chatEmptyState", screen)
         compare(find("tutorBubble", screen), null)
+
+        // A reply that keeps the learner waiting can be given up: Escape in
+        // the field, or Stop in the working row. The question stays.
+        firstHour.queueModelStream(["Slowly ", "thinking"], 8000)
+        click("chatInput", screen)
+        type("Take your time")
+        keyClick(Qt.Key_Return)
+        waitFor("chatWorkingRow", screen)
+        keyClick(Qt.Key_Escape)
+        tryVerify(function() { return find("chatWorkingRow", screen) === null }, slow)
+        compare(find("chatMessageList", screen).count, 1)
+        firstHour.queueModelStream(["Slowly ", "again"], 8000)
+        click("chatInput", screen)
+        type("And again")
+        keyClick(Qt.Key_Return)
+        shot("tutor-chat-waiting")
+        click("chatStopButton", screen)
+        tryVerify(function() { return find("chatWorkingRow", screen) === null }, slow)
+        compare(find("chatMessageList", screen).count, 2)
+        compare(find("tutorBubble", screen), null)
+        keyClick(Qt.Key_K, Qt.ControlModifier)
+        waitFor("chatEmptyState", screen)
 
         // A failed answer: the error banner, in the core's words.
         click("chatInput", screen)

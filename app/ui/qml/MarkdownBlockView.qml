@@ -2,12 +2,16 @@ import QtQuick
 import QtQuick.Layouts
 import Travik.UI
 
-// One display block of a tutor answer. Texts are escaped runs of our own
-// inline tags, shown as StyledText; a link opens outside only when it is a
-// web address, and nothing is ever loaded from an answer.
+// One display block of Markdown a model wrote (a tutor answer, an
+// explanation), as the blocks of app/features/tutor/logic/markdown_blocks.h.
+// Texts are escaped runs of our own inline tags, shown as StyledText; a link
+// opens outside only when it is a web address, and nothing is ever loaded
+// from the text. `trailing` (escaped StyledText, e.g. a streaming caret)
+// follows the text of a paragraph or heading.
 Item {
     id: root
     property var block: ({})
+    property string trailing: ""
 
     implicitHeight: loader.item ? loader.item.implicitHeight : 0
 
@@ -35,7 +39,7 @@ Item {
         id: heading
         Text {
             width: root.width
-            text: root.block.text
+            text: root.block.text + root.trailing
             textFormat: Text.StyledText
             wrapMode: Text.Wrap
             font: root.block.level <= 2 ? TravikFont.title3Rounded : TravikFont.bodyRoundedBold
@@ -47,8 +51,9 @@ Item {
     Component {
         id: paragraph
         Text {
+            objectName: "markdownParagraph"
             width: root.width
-            text: root.block.text
+            text: root.block.text + root.trailing
             textFormat: Text.StyledText
             wrapMode: Text.Wrap
             font: TravikFont.body
@@ -172,6 +177,7 @@ Item {
     Component {
         id: code
         Rectangle {
+            objectName: "markdownCode"
             width: root.width
             implicitHeight: codeText.implicitHeight + 16
             radius: 8

@@ -1,0 +1,96 @@
+// The tutor chat's turn read as a stream from a local model server: a slow
+// model that keeps writing is waited for, silence ends the turn, and a
+// cancel stops it; a turn that did not end with an answer stores none.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/support/facade_fixture.h"
+#include "tests/support/llm_test_server.h"
+
+namespace travik::facade {
+namespace {
+
+using namespace std::chrono_literals;
+using travik::testing::LlmTestServer;
+using travik::testing::ScriptedReply;
+
+std::string line(const std::string& content, bool done = false) {
+  return R"({"model":"llama3","message":{"role":"assistant","content":")" + content + R"("},"done":)" +
+         (done ? "true" : "false") + "}\n";
+}
+
+class AiChatStreamTest : public travik::testing::FacadeTest {
+ protected:
+  FfiAiProviderConfig local() const { return {"ollama", server_.base_url(), "", "llama3"}; }
+  FfiResult<FfiChatMessage> ask(const std::string& token, ChatReplyLimits limits) {
+    return db_->send_chat_message_streamed("chat-1", "local", "Why ATP?", "", "", local(), FfiAiEffort::Balanced,
+                                           token, limits)
+        .await();
+  }
+  // The roles of the chat's stored messages, oldest first.
+  std::vector<std::string> stored_roles() {
+    std::vector<std::string> roles;
+    auto stored = db_->get_chat_messages("chat-1", "local").await();
+    if (stored) {
+      for (const auto& message : *stored) roles.push_back(message.role);
+    }
+    return roles;
+  }
+  static ScriptedReply stalled_after_first_line() {
+    auto reply = ScriptedReply::stream({line("ATP ")}, "application/x-ndjson");
+    reply.ending = ScriptedReply::Ending::Stall;
+    reply.stall = 8s;
+    return reply;
+  }
+
+  LlmTestServer server_;
+};
+
+// Four parts 600 ms apart: 1.8 s in all, longer than the allowed silence.
+TEST_F(AiChatStreamTest, ASlowModelThatKeepsWritingIsWaitedFor) {
+  auto reply = ScriptedReply::stream({line("ATP "), line("stores "), line("energy."), line("", true)},
+                                     "application/x-ndjson");
+  reply.pause = 600ms;
+  server_.enqueue(reply);
+  auto answered = ask("t1", {.silence = 1500ms, .total = 30s});
+  ASSERT_TRUE(answered.has_value()) << answered.error().message();
+  EXPECT_EQ(answered->content, "ATP stores energy.");
+  EXPECT_EQ(answered->role, "assistant");
+  EXPECT_EQ(stored_roles(), (std::vector<std::string>{"user", "assistant"}));
+  EXPECT_NE(server_.last_request().body.find("\"stream\":true"), std::string::npos);
+}
+
+TEST_F(AiChatStreamTest, SilenceEndsTheTurnAndNoReplyIsStored) {
+  server_.enqueue(stalled_after_first_line());
+  const auto started = std::chrono::steady_clock::now();
+  auto answered = ask("t1", {.silence = 500ms, .total = 30s});
+  ASSERT_FALSE(answered.has_value());
+  EXPECT_NE(answered.error().message().find("timed out"), std::string::npos) << answered.error().message();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  EXPECT_EQ(stored_roles(), std::vector<std::string>{"user"});
+}
+
+TEST_F(AiChatStreamTest, ACancelStopsTheTurnAndNoReplyIsStored) {
+  server_.enqueue(stalled_after_first_line());
+  const auto started = std::chrono::steady_clock::now();
+  std::thread canceller([&] {
+    while (server_.request_count() == 0) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(db_->cancel_chat_reply("t1").await().has_value());
+  });
+  auto answered = ask("t1", {});
+  canceller.join();
+  ASSERT_FALSE(answered.has_value());
+  EXPECT_NE(answered.error().message().find("Chat reply cancelled"), std::string::npos) << answered.error().message();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 6s);  // did not wait for the stall
+  EXPECT_EQ(stored_roles(), std::vector<std::string>{"user"});
+
+  // A cancel that comes before its turn stops it before the model is asked.
+  ASSERT_TRUE(db_->cancel_chat_reply("early").await().has_value());
+  EXPECT_FALSE(ask("early", {}).has_value());
+  EXPECT_EQ(server_.request_count(), 1u);
+}
+
+}  // namespace
+}  // namespace travik::facade
