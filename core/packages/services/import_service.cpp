@@ -19,6 +19,7 @@
 #include "core/packages/services/review_log_import.h"
 #include "core/packages/services/scoped_pragma.h"
 #include "core/packages/services/store_transaction.h"
+#include "core/packages/services/unused_media.h"
 #include "core/store/types/calendar.h"
 
 namespace travik::packages {
@@ -120,6 +121,7 @@ Result<ImportResult> ImportService::persist_apkg(ParsedApkg parsed, const std::s
   // The cards now refer to the media: they stay. On every failure before
   // this, the files go with `parsed`.
   if (parsed.created_media) parsed.created_media->keep();
+  remove_unused_media(parsed, maps.referenced_media, result);
 
   replay.personalize(context);
   return result;

@@ -41,6 +41,14 @@ std::vector<std::string> collect_media_names(const std::vector<Card>& cards) {
   return names;
 }
 
+void collect_media_paths(std::string_view text, std::set<std::string>& names) {
+  re2::StringPiece input(text.data(), text.size());
+  std::string quoted, bare;
+  while (RE2::FindAndConsume(&input, media_path_pattern(), &quoted, &bare)) {
+    names.insert(percent_decode_media_ref(quoted.empty() ? bare : quoted));
+  }
+}
+
 std::string rewrite_media_references(std::string_view text, const std::map<std::string, std::string>& renames) {
   if (renames.empty()) return std::string(text);
   return replace_each(text, media_path_pattern(), [&](MatchGroups groups) {

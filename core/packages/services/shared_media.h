@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ const RE2& media_ref_pattern();
 // once. Targets are percent-decoded so that they name the file itself
 // ("/media/a%20b.png" -> "/media/a b.png").
 std::vector<std::string> collect_media_names(const std::vector<Card>& cards);
+
+// Adds the decoded name of every "/media/<name>" reference of `text` (in a
+// Markdown target, an attribute or JSON) to `names`.
+void collect_media_paths(std::string_view text, std::set<std::string>& names);
 
 // Rewrites every "/media/<name>" reference (percent-encoded or not) whose
 // decoded name is a key of `renames` to "/media/" + the new name,
