@@ -18,8 +18,9 @@ namespace travik::packages {
 // local media server's "http://localhost:<port>/media/" prefix.
 const RE2& media_ref_pattern();
 
-// The image targets of the cards' fronts then backs, first seen first, each
-// once. Targets are percent-decoded so that they name the file itself
+// The image targets and the media sources of audio and other elements
+// (`src="/media/..."`) of the cards' fronts then backs, first seen first
+// (a side's images before its sounds), each once. Targets are percent-decoded so that they name the file itself
 // ("/media/a%20b.png" -> "/media/a b.png").
 std::vector<std::string> collect_media_names(const std::vector<Card>& cards);
 
