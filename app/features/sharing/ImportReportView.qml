@@ -132,6 +132,17 @@ FocusScope {
                 width: parent.width - 32
                 spacing: 8
                 Text {
+                    objectName: "reportMergedCards"
+                    visible: text !== ""
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: view.report.mergedCardsNotice
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: TravikFont.footnote
+                    color: TravikColor.textSecondary
+                }
+                Text {
                     objectName: "reportRepeatedDecks"
                     visible: text !== ""
                     Layout.fillWidth: true

@@ -22,8 +22,8 @@ std::string grouped_in_locale(int64_t count) { return QLocale().toString(qlonglo
 }  // namespace
 
 void ImportReportViewModel::load(const facade::FfiImportResult& result, const QString& deck_name,
-                                 const QString& file_name) {
-  report_ = build_import_report(result, deck_name.toStdString(), file_name.toStdString());
+                                 const QString& file_name, bool verified) {
+  report_ = build_import_report(result, deck_name.toStdString(), file_name.toStdString(), verified);
   emit reportChanged();
 }
 

@@ -34,6 +34,10 @@ class ImportReportViewModel : public QObject {
   Q_PROPERTY(QString repeatedDecksNotice READ repeated_decks_notice NOTIFY reportChanged)
   // In the report's order: { title, badge (Badge), summary, warnings: [{ summary, detail }] }.
   Q_PROPERTY(QVariantList rows READ rows NOTIFY reportChanged)
+  // Set when the package's cards were more than the cards made.
+  Q_PROPERTY(QString mergedCardsNotice READ merged_cards_notice NOTIFY reportChanged)
+  // True only for a starter deck that matched its published digest.
+  Q_PROPERTY(bool verified READ verified NOTIFY reportChanged)
 
  public:
   enum class State { Loading, Success, PartialSuccess, Failure };
@@ -44,7 +48,9 @@ class ImportReportViewModel : public QObject {
   using QObject::QObject;
 
   // Fills the report; counts are grouped in the default QLocale.
-  void load(const facade::FfiImportResult& result, const QString& deck_name, const QString& file_name);
+  // `verified` only for a starter deck whose download matched its digest.
+  void load(const facade::FfiImportResult& result, const QString& deck_name, const QString& file_name,
+            bool verified = false);
 
   State state() const;
   QString failure_message() const;
@@ -59,6 +65,10 @@ class ImportReportViewModel : public QObject {
     return report_ ? QString::fromStdString(report_->repeated_decks_notice) : QString();
   }
   QVariantList rows() const;
+  QString merged_cards_notice() const {
+    return report_ ? QString::fromStdString(report_->merged_cards_notice) : QString();
+  }
+  bool verified() const { return report_ && report_->verified; }
 
  signals:
   void reportChanged();
