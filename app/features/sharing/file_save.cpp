@@ -25,6 +25,21 @@ std::expected<QString, QString> chosen_save_path(const QUrl& chosen, const QStri
   return QDir::cleanPath(path);
 }
 
+std::expected<void, QString> save_png(const QImage& image, const QString& target) {
+  auto failed = [&](const QString& reason) { return std::unexpected(target + QStringLiteral(": ") + reason); };
+  if (image.isNull()) return failed(QStringLiteral("the summary could not be drawn"));
+  if (QFileInfo(target).isDir()) return failed(QStringLiteral("a folder has that name"));
+  QSaveFile out(target);
+  if (!out.open(QIODevice::WriteOnly)) return failed(out.errorString());
+  if (!image.save(&out, "PNG")) {
+    const QString reason = out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("the image was not written");
+    out.cancelWriting();
+    return failed(reason);
+  }
+  if (!out.commit()) return failed(out.errorString());
+  return {};
+}
+
 std::expected<void, QString> save_copy(const QString& source, const QString& target) {
   auto failed = [&](const QString& reason) { return std::unexpected(target + QStringLiteral(": ") + reason); };
   QFile in(source);

@@ -4,6 +4,7 @@
 // loses the file that was there.
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QUrl>
 #include <expected>
@@ -15,6 +16,10 @@ namespace travik::features::sharing {
 // added when the name lacks it. Fails, with the text to show, for an empty
 // answer, a place not on this computer, or a relative path.
 std::expected<QString, QString> chosen_save_path(const QUrl& chosen, const QString& suffix);
+
+// Writes `image` as a PNG file at `target` the same way: beside it, then
+// renamed over it. Fails with the path and the reason.
+std::expected<void, QString> save_png(const QImage& image, const QString& target);
 
 // Copies `source` to `target`: written to a temporary file in the target's
 // folder, flushed, then renamed over the target. On failure the target is
