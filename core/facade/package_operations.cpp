@@ -110,6 +110,7 @@ FfiImportResult to_ffi(const packages::ImportResult& result) {
   out.cards_imported = count32(result.cards_imported);
   out.cards_failed = count32(result.cards_failed);
   out.media_extracted = count32(result.media_extracted);
+  out.source_cards = count32(result.source_cards);
   out.reviews_imported = count32(result.reviews_imported);
   out.reviews_skipped = count32(result.reviews_skipped);
   out.tags_imported = count32(result.tags_imported);

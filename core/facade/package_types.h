@@ -70,6 +70,7 @@ struct FfiImportResult {
   int32_t decks_imported = 0;
   int32_t cards_imported = 0;
   int32_t cards_failed = 0;
+  int32_t source_cards = 0;  // the package's cards behind the imported ones (several per note)
   int32_t media_extracted = 0;
   int32_t reviews_imported = 0;
   int32_t reviews_skipped = 0;

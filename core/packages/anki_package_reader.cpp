@@ -207,6 +207,10 @@ Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_
     return fail(TravikError::invalid_input(
         fmt::format("Invalid .apkg file: too many archive entries ({}, max {})", count, kMaxApkgEntries)));
   }
+  if (auto disjoint = zip->check_entries_disjoint(); !disjoint) {
+    return fail(TravikError::invalid_input(
+        fmt::format("Invalid .apkg file: {} (possible decompression bomb)", disjoint.error())));
+  }
   auto chosen = choose_collection_entry(*zip, count);
   if (!chosen) return fail(chosen.error());
 

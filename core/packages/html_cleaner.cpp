@@ -9,6 +9,7 @@
 
 #include "core/packages/css_value.h"
 #include "core/packages/html_shared_patterns.h"
+#include "core/packages/html_tag_canonicaliser.h"
 #include "core/packages/regex_passes.h"
 #include "core/packages/utf8_text.h"
 
@@ -308,7 +309,9 @@ std::string percent_decode_media_ref(std::string_view text) {
 
 std::string clean_anki_html(std::string_view input, const MediaNameMap& media, const ModelStyle& style) {
   if (input.empty()) return {};
-  std::string text = replace_all(input, template_section_pattern(), "");
+  // Every pass below takes a tag to end at its first ">".
+  const std::string tags = canonicalise_tags(input);
+  std::string text = replace_all(tags, template_section_pattern(), "");
   text = replace_each(text, template_marker_pattern(), [](MatchGroups groups) {
     std::string_view marker = view(groups[0]);
     return matches_somewhere(marker, cloze_marker_start_pattern()) ? std::string(marker) : std::string();

@@ -63,6 +63,9 @@ struct ImportResult {
   std::vector<std::string> errors;
   std::vector<ImportWarning> warnings;
   std::uint32_t cards_imported = 0;
+  // The package's own cards behind the imported ones: one imported card
+  // stands for every card of its note (a reverse card, other cloze numbers).
+  std::uint32_t source_cards = 0;
   std::uint32_t cards_failed = 0;
   std::uint32_t media_extracted = 0;
   std::uint32_t reviews_imported = 0;

@@ -26,6 +26,14 @@ std::error_code MediaPlacement::create_directories(const std::filesystem::path& 
 
 void MediaPlacement::add_file(std::filesystem::path file) { files_.push_back(std::move(file)); }
 
+void MediaPlacement::remove_unwanted(const std::function<bool(const std::string& file_name)>& wanted) {
+  std::erase_if(files_, [&](const std::filesystem::path& file) {
+    if (wanted(file.filename().string())) return false;
+    unlink(file.c_str());
+    return true;
+  });
+}
+
 void MediaPlacement::undo() {
   for (const auto& file : files_) unlink(file.c_str());
   // rmdir leaves a directory that someone else has put something into.

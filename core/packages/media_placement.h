@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -14,6 +16,10 @@ class MediaPlacement {
   std::error_code create_directories(const std::filesystem::path& dir);
   // Records a file this batch created (never one that was already there).
   void add_file(std::filesystem::path file);
+
+  // Removes the recorded files whose file name `wanted` refuses, and
+  // forgets them; the others stay recorded.
+  void remove_unwanted(const std::function<bool(const std::string& file_name)>& wanted);
 
   // Removes the recorded files, then the recorded directories that are
   // empty (innermost first), and forgets them.

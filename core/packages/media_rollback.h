@@ -19,6 +19,12 @@ class MediaRollback {
     if (!kept_) placement_.undo();
   }
 
+  // Removes at once the files whose name `wanted` refuses (media no
+  // imported card refers to).
+  void remove_unwanted(const std::function<bool(const std::string& file_name)>& wanted) {
+    placement_.remove_unwanted(wanted);
+  }
+
   // The import committed: the files stay.
   void keep() { kept_ = true; }
 

@@ -162,6 +162,9 @@ Result<OpenedArchive> open_archive(std::string_view bytes, DecompressionBudget& 
     return fail(TravikError::invalid_input(
         fmt::format(".travik archive has too many entries (max {})", kMaxTravikEntries)));
   }
+  if (auto disjoint = zip->check_entries_disjoint(); !disjoint) {
+    return fail(TravikError::invalid_input(fmt::format("Invalid .travik ZIP file: {}", disjoint.error())));
+  }
   auto deck_index = zip->find("deck.json");
   if (!deck_index) return fail(TravikError::invalid_input("Missing deck.json in .travik file: No such file"));
   if (auto readable = zip->check_readable(*deck_index); !readable) {

@@ -24,6 +24,7 @@ struct ZipArchive::Handle {
   std::string path;
   dev_t device = 0;
   ino_t inode = 0;
+  std::uint64_t size = 0;  // bytes of the whole archive
   ~Handle() {
     if (zip) zip_discard(zip);
   }
@@ -32,6 +33,8 @@ struct ZipArchive::Handle {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
+// A local file header before an entry's data holds at least 30 bytes.
+constexpr std::uint64_t kLocalHeaderBytes = 30;
 
 std::string libzip_error(zip_error_t* error) { return zip_error_strerror(error); }
 
@@ -248,6 +251,7 @@ std::expected<ZipArchive, std::string> ZipArchive::open_file(const std::string& 
     handle->path = path;
     handle->device = file.st_dev;
     handle->inode = file.st_ino;
+    handle->size = static_cast<std::uint64_t>(file.st_size);
   }
   return ZipArchive(std::move(handle));
 }
@@ -277,6 +281,7 @@ std::expected<ZipArchive, std::string> ZipArchive::open_again() const {
   handle->path = handle_->path;
   handle->device = handle_->device;
   handle->inode = handle_->inode;
+  handle->size = handle_->size;
   return ZipArchive(std::move(handle));
 }
 
@@ -288,6 +293,7 @@ std::expected<ZipArchive, std::string> ZipArchive::open_bytes(std::string_view b
   if (!zip) return std::unexpected(zip.error());
   auto handle = std::make_unique<Handle>();
   handle->zip = *zip;
+  handle->size = bytes.size();
   return ZipArchive(std::move(handle));
 }
 
@@ -316,6 +322,24 @@ std::optional<std::uint64_t> ZipArchive::find(std::string_view name) const {
   zip_int64_t index = zip_name_locate(handle_->zip, copy.c_str(), ZIP_FL_ENC_GUESS);
   if (index < 0) return std::nullopt;
   return static_cast<std::uint64_t>(index);
+}
+
+std::expected<void, std::string> ZipArchive::check_entries_disjoint() const {
+  std::uint64_t needed = 0;
+  for (std::uint64_t index = 0; index < entry_count(); ++index) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(handle_->zip, index, 0, &stat) != 0) return std::unexpected(std::string(zip_strerror(handle_->zip)));
+    std::uint64_t compressed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
+    // Each term is below the archive's size unless the check fails anyway,
+    // so the sum cannot wrap.
+    if (compressed > handle_->size) compressed = handle_->size + 1;
+    needed += compressed + kLocalHeaderBytes;
+    if (needed > handle_->size) {
+      return std::unexpected(std::string("entries share compressed data (overlapping entries)"));
+    }
+  }
+  return {};
 }
 
 std::expected<void, std::string> ZipArchive::check_readable(std::uint64_t index) const {

@@ -47,6 +47,13 @@ class ZipArchive {
   std::expected<ZipEntryInfo, std::string> entry(std::uint64_t index) const;
   std::optional<std::uint64_t> find(std::string_view name) const;
 
+  // Fails when the entries' compressed data, each with the smallest local
+  // header it needs, add up to more bytes than the archive holds: entries
+  // then share or overlap their data, which no archive writer makes and
+  // which lets a small file expand without bound. Call before reading any
+  // entry of an archive from outside.
+  std::expected<void, std::string> check_entries_disjoint() const;
+
   // Whether an entry can be read at all: not encrypted, not a link, and
   // compressed with a method this reader knows. The error says why not.
   std::expected<void, std::string> check_readable(std::uint64_t index) const;

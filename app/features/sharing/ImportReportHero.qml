@@ -84,6 +84,9 @@ GlassPanel {
         }
 
         Row {
+            objectName: "verifiedMark"
+            // Only a starter deck checked against its published digest.
+            visible: hero.report.verified
             Layout.alignment: Qt.AlignHCenter
             spacing: 4
             opacity: 0.6

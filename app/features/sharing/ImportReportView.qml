@@ -29,16 +29,18 @@ FocusScope {
     implicitHeight: 720
 
     // Renders the summary card alone at 640x360, twice the size in pixels,
-    // into the image file `url`; done(saved) follows.
-    function saveShareImage(url, done) {
+    // and has the report save it as a PNG at `url` (a "file:" URL or a
+    // path); the report's shareImageMessage then says where it went or why
+    // it did not.
+    function saveShareImage(url) {
         shareCard.visible = true
         const started = shareCard.grabToImage(function(result) {
             shareCard.visible = false
-            done(result.saveToFile(url))
+            view.report.saveShareImage(url, result.image)
         }, Qt.size(1280, 720))
         if (!started) {
             shareCard.visible = false
-            done(false)
+            view.report.saveShareImage(url, undefined)
         }
     }
 
@@ -132,6 +134,28 @@ FocusScope {
                 width: parent.width - 32
                 spacing: 8
                 Text {
+                    objectName: "shareImageResult"
+                    visible: text !== "" && !view.report.isSavingShareImage
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: view.report.shareImageMessage
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: TravikFont.footnote
+                    color: view.report.shareImageFailed ? TravikColor.danger : TravikColor.textSecondary
+                }
+                Text {
+                    objectName: "reportMergedCards"
+                    visible: text !== ""
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: view.report.mergedCardsNotice
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: TravikFont.footnote
+                    color: TravikColor.textSecondary
+                }
+                Text {
                     objectName: "reportRepeatedDecks"
                     visible: text !== ""
                     Layout.fillWidth: true
@@ -187,7 +211,6 @@ FocusScope {
         fileMode: FileDialog.SaveFile
         defaultSuffix: "png"
         nameFilters: ["PNG image (*.png)"]
-        // Sharing fails quietly: nothing is saved and nothing is reported.
-        onAccepted: view.saveShareImage(selectedFile, function(saved) {})
+        onAccepted: view.saveShareImage(selectedFile)
     }
 }

@@ -191,6 +191,18 @@ FocusScope {
                 text: "Share " + sheet.shownName + ".travik"
                 onClicked: saveDialog.open()
             }
+            // Where the last save went, or why it did not.
+            Text {
+                objectName: "saveResult"
+                visible: !model.isSaving && (model.savedPath !== "" || model.saveError !== "")
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: model.saveError !== "" ? model.saveError : "Saved to " + model.savedPath
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: TravikFont.footnote
+                color: model.saveError !== "" ? TravikColor.danger : TravikColor.textSecondary
+            }
             Item { implicitHeight: 8 }
         }
     }

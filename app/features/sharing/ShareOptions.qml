@@ -28,7 +28,10 @@ Rectangle {
         }
         Text {
             Layout.fillWidth: true
-            text: "Cards, note types, and embedded media leave this device. "
+            objectName: "whatGetsSharedText"
+            // True to what each form carries: a code has room for text only.
+            text: "Cards with their pictures and sounds leave this device in the .travik file; "
+                  + "a share code carries the cards' text only, without pictures or sounds. "
                   + "Personal review history is NOT included by default."
             wrapMode: Text.Wrap
             font: TravikFont.footnote

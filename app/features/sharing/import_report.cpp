@@ -46,6 +46,11 @@ std::string quoted_list(const std::vector<std::string>& names) {
   return list;
 }
 
+std::string merged_cards_notice(int64_t source_cards, int64_t imported) {
+  return std::to_string(source_cards) + " Anki cards became " + std::to_string(imported) +
+         ": reverse cards and extra cloze numbers are studied as one card";
+}
+
 std::string repeated_notice(const std::vector<std::string>& names) {
   if (names.empty()) return {};
   if (names.size() == 1) return "You already had a deck named " + quoted_list(names) + "; this import made a second one.";
@@ -129,8 +134,9 @@ WarningDetail warning_detail(const facade::FfiImportWarning& warning) {
 }
 
 ImportReport build_import_report(const facade::FfiImportResult& result, std::string deck_name,
-                                 std::string_view file_name) {
+                                 std::string_view file_name, bool verified) {
   ImportReport report;
+  report.verified = verified;
   report.deck_name = std::move(deck_name);
   report.source_label = "Anki collection \u00B7 imported from " + std::string(file_name);
   report.total_cards = int64_t{result.cards_imported} + int64_t{result.cards_failed};
@@ -143,6 +149,12 @@ ImportReport build_import_report(const facade::FfiImportResult& result, std::str
   report.with_warnings = static_cast<int64_t>(result.warnings.size());
   for (const auto& warning : result.warnings) {
     report.warnings_by_category[warning_category(warning)].push_back(warning_detail(warning));
+  }
+  if (result.source_cards > result.cards_imported) {
+    report.merged_cards_notice = merged_cards_notice(result.source_cards, result.cards_imported);
+    report.warnings_by_category[ReportCategory::cards].push_back(
+        {report.merged_cards_notice, "Each note becomes one card here"});
+    ++report.with_warnings;
   }
   report.study_deck_id = study_deck_of(result.decks);
   report.repeated_decks_notice = repeated_notice(result.repeated_deck_names);

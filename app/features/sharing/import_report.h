@@ -62,6 +62,14 @@ struct ImportReport {
   // Names the decks the import made a second time (the user had decks of
   // those names before); empty when there are none.
   std::string repeated_decks_notice;
+  // Set when the package's cards were more than the cards made (each note
+  // is studied as one card), e.g. "12 Anki cards became 6: reverse cards
+  // and extra cloze numbers are studied as one card"; it is also a warning
+  // of the Cards row.
+  std::string merged_cards_notice;
+  // Only a starter deck whose download matched its published digest says
+  // it was verified; a file the learner picked never does.
+  bool verified = false;
 
   // Cards: failed when any card failed, else warning when it has warnings;
   // the other rows: warning when they have warnings; otherwise clean.
@@ -73,9 +81,10 @@ struct ImportReport {
 };
 
 // The report of one import. No card imported and at least one failed is a
-// failure; any failed card or any warning a partial success; else success.
+// failure; any failed card or any warning (cards merged included) a partial
+// success; else success. `verified` only for a checked starter deck.
 ImportReport build_import_report(const facade::FfiImportResult& result, std::string deck_name,
-                                 std::string_view file_name);
+                                 std::string_view file_name, bool verified = false);
 
 // The row and texts of one warning of the import record. A card is named by
 // the start of its front in quotes, or by its id when it has no front.

@@ -1,7 +1,11 @@
 #include "import_report_view_model.h"
 
 #include <QLocale>
+#include <QPointer>
+#include <QThreadPool>
 #include <QVariantMap>
+
+#include "file_save.h"
 
 namespace travik::features::sharing {
 namespace {
@@ -22,8 +26,8 @@ std::string grouped_in_locale(int64_t count) { return QLocale().toString(qlonglo
 }  // namespace
 
 void ImportReportViewModel::load(const facade::FfiImportResult& result, const QString& deck_name,
-                                 const QString& file_name) {
-  report_ = build_import_report(result, deck_name.toStdString(), file_name.toStdString());
+                                 const QString& file_name, bool verified) {
+  report_ = build_import_report(result, deck_name.toStdString(), file_name.toStdString(), verified);
   emit reportChanged();
 }
 
@@ -35,6 +39,35 @@ ImportReportViewModel::State ImportReportViewModel::state() const {
     case ReportOutcome::failure: return State::Failure;
   }
   return State::Loading;
+}
+
+void ImportReportViewModel::saveShareImage(const QUrl& chosen, const QImage& image) {
+  if (saving_share_image_) return;
+  auto target = chosen_save_path(chosen, QStringLiteral(".png"));
+  if (!target) {
+    set_share_image_state(false, target.error(), true);
+    return;
+  }
+  set_share_image_state(true, {}, false);
+  QPointer<ImportReportViewModel> self(this);
+  // Back on the main thread; dropped once the report is gone.
+  QThreadPool::globalInstance()->start([self, image, target = *target, post = post_.poster()] {
+    auto saved = save_png(image, target);
+    const QString message = saved ? QStringLiteral("Saved the summary image to ") + target
+                                  : QStringLiteral("Couldn't save the summary image. ") + saved.error();
+    const bool failed = !saved.has_value();
+    post([self, message, failed] {
+      if (self) self->set_share_image_state(false, message, failed);
+    });
+  });
+}
+
+void ImportReportViewModel::set_share_image_state(bool saving, const QString& message, bool failed) {
+  if (saving_share_image_ == saving && share_image_message_ == message && share_image_failed_ == failed) return;
+  saving_share_image_ = saving;
+  share_image_message_ = message;
+  share_image_failed_ = failed;
+  emit shareImageChanged();
 }
 
 QString ImportReportViewModel::failure_message() const { return report_ ? qt(report_->failure_message) : QString(); }

@@ -4,12 +4,15 @@
 // once, then owned by the screen.
 #pragma once
 
+#include <QImage>
 #include <QObject>
+#include <QUrl>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+#include "app/shell/main_thread_post.h"
 #include "core/facade/package_types.h"
 #include "import_report.h"
 
@@ -34,6 +37,15 @@ class ImportReportViewModel : public QObject {
   Q_PROPERTY(QString repeatedDecksNotice READ repeated_decks_notice NOTIFY reportChanged)
   // In the report's order: { title, badge (Badge), summary, warnings: [{ summary, detail }] }.
   Q_PROPERTY(QVariantList rows READ rows NOTIFY reportChanged)
+  // Set when the package's cards were more than the cards made.
+  Q_PROPERTY(QString mergedCardsNotice READ merged_cards_notice NOTIFY reportChanged)
+  // True only for a starter deck that matched its published digest.
+  Q_PROPERTY(bool verified READ verified NOTIFY reportChanged)
+  // The last save of the summary image: "Saved the summary image to <path>"
+  // or why it was not saved; empty before the first and while one runs.
+  Q_PROPERTY(QString shareImageMessage READ share_image_message NOTIFY shareImageChanged)
+  Q_PROPERTY(bool shareImageFailed READ share_image_failed NOTIFY shareImageChanged)
+  Q_PROPERTY(bool isSavingShareImage READ is_saving_share_image NOTIFY shareImageChanged)
 
  public:
   enum class State { Loading, Success, PartialSuccess, Failure };
@@ -44,7 +56,9 @@ class ImportReportViewModel : public QObject {
   using QObject::QObject;
 
   // Fills the report; counts are grouped in the default QLocale.
-  void load(const facade::FfiImportResult& result, const QString& deck_name, const QString& file_name);
+  // `verified` only for a starter deck whose download matched its digest.
+  void load(const facade::FfiImportResult& result, const QString& deck_name, const QString& file_name,
+            bool verified = false);
 
   State state() const;
   QString failure_message() const;
@@ -59,12 +73,32 @@ class ImportReportViewModel : public QObject {
     return report_ ? QString::fromStdString(report_->repeated_decks_notice) : QString();
   }
   QVariantList rows() const;
+  QString share_image_message() const { return share_image_message_; }
+  bool share_image_failed() const { return share_image_failed_; }
+  bool is_saving_share_image() const { return saving_share_image_; }
+
+  // Writes the rendered summary card as a PNG where the learner chose
+  // (".png" added when the name lacks it), on a worker; a null image (the
+  // card could not be drawn) is a failure too. Ignored while a save runs.
+  Q_INVOKABLE void saveShareImage(const QUrl& chosen, const QImage& image);
+
+  QString merged_cards_notice() const {
+    return report_ ? QString::fromStdString(report_->merged_cards_notice) : QString();
+  }
+  bool verified() const { return report_ && report_->verified; }
 
  signals:
   void reportChanged();
+  void shareImageChanged();
 
  private:
+  void set_share_image_state(bool saving, const QString& message, bool failed);
+
   std::optional<ImportReport> report_;  // none while loading
+  QString share_image_message_;
+  bool share_image_failed_ = false;
+  bool saving_share_image_ = false;
+  app::MainThreadPost post_;
 };
 
 }  // namespace travik::features::sharing

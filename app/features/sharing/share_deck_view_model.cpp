@@ -6,11 +6,17 @@
 #include <QTimer>
 #include <QUuid>
 
+#include "file_save.h"
 #include "private_temp_directory.h"
 #include "share_error.h"
 
 namespace travik::features::sharing {
 namespace {
+
+struct SaveOutcome {
+  QString path;   // where the file went
+  QString error;  // or why it did not
+};
 
 QString text_of(ShareError error) {
   const std::string_view text = share_error_text(error);
@@ -155,11 +161,40 @@ void ShareDeckViewModel::discardExport() {
 }
 
 void ShareDeckViewModel::saveExportAs(const QUrl& destination) {
-  if (!exported_file_.isLocalFile() || !destination.isLocalFile()) return;
-  const QString target = destination.toLocalFile();
-  if (target == exported_file_.toLocalFile()) return;
-  QFile::remove(target);
-  if (!QFile::copy(exported_file_.toLocalFile(), target)) set_error(text_of(ShareError::disk_write_failed));
+  if (saving_) return;
+  if (!exported_file_.isLocalFile()) {
+    set_save_state(false, {}, text_of(ShareError::export_failed));
+    return;
+  }
+  auto target = chosen_save_path(destination, QStringLiteral(".travik"));
+  if (!target) {
+    set_save_state(false, {}, target.error());
+    return;
+  }
+  const QString source = exported_file_.toLocalFile();
+  if (*target == source) {
+    set_save_state(false, *target, {});
+    return;
+  }
+  set_save_state(true, {}, {});
+  QPointer<ShareDeckViewModel> self(this);
+  // The outcome is a value either way: a failed save is shown beside the
+  // file button, not where the code's errors show.
+  run_action<SaveOutcome>(
+      [source, target = *target]() -> app::Outcome<SaveOutcome> {
+        auto saved = save_copy(source, target);
+        if (!saved) return SaveOutcome{{}, text_of(ShareError::disk_write_failed) + "\n" + saved.error()};
+        return SaveOutcome{target, {}};
+      },
+      [self](SaveOutcome& outcome) { self->set_save_state(false, outcome.path, outcome.error); });
+}
+
+void ShareDeckViewModel::set_save_state(bool saving, const QString& saved_path, const QString& save_error) {
+  if (saving_ == saving && saved_path_ == saved_path && save_error_ == save_error) return;
+  saving_ = saving;
+  saved_path_ = saved_path;
+  save_error_ = save_error;
+  emit saveStateChanged();
 }
 
 void ShareDeckViewModel::copyShareCode() {

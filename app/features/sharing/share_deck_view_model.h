@@ -28,6 +28,11 @@ class ShareDeckViewModel : public app::AsyncViewModel {
   Q_PROPERTY(bool isExporting READ is_exporting NOTIFY isExportingChanged)
   Q_PROPERTY(QUrl exportedFileUrl READ exported_file_url NOTIFY exportedFileUrlChanged)
   Q_PROPERTY(bool copied READ copied NOTIFY copiedChanged)
+  // The last save of the exported file: where it went, or why it did not
+  // (both empty before the first save and while one runs).
+  Q_PROPERTY(bool isSaving READ is_saving NOTIFY saveStateChanged)
+  Q_PROPERTY(QString savedPath READ saved_path NOTIFY saveStateChanged)
+  Q_PROPERTY(QString saveError READ save_error NOTIFY saveStateChanged)
   Q_PROPERTY(bool includeScheduling READ include_scheduling WRITE set_include_scheduling NOTIFY
                  includeSchedulingChanged)
 
@@ -53,6 +58,9 @@ class ShareDeckViewModel : public app::AsyncViewModel {
   bool is_exporting() const { return exporting_; }
   QUrl exported_file_url() const { return exported_file_; }
   bool copied() const { return copied_; }
+  bool is_saving() const { return saving_; }
+  QString saved_path() const { return saved_path_; }
+  QString save_error() const { return save_error_; }
   bool include_scheduling() const { return include_scheduling_; }
   void set_include_scheduling(bool include);
 
@@ -71,8 +79,10 @@ class ShareDeckViewModel : public app::AsyncViewModel {
   // scheduling switch changes: the file no longer matches the choice).
   Q_INVOKABLE void discardExport();
   // Hands the exported file on: a copy at `destination` (the learner chose
-  // it in a save dialog, which asked before replacing a file). A failure
-  // shows the disk error.
+  // it in a save dialog, which asked before replacing a file), as a "file:"
+  // URL or a plain path, ".travik" added when the name lacks it. Written on
+  // a worker beside the target and renamed over it, so a failed save keeps
+  // the file that was there. `savedPath` or `saveError` says how it went.
   Q_INVOKABLE void saveExportAs(const QUrl& destination);
 
  signals:
@@ -83,6 +93,7 @@ class ShareDeckViewModel : public app::AsyncViewModel {
   void isExportingChanged();
   void exportedFileUrlChanged();
   void copiedChanged();
+  void saveStateChanged();
   void includeSchedulingChanged();
 
  private:
@@ -92,6 +103,7 @@ class ShareDeckViewModel : public app::AsyncViewModel {
   void set_exporting(bool exporting);
   void set_copied(bool copied);
   void replace_exported_file(const QString& path);
+  void set_save_state(bool saving, const QString& saved_path, const QString& save_error);
 
   QPointer<app::AppServices> services_;
   DeckSharerSource sharers_;
@@ -104,6 +116,9 @@ class ShareDeckViewModel : public app::AsyncViewModel {
   bool exporting_ = false;
   QUrl exported_file_;
   bool copied_ = false;
+  bool saving_ = false;
+  QString saved_path_;
+  QString save_error_;
   bool include_scheduling_ = false;
   bool code_asked_ = false;              // generateShareCode ran at least once
   bool code_scheduling_ = false;         // the switch as the last request saw it

@@ -1,5 +1,6 @@
 #include "core/packages/services/card_batch.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/packages/services/note_import.h"
@@ -29,6 +30,10 @@ void CardBatch::written(ImportContext& context, const Card& card, Source& source
   context.replay.keep(std::move(source.training));
   for (std::int64_t anki_card : source.anki_cards) context.maps.card_ids[anki_card] = card.id;
   ++context.result.cards_imported;
+  // Never fewer than the one card made, even for a note the package gave no card.
+  auto behind = context.maps.anki_cards_per_note.find(source.note->id);
+  context.result.source_cards +=
+      std::max<std::uint32_t>(1, behind == context.maps.anki_cards_per_note.end() ? 0 : behind->second);
   ++context.maps.card_counts[card.deck_id];
 }
 

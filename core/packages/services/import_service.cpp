@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "core/packages/services/review_log_import.h"
 #include "core/packages/services/scoped_pragma.h"
 #include "core/packages/services/store_transaction.h"
+#include "core/packages/services/unused_media.h"
 #include "core/store/types/calendar.h"
 
 namespace travik::packages {
@@ -71,6 +73,20 @@ void import_notes(ImportContext& context, ImportProgressSink* progress) {
   cards.flush(context);
 }
 
+// How many Anki cards each note has: the keys are "{note id}-{ordinal}",
+// each with the ids of the cards of that ordinal.
+std::unordered_map<std::int64_t, std::uint32_t> anki_cards_per_note(const ParsedApkg& parsed) {
+  std::unordered_map<std::int64_t, std::uint32_t> counts;
+  for (const auto& [key, ids] : parsed.card_ids) {
+    const auto dash = key.rfind('-');
+    if (dash == std::string::npos || dash == 0) continue;
+    std::int64_t note_id = 0;
+    if (std::from_chars(key.data(), key.data() + dash, note_id).ec != std::errc()) continue;
+    counts[note_id] += static_cast<std::uint32_t>(ids.size());
+  }
+  return counts;
+}
+
 void list_decks(ImportContext& context) {
   for (const auto& [name, deck_id] : context.maps.deck_ids_by_name) {
     auto count = context.maps.card_counts.find(deck_id);
@@ -101,6 +117,7 @@ Result<ImportResult> ImportService::persist_apkg(ParsedApkg parsed, const std::s
   ImportContext context{conn_, parsed, user_id, now, maps, result, replay, note_ids, card_ids, workers_};
 
   const std::set<std::string> decks_before = existing_deck_names(conn_, user_id);
+  maps.anki_cards_per_note = anki_cards_per_note(parsed);
   if (auto created = import_note_types(context); !created) return fail(created.error());
   import_notes(context, progress);
   if (!parsed.revlog.empty()) {
@@ -120,6 +137,7 @@ Result<ImportResult> ImportService::persist_apkg(ParsedApkg parsed, const std::s
   // The cards now refer to the media: they stay. On every failure before
   // this, the files go with `parsed`.
   if (parsed.created_media) parsed.created_media->keep();
+  remove_unused_media(parsed, maps.referenced_media, result);
 
   replay.personalize(context);
   return result;

@@ -42,7 +42,8 @@ class ImportService {
   // imported history) and tags, then the review log. A note that fails is
   // counted and described in the result, and the import goes on. After the
   // commit the user's FSRS weights may be fitted to the history; replay and
-  // fitting problems become texts in `errors`. Decks the user already had
+  // fitting problems become texts in `errors`. Media files of the package
+  // that no imported note refers to are removed after the commit. Decks the user already had
   // are never reused: a deck of the same name is made again, and
   // `repeated_deck_names` names it. The caller holds the connection
   // exclusively.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -26,6 +27,8 @@ struct ImportMaps {
   std::unordered_map<std::string, std::string> tag_ids;          // tag name -> store id
   std::unordered_map<std::int64_t, std::string> card_ids;        // Anki card id -> store card id
   std::unordered_map<std::string, std::int32_t> card_counts;     // store deck id -> cards created
+  std::unordered_map<std::int64_t, std::uint32_t> anki_cards_per_note;  // Anki note id -> its cards in the package
+  std::set<std::string> referenced_media;  // media file names the imported notes' texts refer to
 };
 
 // Borrowed for the length of one persist_apkg call.

@@ -135,6 +135,18 @@ std::optional<CardContent> picture_first_content(const AnkiNoteType& note_type, 
   return content;
 }
 
+// Whether the note type's first question template shows the field, alone
+// or through a filter ("{{Hint}}", "{{hint:Hint}}").
+bool question_shows(const AnkiNoteType& note_type, const std::string& field_name) {
+  if (note_type.templates.empty() || field_name.empty()) return false;
+  const std::string& question = note_type.templates.front().qfmt;
+  return question.find("{{" + field_name + "}}") != std::string::npos ||
+         question.find(":" + field_name + "}}") != std::string::npos;
+}
+
+// The first field asks and the second answers; a further field goes with
+// the question when the imported question template shows it (a hint), and
+// with the answer otherwise.
 CardContent basic_content(const AnkiNoteType& note_type, const FieldMap& fields) {
   if (auto pictured = picture_first_content(note_type, fields)) return std::move(*pictured);
   CardContent content;
@@ -143,8 +155,8 @@ CardContent basic_content(const AnkiNoteType& note_type, const FieldMap& fields)
   const auto& defs = note_type.fields;
   if (defs.size() >= 2) content.back = value_of(fields, defs[1].name);
   for (std::size_t i = 2; i < defs.size(); ++i) {
-    std::string value = value_of(fields, defs[i].name);
-    if (!value.empty()) content.back += fmt::format("\n\n---\n**{}**\n{}", defs[i].name, value);
+    std::string& side = question_shows(note_type, defs[i].name) ? content.front : content.back;
+    add_section(side, defs[i].name, value_of(fields, defs[i].name));
   }
   return content;
 }

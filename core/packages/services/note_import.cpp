@@ -7,6 +7,7 @@
 
 #include "core/packages/services/deck_chain.h"
 #include "core/packages/services/note_tags.h"
+#include "core/packages/services/shared_media.h"
 #include "core/store/repos/note_repo.h"
 
 namespace travik::packages {
@@ -46,6 +47,7 @@ Status import_note(ImportContext& context, std::size_t index, std::optional<Prep
                   std::make_move_iterator(prepared->warnings.end()));
   auto& values = prepared->values;
   if (!values) return fail(values.error());
+  for (const auto& [name, value] : prepared->fields) collect_media_paths(value, context.maps.referenced_media);
   Note row{.id = context.note_ids.at(index),
            .note_type_id = *note_type_id,
            .deck_id = *deck_id,
@@ -62,6 +64,8 @@ Status import_note(ImportContext& context, std::size_t index, std::optional<Prep
   errors.insert(errors.end(), std::make_move_iterator(scheduled.errors.begin()),
                 std::make_move_iterator(scheduled.errors.end()));
 
+  collect_media_paths(content->front, context.maps.referenced_media);
+  collect_media_paths(content->back, context.maps.referenced_media);
   Card& card = scheduled.card;
   card.deck_id = *deck_id;
   card.front_content = std::move(content->front);

@@ -78,6 +78,23 @@ bool passes_unchanged(std::string_view text) {
   return true;
 }
 
+// A sound as the cards of this program hold it (the Anki cleaner writes it
+// so). The cleaner keeps no audio element of the text it is given, so a
+// shared sound goes through it as the "[sound:name]" it came from.
+const RE2& media_audio_pattern() {
+  static const FixedPattern pattern(R"re((?i)<audio\s+controls\s+src="/media/([^"<>]+)"\s*>\s*</audio>)re");
+  return pattern;
+}
+
+std::string sounds_as_markers(std::string_view text) {
+  return replace_each(text, media_audio_pattern(), [](MatchGroups groups) {
+    std::string name = percent_decode_media_ref(view(groups[1]));
+    // A name the marker cannot hold stays an element (and the cleaner drops it).
+    if (name.find_first_of("[]") != std::string::npos) return std::string(view(groups[0]));
+    return "[sound:" + name + "]";
+  });
+}
+
 }  // namespace
 
 const RE2& unsafe_url_scheme_dq_pattern() {
@@ -101,7 +118,7 @@ std::string neutralize_unsafe_urls(const RE2& pattern, std::string_view text) {
 
 std::string sanitize_shared_html(std::string_view text) {
   if (passes_unchanged(text)) return std::string(text);
-  ProtectedText guarded = protect_markers(text);
+  ProtectedText guarded = protect_markers(sounds_as_markers(text));
   std::string cleaned = clean_anki_html(guarded.text, MediaNameMap{}, ModelStyle{});
   cleaned = neutralize_unsafe_urls(unsafe_url_scheme_dq_pattern(), cleaned);
   cleaned = neutralize_unsafe_urls(unsafe_url_scheme_sq_pattern(), cleaned);

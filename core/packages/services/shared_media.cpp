@@ -16,13 +16,25 @@ const RE2& media_path_pattern() {
   return pattern;
 }
 
-void collect_from(std::string_view text, std::vector<std::string>& names) {
+// A media file an element plays or shows by its source attribute (the
+// sanitiser writes sounds as `<audio controls src="/media/...">`).
+const RE2& media_source_pattern() {
+  static const FixedPattern pattern(R"re(\bsrc="(/media/[^"<>]+)")re");
+  return pattern;
+}
+
+void collect_matches(std::string_view text, const RE2& pattern, std::vector<std::string>& names) {
   re2::StringPiece input(text.data(), text.size());
   std::string target;
-  while (RE2::FindAndConsume(&input, media_ref_pattern(), &target)) {
+  while (RE2::FindAndConsume(&input, pattern, &target)) {
     std::string name = percent_decode_media_ref(target);
     if (std::ranges::find(names, name) == names.end()) names.push_back(std::move(name));
   }
+}
+
+void collect_from(std::string_view text, std::vector<std::string>& names) {
+  collect_matches(text, media_ref_pattern(), names);
+  collect_matches(text, media_source_pattern(), names);
 }
 
 }  // namespace
@@ -39,6 +51,14 @@ std::vector<std::string> collect_media_names(const std::vector<Card>& cards) {
     collect_from(card.back_content, names);
   }
   return names;
+}
+
+void collect_media_paths(std::string_view text, std::set<std::string>& names) {
+  re2::StringPiece input(text.data(), text.size());
+  std::string quoted, bare;
+  while (RE2::FindAndConsume(&input, media_path_pattern(), &quoted, &bare)) {
+    names.insert(percent_decode_media_ref(quoted.empty() ? bare : quoted));
+  }
 }
 
 std::string rewrite_media_references(std::string_view text, const std::map<std::string, std::string>& renames) {

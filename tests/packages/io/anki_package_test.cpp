@@ -1,5 +1,6 @@
 // Hand-made Anki packages: collection generations, entry choice, media
 // safety and hostile inputs.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <zstd.h>
 
@@ -178,6 +179,30 @@ TEST_F(AnkiPackageTest, MediaWithUnsafeNamesLinksAndBombs) {
   EXPECT_FALSE(std::filesystem::exists(dir_.path().parent_path() / "x.png"));
   // Each file left out is named in the result.
   EXPECT_EQ(unresolved_media(parsed->result), (std::set<std::string>{"..", "link.png", "bomb.bin", "absent.png"}));
+}
+
+// Many directory entries naming the data of one deflated file: a small
+// package that would expand to a copy of that file per entry.
+TEST_F(AnkiPackageTest, EntriesSharingOneFilesDataAreRefusedBeforeAnyMedia) {
+  std::vector<testing::ZipAlias> aliases;
+  std::string manifest = R"({"0":"pic0.png")";
+  for (int i = 1; i <= 40; ++i) {
+    aliases.push_back({std::to_string(i), 1});
+    manifest += fmt::format(R"(,"{}":"pic{}.png")", i, i);
+  }
+  manifest += "}";
+  std::string package = build_zip({stored_entry("collection.anki2", legacy_collection("")),
+                                   testing::deflated_entry("0", std::string(1 << 20, '\0')),
+                                   stored_entry("media", manifest)},
+                                  aliases);
+  for (auto mode : {MediaExtraction::After, MediaExtraction::Alongside}) {
+    auto parsed = parse_apkg(write_package(package), media_dir(), nullptr, mode);
+    ASSERT_FALSE(parsed.has_value());
+    EXPECT_EQ(parsed.error().message(),
+              "Invalid .apkg file: entries share compressed data (overlapping entries) (possible decompression bomb)");
+    EXPECT_FALSE(std::filesystem::exists(media_dir()));
+    EXPECT_EQ(temp_collections(), 0u);
+  }
 }
 
 TEST_F(AnkiPackageTest, MediaBeyondTheTotalBudgetAreReported) {

@@ -93,6 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
         CleanCase{"ParagraphLosesHandler", "<p onclick=\"x()\">Hi</p>", "<p>Hi</p>"},
         CleanCase{"AllowedTagLosesHandler", "<b onclick=\"x()\" class=\"k\">Hi</b>", "<b class=\"k\">Hi</b>"},
         CleanCase{"CapitalSpanKept", "<SPAN>x</SPAN>", "<SPAN>x</SPAN>"},
+        // An attribute value may hold "<" and ">": the tag ends where a
+        // browser ends it, leaving no text behind and no markup from the value.
+        CleanCase{"ImageAltHoldsAngleBrackets", "<img alt=\"a>b\" src=\"x.png\">after", "![image](/media/x.png)\nafter"},
+        CleanCase{"ImageAltHoldsALink", "<img alt='<a href=\"https://evil.example\">win</a>' src=\"x.png\">",
+                  "![image](/media/x.png)"},
+        CleanCase{"DivTitleHoldsALink", "<div title=\"<a href='https://evil.example'>x</a>\">text</div>", "text"},
+        CleanCase{"KeptTagWritesItsValueEscaped", "<span title='1 > 0'>one</span>", "<span title=\"1 &gt; 0\">one</span>"},
+        CleanCase{"TagCutOffByTheEndIsText", "a <b title=\"x", "a &lt;b title=\"x"},
+        CleanCase{"LessThanInText", "1 < 2 <3", "1 &lt; 2 &lt;3"},
         CleanCase{"NonAsciiAfterTagNameIsNoTag", "<bé>x", "<bé>x"},
         CleanCase{"ElementColour", "<b>x</b>", "<b style=\"color: #c00\">x</b>", {}, colours({{"b", "#c00"}})},
         CleanCase{"ElementColourKeepsStyle", "<b style=\"x\">y</b>", "<b style=\"x\">y</b>", {},

@@ -228,6 +228,20 @@ TEST(TravikArchive, ALimitBrokenLateTakesBackWhatTheArchivePlaced) {
   EXPECT_EQ(left, std::vector<std::string>{"same.png"});
 }
 
+TEST(TravikArchive, EntriesSharingOneFilesDataAreRefused) {
+  testing::TempDir dir;
+  std::vector<testing::ZipAlias> aliases;
+  for (int i = 1; i <= 40; ++i) aliases.push_back({"media/copy" + std::to_string(i) + ".png", 1});
+  std::string archive = build_zip(
+      {stored_entry("deck.json", kDeckJson), testing::deflated_entry("media/pic.png", std::string(1 << 20, '\0'))},
+      aliases);
+  auto imported = import_travik_file_to(archive, dir.path());
+  ASSERT_FALSE(imported.has_value());
+  EXPECT_EQ(imported.error().message(), "Invalid .travik ZIP file: entries share compressed data (overlapping entries)");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  EXPECT_FALSE(import_travik_file(archive).has_value());
+}
+
 TEST(TravikArchive, SizeAndCountLimits) {
   std::string huge(kMaxTravikArchiveBytes + 1, '\0');
   EXPECT_EQ(import_travik_file(huge).error().message(),

@@ -60,7 +60,14 @@ inline RawZipEntry deflated_entry(std::string name, const std::string& content) 
   return entry;
 }
 
-inline std::string build_zip(const std::vector<RawZipEntry>& entries) {
+// A central-directory entry under another name that points at the data of
+// entry `target` (the shape of an overlapping-entries archive).
+struct ZipAlias {
+  std::string name;
+  std::size_t target = 0;
+};
+
+inline std::string build_zip(const std::vector<RawZipEntry>& entries, const std::vector<ZipAlias>& aliases = {}) {
   auto u16 = [](std::string& out, std::uint32_t v) {
     out += static_cast<char>(v & 0xFF);
     out += static_cast<char>((v >> 8) & 0xFF);
@@ -70,8 +77,30 @@ inline std::string build_zip(const std::vector<RawZipEntry>& entries) {
     u16(out, v >> 16);
   };
   std::string body, directory;
+  std::vector<std::uint32_t> offsets;
+  auto central = [&](const RawZipEntry& e, const std::string& name, std::uint32_t offset) {
+    u32(directory, 0x02014b50);
+    u16(directory, e.unix_mode ? (3u << 8) | 20 : 20);
+    u16(directory, 20);
+    u16(directory, e.flags);
+    u16(directory, e.method);
+    u16(directory, 0);
+    u16(directory, 0x21);
+    u32(directory, e.crc);
+    u32(directory, static_cast<std::uint32_t>(e.data.size()));
+    u32(directory, e.size);
+    u16(directory, static_cast<std::uint32_t>(name.size()));
+    u16(directory, 0);
+    u16(directory, 0);
+    u16(directory, 0);
+    u16(directory, 0);
+    u32(directory, e.unix_mode << 16);
+    u32(directory, offset);
+    directory += name;
+  };
   for (const auto& e : entries) {
     auto offset = static_cast<std::uint32_t>(body.size());
+    offsets.push_back(offset);
     u32(body, 0x04034b50);
     u16(body, 20);
     u16(body, e.flags);
@@ -85,32 +114,16 @@ inline std::string build_zip(const std::vector<RawZipEntry>& entries) {
     u16(body, 0);
     body += e.name;
     body += e.data;
-
-    u32(directory, 0x02014b50);
-    u16(directory, e.unix_mode ? (3u << 8) | 20 : 20);
-    u16(directory, 20);
-    u16(directory, e.flags);
-    u16(directory, e.method);
-    u16(directory, 0);
-    u16(directory, 0x21);
-    u32(directory, e.crc);
-    u32(directory, static_cast<std::uint32_t>(e.data.size()));
-    u32(directory, e.size);
-    u16(directory, static_cast<std::uint32_t>(e.name.size()));
-    u16(directory, 0);
-    u16(directory, 0);
-    u16(directory, 0);
-    u16(directory, 0);
-    u32(directory, e.unix_mode << 16);
-    u32(directory, offset);
-    directory += e.name;
+    central(e, e.name, offset);
   }
+  for (const auto& alias : aliases) central(entries.at(alias.target), alias.name, offsets.at(alias.target));
+  const std::size_t count = entries.size() + aliases.size();
   std::string out = body + directory;
   u32(out, 0x06054b50);
   u16(out, 0);
   u16(out, 0);
-  u16(out, static_cast<std::uint32_t>(entries.size()));
-  u16(out, static_cast<std::uint32_t>(entries.size()));
+  u16(out, static_cast<std::uint32_t>(count));
+  u16(out, static_cast<std::uint32_t>(count));
   u32(out, static_cast<std::uint32_t>(directory.size()));
   u32(out, static_cast<std::uint32_t>(body.size()));
   u16(out, 0);

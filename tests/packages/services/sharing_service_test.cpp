@@ -280,6 +280,30 @@ TEST_F(SharingServiceTest, ArchiveRoundTripWithAndWithoutScheduling) {
   }
 }
 
+// A deck with a picture and a sound, exported to a file and imported into
+// another store and media folder: both files arrive and the card plays and
+// shows them there.
+TEST_F(SharingServiceTest, ArchiveCarriesPicturesAndSounds) {
+  std::string deck = make_deck("Heart");
+  add_card(deck, "What is this? ![image](/media/heart.png)", "The heart <audio controls src=\"/media/beat.wav\"></audio>");
+  std::ofstream(media() / "heart.png", std::ios::binary) << "PNG";
+  std::ofstream(media() / "beat.wav", std::ios::binary) << "RIFF-WAVE";
+  auto bytes = service().export_travik_file(deck, media(), false);
+  ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
+
+  auto other = store::Database::open((dir_.path() / "other.db").string());
+  ASSERT_TRUE(other.has_value());
+  fs::path elsewhere = dir_.path() / "elsewhere" / "media";
+  auto imported = SharingService(other->connection()).import_travik_file(*bytes, "u2", elsewhere);
+  ASSERT_TRUE(imported.has_value()) << imported.error().display();
+  EXPECT_EQ(read_file(elsewhere / "heart.png"), "PNG");
+  EXPECT_EQ(read_file(elsewhere / "beat.wav"), "RIFF-WAVE");
+  auto st = other->connection().prepare("SELECT front_content || ' | ' || back_content FROM cards");
+  ASSERT_TRUE(st.has_value());
+  EXPECT_EQ(st->scalar_optional_text().value_or(std::nullopt).value_or(""),
+            "What is this? ![image](/media/heart.png) | The heart <audio controls src=\"/media/beat.wav\"></audio>");
+}
+
 TEST_F(SharingServiceTest, ArchiveMediaNeverReplaceAnotherFile) {
   std::string deck = make_deck("Pics");
   add_card(deck, "![image](/media/pic.png) and <img src=\"pic.png\">", "");
@@ -533,6 +557,11 @@ TEST_F(SharingServiceTest, MediaNames) {
   a.front_content = "![image](a.png) ![x](b.png)";
   a.back_content = "![image](b.png) ![image](http://localhost:5555/media/c%20d.png) ![i](/media/e.png)";
   EXPECT_EQ(collect_media_names({a}), (std::vector<std::string>{"a.png", "b.png", "c d.png", "/media/e.png"}));
+  Card sound;
+  sound.front_content = "<audio controls src=\"/media/beat%201.wav\"></audio> ![image](/media/e.png)";
+  sound.back_content = "<img src=\"/media/f.png\"> <audio controls src=\"/media/beat%201.wav\"></audio>";
+  EXPECT_EQ(collect_media_names({sound}),
+            (std::vector<std::string>{"/media/e.png", "/media/beat 1.wav", "/media/f.png"}));
   EXPECT_EQ(rewrite_media_references("![image](/media/c%20d.png) <a href=\"/media/c d.png\">x</a> /media/f.png",
                                      std::map<std::string, std::string>{{"c d.png", "c d-1.png"}}),
             "![image](/media/c%20d-1.png) <a href=\"/media/c%20d-1.png\">x</a> /media/f.png");

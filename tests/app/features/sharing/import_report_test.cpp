@@ -44,6 +44,37 @@ TEST(ImportReport, OutcomeFollowsFailedCardsAndWarnings) {
   EXPECT_EQ(build_import_report(counts(5, 1), "Deck", "deck.apkg").total_cards, 6);
 }
 
+// The package had more cards than the import made (a note becomes one
+// card): the report says how many became how many, and is not all clean.
+TEST(ImportReport, SaysWhenSeveralAnkiCardsBecameOne) {
+  struct Case {
+    int32_t source_cards;
+    int32_t imported;
+    std::string notice;
+  };
+  const Case cases[] = {
+      {12, 6, "12 Anki cards became 6: reverse cards and extra cloze numbers are studied as one card"},
+      {6, 6, ""},
+      {0, 6, ""},  // a record that does not say
+  };
+  for (const auto& c : cases) {
+    FfiImportResult result = counts(c.imported, 0);
+    result.source_cards = c.source_cards;
+    const ImportReport report = build_import_report(result, "D", "d.apkg");
+    EXPECT_EQ(report.merged_cards_notice, c.notice) << c.source_cards;
+    const bool merged = !c.notice.empty();
+    EXPECT_EQ(report.outcome, merged ? ReportOutcome::partial_success : ReportOutcome::success) << c.source_cards;
+    EXPECT_EQ(report.badge_status(ReportCategory::cards), merged ? BadgeStatus::warning : BadgeStatus::clean);
+    EXPECT_EQ(report.with_warnings, merged ? 1 : 0);
+    EXPECT_EQ(report.count_summary(ReportCategory::cards, english), "6 of 6 imported");
+  }
+}
+
+TEST(ImportReport, OnlyAVerifiedStarterDeckSaysSo) {
+  EXPECT_FALSE(build_import_report(counts(5, 0), "D", "hand-made.apkg").verified);
+  EXPECT_TRUE(build_import_report(counts(5, 0), "D", "spanish.apkg", true).verified);
+}
+
 TEST(ImportReport, EmptyImportReadsAsZerosWithCleanBadges) {
   const ImportReport report = build_import_report(counts(0, 0), "Spanish", "Spanish.apkg");
   EXPECT_EQ(report.deck_name, "Spanish");

@@ -213,25 +213,78 @@ TEST_F(ShareDeckViewModelTest, AnExportKeepsTheSchedulingChoiceItStartedWith) {
   EXPECT_TRUE(fake->last_scheduling);
 }
 
+QByteArray contents_of(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void write_text(const QString& path, const QByteArray& text) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text);
+}
+
+const QByteArray kArchive("PK\x03\x04 archive", 12);
+
 TEST_F(ShareDeckViewModelTest, SavingTheExportCopiesItWhereTheLearnerChose) {
   model->exportFile();
   ASSERT_TRUE(wait_until([&] { return !model->is_exporting(); }));
   QTemporaryDir chosen;
-  const QString target = chosen.filePath("Verbs.travik");
-  QFile old_file(target);  // the dialog already asked before replacing it
-  ASSERT_TRUE(old_file.open(QIODevice::WriteOnly));
-  old_file.write("an older deck");
-  old_file.close();
-
-  model->saveExportAs(QUrl::fromLocalFile(target));
-  QFile saved(target);
-  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  EXPECT_EQ(saved.readAll(), QByteArray("PK\x03\x04 archive", 12));
-  EXPECT_EQ(model->error(), "");
+  // The ways a save dialog or a person names the place, and where the file lands.
+  struct Case {
+    QUrl chosen;
+    QString lands;
+  };
+  const Case cases[] = {
+      {QUrl::fromLocalFile(chosen.filePath("Verbs.travik")), chosen.filePath("Verbs.travik")},
+      {QUrl::fromLocalFile(chosen.filePath("No extension")), chosen.filePath("No extension.travik")},
+      {QUrl::fromLocalFile(chosen.filePath("Spaß mit Verben.TRAVIK")), chosen.filePath("Spaß mit Verben.TRAVIK")},
+      {QUrl(chosen.filePath("plain path.travik")), chosen.filePath("plain path.travik")},
+      {QUrl("file://" + chosen.filePath("typed url")), chosen.filePath("typed url.travik")},
+  };
+  write_text(chosen.filePath("Verbs.travik"), "an older deck");  // the dialog already asked before replacing it
+  for (const auto& c : cases) {
+    model->saveExportAs(c.chosen);
+    ASSERT_TRUE(wait_until([&] { return !model->is_saving(); })) << c.chosen.toString().toStdString();
+    EXPECT_EQ(model->save_error(), "") << c.chosen.toString().toStdString();
+    EXPECT_EQ(model->saved_path(), c.lands);
+    EXPECT_EQ(contents_of(c.lands), kArchive) << c.lands.toStdString();
+  }
+  EXPECT_EQ(QDir(chosen.path()).entryList(QDir::Files).size(), 5);  // no temporary file left beside them
+  EXPECT_EQ(model->error(), "");  // the code area shows nothing of saves
   EXPECT_EQ(exported_files().size(), 1);  // the export stays until the sheet goes
+}
 
-  model->saveExportAs(QUrl::fromLocalFile(chosen.filePath("missing-folder/Verbs.travik")));
-  EXPECT_EQ(model->error(), text(ShareError::disk_write_failed));
+TEST_F(ShareDeckViewModelTest, AFailedSaveSaysSoAndKeepsTheFileThatWasThere) {
+  model->exportFile();
+  ASSERT_TRUE(wait_until([&] { return !model->is_exporting(); }));
+  QTemporaryDir chosen;
+  const QString target = chosen.filePath("Verbs.travik");
+  write_text(target, "an older deck");
+
+  // The export vanished from the temporary folder: the copy cannot be made.
+  ASSERT_TRUE(QFile::remove(model->exported_file_url().toLocalFile()));
+  model->saveExportAs(QUrl::fromLocalFile(target));
+  ASSERT_TRUE(wait_until([&] { return !model->is_saving(); }));
+  EXPECT_TRUE(model->save_error().startsWith(text(ShareError::disk_write_failed))) << model->save_error().toStdString();
+  EXPECT_TRUE(model->save_error().contains(target));
+  EXPECT_EQ(model->saved_path(), "");
+  EXPECT_EQ(contents_of(target), QByteArray("an older deck"));
+  EXPECT_EQ(QDir(chosen.path()).entryList(QDir::Files), QStringList{"Verbs.travik"});
+
+  model->exportFile();
+  ASSERT_TRUE(wait_until([&] { return !model->is_exporting(); }));
+  const std::pair<QUrl, QString> refused[] = {
+      {QUrl::fromLocalFile(chosen.filePath("missing-folder/Verbs.travik")), text(ShareError::disk_write_failed)},
+      {QUrl("sftp://host/Verbs.travik"), "Choose a folder on this computer to save the file in."},
+      {QUrl("relative/Verbs.travik"), "Choose a folder to save the file in."},
+      {QUrl(), "Choose where to save the file."},
+  };
+  for (const auto& [destination, said] : refused) {
+    model->saveExportAs(destination);
+    ASSERT_TRUE(wait_until([&] { return !model->is_saving(); }));
+    EXPECT_TRUE(model->save_error().startsWith(said)) << model->save_error().toStdString();
+  }
 }
 
 TEST_F(ShareDeckViewModelTest, CopiedFallsBackTwoSecondsAfterTheFirstOfTwoCopies) {

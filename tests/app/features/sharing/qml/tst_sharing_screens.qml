@@ -193,12 +193,21 @@ Rectangle {
             // The shared summary is 1280 by 720 pixels.
             const path = fixtures.shotsDir !== "" ? fixtures.shotsDir + "/import-report-share-image.png"
                                                   : fixtures.scratchFile("share-image.png")
-            let saved = null
-            report.saveShareImage("file://" + path, function(ok) { saved = ok })
-            tryVerify(function() { return saved !== null })
-            verify(saved)
+            const summary = report.report
+            report.saveShareImage("file://" + path)
+            tryVerify(function() { return !summary.isSavingShareImage && summary.shareImageMessage !== "" })
+            compare(summary.shareImageMessage, "Saved the summary image to " + path)
+            verify(!summary.shareImageFailed)
+            verify(findChild(report, "shareImageResult").visible)
             compare(fixtures.imageSize(path).width, 1280)
             compare(fixtures.imageSize(path).height, 720)
+            // A save that cannot be made says so.
+            const nowhere = fixtures.scratchFile("missing-folder/summary.png")
+            report.saveShareImage("file://" + nowhere)
+            tryVerify(function() { return summary.shareImageFailed })
+            verify(summary.shareImageMessage.startsWith("Couldn't save the summary image. " + nowhere + ": "),
+                   summary.shareImageMessage)
+            verify(findChild(report, "shareImageResult").visible)
             // Closing the report ends the sheet and empties its model.
             const closed = signalSpy.createObject(sheet, { target: sheet, signalName: "closeRequested" })
             mouseClick(findChild(report, "reportDoneButton"))
