@@ -27,6 +27,7 @@
 #include "app/shell/travik_app.h"
 #include "app/shell/travik_logger.h"
 #include "app/shell/url_route.h"
+#include "app/shell/search_lock_gate.h"
 #include "app/system/deck_search_provider.h"
 #include "app/ui/controls/dark_controls.h"
 #include "app/ui/design_system.h"
@@ -121,11 +122,22 @@ int serve_deck_search(int argc, char* argv[]) {
   QCoreApplication application(argc, argv);
   const travik::app::SingleInstance instance(travik::app::SingleInstance::default_server_name());
   const QString program = QCoreApplication::applicationFilePath();
+  // With no Travik running, the files tell once whether a PIN is set.
+  std::optional<bool> lock_set_in_files;
+  const travik::app::AppPaths paths = travik::app::AppPaths::standard();
   travik::system::DeckSearchProvider provider({
       .open_deck = [&](const QString& deck_id) {
         travik::app::open_in_travik(instance, {travik::app::open_deck_url(deck_id).toString()}, program);
       },
       .open_app = [&] { travik::app::open_in_travik(instance, {}, program); },
+      .may_list = [&] {
+        const std::optional<bool> running = instance.ask_unlocked();
+        if (!running && !lock_set_in_files) {
+          lock_set_in_files = travik::app::app_lock_set_in_files(QDir(paths.data_dir).filePath("travik.db"),
+                                                                 paths.settings_file);
+        }
+        return travik::app::desktop_search_may_list(running, lock_set_in_files.value_or(true));
+      },
   });
   if (!provider.register_on(QDBusConnection::sessionBus())) {
     std::fprintf(stderr, "[Travik] the deck search provider could not take its name on the session bus\n");

@@ -37,6 +37,9 @@ class AccountSession : public QObject {
   bool signed_in() const { return user_id() != kLocalUserId; }
   // The signed-in user's e-mail address; empty when signed out or when the account has none.
   virtual QString email() const = 0;
+  // A session may be stored, but the keychain holding it could not be read
+  // (locked, no service): the user counts as signed out until it can be.
+  virtual bool keychain_locked() const { return false; }
   // An access token valid for at least the next minute (refreshed first when
   // needed, one refresh at a time), or nothing when signed out or the
   // backend cannot be reached. Answers on the main thread.
@@ -48,6 +51,7 @@ class AccountSession : public QObject {
   void authEvent(travik::app::AccountSession::AuthEvent event, bool has_session);
   // The user id or e-mail changed.
   void identityChanged();
+  void keychainLockedChanged();
   // The sign-in methods the backend can complete became known or changed.
   void signInMethodsChanged();
 };

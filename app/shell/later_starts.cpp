@@ -9,6 +9,8 @@
 namespace travik::app {
 
 void take_later_starts(SingleInstance& instance, TravikApp& app) {
+  // The desktop's search lists decks only while the lock is open.
+  instance.answer_lock_questions([&app] { return app.lock()->is_unlocked(); });
   QObject::connect(&instance, &SingleInstance::argumentsReceived, &app, [&app](const QStringList& received) {
     for (const QString& item : received) app.openUrl(QUrl(item));
   });

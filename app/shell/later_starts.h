@@ -1,6 +1,7 @@
 // What later starts of Travik hand the one already running (see
 // single_instance.h): the links and files they were opened with, the
-// reminders their timers brought, a click on a reminder they showed.
+// reminders their timers brought, a click on a reminder they showed; and
+// the desktop search's question whether the app lock is open.
 #pragma once
 
 namespace travik::app {

@@ -37,6 +37,7 @@ LockScreenViewModel::LockScreenViewModel(PinKeychain& keychain, QSettings& setti
       database_(std::move(database)),
       lockout_(clock),
       log_(std::move(log)) {
+  writes_.setMaxThreadCount(1);
   countdown_.setInterval(1000);
   connect(&countdown_, &QTimer::timeout, this, &LockScreenViewModel::refresh_lockout);
   refreshPinConfigured();
@@ -54,62 +55,94 @@ void LockScreenViewModel::log(const QString& problem) const {
 
 // ---- loading ----
 
-void LockScreenViewModel::refreshPinConfigured() { load_hash(++load_generation_); }
+void LockScreenViewModel::refreshPinConfigured() { load_state(++load_generation_); }
 
-void LockScreenViewModel::load_hash(quint64 generation) {
+// First the state kept with the data, then the keychain's hash. Without a
+// database (not open yet, or unreadable) only the keychain and the earlier
+// versions' marker tell.
+void LockScreenViewModel::load_state(quint64 generation) {
+  auto db = database_ ? database_() : nullptr;
+  if (!db) {
+    load_hash(generation, std::nullopt);
+    return;
+  }
+  run_action<facade::FfiAppLockState>(
+      [db]() -> Outcome<facade::FfiAppLockState> {
+        auto stored = db->get_app_lock_state();
+        if (!stored) return std::unexpected(QString::fromStdString(stored.error().display()));
+        return *stored;
+      },
+      [this, generation](facade::FfiAppLockState& stored) {
+        if (generation == load_generation_) load_hash(generation, stored);
+      },
+      [this, generation](const QString& problem) {
+        set_error({});
+        log("The app lock's state could not be read from the database (" + problem + ").");
+        if (generation == load_generation_) load_hash(generation, std::nullopt);
+      });
+}
+
+void LockScreenViewModel::load_hash(quint64 generation, std::optional<facade::FfiAppLockState> stored) {
   QPointer<LockScreenViewModel> self(this);
-  keychain_.read(pin_item::hash, [self, generation](KeychainRead read) {
+  keychain_.read(pin_item::hash, [self, generation, stored](KeychainRead read) {
     if (!self || generation != self->load_generation_) return;
-    const bool marked = self->settings_.value(kPinConfiguredKey, false).toBool();
+    // An install from before the state moved into the database says so in
+    // its settings; either keeps the lock shut.
+    const bool marked = (stored && stored->configured) || self->settings_.value(kPinConfiguredKey, false).toBool();
+    self->database_known_ = stored.has_value();
+    const int failures = stored ? stored->failed_attempts : 0;
+    const double remaining = stored ? stored->lockout_remaining_ms / 1000.0 : 0;
     switch (read.status) {
       case KeychainRead::Status::found:
         self->hash_ = hash_text(read.data);
         if (!self->hash_) {
           self->log("The stored PIN hash is not text of a readable size; the app lock stays closed.");
-          self->finish_load(generation, true, kUnreadableKeychain);
-          return;
         }
-        self->load_counters(generation);
+        self->restore_counters(failures, remaining, stored);
+        self->finish_load(generation, true, self->hash_ ? QString() : QString(kUnreadableKeychain));
         return;
       case KeychainRead::Status::missing:
         self->hash_.reset();
         if (marked) self->log("A PIN is set, but its keychain item is missing; the app lock stays closed.");
+        if (marked) self->restore_counters(failures, remaining, stored);
         self->finish_load(generation, marked, marked ? kUnreadableKeychain : QString());
         return;
       case KeychainRead::Status::failed:
         self->hash_.reset();
         self->log(marked ? "The PIN could not be read from the keychain (" + read.problem + "); the app lock stays closed."
                          : "No keychain could be read (" + read.problem + "); no app-lock PIN is set.");
+        if (marked) self->restore_counters(failures, remaining, stored);
         self->finish_load(generation, marked, marked ? kUnreadableKeychain : QString());
         return;
     }
   });
 }
 
-// The count and the lockout end beside the hash. Unreadable values count
-// as none: whoever can edit them can delete the hash as well.
-void LockScreenViewModel::load_counters(quint64 generation) {
-  QPointer<LockScreenViewModel> self(this);
-  keychain_.read(pin_item::failed_attempts, [self, generation](KeychainRead failures) {
-    if (!self || generation != self->load_generation_) return;
-    self->keychain_.read(pin_item::lockout_until, [self, generation, failures](KeychainRead until) {
-      if (!self || generation != self->load_generation_) return;
-      const int count = parse_failed_attempts(failures.data).value_or(0);
-      const double end = parse_lockout_until(until.data).value_or(0);
-      self->lockout_.restore(count, end);
-      self->follow_lockout();
-      self->finish_load(generation, true, {});
-    });
-  });
+// The count and the lockout still to serve; a database that did not know
+// of the PIN yet (an upgrade, a hash found without the state) learns it.
+void LockScreenViewModel::restore_counters(int failures, double remaining_seconds,
+                                           const std::optional<facade::FfiAppLockState>& stored) {
+  lockout_.restore(failures, remaining_seconds);
+  follow_lockout();
+  if (stored && !stored->configured) persist_state(true);
 }
 
 void LockScreenViewModel::finish_load(quint64 generation, bool configured, const QString& problem) {
   if (generation != load_generation_) return;
   set_keychain_problem(configured ? problem : QString());
   set_pin_configured(configured);
+  if (configured && unlocked_ && unguarded_without_database_ && database_known_) {
+    // Opened while the database could not tell; now that it tells of a
+    // PIN, what it guards stays behind the lock.
+    unlocked_ = false;
+    unguarded_without_database_ = false;
+    emit isUnlockedChanged();
+    emit showsLockScreenChanged();
+  }
   if (!configured && !unlocked_) {
     // Nothing guards the application.
     unlocked_ = true;
+    unguarded_without_database_ = !database_known_;
     emit isUnlockedChanged();
     emit showsLockScreenChanged();
   }
@@ -118,6 +151,24 @@ void LockScreenViewModel::finish_load(quint64 generation, bool configured, const
     emit pinCheckedChanged();
     emit showsLockScreenChanged();
   }
+}
+
+// Writes in the order made, off the main thread; a failure is logged.
+void LockScreenViewModel::persist_state(bool configured) {
+  auto db = database_ ? database_() : nullptr;
+  if (!db) return;
+  const facade::FfiAppLockState state{configured, lockout_.failures(), lockout_.remaining_ms()};
+  // The pool is a member: the model waits for its writes before it goes,
+  // and a report posted to it meanwhile is dropped with it.
+  LockScreenViewModel* self = this;
+  writes_.start([db, state, self] {
+    auto stored = db->set_app_lock_state(state);
+    if (stored) return;
+    const QString problem = QString::fromStdString(stored.error().display());
+    QMetaObject::invokeMethod(
+        self, [self, problem] { self->log("The app lock's state could not be stored: " + problem); },
+        Qt::QueuedConnection);
+  });
 }
 
 // ---- checking ----
@@ -185,7 +236,7 @@ void LockScreenViewModel::check(const QString& pin, Matched matched, Refused ref
 void LockScreenViewModel::apply_check(const CheckResult& result, const Matched& matched, const Refused& refused) {
   if (result.matched) {
     lockout_.reset();
-    store_counters();
+    persist_state(true);
     follow_lockout();
     if (!result.new_hash.empty()) store_new_hash(result.new_hash);
     set_pin_error({});
@@ -193,18 +244,9 @@ void LockScreenViewModel::apply_check(const CheckResult& result, const Matched& 
     return;
   }
   lockout_.record_failure();
-  store_counters();
+  persist_state(true);
   follow_lockout();
   refused(lockout_remaining() > 0 ? lockout_message() : QString(kIncorrectPin));
-}
-
-void LockScreenViewModel::store_counters() {
-  QPointer<LockScreenViewModel> self(this);
-  auto logged = [self](const QString& problem) {
-    if (self && !problem.isEmpty()) self->log("The PIN failure count could not be stored: " + problem);
-  };
-  keychain_.write(pin_item::failed_attempts, QByteArray::number(lockout_.failures()), logged);
-  keychain_.write(pin_item::lockout_until, QByteArray::number(lockout_.lockout_until_wall(), 'f', 3), logged);
 }
 
 void LockScreenViewModel::store_new_hash(const std::string& hash) {
@@ -228,6 +270,9 @@ void LockScreenViewModel::follow_lockout() {
   if (left != last_remaining_) {
     // A lockout's text goes with it.
     if (left == 0 && pin_error_.startsWith("Too many attempts.")) set_pin_error({});
+    // Each second served is stored, so a restart (or a moved clock) does
+    // not give back what was served, nor take off what was not.
+    if (left < last_remaining_ && pin_configured_) persist_state(true);
     last_remaining_ = left;
     emit lockoutRemainingChanged();
   }
@@ -286,8 +331,7 @@ void LockScreenViewModel::savePin(const QString& pin) {
           }
           self->hash_ = text;
           self->change_allowed_ = false;
-          self->settings_.setValue(kPinConfiguredKey, true);
-          self->settings_.sync();
+          self->persist_state(true);
           self->set_keychain_problem({});
           self->set_pin_configured(true);
           emit self->pinSaveAnswered({});
@@ -322,9 +366,11 @@ void LockScreenViewModel::delete_pin() {
     self->settings_.remove(kPinConfiguredKey);
     self->settings_.setValue(kBiometricEnabledKey, false);
     self->settings_.sync();
+    // Where earlier versions kept the counts.
     self->keychain_.remove(pin_item::failed_attempts, [](const QString&) {});
     self->keychain_.remove(pin_item::lockout_until, [](const QString&) {});
     self->lockout_.reset();
+    self->persist_state(false);
     self->follow_lockout();
     self->set_pin_configured(false);
     emit self->pinRemoveAnswered({});

@@ -1,13 +1,18 @@
 // The app lock. With a PIN set the window shows the lock screen from launch
 // until the PIN has been entered once in the run; the tab shell is not even
-// built before. The PIN hash, the failure count and the lockout end live in
-// the keychain (PinKeychain); settings.ini keeps only the marker
-// "travik.pin.configured", written with the hash and removed with it.
+// built before. The PIN hash lives in the keychain (PinKeychain); whether a
+// PIN is set, the failure count and the lockout still to serve live in the
+// database, with the data the lock guards, so deleting the settings file or
+// the keychain item does not open it. (Earlier versions kept the marker
+// "travik.pin.configured" in settings.ini; it still counts, and the
+// database learns it.)
 //
-// The lock fails closed: with the marker set, a keychain that cannot be read
+// The lock fails closed: with a PIN set, a keychain that cannot be read
 // (no service, locked, denied, the item missing or not text) keeps the lock
 // shut with "Travik can't read its PIN from the keychain." and a retry.
-// Without the marker and without a readable item there is no lock.
+// Without a PIN in the database, the marker and the keychain there is no
+// lock. A lockout is served while the application runs: each second served
+// is stored, so neither a restart nor a clock set forward shortens it.
 //
 // The settings screen sets, changes and removes the PIN through the same
 // object, so its checks of the current PIN share the count, the lockout and
@@ -18,6 +23,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QSettings>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -62,7 +68,8 @@ class LockScreenViewModel : public AsyncViewModel {
   static constexpr const char* kNoCore = "Authentication unavailable. Try again.";
 
   // `keychain`, `settings` and `clock` must outlive the model. The model
-  // reads the keychain right away.
+  // reads the database's state and the keychain right away; the
+  // application asks again once it has opened the database.
   LockScreenViewModel(PinKeychain& keychain, QSettings& settings, DatabaseSource database, const LockClock& clock,
                       Log log = {}, QObject* parent = nullptr);
 
@@ -122,12 +129,13 @@ class LockScreenViewModel : public AsyncViewModel {
   using Matched = std::function<void()>;
   using Refused = std::function<void(const QString& message)>;
 
-  void load_hash(quint64 generation);
-  void load_counters(quint64 generation);
+  void load_state(quint64 generation);
+  void load_hash(quint64 generation, std::optional<facade::FfiAppLockState> stored);
+  void restore_counters(int failures, double remaining_seconds, const std::optional<facade::FfiAppLockState>& stored);
   void finish_load(quint64 generation, bool configured, const QString& problem);
+  void persist_state(bool configured);
   void check(const QString& pin, Matched matched, Refused refused);
   void apply_check(const CheckResult& result, const Matched& matched, const Refused& refused);
-  void store_counters();
   void store_new_hash(const std::string& hash);
   void start_unlock();
   void delete_pin();
@@ -143,6 +151,7 @@ class LockScreenViewModel : public AsyncViewModel {
   PinLockout lockout_;
   Log log_;
   QTimer countdown_;
+  QThreadPool writes_;  // one thread: the state's writes land in order
   quint64 load_generation_ = 0;
   quint64 save_generation_ = 0;
   std::optional<QString> hash_;
@@ -151,6 +160,11 @@ class LockScreenViewModel : public AsyncViewModel {
   bool unlocking_ = false;
   bool pin_configured_ = false;
   bool pin_checked_ = false;
+  // The last load could read the database's state.
+  bool database_known_ = false;
+  // Opened because nothing told of a PIN while the database could not be
+  // read; a later load that reads a PIN there closes the lock again.
+  bool unguarded_without_database_ = false;
   int last_remaining_ = 0;
   QString keychain_problem_;
   QString pin_error_;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <functional>
 
+#include "app/shell/keychain_read.h"
+
 namespace travik::app {
 
 inline constexpr const char* kPinKeychainService = "com.travik.app.auth";
@@ -18,17 +20,6 @@ inline constexpr const char* hash = "travik_pin_hash";
 inline constexpr const char* failed_attempts = "travik.pin.failedAttempts";
 inline constexpr const char* lockout_until = "travik.pin.lockoutUntil";
 }  // namespace pin_item
-
-struct KeychainRead {
-  enum class Status {
-    found,    // `data` holds the item
-    missing,  // the keychain answered: no such item
-    failed,   // the keychain could not be asked or refused (no service, locked, denied)
-  };
-  Status status = Status::failed;
-  QByteArray data;
-  QString problem;  // for the log when failed
-};
 
 class PinKeychain {
  public:

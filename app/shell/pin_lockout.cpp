@@ -1,13 +1,10 @@
 #include "app/shell/pin_lockout.h"
 
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
 
 namespace travik::app {
-
-double SystemLockClock::wall_seconds() const { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }
 
 double SystemLockClock::monotonic_seconds() const {
   static QElapsedTimer since_start = [] {
@@ -25,28 +22,12 @@ int lockout_seconds_after(int failures) {
   return 0;
 }
 
-std::optional<int> parse_failed_attempts(const QByteArray& text) {
-  if (text.size() > 12) return std::nullopt;
-  bool ok = false;
-  const int value = text.toInt(&ok);
-  if (!ok || value < 0) return std::nullopt;
-  return value;
-}
-
-std::optional<double> parse_lockout_until(const QByteArray& text) {
-  if (text.size() > 32) return std::nullopt;
-  bool ok = false;
-  const double value = text.toDouble(&ok);
-  if (!ok || !std::isfinite(value) || value < 0) return std::nullopt;
-  return value;
-}
-
-void PinLockout::restore(int failures, double lockout_until_wall) {
+void PinLockout::restore(int failures, double remaining_seconds) {
   failures_ = std::max(0, failures);
-  end_monotonic_.reset();
-  end_wall_ = 0;
-  const double left = lockout_until_wall - clock_.wall_seconds();
-  if (left > 0) start_lockout(std::min<double>(left, kLongestLockout));
+  running_ = false;
+  if (std::isfinite(remaining_seconds) && remaining_seconds > 0) {
+    start_lockout(std::min<double>(remaining_seconds, kLongestLockout));
+  }
 }
 
 void PinLockout::record_failure() {
@@ -56,21 +37,24 @@ void PinLockout::record_failure() {
 
 void PinLockout::reset() {
   failures_ = 0;
-  end_monotonic_.reset();
-  end_wall_ = 0;
+  running_ = false;
 }
 
 void PinLockout::start_lockout(double seconds) {
   end_monotonic_ = clock_.monotonic_seconds() + seconds;
-  end_wall_ = clock_.wall_seconds() + seconds;
+  running_ = true;
 }
 
-double PinLockout::lockout_until_wall() const { return remaining_seconds() > 0 ? end_wall_ : 0; }
+double PinLockout::left() const { return running_ ? end_monotonic_ - clock_.monotonic_seconds() : 0; }
 
 int PinLockout::remaining_seconds() const {
-  if (!end_monotonic_) return 0;
-  const double left = *end_monotonic_ - clock_.monotonic_seconds();
-  return left > 0 ? static_cast<int>(std::ceil(left)) : 0;
+  const double seconds = left();
+  return seconds > 0 ? static_cast<int>(std::ceil(seconds)) : 0;
+}
+
+int64_t PinLockout::remaining_ms() const {
+  const double seconds = left();
+  return seconds > 0 ? static_cast<int64_t>(std::ceil(seconds * 1000)) : 0;
 }
 
 }  // namespace travik::app

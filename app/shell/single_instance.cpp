@@ -16,6 +16,11 @@ constexpr char kHello[] = "travik-open\n";
 constexpr char kReminder[] = "travik-remind\n";
 // The whole message when a reminder a timer showed was clicked.
 constexpr char kReminderTap[] = "travik-reminder-tapped\n";
+// A question (the desktop search's) answered on the same connection with
+// kLockOpen or kLockShut.
+constexpr char kLockQuestion[] = "travik-lock?\n";
+constexpr char kLockOpen[] = "open\n";
+constexpr char kLockShut[] = "shut\n";
 }  // namespace
 
 SingleInstance::SingleInstance(QString server_name, QObject* parent)
@@ -42,6 +47,21 @@ bool SingleInstance::forward_to_running(const QStringList& items) const {
 bool SingleInstance::forward_reminder(const QString& id) const { return send(QByteArray(kReminder) + id.toUtf8()); }
 
 bool SingleInstance::forward_reminder_tap() const { return send(kReminderTap); }
+
+std::optional<bool> SingleInstance::ask_unlocked() const {
+  QLocalSocket socket;
+  socket.connectToServer(server_name_);
+  if (!socket.waitForConnected(kConnectMilliseconds)) return std::nullopt;
+  socket.write(kLockQuestion);
+  socket.flush();
+  QByteArray answer;
+  while (!answer.endsWith('\n') && answer.size() < 16 && socket.waitForReadyRead(kConnectMilliseconds)) {
+    answer += socket.read(16);
+  }
+  if (answer == kLockOpen) return true;
+  if (answer == kLockShut) return false;
+  return std::nullopt;
+}
 
 bool open_in_travik(const SingleInstance& instance, const QStringList& items, const QString& program) {
   return instance.forward_to_running(items) || QProcess::startDetached(program, items);
@@ -71,9 +91,15 @@ bool SingleInstance::listen() {
 
 void SingleInstance::read_connection(QLocalSocket* socket) {
   auto buffer = std::make_shared<QByteArray>();
-  connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] {
+  connect(socket, &QLocalSocket::readyRead, socket, [this, socket, buffer] {
     buffer->append(socket->readAll());
     if (buffer->size() > kMaxMessageBytes) socket->abort();
+    if (*buffer == kLockQuestion) {
+      buffer->clear();
+      socket->write(unlocked_ && unlocked_() ? kLockOpen : kLockShut);
+      socket->flush();
+      socket->disconnectFromServer();
+    }
   });
   connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
     buffer->append(socket->readAll());

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QStringList>
 #include <QWindow>
+#include <functional>
+#include <optional>
 
 namespace travik::app {
 
@@ -31,6 +33,12 @@ class SingleInstance : public QObject {
   // A reminder shown by a timer's own process was clicked: the running
   // instance comes to the front on its dashboard; false when none runs.
   bool forward_reminder_tap() const;
+  // Asks the running instance whether its app lock is open (true) or
+  // shut (false); nothing when none runs or it does not answer.
+  std::optional<bool> ask_unlocked() const;
+  // How this instance answers ask_unlocked(): `unlocked` is asked at each
+  // question. Until set, it answers shut.
+  void answer_lock_questions(std::function<bool()> unlocked) { unlocked_ = std::move(unlocked); }
   // Starts taking arguments from later starts.
   bool listen();
 
@@ -51,6 +59,7 @@ class SingleInstance : public QObject {
 
   QString server_name_;
   QLocalServer server_;
+  std::function<bool()> unlocked_;
 };
 
 // Hands `items` to the running Travik through `instance`, else starts

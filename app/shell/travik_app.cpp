@@ -249,6 +249,8 @@ void TravikApp::run_startup() {
   }
   core_.open(db_path, media);
   if (!core_.initialization_error().isEmpty()) state_.set_error(core_.initialization_error());
+  // The lock's state is kept in the database: ask again now it is open.
+  lock_->refreshPinConfigured();
   core_.register_plugins();
   core_.refresh_revocations(revocation_list_url());
   complete_onboarding_when_decks_exist();
@@ -311,6 +313,7 @@ void TravikApp::retryDatabaseOpen() {
   state_.set_error({});
   core_.open(database_path(), media_path());
   if (!core_.initialization_error().isEmpty()) state_.set_error(core_.initialization_error());
+  lock_->refreshPinConfigured();
   state_.set_loading(false);
 }
 

@@ -36,10 +36,12 @@ DeckSearchProvider::DeckSearchProvider(Actions actions, QObject* parent)
 }
 
 QStringList DeckSearchProvider::initial_results(const QStringList& terms) const {
+  if (!may_list()) return {};
   return result_ids(deck_entities_matching_all(terms));
 }
 
 QStringList DeckSearchProvider::subsearch_results(const QStringList& previous, const QStringList& terms) const {
+  if (!may_list()) return {};
   auto decks = deck_entities_matching_all(terms);
   widgets::keep_deck_ids(decks, deck_ids(previous));
   return result_ids(decks);
@@ -47,6 +49,7 @@ QStringList DeckSearchProvider::subsearch_results(const QStringList& previous, c
 
 QList<QVariantMap> DeckSearchProvider::result_metas(const QStringList& ids) const {
   QList<QVariantMap> metas;
+  if (!may_list()) return metas;
   for (const auto& deck : deck_entities_with_ids(deck_ids(ids))) {
     metas.append({{"id", result_id(deck)},
                   {"name", deck.name},

@@ -3,6 +3,7 @@
 // `travik --search-provider` serves it when the desktop asks the bus for
 // its name (the D-Bus service and the provider's .ini file are installed
 // with the application); choosing a result opens the deck in Travik.
+// While Travik's app lock is shut it lists nothing.
 #pragma once
 
 #include <QDBusConnection>
@@ -25,6 +26,8 @@ class DeckSearchProvider : public QObject {
   struct Actions {
     std::function<void(const QString& deck_id)> open_deck;
     std::function<void()> open_app;  // the user asked to search in Travik itself
+    // Asked at each question: false while the app lock is shut. None: always.
+    std::function<bool()> may_list;
   };
 
   explicit DeckSearchProvider(Actions actions, QObject* parent = nullptr);
@@ -50,6 +53,8 @@ class DeckSearchProvider : public QObject {
   void used();
 
  private:
+  bool may_list() const { return !actions_.may_list || actions_.may_list(); }
+
   Actions actions_;
 };
 

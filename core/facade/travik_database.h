@@ -13,6 +13,7 @@
 #include "core/facade/ai_call.h"
 #include "core/facade/ai_provider_types.h"
 #include "core/facade/ai_types.h"
+#include "core/facade/app_lock_types.h"
 #include "core/facade/audit_types.h"
 #include "core/facade/card_types.h"
 #include "core/facade/chat_types.h"
@@ -54,6 +55,13 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // True when a hash that has just verified is of an older or weaker form.
   bool auth_pin_needs_rehash(const std::string& pin_hash) const;
   FfiResult<std::string> strip_card_html(const std::string& html) const;
+
+  // ---- app lock (this computer's, of no user) ----
+  // The stored state; a database that never stored one reads as no PIN,
+  // no failures, no lockout.
+  FfiResult<FfiAppLockState> get_app_lock_state();
+  // Replaces the stored state; negative counts are refused (invalid input).
+  FfiResult<void> set_app_lock_state(const FfiAppLockState& state);
 
   // ---- note types ----
   FfiResult<std::vector<FfiNoteType>> get_note_types(const std::string& user_id);

@@ -857,6 +857,19 @@ BEGIN
 END;
 )sql";
 
+// The app lock's state on this computer, kept with the data it guards: a
+// PIN is set, the failed checks since the last unlock, and the lockout
+// still to serve (counted only while the application runs, so moving the
+// clock does not shorten it). One row, id 1; never synced.
+constexpr std::string_view kAppLock = R"sql(
+CREATE TABLE IF NOT EXISTS app_lock (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    configured INTEGER NOT NULL DEFAULT 0,
+    failed_attempts INTEGER NOT NULL DEFAULT 0 CHECK (failed_attempts >= 0),
+    lockout_remaining_ms INTEGER NOT NULL DEFAULT 0 CHECK (lockout_remaining_ms >= 0)
+);
+)sql";
+
 Migration step(std::string_view identifier, std::string_view sql) {
   Migration migration{0, {}, sql};
   // The identifiers below are fixed; a malformed one would leave version 0,
@@ -899,6 +912,7 @@ const std::vector<Migration>& embedded_migrations() {
       step("V32__review_figures_by_day_and_card", kReviewStatisticsIndexes),
       step("V37__card_index_topic_by_card", kCardIndexTopicByCard),
       step("V38__card_figures_for_library_reads", kCardFiguresForLibraryReads),
+      step("V39__app_lock", kAppLock),
   };
   return migrations;
 }

@@ -5,7 +5,8 @@ import Travik.UI
 import Travik.Shell
 
 // The settings' "Account" section. Signed out: "Sign in to back up", which
-// opens the sign-in panel. Signed in: the address, "Sync now", "Sign Out"
+// opens the sign-in panel; with a keychain that could not be read, why the
+// sign-in is not shown and "Try Again". Signed in: the address, "Sync now", "Sign Out"
 // behind a confirmation and "Delete Account" behind the delete dialog.
 // "Sync now" tells when the last sync succeeded, against a clock that moves
 // once a minute, and waits while a sync runs. Failures show as the view
@@ -68,9 +69,28 @@ ColumnLayout {
             color: TravikColor.textSecondary
         }
     }
+    // ---- a sign-in the locked keychain keeps from us ----
+    Text {
+        objectName: "keychainLockedNote"
+        visible: !root.viewModel.signedIn && root.viewModel.keychainLocked
+        Layout.fillWidth: true
+        Layout.margins: 12
+        text: "Travik can't read your sign-in because the keychain is locked. Unlock it, then try again."
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: TravikFont.footnote
+        color: TravikColor.warning
+    }
+    AccountRow {
+        objectName: "readKeychainAgainRow"
+        visible: !root.viewModel.signedIn && root.viewModel.keychainLocked
+        title: "Try Again"
+        Accessible.description: "Reads your sign-in from the keychain again"
+        onClicked: root.viewModel.readKeychainAgain()
+    }
     AccountRow {
         objectName: "signInToBackUpRow"
-        visible: !root.viewModel.signedIn
+        visible: !root.viewModel.signedIn && !root.viewModel.keychainLocked
         title: "Sign in to back up"
         chevron: true
         Accessible.description: "Opens the sign-in sheet"

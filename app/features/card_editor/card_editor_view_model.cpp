@@ -43,7 +43,7 @@ struct CardEditorViewModel::Loaded {
   std::optional<StoredCard> card;
 };
 
-CardEditorViewModel::CardEditorViewModel(QObject* parent) : AsyncViewModel(parent), user_id_("local") {}
+CardEditorViewModel::CardEditorViewModel(QObject* parent) : AsyncViewModel(parent), user_id_(app::kLocalUserId) {}
 
 CardEditorViewModel::CardEditorViewModel(std::shared_ptr<CardEditorStore> store, EditorSettings* settings,
                                          DictionaryClient* dictionary, app::NotificationCenter* events,

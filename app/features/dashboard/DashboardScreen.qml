@@ -43,11 +43,14 @@ DashboardView {
     FriendGraphViewModel { id: friendGraph; services: screen.services }
     Component { id: friendProfile; FriendProfileSheet {} }
 
-    // A deck chosen in the desktop's search opens on its own screen.
+    // A deck chosen in the desktop's search opens on its own screen. The
+    // tab host gives the screen its navigation only once it is built: a
+    // link that waited (under the app lock) is taken only then.
     DeeplinkConsumer {
         intents: screen.services ? screen.services.deeplinks : null
         kind: "openDeck"
-        onReceived: function(deckId) { if (screen.navigation) screen.navigation.push("deckDetail", { deckId: deckId }) }
+        active: !!screen.navigation
+        onReceived: function(deckId) { screen.navigation.push("deckDetail", { deckId: deckId }) }
     }
 
     // The celebrations: one full-window popup at a time through the overlay

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/shell/account_session.h"
 #include "dashboard_records.h"
 #include "friends_week.h"
 
@@ -52,7 +53,7 @@ class DashboardNeighbours {
 
 class LocalNeighbours final : public DashboardNeighbours {
  public:
-  std::string current_user_id() const override { return "local"; }
+  std::string current_user_id() const override { return app::kLocalUserId; }
   void write_widget_snapshot(int64_t, int64_t, int64_t, std::optional<QDate>) override {}
   void index_decks(const std::vector<DashboardDeck>&) override {}
   void streak_milestone_reached(int64_t) override {}

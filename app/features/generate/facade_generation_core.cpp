@@ -121,10 +121,11 @@ QString FacadeGenerationCore::media_dir() {
 
 // ---- cards on a typed topic ----
 
-bool FacadeGenerationCore::local_model_available() { return app::LocalServerModelProvider(core_).is_available(); }
+// Only whether the server answers: no chat is made, so no user is named.
+bool FacadeGenerationCore::local_model_available() { return app::LocalServerModelProvider(core_, {}).is_available(); }
 
-CoreResult<std::string> FacadeGenerationCore::ask_local_model(const std::string& prompt) {
-  app::LocalServerModelProvider model(core_);
+CoreResult<std::string> FacadeGenerationCore::ask_local_model(const std::string& user_id, const std::string& prompt) {
+  app::LocalServerModelProvider model(core_, user_id);
   auto reply = model.chat({app::LlmMessage{QStringLiteral("user"), QString::fromStdString(prompt)}});
   if (!reply) return std::unexpected(reply.error().description);
   return reply->content.toStdString();

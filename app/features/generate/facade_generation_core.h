@@ -41,7 +41,7 @@ class FacadeGenerationCore final : public GenerationCore {
                                const std::string& card_type) override;
   QString media_dir() override;
   bool local_model_available() override;
-  CoreResult<std::string> ask_local_model(const std::string& prompt) override;
+  CoreResult<std::string> ask_local_model(const std::string& user_id, const std::string& prompt) override;
   facade::FfiAiProviderConfig local_config() override;
   CoreResult<std::string> ask_model(const std::string& user_id, const std::string& prompt,
                                     const facade::FfiAiProviderConfig& config) override;

@@ -711,7 +711,7 @@ void GenerateViewModel::generateTopicCards() {
   run_action<TopicReply>(
       [core = core_, user = user_id(), prompt = rules::topic_prompt(topic)]() -> app::Outcome<TopicReply> {
         TopicReply reply;
-        auto answer = core->ask_local_model(prompt);
+        auto answer = core->ask_local_model(user, prompt);
         if (!answer) {
           reply.local_failure = answer.error();
           // This machine's model was the route already: asking it again

@@ -63,7 +63,7 @@ class GenerationCore {
   // The local model server stands in for an on-device model: whether it
   // answers now (with at least one model), and its answer to one prompt.
   virtual bool local_model_available() = 0;
-  virtual CoreResult<std::string> ask_local_model(const std::string& prompt) = 0;
+  virtual CoreResult<std::string> ask_local_model(const std::string& user_id, const std::string& prompt) = 0;
   // The local model server's own route, to tell whether `current_config()`
   // is another one.
   virtual facade::FfiAiProviderConfig local_config() = 0;

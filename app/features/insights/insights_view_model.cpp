@@ -31,7 +31,6 @@ using insights::KbIndexHaltState;
 
 constexpr auto kStepPause = std::chrono::milliseconds(1000);
 const char* const kIndexConsentKey = "travik.insights.indexConsent";
-const char* const kUserId = "local";
 const char* const kSegments[] = {"overview", "browse", "graph"};
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
@@ -146,6 +145,9 @@ void InsightsViewModel::set_clock(Clock clock) {
   stats_->set_clock(std::move(clock));
 }
 
+// Read at each use: a sign-in or sign-out changes whose library is shown.
+std::string InsightsViewModel::user_id() const { return app::current_user_id_of(services_); }
+
 void InsightsViewModel::log_info(const QString& text, const QString& context) const {
   if (services_ && services_->logger()) services_->logger()->info(text, context);
 }
@@ -179,7 +181,7 @@ void InsightsViewModel::loadDecksIfNeeded() {
   if (has_loaded_decks_ || decks_busy_ || !core_open()) return;
   decks_busy_ = true;
   using Loaded = CoreResult<std::vector<facade::FfiDeck>>;
-  run_action<Loaded>([core = core_]() -> app::Outcome<Loaded> { return core->decks(kUserId); },
+  run_action<Loaded>([core = core_, user = user_id()]() -> app::Outcome<Loaded> { return core->decks(user); },
                      [this](Loaded& loaded) {
                        decks_busy_ = false;
                        if (!loaded) {
@@ -246,7 +248,9 @@ void InsightsViewModel::loadTile() {
   emit tileChanged();
   using Loaded = CoreResult<insights::TileData>;
   run_action<Loaded>(
-      [core = core_, scope = scope_]() -> app::Outcome<Loaded> { return insights::gather_tiles(*core, kUserId, scope); },
+      [core = core_, scope = scope_, user = user_id()]() -> app::Outcome<Loaded> {
+        return insights::gather_tiles(*core, user, scope);
+      },
       [this, generation](Loaded& loaded) {
         if (generation != tile_generation_) return;
         if (loaded) {
@@ -310,8 +314,8 @@ void InsightsViewModel::loadForecast() {
   emit forecastChanged();
   using Loaded = CoreResult<facade::FfiRetentionForecast>;
   run_action<Loaded>(
-      [core = core_, scope = scope_, now = clock_().toSecsSinceEpoch()]() -> app::Outcome<Loaded> {
-        return core->retention_forecast(kUserId, scope, insights::kForecastDays, now);
+      [core = core_, scope = scope_, now = clock_().toSecsSinceEpoch(), user = user_id()]() -> app::Outcome<Loaded> {
+        return core->retention_forecast(user, scope, insights::kForecastDays, now);
       },
       [this, generation](Loaded& loaded) {
         if (generation != forecast_generation_) return;
@@ -358,7 +362,7 @@ void InsightsViewModel::loadWeakSpots() {
   if (!core_open()) return;
   const quint64 generation = ++weak_generation_;
   using Loaded = CoreResult<facade::FfiWeakSpotsReport>;
-  run_action<Loaded>([core = core_]() -> app::Outcome<Loaded> { return core->weak_spots(kUserId); },
+  run_action<Loaded>([core = core_, user = user_id()]() -> app::Outcome<Loaded> { return core->weak_spots(user); },
                      [this, generation](Loaded& loaded) {
                        if (generation != weak_generation_) return;
                        if (!loaded) {
@@ -432,7 +436,7 @@ void InsightsViewModel::start_build(bool automatic) {
 void InsightsViewModel::run_step(quint64 run, const facade::FfiAiProviderConfig& config) {
   using Stepped = CoreResult<facade::FfiKbIndexStepResult>;
   run_action<Stepped>(
-      [core = core_, config]() -> app::Outcome<Stepped> { return core->kb_index_run_step(kUserId, config); },
+      [core = core_, config, user = user_id()]() -> app::Outcome<Stepped> { return core->kb_index_run_step(user, config); },
       [this, run, config](Stepped& step) { step_finished(run, config, step); });
 }
 

@@ -186,6 +186,7 @@ class InsightsViewModel : public app::AsyncViewModel {
   bool core_open() const { return core_ && core_->available(); }
   std::optional<std::string> scope_id() const { return scope_; }
   void set_decks(std::vector<facade::FfiDeck> decks);
+  std::string user_id() const;
   void log_info(const QString& text, const QString& context) const;
   QString settings_file() const;
   void start_build(bool automatic);

@@ -1,6 +1,6 @@
 // The few core operations the settings screen uses: the study preferences
-// of the signed-out user ("local") and the scheduler's weights. One
-// implementation over the facade; tests give the view model a fake.
+// of the current user and the scheduler's weights. One implementation over
+// the facade; tests give the view model a fake.
 #pragma once
 
 #include <QString>
@@ -31,6 +31,10 @@ class PreferencesStore {
 // Asked on the main thread at each use; null while the database is not open.
 using PreferencesSource = std::function<std::shared_ptr<PreferencesStore>()>;
 
-PreferencesSource facade_preferences(app::CoreSource core);
+// Whose preferences: asked with the core, at each use.
+using UserSource = std::function<std::string()>;
+
+// Without `user`, the signed-out user's.
+PreferencesSource facade_preferences(app::CoreSource core, UserSource user = {});
 
 }  // namespace travik::features::settings

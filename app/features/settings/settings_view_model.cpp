@@ -51,7 +51,9 @@ SettingsViewModel::~SettingsViewModel() {
 void SettingsViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
-  if (services_) store_ = facade_preferences(services_->core_source());
+  if (services_) {
+    store_ = facade_preferences(services_->core_source(), [services] { return app::current_user_id_of(services); });
+  }
   emit servicesChanged();
 }
 

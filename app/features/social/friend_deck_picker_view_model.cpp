@@ -57,7 +57,7 @@ void FriendDeckPickerViewModel::set_state(bool loading, bool failed, std::vector
 void FriendDeckPickerViewModel::load() {
   set_state(true, false, std::move(decks_));
   if (!read_) return set_state(false, true, {});
-  const std::string user = user_id_ ? user_id_() : std::string("local");
+  const std::string user = user_id_ ? user_id_() : std::string(app::kLocalUserId);
   run_load<std::vector<PickerDeck>>(
       [read = read_, user]() -> app::Outcome<std::vector<PickerDeck>> {
         auto data = read(user);

@@ -46,6 +46,8 @@ class AccountActions {
   virtual void delete_account(Done done) = 0;
   // The session could not be stored (no keychain service): it lasts for this run.
   virtual bool session_kept_for_run_only() const = 0;
+  // Reads the stored session again after the keychain could not be read.
+  virtual void read_stored_session() = 0;
 };
 
 }  // namespace travik::app

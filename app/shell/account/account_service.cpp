@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTimeZone>
 #include <QUrlQuery>
@@ -24,6 +25,15 @@ QByteArray random_bytes(int count) {
 }
 
 AccountFailure not_signed_in() { return {AccountFailure::Kind::session_expired, 0, {}, kNotSignedIn}; }
+
+// The session ended on this computer, kept in the settings in case the
+// keychain would not let go of it: a hash of its refresh token, nothing
+// that signs anyone in.
+constexpr const char* kSignedOutSessionKey = "travik.auth.signedOutSession";
+
+QByteArray session_fingerprint(const AccountSessionData& session) {
+  return QCryptographicHash::hash(session.refresh_token.toUtf8(), QCryptographicHash::Sha256).toHex();
+}
 
 }  // namespace
 
@@ -78,15 +88,45 @@ void AccountService::start() {
     return;
   }
   load_sign_in_methods();
-  sessions_.load(kSessionSecretKey, [this](std::optional<QByteArray> bytes) {
-    std::optional<AccountSessionData> session = bytes ? session_from_bytes(*bytes, now()) : std::nullopt;
+  load_stored_session(AuthEvent::initial_session);
+}
+
+void AccountService::read_stored_session() {
+  if (session_ || !client_.configured()) return;
+  load_stored_session(AuthEvent::initial_session);
+}
+
+void AccountService::load_stored_session(AuthEvent event) {
+  sessions_.load(kSessionSecretKey, [this, event](KeychainRead read) {
+    if (session_) return;  // signed in meanwhile
+    if (read.status == KeychainRead::Status::failed) {
+      log_error("[AccountService] the keychain could not be read (" + read.problem +
+                "); the stored sign-in waits until it can be");
+      set_keychain_locked(true);
+      emit authEvent(event, false);
+      return;
+    }
+    set_keychain_locked(false);
+    std::optional<AccountSessionData> session =
+        read.status == KeychainRead::Status::found ? session_from_bytes(read.data, now()) : std::nullopt;
+    if (session && settings_.value(kSignedOutSessionKey).toByteArray() == session_fingerprint(*session)) {
+      // Signed out while the keychain refused to forget it: it stays out.
+      sessions_.remove(kSessionSecretKey, [] {});
+      session.reset();
+    }
     if (!session) {
-      emit authEvent(AuthEvent::initial_session, false);
+      emit authEvent(event, false);
       return;
     }
     // Reported before any refresh, so the identity is known at once.
-    apply_session(std::move(session), AuthEvent::initial_session);
+    apply_session(std::move(session), event);
   });
+}
+
+void AccountService::set_keychain_locked(bool locked) {
+  if (keychain_locked_ == locked) return;
+  keychain_locked_ = locked;
+  emit keychainLockedChanged();
 }
 
 void AccountService::load_sign_in_methods() {
@@ -113,6 +153,7 @@ void AccountService::adopt_session(AccountSessionData session, AuthEvent event) 
 }
 
 void AccountService::apply_session(std::optional<AccountSessionData> session, AuthEvent event) {
+  if (session) set_keychain_locked(false);
   const bool identity_changed =
       !session_ || !session || session_->user_id != session->user_id || session_->email != session->email;
   session_ = std::move(session);
@@ -374,21 +415,17 @@ void AccountService::sign_out(Done done) {
     for (auto& waiter : waiters) waiter(outcome);
   };
   if (!session_) return finish({});
-  with_token([this, finish](AccountOutcome<void> ready) {
-    if (!session_) return finish({});  // the refresh found the session gone and ended it
-    if (!ready) {
-      log_error("[AccountService.signOut] no usable session token; nothing changed");
-      return finish(ready);
-    }
-    sign_out_scope("global", [this, finish](AccountOutcome<void> global) {
-      if (global) return end_session(AuthEvent::signed_out, finish);
-      log_error("[AccountService.signOut] global sign-out failed, trying local scope: " + global.error().message);
-      sign_out_scope("local", [this, finish](AccountOutcome<void> local) {
-        if (local) return end_session(AuthEvent::signed_out, finish);
-        log_error("[AccountService.signOut] local sign-out failed too; nothing changed");
-        finish(local);
-      });
-    });
+  revoke_on_backend();
+  end_session(AuthEvent::signed_out, finish);
+}
+
+void AccountService::revoke_on_backend() {
+  // The request takes the session's token now, before it is dropped.
+  QPointer<AccountService> self(this);
+  sign_out_scope("global", [self](AccountOutcome<void> global) {
+    if (!self || global) return;
+    self->log_info("[AccountService.signOut] the backend could not be told (" + global.error().message +
+                   "); signed out on this computer");
   });
 }
 
@@ -399,6 +436,7 @@ void AccountService::end_session(AuthEvent event, Done done) {
   client_.set_session_token({});
   cancel_web_sign_in();
   const std::string uid = session_->user_id.toStdString();
+  settings_.setValue(kSignedOutSessionKey, session_fingerprint(*session_));
   sessions_.remove(kSessionSecretKey, [] {});
   // The session is gone; only now do the user's rows go back to "local".
   auto report = std::make_shared<facade::FfiResult<facade::FfiLinkReport>>(facade::FfiLinkReport{});

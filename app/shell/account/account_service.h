@@ -57,6 +57,8 @@ class AccountService : public AccountSession, public AccountActions {
 
   std::string user_id() const override;
   QString email() const override { return session_ ? session_->email : QString(); }
+  bool keychain_locked() const override { return keychain_locked_; }
+  void read_stored_session() override;
   void fresh_access_token(TokenDone done) override;
   // The session could not be stored (no keychain service): it lasts for this run.
   bool session_kept_for_run_only() const override { return kept_for_run_only_; }
@@ -89,8 +91,10 @@ class AccountService : public AccountSession, public AccountActions {
   void cancel_google_sign_in() override;
 
   void save_birth_year(int year, Done done) override;
-  // Ends the session on the backend (global, then local) and only then moves
-  // the user's rows back to "local"; when both fail nothing changes.
+  // Signs out on this computer whatever the network does: the session leaves
+  // the keychain and the user id becomes "local" (the user's rows go back to
+  // "local" with it). The backend is told to end the session everywhere as
+  // well, best effort: offline, the tokens there lapse on their own.
   void sign_out(Done done) override;
   // Deletion counts as done only on {"ok":true} or when the backend says the
   // user is gone; the session then ends and the rows stay, as "local".
@@ -118,6 +122,10 @@ class AccountService : public AccountSession, public AccountActions {
   void refresh(TokenDone done);
   void finish_refresh(std::optional<QString> token);
   void end_session(AuthEvent event, Done done);
+  void load_stored_session(AuthEvent event);
+  void set_keychain_locked(bool locked);
+  // Tells the backend the session ended, with its token; answers to nobody.
+  void revoke_on_backend();
   void sign_out_scope(const QString& scope, std::function<void(AccountOutcome<void>)> done);
   // Runs `call` with a fresh token; without one `done` hears "signed out" or "offline".
   void with_token(std::function<void(AccountOutcome<void>)> call);
@@ -133,6 +141,7 @@ class AccountService : public AccountSession, public AccountActions {
   Hooks hooks_;
   std::optional<AccountSessionData> session_;
   bool kept_for_run_only_ = false;
+  bool keychain_locked_ = false;
   QTimer refresh_timer_;
   std::vector<TokenDone> refresh_waiters_;
   bool adopting_ = false;

@@ -52,6 +52,7 @@ QString deletion_error_text(const AccountFailure& failure) {
 AccountViewModel::AccountViewModel(Parts parts, QObject* parent) : QObject(parent), parts_(std::move(parts)) {
   connect(parts_.session, &AccountSession::identityChanged, this, &AccountViewModel::follow_user_id);
   connect(parts_.session, &AccountSession::signInMethodsChanged, this, &AccountViewModel::signInMethodsChanged);
+  connect(parts_.session, &AccountSession::keychainLockedChanged, this, &AccountViewModel::keychainLockedChanged);
   if (parts_.sign_in)
     connect(parts_.sign_in, &SignInState::showAuthSheetChanged, this, &AccountViewModel::showAuthSheetChanged);
   QPointer<AccountViewModel> self(this);

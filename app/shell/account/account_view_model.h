@@ -56,6 +56,9 @@ class AccountViewModel : public QObject {
   // The backup prompt shows: not signed in, not dismissed in this run, not resting.
   Q_PROPERTY(bool backupPromptVisible READ backup_prompt_visible NOTIFY backupPromptChanged)
   Q_PROPERTY(bool sessionKeptForRunOnly READ session_kept_for_run_only NOTIFY sessionKeptForRunOnlyChanged)
+  // A sign-in may be stored, but the keychain could not be read: the
+  // account section says so (rather than "signed out") and offers a retry.
+  Q_PROPERTY(bool keychainLocked READ keychain_locked NOTIFY keychainLockedChanged)
   Q_PROPERTY(bool googleAvailable READ google_available CONSTANT)
   // Apple shows only once the backend said it can complete it.
   Q_PROPERTY(bool appleAvailable READ apple_available NOTIFY signInMethodsChanged)
@@ -115,6 +118,9 @@ class AccountViewModel : public QObject {
   bool backup_prompt_visible() const;
   BackupPromptSnooze backup_snooze() const;
   bool session_kept_for_run_only() const { return parts_.actions->session_kept_for_run_only(); }
+  bool keychain_locked() const { return parts_.session->keychain_locked(); }
+  // Reads the stored sign-in again (once the learner unlocked the keychain).
+  Q_INVOKABLE void readKeychainAgain() { parts_.actions->read_stored_session(); }
   bool google_available() const { return parts_.actions->google_available(); }
   bool apple_available() const { return parts_.actions->apple_available(); }
   QString terms_url() const { return legal_page("/legal/terms"); }
@@ -160,6 +166,7 @@ class AccountViewModel : public QObject {
   void syncStatusChanged();
   void backupPromptChanged();
   void sessionKeptForRunOnlyChanged();
+  void keychainLockedChanged();
 
  private:
   QString legal_page(const QString& path) const;

@@ -2,6 +2,8 @@
 
 #include <qt6keychain/keychain.h>
 
+#include "app/shell/secret_service_keychain.h"
+
 namespace travik::app {
 namespace {
 
@@ -31,8 +33,9 @@ QString problem_of(QKeychain::Job* job, bool missing_is_fine) {
 void KeychainSecretStore::read(const SecretKey& key, ReadDone done) {
   auto* job = make_job<QKeychain::ReadPasswordJob>(key);
   QObject::connect(job, &QKeychain::Job::finished, &context_, [job, done = std::move(done)] {
-    if (job->error() != QKeychain::NoError || job->binaryData().isEmpty()) return done(std::nullopt);
-    done(job->binaryData());
+    KeychainRead read = keychain_read_from_job(job->error(), job->binaryData(), job->errorString());
+    if (read.status == KeychainRead::Status::found && read.data.isEmpty()) read.status = KeychainRead::Status::missing;
+    done(read);
   });
   job->start();
 }

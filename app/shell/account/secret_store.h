@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+#include "app/shell/keychain_read.h"
+
 namespace travik::app {
 
 enum class SecretNamespace { data_protection, legacy };
@@ -21,8 +23,8 @@ struct SecretKey {
 
 class SecretStore {
  public:
-  // The bytes, or nothing when the item is missing or the store failed.
-  using ReadDone = std::function<void(std::optional<QByteArray>)>;
+  // The bytes, no such item, or a store that could not be read (locked).
+  using ReadDone = std::function<void(KeychainRead)>;
   // An empty text means success; otherwise why it failed (for the log).
   using WriteDone = std::function<void(QString problem)>;
 

@@ -33,20 +33,21 @@ void SessionStore::save(const QString& key, const QByteArray& value, Done done) 
 }
 
 void SessionStore::load(const QString& key, Found done) {
-  store_.read(data_protection(key), [this, alive = weak(), key, done = std::move(done)](std::optional<QByteArray> value) {
+  store_.read(data_protection(key), [this, alive = weak(), key, done = std::move(done)](KeychainRead read) {
     if (alive.expired()) return;
-    if (value) return done(value);
-    load_legacy(key, 0, done);
+    if (read.status == KeychainRead::Status::found) return done(read);
+    const KeychainRead none{KeychainRead::Status::missing, {}, {}};
+    load_legacy(key, 0, read.status == KeychainRead::Status::failed ? read : none, done);
   });
 }
 
-void SessionStore::load_legacy(const QString& key, int place, Found done) {
-  if (place >= 2) return done(std::nullopt);
+void SessionStore::load_legacy(const QString& key, int place, KeychainRead failed, Found done) {
+  if (place >= 2) return done(failed);
   const SecretKey from = legacy_places(key)[place];
-  store_.read(from, [this, alive = weak(), key, place, from, done = std::move(done)](std::optional<QByteArray> value) {
+  store_.read(from, [this, alive = weak(), key, place, from, failed, done = std::move(done)](KeychainRead read) {
     if (alive.expired()) return;
-    if (!value) return load_legacy(key, place + 1, done);
-    migrate(from, *value, done);
+    if (read.status == KeychainRead::Status::found) return migrate(from, read.data, done);
+    load_legacy(key, place + 1, read.status == KeychainRead::Status::failed ? read : failed, done);
   });
 }
 
@@ -57,9 +58,9 @@ void SessionStore::migrate(const SecretKey& from, const QByteArray& value, Found
       log_(QStringLiteral("Keychain session migration to data-protection keychain failed (%1); keeping legacy "
                           "item, will retry next launch")
                .arg(problem));
-      return done(value);
+      return done({KeychainRead::Status::found, value, {}});
     }
-    store_.remove(from, [value, done](const QString&) { done(value); });
+    store_.remove(from, [value, done](const QString&) { done({KeychainRead::Status::found, value, {}}); });
   });
 }
 

@@ -23,19 +23,22 @@ class SessionStore {
  public:
   using Log = std::function<void(const QString&)>;
   using Done = std::function<void(QString problem)>;  // empty on success
-  using Found = std::function<void(std::optional<QByteArray>)>;
+  // found with the bytes, missing when no place holds one, failed when a
+  // place could not be read and none held one.
+  using Found = std::function<void(KeychainRead)>;
 
   // `store` must outlive this object; `log` receives error lines.
   SessionStore(SecretStore& store, Log log) : store_(store), log_(std::move(log)) {}
 
   void save(const QString& key, const QByteArray& value, Done done);
-  // Never reports an error: a failing place counts as empty.
   void load(const QString& key, Found done);
   // Statuses are ignored; `done` runs once all three removals answered.
   void remove(const QString& key, std::function<void()> done);
 
  private:
-  void load_legacy(const QString& key, int place, Found done);
+  // `failed` carries a failure of an earlier place, reported when no later
+  // place holds the session.
+  void load_legacy(const QString& key, int place, KeychainRead failed, Found done);
   void migrate(const SecretKey& from, const QByteArray& value, Found done);
   std::weak_ptr<int> weak() const { return alive_; }
 

@@ -31,7 +31,7 @@ std::expected<LlmResponse, AiLayerError> LocalServerModelProvider::chat(const st
   }
   const auto config = ai_config::local_config();
   const std::string chat_id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-  auto reply = db->send_chat_message(chat_id, "local", assemble_prompt(messages).toStdString(), "", "", config,
+  auto reply = db->send_chat_message(chat_id, user_id_, assemble_prompt(messages).toStdString(), "", "", config,
                                      facade::FfiAiEffort::Balanced)
                    .await();
   if (!reply) {

@@ -29,7 +29,10 @@ inline constexpr char kOnDeviceDomain[] = "Travik.FoundationModels";
 // The local model server in the on-device model's place.
 class LocalServerModelProvider final : public OnDeviceLanguageProvider {
  public:
-  explicit LocalServerModelProvider(CoreSource core) : core_(std::move(core)) {}
+  // `user_id`: whose hidden chat keeps each exchange (the current user,
+  // read by the caller on the main thread).
+  LocalServerModelProvider(CoreSource core, std::string user_id)
+      : core_(std::move(core)), user_id_(std::move(user_id)) {}
 
   // Available when the server answers with at least one model, otherwise
   // unavailable for the server's own reason.
@@ -41,6 +44,7 @@ class LocalServerModelProvider final : public OnDeviceLanguageProvider {
 
  private:
   CoreSource core_;
+  std::string user_id_;
 };
 
 class PrivateCloudComputeProvider final : public OnDeviceLanguageProvider {

@@ -32,6 +32,17 @@ void DeeplinkConsumer::set_kind(const QString& kind) {
   register_again();
 }
 
+void DeeplinkConsumer::set_active(bool active) {
+  if (active_ == active) return;
+  active_ = active;
+  emit activeChanged();
+  if (active_) {
+    register_again();
+  } else {
+    unregister();
+  }
+}
+
 void DeeplinkConsumer::componentComplete() {
   complete_ = true;
   register_again();
@@ -40,7 +51,7 @@ void DeeplinkConsumer::componentComplete() {
 // Registering delivers what is already waiting, so it happens only once all
 // properties and signal handlers are in place.
 void DeeplinkConsumer::register_again() {
-  if (!complete_ || !intents_ || registration_ != 0) return;
+  if (!complete_ || !active_ || !intents_ || registration_ != 0) return;
   const auto kind = kind_from_name(kind_);
   if (!kind) return;
   QPointer<DeeplinkConsumer> self(this);

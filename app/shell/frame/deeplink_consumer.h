@@ -39,6 +39,10 @@ class DeeplinkConsumer : public QObject, public QQmlParserStatus {
   // "deckPreload" (payload: a deck's slug), "friendInvite" (a handle) or
   // "openDeck" (a deck's id).
   Q_PROPERTY(QString kind READ kind WRITE set_kind NOTIFY kindChanged)
+  // Takes intents only while true (the default): a screen that needs more
+  // than itself to act (its navigation) says when it has it, and intents
+  // that arrived earlier (under the app lock, say) wait until then.
+  Q_PROPERTY(bool active READ active WRITE set_active NOTIFY activeChanged)
 
  public:
   using QObject::QObject;
@@ -48,6 +52,8 @@ class DeeplinkConsumer : public QObject, public QQmlParserStatus {
   void set_intents(DeeplinkIntents* intents);
   QString kind() const { return kind_; }
   void set_kind(const QString& kind);
+  bool active() const { return active_; }
+  void set_active(bool active);
 
   void classBegin() override {}
   void componentComplete() override;
@@ -55,6 +61,7 @@ class DeeplinkConsumer : public QObject, public QQmlParserStatus {
  signals:
   void intentsChanged();
   void kindChanged();
+  void activeChanged();
   void received(const QString& payload);
 
  private:
@@ -64,6 +71,7 @@ class DeeplinkConsumer : public QObject, public QQmlParserStatus {
   QPointer<DeeplinkIntents> intents_;
   QString kind_;
   bool complete_ = false;
+  bool active_ = true;
   int registration_ = 0;
 };
 

@@ -43,14 +43,9 @@ class FakePinKeychain : public PinKeychain {
 // A clock the test moves by hand.
 class ManualLockClock : public LockClock {
  public:
-  double wall = 1'700'000'000;
   double monotonic = 5000;
-  double wall_seconds() const override { return wall; }
   double monotonic_seconds() const override { return monotonic; }
-  void advance(double seconds) {
-    wall += seconds;
-    monotonic += seconds;
-  }
+  void advance(double seconds) { monotonic += seconds; }
 };
 
 }  // namespace travik::app::test

@@ -121,17 +121,19 @@ TEST_F(WithKeyring, APinSetIsAskedForAtTheNextLaunchAndItsLockoutSurvives) {
   ASSERT_TRUE(lock->shows_lock_screen());
   for (int failure = 1; failure <= 5; ++failure) enter(*lock, "1111");
   EXPECT_EQ(lock->lockout_remaining(), 30);
-  EXPECT_EQ(read_item(keychain, pin_item::failed_attempts).data, "5");
+  EXPECT_TRUE(test::wait_until([&] { return db->get_app_lock_state()->failed_attempts == 5; }, 20000));
+  clock.advance(10);
+  lock->refresh_lockout();
+  EXPECT_TRUE(test::wait_until([&] { return db->get_app_lock_state()->lockout_remaining_ms == 20'000; }, 20000));
 
   lock.reset();
-  clock.advance(10);
   auto relaunched = launch();
   EXPECT_EQ(relaunched->lockout_remaining(), 20);
   clock.advance(20);
   relaunched->refresh_lockout();
   enter(*relaunched, "2580");
   EXPECT_TRUE(relaunched->unlocking());
-  EXPECT_EQ(read_item(keychain, pin_item::failed_attempts).data, "0");
+  EXPECT_TRUE(test::wait_until([&] { return db->get_app_lock_state()->failed_attempts == 0; }, 20000));
 }
 
 TEST_F(WithKeyring, HostileItemsKeepTheLockShutWithItsMessage) {
@@ -155,7 +157,7 @@ TEST_F(WithKeyring, HostileItemsKeepTheLockShutWithItsMessage) {
     enter(*lock, "1234");
     EXPECT_FALSE(lock->unlocking()) << c.name;
     EXPECT_EQ(lock->keychain_problem(), kUnreadable) << c.name;
-    EXPECT_NE(read_item(keychain, pin_item::failed_attempts).data, "1") << c.name << ": nothing counted";
+    EXPECT_EQ(db->get_app_lock_state()->failed_attempts, 0) << c.name << ": nothing counted";
   }
 }
 
@@ -167,7 +169,7 @@ TEST_F(NoKeyring, TheMarkerKeepsTheLockShutAndNoMarkerMeansNoLock) {
     lock->savePin("2580");
     ASSERT_TRUE(test::wait_until([&] { return saved.count() == 1; }, 20000));
     EXPECT_TRUE(saved.at(0).at(0).toString().startsWith("Failed to save PIN: no keychain could store it"));
-    EXPECT_FALSE(settings->contains(kPinConfiguredKey)) << "nothing stored";
+    EXPECT_FALSE(db->get_app_lock_state()->configured) << "nothing stored";
   }
   settings->setValue(kPinConfiguredKey, true);
   auto lock = launch();

@@ -1,6 +1,7 @@
 // The app lock over an in-memory keychain and a real database: when it
-// shows, how it counts failures and locks out, how it fails closed, and how
-// the settings screen sets, changes and removes the PIN through it.
+// shows, how it counts failures and locks out, how it fails closed (also
+// without its settings line or its keychain item), and how the settings
+// screen sets, changes and removes the PIN through it.
 #include "app/shell/lock_screen_view_model.h"
 
 #include <gtest/gtest.h>
@@ -37,14 +38,22 @@ struct LockFixture : ::testing::Test {
     db = std::move(*opened);
     settings = std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat);
   }
-  void set_pin(const char* pin) {
+  bool database_open = true;
+
+  void set_pin(const char* pin, int failures = 0) {
     keychain.items.insert(pin_item::hash, QByteArray::fromStdString(db->auth_hash_pin(pin).value()));
-    settings->setValue(kPinConfiguredKey, true);
+    ASSERT_TRUE(db->set_app_lock_state({true, failures, 0}).has_value());
+  }
+  facade::FfiAppLockState stored() { return db->get_app_lock_state().value(); }
+  // Waits for the model's writes, which land off the main thread.
+  bool stored_becomes(const facade::FfiAppLockState& state) {
+    return test::wait_until([&] { return stored() == state; });
   }
   // A model as at launch, once the keychain has answered.
   std::unique_ptr<LockScreenViewModel> launch() {
     auto lock = std::make_unique<LockScreenViewModel>(
-        keychain, *settings, [this] { return db; }, clock, [this](const QString& line) { logged << line; });
+        keychain, *settings, [this] { return database_open ? db : nullptr; }, clock,
+        [this](const QString& line) { logged << line; });
     EXPECT_TRUE(test::wait_until([&] { return lock->pin_checked(); }));
     return lock;
   }
@@ -109,7 +118,79 @@ TEST_F(LockFixture, AStoredHashThatIsNoHashShutsTheLockWithoutCounting) {
   enter(*lock, "4821");
   EXPECT_EQ(lock->keychain_problem(), kUnreadable);
   EXPECT_FALSE(lock->unlocking());
-  EXPECT_FALSE(keychain.items.contains(pin_item::failed_attempts));
+  test::process_events();
+  EXPECT_EQ(stored().failed_attempts, 0);
+}
+
+// The lock's state lives with the data: losing the settings file, the
+// keychain service or the hash item never opens it.
+TEST_F(LockFixture, LosingTheSettingsOrTheKeychainDoesNotOpenTheLock) {
+  struct Case {
+    const char* name;
+    std::function<void(LockFixture&)> lose;
+  };
+  const Case cases[] = {
+      {"settings file deleted, keychain unreachable",
+       [](LockFixture& f) {
+         f.settings->clear();
+         f.keychain.available = false;
+       }},
+      {"settings file deleted, hash item deleted",
+       [](LockFixture& f) {
+         f.settings->clear();
+         f.keychain.items.remove(pin_item::hash);
+       }},
+  };
+  for (const Case& c : cases) {
+    keychain = {};
+    settings->clear();
+    ASSERT_TRUE(db->set_app_lock_state({}).has_value());
+    {
+      // Set up as the settings screen does.
+      auto first = launch();
+      QSignalSpy answered(first.get(), &LockScreenViewModel::pinSaveAnswered);
+      first->savePin("4821");
+      ASSERT_TRUE(test::wait_until([&] { return answered.count() == 1; })) << c.name;
+      ASSERT_EQ(answered.at(0).at(0).toString(), "") << c.name;
+      ASSERT_TRUE(stored_becomes({true, 0, 0})) << c.name;
+    }
+    c.lose(*this);
+    auto lock = launch();
+    EXPECT_TRUE(lock->shows_lock_screen()) << c.name;
+    EXPECT_FALSE(lock->is_unlocked()) << c.name;
+    EXPECT_EQ(lock->keychain_problem(), kUnreadable) << c.name << ": it says why";
+  }
+}
+
+// An install whose settings say a PIN is set (as earlier versions kept it)
+// stays locked, and from then on its database says so too.
+TEST_F(LockFixture, AnEarlierInstallsMarkerKeepsItLockedAndMovesIntoTheDatabase) {
+  keychain.items.insert(pin_item::hash, QByteArray::fromStdString(db->auth_hash_pin("4821").value()));
+  settings->setValue(kPinConfiguredKey, true);
+  keychain.available = false;
+  {
+    auto lock = launch();
+    EXPECT_TRUE(lock->shows_lock_screen());
+    ASSERT_TRUE(stored_becomes({true, 0, 0}));
+  }
+  settings->clear();
+  auto lock = launch();
+  EXPECT_TRUE(lock->shows_lock_screen());
+}
+
+// At launch the database is not open yet: with nothing else telling of a
+// PIN the window opens, and closes again once the open database tells.
+TEST_F(LockFixture, ALockKnownOnlyToTheDatabaseClosesOnceItOpens) {
+  set_pin("4821");
+  keychain.available = false;
+  database_open = false;
+  auto lock = launch();
+  EXPECT_TRUE(lock->is_unlocked());
+  database_open = true;
+  lock->refreshPinConfigured();
+  ASSERT_TRUE(test::wait_until([&] { return !lock->is_unlocked(); }));
+  EXPECT_TRUE(lock->shows_lock_screen());
+  EXPECT_EQ(lock->keychain_problem(), kUnreadable);
 }
 
 TEST_F(LockFixture, WrongPinsLockOutAndTheLockoutOutlivesARelaunch) {
@@ -122,8 +203,7 @@ TEST_F(LockFixture, WrongPinsLockOutAndTheLockoutOutlivesARelaunch) {
   }
   enter(*lock, "0000");
   EXPECT_EQ(lock->pin_error(), "Too many attempts. Try again in 30s.");
-  EXPECT_EQ(keychain.items.value(pin_item::failed_attempts), "5");
-  EXPECT_DOUBLE_EQ(keychain.items.value(pin_item::lockout_until).toDouble(), clock.wall + 30);
+  EXPECT_TRUE(stored_becomes({true, 5, 30'000}));
 
   // While locked out the right PIN is not even compared.
   clock.advance(10);
@@ -132,6 +212,7 @@ TEST_F(LockFixture, WrongPinsLockOutAndTheLockoutOutlivesARelaunch) {
   EXPECT_FALSE(lock->unlocking());
   EXPECT_EQ(lock->pin_error(), "Too many attempts. Try again in 20s.");
 
+  ASSERT_TRUE(stored_becomes({true, 5, 20'000})) << "each second served is stored";
   lock.reset();
   auto relaunched = launch();
   EXPECT_EQ(relaunched->lockout_remaining(), 20);
@@ -146,15 +227,39 @@ TEST_F(LockFixture, WrongPinsLockOutAndTheLockoutOutlivesARelaunch) {
   EXPECT_EQ(relaunched->pin_error(), "Too many attempts. Try again in 30s.") << "the sixth failure";
 }
 
+// Time the application does not run, or a clock set forward (faketime
+// +6m at launch), serves none of a lockout; only time it runs does.
+TEST_F(LockFixture, ALockoutIsServedOnlyWhileTheApplicationRuns) {
+  set_pin("4821", 8);
+  {
+    auto lock = launch();
+    enter(*lock, "0000");
+    EXPECT_EQ(lock->lockout_remaining(), 300) << "the ninth failure";
+    ASSERT_TRUE(stored_becomes({true, 9, 300'000}));
+  }
+  clock.advance(6 * 60);  // closed for six minutes
+  auto lock = launch();
+  EXPECT_EQ(lock->lockout_remaining(), 300);
+  enter(*lock, "4821");
+  EXPECT_FALSE(lock->unlocking()) << "still locked out";
+  clock.advance(299.5);
+  lock->refresh_lockout();
+  EXPECT_EQ(lock->lockout_remaining(), 1);
+  clock.advance(0.5);
+  lock->refresh_lockout();
+  EXPECT_EQ(lock->lockout_remaining(), 0);
+  EXPECT_TRUE(stored_becomes({true, 9, 0}));
+  enter(*lock, "4821");
+  EXPECT_TRUE(lock->unlocking());
+}
+
 TEST_F(LockFixture, TheRightPinResetsTheCountAndUnlocksAfterTheAnimation) {
-  set_pin("4821");
-  keychain.items.insert(pin_item::failed_attempts, "3");
+  set_pin("4821", 3);
   auto lock = launch();
   enter(*lock, "4821");
   EXPECT_TRUE(lock->unlocking());
   EXPECT_FALSE(lock->is_unlocked());
-  EXPECT_EQ(keychain.items.value(pin_item::failed_attempts), "0");
-  EXPECT_EQ(keychain.items.value(pin_item::lockout_until).toDouble(), 0);
+  EXPECT_TRUE(stored_becomes({true, 0, 0}));
   EXPECT_TRUE(test::wait_until([&] { return lock->is_unlocked(); }, 3000));
   EXPECT_FALSE(lock->shows_lock_screen());
 }
@@ -169,17 +274,17 @@ TEST_F(LockFixture, ALegacyHashOpensTheLockAndIsReplacedByAStrongerOne) {
   EXPECT_EQ(db->auth_verify_pin("1234", keychain.items.value(pin_item::hash).toStdString()), true);
 }
 
-TEST_F(LockFixture, SettingAPinWritesTheHashAndTheMarker) {
+TEST_F(LockFixture, SettingAPinWritesTheHashAndTheDatabasesState) {
   auto lock = launch();
   QSignalSpy answered(lock.get(), &LockScreenViewModel::pinSaveAnswered);
   lock->savePin("2580");
   ASSERT_TRUE(test::wait_until([&] { return answered.count() == 1; }));
   EXPECT_EQ(answered.at(0).at(0).toString(), "");
   EXPECT_TRUE(lock->pin_configured());
-  EXPECT_TRUE(settings->value(kPinConfiguredKey).toBool());
-  const QByteArray stored = keychain.items.value(pin_item::hash);
-  EXPECT_TRUE(stored.startsWith("$argon2id$"));
-  EXPECT_EQ(db->auth_verify_pin("2580", stored.toStdString()), true);
+  EXPECT_TRUE(stored_becomes({true, 0, 0}));
+  const QByteArray hash = keychain.items.value(pin_item::hash);
+  EXPECT_TRUE(hash.startsWith("$argon2id$"));
+  EXPECT_EQ(db->auth_verify_pin("2580", hash.toStdString()), true);
   EXPECT_TRUE(lock->is_unlocked()) << "no re-lock in the run";
 }
 
@@ -191,7 +296,8 @@ TEST_F(LockFixture, WithoutAKeychainSettingAPinSaysSoAndStoresNothing) {
   ASSERT_TRUE(test::wait_until([&] { return answered.count() == 1; }));
   EXPECT_TRUE(answered.at(0).at(0).toString().startsWith("Failed to save PIN: no keychain could store it"));
   EXPECT_FALSE(lock->pin_configured());
-  EXPECT_FALSE(settings->contains(kPinConfiguredKey));
+  test::process_events();
+  EXPECT_FALSE(stored().configured);
 }
 
 TEST_F(LockFixture, CancellingAbandonsAHashNotYetStored) {
@@ -207,8 +313,7 @@ TEST_F(LockFixture, CancellingAbandonsAHashNotYetStored) {
 }
 
 TEST_F(LockFixture, ChangingThePinNeedsTheCurrentOneAndCountsFailures) {
-  set_pin("4821");
-  keychain.items.insert(pin_item::failed_attempts, "4");
+  set_pin("4821", 4);
   auto lock = launch();
   QSignalSpy saved(lock.get(), &LockScreenViewModel::pinSaveAnswered);
   QSignalSpy checked(lock.get(), &LockScreenViewModel::pinCheckAnswered);
@@ -242,16 +347,14 @@ TEST_F(LockFixture, RemovingThePinNeedsTheCurrentOne) {
   lock->removePin("0000");
   ASSERT_TRUE(test::wait_until([&] { return removed.count() == 1; }));
   EXPECT_EQ(removed.at(0).at(0).toString(), kIncorrect);
-  test::process_events();
-  EXPECT_EQ(keychain.items.value(pin_item::failed_attempts), "1");
+  EXPECT_TRUE(stored_becomes({true, 1, 0}));
   EXPECT_TRUE(keychain.items.contains(pin_item::hash));
 
   lock->removePin("4821");
   ASSERT_TRUE(test::wait_until([&] { return removed.count() == 2; }));
   EXPECT_EQ(removed.at(1).at(0).toString(), "");
-  test::process_events();
+  EXPECT_TRUE(stored_becomes({false, 0, 0}));
   EXPECT_FALSE(keychain.items.contains(pin_item::hash));
-  EXPECT_FALSE(keychain.items.contains(pin_item::failed_attempts));
   EXPECT_FALSE(settings->contains(kPinConfiguredKey));
   EXPECT_FALSE(settings->value(kBiometricEnabledKey).toBool());
   EXPECT_FALSE(lock->pin_configured());

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QFileInfo>
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 #include "app/shell/opened_items.h"
 #include "tests/app/shell/qt_application.h"
@@ -89,6 +91,29 @@ TEST_F(SingleInstanceTest, OpeningInTravikHandsItemsToTheRunningInstanceElseStar
   ASSERT_TRUE(out.open(QIODevice::ReadOnly));
   EXPECT_EQ(out.readAll().trimmed(), "travik://open-deck?id=d1");
   EXPECT_FALSE(open_in_travik(SingleInstance(dir_.filePath("nobody.sock")), items, "/nonexistent/travik"));
+}
+
+// The desktop search's process asks whether the app lock is open; it blocks
+// while it asks, so it asks from a thread of its own here.
+TEST_F(SingleInstanceTest, TheRunningInstanceTellsWhetherItsLockIsOpen) {
+  const auto ask = [this](const QString& name) {
+    std::optional<bool> answer = false;
+    std::atomic<bool> done = false;
+    std::thread asker([&] {
+      answer = SingleInstance(name).ask_unlocked();
+      done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 5000));
+    asker.join();
+    return answer;
+  };
+  EXPECT_EQ(ask(dir_.filePath("travik.sock")), false) << "shut until the application says how to answer";
+  bool unlocked = false;
+  first_.answer_lock_questions([&] { return unlocked; });
+  EXPECT_EQ(ask(dir_.filePath("travik.sock")), false);
+  unlocked = true;
+  EXPECT_EQ(ask(dir_.filePath("travik.sock")), true);
+  EXPECT_EQ(ask(dir_.filePath("nobody.sock")), std::nullopt);
 }
 
 TEST_F(SingleInstanceTest, NoRunningInstanceMeansTheStartCarriesOn) {

@@ -99,7 +99,7 @@ class FakeGenerationCore final : public GenerationCore {
   }
   QString media_dir() override { return "/tmp/media"; }
   bool local_model_available() override { return local_answers; }
-  CoreResult<std::string> ask_local_model(const std::string& prompt) override {
+  CoreResult<std::string> ask_local_model(const std::string&, const std::string& prompt) override {
     std::lock_guard lock(mutex);
     local_prompts.push_back(prompt);
     if (!local_answers) return std::unexpected(QString("Foundation Models unavailable: no model installed"));

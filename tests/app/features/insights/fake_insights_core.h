@@ -16,23 +16,25 @@ namespace travik::features::insights::test {
 struct FakeInsightsCore : InsightsCore {
   bool available() const override { return open; }
 
-  CoreResult<std::vector<facade::FfiDeck>> decks(const std::string&) override {
-    return record("decks", decks_answer);
+  CoreResult<std::vector<facade::FfiDeck>> decks(const std::string& user_id) override {
+    return record("decks", user_id, decks_answer);
   }
-  CoreResult<facade::FfiRetentionForecast> retention_forecast(const std::string&,
+  CoreResult<facade::FfiRetentionForecast> retention_forecast(const std::string& user_id,
                                                               const std::optional<std::string>& deck_id,
                                                               uint32_t horizon_days, int64_t now_unix) override {
     std::lock_guard lock(mutex);
     calls.push_back("forecast");
+    users.push_back(user_id);
     forecast_requests.push_back({deck_id, horizon_days, now_unix});
     return forecast;
   }
-  CoreResult<facade::FfiKbIndexStatus> kb_index_status(const std::string&) override {
+  CoreResult<facade::FfiKbIndexStatus> kb_index_status(const std::string& user_id) override {
     std::shared_future<void> gate;
     CoreResult<facade::FfiKbIndexStatus> answer;
     {
       std::lock_guard lock(mutex);
       calls.push_back("status");
+      users.push_back(user_id);
       answer = status;
       if (!status_gates.empty()) {
         gate = status_gates.front();
@@ -43,9 +45,10 @@ struct FakeInsightsCore : InsightsCore {
     return answer;
   }
   // The tiles carry `scope_status` as the scope's status, else `status`.
-  CoreResult<facade::FfiTileInsights> tile_insights(const std::string&, const std::optional<std::string>& scope,
+  CoreResult<facade::FfiTileInsights> tile_insights(const std::string& user_id, const std::optional<std::string>& scope,
                                                     int32_t formula_limit) override {
     std::lock_guard lock(mutex);
+    users.push_back(user_id);
     tile_scopes.push_back(scope);
     formula_limits.push_back(formula_limit);
     calls.push_back("tiles");
@@ -55,16 +58,17 @@ struct FakeInsightsCore : InsightsCore {
     if (!status) return std::unexpected(status.error());
     return facade::FfiTileInsights{*topics, *types, *formulas, scope_status.value_or(*status)};
   }
-  CoreResult<facade::FfiWeakSpotsReport> weak_spots(const std::string&) override {
-    return record("weakSpots", weak);
+  CoreResult<facade::FfiWeakSpotsReport> weak_spots(const std::string& user_id) override {
+    return record("weakSpots", user_id, weak);
   }
-  CoreResult<facade::FfiKbIndexStepResult> kb_index_run_step(const std::string&,
+  CoreResult<facade::FfiKbIndexStepResult> kb_index_run_step(const std::string& user_id,
                                                              const facade::FfiAiProviderConfig& config) override {
     std::shared_future<void> gate;
     CoreResult<facade::FfiKbIndexStepResult> answer = std::unexpected(std::string("no step scripted"));
     {
       std::lock_guard lock(mutex);
       calls.push_back("step");
+      users.push_back(user_id);
       step_providers.push_back(config.provider);
       if (!steps.empty()) {
         answer = steps.front();
@@ -90,6 +94,7 @@ struct FakeInsightsCore : InsightsCore {
   std::mutex mutex;
   bool open = true;
   std::vector<std::string> calls;
+  std::vector<std::string> users;  // whose rows each call asked for
   CoreResult<std::vector<facade::FfiDeck>> decks_answer = std::vector<facade::FfiDeck>{};
   CoreResult<facade::FfiRetentionForecast> forecast = facade::FfiRetentionForecast{};
   std::vector<ForecastRequest> forecast_requests;
@@ -108,9 +113,10 @@ struct FakeInsightsCore : InsightsCore {
 
  private:
   template <class T>
-  T record(const char* call, const T& answer) {
+  T record(const char* call, const std::string& user_id, const T& answer) {
     std::lock_guard lock(mutex);
     calls.push_back(call);
+    users.push_back(user_id);
     return answer;
   }
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
 
 #include <QSettings>
@@ -18,6 +19,7 @@
 #include "fake_insights_core.h"
 #include "fake_stats_core.h"
 #include "manual_debounce.h"
+#include "tests/app/shell/account/switchable_session.h"
 #include "tests/app/shell/qt_application.h"
 
 namespace travik::features {
@@ -47,6 +49,7 @@ struct InsightsFixture : ::testing::Test {
     pool.setMaxThreadCount(4);
     app::AppServices::Parts parts;
     parts.events = &events;
+    parts.account_session = &session;
     services = std::make_unique<app::AppServices>(parts);
     model.set_services(services.get());
     model.set_clock([] { return kNow; });
@@ -85,6 +88,7 @@ struct InsightsFixture : ::testing::Test {
   QTemporaryDir settings_dir;
   QThreadPool pool;
   app::NotificationCenter events;
+  app::test::SwitchableSession session;
   std::unique_ptr<app::AppServices> services;
   std::shared_ptr<FakeInsightsCore> core = std::make_shared<FakeInsightsCore>();
   std::shared_ptr<FakeStatsCore> stats_core = std::make_shared<FakeStatsCore>();
@@ -265,6 +269,37 @@ TEST_F(InsightsFixture, OnlyTheNewestTileLoadPublishes) {
   slow.set_value();
   ASSERT_TRUE(idle());
   EXPECT_EQ(model.kb_status()->indexed, 9);  // the old scope's answer is dropped
+}
+
+// At sign-in the learner's rows become the account's: every load and the
+// index build must ask for the user signed in when it starts.
+TEST_F(InsightsFixture, EveryLoadIsOfTheUserSignedInWhenItStarts) {
+  const std::string account = "6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B";
+  const auto all_of = [&](const std::string& user) {
+    std::lock_guard lock(core->mutex);
+    return !core->users.empty() &&
+           std::all_of(core->users.begin(), core->users.end(), [&](const std::string& u) { return u == user; });
+  };
+  session.sign_in(account);
+  core->steps = {facade::FfiKbIndexStepResult{1, 0, std::nullopt}};
+  model.appearOverview();
+  model.appearForecast();
+  model.startKbIndexBuild();
+  ASSERT_TRUE(step_done());
+  ASSERT_TRUE(idle());
+  for (const char* call : {"decks", "tiles", "forecast", "weakSpots", "step"}) EXPECT_GE(core->count(call), 1) << call;
+  EXPECT_TRUE(all_of(account)) << ::testing::PrintToString(core->users);
+
+  session.sign_out();
+  {
+    std::lock_guard lock(core->mutex);
+    core->users.clear();
+  }
+  model.loadTile();
+  model.loadForecast();
+  model.loadWeakSpots();
+  ASSERT_TRUE(idle());
+  EXPECT_TRUE(all_of("local")) << ::testing::PrintToString(core->users);
 }
 
 TEST_F(InsightsFixture, TheBuildLoopStepsPausesAndEnds) {

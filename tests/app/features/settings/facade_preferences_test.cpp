@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "app/features/settings/settings_view_model.h"
+#include "tests/app/shell/account/switchable_session.h"
 #include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"
 
@@ -38,6 +39,34 @@ TEST(FacadePreferences, NewCardsPerDayOfFiveOffersFiveNewCards) {
   ASSERT_TRUE(due.has_value());
   EXPECT_EQ(due->size(), 5u);
   EXPECT_EQ(db->get_preferences("local")->learning_steps, "[2, 20]");
+}
+
+// Signed in, the screen shows and saves the account's preferences; the
+// signed-out learner's row is left as it was.
+TEST(FacadePreferences, SignedInTheScreenEditsTheAccountsPreferences) {
+  app::test::ensure_qt_application();
+  QTemporaryDir dir;
+  auto opened = facade::TravikDatabase::open(dir.filePath("travik.db").toStdString(), dir.filePath("media").toStdString());
+  ASSERT_TRUE(opened.has_value());
+  std::shared_ptr<facade::TravikDatabase> db = *opened;
+  const std::string account = "0B7E4C1A-2F3D-4E5B-9A6C-7D8E9F0A1B2C";
+  auto prefs = db->get_preferences(account);
+  ASSERT_TRUE(prefs.has_value());
+  prefs->new_cards_per_day = 35;
+  ASSERT_TRUE(db->update_preferences(account, *prefs).has_value());
+
+  app::test::SwitchableSession session;
+  session.sign_in(account);
+  app::AppServices services({.core = [db] { return db; }, .account_session = &session});
+  SettingsViewModel vm;
+  vm.set_services(&services);
+  vm.load();
+  ASSERT_TRUE(app::test::wait_until([&] { return !vm.busy(); }));
+  EXPECT_EQ(vm.new_cards_per_day(), 35);
+
+  vm.setNewCardsPerDay(40);
+  ASSERT_TRUE(app::test::wait_until([&] { return db->get_preferences(account)->new_cards_per_day == 40; }, 3000));
+  EXPECT_EQ(db->get_preferences("local")->new_cards_per_day, 20) << "the signed-out learner's default is untouched";
 }
 
 }  // namespace

@@ -225,14 +225,14 @@ TEST_F(AccountServiceTest, SignOutEverywhereEndsTheOtherInstanceAndTheDecksGoBac
   EXPECT_TRUE(second->events.contains(AccountSession::AuthEvent::signed_out));
 }
 
-TEST_F(AccountServiceTest, AFailingSignOutMovesNothing) {
+// Offline, and with a keychain that will not let go of the session, signing
+// out still signs out here, and a restart does not sign the user back in.
+TEST_F(AccountServiceTest, SignOutWithoutTheBackendStillSignsOutHere) {
   auto app = instance(store);
   const QString email = confirmed_account(*app->service);
   ASSERT_TRUE(sign_in(*app->service, email).has_value());
   const std::string uid = app->service->user_id();
-  ASSERT_TRUE(db->create_deck(uid, "Mine", "").has_value());
   wait_until([&] { return !store.items.isEmpty(); });
-  backend().freeze(true);
   BackendConfig gone = config();
   gone.supabase_url = "http://127.0.0.1:9";  // nothing listens there
   BackendClient offline(gone);
@@ -244,12 +244,47 @@ TEST_F(AccountServiceTest, AFailingSignOutMovesNothing) {
   wait_until([&] { return unreachable.user_id() != "local"; });
   ASSERT_EQ(unreachable.user_id(), uid);
 
+  store.removable = false;
+  QList<AccountSession::AuthEvent> heard;
+  QObject::connect(&unreachable, &AccountSession::authEvent,
+                   [&heard](AccountSession::AuthEvent event, bool) { heard << event; });
   auto outcome = wait_for<void>([&](auto done) { unreachable.sign_out(done); });
-  EXPECT_FALSE(outcome.has_value());
-  EXPECT_EQ(unreachable.user_id(), uid);
-  EXPECT_EQ(decks_of(uid).size(), 1u);
-  EXPECT_FALSE(store.items.isEmpty());
-  backend().freeze(false);
+  EXPECT_TRUE(outcome.has_value()) << outcome.error().message.toStdString();
+  EXPECT_EQ(unreachable.user_id(), "local");
+  EXPECT_TRUE(heard.contains(AccountSession::AuthEvent::signed_out));
+
+  AccountService restarted(offline, store, settings, hooks);
+  bool started = false;
+  QObject::connect(&restarted, &AccountSession::authEvent, [&started](AccountSession::AuthEvent event, bool) {
+    if (event == AccountSession::AuthEvent::initial_session) started = true;
+  });
+  restarted.start();
+  wait_until([&] { return started; });
+  EXPECT_EQ(restarted.user_id(), "local") << "the session the keychain kept stays signed out";
+}
+
+// A keychain that cannot be read holds a sign-in we cannot see: the service
+// says so, forgets nothing, and signs in once it can read it.
+TEST_F(AccountServiceTest, ALockedKeychainIsReportedAndReadAgain) {
+  auto app = instance(store);
+  const QString email = confirmed_account(*app->service);
+  ASSERT_TRUE(sign_in(*app->service, email).has_value());
+  const std::string uid = app->service->user_id();
+  wait_until([&] { return !store.items.isEmpty(); });
+
+  store.readable = false;
+  auto later = instance(store);
+  later->service->start();
+  wait_until([&] { return later->service->keychain_locked(); });
+  EXPECT_TRUE(later->service->keychain_locked());
+  EXPECT_EQ(later->service->user_id(), "local");
+  EXPECT_FALSE(store.items.isEmpty()) << "nothing is removed";
+
+  store.readable = true;
+  later->service->read_stored_session();
+  wait_until([&] { return later->service->user_id() == uid; });
+  EXPECT_EQ(later->service->user_id(), uid);
+  EXPECT_FALSE(later->service->keychain_locked());
 }
 
 TEST_F(AccountServiceTest, DeletionRemovesTheAccountAndLeavesTheDecksLocal) {

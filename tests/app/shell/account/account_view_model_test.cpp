@@ -24,6 +24,9 @@ class FakeAccount : public AccountSession, public AccountActions {
 
   std::string user_id() const override { return uid; }
   QString email() const override { return mail; }
+  bool locked = false;
+  bool keychain_locked() const override { return locked; }
+  void read_stored_session() override { calls << "readKeychain"; }
   void fresh_access_token(TokenDone done) override { done(std::nullopt); }
   void become(const std::string& id, const QString& address = {}) {
     uid = id;

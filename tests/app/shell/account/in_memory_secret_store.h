@@ -1,6 +1,6 @@
 // A secret store in memory: answers on the next turn of the event loop, as
 // the desktop's does; writes can be made to fail, as without a keychain
-// service.
+// service, and reads can fail, as with a locked keychain.
 #pragma once
 
 #include <QMap>
@@ -18,11 +18,16 @@ class InMemorySecretStore : public SecretStore {
 
   QMap<Key, QByteArray> items;
   bool writable = true;
+  bool readable = true;
+  bool removable = true;
 
   void read(const SecretKey& key, ReadDone done) override {
-    std::optional<QByteArray> value;
-    if (items.contains(key_of(key))) value = items.value(key_of(key));
-    QTimer::singleShot(0, [done = std::move(done), value] { done(value); });
+    KeychainRead read{KeychainRead::Status::missing, {}, {}};
+    if (!readable)
+      read = {KeychainRead::Status::failed, {}, "the collection is locked"};
+    else if (items.contains(key_of(key)))
+      read = {KeychainRead::Status::found, items.value(key_of(key)), {}};
+    QTimer::singleShot(0, [done = std::move(done), read] { done(read); });
   }
   void add(const SecretKey& key, const QByteArray& value, WriteDone done) override {
     QString problem;
@@ -35,8 +40,12 @@ class InMemorySecretStore : public SecretStore {
     QTimer::singleShot(0, [done = std::move(done), problem] { done(problem); });
   }
   void remove(const SecretKey& key, WriteDone done) override {
-    items.remove(key_of(key));
-    QTimer::singleShot(0, [done = std::move(done)] { done({}); });
+    QString problem;
+    if (removable)
+      items.remove(key_of(key));
+    else
+      problem = "the collection is locked";
+    QTimer::singleShot(0, [done = std::move(done), problem] { done(problem); });
   }
 };
 

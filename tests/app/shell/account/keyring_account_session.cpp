@@ -29,7 +29,9 @@ QString save(SessionStore& sessions) {
 
 std::optional<QByteArray> load(SessionStore& sessions) {
   std::optional<std::optional<QByteArray>> found;
-  sessions.load("travik.auth.session", [&](std::optional<QByteArray> v) { found = v; });
+  sessions.load("travik.auth.session", [&](KeychainRead read) {
+    found = read.status == KeychainRead::Status::found ? std::optional<QByteArray>(read.data) : std::nullopt;
+  });
   test::wait_until([&] { return found.has_value(); }, 20'000);
   return found.value_or(std::nullopt);
 }

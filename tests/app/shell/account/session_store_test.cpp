@@ -21,11 +21,16 @@ class SessionStoreTest : public ::testing::Test {
  protected:
   void SetUp() override { ensure_qt_application(); }
 
-  std::optional<QByteArray> load() {
-    std::optional<std::optional<QByteArray>> found;
-    sessions.load("s", [&](std::optional<QByteArray> v) { found = v; });
+  KeychainRead read() {
+    std::optional<KeychainRead> found;
+    sessions.load("s", [&](KeychainRead r) { found = r; });
     while (!found) QCoreApplication::processEvents();
     return *found;
+  }
+  std::optional<QByteArray> load() {
+    const KeychainRead found = read();
+    if (found.status != KeychainRead::Status::found) return std::nullopt;
+    return found.data;
   }
   QString save(const QByteArray& value) {
     std::optional<QString> problem;
@@ -87,6 +92,20 @@ TEST_F(SessionStoreTest, AFailedMoveKeepsTheLegacyItemAndStillAnswers) {
   EXPECT_TRUE(store.items.contains(InMemorySecretStore::key_of(kLegacyApp)));
   ASSERT_EQ(log.size(), 2);
   EXPECT_TRUE(log[1].startsWith("Keychain session migration to data-protection keychain failed")) << log[1].toStdString();
+}
+
+// A locked keychain holds a session we cannot see: that is a failure to
+// report, never "no session".
+TEST_F(SessionStoreTest, ALockedKeychainIsReportedNotTakenForNoSession) {
+  store.items.insert(InMemorySecretStore::key_of(kCurrent), "c");
+  store.readable = false;
+  const KeychainRead locked = read();
+  EXPECT_EQ(locked.status, KeychainRead::Status::failed);
+  EXPECT_FALSE(locked.problem.isEmpty());
+
+  store.readable = true;
+  store.items.clear();
+  EXPECT_EQ(read().status, KeychainRead::Status::missing);
 }
 
 TEST_F(SessionStoreTest, RemovingClearsEveryPlace) {

@@ -110,7 +110,7 @@ class OnDeviceFacadeTest : public testing::FacadeTest {
 };
 
 TEST_F(OnDeviceFacadeTest, TheLocalServerStandsInWhileItListsModels) {
-  LocalServerModelProvider provider(core());
+  LocalServerModelProvider provider(core(), kLocalUserId);
   server_.enqueue(ScriptedReply::json(200, kTwoModels));
   server_.enqueue(ScriptedReply::json(200, kTwoModels));
   EXPECT_TRUE(provider.is_available());
@@ -125,13 +125,16 @@ TEST_F(OnDeviceFacadeTest, TheLocalServerStandsInWhileItListsModels) {
   EXPECT_FALSE(down.available);
   EXPECT_FALSE(down.reason.text.isEmpty());
 
-  LocalServerModelProvider closed([] { return std::shared_ptr<facade::TravikDatabase>(); });
+  LocalServerModelProvider closed([] { return std::shared_ptr<facade::TravikDatabase>(); }, kLocalUserId);
   EXPECT_EQ(closed.availability(),
             OnDeviceAvailability::unavailable(OnDeviceUnavailableReason::other("Database not available")));
 }
 
 TEST_F(OnDeviceFacadeTest, ChatSendsOnePromptToTheLocalServer) {
-  LocalServerModelProvider provider(core());
+  // Signed in: the exchange is kept in a hidden chat of the account, never
+  // of the signed-out user (whose rows a later sign-in would take along).
+  const std::string account = "3C9D8E7F-6A5B-4C3D-8E2F-1A0B9C8D7E6F";
+  LocalServerModelProvider provider(core(), account);
   server_.enqueue(ScriptedReply::json(200, kTwoModels));
   server_.enqueue(ScriptedReply::json(200, kTwoModels));
   server_.enqueue(ScriptedReply::json(200, testing::ollama_reply("the answer", "llama3:latest", "stop")));
@@ -142,6 +145,8 @@ TEST_F(OnDeviceFacadeTest, ChatSendsOnePromptToTheLocalServer) {
   EXPECT_EQ(request.target, "/api/chat");
   EXPECT_NE(request.body.find("[Instructions]\\nBe brief.\\n\\n[User]\\nWhat is 2+2?"), std::string::npos)
       << request.body;
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_chats WHERE user_id = '" + account + "'"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_chats WHERE user_id <> '" + account + "'"), 0);
 
   server_.enqueue(ScriptedReply::text(500, "down"));
   const auto refused = provider.chat({{"user", "hi"}});

@@ -63,8 +63,10 @@ struct ProviderFixture : ::testing::Test {
   DeckSearchIndex index{home.path() + "/deck-search-index.json"};
   QStringList opened;
   int app_opened = 0;
+  bool lock_open = true;
   DeckSearchProvider provider{{.open_deck = [this](const QString& id) { opened << id; },
-                               .open_app = [this] { ++app_opened; }}};
+                               .open_app = [this] { ++app_opened; },
+                               .may_list = [this] { return lock_open; }}};
   QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "travik-test-search-provider");
 };
 
@@ -132,6 +134,16 @@ TEST_F(ProviderFixture, ADamagedOrOversizedListFindsNothingAndTheProviderStillAn
     EXPECT_EQ(search({"bio"}), QStringList{}) << list.left(40).constData();
     EXPECT_TRUE(call<QList<QVariantMap>>("GetResultMetas", {QStringList{"deck:d1"}}).isEmpty());
   }
+}
+
+// While Travik's app lock is shut, the desktop learns no deck name.
+TEST_F(ProviderFixture, WhileTheLockIsShutNothingIsListed) {
+  lock_open = false;
+  EXPECT_EQ(search({""}), QStringList{});
+  EXPECT_EQ(call<QStringList>("GetSubsearchResultSet", {QStringList{"deck:d1"}, QStringList{"bio"}}), QStringList{});
+  EXPECT_TRUE(call<QList<QVariantMap>>("GetResultMetas", {QStringList{"deck:d1"}}).isEmpty());
+  lock_open = true;
+  EXPECT_EQ(search({"bio"}), (QStringList{"deck:d1", "deck:d2"}));
 }
 
 TEST_F(ProviderFixture, ASecondProviderIsRefusedWhileOneServes) {
