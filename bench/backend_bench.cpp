@@ -99,14 +99,22 @@ void BM_Upsert100Cards(benchmark::State& state) {
 BENCHMARK(BM_Upsert100Cards)->Unit(benchmark::kMillisecond);
 
 // From a friend request's insert to its change arriving at the addressee.
+// Each repetition signs a new sender up: an address signs up once, and a
+// sender may send 50 requests a day.
 void BM_RealtimeDelivery(benchmark::State& state) {
   Stack& s = stack();
+  static int senders = 0;
   BackendClient sender(s.config);
+  const QString email = QString("sender-%1@example.org").arg(++senders);
   const QJsonObject other = Stack::json(Stack::wait([&](auto done) {
-    sender.auth("signup", {{"email", "sender@example.org"}, {"password", "correct horse"}}, done);
+    sender.auth("signup", {{"email", email}, {"password", "correct horse"}}, done);
   }));
   sender.set_session_token(other.value("access_token").toString());
   const QString sender_id = other.value("user").toObject().value("id").toString();
+  if (sender_id.isEmpty()) {
+    state.SkipWithError("the sender's sign-up failed");
+    return;
+  }
   BackendRealtime live(s.config);
   live.set_access_token(s.client->session_token());
   bool joined = false;
@@ -122,12 +130,22 @@ void BM_RealtimeDelivery(benchmark::State& state) {
     heard = 0;
     QElapsedTimer timer;
     timer.start();
-    Stack::wait([&](auto done) { sender.insert("friend_requests", request, "", done); });
+    const BackendResult sent =
+        Stack::wait([&](auto done) { sender.insert("friend_requests", request, "", done); });
+    if (!sent) {
+      state.SkipWithError(("the request was refused: " + sent.error().message.toStdString()).c_str());
+      break;
+    }
     QTimer give_up;  // wakes the wait when nothing arrives
     give_up.setSingleShot(true);
     give_up.start(5000);
     while (heard == 0 && give_up.isActive())
       QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    // A change that never came is a failure, not a time.
+    if (heard == 0) {
+      state.SkipWithError("the change did not arrive within 5 s");
+      break;
+    }
     state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
     state.PauseTiming();
     Stack::wait([&](auto done) {

@@ -4,7 +4,9 @@
 // of them into an empty store on a second machine (in a process of its own,
 // whose peak resident memory is reported); a quiet two-way run; a two-way
 // run with 10 changes. Each is timed once (a run changes what the next
-// finds).
+// finds); each repetition of the first backup (--benchmark_repetitions)
+// starts over with a new account and new folders, and the runs after it
+// take the newest.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -127,23 +129,32 @@ struct Stack {
   travik::testing::LocalBackend backend{cluster};
   BackendConfig config;
   QString user, token;
+  int accounts = 0;
   QTemporaryDir dir;
   std::unique_ptr<Machine> first, second;
 
   Stack() {
     config.supabase_url = QString::fromStdString(backend.url());
     config.supabase_anon_key = QString::fromStdString(backend.anon_key());
+  }
+
+  // A new account, whose cloud copy is empty: the one the next machines use.
+  void sign_up() {
+    ++accounts;
     BackendClient client(config);
     std::optional<BackendResult> result;
-    client.auth("signup", {{"email", "sync-bench@example.org"}, {"password", "correct horse"}},
+    const QString email = QString("sync-bench-%1@example.org").arg(accounts);
+    client.auth("signup", {{"email", email}, {"password", "correct horse"}},
                 [&](BackendResult r) { result = std::move(r); });
     while (!result) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     const QJsonObject session = travik::app::json_of(*result).value_or(QJsonDocument()).object();
     user = session.value("user").toObject().value("id").toString();
     token = session.value("access_token").toString();
+    if (user.isEmpty() || token.isEmpty()) throw std::runtime_error("the sign-up failed");
   }
 
-  QString root(const char* name) const { return dir.filePath(name); }
+  // The folder of machine `name` of the current account.
+  QString root(const char* name) const { return dir.filePath(QString("%1-%2").arg(name).arg(accounts)); }
 };
 
 Stack& stack() {
@@ -162,6 +173,7 @@ double peak_resident_mib() {
 
 void BM_FirstBackup(benchmark::State& state) {
   Stack& s = stack();
+  s.sign_up();
   s.first = std::make_unique<Machine>(s.root("first"), s.config, s.user, s.token, false);
   fill_collection(*s.first, s.root("first") + "/media");
   for (auto _ : state) state.SetIterationTime(s.first->sync());

@@ -26,37 +26,6 @@ function(travik_module target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# travik_test(DIR <dir> DEPS <libs>...)
-#
-# One GoogleTest program per test file, named after its path below tests/
-# (tests/store/repos/card_repo_test.cpp -> store_repos_card_repo_test), so a
-# test builds and runs without the others. A file named concurrency_test.cpp
-# or *_concurrency_test.cpp is also labelled "tsan": the ThreadSanitizer build
-# (TRAVIK_TSAN) builds and runs those programs alone.
-function(travik_test)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*_test.cpp")
-  foreach(source IN LISTS sources)
-    file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${source})
-    string(REGEX REPLACE "\\.cpp$" "" target ${relative})
-    string(REPLACE "/" "_" target ${target})
-    add_executable(${target} ${source})
-    target_link_libraries(${target} PRIVATE ${ARG_DEPS} travik_test_support
-                          GTest::gtest GTest::gmock GTest::gtest_main)
-    # One CTest entry per program: a process per test case would start
-    # (and sanitise) hundreds of processes for no gain in what is checked.
-    add_test(NAME ${target} COMMAND ${target} --gtest_brief=1
-             WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-    set_tests_properties(${target} PROPERTIES
-      ENVIRONMENT "TRAVIK_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-      TIMEOUT 900)
-    if(target MATCHES "(^|_)concurrency_test$")
-      set_tests_properties(${target} PROPERTIES LABELS tsan)
-    endif()
-  endforeach()
-endfunction()
-
 # travik_uninstrumented_directory()
 #
 # Targets created after this call in the current directory (and in the

@@ -23,6 +23,9 @@ Item {
     readonly property real contentHeight: bridge.contentHeight > 0 ? bridge.contentHeight : 120
     readonly property alias pushCount: bridge.pushCount
     readonly property alias renderCount: bridge.renderCount
+    // The page has painted the newest content (false while a new one is on
+    // its way).
+    readonly property alias contentPainted: bridge.contentPainted
     readonly property alias refusedNavigations: bridge.refusedNavigations
     readonly property alias url: web.url
     // Runs script in the page (for tests).

@@ -32,6 +32,11 @@ CardWebBridge::CardWebBridge(QObject* parent)
   clock_.start();
   connect(host_, &CardHost::linkReported, this,
           [this](const QUrl& url) { open_outside(link_gate_.click_reported(url)); });
+  // Only the report of the newest push counts: an older one says nothing
+  // about what the page shows now.
+  connect(host_, &CardHost::paintReported, this, [this](qint64 generation) {
+    if (generation == push_count_) set_content_painted(true);
+  });
   connect(host_, &CardHost::heightReported, this, [this](double height) {
     if (height == content_height_) return;
     content_height_ = height;
@@ -89,6 +94,12 @@ void CardWebBridge::show(const QVariantMap& content) {
   if (auto pushed = tracker_.update(value)) push(*pushed);
 }
 
+void CardWebBridge::set_content_painted(bool painted) {
+  if (painted == content_painted_) return;
+  content_painted_ = painted;
+  emit contentPaintedChanged();
+}
+
 void CardWebBridge::pageLoaded(bool ok) {
   if (tracker_.is_page_loaded()) return;
   if (!ok) {
@@ -109,6 +120,8 @@ void CardWebBridge::push(const CardContent& content) {
                                     {QJsonValue(content.html), QJsonValue(content.is_front)}),
                    true);
   }
+  set_content_painted(false);
+  emit runScript(card_script_call(QStringLiteral("reportPaint"), {QJsonValue(push_count_)}), false);
   emit pushed();
 }
 

@@ -34,6 +34,11 @@ class CardWebBridge : public QObject {
   // the benchmark harness and tests).
   Q_PROPERTY(int pushCount READ push_count NOTIFY pushed)
   Q_PROPERTY(int renderCount READ render_count NOTIFY rendered)
+  // True once the page says it has painted the newest value it was given;
+  // false from the moment a different value arrives until then. What the
+  // view shows may depend on it (a card's question shown before its
+  // answer can be seen), never on time.
+  Q_PROPERTY(bool contentPainted READ content_painted NOTIFY contentPaintedChanged)
   // Navigations refused in the page since it loaded (a link that opens
   // outside is refused in the page too).
   Q_PROPERTY(int refusedNavigations READ refused_navigations NOTIFY navigationRefused)
@@ -47,6 +52,7 @@ class CardWebBridge : public QObject {
   double content_height() const { return content_height_; }
   int push_count() const { return push_count_; }
   int render_count() const { return render_count_; }
+  bool content_painted() const { return content_painted_; }
   int refused_navigations() const { return refused_navigations_; }
   void set_link_opener(LinkOpener opener) { open_link_ = std::move(opener); }
 
@@ -69,6 +75,7 @@ class CardWebBridge : public QObject {
   void firstRendered();
   void pushed();
   void rendered();
+  void contentPaintedChanged();
   void navigationRefused();
   // A clicked web or mail link is being opened outside.
   void linkOpened(const QUrl& url);
@@ -76,6 +83,7 @@ class CardWebBridge : public QObject {
  private:
   void push(const CardContent& content);
   void open_outside(const std::optional<QUrl>& url);
+  void set_content_painted(bool painted);
 
   CardHost* host_;
   CardPushTracker tracker_;
@@ -85,6 +93,7 @@ class CardWebBridge : public QObject {
   double content_height_ = 0;
   int push_count_ = 0;
   int render_count_ = 0;
+  bool content_painted_ = false;
   int refused_navigations_ = 0;
   QElapsedTimer clock_;
   OutsideLinkGate link_gate_;

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaType>
+#include <cmath>
 
 namespace travik::card_view {
 
@@ -26,6 +27,12 @@ std::optional<double> reported_height(const QVariant& body) {
     default:
       return std::nullopt;
   }
+}
+
+std::optional<qint64> reported_generation(const QVariant& body) {
+  const auto number = reported_height(body);
+  if (!number || *number != std::floor(*number) || std::abs(*number) > 9.0e15) return std::nullopt;
+  return static_cast<qint64>(*number);
 }
 
 }  // namespace travik::card_view

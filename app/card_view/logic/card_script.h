@@ -17,4 +17,7 @@ QString card_script_call(const QString& function, std::initializer_list<QJsonVal
 // The content height a "heightChanged" report carries: a number, else none.
 std::optional<double> reported_height(const QVariant& body);
 
+// The push generation a "painted" report carries: a whole number, else none.
+std::optional<qint64> reported_generation(const QVariant& body);
+
 }  // namespace travik::card_view

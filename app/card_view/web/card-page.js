@@ -1,6 +1,7 @@
 // The card page's script. The host calls setCardCSS(css),
-// renderContent(html, isFront) and renderOcclusion(json), always with
-// JSON-encoded arguments; the page reports its content height to the host
+// renderContent(html, isFront), renderOcclusion(json) and
+// reportPaint(generation), always with JSON-encoded arguments; the page
+// reports its content height, and each content it has painted, to the host
 // object "cardHost" over the web channel. Card HTML comes from imported and
 // shared decks and drafted cards: it is sanitised before it reaches the DOM,
 // and the page's Content-Security-Policy refuses scripts, frames and network
@@ -10,6 +11,8 @@
 (function () {
   var host = null;
   var lastHeight = -1;
+  // The newest content's generation to report once the channel is open.
+  var unreportedPaint = null;
 
   // Only these URLs survive sanitising: web and mail links, the media
   // scheme, in-page anchors and inline raster pictures.
@@ -94,6 +97,19 @@
     replaceCard(toSafeFragment(text));
   };
 
+  // Says, once the content pushed before this call is on screen, that it
+  // is: the second animation frame after it starts only once the first,
+  // which draws the content, has been presented.
+  window.reportPaint = function (generation) {
+    var reported = Number(generation);
+    requestAnimationFrame(function () {
+      requestAnimationFrame(function () {
+        if (host) host.painted(reported);
+        else unreportedPaint = reported;
+      });
+    });
+  };
+
   function number(value) {
     var n = Number(value);
     return isFinite(n) ? n : 0;
@@ -154,6 +170,8 @@
       host = channel.objects.cardHost || null;
       lastHeight = -1;
       reportHeight();
+      if (host && unreportedPaint !== null) host.painted(unreportedPaint);
+      unreportedPaint = null;
     });
   }
 

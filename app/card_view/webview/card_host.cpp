@@ -8,6 +8,10 @@ void CardHost::heightChanged(const QVariant& height) {
   if (const auto value = reported_height(height)) emit heightReported(*value);
 }
 
+void CardHost::painted(const QVariant& generation) {
+  if (const auto value = reported_generation(generation)) emit paintReported(*value);
+}
+
 void CardHost::linkTapped(const QVariant& url) {
   if (url.typeId() != QMetaType::QString) return;
   const QUrl link(url.toString());

@@ -18,9 +18,13 @@ class CardHost final : public QObject {
   // The page saw the user click a link (a trusted click, never one made by a
   // script). Whether it opens is still the navigation policy's decision.
   Q_INVOKABLE void linkTapped(const QVariant& url);
+  // The page has painted the content of push `generation`; a report that
+  // is not a whole number is ignored.
+  Q_INVOKABLE void painted(const QVariant& generation);
 
  signals:
   void heightReported(double height);
+  void paintReported(qint64 generation);
   void linkReported(const QUrl& url);
 };
 

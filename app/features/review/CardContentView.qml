@@ -19,6 +19,9 @@ Item {
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
     readonly property alias questionPushCount: question.pushCount
     readonly property alias questionRenderCount: question.renderCount
+    // The question's page has painted the current question (a cloze card
+    // with its answer hidden).
+    readonly property alias questionPainted: question.contentPainted
     signal questionRendered()
 
     objectName: "cardContentView"

@@ -128,26 +128,27 @@ FocusScope {
         commitFade.stop()
         if (nextCard && !reduceMotion) {
             revealPending = true
-            revealFallback.restart()
+            // After every binding has taken the new card (its question is
+            // pushed, or was already shown).
+            Qt.callLater(view.revealCard)
         } else {
             cardOpacity = 1
         }
     }
 
-    // The next card stays hidden until its page has rendered it (the old card
-    // never shows through, and nothing animates while the page works), or
-    // 0.6 s after the change when no render comes (an identical question).
+    // The next card stays hidden until its page says it has painted the new
+    // question (the old card's answer never shows through, and nothing
+    // animates while the page works). An identical question was painted
+    // already. However busy the machine, no time decides it.
     property bool revealPending: false
     function revealCard() {
-        if (!revealPending) return
+        if (!revealPending || !cardView.questionPainted) return
         revealPending = false
-        revealFallback.stop()
         fadeIn.restart()
     }
-    Timer { id: revealFallback; interval: 600; onTriggered: view.revealCard() }
     Connections {
         target: cardView
-        function onQuestionRenderCountChanged() { view.revealCard() }
+        function onQuestionPaintedChanged() { view.revealCard() }
     }
 
     SequentialAnimation {

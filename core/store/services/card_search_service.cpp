@@ -151,9 +151,13 @@ void add_text_condition(std::string expression, QueryBuilder& q) {
   q.add("c.rowid IN (SELECT rowid FROM cards_fts WHERE cards_fts MATCH ", std::move(expression), ")");
 }
 
-constexpr std::string_view kOwnDecks = "c.deck_id IN (SELECT id FROM decks WHERE user_id = ";
-// The same check, which the unary plus keeps from choosing the deck index.
-constexpr std::string_view kOwnDecksNotIndexed = "+c.deck_id IN (SELECT id FROM decks WHERE user_id = ";
+// The owner check, tested card by card against the user's deck ids (a list
+// built once per statement). The unary plus keeps the planner from driving
+// the statement from the deck index: that reads every card of the user's
+// decks and sorts them all, where the order's own index (due date, flagged
+// cards) reads one page; criteria that have an index of their own (a deck,
+// a list of ids, the full-text matches) still drive it.
+constexpr std::string_view kOwnDecks = "+c.deck_id IN (SELECT id FROM decks WHERE user_id = ";
 
 // Free text as the only criterion besides the owner: the full-text matches
 // are exactly the rows to read, so the statement walks them and reads each
@@ -197,9 +201,7 @@ SearchQuery build_search_query(const CardSearchFilter& received, std::string_vie
     if (!expression.empty() && q.empty()) return text_only_query(std::move(expression), filter.user_id);
     add_text_condition(std::move(expression), q);
   }
-  // With a list of ids, the ids drive the statement: the owner check would
-  // otherwise walk every card of the user's decks to test each against it.
-  if (filter.user_id) q.add(filter.card_ids ? kOwnDecksNotIndexed : kOwnDecks, *filter.user_id, ")");
+  if (filter.user_id) q.add(kOwnDecks, *filter.user_id, ")");
   return std::move(q).finish(std::move(from));
 }
 

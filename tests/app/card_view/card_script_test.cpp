@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QJSEngine>
+#include <limits>
 
 namespace travik::card_view {
 namespace {
@@ -53,6 +54,16 @@ TEST(ReportedHeight, NumbersOnly) {
   EXPECT_EQ(reported_height(QVariant(qint64{300})), 300.0);
   EXPECT_FALSE(reported_height(QVariant(QStringLiteral("300"))));
   EXPECT_FALSE(reported_height(QVariant()));
+}
+
+TEST(ReportedGeneration, WholeNumbersOnly) {
+  EXPECT_EQ(reported_generation(QVariant(3)), 3);
+  EXPECT_EQ(reported_generation(QVariant(7.0)), 7);
+  EXPECT_FALSE(reported_generation(QVariant(2.5)));
+  EXPECT_FALSE(reported_generation(QVariant(std::numeric_limits<double>::quiet_NaN())));
+  EXPECT_FALSE(reported_generation(QVariant(std::numeric_limits<double>::infinity())));
+  EXPECT_FALSE(reported_generation(QVariant(QStringLiteral("3"))));
+  EXPECT_FALSE(reported_generation(QVariant()));
 }
 
 }  // namespace

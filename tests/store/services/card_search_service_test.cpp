@@ -359,6 +359,85 @@ TEST_F(FlaggedSearchTest, ReadsThePartialIndexOfFlaggedCards) {
   EXPECT_NE(tagged.find("USING INDEX idx_cards_flagged"), std::string::npos) << tagged;
 }
 
+// The owner check keeps each search on the index its order or criteria
+// need: the browser's first load and is:due walk the due dates, the Flagged
+// filter the flagged cards, none sorting the user's whole collection.
+TEST_F(FlaggedSearchTest, AUsersSearchWalksTheIndexItsOrderNeeds) {
+  struct Case {
+    const char* name;
+    CardSearchFilter filter;
+    const char* index;
+    bool sorted;  // a temporary b-tree is expected (the order has no index)
+  };
+  const Case cases[] = {
+      {"no text", {.user_id = "local", .sort_by = CardSortKey::DueDate}, "idx_cards_due", false},
+      {"no text, descending",
+       {.user_id = "local", .sort_by = CardSortKey::DueDate, .sort_desc = true},
+       "idx_cards_due",
+       false},
+      {"is:due", {.query = "is:due", .user_id = "local", .sort_by = CardSortKey::DueDate}, "idx_cards_due", false},
+      {"flagged", {.user_id = "local", .flagged_only = true, .sort_by = CardSortKey::DueDate}, "idx_cards_flagged",
+       false},
+      {"flagged by interval",
+       {.user_id = "local", .flagged_only = true, .sort_by = CardSortKey::Interval, .sort_desc = true},
+       "idx_cards_flagged",
+       true},
+  };
+  for (const auto& c : cases) {
+    std::string plan = plan_of(c.filter);
+    EXPECT_NE(plan.find(std::string("USING INDEX ") + c.index), std::string::npos) << c.name << "\n" << plan;
+    EXPECT_EQ(plan.find("TEMP B-TREE") != std::string::npos, c.sorted) << c.name << "\n" << plan;
+  }
+}
+
+// Another user's cards never show, whatever plan a search takes: theirs are
+// flagged, due, tagged and hold the same words, and sort first by due date
+// and interval.
+TEST_F(FlaggedSearchTest, AnotherUsersCardsNeverShow) {
+  add_deck("theirs", "someone-else");
+  add_note("n9", "theirs");
+  tag_note("n9", "t1");
+  for (const char* id : {"x1", "x2"}) {
+    Card card = sample_card(id, "theirs");
+    card.flag = 2;
+    card.due_date = "2026-07-01";
+    card.interval = 99;
+    card.card_state = "review";
+    card.front_content = "alpha gamma";
+    card.note_id = "n9";
+    add_card(card);
+  }
+  struct Case {
+    const char* name;
+    CardSearchFilter filter;
+    std::vector<std::string> ids;  // worked by hand from the fixture
+  };
+  const Case cases[] = {
+      {"no text by due date",
+       {.sort_by = CardSortKey::DueDate, .limit = -1},
+       {"f5", "u1", "neg", "f2", "f3", "u2", "f1", "f4"}},
+      {"due by a day", {.due_before = "2026-08-04", .sort_by = CardSortKey::DueDate, .limit = -1},
+       {"u1", "neg", "f2", "f3", "u2"}},
+      {"flagged", {.flagged_only = true, .sort_by = CardSortKey::DueDate, .limit = -1},
+       {"f5", "f2", "f3", "f1", "f4"}},
+      {"flagged by interval", {.flagged_only = true, .sort_by = CardSortKey::Interval, .sort_desc = true, .limit = -1},
+       {"f5", "f3", "f1", "f2", "f4"}},
+      {"text", {.query = "gamma", .sort_by = CardSortKey::DueDate, .limit = -1}, {"f2", "u2"}},
+      {"text and flag", {.query = "alpha", .flagged_only = true, .sort_by = CardSortKey::DueDate, .limit = -1},
+       {"f3", "f1"}},
+      {"tag", {.tag_ids = {"t1"}, .sort_by = CardSortKey::DueDate, .limit = -1}, {"u1", "f3", "f1"}},
+      {"their deck", {.deck_id = "theirs", .limit = -1}, {}},
+      {"their ids", {.card_ids = std::vector<std::string>{"x1", "f4", "x2"}, .limit = -1}, {"f4"}},
+  };
+  for (const auto& c : cases) {
+    CardSearchFilter filter = c.filter;
+    filter.user_id = "local";
+    EXPECT_EQ(search(filter), c.ids) << c.name;
+  }
+  EXPECT_EQ(search(CardSearchFilter{.user_id = "someone-else", .flagged_only = true, .sort_by = CardSortKey::DueDate}),
+            (std::vector<std::string>{"x1", "x2"}));
+}
+
 // Every flagged search gives the same page with the index as with a scan of
 // every card.
 // A user's search by a long list of ids looks the ids up: walking the user's

@@ -55,6 +55,26 @@ TestCase {
         compare(view.pushCount, 2)
     }
 
+    // What the view shows may wait on the page's word that the newest
+    // content is painted: false from the moment a new value arrives, true
+    // once the page has drawn it, and an unchanged value keeps it.
+    function test_thePageSaysWhenTheNewestContentIsPainted() {
+        const view = createTemporaryObject(viewComponent, test)
+        verify(!view.contentPainted)
+        view.content = { html: "<p>first</p>", isFront: true }
+        tryVerify(() => view.contentPainted, 30000, "the first card is painted")
+        for (const html of ["<p>second</p>", "<p>third</p>"]) {
+            view.content = { html: html, isFront: true }
+            verify(!view.contentPainted, html + " is not painted as it arrives")
+            tryVerify(() => view.contentPainted, 10000, html + " is painted")
+            let text = ""
+            view.runJavaScript("document.getElementById('card').innerHTML", (result) => { text = result })
+            tryVerify(() => text === html, 10000)
+        }
+        view.content = { html: "<p>third</p>", isFront: true }
+        verify(view.contentPainted)
+    }
+
     function test_aScriptsClickOnALinkOpensNothingOutside() {
         const view = createTemporaryObject(viewComponent, test)
         opened.target = view
