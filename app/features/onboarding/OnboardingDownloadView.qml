@@ -302,7 +302,8 @@ Rectangle {
                 text: "Use Travik offline"
                 variant: "primary"
                 Accessible.description: "Skip the starter deck and open the app \u2014 you can import your own decks later"
-                onClicked: view.finish()
+                // In the flow the tour and the questions still follow.
+                onClicked: view.offersTour ? view.continueToTour() : view.finish()
             }
             OnboardingButton {
                 objectName: "chooseDifferentSubjectButton"
@@ -319,7 +320,8 @@ Rectangle {
                 text: "Use Travik offline"
                 variant: "outline"
                 Accessible.description: "Skip the starter deck and open the app \u2014 you can import your own decks later"
-                onClicked: view.finish()
+                // In the flow the tour and the questions still follow.
+                onClicked: view.offersTour ? view.continueToTour() : view.finish()
             }
         }
     }

@@ -348,7 +348,9 @@ void OnboardingViewModel::celebrateInstall() {
 }
 
 void OnboardingViewModel::continueToTour() {
-  if (step_ != Step::Download) return;
+  // With a deck or without one (a custom subject, no deck server, a failed
+  // install), but not while an install still runs.
+  if (step_ != Step::Download || installing_) return;
   set_step(Step::Tour);
   track("onboarding_tour_started");
 }

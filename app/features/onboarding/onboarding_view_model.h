@@ -147,6 +147,8 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void dismissError();
   // The download step's one-time success celebration: the first-run welcome.
   Q_INVOKABLE void celebrateInstall();
+  // The download step's way on to the tour, after a success or a failure
+  // ("Use Travik offline"); nothing while an install runs.
   Q_INVOKABLE void continueToTour();
   Q_INVOKABLE void skipTour();
   Q_INVOKABLE void completeTour();

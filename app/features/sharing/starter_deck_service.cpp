@@ -1,12 +1,15 @@
 #include "starter_deck_service.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUuid>
 #include <QVariantMap>
 
 #include "file_digest.h"
+#include "app/starter_decks/starter_deck_catalogue.h"
 #include "private_temp_directory.h"
 #include "subject.h"
 #include "url_origin.h"
@@ -86,6 +89,7 @@ void StarterDeckService::set_services(app::AppServices* services) {
       };
     }
     parts.importers = facade_deck_importers(services->core_source());
+    parts.catalogue_directory = starter_decks::starter_deck_catalogue_directory();
   }
   parts.limits = parts_.limits;
   parts_ = std::move(parts);
@@ -138,10 +142,12 @@ void StarterDeckService::install(const QString& subject) {
     emit phaseChanged();
     return;
   }
-  if (!available()) {
-    fail(install, error_of(Kind::manifest_fetch_failed, "Travik's online service is not set up on this computer."));
-    return;
-  }
+  if (has_backend()) return install_from_backend(install);
+  if (!parts_.catalogue_directory.isEmpty()) return install_from_catalogue(install);
+  fail(install, error_of(Kind::manifest_fetch_failed, "Travik's online service is not set up on this computer."));
+}
+
+void StarterDeckService::install_from_backend(const std::shared_ptr<Install>& install) {
   if (!trusted_backend(parts_.backend_url)) {
     fail(install, error_of(Kind::manifest_fetch_failed, "Travik's server is not reached over https."));
     return;
@@ -204,10 +210,9 @@ void StarterDeckService::on_manifest(const std::shared_ptr<Install>& install, co
 void StarterDeckService::download_deck(const std::shared_ptr<Install>& install, const StarterDeckEntry& entry) {
   install->entry = entry;
   set_phase(Phase::Downloading);
-  using Directory = std::expected<QString, QString>;
-  const Directory directory = parts_.temp_directory.isEmpty() ? private_temp_directory() : Directory(parts_.temp_directory);
-  if (!directory) return fail(install, error_of(Kind::download_failed, directory.error()));
-  install->file_path = *directory + "/starter-deck-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".apkg";
+  auto path = new_download_path();
+  if (!path) return fail(install, error_of(Kind::download_failed, path.error()));
+  install->file_path = *path;
   QNetworkReply* reply = parts_.get(request_to(q(entry.url)));
   if (!reply) return fail(install, error_of(Kind::download_failed, "the request could not be started"));
   std::weak_ptr<Install> weak = install;
@@ -236,6 +241,62 @@ void StarterDeckService::on_download(const std::shared_ptr<Install>& install, co
     }
     return fail(install, error_of(Kind::download_failed, QString("Deck download HTTP %1").arg(outcome.status)));
   }
+  set_progress(1.0);
+  check_and_import(install);
+}
+
+std::expected<QString, QString> StarterDeckService::new_download_path() const {
+  using Directory = std::expected<QString, QString>;
+  const Directory directory = parts_.temp_directory.isEmpty() ? private_temp_directory() : Directory(parts_.temp_directory);
+  if (!directory) return directory;
+  return *directory + "/starter-deck-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".apkg";
+}
+
+// The carried manifest's entry for the subject. Its URL only names the
+// package: the file of that name in the catalogue folder.
+std::expected<StarterDeckEntry, StarterDeckError> StarterDeckService::catalogue_entry(const QString& subject) const {
+  QFile file(parts_.catalogue_directory + "/manifest.json");
+  if (!file.open(QIODevice::ReadOnly)) return std::unexpected(StarterDeckError(Kind::manifest_not_published));
+  const QByteArray body = file.read(parts_.limits.max_manifest_bytes + 1);
+  if (body.size() > parts_.limits.max_manifest_bytes) {
+    return std::unexpected(error_of(
+        Kind::manifest_decode_failed, QString("Manifest is larger than %1 bytes").arg(parts_.limits.max_manifest_bytes)));
+  }
+  auto manifest = parse_starter_deck_manifest(body.toStdString());
+  if (!manifest) return std::unexpected(error_of(Kind::manifest_decode_failed, q(manifest.error())));
+  const auto entry = manifest->decks.find(subject.toStdString());
+  if (entry == manifest->decks.end()) {
+    return std::unexpected(StarterDeckError(Kind::subject_not_in_manifest, subject.toStdString()));
+  }
+  return entry->second;
+}
+
+void StarterDeckService::install_from_catalogue(const std::shared_ptr<Install>& install) {
+  set_phase(Phase::FetchingManifest);
+  auto entry = catalogue_entry(install->subject);
+  if (!entry) return fail(install, entry.error());
+  install->entry = *entry;
+  // Only a plain package name inside the catalogue folder is read.
+  static const QRegularExpression kPackageName("^[A-Za-z0-9_-]+\\.apkg$");
+  const QString name = QUrl(q(entry->url)).fileName();
+  if (!kPackageName.match(name).hasMatch()) {
+    return fail(install, error_of(Kind::manifest_decode_failed, "Invalid deck URL: " + q(entry->url)));
+  }
+  set_phase(Phase::Downloading);
+  const QString source = parts_.catalogue_directory + "/" + name;
+  const QFileInfo info(source);
+  if (!info.isFile()) return fail(install, StarterDeckError(Kind::deck_file_missing, entry->url));
+  if (info.size() > parts_.limits.max_deck_bytes) {
+    return fail(install, error_of(Kind::download_failed,
+                                  QString("Deck file is larger than %1 bytes").arg(parts_.limits.max_deck_bytes)));
+  }
+  auto path = new_download_path();
+  if (!path) return fail(install, error_of(Kind::download_failed, path.error()));
+  if (!QFile::copy(source, *path)) return fail(install, error_of(Kind::download_failed, "the deck file could not be copied"));
+  install->file_path = *path;
+  // A copy of a resource keeps its read-only mode; the import only reads it,
+  // but the file must be removable afterwards.
+  QFile::setPermissions(*path, QFile::ReadOwner | QFile::WriteOwner);
   set_progress(1.0);
   check_and_import(install);
 }

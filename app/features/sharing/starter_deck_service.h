@@ -6,6 +6,10 @@
 // never freezes. The downloaded file lives in the private temporary
 // directory and is removed on every path.
 //
+// Without a backend the deck comes from the catalogue the application
+// carries (its own manifest and packages): the file is copied to the same
+// temporary place and passes the same digest check before the import.
+//
 // One install at a time is published: starting another abandons the one in
 // flight (its transfer is stopped and its file removed; an import already
 // running finishes but no longer changes what is shown). Progress only
@@ -37,7 +41,7 @@ class StarterDeckService : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
-  // False without a configured backend: nothing can be installed.
+  // False with neither a configured backend nor a carried catalogue.
   Q_PROPERTY(bool available READ available NOTIFY servicesChanged)
   Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
   // The last reported download fraction, 0 to 1.
@@ -68,6 +72,9 @@ class StarterDeckService : public app::AsyncViewModel {
     std::function<QNetworkReply*(const QNetworkRequest&)> get;
     DeckImporterSource importers;
     QString temp_directory;  // empty: the private temporary directory
+    // The folder of the carried catalogue (manifest.json and the packages
+    // it names), used when no backend is configured; empty: none.
+    QString catalogue_directory;
     Limits limits;
   };
 
@@ -77,7 +84,7 @@ class StarterDeckService : public app::AsyncViewModel {
 
   app::AppServices* services() const { return services_; }
   void set_services(app::AppServices* services);
-  bool available() const { return !parts_.backend_url.isEmpty() && parts_.get; }
+  bool available() const { return has_backend() || !parts_.catalogue_directory.isEmpty(); }
   Phase phase() const { return phase_; }
   double progress() const { return progress_; }
   QString subject() const { return subject_; }
@@ -99,6 +106,11 @@ class StarterDeckService : public app::AsyncViewModel {
  private:
   struct Install;
 
+  bool has_backend() const { return !parts_.backend_url.isEmpty() && parts_.get; }
+  void install_from_backend(const std::shared_ptr<Install>& install);
+  void install_from_catalogue(const std::shared_ptr<Install>& install);
+  std::expected<StarterDeckEntry, StarterDeckError> catalogue_entry(const QString& subject) const;
+  std::expected<QString, QString> new_download_path() const;
   void fetch_manifest(const std::shared_ptr<Install>& install);
   void on_manifest(const std::shared_ptr<Install>& install, const TransferOutcome& outcome);
   void download_deck(const std::shared_ptr<Install>& install, const StarterDeckEntry& entry);

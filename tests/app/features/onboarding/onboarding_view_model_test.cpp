@@ -111,6 +111,7 @@ class OnboardingViewModelTest : public ::testing::Test {
     auto shared = importer;
     parts.importers = [shared]() -> std::shared_ptr<const sharing::DeckImporter> { return shared; };
     parts.temp_directory = downloads.path();
+    parts.catalogue_directory = catalogue;
     starter = std::make_unique<sharing::StarterDeckService>(std::move(parts));
     return make_view_model();
   }
@@ -163,6 +164,8 @@ class OnboardingViewModelTest : public ::testing::Test {
     return vm;
   }
 
+  // The carried starter decks the service falls back on; empty: none.
+  QString catalogue;
   QtApplication application;
   QTemporaryDir folder;
   QTemporaryDir downloads;
@@ -473,6 +476,66 @@ TEST_F(LaterStepsTest, TurnOnAsksOnceAndFinishesAfterTheAnswer) {
   permission->pending(false);
   EXPECT_TRUE(stored("travik.onboarding.reminder_priming_seen").toBool());
   EXPECT_EQ(finished, 1);
+}
+
+// A first run that ends without a starter deck still shows the tour and
+// asks the rating and reminder questions before it ends.
+TEST_F(OnboardingViewModelTest, WithoutAStarterDeckTheTourRatingAndRemindersStillFollow) {
+  const struct {
+    const char* name;
+    bool backend;
+    const char* subject;  // curated raw value, or free text
+    bool failing_server;
+  } cases[] = {{"custom subject", true, "Organic chemistry", false},
+               {"no deck server", false, "mcat", false},
+               {"failed install", true, "spanish", true}};
+  for (const auto& c : cases) {
+    if (c.failing_server) server.enqueue(ScriptedReply::json(500, R"({"message":"down"})"));
+    auto vm = at_subject(c.backend);
+    if (sharing::subject_from_raw_value(c.subject)) vm->chooseCurated(c.subject);
+    else vm->chooseOther(c.subject);
+    vm->startDownload();
+    ASSERT_TRUE(wait_for_install_end(*vm)) << c.name;
+    ASSERT_EQ(vm->download_phase(), static_cast<int>(Phase::Failure)) << c.name;
+    int finished = 0;
+    QObject::connect(vm.get(), &OnboardingViewModel::finished, [&] { ++finished; });
+
+    vm->continueToTour();  // "Use Travik offline"
+    EXPECT_EQ(vm->step(), Step::Tour) << c.name;
+    vm->completeTour();
+    EXPECT_EQ(vm->step(), Step::Rating) << c.name;
+    vm->finishRating(4);
+    EXPECT_EQ(vm->step(), Step::Reminders) << c.name;
+    EXPECT_EQ(finished, 0) << c.name;
+    vm->answerReminders(false);
+    EXPECT_EQ(finished, 1) << c.name;
+    EXPECT_EQ(importer->calls(), 0) << c.name;
+  }
+}
+
+TEST_F(OnboardingViewModelTest, NoWayOnToTheTourWhileTheInstallRuns) {
+  serve_deck();
+  auto vm = at_subject();
+  vm->chooseCurated("spanish");
+  vm->startDownload();
+  ASSERT_TRUE(vm->installing());
+  vm->continueToTour();
+  EXPECT_EQ(vm->step(), Step::Download);
+  ASSERT_TRUE(wait_for_install_end(*vm));
+  vm->continueToTour();
+  EXPECT_EQ(vm->step(), Step::Tour);
+}
+
+TEST_F(OnboardingViewModelTest, WithoutABackendTheCarriedDeckInstalls) {
+  catalogue = ":/travik/starter_decks";
+  auto vm = at_subject(false);
+  vm->chooseCurated("german");
+  vm->startDownload();
+  ASSERT_TRUE(wait_for_install_end(*vm));
+  EXPECT_EQ(starter->phase(), Phase::Success) << vm->error().toStdString();
+  EXPECT_EQ(importer->calls(), 1);
+  EXPECT_EQ(vm->deck_card_count(), 7);  // what the counting importer reports
+  EXPECT_TRUE(server.requests().empty());
 }
 
 }  // namespace

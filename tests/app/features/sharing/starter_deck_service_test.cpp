@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -267,6 +269,79 @@ TEST_F(StarterDeckServiceTest, WithoutABackendNothingIsFetched) {
   s.install("spanish");
   EXPECT_EQ(s.phase(), Phase::Failure);
   EXPECT_EQ(server.request_count(), 0u);
+}
+
+// Without a backend, the catalogue the application carries.
+struct CatalogueInstallTest : StarterDeckServiceTest {
+  std::unique_ptr<StarterDeckService> offline_service(const QString& catalogue) {
+    StarterDeckService::Parts parts;
+    auto importer = this->importer;
+    parts.importers = [importer]() -> std::shared_ptr<const DeckImporter> { return importer; };
+    parts.temp_directory = downloads.path();
+    parts.catalogue_directory = catalogue;
+    return std::make_unique<StarterDeckService>(std::move(parts));
+  }
+  // A catalogue folder of one package, the fixture deck, under `file_name`.
+  QString catalogue_with(const std::string& manifest, const QString& file_name = "spanish.apkg") {
+    std::ofstream(catalogue.filePath("manifest.json").toStdString()) << manifest;
+    std::ofstream(catalogue.filePath(file_name).toStdString(), std::ios::binary) << fixture_package();
+    return catalogue.path();
+  }
+  QTemporaryDir catalogue;
+};
+
+TEST_F(CatalogueInstallTest, WithoutABackendTheCarriedDeckIsCheckedAndImported) {
+  QFile carried(":/travik/starter_decks/german.apkg");
+  ASSERT_TRUE(carried.open(QIODevice::ReadOnly));
+  const std::string carried_digest =
+      QCryptographicHash::hash(carried.readAll(), QCryptographicHash::Sha256).toHex().toStdString();
+  auto s = offline_service(":/travik/starter_decks");
+  EXPECT_TRUE(s->available());
+  QSignalSpy installed(s.get(), &StarterDeckService::installed);
+
+  s->install("german");
+  ASSERT_TRUE(wait_for_end(*s));
+
+  EXPECT_EQ(s->phase(), Phase::Success) << s->failure_text().toStdString();
+  EXPECT_EQ(s->progress(), 1.0);
+  ASSERT_EQ(importer->calls(), 1u);
+  EXPECT_EQ(importer->digests[0], carried_digest);  // the carried bytes reached the import
+  EXPECT_EQ(installed.size(), 1);
+  EXPECT_EQ(server.request_count(), 0u);
+  EXPECT_TRUE(downloads_empty());
+}
+
+TEST_F(CatalogueInstallTest, ACarriedDeckThatFailsItsChecksIsNotImported) {
+  const std::string entry_end = R"(","size_bytes":7645,"version":1,"card_count":40,"display_name":"Spanish"}}})";
+  const auto manifest = [&](const std::string& url, const std::string& digest) {
+    return R"({"schema_version":1,"decks":{"spanish":{"url":")" + url + R"(","sha256":")" + digest + entry_end;
+  };
+  const struct {
+    const char* name;
+    std::string manifest;
+    QString file_name;
+    std::string code;
+  } cases[] = {
+      {"digest differs", manifest("qrc:/travik/starter_decks/spanish.apkg", std::string(64, '0')), "spanish.apkg",
+       "sha256_mismatch"},
+      {"file absent", manifest("qrc:/travik/starter_decks/spanish.apkg", kFixtureDigest), "other.apkg",
+       "deck_file_missing"},
+      {"name leaves the folder", manifest("qrc:/travik/starter_decks/../../spanish.apkg/..", kFixtureDigest),
+       "spanish.apkg", "manifest_decode_failed"},
+      {"subject absent", R"({"schema_version":1,"decks":{}})", "spanish.apkg", "subject_not_in_manifest"},
+      {"manifest unreadable", "{", "spanish.apkg", "manifest_decode_failed"},
+  };
+  for (const auto& c : cases) {
+    QDir(catalogue.path()).removeRecursively();
+    QDir().mkpath(catalogue.path());
+    auto s = offline_service(catalogue_with(c.manifest, c.file_name));
+    s->install("spanish");
+    ASSERT_TRUE(wait_for_end(*s)) << c.name;
+    EXPECT_EQ(s->phase(), Phase::Failure) << c.name;
+    EXPECT_EQ(s->failure_code().toStdString(), c.code) << c.name;
+    EXPECT_TRUE(downloads_empty()) << c.name;
+  }
+  EXPECT_EQ(importer->calls(), 0u);
 }
 
 TEST_F(StarterDeckServiceTest, ABackendWithoutHttpsIsNotAskedForDecks) {

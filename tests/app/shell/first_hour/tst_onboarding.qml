@@ -5,8 +5,9 @@ import QtTest
 // The first run as a new user meets it, in the real window over the real
 // services: the age question, sign-in declined, a subject and a goal, the
 // starter deck installed from a local server, the tour by the arrow keys,
-// the rating and reminder prompts; a custom subject without a server; a
-// failing install retried; the under-13 block across a relaunch; and a
+// the rating and reminder prompts; a custom subject without a server, still
+// toured; a failing install retried; a deck installed offline from the
+// application's own copy; the under-13 block across a relaunch; and a
 // starter deck installed later from the empty dashboard.
 WholeAppWalk {
     id: walk
@@ -137,7 +138,12 @@ WholeAppWalk {
         shot("onb-22-unavailable")
         click("useOfflineButtonPrimary", failure)
 
+        // Without a deck the tour and the questions still follow.
+        click("tourSkipButton", waitFor("tourView"))
+        click("remindersNotNowButton", waitFor("remindersStep"))
         waitFor("dashboardEmpty")
+        compare(Number(stored("travik.tour.version.seen")), 1)
+        compare(stored("travik.onboarding.reminder_priming_seen"), true)
         const profile = JSON.parse(stored("travik.onboarding.profile"))
         compare(profile.subject, { kind: "other", value: "Organic chemistry" })
         compare(profile.intentType, "free_text")
@@ -178,6 +184,29 @@ WholeAppWalk {
         click("turnOnRemindersButton")
         waitFor("deckList")
         compare(JSON.parse(stored("travik.onboarding.profile")).intentType, "test_date")
+    }
+
+    // No backend on this computer: the deck comes from the application's own
+    // copy, and no request leaves it.
+    function test_3b_starter_deck_offline_from_the_application() {
+        openFreshWindow()
+        answerAdult("")
+        click("subjectTile_german", waitFor("subjectStep"))
+        click("subjectContinueButton")
+        const goal = waitFor("intentStep")
+        click("proficiency_Fluency", goal)
+        click("getStarterDeckButton")
+
+        const success = waitFor("downloadSuccessScreen")
+        shot("onb-35-offline-deck-installed")
+        compare(firstHour.storedCards().length, 51)  // the German card list's 51 cards
+        compare(firstHour.starterManifestRequests(), 0)
+        click("downloadContinueButton", success)
+        click("tourSkipButton", waitFor("tourView"))
+        click("remindersNotNowButton", waitFor("remindersStep"))
+        waitFor("deckList")
+        compare(waitFor("deckName").text, "German Starter Deck")
+        compare(JSON.parse(stored("travik.onboarding.profile")).subject, { kind: "curated", value: "german" })
     }
 
     function test_4_under_13_stays_blocked_across_a_relaunch() {

@@ -53,7 +53,8 @@ WholeAppWalk {
         passFirstRun()
         openShop()
         compare(waitFor("dressingRoomTitle").text, "Dress me up!")
-        waitFor("starterShelfUnavailable")
+        waitFor("starterDownload_usmle")  // without a server, the decks the application carries
+        compare(find("starterShelfUnavailable"), null)
         verify(!waitFor("buy_party_hat").enabled, "nothing is affordable at 0 gems")
         shot("shop-01-new-learner")
 

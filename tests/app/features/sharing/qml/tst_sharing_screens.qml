@@ -267,12 +267,12 @@ Rectangle {
             shoot(sheet, "share-sheet-too-large.png")
         }
 
-        function test_5b_without_a_backend_the_starter_panel_says_so() {
+        function test_5b_without_a_backend_the_starter_panel_offers_the_carried_decks() {
             const panel = createTemporaryObject(offlineStarterPanel, root)
-            verify(!panel.service.available)
-            verify(visibleChild(panel, "starterUnavailable"))
-            verify(findChild(panel, "starterSubject_spanish") === null || !visibleChild(panel, "starterSubject_spanish"))
-            shoot(panel, "starter-decks-unavailable.png")
+            verify(panel.service.available)
+            verify(!visibleChild(panel, "starterUnavailable"))
+            verify(visibleChild(panel, "starterSubject_spanish"))
+            shoot(panel, "starter-decks-offline.png")
         }
 
         function test_6_a_starter_deck_installs_from_the_server() {
