@@ -7,6 +7,7 @@
 #include "core/ai/tutor_chat_prompts.h"
 #include "core/ai/untrusted.h"
 #include "core/facade/ai_provider_preparation.h"
+#include "core/facade/ai_usage_recording.h"
 #include "core/facade/travik_database.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/deck_repo.h"
@@ -86,7 +87,7 @@ AiCall<FfiChatMessage> TravikDatabase::send_chat_message(std::string chat_id, st
       return ChatTurn{std::move(*history), std::move(*context)};
     });
     if (!turn) return ffi_fail(turn.error());
-    auto prepared = prepare_ai_provider(config, "chat", effort_text(effort));
+    auto prepared = prepare_ai_provider(config, "chat", effort_text(effort), usage_recorder(self, config));
     if (!prepared) return ffi_fail(prepared.error());
     const auto messages = chat_messages(*turn);
     auto reply = ai::AiRuntime::process().call_blocking(

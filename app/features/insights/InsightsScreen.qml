@@ -28,6 +28,15 @@ Item {
     }
     Component.onDestruction: viewModel.cancelKbIndexBuild()
 
+    Connections {
+        target: screen.viewModel
+        function onAiProviderSettingsRequested() { screen.openAiProviderSettings() }
+    }
+
+    function openAiProviderSettings() {
+        if (navigation) navigation.push("aiProviderSettings")
+    }
+
     // Once, before card text first leaves the machine for the gateway.
     function askIndexConsent() {
         if (!navigation || !navigation.overlays) return
@@ -112,6 +121,7 @@ Item {
         id: graphSegment
         KnowledgeMapView {
             overlays: screen.navigation ? screen.navigation.overlays : null
+            onAiProviderSettingsRequested: screen.openAiProviderSettings()
             viewModel: KnowledgeMapViewModel { services: screen.services }
             sharedWeakSpots: screen.viewModel.weakSpotsReport
             onOpenInBrowserFilter: (filter) => screen.viewModel.openInBrowser(filter)

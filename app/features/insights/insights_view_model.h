@@ -153,6 +153,8 @@ class InsightsViewModel : public app::AsyncViewModel {
   // The tab came on screen: the same, once the learner has agreed to send
   // card text to the gateway; asked once (needsIndexConsent).
   Q_INVOKABLE void startAutomaticKbIndexBuild();
+  // The "setup" chip's action: asks the screen for the AI provider settings.
+  Q_INVOKABLE void openAiProviderSettings();
   // The learner's answer; yes starts the build.
   Q_INVOKABLE void answerIndexConsent(bool allowed);
   // A running step finishes (and is reported); no further step starts.
@@ -170,6 +172,7 @@ class InsightsViewModel : public app::AsyncViewModel {
   void decksChanged();
   void tileChanged();
   void indexChanged();
+  void aiProviderSettingsRequested();
   void forecastChanged();
   void pendingBrowseFilterChanged();
   void streakChanged();
