@@ -7,7 +7,6 @@
 #include <functional>
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "core/ai/llm_types.h"
 
@@ -30,10 +29,8 @@ struct CallUsage {
 // must be safe to call from several threads at once.
 using UsageSink = std::function<void(const CallUsage&)>;
 
-// A text's tokens when the server reports none: a quarter of its bytes,
-// rounded up (about four bytes a token for English text).
-std::int64_t estimated_tokens(std::string_view text);
-// The same over every message's content.
-std::int64_t estimated_tokens(std::span<const LlmMessage> messages);
+// The tokens of a prompt whose server reports none: estimated_tokens
+// (card_context.h, about four bytes a token) summed over every message.
+std::int64_t estimated_prompt_tokens(std::span<const LlmMessage> messages);
 
 }  // namespace travik::ai

@@ -1,5 +1,7 @@
 #include "core/ai/metered_provider.h"
 
+#include "core/ai/card_context.h"
+
 namespace travik::ai {
 
 MeteredProvider::MeteredProvider(std::unique_ptr<LlmProvider> inner, std::string provider, std::string route,
@@ -20,8 +22,9 @@ Result<ChatResponse> MeteredProvider::counted(Result<ChatResponse> reply, const 
   usage.provider = provider_;
   usage.model = reply->model.empty() ? config.model : reply->model;
   usage.route = route_;
-  usage.input_tokens = reply->input_tokens > 0 ? reply->input_tokens : estimated_tokens(messages);
-  usage.output_tokens = reply->output_tokens > 0 ? reply->output_tokens : estimated_tokens(reply->content);
+  usage.input_tokens = reply->input_tokens > 0 ? reply->input_tokens : estimated_prompt_tokens(messages);
+  usage.output_tokens = reply->output_tokens > 0 ? reply->output_tokens
+                                                   : static_cast<std::int64_t>(estimated_tokens(reply->content));
   usage.est_usd_cents = reply->est_usd_cents;
   sink_(usage);
   return reply;
@@ -40,7 +43,7 @@ Result<ChatStream> MeteredProvider::chat_stream(const ProviderConfig& config,
                                                 std::span<const LlmMessage> messages) const {
   auto stream = inner_.chat_stream(config, messages);
   if (!stream || !*stream || !sink_) return stream;
-  const std::int64_t estimated_input = estimated_tokens(messages);
+  const std::int64_t estimated_input = estimated_prompt_tokens(messages);
   (*stream)->observe_delivery([sink = sink_, provider = provider_, route = route_, model = config.model,
                                estimated_input](const StreamDelivery& delivered) {
     CallUsage usage;
@@ -49,7 +52,7 @@ Result<ChatStream> MeteredProvider::chat_stream(const ProviderConfig& config,
     usage.route = route;
     usage.input_tokens = delivered.input_tokens > 0 ? delivered.input_tokens : estimated_input;
     usage.output_tokens = delivered.output_tokens > 0 ? delivered.output_tokens
-                                                     : static_cast<std::int64_t>((delivered.text_bytes + 3) / 4);
+                                                     : static_cast<std::int64_t>(delivered.text_bytes / 4);
     usage.est_usd_cents = delivered.est_usd_cents;
     sink(usage);
   });

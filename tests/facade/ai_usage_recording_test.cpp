@@ -73,7 +73,7 @@ TEST_F(AiUsageRecordingTest, AServerThatReportsNoTokensIsEstimatedFromTheTexts) 
   // The prompt's estimate, from what the server received.
   std::int64_t prompt_tokens = 0;
   for (const auto& message : nlohmann::json::parse(server_.last_request().body)["messages"]) {
-    prompt_tokens += (static_cast<std::int64_t>(message["content"].get<std::string>().size()) + 3) / 4;
+    prompt_tokens += static_cast<std::int64_t>(message["content"].get<std::string>().size()) / 4;
   }
   EXPECT_GT(prompt_tokens, 0);
   EXPECT_EQ(text(kEvents), "ollama/llama3/explain/" + std::to_string(prompt_tokens) + "/5/0/0");

@@ -37,12 +37,14 @@ Item {
         if (navigation) navigation.push("aiProviderSettings")
     }
 
-    // Once, before card text first leaves the machine for the gateway.
+    // Once, before card text first leaves the app for a model.
     function askIndexConsent() {
         if (!navigation || !navigation.overlays) return
         navigation.overlays.showDialog({
             title: "Index your cards?",
-            message: "Insights can group your cards by topic and question type. To do that, the text of your cards is sent to Travik's AI service.",
+            message: screen.viewModel.indexRouteIsLocal
+                     ? "Insights can group your cards by topic and question type. To do that, the text of your cards is sent to the model server set in Settings \u203a AI provider."
+                     : "Insights can group your cards by topic and question type. To do that, the text of your cards is sent to Travik's AI service.",
             actions: [
                 { title: "Not Now", role: "cancel", action: function() { screen.viewModel.answerIndexConsent(false) } },
                 { title: "Index My Cards", role: "default", action: function() { screen.viewModel.answerIndexConsent(true) } }

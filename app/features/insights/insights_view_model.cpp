@@ -405,6 +405,7 @@ void InsightsViewModel::start_build(bool automatic) {
   // The gateway, or a local model server the learner set up, labels cards.
   // With neither, nothing runs and the chip says what is needed.
   index_available_ = app::ai_config::has_model_route(config);
+  index_route_local_ = config.provider != "gateway";
   if (!*index_available_) {
     halt_ = KbIndexHaltState::noModel;
     emit indexChanged();

@@ -77,6 +77,9 @@ class InsightsViewModel : public app::AsyncViewModel {
   // The first automatic build on the gateway waits for the learner to let
   // card text leave the machine (answerIndexConsent).
   Q_PROPERTY(bool needsIndexConsent READ needs_index_consent NOTIFY indexChanged)
+  // Where the card text goes, for the consent question: the gateway or the
+  // learner's own model server.
+  Q_PROPERTY(bool indexRouteIsLocal READ index_route_is_local NOTIFY indexChanged)
   // { streak, longestStreak, atRisk, reviewsToday, activitySummary, card }.
   Q_PROPERTY(QVariantMap streakBlock READ streak_block NOTIFY streakChanged)
 
@@ -116,6 +119,7 @@ class InsightsViewModel : public app::AsyncViewModel {
   QVariantMap status_chip() const;
   bool is_kb_index_running() const { return running_; }
   bool needs_index_consent() const { return needs_consent_; }
+  bool index_route_is_local() const { return index_route_local_; }
   QString kb_index_halt_state() const;
   bool is_loading_forecast() const { return forecast_busy_; }
   QString forecast_error() const { return forecast_error_; }
@@ -236,6 +240,7 @@ class InsightsViewModel : public app::AsyncViewModel {
   // None until a start has asked the route; false where it cannot index.
   std::optional<bool> index_available_;
   bool needs_consent_ = false;
+  bool index_route_local_ = false;
   QString settings_file_;
   insights::KbIndexHaltState halt_ = insights::KbIndexHaltState::none;
   quint64 run_id_ = 0;
