@@ -1,7 +1,7 @@
 #include "core/facade/ai_usage_recording.h"
 
 #include "core/ai/runtime/ai_runtime.h"
-#include "core/ai/store/store_time.h"
+#include "core/store/types/calendar.h"
 #include "core/facade/travik_database.h"
 #include "core/store/types/uuid.h"
 
@@ -12,7 +12,8 @@ FfiCostEvent event_of(const ai::CallUsage& usage, const std::string& install_id)
   FfiCostEvent event;
   event.id = new_uuid_v4();
   event.install_id = install_id;
-  event.occurred_at = ai::sql_clock_now();
+  // UTC, "YYYY-MM-DDTHH:MM:SSZ", as the application wrote its events.
+  event.occurred_at = format_datetime(utc_now()) + "Z";
   event.provider = usage.provider;
   event.model = usage.model;
   event.route = usage.route;

@@ -72,7 +72,8 @@ TEST_F(AiUsageRecordingTest, AServerThatReportsNoTokensIsEstimatedFromTheTexts) 
 
   // The prompt's estimate, from what the server received.
   std::int64_t prompt_tokens = 0;
-  for (const auto& message : nlohmann::json::parse(server_.last_request().body)["messages"]) {
+  const auto sent = nlohmann::json::parse(server_.last_request().body);
+  for (const auto& message : sent["messages"]) {
     prompt_tokens += static_cast<std::int64_t>(message["content"].get<std::string>().size()) / 4;
   }
   EXPECT_GT(prompt_tokens, 0);
