@@ -32,7 +32,29 @@ FramedStream::FramedStream(StreamFraming framing, std::unique_ptr<EventParser> p
                            std::unique_ptr<BodySource> body)
     : framing_(std::move(framing)), parser_(std::move(parser)), body_(std::move(body)) {}
 
-FramedStream::~FramedStream() { cancel(); }
+FramedStream::~FramedStream() {
+  cancel();
+  report_delivery();
+}
+
+void FramedStream::tally(const StreamItem& item) {
+  const auto* chunk = std::get_if<StreamChunk>(&item);
+  if (chunk == nullptr) return;
+  delivered_.text_bytes += chunk->delta.size();
+  // Usage often comes only in the last item; a later zero keeps it.
+  if (chunk->input_tokens != 0) delivered_.input_tokens = chunk->input_tokens;
+  if (chunk->output_tokens != 0) delivered_.output_tokens = chunk->output_tokens;
+  if (chunk->est_usd_cents > 0) delivered_.est_usd_cents = chunk->est_usd_cents;
+  if (chunk->model) delivered_.model = chunk->model;
+}
+
+void FramedStream::report_delivery() {
+  if (!observer_) return;
+  auto observer = std::move(observer_);
+  observer_ = nullptr;
+  const bool gave_anything = delivered_.text_bytes > 0 || delivered_.input_tokens > 0 || delivered_.output_tokens > 0;
+  if (gave_anything) observer(delivered_);
+}
 
 void FramedStream::cancel() {
   cancelled_ = true;
@@ -45,9 +67,13 @@ std::optional<StreamItem> FramedStream::next() {
     if (!pending_.empty()) {
       StreamItem item = std::move(pending_.front());
       pending_.pop_front();
+      tally(item);
       return item;
     }
-    if (ended_) return std::nullopt;
+    if (ended_) {
+      report_delivery();
+      return std::nullopt;
+    }
     BodyEvent event = body_->next();
     switch (event.kind) {
       case BodyEvent::Kind::End:

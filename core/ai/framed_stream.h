@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,8 +43,21 @@ StreamFraming anthropic_framing();
 StreamFraming gemini_framing();
 StreamFraming ollama_framing();
 
+// What a stream gave its reader, summed over its text items.
+struct StreamDelivery {
+  std::optional<std::string> model;
+  std::uint32_t input_tokens = 0;   // as the last item reporting them said; 0: none reported
+  std::uint32_t output_tokens = 0;
+  std::int64_t est_usd_cents = 0;
+  std::size_t text_bytes = 0;
+
+  bool operator==(const StreamDelivery&) const = default;
+};
+
 class FramedStream {
  public:
+  using DeliveryObserver = std::function<void(const StreamDelivery&)>;
+
   FramedStream(StreamFraming framing, std::unique_ptr<EventParser> parser, std::unique_ptr<BodySource> body);
   ~FramedStream();
   FramedStream(const FramedStream&) = delete;
@@ -57,6 +72,11 @@ class FramedStream {
   // Stops the transfer. May be called from another thread than next().
   void cancel();
 
+  // Told once what the stream gave, when its body has ended or when it is
+  // dropped, whichever comes first; never for a stream that gave no text
+  // and reported no usage. Set before the first next().
+  void observe_delivery(DeliveryObserver observer) { observer_ = std::move(observer); }
+
  private:
   void feed(std::string_view bytes);
   void finish();
@@ -64,6 +84,8 @@ class FramedStream {
   void append(std::string_view bytes);
   void cut_events();
   void handle_event(std::string_view event);
+  void tally(const StreamItem& item);
+  void report_delivery();
 
   StreamFraming framing_;
   std::unique_ptr<EventParser> parser_;
@@ -77,6 +99,8 @@ class FramedStream {
   std::atomic<bool> cancelled_{false};
   std::deque<StreamItem> pending_;
   std::vector<StreamItem> scratch_;
+  DeliveryObserver observer_;
+  StreamDelivery delivered_;
 };
 
 // The owned, type-erased stream that chat_stream returns.

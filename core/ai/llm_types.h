@@ -41,6 +41,9 @@ struct ChatResponse {
   std::string model;
   std::optional<std::string> finish_reason;
   std::int64_t est_usd_cents = 0;
+  // As the server reports them; 0 where it reports none.
+  std::int64_t input_tokens = 0;
+  std::int64_t output_tokens = 0;
 
   bool operator==(const ChatResponse&) const = default;
 };

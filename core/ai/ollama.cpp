@@ -42,6 +42,8 @@ Result<ChatResponse> OllamaProvider::complete(const ProviderConfig& config, std:
   response.content = json_text_or_empty(json_member(json_member(&*reply, "message"), "content"));
   response.model = json_text_or_empty(json_member(&*reply, "model"));
   response.finish_reason = json_optional_text(json_member(&*reply, "done_reason"));
+  response.input_tokens = json_count_or_zero(json_member(&*reply, "prompt_eval_count"));
+  response.output_tokens = json_count_or_zero(json_member(&*reply, "eval_count"));
   return response;
 }
 

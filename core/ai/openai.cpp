@@ -50,6 +50,9 @@ Result<ChatResponse> OpenAiProvider::complete(const ProviderConfig& config, std:
   response.content = json_text_or_empty(json_member(json_member(choice, "message"), "content"));
   response.model = json_text_or_empty(json_member(&*reply, "model"));
   response.finish_reason = json_optional_text(json_member(choice, "finish_reason"));
+  const nlohmann::json* usage = json_member(&*reply, "usage");
+  response.input_tokens = json_count_or_zero(json_member(usage, "prompt_tokens"));
+  response.output_tokens = json_count_or_zero(json_member(usage, "completion_tokens"));
   return response;
 }
 

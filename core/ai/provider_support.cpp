@@ -80,4 +80,12 @@ std::optional<std::string> json_optional_text(const nlohmann::json* value) {
   return std::nullopt;
 }
 
+std::int64_t json_count_or_zero(const nlohmann::json* value) {
+  if (value != nullptr && value->is_number_unsigned()) {
+    const auto count = value->get<std::uint64_t>();
+    return count > static_cast<std::uint64_t>(INT64_MAX) ? 0 : static_cast<std::int64_t>(count);
+  }
+  return 0;
+}
+
 }  // namespace travik::ai

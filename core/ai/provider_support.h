@@ -60,5 +60,7 @@ const nlohmann::json* json_member(const nlohmann::json* value, const char* key);
 const nlohmann::json* json_first(const nlohmann::json* value);
 std::string json_text_or_empty(const nlohmann::json* value);
 std::optional<std::string> json_optional_text(const nlohmann::json* value);
+// A token count: a non-negative integer, else 0.
+std::int64_t json_count_or_zero(const nlohmann::json* value);
 
 }  // namespace travik::ai

@@ -10,6 +10,7 @@
 #include "core/ai/tutor_chat_prompts.h"
 #include "core/ai/untrusted.h"
 #include "core/facade/ai_provider_preparation.h"
+#include "core/facade/ai_usage_recording.h"
 #include "core/facade/chat_reply_reader.h"
 #include "core/facade/travik_database.h"
 #include "core/store/repos/card_repo.h"
@@ -92,7 +93,8 @@ static FfiResult<FfiChatMessage> run_chat_turn(TravikDatabase& db, const std::st
     return ChatTurn{std::move(*history), std::move(*context)};
   });
   if (!turn) return ffi_fail(turn.error());
-  auto prepared = prepare_ai_provider(config, "chat", effort_text(effort), http);
+  auto prepared =
+      prepare_ai_provider(config, "chat", effort_text(effort), usage_recorder(db.shared_from_this(), config), http);
   if (!prepared) return ffi_fail(prepared.error());
   const auto messages = chat_messages(*turn);
   auto reply = ask(*prepared, messages);

@@ -9,6 +9,7 @@
 #include "core/ai/compaction.h"
 #include "core/ai/runtime/ai_runtime.h"
 #include "core/facade/ai_provider_preparation.h"
+#include "core/facade/ai_usage_recording.h"
 #include "core/facade/travik_database.h"
 #include "core/store/types/calendar.h"
 #include "core/store/types/uuid.h"
@@ -54,9 +55,10 @@ FfiContextAction TravikDatabase::check_chat_context_policy(const std::string& mo
 
 AiCall<std::vector<FfiChatMessage>> TravikDatabase::compact_chat_messages(std::vector<FfiChatMessage> messages,
                                                                           FfiAiProviderConfig config) {
-  return AiCall<std::vector<FfiChatMessage>>([messages = std::move(messages), config = std::move(config)]()
+  return AiCall<std::vector<FfiChatMessage>>([self = shared_from_this(), messages = std::move(messages),
+                                              config = std::move(config)]()
                                                  -> FfiResult<std::vector<FfiChatMessage>> {
-    auto prepared = prepare_ai_provider(config, "chat", "balanced");
+    auto prepared = prepare_ai_provider(config, "chat", "balanced", usage_recorder(self, config));
     if (!prepared) return ffi_fail(prepared.error());
     const bool leading_system = !messages.empty() && messages.front().role == "system";
     const std::size_t first_other = leading_system ? 1 : 0;

@@ -8,6 +8,7 @@
 #include "core/ai/store/ai_cache_repo.h"
 #include "core/ai/store/tutor_service.h"
 #include "core/facade/ai_provider_preparation.h"
+#include "core/facade/ai_usage_recording.h"
 #include "core/facade/explain_stream_task.h"
 #include "core/facade/travik_database.h"
 #include "core/store/repos/card_repo.h"
@@ -80,6 +81,7 @@ struct PreparedExplanation {
   float key_temperature = 0.7f;
   std::uint32_t key_cap = kPlainStreamKeyCap;
   std::string key;
+  ai::UsageSink usage;  // counts an answer the cache gives
 };
 
 }  // namespace
@@ -93,11 +95,12 @@ static FfiResult<PreparedExplanation> prepare_explanation(TravikDatabase& db, co
   auto context = db.with_store(
       [&](store::Connection conn) { return lift(read_context(conn, card_id, user_id, now_unix)); });
   if (!context) return ffi_fail(context.error());
-  auto prepared = prepare_ai_provider(config, "explain", "balanced");
+  auto prepared = prepare_ai_provider(config, "explain", "balanced", usage_recorder(db.shared_from_this(), config));
   if (!prepared) return ffi_fail(prepared.error());
   PreparedExplanation out;
   out.context = std::move(*context);
   out.prepared = std::move(*prepared);
+  out.usage = usage_recorder(db.shared_from_this(), config);
   const std::string_view guidance = now_unix ? out.context.tuning.guidance : std::string_view();
   out.messages = ai::build_explain_messages(out.context.card.front_content, out.context.card.back_content,
                                             out.context.related, guidance);
@@ -145,6 +148,7 @@ AiCall<FfiExplainResult> TravikDatabase::explain_card_personalized(std::string c
     if (!cached) return ffi_fail(cached.error());
     if (*cached) {
       const auto& hit = **cached;
+      record_cache_hit(e.usage, e.prepared.call.provider, hit.model, "explain", hit.input_tokens, hit.output_tokens);
       return result_of(e.context, hit.response, static_cast<std::uint32_t>(hit.input_tokens),
                        static_cast<std::uint32_t>(hit.output_tokens), 0);
     }
@@ -176,6 +180,7 @@ static FfiResult<std::optional<ai::CachedResponse>> run_stream(const std::shared
   if (!cached) return ffi_fail(cached.error());
   if (*cached) {
     const auto& hit = **cached;
+    record_cache_hit(e.usage, e.prepared.call.provider, hit.model, "explain", hit.input_tokens, hit.output_tokens);
     // An answer cached before answers were capped is shown capped too.
     if (!hit.response.empty()) callback->on_token(capped_explanation(hit.response));
     callback->on_complete(static_cast<std::uint32_t>(hit.input_tokens), static_cast<std::uint32_t>(hit.output_tokens),

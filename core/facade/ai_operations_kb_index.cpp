@@ -10,6 +10,7 @@
 #include "core/ai/runtime/ai_runtime.h"
 #include "core/ai/store/kb_index_service.h"
 #include "core/facade/ai_provider_preparation.h"
+#include "core/facade/ai_usage_recording.h"
 #include "core/facade/travik_database.h"
 #include "core/store/repos/deck_repo.h"
 
@@ -69,7 +70,7 @@ FfiResult<FfiKbIndexStepResult> halted(TravikDatabase& db, const std::string& us
 
 FfiResult<FfiKbIndexStepResult> run_step(TravikDatabase& db, const std::string& user_id, const Scope& scope,
                                          const FfiAiProviderConfig& config) {
-  auto prepared = prepare_kb_index_provider(config);
+  auto prepared = prepare_kb_index_provider(config, usage_recorder(db.shared_from_this(), config));
   if (!prepared) return ffi_fail(prepared.error());
   auto input = db.with_store([&](store::Connection conn) { return lift(prepare_step(conn, user_id, scope)); });
   if (!input) return ffi_fail(input.error());

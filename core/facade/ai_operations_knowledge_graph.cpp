@@ -12,6 +12,7 @@
 #include "core/ai/vision.h"
 #include "core/ai/vision_image.h"
 #include "core/facade/ai_provider_preparation.h"
+#include "core/facade/ai_usage_recording.h"
 #include "core/facade/travik_database.h"
 #include "core/store/repos/card_repo.h"
 
@@ -88,7 +89,7 @@ AiCall<FfiExplainResult> TravikDatabase::explain_card_knowledge_graph(std::strin
     auto context =
         self->with_store([&](store::Connection conn) { return lift(read_graph(conn, card_id, user_id, now_unix)); });
     if (!context) return ffi_fail(context.error());
-    auto prepared = prepare_ai_provider(config, "explain", "balanced");
+    auto prepared = prepare_ai_provider(config, "explain", "balanced", usage_recorder(self, config));
     if (!prepared) return ffi_fail(prepared.error());
     const ai::ModeTuning& tuning = context->tuning;
     prepared->call.max_tokens = tuning.token_cap;
@@ -107,7 +108,11 @@ AiCall<FfiExplainResult> TravikDatabase::explain_card_knowledge_graph(std::strin
     auto cached = self->with_store(
         [&](store::Connection conn) { return lift(ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(lookup_key)); });
     if (!cached) return ffi_fail(cached.error());
-    if (*cached) return result_of(*context, (*cached)->response, (*cached)->input_tokens, (*cached)->output_tokens, 0);
+    if (*cached) {
+      record_cache_hit(usage_recorder(self, config), prepared->call.provider, (*cached)->model, "explain",
+                       (*cached)->input_tokens, (*cached)->output_tokens);
+      return result_of(*context, (*cached)->response, (*cached)->input_tokens, (*cached)->output_tokens, 0);
+    }
 
     auto reply = runtime.call_blocking([&] { return prepared->provider->chat(prepared->call, messages); });
     if (!reply) return ffi_fail(FfiError::from(reply.error()));

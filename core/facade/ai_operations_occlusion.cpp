@@ -6,6 +6,7 @@
 #include "core/ai/provider_support.h"
 #include "core/ai/runtime/ai_runtime.h"
 #include "core/facade/ai_provider_preparation.h"
+#include "core/facade/ai_usage_recording.h"
 #include "core/facade/travik_database.h"
 #include "core/packages/occlusion_regions.h"
 
@@ -34,10 +35,10 @@ AiCall<std::string> TravikDatabase::propose_occlusion_regions(std::string image_
                                                               double image_height,
                                                               std::optional<std::string> deck_context,
                                                               FfiAiProviderConfig config) {
-  return AiCall<std::string>([image_base64 = std::move(image_base64), image_width, image_height,
+  return AiCall<std::string>([self = shared_from_this(), image_base64 = std::move(image_base64), image_width, image_height,
                               deck_context = std::move(deck_context),
                               config = std::move(config)]() -> FfiResult<std::string> {
-    auto prepared = prepare_ai_provider(config, "cardgen", "balanced");
+    auto prepared = prepare_ai_provider(config, "cardgen", "balanced", usage_recorder(self, config));
     if (!prepared) return ffi_fail(prepared.error());
     const std::optional<std::string_view> context =
         deck_context ? std::optional<std::string_view>(*deck_context) : std::nullopt;

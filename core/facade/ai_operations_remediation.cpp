@@ -10,6 +10,7 @@
 #include "core/ai/store/remediation_candidate.h"
 #include "core/ai/store/remediation_repo.h"
 #include "core/facade/ai_provider_preparation.h"
+#include "core/facade/ai_usage_recording.h"
 #include "core/facade/travik_database.h"
 #include "core/store/repos/card_repo.h"
 #include "core/store/repos/review_repo.h"
@@ -95,7 +96,7 @@ AiCall<std::optional<FfiRemediationProposal>> TravikDatabase::generate_remediati
         auto request =
             self->with_store([&](store::Connection conn) { return lift(read_request(conn, card_id, user_id)); });
         if (!request) return ffi_fail(request.error());
-        auto prepared = prepare_review_loop_provider(config);
+        auto prepared = prepare_review_loop_provider(config, usage_recorder(self, config));
         if (!prepared) return ffi_fail(prepared.error());
         const std::vector<ai::LlmMessage> messages{{"system", std::string(ai::REMEDIATION_SYSTEM_PROMPT), {}},
                                                    {"user", request->user_message, {}}};

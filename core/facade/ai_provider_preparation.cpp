@@ -1,6 +1,7 @@
 #include "core/facade/ai_provider_preparation.h"
 
 #include "core/ai/gateway_client.h"
+#include "core/ai/metered_provider.h"
 #include "core/ai/router.h"
 
 namespace travik::facade {
@@ -14,11 +15,12 @@ std::optional<std::string> key_of(const FfiAiProviderConfig& config) {
 }
 
 PreparedProvider gateway(const FfiAiProviderConfig& config, const ai::RouteDecision& route, const std::string& intent,
-                         const std::string& effort, double temperature,
+                         const std::string& effort, double temperature, ai::UsageSink usage,
                          const ai::HttpClientOptions& http = ai::HttpClientOptions{}) {
   PreparedProvider prepared;
-  prepared.provider =
-      std::make_unique<ai::GatewayProvider>(route.provider, route.token_cap, intent, effort, ai::HttpClient(http));
+  prepared.provider = std::make_unique<ai::MeteredProvider>(
+      std::make_unique<ai::GatewayProvider>(route.provider, route.token_cap, intent, effort, ai::HttpClient(http)),
+      kGateway, intent, std::move(usage));
   prepared.call.provider = kGateway;
   prepared.call.base_url = config.base_url;
   prepared.call.model = route.model;
@@ -46,38 +48,51 @@ LlmCallConfig direct_call_config(const FfiAiProviderConfig& config) {
   return call;
 }
 
-FfiResult<PreparedProvider> prepare_ai_provider(const FfiAiProviderConfig& config, const std::string& intent,
-                                                const std::string& effort) {
-  return prepare_ai_provider(config, intent, effort, ai::HttpClientOptions{});
+namespace {
+
+FfiResult<PreparedProvider> direct(const FfiAiProviderConfig& config, const std::string& intent,
+                                   ai::UsageSink usage, const ai::HttpClientOptions& http = ai::HttpClientOptions{}) {
+  auto provider = ai::create_provider(config.provider, http);
+  if (!provider) return ffi_fail(FfiError::from(provider.error()));
+  PreparedProvider prepared;
+  prepared.provider =
+      std::make_unique<ai::MeteredProvider>(std::move(*provider), config.provider, intent, std::move(usage));
+  prepared.call = direct_call_config(config);
+  return prepared;
 }
 
+}  // namespace
+
 FfiResult<PreparedProvider> prepare_ai_provider(const FfiAiProviderConfig& config, const std::string& intent,
-                                                const std::string& effort, const ai::HttpClientOptions& http) {
+                                                const std::string& effort, ai::UsageSink usage,
+                                                const ai::HttpClientOptions& http) {
   if (config.provider == kGateway) {
     if (config.api_key.empty()) return ffi_fail(FfiError::invalid_input(kSignInForCloudAi));
     auto feature = feature_of_intent(intent);
     if (!feature) return ffi_fail(FfiError::invalid_input("Unknown AI intent: " + intent));
-    return gateway(config, ai::route(ai::RouteRequest{.feature = *feature}), intent, effort, 0.7, http);
+    return gateway(config, ai::route(ai::RouteRequest{.feature = *feature}), intent, effort, 0.7, std::move(usage),
+                   http);
   }
-  auto provider = ai::create_provider(config.provider, http);
-  if (!provider) return ffi_fail(FfiError::from(provider.error()));
-  return PreparedProvider{std::move(*provider), direct_call_config(config)};
+  return direct(config, intent, std::move(usage), http);
 }
 
-FfiResult<PreparedProvider> prepare_kb_index_provider(const FfiAiProviderConfig& config) {
+FfiResult<PreparedProvider> prepare_kb_index_provider(const FfiAiProviderConfig& config, ai::UsageSink usage) {
   if (config.provider != kGateway) {
-    return ffi_fail(FfiError::invalid_input("Knowledge-base indexing requires cloud AI: sign in to use it"));
+    auto prepared = direct(config, "kb_index", std::move(usage));
+    if (prepared) prepared->call.temperature = 0.2;
+    return prepared;
   }
   if (config.api_key.empty()) return ffi_fail(FfiError::invalid_input(kSignInForCloudAi));
-  return gateway(config, ai::RouteDecision{"anthropic", "claude-haiku-4-5", 16384}, "kb_index", "balanced", 0.2);
+  return gateway(config, ai::RouteDecision{"anthropic", "claude-haiku-4-5", 16384}, "kb_index", "balanced", 0.2,
+                 std::move(usage));
 }
 
-FfiResult<PreparedProvider> prepare_review_loop_provider(const FfiAiProviderConfig& config) {
+FfiResult<PreparedProvider> prepare_review_loop_provider(const FfiAiProviderConfig& config, ai::UsageSink usage) {
   if (config.provider != kGateway) {
     return ffi_fail(FfiError::invalid_input("Lapse remediation requires cloud AI: sign in to use it"));
   }
   if (config.api_key.empty()) return ffi_fail(FfiError::invalid_input(kSignInForCloudAi));
-  return gateway(config, ai::route_review_loop(), "remediate", "balanced", 0.4);
+  return gateway(config, ai::route_review_loop(), "remediate", "balanced", 0.4, std::move(usage));
 }
 
 }  // namespace travik::facade

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ai/call_usage.h"
 #include "core/ai/http_client.h"
 #include "core/ai/llm_types.h"
 #include "core/ai/provider.h"
@@ -22,6 +23,10 @@ struct PreparedProvider {
 
 inline constexpr const char* kSignInForCloudAi = "Sign in to use cloud AI";
 
+// Every prepared provider tells `usage` what each of its calls used (the
+// configuration's provider name and the intent label it), so each
+// operation's model calls are counted; see ai_usage_recording.h.
+//
 // `intent` is "cardgen", "chat" or "explain"; `effort` "fast", "balanced" or
 // "thinking". For the gateway: no key fails "Sign in to use cloud AI", and
 // the router picks upstream provider, model and token cap. A direct
@@ -29,17 +34,18 @@ inline constexpr const char* kSignInForCloudAi = "Sign in to use cloud AI";
 // Temperature 0.7, no output limit. An unknown provider name fails as the
 // provider layer's error.
 FfiResult<PreparedProvider> prepare_ai_provider(const FfiAiProviderConfig& config, const std::string& intent,
-                                                const std::string& effort);
-// The same with the HTTP client's deadlines and limits given.
-FfiResult<PreparedProvider> prepare_ai_provider(const FfiAiProviderConfig& config, const std::string& intent,
-                                                const std::string& effort, const ai::HttpClientOptions& http);
+                                                const std::string& effort, ai::UsageSink usage,
+                                                const ai::HttpClientOptions& http = ai::HttpClientOptions{});
 
-// The knowledge index and the review loop need the gateway: any other
-// provider fails (before the key is looked at), then a missing key.
-// Knowledge index: "anthropic" / "claude-haiku-4-5" / 16384, temperature
-// 0.2. Review loop: the router's review-loop route, temperature 0.4.
-FfiResult<PreparedProvider> prepare_kb_index_provider(const FfiAiProviderConfig& config);
-FfiResult<PreparedProvider> prepare_review_loop_provider(const FfiAiProviderConfig& config);
+// Knowledge index: through the gateway "anthropic" / "claude-haiku-4-5" /
+// 16384 (no key fails "Sign in to use cloud AI"); through a direct provider
+// (the local model server of a learner without an account) its own base URL
+// and model. Temperature 0.2 either way.
+FfiResult<PreparedProvider> prepare_kb_index_provider(const FfiAiProviderConfig& config, ai::UsageSink usage);
+// The review loop needs the gateway: any other provider fails (before the
+// key is looked at), then a missing key. The router's review-loop route,
+// temperature 0.4.
+FfiResult<PreparedProvider> prepare_review_loop_provider(const FfiAiProviderConfig& config, ai::UsageSink usage);
 
 // The call settings of a direct provider (also used by the checks).
 LlmCallConfig direct_call_config(const FfiAiProviderConfig& config);

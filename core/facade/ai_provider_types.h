@@ -13,11 +13,13 @@ namespace travik::facade {
 // compared exactly: "gateway" for the hosted AI gateway, or "openai",
 // "anthropic", "gemini", "ollama". An empty `api_key` means no key; `model`
 // is not used for the gateway, whose model the router chooses.
+// `install_id` is the anonymous installation id the call's cost events carry.
 struct FfiAiProviderConfig {
   std::string provider;
   std::string base_url;
   std::string api_key;
   std::string model;
+  std::string install_id = "unknown";
 };
 
 struct FfiProviderCheckResult {

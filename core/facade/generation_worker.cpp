@@ -4,6 +4,7 @@
 #include "core/ai/card_drafting.h"
 #include "core/ai/gateway_client.h"
 #include "core/ai/generated_media.h"
+#include "core/ai/metered_provider.h"
 #include "core/ai/runtime/ai_runtime.h"
 #include "core/ai/store/ai_cache_repo.h"
 #include "core/ai/store/ai_repo.h"
@@ -14,6 +15,7 @@
 #include "core/ai/text_util.h"
 #include "core/ai/untrusted.h"
 #include "core/facade/ai_provider_preparation.h"
+#include "core/facade/ai_usage_recording.h"
 #include "core/facade/travik_database.h"
 #include "core/store/repos/deck_repo.h"
 #include "core/store/types/uuid.h"
@@ -69,7 +71,8 @@ struct Drafted {
 };
 
 FfiResult<Drafted> draft_direct(TravikDatabase& db, const GenerationRequest& request, const std::string& source) {
-  auto prepared = prepare_ai_provider(request.config, "cardgen", effort_text(request.effort));
+  auto prepared = prepare_ai_provider(request.config, "cardgen", effort_text(request.effort),
+                                      usage_recorder(db.shared_from_this(), request.config));
   if (!prepared) return ffi_fail(prepared.error());
   const std::vector<ai::LlmMessage> messages{
       {"system", ai::card_generation_prompt(kDirectInstruction), {}},
@@ -84,7 +87,11 @@ FfiResult<Drafted> draft_direct(TravikDatabase& db, const GenerationRequest& req
   if (!cached) return ffi_fail(cached.error());
   if (*cached) {
     auto cards = ai::parse_card_response((*cached)->response);
-    if (!cards.empty()) return Drafted{std::move(cards), 0};
+    if (!cards.empty()) {
+      record_cache_hit(usage_recorder(db.shared_from_this(), request.config), prepared->call.provider,
+                       (*cached)->model, "cardgen", (*cached)->input_tokens, (*cached)->output_tokens);
+      return Drafted{std::move(cards), 0};
+    }
   }
   auto reply =
       ai::AiRuntime::process().call_blocking([&] { return prepared->provider->chat_json(prepared->call, messages); });
@@ -111,11 +118,14 @@ FfiResult<Drafted> draft_through_gateway(TravikDatabase& db, const GenerationReq
   const std::string context = deck_context(source.deck_name);
   const std::string media_dir = db.media_dir();
   const FfiAiProviderConfig config = request.config;
+  const ai::UsageSink usage = usage_recorder(db.shared_from_this(), config);
   // The whole run (one planning call, one call per concept, diagrams) is
   // long: it runs on a blocking worker, never on the loop thread.
   auto outcomes = ai::AiRuntime::process().call_blocking([&]() -> Result<std::vector<ai::DraftOutcome>> {
-    const ai::GatewayProvider planner(planning.provider, planning.token_cap, "card_orchestration", "balanced");
-    const ai::GatewayProvider drafter(drafting.provider, drafting.token_cap, "cardgen", "balanced");
+    const ai::GatewayProvider planning_gateway(planning.provider, planning.token_cap, "card_orchestration", "balanced");
+    const ai::GatewayProvider drafting_gateway(drafting.provider, drafting.token_cap, "cardgen", "balanced");
+    const ai::MeteredProvider planner(planning_gateway, "gateway", "card_orchestration", usage);
+    const ai::MeteredProvider drafter(drafting_gateway, "gateway", "cardgen", usage);
     const ai::GatewayImageProvider images(config.base_url, config.api_key, kImageModel);
     ai::DraftingRun run;
     run.source_text = source.text;

@@ -64,7 +64,7 @@ TEST_F(OllamaProviderTest, RequestBodies) {
 TEST_F(OllamaProviderTest, ReplyAndFailureTexts) {
   server_.enqueue(ScriptedReply::json(200, ollama_reply("answer", "llama3", "stop")));
   EXPECT_EQ(provider_.chat(config_for(server_.base_url()), messages_).value_or(ChatResponse{}),
-            (ChatResponse{"answer", "llama3", "stop", 0}));
+            (ChatResponse{"answer", "llama3", "stop", 0, 9, 11}));  // with its token counts
   server_.enqueue(ScriptedReply::json(200, R"({"done":true})"));
   EXPECT_EQ(provider_.chat(config_for(server_.base_url()), messages_).value_or(ChatResponse{"x"}), ChatResponse{});
 

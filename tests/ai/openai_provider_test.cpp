@@ -65,7 +65,7 @@ TEST_F(OpenAiProviderTest, ReplyIsReadLeniently) {
     std::string body;
     ChatResponse expected;
   } cases[] = {
-      {openai_reply("answer", "gpt-4o", "stop"), {"answer", "gpt-4o", "stop", 0}},
+      {openai_reply("answer", "gpt-4o", "stop"), {"answer", "gpt-4o", "stop", 0, 5, 7}},  // with its usage
       {R"({"model":"gpt-4o","choices":[]})", {"", "gpt-4o", std::nullopt, 0}},
       {R"({"model":"gpt-4o","choices":[{"message":{"content":null},"finish_reason":"tool_calls"}]})",
        {"", "gpt-4o", "tool_calls", 0}},

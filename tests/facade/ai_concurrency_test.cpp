@@ -210,7 +210,9 @@ TEST_F(AiConcurrencyTest, StreamsChatsAndOrdinaryCallsRunSideBySide) {
     EXPECT_EQ(callback->text(), "streamed");
   }
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_messages"), 2 * kChats);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cost_events"), 20);
+  // The 20 recorded by hand; the model calls above are counted besides,
+  // under the route's own install id.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cost_events WHERE install_id = 'install'"), 20);
   EXPECT_EQ(count("SELECT COUNT(*) FROM reviews"), 20);
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_pending_cards"), kConcepts);
   EXPECT_EQ(db_->with_streams([](ActiveStreams& streams) { return streams.size(); }).value_or(99), 0u);

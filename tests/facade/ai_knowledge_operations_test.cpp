@@ -211,15 +211,19 @@ TEST_F(AiKnowledgeOperationsTest, ARunStopsAtAnUnreadableAnswerOrAHaltAndAnEditI
   EXPECT_EQ(*db_->kb_index_status("local"), (FfiKbIndexStatus{4, 5, true}));
 }
 
-TEST_F(AiKnowledgeOperationsTest, TheIndexNeedsTheGatewayAndAnotherProviderTouchesNothing) {
+// A learner without an account labels through the local model server.
+TEST_F(AiKnowledgeOperationsTest, ALocalModelServerLabelsTheIndex) {
   const FfiAiProviderConfig local{"ollama", server_.base_url(), "", "llama3"};
-  auto step = db_->kb_index_run_step("local", std::nullopt, local).await();
-  ASSERT_FALSE(step.has_value());
-  EXPECT_NE(step.error().message().find("requires cloud AI"), std::string::npos);
-  EXPECT_FALSE(db_->kb_index_run("local", std::nullopt, local).await().has_value());
-  EXPECT_EQ(count("SELECT COUNT(*) FROM card_index"), 0);
-  EXPECT_EQ(server_.request_count(), 0u);
-  EXPECT_EQ(*db_->kb_index_status("nobody"), (FfiKbIndexStatus{0, 0, false}));
+  server_.enqueue(ScriptedReply::json(200, travik::testing::ollama_reply(labels_for({"c1", "c2"}), "llama3", "stop")));
+  auto step = db_->kb_index_run_step("local", std::optional<std::string>("d1"), local).await();
+  ASSERT_TRUE(step.has_value()) << step.error().message();
+  EXPECT_EQ(*step, (FfiKbIndexStepResult{2, 2, std::nullopt}));
+  ASSERT_EQ(server_.request_count(), 1u);
+  EXPECT_EQ(server_.last_request().target, "/api/chat");
+  const auto body = request(0);
+  EXPECT_EQ(body["model"], "llama3");
+  EXPECT_EQ(body["format"], "json");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM card_index WHERE topic = 'Biology::Energy'"), 2);
 }
 
 TEST_F(AiKnowledgeOperationsTest, TheIndexIsReadByTopicTypeFilterAndFormula) {

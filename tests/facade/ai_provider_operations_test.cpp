@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ai/gateway_client.h"
+#include "core/ai/metered_provider.h"
 #include "core/facade/ai_provider_preparation.h"
 #include "tests/support/facade_fixture.h"
 #include "tests/support/llm_test_server.h"
@@ -24,7 +25,10 @@ FfiAiProviderConfig gateway_config(std::string key = "jwt-token") {
 // What a prepared gateway provider would send: upstream provider, intent,
 // effort and token cap.
 nlohmann::json gateway_body(const PreparedProvider& prepared) {
-  const auto* gateway = dynamic_cast<const ai::GatewayProvider*>(prepared.provider.get());
+  const auto* metered = dynamic_cast<const ai::MeteredProvider*>(prepared.provider.get());
+  EXPECT_NE(metered, nullptr);
+  if (metered == nullptr) return {};
+  const auto* gateway = dynamic_cast<const ai::GatewayProvider*>(&metered->inner());
   EXPECT_NE(gateway, nullptr);
   if (gateway == nullptr) return {};
   std::vector<ai::LlmMessage> messages{{"user", "hi", {}}};
@@ -44,13 +48,13 @@ struct GatewayCase {
 
 TEST(AiProviderPreparation, GatewayRoutesCarryTheirModelCapIntentAndTemperature) {
   const GatewayCase cases[] = {
-      {"explain", [](auto& c) { return prepare_ai_provider(c, "explain", "balanced"); }, "openai", "gpt-4o-mini",
+      {"explain", [](auto& c) { return prepare_ai_provider(c, "explain", "balanced", {}); }, "openai", "gpt-4o-mini",
        4096, "explain", "balanced", 0.7},
-      {"chat", [](auto& c) { return prepare_ai_provider(c, "chat", "thinking"); }, "anthropic", nullptr, 16384,
+      {"chat", [](auto& c) { return prepare_ai_provider(c, "chat", "thinking", {}); }, "anthropic", nullptr, 16384,
        "chat", "thinking", 0.7},
-      {"kb index", [](auto& c) { return prepare_kb_index_provider(c); }, "anthropic", "claude-haiku-4-5", 16384,
+      {"kb index", [](auto& c) { return prepare_kb_index_provider(c, {}); }, "anthropic", "claude-haiku-4-5", 16384,
        "kb_index", "balanced", 0.2},
-      {"review loop", [](auto& c) { return prepare_review_loop_provider(c); }, "anthropic", "claude-sonnet-4-6",
+      {"review loop", [](auto& c) { return prepare_review_loop_provider(c, {}); }, "anthropic", "claude-sonnet-4-6",
        16384, "remediate", "balanced", 0.4},
   };
   for (const auto& c : cases) {
@@ -82,18 +86,16 @@ TEST(AiProviderPreparation, RefusalsComeInTheirOrder) {
   };
   FfiAiProviderConfig local_without_key{"ollama", "http://127.0.0.1:11434", "", "llama3"};
   Case cases[] = {
-      {"gateway without key", prepare_ai_provider(gateway_config(""), "chat", "balanced"),
+      {"gateway without key", prepare_ai_provider(gateway_config(""), "chat", "balanced", {}),
        FfiError::Kind::InvalidInput, "Sign in to use cloud AI"},
-      {"kb index without key", prepare_kb_index_provider(gateway_config("")), FfiError::Kind::InvalidInput,
+      {"kb index without key", prepare_kb_index_provider(gateway_config(""), {}), FfiError::Kind::InvalidInput,
        "Sign in to use cloud AI"},
-      {"review loop without key", prepare_review_loop_provider(gateway_config("")), FfiError::Kind::InvalidInput,
+      {"review loop without key", prepare_review_loop_provider(gateway_config(""), {}), FfiError::Kind::InvalidInput,
        "Sign in to use cloud AI"},
       // The provider is looked at before the key.
-      {"kb index on a local server", prepare_kb_index_provider(local_without_key), FfiError::Kind::InvalidInput,
-       "Knowledge-base indexing requires cloud AI"},
-      {"review loop on a local server", prepare_review_loop_provider(local_without_key),
+      {"review loop on a local server", prepare_review_loop_provider(local_without_key, {}),
        FfiError::Kind::InvalidInput, "Lapse remediation requires cloud AI"},
-      {"name in another case", prepare_ai_provider({"Ollama", "http://127.0.0.1:1", "", ""}, "chat", "balanced"),
+      {"name in another case", prepare_ai_provider({"Ollama", "http://127.0.0.1:1", "", ""}, "chat", "balanced", {}),
        FfiError::Kind::Database, "AI provider: Unknown or unavailable AI provider: \"Ollama\""},
   };
   for (auto& c : cases) {
@@ -105,7 +107,7 @@ TEST(AiProviderPreparation, RefusalsComeInTheirOrder) {
 }
 
 TEST(AiProviderPreparation, ADirectProviderTakesTheSettingsAsTheyAre) {
-  auto prepared = prepare_ai_provider({"ollama", "http://127.0.0.1:11434", "", ""}, "explain", "fast");
+  auto prepared = prepare_ai_provider({"ollama", "http://127.0.0.1:11434", "", ""}, "explain", "fast", {});
   ASSERT_TRUE(prepared.has_value());
   EXPECT_EQ(prepared->call.provider, "ollama");
   EXPECT_EQ(prepared->call.base_url, "http://127.0.0.1:11434");
@@ -113,6 +115,16 @@ TEST(AiProviderPreparation, ADirectProviderTakesTheSettingsAsTheyAre) {
   EXPECT_FALSE(prepared->call.api_key.has_value());
   EXPECT_DOUBLE_EQ(prepared->call.temperature, 0.7);
   EXPECT_EQ(dynamic_cast<const ai::GatewayProvider*>(prepared->provider.get()), nullptr);
+}
+
+// A learner without an account indexes through the local model server.
+TEST(AiProviderPreparation, TheKnowledgeIndexRunsOnALocalServer) {
+  auto prepared = prepare_kb_index_provider({"ollama", "http://127.0.0.1:11434", "", "llama3"}, {});
+  ASSERT_TRUE(prepared.has_value()) << prepared.error().message();
+  EXPECT_EQ(prepared->call.provider, "ollama");
+  EXPECT_EQ(prepared->call.base_url, "http://127.0.0.1:11434");
+  EXPECT_EQ(prepared->call.model, "llama3");
+  EXPECT_DOUBLE_EQ(prepared->call.temperature, 0.2);
 }
 
 class AiProviderChecksTest : public travik::testing::FacadeTest {

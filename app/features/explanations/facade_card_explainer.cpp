@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QSettings>
-#include <QUuid>
 
 #include "app/shell/ai/ai_config.h"
 #include "explain_texts.h"
@@ -82,22 +81,10 @@ std::expected<TutorProfile, QString> FacadeCardExplainer::tutor_profile(const st
                       profile->lapses, profile->is_leech};
 }
 
-std::optional<QString> FacadeCardExplainer::record_cost(std::uint32_t input_tokens, std::uint32_t output_tokens,
-                                                        std::int64_t est_usd_cents) {
-  const auto db = core_ ? core_() : nullptr;
-  if (!db) return std::nullopt;
-  const QSettings settings(settings_file_, QSettings::IniFormat);
-  facade::FfiCostEvent event;
-  event.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-  event.install_id = settings.value("travik_install_id", "unknown").toString().toStdString();
-  event.occurred_at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
-  event.provider = "gateway";
-  event.route = "explain";
-  event.input_tokens = input_tokens;
-  event.output_tokens = output_tokens;
-  event.est_usd_cents = est_usd_cents;
-  const auto stored = db->record_cost_event(event).await();
-  if (!stored) return QString::fromStdString(stored.error().message());
+// The core records every model call it makes, explanations included, as
+// it finishes (core/facade/ai_usage_recording.h): a second event here would
+// count the call twice.
+std::optional<QString> FacadeCardExplainer::record_cost(std::uint32_t, std::uint32_t, std::int64_t) {
   return std::nullopt;
 }
 

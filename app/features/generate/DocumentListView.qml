@@ -1,5 +1,6 @@
-// The uploaded sources, newest first, each with its kind, size and a
-// delete control. Names are outside text: plain only.
+// The uploaded sources, newest first, each with its file type's icon, size,
+// chunks and age, the drafts from it awaiting review, and a delete control.
+// Names are outside text: plain only.
 import QtQuick
 import QtQuick.Layouts
 import Travik.UI
@@ -31,7 +32,11 @@ Column {
                 anchors.leftMargin: 12
                 anchors.rightMargin: 8
                 spacing: 8
-                TrBrainIconChip { systemName: "doc.badge.plus"; tint: TravikColor.infoBlue }
+                TrBrainIconChip {
+                    objectName: "documentTypeIcon"
+                    systemName: row.modelData.icon
+                    tint: TravikColor.infoBlue
+                }
                 Column {
                     Layout.fillWidth: true
                     spacing: 2
@@ -44,12 +49,43 @@ Column {
                         color: TravikColor.textPrimary
                     }
                     Text {
+                        objectName: "documentDetail"
                         width: parent.width
                         text: row.modelData.detail
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: TravikFont.footnote
                         color: TravikColor.textTertiary
+                    }
+                    Item { width: 1; height: 2; visible: pendingBadge.visible }
+                    Rectangle {
+                        id: pendingBadge
+                        objectName: "documentPendingBadge"
+                        visible: row.modelData.pendingText !== ""
+                        width: pendingRow.implicitWidth + 16
+                        height: pendingRow.implicitHeight + 6
+                        radius: height / 2
+                        color: Qt.rgba(TravikColor.warning.r, TravikColor.warning.g, TravikColor.warning.b, 0.15)
+                        Row {
+                            id: pendingRow
+                            anchors.centerIn: parent
+                            spacing: 4
+                            SymbolIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "tray.full"
+                                size: 10
+                                color: TravikColor.warning
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: row.modelData.pendingText
+                                textFormat: Text.PlainText
+                                font: Qt.font({ family: TravikFont.label10Bold.family,
+                                                pixelSize: TravikFont.label10Bold.pixelSize,
+                                                weight: Font.Bold, letterSpacing: 0.5 })
+                                color: TravikColor.warning
+                            }
+                        }
                     }
                 }
                 ToolbarIconButton {

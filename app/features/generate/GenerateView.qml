@@ -203,7 +203,7 @@ Item {
                 }
             }
 
-            // ---- the smart source field: a Wikipedia link or a topic ----
+            // ---- the smart source field: a web or video link, or a topic ----
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.topMargin: -16
@@ -211,14 +211,32 @@ Item {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 8
-                    TravikTextField {
-                        id: smartField
-                        objectName: "smartSourceField"
+                    // Two to five lines tall, scrolling past five. Return
+                    // submits; Shift+Return breaks the line.
+                    ScrollView {
+                        id: smartScroll
                         Layout.fillWidth: true
-                        placeholderText: "Paste a Wikipedia link or type a topic"
-                        enabled: !view.viewModel.isUploading
-                        Accessible.name: "Link or topic"
-                        onAccepted: view.submitSmartText()
+                        Layout.preferredHeight: Math.min(Math.max(smartField.lineCount, 2), 5) * smartMetrics.lineSpacing
+                                                + smartField.topPadding + smartField.bottomPadding
+                        ScrollBar.vertical: TravikScrollBar {}
+                        TravikTextArea {
+                            id: smartField
+                            objectName: "smartSourceField"
+                            placeholderText: "Paste a link, a YouTube video, or type a topic\u2026"
+                            enabled: !view.viewModel.isUploading
+                            Accessible.name: "Link, video or topic"
+                            background: TravikFieldBackground {
+                                focused: smartField.activeFocus
+                                hovered: smartField.hovered
+                            }
+                            Keys.onPressed: function(event) {
+                                if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter) return
+                                if (event.modifiers & Qt.ShiftModifier) return  // the field breaks the line
+                                event.accepted = true
+                                view.submitSmartText()
+                            }
+                        }
+                        FontMetrics { id: smartMetrics; font: smartField.font }
                     }
                     GlassButton {
                         objectName: "smartSourceButton"

@@ -1,7 +1,6 @@
 #include "generate_view_model.h"
 
 #include <QFileInfo>
-#include <QUuid>
 #include <algorithm>
 
 #include "app/system/sound/qt_effect_player.h"
@@ -11,6 +10,7 @@
 #include "app/shell/ai/ai_effort.h"
 #include "app/shell/app_notifications.h"
 #include "app/ui/artwork/review_artwork.h"
+#include "document_age.h"
 #include "facade_generation_core.h"
 #include "photo_text.h"
 #include "generate/logic/generation_texts.h"
@@ -104,11 +104,19 @@ QString GenerateViewModel::media_dir() const { return core_ ? core_->media_dir()
 
 QVariantList GenerateViewModel::documents() const {
   QVariantList out;
+  const QDateTime now = clock_();
   for (const auto& d : documents_) {
-    out << QVariantMap{{"id", qs(d.id)},           {"filename", qs(d.filename)},       {"fileType", qs(d.file_type)},
-                       {"fileSize", qint64(d.file_size)}, {"chunkCount", d.chunk_count}, {"createdAt", qs(d.created_at)},
+    const std::string age = document_age_text(qs(d.created_at), now).toStdString();
+    out << QVariantMap{{"id", qs(d.id)},
+                       {"filename", qs(d.filename)},
+                       {"fileType", qs(d.file_type)},
+                       {"icon", qs(rules::document_icon(d.file_type))},
+                       {"fileSize", qint64(d.file_size)},
+                       {"chunkCount", d.chunk_count},
+                       {"createdAt", qs(d.created_at)},
                        {"pendingCardCount", d.pending_card_count},
-                       {"detail", qs(rules::document_detail(d.file_size, d.chunk_count))}};
+                       {"pendingText", qs(rules::awaiting_review_text(d.pending_card_count))},
+                       {"detail", qs(rules::document_detail(d.file_size, d.chunk_count, age))}};
   }
   return out;
 }
@@ -270,7 +278,7 @@ void GenerateViewModel::uploadDocument(const QUrl& file) {
           const bool heic = QFileInfo(qs(upload->name)).suffix().compare("heic", Qt::CaseInsensitive) == 0;
           const std::string text = photo_text(QByteArray::fromStdString(upload->bytes), heic).toStdString();
           if (!rules::has_enough_source_text(text)) return std::unexpected(qs(rules::kPhotoTooLittleText));
-          upload->name = "travik_ocr_" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString() + ".txt";
+          upload->name = rules::photo_document_name(upload->name);
           upload->bytes = rules::trimmed_text(text);
           type.file_type = "txt";
         }
@@ -562,20 +570,33 @@ void GenerateViewModel::updatePendingCard(const QString& id, const QString& fron
                                           bool selected) {
   if (!require_core(kNotInitialized)) return;
   const std::string card_id = id.toStdString(), front_text = front.toStdString(), back_text = back.toStdString();
-  run_action<CoreResult<void>>(
-      [core = core_, user = user_id(), card_id, front_text, back_text, selected]() -> app::Outcome<CoreResult<void>> {
-        return core->update_pending_card(card_id, user, front_text, back_text, selected);
+  const auto staged = std::find_if(pending_.begin(), pending_.end(), [&](const auto& c) { return c.id == card_id; });
+  const std::string deck_id = staged == pending_.end() ? std::string() : staged->deck_id;
+  // The store cleans the edit; the row shows the draft as stored, read back.
+  using Saved = CoreResult<std::optional<facade::FfiPendingCard>>;
+  run_action<Saved>(
+      [core = core_, user = user_id(), card_id, deck_id, front_text, back_text,
+       selected]() -> app::Outcome<Saved> {
+        if (auto saved = core->update_pending_card(card_id, user, front_text, back_text, selected); !saved) {
+          return Saved(std::unexpected(saved.error()));
+        }
+        auto drafts = core->get_pending_cards(deck_id, user);
+        if (!drafts) return Saved(std::unexpected(drafts.error()));
+        for (auto& draft : *drafts) {
+          if (draft.id == card_id) return Saved(std::move(draft));
+        }
+        return Saved(std::nullopt);
       },
-      [this, card_id, front_text, back_text, selected](CoreResult<void>& saved) {
+      [this, card_id](Saved& saved) {
         if (!saved) {
           set_error("Couldn't save card edit: " + saved.error());
           return;
         }
         const auto it = std::find_if(pending_.begin(), pending_.end(), [&](const auto& c) { return c.id == card_id; });
-        if (it == pending_.end()) return;
-        it->front_content = front_text;
-        it->back_content = back_text;
-        it->selected = selected;
+        if (it == pending_.end() || !*saved) return;
+        it->front_content = (*saved)->front_content;
+        it->back_content = (*saved)->back_content;
+        it->selected = (*saved)->selected;
         emit pendingCardsChanged();
       });
 }

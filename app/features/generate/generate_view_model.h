@@ -119,7 +119,13 @@ class GenerateViewModel : public app::AsyncViewModel {
   std::string user_id() const { return app::current_user_id_of(services_); }
   void set_services(app::AppServices* services);
 
+  // Each document: id, filename, fileType, icon, fileSize, chunkCount,
+  // createdAt, pendingCardCount, pendingText ("2 awaiting review", or empty)
+  // and detail ("248 KB · 12 chunks · 3 min. ago", the age told against the
+  // clock at the time of reading).
   QVariantList documents() const;
+  // For tests: the clock the documents' ages are told against.
+  void set_clock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
   int document_count() const { return static_cast<int>(documents_.size()); }
   QString knowledge_tier() const;
   double knowledge_progress() const;
@@ -323,6 +329,7 @@ class GenerateViewModel : public app::AsyncViewModel {
   bool show_discard_confirm_ = false;
   ImageLookup image_lookup_;
   std::unique_ptr<websources::CommonsImageService> commons_;
+  std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTimeUtc(); };
   std::optional<IllustrateProgress> illustrate_;
   std::shared_ptr<IllustratePass> illustrate_pass_;
   QString local_ai_topic_;

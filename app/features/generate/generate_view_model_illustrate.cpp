@@ -182,8 +182,14 @@ void GenerateViewModel::illustrate_counted(const std::shared_ptr<IllustratePass>
 }
 
 void GenerateViewModel::finish_illustrating(const std::shared_ptr<IllustratePass>& pass) {
-  // The summary is there by the time the progress goes.
-  set_success(qs(rules::illustrate_summary(pass->attached, pass->no_free, pass->failed, pass->stopped)));
+  // The outcome is there by the time the progress goes. A pass that ran
+  // through its cards and added nothing failed, and stays on screen as an
+  // error until dismissed.
+  if (pass->attached == 0 && !pass->stopped && pass->no_free + pass->failed > 0) {
+    set_error(qs(rules::illustrate_failure(pass->no_free, pass->failed)));
+  } else {
+    set_success(qs(rules::illustrate_summary(pass->attached, pass->no_free, pass->failed, pass->stopped)));
+  }
   illustrate_.reset();
   illustrate_pass_.reset();
   emit illustrateChanged();

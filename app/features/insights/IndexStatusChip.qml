@@ -1,5 +1,6 @@
 // The knowledge index's state in the overview panel's header: the daily
-// budget used up, paused (a tap starts the build again), the indexing
+// budget used up, paused (a tap starts the build again), no AI model to
+// build it with (a tap opens the AI provider settings), the indexing
 // progress or a build without counts; nothing when there is nothing to say.
 import QtQuick
 import QtQuick.Controls
@@ -16,19 +17,20 @@ AbstractButton {
 
     objectName: "indexStatusChip"
     visible: kind !== "none"
-    enabled: kind === "retry"
+    readonly property bool actionable: kind === "retry" || kind === "setup"
+    enabled: actionable
     padding: 0
     leftPadding: 6
     rightPadding: 6
     topPadding: 3
     bottomPadding: 3
-    Accessible.role: kind === "retry" ? Accessible.Button : Accessible.StaticText
+    Accessible.role: actionable ? Accessible.Button : Accessible.StaticText
     Accessible.name: info.accessibleLabel
-    onClicked: viewModel.startKbIndexBuild()
+    onClicked: kind === "setup" ? viewModel.openAiProviderSettings() : viewModel.startKbIndexBuild()
 
     background: Rectangle {
         radius: height / 2
-        color: chip.kind === "retry" ? TravikColor.accent15 : Qt.rgba(1, 1, 1, 0.06 * 0.6)
+        color: chip.actionable ? TravikColor.accent15 : Qt.rgba(1, 1, 1, 0.06 * 0.6)
     }
     contentItem: Row {
         spacing: 4
@@ -43,7 +45,7 @@ AbstractButton {
         SymbolIcon {
             visible: !chip.spins
             anchors.verticalCenter: parent.verticalCenter
-            name: chip.kind === "budget" ? "moon.zzz" : "arrow.clockwise"
+            name: chip.kind === "budget" ? "moon.zzz" : chip.kind === "setup" ? "gearshape" : "arrow.clockwise"
             size: 10
             color: label.color
         }
@@ -54,7 +56,7 @@ AbstractButton {
             text: chip.info.text
             textFormat: Text.PlainText
             font: TravikFont.label10Bold
-            color: chip.kind === "retry" ? TravikColor.accent : TravikColor.textSecondary
+            color: chip.actionable ? TravikColor.accent : TravikColor.textSecondary
         }
     }
 }

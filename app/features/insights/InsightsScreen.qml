@@ -28,12 +28,23 @@ Item {
     }
     Component.onDestruction: viewModel.cancelKbIndexBuild()
 
-    // Once, before card text first leaves the machine for the gateway.
+    Connections {
+        target: screen.viewModel
+        function onAiProviderSettingsRequested() { screen.openAiProviderSettings() }
+    }
+
+    function openAiProviderSettings() {
+        if (navigation) navigation.push("aiProviderSettings")
+    }
+
+    // Once, before card text first leaves the app for a model.
     function askIndexConsent() {
         if (!navigation || !navigation.overlays) return
         navigation.overlays.showDialog({
             title: "Index your cards?",
-            message: "Insights can group your cards by topic and question type. To do that, the text of your cards is sent to Travik's AI service.",
+            message: screen.viewModel.indexRouteIsLocal
+                     ? "Insights can group your cards by topic and question type. To do that, the text of your cards is sent to the model server set in Settings \u203a AI provider."
+                     : "Insights can group your cards by topic and question type. To do that, the text of your cards is sent to Travik's AI service.",
             actions: [
                 { title: "Not Now", role: "cancel", action: function() { screen.viewModel.answerIndexConsent(false) } },
                 { title: "Index My Cards", role: "default", action: function() { screen.viewModel.answerIndexConsent(true) } }
@@ -112,6 +123,7 @@ Item {
         id: graphSegment
         KnowledgeMapView {
             overlays: screen.navigation ? screen.navigation.overlays : null
+            onAiProviderSettingsRequested: screen.openAiProviderSettings()
             viewModel: KnowledgeMapViewModel { services: screen.services }
             sharedWeakSpots: screen.viewModel.weakSpotsReport
             onOpenInBrowserFilter: (filter) => screen.viewModel.openInBrowser(filter)

@@ -14,6 +14,11 @@ StepVerdict step_verdict(const facade::FfiKbIndexStepResult& step) {
 StatusChip status_chip(KbIndexHaltState halt, const std::optional<facade::FfiKbIndexStatus>& status, bool running,
                        bool available) {
   using Kind = StatusChip::Kind;
+  if (halt == KbIndexHaltState::noModel) {
+    if (status && status->indexed >= status->total) return {};
+    return {Kind::setup, "Topics need an AI model \u2014 set one up",
+            "Indexing needs an AI model. Sign in, or set up a local model server in AI provider settings."};
+  }
   if (!available) return {};
   if (halt == KbIndexHaltState::budgetReached) {
     return {Kind::budget, "Daily AI budget reached \u2014 resumes tomorrow",

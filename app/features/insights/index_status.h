@@ -10,7 +10,9 @@
 
 namespace travik::features::insights {
 
-enum class KbIndexHaltState { budgetReached, transientError, none };
+// `noModel`: no route can label cards (signed out, no local model server
+// configured); the chip says what is needed.
+enum class KbIndexHaltState { budgetReached, transientError, noModel, none };
 
 // What the loop does after a step that succeeded: go on after the pause,
 // or end with the given halt state.
@@ -25,7 +27,7 @@ struct StepVerdict {
 StepVerdict step_verdict(const facade::FfiKbIndexStepResult& step);
 
 struct StatusChip {
-  enum class Kind { none, budget, retry, progress, building };
+  enum class Kind { none, budget, retry, setup, progress, building };
   Kind kind = Kind::none;
   std::string text;
   std::string accessible_label;
@@ -33,7 +35,8 @@ struct StatusChip {
   bool operator==(const StatusChip&) const = default;
 };
 // `available`: the route can index at all; where it cannot, nothing is
-// promised (no progress, no retry).
+// promised (no progress, no retry): with `noModel` and cards left to index,
+// the chip says what is needed instead.
 StatusChip status_chip(KbIndexHaltState halt, const std::optional<facade::FfiKbIndexStatus>& status, bool running,
                        bool available);
 

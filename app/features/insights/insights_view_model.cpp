@@ -97,6 +97,7 @@ QString chip_kind(insights::StatusChip::Kind kind) {
     case Kind::none: return "none";
     case Kind::budget: return "budget";
     case Kind::retry: return "retry";
+    case Kind::setup: return "setup";
     case Kind::progress: return "progress";
     case Kind::building: return "building";
   }
@@ -405,13 +406,16 @@ void InsightsViewModel::answerIndexConsent(bool allowed) {
 void InsightsViewModel::start_build(bool automatic) {
   if (running_ || !core_open() || !route_) return;
   const facade::FfiAiProviderConfig config = route_();
-  // Only the gateway labels cards; elsewhere the core would refuse every
-  // step, so nothing runs and nothing promises progress.
-  index_available_ = config.provider == "gateway";
+  // The gateway, or a local model server the learner set up, labels cards.
+  // With neither, nothing runs and the chip says what is needed.
+  index_available_ = app::ai_config::has_model_route(config);
+  index_route_local_ = config.provider != "gateway";
   if (!*index_available_) {
+    halt_ = KbIndexHaltState::noModel;
     emit indexChanged();
     return;
   }
+  if (halt_ == KbIndexHaltState::noModel) halt_ = KbIndexHaltState::none;
   if (automatic) {
     const QVariant consent = QSettings(settings_file(), QSettings::IniFormat).value(kIndexConsentKey);
     if (!consent.isValid()) {
@@ -470,6 +474,8 @@ void InsightsViewModel::step_finished(quint64 run, const facade::FfiAiProviderCo
   });
 }
 
+void InsightsViewModel::openAiProviderSettings() { emit aiProviderSettingsRequested(); }
+
 void InsightsViewModel::cancelKbIndexBuild() {
   if (!running_) return;
   cancelled_ = true;
@@ -494,6 +500,7 @@ QString InsightsViewModel::kb_index_halt_state() const {
   switch (halt_) {
     case KbIndexHaltState::budgetReached: return "budgetReached";
     case KbIndexHaltState::transientError: return "transientError";
+    case KbIndexHaltState::noModel: return "noModel";
     case KbIndexHaltState::none: return "none";
   }
   return "none";

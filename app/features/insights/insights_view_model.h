@@ -77,6 +77,9 @@ class InsightsViewModel : public app::AsyncViewModel {
   // The first automatic build on the gateway waits for the learner to let
   // card text leave the machine (answerIndexConsent).
   Q_PROPERTY(bool needsIndexConsent READ needs_index_consent NOTIFY indexChanged)
+  // Where the card text goes, for the consent question: the gateway or the
+  // learner's own model server.
+  Q_PROPERTY(bool indexRouteIsLocal READ index_route_is_local NOTIFY indexChanged)
   // { streak, longestStreak, atRisk, reviewsToday, activitySummary, card }.
   Q_PROPERTY(QVariantMap streakBlock READ streak_block NOTIFY streakChanged)
 
@@ -116,6 +119,7 @@ class InsightsViewModel : public app::AsyncViewModel {
   QVariantMap status_chip() const;
   bool is_kb_index_running() const { return running_; }
   bool needs_index_consent() const { return needs_consent_; }
+  bool index_route_is_local() const { return index_route_local_; }
   QString kb_index_halt_state() const;
   bool is_loading_forecast() const { return forecast_busy_; }
   QString forecast_error() const { return forecast_error_; }
@@ -153,6 +157,8 @@ class InsightsViewModel : public app::AsyncViewModel {
   // The tab came on screen: the same, once the learner has agreed to send
   // card text to the gateway; asked once (needsIndexConsent).
   Q_INVOKABLE void startAutomaticKbIndexBuild();
+  // The "setup" chip's action: asks the screen for the AI provider settings.
+  Q_INVOKABLE void openAiProviderSettings();
   // The learner's answer; yes starts the build.
   Q_INVOKABLE void answerIndexConsent(bool allowed);
   // A running step finishes (and is reported); no further step starts.
@@ -170,6 +176,7 @@ class InsightsViewModel : public app::AsyncViewModel {
   void decksChanged();
   void tileChanged();
   void indexChanged();
+  void aiProviderSettingsRequested();
   void forecastChanged();
   void pendingBrowseFilterChanged();
   void streakChanged();
@@ -234,6 +241,7 @@ class InsightsViewModel : public app::AsyncViewModel {
   // None until a start has asked the route; false where it cannot index.
   std::optional<bool> index_available_;
   bool needs_consent_ = false;
+  bool index_route_local_ = false;
   QString settings_file_;
   insights::KbIndexHaltState halt_ = insights::KbIndexHaltState::none;
   quint64 run_id_ = 0;

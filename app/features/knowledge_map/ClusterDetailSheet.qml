@@ -57,6 +57,11 @@ FocusScope {
             anchors.verticalCenter: parent.verticalCenter
             flat: true
             text: "Close"
+            // No style background: its minimum width would centre the word
+            // away from the edge. The word ends 20 from the edge, as the
+            // title starts 20 from the other.
+            padding: 8
+            background: Item {}
             onClicked: sheet.closeRequested()
             contentItem: Text {
                 text: closeButton.text

@@ -16,4 +16,5 @@ KnowledgeMapView {
     onOpenInBrowserFilter: function(filter) {
         if (screen.navigation) screen.navigation.push("browser", { filter: filter })
     }
+    onAiProviderSettingsRequested: if (screen.navigation) screen.navigation.push("aiProviderSettings")
 }

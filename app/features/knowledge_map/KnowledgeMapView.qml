@@ -17,6 +17,8 @@ Item {
     // The weak-spots report the owner already read (none: the map reads its own).
     property var sharedWeakSpots: null
     signal openInBrowserFilter(var filter)
+    // The banner's way to set up an AI model; the screen opens the settings.
+    signal aiProviderSettingsRequested()
 
     readonly property bool empty: !viewModel.hasNodes
     readonly property string graphState: viewModel.isLoading && empty ? "loading"
@@ -117,6 +119,7 @@ Item {
         anchors.fill: parent
         anchors.margins: 16
         viewModel: view.viewModel
+        onAiProviderSettingsRequested: view.aiProviderSettingsRequested()
         opacity: view.empty ? 0 : 1
         enabled: !view.empty
         Accessible.ignored: view.empty

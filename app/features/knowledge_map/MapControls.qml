@@ -5,12 +5,14 @@ import Travik.Features.KnowledgeMap
 
 // The overlay over the graph: the back button (drilled into the bubble map)
 // or the scope chip with the legend under it; the layout picker and the
-// heat-mode menu on the right; the indexing banner at the bottom.
+// heat-mode menu on the right; the indexing banner at the bottom (or, with
+// no AI route to index with, what is needed and the way to set it up).
 Item {
     id: controls
 
     required property KnowledgeMapViewModel viewModel
     readonly property real headerHeight: header.height
+    signal aiProviderSettingsRequested()
 
     readonly property var layouts: [
         { raw: "map", symbol: "circle.hexagongrid", title: "Map" },
@@ -146,6 +148,38 @@ Item {
                     HeatModeItem { mode: controls.viewModel.heatModes[2]; viewModel: controls.viewModel }
                     HeatModeItem { mode: controls.viewModel.heatModes[3]; viewModel: controls.viewModel }
                 }
+            }
+        }
+    }
+
+    // No AI route can sort the cards into topics: say what is needed, with
+    // the way to the AI provider settings, rather than a spinner that
+    // cannot end.
+    MapChip {
+        objectName: "knowledgeMapNeedsModelBanner"
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        visible: controls.viewModel.indexNeedsModel
+        Text {
+            text: "Topics need an AI model: sign in, or set up a local one."
+            textFormat: Text.PlainText
+            font: TravikFont.label10Bold
+            color: TravikColor.textSecondary
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        ScaleButton {
+            objectName: "knowledgeMapAiSettingsButton"
+            anchors.verticalCenter: parent.verticalCenter
+            implicitWidth: settingsLabel.implicitWidth
+            implicitHeight: settingsLabel.implicitHeight
+            Accessible.name: "AI provider settings"
+            onClicked: controls.aiProviderSettingsRequested()
+            contentItem: Text {
+                id: settingsLabel
+                text: "AI provider settings"
+                textFormat: Text.PlainText
+                font: TravikFont.label10Bold
+                color: TravikColor.accent
             }
         }
     }

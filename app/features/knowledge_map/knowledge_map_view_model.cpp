@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include "app/shell/ai/ai_config.h"
 #include "app/ui/settings_file.h"
 #include "facade_map_core.h"
 #include "map_qt_values.h"
@@ -83,6 +84,7 @@ void KnowledgeMapViewModel::set_services(app::AppServices* services) {
       return std::make_shared<km::FacadeMapCore>([db] { return db; });
     };
     listen(services->events());
+    model_route_ = [route = app::ai_config::route_of(services)] { return app::ai_config::has_model_route(route()); };
   }
   emit servicesChanged();
 }
@@ -143,6 +145,7 @@ void KnowledgeMapViewModel::finish_load(quint64 generation, const std::function<
 void KnowledgeMapViewModel::apply_map(const km::MapData& data) {
   is_indexed_ = data.indexed;
   kb_status_ = data.status;
+  needs_model_ = kb_status_ && kb_status_->indexed < kb_status_->total && !model_route_();
   roots_ = km::map_roots(data);
   emit mapChanged();
   emit treeChanged();
@@ -204,12 +207,12 @@ QString KnowledgeMapViewModel::legend_text() const {
 }
 
 QString KnowledgeMapViewModel::indexing_text() const {
-  if (!kb_status_) return {};
+  if (!kb_status_ || needs_model_) return {};
   return QString::fromStdString(km::indexing_banner_text(kb_status_->indexed, kb_status_->total));
 }
 
 QString KnowledgeMapViewModel::indexing_accessibility() const {
-  if (!kb_status_) return {};
+  if (!kb_status_ || needs_model_) return {};
   return QString::fromStdString(km::indexing_banner_accessibility(kb_status_->indexed, kb_status_->total));
 }
 

@@ -43,6 +43,9 @@ class KnowledgeMapViewModel : public app::AsyncViewModel {
   // "Indexing… 120/480" while cards remain unindexed; empty otherwise.
   Q_PROPERTY(QString indexingText READ indexing_text NOTIFY mapChanged)
   Q_PROPERTY(QString indexingAccessibility READ indexing_accessibility NOTIFY mapChanged)
+  // Cards remain unindexed and no AI route can index them (signed out, no
+  // local model server set up): the banner says what is needed instead.
+  Q_PROPERTY(bool indexNeedsModel READ index_needs_model NOTIFY mapChanged)
 
   // Stored under "insightsGraphDisplayMode"; any other stored text shows the map.
   Q_PROPERTY(QString displayMode READ display_mode NOTIFY displayModeChanged)
@@ -99,6 +102,9 @@ class KnowledgeMapViewModel : public app::AsyncViewModel {
   QString root_title() const { return is_indexed_ ? "Topics" : "Decks"; }
   QString indexing_text() const;
   QString indexing_accessibility() const;
+  bool index_needs_model() const { return needs_model_; }
+  // For tests: whether an AI route can build the index, asked at each load.
+  void set_model_route_check(std::function<bool()> check) { model_route_ = std::move(check); }
   QString display_mode() const;
   QString heat_mode() const;
   QString heat_mode_title() const;
@@ -178,6 +184,8 @@ class KnowledgeMapViewModel : public app::AsyncViewModel {
   quint64 map_generation_ = 0;
   bool is_indexed_ = false;
   std::optional<facade::FfiKbIndexStatus> kb_status_;
+  std::function<bool()> model_route_ = [] { return true; };
+  bool needs_model_ = false;
   std::vector<knowledge_map::MapNode> roots_;
   knowledge_map::GraphHeatMode heat_mode_ = knowledge_map::GraphHeatMode::Difficulty;
 

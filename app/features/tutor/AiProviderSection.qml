@@ -119,7 +119,7 @@ Column {
                 visible: !root.viewModel.isLoadingModels && root.viewModel.availableModels.length > 0
                 Layout.preferredWidth: 200
                 model: root.viewModel.availableModels
-                currentIndex: root.viewModel.availableModels.indexOf(root.viewModel.selectedModel)
+                currentIndex: root.viewModel.selectedModelIndex
                 onActivated: index => root.viewModel.selectedModel = root.viewModel.availableModels[index]
                 Accessible.name: "Model"
             }

@@ -23,6 +23,11 @@ QString clear_text_warning(const QString& base_url) {
   return "Not encrypted: cards and chats travel as clear text to " + url.host() + ".";
 }
 
+bool same_local_model(const QString& a, const QString& b) {
+  const auto tagged = [](const QString& name) { return name.contains(':') ? name : name + ":latest"; };
+  return !a.isEmpty() && !b.isEmpty() && tagged(a) == tagged(b);
+}
+
 AiProviderSettingsViewModel::AiProviderSettingsViewModel(QObject* parent) : AsyncViewModel(parent) {
   read_stored();
 }
@@ -78,11 +83,18 @@ facade::FfiAiProviderConfig AiProviderSettingsViewModel::config() const {
 void AiProviderSettingsViewModel::offer_models(const std::vector<std::string>& models) {
   available_models_.clear();
   for (const auto& model : models) available_models_.append(QString::fromStdString(model));
-  if (!available_models_.isEmpty() && !available_models_.contains(selected_model_)) {
-    // Chosen for the user, so the status stays as the test left it.
-    selected_model_ = available_models_.front();
-    store(app::kAiModelKey, selected_model_);
+  if (!available_models_.isEmpty() && !selected_model_.isEmpty() && selected_model_index() < 0) {
+    available_models_.prepend(selected_model_);
   }
+}
+
+int AiProviderSettingsViewModel::selected_model_index() const {
+  const auto exact = available_models_.indexOf(selected_model_);
+  if (exact >= 0) return static_cast<int>(exact);
+  for (qsizetype i = 0; i < available_models_.size(); ++i) {
+    if (same_local_model(available_models_[i], selected_model_)) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 void AiProviderSettingsViewModel::testConnection() {

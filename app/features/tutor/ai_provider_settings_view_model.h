@@ -18,6 +18,10 @@ namespace travik::features::tutor {
 // plain-http address of another machine; empty otherwise.
 QString clear_text_warning(const QString& base_url);
 
+// Whether two model names name one model on a local server: a name without
+// a tag stands for its ":latest" tag ("llama3" is "llama3:latest").
+bool same_local_model(const QString& a, const QString& b);
+
 class AiProviderSettingsViewModel : public app::AsyncViewModel {
   Q_OBJECT
   QML_ELEMENT
@@ -25,6 +29,8 @@ class AiProviderSettingsViewModel : public app::AsyncViewModel {
   Q_PROPERTY(QString ollamaUrl READ ollama_url WRITE set_ollama_url NOTIFY changed)
   Q_PROPERTY(QString selectedModel READ selected_model WRITE set_selected_model NOTIFY changed)
   Q_PROPERTY(QStringList availableModels READ available_models NOTIFY changed)
+  // The picker's entry of the configured model; -1 when it has none.
+  Q_PROPERTY(int selectedModelIndex READ selected_model_index NOTIFY changed)
   // "unknown", "connected" or "failed".
   Q_PROPERTY(QString connectionStatus READ connection_status NOTIFY changed)
   Q_PROPERTY(QString statusText READ status_text NOTIFY changed)
@@ -47,6 +53,7 @@ class AiProviderSettingsViewModel : public app::AsyncViewModel {
   // The user's edit or pick: stored at once; the status resets.
   void set_selected_model(const QString& model);
   QStringList available_models() const { return available_models_; }
+  int selected_model_index() const;
   QString connection_status() const { return status_; }
   QString status_text() const;
   QString clear_text_warning_text() const { return clear_text_warning(ollama_url_); }
@@ -64,8 +71,9 @@ class AiProviderSettingsViewModel : public app::AsyncViewModel {
  private:
   void read_stored();
   facade::FfiAiProviderConfig config() const;
-  // Offers `models`; the first is chosen (and stored) when the chosen one is
-  // not among them.
+  // Offers `models` in the picker. The configured model stays as it is
+  // written; when the server lists no model of that name it leads the list,
+  // so the picker shows what is configured until the user picks another.
   void offer_models(const std::vector<std::string>& models);
 
   app::AppServices* services_ = nullptr;

@@ -1,9 +1,8 @@
 #include "ai_usage_view_model.h"
 
 #include <QDate>
-#include <QSettings>
 
-#include "app/ui/settings_file.h"
+#include "app/shell/ai/ai_config.h"
 #include "tutor/logic/usage_texts.h"
 
 namespace travik::features::tutor {
@@ -30,11 +29,7 @@ QString AiUsageViewModel::current_month() {
   return QString::fromStdString(::travik::tutor::usage_month_key(today.year(), today.month()));
 }
 
-QString AiUsageViewModel::install_id() {
-  const QSettings settings(ui::standard_settings_file(), QSettings::IniFormat);
-  const QString id = settings.value("travik_install_id").toString();
-  return id.isEmpty() ? QStringLiteral("unknown") : id;
-}
+QString AiUsageViewModel::install_id() { return app::ai_config::install_id(); }
 
 QString AiUsageViewModel::tokens_text() const {
   if (!summary_) return kNoFigure;

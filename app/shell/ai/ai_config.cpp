@@ -23,6 +23,11 @@ std::optional<QString> stored(const QSettings& settings, const char* key) {
   return settings.value(key).toString();
 }
 
+facade::FfiAiProviderConfig with_install_id(facade::FfiAiProviderConfig config) {
+  config.install_id = ai_config::install_id().toStdString();
+  return config;
+}
+
 }  // namespace
 
 bool is_loopback_host(const QString& host) {
@@ -65,9 +70,24 @@ SessionLookup session_of(AccountSession* account) {
 
 namespace ai_config {
 
+QString install_id() {
+  const QSettings settings(ui::standard_settings_file(), QSettings::IniFormat);
+  const QString id = settings.value(kInstallIdKey).toString();
+  return id.isEmpty() ? QStringLiteral("unknown") : id;
+}
+
+bool local_server_configured() {
+  const QSettings settings(ui::standard_settings_file(), QSettings::IniFormat);
+  return settings.contains(kAiBaseUrlKey) || settings.contains(kAiModelKey);
+}
+
+bool has_model_route(const facade::FfiAiProviderConfig& route) {
+  return route.provider == "gateway" || local_server_configured();
+}
+
 facade::FfiAiProviderConfig local_config(const std::optional<QString>& base_url, const std::optional<QString>& model) {
-  return {"ollama", base_url.value_or(kDefaultLocalAiBaseUrl).toStdString(), "",
-          model.value_or(kDefaultLocalAiModel).toStdString()};
+  return with_install_id({"ollama", base_url.value_or(kDefaultLocalAiBaseUrl).toStdString(), "",
+                          model.value_or(kDefaultLocalAiModel).toStdString()});
 }
 
 facade::FfiAiProviderConfig local_config() {
@@ -98,7 +118,7 @@ facade::FfiAiProviderConfig current(const AiRouteSources& sources) {
     }
     return local_config();
   }
-  return {"gateway", endpoint->toStdString(), session->toStdString(), ""};
+  return with_install_id({"gateway", endpoint->toStdString(), session->toStdString(), ""});
 }
 
 AiRouteSources sources_of(const AppServices* services) {

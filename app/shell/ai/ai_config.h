@@ -30,6 +30,7 @@ inline constexpr char kDefaultLocalAiBaseUrl[] = "http://127.0.0.1:11434";
 inline constexpr char kDefaultLocalAiModel[] = "llama3";
 inline constexpr char kAiBaseUrlKey[] = "ai_base_url";
 inline constexpr char kAiModelKey[] = "ai_model";
+inline constexpr char kInstallIdKey[] = "travik_install_id";
 inline constexpr char kGatewayPath[] = "/functions/v1/ai-gateway";
 
 // The signed-in user's access token, or the text of why there is none.
@@ -55,6 +56,16 @@ struct AiRouteSources {
 
 namespace ai_config {
 
+// The anonymous installation id of cost events: "travik_install_id" from
+// the settings file, "unknown" when it holds no text. Every route carries it.
+QString install_id();
+// Whether the learner pointed Travik at a local model server: the settings
+// file holds "ai_base_url" or "ai_model" (written by Settings › AI provider or
+// by hand).
+bool local_server_configured();
+// Whether `route` can do work no default may guess at, such as building the
+// knowledge index: the gateway, or a local server the learner configured.
+bool has_model_route(const facade::FfiAiProviderConfig& route);
 // The route for the next call.
 facade::FfiAiProviderConfig current(const AiRouteSources& sources);
 // The local model server: "ai_base_url" and "ai_model" from the settings

@@ -102,6 +102,12 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"folder", "folder", 0xe2c7},
     {"clock", "schedule", 0xe8b5},
     {"doc.badge.plus", "note_add", 0xe89c},
+    // Source documents by file type.
+    {"doc.richtext", "picture_as_pdf", 0xe415},
+    {"doc.text", "description", 0xe873},
+    {"doc.plaintext", "article", 0xef42},
+    {"text.badge.checkmark", "fact_check", 0xf0c5},
+    {"doc", "insert_drive_file", 0xe24d},
     {"arrow.down.doc", "file_download", 0xe2c4},
     {"square.stack.3d.up", "layers", 0xe53b},
     {"plus.circle.fill", "add_circle", 0xe147},

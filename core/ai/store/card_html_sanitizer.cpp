@@ -58,14 +58,54 @@ std::string open_tag(const GumboElement& element) {
   return out + ">";
 }
 
-std::string markdown_image(const GumboElement& element) {
-  const char* src = attribute(element, "src");
-  if (src == nullptr || !packages::is_allowed_card_url(src)) return {};
+// A picture in the media folder: its relative "/media/" address.
+bool is_media_picture(std::string_view url) {
+  return packages::is_allowed_card_url(url) && url.find("://") == std::string_view::npos;
+}
+
+// Cards keep only pictures stored in the media folder: the card view loads
+// nothing from the web. A web picture becomes a link that says so; any other
+// address is dropped.
+std::string picture(std::string_view src, std::string_view alt) {
   std::string target;
-  for (char c : std::string_view(src)) {
+  for (char c : src) {
     if (static_cast<unsigned char>(c) > 0x20 && c != 0x7F && c != '(' && c != ')') target += c;
   }
-  return "![image](" + escape(target) + ")";
+  if (is_media_picture(target)) return "![image](" + escape(target) + ")";
+  if (!packages::is_allowed_card_url(target)) return {};
+  const std::string label = alt.empty() || alt == "image" ? std::string(kWebPictureNotKept)
+                                                          : std::string(kWebPictureNotKept) + ": " + std::string(alt);
+  return "<a href=\"" + escape(target) + "\">" + clean_text(label) + "</a>";
+}
+
+std::string markdown_image(const GumboElement& element) {
+  const char* src = attribute(element, "src");
+  const char* alt = attribute(element, "alt");
+  if (src == nullptr) return {};
+  return picture(src, alt == nullptr ? std::string_view() : std::string_view(alt));
+}
+
+// A text run, its Markdown pictures ("![alt](address)") judged like img
+// elements.
+std::string clean_text_with_pictures(std::string_view decoded) {
+  std::string out;
+  std::size_t done = 0;
+  for (std::size_t start = decoded.find("!["); start != std::string_view::npos;
+       start = decoded.find("![", start + 2)) {
+    const std::size_t alt_end = decoded.find(']', start + 2);
+    if (alt_end == std::string_view::npos || alt_end + 1 >= decoded.size() || decoded[alt_end + 1] != '(') continue;
+    const std::size_t close = decoded.find(')', alt_end + 2);
+    if (close == std::string_view::npos) continue;
+    std::string_view target = decoded.substr(alt_end + 2, close - alt_end - 2);
+    if (const auto space = target.find(' '); space != std::string_view::npos) target = target.substr(0, space);
+    if (is_media_picture(target)) continue;  // stays as it is
+    out += clean_text(decoded.substr(done, start - done));
+    out += picture(target, decoded.substr(start + 2, alt_end - start - 2));
+    done = close + 1;
+    start = close - 1;
+  }
+  out += clean_text(decoded.substr(done));
+  return out;
 }
 
 std::string write_fragment(const GumboNode* root) {
@@ -87,7 +127,7 @@ std::string write_fragment(const GumboNode* root) {
     }
     const auto* child = static_cast<const GumboNode*>(children.data[frame.next_child++]);
     if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE || child->type == GUMBO_NODE_CDATA) {
-      out += clean_text(child->v.text.text);
+      out += clean_text_with_pictures(child->v.text.text);
       continue;
     }
     if (child->type != GUMBO_NODE_ELEMENT) continue;

@@ -40,6 +40,30 @@ TEST(SanitizeCardHtml, WebAndMediaAddressesStay) {
   for (const Case& c : cases) EXPECT_EQ(sanitize_card_html(c.html), c.expected) << c.name;
 }
 
+// The card view loads nothing from the web, so a drafted card keeps only
+// pictures of the media folder; a web picture becomes a link that says it
+// was not kept, whether the model wrote an img or Markdown.
+TEST(SanitizeCardHtml, OnlyMediaPicturesStayAndWebPicturesBecomeLinks) {
+  const Case cases[] = {
+      {"web img", R"h(<img src="https://upload.example.org/a.png">)h",
+       R"h(<a href="https://upload.example.org/a.png">Web picture, not kept</a>)h"},
+      {"web img with a description", R"h(A cell <img alt="Mitochondrion" src="http://x.example/m.jpg">.)h",
+       R"h(A cell <a href="http://x.example/m.jpg">Web picture, not kept: Mitochondrion</a>.)h"},
+      {"markdown web picture", "Look: ![Krebs cycle](https://x.example/k.png) here",
+       R"h(Look: <a href="https://x.example/k.png">Web picture, not kept: Krebs cycle</a> here)h"},
+      {"markdown media picture", "![diagram](/media/k.png)", "![diagram](/media/k.png)"},
+      {"markdown data picture", "a![x](data:image/png;base64,AAAA)b", "ab"},
+      {"two markdown pictures", "![](https://a.example/1.png)![](/media/2.png)",
+       R"h(<a href="https://a.example/1.png">Web picture, not kept</a>![](/media/2.png))h"},
+      {"unclosed markdown", "![x](https://a.example/1.png", "![x](https://a.example/1.png"},
+  };
+  for (const Case& c : cases) {
+    const std::string once = sanitize_card_html(c.html);
+    EXPECT_EQ(once, c.expected) << c.name;
+    EXPECT_EQ(sanitize_card_html(once), once) << c.name << " (cleaned again)";
+  }
+}
+
 TEST(SanitizeCardHtml, EscapedCodeStaysTextInsideItsCodeBlock) {
   EXPECT_EQ(sanitize_card_html("<pre><code class=\"language-cpp\">std::vector&lt;int&gt; v;\n"
                                "if (a &amp;&amp; b) {}</code></pre>"),

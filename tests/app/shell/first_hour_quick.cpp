@@ -252,7 +252,7 @@ class FirstHour : public QObject {
   }
 
   // What the folder's database holds, for the checks after each step: one
-  // entry per card with its deck's name, faces, kind, state and tags.
+  // entry per card with its id, its deck's name, faces, kind, state and tags.
   Q_INVOKABLE QVariantList storedCards() const {
     QVariantList cards;
     auto db = app_ ? app_->services()->core_source()() : nullptr;
@@ -267,7 +267,8 @@ class FirstHour : public QObject {
         if (auto stored = db->get_card_tags(card.id)) {
           for (const auto& tag : *stored) tags << QString::fromStdString(tag.name);
         }
-        cards << QVariantMap{{"deck", QString::fromStdString(deck.name)},
+        cards << QVariantMap{{"id", QString::fromStdString(card.id)},
+                             {"deck", QString::fromStdString(deck.name)},
                              {"front", QString::fromStdString(card.front_content)},
                              {"back", QString::fromStdString(card.back_content)},
                              {"cloze", card.card_type == travik::facade::FfiCardType::Cloze},

@@ -1,6 +1,7 @@
 #include "knowledge_base.h"
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 
 namespace travik::generate {
@@ -37,7 +38,7 @@ std::string knowledge_summary(std::int64_t documents, std::int64_t chunks, std::
   return line;
 }
 
-std::string document_detail(std::int64_t bytes, std::int64_t chunks) {
+std::string document_detail(std::int64_t bytes, std::int64_t chunks, const std::string& age) {
   char size[32];
   if (bytes >= 1024 * 1024) {
     std::snprintf(size, sizeof size, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
@@ -46,7 +47,23 @@ std::string document_detail(std::int64_t bytes, std::int64_t chunks) {
   } else {
     std::snprintf(size, sizeof size, "%lld B", static_cast<long long>(bytes));
   }
-  return std::string(size) + " \u00b7 " + counted(chunks, "chunk");
+  std::string detail = std::string(size) + " \u00b7 " + counted(chunks, "chunk");
+  if (!age.empty()) detail += " \u00b7 " + age;
+  return detail;
+}
+
+std::string document_icon(std::string file_type) {
+  for (char& c : file_type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (file_type == "pdf") return "doc.richtext";
+  if (file_type == "docx") return "doc.text";
+  if (file_type == "txt") return "doc.plaintext";
+  if (file_type == "md" || file_type == "markdown") return "text.badge.checkmark";
+  return "doc";
+}
+
+std::string awaiting_review_text(std::int64_t pending) {
+  if (pending < 1) return {};
+  return std::to_string(pending) + " awaiting review";
 }
 
 }  // namespace travik::generate

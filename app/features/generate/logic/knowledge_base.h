@@ -24,7 +24,14 @@ double knowledge_progress(std::int64_t chunks);
 // "3 documents · 1 chunk indexed · 5 awaiting review" (the last part only
 // when something awaits review).
 std::string knowledge_summary(std::int64_t documents, std::int64_t chunks, std::int64_t pending);
-// "<size> · <n> chunk(s)": 248 KB, 1.5 MB or 12 B.
-std::string document_detail(std::int64_t bytes, std::int64_t chunks);
+// "<size> · <n> chunk(s)": 248 KB, 1.5 MB or 12 B; " · <age>" follows when
+// an age is given ("3 min. ago").
+std::string document_detail(std::int64_t bytes, std::int64_t chunks, const std::string& age = {});
+// The symbol of a document's file type (any letter case): "doc.richtext"
+// for PDF, "doc.text" for Word, "doc.plaintext" for text, "text.badge.checkmark"
+// for Markdown, "doc" for anything else (slide decks included).
+std::string document_icon(std::string file_type);
+// "1 awaiting review", "3 awaiting review"; empty for none.
+std::string awaiting_review_text(std::int64_t pending);
 
 }  // namespace travik::generate

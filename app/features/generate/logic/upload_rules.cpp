@@ -73,3 +73,17 @@ std::string sanitized_file_title(std::string_view title) {
 }
 
 }  // namespace travik::generate
+
+namespace travik::generate {
+
+std::string photo_document_name(std::string_view photo_file_name) {
+  std::string_view base = photo_file_name;
+  if (const auto slash = base.find_last_of("/\\"); slash != std::string_view::npos) base = base.substr(slash + 1);
+  if (const auto dot = base.rfind('.'); dot != std::string_view::npos && dot > 0) base = base.substr(0, dot);
+  const std::string title = sanitized_file_title(base);
+  // The cleaner names an empty title "Web page"; a photo is no web page.
+  const bool nothing_left = title == "Web page" && base != "Web page";
+  return (nothing_left ? std::string("Photo") : title + " (photo)") + ".txt";
+}
+
+}  // namespace travik::generate

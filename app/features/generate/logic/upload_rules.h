@@ -50,5 +50,9 @@ bool has_enough_source_text(std::string_view text);
 // characters " -_()&,'" kept, everything else a space; runs of white space
 // one space; trimmed, at most 80 characters; "Web page" when nothing is left.
 std::string sanitized_file_title(std::string_view title);
+// The text document read from a photo is listed under the photo's name:
+// "note.png" gives "note (photo).txt"; a name with nothing left gives
+// "Photo.txt".
+std::string photo_document_name(std::string_view photo_file_name);
 
 }  // namespace travik::generate

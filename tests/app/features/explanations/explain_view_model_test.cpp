@@ -507,10 +507,11 @@ TEST_F(ExplainOverFacadeTest, TheModelsTextReachesTheOverlayPieceByPiece) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cost_events WHERE route = 'explain' AND est_usd_cents = 2 "
                   "AND input_tokens = 12 AND output_tokens = 5"),
             1);
-  // The event's other fields: the gateway with no model name, not from the
-  // cache, this install (none stored: "unknown"), the UTC second it ended.
+  // One event, recorded by the core as the stream ended: the gateway and the
+  // model it named, not from the cache, this install (none stored:
+  // "unknown"), the UTC second it ended.
   EXPECT_EQ(text("SELECT provider || '|' || model || '|' || cache_hit || '|' || install_id FROM ai_cost_events"),
-            "gateway||0|unknown");
+            "gateway|m|0|unknown");
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cost_events WHERE occurred_at GLOB "
                   "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9]Z'"),
             1);

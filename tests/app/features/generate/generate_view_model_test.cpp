@@ -4,6 +4,7 @@
 
 #include <QSettings>
 #include <QTest>
+#include <QTimeZone>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <mutex>
 
 #include "app/shell/app_notifications.h"
+#include "core/ai/store/card_html_sanitizer.h"
 #include "tests/app/features/tutor/fake_gate.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/temp_dir.h"
@@ -77,8 +79,16 @@ class FakeGenerationCore final : public GenerationCore {
     std::lock_guard lock(mutex);
     return inbox;
   }
-  CoreResult<void> update_pending_card(const std::string&, const std::string&, const std::string&,
-                                       const std::string&, bool) override {
+  // Stored as the store stores an edit: cleaned.
+  CoreResult<void> update_pending_card(const std::string& id, const std::string&, const std::string& front,
+                                       const std::string& back, bool selected) override {
+    std::lock_guard lock(mutex);
+    for (auto& card : inbox) {
+      if (card.id != id) continue;
+      card.front_content = ai::sanitize_card_html(front);
+      card.back_content = ai::sanitize_card_html(back);
+      card.selected = selected;
+    }
     return {};
   }
   CoreResult<void> delete_pending_card(const std::string&, const std::string&) override { return {}; }
@@ -205,6 +215,29 @@ class GenerateViewModelTest : public ::testing::Test {
   GenerateViewModel model_{core_, &pool_, [this] { ++chimes_; }, [this](const QString& name) { announced_ << name; }};
   travik::testing::TempDir dir_;
 };
+
+// Each source row shows its type's icon, its age against the clock and the
+// drafts from it still awaiting review.
+TEST_F(GenerateViewModelTest, ADocumentRowTellsItsTypeAgeAndDraftsAwaitingReview) {
+  core_->documents = {FfiDocument{"d-a", "notes.PDF", "PDF", 253952, 12, "2026-05-01 14:00:59", 3},
+                      FfiDocument{"d-b", "plan.pptx", "pptx", 849, 1, "2026-05-01T14:00:59Z", 0},
+                      FfiDocument{"d-c", "a.md", "md", 2048, 2, "2026-04-28 14:03:59", 1}};
+  model_.set_clock([] { return QDateTime(QDate(2026, 5, 1), QTime(14, 3, 59), QTimeZone::utc()); });
+  load();
+  const QVariantList rows = model_.documents();
+  ASSERT_EQ(rows.size(), 3);
+  const auto row = [&](int i) { return rows[i].toMap(); };
+  EXPECT_EQ(row(0)["icon"], "doc.richtext");
+  EXPECT_EQ(row(0)["detail"], QString::fromUtf8("248 KB \u00b7 12 chunks \u00b7 3 min. ago"));
+  EXPECT_EQ(row(0)["pendingText"], "3 awaiting review");
+  // A time in another form leaves the age out.
+  EXPECT_EQ(row(1)["icon"], "doc");
+  EXPECT_EQ(row(1)["detail"], QString::fromUtf8("849 B \u00b7 1 chunk"));
+  EXPECT_EQ(row(1)["pendingText"], "");
+  EXPECT_EQ(row(2)["icon"], "text.badge.checkmark");
+  EXPECT_EQ(row(2)["detail"], QString::fromUtf8("2 KB \u00b7 2 chunks \u00b7 3 days ago"));
+  EXPECT_EQ(row(2)["pendingText"], "1 awaiting review");
+}
 
 TEST_F(GenerateViewModelTest, LoadingChoosesTheFirstDeckAndReplacesOneThatIsGone) {
   load();
@@ -394,7 +427,8 @@ TEST_F(GenerateViewModelTest, EditsPatchTheirDraftByIdOnly) {
   core_->jobs.push_back({nullptr, {}, {draft("c1"), draft("c2")}});
   model_.generateCards();
   ASSERT_TRUE(settle());
-  model_.updatePendingCard("c2", "new front", "new back", false);
+  // The row shows the edit as stored: without the script the store removed.
+  model_.updatePendingCard("c2", "new front<script>alert(1)</script>", "new back", false);
   model_.updatePendingCard("gone", "x", "y", true);
   ASSERT_TRUE(settle());
   const auto& cards = model_.pending_records();

@@ -199,6 +199,22 @@ TEST_F(IllustrateTest, APassGivesEachSelectedDraftWithoutAPictureTheFirstFreeHit
   EXPECT_EQ(model_.cards_lacking_image(), 2);
 }
 
+// An unreachable picture host: nothing was added, so the pass failed, and
+// says so as an error that stays until dismissed, never as a success.
+TEST_F(IllustrateTest, APassThatAddedNothingIsAFailure) {
+  stage({draft("a", "Red fox", "A fox"), draft("b", "Volcano", "Lava"), draft("c", "Glacier", "Ice")});
+  model_.illustrateSelectedCards();
+  download_error_ = K::Offline;
+  answer(found({hit("Fox")}));
+  answer(failed(K::NoResults));
+  answer(found({hit("Ice")}));
+  EXPECT_FALSE(model_.is_illustrating());
+  EXPECT_EQ(model_.success_message(), "");
+  EXPECT_EQ(model_.error(), "No images added: 1 card has no free image, 2 couldn't be downloaded.");
+  model_.clearError();
+  EXPECT_EQ(model_.error(), "");
+}
+
 TEST_F(IllustrateTest, NothingToIllustrateSaysSo) {
   stage({draft("a", "![x](/media/a.png)", "A"), draft("b", "B", "b", false)});
   model_.illustrateSelectedCards();

@@ -127,6 +127,7 @@ TEST_F(PhotoText, ADroppedPhotoBecomesADocumentHoldingItsSentence) {
     ASSERT_EQ(model.document_count(), before + 1);
     const auto& stored = model.document_records().front();
     EXPECT_EQ(stored.file_type, "txt");
+    EXPECT_EQ(stored.filename, "note (photo).txt");
     auto holding = db->with_store([&](store::Connection conn) -> facade::FfiResult<int64_t> {
       auto st = conn.prepare("SELECT COUNT(*) FROM ai_chunks WHERE document_id = ?1 AND content LIKE ?2");
       if (!st) return facade::ffi_fail(facade::FfiError::from(st.error()));

@@ -189,6 +189,10 @@ TEST(IndexBuild, StatusChips) {
       {H::none, FfiKbIndexStatus{0, 0, false}, false, true, K::none, ""},
       {H::none, FfiKbIndexStatus{40, 40, false}, false, true, K::none, ""},
       {H::transientError, FfiKbIndexStatus{12, 40, true}, false, false, K::none, ""},  // no route to index
+      // No model at all: what is needed, while cards remain; nothing once all are indexed.
+      {H::noModel, FfiKbIndexStatus{0, 21, true}, false, false, K::setup, "Topics need an AI model \u2014 set one up"},
+      {H::noModel, std::nullopt, false, false, K::setup, "Topics need an AI model \u2014 set one up"},
+      {H::noModel, FfiKbIndexStatus{21, 21, false}, false, false, K::none, ""},
   };
   for (const auto& c : cases) {
     const auto chip = status_chip(c.halt, c.status, c.running, c.available);

@@ -17,6 +17,7 @@
 
 #include "app/shell/app_notifications.h"
 #include "fake_insights_core.h"
+#include "tests/app/shell/documented_settings_file.h"
 #include "fake_stats_core.h"
 #include "manual_debounce.h"
 #include "tests/app/shell/account/switchable_session.h"
@@ -85,6 +86,7 @@ struct InsightsFixture : ::testing::Test {
     core->step_gate = release->get_future().share();
   }
 
+  app::test::DocumentedSettingsFile documented_settings;  // where the local model route is set up
   QTemporaryDir settings_dir;
   QThreadPool pool;
   app::NotificationCenter events;
@@ -385,7 +387,9 @@ TEST_F(InsightsFixture, CancellingDuringAStepLetsItFinishAndSendsNothingMore) {
   EXPECT_EQ(core->count("step"), 1);
 }
 
-TEST_F(InsightsFixture, OffTheGatewayNothingIndexesAndNothingPromisesProgress) {
+// Signed out with no local model server set up, nothing can label cards:
+// nothing runs, and the chip says what is needed and leads to the settings.
+TEST_F(InsightsFixture, WithNoModelRouteNothingIndexesAndTheChipSaysWhatIsNeeded) {
   route = {"ollama", "http://127.0.0.1:11434", "", "llama3"};
   core->status = facade::FfiKbIndexStatus{0, 40, true};
   model.loadTile();
@@ -394,7 +398,27 @@ TEST_F(InsightsFixture, OffTheGatewayNothingIndexesAndNothingPromisesProgress) {
   EXPECT_FALSE(model.is_kb_index_running());
   ASSERT_TRUE(idle());
   EXPECT_EQ(core->count("step"), 0);
-  EXPECT_EQ(model.status_chip()["kind"], "none");
+  EXPECT_EQ(model.status_chip()["kind"], "setup");
+  EXPECT_EQ(model.kb_index_halt_state(), "noModel");
+  QSignalSpy asked(&model, &InsightsViewModel::aiProviderSettingsRequested);
+  model.openAiProviderSettings();
+  EXPECT_EQ(asked.count(), 1);
+}
+
+// A learner without an account who set up a local model server indexes
+// through it, as card generation does.
+TEST_F(InsightsFixture, ALocalModelServerTheLearnerSetUpBuildsTheIndex) {
+  documented_settings.write("[General]\nai_base_url=http://127.0.0.1:11434\nai_model=llama3\n");
+  route = {"ollama", "http://127.0.0.1:11434", "", "llama3"};
+  core->status = facade::FfiKbIndexStatus{0, 40, true};
+  core->steps = {facade::FfiKbIndexStepResult{40, 0, std::nullopt}};
+  model.loadTile();
+  ASSERT_TRUE(idle());
+  model.startKbIndexBuild();
+  EXPECT_TRUE(model.is_kb_index_running());
+  ASSERT_TRUE(step_done());
+  EXPECT_EQ(core->step_providers, (std::vector<std::string>{"ollama"}));
+  EXPECT_EQ(model.kb_index_halt_state(), "none");
 }
 
 TEST_F(InsightsFixture, TheFirstAutomaticBuildAsksOnceBeforeCardTextLeaves) {

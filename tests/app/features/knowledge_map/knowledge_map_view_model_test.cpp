@@ -143,6 +143,30 @@ TEST_F(KnowledgeMapViewModelTest, TopicModeEndsWithTheUncategorizedRest) {
 // Deck mode takes the weak decks of a report its owner handed over and
 // reads none itself; without one (or with a value that is no report) it
 // reads its own, and a failing read leaves the decks without weak cards.
+// While cards remain unindexed the banner shows progress only where an AI
+// route can build the index; with none it says what is needed, no spinner.
+TEST_F(KnowledgeMapViewModelTest, TheIndexingBannerNeverPromisesWhatNoRouteCanDo) {
+  struct Case {
+    facade::FfiKbIndexStatus status;
+    bool routed;
+    QString indexing;
+    bool needs_model;
+  };
+  const Case cases[] = {
+      {{0, 21, true}, false, "", true},
+      {{0, 21, true}, true, QString::fromUtf8("Indexing\u2026 0/21"), false},
+      {{21, 21, false}, false, "", false},
+  };
+  for (const auto& c : cases) {
+    core_->status = c.status;
+    vm_->set_model_route_check([routed = c.routed] { return routed; });
+    vm_->load();
+    wait_loaded();
+    EXPECT_EQ(vm_->indexing_text(), c.indexing) << c.status.indexed << "/" << c.status.total << " " << c.routed;
+    EXPECT_EQ(vm_->index_needs_model(), c.needs_model) << c.status.indexed << "/" << c.status.total;
+  }
+}
+
 TEST_F(KnowledgeMapViewModelTest, DeckModeReadsTheWeakSpotsReportOnlyWhenNoneWasShared) {
   core_->status = {0, 9, true};
   facade::FfiDeck biology;

@@ -50,7 +50,7 @@ class AiSettingsTest : public ::testing::Test {
   std::shared_ptr<FakeSettingsCore> core_ = std::make_shared<FakeSettingsCore>();
 };
 
-TEST_F(AiSettingsTest, ATestPicksTheServersFirstModelAndStaysConnected) {
+TEST_F(AiSettingsTest, ATestKeepsTheConfiguredModelAndStaysConnected) {
   AiProviderSettingsViewModel model(core_, &pool_);
   EXPECT_EQ(model.ollama_url(), "http://127.0.0.1:11434");
   EXPECT_EQ(model.selected_model(), "llama3");
@@ -60,18 +60,52 @@ TEST_F(AiSettingsTest, ATestPicksTheServersFirstModelAndStaysConnected) {
   model.testConnection();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !model.is_testing(); }, 5000));
   EXPECT_EQ(model.status_text(), "Connected");
-  EXPECT_EQ(model.available_models(), (QStringList{"phi3", "mistral"}));
-  EXPECT_EQ(model.selected_model(), "phi3");
-  EXPECT_EQ(stored("ai_model").toString(), "phi3");
+  // The server lacks the configured model: it stays chosen, first in the
+  // picker, and nothing is written for the user.
+  EXPECT_EQ(model.selected_model(), "llama3");
+  EXPECT_EQ(model.available_models(), (QStringList{"llama3", "phi3", "mistral"}));
+  EXPECT_EQ(model.selected_model_index(), 0);
+  EXPECT_FALSE(stored("ai_model").isValid());
   EXPECT_EQ(core_->checked.at(0).model, "llama3");
 
   // The learner's pick, and any edit of the address, need a new test.
   model.set_selected_model("mistral");
   EXPECT_EQ(model.status_text(), "Not tested");
+  EXPECT_EQ(stored("ai_model").toString(), "mistral");
   model.set_ollama_url("");
   EXPECT_EQ(stored("ai_base_url").toString(), "");
   EXPECT_TRUE(stored("ai_base_url").isValid());
   EXPECT_TRUE(model.available_models().isEmpty());
+}
+
+// Opening the section lists the server's models: "llama3" as written is the
+// server's "llama3:latest", and stays written as it was.
+TEST_F(AiSettingsTest, ListingModelsLeavesTheConfiguredModelAsWritten) {
+  QSettings(ui::standard_settings_file(), QSettings::IniFormat).setValue("ai_model", "llama3");
+  core_->models = std::vector<std::string>{"aaa-tiny:latest", "llama3:latest"};
+  AiProviderSettingsViewModel model(core_, &pool_);
+  model.loadModels();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !model.is_loading_models(); }, 5000));
+  EXPECT_EQ(model.available_models(), (QStringList{"aaa-tiny:latest", "llama3:latest"}));
+  EXPECT_EQ(model.selected_model(), "llama3");
+  EXPECT_EQ(model.selected_model_index(), 1);
+  EXPECT_EQ(stored("ai_model").toString(), "llama3");
+}
+
+TEST(SameLocalModel, ANameWithoutATagIsItsLatestTag) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"llama3", "llama3:latest", true},  {"llama3:latest", "llama3", true}, {"llama3", "llama3", true},
+      {"llama3:8b", "llama3:latest", false}, {"llama3", "llama3:8b", false}, {"llama3", "llama", false},
+      {"", ":latest", false},              {"", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(same_local_model(c.a, c.b), c.same) << c.a << " / " << c.b;
+  }
 }
 
 TEST_F(AiSettingsTest, FailedTestsSayWhy) {

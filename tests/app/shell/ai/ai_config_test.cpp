@@ -111,6 +111,37 @@ TEST_F(AIConfigTest, TheLocalServerSettingsCountEvenWhenEmpty) {
   }
 }
 
+// Work that no default may guess at needs the gateway or a local server the
+// learner set up; every route names the install its cost events belong to.
+TEST_F(AIConfigTest, AModelRouteIsTheGatewayOrALocalServerTheLearnerSetUp) {
+  struct Case {
+    const char* name;
+    const char* provider;
+    QVariant base_url;
+    QVariant model;
+    bool routed;
+  } cases[] = {
+      {"signed out, nothing set up", "ollama", QVariant(), QVariant(), false},
+      {"signed out, a model set up", "ollama", QVariant(), "llama3", true},
+      {"signed out, an address stored empty", "ollama", "", QVariant(), true},
+      {"signed in", "gateway", QVariant(), QVariant(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store(kAiBaseUrlKey, c.base_url);
+    store(kAiModelKey, c.model);
+    facade::FfiAiProviderConfig route;
+    route.provider = c.provider;
+    EXPECT_EQ(ai_config::has_model_route(route), c.routed);
+  }
+  EXPECT_EQ(ai_config::local_config().install_id, "unknown");
+  store(kInstallIdKey, "install-42");
+  store(kAgeBracketKey, "adult");
+  EXPECT_EQ(ai_config::local_config().install_id, "install-42");
+  EXPECT_EQ(ai_config::current({"https://x.example", [] { return QString("jwt"); }, nullptr}).install_id,
+            "install-42");
+}
+
 TEST_F(AIConfigTest, TheApplicationsSourcesWithoutABackendAreLocal) {
   store(kAgeBracketKey, "adult");
   EXPECT_EQ(fields(ai_config::route_of(nullptr)()), kLocalDefaults);

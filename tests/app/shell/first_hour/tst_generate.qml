@@ -227,7 +227,7 @@ WholeAppWalk {
         const before = screen.viewModel.documentCount
         panel.uploadUrls(["file://" + notePath])
         tryVerify(function() { return screen.viewModel.documentCount === before + 1 }, 120000, "the photo was not read")
-        verify(screen.viewModel.documents[0].filename.indexOf("travik_ocr_") === 0)
+        compare(screen.viewModel.documents[0].filename, "note (photo).txt")
         compare(screen.viewModel.documents[0].fileType, "txt")
         screen.viewModel.deleteDocument(screen.viewModel.documents[0].id)
         tryVerify(function() { return screen.viewModel.documentCount === before }, slow)
@@ -243,6 +243,19 @@ WholeAppWalk {
         ]), 0)
         screen.reveal(find("smartSourceField", screen))
         click("smartSourceField", screen)
+        // The field names every source it takes; Shift+Return breaks the
+        // line and sends nothing.
+        const smart = find("smartSourceField", screen)
+        compare(smart.placeholderText, "Paste a link, a YouTube video, or type a topic\u2026")
+        const sourcesBefore = screen.viewModel.documentCount
+        type("two")
+        keyClick(Qt.Key_Return, Qt.ShiftModifier)
+        type("lines")
+        compare(smart.text, "two\nlines")
+        compare(smart.lineCount, 2)
+        compare(screen.viewModel.documentCount, sourcesBefore)
+        compare(screen.viewModel.isUploading, false)
+        smart.clear()
         type("red fox")
         keyClick(Qt.Key_Return)
         tryVerify(function() { return screen.viewModel.documentCount === 2 }, slow)

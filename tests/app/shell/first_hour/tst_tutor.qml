@@ -155,7 +155,9 @@ WholeAppWalk {
         tryVerify(function() { return find("explainOverlay") === null }, slow)
 
         // The two AI sections the settings screen embeds: test the server,
-        // take its first model; this month's usage from recorded costs.
+        // which lacks the configured model: it stays as written, first in
+        // the picker. This month's usage counts the calls made above, and
+        // two more recorded costs add to it.
         const tags = JSON.stringify({ models: [{ name: "first-model" }, { name: "second-model" }] })
         firstHour.queueModelReply(tags)
         firstHour.queueModelReply(tags)
@@ -164,19 +166,30 @@ WholeAppWalk {
         tryVerify(function() { return !provider.viewModel.isLoadingModels }, slow)
         click("aiTestConnection", provider)
         tryVerify(function() { return find("aiStatusText", provider).text === "Connected" }, slow)
-        compare(provider.viewModel.selectedModel, "first-model")
+        compare(provider.viewModel.selectedModel, "tutor-model")
+        compare(provider.viewModel.availableModels, ["tutor-model", "first-model", "second-model"])
+        compare(firstHour.storedSetting("ai_model"), "tutor-model")
         waitFor("aiModelPicker", provider)
         shot("tutor-ai-provider")
         screen.navigation.back()
 
+        screen.navigation.push("aiUsageSettings")
+        let usage = waitFor("aiUsageSection")
+        tryVerify(function() { return usage.viewModel.hasSummary }, slow)
+        const figures = function(text) { return text.split(" ").filter(w => /^[0-9]+$/.test(w)).map(Number) }
+        const tokensBefore = figures(usage.viewModel.tokensText)
+        const cacheBefore = figures(usage.viewModel.cacheText)
+        verify(cacheBefore[1] > 0, "the chat's calls are not counted: " + usage.viewModel.cacheText)
+        compare(usage.viewModel.costText, "$0.00")
+        screen.navigation.back()
         compare(firstHour.recordCostEvent(1200, 34, 5, false), "")
         compare(firstHour.recordCostEvent(1000, 66, 1229, true), "")
         screen.navigation.push("aiUsageSettings")
-        const usage = waitFor("aiUsageSection")
+        usage = waitFor("aiUsageSection")
         tryVerify(function() { return usage.viewModel.hasSummary }, slow)
-        compare(usage.viewModel.tokensText, "2200 in / 100 out")
+        compare(figures(usage.viewModel.tokensText), [tokensBefore[0] + 2200, tokensBefore[1] + 100])
         compare(usage.viewModel.costText, "$12.34")
-        compare(usage.viewModel.cacheText, "1 / 2")
+        compare(figures(usage.viewModel.cacheText), [cacheBefore[0] + 1, cacheBefore[1] + 2])
         shot("tutor-ai-usage")
         screen.navigation.back()
 

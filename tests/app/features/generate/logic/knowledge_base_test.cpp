@@ -31,5 +31,19 @@ TEST(KnowledgeBase, SummaryCountsDocumentsChunksAndWaitingDrafts) {
   EXPECT_EQ(document_detail(1572864, 0), "1.5 MB \u00b7 0 chunks");
 }
 
+TEST(KnowledgeBase, DocumentIconsByFileType) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"pdf", "doc.richtext"}, {"PDF", "doc.richtext"}, {"docx", "doc.text"},         {"txt", "doc.plaintext"},
+      {"md", "text.badge.checkmark"}, {"Markdown", "text.badge.checkmark"}, {"pptx", "doc"}, {"", "doc"},
+  };
+  for (const auto& [type, icon] : cases) EXPECT_EQ(document_icon(type), icon) << type;
+}
+
+TEST(KnowledgeBase, DraftsAwaitingReview) {
+  EXPECT_EQ(awaiting_review_text(0), "");
+  EXPECT_EQ(awaiting_review_text(1), "1 awaiting review");
+  EXPECT_EQ(awaiting_review_text(2), "2 awaiting review");
+}
+
 }  // namespace
 }  // namespace travik::generate

@@ -74,5 +74,17 @@ TEST(UploadRules, TitlesBecomeSafeFileNames) {
   EXPECT_EQ(sanitized_file_title(std::string(200, 'z')), std::string(80, 'z'));
 }
 
+// A photo's text is listed under the photo's own name.
+TEST(UploadRules, APhotosTextIsNamedAfterThePhoto) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"note.png", "note (photo).txt"},
+      {"Lecture 3 - cells.HEIC", "Lecture 3 - cells (photo).txt"},
+      {"IMG_2041.jpeg", "IMG_2041 (photo).txt"},
+      {"###.jpg", "Photo.txt"},
+      {"/tmp/board.jpg", "board (photo).txt"},
+  };
+  for (const auto& [photo, name] : cases) EXPECT_EQ(photo_document_name(photo), name) << photo;
+}
+
 }  // namespace
 }  // namespace travik::generate

@@ -134,4 +134,22 @@ TestCase {
         model.closeDetail()
         verify(!model.hasDetail)
     }
+
+    Component {
+        id: sheetComponent
+        ClusterDetailSheet { width: 520; height: 560 }
+    }
+
+    // The sheet's Close sits at its edge: the word ends as far from the
+    // right edge as the title starts from the left.
+    function test_the_detail_sheets_close_sits_at_the_edge() {
+        const model = createTemporaryObject(modelComponent, test, { services: testServices })
+        const sheet = createTemporaryObject(sheetComponent, test, { viewModel: model })
+        const close = findAll(sheet, "clusterDetailClose")[0]
+        const title = findAll(sheet, "clusterDetailTitle")[0]
+        verify(close !== undefined && title !== undefined)
+        const wordEnd = close.mapToItem(sheet, close.contentItem.x + close.contentItem.implicitWidth, 0).x
+        const titleStart = title.mapToItem(sheet, 0, 0).x
+        fuzzyCompare(sheet.width - wordEnd, titleStart, 1)
+    }
 }
