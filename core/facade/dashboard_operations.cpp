@@ -29,9 +29,9 @@ struct Dashboard {
   std::optional<std::string> streak_at_risk_message;
 };
 
-// Deck counts, the heatmap's days, the streak alert and the warning go by
-// the learner's local day and time; cards studied today by the UTC day, like
-// the review stamps.
+// Every day here is the learner's local day: deck counts, the heatmap's
+// days, the cards studied today (the reviews stamped within the local day's
+// span of UTC time), the streak alert and the warning.
 Result<Dashboard> gather(store::Connection conn, const std::string& user_id, bool with_day_lists) {
   CivilDateTime local = local_now();
   std::string local_day = format_date(local.date);
@@ -59,7 +59,9 @@ Result<Dashboard> gather(store::Connection conn, const std::string& user_id, boo
   if (!retention) return fail(retention.error());
   out.retention_pct = *retention;
 
-  auto studied = stats_repo.cards_studied_today(user_id, format_date(utc_now().date));
+  const UtcSpan today = utc_span_of_local_day(local.date);
+  auto studied =
+      stats_repo.cards_studied_between(user_id, format_canonical(today.begin), format_canonical(today.end));
   if (!studied) return fail(studied.error());
   out.studied_today = *studied;
 

@@ -182,13 +182,47 @@ TEST_F(DashboardOperationsTest, LocalAndUtcDaysEachServeTheirOwnFigures) {
   dismiss_alert_now();
   EXPECT_FALSE(critical().streak_at_risk_message.has_value()) << zone.tz;
 
-  // Cards studied today go by the UTC day of the stamps.
+  // Cards studied today go by the local day too.
   exec("UPDATE user_stats SET streak_alert_dismissed_at = NULL");
   exec("INSERT INTO reviews (id, card_id, user_id, rating, reviewed_at) VALUES ('r', 'due', 'local', 'good', '" +
        format_canonical(utc_now()) + "')");
   FfiDashboardCritical after = critical();
   EXPECT_EQ(after.studied_today, 1) << zone.tz;
   EXPECT_FALSE(after.streak_at_risk_message.has_value());
+}
+
+// Three cards studied at 22:00 and 23:30 of the learner's yesterday and at
+// 00:30 of their today: one card studied today, in any zone. Counted by the
+// UTC day it would be 3 or 0 in both zones, whatever the hour of the test
+// (Tokyo: all three stamps fall on one UTC day, 13:00-15:30Z; Los Angeles:
+// 05:00-08:30Z or 06:00-07:30Z of the local day's own date).
+TEST_F(DashboardOperationsTest, CardsStudiedTodayCountTheLearnersLocalDay) {
+  for (const char* zone : {"Asia/Tokyo", "America/Los_Angeles"}) {
+    SCOPED_TRACE(zone);
+    testing::ScopedTimeZone pinned(zone);
+    exec("DELETE FROM reviews; DELETE FROM cards; DELETE FROM decks;");
+    exec(R"(INSERT INTO decks (id, user_id, name) VALUES ('d', 'local', 'Deck');
+            INSERT INTO cards (id, deck_id, front_content, back_content) VALUES
+              ('late', 'd', 'q', 'a'), ('later', 'd', 'q', 'a'), ('early', 'd', 'q', 'a');)");
+    const CivilDate today = local_now().date;
+    const CivilDate yesterday = civil_from_days(days_from_civil(today) - 1);
+    auto stamp = [](const CivilDate& day, int hour, int minute) {
+      std::tm local{};
+      local.tm_year = day.year - 1900;
+      local.tm_mon = day.month - 1;
+      local.tm_mday = day.day;
+      local.tm_hour = hour;
+      local.tm_min = minute;
+      local.tm_isdst = -1;
+      return format_canonical(from_unix_seconds(std::mktime(&local)));
+    };
+    exec(fmt::format(R"(INSERT INTO reviews (id, card_id, user_id, rating, reviewed_at) VALUES
+                          ('r1', 'late', 'local', 'good', '{}'), ('r2', 'later', 'local', 'good', '{}'),
+                          ('r3', 'early', 'local', 'good', '{}');)",
+                     stamp(yesterday, 22, 0), stamp(yesterday, 23, 30), stamp(today, 0, 30)));
+    EXPECT_EQ(critical().studied_today, 1);
+    EXPECT_EQ(data().studied_today, 1);
+  }
 }
 
 TEST_F(DashboardOperationsTest, AFailingStoreReadFailsTheWholeDashboard) {
