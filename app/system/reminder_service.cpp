@@ -81,9 +81,9 @@ QString ReminderService::pending_body(const QString& id) const {
   return {};
 }
 
-void ReminderService::request_authorization_if_needed(std::function<void(bool)> done) {
+void ReminderService::request_authorization_if_needed(std::function<void(bool)> done, FirstGrant grant) {
   QPointer<ReminderService> self = this;
-  notifier_.check_server([self, done = std::move(done)](bool answered) {
+  notifier_.check_server([self, done = std::move(done), grant](bool answered) {
     if (!self || !answered) {
       if (done) done(false);
       return;
@@ -92,8 +92,9 @@ void ReminderService::request_authorization_if_needed(std::function<void(bool)> 
     if (!settings.value(kAuthorized).toBool()) {
       settings.setValue(kAuthorized, true);
       NotificationSettings values = read_notification_settings(settings);
-      values.daily_reminder_enabled = values.streak_at_risk_enabled = true;
-      values.pile_up_enabled = values.milestones_enabled = true;
+      const bool every_kind = grant == FirstGrant::every_kind;
+      values.daily_reminder_enabled = true;
+      values.streak_at_risk_enabled = values.pile_up_enabled = values.milestones_enabled = every_kind;
       write_notification_settings(settings, values);
       settings.sync();
       self->reschedule_all();
@@ -125,7 +126,8 @@ void ReminderService::fire_milestone_if_enabled(int64_t days) {
 }
 
 void ReminderService::fire_first_login_welcome_if_needed(std::function<void(bool)> done) {
-  if (welcome_in_flight_ || QSettings(parts_.settings_file, QSettings::IniFormat).value(kWelcomeFired).toBool()) {
+  const QSettings settings(parts_.settings_file, QSettings::IniFormat);
+  if (welcome_in_flight_ || settings.value(kWelcomeFired).toBool() || !settings.value(kAuthorized).toBool()) {
     if (done) done(false);
     return;
   }

@@ -52,16 +52,21 @@ class ReminderService : public QObject {
   // Looks at the wall clock: shows each in-process reminder whose hour
   // began since the last look. Runs every 30 s by itself; tests call it.
   void tick();
+  // What the user's first grant turns on: the four kinds, or only the daily
+  // reminder (the first run offers "one reminder a day, nothing else").
+  enum class FirstGrant { every_kind, daily_reminder_only };
   // Whether reminders can be shown: a notification server answers on the
   // session bus. The first time one does counts as the user's grant and
-  // turns the four kinds on (then reschedules). No server: false, and
-  // nothing changes.
-  void request_authorization_if_needed(std::function<void(bool allowed)> done);
+  // turns on the kinds `grant` names (then reschedules). No server: false,
+  // and nothing changes.
+  void request_authorization_if_needed(std::function<void(bool allowed)> done,
+                                       FirstGrant grant = FirstGrant::every_kind);
   // Shows the pending reminder `id` now (a timer fired); false when no
   // reminder with that id waits.
   bool deliver(const QString& id);
   void fire_milestone_if_enabled(int64_t days);
-  // Shows the welcome once per installation. `done(true)` only once the
+  // Shows the welcome once per installation, and only once the user has
+  // granted notifications (never unasked). `done(true)` only once the
   // server took it; the flag is set then, so a failed welcome is retried.
   void fire_first_login_welcome_if_needed(std::function<void(bool)> done);
 

@@ -137,6 +137,16 @@ TEST_F(ReminderFixture, MilestonesAndATap) {
 
 TEST_F(ReminderFixture, WelcomeOnceAndOnlyWhenTheServerTookIt) {
   std::vector<bool> answers;
+  // Not before the user has let Travik notify.
+  service.fire_first_login_welcome_if_needed([&](bool shown) { answers.push_back(shown); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 1; }, 5000));
+  EXPECT_EQ(answers, std::vector<bool>{false});
+  EXPECT_EQ(received_after_wait(0), 0u);
+  answers.clear();
+  std::optional<bool> allowed;
+  service.request_authorization_if_needed([&](bool granted) { allowed = granted; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return allowed.has_value(); }, 5000));
+
   service.fire_first_login_welcome_if_needed([&](bool shown) { answers.push_back(shown); });
   service.fire_first_login_welcome_if_needed([&](bool shown) { answers.push_back(shown); });
   ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2; }, 5000));
@@ -187,6 +197,22 @@ TEST_F(ReminderFixture, TheFirstAnswerFromAServerTurnsTheFourKindsOnOnce) {
   EXPECT_TRUE(answers[1]);
   file.sync();
   EXPECT_EQ(read_notification_settings(file), NotificationSettings{});
+}
+
+// The first run's prompt promises one reminder a day and nothing else.
+TEST_F(ReminderFixture, TheFirstRunsGrantTurnsOnlyTheDailyReminderOn) {
+  settings(NotificationSettings{});
+  std::optional<bool> allowed;
+  service.request_authorization_if_needed([&](bool granted) { allowed = granted; },
+                                          ReminderService::FirstGrant::daily_reminder_only);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return allowed.has_value(); }, 5000));
+  EXPECT_TRUE(*allowed);
+  QSettings file(dir.filePath("settings.ini"), QSettings::IniFormat);
+  NotificationSettings daily;
+  daily.daily_reminder_enabled = true;
+  daily.milestones_enabled = false;
+  EXPECT_EQ(read_notification_settings(file), daily);
+  EXPECT_EQ(service.scheduled().size(), 1u);
 }
 
 TEST_F(ReminderFixture, TheTextIsFixedWhenScheduledAndADeliveredIdShowsIt) {
