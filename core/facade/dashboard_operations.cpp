@@ -2,10 +2,13 @@
 // game statistics, today's activity and the streak warning. The full form
 // adds a year of daily review counts and the coming week's due counts. All
 // figures of one result come from one hold of the database mutex.
+#include <algorithm>
+
 #include "core/facade/streak_warning.h"
 #include "core/facade/travik_database.h"
 #include "core/gamification/stats_repo.h"
 #include "core/store/repos/deck_repo.h"
+#include "core/store/repos/preferences_repo.h"
 #include "core/store/repos/review_repo.h"
 #include "core/store/types/calendar.h"
 
@@ -29,6 +32,14 @@ struct Dashboard {
   std::optional<std::string> streak_at_risk_message;
 };
 
+// The user's daily limit of new cards per deck (the default without a row).
+Result<int32_t> new_cards_per_day(store::Connection conn, const std::string& user_id) {
+  auto preferences = store::PrefsRepo(conn).find_by_user(user_id);
+  if (!preferences) return fail(preferences.error());
+  const auto& chosen = preferences->value_or(store::default_preferences(user_id));
+  return std::max(0, chosen.new_cards_per_day);
+}
+
 // Every day here is the learner's local day: deck counts, the heatmap's
 // days, the cards studied today (the reviews stamped within the local day's
 // span of UTC time), the streak alert and the warning.
@@ -44,9 +55,14 @@ Result<Dashboard> gather(store::Connection conn, const std::string& user_id, boo
   if (!decks) return fail(decks.error());
   auto rollup = deck_repo.dashboard_counts_for_user(user_id, local_day);
   if (!rollup) return fail(rollup.error());
+  auto new_per_day = new_cards_per_day(conn, user_id);
+  if (!new_per_day) return fail(new_per_day.error());
   out.decks.reserve(decks->size());
   for (const auto& deck : *decks) {
     out.decks.push_back(to_ffi(deck, *rollup));
+    // New cards beyond the daily limit wait for later days: a session
+    // takes at most the limit, so that is what a deck offers today.
+    out.decks.back().new_count = std::min(out.decks.back().new_count, *new_per_day);
     out.total_due += out.decks.back().due_count;
     out.total_new += out.decks.back().new_count;
   }

@@ -225,6 +225,28 @@ TEST_F(DashboardOperationsTest, CardsStudiedTodayCountTheLearnersLocalDay) {
   }
 }
 
+// A session takes at most the daily limit of new cards from a deck, so a
+// deck offers no more than that: 20 new at a limit of 5 shows 5.
+TEST_F(DashboardOperationsTest, NewCardsShownAreCappedByTheDailyLimit) {
+  std::string cards;
+  for (int i = 0; i < 20; ++i) cards += fmt::format("{}('big{}', 'big', 'q', 'a')", i ? ", " : "", i);
+  cards += ", ('small1', 'small', 'q', 'a'), ('small2', 'small', 'q', 'a')";
+  exec("INSERT INTO decks (id, user_id, name) VALUES ('big', 'local', 'Big'), ('small', 'local', 'Small');"
+       "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES " + cards + ";");
+  auto new_counts = [&] {
+    FfiDashboardCritical d = critical();
+    std::map<std::string, int32_t> counts;
+    for (const auto& deck : d.decks) counts[deck.name] = deck.new_count;
+    counts["total"] = d.total_new;
+    return counts;
+  };
+  // Without saved preferences the default limit of 20 applies.
+  EXPECT_EQ(new_counts(), (std::map<std::string, int32_t>{{"Big", 20}, {"Small", 2}, {"total", 22}}));
+  exec("INSERT INTO user_preferences (user_id, new_cards_per_day) VALUES ('local', 5)");
+  EXPECT_EQ(new_counts(), (std::map<std::string, int32_t>{{"Big", 5}, {"Small", 2}, {"total", 7}}));
+  EXPECT_EQ(data().total_new, 7);
+}
+
 TEST_F(DashboardOperationsTest, AFailingStoreReadFailsTheWholeDashboard) {
   exec("INSERT INTO decks (id, user_id, name) VALUES ('d', 'local', 'Deck'); DROP TABLE user_stats;");
   auto full = db_->get_dashboard_data("local");
