@@ -247,6 +247,23 @@ TEST_F(DashboardOperationsTest, NewCardsShownAreCappedByTheDailyLimit) {
   EXPECT_EQ(data().total_new, 7);
 }
 
+// Last studied three days ago: two missed days. One held freeze cannot
+// bridge them, so the streak is already lost and neither it nor its warning
+// shows; two freezes keep it.
+TEST_F(DashboardOperationsTest, AStreakAlreadyLostShowsAsLost) {
+  exec("INSERT INTO user_stats (user_id, streak, gems, last_review_date, longest_streak) VALUES ('local', 6, 0, '" +
+       local_day(-3) + "', 6);"
+       "INSERT INTO user_items (id, user_id, item_name, quantity) VALUES ('f', 'local', 'streak_freeze', 1);");
+  FfiDashboardCritical lost = critical();
+  EXPECT_EQ(lost.stats.streak, 0);
+  EXPECT_EQ(lost.stats.longest_streak, 6);
+  EXPECT_FALSE(lost.streak_at_risk_message.has_value());
+  EXPECT_EQ(data().stats.streak, 0);
+
+  exec("UPDATE user_items SET quantity = 2");
+  EXPECT_EQ(critical().stats.streak, 6);
+}
+
 TEST_F(DashboardOperationsTest, AFailingStoreReadFailsTheWholeDashboard) {
   exec("INSERT INTO decks (id, user_id, name) VALUES ('d', 'local', 'Deck'); DROP TABLE user_stats;");
   auto full = db_->get_dashboard_data("local");
