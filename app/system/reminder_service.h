@@ -41,6 +41,8 @@ class ReminderService : public QObject {
     QString pending_file;  // the reminders' texts; none kept when empty
     // The user's systemd timers; null runs the repeating kinds in-process.
     std::shared_ptr<ReminderTimers> timers;
+    // The cards due now, as last counted; null reads the widget snapshot.
+    std::function<std::optional<int64_t>()> due_count;
   };
 
   ReminderService(Parts parts, DesktopNotifier& notifier, QObject* parent = nullptr);
@@ -84,6 +86,7 @@ class ReminderService : public QObject {
   void settingsChanged();
 
  private:
+  bool has_reason(const QString& id) const;
   void show(const QString& id, const QString& body, const QString& sound);
   QString pending_body(const QString& id) const;
   void report(const QString& message, const QString& context);
@@ -108,8 +111,12 @@ QString notification_sound(const QString& data_dir, const QString& name);
 // How long a timer's own process stays to hear a click on its reminder.
 inline constexpr int kReminderTapWaitMs = 4 * 60 * 60 * 1000;
 
+// The cards due as the widget snapshot last counted them; none without one.
+std::optional<int64_t> snapshot_due_count();
+
 // `travik --deliver-reminder <id>` with no Travik running: shows the
-// pending reminder from `pending_file` and waits (up to `timeout_ms`) for
+// pending reminder from `pending_file` (unless it has nothing to say, as
+// `reminder_has_reason` decides from the widget snapshot) and waits (up to `timeout_ms`) for
 // the server to take it. With `on_tap`, it then stays until the reminder is
 // clicked (calling `on_tap`, which opens Travik), closed, or `tap_wait_ms`
 // has passed. The process's exit code: 0 shown, 1 otherwise.
