@@ -19,6 +19,8 @@ Item {
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
     readonly property alias questionPushCount: question.pushCount
     readonly property alias questionRenderCount: question.renderCount
+    // Where the answer starts, in the card (0 for a card of one renderer).
+    readonly property real answerTop: hasAnswerRenderer ? answerFrame.y : 0
     signal questionRendered()
 
     objectName: "cardContentView"
