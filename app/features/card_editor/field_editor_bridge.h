@@ -12,7 +12,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-class QQuickWebEngineProfile;
+#include <QQuickWebEngineProfile>
 
 #include "card_editor/logic/editor_page_rules.h"
 
