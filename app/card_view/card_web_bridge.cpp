@@ -47,9 +47,13 @@ CardWebBridge::CardWebBridge(QObject* parent)
 QUrl CardWebBridge::template_url() const { return card_template_url(); }
 
 void CardWebBridge::prepareProfile(QQuickWebEngineProfile* profile, const QString& mediaDir) {
+  prepare_profile_once(profile, mediaDir);
+}
+
+void CardWebBridge::prepare_profile_once(QQuickWebEngineProfile* profile, const QString& media_dir) {
   if (!profile || profile->property(kPreparedProperty).toBool()) return;
   profile->setProperty(kPreparedProperty, true);
-  prepare_card_profile(*profile, mediaDir);
+  prepare_card_profile(*profile, media_dir);
 }
 
 void CardWebBridge::decideNavigation(QWebEngineNavigationRequest* request) {

@@ -59,6 +59,9 @@ class CardWebBridge : public QObject {
   // Installs the card schemes in `profile` once (media files from
   // `mediaDir`) and turns its disk cache and cookies off.
   Q_INVOKABLE void prepareProfile(QQuickWebEngineProfile* profile, const QString& mediaDir);
+  // The same for any view of the profile (the card editor's field pages
+  // show a card's pictures through the media scheme); null is ignored.
+  static void prepare_profile_once(QQuickWebEngineProfile* profile, const QString& media_dir);
   // Accepts or refuses a navigation of the view.
   Q_INVOKABLE void decideNavigation(QWebEngineNavigationRequest* request);
   // A new value to show: { html, isFront, css (absent: none), occlusion }.

@@ -70,6 +70,7 @@ FocusScope {
             }
 
             Column {
+                id: steps
                 objectName: "addWidgetSteps"
                 x: 24
                 width: parent.width - 48
@@ -80,7 +81,8 @@ FocusScope {
                         id: step
                         required property int index
                         required property string modelData
-                        width: parent.width
+                        // Not the parent's: a delegate is made before it is placed.
+                        width: steps.width
                         height: row.height
                         StaggerItem {
                             width: step.width

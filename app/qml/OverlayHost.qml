@@ -77,8 +77,11 @@ FocusScope {
         item.destroy()
         if (topOverlay) {
             topOverlay.forceActiveFocus()
-        } else if (focusBefore) {
-            focusBefore.forceActiveFocus()
+        } else {
+            // A control hidden meanwhile (the screen a sheet's action left
+            // for another one) does not take the keyboard back: the window's
+            // own focus chain gives it to the screen now shown.
+            if (focusBefore && focusBefore.visible) focusBefore.forceActiveFocus()
             focusBefore = null
         }
     }

@@ -4,6 +4,16 @@
 
 namespace travik::app {
 
+QUrlQuery latest_release_query() {
+  QUrlQuery query;
+  query.addQueryItem("select", "build,short_version,release_notes_html,is_minimum_required");
+  query.addQueryItem("channel", QStringLiteral("eq.") + kReleaseChannel);
+  query.addQueryItem("is_published", "eq.true");
+  query.addQueryItem("order", "published_at.desc.nullslast");
+  query.addQueryItem("limit", "1");
+  return query;
+}
+
 AppUpdateChecker::AppUpdateChecker(QString running_build, Fetch fetch, Clock clock, QObject* parent)
     : QObject(parent), running_build_(std::move(running_build)), fetch_(std::move(fetch)), clock_(std::move(clock)) {}
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QUrlQuery>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -10,6 +11,13 @@
 #include "app/shell/update_decision.h"
 
 namespace travik::app {
+
+// The release channel of the Linux direct-download build.
+inline constexpr const char kReleaseChannel[] = "linux-direct";
+
+// The query of the backend's `app_releases` table for the newest published
+// release of `kReleaseChannel`.
+QUrlQuery latest_release_query();
 
 class AppUpdateChecker : public QObject {
   Q_OBJECT

@@ -34,13 +34,7 @@ constexpr const char* kInstallLogged = "travik.analytics.installLogged";
 // The newest published release of the direct-download channel.
 AppUpdateChecker::Fetch release_fetch(BackendClient& backend) {
   return [&backend](AppUpdateChecker::Answer answer) {
-    QUrlQuery query;
-    query.addQueryItem("select", "build,short_version,release_notes_html,is_minimum_required");
-    query.addQueryItem("channel", "eq.macos-direct");
-    query.addQueryItem("is_published", "eq.true");
-    query.addQueryItem("order", "published_at.desc.nullslast");
-    query.addQueryItem("limit", "1");
-    backend.select("app_releases", query, std::move(answer));
+    backend.select("app_releases", latest_release_query(), std::move(answer));
   };
 }
 

@@ -103,4 +103,9 @@ std::optional<QString> milestone_notification_id(int64_t days, const Notificatio
   return "travik.notif.milestone." + QString::number(days);
 }
 
+bool reminder_has_reason(const QString& id, std::optional<int64_t> due_count) {
+  if (id != QLatin1String(kPileUpId)) return true;
+  return due_count.value_or(0) >= 1;
+}
+
 }  // namespace travik::system

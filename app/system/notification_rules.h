@@ -60,6 +60,12 @@ int quiet_hours_adjusted(int hour, const NotificationSettings& settings);
 // before the period starts.
 std::vector<RepeatingReminder> repeating_reminders(const NotificationSettings& settings);
 
+// Whether the reminder `id` has something to say when it comes due. The
+// pile-up notice speaks of cards waiting, so it stays silent unless
+// `due_count` (the cards due, as last counted; none when unknown) is at
+// least one; the other kinds always speak.
+bool reminder_has_reason(const QString& id, std::optional<int64_t> due_count);
+
 // "travik.notif.milestone.<days>" for 7, 30, 100, 200, 365, 500 and 1000
 // days when milestones are on; none otherwise.
 std::optional<QString> milestone_notification_id(int64_t days, const NotificationSettings& settings);

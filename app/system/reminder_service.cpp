@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <cstdio>
 
+#include "widgets/shared/widget_snapshot.h"
+
 namespace travik::system {
 namespace {
 
@@ -70,7 +72,9 @@ void ReminderService::tick() {
   for (const auto& reminder : scheduled_) {
     // The hour in the local time of now: a time-zone change moves it.
     const QDateTime due(now.toLocalTime().date(), QTime(reminder.hour, 0));
-    if (due > since && due <= now) show(reminder.id, pending_body(reminder.id), parts_.sound_file);
+    if (due > since && due <= now && has_reason(reminder.id)) {
+      show(reminder.id, pending_body(reminder.id), parts_.sound_file);
+    }
   }
 }
 
@@ -81,9 +85,9 @@ QString ReminderService::pending_body(const QString& id) const {
   return {};
 }
 
-void ReminderService::request_authorization_if_needed(std::function<void(bool)> done) {
+void ReminderService::request_authorization_if_needed(std::function<void(bool)> done, FirstGrant grant) {
   QPointer<ReminderService> self = this;
-  notifier_.check_server([self, done = std::move(done)](bool answered) {
+  notifier_.check_server([self, done = std::move(done), grant](bool answered) {
     if (!self || !answered) {
       if (done) done(false);
       return;
@@ -92,8 +96,9 @@ void ReminderService::request_authorization_if_needed(std::function<void(bool)> 
     if (!settings.value(kAuthorized).toBool()) {
       settings.setValue(kAuthorized, true);
       NotificationSettings values = read_notification_settings(settings);
-      values.daily_reminder_enabled = values.streak_at_risk_enabled = true;
-      values.pile_up_enabled = values.milestones_enabled = true;
+      const bool every_kind = grant == FirstGrant::every_kind;
+      values.daily_reminder_enabled = true;
+      values.streak_at_risk_enabled = values.pile_up_enabled = values.milestones_enabled = every_kind;
       write_notification_settings(settings, values);
       settings.sync();
       self->reschedule_all();
@@ -110,8 +115,18 @@ bool ReminderService::deliver(const QString& id) {
     if (parts_.log_error) parts_.log_error("No pending reminder " + id, "deliverReminder(id:)");
     return false;
   }
-  show(pending->id, pending->body, parts_.sound_file);
+  if (has_reason(pending->id)) show(pending->id, pending->body, parts_.sound_file);
   return true;
+}
+
+bool ReminderService::has_reason(const QString& id) const {
+  return reminder_has_reason(id, parts_.due_count ? parts_.due_count() : snapshot_due_count());
+}
+
+std::optional<int64_t> snapshot_due_count() {
+  const auto snapshot = widgets::read_snapshot();
+  if (!snapshot) return std::nullopt;
+  return snapshot->due_count;
 }
 
 void ReminderService::fire_milestone_if_enabled(int64_t days) {
@@ -125,7 +140,8 @@ void ReminderService::fire_milestone_if_enabled(int64_t days) {
 }
 
 void ReminderService::fire_first_login_welcome_if_needed(std::function<void(bool)> done) {
-  if (welcome_in_flight_ || QSettings(parts_.settings_file, QSettings::IniFormat).value(kWelcomeFired).toBool()) {
+  const QSettings settings(parts_.settings_file, QSettings::IniFormat);
+  if (welcome_in_flight_ || settings.value(kWelcomeFired).toBool() || !settings.value(kAuthorized).toBool()) {
     if (done) done(false);
     return;
   }
@@ -177,6 +193,7 @@ int deliver_reminder_by_itself(const QString& pending_file, const QString& id, c
     std::fprintf(stderr, "[Travik] no pending reminder %s\n", qPrintable(id));
     return 1;
   }
+  if (!reminder_has_reason(id, snapshot_due_count())) return 0;  // nothing waits: nothing to say
   DesktopNotifier notifier;
   QEventLoop loop;
   QTimer deadline;

@@ -41,6 +41,8 @@ class ReminderService : public QObject {
     QString pending_file;  // the reminders' texts; none kept when empty
     // The user's systemd timers; null runs the repeating kinds in-process.
     std::shared_ptr<ReminderTimers> timers;
+    // The cards due now, as last counted; null reads the widget snapshot.
+    std::function<std::optional<int64_t>()> due_count;
   };
 
   ReminderService(Parts parts, DesktopNotifier& notifier, QObject* parent = nullptr);
@@ -52,16 +54,21 @@ class ReminderService : public QObject {
   // Looks at the wall clock: shows each in-process reminder whose hour
   // began since the last look. Runs every 30 s by itself; tests call it.
   void tick();
+  // What the user's first grant turns on: the four kinds, or only the daily
+  // reminder (the first run offers "one reminder a day, nothing else").
+  enum class FirstGrant { every_kind, daily_reminder_only };
   // Whether reminders can be shown: a notification server answers on the
   // session bus. The first time one does counts as the user's grant and
-  // turns the four kinds on (then reschedules). No server: false, and
-  // nothing changes.
-  void request_authorization_if_needed(std::function<void(bool allowed)> done);
+  // turns on the kinds `grant` names (then reschedules). No server: false,
+  // and nothing changes.
+  void request_authorization_if_needed(std::function<void(bool allowed)> done,
+                                       FirstGrant grant = FirstGrant::every_kind);
   // Shows the pending reminder `id` now (a timer fired); false when no
   // reminder with that id waits.
   bool deliver(const QString& id);
   void fire_milestone_if_enabled(int64_t days);
-  // Shows the welcome once per installation. `done(true)` only once the
+  // Shows the welcome once per installation, and only once the user has
+  // granted notifications (never unasked). `done(true)` only once the
   // server took it; the flag is set then, so a failed welcome is retried.
   void fire_first_login_welcome_if_needed(std::function<void(bool)> done);
 
@@ -79,6 +86,7 @@ class ReminderService : public QObject {
   void settingsChanged();
 
  private:
+  bool has_reason(const QString& id) const;
   void show(const QString& id, const QString& body, const QString& sound);
   QString pending_body(const QString& id) const;
   void report(const QString& message, const QString& context);
@@ -103,8 +111,12 @@ QString notification_sound(const QString& data_dir, const QString& name);
 // How long a timer's own process stays to hear a click on its reminder.
 inline constexpr int kReminderTapWaitMs = 4 * 60 * 60 * 1000;
 
+// The cards due as the widget snapshot last counted them; none without one.
+std::optional<int64_t> snapshot_due_count();
+
 // `travik --deliver-reminder <id>` with no Travik running: shows the
-// pending reminder from `pending_file` and waits (up to `timeout_ms`) for
+// pending reminder from `pending_file` (unless it has nothing to say, as
+// `reminder_has_reason` decides from the widget snapshot) and waits (up to `timeout_ms`) for
 // the server to take it. With `on_tap`, it then stays until the reminder is
 // clicked (calling `on_tap`, which opens Travik), closed, or `tap_wait_ms`
 // has passed. The process's exit code: 0 shown, 1 otherwise.

@@ -30,7 +30,8 @@ class WidgetSnapshotWriter {
   explicit WidgetSnapshotWriter(Parts parts) : parts_(std::move(parts)) {}
 
   // Never fails outward: a failed write is logged and nobody is told.
-  void write(int64_t due_count, int64_t streak, int64_t gems, std::optional<QDate> last_review) const;
+  void write(int64_t due_count, int64_t streak, int64_t longest_streak, int64_t gems,
+             std::optional<QDate> last_review) const;
 
  private:
   Parts parts_;

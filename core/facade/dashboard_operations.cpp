@@ -2,10 +2,15 @@
 // game statistics, today's activity and the streak warning. The full form
 // adds a year of daily review counts and the coming week's due counts. All
 // figures of one result come from one hold of the database mutex.
+#include <algorithm>
+
 #include "core/facade/streak_warning.h"
 #include "core/facade/travik_database.h"
+#include "core/gamification/item_repo.h"
+#include "core/gamification/standing_streak.h"
 #include "core/gamification/stats_repo.h"
 #include "core/store/repos/deck_repo.h"
+#include "core/store/repos/preferences_repo.h"
 #include "core/store/repos/review_repo.h"
 #include "core/store/types/calendar.h"
 
@@ -29,9 +34,17 @@ struct Dashboard {
   std::optional<std::string> streak_at_risk_message;
 };
 
-// Deck counts, the heatmap's days, the streak alert and the warning go by
-// the learner's local day and time; cards studied today by the UTC day, like
-// the review stamps.
+// The user's daily limit of new cards per deck (the default without a row).
+Result<int32_t> new_cards_per_day(store::Connection conn, const std::string& user_id) {
+  auto preferences = store::PrefsRepo(conn).find_by_user(user_id);
+  if (!preferences) return fail(preferences.error());
+  const auto& chosen = preferences->value_or(store::default_preferences(user_id));
+  return std::max(0, chosen.new_cards_per_day);
+}
+
+// Every day here is the learner's local day: deck counts, the heatmap's
+// days, the cards studied today (the reviews stamped within the local day's
+// span of UTC time), the streak alert and the warning.
 Result<Dashboard> gather(store::Connection conn, const std::string& user_id, bool with_day_lists) {
   CivilDateTime local = local_now();
   std::string local_day = format_date(local.date);
@@ -44,9 +57,14 @@ Result<Dashboard> gather(store::Connection conn, const std::string& user_id, boo
   if (!decks) return fail(decks.error());
   auto rollup = deck_repo.dashboard_counts_for_user(user_id, local_day);
   if (!rollup) return fail(rollup.error());
+  auto new_per_day = new_cards_per_day(conn, user_id);
+  if (!new_per_day) return fail(new_per_day.error());
   out.decks.reserve(decks->size());
   for (const auto& deck : *decks) {
     out.decks.push_back(to_ffi(deck, *rollup));
+    // New cards beyond the daily limit wait for later days: a session
+    // takes at most the limit, so that is what a deck offers today.
+    out.decks.back().new_count = std::min(out.decks.back().new_count, *new_per_day);
     out.total_due += out.decks.back().due_count;
     out.total_new += out.decks.back().new_count;
   }
@@ -54,12 +72,19 @@ Result<Dashboard> gather(store::Connection conn, const std::string& user_id, boo
   auto stats = stats_repo.find_by_user(user_id);
   if (!stats) return fail(stats.error());
   UserStats user_stats = stats->value_or(gamification::zero_stats(user_id));
+  auto freezes = gamification::ItemRepo(conn).find_by_user_and_name(user_id, "streak_freeze");
+  if (!freezes) return fail(freezes.error());
+  // A streak already lost shows as lost, though the stored figure only
+  // drops at the next review.
+  user_stats.streak = gamification::standing_streak(user_stats, local.date, *freezes ? (*freezes)->quantity : 0);
 
   auto retention = review_repo.retention_pct(user_id);
   if (!retention) return fail(retention.error());
   out.retention_pct = *retention;
 
-  auto studied = stats_repo.cards_studied_today(user_id, format_date(utc_now().date));
+  const UtcSpan today = utc_span_of_local_day(local.date);
+  auto studied =
+      stats_repo.cards_studied_between(user_id, format_canonical(today.begin), format_canonical(today.end));
   if (!studied) return fail(studied.error());
   out.studied_today = *studied;
 

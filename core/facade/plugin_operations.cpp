@@ -35,6 +35,7 @@ FfiRuntimeStatus to_ffi(const plugins::RuntimeStatus& status) {
     case Kind::LoadFailed: ffi.kind = FfiRuntimeStatus::Kind::LoadFailed; break;
     case Kind::RevocationBlocked: ffi.kind = FfiRuntimeStatus::Kind::RevocationBlocked; break;
     case Kind::AbiIncompatible: ffi.kind = FfiRuntimeStatus::Kind::AbiIncompatible; break;
+    case Kind::HookFailed: ffi.kind = FfiRuntimeStatus::Kind::HookFailed; break;
   }
   ffi.reason = status.reason;
   ffi.required_min = status.required_min;

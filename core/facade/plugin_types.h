@@ -17,9 +17,11 @@ struct FfiSignatureStatus {
 };
 
 struct FfiRuntimeStatus {
-  enum class Kind { Loaded, Disabled, BuiltIn, LoadFailed, RevocationBlocked, AbiIncompatible };
+  // HookFailed: loaded, but one of its hook calls failed (its last failure
+  // in `reason`); the other plugins' results stand.
+  enum class Kind { Loaded, Disabled, BuiltIn, LoadFailed, RevocationBlocked, AbiIncompatible, HookFailed };
   Kind kind = Kind::Disabled;
-  std::string reason;         // LoadFailed, RevocationBlocked
+  std::string reason;         // LoadFailed, RevocationBlocked, HookFailed
   uint32_t required_min = 0;  // AbiIncompatible
   uint32_t required_max = 0;  // AbiIncompatible
 

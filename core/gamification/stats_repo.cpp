@@ -14,9 +14,9 @@ constexpr std::string_view kEnsureRow =
 constexpr std::string_view kIncrementGems = "UPDATE user_stats SET gems = gems + ?1 WHERE user_id = ?2";
 
 // Text bounds: every timestamp that begins with the day and "T" falls inside.
-constexpr std::string_view kCardsStudiedToday =
+constexpr std::string_view kCardsStudiedBetween =
     "SELECT COUNT(DISTINCT card_id) FROM reviews WHERE user_id = ?1 "
-    "AND reviewed_at >= (?2 || 'T00:00:00') AND reviewed_at < (?2 || 'T99:99:99')";
+    "AND reviewed_at >= ?2 AND reviewed_at < ?3";
 
 constexpr std::string_view kDismissStreakAlert =
     "UPDATE user_stats SET streak_alert_dismissed_at = ?1 WHERE user_id = ?2";
@@ -86,10 +86,11 @@ Status StatsRepo::increment_gems(std::string_view user_id, int32_t amount) const
   return st->run();
 }
 
-Result<int32_t> StatsRepo::cards_studied_today(std::string_view user_id, std::string_view day) const {
-  auto st = conn_.prepare(kCardsStudiedToday);
+Result<int32_t> StatsRepo::cards_studied_between(std::string_view user_id, std::string_view begin,
+                                                 std::string_view end) const {
+  auto st = conn_.prepare(kCardsStudiedBetween);
   if (!st) return fail(st.error());
-  st->bind(1, user_id).bind(2, day);
+  st->bind(1, user_id).bind(2, begin).bind(3, end);
   auto count = st->scalar_int64();
   if (!count) return fail(count.error());
   return static_cast<int32_t>(*count);

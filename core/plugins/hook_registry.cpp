@@ -82,6 +82,10 @@ void HookRegistry::register_verified(VerifiedPlugin verified, const std::string&
 
 void HookRegistry::unregister(const std::string& id) {
   std::erase_if(plugins_, [&](const auto& plugin) { return plugin->manifest().id == id; });
+  {
+    std::lock_guard lock(failures_->mutex);
+    failures_->reasons.erase(id);
+  }
   runtime_.erase(id);
   trust_.erase(id);
   settings_.erase(id);
@@ -113,7 +117,18 @@ void HookRegistry::record_revocation_block(const std::string& id, const std::str
 std::optional<RuntimeStatus> HookRegistry::runtime_status(const std::string& id) const {
   auto it = runtime_.find(id);
   if (it == runtime_.end()) return std::nullopt;
+  if (it->second.kind == RuntimeStatus::Kind::Loaded) {
+    std::lock_guard lock(failures_->mutex);
+    if (auto failed = failures_->reasons.find(id); failed != failures_->reasons.end()) {
+      return RuntimeStatus::hook_failed(failed->second);
+    }
+  }
   return it->second;
+}
+
+void HookRegistry::record_hook_failure(const TravikPlugin& plugin, const TravikError& error) const {
+  std::lock_guard lock(failures_->mutex);
+  failures_->reasons[plugin.manifest().id] = error.display();
 }
 
 std::optional<TrustInfo> HookRegistry::trust_info(const std::string& id) const {
@@ -152,7 +167,10 @@ Result<std::string> HookRegistry::waterfall_before_review(const std::string& pay
   for (TravikPlugin* plugin : listeners(HookType::OnBeforeReview)) {
     std::string input = inject_settings(plugin->manifest().id, current);
     auto output = plugin->on_before_review(input);
-    if (!output) return fail(output.error());
+    if (!output) {
+      record_hook_failure(*plugin, output.error());
+      continue;
+    }
     current = holds_capability(plugin->manifest(), CapabilityV1::Kind::WriteCards) ? std::move(*output)
                                                                                     : keep_card_texts(input, *output);
   }
@@ -167,7 +185,10 @@ Result<std::optional<std::string>> HookRegistry::filter_review_override(const st
                                                                         const std::string& second) const {
   for (TravikPlugin* plugin : listeners(HookType::OnReviewOverride)) {
     auto answer = plugin->on_review_override(inject_settings(plugin->manifest().id, payload), second);
-    if (!answer) return fail(answer.error());
+    if (!answer) {
+      record_hook_failure(*plugin, answer.error());
+      continue;
+    }
     if (*answer) return answer;
   }
   return std::optional<std::string>{};
@@ -177,7 +198,10 @@ Result<std::optional<std::string>> HookRegistry::filter_import_format(const std:
                                                                       const std::vector<uint8_t>& bytes) const {
   for (TravikPlugin* plugin : listeners(HookType::OnImportFormat)) {
     auto answer = plugin->on_import_format(format, bytes);
-    if (!answer) return fail(answer.error());
+    if (!answer) {
+      record_hook_failure(*plugin, answer.error());
+      return fail(answer.error());
+    }
     if (*answer) return std::optional<std::string>(sanitize_import_answer(**answer));
   }
   return std::optional<std::string>{};
@@ -185,13 +209,17 @@ Result<std::optional<std::string>> HookRegistry::filter_import_format(const std:
 
 void HookRegistry::tap_after_review(const std::string& payload) const {
   for (TravikPlugin* plugin : listeners(HookType::OnAfterReview)) {
-    (void)plugin->on_after_review(inject_settings(plugin->manifest().id, payload));
+    if (auto told = plugin->on_after_review(inject_settings(plugin->manifest().id, payload)); !told) {
+      record_hook_failure(*plugin, told.error());
+    }
   }
 }
 
 void HookRegistry::tap_cards_imported(const std::string& payload) const {
   for (TravikPlugin* plugin : listeners(HookType::OnCardsImported)) {
-    (void)plugin->on_cards_imported(inject_settings(plugin->manifest().id, payload));
+    if (auto told = plugin->on_cards_imported(inject_settings(plugin->manifest().id, payload)); !told) {
+      record_hook_failure(*plugin, told.error());
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,17 +41,22 @@ class HookRegistry {
   // Plugins that list the hook and hold the capabilities it needs.
   size_t count_for(HookType hook) const;
 
+  // A plugin whose hook call fails is passed over, as if it were not
+  // there, so it never undoes what the other plugins did; the failure is
+  // kept, and `runtime_status` reports the plugin as HookFailed from then on
+  // (until it is registered again). Every dispatch below records failures.
+
   // Each listening plugin gets the current payload with its own settings
-  // under "settings"; its output feeds the next. The first failure ends the
-  // chain. "settings" is removed from the final object. A plugin without
-  // WriteCards cannot change "front" or "back"; texts a plugin did change
-  // go through the card HTML sanitiser.
+  // under "settings"; its output feeds the next (a failing plugin's input
+  // goes on unchanged). "settings" is removed from the final object. A
+  // plugin without WriteCards cannot change "front" or "back"; texts a
+  // plugin did change go through the card HTML sanitiser.
   Result<std::string> waterfall_before_review(const std::string& payload) const;
-  // First answer wins; a failure ends the search.
+  // First answer wins; a failing plugin is passed over.
   Result<std::optional<std::string>> filter_review_override(const std::string& payload,
                                                             const std::string& second) const;
   // The cards' "front" and "back" of an answer go through the card HTML
-  // sanitiser.
+  // sanitiser. A failure ends the search (the file is refused).
   Result<std::optional<std::string>> filter_import_format(const std::string& format,
                                                           const std::vector<uint8_t>& bytes) const;
   // Every listening plugin is called; failures are dropped.
@@ -64,11 +70,20 @@ class HookRegistry {
  private:
   std::vector<TravikPlugin*> listeners(HookType hook) const;
   void remove_from_dispatch(const std::string& id);
+  void record_hook_failure(const TravikPlugin& plugin, const TravikError& error) const;
+
+  // Hook failures by plugin id. Hooks run on the read side, many at once,
+  // so the log has its own lock.
+  struct HookFailureLog {
+    std::mutex mutex;
+    std::map<std::string, std::string> reasons;
+  };
 
   std::vector<std::unique_ptr<TravikPlugin>> plugins_;
   std::map<std::string, RuntimeStatus> runtime_;
   std::map<std::string, TrustInfo> trust_;
   std::map<std::string, std::string> settings_;
+  std::unique_ptr<HookFailureLog> failures_ = std::make_unique<HookFailureLog>();
 };
 
 }  // namespace travik::plugins

@@ -29,9 +29,12 @@ struct SignatureStatus {
 };
 
 struct RuntimeStatus {
-  enum class Kind { Loaded, Disabled, LoadFailed, BuiltIn, RevocationBlocked, AbiIncompatible };
+  // HookFailed: loaded, but a hook call failed (ran out of fuel, trapped,
+  // answered with text that is not UTF-8); it stays in dispatch, and its
+  // failures are passed over.
+  enum class Kind { Loaded, Disabled, LoadFailed, BuiltIn, RevocationBlocked, AbiIncompatible, HookFailed };
   Kind kind = Kind::Loaded;
-  std::string reason;         // LoadFailed, RevocationBlocked
+  std::string reason;         // LoadFailed, RevocationBlocked, HookFailed (the last failure)
   uint32_t required_min = 0;  // AbiIncompatible
   uint32_t required_max = 0;  // AbiIncompatible
 
@@ -42,6 +45,7 @@ struct RuntimeStatus {
     return {Kind::RevocationBlocked, std::move(reason), 0, 0};
   }
   static RuntimeStatus abi_incompatible(uint32_t min, uint32_t max) { return {Kind::AbiIncompatible, {}, min, max}; }
+  static RuntimeStatus hook_failed(std::string reason) { return {Kind::HookFailed, std::move(reason), 0, 0}; }
 
   bool operator==(const RuntimeStatus&) const = default;
 };

@@ -182,13 +182,86 @@ TEST_F(DashboardOperationsTest, LocalAndUtcDaysEachServeTheirOwnFigures) {
   dismiss_alert_now();
   EXPECT_FALSE(critical().streak_at_risk_message.has_value()) << zone.tz;
 
-  // Cards studied today go by the UTC day of the stamps.
+  // Cards studied today go by the local day too.
   exec("UPDATE user_stats SET streak_alert_dismissed_at = NULL");
   exec("INSERT INTO reviews (id, card_id, user_id, rating, reviewed_at) VALUES ('r', 'due', 'local', 'good', '" +
        format_canonical(utc_now()) + "')");
   FfiDashboardCritical after = critical();
   EXPECT_EQ(after.studied_today, 1) << zone.tz;
   EXPECT_FALSE(after.streak_at_risk_message.has_value());
+}
+
+// Three cards studied at 22:00 and 23:30 of the learner's yesterday and at
+// 00:30 of their today: one card studied today, in any zone. Counted by the
+// UTC day it would be 3 or 0 in both zones, whatever the hour of the test
+// (Tokyo: all three stamps fall on one UTC day, 13:00-15:30Z; Los Angeles:
+// 05:00-08:30Z or 06:00-07:30Z of the local day's own date).
+TEST_F(DashboardOperationsTest, CardsStudiedTodayCountTheLearnersLocalDay) {
+  for (const char* zone : {"Asia/Tokyo", "America/Los_Angeles"}) {
+    SCOPED_TRACE(zone);
+    testing::ScopedTimeZone pinned(zone);
+    exec("DELETE FROM reviews; DELETE FROM cards; DELETE FROM decks;");
+    exec(R"(INSERT INTO decks (id, user_id, name) VALUES ('d', 'local', 'Deck');
+            INSERT INTO cards (id, deck_id, front_content, back_content) VALUES
+              ('late', 'd', 'q', 'a'), ('later', 'd', 'q', 'a'), ('early', 'd', 'q', 'a');)");
+    const CivilDate today = local_now().date;
+    const CivilDate yesterday = civil_from_days(days_from_civil(today) - 1);
+    auto stamp = [](const CivilDate& day, int hour, int minute) {
+      std::tm local{};
+      local.tm_year = day.year - 1900;
+      local.tm_mon = day.month - 1;
+      local.tm_mday = day.day;
+      local.tm_hour = hour;
+      local.tm_min = minute;
+      local.tm_isdst = -1;
+      return format_canonical(from_unix_seconds(std::mktime(&local)));
+    };
+    exec(fmt::format(R"(INSERT INTO reviews (id, card_id, user_id, rating, reviewed_at) VALUES
+                          ('r1', 'late', 'local', 'good', '{}'), ('r2', 'later', 'local', 'good', '{}'),
+                          ('r3', 'early', 'local', 'good', '{}');)",
+                     stamp(yesterday, 22, 0), stamp(yesterday, 23, 30), stamp(today, 0, 30)));
+    EXPECT_EQ(critical().studied_today, 1);
+    EXPECT_EQ(data().studied_today, 1);
+  }
+}
+
+// A session takes at most the daily limit of new cards from a deck, so a
+// deck offers no more than that: 20 new at a limit of 5 shows 5.
+TEST_F(DashboardOperationsTest, NewCardsShownAreCappedByTheDailyLimit) {
+  std::string cards;
+  for (int i = 0; i < 20; ++i) cards += fmt::format("{}('big{}', 'big', 'q', 'a')", i ? ", " : "", i);
+  cards += ", ('small1', 'small', 'q', 'a'), ('small2', 'small', 'q', 'a')";
+  exec("INSERT INTO decks (id, user_id, name) VALUES ('big', 'local', 'Big'), ('small', 'local', 'Small');"
+       "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES " + cards + ";");
+  auto new_counts = [&] {
+    FfiDashboardCritical d = critical();
+    std::map<std::string, int32_t> counts;
+    for (const auto& deck : d.decks) counts[deck.name] = deck.new_count;
+    counts["total"] = d.total_new;
+    return counts;
+  };
+  // Without saved preferences the default limit of 20 applies.
+  EXPECT_EQ(new_counts(), (std::map<std::string, int32_t>{{"Big", 20}, {"Small", 2}, {"total", 22}}));
+  exec("INSERT INTO user_preferences (user_id, new_cards_per_day) VALUES ('local', 5)");
+  EXPECT_EQ(new_counts(), (std::map<std::string, int32_t>{{"Big", 5}, {"Small", 2}, {"total", 7}}));
+  EXPECT_EQ(data().total_new, 7);
+}
+
+// Last studied three days ago: two missed days. One held freeze cannot
+// bridge them, so the streak is already lost and neither it nor its warning
+// shows; two freezes keep it.
+TEST_F(DashboardOperationsTest, AStreakAlreadyLostShowsAsLost) {
+  exec("INSERT INTO user_stats (user_id, streak, gems, last_review_date, longest_streak) VALUES ('local', 6, 0, '" +
+       local_day(-3) + "', 6);"
+       "INSERT INTO user_items (id, user_id, item_name, quantity) VALUES ('f', 'local', 'streak_freeze', 1);");
+  FfiDashboardCritical lost = critical();
+  EXPECT_EQ(lost.stats.streak, 0);
+  EXPECT_EQ(lost.stats.longest_streak, 6);
+  EXPECT_FALSE(lost.streak_at_risk_message.has_value());
+  EXPECT_EQ(data().stats.streak, 0);
+
+  exec("UPDATE user_items SET quantity = 2");
+  EXPECT_EQ(critical().stats.streak, 6);
 }
 
 TEST_F(DashboardOperationsTest, AFailingStoreReadFailsTheWholeDashboard) {

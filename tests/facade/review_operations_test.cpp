@@ -80,6 +80,21 @@ TEST_F(ReviewOperationsTest, BeforeReviewPluginsChangeOnlyTheReturnedList) {
   EXPECT_EQ(payload["back"], "RA");
 }
 
+// One plugin out of fuel never undoes another plugin's change: the list is
+// what it would be without the failing plugin.
+TEST_F(ReviewOperationsTest, AFailingPluginLeavesTheOtherPluginsChanges) {
+  auto* writer = add_plugin("writer", {HookType::OnBeforeReview});
+  auto* broken = add_plugin("broken", {HookType::OnBeforeReview});
+  writer->before_review = [](const std::string&) -> Result<std::string> { return std::string(R"({"front":"X"})"); };
+  broken->before_review = [](const std::string&) -> Result<std::string> {
+    return fail(TravikError::internal("WASM hook 'on_before_review' execution failed: out of fuel"));
+  };
+  auto cards = db_->get_due_cards("d1", "local", "2026-01-15", kNow);
+  ASSERT_TRUE(cards.has_value());
+  ASSERT_EQ(cards->size(), 3u);
+  for (const auto& card : *cards) EXPECT_EQ(card.front_content, "X") << card.id;
+}
+
 TEST_F(ReviewOperationsTest, GoodOnANewCardWritesTheScheduleAndOneReview) {
   auto result = db_->submit_review("new1", FfiRating::Good, "local", kNow, 4200);
   ASSERT_TRUE(result.has_value()) << result.error().display();

@@ -49,21 +49,23 @@ TEST_F(StatsRepoTest, IncrementGemsKeepsANewUsersFirstGems) {
   EXPECT_EQ(stats_of("newcomer"), (UserStats{"newcomer", 0, 12, std::nullopt, 0}));
 }
 
-TEST_F(StatsRepoTest, CardsStudiedTodayCountsDistinctCardsInsideTheTextDayWindow) {
+// The span of Tokyo's 2026-03-04 (UTC+9): 2026-03-03T15:00Z to 2026-03-04T15:00Z.
+TEST_F(StatsRepoTest, CardsStudiedBetweenCountsDistinctCardsInsideTheSpan) {
   add_deck("d1", "Deck");
   for (const char* card : {"c1", "c2", "c3", "c4", "c5"}) add_card(card, "d1");
-  add_review("r1", "c1", "good", "2026-03-04T00:00:00.000Z");
+  add_review("r1", "c1", "good", "2026-03-03T15:00:00.000Z");
   add_review("r2", "c1", "again", "2026-03-04T09:00:00.000Z");
-  add_review("r3", "c1", "good", "2026-03-04T18:00:00.000Z");
-  add_review("r4", "c2", "hard", "2026-03-04T23:59:59.999Z");
-  add_review("r5", "c3", "good", "2026-03-05T00:00:00.000Z");  // next day
-  add_review("r6", "c4", "good", "2026-03-03T23:59:59.999Z");  // day before
+  add_review("r3", "c1", "good", "2026-03-04T14:00:00.000Z");
+  add_review("r4", "c2", "hard", "2026-03-04T14:59:59.999Z");
+  add_review("r5", "c3", "good", "2026-03-04T15:00:00.000Z");  // next local day
+  add_review("r6", "c4", "good", "2026-03-03T14:59:59.999Z");  // local day before
   add_review("r7", "c5", "good", "2026-03-04T10:00:00.000Z", "someone_else");
 
-  auto studied = repo().cards_studied_today("local", "2026-03-04");
+  auto studied = repo().cards_studied_between("local", "2026-03-03T15:00:00.000Z", "2026-03-04T15:00:00.000Z");
   ASSERT_TRUE(studied.has_value()) << studied.error().display();
   EXPECT_EQ(*studied, 2);
-  EXPECT_EQ(repo().cards_studied_today("local", "2026-03-06").value_or(-1), 0);
+  EXPECT_EQ(repo().cards_studied_between("local", "2026-03-05T15:00:00.000Z", "2026-03-06T15:00:00.000Z").value_or(-1),
+            0);
 }
 
 TEST_F(StatsRepoTest, AlertDismissalHoldsForTheDayItWasMadeOn) {

@@ -57,7 +57,8 @@ std::optional<int64_t> deck_due(const QString& deck_id) {
 }  // namespace
 
 TravikEntry placeholder_entry(const QDateTime& date) {
-  return {date, kSampleStreak, kSampleGems, kSampleDue, "happy", "travik-happy", kWaitingMessage, std::nullopt, ""};
+  return {date,          kSampleStreak, kSampleGems, kSampleDue, "happy", "travik-happy", kWaitingMessage,
+          std::nullopt, "",    kSampleStreak};
 }
 
 EntrySource read_entry_source(const std::optional<QString>& deck_id) {
@@ -75,6 +76,7 @@ TravikEntry entry_from(const QDateTime& date, const EntrySource& source) {
   TravikEntry entry = placeholder_entry(date);
   if (snapshot) {
     entry.streak = snapshot->streak;
+    entry.longest_streak = snapshot->longest_streak;
     entry.gems = snapshot->gems;
     entry.cards_due = snapshot->due_count;
     entry.last_review_date = snapshot->last_review_date;

@@ -26,6 +26,7 @@ struct TravikEntry {
   QString motivational_message;
   std::optional<QString> last_review_date;
   QString updated_at;
+  int64_t longest_streak = 0;  // the "Best" figure
 
   bool operator==(const TravikEntry&) const = default;
 };

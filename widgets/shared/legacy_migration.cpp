@@ -18,6 +18,7 @@ WidgetSnapshot legacy_snapshot(const QSettings& suite) {
   WidgetSnapshot s;
   s.due_count = suite.value("widgetDueCount").toLongLong();
   s.streak = suite.value("widgetStreak").toLongLong();
+  s.longest_streak = s.streak;  // the old keys kept no best streak
   s.gems = suite.value("widgetGems").toLongLong();
   if (suite.contains("widgetLastReviewDate")) s.last_review_date = suite.value("widgetLastReviewDate").toString();
   s.motivational_message = suite.value("widgetMotivationalMessage").toString();

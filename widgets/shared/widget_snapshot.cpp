@@ -23,6 +23,7 @@ QByteArray encode_snapshot(const WidgetSnapshot& s) {
   nlohmann::json object;  // std::map keys: byte order
   object["dueCount"] = s.due_count;
   object["streak"] = s.streak;
+  object["longestStreak"] = s.longest_streak;
   object["gems"] = s.gems;
   if (s.last_review_date) object["lastReviewDate"] = utf8(*s.last_review_date);
   object["motivationalMessage"] = utf8(s.motivational_message);
@@ -51,6 +52,7 @@ std::optional<WidgetSnapshot> decode_snapshot(const QByteArray& bytes) {
   if (!due || !streak || !gems || !message || !updated) return std::nullopt;
   s.due_count = *due;
   s.streak = *streak;
+  s.longest_streak = integer("longestStreak").value_or(*streak);
   s.gems = *gems;
   s.motivational_message = *message;
   s.updated_at = *updated;

@@ -18,6 +18,9 @@ struct WidgetSnapshot {
   std::optional<QString> last_review_date;  // "yyyy-MM-dd"
   QString motivational_message;
   QString updated_at;  // "2025-03-04T18:22:10.123Z"
+  // The best streak ever ("longestStreak"); a file written before it was
+  // kept reads as the streak itself.
+  int64_t longest_streak = 0;
 
   bool operator==(const WidgetSnapshot&) const = default;
 };

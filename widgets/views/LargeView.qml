@@ -49,7 +49,7 @@ Column {
                 width: strip.width / 3
                 icon: view.entry.icons.best
                 value: String(view.entry.streak)
-                label: "Best: " + Math.max(view.entry.streak, 0)
+                label: "Best: " + Math.max(view.entry.longestStreak, 0)
             }
         }
     }

@@ -41,6 +41,7 @@ QVariantMap entry_view_map(const TravikEntry& e, const QDateTime& now, const Ima
   icons["gems"] = image_source(existing("travik-icon-gem", exists));
   icons["best"] = image_source(existing("travik-icon-best", exists));
   return {{"streak", qint64(e.streak)},
+          {"longestStreak", qint64(e.longest_streak)},
           {"gems", qint64(e.gems)},
           {"cardsDue", qint64(e.cards_due)},
           {"mood", e.mood},

@@ -139,7 +139,8 @@ Item {
                 width: scroller.width - 32
                 spacing: 16
 
-                Row {
+                // The link goes under the toggle when the panel is narrow.
+                Flow {
                     width: parent.width
                     spacing: 12
                     TravikSegmentedControl {
@@ -153,13 +154,14 @@ Item {
                     }
                     ScaleButton {
                         objectName: "openFullEditor"
-                        anchors.verticalCenter: modeToggle.verticalCenter
+                        height: modeToggle.height
                         text: "Open in Card Editor"
                         onClicked: panel.fullEditorRequested(panel.viewModel.activeCardId)
                         contentItem: Row {
                             spacing: 4
                             BrowserIcon { name: "arrow.up.forward.square"; size: 12; color: TravikColor.accent; anchors.verticalCenter: parent.verticalCenter }
                             Text {
+                                anchors.verticalCenter: parent.verticalCenter
                                 text: "Open in Card Editor"
                                 textFormat: Text.PlainText
                                 font: TravikFont.footnote

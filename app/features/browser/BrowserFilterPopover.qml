@@ -5,8 +5,9 @@ import Travik.Features.Browser
 
 // The filters beyond the state chips: SPECIAL (a single choice a second tap
 // clears), TOPIC and TYPE from the knowledge index (only once it is built),
-// and TAGS (any number). It never changes its own inputs: every tap goes to
-// the view model, whose new values come back here.
+// DECK (one deck, a second tap clears) and TAGS (any number). It never
+// changes its own inputs: every tap goes to the view model, whose new
+// values come back here.
 Popup {
     id: popover
 
@@ -187,6 +188,25 @@ Popup {
                         label: popover.viewModel.capitalized(modelData)
                         selected: popover.viewModel.selectedQuestionTypeFilter === modelData
                         onClicked: popover.viewModel.setQuestionTypeFilter(selected ? "" : modelData)
+                    }
+                }
+            }
+
+            Column {
+                objectName: "deckSection"
+                visible: popover.viewModel.moveDestinations.length > 0
+                width: parent.width
+                spacing: 4
+                Caption { text: "DECK" }
+                Repeater {
+                    model: popover.viewModel.moveDestinations
+                    delegate: OptionRow {
+                        required property var modelData
+                        objectName: "deckOption_" + modelData.name
+                        label: modelData.name
+                        leftPadding: 8 + 12 * modelData.depth
+                        selected: popover.viewModel.selectedDeckId === modelData.id
+                        onClicked: popover.viewModel.setDeckFilter(selected ? "" : modelData.id)
                     }
                 }
             }

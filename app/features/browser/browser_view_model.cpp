@@ -211,6 +211,12 @@ void BrowserViewModel::setSpecialFilter(const QString& value) {
   load();
 }
 
+void BrowserViewModel::setDeckFilter(const QString& deck_id) {
+  filters_.selected_deck_id = s(deck_id);
+  user_changed_filters();
+  load();
+}
+
 void BrowserViewModel::setTopicFilter(const QString& value) {
   filters_.topic_filter = optional_text(value);
   user_changed_filters();

@@ -178,6 +178,8 @@ class BrowserViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void setSpecialFilter(const QString& value);
   Q_INVOKABLE void setTopicFilter(const QString& value);
   Q_INVOKABLE void setQuestionTypeFilter(const QString& value);
+  // Only the cards of this deck (not its sub-decks); empty: every deck.
+  Q_INVOKABLE void setDeckFilter(const QString& deck_id);
   // Special, topic, type, tags and handed-over cards; state, deck and text stay.
   Q_INVOKABLE void clearFilters();
   Q_INVOKABLE void clearHandoff();

@@ -245,6 +245,8 @@ ColumnLayout {
                 visible: active
                 sourceComponent: WebFieldEditor {
                     kind: field.shownView === "code" ? "code" : "rich"
+                    profile: field.previewProfile
+                    mediaDir: field.mediaDir
                     text: field.text
                     placeholder: field.shownView === "code" ? "<!-- HTML for " + field.label + " -->" : field.placeholder
                     onEdited: function(text) { field.edited(text) }

@@ -21,6 +21,10 @@ Item {
     property string text: ""
     property string placeholder: ""
     property real minimumHeight: 100
+    // The sheet's card profile and media folder: with them the field shows
+    // the card's pictures. Read once, before the page loads.
+    property WebEngineProfile profile: null
+    property string mediaDir: ""
     readonly property bool ready: loaded
     property bool loaded: false
     signal edited(string text)
@@ -95,7 +99,9 @@ Item {
         anchors.margins: 2
         backgroundColor: "transparent"
         webChannel: channel
-        url: bridge.pageUrl
+        // Nothing loads before the profile is in place.
+        property bool profileChosen: false
+        url: profileChosen ? bridge.pageUrl : ""
         onNavigationRequested: function(request) {
             if (!bridge.acceptsNavigation(request.url)) request.reject()
         }
@@ -122,6 +128,13 @@ Item {
                 root.focusEditor()
             }
         }
+    }
+    Component.onCompleted: {
+        if (root.profile) {
+            bridge.prepareProfile(root.profile, root.mediaDir)
+            web.profile = root.profile
+        }
+        web.profileChosen = true
     }
     // Script answers still owed when this editor is torn down are dropped
     // (a storage read then never calls back).

@@ -7,6 +7,7 @@
 #include "card_editor/logic/cloze_preview.h"
 #include "card_editor/logic/dictionary_lookup.h"
 #include "card_editor/logic/html_canonicalizer.h"
+#include "card_editor/logic/markdown_field.h"
 #include "card_editor/logic/pasted_media.h"
 #include "card_editor/logic/tag_rules.h"
 #include "facade_card_editor_store.h"
@@ -115,14 +116,22 @@ void CardEditorViewModel::load() {
       [this](Loaded& loaded) { apply_loaded(loaded); });
 }
 
+// A stored side as the rich-text editor takes it: an imported Markdown side
+// becomes the HTML the card shows, so a save keeps its pictures. An
+// occlusion card's document is never HTML.
+std::string CardEditorViewModel::editable_field(const std::string& stored) const {
+  if (is_occlusion_card()) return stored;
+  return logic::field_for_rich_editor(stored);
+}
+
 void CardEditorViewModel::apply_loaded(Loaded& loaded) {
   note_types_ = std::move(loaded.setup.note_types);
   available_tags_ = to_q(loaded.setup.tag_names);
   if (loaded.card) {
     const auto split = logic::extract_card_css(loaded.card->front);
-    front_ = q(split.body);
-    back_ = q(loaded.card->back);
     card_type_ = q(loaded.card->card_type);
+    front_ = q(editable_field(split.body));
+    back_ = q(editable_field(loaded.card->back));
     card_css_ = q(split.css);
     card_css_expanded_ = !split.css.empty();
     tags_ = to_q(loaded.card->tags);

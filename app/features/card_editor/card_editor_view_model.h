@@ -166,6 +166,7 @@ class CardEditorViewModel : public app::AsyncViewModel {
  private:
   struct Loaded;
   const EditorNoteType* selected_note_type() const;
+  std::string editable_field(const std::string& stored) const;
   void apply_loaded(Loaded& loaded);
   void content_changed();
   void set_saving(bool saving);

@@ -3,6 +3,7 @@
 #include <QVariantMap>
 #include <cmath>
 
+#include "app/card_view/card_web_bridge.h"
 #include "picked_color.h"
 
 namespace travik::features::card_editor {
@@ -29,6 +30,10 @@ void FieldEditorBridge::set_current_url(const QUrl& url) {
   if (current_url_ == url) return;
   current_url_ = url;
   emit currentUrlChanged();
+}
+
+void FieldEditorBridge::prepareProfile(QQuickWebEngineProfile* profile, const QString& mediaDir) {
+  ::travik::card_view::CardWebBridge::prepare_profile_once(profile, mediaDir);
 }
 
 bool FieldEditorBridge::acceptsNavigation(const QUrl& url) const {

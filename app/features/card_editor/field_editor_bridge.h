@@ -12,6 +12,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <QQuickWebEngineProfile>
+
 #include "card_editor/logic/editor_page_rules.h"
 
 namespace travik::features::card_editor {
@@ -31,6 +33,10 @@ class FieldEditorBridge : public QObject {
 
  public:
   explicit FieldEditorBridge(QObject* parent = nullptr) : QObject(parent) {}
+
+  // Readies `profile` for the field page: the card's pictures ("/media/…",
+  // shown as "travik-media:///…") are served from `mediaDir`.
+  Q_INVOKABLE void prepareProfile(QQuickWebEngineProfile* profile, const QString& mediaDir);
 
   QString kind() const { return kind_; }
   void set_kind(const QString& kind);

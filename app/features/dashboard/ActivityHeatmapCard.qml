@@ -22,7 +22,7 @@ DashboardCard {
     caption: "ACTIVITY"
     objectName: "activityHeatmapCard"
     Accessible.name: "Activity heatmap, " + total + " reviews over past year"
-    Accessible.description: "Tap to view stats"
+    Accessible.description: "Click to view stats"
 
     Item {
         width: parent.width

@@ -127,7 +127,7 @@ GlassPanel {
                 Text {
                     width: parent.width
                     wrapMode: Text.Wrap
-                    text: "Open Notification Center, hit Edit Widgets, and add Travik \u2014 your streak and due count, always in view."
+                    text: "Open \u201CTravik Widgets\u201D from your applications menu and add one \u2014 your streak and due count, always in view."
                     font: TravikFont.footnote
                     color: TravikColor.textTertiary
                 }

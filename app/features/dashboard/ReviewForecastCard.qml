@@ -14,7 +14,7 @@ DashboardCard {
     caption: "REVIEW FORECAST"
     objectName: "reviewForecastCard"
     Accessible.name: days.length === 0 ? "Review forecast \u2014 no cards scheduled"
-                   : "Review forecast \u2014 " + total + " cards over " + days.length + " days. Tap to view stats."
+                   : "Review forecast \u2014 " + total + " cards over " + days.length + " days. Click to view stats."
 
     // "Mon" for a day key; the key's last three characters when it is no date.
     function dayLabel(key) {

@@ -34,7 +34,7 @@ class DashboardNeighbours {
   // The signed-in user's id, "local" when nobody is signed in.
   virtual std::string current_user_id() const = 0;
   // After every load and streak update; failures stay with the writer.
-  virtual void write_widget_snapshot(int64_t due, int64_t streak, int64_t gems,
+  virtual void write_widget_snapshot(int64_t due, int64_t streak, int64_t longest_streak, int64_t gems,
                                      std::optional<QDate> last_review) = 0;
   // The decks of the last load, in the core's order.
   virtual void index_decks(const std::vector<DashboardDeck>& decks) = 0;
@@ -54,7 +54,7 @@ class DashboardNeighbours {
 class LocalNeighbours final : public DashboardNeighbours {
  public:
   std::string current_user_id() const override { return app::kLocalUserId; }
-  void write_widget_snapshot(int64_t, int64_t, int64_t, std::optional<QDate>) override {}
+  void write_widget_snapshot(int64_t, int64_t, int64_t, int64_t, std::optional<QDate>) override {}
   void index_decks(const std::vector<DashboardDeck>&) override {}
   void streak_milestone_reached(int64_t) override {}
 };

@@ -322,7 +322,7 @@ void DashboardViewModel::refresh_widget_snapshot() {
     case dashboard::WidgetReviewDay::yesterday: last_review = now().date().addDays(-1); break;
     case dashboard::WidgetReviewDay::none: break;
   }
-  neighbours_->write_widget_snapshot(stats_.total_due, stats_.streak, stats_.gems, last_review);
+  neighbours_->write_widget_snapshot(stats_.total_due, stats_.streak, stats_.longest_streak, stats_.gems, last_review);
 }
 
 void DashboardViewModel::check_streak() {

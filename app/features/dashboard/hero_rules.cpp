@@ -39,7 +39,7 @@ RetentionTile retention_tile(const DashboardStats& stats) {
 DueTile due_tile(const DashboardStats& stats) {
   const std::string due = std::to_string(stats.total_due);
   if (stats.total_due == 0) return {due, false, "No cards due today", ""};
-  return {due, true, due + " cards due today", "Tap to start reviewing"};
+  return {due, true, due + " cards due today", "Click to start reviewing"};
 }
 
 bool daily_goal_met(const DashboardStats& stats, int64_t goal) {

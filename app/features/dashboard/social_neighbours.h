@@ -22,8 +22,9 @@ class SocialNeighbours final : public DashboardNeighbours {
                                                 app::AppServices& services);
 
   std::string current_user_id() const override { return inner_->current_user_id(); }
-  void write_widget_snapshot(int64_t due, int64_t streak, int64_t gems, std::optional<QDate> last_review) override {
-    inner_->write_widget_snapshot(due, streak, gems, last_review);
+  void write_widget_snapshot(int64_t due, int64_t streak, int64_t longest_streak, int64_t gems,
+                             std::optional<QDate> last_review) override {
+    inner_->write_widget_snapshot(due, streak, longest_streak, gems, last_review);
   }
   void index_decks(const std::vector<DashboardDeck>& decks) override { inner_->index_decks(decks); }
   void streak_milestone_reached(int64_t days) override { inner_->streak_milestone_reached(days); }

@@ -2,9 +2,9 @@
 
 namespace travik::features::dashboard {
 
-void SystemNeighbours::write_widget_snapshot(int64_t due, int64_t streak, int64_t gems,
+void SystemNeighbours::write_widget_snapshot(int64_t due, int64_t streak, int64_t longest_streak, int64_t gems,
                                              std::optional<QDate> last_review) {
-  hooks_.widget_writer().write(due, streak, gems, last_review);
+  hooks_.widget_writer().write(due, streak, longest_streak, gems, last_review);
 }
 
 void SystemNeighbours::index_decks(const std::vector<DashboardDeck>& decks) {

@@ -17,7 +17,8 @@ class SystemNeighbours final : public DashboardNeighbours {
       : hooks_(hooks), services_(services) {}
 
   std::string current_user_id() const override { return app::current_user_id_of(services_.data()); }
-  void write_widget_snapshot(int64_t due, int64_t streak, int64_t gems, std::optional<QDate> last_review) override;
+  void write_widget_snapshot(int64_t due, int64_t streak, int64_t longest_streak, int64_t gems,
+                             std::optional<QDate> last_review) override;
   void index_decks(const std::vector<DashboardDeck>& decks) override;
   // Streak milestones reach the user through notifications, which are not
   // part of the desktop hooks yet.

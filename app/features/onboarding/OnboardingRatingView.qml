@@ -42,7 +42,7 @@ OnboardingStepFrame {
         symbol: ""
         title: !rating.didRespond ? "How's it looking so far?" : rating.high ? "Thank you \u2014 that helps a lot" : "Tell us what's missing"
         subtitle: !rating.didRespond ? "Travik is built by a very small team. A quick rating is the single biggest thing you can do for it."
-                  : rating.high ? "If the App Store asks, a rating there is what gets Travik in front of other people."
+                  : rating.high ? "If your software centre asks, a rating there is what gets Travik in front of other people."
                   : "We'd rather fix it than get the star. Send a note and it lands with the person who builds this."
     }
     Row {

@@ -139,7 +139,7 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
             text: card.chosen ? card.chosen.explanation
-                  : card.isRevealed ? "Pick one \u2014 that's the whole interaction." : "Tap Show answer, then rate how well you knew it."
+                  : card.isRevealed ? "Pick one \u2014 that's the whole interaction." : "Click Show answer, then rate how well you knew it."
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: TravikFont.footnote

@@ -34,14 +34,18 @@ class ReminderPermission {
 };
 
 // The notification service's answer: allowed when a notification server
-// answers, and the first such answer turns the reminders on. Without the
-// service (a view model made outside the application) nothing is allowed.
+// answers, and the first such answer turns the daily reminder on (the step
+// promises one reminder a day and nothing else). Without the service (a view
+// model made outside the application) nothing is allowed.
 class ServiceReminderPermission final : public ReminderPermission {
  public:
   explicit ServiceReminderPermission(QPointer<system::ReminderService> service = nullptr)
       : service_(std::move(service)) {}
   void request(std::function<void(bool)> done) override {
-    if (service_) return service_->request_authorization_if_needed(std::move(done));
+    if (service_) {
+      return service_->request_authorization_if_needed(std::move(done),
+                                                       system::ReminderService::FirstGrant::daily_reminder_only);
+    }
     QTimer::singleShot(0, [done = std::move(done)] { done(false); });
   }
 

@@ -19,6 +19,7 @@ std::string runtime_status_text(const facade::FfiRuntimeStatus& status) {
     case Kind::Disabled: return "Switched off";
     case Kind::BuiltIn: return "Built in";
     case Kind::LoadFailed: return "Load failed: " + status.reason;
+    case Kind::HookFailed: return "Failed: " + status.reason;
     case Kind::RevocationBlocked: return "Blocked by the publisher: " + status.reason;
     case Kind::AbiIncompatible:
       return "Needs plugin interface " + std::to_string(status.required_min) + "-" +

@@ -18,7 +18,8 @@ QString status_kind(facade::FfiRuntimeStatus::Kind kind) {
     case Kind::Loaded: return "loaded";
     case Kind::Disabled: return "disabled";
     case Kind::BuiltIn: return "builtIn";
-    case Kind::LoadFailed: return "failed";
+    case Kind::LoadFailed:
+    case Kind::HookFailed: return "failed";
     case Kind::RevocationBlocked: return "revoked";
     case Kind::AbiIncompatible: return "incompatible";
   }

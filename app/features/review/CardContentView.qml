@@ -22,6 +22,8 @@ Item {
     // The question's page has painted the current question (a cloze card
     // with its answer hidden).
     readonly property alias questionPainted: question.contentPainted
+    // Where the answer starts, in the card (0 for a card of one renderer).
+    readonly property real answerTop: hasAnswerRenderer ? answerFrame.y : 0
     signal questionRendered()
 
     objectName: "cardContentView"

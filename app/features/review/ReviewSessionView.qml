@@ -265,6 +265,19 @@ FocusScope {
             opacity: view.cardOpacity
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: TravikScrollBar {}
+            // After a reveal the answer comes into view, following its frame
+            // as it opens, until the learner scrolls.
+            property bool followsAnswer: false
+            readonly property real lastY: Math.max(0, contentHeight - height)
+            function scrollTo(y) { contentY = Math.min(lastY, Math.max(0, y)) }
+            onContentHeightChanged: if (followsAnswer) scrollTo(cardView.answerTop - 16)
+            Connections {
+                target: cardView
+                function onIsAnswerShownChanged() {
+                    cardScroll.followsAnswer = cardView.isAnswerShown
+                    cardScroll.scrollTo(cardView.isAnswerShown ? cardView.answerTop - 16 : 0)
+                }
+            }
             CardContentView {
                 id: cardView
                 width: Math.max(320, Math.min(cardScroll.width, 1200))
@@ -293,6 +306,14 @@ FocusScope {
                     lastPressPoint = Qt.point(mouse.x, mouse.y)
                     view.forceActiveFocus()
                     view.viewModel.cardTapped(second ? 2 : 1)
+                }
+                // The card's pages keep the wheel to themselves: it scrolls
+                // the card here instead.
+                onWheel: (wheel) => {
+                    cardScroll.followsAnswer = false
+                    const step = wheel.pixelDelta.y !== 0 ? wheel.pixelDelta.y
+                                                          : wheel.angleDelta.y / 120 * Qt.styleHints.wheelScrollLines * 16
+                    cardScroll.scrollTo(cardScroll.contentY - step)
                 }
             }
         }

@@ -84,10 +84,10 @@ void ReviewSessionViewModel::apply_close(CloseResult& result) {
       set_error(QStringLiteral("Gem bonus could not be awarded. It will be credited next session."));
       travik::review::PendingSessionBonuses(*settings_).add_one();
     } else if (result.bonus) {
-      gems_earned_ += static_cast<int>(*result.bonus);
+      add_earned_gems(static_cast<int>(*result.bonus));
     }
     if (result.streak) {
-      gems_earned_ += result.streak->gems_earned;
+      add_earned_gems(result.streak->gems_earned);
       streak_result_ = streak_map(*result.streak);
     } else {
       diagnostic(QStringLiteral("Streak update did not land; dashboard load will retry it."));

@@ -1,5 +1,7 @@
 #include "review_session_view_model.h"
 
+#include "app/shell/app_state.h"
+
 #include "app/ui/artwork/review_artwork.h"
 #include "backend_review_service.h"
 #include "card_faces.h"
@@ -92,6 +94,7 @@ ReviewSessionViewModel::ReviewSessionViewModel(Parts parts, QObject* parent)
       settings_(parts.settings),
       sounds_(parts.sounds),
       speaker_(parts.speaker),
+      app_state_(parts.app_state),
       backend_(parts.backend),
       clock_(std::move(parts.clock)) {
   follow_music(parts.music);
@@ -278,7 +281,7 @@ void ReviewSessionViewModel::apply_load(LoadResult& result) {
   if (result.bonuses_paid > 0) {
     int left = result.bonuses_paid;
     travik::review::PendingSessionBonuses(*settings_).pay([&left] { return left-- > 0; });
-    gems_earned_ += result.bonus_gems;
+    add_earned_gems(result.bonus_gems);
     diagnostic(QStringLiteral("Recovered pending gem award: %1 gems").arg(result.bonus_gems));
   }
   if (!result.failed_replays.empty()) travik::review::PendingReplays(*settings_).put_back(result.failed_replays);
@@ -401,9 +404,15 @@ void ReviewSessionViewModel::rate(const QString& text) {
       });
 }
 
+void ReviewSessionViewModel::add_earned_gems(int gems) {
+  gems_earned_ += gems;
+  app::AppState* state = app_state_ ? app_state_ : (services_ ? services_->app_state() : nullptr);
+  if (gems != 0 && state) state->set_gems(state->gems() + gems);
+}
+
 void ReviewSessionViewModel::apply_rating(const QString& text, Rating rating, int gems) {
   ++reviewed_count_;
-  gems_earned_ += gems;
+  add_earned_gems(gems);
   if (text == QStringLiteral("again")) ++miss_count_;
   update_momentum(rating);
   emit countsChanged();

@@ -113,6 +113,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
     review::CardSpeaker* speaker = nullptr;         // borrowed; null: silent
     review::ReviewBackend* backend = nullptr;       // borrowed; null: nothing is sent
     app::BackgroundMusicService* music = nullptr;   // borrowed; null: no music
+    app::AppState* app_state = nullptr;             // borrowed; null: the services' state
     Clock clock;                                    // null: the system clock
     QThreadPool* pool = nullptr;                    // null: Qt's shared pool
   };
@@ -240,6 +241,9 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   void fetch_preview_ahead();
   void publish_preview();
   void apply_load(LoadResult& result);
+  // Gems the core added: counted for the session and shown on the
+  // window's gem badge at once.
+  void add_earned_gems(int gems);
   void apply_rating(const QString& text, travik::review::Rating rating, int gems);
   void update_momentum(travik::review::Rating rating);
   void react(const QString& kind);
@@ -267,6 +271,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   travik::review::BlobStore* settings_ = nullptr;
   review::ReviewSounds* sounds_ = nullptr;
   review::CardSpeaker* speaker_ = nullptr;
+  app::AppState* app_state_ = nullptr;
   review::ReviewBackend* backend_ = nullptr;
   QPointer<app::BackgroundMusicService> music_;
   Clock clock_;

@@ -220,7 +220,7 @@ Item {
                             Layout.fillWidth: true
                             text: view.accessories.length === 0
                                   ? "Cosmetics you buy and equip show up on me — everywhere in the app."
-                                  : "Equipped cosmetics follow me to every screen. Tap me for a twirl."
+                                  : "Equipped cosmetics follow me to every screen. Click me for a twirl."
                             font: TravikFont.footnote
                             color: TravikColor.textTertiary
                             wrapMode: Text.Wrap

@@ -1,5 +1,6 @@
 // The learner reached a new level: the proud mascot turns celebrating, the
-// level number pops, gems rain. Shows the bonus gems; credits none.
+// level number pops, gems rain. Shows the gems collected since the last
+// level (what earned this one); it credits none, so it says no "+".
 import QtQuick
 import Travik.UI
 import Travik.Mascot
@@ -13,7 +14,7 @@ CelebrationPopup {
 
     objectName: "levelUpOverlay"
     Accessible.role: Accessible.Dialog
-    Accessible.name: "Level up. You are now level " + newLevel + ". " + bonusGems + " bonus gems earned."
+    Accessible.name: "Level up. You are now level " + newLevel + ". " + bonusGems + " gems collected."
     decoration: GemRain { anchors.fill: parent; particleCount: 24 }
 
     onEntered: {
@@ -60,7 +61,7 @@ CelebrationPopup {
         SymbolIcon { name: "diamond.fill"; size: 24; color: TravikColor.warning; anchors.verticalCenter: parent.verticalCenter }
         Text {
             objectName: "levelUpGems"
-            text: "+" + popup.bonusGems + " gems"
+            text: popup.bonusGems + " gems collected"
             textFormat: Text.PlainText
             font: TravikFont.largeTitleRounded
             color: TravikColor.warning

@@ -17,6 +17,9 @@ struct CardSearchFilter {
   // Typed "tag:" names: the note carries a tag of any of these names, letter
   // case aside (Unicode lower case).
   std::vector<std::string> tag_names;
+  // Typed "deck:" names: the card is in a deck of any of these names or in
+  // one of its sub-decks ("Name::…"), letter case aside (Unicode lower case).
+  std::vector<std::string> deck_names;
   std::optional<std::string> user_id;  // only cards of this user's decks; none: every card
   std::optional<std::string> deck_id;  // exactly this deck, no sub-decks
   std::optional<std::string> card_state;

@@ -117,6 +117,11 @@ bool apply_operator(std::string_view token, std::string_view local_today, CardSe
     filter.tag_names.emplace_back(value);
     return true;
   }
+  if (key == "deck") {
+    if (value.empty()) return false;
+    filter.deck_names.emplace_back(value);
+    return true;
+  }
   if (key == "is") return apply_is(value, local_today, filter);
   if (key == "prop") return apply_interval(value, filter);
   return false;

@@ -2,6 +2,7 @@
 // the free text into structured criteria before the rest is matched against
 // the full-text index:
 //   tag:<name>                       adds a tag name
+//   deck:<name>                      adds a deck name (quote a name with spaces)
 //   is:new | is:learn | is:learning | is:review   state, unless one is set
 //   is:due                           due on or before today, unless a bound is set
 //   is:leech | is:suspended          the flag, unless already set

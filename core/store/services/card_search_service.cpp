@@ -107,6 +107,14 @@ class QueryBuilder {
 
   void add_literal(std::string condition) { conditions_.push_back(std::move(condition)); }
 
+  // Takes a value for the next condition, which must name it by the
+  // returned placeholder (as often as it needs) before any other value.
+  std::string bind(SearchValue value) {
+    std::string placeholder = next_placeholder();
+    params_.push_back(std::move(value));
+    return placeholder;
+  }
+
   bool empty() const { return conditions_.empty(); }
 
   SearchQuery finish(std::string from) && {
@@ -140,6 +148,18 @@ void add_field_conditions(const CardSearchFilter& f, QueryBuilder& q) {
   if (f.due_after) q.add("c.due_date >= ", *f.due_after);
   if (f.created_before) q.add("c.created_at <= ", *f.created_before);
   if (f.created_after) q.add("c.created_at >= ", *f.created_after);
+}
+
+// Cards of the named decks and their sub-decks. The deck names are read
+// from the small decks table; the cards through their deck index.
+void add_deck_names(const std::vector<std::string>& names, QueryBuilder& q) {
+  std::string any;
+  for (const auto& name : names) {
+    const std::string p = q.bind(packages::to_lower_unicode(name));
+    if (!any.empty()) any += " OR ";
+    any += fmt::format("unicode_lower(d.name) = {0} OR substr(unicode_lower(d.name), 1, length({0}) + 2) = {0} || '::'", p);
+  }
+  q.add_literal(fmt::format("c.deck_id IN (SELECT d.id FROM decks d WHERE {})", any));
 }
 
 // `expression` as made by full_text_expression; empty matches nothing.
@@ -191,6 +211,7 @@ SearchQuery build_search_query(const CardSearchFilter& received, std::string_vie
                   " WHERE nt.note_id = n.id AND unicode_lower(t.name) IN (",
                   lowered, "))");
   }
+  if (!filter.deck_names.empty()) add_deck_names(filter.deck_names, q);
   add_field_conditions(filter, q);
   if (filter.card_ids) {
     if (filter.card_ids->empty()) q.add_literal("1=0");

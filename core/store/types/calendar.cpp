@@ -184,4 +184,22 @@ CivilDateTime local_now() {
                        local.tm_min, local.tm_sec, 0};
 }
 
+namespace {
+
+std::time_t local_midnight(const CivilDate& day) {
+  std::tm local{};
+  local.tm_year = day.year - 1900;
+  local.tm_mon = day.month - 1;
+  local.tm_mday = day.day;
+  local.tm_isdst = -1;  // the zone decides whether summer time holds then
+  return std::mktime(&local);
+}
+
+}  // namespace
+
+UtcSpan utc_span_of_local_day(const CivilDate& day) {
+  const CivilDate next = civil_from_days(days_from_civil(day) + 1);
+  return UtcSpan{from_unix_seconds(local_midnight(day)), from_unix_seconds(local_midnight(next))};
+}
+
 }  // namespace travik

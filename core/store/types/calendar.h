@@ -72,4 +72,14 @@ CivilDateTime utc_now();
 // The current local time of the process's time zone.
 CivilDateTime local_now();
 
+// The UTC instants at which the local day `day` of the process's time zone
+// begins and the next local day begins (23 or 25 hours apart on a change of
+// clocks; a midnight the change skips begins the day at the first minute
+// after it).
+struct UtcSpan {
+  CivilDateTime begin;
+  CivilDateTime end;
+};
+UtcSpan utc_span_of_local_day(const CivilDate& day);
+
 }  // namespace travik

@@ -24,6 +24,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <ctime>
 #include <memory>
 
 #include "app/card_view/card_web_engine.h"
@@ -415,6 +416,31 @@ class FirstHour : public QObject {
       if (!db->update_streak("local", today.addDays(-back).toString(Qt::ISODate).toStdString())) return false;
     }
     return true;
+  }
+  // The learner's time zone from now on in this walk (TZ), as for someone
+  // who lives there; "" goes back to the process's own.
+  Q_INVOKABLE void useTimeZone(const QString& zone) {
+    if (zone.isEmpty()) qunsetenv("TZ");
+    else qputenv("TZ", zone.toUtf8());
+    tzset();
+  }
+  // Answers the `index`-th card of the deck `deck_name` "good" as if at the
+  // local time hour:minute of the day `days_ago` days before today.
+  Q_INVOKABLE bool answerAtLocalTime(const QString& deck_name, int index, int days_ago, int hour, int minute) const {
+    auto db = app_ ? app_->services()->core_source()() : nullptr;
+    if (!db) return false;
+    auto dashboard = db->get_dashboard_data("local");
+    if (!dashboard) return false;
+    for (const auto& deck : dashboard->decks) {
+      if (QString::fromStdString(deck.name) != deck_name) continue;
+      auto cards = db->get_deck_cards(deck.id);
+      if (!cards || index < 0 || index >= int(cards->size())) return false;
+      const QDateTime local(QDate::currentDate().addDays(-days_ago), QTime(hour, minute), Qt::LocalTime);
+      const QString now = local.toUTC().toString("yyyy-MM-ddTHH:mm:ss.zzzZ");
+      return db->submit_review((*cards)[index].id, travik::facade::FfiRating::Good, "local", now.toStdString(), 4000)
+          .has_value();
+    }
+    return false;
   }
   // Buys `item` with gems earned for it.
   Q_INVOKABLE bool buyItem(const QString& item, int cost) const {

@@ -20,6 +20,13 @@ TEST(UpdateDecisionTest, BuildNumbersAreWholeDecimalNumbers) {
   for (const Case& c : cases) EXPECT_EQ(parse_build_number(c.text), c.expected) << c.text;
 }
 
+// The Linux build asks for its own channel's newest published release.
+TEST(UpdateDecisionTest, TheReleaseQueryAsksForTheLinuxChannel) {
+  EXPECT_EQ(latest_release_query().toString(QUrl::FullyDecoded),
+            "select=build,short_version,release_notes_html,is_minimum_required&channel=eq.linux-direct"
+            "&is_published=eq.true&order=published_at.desc.nullslast&limit=1");
+}
+
 TEST(UpdateDecisionTest, ReleaseNotesBecomePlainText) {
   EXPECT_EQ(release_notes_text("\n<p>Faster &amp; <b>safer</b> &lt;3</p>\n\n"), "Faster & safer &lt;3");
   EXPECT_EQ(release_notes_text(""), "");

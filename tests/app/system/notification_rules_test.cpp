@@ -105,6 +105,24 @@ TEST(NotificationRulesTest, RepeatingRemindersAndTheirHours) {
   }
 }
 
+// "Cards piling up" says nothing while no card waits, or when nobody has
+// counted them yet; the other kinds always speak.
+TEST(NotificationRulesTest, ThePileUpNoticeNeedsCardsDue) {
+  struct Case {
+    const char* id;
+    std::optional<int64_t> due;
+    bool speaks;
+  };
+  const Case cases[] = {
+      {kPileUpId, 0, false},           {kPileUpId, std::nullopt, false}, {kPileUpId, 1, true},
+      {kPileUpId, 40, true},           {kDailyReminderId, 0, true},      {kStreakAtRiskId, std::nullopt, true},
+      {"travik.notif.milestone.7", 0, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(reminder_has_reason(c.id, c.due), c.speaks) << c.id << " " << c.due.value_or(-1);
+  }
+}
+
 TEST(NotificationRulesTest, Milestones) {
   const NotificationSettings on;
   for (int64_t days : {7, 30, 100, 200, 365, 500, 1000}) {

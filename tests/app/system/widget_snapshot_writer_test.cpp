@@ -41,15 +41,15 @@ TEST(WidgetSnapshotWriterTest, TimestampIsUtcWithMilliseconds) {
 TEST(WidgetSnapshotWriterTest, WritesTheSnapshotThenSignals) {
   testing::ScopedDataHome home;
   Recorder r;
-  r.writer(kMoment).write(5, 3, 120, QDate(2025, 3, 4));
-  EXPECT_EQ(widgets::read_snapshot(),
-            (widgets::WidgetSnapshot{5, 3, 120, QString("2025-03-04"), "Keep it up/on", "2025-03-04T18:22:10.123Z"}));
+  r.writer(kMoment).write(5, 3, 9, 120, QDate(2025, 3, 4));
+  EXPECT_EQ(widgets::read_snapshot(), (widgets::WidgetSnapshot{5, 3, 120, QString("2025-03-04"), "Keep it up/on",
+                                                               "2025-03-04T18:22:10.123Z", 9}));
   ASSERT_EQ(r.asked.size(), 1u);
   EXPECT_EQ(r.asked[0].first, QString("2025-03-04"));
   EXPECT_EQ(r.refreshes, 1);
   EXPECT_TRUE(r.errors.empty());
 
-  r.writer(kMoment).write(0, 0, 0, std::nullopt);
+  r.writer(kMoment).write(0, 0, 0, 0, std::nullopt);
   const auto none = widgets::read_snapshot();
   ASSERT_TRUE(none);
   EXPECT_FALSE(none->last_review_date);
@@ -60,7 +60,7 @@ TEST(WidgetSnapshotWriterTest, AFailedWriteIsLoggedAndNobodyIsTold) {
   testing::ScopedDataHome home;
   ASSERT_TRUE(QDir().mkpath(*widgets::shared_container_dir() + "/widget-snapshot.json/x"));
   Recorder r;
-  r.writer(kMoment).write(1, 2, 3, std::nullopt);
+  r.writer(kMoment).write(1, 2, 2, 3, std::nullopt);
   EXPECT_EQ(r.refreshes, 0);
   ASSERT_EQ(r.errors.size(), 1u);
   EXPECT_TRUE(r.errors[0].first.startsWith(QString::fromUtf8("WidgetSnapshotWriter: write failed — ")));

@@ -129,14 +129,58 @@ TEST_F(HookRegistryTest, WaterfallWithNonJsonOutput) {
   EXPECT_EQ(result, "{}");
 }
 
-TEST_F(HookRegistryTest, WaterfallStopsAtTheFirstFailure) {
+// A plugin that fails (out of fuel, say) is passed over: the plugins before
+// and after it keep their changes, and it shows as failed.
+TEST_F(HookRegistryTest, AFailingPluginIsPassedOverAndShowsAsFailed) {
   auto* a = add("a", {HookType::OnBeforeReview});
+  auto* b = add("b", {HookType::OnBeforeReview});
+  add("c", {HookType::OnBeforeReview});
+  auto change = [](const char* key, const char* value) {
+    return [key, value](const std::string& payload) {
+      auto json = nlohmann::json::parse(payload);
+      json[key] = value;
+      return Result<std::string>(json.dump());
+    };
+  };
+  a->before_review = change("front", "by a");
+  b->before_review = [](const std::string&) {
+    return Result<std::string>(fail(TravikError::internal("WASM hook 'on_before_review' execution failed: out of fuel")));
+  };
+  auto result = registry_.waterfall_before_review(R"({"card_id":"c1","front":"F","back":"B"})");
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(*result, R"({"back":"B","card_id":"c1","front":"by a"})");
+  EXPECT_EQ(hooks_called(), (std::vector<std::string>{"a:on_before_review", "b:on_before_review",
+                                                      "c:on_before_review"}));
+  EXPECT_EQ((*log_)[2].payload, R"({"back":"B","card_id":"c1","front":"by a","settings":{}})");
+  EXPECT_EQ(registry_.runtime_status("a"), RuntimeStatus::loaded());
+  EXPECT_EQ(registry_.runtime_status("b"),
+            RuntimeStatus::hook_failed(TravikError::internal("WASM hook 'on_before_review' execution failed: out of fuel")
+                                           .display()));
+  EXPECT_EQ(registry_.count_for(HookType::OnBeforeReview), 3u);
+
+  // Registered again, it starts clean.
   add("b", {HookType::OnBeforeReview});
-  a->before_review = [](const std::string&) { return Result<std::string>(fail(TravikError::internal("boom"))); };
-  auto result = registry_.waterfall_before_review("{}");
-  ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error(), TravikError::internal("boom"));
-  EXPECT_EQ(hooks_called(), std::vector<std::string>{"a:on_before_review"});
+  EXPECT_EQ(registry_.runtime_status("b"), RuntimeStatus::loaded());
+}
+
+TEST_F(HookRegistryTest, AFailedOverrideLetsTheNextPluginAnswerAndFailedTapsShowToo) {
+  auto* a = add("a", {HookType::OnReviewOverride, HookType::OnAfterReview});
+  auto* b = add("b", {HookType::OnReviewOverride});
+  a->review_override = [](const std::string&, const std::string&) {
+    return Result<std::optional<std::string>>(fail(TravikError::internal("trap")));
+  };
+  b->review_override = [](const std::string&, const std::string&) {
+    return Result<std::optional<std::string>>(R"({"interval":3})");
+  };
+  auto answer = registry_.filter_review_override("{}", R"({"rating":"good"})");
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, std::optional<std::string>(R"({"interval":3})"));
+  EXPECT_EQ(registry_.runtime_status("a")->kind, RuntimeStatus::Kind::HookFailed);
+
+  auto* c = add("c", {HookType::OnAfterReview});
+  c->after_review = [](const std::string&) { return Status(fail(TravikError::internal("no"))); };
+  registry_.tap_after_review("{}");
+  EXPECT_EQ(registry_.runtime_status("c")->kind, RuntimeStatus::Kind::HookFailed);
 }
 
 TEST_F(HookRegistryTest, FilterTakesTheFirstAnswer) {

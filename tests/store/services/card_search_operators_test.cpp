@@ -70,6 +70,11 @@ TEST(SearchOperatorsTest, OperatorsBecomeCriteriaAndLeaveTheirText) {
          f.query = "word";
          f.tag_names = {"a", "b"};
        }},
+      {"deck:\"World Capitals\" word", none,
+       [](auto& f) {
+         f.query = "word";
+         f.deck_names = {"World Capitals"};
+       }},
       {"\"is:new\"", none, [](auto& f) { f.query.reset(), f.card_state = "new"; }},
       {"prop:ivl>5", none, [](auto& f) { f.query.reset(), f.interval_min = 6; }},
       {"prop:ivl<5", none, [](auto& f) { f.query.reset(), f.interval_max = 4; }},

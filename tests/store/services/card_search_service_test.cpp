@@ -116,6 +116,30 @@ TEST_F(CardSearchTest, TagFilterMatchesCardsWhoseNoteCarriesAnyOfTheTags) {
               ElementsAre("second"));
 }
 
+// A typed deck is a deck name, whatever its letter case, and takes its
+// sub-decks along; a deck whose name only starts the same does not count.
+TEST_F(CardSearchTest, DeckOperatorFindsTheNamedDeckAndItsSubDecks) {
+  exec("UPDATE decks SET name = 'Géographie' WHERE id = 'd1'");
+  exec("UPDATE decks SET name = 'Géographie::Europe' WHERE id = 'd2'");
+  add_deck("d3");
+  exec("UPDATE decks SET name = 'Géographies' WHERE id = 'd3'");
+  add_deck("d4");
+  exec("UPDATE decks SET name = 'World Capitals' WHERE id = 'd4'");
+  add_text_card("top", "Lima");
+  add_card(sample_card("sub", "d2"));
+  add_card(sample_card("similar", "d3"));
+  add_card(sample_card("capital", "d4"));
+
+  EXPECT_THAT(search(CardSearchFilter{.query = "deck:géographie", .limit = -1}), UnorderedElementsAre("top", "sub"));
+  EXPECT_THAT(search(CardSearchFilter{.query = "deck:GÉOGRAPHIE::EUROPE", .limit = -1}), ElementsAre("sub"));
+  EXPECT_THAT(search(CardSearchFilter{.query = "deck:\"world capitals\"", .limit = -1}), ElementsAre("capital"));
+  EXPECT_THAT(search(CardSearchFilter{.query = "deck:Géographie lima", .limit = -1}), ElementsAre("top"));
+  EXPECT_THAT(search(CardSearchFilter{.query = "deck:Géo", .limit = -1}), IsEmpty());
+  EXPECT_THAT(search(CardSearchFilter{.query = "deck:x' OR 1=1 --", .limit = -1}), IsEmpty());
+  EXPECT_THAT(search(CardSearchFilter{.query = "deck:Géographies deck:\"World Capitals\"", .limit = -1}),
+              UnorderedElementsAre("similar", "capital"));
+}
+
 TEST_F(CardSearchTest, StructuredCriteriaAndOperatorsNarrowTogether) {
   struct Row {
     std::string id;

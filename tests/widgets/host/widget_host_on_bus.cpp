@@ -59,7 +59,7 @@ struct HostFixture : ::testing::Test {
                                          .message = [](const std::optional<QString>&, int64_t) { return QString("Go!"); },
                                          .log_error = {},
                                          .refresh = signal ? system::send_widget_refresh : std::function<void()>{}});
-    writer.write(5, streak, 120, clock().date());
+    writer.write(5, streak, streak, 120, clock().date());
   }
   std::unique_ptr<WidgetHost> start_host(QDBusConnection bus = QDBusConnection::sessionBus()) {
     auto host = std::make_unique<WidgetHost>(

@@ -43,7 +43,7 @@ TEST(PrintTimelineTest, ReadsWhatTheApplicationWrote) {
                                        .message = [](const std::optional<QString>&, int64_t) { return QString("a/b"); },
                                        .log_error = {},
                                        .refresh = {}});
-  writer.write(5, 31, 120, QDate(2025, 3, 10));
+  writer.write(5, 31, 31, 120, QDate(2025, 3, 10));
   system::DeckSearchIndex(home.path() + "/index.json").index({{"bio", "Biology", "", 12}});
 
   const auto all = run_widgets(home, {"--print-timeline", "--now", "2025-03-10T10:20"});
@@ -138,7 +138,7 @@ TEST(PrintTimelineTest, HostileFilesGiveTheFallbackAndOneLogLine) {
   const QByteArray valid_list = R"([{"id":"bio","name":"Biology","dueCount":12}])";
   for (const auto& hostile : hostile_files(valid_list)) {
     testing::ScopedDataHome home;
-    writer.write(5, 31, 120, QDate(2025, 3, 10));
+    writer.write(5, 31, 31, 120, QDate(2025, 3, 10));
     const QString suite = *shared_defaults_file();
     QSettings(suite, QSettings::IniFormat).setValue(kDeckListKey, hostile.bytes);
     if (hostile.huge) {

@@ -84,6 +84,7 @@ TEST(WidgetEntryTest, NoSnapshotShowsTheSampleFigures) {
   testing::ScopedDataHome home;
   const auto entry = make_entry(at(10, 10, 20), std::nullopt);
   EXPECT_EQ(entry.streak, 14);
+  EXPECT_EQ(entry.longest_streak, 14);
   EXPECT_EQ(entry.gems, 210);
   EXPECT_EQ(entry.cards_due, 8);
   EXPECT_EQ(entry.motivational_message, "Your cards are waiting!");
@@ -99,7 +100,7 @@ TEST(WidgetEntryTest, SnapshotAndDeckChoice) {
   EXPECT_EQ(make_entry(at(10, 9), QString("bio")).cards_due, 12);
   EXPECT_EQ(make_entry(at(10, 9), QString("bio")).streak, 14);
 
-  ASSERT_FALSE(write_snapshot({40, 7, 3, QString("2025-03-10"), "", "2025-03-10T08:00:00.000Z"}));
+  ASSERT_FALSE(write_snapshot({40, 7, 3, QString("2025-03-10"), "", "2025-03-10T08:00:00.000Z", 12}));
   struct Case {
     std::optional<QString> deck;
     int64_t due;
@@ -110,6 +111,7 @@ TEST(WidgetEntryTest, SnapshotAndDeckChoice) {
 
   const auto entry = make_entry(at(10, 9), std::nullopt);
   EXPECT_EQ(entry.streak, 7);
+  EXPECT_EQ(entry.longest_streak, 12);  // "Best" is the best streak, not today's
   EXPECT_EQ(entry.gems, 3);
   EXPECT_EQ(entry.motivational_message, "Your cards are waiting!");  // empty message
   EXPECT_EQ(entry.mood, "celebrating");

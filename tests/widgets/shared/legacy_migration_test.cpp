@@ -49,7 +49,7 @@ TEST_F(LegacyMigrationTest, AllKeysCarryOver) {
               {"widgetLastReviewDate", "2025-03-04"}, {"widgetMotivationalMessage", "a/b"},
               {"widgetUpdatedAt", "2025-03-04T18:22:10.123Z"}});
   migrate_legacy_defaults_if_needed(app);
-  EXPECT_EQ(read_snapshot(), (WidgetSnapshot{5, 3, 120, QString("2025-03-04"), "a/b", "2025-03-04T18:22:10.123Z"}));
+  EXPECT_EQ(read_snapshot(), (WidgetSnapshot{5, 3, 120, QString("2025-03-04"), "a/b", "2025-03-04T18:22:10.123Z", 3}));
   EXPECT_EQ(legacy_left(), 0);
 }
 

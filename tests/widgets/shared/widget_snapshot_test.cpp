@@ -13,7 +13,7 @@ namespace travik::widgets {
 namespace {
 
 WidgetSnapshot example() {
-  return {5, 3, 120, QString("2025-03-04"), "a/b", "2025-03-04T18:22:10.123Z"};
+  return {5, 3, 120, QString("2025-03-04"), "a/b", "2025-03-04T18:22:10.123Z", 9};
 }
 
 QByteArray file_bytes(const QString& path) {
@@ -23,13 +23,13 @@ QByteArray file_bytes(const QString& path) {
 
 TEST(WidgetSnapshotTest, EncodesCompactSortedWithEscapedSlash) {
   EXPECT_EQ(encode_snapshot(example()),
-            R"({"dueCount":5,"gems":120,"lastReviewDate":"2025-03-04","motivationalMessage":"a\/b",)"
+            R"({"dueCount":5,"gems":120,"lastReviewDate":"2025-03-04","longestStreak":9,"motivationalMessage":"a\/b",)"
             R"("streak":3,"updatedAt":"2025-03-04T18:22:10.123Z"})");
   WidgetSnapshot no_day = example();
   no_day.last_review_date.reset();
   no_day.motivational_message = QString::fromUtf8("Grüß \"dich\"");
   EXPECT_EQ(encode_snapshot(no_day),
-            QByteArray(R"({"dueCount":5,"gems":120,"motivationalMessage":"Grüß \"dich\"","streak":3,)"
+            QByteArray(R"({"dueCount":5,"gems":120,"longestStreak":9,"motivationalMessage":"Grüß \"dich\"","streak":3,)"
                        R"("updatedAt":"2025-03-04T18:22:10.123Z"})"));
 }
 
@@ -37,6 +37,13 @@ TEST(WidgetSnapshotTest, DecodesWhatItWrites) {
   const auto back = decode_snapshot(encode_snapshot(example()));
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, example());
+}
+
+// A file written before the best streak was kept shows the streak as best.
+TEST(WidgetSnapshotTest, AnOlderFileReadsItsStreakAsTheBest) {
+  const auto old = decode_snapshot(R"({"dueCount":1,"streak":4,"gems":3,"motivationalMessage":"m","updatedAt":"u"})");
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->longest_streak, 4);
 }
 
 TEST(WidgetSnapshotTest, DecodeTable) {

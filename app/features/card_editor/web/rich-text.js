@@ -52,14 +52,22 @@ const editor = new Editor({
   },
 });
 
+// Pictures are stored as "/media/<file>" and shown through the media scheme
+// of the host's profile.
+const STORED_PICTURE = /(<img\b[^>]*?\bsrc=["'])\/media\//gi;
+const SHOWN_PICTURE = /(<img\b[^>]*?\bsrc=["'])travik-media:\/\/\//gi;
+const shownHTML = (html) => String(html).replace(STORED_PICTURE, "$1travik-media:///");
+const storedHTML = (html) => html.replace(SHOWN_PICTURE, "$1/media/");
+const shownSrc = (src) => (String(src).startsWith("/media/") ? "travik-media:///" + src.slice(7) : src);
+
 // The HTML as stored: a pasted image still waiting for its file is left out.
 function storageHTML() {
   const html = editor.getHTML();
-  if (pendingImages.size === 0) return html;
+  if (pendingImages.size === 0) return storedHTML(html);
   const holder = document.createElement("div");
   holder.innerHTML = html;
   for (const img of holder.querySelectorAll("img[data-temp-id]")) img.remove();
-  return holder.innerHTML;
+  return storedHTML(holder.innerHTML);
 }
 
 function insertImages(transfer) {
@@ -80,7 +88,7 @@ function insertImages(transfer) {
 }
 
 window.setContent = (html) => {
-  editor.commands.setContent(html, false);
+  editor.commands.setContent(shownHTML(html), false);
   contentSet = true;
   reportHeight();
 };
@@ -90,7 +98,7 @@ window.updateImageSrc = (tempId, src) => {
   pendingImages.delete(tempId);
   editor.state.doc.descendants((node, pos) => {
     if (node.type.name === "image" && node.attrs.title === tempId) {
-      editor.view.dispatch(editor.state.tr.setNodeMarkup(pos, undefined, { ...node.attrs, src, title: null }));
+      editor.view.dispatch(editor.state.tr.setNodeMarkup(pos, undefined, { ...node.attrs, src: shownSrc(src), title: null }));
     }
   });
 };

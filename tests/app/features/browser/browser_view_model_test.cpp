@@ -526,6 +526,38 @@ TEST_F(BrowserOverFacadeTest, TopicTypeAndFormulaFiltersNarrowToTheStoredIndex) 
   }
 }
 
+// A deck is found by its name typed as "deck:" (with its sub-decks) and by
+// the filter's deck choice (that deck alone); another user's deck of the
+// same name never is.
+TEST_F(BrowserOverFacadeTest, DeckSearchAndDeckFilterFindTheDecksCards) {
+  exec("UPDATE decks SET name = 'Biology' WHERE id = 'theirs'");
+  struct Case {
+    const char* name;
+    std::function<void(BrowserViewModel&)> choose;
+    Ids expected;
+  };
+  const std::vector<Case> cases = {
+      {"typed deck with its sub-deck", [](auto& vm) { vm.setSearchQuery("deck:biology"); }, {"atp", "mito"}},
+      {"typed deck and text", [](auto& vm) { vm.setSearchQuery("deck:Biology made"); }, {"mito"}},
+      {"quoted sub-deck", [](auto& vm) { vm.setSearchQuery("deck:\"Biology::Cells\""); }, {"mito"}},
+      {"chosen deck alone",
+       [](auto& vm) {
+         vm.setSearchQuery("");
+         vm.setDeckFilter("bio");
+       },
+       {"atp"}},
+      {"chosen deck cleared", [](auto& vm) { vm.setDeckFilter(""); }, {"atp", "mito", "ph", "rate"}},
+  };
+  for (const auto& c : cases) {
+    c.choose(*vm_);
+    vm_->load();  // the text change would otherwise wait for the pause
+    wait_idle();
+    EXPECT_EQ(vm_->error(), "") << c.name;
+    EXPECT_EQ(shown_ids(), c.expected) << c.name;
+  }
+  EXPECT_EQ(vm_->selected_deck_id(), "");
+}
+
 TEST_F(BrowserOverFacadeTest, MovingReachesOnlyTheCardsStillShownAndAFailedMoveMovesNothing) {
   vm_->load();
   wait_idle();

@@ -110,14 +110,15 @@ class FakeCore : public dashboard::DashboardCore {
 // What the dashboard told the neighbouring features.
 struct RecordingNeighbours : dashboard::DashboardNeighbours {
   std::string current_user_id() const override { return "local"; }
-  void write_widget_snapshot(int64_t due, int64_t streak, int64_t gems, std::optional<QDate> day) override {
-    snapshots.push_back({due, streak, gems});
+  void write_widget_snapshot(int64_t due, int64_t streak, int64_t longest_streak, int64_t gems,
+                             std::optional<QDate> day) override {
+    snapshots.push_back({due, streak, longest_streak, gems});
     last_review_days.push_back(day);
   }
   void index_decks(const std::vector<DashboardDeck>& decks) override { indexed = decks.size(); }
   void streak_milestone_reached(int64_t days) override { milestones.push_back(days); }
 
-  std::vector<std::array<int64_t, 3>> snapshots;
+  std::vector<std::array<int64_t, 4>> snapshots;  // due, streak, best streak, gems
   std::vector<std::optional<QDate>> last_review_days;
   size_t indexed = 0;
   std::vector<int64_t> milestones;
@@ -319,8 +320,8 @@ TEST_F(StreakFixture, OnlyALoadWithReviewsTodayUpdatesTheStreak) {
   EXPECT_EQ(model.longest_streak(), 9);
   EXPECT_EQ(model.gems(), 110);
   EXPECT_EQ(neighbours->milestones, (std::vector<int64_t>{7}));
-  // The widget hears the new streak and gems, dated today.
-  EXPECT_EQ(neighbours->snapshots.back(), (std::array<int64_t, 3>{7, 7, 110}));
+  // The widget hears the new streak, the best one and the gems, dated today.
+  EXPECT_EQ(neighbours->snapshots.back(), (std::array<int64_t, 4>{7, 7, 9, 110}));
   EXPECT_EQ(neighbours->last_review_days.back(), kNow.date());
   const QVariantMap celebration = model.streak_celebration();
   EXPECT_EQ(celebration["milestone"].toLongLong(), 7);

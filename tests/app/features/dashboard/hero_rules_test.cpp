@@ -55,7 +55,7 @@ TEST(DueTile, IsDisabledWithNothingDue) {
   const DueTile some = due_tile(stats(0, 12));
   EXPECT_TRUE(some.enabled);
   EXPECT_EQ(some.spoken, "12 cards due today");
-  EXPECT_EQ(some.hint, "Tap to start reviewing");
+  EXPECT_EQ(some.hint, "Click to start reviewing");
 }
 
 TEST(Hero, HeadlineAndSubtitle) {

@@ -33,8 +33,8 @@ Item {
 
         function test_levelUpShowsGemsAndTurnsCelebrating() {
             const popup = createTemporaryObject(levelUp, root, { newLevel: 3, bonusGems: 200 })
-            compare(findChild(popup, "levelUpGems").text, "+200 gems")
-            compare(popup.Accessible.name, "Level up. You are now level 3. 200 bonus gems earned.")
+            compare(findChild(popup, "levelUpGems").text, "200 gems collected")
+            compare(popup.Accessible.name, "Level up. You are now level 3. 200 gems collected.")
             tryCompare(popup, "moodPhase", "celebrating", 3000)
             compare(MascotSounds.requested[MascotSounds.requested.length - 1], "achievementUnlock")
             wait(1200)

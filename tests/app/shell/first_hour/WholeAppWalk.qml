@@ -184,4 +184,88 @@ TestCase {
         click("setupLaterButton", waitFor("authStep"))
         tryVerify(function() { return find("onboardingFlow") === null }, slow, "the first run does not end")
     }
+
+    // ---- the card editor ---------------------------------------------
+
+    // Types into a field's page as the user does: a click into it, then keys;
+    // `parts` are texts and bold() texts.
+    function typeIntoField(fieldName, parts, editor) {
+        const field = waitFor(fieldName, editor)
+        const page = waitFor("fieldWebView", field)
+        // The page shows the field's text once loaded: typing starts then.
+        tryVerify(function() { return page.parent.loaded }, slow, fieldName + " never loads")
+        waitForRendering(page)
+        mouseClick(page, 30, 20)
+        tryVerify(function() { return focusWithin(page) }, slow, fieldName + " takes no focus")
+        for (const part of parts) {
+            if (typeof part === "string") {
+                type(part)
+                continue
+            }
+            keyClick(Qt.Key_B, Qt.ControlModifier)
+            type(part.bold)
+            keyClick(Qt.Key_B, Qt.ControlModifier)
+        }
+    }
+
+    // ---- studying ----------------------------------------------------
+
+    // Reveals and rates `count` cards by keys; the answer is hidden until
+    // space is pressed.
+    function studyByKeys(count, step) {
+        const view = waitFor("reviewSessionView")
+        for (let i = 0; i < count; ++i) {
+            tryVerify(function() { return !view.viewModel.isLoading && view.viewModel.cardCount > 0 }, slow)
+            const index = view.viewModel.currentIndex
+            verify(!view.viewModel.isAnswerShown, "the answer shows before the reveal")
+            const content = waitFor("cardContentView", view)
+            tryVerify(function() { return content.questionRenderCount > 0 && view.cardOpacity === 1 }, slow,
+                      "the card never shows")
+            if (i === 0) shot(step + "-question")
+            keyClick(Qt.Key_Space)
+            tryVerify(function() { return view.viewModel.isAnswerShown }, slow, "space does not reveal")
+            if (i === 0) {
+                wait(400)  // the answer slides open
+                shot(step + "-answer")
+            }
+            keyClick("4")
+            tryVerify(function() { return view.viewModel.isSessionComplete || view.viewModel.currentIndex !== index },
+                      slow, "4 does not rate")
+        }
+        tryVerify(function() { return view.viewModel.isSessionComplete }, slow)
+        waitFor("sessionSummaryView")
+        shot(step + "-summary")
+        click("summaryDoneButton")
+    }
+
+    // ---- file dialogs ------------------------------------------------
+
+    // Opens a file dialog by its button (after `menu`, when given), then
+    // cancels it with Escape.
+    function openFileDialogAndCancel(menu, button, step) {
+        if (menu) click(menu)
+        click(button)
+        let dialog = null
+        tryVerify(function() { dialog = fileDialogShown(); return dialog !== null }, slow, "no file dialog opens")
+        shot(step)
+        keyClick(Qt.Key_Escape)
+        tryVerify(function() { return fileDialogShown() === null }, slow, "the file dialog does not cancel")
+    }
+    // Qt's own file dialog, while one shows: a pop-up holding its folder bar.
+    function fileDialogShown() {
+        const popups = window.Overlay.overlay.children
+        for (let i = 0; i < popups.length; ++i) {
+            if (popups[i].visible && holds(popups[i], "FolderBreadcrumbBar")) return popups[i]
+        }
+        return null
+    }
+    function holds(root, typeName) {
+        const stack = [root]
+        while (stack.length > 0) {
+            const node = stack.pop()
+            if (String(node).indexOf(typeName) >= 0) return true
+            for (let i = 0; i < node.children.length; ++i) stack.push(node.children[i])
+        }
+        return false
+    }
 }

@@ -38,7 +38,8 @@ struct ReminderFixture : ::testing::Test {
             .welcome_sound_file = "/data/travik_notif_welcome.wav",
             .log_error = [this](const QString& m, const QString&) { errors << m; },
             .pending_file = dir.filePath("pending-reminders.json"),
-            .timers = {}};
+            .timers = {},
+            .due_count = [this] { return due_now; }};
   }
   // The daily reminder on at `hour`, with or without the default quiet hours.
   void daily_reminder_at(int hour, bool quiet_hours = false) {
@@ -64,6 +65,7 @@ struct ReminderFixture : ::testing::Test {
   QTemporaryDir dir;
   QDateTime clock = QDateTime(QDate(2025, 3, 10), QTime(8, 0), QTimeZone::utc());
   QStringList errors;
+  std::optional<int64_t> due_now = 0;
   DesktopNotifier notifier;
   ReminderService service{parts(), notifier};
 };
@@ -87,6 +89,24 @@ TEST_F(ReminderFixture, DailyReminderReachesTheServerAtSeven_pm) {
   // Once a day: the next look shows nothing new.
   at(QDateTime(QDate(2025, 3, 10), QTime(19, 0, 40), QTimeZone::utc()));
   EXPECT_EQ(received_after_wait(2), 1u);
+}
+
+// "Cards piling up" at noon only with cards due; a day with none is quiet.
+TEST_F(ReminderFixture, ThePileUpNoticeWaitsForCardsDue) {
+  NotificationSettings s;
+  s.daily_reminder_enabled = false;
+  s.pile_up_enabled = true;
+  settings(s);
+  service.reschedule_all();
+  at(QDateTime(QDate(2025, 3, 10), QTime(12, 0, 20), QTimeZone::utc()));
+  EXPECT_EQ(received_after_wait(1), 0u);
+  EXPECT_TRUE(service.deliver(kPileUpId));
+  EXPECT_EQ(received_after_wait(1), 0u);
+
+  due_now = 3;
+  at(QDateTime(QDate(2025, 3, 11), QTime(12, 0, 20), QTimeZone::utc()));
+  ASSERT_EQ(received_after_wait(1), 1u);
+  EXPECT_EQ(server.received()[0].body, "Other");
 }
 
 TEST_F(ReminderFixture, QuietHoursMoveTheReminderToTheirEnd) {
@@ -137,6 +157,16 @@ TEST_F(ReminderFixture, MilestonesAndATap) {
 
 TEST_F(ReminderFixture, WelcomeOnceAndOnlyWhenTheServerTookIt) {
   std::vector<bool> answers;
+  // Not before the user has let Travik notify.
+  service.fire_first_login_welcome_if_needed([&](bool shown) { answers.push_back(shown); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 1; }, 5000));
+  EXPECT_EQ(answers, std::vector<bool>{false});
+  EXPECT_EQ(received_after_wait(0), 0u);
+  answers.clear();
+  std::optional<bool> allowed;
+  service.request_authorization_if_needed([&](bool granted) { allowed = granted; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return allowed.has_value(); }, 5000));
+
   service.fire_first_login_welcome_if_needed([&](bool shown) { answers.push_back(shown); });
   service.fire_first_login_welcome_if_needed([&](bool shown) { answers.push_back(shown); });
   ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2; }, 5000));
@@ -187,6 +217,22 @@ TEST_F(ReminderFixture, TheFirstAnswerFromAServerTurnsTheFourKindsOnOnce) {
   EXPECT_TRUE(answers[1]);
   file.sync();
   EXPECT_EQ(read_notification_settings(file), NotificationSettings{});
+}
+
+// The first run's prompt promises one reminder a day and nothing else.
+TEST_F(ReminderFixture, TheFirstRunsGrantTurnsOnlyTheDailyReminderOn) {
+  settings(NotificationSettings{});
+  std::optional<bool> allowed;
+  service.request_authorization_if_needed([&](bool granted) { allowed = granted; },
+                                          ReminderService::FirstGrant::daily_reminder_only);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return allowed.has_value(); }, 5000));
+  EXPECT_TRUE(*allowed);
+  QSettings file(dir.filePath("settings.ini"), QSettings::IniFormat);
+  NotificationSettings daily;
+  daily.daily_reminder_enabled = true;
+  daily.milestones_enabled = false;
+  EXPECT_EQ(read_notification_settings(file), daily);
+  EXPECT_EQ(service.scheduled().size(), 1u);
 }
 
 TEST_F(ReminderFixture, TheTextIsFixedWhenScheduledAndADeliveredIdShowsIt) {

@@ -174,6 +174,26 @@ TEST_F(EditorFixture, EditingKeepsTheStoredBackCssTypeAndTags) {
   EXPECT_EQ(save.stored_tags, (std::vector<std::string>{"Biology", "Chemistry"}));
 }
 
+// An imported card is Markdown with a picture line; the editor holds HTML.
+// Edited and saved, the card must still show its picture, so the picture is
+// stored as an <img> and no Markdown is left for the card page to print.
+TEST_F(EditorFixture, EditedImportedCardKeepsItsPicture) {
+  store->card = StoredCard{"imp-1", "Heart\n![image](/media/heart.png)", "Pumps blood\n\n---\n**Notes**\nFour chambers",
+                           "basic", {}};
+  auto model = make("imp-1");
+  ASSERT_TRUE(model->loaded());
+  EXPECT_EQ(model->front(), R"(<p>Heart<br><img src="/media/heart.png" alt="image"></p>)");
+  EXPECT_EQ(model->back(), "<p>Pumps blood</p><hr><p><strong>Notes</strong><br>Four chambers</p>");
+  EXPECT_FALSE(model->hasUnsavedChanges());
+
+  model->set_front(R"(<p>Heart muscle<br><img src="/media/heart.png" alt="image"></p>)");
+  model->save();
+  ASSERT_TRUE(settled(*model));
+  ASSERT_EQ(store->saves.size(), 1u);
+  EXPECT_EQ(store->saves[0].texts.front, R"(<p>Heart muscle<br><img src="/media/heart.png" alt="image"></p>)");
+  EXPECT_EQ(store->saves[0].texts.front.find("!["), std::string::npos);
+}
+
 TEST_F(EditorFixture, UnreadableCardCannotBeSavedOverAndOcclusionCardsAreNotEditedHere) {
   auto missing = make("gone");
   EXPECT_FALSE(missing->loaded());
@@ -184,6 +204,7 @@ TEST_F(EditorFixture, UnreadableCardCannotBeSavedOverAndOcclusionCardsAreNotEdit
   store->card = StoredCard{"occ", R"({"activeRegion":0})", R"({"activeRegion":0})", "image_occlusion", {}};
   auto occlusion = make("occ");
   EXPECT_TRUE(occlusion->is_occlusion_card());
+  EXPECT_EQ(occlusion->front(), R"({"activeRegion":0})");
   EXPECT_FALSE(occlusion->can_save());
   occlusion->save();
   EXPECT_TRUE(store->saves.empty());

@@ -1,5 +1,6 @@
 #include "app/features/review/review_session_view_model.h"
 #include "app/features/review/qt_review_feedback.h"
+#include "app/shell/app_state.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ class ReviewSessionTest : public ::testing::Test {
   ReviewSessionViewModel& make(bool life_drain = false) {
     vm = std::make_unique<ReviewSessionViewModel>(ReviewSessionViewModel::Parts{
         .core = core, .settings = &settings, .sounds = &sounds, .speaker = &speaker, .backend = &backend,
-        .clock = [this] { return clock_now; }, .pool = &pool});
+        .app_state = &app_state, .clock = [this] { return clock_now; }, .pool = &pool});
     vm->set_deck_id("deck-1");
     vm->set_life_drain_mode(life_drain);
     return *vm;
@@ -121,6 +122,7 @@ class ReviewSessionTest : public ::testing::Test {
   RecordingSounds sounds;
   RecordingSpeaker speaker;
   RecordingBackend backend;
+  app::AppState app_state;
   QDateTime clock_now = QDateTime(QDate(2024, 5, 1), QTime(12, 34, 56, 789), Qt::UTC);
   QThreadPool pool;
   std::unique_ptr<ReviewSessionViewModel> vm;
@@ -150,9 +152,11 @@ TEST_F(ReviewSessionTest, WithoutADatabaseTheSessionShowsAsComplete) {
 }
 
 TEST_F(ReviewSessionTest, EveryRatingIsStoredWithItsTimeAndOnlyReportedGemsCount) {
+  app_state.set_gems(40);
   auto& model = loaded(cards(3));
   clock_now = clock_now.addMSecs(1234);  // the card was shown for 1.234 s
   answer("good");
+  EXPECT_EQ(app_state.gems(), 41);  // the badge moves with each stored gem
   clock_now = clock_now.addSecs(2);
   answer("again");
   core->review_gems_fail = true;  // the third card's gem is not stored, so not shown
@@ -172,6 +176,7 @@ TEST_F(ReviewSessionTest, EveryRatingIsStoredWithItsTimeAndOnlyReportedGemsCount
   // 1 + 1 + 0 review gems, then the bonus of 10 and the streak's 5.
   ASSERT_TRUE(wait_until([&] { return !model.streak_result().isEmpty(); }));
   EXPECT_EQ(model.gems_earned(), 17);
+  EXPECT_EQ(app_state.gems(), 40 + 17);
   EXPECT_EQ(model.streak_result().value("milestoneReached").toInt(), 7);
   EXPECT_EQ(core->bonus_calls, 1);
 }
