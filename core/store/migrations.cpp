@@ -870,6 +870,66 @@ CREATE TABLE IF NOT EXISTS app_lock (
 );
 )sql";
 
+// Sync settles a deletion against a later edit from another device by last
+// write wins, so a card deleted here can come back. Its reviews come back
+// with it: the reviews of a deleted card that another device may still hold
+// (it was pushed at least once) are set aside, and a card inserted with that
+// id takes them back. A card that never left this device cannot come back,
+// so its reviews go with it.
+constexpr std::string_view kReviewsOfDeletedCards = R"sql(
+CREATE TABLE IF NOT EXISTS deleted_card_reviews (
+    id TEXT PRIMARY KEY,
+    card_id TEXT NOT NULL,
+    user_id TEXT NOT NULL,
+    rating TEXT NOT NULL,
+    ease_factor_before REAL,
+    ease_factor_after REAL,
+    interval_before INTEGER,
+    interval_after INTEGER,
+    duration_ms INTEGER,
+    reviewed_at TEXT
+);
+CREATE INDEX IF NOT EXISTS idx_deleted_card_reviews_card ON deleted_card_reviews(card_id);
+
+CREATE TRIGGER IF NOT EXISTS cards_set_reviews_aside
+BEFORE DELETE ON cards
+FOR EACH ROW
+WHEN OLD.last_pushed_at IS NOT NULL
+BEGIN
+    INSERT OR REPLACE INTO deleted_card_reviews
+        (id, card_id, user_id, rating, ease_factor_before, ease_factor_after, interval_before, interval_after,
+         duration_ms, reviewed_at)
+    SELECT id, card_id, user_id, rating, ease_factor_before, ease_factor_after, interval_before, interval_after,
+           duration_ms, reviewed_at
+    FROM reviews WHERE card_id = OLD.id;
+END;
+
+CREATE TRIGGER IF NOT EXISTS cards_take_reviews_back
+AFTER INSERT ON cards
+FOR EACH ROW
+BEGIN
+    INSERT OR IGNORE INTO reviews
+        (id, card_id, user_id, rating, ease_factor_before, ease_factor_after, interval_before, interval_after,
+         duration_ms, reviewed_at)
+    SELECT id, card_id, user_id, rating, ease_factor_before, ease_factor_after, interval_before, interval_after,
+           duration_ms, reviewed_at
+    FROM deleted_card_reviews WHERE card_id = NEW.id;
+    DELETE FROM deleted_card_reviews WHERE card_id = NEW.id;
+END;
+)sql";
+
+// Signing out moves the account's rows to the signed-out user "local", so
+// the collection stays usable. This remembers whose rows they are: a
+// different account signing in next does not take them (they go back to
+// their account), only the same account does, or a learner who has never
+// been signed in here.
+constexpr std::string_view kLocalRowsOwner = R"sql(
+CREATE TABLE IF NOT EXISTS local_rows_owner (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    user_id TEXT NOT NULL
+);
+)sql";
+
 Migration step(std::string_view identifier, std::string_view sql) {
   Migration migration{0, {}, sql};
   // The identifiers below are fixed; a malformed one would leave version 0,
@@ -912,7 +972,9 @@ const std::vector<Migration>& embedded_migrations() {
       step("V32__review_figures_by_day_and_card", kReviewStatisticsIndexes),
       step("V37__card_index_topic_by_card", kCardIndexTopicByCard),
       step("V38__card_figures_for_library_reads", kCardFiguresForLibraryReads),
-      step("V39__app_lock", kAppLock),
+      step("V39__reviews_of_deleted_cards", kReviewsOfDeletedCards),
+      step("V40__local_rows_owner", kLocalRowsOwner),
+      step("V41__app_lock", kAppLock),
   };
   return migrations;
 }

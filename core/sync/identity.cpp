@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "core/sync/local_rows_owner.h"
+
 namespace travik::sync::identity {
 
 namespace {
@@ -80,7 +82,7 @@ Result<LinkReport> relink_all(Relinker& relink) {
     std::string_view table;
     enum { Many, Keyed, Tags, Tombstones } kind;
   };
-  static constexpr std::array<Step, 13> kSteps = {{
+  static constexpr std::array<Step, 14> kSteps = {{
       {&LinkReport::decks, "decks", Step::Many},
       {&LinkReport::note_types, "note_types", Step::Many},
       {&LinkReport::reviews, "reviews", Step::Many},
@@ -94,6 +96,7 @@ Result<LinkReport> relink_all(Relinker& relink) {
       {&LinkReport::remediation_proposals, "remediation_proposals", Step::Many},
       {&LinkReport::card_index, "card_index", Step::Many},
       {&LinkReport::sync_tombstones, "sync_tombstones", Step::Tombstones},
+      {&LinkReport::deleted_card_reviews, "deleted_card_reviews", Step::Many},
   }};
   for (const auto& step : kSteps) {
     Result<std::size_t> moved = step.kind == Step::Many    ? relink.relink_table(step.table)
@@ -106,26 +109,58 @@ Result<LinkReport> relink_all(Relinker& relink) {
   return report;
 }
 
-}  // namespace
-
-Result<LinkReport> relink_user(store::Connection conn, std::string_view from, std::string_view to) {
+// Moves the rows of `from` to `to` inside the caller's transaction.
+Result<LinkReport> relink_within(store::Connection conn, std::string_view from, std::string_view to) {
   // On itself the keyed tables' clearing step would delete the user's row.
   if (from == to) return LinkReport{};
+  Relinker relink(conn, from, to);
+  return relink_all(relink);
+}
+
+// Runs `body` in one transaction and commits what it returns.
+template <class Body>
+Result<LinkReport> in_transaction(store::Connection conn, Body body) {
   auto tx = store::Transaction::begin(conn);
   if (!tx) return fail(tx.error());
-  Relinker relink(conn, from, to);
-  auto report = relink_all(relink);
+  auto report = body();
   if (!report) return fail(report.error());
   if (auto done = tx->commit(); !done) return fail(done.error());
   return report;
 }
 
+}  // namespace
+
+Result<LinkReport> relink_user(store::Connection conn, std::string_view from, std::string_view to) {
+  if (from == to) return LinkReport{};
+  return in_transaction(conn, [&] { return relink_within(conn, from, to); });
+}
+
 Result<LinkReport> link_local_user(store::Connection conn, std::string_view cloud_uid) {
-  return relink_user(conn, kLocalUser, cloud_uid);
+  return in_transaction(conn, [&]() -> Result<LinkReport> {
+    auto owner = local_rows_owner(conn);
+    if (!owner) return fail(owner.error());
+    // Another account's rows, left here at its sign-out, go back to it.
+    const bool others = *owner && **owner != cloud_uid;
+    auto report = relink_within(conn, kLocalUser, others ? std::string_view(**owner) : cloud_uid);
+    if (!report) return fail(report.error());
+    if (auto cleared = set_local_rows_owner(conn, std::nullopt); !cleared) return fail(cleared.error());
+    return others ? LinkReport{} : *report;
+  });
 }
 
 Result<LinkReport> unlink_local_user(store::Connection conn, std::string_view cloud_uid) {
-  return relink_user(conn, cloud_uid, kLocalUser);
+  return in_transaction(conn, [&]() -> Result<LinkReport> {
+    auto owner = local_rows_owner(conn);
+    if (!owner) return fail(owner.error());
+    // "local" still holding another account's rows: they go back to it first.
+    if (*owner && **owner != cloud_uid) {
+      if (auto parked = relink_within(conn, kLocalUser, **owner); !parked) return fail(parked.error());
+    }
+    auto report = relink_within(conn, cloud_uid, kLocalUser);
+    if (!report) return fail(report.error());
+    if (auto noted = set_local_rows_owner(conn, cloud_uid); !noted) return fail(noted.error());
+    return report;
+  });
 }
 
 }  // namespace travik::sync::identity

@@ -12,9 +12,13 @@ namespace travik::sync::identity {
 
 inline constexpr std::string_view kLocalUser = "local";
 
-// "local" -> cloud user.
+// "local" -> cloud user, at sign-in. When "local" holds the rows another
+// account left at its sign-out, they go back to that account instead and
+// nothing moves into `cloud_uid` (the report is all zeros): one account
+// never takes another's rows.
 Result<LinkReport> link_local_user(store::Connection conn, std::string_view cloud_uid);
-// cloud user -> "local".
+// cloud user -> "local", at sign-out; remembers the account as the owner of
+// the "local" rows (a previous owner's rows still there go back to it first).
 Result<LinkReport> unlink_local_user(store::Connection conn, std::string_view cloud_uid);
 
 // Moves every row of `from` to `to` in one transaction. For the one-row

@@ -21,6 +21,7 @@ struct LinkReport {
   std::size_t remediation_proposals = 0;
   std::size_t card_index = 0;
   std::size_t sync_tombstones = 0;
+  std::size_t deleted_card_reviews = 0;
 
   // The user's data moved: the first ten counts.
   std::size_t total() const {

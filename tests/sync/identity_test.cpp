@@ -92,6 +92,41 @@ TEST_F(IdentityTest, AFailureOnTheSixthTableLeavesTheFirstFiveUnmoved) {
   EXPECT_EQ(owners("decks") + owners("user_stats"), "locallocal");
 }
 
+// Two accounts on one computer. Signing out leaves the account's rows to
+// the signed-out user; the next account to sign in does not take them.
+TEST_F(IdentityTest, ASecondAccountNeverTakesTheRowsTheFirstLeftAtSignOut) {
+  exec(R"(INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Deck');
+          INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('c1', 'd1', 'Q', 'A');
+          INSERT INTO reviews (id, card_id, user_id, rating) VALUES ('r1', 'c1', 'local', 'good');
+          INSERT INTO user_stats (user_id, gems) VALUES ('local', 3);)");
+  ASSERT_EQ(link_local_user(conn(), "one").value().total(), 3u);
+  ASSERT_EQ(unlink_local_user(conn(), "one").value().total(), 3u);
+  EXPECT_EQ(owners("decks") + owners("reviews"), "locallocal") << "signed out, the collection stays usable";
+
+  auto second = link_local_user(conn(), "two");
+  ASSERT_TRUE(second.has_value()) << second.error().display();
+  EXPECT_EQ(*second, LinkReport{});
+  EXPECT_EQ(owners("decks") + owners("reviews") + owners("user_stats"), "oneoneone");
+
+  // The second account signs out and the first signs in again: each keeps its own.
+  exec("INSERT INTO decks (id, user_id, name) VALUES ('d2', 'two', 'Two''s deck')");
+  ASSERT_EQ(unlink_local_user(conn(), "two").value().decks, 1u);
+  EXPECT_EQ(link_local_user(conn(), "one").value(), LinkReport{});
+  EXPECT_EQ(text("SELECT group_concat(id || '>' || user_id) FROM (SELECT * FROM decks ORDER BY id)"), "d1>one,d2>two");
+}
+
+// The same account signing in again takes its rows back, with what was
+// added while signed out; so does the first account of a learner who was
+// never signed in here.
+TEST_F(IdentityTest, TheSameAccountSigningBackInTakesItsRowsAndWhatWasAddedMeanwhile) {
+  exec("INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Deck')");
+  ASSERT_EQ(link_local_user(conn(), "one").value().decks, 1u);
+  ASSERT_EQ(unlink_local_user(conn(), "one").value().decks, 1u);
+  exec("INSERT INTO decks (id, user_id, name) VALUES ('d2', 'local', 'Made signed out')");
+  EXPECT_EQ(link_local_user(conn(), "one").value().decks, 2u);
+  EXPECT_EQ(owners("decks"), "one,one");
+}
+
 TEST_F(IdentityTest, LinkingAUserOntoItselfKeepsItsRows) {
   exec("INSERT INTO user_preferences (user_id) VALUES ('local'); INSERT INTO user_stats (user_id) VALUES ('local');");
   EXPECT_EQ(link_local_user(conn(), "local").value(), LinkReport{});

@@ -106,6 +106,48 @@ TEST_F(TwoDeviceScenarioTest, ACardWhoseDeckComesBackLaterEndsTheSameOnBoth) {
   EXPECT_TRUE(a_.ids("cards").empty());
 }
 
+// A answers C twice and deletes it; B, not having seen the deletion, edits
+// C 5 ms after it. The later edit wins on both, and on A the card comes
+// back with the two answers it had.
+TEST_F(TwoDeviceScenarioTest, ACardBroughtBackByALaterEditKeepsItsReviews) {
+  for (const char* at : {"2030-01-01T01:00:01.000Z", "2030-01-01T01:00:02.000Z"})
+    ASSERT_TRUE(a_.db().submit_review("C", FfiRating::Good, kUser, at, 4000).has_value());
+  const auto answers = a_.rows("SELECT id || '|' || rating || '|' || duration_ms FROM reviews ORDER BY id");
+  ASSERT_EQ(answers.size(), 2u);
+  ASSERT_TRUE(a_.db().delete_card("C").has_value());
+  const std::string deleted_at = a_.rows("SELECT deleted_at FROM sync_tombstones WHERE entity_id = 'C'").at(0);
+  b_.exec("UPDATE cards SET front_content = 'Q, edited', updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', ?1, "
+          "'+0.005 seconds') WHERE id = 'C'",
+          {deleted_at});
+  sync(a_);
+  sync(b_);
+
+  expect_same_on_both();
+  EXPECT_EQ(a_.rows("SELECT front_content FROM cards WHERE id = 'C'"), std::vector<std::string>{"Q, edited"});
+  EXPECT_EQ(a_.rows("SELECT id || '|' || rating || '|' || duration_ms FROM reviews ORDER BY id"), answers);
+  auto history = a_.db().get_card_reviews("C");
+  ASSERT_TRUE(history.has_value());
+  EXPECT_EQ(history->size(), 2u);
+}
+
+// A deletion later than every edit wins: the card and its answers stay gone.
+// A card that never left its device takes its answers with it at once.
+TEST_F(TwoDeviceScenarioTest, ADeletionThatWinsLeavesNoReviewsBehind) {
+  ASSERT_TRUE(a_.db().submit_review("C", FfiRating::Good, kUser, "2030-01-01T01:00:01.000Z", 4000).has_value());
+  b_.exec("UPDATE cards SET front_content = 'Q, edited', updated_at = ?1 WHERE id = 'C'", {clock_.next()});
+  sync(b_);
+  sync(a_);
+  ASSERT_TRUE(a_.db().delete_card("C").has_value());
+  a_.exec("INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('N', 'E', 'new', 'card')");
+  ASSERT_TRUE(a_.db().submit_review("N", FfiRating::Good, kUser, "2030-01-01T01:00:03.000Z", 4000).has_value());
+  ASSERT_TRUE(a_.db().delete_card("N").has_value());
+
+  expect_same_on_both();
+  EXPECT_TRUE(a_.ids("cards").empty());
+  EXPECT_TRUE(a_.rows("SELECT id FROM reviews").empty());
+  EXPECT_TRUE(a_.rows("SELECT id FROM deleted_card_reviews WHERE card_id = 'N'").empty());
+}
+
 // A moves D under E, B then moves E under D: applied together they loop.
 // The later move is undone the same way on both devices.
 TEST_F(TwoDeviceScenarioTest, CrossingMovesLeaveBothDevicesWithTheSameTreeAndNoLoop) {

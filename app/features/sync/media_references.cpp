@@ -1,18 +1,53 @@
 #include "media_references.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace travik::features::sync {
+namespace {
 
-std::set<QString> referenced_media_names(const QString& html) {
-  static const QRegularExpression source(QStringLiteral(R"(src=["']/media/([^"']+)["'])"));
-  static const QRegularExpression occlusion(QStringLiteral(R"re("imageSrc"\s*:\s*"([^"]+)")re"));
+// The spellings the card renderer maps to the media folder
+// (app/card_view/logic/card_push.cpp); group 1 is the reference.
+const QRegularExpression& source_pattern() {
+  static const QRegularExpression p(QStringLiteral(R"(src=["']/media/([^"']+)["'])"));
+  return p;
+}
+const QRegularExpression& css_url_pattern() {
+  static const QRegularExpression p(QStringLiteral(R"(url\(["']?/media/([^"')\s]+))"));
+  return p;
+}
+// "![alt](/media/name)" and "![alt](/media/name "title")".
+const QRegularExpression& markdown_pattern() {
+  static const QRegularExpression p(QStringLiteral(R"(\]\(/media/([^)\s]+))"));
+  return p;
+}
+const QRegularExpression& occlusion_pattern() {
+  static const QRegularExpression p(QStringLiteral(R"re("imageSrc"\s*:\s*"([^"]+)")re"));
+  return p;
+}
+
+QString decoded(const QString& reference) { return QUrl::fromPercentEncoding(reference.toUtf8()); }
+
+void insert_all(const QRegularExpression& pattern, const QString& text, std::set<QString>& names) {
+  for (auto it = pattern.globalMatch(text); it.hasNext();) {
+    const QString name = decoded(it.next().captured(1));
+    if (!name.isEmpty()) names.insert(name);
+  }
+}
+
+}  // namespace
+
+std::set<QString> referenced_media_names(const QString& text) {
   std::set<QString> names;
-  for (auto it = source.globalMatch(html); it.hasNext();) names.insert(it.next().captured(1));
-  for (auto it = occlusion.globalMatch(html); it.hasNext();) {
+  insert_all(source_pattern(), text, names);
+  insert_all(css_url_pattern(), text, names);
+  insert_all(markdown_pattern(), text, names);
+  for (auto it = occlusion_pattern().globalMatch(text); it.hasNext();) {
     const QString path = it.next().captured(1);
     const QString last = path.mid(path.lastIndexOf('/') + 1);
-    if (!last.isEmpty()) names.insert(last);
+    if (last.isEmpty()) continue;
+    names.insert(last);
+    if (const QString plain = decoded(last); !plain.isEmpty()) names.insert(plain);
   }
   return names;
 }

@@ -13,7 +13,7 @@ TEST(AppLockStep, AnOlderDatabaseReadsAsNoLockThenKeepsTheState) {
   travik::testing::TempDir dir;
   const std::string path = dir.file("travik.db");
   {
-    auto db = Database::open_with(path, migrations_before(39));
+    auto db = Database::open_with(path, migrations_before(41));
     ASSERT_TRUE(db.has_value()) << db.error().display();
   }
   {

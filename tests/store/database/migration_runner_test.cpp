@@ -68,6 +68,8 @@ TEST(EmbeddedMigrations, AreTheReleasedStepsInAscendingOrder) {
       {32, "review_figures_by_day_and_card"},
       {37, "card_index_topic_by_card"},
       {38, "card_figures_for_library_reads"},
+      {39, "reviews_of_deleted_cards"},
+      {40, "local_rows_owner"},
   };
   std::vector<std::pair<int32_t, std::string>> actual;
   for (const auto& migration : embedded_migrations()) {

@@ -53,7 +53,7 @@ TEST_F(SchemaTest, HasExactlyTheTables) {
       "ai_pending_cards", "card_index", "cards", "cards_fts",
       // FTS5 shadow tables of an external-content table (no _content copy).
       "cards_fts_config", "cards_fts_data", "cards_fts_docsize", "cards_fts_idx",
-      "card_answer_totals", "decks", "encryption_migration_state", "note_tags", "note_types", "notes", "plugins",
+      "card_answer_totals", "decks", "deleted_card_reviews", "encryption_migration_state", "local_rows_owner", "note_tags", "note_types", "notes", "plugins",
       "remediation_proposals", "reviews", "sync_tombstones", "tags", "travik_schema_history",
       "user_items", "user_preferences", "user_stats"};
   EXPECT_EQ(names_of("table"), expected);
@@ -71,8 +71,9 @@ TEST_F(SchemaTest, HasExactlyTheIndexes) {
       "idx_remediation_card", "idx_remediation_user_status", "idx_remediation_outcome",
       "idx_card_index_user_topic", "idx_sync_tombstones_pushed", "idx_sync_tombstones_deleted",
       "idx_cards_flagged", "idx_reviews_card_duration", "idx_reviews_user_date_figures",
-      "idx_reviews_user_card_duration", "idx_card_index_card_labels", "idx_cards_deck_figures"};
-  ASSERT_EQ(expected.size(), 39u);
+      "idx_reviews_user_card_duration", "idx_card_index_card_labels", "idx_cards_deck_figures",
+      "idx_deleted_card_reviews_card"};
+  ASSERT_EQ(expected.size(), 40u);
   EXPECT_EQ(names_of("index"), expected);
 }
 
@@ -135,7 +136,7 @@ TEST_F(SchemaTest, HasExactlyTheTriggers) {
       "decks_bump_updated_at", "decks_stamp_forward",  "decks_record_tombstone", "cards_bump_updated_at",
       "cards_stamp_forward",   "cards_record_tombstone", "cards_fts_ai",          "cards_fts_ad",
       "cards_fts_au",          "cards_drop_answer_totals", "reviews_count_answer", "reviews_uncount_answer",
-      "reviews_recount_answer"};
+      "reviews_recount_answer", "cards_set_reviews_aside", "cards_take_reviews_back"};
   EXPECT_EQ(names_of("trigger"), expected);
 }
 

@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 
+#include "core/packages/html_cleaner.h"
 #include "tests/app/features/sync/sync_stack.h"
 
 namespace travik::features::sync::test {
@@ -233,6 +234,29 @@ TEST_P(TwoMachinesBySeed, ConvergeAfterRandomEditsAndSyncs) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TwoMachinesBySeed,
                          ::testing::Combine(::testing::Range(0, seeds()), ::testing::Values(int64_t{1000}, int64_t{4000})));
+
+// A picture as an import stores it: a Markdown image line with the file
+// name percent-encoded.
+TEST_F(TwoMachines, AnImportedPictureReachesTheSecondMachine) {
+  const packages::MediaNameMap media{{"my cat.png", "my cat.png"}};
+  const std::string front = packages::clean_anki_html("<img src=\"my cat.png\">", media, packages::ModelStyle{});
+  ASSERT_NE(front.find("](/media/my%20cat.png)"), std::string::npos) << front;
+  QDir().mkpath(a_->media_dir);
+  QFile picture(a_->media_dir + "/my cat.png");
+  ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+  picture.write("\x89PNG not really a cat");
+  picture.close();
+  a_->device.exec("INSERT INTO decks (id, user_id, name, updated_at) VALUES ('d', 'local', 'D', '2030-01-01T00:00:00.000Z')");
+  a_->device.exec("INSERT INTO cards (id, deck_id, front_content, back_content, updated_at) VALUES ('c', 'd', ?1, 'b', "
+                  "'2030-01-01T00:00:00.000Z')",
+                  {front});
+  sync(*a_);
+  sync(*b_);
+  EXPECT_EQ(b_->device.rows("SELECT front_content FROM cards"), (std::vector<std::string>{front}));
+  QFile pulled(b_->media_dir + "/my cat.png");
+  ASSERT_TRUE(pulled.open(QIODevice::ReadOnly)) << "the picture did not reach the second machine";
+  EXPECT_EQ(pulled.readAll(), QByteArray("\x89PNG not really a cat"));
+}
 
 TEST_F(TwoMachines, TheSecondUsersRunsNeverSeeTheFirstUsersRows) {
   a_->device.exec("INSERT INTO decks (id, user_id, name, updated_at) VALUES ('a-deck', 'local', 'A', '2030-01-01T00:00:00.000Z')");
