@@ -15,6 +15,7 @@
 
 #include "app/features/feature_registry.h"
 #include "app/card_view/card_web_engine.h"
+#include "app/shell/desktop_compositing.h"
 #include "app/shell/launch_arguments.h"
 #include "app/shell/later_starts.h"
 #include "app/shell/opened_items.h"
@@ -176,6 +177,9 @@ int main(int argc, char* argv[]) {
   const travik::card_view::WebEngineSandbox sandbox = travik::card_view::prepare_card_web_engine();
   QGuiApplication application(argc, argv);
   travik::ui::use_dark_controls();
+  // A see-through window needs an alpha channel from its first frame, and
+  // shows the wallpaper only where the desktop blends windows.
+  QQuickWindow::setDefaultAlphaBuffer(travik::app::desktop_composites());
 
   std::shared_ptr<const std::atomic<int>> fetches_in_flight;
   const int code = run(application, since_start, scene_graph, sandbox, fetches_in_flight);

@@ -28,7 +28,15 @@ ApplicationWindow {
     minimumHeight: minimumSize.height
     visible: true
     title: "Travik"
-    color: TravikColor.deepNavy
+    // See-through only while the background draws nothing (the transparent
+    // choice, offered where the desktop composites, after the first run).
+    color: BackgroundSettings.content === "nothing" ? "transparent" : TravikColor.deepNavy
+    // The window keeps the size its user gave it: once the first run is
+    // over it offers no maximise, as the chrome it replaces offered no zoom.
+    flags: onboardingCompleted
+           ? Qt.Window | Qt.WindowTitleHint | Qt.WindowSystemMenuHint | Qt.WindowMinimizeButtonHint
+             | Qt.WindowCloseButtonHint
+           : Qt.Window
 
     // The window background reads the flag from its own settings; it draws
     // nothing behind a transparent window only once onboarding is done.

@@ -29,6 +29,8 @@ inline const QString notificationTapped = "travik.notificationTapped";
 // tour again.
 inline const QString onboardingReplayRequested = "travik.onboardingReplayRequested";
 inline const QString tourReplayRequested = "travik.tourReplayRequested";
+// The settings screen's "Check for Updates…": the window's updater runs it.
+inline const QString updateCheckRequested = "travik.updateCheckRequested";
 
 // The key under which "travik.reviewSessionCompleted" carries the session's
 // own streak update (the map of FfiStreakResult fields).

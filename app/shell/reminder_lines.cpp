@@ -10,15 +10,17 @@
 namespace travik::app {
 namespace {
 
-CivilDateTime local_now() {
-  const QDateTime now = QDateTime::currentDateTime();
-  const QDate d = now.date();
-  const QTime t = now.time();
+CivilDateTime civil(const QDateTime& moment) {
+  const QDate d = moment.date();
+  const QTime t = moment.time();
   return {{d.year(), d.month(), d.day()}, t.hour(), t.minute(), t.second(), 0};
 }
 
+CivilDateTime local_now() { return civil(QDateTime::currentDateTime()); }
+
 struct Voice {
-  explicit Voice(const QString& settings_file) : history(settings_file), voice(&local_now, history) {}
+  Voice(const QString& settings_file, mascot::MascotVoice::Clock clock = &local_now)
+      : history(settings_file), voice(std::move(clock), history) {}
 
   // Without a snapshot: a learner who never reviewed.
   std::string mood() const {
@@ -50,6 +52,17 @@ ReminderLines mascot_reminder_lines(const QString& settings_file) {
   auto voice = std::make_shared<Voice>(settings_file);
   return {[voice](system::ReminderKind kind) { return voice->line({context_of(kind), 0}); },
           [voice](int64_t days) { return voice->line({mascot::VoiceContextKind::milestone, days}); }};
+}
+
+system::WidgetSnapshotWriter::MessageSource mascot_widget_line(const QString& settings_file,
+                                                               std::function<QDateTime()> now) {
+  auto voice = std::make_shared<Voice>(settings_file, [now = std::move(now)] { return civil(now()); });
+  return [voice](const std::optional<QString>& day, int64_t streak) {
+    std::optional<std::string> last_day;
+    if (day) last_day = day->toStdString();
+    const std::string mood = voice->voice.mood(last_day, streak);
+    return QString::fromStdString(voice->voice.line({mascot::VoiceContextKind::refresh, 0}, mood));
+  };
 }
 
 }  // namespace travik::app

@@ -1,9 +1,11 @@
-// The reminders' texts: the mascot's lines in the mood the widget snapshot
-// suggests (the last review day and the streak), picked afresh for each
-// reminder so each context's history moves on.
+// The mascot's lines outside the window: the reminders' texts, in the mood
+// the widget snapshot suggests (the last review day and the streak), and the
+// widget snapshot's own line of the moment. Each is picked afresh, so each
+// context's history moves on.
 #pragma once
 
 #include "app/system/reminder_service.h"
+#include "app/system/widget_snapshot_writer.h"
 
 namespace travik::app {
 
@@ -14,5 +16,10 @@ struct ReminderLines {
 
 // The history of picks lives in `settings_file`.
 ReminderLines mascot_reminder_lines(const QString& settings_file);
+
+// The snapshot's line: the "refresh" context in the mood of the day and
+// streak being written. `now` gives the local wall-clock time.
+system::WidgetSnapshotWriter::MessageSource mascot_widget_line(const QString& settings_file,
+                                                               std::function<QDateTime()> now);
 
 }  // namespace travik::app

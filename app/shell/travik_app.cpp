@@ -96,9 +96,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
   system_hooks_ = std::make_unique<system::SystemHooks>(
       system::WidgetSnapshotWriter({
           .now = [] { return QDateTime::currentDateTimeUtc(); },
-          // The mascot's lines come with the mascot's voice; until then the
-          // snapshot carries no message and the widget shows its own.
-          .message = {},
+          .message = mascot_widget_line(paths_.settings_file, [] { return QDateTime::currentDateTime(); }),
           .log_error = [this](const QString& message, const QString& context) { logger_.error(message, context); },
           .refresh = &system::send_widget_refresh,
       }),
@@ -126,12 +124,14 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
   update_checker_ = std::make_unique<AppUpdateChecker>(kRunningBuild, release_fetch(backend_));
   updater_ = std::make_unique<UpdaterService>(config_, kRunningBuild, feed_fetch(this),
                                               [](const QUrl& url) { QDesktopServices::openUrl(url); });
+  connect(updater_.get(), &UpdaterService::checkFinished, &state_, &AppState::showToast);
   if (!config_.problem.isEmpty()) logger_.error(config_.problem, "loadBackendConfig");
   connect(&notifications_, &NotificationCenter::posted, this, [this](const QString& name, const QVariantMap&) {
     if (name == notification_name::notificationTapped) state_.set_selected_tab(NavigationItem::dashboard);
     if (name == notification_name::reviewSessionCompleted) reminders_->reschedule_all();
     if (name == notification_name::onboardingReplayRequested) replay_onboarding();
     if (name == notification_name::tourReplayRequested) replayTour();
+    if (name == notification_name::updateCheckRequested) checkForUpdates();
   });
   connect(&state_, &AppState::errorChanged, this, &TravikApp::databaseErrorChanged);
   connect(lock_.get(), &LockScreenViewModel::isUnlockedChanged, this, [this] { deeplinks_.flush(); });

@@ -40,7 +40,12 @@ UpdaterService::UpdaterService(BackendConfig config, QString running_build, Fetc
 void UpdaterService::checkForUpdates() {
   if (!start_error_.isEmpty()) {
     qCCritical(updaterLog).noquote() << "Cannot check for updates:" << start_error_;
-    open_download_page();
+    if (open_download_page()) {
+      emit checkFinished("This copy of Travik can't check for updates itself: the download page is open in your browser.",
+                         "info");
+    } else {
+      emit checkFinished("Travik can't check for updates: " + start_error_ + ".", "warning");
+    }
     return;
   }
   QPointer<UpdaterService> self(this);
@@ -52,28 +57,37 @@ void UpdaterService::checkForUpdates() {
 void UpdaterService::offer(const std::optional<QByteArray>& document) {
   if (!document) {
     qCWarning(updaterLog) << "the update feed could not be fetched";
+    emit checkFinished("Couldn't reach the update server. Check your connection and try again.", "warning");
     return;
   }
   auto release = read_signed_feed(*document, config_.update_public_key);
   if (!release) {
     qCCritical(updaterLog).noquote() << "update feed refused:" << release.error();
+    emit checkFinished("The update information could not be verified, so nothing was opened.", "warning");
     return;
   }
   std::optional<int64_t> running = parse_build_number(running_build_);
   if (running && release->build <= *running) {
     qCInfo(updaterLog) << "no newer build than" << *running;
+    emit checkFinished("Travik is up to date.", "info");
     return;
   }
-  open_download_page();
+  const QString version = release->short_version.isEmpty() ? QString("A new version") : "Travik " + release->short_version;
+  if (open_download_page()) {
+    emit checkFinished(version + " is available: the download page is open in your browser.", "info");
+  } else {
+    emit checkFinished(version + " is available, but no download page is configured.", "warning");
+  }
 }
 
-void UpdaterService::open_download_page() {
+bool UpdaterService::open_download_page() {
   QUrl page(config_.download_page_url);
   if (config_.download_page_url.isEmpty() || !page.isValid()) {
     qCWarning(updaterLog) << "no download page is configured";
-    return;
+    return false;
   }
   open_url_(page);
+  return true;
 }
 
 QString UpdaterService::diagnostics_text(const QString& program_path) const {

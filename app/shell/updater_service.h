@@ -3,7 +3,9 @@
 // against the configured public key, and when a newer build is announced
 // opens the download page in the browser. Without a usable feed setting it
 // opens the download page directly. Each launch rewrites a small
-// diagnostics file, updater-state.txt, in the data folder.
+// diagnostics file, updater-state.txt, in the data folder. Every check the
+// user starts ends with one `checkFinished`, so the window can say how it
+// went (the stand-in has no dialogs of its own).
 #pragma once
 
 #include <QObject>
@@ -35,9 +37,15 @@ class UpdaterService : public QObject {
   QString diagnostics_text(const QString& program_path) const;
   void write_diagnostics(const QString& data_dir, const QString& program_path) const;
 
+ signals:
+  // `kind` is a toast kind: "info" when the check worked, "warning" when it
+  // could not be made.
+  void checkFinished(const QString& message, const QString& kind);
+
  private:
   void offer(const std::optional<QByteArray>& document);
-  void open_download_page();
+  // Opens the download page; false when none is configured.
+  bool open_download_page();
 
   BackendConfig config_;
   QString running_build_;

@@ -407,6 +407,10 @@ Item {
                         if (view.services) view.services.appState.showToast("Version copied", "success")
                     }
                 }
+                SettingsLinkRow {
+                    title: "Check for Updates\u2026"
+                    onClicked: view.about.checkForUpdates()
+                }
                 SettingsLinkRow { title: "Algorithm"; detail: "FSRS-6"; enabled: false }
                 SettingsLinkRow {
                     title: "Replay Tutorial"

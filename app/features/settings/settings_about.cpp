@@ -51,4 +51,8 @@ void SettingsAbout::replayTour() const {
   if (services_ && services_->events()) services_->events()->post(app::notification_name::tourReplayRequested);
 }
 
+void SettingsAbout::checkForUpdates() const {
+  if (services_ && services_->events()) services_->events()->post(app::notification_name::updateCheckRequested);
+}
+
 }  // namespace travik::features::settings

@@ -1,6 +1,6 @@
 // The About rows: the version line and its copy, the legal pages of the
-// configured web domain, and the two replays (first-run flow, tour), which
-// the window carries out.
+// configured web domain, the two replays (first-run flow, tour) and the
+// update check, which the window carries out.
 #pragma once
 
 #include <QObject>
@@ -33,6 +33,7 @@ class SettingsAbout : public QObject {
   Q_INVOKABLE void copyVersion() const;
   Q_INVOKABLE void replayTutorial() const;
   Q_INVOKABLE void replayTour() const;
+  Q_INVOKABLE void checkForUpdates() const;
 
  signals:
   void servicesChanged();

@@ -7,7 +7,8 @@ import Travik.Features.Social
 // The Friends tab: signed out, a card that leads to sign-in; under 13, the
 // restricted note; with no friends yet, a way to find some; otherwise the
 // pending requests, the user's handle, the activity chart over 7 or 30
-// days, recent activity and the leaderboard. Sheets open over the window:
+// days, recent activity, the leaderboard and an invitation to the user's own
+// handle (with no friends yet, under the way to find some). Sheets open over the window:
 // the search (also from an add-friend link, with the handle as its query),
 // a friend's profile and the pending requests.
 Item {
@@ -35,6 +36,9 @@ Item {
     function openProfile(userId) {
         if (!overlays || !appServices) return null
         return overlays.openSheet(profileSheet, { services: appServices, graph: graph, userId: userId })
+    }
+    function notifyCopied(message) {
+        if (appServices) appServices.appState.showToast(message, "success")
     }
     function openRequests() {
         if (!overlays) return null
@@ -179,6 +183,14 @@ Item {
                 primaryCTA: ({ label: "Find Friends", action: function() { view.openSearch("") } })
             }
 
+            InviteLinkButton {
+                objectName: "inviteFriendEmpty"
+                visible: available && view.graph.friends.length === 0
+                width: parent.width
+                handle: view.graph.myHandle
+                notify: view.notifyCopied
+            }
+
             Column {
                 width: parent.width
                 spacing: 16
@@ -255,6 +267,13 @@ Item {
                     text: "Find \"" + view.viewModel.searchText + "\""
                     Accessible.name: "Find " + view.viewModel.searchText + " in friends search"
                     onClicked: view.openSearch(view.viewModel.searchText)
+                }
+
+                InviteLinkButton {
+                    objectName: "inviteFriendBelowLeaderboard"
+                    width: parent.width
+                    handle: view.graph.myHandle
+                    notify: view.notifyCopied
                 }
             }
         }

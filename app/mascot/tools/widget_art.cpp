@@ -6,7 +6,13 @@
 // - travik-<mood>.png for the mascot's 24 moods, 240 × 264, on a clear
 //   background;
 // - travik-icon-streak.png, -cards.png, -gem.png, -best.png: the figures'
-//   icons, 48 × 48.
+//   icons, 48 × 48;
+// - widget-day-01.png to widget-day-30.png: the day art behind a day with a
+//   review, one of the window's drawn backgrounds per day with the day's
+//   number, warming as the streak's month goes on;
+// - widget-mood-<mood>-1.png and -2.png: the mood art, two drawn backgrounds
+//   washed in each mood's tint.
+// The backgrounds are drawn at the large widget's size, opaque.
 //
 // The widget program links nothing of the application, so the pictures are
 // drawn once and committed (widgets/art); run it again when the mascot
@@ -24,6 +30,7 @@
 
 #include "app/mascot/logic/mood.h"
 #include "app/ui/design_system.h"
+#include "widgets/provider/widget_art.h"
 
 namespace {
 
@@ -58,6 +65,75 @@ Item {
 }
 )";
 
+// One background: a drawn preset under a wash of colour, with a glow in one
+// corner and, for day art, the day's number.
+constexpr char kBackgroundScene[] = R"(
+import QtQuick
+import Travik.UI
+
+Item {
+    id: scene
+    property string preset: "constellation"
+    property color wash: "#8ca3b8"
+    property real washOpacity: 0.35
+    property color glow: "#c7cceb"
+    property bool glowAtTop: true
+    property string number: ""
+
+    PatternBackground { anchors.fill: parent; preset: scene.preset }
+    Rectangle {
+        anchors.fill: parent
+        opacity: scene.washOpacity
+        gradient: Gradient {
+            orientation: Gradient.Vertical
+            GradientStop { position: 0.0; color: scene.glowAtTop ? scene.wash : "transparent" }
+            GradientStop { position: 1.0; color: scene.glowAtTop ? "transparent" : scene.wash }
+        }
+    }
+    Rectangle {
+        width: scene.width * 1.1
+        height: width
+        radius: width / 2
+        x: scene.glowAtTop ? -width / 2 : scene.width - width / 2
+        y: scene.glowAtTop ? -height / 2 : scene.height - height / 2
+        opacity: 0.28
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: scene.glow }
+            GradientStop { position: 0.5; color: "transparent" }
+        }
+    }
+    Text {
+        visible: scene.number !== ""
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 12
+        text: scene.number
+        font.family: "Inter"
+        font.pixelSize: scene.height * 0.42
+        font.weight: Font.Black
+        color: "white"
+        opacity: 0.12
+    }
+}
+)";
+
+// The window's drawn backgrounds, one per day in turn.
+constexpr const char* kDrawnPresets[] = {"constellation", "topographic", "blueprint", "isometric", "halftone",
+                                         "graph_paper",   "schematic",   "mosaic",    "stipple"};
+constexpr int kDrawnPresetCount = sizeof(kDrawnPresets) / sizeof(kDrawnPresets[0]);
+const QSize kBackgroundSize{364, 382};  // the large widget
+
+// Day art warms from the mood colour of a plain day to gold over the
+// streak's month.
+QColor day_wash(int day) {
+  const QColor start = travik::widgets::mood_tint("happy");
+  const QColor end = travik::widgets::mood_tint("celebrating");
+  const double t = (day - 1) / 29.0;
+  return QColor::fromRgbF(start.redF() + (end.redF() - start.redF()) * t,
+                          start.greenF() + (end.greenF() - start.greenF()) * t,
+                          start.blueF() + (end.blueF() - start.blueF()) * t);
+}
+
 struct Icon {
   const char* file;
   const char* symbol;
@@ -89,6 +165,54 @@ QImage with_clear_background(const QImage& on_black, const QImage& on_white) {
     }
   }
   return out;
+}
+
+bool draw_opaque(QQuickView& view, const QVariantMap& properties, const QString& out) {
+  view.resize(kBackgroundSize);
+  view.rootObject()->setSize(kBackgroundSize);
+  for (auto it = properties.begin(); it != properties.end(); ++it) view.rootObject()->setProperty(qPrintable(it.key()), it.value());
+  view.show();
+  return grab_on(view, Qt::black).save(out, "PNG");
+}
+
+// The day art and the mood art, in a view of their own.
+int draw_backgrounds(const QDir& out) {
+  QQuickView view;
+  travik::ui::register_design_system(*view.engine());
+  QQmlComponent scene(view.engine());
+  scene.setData(kBackgroundScene, QUrl("qrc:/widget_background_scene.qml"));
+  auto* root = qobject_cast<QQuickItem*>(scene.create());
+  if (!root) {
+    std::fprintf(stderr, "the background scene did not load: %s\n", qPrintable(scene.errorString()));
+    return 1;
+  }
+  view.setContent(QUrl(), &scene, root);
+  for (int day = 1; day <= 30; ++day) {
+    const QString number = QString::number(day).rightJustified(2, '0');
+    const QVariantMap properties{{"preset", kDrawnPresets[(day - 1) % kDrawnPresetCount]},
+                                 {"wash", day_wash(day)},
+                                 {"washOpacity", 0.30 + 0.25 * (day - 1) / 29.0},
+                                 {"glow", travik::widgets::mood_glow(day >= 7 ? "celebrating" : "happy")},
+                                 {"glowAtTop", true},
+                                 {"number", QString::number(day)}};
+    if (!draw_opaque(view, properties, out.filePath("widget-day-" + number + ".png"))) return 1;
+  }
+  int preset = 0;
+  for (auto mood : travik::mascot::all_moods()) {
+    const auto raw_view = travik::mascot::raw_value(mood);
+    const QString raw = QString::fromUtf8(raw_view.data(), int(raw_view.size()));
+    for (int variant = 1; variant <= 2; ++variant) {
+      const QVariantMap properties{{"preset", kDrawnPresets[preset++ % kDrawnPresetCount]},
+                                   {"wash", travik::widgets::mood_tint(raw)},
+                                   {"washOpacity", 0.35},
+                                   {"glow", travik::widgets::mood_glow(raw)},
+                                   {"glowAtTop", variant == 1},
+                                   {"number", ""}};
+      if (!draw_opaque(view, properties, out.filePath("widget-mood-" + raw + "-" + QString::number(variant) + ".png")))
+        return 1;
+    }
+  }
+  return 0;
 }
 
 bool draw(QQuickView& view, const QVariantMap& properties, const QSize& size, const QString& out) {
@@ -129,5 +253,5 @@ int main(int argc, char** argv) {
               out.filePath(QString(icon.file) + ".png")))
       return 1;
   }
-  return 0;
+  return draw_backgrounds(out);
 }

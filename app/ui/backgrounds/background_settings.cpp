@@ -1,6 +1,7 @@
 #include "app/ui/backgrounds/background_settings.h"
 
 #include <QFileInfo>
+#include <QQuickWindow>
 #include <QStandardPaths>
 
 #include "app/ui/backgrounds/background_image_import.h"
@@ -54,6 +55,7 @@ QUrl BackgroundSettings::customImageUrl() const {
   return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
 }
 bool BackgroundSettings::transparentWindow() const { return settings_.value(kTransparentKey, false).toBool(); }
+bool BackgroundSettings::transparencyAvailable() const { return QQuickWindow::hasDefaultAlphaBuffer(); }
 bool BackgroundSettings::onboardingCompleted() const { return settings_.value(kOnboardingKey, false).toBool(); }
 
 void BackgroundSettings::setOnboardingCompleted(bool completed) {
@@ -64,7 +66,7 @@ void BackgroundSettings::setOnboardingCompleted(bool completed) {
 QString BackgroundSettings::content() const {
   const QString path = customPath();
   const bool has_image = !path.isEmpty() && QFileInfo::exists(path);
-  switch (background_content(transparentWindow(), has_image, onboardingCompleted())) {
+  switch (background_content(transparentWindow() && transparencyAvailable(), has_image, onboardingCompleted())) {
     case BackgroundContent::nothing: return QStringLiteral("nothing");
     case BackgroundContent::customImage: return QStringLiteral("customImage");
     case BackgroundContent::preset: break;
@@ -170,11 +172,11 @@ void BackgroundSettings::finishImport(const QString& path, const QString& error)
 }
 
 bool BackgroundSettings::isPresetSelected(const QString& raw) const {
-  return presetRaw() == raw && customPath().isEmpty() && !transparentWindow();
+  return presetRaw() == raw && customPath().isEmpty() && !(transparentWindow() && transparencyAvailable());
 }
 
 bool BackgroundSettings::isTransparentSelected() const {
-  return transparentWindow() && customPath().isEmpty();
+  return transparentWindow() && transparencyAvailable() && customPath().isEmpty();
 }
 
 void BackgroundSettings::reload() {

@@ -26,6 +26,10 @@ class BackgroundSettings : public QObject {
   Q_PROPERTY(QString customPath READ customPath NOTIFY settingsChanged)
   Q_PROPERTY(QUrl customImageUrl READ customImageUrl NOTIFY settingsChanged)
   Q_PROPERTY(bool transparentWindow READ transparentWindow NOTIFY settingsChanged)
+  // Whether windows get an alpha channel (the application asks for one only
+  // where the desktop composites): without it "Transparent" is not offered
+  // and a stored transparent choice draws the preset instead.
+  Q_PROPERTY(bool transparencyAvailable READ transparencyAvailable CONSTANT)
   Q_PROPERTY(bool onboardingCompleted READ onboardingCompleted WRITE setOnboardingCompleted NOTIFY settingsChanged)
   // What the window shows: "nothing", "customImage" or "preset".
   Q_PROPERTY(QString content READ content NOTIFY settingsChanged)
@@ -51,6 +55,7 @@ class BackgroundSettings : public QObject {
   QString customPath() const;
   QUrl customImageUrl() const;
   bool transparentWindow() const;
+  bool transparencyAvailable() const;
   bool onboardingCompleted() const;
   void setOnboardingCompleted(bool completed);
   QString content() const;

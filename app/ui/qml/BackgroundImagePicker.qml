@@ -2,14 +2,16 @@ import QtQuick
 import QtQuick.Dialogs
 import Travik.UI
 
-// Chooses the window background: a tile per preset, "Transparent" and
-// "Custom..." (imports an image), the imported file with "Clear", and any
+// Chooses the window background: a tile per preset, "Transparent" (where the
+// desktop composites) and "Custom..." (imports an image), the imported file with "Clear", and any
 // import error under the grid.
 Column {
     id: root
     spacing: 16
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
     readonly property int columns: Math.max(1, Math.floor((width + 12) / (120 + 12)))
+    readonly property bool transparentInEffect: BackgroundSettings.transparentWindow
+                                                && BackgroundSettings.transparencyAvailable
     readonly property real tileWidth: Math.min(180, (width - (columns - 1) * 12) / columns)
 
     Grid {
@@ -25,15 +27,18 @@ Column {
                 width: root.tileWidth
                 caption: modelData.displayName
                 selected: BackgroundSettings.presetRaw === modelData.raw && BackgroundSettings.customPath === ""
-                          && !BackgroundSettings.transparentWindow
+                          && !root.transparentInEffect
                 onClicked: BackgroundSettings.selectPreset(modelData.raw)
                 BackgroundPreview { anchors.fill: parent; preset: modelData.raw; showLiveBadge: true }
             }
         }
         PickerTile {
             width: root.tileWidth
+            objectName: "transparentTile"
+            // Offered only where the desktop can show through the window.
+            visible: BackgroundSettings.transparencyAvailable
             caption: "Transparent"
-            selected: BackgroundSettings.transparentWindow && BackgroundSettings.customPath === ""
+            selected: root.transparentInEffect && BackgroundSettings.customPath === ""
             Accessible.description: "Show the desktop wallpaper through glass panels"
             onClicked: BackgroundSettings.selectTransparent()
             Rectangle { anchors.fill: parent; color: Qt.rgba(1, 1, 1, 0.03) }

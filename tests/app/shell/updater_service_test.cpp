@@ -101,6 +101,56 @@ TEST_F(UpdaterFixture, WithoutUsableFeedSettingsOpensTheDownloadPage) {
   EXPECT_EQ(opened.size(), 1u);
 }
 
+// A check the user starts always says how it ended: the stand-in has no
+// dialogs, so a silent check would look like a button that does nothing.
+TEST_F(UpdaterFixture, EveryCheckEndsWithOneMessage) {
+  KeyPair forger;
+  BackendConfig no_feed = config();
+  no_feed.update_feed_url.clear();
+  BackendConfig nothing = no_feed;
+  nothing.download_page_url.clear();
+  BackendConfig no_page = config();
+  no_page.download_page_url.clear();
+  struct Case {
+    const char* name;
+    BackendConfig config;
+    QString build;
+    std::optional<QByteArray> answer;
+    QString message;
+    QString kind;
+    size_t pages_opened;
+  };
+  const std::vector<Case> cases{
+      {"newer build", config(), "4", release.signed_feed(kFeed),
+       "Travik 1.4 is available: the download page is open in your browser.", "info", 1},
+      {"same build", config(), "5", release.signed_feed(kFeed), "Travik is up to date.", "info", 0},
+      {"newer build, no page", no_page, "4", release.signed_feed(kFeed),
+       "Travik 1.4 is available, but no download page is configured.", "warning", 0},
+      {"unreachable", config(), "4", std::nullopt,
+       "Couldn't reach the update server. Check your connection and try again.", "warning", 0},
+      {"forged feed", config(), "4", forger.signed_feed(kFeed),
+       "The update information could not be verified, so nothing was opened.", "warning", 0},
+      {"no feed", no_feed, "4", std::nullopt,
+       "This copy of Travik can't check for updates itself: the download page is open in your browser.", "info", 1},
+      {"no feed, no page", nothing, "4", std::nullopt,
+       "Travik can't check for updates: no update feed is configured.", "warning", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    opened.clear();
+    feed_answer = c.answer;
+    auto updater = make(c.config, c.build);
+    std::vector<std::pair<QString, QString>> finished;
+    QObject::connect(updater.get(), &UpdaterService::checkFinished,
+                     [&finished](const QString& message, const QString& kind) { finished.emplace_back(message, kind); });
+    updater->checkForUpdates();
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].first, c.message);
+    EXPECT_EQ(finished[0].second, c.kind);
+    EXPECT_EQ(opened.size(), c.pages_opened);
+  }
+}
+
 TEST_F(UpdaterFixture, DiagnosticsDescribeTheStart) {
   EXPECT_EQ(make(config())->diagnostics_text("/usr/bin/travik"),
             "started=true\ncanCheckForUpdates=true\ndetail=ok\nbuild=4\nfeed=https://example.org/feed.json\nedKey=" +

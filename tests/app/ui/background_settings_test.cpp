@@ -3,6 +3,7 @@
 #include "tests/app/ui/source_files.h"
 
 #include <QCoreApplication>
+#include <QQuickWindow>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
@@ -30,6 +31,13 @@ class BackgroundSettingsTest : public ::testing::Test {
   }
 
   void SetUp() override {
+    // As on a desktop that composites, unless a test says otherwise.
+    QQuickWindow::setDefaultAlphaBuffer(true);
+    make_settings();
+  }
+  void TearDown() override { QQuickWindow::setDefaultAlphaBuffer(false); }
+
+  void make_settings() {
     // Every test starts from empty stored settings of its own.
     settings_ = std::make_unique<BackgroundSettings>(config_.filePath("settings.ini"));
     settings_->setDataRoot(data_.path());
@@ -100,6 +108,22 @@ TEST_F(BackgroundSettingsTest, TransparentKeepsThePresetAndShowsNothingOnlyAfter
   settings_->selectPreset("mosaic");
   EXPECT_FALSE(settings_->transparentWindow());
   EXPECT_TRUE(settings_->isPresetSelected("mosaic"));
+}
+
+// Where the desktop does not composite, windows get no alpha channel: the
+// stored choice stays, but the window draws its preset and the picker
+// marks the preset, so nothing promises a wallpaper that cannot show.
+TEST_F(BackgroundSettingsTest, WithoutCompositingTheTransparentChoiceDrawsThePreset) {
+  QQuickWindow::setDefaultAlphaBuffer(false);
+  make_settings();
+  EXPECT_FALSE(settings_->transparencyAvailable());
+  settings_->setOnboardingCompleted(true);
+  settings_->selectPreset("jet_black");
+  settings_->selectTransparent();
+  EXPECT_TRUE(settings_->transparentWindow());
+  EXPECT_EQ(settings_->content(), "preset");
+  EXPECT_FALSE(settings_->isTransparentSelected());
+  EXPECT_TRUE(settings_->isPresetSelected("jet_black"));
 }
 
 TEST_F(BackgroundSettingsTest, ImportSetsTheImageAndSwitchesTransparencyOff) {

@@ -1,8 +1,6 @@
 // The four widget faces drawn as the program draws them, with and without
-// art, over the user's snapshot and over the sample figures. Art here is the
-// test's own (tests/fixtures/widgets/art), compiled in beside the program's
-// mascots as an artist's day and mood art would be. With TRAVIK_SHOT_DIR
-// set, each face is kept to look at.
+// the program's own day and mood art, over the user's snapshot and over the
+// sample figures. With TRAVIK_SHOT_DIR set, each face is kept to look at.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -19,13 +17,6 @@ namespace travik::widgets {
 namespace {
 
 const QDateTime kMorning(QDate(2025, 3, 10), QTime(10, 20));
-// The fixtures' flat colours: the day art's and the mood art's.
-const QColor kDayArt(0x2a, 0x7f, 0x62);
-const QColor kMoodArt(0x8a, 0x4f, 0x2a);
-
-bool near(const QColor& a, const QColor& b) {
-  return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 && std::abs(a.blue() - b.blue()) < 8;
-}
 
 bool without_art(const QString& name) { return !name.startsWith("widget-") && widget_image_exists(name); }
 
@@ -38,18 +29,31 @@ constexpr Face kFaces[] = {{"small", {170, 170}}, {"medium", {364, 170}}, {"larg
 struct Case {
   const char* name;
   bool snapshot;  // else the sample figures
-  bool art;
-  QColor corner;  // the art's colour in the corner, when there is art
 };
 
+// Every day of a streak's month has its day art, and every mood two
+// pictures of mood art: no widget falls back to its bare gradients.
+TEST(WidgetFacesTest, TheProgramShipsDayArtAndMoodArt) {
+  for (int day = 1; day <= 30; ++day) {
+    const QString name = "widget-day-" + QString::number(day).rightJustified(2, '0');
+    EXPECT_TRUE(widget_image_exists(name)) << qPrintable(name);
+  }
+  for (const char* mood : {"happy", "smug", "celebrating", "euphoric", "buff", "hopeful", "worried", "watching",
+                           "sad", "sleeping", "dead", "thinking"}) {
+    for (int variant = 1; variant <= 2; ++variant) {
+      const QString name = QString("widget-mood-%1-%2").arg(mood).arg(variant);
+      EXPECT_TRUE(widget_image_exists(name)) << qPrintable(name);
+    }
+  }
+}
+
+// A face with art differs from the same face drawn with its gradients alone.
 TEST(WidgetFacesTest, EachFaceDrawsItsArtWhenThereIsSomeAndItsGradientsWhenNot) {
   const Case cases[] = {
       // Streak 31, reviewed today: the day art of day 1.
-      {"snapshot-art", true, true, kDayArt},
-      {"snapshot-no-art", true, false, {}},
+      {"snapshot", true},
       // No snapshot: the sample figures' "hopeful" mood has mood art.
-      {"sample-art", false, true, kMoodArt},
-      {"sample-no-art", false, false, {}},
+      {"sample", false},
   };
   QTemporaryDir out;
   const QString shots = qEnvironmentVariable("TRAVIK_SHOT_DIR");
@@ -63,19 +67,19 @@ TEST(WidgetFacesTest, EachFaceDrawsItsArtWhenThereIsSomeAndItsGradientsWhenNot) 
     const TravikEntry entry = make_entry(kMorning, std::nullopt);
     EXPECT_EQ(entry.streak, c.snapshot ? 31 : 14) << c.name;
     for (const auto& [family, size] : kFaces) {
-      const QString name = QString("widget-%1-%2").arg(family, c.name);
-      const QString png = (shots.isEmpty() ? out.path() : shots) + "/" + name + ".png";
-      const ImageExists exists = c.art ? ImageExists(widget_image_exists) : ImageExists(without_art);
-      const auto error = render_widget(family, entry, kMorning, png, exists);
-      ASSERT_FALSE(error) << qPrintable(name) << ": " << qPrintable(*error);
-      const QImage image(png);
-      ASSERT_EQ(image.size() / image.devicePixelRatio(), size) << qPrintable(name);
-      const QColor corner = image.pixelColor(3, 3);
-      if (c.art) {
-        EXPECT_TRUE(near(corner, c.corner)) << qPrintable(name) << ": " << qPrintable(corner.name());
-      } else {
-        EXPECT_FALSE(near(corner, kDayArt) || near(corner, kMoodArt)) << qPrintable(name);
+      QImage faces[2];
+      for (const bool art : {true, false}) {
+        const QString name = QString("widget-%1-%2-%3").arg(family, c.name, art ? "art" : "no-art");
+        const QString png = (shots.isEmpty() ? out.path() : shots) + "/" + name + ".png";
+        const ImageExists exists = art ? ImageExists(widget_image_exists) : ImageExists(without_art);
+        const auto error = render_widget(family, entry, kMorning, png, exists);
+        ASSERT_FALSE(error) << qPrintable(name) << ": " << qPrintable(*error);
+        faces[art ? 0 : 1] = QImage(png);
+        ASSERT_EQ(faces[art ? 0 : 1].size() / faces[art ? 0 : 1].devicePixelRatio(), size) << qPrintable(name);
       }
+      // The mood widget draws no art behind its mascot; the others do.
+      if (QString(family) == "minimal") continue;
+      EXPECT_NE(faces[0], faces[1]) << family << " " << c.name;
     }
   }
 }

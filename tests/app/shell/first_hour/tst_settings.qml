@@ -6,7 +6,7 @@ import QtTest
 // tab by clicks, a daily limit by keys (still there when the tab is opened
 // again, so the core stored it), a step list typed wrong and right, the
 // display switches, a PIN set up (stored where a keychain runs, said so
-// where none does), and "Reset to Defaults".
+// where none does), "Reset to Defaults" and "Check for Updates…".
 WholeAppWalk {
     id: walk
     name: "Settings"
@@ -147,6 +147,14 @@ WholeAppWalk {
         tryCompare(waitFor("stepper:New cards per day: "), "value", 20, slow)
         compare(waitFor("steps:Learning steps (min)").text, "1, 10")
         verify(waitFor("switch:Tap card to show answer").checked)
+
+        // "Check for Updates…" says how the check went: this copy has no
+        // update feed and no download page configured.
+        const check = waitFor("row:Check for Updates\u2026")
+        scrollTo(check)
+        mouseClick(check)
+        tryCompare(waitFor("toastMessage"), "text", "Travik can't check for updates: no update feed is configured.", slow)
+        shot("settings-07-update-check")
         closeWindow()
     }
 }

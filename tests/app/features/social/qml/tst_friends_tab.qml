@@ -6,8 +6,8 @@ import Travik.Features.Social
 // The Friends tab over the real services and the local backend, in the
 // order a new user meets it: signed out, empty, a request sent from the
 // search sheet, requests answered, a leaderboard whose window refetches and
-// whose filter keeps ranks, a profile with nudge, remove and block, and an
-// add-friend link.
+// whose filter keeps ranks, a profile with nudge, remove and block, an
+// invitation to the user's handle and an add-friend link.
 Item {
     id: root
     width: 1000
@@ -46,6 +46,7 @@ Item {
         navigation: navigation
     }
     Rectangle { id: sheetLayer; anchors.fill: parent; color: "transparent"; z: 10 }
+    TextEdit { id: pasteTarget; visible: false }
 
     TestCase {
         name: "FriendsTab"
@@ -90,6 +91,27 @@ Item {
             tryCompare(find("myHandle"), "text", "@mia_tab", 15000)
             verify(!find("friendsSignedOut").visible)
             shot("empty")
+        }
+
+        // The invitation under the empty state: its menu copies the link to
+        // the user's own handle (read back through a paste).
+        function test_2b_the_empty_state_invites_by_link() {
+            const invite = find("inviteFriendEmpty")
+            tryVerify(function() { return invite.visible })
+            verify(!find("inviteFriendBelowLeaderboard").visible)
+            compare(invite.invitation.message, "Add me as a study buddy! My handle is @mia_tab")
+            clickItem(invite)
+            const copyLink = findChild(invite, "copyInviteLink")
+            tryVerify(function() { return copyLink.visible && copyLink.width > 0 })
+            shot("invite-menu")
+            mouseClick(copyLink)
+            tryVerify(function() {
+                const toast = testServices.appState.activeToast
+                return toast && toast.message === "Invite link copied"
+            })
+            pasteTarget.text = ""
+            pasteTarget.paste()
+            compare(pasteTarget.text, "travik://add-friend?handle=mia_tab")
         }
 
         function test_3_the_search_sheet_sends_a_request() {
@@ -157,6 +179,8 @@ Item {
             compare(tab.viewModel.filteredRows[1].handle, "dan_tab")
             compare(tab.viewModel.filteredRows[1].rank, 3)
             verify(find("findInSearch").visible)
+            verify(find("inviteFriendBelowLeaderboard").visible)
+            verify(!find("inviteFriendEmpty").visible)
             filter.selectAll(); keyClick(Qt.Key_Backspace)
             tab.viewModel.searchText = ""
         }
