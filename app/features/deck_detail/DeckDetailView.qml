@@ -67,6 +67,21 @@ FocusScope {
         if (sheet && sheet.saved) sheet.saved.connect(function() { view.viewModel.load() })
     }
     function addCard() { openEditor({ deckId: viewModel.deckId }) }
+    // Card generation, drafting into this deck.
+    function generate() {
+        if (!navigation) return
+        const screen = navigation.push("generate", { deckId: viewModel.deckId })
+        // As the tutor tab does when it shows the screen.
+        if (screen && screen.viewModel) {
+            screen.viewModel.loadDocuments()
+            screen.viewModel.loadDecks()
+        }
+    }
+    // The occlusion editor for this deck; the list reloads once it made cards.
+    function drawOcclusion() {
+        const sheet = openSheetRoute("occlusionEditor", { deckId: viewModel.deckId })
+        if (sheet && sheet.created) sheet.created.connect(function() { view.viewModel.load() })
+    }
     function editCard(cardId) { openEditor({ cardId: cardId }) }
     function confirmDeleteCard(cardId) {
         if (!navigation) return
@@ -162,6 +177,8 @@ FocusScope {
             onDeleteRequested: view.confirmDeleteDeck()
             onAuditRequested: view.openSheetRoute("deckAudit", { deckId: view.viewModel.deckId,
                                                                   deckName: view.viewModel.deckName })
+            onGenerateRequested: view.generate()
+            onOcclusionRequested: view.drawOcclusion()
             onExplainRequested: cardId => view.openSheetRoute("explainCard", { cardId: cardId,
                                                                               deckId: view.viewModel.deckId })
         }

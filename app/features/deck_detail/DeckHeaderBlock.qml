@@ -1,5 +1,6 @@
 // The top of the deck screen's list and of its empty view: the deck's name
-// with its actions (the actions menu and Review), the overview panel, and
+// with its actions (the actions menu, Generate with AI and Review), the
+// overview panel, and
 // the tutor focus line when the deck has cards to re-learn or consolidate.
 // It changes nothing itself: every action is a signal to the screen, which
 // owns the life-drain flag.
@@ -19,6 +20,8 @@ Column {
     signal moveRequested()
     signal deleteRequested()
     signal auditRequested()
+    signal generateRequested()
+    signal occlusionRequested()
     signal explainRequested(string cardId)
 
     spacing: 8
@@ -54,6 +57,14 @@ Column {
                 text: "More deck actions"
                 onClicked: deckMenu.popup(moreButton, 0, moreButton.height + 4)
             }
+            LiquidIconButton {
+                objectName: "generateWithAIButton"
+                width: 44
+                height: 44
+                systemImage: "rectangle.stack.badge.plus"
+                text: "Generate with AI"
+                onClicked: block.generateRequested()
+            }
             LiquidButton {
                 objectName: "reviewDeckButton"
                 anchors.verticalCenter: parent.verticalCenter
@@ -71,6 +82,11 @@ Column {
             TravikMenuItem { objectName: "shareDeckItem"; text: "Share Deck"; onTriggered: block.shareRequested() }
             TravikMenuItem { objectName: "moveDeckItem"; text: "Move to Folder\u2026"; onTriggered: block.moveRequested() }
             TravikMenuItem { objectName: "auditDeckItem"; text: "Audit Deck"; onTriggered: block.auditRequested() }
+            TravikMenuItem {
+                objectName: "imageOcclusionItem"
+                text: "Image Occlusion"
+                onTriggered: block.occlusionRequested()
+            }
             MenuSeparator {}
             TravikMenuItem {
                 objectName: "deleteDeckItem"

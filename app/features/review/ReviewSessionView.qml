@@ -294,10 +294,15 @@ FocusScope {
             MouseArea {
                 objectName: "cardTapArea"
                 anchors.fill: cardView
-                acceptedButtons: Qt.LeftButton
+                acceptedButtons: Qt.LeftButton | Qt.RightButton
                 property real lastPressAt: 0
                 property point lastPressPoint
                 onPressed: (mouse) => {
+                    // A secondary click opens the card actions where it was made.
+                    if (mouse.button === Qt.RightButton) {
+                        if (view.viewModel.currentCard && view.viewModel.currentCard.id) actionsMenu.popup()
+                        return
+                    }
                     mouse.accepted = false
                     const now = Date.now()
                     const near = Math.abs(mouse.x - lastPressPoint.x) < 8 && Math.abs(mouse.y - lastPressPoint.y) < 8
@@ -391,12 +396,19 @@ FocusScope {
         primaryCTA: ({ label: qsTr("Done"), action: () => view.finish() })
     }
 
-    LifeDrainOverlay {
+    // A run that ended takes its effects with it; a restarted run gets a
+    // fresh overlay.
+    Loader {
         anchors.fill: parent
-        visible: view.viewModel.lifeDrainMode
-        hp: view.viewModel.hp
-        maxHp: view.viewModel.maxHp
-        missPulse: view.viewModel.missPulse
+        active: view.viewModel.lifeDrainMode && !view.viewModel.isGameOver
+        sourceComponent: LifeDrainOverlay {
+            hp: view.viewModel.hp
+            maxHp: view.viewModel.maxHp
+            combo: view.viewModel.combo
+            comboPulse: view.viewModel.comboPulse
+            missPulse: view.viewModel.missPulse
+            isFever: view.viewModel.combo >= 5
+        }
     }
     ReactionOverlay {
         anchors.right: parent.right
@@ -405,12 +417,14 @@ FocusScope {
         kind: view.viewModel.reactionKind
         pulse: view.viewModel.reactionPulse
     }
+    // The session's momentum in a normal session; a life-drain run counts
+    // its combo in the overlay instead.
     ComboTag {
         x: progressBar.mapToItem(view, 0, 0).x + progressBar.width - width
         y: progressBar.mapToItem(view, 0, 0).y - height - 4
-        label: view.viewModel.lifeDrainMode ? ReviewTextCatalog.comboBadge(view.viewModel.combo, view.viewModel.combo > 4)
-                                            : view.viewModel.momentumTagText
-        isFever: view.viewModel.combo > 49
+        enabled: !view.viewModel.lifeDrainMode
+        label: view.viewModel.lifeDrainMode ? "" : view.viewModel.momentumTagText
+        isFever: view.viewModel.combo >= 50
         pulse: view.viewModel.comboPulse
     }
     Rectangle {
@@ -433,20 +447,51 @@ FocusScope {
         }
     }
 
+    // One flag of the card actions' "Flag" list; the card's own is checked.
+    component FlagMenuItem: TravikMenuItem {
+        property int value: 0
+        objectName: "flagItem_" + value
+        text: ReviewTextCatalog.flagName(value)
+        marked: actionsMenu.flag === value
+        onTriggered: view.viewModel.flagCurrentCard(value)
+    }
+
+    // The card actions, from the header's menu button or a secondary click
+    // on the card: edit, speak (or stop speaking), flag, suspend.
     TravikMenu {
         id: actionsMenu
-        TravikMenuItem { text: qsTr("Edit Card"); onTriggered: view.openEditor() }
+        objectName: "cardActionsMenu"
+        readonly property var card: view.viewModel.currentCard
+        readonly property int flag: card && card.flag ? card.flag : 0
+        // The speaker tells no one when it stops, so the item asks as the menu opens.
+        onAboutToShow: speakItem.speaking = view.viewModel.isSpeaking()
+        TravikMenuItem { objectName: "editCardItem"; text: qsTr("Edit Card"); onTriggered: view.openEditor() }
         TravikMenuItem {
-            text: qsTr("Speak")
-            enabled: view.viewModel.currentCard.cardType !== "imageOcclusion"
-            onTriggered: view.viewModel.speakCurrentCard()
+            id: speakItem
+            objectName: "speakItem"
+            property bool speaking: false
+            visible: !actionsMenu.card || actionsMenu.card.cardType !== "imageOcclusion"
+            height: visible ? implicitHeight : 0
+            text: speaking ? qsTr("Stop Speaking") : qsTr("Speak")
+            onTriggered: view.viewModel.toggleSpeech()
         }
-        TravikMenuItem { text: qsTr("Flag Red"); onTriggered: view.viewModel.flagCurrentCard(1) }
-        TravikMenuItem { text: qsTr("Flag Orange"); onTriggered: view.viewModel.flagCurrentCard(2) }
-        TravikMenuItem { text: qsTr("Flag Green"); onTriggered: view.viewModel.flagCurrentCard(3) }
-        TravikMenuItem { text: qsTr("Flag Blue"); onTriggered: view.viewModel.flagCurrentCard(4) }
-        TravikMenuItem { text: qsTr("No Flag"); onTriggered: view.viewModel.flagCurrentCard(0) }
-        TravikMenuItem { text: qsTr("Suspend Card"); destructive: true; onTriggered: view.viewModel.suspendCurrentCard() }
+        TravikMenu {
+            id: flagMenu
+            objectName: "flagMenu"
+            title: qsTr("Flag")
+            FlagMenuItem { value: 1 }
+            FlagMenuItem { value: 2 }
+            FlagMenuItem { value: 3 }
+            FlagMenuItem { value: 4 }
+            FlagMenuItem { value: 0 }
+        }
+        MenuSeparator {}
+        TravikMenuItem {
+            objectName: "suspendCardItem"
+            text: qsTr("Suspend Card")
+            destructive: true
+            onTriggered: view.viewModel.suspendCurrentCard()
+        }
         onClosed: view.forceActiveFocus()
     }
 }

@@ -144,11 +144,7 @@ bool ReviewSessionViewModel::handleKey(bool isSpace, const QString& text, bool h
     case rv::ReviewKeyAction::Pass:
       return false;
     case rv::ReviewKeyAction::ToggleSpeech:
-      if (speaker_ && speaker_->is_speaking()) {
-        speaker_->stop();
-      } else {
-        speakCurrentCard();
-      }
+      toggleSpeech();
       return true;
     case rv::ReviewKeyAction::Reveal:
       play(rv::ReviewSound::CardFlip);
@@ -168,6 +164,16 @@ bool ReviewSessionViewModel::handleKey(bool isSpace, const QString& text, bool h
   }
   return false;
 }
+
+void ReviewSessionViewModel::toggleSpeech() {
+  if (isSpeaking()) {
+    speaker_->stop();
+  } else {
+    speakCurrentCard();
+  }
+}
+
+bool ReviewSessionViewModel::isSpeaking() const { return speaker_ && speaker_->is_speaking(); }
 
 void ReviewSessionViewModel::speakCurrentCard() {
   const facade::FfiCard* card = current();

@@ -454,11 +454,14 @@ bool ReviewSessionViewModel::apply_life_drain(Rating rating) {
   const auto effect = run_.apply(rating);
   if (effect.combo_step) ++combo_pulse_;
   if (effect.combo_step && run_.combo() > 4 && !fever_sound_played_) {
-    // The first fever of a run is celebrated once, just after its flash.
+    // Each fever streak is celebrated once, just after its flash.
     fever_sound_played_ = true;
     QTimer::singleShot(350, this, [this] { play(rv::ReviewSound::StreakMilestone); });
   }
-  if (effect.miss) ++miss_pulse_;
+  if (effect.miss) {
+    ++miss_pulse_;
+    fever_sound_played_ = false;  // the next fever streak is a new one
+  }
   emit momentumChanged();
   emit healthChanged();
   if (effect.game_over) {

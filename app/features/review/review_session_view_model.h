@@ -195,6 +195,10 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   // The card editor saved a card of this session: show what is stored now.
   Q_INVOKABLE void reloadCard(const QString& cardId);
   Q_INVOKABLE void speakCurrentCard();
+  // The card menus' speech item: stops a reading under way, else reads the
+  // current card; whether a reading is under way, asked as a menu opens.
+  Q_INVOKABLE void toggleSpeech();
+  Q_INVOKABLE bool isSpeaking() const;
   // The header's music toggle: mutes or unmutes the music for this session.
   Q_INVOKABLE void toggleMusicMute();
   // A new life-drain run: on the shown card, or, with no card left, on the
@@ -314,7 +318,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   QDateTime run_started_at_;
   int miss_pulse_ = 0;
   bool is_game_over_ = false;
-  bool fever_sound_played_ = false;  // once per run
+  bool fever_sound_played_ = false;  // once per fever streak: a miss clears it
   QVariantMap life_drain_score_;
   QVariantList friend_leaderboard_;
   bool leaderboard_requested_ = false;

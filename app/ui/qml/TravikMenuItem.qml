@@ -2,22 +2,47 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Travik.UI
 
-// An entry of a TravikMenu. destructive: drawn in the danger colour.
+// An entry of a TravikMenu. destructive: drawn in the danger colour;
+// marked: a checkmark at the end (the current choice of a list). An entry
+// that opens a submenu shows a chevron there.
 MenuItem {
     id: control
     property bool destructive: false
+    property bool marked: false
     font: TravikFont.body
     implicitHeight: 32
     leftPadding: 12
     rightPadding: 12
     opacity: enabled ? 1 : TravikColor.disabledOpacity
-    contentItem: Text {
-        text: control.text
-        textFormat: Text.PlainText
-        font: control.font
-        color: control.destructive ? TravikColor.danger : TravikColor.textPrimary
-        elide: Text.ElideRight
-        verticalAlignment: Text.AlignVCenter
+    Accessible.checkable: marked
+    // Drawn by the content below instead.
+    arrow: null
+    indicator: null
+    Accessible.checked: marked
+    contentItem: Item {
+        implicitWidth: label.implicitWidth + (trailing.visible ? trailing.width + 8 : 0)
+        implicitHeight: label.implicitHeight
+        Text {
+            id: label
+            anchors.left: parent.left
+            anchors.right: trailing.visible ? trailing.left : parent.right
+            anchors.rightMargin: trailing.visible ? 8 : 0
+            anchors.verticalCenter: parent.verticalCenter
+            text: control.text
+            textFormat: Text.PlainText
+            font: control.font
+            color: control.destructive ? TravikColor.danger : TravikColor.textPrimary
+            elide: Text.ElideRight
+        }
+        SymbolIcon {
+            id: trailing
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            visible: control.marked || control.subMenu !== null
+            name: control.subMenu !== null ? "chevron.right" : "checkmark"
+            size: 14
+            color: TravikColor.textSecondary
+        }
     }
     background: Rectangle {
         implicitWidth: 180

@@ -133,6 +133,8 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"moon.zzz", "brightness_3", 0xe3a8},
     {"function", "functions", 0xe24a},
     {"hand.raised.fill", "pan_tool", 0xe925},
+    {"hand.draw", "draw", 0xe746},
+    {"hand.tap", "touch_app", 0xe913},
     {"hand.raised.slash", "do_not_touch", 0xf1b0},
     {"at", "alternate_email", 0xe0e6},
     {"person.crop.circle.badge.plus", "group_add", 0xe7f0},

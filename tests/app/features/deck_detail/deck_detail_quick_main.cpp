@@ -61,6 +61,8 @@ class Setup : public QObject {
     parts_.prepare(*engine);
     parts_.catalog().add_route("review", QUrl::fromLocalFile(TRAVIK_FAKES_DIR "/FakeReviewScreen.qml"));
     parts_.catalog().add_route("cardEditor", QUrl::fromLocalFile(TRAVIK_FAKES_DIR "/FakeCardEditor.qml"));
+    parts_.catalog().add_route("generate", QUrl::fromLocalFile(TRAVIK_FAKES_DIR "/FakeGenerateScreen.qml"));
+    parts_.catalog().add_route("occlusionEditor", QUrl::fromLocalFile(TRAVIK_FAKES_DIR "/FakeOcclusionEditor.qml"));
     db_ = open_collection();
     services_ = parts_.services([db = db_] { return db; });
     collection_ = std::make_unique<TestCollection>(db_);

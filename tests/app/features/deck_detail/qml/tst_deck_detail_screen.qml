@@ -239,6 +239,36 @@ TestCase {
         SignalSpy {}
     }
 
+    // The header's "Generate with AI" opens generation for this deck, and
+    // the deck menu's "Image Occlusion" the occlusion editor for it; the
+    // list reloads when the editor made cards.
+    function test_generate_and_image_occlusion_open_for_this_deck() {
+        const deck = deckWith(25)
+        const screen = open(deck)
+        const generate = findChild(screen, "generateWithAIButton")
+        compare(generate.Accessible.name, "Generate with AI")
+        mouseClick(generate)
+        compare(host.currentScreen.objectName, "fakeGenerateScreen")
+        compare(host.currentScreen.deckId, deck.id)
+        compare(host.currentScreen.viewModel.documentLoads, 1)
+        compare(host.currentScreen.viewModel.deckLoads, 1)
+        host.back()
+        tryVerify(function() { return !screen.viewModel.isLoading })
+
+        mouseClick(findChild(screen, "deckActionsButton"))
+        const item = findChild(screen, "imageOcclusionItem")
+        tryVerify(function() { return item.visible && item.width > 0 })
+        compare(item.text, "Image Occlusion")
+        mouseClick(item)
+        tryVerify(function() { return overlays.overlays.length === 1 })
+        const editor = findChild(overlays, "fakeOcclusionEditor")
+        compare(editor.deckId, deck.id)
+        const loads = createTemporaryObject(spyComponent, testCase, { target: screen.viewModel, signalName: "loadingChanged" })
+        editor.finish(2)
+        tryVerify(function() { return overlays.overlays.length === 0 })
+        tryVerify(function() { return loads.count >= 2 })  // a reload started and ended
+    }
+
     function test_moves_a_deck_into_another_folder() {
         const moving = deckNamed("Caught up")
         const target = deckNamed("Empty deck")

@@ -38,6 +38,35 @@ TestCase {
         compare(posted.signalArguments[0][1].deckId, deck)
     }
 
+    // A secondary click on the card opens the card actions; the card's
+    // flag is the checked one of the "Flag" list.
+    function test_theCardsContextMenuHoldsTheCardActions() {
+        const deck = studyFixture.importStudyDeck(["anki/AllDefaultTemplatesAndImageAndMp3.apkg"])
+        verify(deck !== "", studyFixture.lastError())
+        const screen = createTemporaryObject(screenComponent, test, { deckId: deck })
+        tryVerify(() => !screen.viewModel.isLoading, 10000)
+        const menu = findChild(screen, "cardActionsMenu")
+        const area = findChild(screen, "cardTapArea")
+        tryVerify(() => area.visible && area.width > 0)
+        mouseClick(area, area.width / 2, 20, Qt.RightButton)
+        tryVerify(() => menu.opened)
+        compare(findChild(screen, "speakItem").text, "Speak")
+        verify(findChild(screen, "speakItem").visible)
+        compare(findChild(screen, "suspendCardItem").text, "Suspend Card")
+        for (const value of [1, 2, 3, 4, 0]) verify(!findChild(screen, "flagItem_" + value).marked)
+        menu.close()
+        tryVerify(() => !menu.visible)
+
+        screen.viewModel.flagCurrentCard(3)
+        tryCompare(screen.viewModel.currentCard, "flag", 3)
+        mouseClick(area, area.width / 2, 20, Qt.RightButton)
+        tryVerify(() => menu.opened)
+        compare(findChild(screen, "flagItem_3").text, "Green")
+        verify(findChild(screen, "flagItem_3").marked)
+        for (const value of [1, 2, 4, 0]) verify(!findChild(screen, "flagItem_" + value).marked)
+        menu.close()
+    }
+
     function test_theMusicToggleShowsOnlyWhileMusicIsOnAndMutesTheSession() {
         const deck = studyFixture.importStudyDeck(["anki/AllDefaultTemplatesAndImageAndMp3.apkg"])
         verify(deck !== "", studyFixture.lastError())

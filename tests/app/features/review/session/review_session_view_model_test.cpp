@@ -560,6 +560,18 @@ TEST_F(ReviewSessionTest, SpeechReadsTheRightSideWithoutMarkupAndNeverAnOcclusio
   EXPECT_EQ(speaker.said, (std::vector<QString>{"The capital is blank.", "The capital is Paris.", "back of b"}));
 }
 
+// The card menus' speech item reads, then stops what it reads.
+TEST_F(ReviewSessionTest, TheSpeechItemStopsAReadingUnderWay) {
+  auto& model = loaded({card("b")});
+  EXPECT_FALSE(model.isSpeaking());
+  model.toggleSpeech();
+  EXPECT_TRUE(model.isSpeaking());
+  EXPECT_EQ(speaker.said, std::vector<QString>{"front of b"});
+  model.toggleSpeech();
+  EXPECT_FALSE(model.isSpeaking());
+  EXPECT_EQ(speaker.said.size(), 1u);
+}
+
 TEST_F(ReviewSessionTest, MomentumTagsOfATwentyCardSession) {
   auto& model = loaded(cards(20));
   std::map<int, QString> tags;
@@ -583,6 +595,18 @@ TEST_F(ReviewSessionTest, AQuietSessionCountsButCelebratesNothing) {
   EXPECT_EQ(model.combo(), 6);
   EXPECT_EQ(model.combo_pulse(), 0);
   EXPECT_TRUE(model.momentum_tag_text().isEmpty());
+}
+
+// A miss ends a fever streak: the next one is celebrated again.
+TEST_F(ReviewSessionTest, EachFeverStreakOfARunIsCelebratedOnce) {
+  auto& model = loaded(cards(30), true);
+  for (int i = 0; i < 6; ++i) answer("good");  // fever from the fifth
+  ASSERT_TRUE(wait_until([&] { return sounds.played.size() == 1; }));
+  answer("again");
+  for (int i = 0; i < 6; ++i) answer("good");
+  ASSERT_TRUE(wait_until([&] { return sounds.played.size() == 2; }));
+  EXPECT_FALSE(model.is_game_over());
+  EXPECT_EQ(sounds.played, (std::vector<ReviewSound>{ReviewSound::StreakMilestone, ReviewSound::StreakMilestone}));
 }
 
 TEST_F(ReviewSessionTest, LifeDrainMissesEndTheRunOnTheCardAndScoreIt) {

@@ -246,6 +246,44 @@ TestCase {
         compare(doc.regions[1].label, "Membrane")
     }
 
+    // The start view says what the editor does; once a diagram is in, a help
+    // line says how to draw; "Replace image" clears the regions and goes back
+    // to the start until another image is staged.
+    function test_5b_the_occlusion_editor_starts_helps_and_replaces_its_image() {
+        const sheet = openSheet({ deckId: "deck-anatomy" })
+        mouseClick(findChild(sheet, "chooseOcclusion"))
+        tryVerify(function() { return sheet.occlusionModel !== null })
+        const model = sheet.occlusionModel
+        const start = findChild(sheet, "occlusionStart")
+        tryVerify(function() { return start.visible })
+        compare(findChild(sheet, "chooseImage").text, "Choose Image")
+        verify(findChild(sheet, "occlusionWays").visible)
+        verify(!findChild(sheet, "replaceImage").visible)
+
+        model.stageImage(testStore.diagram())
+        tryCompare(model, "imageWidth", 800, 5000)
+        tryVerify(function() { return !start.visible })
+        verify(findChild(sheet, "occlusionHelp").visible)
+        compare(findChild(sheet, "regionCount").Accessible.name, "No regions drawn yet")
+        verify(!findChild(sheet, "clearRegions").visible)
+        model.addRegion(10, 10, 100, 80)
+        compare(findChild(sheet, "regionCount").Accessible.name, "1 regions drawn")
+        verify(findChild(sheet, "clearRegions").visible)
+        compare(findChild(sheet, "deleteRegion").Accessible.name, "Delete selected region")
+
+        const replace = findChild(sheet, "replaceImage")
+        compare(replace.Accessible.name, "Replace image")
+        mouseClick(replace)
+        tryVerify(function() { return start.visible })
+        compare(model.regions.length, 0)
+        const chooser = findChild(sheet, "occlusionImageChooser")
+        chooser.reject()
+        verify(start.visible)  // cancelled: still at the start
+        model.stageImage(testStore.diagram())
+        tryVerify(function() { return !start.visible })
+        sheet.closeRequested()
+    }
+
     // Pictures of the sheet with its web field editors, in Design and in Code.
     function test_6_pictures_of_design_and_code_mode() {
         if (testStore.shotsDir() === "") skip("no pictures asked for")
