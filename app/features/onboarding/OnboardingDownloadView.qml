@@ -200,7 +200,7 @@ Rectangle {
         GlassPanel {
             id: backupPanel
             objectName: "backupStatus"
-            readonly property var status: OnboardingTexts.backupStatus(view.viewModel.signedIn, "idle")
+            readonly property var status: OnboardingTexts.backupStatus(view.viewModel.signedIn, view.viewModel.syncPhase)
             tier: "light"
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: view.width - 64

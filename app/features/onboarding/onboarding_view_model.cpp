@@ -44,6 +44,19 @@ OnboardingViewModel::OnboardingViewModel(Parts parts, QObject* parent) : QObject
     set_starter_service(starter);
   }
   if (!parts_.settings_file.isEmpty()) load_initial_step();
+  follow_sync();
+}
+
+void OnboardingViewModel::follow_sync() {
+  if (!parts_.sync) return;
+  parts_.sync->follow_progress([self = QPointer(this)](app::AccountSyncActions::Phase, const QString&) {
+    if (self) emit self->syncPhaseChanged();
+  });
+  emit syncPhaseChanged();
+}
+
+QString OnboardingViewModel::sync_phase() const {
+  return parts_.sync ? parts_.sync->phase_name() : QStringLiteral("idle");
 }
 
 void OnboardingViewModel::componentComplete() { load_initial_step(); }
@@ -69,6 +82,10 @@ void OnboardingViewModel::set_services(app::AppServices* services) {
     parts_.account = std::make_shared<SessionOnboardingAccount>(session, services->account());
     if (services->backend()) parts_.mirror = std::make_shared<SessionProfileMirror>(session, services->backend());
     connect(session, &app::AccountSession::identityChanged, this, &OnboardingViewModel::signedInChanged);
+  }
+  if (services && services->sync_slot() && parts_.sync != services->sync_slot()) {
+    parts_.sync = services->sync_slot();
+    follow_sync();
   }
   emit servicesChanged();
   emit signedInChanged();

@@ -61,6 +61,8 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   // The installed deck's card count; -1 when none (or 0 imported).
   Q_PROPERTY(int deckCardCount READ deck_card_count NOTIFY downloadChanged)
   Q_PROPERTY(bool signedIn READ signed_in NOTIFY signedInChanged)
+  // The cloud backup's phase, by name (AccountSyncActions::phase_name()).
+  Q_PROPERTY(QString syncPhase READ sync_phase NOTIFY syncPhaseChanged)
   // The rating step's feedback mail link; empty without a support address.
   Q_PROPERTY(QString feedbackUrl READ feedback_url NOTIFY servicesChanged)
   // Reviews asked of the store (none exists on this desktop: counted only).
@@ -85,6 +87,8 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
     std::shared_ptr<ReminderPermission> reminders = std::make_shared<ServiceReminderPermission>();
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
     Delay delay;  // default: a single-shot timer
+    // Where the sync phase of the backup line comes from; none: "idle".
+    QPointer<app::SyncActionsSlot> sync;
   };
 
   // The screen's view model: the settings file and analytics come from the
@@ -118,6 +122,7 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   QString last_error_code() const { return last_error_code_; }
   int deck_card_count() const { return cards_imported_ > 0 ? cards_imported_ : -1; }
   bool signed_in() const { return parts_.account->signed_in(); }
+  QString sync_phase() const;
   QString feedback_url() const;
   int store_review_requests() const { return store_review_requests_; }
 
@@ -169,6 +174,7 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   void servicesChanged();
   void starterServiceChanged();
   void signedInChanged();
+  void syncPhaseChanged();
   void stepChanged();
   void ageHoldChanged();
   void answersChanged();
@@ -178,6 +184,7 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   void finished();
 
  private:
+  void follow_sync();
   QString settings_file() const;
   void load_initial_step();
   void set_step(Step step);

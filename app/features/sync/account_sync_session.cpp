@@ -35,6 +35,10 @@ void AccountSyncSession::on_auth_event(AuthEvent event, bool has_session) {
       token_.clear();
       emit signedOut();
       return;
+    case AuthEvent::token_refreshed:
+      if (has_session) renew([](const QString&) {});
+      emit serverReached();
+      return;
     default:
       if (has_session) renew([](const QString&) {});
       return;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QNetworkInformation>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -23,6 +24,22 @@ constexpr qint64 kBackgroundSpacingSecs = 120;
 
 void real_pause(int ms, std::function<void()> next) { QTimer::singleShot(ms, std::move(next)); }
 
+void print_line(const QString& line) {
+  std::printf("%s\n", qPrintable(line));
+  std::fflush(stdout);
+}
+
+// The system's word that the network is back, when it has a reachability backend.
+QNetworkInformation* network_information() {
+  static const bool loaded = QNetworkInformation::load(QNetworkInformation::Feature::Reachability);
+  return loaded ? QNetworkInformation::instance() : nullptr;
+}
+
+bool reachable(QNetworkInformation::Reachability reachability) {
+  return reachability == QNetworkInformation::Reachability::Online ||
+         reachability == QNetworkInformation::Reachability::Site;
+}
+
 }  // namespace
 
 SyncService::SyncService(SyncServiceSetup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {
@@ -37,10 +54,17 @@ SyncService::SyncService(SyncServiceSetup setup, QObject* parent) : QObject(pare
     connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
       if (state == Qt::ApplicationActive) trigger_background();
     });
+    if (auto* network = network_information()) {
+      connect(network, &QNetworkInformation::reachabilityChanged, this,
+              [this](QNetworkInformation::Reachability now) {
+                if (reachable(now)) server_reachable();
+              });
+    }
   }
 }
 
 SyncService::~SyncService() {
+  marker_uploads_.clear();  // cancels the markers under way
   slot_actions_.reset();
   if (!worker_) return;
   worker_->wait();
@@ -80,15 +104,12 @@ void SyncService::set_session(SyncSession* session) {
     session_links_.push_back(connect(session, &SyncSession::signedOut, this, [this] {
       last_background_attempt_.reset();
       last_cloud_uid_.clear();
+      owed_after_offline_ = false;
       emit sessionChanged();
     }));
+    session_links_.push_back(connect(session, &SyncSession::serverReached, this, &SyncService::server_reachable));
   }
   emit sessionChanged();
-}
-
-void SyncService::log_line(const QString& line) const {
-  std::printf("%s\n", qPrintable(line));
-  std::fflush(stdout);
 }
 
 void SyncService::set_progress(const SyncProgress& progress) {
@@ -119,7 +140,7 @@ SyncTransportHooks SyncService::transport_hooks() {
   return {
       .renew_token = [this] { return renew_on_main_thread(); },
       .pause = setup_.pause ? setup_.pause : real_pause,
-      .log = [this](const QString& line) { log_line(line); },
+      .log = print_line,
   };
 }
 
@@ -130,6 +151,7 @@ void SyncService::run(std::optional<bool> user_initiated) {
   if (user.isEmpty()) return;
   quiet_run_ = !user_initiated.has_value();
   last_cloud_uid_ = user;
+  owed_after_offline_ = false;
 
   SyncRunSetup run_setup{
       .db = setup_.core ? setup_.core() : nullptr,
@@ -168,6 +190,7 @@ void SyncService::finish(const SyncProgress& outcome) {
   const bool failed = outcome.phase == SyncPhase::failed || outcome.phase == SyncPhase::failedOffline;
   if (!quiet_run_ || failed) set_progress(outcome);
   quiet_run_ = false;
+  owed_after_offline_ = outcome.phase == SyncPhase::failedOffline;
   if (outcome.phase == SyncPhase::complete) {
     last_success_at_ = now();
     QSettings(setup_.settings_file, QSettings::IniFormat).setValue(kLastSuccessKey, last_success_at_);
@@ -189,28 +212,47 @@ void SyncService::trigger_background() {
   run(std::nullopt);
 }
 
+void SyncService::server_reachable() {
+  if (!owed_after_offline_ || running() || !signed_in()) return;
+  // The banner promised this run; it shows its progress like the one that ended offline.
+  run(false);
+}
+
 void SyncService::write_review_marker(const QString& day, int day_total) {
   if (day_total <= 0 || !session_ || session_->user_id().isEmpty()) return;
-  const QJsonObject row{{"user_id", session_->user_id()}, {"review_date", day}, {"review_count", day_total}};
-  const SyncTransportHooks hooks = transport_hooks();
-  QPointer<app::TravikLogger> logger = setup_.logger;
-  QThread* marker = QThread::create([config = setup_.backend, token = session_->access_token(), hooks, row, logger] {
-    SyncTransport transport(config, token, hooks);
-    auto sent = transport.call({"daily_review_marker upsert",
-                                [row](app::BackendClient& c, app::BackendClient::Done done) {
-                                  c.insert("daily_review_marker", QJsonArray{row}, "user_id,review_date",
-                                           std::move(done));
-                                },
-                                {}});
-    if (!sent && logger) {
-      const QString text = "SyncService: daily_review_marker emit failed: " + sent.error().detail;
-      QMetaObject::invokeMethod(logger.data(), [logger, text] {
-        if (logger) logger->info(text, "writeTodayReviewMarker(reviewCount:)");
-      });
-    }
+  const QString user = session_->user_id();
+  const QJsonObject row{{"user_id", user}, {"review_date", day}, {"review_count", day_total}};
+  // A fresh token first, so the upload never has to wait for a renewal.
+  session_->renew([self = QPointer(this), user, row](const QString& token) {
+    if (!self || token.isEmpty() || !self->session_ || self->session_->user_id() != user) return;
+    self->send_review_marker(row, token);
   });
-  connect(marker, &QThread::finished, marker, &QObject::deleteLater);
-  marker->start();
+}
+
+void SyncService::send_review_marker(const QJsonObject& row, const QString& token) {
+  const SyncTransportHooks hooks{
+      .renew_token = [] { return QString(); },  // renewed just before; a second 401 is a refusal
+      .pause = setup_.pause ? setup_.pause : real_pause,
+      .log = print_line,
+  };
+  auto& upload = marker_uploads_.emplace_back(std::make_unique<SyncTransport>(setup_.backend, token, hooks));
+  SyncTransport* sent = upload.get();
+  QPointer<app::TravikLogger> logger = setup_.logger;
+  sent->send({"daily_review_marker upsert",
+              [row](app::BackendClient& c, app::BackendClient::Done done) {
+                c.insert("daily_review_marker", QJsonArray{row}, "user_id,review_date", std::move(done));
+              },
+              {}},
+             [this, sent, logger](SyncTransport::Outcome outcome) {
+               if (!outcome && logger) {
+                 logger->info("SyncService: daily_review_marker emit failed: " + outcome.error().detail,
+                              "writeTodayReviewMarker(reviewCount:)");
+               }
+               // Not from inside its own call: the transport goes once this returns.
+               QMetaObject::invokeMethod(
+                   this, [this, sent] { std::erase_if(marker_uploads_, [sent](const auto& u) { return u.get() == sent; }); },
+                   Qt::QueuedConnection);
+             });
 }
 
 }  // namespace travik::features::sync

@@ -3,10 +3,13 @@
 // becomes active or a review session ends, at most once every 120 s), one
 // at a time, each on a worker thread of its own; the published progress and
 // last success; the daily review marker. Runs happen only for the user
-// signed in now, with a session.
+// signed in now, with a session. A run that ended offline runs again when
+// the server is reachable again (the system reports the network back, or
+// the account reached the server).
 #pragma once
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QThread>
@@ -25,6 +28,7 @@
 namespace travik::features::sync {
 
 class SyncServiceActions;
+class SyncTransport;
 
 struct SyncServiceSetup {
   app::CoreSource core;
@@ -81,8 +85,13 @@ class SyncService : public QObject {
   // Background trigger: two-way mode only, at most once every 120 s.
   void trigger_background();
 
-  // The day's review total for the signed-in user (the local day, "yyyy-MM-dd").
+  // The day's review total for the signed-in user (the local day,
+  // "yyyy-MM-dd"). Sent on the main thread's event loop; the upload belongs
+  // to this service, and destroying the service cancels it.
   void write_review_marker(const QString& day, int day_total);
+  // Word that the server can be reached again: a run owed since one ended
+  // offline starts now.
+  void server_reachable();
 
   const SyncProgress& progress() const { return progress_; }
   QString phase() const { return phase_name(progress_.phase); }
@@ -121,7 +130,7 @@ class SyncService : public QObject {
   QString renew_on_main_thread();
   struct SyncTransportHooks transport_hooks();
   QDateTime now() const { return setup_.now ? setup_.now() : QDateTime::currentDateTimeUtc(); }
-  void log_line(const QString& line) const;
+  void send_review_marker(const QJsonObject& row, const QString& token);
 
   SyncServiceSetup setup_;
   QPointer<SyncSession> session_;
@@ -133,6 +142,8 @@ class SyncService : public QObject {
   std::vector<QMetaObject::Connection> session_links_;
   QString last_cloud_uid_;
   std::unique_ptr<SyncServiceActions> slot_actions_;
+  std::vector<std::unique_ptr<SyncTransport>> marker_uploads_;
+  bool owed_after_offline_ = false;
 };
 
 }  // namespace travik::features::sync

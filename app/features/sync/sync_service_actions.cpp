@@ -40,6 +40,8 @@ void SyncServiceActions::follow_progress(Progress progress) {
 
 QDateTime SyncServiceActions::last_success_at() const { return service_.last_success_at(); }
 
+QString SyncServiceActions::phase_name() const { return service_.phase(); }
+
 void SyncServiceActions::write_review_marker(const QString& day, int day_total) {
   service_.write_review_marker(day, day_total);
 }

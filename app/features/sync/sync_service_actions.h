@@ -28,6 +28,7 @@ class SyncServiceActions final : public app::AccountSyncActions {
   QString last_cloud_uid() const override;
   void follow_progress(Progress progress) override;
   QDateTime last_success_at() const override;
+  QString phase_name() const override;
   void write_review_marker(const QString& day, int day_total) override;
 
  private:

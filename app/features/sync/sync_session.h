@@ -27,6 +27,8 @@ class SyncSession : public QObject {
   // A sign-in flow finished (not a restored session or a token refresh).
   void signedIn();
   void signedOut();
+  // The account reached the server (a session renewed over the network).
+  void serverReached();
 };
 
 }  // namespace travik::features::sync

@@ -26,10 +26,11 @@ SyncTransport::SyncTransport(app::BackendConfig config, QString token, SyncTrans
   client_->set_session_token(token);
 }
 
-SyncTransport::~SyncTransport() = default;
+SyncTransport::~SyncTransport() { alive_.reset(); }
 
 void SyncTransport::start(std::shared_ptr<Attempt> attempt) {
-  attempt->call.request(*client_, [this, attempt](BackendResult result) {
+  attempt->call.request(*client_, [this, alive = std::weak_ptr(alive_), attempt](BackendResult result) {
+    if (alive.expired()) return;
     if (!result) return failed(attempt, result.error());
     if (attempt->call.check) {
       if (auto unreadable = attempt->call.check(*result))
@@ -62,7 +63,9 @@ void SyncTransport::failed(std::shared_ptr<Attempt> attempt, const BackendFailur
       QStringLiteral("[SyncService] %1 attempt %2 failed: %3").arg(label).arg(attempt->failures).arg(describe(failure)));
   if (attempt->failures >= kAttempts)
     return attempt->done(std::unexpected(SyncError::backend(SyncError::Kind::uploadFailedAfterRetries, failure)));
-  hooks_.pause(kPausesMs[attempt->failures - 1], [this, attempt] { start(attempt); });
+  hooks_.pause(kPausesMs[attempt->failures - 1], [this, alive = std::weak_ptr(alive_), attempt] {
+    if (!alive.expired()) start(attempt);
+  });
 }
 
 SyncTransport::Outcome SyncTransport::call(Call call) {
@@ -77,6 +80,13 @@ SyncTransport::Outcome SyncTransport::call(Call call) {
   start(attempt);
   if (!outcome) loop.exec();
   return std::move(*outcome);
+}
+
+void SyncTransport::send(Call call, std::function<void(Outcome)> done) {
+  auto attempt = std::make_shared<Attempt>();
+  attempt->call = std::move(call);
+  attempt->done = std::move(done);
+  start(attempt);
 }
 
 std::optional<SyncError> SyncTransport::run_chains(std::vector<Chain> chains, int in_flight) {

@@ -46,6 +46,10 @@ class SyncTransport {
 
   // One call, to its final outcome.
   Outcome call(Call call);
+  // One call without waiting: `done` gets its final outcome later, on this
+  // thread's event loop, unless the transport is gone by then (destroying
+  // it cancels the calls under way and their pauses).
+  void send(Call call, std::function<void(Outcome)> done);
 
   // Chains of calls, at most `in_flight` chains at once; within a chain the
   // calls run in order, each starting after the one before succeeded, and
@@ -66,6 +70,8 @@ class SyncTransport {
 
   std::unique_ptr<app::BackendClient> client_;
   SyncTransportHooks hooks_;
+  // Answers and pauses that arrive after the transport is gone find this expired.
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 }  // namespace travik::features::sync

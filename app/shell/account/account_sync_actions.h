@@ -28,6 +28,10 @@ class AccountSyncActions {
   virtual void follow_progress(Progress progress) = 0;
   // The end of the last run that completed; invalid when none did.
   virtual QDateTime last_success_at() const { return {}; }
+  // The sync phase by its name: "idle", "startingBackup", "backingUp",
+  // "linking", "counting", "uploading", "complete", "failedOffline",
+  // "linkedExisting" or "failed"; followers hear of each change.
+  virtual QString phase_name() const { return QStringLiteral("idle"); }
   // The signed-in user's review total of `day` ("yyyy-MM-dd", local).
   virtual void write_review_marker(const QString& day, int day_total) {
     (void)day;

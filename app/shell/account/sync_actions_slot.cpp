@@ -28,6 +28,10 @@ void SyncActionsSlot::follow_progress(Progress progress) {
 
 QDateTime SyncActionsSlot::last_success_at() const { return actions_ ? actions_->last_success_at() : QDateTime(); }
 
+QString SyncActionsSlot::phase_name() const {
+  return actions_ ? actions_->phase_name() : AccountSyncActions::phase_name();
+}
+
 void SyncActionsSlot::write_review_marker(const QString& day, int day_total) {
   if (actions_) actions_->write_review_marker(day, day_total);
 }

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app/features/onboarding/onboarding_profile_store.h"
+#include "app/features/onboarding/onboarding_texts.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/llm_test_server.h"
 #include "tests/support/temp_dir.h"
@@ -404,6 +405,55 @@ TEST_F(OnboardingViewModelTest, FreeTextGoalKeeps280Characters) {
   EXPECT_EQ(vm->intent_value(), QString(280, 'g'));
   vm->setIntent("skipped", "ignored");
   EXPECT_FALSE(vm->has_intent_value());
+}
+
+// A sync service whose phases the test publishes.
+class ScriptedSync : public app::NoSyncActions {
+ public:
+  QString phase_name() const override { return phase; }
+  void follow_progress(Progress progress) override { followers.push_back(std::move(progress)); }
+  void publish(const QString& next) {
+    phase = next;
+    for (const auto& follower : followers) follower(Phase::idle, {});
+  }
+  QString phase = "idle";
+  std::vector<Progress> followers;
+};
+
+// The success screen's backup line reads the sync phase of the moment.
+TEST_F(OnboardingViewModelTest, TheBackupLineFollowsTheSyncPhase) {
+  app::SyncActionsSlot slot;
+  ScriptedSync sync;
+  OnboardingViewModel::Parts parts;
+  parts.settings_file = settings_file();
+  parts.account = account;
+  parts.sync = &slot;
+  account->is_signed_in = true;
+  OnboardingViewModel vm(std::move(parts));
+  const OnboardingTexts texts;
+  const auto line = [&] { return texts.backupStatus(vm.signed_in(), vm.sync_phase()).value("text").toString(); };
+  EXPECT_EQ(line(), "Preparing your backup\u2026") << "no sync service yet";
+
+  slot.fill(&sync);
+  int changes = 0;
+  QObject::connect(&vm, &OnboardingViewModel::syncPhaseChanged, [&] { ++changes; });
+  const std::pair<const char*, const char*> course[] = {
+      {"startingBackup", "Backing up your decks\u2026"},
+      {"uploading", "Backing up your decks\u2026"},
+      {"complete", "Backed up to your account."},
+      {"linkedExisting", "Linked to your account."},
+      {"failedOffline", "Backup will resume when you reconnect."},
+      {"idle", "Preparing your backup\u2026"},
+  };
+  for (const auto& [phase, text] : course) {
+    sync.publish(phase);
+    EXPECT_EQ(line(), QString::fromUtf8(text)) << phase;
+  }
+  EXPECT_EQ(changes, 6);
+  account->is_signed_in = false;
+  sync.publish("complete");
+  EXPECT_EQ(line(), "Working offline \u2014 your decks live on this device.");
+  slot.fill(nullptr);
 }
 
 // Tour, rating and reminders, from a finished install.

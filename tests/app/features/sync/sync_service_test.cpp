@@ -205,6 +205,68 @@ TEST_F(SyncService_, TheReviewMarkerGoesWithRetriesAndKeepsTheDaysTotal) {
   EXPECT_EQ(sql(marker), "20");
 }
 
+// Quitting while the marker's upload waits at the server: the service goes
+// at once and nothing of the upload runs on afterwards (the answer, a 401
+// for the token it held, would otherwise renew through the gone service).
+TEST_F(SyncService_, QuittingDuringTheReviewMarkerUploadCancelsIt) {
+  const Account a = sign_up();
+  auto session = session_for(a);
+  auto m = machine("a");
+  m->service->set_session(session.get());
+  session->spoil_token();
+  set_switch(R"([{"method": "POST", "path": "/rest/v1/daily_review_marker", "action": "hold"}])");
+  m->service->write_review_marker("2026-12-17", 12);
+  wait_until([&] { return held(); });
+  ASSERT_TRUE(held());
+  m->service.reset();  // quitting: the upload is still held at the server
+
+  set_switch("[]");
+  const auto answered = [&] {
+    return std::ranges::any_of(requests("/rest/v1/daily_review_marker", "POST"),
+                               [](const LoggedRequest& r) { return r.event.isEmpty(); });
+  };
+  wait_until(answered);
+  EXPECT_TRUE(answered());
+  // Room for anything still running to act on the answer (under the
+  // sanitizer, a touch of the gone service ends the program here).
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The banner promises a backup once the learner is back online: a run that
+// ended offline runs again when the server can be reached, and shows it.
+TEST_F(SyncService_, ARunThatEndedOfflineRunsAgainWhenTheServerIsReachable) {
+  const Account a = sign_up();
+  auto session = session_for(a);
+  auto m = machine("a");
+  fill(*m, 2, 3);
+  m->service->set_session(session.get());
+  session->reach_server();  // nothing owed yet: nothing runs
+  EXPECT_FALSE(m->service->running());
+
+  backend().stop_server();
+  m->sync();
+  ASSERT_EQ(m->service->phase(), "failedOffline");
+  EXPECT_EQ(m->service->row_subtitle(), "We'll back up automatically when you reconnect.");
+
+  backend().restart();
+  std::vector<QString> phases;
+  bool finished = false;
+  QObject::connect(m->service.get(), &SyncService::progressChanged, [&] { phases.push_back(m->service->phase()); });
+  QObject::connect(m->service.get(), &SyncService::runFinished, [&] { finished = true; });
+  session->reach_server();
+  wait_until([&] { return finished; }, 120'000);
+  ASSERT_TRUE(finished) << "no run when the server came back";
+  EXPECT_EQ(phases.front(), "startingBackup");
+  EXPECT_EQ(m->service->phase(), "complete") << m->service->message().toStdString();
+  EXPECT_EQ(count("decks"), "2");
+  EXPECT_EQ(count("cards"), "3");
+
+  session->reach_server();  // the run is made up: word of the server now starts nothing
+  EXPECT_FALSE(m->service->running());
+}
+
 TEST_F(SyncService_, AnExpiredTokenIsRenewedOnce) {
   const Account a = sign_up();
   auto session = session_for(a);

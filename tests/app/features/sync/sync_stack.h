@@ -40,6 +40,7 @@ class TestSession final : public SyncSession {
   }
   void sign_in() { emit signedIn(); }
   void sign_out() { emit signedOut(); }
+  void reach_server() { emit serverReached(); }
   void spoil_token() { account_.access_token = "not-a-token"; }
 
   int renewals = 0;
