@@ -512,19 +512,6 @@ class FirstHour : public QObject {
     return handed;
   }
 
-  // A path in a folder that outlives the fresh folders: a file carried from
-  // one new user's computer to the next.
-  Q_INVOKABLE QString carriedPath(const QString& name) {
-    if (!carried_) carried_ = std::make_unique<QTemporaryDir>();
-    return carried_->filePath(name);
-  }
-  // The size of a file, -1 when there is none; a bare name is looked for in
-  // the folder's media directory.
-  Q_INVOKABLE qint64 fileSize(const QString& path) const {
-    const QFileInfo file(QDir::isAbsolutePath(path) ? path : QDir(paths_.data_dir).filePath("media/" + path));
-    return file.isFile() ? file.size() : -1;
-  }
-
   // Saves the window's image as <step>-<width>x<height>.png in
   // TRAVIK_SHOT_DIR, when set.
   Q_INVOKABLE void shot(QObject* window, const QString& step) const {
@@ -592,7 +579,6 @@ class FirstHour : public QObject {
   std::unique_ptr<travik::testing::LocalBackend> accounts_;
   travik::app::AppPaths paths_;
   std::unique_ptr<QTemporaryDir> folder_;
-  std::unique_ptr<QTemporaryDir> carried_;
   std::unique_ptr<travik::app::TravikApp> app_;
   std::unique_ptr<travik::app::SingleInstance> instance_;
   std::unique_ptr<travik::testing::LlmTestServer> model_server_;
