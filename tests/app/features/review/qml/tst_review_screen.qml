@@ -39,7 +39,7 @@ TestCase {
     }
 
     // A secondary click on the card opens the card actions; the card's
-    // flag is the checked one of the "Flag" list.
+    // flag (or "No Flag") is the checked one of the "Flag" list.
     function test_theCardsContextMenuHoldsTheCardActions() {
         const deck = studyFixture.importStudyDeck(["anki/AllDefaultTemplatesAndImageAndMp3.apkg"])
         verify(deck !== "", studyFixture.lastError())
@@ -53,7 +53,9 @@ TestCase {
         compare(findChild(screen, "speakItem").text, "Speak")
         verify(findChild(screen, "speakItem").visible)
         compare(findChild(screen, "suspendCardItem").text, "Suspend Card")
-        for (const value of [1, 2, 3, 4, 0]) verify(!findChild(screen, "flagItem_" + value).marked)
+        // An unflagged card has "No Flag" checked.
+        verify(findChild(screen, "flagItem_0").marked)
+        for (const value of [1, 2, 3, 4]) verify(!findChild(screen, "flagItem_" + value).marked)
         menu.close()
         tryVerify(() => !menu.visible)
 
