@@ -70,11 +70,19 @@ TestCase {
 
     // ---- finding and using what the window shows ----------------------
 
+    // Shown, and not on a tab's host that is sliding out: that host is
+    // destroyed when its slide ends, whatever the walk holds of it (a fast
+    // build comes back to a tab before the host it left is gone).
     function shown(item) {
         for (let node = item; node; node = node.parent) {
             if (!node.visible || node.opacity === 0) return false
+            if (leavingTabHost(node)) return false
         }
         return true
+    }
+    function leavingTabHost(node) {
+        const holder = node.parent
+        return holder !== null && holder.objectName === "tabContent" && holder.parent.currentHost !== node
     }
     // The first shown item named `name` under `root` (the window by default).
     function find(name, root) {
