@@ -70,6 +70,7 @@ TEST(EmbeddedMigrations, AreTheReleasedStepsInAscendingOrder) {
       {38, "card_figures_for_library_reads"},
       {39, "reviews_of_deleted_cards"},
       {40, "local_rows_owner"},
+      {41, "app_lock"},
   };
   std::vector<std::pair<int32_t, std::string>> actual;
   for (const auto& migration : embedded_migrations()) {

@@ -50,10 +50,11 @@ class SchemaTest : public StoreTest {
 TEST_F(SchemaTest, HasExactlyTheTables) {
   const std::set<std::string> expected = {
       "ai_cache", "ai_chats", "ai_chunks", "ai_cost_events", "ai_documents", "ai_messages",
-      "ai_pending_cards", "card_index", "cards", "cards_fts",
+      "ai_pending_cards", "app_lock", "card_index", "cards", "cards_fts",
       // FTS5 shadow tables of an external-content table (no _content copy).
       "cards_fts_config", "cards_fts_data", "cards_fts_docsize", "cards_fts_idx",
-      "card_answer_totals", "decks", "deleted_card_reviews", "encryption_migration_state", "local_rows_owner", "note_tags", "note_types", "notes", "plugins",
+      "card_answer_totals", "decks", "deleted_card_reviews", "encryption_migration_state", "local_rows_owner",
+      "note_tags", "note_types", "notes", "plugins",
       "remediation_proposals", "reviews", "sync_tombstones", "tags", "travik_schema_history",
       "user_items", "user_preferences", "user_stats"};
   EXPECT_EQ(names_of("table"), expected);
