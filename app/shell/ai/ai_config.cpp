@@ -72,7 +72,7 @@ namespace ai_config {
 
 QString install_id() {
   const QSettings settings(ui::standard_settings_file(), QSettings::IniFormat);
-  const QString id = settings.value(kInstallIdKey).toString();
+  const QString id = settings.value(kAiInstallIdKey).toString();
   return id.isEmpty() ? QStringLiteral("unknown") : id;
 }
 

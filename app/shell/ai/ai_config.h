@@ -30,7 +30,7 @@ inline constexpr char kDefaultLocalAiBaseUrl[] = "http://127.0.0.1:11434";
 inline constexpr char kDefaultLocalAiModel[] = "llama3";
 inline constexpr char kAiBaseUrlKey[] = "ai_base_url";
 inline constexpr char kAiModelKey[] = "ai_model";
-inline constexpr char kInstallIdKey[] = "travik_install_id";
+inline constexpr char kAiInstallIdKey[] = "travik_install_id";
 inline constexpr char kGatewayPath[] = "/functions/v1/ai-gateway";
 
 // The signed-in user's access token, or the text of why there is none.

@@ -135,7 +135,7 @@ TEST_F(AIConfigTest, AModelRouteIsTheGatewayOrALocalServerTheLearnerSetUp) {
     EXPECT_EQ(ai_config::has_model_route(route), c.routed);
   }
   EXPECT_EQ(ai_config::local_config().install_id, "unknown");
-  store(kInstallIdKey, "install-42");
+  store(kAiInstallIdKey, "install-42");
   store(kAgeBracketKey, "adult");
   EXPECT_EQ(ai_config::local_config().install_id, "install-42");
   EXPECT_EQ(ai_config::current({"https://x.example", [] { return QString("jwt"); }, nullptr}).install_id,
