@@ -30,8 +30,9 @@ fail() {
 
 # A checkout of the pieces run-local needs, under `parent`.
 make_checkout() {
-  mkdir -p "$1/repo/scripts"
+  mkdir -p "$1/repo/scripts" "$1/repo/app"
   cp -r "$SOURCE/backend" "$1/repo/"
+  cp -r "$SOURCE/app/starter_decks" "$1/repo/app/"
   cp "$SOURCE/scripts/run-local" "$1/repo/scripts/"
 }
 

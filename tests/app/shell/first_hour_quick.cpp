@@ -27,6 +27,7 @@
 #include <ctime>
 #include <memory>
 
+#include "app/shell/ai/ai_config.h"
 #include "app/card_view/card_web_engine.h"
 #include "app/features/feature_registry.h"
 #include "app/shell/later_starts.h"
@@ -300,7 +301,8 @@ class FirstHour : public QObject {
     if (!db) return "no database";
     travik::facade::FfiCostEvent event;
     event.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-    event.install_id = "unknown";
+    // Under the install id the usage section reads, as the application's own calls are.
+    event.install_id = travik::app::ai_config::install_id().toStdString();
     event.occurred_at = QDateTime::currentDateTime().toString("yyyy-MM-ddTHH:mm:ss").toStdString();
     event.provider = "ollama";
     event.route = "chat";
