@@ -88,9 +88,11 @@ ColumnLayout {
         Accessible.description: "Reads your sign-in from the keychain again"
         onClicked: root.viewModel.readKeychainAgain()
     }
+    // Offered beside a keychain that cannot be read too: a computer without
+    // a keyring looks the same, and its learner still signs in afresh.
     AccountRow {
         objectName: "signInToBackUpRow"
-        visible: !root.viewModel.signedIn && !root.viewModel.keychainLocked
+        visible: !root.viewModel.signedIn
         title: "Sign in to back up"
         chevron: true
         Accessible.description: "Opens the sign-in sheet"
