@@ -20,6 +20,8 @@ MenuItem {
     indicator: null
     Accessible.checked: marked
     contentItem: Item {
+        // The label's colour, as a plain text entry gives it.
+        readonly property color color: label.color
         implicitWidth: label.implicitWidth + (trailing.visible ? trailing.width + 8 : 0)
         implicitHeight: label.implicitHeight
         Text {
