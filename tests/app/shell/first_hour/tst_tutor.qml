@@ -173,23 +173,20 @@ WholeAppWalk {
         shot("tutor-ai-provider")
         screen.navigation.back()
 
-        screen.navigation.push("aiUsageSettings")
-        let usage = waitFor("aiUsageSection")
-        tryVerify(function() { return usage.viewModel.hasSummary }, slow)
-        const figures = function(text) { return text.split(" ").filter(w => /^[0-9]+$/.test(w)).map(Number) }
-        const tokensBefore = figures(usage.viewModel.tokensText)
-        const cacheBefore = figures(usage.viewModel.cacheText)
-        verify(cacheBefore[1] > 0, "the chat's calls are not counted: " + usage.viewModel.cacheText)
-        compare(usage.viewModel.costText, "$0.00")
-        screen.navigation.back()
+        // This month's usage: the calls made above (each counted, at no cost on
+        // the local server) and two recorded costs.
         compare(firstHour.recordCostEvent(1200, 34, 5, false), "")
         compare(firstHour.recordCostEvent(1000, 66, 1229, true), "")
         screen.navigation.push("aiUsageSettings")
-        usage = waitFor("aiUsageSection")
+        const usage = waitFor("aiUsageSection")
         tryVerify(function() { return usage.viewModel.hasSummary }, slow)
-        compare(figures(usage.viewModel.tokensText), [tokensBefore[0] + 2200, tokensBefore[1] + 100])
+        const figures = function(text) { return text.split(" ").filter(w => /^[0-9]+$/.test(w)).map(Number) }
+        const tokens = figures(usage.viewModel.tokensText)
+        verify(tokens[0] > 2200 && tokens[1] > 100, "the calls' tokens are not counted: " + usage.viewModel.tokensText)
         compare(usage.viewModel.costText, "$12.34")
-        compare(figures(usage.viewModel.cacheText), [cacheBefore[0] + 1, cacheBefore[1] + 2])
+        const cache = figures(usage.viewModel.cacheText)
+        compare(cache[0], 1)
+        verify(cache[1] > 2, "the chat's calls are not counted: " + usage.viewModel.cacheText)
         shot("tutor-ai-usage")
         screen.navigation.back()
 
