@@ -22,7 +22,7 @@ int x11_screen_number() {
 }
 
 // A compositing manager owns the selection "_NET_WM_CM_S<screen>" while it
-// runs (the window manager specification's rule).
+// runs (the rule X11 window managers follow).
 bool x11_compositor_running() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
