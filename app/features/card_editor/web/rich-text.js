@@ -1,7 +1,7 @@
 // The rich-text field page: a TipTap editor of one field's HTML. The host
 // sends the field with setContent(html) and reads it with getStorageHTML();
 // each change the user makes is posted as "contentChanged" with the HTML as
-// stored (images by their stored paths), never before the first setContent.
+// stored (media files by their stored paths), never before the first setContent.
 // focusEditor() puts the caret at the end; Tab, Shift+Tab and Escape are
 // posted as "keyOut" for the host.
 import { Editor, Extension } from "@tiptap/core";
@@ -11,6 +11,7 @@ import Image from "@tiptap/extension-image";
 import TextStyle from "@tiptap/extension-text-style";
 import Color from "@tiptap/extension-color";
 import { connectHost, keyOut, passEscapeOut, post, reportHeight } from "./host-bridge.js";
+import { MediaPlayer, storedPlayers } from "./media-player.js";
 
 let contentSet = false;
 let nextTempId = 1;
@@ -40,7 +41,7 @@ const EscapeOut = Extension.create({
 
 const editor = new Editor({
   element: document.getElementById("editor"),
-  extensions: [StarterKit, Underline, Image.configure({ inline: true }), TextStyle, Color, TabOut, EscapeOut],
+  extensions: [StarterKit, Underline, Image.configure({ inline: true }), MediaPlayer, TextStyle, Color, TabOut, EscapeOut],
   content: "",
   editorProps: {
     handlePaste: (view, event) => insertImages(event.clipboardData),
@@ -52,12 +53,12 @@ const editor = new Editor({
   },
 });
 
-// Pictures are stored as "/media/<file>" and shown through the media scheme
-// of the host's profile.
+// Pictures, sounds and videos are stored as "/media/<file>" and shown
+// through the media scheme of the host's profile.
 const STORED_PICTURE = /(<img\b[^>]*?\bsrc=["'])\/media\//gi;
 const SHOWN_PICTURE = /(<img\b[^>]*?\bsrc=["'])travik-media:\/\/\//gi;
 const shownHTML = (html) => String(html).replace(STORED_PICTURE, "$1travik-media:///");
-const storedHTML = (html) => html.replace(SHOWN_PICTURE, "$1/media/");
+const storedHTML = (html) => storedPlayers(html.replace(SHOWN_PICTURE, "$1/media/"));
 const shownSrc = (src) => (String(src).startsWith("/media/") ? "travik-media:///" + src.slice(7) : src);
 
 // The HTML as stored: a pasted image still waiting for its file is left out.

@@ -165,4 +165,40 @@ TestCase {
         // components as an HSV value read raw would be rgb(0, 0, 127).
         compare(edited.signalArguments[0][0], '<p>The <span style="color: rgb(127, 127, 127);">heart</span> pumps</p>')
     }
+
+    // A word typed into a side that holds a sound, a video or a picture: the
+    // media element is still there, in the form the store keeps, and only a
+    // player of a media-folder file survives (no other source, no handler).
+    function test_media_survive_an_edit_data() {
+        return [
+            { tag: "imported sound", text: 'Bark\n<audio controls src="/media/x.wav"></audio>',
+              word: "Bark", saved: '<p>Bark dog <audio controls src="/media/x.wav"></audio></p>' },
+            { tag: "video", text: '<p>Clip <video src="/media/clip%20one.mp4" controls></video></p>',
+              word: "Clip", saved: '<p>Clip dog <video controls src="/media/clip%20one.mp4"></video></p>' },
+            { tag: "picture", text: '<p>Heart <img src="/media/heart.png"></p>',
+              word: "Heart", saved: '<p>Heart dog <img src="/media/heart.png"></p>' },
+            // An imported Markdown picture as the editor is given it.
+            { tag: "Markdown picture", text: '<p>Heart<br><img src="/media/heart.png" alt="image"></p>',
+              word: "Heart", saved: '<p>Heart dog<br><img src="/media/heart.png" alt="image"></p>' },
+            { tag: "players of other sources", word: "Bark",
+              text: '<p>Bark <audio controls src="https://example.org/x.wav"></audio>'
+                    + '<audio src="/media/x.wav" onplay="alert(1)" autoplay></audio>'
+                    + '<video controls src="/media/%2e%2e/secret.mp4"></video>'
+                    + '<audio controls src="javascript:alert(1)"></audio></p>',
+              saved: '<p>Bark dog <audio controls src="/media/x.wav"></audio></p>' },
+        ]
+    }
+    function test_media_survive_an_edit(data) {
+        const editor = open({ kind: "rich", text: data.text })
+        tryVerify(function() { const html = storageHtml(editor); return html !== null && html.indexOf(data.word) >= 0 }, 10000)
+        const edited = createTemporaryObject(spyComponent, testCase, { target: editor, signalName: "edited" })
+        runIn(editor, "(() => { document.querySelector('.ProseMirror').focus();"
+                      + " const t = document.querySelector('.ProseMirror p').firstChild;"
+                      + " const r = document.createRange(); r.setStart(t, " + data.word.length + "); r.collapse(true);"
+                      + " const s = getSelection(); s.removeAllRanges(); s.addRange(r);"
+                      + " return document.execCommand('insertText', false, ' dog') })()")
+        tryCompare(edited, "count", 1, 10000)
+        compare(edited.signalArguments[0][0], data.saved)
+        compare(storageHtml(editor), data.saved)
+    }
 }
