@@ -45,10 +45,10 @@
 
   // Imported and shared cards are Markdown (picture lines, bold field names,
   // rules, line feeds as breaks) that keeps a few inline tags of the fields
-  // it came from. Any other tag means the card was written as HTML, which
-  // stays HTML.
+  // it came from, and their sounds as audio players. Any other tag means the
+  // card was written as HTML, which stays HTML.
   var TAG = /<\/?([a-z][a-z0-9]*)\b[^>]*>/gi;
-  var MARKDOWN_INLINE_TAG = /^(?:span|b|i|u|strong|em|sub|sup|mark|a)$/i;
+  var MARKDOWN_INLINE_TAG = /^(?:span|b|i|u|strong|em|sub|sup|mark|a|audio)$/i;
 
   function isMarkdown(text) {
     var match;

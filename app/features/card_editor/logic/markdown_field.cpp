@@ -7,8 +7,9 @@
 namespace travik::card_editor {
 namespace {
 
-constexpr std::array<std::string_view, 10> kInlineTags = {"span", "b",   "i",   "u",    "strong",
-                                                          "em",   "sub", "sup", "mark", "a"};
+// The inline tags an import keeps, and the player it writes for a sound.
+constexpr std::array<std::string_view, 11> kInlineTags = {"span", "b",   "i",   "u",    "strong", "em",
+                                                          "sub",  "sup", "mark", "a",   "audio"};
 
 bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)); }

@@ -88,4 +88,21 @@ TestCase {
         compare(opened.count, 0)
         compare(view.url.toString(), "travik-card://card/card-template.html")
     }
+
+    // An imported side with a picture line and a sound after its text, as
+    // the importer stores it: the picture and the player, no Markdown text.
+    function test_anImportedPictureAndSoundBothShow() {
+        const view = createTemporaryObject(viewComponent, test)
+        view.content = { html: "Dog\n![image](/media/dog.jpg)\n<audio controls src=\"/media/bark.wav\"></audio>",
+                         isFront: false }
+        tryVerify(() => view.renderCount === 1, 30000)
+        let shown = null
+        view.runJavaScript("(() => { const card = document.getElementById('card'), img = card.querySelector('img'),"
+                           + " audio = card.querySelector('audio');"
+                           + " return [card.textContent.trim(), img ? img.getAttribute('src') : '',"
+                           + " audio ? audio.getAttribute('src') : '', audio ? audio.controls : false] })()",
+                           (result) => { shown = result })
+        tryVerify(() => shown !== null, 10000)
+        compare(shown, ["Dog", "travik-media:///dog.jpg", "travik-media:///bark.wav", true])
+    }
 }

@@ -16,6 +16,8 @@ struct FieldCase {
 const FieldCase kFieldCases[] = {
     {"picture_line_of_an_import", "Heart\n![image](/media/heart.png)",
      R"(<p>Heart<br><img src="/media/heart.png" alt="image"></p>)"},
+    {"picture_and_sound_of_an_import", "Dog\n![image](/media/dog.jpg)\n<audio controls src=\"/media/bark.wav\"></audio>",
+     R"(<p>Dog<br><img src="/media/dog.jpg" alt="image"><br><audio controls src="/media/bark.wav"></audio></p>)"},
     {"picture_alone", "\n![image](/media/a%20b.png)\n", R"(<p><img src="/media/a%20b.png" alt="image"></p>)"},
     {"extra_field_under_a_rule", "Aorta\n\n---\n**Notes**\nLargest artery",
      "<p>Aorta</p><hr><p><strong>Notes</strong><br>Largest artery</p>"},
@@ -40,14 +42,15 @@ TEST_P(MarkdownFieldTest, EditorGetsTheHtmlTheCardShows) {
 INSTANTIATE_TEST_SUITE_P(Fields, MarkdownFieldTest, ::testing::ValuesIn(kFieldCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The same tags the card page takes for Markdown, in any case; "<a_b>" and a
-// "<" with no ">" after it are no tags at all.
+// The same tags the card page takes for Markdown (the inline ones and an
+// import's sound player), in any case; "<a_b>" and a "<" with no ">" after
+// it are no tags at all.
 TEST(MarkdownFieldKindTest, OnlyInlineTagsKeepAFieldMarkdown) {
   EXPECT_TRUE(is_markdown_field("<STRONG>x</STRONG> <a href=\"#\">y</a> <mark>z</mark>"));
   EXPECT_TRUE(is_markdown_field("1 < 2 and <a_b> <x"));
   EXPECT_FALSE(is_markdown_field("<p>x</p>"));
   EXPECT_FALSE(is_markdown_field("x<br>y"));
-  EXPECT_FALSE(is_markdown_field("<audio controls src=\"/media/a.wav\"></audio>"));
+  EXPECT_TRUE(is_markdown_field("x <audio controls src=\"/media/a.wav\"></audio>"));
   EXPECT_FALSE(is_markdown_field("<img src=\"/media/a.png\">"));
 }
 

@@ -73,7 +73,7 @@ TestCase {
                     + " const r = document.createRange(); r.setStart(t, 4); r.collapse(true);"
                     + " const s = getSelection(); s.removeAllRanges(); s.addRange(r);"
                     + " return document.execCommand('insertText', false, ' dog') })()")
-        const edited = '<p>Bark dog <audio controls src="/media/bark.wav"></audio></p>'
+        const edited = '<p>Bark dog<br><audio controls src="/media/bark.wav"></audio></p>'
         tryCompare(sheet.viewModel, "back", edited, 10000)
 
         const saved = spy(sheet, "saved")
