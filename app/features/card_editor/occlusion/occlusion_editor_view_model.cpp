@@ -36,6 +36,12 @@ QVariantMap rect_map(const logic::Rect& r) {
   return {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
 }
 
+// A member's text, or "" when the member is absent or no string.
+std::string string_member(const nlohmann::json& doc, const char* name) {
+  const auto member = doc.find(name);
+  return member != doc.end() && member->is_string() ? member->get<std::string>() : std::string();
+}
+
 logic::Rect rect_of(const QVariantMap& m) {
   return {m.value("x").toDouble(), m.value("y").toDouble(), m.value("width").toDouble(),
           m.value("height").toDouble()};
@@ -236,6 +242,8 @@ bool OcclusionEditorViewModel::openCard(const QString& card_id, const QString& f
                         QString::fromStdString(region.label.value_or(""))});
   card_id_ = card_id;
   card_active_ = static_cast<std::size_t>(index);
+  card_header_ = string_member(doc, "header");
+  card_footer_ = string_member(doc, "footer");
   emit imageChanged();
   emit regionsChanged();
   select_region(regions_[card_active_].id);
@@ -264,7 +272,7 @@ void OcclusionEditorViewModel::createCards() {
   if (regions_.empty()) return set_error("Draw at least one region before creating cards.");
   if (content_.image_src.empty() || !logic::is_positive(image_size())) return set_error("No image is staged.");
 
-  const auto pairs = logic::occlusion_card_pairs(card_content());
+  const auto pairs = logic::occlusion_card_pairs(card_content(), card_header_, card_footer_);
   const auto store = store_;
   const std::string deck = deck_id_.toStdString();
   const std::string card_id = card_id_.toStdString();

@@ -167,6 +167,8 @@ class OcclusionEditorViewModel : public app::AsyncViewModel {
   std::shared_ptr<const QByteArray> staged_bytes_;  // the staged file, for auto-detect
   QString card_id_;             // the edited card
   std::size_t card_active_ = 0; // its own box
+  std::string card_header_;     // its header and footer, written back as they were
+  std::string card_footer_;
 };
 
 }  // namespace travik::features::card_editor

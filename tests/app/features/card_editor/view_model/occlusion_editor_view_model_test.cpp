@@ -191,6 +191,30 @@ TEST_F(OcclusionFixture, AnExistingCardOpensWithItsBoxesAndSavesOnlyItself) {
   EXPECT_TRUE(store->created.empty());
 }
 
+// A card from a shared deck may carry a header and a footer the editor does
+// not show: an edit of a label keeps them, its picture and its other box.
+TEST_F(OcclusionFixture, AnEditKeepsTheHeaderAndFooterOfTheCard) {
+  const QString doc =
+      R"({"activeRegion":0,"footer":"Label each chamber","header":"Heart \u00b7 cross-section","imageHeight":300.0,)"
+      R"("imageSrc":"/media/heart%20x.png","imageWidth":400.0,"regions":[{"height":20.0,"label":"Atrium",)"
+      R"("width":40.0,"x":10.0,"y":12.0},{"height":22.0,"label":"Ventricle","width":44.0,"x":200.0,"y":150.0}],)"
+      R"("showAnswer":false,"type":"occlusion"})";
+  ASSERT_TRUE(model.openCard("card-9", doc));
+  model.setLabel(model.selected_region_id(), "Left atrium");
+  model.createCards();
+  ASSERT_TRUE(settled());
+  ASSERT_EQ(store->saves.size(), 1u);
+  const std::string front =
+      R"({"activeRegion":0,"footer":"Label each chamber","header":"Heart )" "\u00b7" R"( cross-section","imageHeight":300.0,)"
+      R"("imageSrc":"/media/heart%20x.png","imageWidth":400.0,"regions":[{"height":20.0,"label":"Left atrium",)"
+      R"("width":40.0,"x":10.0,"y":12.0},{"height":22.0,"label":"Ventricle","width":44.0,"x":200.0,"y":150.0}],)"
+      R"("showAnswer":false,"type":"occlusion"})";
+  EXPECT_EQ(store->saves[0].texts.front, front);
+  std::string back = front;
+  back.replace(back.find(R"("showAnswer":false)"), 18, R"("showAnswer":true)");
+  EXPECT_EQ(store->saves[0].texts.back, back);
+}
+
 // ---- auto-detect -----------------------------------------------------------
 
 TEST_F(OcclusionFixture, ProposalsAreAddedAfterTheDrawnBoxesAndTheLastIsSelected) {
