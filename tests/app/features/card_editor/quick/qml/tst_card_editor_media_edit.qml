@@ -34,6 +34,15 @@ TestCase {
     function spy(target, signalName) {
         return createTemporaryObject(spyComponent, testCase, { target: target, signalName: signalName })
     }
+    // With TRAVIK_SHOTS_DIR set, a picture of the sheet for the eye.
+    function shot(sheet, file) {
+        const dir = testStore.shotsDir()
+        if (dir === "") return
+        waitForRendering(sheet)
+        let done = false
+        frame.grabToImage(function(result) { result.saveToFile(dir + "/" + file); done = true })
+        tryVerify(function() { return done }, 5000)
+    }
     // Runs `script` in `view` (a web view or a card view) and gives its result.
     function runIn(view, script) {
         let done = false, value
@@ -88,5 +97,6 @@ TestCase {
         const player = "(() => { const a = document.querySelector('#card audio');"
                        + " return a ? a.getAttribute('src') + (a.controls ? ' with controls' : '') : '' })()"
         tryVerify(function() { return runIn(previewLoader.item, player) === "travik-media:///bark.wav with controls" }, 10000)
+        shot(sheet, "sheet-edit-sound.png")
     }
 }
