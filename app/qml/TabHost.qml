@@ -55,11 +55,14 @@ FocusScope {
             console.warn("TabHost: the screen could not be built: " + component.errorString())
             return null
         }
-        if ("navigation" in screen) screen.navigation = host
         screen.anchors.fill = content
         if (currentScreen) currentScreen.visible = false
         screens = screens.concat([screen])
         screen.focus = true
+        // Only once it is on the stack: a screen may push at once when it
+        // gets its navigation (a deck link that waited for the tab), and
+        // what it pushes must land above it.
+        if ("navigation" in screen) screen.navigation = host
         return screen
     }
 

@@ -19,6 +19,7 @@
 #include "app/features/feature_registry.h"
 #include "app/shell/shell_module.h"
 #include "app/shell/travik_app.h"
+#include "app/shell/url_route.h"
 #include "app/ui/controls/dark_controls.h"
 #include "app/ui/design_system.h"
 #include "tests/app/shell/fake_pin_keychain.h"
@@ -169,6 +170,24 @@ TEST_F(LockScreenWindow, CoversTheWindowUntilTheRightPinIsTyped) {
   ASSERT_TRUE(test::wait_until([&] { return tab_shell_built(); }));
   EXPECT_TRUE(test::wait_until([&] { return window_->findChild<QQuickItem*>("importShareSheet") != nullptr; }))
       << "the file opened under the lock opens now";
+}
+
+// A link to a deck (from the desktop's search or a browser) opened while
+// the lock is shut waits behind it, and opens the deck once the PIN is in.
+TEST_F(LockScreenWindow, ADeckLinkOpenedUnderTheLockOpensAfterIt) {
+  ASSERT_TRUE(test::wait_until([&] { return lock_screen_showing(); }));
+  auto deck = app_->core().db()->create_deck("local", "Opened while locked", "");
+  ASSERT_TRUE(deck.has_value());
+  app_->openUrl(open_deck_url(QString::fromStdString(deck->id)));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(tab_shell_built());
+
+  type_pin("4821");
+  ASSERT_TRUE(test::wait_until([&] { return app_->lock()->is_unlocked(); }));
+  ASSERT_TRUE(test::wait_until([&] {
+    auto* title = window_->findChild<QQuickItem*>("deckTitle");
+    return title && title->isVisible() && title->property("text").toString() == "Opened while locked";
+  })) << "the deck's screen opens once the lock is open";
 }
 
 }  // namespace

@@ -37,6 +37,21 @@ TestCase {
         }
     }
 
+    // A screen that pushes another as soon as it has its navigation, as
+    // the Decks tab does with a deck link that waited for it.
+    Component {
+        id: screenPushingOnArrival
+        Item {
+            property var services: null
+            property var navigation: null
+            onNavigationChanged: if (navigation) navigation.pushComponent(pushedScreen, {})
+        }
+    }
+    Component {
+        id: pushedScreen
+        Item { objectName: "pushedOnArrival"; property var services: null }
+    }
+
     property var state: travikApp.appState
 
     function shell() {
@@ -164,6 +179,22 @@ TestCase {
         }
         keyClick(Qt.Key_Escape)  // at the root there is nowhere to go back to
         compare(host.depth, 1)
+    }
+
+    function test_a_screen_pushed_by_an_arriving_screen_lands_above_it() {
+        const h = shell()
+        const host = findChild(h, "workspace").currentHost
+        const root = host.currentScreen
+        const arriving = host.pushComponent(screenPushingOnArrival, {})
+        compare(host.depth, 3)
+        compare(host.screens[1], arriving)
+        compare(host.currentScreen.objectName, "pushedOnArrival")
+        verify(host.currentScreen.visible)
+        verify(!arriving.visible)
+        verify(!root.visible)
+        host.back()
+        compare(host.currentScreen, arriving)
+        verify(arriving.visible)
     }
 
     function test_arrow_keys_step_the_tabs_without_a_click_and_show_the_focus() {
