@@ -77,7 +77,9 @@ FocusScope {
             Layout.fillHeight: true
             visible: !view.hasImage
             spacing: 24
-            Item { Layout.fillHeight: true }
+            // Fills the width too: without it the column is only as wide as
+            // its widest child and sits at the left, off the middle.
+            Item { Layout.fillWidth: true; Layout.fillHeight: true }
             ColumnLayout {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.maximumWidth: 680

@@ -1,5 +1,5 @@
 // The "review" route: studies one deck's due cards. Pushed with
-// { deckId, lifeDrain (optional) }. While it is shown the application knows
+// { deckId, lifeDrainMode (optional) }. While it is shown the application knows
 // a session is under way; when it goes it tells the application that the
 // session ended, with the day's streak as the session's close reported it.
 import QtQuick
@@ -11,13 +11,13 @@ ReviewSessionView {
 
     required property AppServices services
     property string deckId: ""
-    property bool lifeDrain: false
+    property bool lifeDrainMode: false
 
     editorServices: services
     viewModel: ReviewSessionViewModel {
         services: screen.services
         deckId: screen.deckId
-        lifeDrainMode: screen.lifeDrain
+        lifeDrainMode: screen.lifeDrainMode
     }
 
     Component.onCompleted: {

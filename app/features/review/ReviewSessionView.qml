@@ -300,7 +300,8 @@ FocusScope {
                 onPressed: (mouse) => {
                     // A secondary click opens the card actions where it was made.
                     if (mouse.button === Qt.RightButton) {
-                        if (view.viewModel.currentCard && view.viewModel.currentCard.id) actionsMenu.popup()
+                        if (view.viewModel.currentCard && view.viewModel.currentCard.id)
+                            actionsMenu.popup(this, mouse.x, mouse.y)
                         return
                     }
                     mouse.accepted = false
