@@ -87,7 +87,10 @@ WholeAppWalk {
         tryVerify(function() { return find("flagItem_2") !== null }, slow)
         verify(find("flagItem_2").marked, "the card's flag is not checked")
         for (const value of [0, 1, 3, 4]) verify(!find("flagItem_" + value).marked, "flag " + value + " is checked")
+        // Escape closes the flag list, then the menu.
         keyClick(Qt.Key_Escape)
+        tryVerify(function() { return find("flagItem_2") === null }, slow, "Escape leaves the flag list open")
+        verify(menu.visible, "Escape closed the whole menu at once")
         keyClick(Qt.Key_Escape)
         tryVerify(function() { return !menu.visible }, slow, "the card menu does not close")
         click("closeButton", view)  // nothing rated: it ends without asking
@@ -145,11 +148,13 @@ WholeAppWalk {
                "the card menu opens at " + corner.x + "," + corner.y + ", the click was at " + at.x + "," + at.y)
         return menu
     }
-    // The entry of `menu` that opens its submenu named `name`.
+    // The entry of `menu` that opens its submenu named `name`, at rest.
     function submenuEntry(menu, name) {
         for (let i = 0; i < menu.count; ++i) {
             const item = menu.itemAt(i)
-            if (item && item.subMenu && item.subMenu.objectName === name) return item
+            if (!item || !item.subMenu || item.subMenu.objectName !== name) continue
+            settle(item)
+            return item
         }
         fail("the menu has no entry for " + name)
     }
