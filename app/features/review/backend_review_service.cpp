@@ -26,10 +26,12 @@ void BackendReviewService::submit_best(const LifeDrainBest& best) {
                  });
 }
 
-void BackendReviewService::write_review_marker(const QString& day, int day_total) {
+void BackendReviewService::write_review_marker(const QString& user_id, const QString& day, int day_total) {
   const auto user = current_user_ ? current_user_() : std::nullopt;
   if (!user || !client_.configured() || day_total <= 0) return;
-  if (marker_route_ && marker_route_(day, day_total)) return;
+  // Counted for someone who is no longer signed in: never sent as another's.
+  if (user_id.compare(user->id, Qt::CaseInsensitive) != 0) return;
+  if (marker_route_ && marker_route_(user_id, day, day_total)) return;
   const QJsonObject row{{"user_id", user->id.toLower()}, {"review_date", day}, {"review_count", day_total}};
   QPointer<app::TravikLogger> logger = logger_;
   client_.upsert("daily_review_marker", QJsonArray{row}, "user_id,review_date", user->access_token,

@@ -26,14 +26,14 @@ class BackendReviewService final : public ReviewBackend {
   // Where the day's marker goes instead of a request of its own (the sync
   // service, which retries); false when it was not taken, and it is sent
   // here then.
-  using MarkerRoute = std::function<bool(const QString& day, int day_total)>;
+  using MarkerRoute = std::function<bool(const QString& user_id, const QString& day, int day_total)>;
 
   // `client` and `logger` (may be null) must outlive the service.
   BackendReviewService(app::BackendClient& client, CurrentUser current_user, app::TravikLogger* logger,
                        MarkerRoute marker_route = nullptr);
 
   void submit_best(const LifeDrainBest& best) override;
-  void write_review_marker(const QString& day, int day_total) override;
+  void write_review_marker(const QString& user_id, const QString& day, int day_total) override;
   void fetch_friend_leaderboard(std::function<void(std::vector<travik::review::LifeDrainLeaderboardRow>)> done) override;
 
   // The largest leaderboard reply read, and how long it may take.

@@ -25,9 +25,10 @@ class ReviewBackend {
   virtual ~ReviewBackend() = default;
   // A run that beat every earlier run of this user on this machine.
   virtual void submit_best(const LifeDrainBest& best) = 0;
-  // The user's review count of `day` ("yyyy-MM-dd", local) so far: the day's
+  // `user_id`'s review count of `day` ("yyyy-MM-dd", local) so far: the day's
   // total, so that a later session of the day never replaces an earlier one's.
-  virtual void write_review_marker(const QString& day, int day_total) = 0;
+  // Sent only while that user is signed in; dropped otherwise.
+  virtual void write_review_marker(const QString& user_id, const QString& day, int day_total) = 0;
   // The friends' best runs, in the backend's order, handed to `done` on the
   // main thread: empty when signed out (nothing is asked then) or when the
   // backend fails; rows that are not complete entries are left out.

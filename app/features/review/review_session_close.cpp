@@ -28,6 +28,7 @@ struct ReviewSessionViewModel::CloseResult {
   bool bonus_wanted = false;
   std::optional<std::int64_t> bonus;
   std::optional<facade::FfiStreakResult> streak;
+  std::string user;  // whose session closed
   std::string day;
   std::optional<int> day_total;  // cards studied today, for the friends' marker
 };
@@ -71,6 +72,7 @@ void ReviewSessionViewModel::complete_session() {
             bonus_wanted);
         result.bonus = outcome.bonus;
         result.streak = outcome.streak;
+        result.user = user;
         result.day = today;
         if (const auto total = core->studied_today(user)) result.day_total = *total;
         return result;
@@ -97,7 +99,8 @@ void ReviewSessionViewModel::apply_close(CloseResult& result) {
   // The day's total, not this session's count: a later session of the same
   // day must add to the friends' count, never replace it.
   if (backend_ && result.day_total && *result.day_total > 0) {
-    backend_->write_review_marker(QString::fromStdString(result.day), *result.day_total);
+    backend_->write_review_marker(QString::fromStdString(result.user), QString::fromStdString(result.day),
+                                  *result.day_total);
   }
   emit countsChanged();
   // The last rating of a normal session waits for these writes; a life-drain

@@ -28,10 +28,10 @@ constexpr int kDrainTickMs = 100;
 // filled the sync slot; otherwise the review backend sends it itself.
 rv::BackendReviewService::MarkerRoute marker_route(QPointer<app::AppServices> source) {
   if (!source || !source->sync_slot()) return nullptr;
-  return [source](const QString& day, int day_total) {
+  return [source](const QString& user_id, const QString& day, int day_total) {
     auto* slot = source ? source->sync_slot() : nullptr;
     if (!slot || !slot->filled()) return false;
-    slot->write_review_marker(day, day_total);
+    slot->write_review_marker(user_id, day, day_total);
     return true;
   };
 }

@@ -218,13 +218,17 @@ void SyncService::server_reachable() {
   run(false);
 }
 
-void SyncService::write_review_marker(const QString& day, int day_total) {
-  if (day_total <= 0 || !session_ || session_->user_id().isEmpty()) return;
+bool SyncService::signed_in_as(const QString& user_id) const {
+  return signed_in() && !user_id.isEmpty() && session_->user_id().compare(user_id, Qt::CaseInsensitive) == 0;
+}
+
+void SyncService::write_review_marker(const QString& user_id, const QString& day, int day_total) {
+  if (day_total <= 0 || !signed_in_as(user_id)) return;
   const QString user = session_->user_id();
   const QJsonObject row{{"user_id", user}, {"review_date", day}, {"review_count", day_total}};
   // A fresh token first, so the upload never has to wait for a renewal.
   session_->renew([self = QPointer(this), user, row](const QString& token) {
-    if (!self || token.isEmpty() || !self->session_ || self->session_->user_id() != user) return;
+    if (!self || token.isEmpty() || !self->signed_in_as(user)) return;
     self->send_review_marker(row, token);
   });
 }

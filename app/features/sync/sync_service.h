@@ -85,10 +85,12 @@ class SyncService : public QObject {
   // Background trigger: two-way mode only, at most once every 120 s.
   void trigger_background();
 
-  // The day's review total for the signed-in user (the local day,
-  // "yyyy-MM-dd"). Sent on the main thread's event loop; the upload belongs
-  // to this service, and destroying the service cancels it.
-  void write_review_marker(const QString& day, int day_total);
+  // `user_id`'s review total of the local day ("yyyy-MM-dd"). Sent on the
+  // main thread's event loop, and only under that user: dropped when someone
+  // else is signed in by then (the next session's close sends the day's
+  // total again). The upload belongs to this service, and destroying the
+  // service cancels it.
+  void write_review_marker(const QString& user_id, const QString& day, int day_total);
   // Word that the server can be reached again: a run owed since one ended
   // offline starts now.
   void server_reachable();
@@ -102,6 +104,7 @@ class SyncService : public QObject {
   qint64 cards_done() const { return progress_.cards_done; }
   bool running() const { return worker_ != nullptr; }
   bool signed_in() const { return session_ && !session_->user_id().isEmpty(); }
+  bool signed_in_as(const QString& user_id) const;
   // The user of the last run asked for; empty before one and after a sign-out.
   QString last_cloud_uid() const { return last_cloud_uid_; }
   // Fills the application's sync slot with this service until it goes.

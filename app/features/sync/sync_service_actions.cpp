@@ -42,8 +42,8 @@ QDateTime SyncServiceActions::last_success_at() const { return service_.last_suc
 
 QString SyncServiceActions::phase_name() const { return service_.phase(); }
 
-void SyncServiceActions::write_review_marker(const QString& day, int day_total) {
-  service_.write_review_marker(day, day_total);
+void SyncServiceActions::write_review_marker(const QString& user_id, const QString& day, int day_total) {
+  service_.write_review_marker(user_id, day, day_total);
 }
 
 }  // namespace travik::features::sync

@@ -29,7 +29,7 @@ class SyncServiceActions final : public app::AccountSyncActions {
   void follow_progress(Progress progress) override;
   QDateTime last_success_at() const override;
   QString phase_name() const override;
-  void write_review_marker(const QString& day, int day_total) override;
+  void write_review_marker(const QString& user_id, const QString& day, int day_total) override;
 
  private:
   SyncService& service_;

@@ -32,8 +32,10 @@ class AccountSyncActions {
   // "linking", "counting", "uploading", "complete", "failedOffline",
   // "linkedExisting" or "failed"; followers hear of each change.
   virtual QString phase_name() const { return QStringLiteral("idle"); }
-  // The signed-in user's review total of `day` ("yyyy-MM-dd", local).
-  virtual void write_review_marker(const QString& day, int day_total) {
+  // `user_id`'s review total of `day` ("yyyy-MM-dd", local), sent only
+  // while that user is the one signed in.
+  virtual void write_review_marker(const QString& user_id, const QString& day, int day_total) {
+    (void)user_id;
     (void)day;
     (void)day_total;
   }

@@ -32,8 +32,8 @@ QString SyncActionsSlot::phase_name() const {
   return actions_ ? actions_->phase_name() : AccountSyncActions::phase_name();
 }
 
-void SyncActionsSlot::write_review_marker(const QString& day, int day_total) {
-  if (actions_) actions_->write_review_marker(day, day_total);
+void SyncActionsSlot::write_review_marker(const QString& user_id, const QString& day, int day_total) {
+  if (actions_) actions_->write_review_marker(user_id, day, day_total);
 }
 
 }  // namespace travik::app

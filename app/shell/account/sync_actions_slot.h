@@ -31,7 +31,7 @@ class SyncActionsSlot final : public QObject, public AccountSyncActions {
   void follow_progress(Progress progress) override;
   QDateTime last_success_at() const override;
   QString phase_name() const override;
-  void write_review_marker(const QString& day, int day_total) override;
+  void write_review_marker(const QString& user_id, const QString& day, int day_total) override;
 
  private:
   AccountSyncActions* actions_ = nullptr;

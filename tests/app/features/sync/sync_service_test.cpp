@@ -179,23 +179,23 @@ TEST_F(SyncService_, TheReviewMarkerGoesWithRetriesAndKeepsTheDaysTotal) {
     while (!done() && timer.elapsed() < 30'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   };
 
-  m->service->write_review_marker("2026-12-17", 12);  // signed out: nothing
+  m->service->write_review_marker(a.id, "2026-12-17", 12);  // signed out: nothing
   m->service->set_session(session.get());
   set_switch(R"([{"method": "POST", "path": "/rest/v1/daily_review_marker", "action": "fail", "status": 503, "times": 2}])");
-  m->service->write_review_marker("2026-12-17", 12);
+  m->service->write_review_marker(a.id, "2026-12-17", 12);
   settle_until([&] { return sql(marker) == "12"; });
   EXPECT_EQ(sql(marker), "12");
   EXPECT_EQ(marker_requests().size(), 3u);
   EXPECT_EQ(pauses, (std::vector<int>{500, 1000}));
 
   // A later session of the day sends the larger total.
-  m->service->write_review_marker("2026-12-17", 20);
+  m->service->write_review_marker(a.id, "2026-12-17", 20);
   settle_until([&] { return sql(marker) == "20"; });
   EXPECT_EQ(sql(marker), "20");
 
   clear_log();
   set_switch(R"([{"method": "POST", "path": "/rest/v1/daily_review_marker", "action": "fail", "status": 403}])");
-  m->service->write_review_marker("2026-12-17", 25);
+  m->service->write_review_marker(a.id, "2026-12-17", 25);
   settle_until([&] { return !marker_requests().empty(); });
   QElapsedTimer quiet;
   quiet.start();
@@ -203,6 +203,40 @@ TEST_F(SyncService_, TheReviewMarkerGoesWithRetriesAndKeepsTheDaysTotal) {
   set_switch("[]");
   EXPECT_EQ(marker_requests().size(), 1u) << "a refusal is not tried again";
   EXPECT_EQ(sql(marker), "20");
+}
+
+// A session closed for one account, and another signed in on this computer
+// before its marker goes: the count is the first account's, so it is never
+// sent under the second, neither at once nor once the renewal answers.
+TEST_F(SyncService_, AMarkerGoesOnlyUnderTheUserItWasCountedFor) {
+  const Account a = sign_up();
+  const Account b = sign_up();
+  auto session_a = session_for(a);
+  auto session_b = session_for(b);
+  auto m = machine("a");
+  const auto markers_of = [&](const Account& who) {
+    return sql("SELECT coalesce(string_agg(review_count::text, ','), '') FROM public.daily_review_marker WHERE user_id = '" +
+               who.id.toStdString() + "'");
+  };
+
+  m->service->set_session(session_b.get());
+  m->service->write_review_marker(a.id, "2026-12-17", 12);  // counted for a; b is signed in
+  m->service->write_review_marker("local", "2026-12-17", 9);  // counted while signed out
+  // Signed in as a when the marker is asked for, b by the time its renewal answers.
+  m->service->set_session(session_a.get());
+  session_a->stack_sign_in = [&](const QString& email) {
+    m->service->set_session(session_b.get());
+    return sign_in(email);
+  };
+  m->service->write_review_marker(a.id, "2026-12-17", 14);
+  m->service->write_review_marker(b.id.toUpper(), "2026-12-17", 5);  // b's own count: it goes
+  wait_until([&] { return markers_of(b) == "5"; });
+  QElapsedTimer quiet;
+  quiet.start();
+  while (quiet.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(markers_of(b), "5");
+  EXPECT_EQ(markers_of(a), "");
+  EXPECT_EQ(requests("/rest/v1/daily_review_marker", "POST").size(), 1u);
 }
 
 // Quitting while the marker's upload waits at the server: the service goes
@@ -215,7 +249,7 @@ TEST_F(SyncService_, QuittingDuringTheReviewMarkerUploadCancelsIt) {
   m->service->set_session(session.get());
   session->spoil_token();
   set_switch(R"([{"method": "POST", "path": "/rest/v1/daily_review_marker", "action": "hold"}])");
-  m->service->write_review_marker("2026-12-17", 12);
+  m->service->write_review_marker(a.id, "2026-12-17", 12);
   wait_until([&] { return held(); });
   ASSERT_TRUE(held());
   m->service.reset();  // quitting: the upload is still held at the server

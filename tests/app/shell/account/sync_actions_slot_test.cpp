@@ -22,7 +22,9 @@ class RecordingSync : public AccountSyncActions {
   QString last_cloud_uid() const override { return "U1"; }
   void follow_progress(Progress p) override { followers.push_back(std::move(p)); }
   QDateTime last_success_at() const override { return success; }
-  void write_review_marker(const QString& day, int total) override { calls << QString("marker %1 %2").arg(day).arg(total); }
+  void write_review_marker(const QString& user, const QString& day, int total) override {
+    calls << QString("marker %1 %2 %3").arg(user, day).arg(total);
+  }
   void publish(Phase phase) {
     for (auto& f : followers) f(phase, "m");
   }
@@ -33,7 +35,7 @@ TEST(SyncActionsSlot, ARunAskedBeforeTheServiceExistsStartsWhenItArrives) {
   std::vector<Phase> heard;
   slot.follow_progress([&](Phase phase, const QString&) { heard.push_back(phase); });
   slot.run("U1", false);  // a sign-in finished during the first run
-  slot.write_review_marker("2026-12-17", 5);
+  slot.write_review_marker("U1", "2026-12-17", 5);
   EXPECT_EQ(slot.last_cloud_uid(), "");
   EXPECT_FALSE(slot.last_success_at().isValid());
 
@@ -47,8 +49,8 @@ TEST(SyncActionsSlot, ARunAskedBeforeTheServiceExistsStartsWhenItArrives) {
   EXPECT_EQ(slot.last_success_at(), sync.success);
 
   slot.retry();
-  slot.write_review_marker("2026-12-17", 7);
-  EXPECT_EQ(sync.calls, (QStringList{"run U1 auto", "retry", "marker 2026-12-17 7"}));
+  slot.write_review_marker("U1", "2026-12-17", 7);
+  EXPECT_EQ(sync.calls, (QStringList{"run U1 auto", "retry", "marker U1 2026-12-17 7"}));
 }
 
 TEST(SyncActionsSlot, OnlyTheLastWaitingRunStartsAndNothingReachesActionsThatLeft) {
@@ -58,7 +60,7 @@ TEST(SyncActionsSlot, OnlyTheLastWaitingRunStartsAndNothingReachesActionsThatLef
   slot.fill(nullptr);
   slot.run("U1", false);
   slot.retry();  // replaces the waiting run
-  slot.write_review_marker("2026-12-17", 3);
+  slot.write_review_marker("U1", "2026-12-17", 3);
   EXPECT_TRUE(first.calls.isEmpty());
 
   RecordingSync second;

@@ -17,6 +17,8 @@ namespace {
 using testing::LlmTestServer;
 using testing::ScriptedReply;
 
+const QString kUser = "0A1B2C3D-AAAA-4BBB-8CCC-DDDDEEEEFFFF";
+
 class BackendReviewServiceTest : public ::testing::Test {
  protected:
   void SetUp() override { app::test::ensure_qt_application(); }
@@ -46,14 +48,14 @@ class BackendReviewServiceTest : public ::testing::Test {
 
   LlmTestServer server;
   app::TravikLogger logger;
-  std::optional<BackendUser> user = BackendUser{"0A1B2C3D-AAAA-4BBB-8CCC-DDDDEEEEFFFF", "user-token"};
+  std::optional<BackendUser> user = BackendUser{kUser, "user-token"};
 };
 
 TEST_F(BackendReviewServiceTest, SignedOutOrUnconfiguredNothingIsSent) {
   app::BackendClient configured(config());
   BackendReviewService signed_out(configured, [] { return std::nullopt; }, &logger);
   signed_out.submit_best({877, 7, 77, 4});
-  signed_out.write_review_marker("2024-05-01", 12);
+  signed_out.write_review_marker(kUser, "2024-05-01", 12);
   bool answered = false;
   signed_out.fetch_friend_leaderboard([&](std::vector<travik::review::LifeDrainLeaderboardRow> rows) {
     answered = rows.empty();
@@ -63,7 +65,7 @@ TEST_F(BackendReviewServiceTest, SignedOutOrUnconfiguredNothingIsSent) {
   app::BackendClient unconfigured(app::BackendConfig{});
   BackendReviewService no_backend(unconfigured, [this] { return user; }, &logger);
   no_backend.submit_best({877, 7, 77, 4});
-  no_backend.write_review_marker("2024-05-01", 12);
+  no_backend.write_review_marker(kUser, "2024-05-01", 12);
   settle();
   EXPECT_EQ(server.request_count(), 0u);
   EXPECT_TRUE(logger.entries().empty());
@@ -94,8 +96,8 @@ TEST_F(BackendReviewServiceTest, TheDaysMarkerIsUpsertedPerUserAndDay) {
   server.enqueue(ScriptedReply::json(201, ""));
   app::BackendClient client(config());
   BackendReviewService service(client, [this] { return user; }, &logger);
-  service.write_review_marker("2024-05-01", 0);  // nothing studied: nothing to tell
-  service.write_review_marker("2024-05-01", 12);
+  service.write_review_marker(kUser, "2024-05-01", 0);  // nothing studied: nothing to tell
+  service.write_review_marker(kUser, "2024-05-01", 12);
   ASSERT_TRUE(wait_for_requests(1));
   settle();
   ASSERT_EQ(server.request_count(), 1u);
@@ -111,20 +113,46 @@ TEST_F(BackendReviewServiceTest, TheMarkerGoesByItsRouteWhenTakenAndIsSentHereOt
   app::BackendClient client(config());
   QStringList routed;
   bool taking = true;
-  BackendReviewService service(client, [this] { return user; }, &logger, [&](const QString& day, int total) {
-    if (taking) routed << QString("%1 %2").arg(day).arg(total);
+  BackendReviewService service(client, [this] { return user; }, &logger, [&](const QString& user_id, const QString& day, int total) {
+    if (taking) routed << QString("%1 %2 %3").arg(user_id, day).arg(total);
     return taking;
   });
-  service.write_review_marker("2024-05-01", 0);
-  service.write_review_marker("2024-05-01", 12);
+  service.write_review_marker(kUser, "2024-05-01", 0);
+  service.write_review_marker(kUser, "2024-05-01", 12);
   settle();
-  EXPECT_EQ(routed, QStringList{"2024-05-01 12"});
+  EXPECT_EQ(routed, QStringList{kUser + " 2024-05-01 12"});
   EXPECT_EQ(server.request_count(), 0u);
 
   taking = false;  // nobody to take it: sent here
-  service.write_review_marker("2024-05-01", 14);
+  service.write_review_marker(kUser, "2024-05-01", 14);
   ASSERT_TRUE(wait_for_requests(1));
   EXPECT_EQ(server.last_request().target, "/rest/v1/daily_review_marker?on_conflict=user_id,review_date");
+}
+
+// A session closed for one account while another is signed in by the time
+// its marker goes: the count is not the signed-in user's, so nothing is sent
+// (by the route or here), whatever case the id is written in.
+TEST_F(BackendReviewServiceTest, AMarkerCountedForAnotherUserIsNotSent) {
+  server.enqueue(ScriptedReply::json(201, ""));
+  app::BackendClient client(config());
+  QStringList routed;
+  BackendReviewService routing(client, [this] { return user; }, &logger, [&](const QString& user_id, const QString&, int) {
+    routed << user_id;
+    return true;
+  });
+  routing.write_review_marker("11111111-2222-4333-8444-555555555555", "2024-05-01", 12);
+  routing.write_review_marker("local", "2024-05-01", 12);
+  EXPECT_TRUE(routed.isEmpty());
+  BackendReviewService sending(client, [this] { return user; }, &logger);
+  sending.write_review_marker("11111111-2222-4333-8444-555555555555", "2024-05-01", 12);
+  settle();
+  EXPECT_EQ(server.request_count(), 0u);
+
+  sending.write_review_marker(kUser.toLower(), "2024-05-01", 13);
+  ASSERT_TRUE(wait_for_requests(1));
+  const auto row = QJsonDocument::fromJson(QByteArray::fromStdString(server.last_request().body)).array()[0].toObject();
+  EXPECT_EQ(row.value("user_id").toString(), kUser.toLower());
+  EXPECT_EQ(row.value("review_count").toInt(), 13);
 }
 
 TEST_F(BackendReviewServiceTest, ARefusalOnlyReachesTheLog) {

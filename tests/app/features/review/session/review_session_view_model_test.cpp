@@ -64,7 +64,9 @@ class RecordingSpeaker final : public review::CardSpeaker {
 class RecordingBackend final : public review::ReviewBackend {
  public:
   void submit_best(const review::LifeDrainBest& best) override { bests.push_back(best.score); }
-  void write_review_marker(const QString& day, int total) override { markers.emplace_back(day, total); }
+  void write_review_marker(const QString& user, const QString& day, int total) override {
+    markers.push_back(QString("%1 %2 %3").arg(user, day).arg(total));
+  }
   void fetch_friend_leaderboard(std::function<void(std::vector<travik::review::LifeDrainLeaderboardRow>)> done) override {
     ++leaderboard_fetches;
     done(leaderboard);
@@ -72,7 +74,7 @@ class RecordingBackend final : public review::ReviewBackend {
   std::vector<travik::review::LifeDrainLeaderboardRow> leaderboard;
   int leaderboard_fetches = 0;
   std::vector<std::int64_t> bests;
-  std::vector<std::pair<QString, int>> markers;
+  std::vector<QString> markers;  // "user day total"
 };
 
 class ReviewSessionTest : public ::testing::Test {
@@ -187,7 +189,7 @@ TEST_F(ReviewSessionTest, FriendsHearTheDaysTotalNotTheSessionsCount) {
   answer("good");
   answer("hard");
   ASSERT_TRUE(wait_until([&] { return !model.streak_result().isEmpty(); }));
-  const std::vector<std::pair<QString, int>> expected{{clock_now.toLocalTime().date().toString(Qt::ISODate), 5}};
+  const std::vector<QString> expected{"local " + clock_now.toLocalTime().date().toString(Qt::ISODate) + " 5"};
   EXPECT_EQ(backend.markers, expected);
 }
 
