@@ -1,6 +1,7 @@
 // The whole window with a PIN set: the lock screen covers it, and the tab
 // shell is not built, until the right PIN is typed into its field; five
-// wrong PINs lock the entry with a countdown. TRAVIK_SHOT_DIR=<dir> keeps
+// wrong PINs lock the entry with a countdown; with fingerprint unlock
+// switched on, the reader is asked at once. TRAVIK_SHOT_DIR=<dir> keeps
 // the window images (1440x900 and 800x600) for a look by eye.
 #include <gtest/gtest.h>
 
@@ -21,8 +22,10 @@
 #include "app/shell/travik_app.h"
 #include "app/ui/controls/dark_controls.h"
 #include "app/ui/design_system.h"
+#include "tests/app/shell/fake_biometrics.h"
 #include "tests/app/shell/fake_pin_keychain.h"
 #include "tests/app/shell/frame/wait_until.h"
+#include "tests/app/shell/qt_application.h"
 #include "tests/support/scoped_data_home.h"
 
 namespace travik::app {
@@ -58,12 +61,14 @@ class LockScreenWindow : public ::testing::Test {
     QSettings(paths.settings_file, QSettings::IniFormat).setValue("travik.onboarding.completed", true);
 
     QSettings(paths.settings_file, QSettings::IniFormat).setValue("travik.pin.configured", true);
+    QSettings(paths.settings_file, QSettings::IniFormat).setValue(kBiometricEnabledKey, fingerprint_switched_on_);
 
     auto keychain = std::make_unique<test::FakePinKeychain>();
     keychain->items.insert(pin_item::hash, QByteArray::fromStdString(auth_hash("4821")));
     auto clock = std::make_unique<test::ManualLockClock>();
     clock_ = clock.get();
     app_ = std::make_unique<TravikApp>(paths, UiScreenRequest{}, std::move(keychain), nullptr, std::move(clock));
+    app_->lock()->use_biometrics(biometrics_);
     app_->run_startup();
 
     register_shell_module(engine_);
@@ -117,7 +122,15 @@ class LockScreenWindow : public ::testing::Test {
     }
   }
 
+  QQuickItem* item(const char* name) const { return window_->findChild<QQuickItem*>(name); }
+  void click(QQuickItem* target) {
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+  }
+
   static inline QGuiApplication* application_ = nullptr;
+  bool fingerprint_switched_on_ = false;
+  test::FakeBiometrics biometrics_;
   QTemporaryDir dir_;
   travik::testing::ScopedDataHome data_home_;  // the widget folder: private to the test
   test::ManualLockClock* clock_ = nullptr;
@@ -169,6 +182,42 @@ TEST_F(LockScreenWindow, CoversTheWindowUntilTheRightPinIsTyped) {
   ASSERT_TRUE(test::wait_until([&] { return tab_shell_built(); }));
   EXPECT_TRUE(test::wait_until([&] { return window_->findChild<QQuickItem*>("importShareSheet") != nullptr; }))
       << "the file opened under the lock opens now";
+}
+
+struct LockScreenWithFingerprint : LockScreenWindow {
+  LockScreenWithFingerprint() { fingerprint_switched_on_ = true; }
+};
+
+TEST_F(LockScreenWithFingerprint, AsksForAFingerAtOnceAndKeepsThePinOpen) {
+  ASSERT_TRUE(test::wait_until([&] { return lock_screen_showing(); }));
+  ASSERT_TRUE(test::wait_until([&] { return biometrics_.evaluations == 1; })) << "the reader is asked by itself";
+  // The pictures show the screen once it has faded in.
+  ASSERT_TRUE(test::wait_until([&] { return window_->grabWindow().pixelColor(4, 4) == QColor("#0A0A19"); }));
+  QQuickItem* button = item("lockBiometricButton");
+  ASSERT_TRUE(button);
+  EXPECT_TRUE(button->isVisible());
+  shots("fingerprint");
+
+  biometrics_.answer(BiometricCheck::Outcome::not_matched, biometric_text::not_matched);
+  ASSERT_TRUE(test::wait_until([&] { return item("lockBiometricMessage")->isVisible(); }));
+  EXPECT_EQ(item("lockBiometricMessage")->property("text").toString(), biometric_text::not_matched);
+  EXPECT_TRUE(pin_field()->isEnabled());
+  EXPECT_FALSE(app_->lock()->unlocking());
+  shots("fingerprint-no-match");
+
+  click(button);
+  ASSERT_TRUE(test::wait_until([&] { return biometrics_.evaluations == 2; })) << "the button asks again";
+  biometrics_.answer(BiometricCheck::Outcome::matched);
+  ASSERT_TRUE(test::wait_until([&] { return app_->lock()->is_unlocked(); }));
+  ASSERT_TRUE(test::wait_until([&] { return tab_shell_built(); }));
+}
+
+TEST_F(LockScreenWindow, WithoutTheSwitchNoFingerIsAskedFor) {
+  ASSERT_TRUE(test::wait_until([&] { return lock_screen_showing(); }));
+  test::process_events();
+  EXPECT_EQ(biometrics_.evaluations, 0);
+  QQuickItem* button = item("lockBiometricButton");
+  EXPECT_TRUE(!button || !button->isVisible());
 }
 
 }  // namespace
