@@ -4,8 +4,10 @@
 // application through the context property "firstHour" (a fresh folder, the
 // fixtures, screenshots). Fails when any QML view prints a warning.
 // TRAVIK_SHOT_DIR=<dir> keeps a window image of each step.
+#include <QClipboard>
 #include <QDate>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,6 +59,9 @@ class FirstHour : public QObject {
 
  public:
   explicit FirstHour(QString fixtures) : fixtures_(std::move(fixtures)) {}
+  ~FirstHour() override {
+    for (const QString& scheme : caught_schemes_) QDesktopServices::unsetUrlHandler(scheme);
+  }
 
   QObject* app() const { return app_.get(); }
   bool keeps_shots() const { return !qEnvironmentVariable("TRAVIK_SHOT_DIR").isEmpty(); }
@@ -514,6 +519,17 @@ class FirstHour : public QObject {
     return handed;
   }
 
+  // What the application last put on the clipboard.
+  Q_INVOKABLE QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
+  // Addresses of `scheme` the application asks the desktop to open are
+  // kept (openedUrls) instead of going to a program of the desktop.
+  Q_INVOKABLE void catchOpenedUrls(const QString& scheme) {
+    if (caught_schemes_.contains(scheme)) return;
+    caught_schemes_ << scheme;
+    QDesktopServices::setUrlHandler(scheme, this, "keepOpenedUrl");
+  }
+  Q_INVOKABLE QStringList openedUrls() const { return opened_urls_; }
+
   // Saves the window's image as <step>-<width>x<height>.png in
   // TRAVIK_SHOT_DIR, when set.
   Q_INVOKABLE void shot(QObject* window, const QString& step) const {
@@ -527,6 +543,9 @@ class FirstHour : public QObject {
 
  signals:
   void appChanged();
+
+ public slots:
+  void keepOpenedUrl(const QUrl& url) { opened_urls_ << url.toString(); }
 
  private:
   // The desktop search provider; a chosen deck's link goes to `hand_over`.
@@ -587,6 +606,8 @@ class FirstHour : public QObject {
   std::unique_ptr<travik::testing::LlmTestServer> gateway_models_;
   std::unique_ptr<travik::testing::LlmTestServer> media_server_;
   QString model_name_;
+  QStringList caught_schemes_;
+  QStringList opened_urls_;
 };
 
 class Setup : public QObject {

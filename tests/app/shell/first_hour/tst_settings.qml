@@ -30,6 +30,17 @@ WholeAppWalk {
     // With a keychain: "Change PIN" and "Remove PIN" ask for the current
     // PIN first; switching the lock off and cancelling leaves it on.
     function changeAndRemovePin(pinSwitch) {
+        // Biometric unlock is offered where the computer can recognise the
+        // user (a reader with an enrolled finger); elsewhere its switch is
+        // off and says why.
+        const biometric = waitFor("switch:Biometric Unlock")
+        scrollTo(biometric)
+        tryVerify(function() { return biometric.enabled || biometric.parent.caption !== "" }, slow)
+        compare(biometric.enabled, biometric.parent.caption === "")
+        if (!biometric.enabled) verify(!biometric.checked)
+        shot("settings-05-biometric")
+        scrollTo(pinSwitch)
+
         click("row:Change PIN")
         tryCompare(waitFor("pinSetupHeading"), "text", "Enter your current PIN", slow)
         type("0000")
