@@ -84,6 +84,17 @@ FprintdBiometrics::~FprintdBiometrics() {
 
 void FprintdBiometrics::call(const QString& path, const QString& interface, const QString& method,
                              const QVariantList& arguments, Answer answer) {
+  // No bus at all (a desktop without a system bus): a pending call would
+  // never finish, so the answer is the bus's absence, a turn later.
+  if (!bus_.isConnected()) {
+    QMetaObject::invokeMethod(
+        this,
+        [answer = std::move(answer)] {
+          if (answer) answer(QDBusMessage::createError(QDBusError::Disconnected, "not connected to the bus"));
+        },
+        Qt::QueuedConnection);
+    return;
+  }
   auto message = QDBusMessage::createMethodCall(kService, path, interface, method);
   message.setArguments(arguments);
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(message, kCallTimeoutMs), this);

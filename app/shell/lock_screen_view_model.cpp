@@ -338,7 +338,9 @@ void LockScreenViewModel::cancelBiometrics() {
 void LockScreenViewModel::apply_biometric_check(const BiometricCheck& check) {
   set_biometric_checking(false);
   if (unlocked_ || unlocking_) return;
-  if (check.outcome == BiometricCheck::Outcome::matched) {
+  // The lock stays shut while its PIN cannot be read, whatever the finger.
+  const bool refused_closed = !keychain_problem_.isEmpty();
+  if (check.outcome == BiometricCheck::Outcome::matched && !refused_closed) {
     // As a correct PIN: also during a lockout.
     clear_failures();
     set_pin_error({});
@@ -346,7 +348,11 @@ void LockScreenViewModel::apply_biometric_check(const BiometricCheck& check) {
     return;
   }
   set_pin_error({});
-  set_biometric_message(check.message.isEmpty() ? QString(biometric_text::reader_failed) : check.message);
+  if (refused_closed) {
+    set_biometric_message(kUnreadableKeychain);
+  } else {
+    set_biometric_message(check.message.isEmpty() ? QString(biometric_text::reader_failed) : check.message);
+  }
   ++biometric_fail_trigger_;
   emit biometricFailTriggerChanged();
 }

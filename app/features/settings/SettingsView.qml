@@ -383,9 +383,8 @@ Item {
                 SettingsSwitch {
                     readonly property bool available: view.lock !== null && view.lock.biometryType !== "none"
                     text: "Biometric Unlock"
-                    caption: available ? "" : (view.lock && view.lock.biometricUnavailableReason !== ""
-                        ? view.lock.biometricUnavailableReason
-                        : "No fingerprint or face sign-in is available on this computer.")
+                    caption: available ? "" : (view.lock ? view.lock.biometricUnavailableReason
+                                                         : "No fingerprint or face sign-in is available on this computer.")
                     visible: view.pinEnabled
                     enabled: available
                     checked: available && view.switches.biometricEnabled

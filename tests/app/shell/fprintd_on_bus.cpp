@@ -85,6 +85,17 @@ TEST_F(Fprintd, AvailableOnlyWithAReaderAndAFingerOfTheUser) {
   EXPECT_TRUE(fake.calls.isEmpty()) << "asking claims nothing";
 }
 
+TEST_F(Fprintd, WithoutABusNothingIsAvailableAndAChecksFails) {
+  FprintdBiometrics nowhere(QDBusConnection::connectToBus("unix:path=/nonexistent/travik-test-bus", "travik-nowhere"));
+  const auto answer = availability(nowhere);
+  EXPECT_EQ(answer.kind, BiometryKind::none);
+  EXPECT_EQ(answer.unavailable_reason, biometric_text::no_service);
+  std::optional<BiometricCheck> check;
+  nowhere.evaluate("Unlock", [&](BiometricCheck c) { check = c; });
+  ASSERT_TRUE(test::wait_until([&] { return check.has_value(); }));
+  EXPECT_EQ(check->outcome, Outcome::failed);
+}
+
 TEST_F(Fprintd, TheDefaultUserIsTheOneThisProgramRunsAs) {
   QProcess id;
   id.start("id", {"-un"});

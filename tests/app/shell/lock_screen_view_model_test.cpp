@@ -446,6 +446,19 @@ TEST_F(BiometricLock, AFailedCheckSaysWhyAndLeavesThePinWayOpen) {
   EXPECT_TRUE(lock->unlocking());
 }
 
+TEST_F(BiometricLock, AMatchDoesNotOpenALockWhosePinCannotBeReadAnyMore) {
+  set_pin("4821");
+  settings->setValue(kBiometricEnabledKey, true);
+  auto lock = shown();
+  ASSERT_TRUE(lock->biometric_checking());
+  keychain.available = false;
+  lock->refreshPinConfigured();
+  ASSERT_TRUE(test::wait_until([&] { return !lock->keychain_problem().isEmpty(); }));
+  biometrics.answer(BiometricCheck::Outcome::matched);
+  EXPECT_FALSE(lock->unlocking());
+  EXPECT_EQ(lock->biometric_message(), kUnreadable);
+}
+
 TEST_F(BiometricLock, ThePinEndsAWaitingCheck) {
   set_pin("4821");
   settings->setValue(kBiometricEnabledKey, true);
