@@ -25,8 +25,10 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 #include <ctime>
+#include <utility>
 #include <memory>
 
 #include "app/shell/ai/ai_config.h"
@@ -48,6 +50,29 @@
 #include "tests/support/local_backend.h"
 
 namespace {
+
+// A fingerprint reader with the user's finger enrolled, for walks that use
+// fingerprint unlock: a check waits until the walk touches the reader.
+class StandInFingerprint : public travik::app::BiometricUnlock {
+ public:
+  int checks = 0;
+  void biometry_type(AvailabilityDone done) override {
+    QTimer::singleShot(0, [done] { done({travik::app::BiometryKind::fingerprint, {}}); });
+  }
+  void evaluate(const QString&, CheckDone done) override {
+    ++checks;
+    running_ = std::move(done);
+  }
+  void cancel() override { running_ = {}; }
+  bool touch() {
+    auto done = std::exchange(running_, {});
+    if (done) done({travik::app::BiometricCheck::Outcome::matched, {}});
+    return bool(done);
+  }
+
+ private:
+  CheckDone running_;
+};
 
 // One fresh data folder with its application object, as `make run` starts
 // it on a machine that never ran Travik.
@@ -85,6 +110,7 @@ class FirstHour : public QObject {
     paths_ = paths;
     app_ = std::make_unique<travik::app::TravikApp>(paths, travik::app::UiScreenRequest{});
     travik::features::register_features(app_->catalog());
+    if (fingerprint_) app_->lock()->use_biometrics(*fingerprint_);
     QQmlEngine::setObjectOwnership(app_.get(), QQmlEngine::CppOwnership);
     emit appChanged();
     return app_.get();
@@ -94,6 +120,7 @@ class FirstHour : public QObject {
     app_.reset();
     app_ = std::make_unique<travik::app::TravikApp>(paths_, travik::app::UiScreenRequest{});
     travik::features::register_features(app_->catalog());
+    if (fingerprint_) app_->lock()->use_biometrics(*fingerprint_);
     QQmlEngine::setObjectOwnership(app_.get(), QQmlEngine::CppOwnership);
     emit appChanged();
     return app_.get();
@@ -519,6 +546,17 @@ class FirstHour : public QObject {
     return handed;
   }
 
+  // From now on this computer has a fingerprint reader with the user's
+  // finger (the application's and every later one's).
+  Q_INVOKABLE void offerFingerprint() {
+    if (fingerprint_) return;
+    fingerprint_ = std::make_unique<StandInFingerprint>();
+    if (app_) app_->lock()->use_biometrics(*fingerprint_);
+  }
+  // The user touches the reader: a waiting check matches.
+  Q_INVOKABLE bool touchFingerprint() { return fingerprint_ && fingerprint_->touch(); }
+  Q_INVOKABLE int fingerprintChecks() const { return fingerprint_ ? fingerprint_->checks : 0; }
+
   // What the application last put on the clipboard.
   Q_INVOKABLE QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
   // Addresses of `scheme` the application asks the desktop to open are
@@ -600,6 +638,7 @@ class FirstHour : public QObject {
   std::unique_ptr<travik::testing::LocalBackend> accounts_;
   travik::app::AppPaths paths_;
   std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<StandInFingerprint> fingerprint_;  // outlives the application that uses it
   std::unique_ptr<travik::app::TravikApp> app_;
   std::unique_ptr<travik::app::SingleInstance> instance_;
   std::unique_ptr<travik::testing::LlmTestServer> model_server_;
