@@ -214,22 +214,20 @@ void FprintdBiometrics::on_verify_status(const QString& result, bool done) {
 }
 
 void FprintdBiometrics::finish(BiometricCheck check) {
-  if (!session_) return;
-  Session ended = std::move(*session_);
-  session_.reset();
-  limit_.stop();
-  if (waiting_start_ == ended.id) waiting_start_.reset();
-  wind_down(ended, true);
-  if (ended.done) ended.done(check);
+  auto ended = end_session();
+  if (ended && ended->done) ended->done(check);
 }
 
-void FprintdBiometrics::cancel() {
-  if (!session_) return;
+void FprintdBiometrics::cancel() { end_session(); }
+
+std::optional<FprintdBiometrics::Session> FprintdBiometrics::end_session() {
+  if (!session_) return std::nullopt;
   Session ended = std::move(*session_);
   session_.reset();
   limit_.stop();
   if (waiting_start_ == ended.id) waiting_start_.reset();
   wind_down(ended, true);
+  return ended;
 }
 
 // ---- freeing the reader ----

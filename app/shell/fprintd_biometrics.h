@@ -69,6 +69,8 @@ class FprintdBiometrics : public QObject, public BiometricUnlock {
   void start_verify(quint64 id);
   bool current(quint64 id) const { return session_ && session_->id == id; }
   void finish(BiometricCheck check);
+  // The running check ends, without an answer; the reader is freed.
+  std::optional<Session> end_session();
   // Stops what the session started on the reader and frees it; `chained`
   // waits for each answer before the next call.
   void wind_down(Session& session, bool chained);

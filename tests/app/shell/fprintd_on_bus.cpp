@@ -218,14 +218,17 @@ TEST_F(Fprintd, CancellingWhileTheClaimIsOnItsWayFreesTheReaderItWins) {
 }
 
 TEST_F(Fprintd, NoFingerInTimeEndsTheCheckAndFreesTheReader) {
-  auto under_test = biometrics(300ms);
+  auto under_test = biometrics(1000ms);
   std::optional<BiometricCheck> answer;
-  start_verifying(*under_test, answer);
+  under_test->evaluate("Unlock", [&answer](BiometricCheck check) { answer = check; });
   ASSERT_TRUE(test::wait_until([&] { return answer.has_value(); }));
   EXPECT_EQ(answer->outcome, Outcome::failed);
   EXPECT_EQ(answer->message, biometric_text::timed_out);
-  ASSERT_TRUE(released());
-  EXPECT_EQ(fake.calls, kFullVerify);
+  // However far the check had come, the reader ends up free.
+  ASSERT_TRUE(test::wait_until([&] { return !fake.claimed && !fake.claim_waiting(); }));
+  test::wait_until([] { return false; }, 200);
+  EXPECT_FALSE(fake.claimed);
+  EXPECT_TRUE(fake.broken_rules.isEmpty()) << fake.broken_rules.join("; ").toStdString();
 }
 
 TEST_F(Fprintd, AReaderInUseElsewhereIsAFailureWithoutAVerification) {
