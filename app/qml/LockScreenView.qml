@@ -44,6 +44,15 @@ Rectangle {
     // The reader is not kept waiting once the screen has gone.
     Component.onDestruction: lock.cancelBiometrics()
 
+    // Return presses the fingerprint button while it is shown (the PIN
+    // field lets the key through).
+    function pressBiometricOnReturn(event) {
+        if (biometricButton.visible) biometricButton.clicked()
+        else event.accepted = false
+    }
+    Keys.onReturnPressed: (event) => pressBiometricOnReturn(event)
+    Keys.onEnterPressed: (event) => pressBiometricOnReturn(event)
+
     Connections {
         target: screen.lock
         function onUnlockingChanged() {
@@ -142,18 +151,6 @@ Rectangle {
                         opacity: biometricButton.hovered || biometricButton.visualFocus ? 1 : 0
                         Behavior on opacity { enabled: !TravikAccessibility.reduceMotion; NumberAnimation { duration: 460 } }
                     }
-                }
-
-                Text {
-                    objectName: "lockBiometricMessage"
-                    width: parent.width
-                    visible: text !== ""
-                    horizontalAlignment: Text.AlignHCenter
-                    text: screen.lock.biometricMessage
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font: TravikFont.footnote
-                    color: TravikColor.danger
                 }
 
                 Row {

@@ -320,7 +320,6 @@ void LockScreenViewModel::unlockWithBiometrics() {
   biometric_switched_on_ = biometric_switched_on();
   emit biometryChanged();
   if (!biometric_offered()) return;
-  set_biometric_message({});
   set_biometric_checking(true);
   QPointer<LockScreenViewModel> self(this);
   biometrics_->evaluate("Unlock Travik with your fingerprint", [self](BiometricCheck check) {
@@ -347,12 +346,8 @@ void LockScreenViewModel::apply_biometric_check(const BiometricCheck& check) {
     start_unlock();
     return;
   }
+  // Every failure reads alike: no text, the button shakes, the PIN stays open.
   set_pin_error({});
-  if (refused_closed) {
-    set_biometric_message(kUnreadableKeychain);
-  } else {
-    set_biometric_message(check.message.isEmpty() ? QString(biometric_text::reader_failed) : check.message);
-  }
   ++biometric_fail_trigger_;
   emit biometricFailTriggerChanged();
 }
@@ -361,12 +356,6 @@ void LockScreenViewModel::set_biometric_checking(bool checking) {
   if (biometric_checking_ == checking) return;
   biometric_checking_ = checking;
   emit biometricCheckingChanged();
-}
-
-void LockScreenViewModel::set_biometric_message(const QString& message) {
-  if (biometric_message_ == message) return;
-  biometric_message_ = message;
-  emit biometricMessageChanged();
 }
 
 // ---- the countdown ----
@@ -393,7 +382,6 @@ void LockScreenViewModel::refresh_lockout() { follow_lockout(); }
 void LockScreenViewModel::start_unlock() {
   if (unlocking_ || unlocked_) return;
   cancelBiometrics();
-  set_biometric_message({});
   unlocking_ = true;
   emit unlockingChanged();
   QTimer::singleShot(kUnlockDelayMs, this, [this] {

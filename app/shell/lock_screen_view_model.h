@@ -78,7 +78,6 @@ class LockScreenViewModel : public AsyncViewModel {
   // A biometric check waits for the user's finger.
   Q_PROPERTY(bool biometricChecking READ biometric_checking NOTIFY biometricCheckingChanged)
   // Why the last biometric check did not open the lock; empty otherwise.
-  Q_PROPERTY(QString biometricMessage READ biometric_message NOTIFY biometricMessageChanged)
   // Raised by one on every failed biometric check (the button shakes).
   Q_PROPERTY(int biometricFailTrigger READ biometric_fail_trigger NOTIFY biometricFailTriggerChanged)
 
@@ -112,7 +111,6 @@ class LockScreenViewModel : public AsyncViewModel {
   bool biometric_offered() const;
   QString biometric_button_text() const { return "Unlock with Fingerprint"; }
   bool biometric_checking() const { return biometric_checking_; }
-  QString biometric_message() const { return biometric_message_; }
   int biometric_fail_trigger() const { return biometric_fail_trigger_; }
 
   // Where biometric checks go; `biometrics` must outlive the model. Without
@@ -159,7 +157,6 @@ class LockScreenViewModel : public AsyncViewModel {
   void lockoutRemainingChanged();
   void biometryChanged();
   void biometricCheckingChanged();
-  void biometricMessageChanged();
   void biometricFailTriggerChanged();
   // The lock screen's PIN was refused (also when the text did not change).
   void pinRejected();
@@ -190,7 +187,6 @@ class LockScreenViewModel : public AsyncViewModel {
   bool biometric_switched_on();
   void apply_biometric_check(const BiometricCheck& check);
   void set_biometric_checking(bool checking);
-  void set_biometric_message(const QString& message);
   void delete_pin();
   void set_pin_configured(bool configured);
   void set_pin_error(const QString& error);
@@ -229,7 +225,6 @@ class LockScreenViewModel : public AsyncViewModel {
   bool biometry_asking_ = false;
   bool prompt_after_refresh_ = false;
   bool biometric_checking_ = false;
-  QString biometric_message_;
   int biometric_fail_trigger_ = 0;
 };
 

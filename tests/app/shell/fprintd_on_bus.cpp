@@ -300,7 +300,7 @@ TEST_F(LockOverFprintd, AFingerThatDoesNotMatchLeavesItShutAndThePinOpen) {
   fake.status("verify-no-match", true);
   ASSERT_TRUE(test::wait_until([&] { return !lock->biometric_checking(); }));
   EXPECT_FALSE(lock->unlocking());
-  EXPECT_EQ(lock->biometric_message(), biometric_text::not_matched);
+  EXPECT_EQ(lock->pin_error(), "");
   EXPECT_EQ(lock->biometric_fail_trigger(), 1);
   ASSERT_TRUE(released());
   lock->verify("2468");

@@ -423,7 +423,7 @@ TEST_F(BiometricLock, AMatchOpensTheLockAsTheRightPinDoesAlsoDuringALockout) {
   EXPECT_TRUE(test::wait_until([&] { return lock->is_unlocked(); }, 3000));
 }
 
-TEST_F(BiometricLock, AFailedCheckSaysWhyAndLeavesThePinWayOpen) {
+TEST_F(BiometricLock, AFailedCheckShakesAndLeavesThePinWayOpen) {
   set_pin("4821");
   settings->setValue(kBiometricEnabledKey, true);
   auto lock = shown();
@@ -431,15 +431,14 @@ TEST_F(BiometricLock, AFailedCheckSaysWhyAndLeavesThePinWayOpen) {
   biometrics.answer(BiometricCheck::Outcome::not_matched, biometric_text::not_matched);
   EXPECT_FALSE(lock->unlocking());
   EXPECT_FALSE(lock->biometric_checking());
-  EXPECT_EQ(lock->biometric_message(), biometric_text::not_matched);
+  EXPECT_EQ(lock->pin_error(), "");
   EXPECT_EQ(lock->biometric_fail_trigger(), 1);
   EXPECT_TRUE(stored_becomes({true, 0, 0})) << "a finger is not a PIN failure";
 
-  // Another try clears the message; a failure without a message gets one.
+  // A reader failure reads the same as a finger that does not match.
   lock->unlockWithBiometrics();
-  EXPECT_EQ(lock->biometric_message(), "");
   biometrics.answer(BiometricCheck::Outcome::failed);
-  EXPECT_EQ(lock->biometric_message(), biometric_text::reader_failed);
+  EXPECT_EQ(lock->pin_error(), "");
   EXPECT_EQ(lock->biometric_fail_trigger(), 2);
 
   enter(*lock, "4821");
@@ -456,7 +455,7 @@ TEST_F(BiometricLock, AMatchDoesNotOpenALockWhosePinCannotBeReadAnyMore) {
   ASSERT_TRUE(test::wait_until([&] { return !lock->keychain_problem().isEmpty(); }));
   biometrics.answer(BiometricCheck::Outcome::matched);
   EXPECT_FALSE(lock->unlocking());
-  EXPECT_EQ(lock->biometric_message(), kUnreadable);
+  EXPECT_EQ(lock->biometric_fail_trigger(), 1);
 }
 
 TEST_F(BiometricLock, ThePinEndsAWaitingCheck) {

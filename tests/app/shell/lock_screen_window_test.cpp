@@ -199,14 +199,19 @@ TEST_F(LockScreenWithFingerprint, AsksForAFingerAtOnceAndKeepsThePinOpen) {
   shots("fingerprint");
 
   biometrics_.answer(BiometricCheck::Outcome::not_matched, biometric_text::not_matched);
-  ASSERT_TRUE(test::wait_until([&] { return item("lockBiometricMessage")->isVisible(); }));
-  EXPECT_EQ(item("lockBiometricMessage")->property("text").toString(), biometric_text::not_matched);
+  ASSERT_TRUE(test::wait_until([&] { return app_->lock()->biometric_fail_trigger() == 1; }));
+  EXPECT_EQ(app_->lock()->pin_error(), "") << "a finger that does not match shows no text";
   EXPECT_TRUE(pin_field()->isEnabled());
   EXPECT_FALSE(app_->lock()->unlocking());
   shots("fingerprint-no-match");
 
+  QTest::keyClick(window_, Qt::Key_Return);
+  ASSERT_TRUE(test::wait_until([&] { return biometrics_.evaluations == 2; })) << "Return presses the button";
+  biometrics_.answer(BiometricCheck::Outcome::failed);
+  ASSERT_TRUE(test::wait_until([&] { return app_->lock()->biometric_fail_trigger() == 2; }));
+
   click(button);
-  ASSERT_TRUE(test::wait_until([&] { return biometrics_.evaluations == 2; })) << "the button asks again";
+  ASSERT_TRUE(test::wait_until([&] { return biometrics_.evaluations == 3; })) << "the button asks again";
   biometrics_.answer(BiometricCheck::Outcome::matched);
   ASSERT_TRUE(test::wait_until([&] { return app_->lock()->is_unlocked(); }));
   ASSERT_TRUE(test::wait_until([&] { return tab_shell_built(); }));
