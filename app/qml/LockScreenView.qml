@@ -1,7 +1,9 @@
 // Covers the window while the app lock is shut: "Welcome Back", the PIN
 // entry, the error or countdown line, and "Unlocked" while the lock opens.
 // When the keychain cannot be read it says so and offers Retry instead.
-// Everything it shows is the lock model's; it takes every click.
+// With biometric unlock switched on and offered, a fingerprint button sits
+// above the PIN entry and the reader is asked at once. Everything it shows
+// is the lock model's; it takes every click.
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
@@ -23,8 +25,33 @@ Rectangle {
         onWheel: function(wheel) { wheel.accepted = true }
     }
 
-    onVisibleChanged: if (visible) entry.forceActiveFocus()
-    Component.onCompleted: entry.forceActiveFocus()
+    function offerBiometrics() {
+        lock.refreshBiometryType()
+        lock.unlockWithBiometrics()
+    }
+    onVisibleChanged: {
+        if (visible) {
+            entry.forceActiveFocus()
+            offerBiometrics()
+        } else {
+            lock.cancelBiometrics()
+        }
+    }
+    Component.onCompleted: {
+        entry.forceActiveFocus()
+        if (visible) offerBiometrics()
+    }
+    // The reader is not kept waiting once the screen has gone.
+    Component.onDestruction: lock.cancelBiometrics()
+
+    // Return presses the fingerprint button while it is shown (the PIN
+    // field lets the key through).
+    function pressBiometricOnReturn(event) {
+        if (biometricButton.visible) biometricButton.clicked()
+        else event.accepted = false
+    }
+    Keys.onReturnPressed: (event) => pressBiometricOnReturn(event)
+    Keys.onEnterPressed: (event) => pressBiometricOnReturn(event)
 
     Connections {
         target: screen.lock
@@ -83,6 +110,78 @@ Rectangle {
                 textFormat: Text.PlainText
                 font: TravikFont.titleRounded
                 color: TravikColor.textPrimary
+            }
+
+            Column {
+                objectName: "lockBiometric"
+                width: parent.width
+                spacing: 16
+                visible: screen.lock.biometricOffered && !screen.lock.unlocking
+
+                AbstractButton {
+                    id: biometricButton
+                    objectName: "lockBiometricButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    padding: 8
+                    hoverEnabled: true
+                    Accessible.name: screen.lock.biometricButtonText
+                    onClicked: screen.lock.unlockWithBiometrics()
+                    transform: Translate { id: shakeOffset }
+                    contentItem: Column {
+                        spacing: 8
+                        SymbolIcon {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            name: "touchid"
+                            size: 48
+                            color: TravikColor.accent
+                        }
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: screen.lock.biometricChecking ? "Touch the fingerprint reader" : screen.lock.biometricButtonText
+                            textFormat: Text.PlainText
+                            font: TravikFont.footnote
+                            color: TravikColor.textSecondary
+                        }
+                    }
+                    background: Rectangle {
+                        radius: 10
+                        color: "transparent"
+                        border.width: 2
+                        border.color: TravikColor.accent
+                        opacity: biometricButton.hovered || biometricButton.visualFocus ? 1 : 0
+                        Behavior on opacity { enabled: !TravikAccessibility.reduceMotion; NumberAnimation { duration: 460 } }
+                    }
+                }
+
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 12
+                    Rectangle { width: 64; height: 1; anchors.verticalCenter: parent.verticalCenter; color: TravikColor.surfaceFillStrong }
+                    Text {
+                        text: "or enter PIN"
+                        textFormat: Text.PlainText
+                        font: TravikFont.footnote
+                        color: TravikColor.textTertiary
+                    }
+                    Rectangle { width: 64; height: 1; anchors.verticalCenter: parent.verticalCenter; color: TravikColor.surfaceFillStrong }
+                }
+            }
+
+            Connections {
+                target: screen.lock
+                function onBiometricFailTriggerChanged() {
+                    if (!TravikAccessibility.reduceMotion) shake.restart()
+                }
+            }
+            SequentialAnimation {
+                id: shake
+                PropertyAction { target: shakeOffset; property: "x"; value: -10 }
+                PauseAnimation { duration: 100 }
+                PropertyAction { target: shakeOffset; property: "x"; value: 10 }
+                PauseAnimation { duration: 100 }
+                PropertyAction { target: shakeOffset; property: "x"; value: -5 }
+                PauseAnimation { duration: 100 }
+                PropertyAction { target: shakeOffset; property: "x"; value: 0 }
             }
 
             PINEntryView {

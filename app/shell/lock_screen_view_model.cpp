@@ -43,6 +43,10 @@ LockScreenViewModel::LockScreenViewModel(PinKeychain& keychain, QSettings& setti
   refreshPinConfigured();
 }
 
+LockScreenViewModel::~LockScreenViewModel() {
+  if (biometric_checking_ && biometrics_) biometrics_->cancel();
+}
+
 QString LockScreenViewModel::lockout_message() const {
   const int left = lockout_remaining();
   if (left < 1) return {};
@@ -175,6 +179,8 @@ void LockScreenViewModel::persist_state(bool configured) {
 
 void LockScreenViewModel::verify(const QString& pin) {
   if (unlocked_ || unlocking_) return;
+  // The PIN is the way chosen: the reader is freed.
+  cancelBiometrics();
   check(
       pin, [this] { start_unlock(); },
       [this](const QString& message) {
@@ -235,9 +241,7 @@ void LockScreenViewModel::check(const QString& pin, Matched matched, Refused ref
 
 void LockScreenViewModel::apply_check(const CheckResult& result, const Matched& matched, const Refused& refused) {
   if (result.matched) {
-    lockout_.reset();
-    persist_state(true);
-    follow_lockout();
+    clear_failures();
     if (!result.new_hash.empty()) store_new_hash(result.new_hash);
     set_pin_error({});
     matched();
@@ -260,6 +264,98 @@ void LockScreenViewModel::store_new_hash(const std::string& hash) {
     }
     self->hash_ = text;
   });
+}
+
+// The count and the lockout start again from nothing.
+void LockScreenViewModel::clear_failures() {
+  lockout_.reset();
+  persist_state(true);
+  follow_lockout();
+}
+
+// ---- biometric unlock ----
+
+bool LockScreenViewModel::biometric_offered() const {
+  return biometric_switched_on_ && biometry_ != BiometryKind::none && keychain_problem_.isEmpty();
+}
+
+// Read at each use: the settings screen writes it through a settings
+// object of its own.
+bool LockScreenViewModel::biometric_switched_on() {
+  settings_.sync();
+  return settings_.value(kBiometricEnabledKey, false).toBool();
+}
+
+void LockScreenViewModel::refreshBiometryType() {
+  const quint64 generation = ++biometry_generation_;
+  biometry_asking_ = true;
+  auto answered = [this, generation](const BiometryAvailability& availability) {
+    if (generation != biometry_generation_) return;
+    biometry_asking_ = false;
+    biometry_ = availability.kind;
+    biometric_unavailable_reason_ = availability.kind == BiometryKind::none ? availability.unavailable_reason : QString();
+    biometric_switched_on_ = biometric_switched_on();
+    emit biometryChanged();
+    if (prompt_after_refresh_) {
+      prompt_after_refresh_ = false;
+      unlockWithBiometrics();
+    }
+  };
+  if (!biometrics_) {
+    answered({BiometryKind::none, biometric_text::no_service});
+    return;
+  }
+  QPointer<LockScreenViewModel> self(this);
+  biometrics_->biometry_type([self, answered](BiometryAvailability availability) {
+    if (self) answered(availability);
+  });
+}
+
+void LockScreenViewModel::unlockWithBiometrics() {
+  if (unlocked_ || unlocking_ || biometric_checking_ || !biometrics_) return;
+  if (biometry_asking_) {
+    prompt_after_refresh_ = true;
+    return;
+  }
+  biometric_switched_on_ = biometric_switched_on();
+  emit biometryChanged();
+  if (!biometric_offered()) return;
+  set_biometric_checking(true);
+  QPointer<LockScreenViewModel> self(this);
+  biometrics_->evaluate("Unlock Travik with your fingerprint", [self](BiometricCheck check) {
+    if (self) self->apply_biometric_check(check);
+  });
+}
+
+void LockScreenViewModel::cancelBiometrics() {
+  prompt_after_refresh_ = false;
+  if (!biometric_checking_) return;
+  set_biometric_checking(false);
+  if (biometrics_) biometrics_->cancel();
+}
+
+void LockScreenViewModel::apply_biometric_check(const BiometricCheck& check) {
+  set_biometric_checking(false);
+  if (unlocked_ || unlocking_) return;
+  // The lock stays shut while its PIN cannot be read, whatever the finger.
+  const bool refused_closed = !keychain_problem_.isEmpty();
+  if (check.outcome == BiometricCheck::Outcome::matched && !refused_closed) {
+    // As a correct PIN: also during a lockout.
+    clear_failures();
+    set_pin_error({});
+    start_unlock();
+    return;
+  }
+  // Every failure reads alike: no text, the button shakes, the PIN stays open.
+  set_pin_error({});
+  ++biometric_fail_trigger_;
+  emit biometricFailTriggerChanged();
+}
+
+void LockScreenViewModel::set_biometric_checking(bool checking) {
+  if (biometric_checking_ == checking) return;
+  biometric_checking_ = checking;
+  emit biometricCheckingChanged();
 }
 
 // ---- the countdown ----
@@ -285,6 +381,7 @@ void LockScreenViewModel::refresh_lockout() { follow_lockout(); }
 
 void LockScreenViewModel::start_unlock() {
   if (unlocking_ || unlocked_) return;
+  cancelBiometrics();
   unlocking_ = true;
   emit unlockingChanged();
   QTimer::singleShot(kUnlockDelayMs, this, [this] {
@@ -396,6 +493,7 @@ void LockScreenViewModel::set_keychain_problem(const QString& problem) {
   if (keychain_problem_ == problem) return;
   keychain_problem_ = problem;
   emit keychainProblemChanged();
+  emit biometryChanged();
 }
 
 }  // namespace travik::app

@@ -18,6 +18,12 @@
 // object, so its checks of the current PIN share the count, the lockout and
 // the texts. Hashing and checking run on a worker (the hash is slow on
 // purpose); `busy` is true meanwhile and further attempts wait.
+//
+// Biometric unlock, when switched on in the settings and offered by the
+// computer (BiometricUnlock), opens the lock as a correct PIN does, also
+// during a lockout. A finger that does not match, or a reader that fails,
+// leaves a message and the PIN entry open. Entering a PIN, or the lock
+// opening, ends a biometric check that is still waiting.
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
@@ -28,6 +34,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/shell/biometric_unlock.h"
 #include "app/shell/frame/async_view_model.h"
 #include "app/shell/pin_keychain.h"
 #include "app/shell/pin_lockout.h"
@@ -58,6 +65,21 @@ class LockScreenViewModel : public AsyncViewModel {
   Q_PROPERTY(int lockoutRemaining READ lockout_remaining NOTIFY lockoutRemainingChanged)
   // "Too many attempts. Try again in <n>s." while a lockout runs, else empty.
   Q_PROPERTY(QString lockoutMessage READ lockout_message NOTIFY lockoutRemainingChanged)
+  // What biometric sign-in the computer offers the current user, as last
+  // asked (refreshBiometryType): "none" or "fingerprint".
+  Q_PROPERTY(QString biometryType READ biometry_type NOTIFY biometryChanged)
+  // Why none is offered, for the settings switch; empty when one is, or
+  // before the first answer.
+  Q_PROPERTY(QString biometricUnavailableReason READ biometric_unavailable_reason NOTIFY biometryChanged)
+  // The lock screen offers biometric unlock: switched on, available, and
+  // the lock's PIN readable.
+  Q_PROPERTY(bool biometricOffered READ biometric_offered NOTIFY biometryChanged)
+  Q_PROPERTY(QString biometricButtonText READ biometric_button_text NOTIFY biometryChanged)
+  // A biometric check waits for the user's finger.
+  Q_PROPERTY(bool biometricChecking READ biometric_checking NOTIFY biometricCheckingChanged)
+  // Why the last biometric check did not open the lock; empty otherwise.
+  // Raised by one on every failed biometric check (the button shakes).
+  Q_PROPERTY(int biometricFailTrigger READ biometric_fail_trigger NOTIFY biometricFailTriggerChanged)
 
  public:
   using DatabaseSource = std::function<std::shared_ptr<facade::TravikDatabase>()>;
@@ -72,6 +94,8 @@ class LockScreenViewModel : public AsyncViewModel {
   // application asks again once it has opened the database.
   LockScreenViewModel(PinKeychain& keychain, QSettings& settings, DatabaseSource database, const LockClock& clock,
                       Log log = {}, QObject* parent = nullptr);
+  // Ends a biometric check still waiting.
+  ~LockScreenViewModel() override;
 
   bool is_unlocked() const { return unlocked_; }
   bool unlocking() const { return unlocking_; }
@@ -82,11 +106,29 @@ class LockScreenViewModel : public AsyncViewModel {
   QString pin_error() const { return pin_error_; }
   int lockout_remaining() const { return lockout_.remaining_seconds(); }
   QString lockout_message() const;
+  QString biometry_type() const { return biometry_ == BiometryKind::fingerprint ? "fingerprint" : "none"; }
+  QString biometric_unavailable_reason() const { return biometric_unavailable_reason_; }
+  bool biometric_offered() const;
+  QString biometric_button_text() const { return "Unlock with Fingerprint"; }
+  bool biometric_checking() const { return biometric_checking_; }
+  int biometric_fail_trigger() const { return biometric_fail_trigger_; }
+
+  // Where biometric checks go; `biometrics` must outlive the model. Without
+  // it nothing biometric is offered.
+  void use_biometrics(BiometricUnlock& biometrics) { biometrics_ = &biometrics; }
 
   // Reads the keychain again; the properties follow once it answers.
   Q_INVOKABLE void refreshPinConfigured();
   // The lock screen's PIN: unlocks on a match, else counts a failure.
   Q_INVOKABLE void verify(const QString& pin);
+
+  // Asks the computer what biometric sign-in it offers now.
+  Q_INVOKABLE void refreshBiometryType();
+  // Starts a biometric check when it is switched on and offered (once the
+  // answer of a running refreshBiometryType is in).
+  Q_INVOKABLE void unlockWithBiometrics();
+  // Ends a biometric check that is still waiting, and frees the reader.
+  Q_INVOKABLE void cancelBiometrics();
 
   // For the settings screen. Each answers with its signal.
   // Checks the current PIN (change, removal) with the lock's count and texts.
@@ -113,6 +155,9 @@ class LockScreenViewModel : public AsyncViewModel {
   void keychainProblemChanged();
   void pinErrorChanged();
   void lockoutRemainingChanged();
+  void biometryChanged();
+  void biometricCheckingChanged();
+  void biometricFailTriggerChanged();
   // The lock screen's PIN was refused (also when the text did not change).
   void pinRejected();
   // `matched` false comes with the text to show ("Incorrect PIN. Try
@@ -138,6 +183,10 @@ class LockScreenViewModel : public AsyncViewModel {
   void apply_check(const CheckResult& result, const Matched& matched, const Refused& refused);
   void store_new_hash(const std::string& hash);
   void start_unlock();
+  void clear_failures();
+  bool biometric_switched_on();
+  void apply_biometric_check(const BiometricCheck& check);
+  void set_biometric_checking(bool checking);
   void delete_pin();
   void set_pin_configured(bool configured);
   void set_pin_error(const QString& error);
@@ -168,6 +217,15 @@ class LockScreenViewModel : public AsyncViewModel {
   int last_remaining_ = 0;
   QString keychain_problem_;
   QString pin_error_;
+  BiometricUnlock* biometrics_ = nullptr;
+  BiometryKind biometry_ = BiometryKind::none;
+  QString biometric_unavailable_reason_;
+  bool biometric_switched_on_ = false;  // as read with the last answer
+  quint64 biometry_generation_ = 0;
+  bool biometry_asking_ = false;
+  bool prompt_after_refresh_ = false;
+  bool biometric_checking_ = false;
+  int biometric_fail_trigger_ = 0;
 };
 
 }  // namespace travik::app

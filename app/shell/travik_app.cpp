@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "app/shell/bounded_reply.h"
+#include "app/shell/fprintd_biometrics.h"
 #include "app/shell/reminder_lines.h"
 #include "app/shell/account/google_sign_in.h"
 #include "app/shell/account/keychain_secret_store.h"
@@ -79,6 +80,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       core_(settings_),
       pin_keychain_(pin_keychain ? std::move(pin_keychain) : std::make_unique<SecretServiceKeychain>()),
       lock_clock_(lock_clock ? std::move(lock_clock) : std::make_unique<SystemLockClock>()),
+      biometrics_(std::make_unique<FprintdBiometrics>(QDBusConnection::systemBus())),
       lock_(std::make_unique<LockScreenViewModel>(
           *pin_keychain_, settings_, [this] { return core_.db(); }, *lock_clock_,
           [this](const QString& problem) { logger_.info(problem, "LockScreenViewModel"); })),
@@ -92,6 +94,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
         if (account_->web_sign_in_pending()) sign_in_.begin();
         done("a sign-in callback was refused");
       }) {
+  lock_->use_biometrics(*biometrics_);
   make_account();
   system_hooks_ = std::make_unique<system::SystemHooks>(
       system::WidgetSnapshotWriter({

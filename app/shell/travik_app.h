@@ -23,6 +23,7 @@
 #include "app/shell/backend_client.h"
 #include "app/shell/background_music_service.h"
 #include "app/shell/backend_config.h"
+#include "app/shell/biometric_unlock.h"
 #include "app/shell/deferred_deeplink_queue.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/lock_screen_view_model.h"
@@ -163,6 +164,7 @@ class TravikApp : public QObject {
   TravikCore core_;
   std::unique_ptr<PinKeychain> pin_keychain_;
   std::unique_ptr<LockClock> lock_clock_;
+  std::unique_ptr<BiometricUnlock> biometrics_;  // fprintd on the system bus
   std::unique_ptr<LockScreenViewModel> lock_;
   BackgroundMusicService music_;
   std::unique_ptr<SharedSoundEffects> sound_effects_;

@@ -378,12 +378,19 @@ Item {
                     visible: view.pinEnabled
                     onClicked: view.openPinSheet("PINRemovalView.qml")
                 }
+                // Offered when the computer can recognise the user (a reader
+                // with an enrolled finger); otherwise the caption says why not.
                 SettingsSwitch {
+                    readonly property bool available: view.lock !== null && view.lock.biometryType !== "none"
                     text: "Biometric Unlock"
-                    caption: "No fingerprint or face sign-in is available on this computer."
+                    caption: available ? "" : (view.lock ? view.lock.biometricUnavailableReason
+                                                         : "No fingerprint or face sign-in is available on this computer.")
                     visible: view.pinEnabled
-                    enabled: false
-                    checked: false
+                    enabled: available
+                    checked: available && view.switches.biometricEnabled
+                    onToggled: function(on) { view.switches.biometricEnabled = on }
+                    onVisibleChanged: if (visible && view.lock) view.lock.refreshBiometryType()
+                    Component.onCompleted: if (visible && view.lock) view.lock.refreshBiometryType()
                 }
                 SettingsNote {
                     width: parent.width

@@ -47,6 +47,7 @@ constexpr auto kSymbols = std::to_array<SymbolGlyph>({
     {"star.fill", "star", 0xe838},
     {"graduationcap", "school", 0xe80c},
     {"lock.fill", "lock", 0xe897},
+    {"touchid", "fingerprint", 0xe90d},
     {"magnifyingglass", "search", 0xe8b6},
     {"xmark", "close", 0xe5cd},
     {"arrow.clockwise", "refresh", 0xe5d5},

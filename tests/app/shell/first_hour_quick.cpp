@@ -4,8 +4,10 @@
 // application through the context property "firstHour" (a fresh folder, the
 // fixtures, screenshots). Fails when any QML view prints a warning.
 // TRAVIK_SHOT_DIR=<dir> keeps a window image of each step.
+#include <QClipboard>
 #include <QDate>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,8 +25,10 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 #include <ctime>
+#include <utility>
 #include <memory>
 
 #include "app/shell/ai/ai_config.h"
@@ -47,6 +51,29 @@
 
 namespace {
 
+// A fingerprint reader with the user's finger enrolled, for walks that use
+// fingerprint unlock: a check waits until the walk touches the reader.
+class StandInFingerprint : public travik::app::BiometricUnlock {
+ public:
+  int checks = 0;
+  void biometry_type(AvailabilityDone done) override {
+    QTimer::singleShot(0, [done] { done({travik::app::BiometryKind::fingerprint, {}}); });
+  }
+  void evaluate(const QString&, CheckDone done) override {
+    ++checks;
+    running_ = std::move(done);
+  }
+  void cancel() override { running_ = {}; }
+  bool touch() {
+    auto done = std::exchange(running_, {});
+    if (done) done({travik::app::BiometricCheck::Outcome::matched, {}});
+    return bool(done);
+  }
+
+ private:
+  CheckDone running_;
+};
+
 // One fresh data folder with its application object, as `make run` starts
 // it on a machine that never ran Travik.
 class FirstHour : public QObject {
@@ -57,6 +84,9 @@ class FirstHour : public QObject {
 
  public:
   explicit FirstHour(QString fixtures) : fixtures_(std::move(fixtures)) {}
+  ~FirstHour() override {
+    for (const QString& scheme : caught_schemes_) QDesktopServices::unsetUrlHandler(scheme);
+  }
 
   QObject* app() const { return app_.get(); }
   bool keeps_shots() const { return !qEnvironmentVariable("TRAVIK_SHOT_DIR").isEmpty(); }
@@ -80,6 +110,7 @@ class FirstHour : public QObject {
     paths_ = paths;
     app_ = std::make_unique<travik::app::TravikApp>(paths, travik::app::UiScreenRequest{});
     travik::features::register_features(app_->catalog());
+    if (fingerprint_) app_->lock()->use_biometrics(*fingerprint_);
     QQmlEngine::setObjectOwnership(app_.get(), QQmlEngine::CppOwnership);
     emit appChanged();
     return app_.get();
@@ -89,6 +120,7 @@ class FirstHour : public QObject {
     app_.reset();
     app_ = std::make_unique<travik::app::TravikApp>(paths_, travik::app::UiScreenRequest{});
     travik::features::register_features(app_->catalog());
+    if (fingerprint_) app_->lock()->use_biometrics(*fingerprint_);
     QQmlEngine::setObjectOwnership(app_.get(), QQmlEngine::CppOwnership);
     emit appChanged();
     return app_.get();
@@ -514,6 +546,28 @@ class FirstHour : public QObject {
     return handed;
   }
 
+  // From now on this computer has a fingerprint reader with the user's
+  // finger (the application's and every later one's).
+  Q_INVOKABLE void offerFingerprint() {
+    if (fingerprint_) return;
+    fingerprint_ = std::make_unique<StandInFingerprint>();
+    if (app_) app_->lock()->use_biometrics(*fingerprint_);
+  }
+  // The user touches the reader: a waiting check matches.
+  Q_INVOKABLE bool touchFingerprint() { return fingerprint_ && fingerprint_->touch(); }
+  Q_INVOKABLE int fingerprintChecks() const { return fingerprint_ ? fingerprint_->checks : 0; }
+
+  // What the application last put on the clipboard.
+  Q_INVOKABLE QString clipboardText() const { return QGuiApplication::clipboard()->text(); }
+  // Addresses of `scheme` the application asks the desktop to open are
+  // kept (openedUrls) instead of going to a program of the desktop.
+  Q_INVOKABLE void catchOpenedUrls(const QString& scheme) {
+    if (caught_schemes_.contains(scheme)) return;
+    caught_schemes_ << scheme;
+    QDesktopServices::setUrlHandler(scheme, this, "keepOpenedUrl");
+  }
+  Q_INVOKABLE QStringList openedUrls() const { return opened_urls_; }
+
   // Saves the window's image as <step>-<width>x<height>.png in
   // TRAVIK_SHOT_DIR, when set.
   Q_INVOKABLE void shot(QObject* window, const QString& step) const {
@@ -527,6 +581,9 @@ class FirstHour : public QObject {
 
  signals:
   void appChanged();
+
+ public slots:
+  void keepOpenedUrl(const QUrl& url) { opened_urls_ << url.toString(); }
 
  private:
   // The desktop search provider; a chosen deck's link goes to `hand_over`.
@@ -581,12 +638,15 @@ class FirstHour : public QObject {
   std::unique_ptr<travik::testing::LocalBackend> accounts_;
   travik::app::AppPaths paths_;
   std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<StandInFingerprint> fingerprint_;  // outlives the application that uses it
   std::unique_ptr<travik::app::TravikApp> app_;
   std::unique_ptr<travik::app::SingleInstance> instance_;
   std::unique_ptr<travik::testing::LlmTestServer> model_server_;
   std::unique_ptr<travik::testing::LlmTestServer> gateway_models_;
   std::unique_ptr<travik::testing::LlmTestServer> media_server_;
   QString model_name_;
+  QStringList caught_schemes_;
+  QStringList opened_urls_;
 };
 
 class Setup : public QObject {

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include "tests/app/shell/fake_biometrics.h"
 #include "tests/app/shell/fake_pin_keychain.h"
 #include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"
@@ -358,6 +359,119 @@ TEST_F(LockFixture, RemovingThePinNeedsTheCurrentOne) {
   EXPECT_FALSE(settings->contains(kPinConfiguredKey));
   EXPECT_FALSE(settings->value(kBiometricEnabledKey).toBool());
   EXPECT_FALSE(lock->pin_configured());
+}
+
+// ---- biometric unlock ----
+
+struct BiometricLock : LockFixture {
+  test::FakeBiometrics biometrics;
+  std::unique_ptr<LockScreenViewModel> shown() {
+    auto lock = launch();
+    lock->use_biometrics(biometrics);
+    lock->refreshBiometryType();
+    lock->unlockWithBiometrics();
+    test::wait_until([&] { return lock->biometry_type() != "none" || !lock->biometric_unavailable_reason().isEmpty(); });
+    return lock;
+  }
+};
+
+TEST_F(BiometricLock, NoCheckUnlessSwitchedOnAndOffered) {
+  struct Case {
+    const char* name;
+    bool switched_on;
+    BiometryAvailability offered;
+    bool keychain_readable;
+    bool expect_check;
+  };
+  const Case cases[] = {
+      {"on and offered", true, {BiometryKind::fingerprint, {}}, true, true},
+      {"switched off", false, {BiometryKind::fingerprint, {}}, true, false},
+      {"no finger enrolled", true, {BiometryKind::none, biometric_text::no_enrolled_finger}, true, false},
+      {"the PIN cannot be read", true, {BiometryKind::fingerprint, {}}, false, false},
+  };
+  for (const Case& c : cases) {
+    keychain.items.clear();
+    if (c.keychain_readable) set_pin("4821");
+    else ASSERT_TRUE(db->set_app_lock_state({true, 0, 0}).has_value());
+    settings->setValue(kBiometricEnabledKey, c.switched_on);
+    biometrics.offered = c.offered;
+    biometrics.evaluations = 0;
+    auto lock = shown();
+    test::process_events();
+    EXPECT_EQ(biometrics.evaluations, c.expect_check ? 1 : 0) << c.name;
+    EXPECT_EQ(lock->biometric_offered(), c.expect_check) << c.name;
+    EXPECT_EQ(lock->biometric_unavailable_reason(), c.offered.unavailable_reason) << c.name;
+    lock->cancelBiometrics();
+  }
+}
+
+TEST_F(BiometricLock, AMatchOpensTheLockAsTheRightPinDoesAlsoDuringALockout) {
+  set_pin("4821", 4);
+  settings->setValue(kBiometricEnabledKey, true);
+  auto lock = shown();
+  lock->cancelBiometrics();
+  enter(*lock, "0000");
+  ASSERT_GT(lock->lockout_remaining(), 0);
+  ASSERT_TRUE(stored_becomes({true, 5, 30'000}));
+
+  lock->unlockWithBiometrics();
+  biometrics.answer(BiometricCheck::Outcome::matched);
+  EXPECT_TRUE(lock->unlocking());
+  EXPECT_EQ(lock->lockout_remaining(), 0);
+  EXPECT_EQ(lock->pin_error(), "");
+  EXPECT_TRUE(stored_becomes({true, 0, 0}));
+  EXPECT_TRUE(test::wait_until([&] { return lock->is_unlocked(); }, 3000));
+}
+
+TEST_F(BiometricLock, AFailedCheckShakesAndLeavesThePinWayOpen) {
+  set_pin("4821");
+  settings->setValue(kBiometricEnabledKey, true);
+  auto lock = shown();
+  ASSERT_TRUE(lock->biometric_checking());
+  biometrics.answer(BiometricCheck::Outcome::not_matched, biometric_text::not_matched);
+  EXPECT_FALSE(lock->unlocking());
+  EXPECT_FALSE(lock->biometric_checking());
+  EXPECT_EQ(lock->pin_error(), "");
+  EXPECT_EQ(lock->biometric_fail_trigger(), 1);
+  EXPECT_TRUE(stored_becomes({true, 0, 0})) << "a finger is not a PIN failure";
+
+  // A reader failure reads the same as a finger that does not match.
+  lock->unlockWithBiometrics();
+  biometrics.answer(BiometricCheck::Outcome::failed);
+  EXPECT_EQ(lock->pin_error(), "");
+  EXPECT_EQ(lock->biometric_fail_trigger(), 2);
+
+  enter(*lock, "4821");
+  EXPECT_TRUE(lock->unlocking());
+}
+
+TEST_F(BiometricLock, AMatchDoesNotOpenALockWhosePinCannotBeReadAnyMore) {
+  set_pin("4821");
+  settings->setValue(kBiometricEnabledKey, true);
+  auto lock = shown();
+  ASSERT_TRUE(lock->biometric_checking());
+  keychain.available = false;
+  lock->refreshPinConfigured();
+  ASSERT_TRUE(test::wait_until([&] { return !lock->keychain_problem().isEmpty(); }));
+  biometrics.answer(BiometricCheck::Outcome::matched);
+  EXPECT_FALSE(lock->unlocking());
+  EXPECT_EQ(lock->biometric_fail_trigger(), 1);
+}
+
+TEST_F(BiometricLock, ThePinEndsAWaitingCheck) {
+  set_pin("4821");
+  settings->setValue(kBiometricEnabledKey, true);
+  auto lock = shown();
+  ASSERT_TRUE(lock->biometric_checking());
+  enter(*lock, "0000");
+  EXPECT_EQ(biometrics.cancels, 1);
+  EXPECT_FALSE(lock->biometric_checking());
+  EXPECT_EQ(lock->pin_error(), kIncorrect);
+  // The switch is read at each use: turned off, nothing is asked again.
+  settings->setValue(kBiometricEnabledKey, false);
+  settings->sync();
+  lock->unlockWithBiometrics();
+  EXPECT_EQ(biometrics.evaluations, 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The whole window with a PIN set: the lock screen covers it, and the tab
 // shell is not built, until the right PIN is typed into its field; five
-// wrong PINs lock the entry with a countdown. TRAVIK_SHOT_DIR=<dir> keeps
+// wrong PINs lock the entry with a countdown; with fingerprint unlock
+// switched on, the reader is asked at once. TRAVIK_SHOT_DIR=<dir> keeps
 // the window images (1440x900 and 800x600) for a look by eye.
 #include <gtest/gtest.h>
 
@@ -22,8 +23,10 @@
 #include "app/shell/url_route.h"
 #include "app/ui/controls/dark_controls.h"
 #include "app/ui/design_system.h"
+#include "tests/app/shell/fake_biometrics.h"
 #include "tests/app/shell/fake_pin_keychain.h"
 #include "tests/app/shell/frame/wait_until.h"
+#include "tests/app/shell/qt_application.h"
 #include "tests/support/scoped_data_home.h"
 
 namespace travik::app {
@@ -59,12 +62,14 @@ class LockScreenWindow : public ::testing::Test {
     QSettings(paths.settings_file, QSettings::IniFormat).setValue("travik.onboarding.completed", true);
 
     QSettings(paths.settings_file, QSettings::IniFormat).setValue("travik.pin.configured", true);
+    QSettings(paths.settings_file, QSettings::IniFormat).setValue(kBiometricEnabledKey, fingerprint_switched_on_);
 
     auto keychain = std::make_unique<test::FakePinKeychain>();
     keychain->items.insert(pin_item::hash, QByteArray::fromStdString(auth_hash("4821")));
     auto clock = std::make_unique<test::ManualLockClock>();
     clock_ = clock.get();
     app_ = std::make_unique<TravikApp>(paths, UiScreenRequest{}, std::move(keychain), nullptr, std::move(clock));
+    app_->lock()->use_biometrics(biometrics_);
     app_->run_startup();
 
     register_shell_module(engine_);
@@ -118,7 +123,15 @@ class LockScreenWindow : public ::testing::Test {
     }
   }
 
+  QQuickItem* item(const char* name) const { return window_->findChild<QQuickItem*>(name); }
+  void click(QQuickItem* target) {
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+  }
+
   static inline QGuiApplication* application_ = nullptr;
+  bool fingerprint_switched_on_ = false;
+  test::FakeBiometrics biometrics_;
   QTemporaryDir dir_;
   travik::testing::ScopedDataHome data_home_;  // the widget folder: private to the test
   test::ManualLockClock* clock_ = nullptr;
@@ -188,6 +201,47 @@ TEST_F(LockScreenWindow, ADeckLinkOpenedUnderTheLockOpensAfterIt) {
     auto* title = window_->findChild<QQuickItem*>("deckTitle");
     return title && title->isVisible() && title->property("text").toString() == "Opened while locked";
   })) << "the deck's screen opens once the lock is open";
+}
+
+struct LockScreenWithFingerprint : LockScreenWindow {
+  LockScreenWithFingerprint() { fingerprint_switched_on_ = true; }
+};
+
+TEST_F(LockScreenWithFingerprint, AsksForAFingerAtOnceAndKeepsThePinOpen) {
+  ASSERT_TRUE(test::wait_until([&] { return lock_screen_showing(); }));
+  ASSERT_TRUE(test::wait_until([&] { return biometrics_.evaluations == 1; })) << "the reader is asked by itself";
+  // The pictures show the screen once it has faded in.
+  ASSERT_TRUE(test::wait_until([&] { return window_->grabWindow().pixelColor(4, 4) == QColor("#0A0A19"); }));
+  QQuickItem* button = item("lockBiometricButton");
+  ASSERT_TRUE(button);
+  EXPECT_TRUE(button->isVisible());
+  shots("fingerprint");
+
+  biometrics_.answer(BiometricCheck::Outcome::not_matched, biometric_text::not_matched);
+  ASSERT_TRUE(test::wait_until([&] { return app_->lock()->biometric_fail_trigger() == 1; }));
+  EXPECT_EQ(app_->lock()->pin_error(), "") << "a finger that does not match shows no text";
+  EXPECT_TRUE(pin_field()->isEnabled());
+  EXPECT_FALSE(app_->lock()->unlocking());
+  shots("fingerprint-no-match");
+
+  QTest::keyClick(window_, Qt::Key_Return);
+  ASSERT_TRUE(test::wait_until([&] { return biometrics_.evaluations == 2; })) << "Return presses the button";
+  biometrics_.answer(BiometricCheck::Outcome::failed);
+  ASSERT_TRUE(test::wait_until([&] { return app_->lock()->biometric_fail_trigger() == 2; }));
+
+  click(button);
+  ASSERT_TRUE(test::wait_until([&] { return biometrics_.evaluations == 3; })) << "the button asks again";
+  biometrics_.answer(BiometricCheck::Outcome::matched);
+  ASSERT_TRUE(test::wait_until([&] { return app_->lock()->is_unlocked(); }));
+  ASSERT_TRUE(test::wait_until([&] { return tab_shell_built(); }));
+}
+
+TEST_F(LockScreenWindow, WithoutTheSwitchNoFingerIsAskedFor) {
+  ASSERT_TRUE(test::wait_until([&] { return lock_screen_showing(); }));
+  test::process_events();
+  EXPECT_EQ(biometrics_.evaluations, 0);
+  QQuickItem* button = item("lockBiometricButton");
+  EXPECT_TRUE(!button || !button->isVisible());
 }
 
 }  // namespace

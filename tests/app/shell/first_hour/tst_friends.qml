@@ -5,7 +5,9 @@ import QtTest
 // A new user with a backend meets the Friends tab: signed out it offers
 // sign-in, which goes through the account screens; signed in without
 // friends it is empty and its search finds nobody yet; a friend's request
-// arrives live and is accepted from the requests sheet; friends with
+// arrives live and is accepted from the requests sheet; "Invite a friend"
+// (under the empty state, and under the leaderboard) copies the link to
+// the user's handle or the whole invitation, or mails it; friends with
 // reviews fill the leaderboard and the chart, 30d and 7d; a friend's
 // profile sends a nudge and opens the deck picker, whose deck opens the
 // share sheet; the settings' friends section changes the handle and shows
@@ -48,6 +50,72 @@ WholeAppWalk {
         tryVerify(function() { return find("signInPanel") === null }, slow, "the panel closes itself")
     }
 
+    // Whether a toast shows `text` (an earlier one may still show above it).
+    function toastSays(text) {
+        const stack = [window.contentItem.parent]
+        while (stack.length > 0) {
+            const node = stack.shift()
+            if (!node) continue
+            if (node.objectName === "toastMessage" && node.text === text && shown(node)) return true
+            const children = node.children || []
+            for (let i = 0; i < children.length; ++i) stack.push(children[i])
+        }
+        return false
+    }
+
+    // The invitation's menu at both window sizes, opened at each: an open
+    // menu stays where it opened when the window changes.
+    function menuShots(buttonName, step) {
+        const width = window.width, height = window.height
+        for (const size of [[width, height], [800, 600]]) {
+            window.width = size[0]
+            window.height = size[1]
+            const button = click(buttonName)
+            waitFor("copyInviteLink")
+            // Above or below the button, never over it.
+            const top = button.mapToItem(null, 0, 0).y, bottom = top + button.height
+            for (const name of ["copyInviteLink", "mailInvite"]) {
+                const entry = waitFor(name)
+                const y = entry.mapToItem(null, 0, 0).y
+                verify(y + entry.height <= top || y >= bottom, name + " covers the button at " + size)
+            }
+            picture(step)
+            keyClick(Qt.Key_Escape)
+            tryVerify(function() { return find("copyInviteLink") === null }, slow, "Escape closes the menu")
+        }
+        window.width = width
+        window.height = height
+        waitForRendering(window.contentItem)
+    }
+
+    // The three ways of "Invite a friend" from the button named `buttonName`,
+    // each with the link to `handle`.
+    function inviteThrough(buttonName, handle, step) {
+        const link = "travik://add-friend?handle=" + handle
+        menuShots(buttonName, step)
+        click(buttonName)
+        click("copyInviteLink")
+        tryVerify(function() { return firstHour.clipboardText() === link }, slow, "the link is not copied")
+        tryVerify(function() { return toastSays("Invite link copied") }, slow)
+
+        click(buttonName)
+        click("copyInviteMessage")
+        tryVerify(function() { return firstHour.clipboardText() !== link }, slow, "the invitation is not copied")
+        const invitation = firstHour.clipboardText()
+        verify(invitation.endsWith("\n" + link), invitation)
+        verify(invitation.indexOf(handle) < invitation.indexOf(link), "the words name the handle: " + invitation)
+        tryVerify(function() { return toastSays("Invitation copied") }, slow)
+
+        const mailed = firstHour.openedUrls().length
+        click(buttonName)
+        click("mailInvite")
+        tryVerify(function() { return firstHour.openedUrls().length === mailed + 1 }, slow, "no mail is opened")
+        const mail = firstHour.openedUrls()[mailed]
+        verify(mail.startsWith("mailto:"), mail)
+        verify(decodeURIComponent(mail).indexOf(link) > 0, "the mail carries the link: " + mail)
+        tryVerify(function() { return find("copyInviteLink") === null }, slow, "the menu closes")
+    }
+
     function test_friends() {
         firstHour.serveAccounts()
         openFreshWindow()
@@ -63,6 +131,9 @@ WholeAppWalk {
         tryVerify(function() { return find("friendsEmpty") !== null && shown(find("friendsEmpty")) }, slow)
         tryVerify(function() { return find("myHandle") !== null && find("myHandle").text.indexOf("@user_") === 0 }, slow)
         shot("friends-02-empty")
+        const handle = find("myHandle").text.substring(1)
+        firstHour.catchOpenedUrls("mailto")
+        inviteThrough("inviteFriendEmpty", handle, "friends-02-invite-empty")
 
         click("addFriendButton")
         const field = waitFor("friendSearchField")
@@ -93,6 +164,8 @@ WholeAppWalk {
         click("segment0", waitFor("windowPicker"))
         tryVerify(function() { return find("friendRow_cleo_walk").row.totalReviews === 4 }, slow)
         shot("friends-05-seven-days")
+        verify(find("inviteFriendEmpty") === null, "the empty state's invitation went with it")
+        inviteThrough("inviteFriendBelowLeaderboard", handle, "friends-05-invite-leaderboard")
 
         // A friend's profile sends a nudge.
         click("friendRow_ben_walk")

@@ -6,7 +6,8 @@ import QtTest
 // tab by clicks, a daily limit by keys (still there when the tab is opened
 // again, so the core stored it), a step list typed wrong and right, the
 // display switches, a PIN set up (stored where a keychain runs, said so
-// where none does), "Reset to Defaults" and "Check for Updates…".
+// where none does), "Reset to Defaults" and "Check for Updates…"; and,
+// where a keychain runs, fingerprint unlock from its switch to the lock.
 WholeAppWalk {
     id: walk
     name: "Settings"
@@ -30,6 +31,17 @@ WholeAppWalk {
     // With a keychain: "Change PIN" and "Remove PIN" ask for the current
     // PIN first; switching the lock off and cancelling leaves it on.
     function changeAndRemovePin(pinSwitch) {
+        // Biometric unlock is offered where the computer can recognise the
+        // user (a reader with an enrolled finger); elsewhere its switch is
+        // off and says why.
+        const biometric = waitFor("switch:Biometric Unlock")
+        scrollTo(biometric)
+        tryVerify(function() { return biometric.enabled || biometric.parent.caption !== "" }, slow)
+        compare(biometric.enabled, biometric.parent.caption === "")
+        if (!biometric.enabled) verify(!biometric.checked)
+        shot("settings-05-biometric")
+        scrollTo(pinSwitch)
+
         click("row:Change PIN")
         tryCompare(waitFor("pinSetupHeading"), "text", "Enter your current PIN", slow)
         type("0000")
@@ -155,6 +167,61 @@ WholeAppWalk {
         mouseClick(check)
         tryCompare(waitFor("toastMessage"), "text", "Travik can't check for updates: no update feed is configured.", slow)
         shot("settings-07-update-check")
+        closeWindow()
+    }
+
+    // With a fingerprint reader the biometric switch is offered; switched
+    // on, the next launch's lock asks for the finger, which opens it;
+    // removing the PIN switches it off again. Only where a keychain stores
+    // the PIN.
+    function test_settings_fingerprint() {
+        openFreshWindow()
+        passFirstRun()
+        firstHour.offerFingerprint()
+        openSettings()
+        openSection("Security")
+        const pinSwitch = waitFor("switch:Require PIN on launch")
+        scrollTo(pinSwitch)
+        mouseClick(pinSwitch)
+        waitFor("pinSetupEntry")
+        type("2468")
+        tryCompare(waitFor("pinSetupHeading"), "text", "Confirm your PIN", slow)
+        type("2468")
+        tryVerify(function() {
+            const heading = find("pinSetupHeading"), error = find("pinSetupError")
+            return (heading && heading.text === "PIN set successfully") || (error && error.text.startsWith("Failed to save PIN"))
+        }, slow)
+        if (find("pinSetupHeading").text !== "PIN set successfully") {
+            click("pinSetupCancel")
+            closeWindow()
+            skip("no keychain stores the PIN here")
+        }
+        tryVerify(function() { return find("pinSetupHeading") === null }, slow)
+
+        const biometric = waitFor("switch:Biometric Unlock")
+        scrollTo(biometric)
+        tryVerify(function() { return biometric.enabled }, slow, "the reader is not offered")
+        compare(biometric.parent.caption, "")
+        verify(!biometric.checked)
+        mouseClick(biometric)
+        verify(biometric.checked)
+        compare(String(firstHour.storedSetting("travik_biometric_enabled")), "true")
+        shot("settings-08-fingerprint-switch")
+
+        openWindowAgain()
+        waitFor("lockBiometricButton")
+        tryVerify(function() { return firstHour.fingerprintChecks() === 1 }, slow, "the lock does not ask for the finger")
+        shot("settings-09-fingerprint-lock")
+        verify(firstHour.touchFingerprint())
+        tryVerify(function() { return find("tabButton_settings") !== null }, slow, "the finger does not open the lock")
+
+        openSettings()
+        openSection("Security")
+        click("row:Remove PIN")
+        waitFor("pinRemovalEntry")
+        type("2468")
+        tryVerify(function() { return find("pinRemovalEntry") === null }, slow)
+        compare(String(firstHour.storedSetting("travik_biometric_enabled")), "false")
         closeWindow()
     }
 }

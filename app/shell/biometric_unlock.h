@@ -1,0 +1,54 @@
+// What the app lock asks of the computer's biometric sign-in: whether the
+// current user can be recognised right now, and a check of that user.
+// Every call answers later, on the main thread; nothing here blocks.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace travik::app {
+
+enum class BiometryKind { none, fingerprint };
+
+struct BiometryAvailability {
+  BiometryKind kind = BiometryKind::none;
+  // Why nothing can be offered, for the settings switch; empty when `kind`
+  // is not none.
+  QString unavailable_reason;
+};
+
+struct BiometricCheck {
+  enum class Outcome { matched, not_matched, failed };
+  Outcome outcome = Outcome::failed;
+  // For the lock screen: what went wrong, when not matched.
+  QString message;
+};
+
+namespace biometric_text {
+inline constexpr const char* no_service = "No fingerprint or face sign-in is available on this computer.";
+inline constexpr const char* no_reader = "No fingerprint reader is connected to this computer.";
+inline constexpr const char* no_enrolled_finger =
+    "No fingerprint is enrolled for your account. Add one in your system's user settings, then come back.";
+inline constexpr const char* not_matched = "Fingerprint not recognised. Try again or enter your PIN.";
+inline constexpr const char* timed_out = "No finger was read in time. Try again or enter your PIN.";
+inline constexpr const char* service_stopped = "The fingerprint service stopped. Enter your PIN.";
+inline constexpr const char* reader_busy = "The fingerprint reader is in use by another program. Enter your PIN.";
+inline constexpr const char* reader_failed = "The fingerprint reader could not check your finger. Enter your PIN.";
+}  // namespace biometric_text
+
+class BiometricUnlock {
+ public:
+  using AvailabilityDone = std::function<void(BiometryAvailability)>;
+  using CheckDone = std::function<void(BiometricCheck)>;
+
+  virtual ~BiometricUnlock() = default;
+  // What can be offered to the user signed in to the computer.
+  virtual void biometry_type(AvailabilityDone done) = 0;
+  // Asks the user for a finger (or a face); `reason` says why. One check at
+  // a time: a new one replaces the one running.
+  virtual void evaluate(const QString& reason, CheckDone done) = 0;
+  // Ends the running check and frees the reader; its `done` is not called.
+  virtual void cancel() = 0;
+};
+
+}  // namespace travik::app
