@@ -175,6 +175,11 @@ WholeAppWalk {
 
         // The statistics screen's weak spots (under its figures), and all of them behind "See all".
         click("tabButton_insights")
+        // With a model server set up, Insights first asks before card text
+        // goes to it for the index; not now.
+        click("dialogAction_Not Now", waitFor("overlayDialog"))
+        tryVerify(function() { return find("overlayDialog") === null }, slow, "the question stays")
+        compare(firstHour.modelRequests().length, asked)
         // The figures above the section load first; until they have, the
         // section (and its "See all") moves down as they arrive.
         const overview = waitFor("insightsOverview")
