@@ -1,6 +1,7 @@
 // The follow-up chat under an explanation: the explanation as the first
-// bubble, then the questions and replies (Markdown), dots while a turn
-// runs, a failed turn's text with a retry of its question, and the input.
+// bubble, then the questions and replies (Markdown), dots and Stop while a
+// turn runs, a failed turn's text with a retry of its question, and the
+// input.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -100,9 +101,21 @@ ColumnLayout {
                 y: 8
                 width: parent.width - 32
                 spacing: 8
-                StreamingDotsView {
-                    objectName: "explainChatDots"
+                Row {
                     visible: chat.viewModel.isSendingChat
+                    spacing: 12
+                    StreamingDotsView {
+                        objectName: "explainChatDots"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: chat.viewModel.isSendingChat
+                    }
+                    LiquidButton {
+                        objectName: "explainChatStopButton"
+                        text: qsTr("Stop")
+                        variant: "outline"
+                        Accessible.name: qsTr("Stop waiting for the reply")
+                        onClicked: chat.viewModel.cancelChatReply()
+                    }
                 }
                 Row {
                     visible: chat.viewModel.chatError !== "" && !chat.viewModel.isSendingChat
@@ -153,6 +166,13 @@ ColumnLayout {
                 placeholderText: qsTr("Ask TrBrain...")
                 focus: true
                 onAccepted: chat.send()
+                // While a reply is out, Escape stops waiting for it; else it
+                // closes the sheet.
+                Keys.onShortcutOverride: event => { event.accepted = event.key === Qt.Key_Escape && chat.viewModel.isSendingChat }
+                Keys.onEscapePressed: event => {
+                    event.accepted = chat.viewModel.isSendingChat
+                    chat.viewModel.cancelChatReply()
+                }
             }
             LiquidIconButton {
                 objectName: "explainAskButton"

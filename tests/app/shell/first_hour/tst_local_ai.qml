@@ -99,6 +99,7 @@ WholeAppWalk {
         compare(asked.length, 1)
         verify(asked[0].body.indexOf("one phosphate less") >= 0, "the follow-up leaves out the explanation")
         shot("local-ai-explain-chat")
+
         click("explainCloseButton", sheet)
         tryVerify(function() { return find("explainOverlay") === null }, slow)
 
