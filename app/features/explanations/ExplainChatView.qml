@@ -76,8 +76,14 @@ ColumnLayout {
                 ExplainMarkdownText {
                     id: text
                     objectName: "chatBubbleText"
+                    // One paragraph is as wide as its line would be; lists,
+                    // tables, code and headings take the bubble's full width
+                    // (the typed text's longest line says nothing of theirs).
+                    readonly property bool simple: model.count === 0
+                                                   || (model.count === 1 && model.block(0).kind === "paragraph")
                     // The widest a bubble's text would like to be.
-                    readonly property real contentWidthHint: Math.min(bubble.maxWidth - 32, measure.implicitWidth)
+                    readonly property real contentWidthHint: simple ? Math.min(bubble.maxWidth - 32, measure.implicitWidth)
+                                                                    : bubble.maxWidth - 32
                     x: 16
                     y: 16
                     width: bubble.width - 32

@@ -95,6 +95,10 @@ WholeAppWalk {
             return reply !== null
         }, slow, "the reply is not shown")
         compare(blockKinds(reply), ["heading", "list"])
+        // The explanation's table and list get the chat's width, not that of
+        // the text's longest typed line.
+        const explained = allNamed(chat, "chatBubbleText").find(t => t.raw.startsWith("## Cell energy"))
+        verify(explained.width > find("explainChatList", chat).width / 2, "the explanation's bubble is squeezed: " + explained.width)
         const asked = firstHour.modelRequests().filter(r => r.target === "/api/chat" && r.body.indexOf("Why ATP?") >= 0)
         compare(asked.length, 1)
         verify(asked[0].body.indexOf("one phosphate less") >= 0, "the follow-up leaves out the explanation")
