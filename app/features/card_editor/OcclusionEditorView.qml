@@ -38,7 +38,7 @@ FocusScope {
     Shortcut { sequence: "Ctrl+Return"; enabled: create.enabled; onActivated: view.viewModel.createCards() }
     Shortcut { sequence: "Ctrl+W"; onActivated: view.cancelRequested() }
 
-    FileDialog {
+    TravikFileDialog {
         id: chooser
         objectName: "occlusionImageChooser"
         title: "Choose a diagram"

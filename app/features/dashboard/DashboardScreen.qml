@@ -280,7 +280,7 @@ DashboardView {
         onTriggered: screen.startNextStudyDeck()
     }
 
-    FileDialog {
+    TravikFileDialog {
         id: filePicker
         title: "Import Deck"
         fileMode: FileDialog.OpenFile

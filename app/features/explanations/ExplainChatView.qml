@@ -1,6 +1,7 @@
 // The follow-up chat under an explanation: the explanation as the first
-// bubble, then the questions and replies (Markdown), dots while a turn
-// runs, a failed turn's text with a retry of its question, and the input.
+// bubble, then the questions and replies (Markdown), dots and Stop while a
+// turn runs, a failed turn's text with a retry of its question, and the
+// input.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -75,8 +76,14 @@ ColumnLayout {
                 ExplainMarkdownText {
                     id: text
                     objectName: "chatBubbleText"
+                    // One paragraph is as wide as its line would be; lists,
+                    // tables, code and headings take the bubble's full width
+                    // (the typed text's longest line says nothing of theirs).
+                    readonly property bool simple: model.count === 0
+                                                   || (model.count === 1 && model.block(0).kind === "paragraph")
                     // The widest a bubble's text would like to be.
-                    readonly property real contentWidthHint: Math.min(bubble.maxWidth - 32, measure.implicitWidth)
+                    readonly property real contentWidthHint: simple ? Math.min(bubble.maxWidth - 32, measure.implicitWidth)
+                                                                    : bubble.maxWidth - 32
                     x: 16
                     y: 16
                     width: bubble.width - 32
@@ -100,9 +107,21 @@ ColumnLayout {
                 y: 8
                 width: parent.width - 32
                 spacing: 8
-                StreamingDotsView {
-                    objectName: "explainChatDots"
+                Row {
                     visible: chat.viewModel.isSendingChat
+                    spacing: 12
+                    StreamingDotsView {
+                        objectName: "explainChatDots"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: chat.viewModel.isSendingChat
+                    }
+                    LiquidButton {
+                        objectName: "explainChatStopButton"
+                        text: qsTr("Stop")
+                        variant: "outline"
+                        Accessible.name: qsTr("Stop waiting for the reply")
+                        onClicked: chat.viewModel.cancelChatReply()
+                    }
                 }
                 Row {
                     visible: chat.viewModel.chatError !== "" && !chat.viewModel.isSendingChat
@@ -153,6 +172,13 @@ ColumnLayout {
                 placeholderText: qsTr("Ask TrBrain...")
                 focus: true
                 onAccepted: chat.send()
+                // While a reply is out, Escape stops waiting for it; else it
+                // closes the sheet.
+                Keys.onShortcutOverride: event => { event.accepted = event.key === Qt.Key_Escape && chat.viewModel.isSendingChat }
+                Keys.onEscapePressed: event => {
+                    event.accepted = chat.viewModel.isSendingChat
+                    chat.viewModel.cancelChatReply()
+                }
             }
             LiquidIconButton {
                 objectName: "explainAskButton"

@@ -76,9 +76,15 @@ class CardExplainer {
   virtual std::optional<QString> record_cost(std::uint32_t input_tokens, std::uint32_t output_tokens,
                                              std::int64_t est_usd_cents) = 0;
   // A follow-up question about `card_id` in the chat `chat_id` (made on its
-  // first question); the model's reply, or the text to show.
+  // first question), asked under `token`; the model's reply, or the text to
+  // show. The reply is read as the model writes it: the server's silence
+  // ends the turn, not the length of the answer.
   virtual std::expected<ChatTurn, QString> ask(const std::string& chat_id, const std::string& user_id,
-                                               const std::string& card_id, const std::string& question) = 0;
+                                               const std::string& card_id, const std::string& question,
+                                               const std::string& token) = 0;
+  // Stops the follow-up asked under `token` (also one not started yet); no
+  // reply is stored for it.
+  virtual void cancel_ask(const std::string& token) = 0;
 };
 
 }  // namespace travik::features::explanations

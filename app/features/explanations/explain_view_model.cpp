@@ -83,20 +83,18 @@ QVariantList tiers_for_qml(std::span<const ui::WorkingNarration::Tier> tiers) {
 
 }  // namespace
 
-ExplainViewModel::ExplainViewModel(QObject* parent) : AsyncViewModel(parent), chat_id_(new_id()) {
+ExplainViewModel::ExplainViewModel(QObject* parent) : ExplainViewModel(nullptr, nullptr, parent) {}
+
+ExplainViewModel::ExplainViewModel(std::shared_ptr<ex::CardExplainer> explainer, QThreadPool* pool, QObject* parent)
+    : AsyncViewModel(parent, pool), explainer_(std::move(explainer)), pool_(pool), chat_id_(new_id()) {
   connect(this, &AsyncViewModel::errorChanged, this, &ExplainViewModel::phaseChanged);
   connect(this, &ExplainViewModel::textChanged, this, &ExplainViewModel::phaseChanged);
   connect(this, &ExplainViewModel::stateChanged, this, &ExplainViewModel::phaseChanged);
 }
 
-ExplainViewModel::ExplainViewModel(std::shared_ptr<ex::CardExplainer> explainer, QThreadPool* pool, QObject* parent)
-    : ExplainViewModel(parent) {
-  explainer_ = std::move(explainer);
-  pool_ = pool;
-}
-
 ExplainViewModel::~ExplainViewModel() {
   if (!stream_token_.isEmpty()) cancel_on_worker(stream_token_.toStdString());
+  cancel_follow_ups();
 }
 
 void ExplainViewModel::set_services(app::AppServices* services) {
@@ -307,8 +305,20 @@ void ExplainViewModel::sendChat(const QString& question) {
 }
 
 void ExplainViewModel::retryChat() {
-  if (failed_question_.isEmpty() || sending_chat_ > 0) return;
+  if (failed_question_.isEmpty() || is_sending_chat()) return;
   ask(failed_question_);
+}
+
+void ExplainViewModel::cancelChatReply() {
+  if (!is_sending_chat()) return;
+  cancel_follow_ups();
+  emit chatChanged();
+}
+
+void ExplainViewModel::cancel_follow_ups() {
+  QThreadPool* pool = pool_ ? pool_ : QThreadPool::globalInstance();
+  for (const QString& token : std::exchange(chat_tokens_, {}))
+    pool->start([explainer = explainer_, token = token.toStdString()] { explainer->cancel_ask(token); });
 }
 
 // A failed turn keeps the explanation on screen: its text shows at the
@@ -316,10 +326,7 @@ void ExplainViewModel::retryChat() {
 void ExplainViewModel::ask(QString question) {
   chat_error_.clear();
   failed_question_.clear();
-  ++sending_chat_;
-  emit chatChanged();
   if (!explainer_) {
-    --sending_chat_;
     chat_error_ = QStringLiteral("Database not available");
     failed_question_ = question;
     emit chatChanged();
@@ -329,12 +336,17 @@ void ExplainViewModel::ask(QString question) {
   // answered: the chat is about that text, not only about the card.
   const bool carries_explanation = !explanation_in_chat_ && !explanation_.isEmpty();
   const QString message = carries_explanation ? ex::follow_up_with_explanation(explanation_, question) : question;
+  const QString token = new_id();
+  chat_tokens_.append(token);
+  emit chatChanged();
   using Reply = std::expected<ex::ChatTurn, QString>;
   run_action<Reply>(
       [explainer = explainer_, chat = chat_id_.toStdString(), card = card_id_.toStdString(),
-       text = message.toStdString(), user = user_id()]() -> app::Outcome<Reply> { return explainer->ask(chat, user, card, text); },
-      [this, question, carries_explanation](Reply& reply) {
-        --sending_chat_;
+       text = message.toStdString(), user = user_id(), token = token.toStdString()]() -> app::Outcome<Reply> {
+        return explainer->ask(chat, user, card, text, token);
+      },
+      [this, question, carries_explanation, token](Reply& reply) {
+        if (!chat_tokens_.removeOne(token)) return;  // given up: nothing of it shows
         if (reply && carries_explanation) explanation_in_chat_ = true;
         if (reply) {
           chat_messages_.append(QVariantMap{{"id", reply->id}, {"role", reply->role}, {"content", reply->content}});

@@ -62,7 +62,7 @@ class ExplainViewModel : public app::AsyncViewModel {
   // must outlive the model's work.
   ExplainViewModel(std::shared_ptr<explanations::CardExplainer> explainer, QThreadPool* pool,
                    QObject* parent = nullptr);
-  // Stops a running stream.
+  // Stops a running stream and the follow-ups still out.
   ~ExplainViewModel() override;
 
   app::AppServices* services() const { return services_; }
@@ -80,7 +80,7 @@ class ExplainViewModel : public app::AsyncViewModel {
   QVariantMap tutor_profile() const { return tutor_profile_; }
   QVariantMap context_info() const { return context_info_; }
   QVariantList chat_messages() const { return chat_messages_; }
-  bool is_sending_chat() const { return sending_chat_ > 0; }
+  bool is_sending_chat() const { return !chat_tokens_.isEmpty(); }
   QString chat_error() const { return chat_error_; }
 
   // Reads the card's tutor profile (on a worker).
@@ -94,6 +94,9 @@ class ExplainViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void sendChat(const QString& question);
   // Asks the question of the failed turn again.
   Q_INVOKABLE void retryChat();
+  // Stops waiting for the follow-up's reply, and the model's turn with it;
+  // the question stays, without an answer or an error.
+  Q_INVOKABLE void cancelChatReply();
   // For the sheet's views: whether the recall gate stands in for the text,
   // whether the mode chip shows, and the narration tiers of the waiting lines.
   Q_INVOKABLE bool gateShows(bool bodyRevealed) const;
@@ -125,6 +128,8 @@ class ExplainViewModel : public app::AsyncViewModel {
   void set_context(const explanations::ExplainContext& context);
   void record_cost(std::uint32_t input_tokens, std::uint32_t output_tokens, std::int64_t est_usd_cents);
   void ask(QString question);
+  // Stops every follow-up still out; their replies show nowhere.
+  void cancel_follow_ups();
   void cancel_on_worker(const std::string& token);
   void log_info(const QString& message, const char* context) const;
 
@@ -143,7 +148,7 @@ class ExplainViewModel : public app::AsyncViewModel {
   QVariantMap context_info_;
   QString stream_token_;  // the stream whose text is wanted; empty: none
   QVariantList chat_messages_;
-  int sending_chat_ = 0;  // questions waiting for their reply
+  QStringList chat_tokens_;  // the follow-ups waiting for their reply
   QString chat_error_;
   QString failed_question_;
   QString chat_id_;  // this sheet's chat in the core

@@ -89,15 +89,23 @@ std::optional<QString> FacadeCardExplainer::record_cost(std::uint32_t, std::uint
 }
 
 std::expected<ChatTurn, QString> FacadeCardExplainer::ask(const std::string& chat_id, const std::string& user_id,
-                                                         const std::string& card_id, const std::string& question) {
+                                                         const std::string& card_id, const std::string& question,
+                                                         const std::string& token) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QStringLiteral("Database not available"));
-  const auto reply =
-      db->send_chat_message(chat_id, user_id, question, "card", card_id, route(), facade::FfiAiEffort::Balanced)
-          .await();
+  // The tutor chat's streamed turn, about this card.
+  const auto reply = db->send_chat_message_streamed(chat_id, user_id, question, "card", card_id, route(),
+                                                    facade::FfiAiEffort::Balanced, token, limits_)
+                         .await();
   if (!reply) return std::unexpected(explanation_error_text(reply.error()));
   return ChatTurn{QString::fromStdString(reply->id), QString::fromStdString(reply->role),
                   QString::fromStdString(reply->content)};
+}
+
+void FacadeCardExplainer::cancel_ask(const std::string& token) {
+  // A cancel that fails changes nothing for the learner: the sheet has
+  // already stopped waiting for the reply.
+  if (const auto db = core_ ? core_() : nullptr) (void)db->cancel_chat_reply(token).await();
 }
 
 }  // namespace travik::features::explanations

@@ -7,6 +7,7 @@
 #include "app/shell/frame/app_services.h"
 #include "card_explainer.h"
 #include "core/facade/ai_provider_types.h"
+#include "core/facade/chat_types.h"
 
 namespace travik::features::explanations {
 
@@ -15,9 +16,12 @@ using AiConfigSource = std::function<facade::FfiAiProviderConfig()>;
 
 class FacadeCardExplainer final : public CardExplainer {
  public:
-  // `settings_file`: the file the experimental switch is read from.
-  FacadeCardExplainer(app::CoreSource core, AiConfigSource config, QString settings_file)
-      : core_(std::move(core)), config_(std::move(config)), settings_file_(std::move(settings_file)) {}
+  // `settings_file`: the file the experimental switch is read from;
+  // `limits`: how long a follow-up's reply may keep the server silent, and
+  // take in all.
+  FacadeCardExplainer(app::CoreSource core, AiConfigSource config, QString settings_file,
+                      facade::ChatReplyLimits limits = {})
+      : core_(std::move(core)), config_(std::move(config)), settings_file_(std::move(settings_file)), limits_(limits) {}
 
   bool uses_knowledge_graph() override;
   std::expected<ExplainContext, QString> start(const std::string& card_id, const std::string& user_id,
@@ -30,7 +34,9 @@ class FacadeCardExplainer final : public CardExplainer {
   std::optional<QString> record_cost(std::uint32_t input_tokens, std::uint32_t output_tokens,
                                      std::int64_t est_usd_cents) override;
   std::expected<ChatTurn, QString> ask(const std::string& chat_id, const std::string& user_id,
-                                       const std::string& card_id, const std::string& question) override;
+                                       const std::string& card_id, const std::string& question,
+                                       const std::string& token) override;
+  void cancel_ask(const std::string& token) override;
 
  private:
   facade::FfiAiProviderConfig route() const;
@@ -38,6 +44,7 @@ class FacadeCardExplainer final : public CardExplainer {
   app::CoreSource core_;
   AiConfigSource config_;
   QString settings_file_;
+  facade::ChatReplyLimits limits_;
 };
 
 // The context record of a core result.

@@ -82,7 +82,7 @@ GlassPanel {
         }
     }
 
-    FileDialog {
+    TravikFileDialog {
         id: filePicker
         title: "Choose a source"
         fileMode: FileDialog.OpenFile

@@ -541,6 +541,7 @@ void GenerateViewModel::finish_drafting(quint64 token, Job job, std::size_t sour
         }
         pending_ = std::move(*inbox);
         emit pendingCardsChanged();
+        loadDocuments();  // the source's drafts awaiting review
         is_generating_ = false;
         set_generation(QStringLiteral("complete"),
                        job == Job::Single ? generation_status_ : qs(rules::batch_summary(drafted, sources)),
@@ -615,6 +616,7 @@ void GenerateViewModel::deletePendingCard(const QString& id) {
         }
         std::erase_if(pending_, [&](const auto& c) { return c.id == card_id; });
         emit pendingCardsChanged();
+        loadDocuments();
       });
 }
 
@@ -632,6 +634,7 @@ void GenerateViewModel::discardAllPendingCards() {
         }
         pending_.clear();
         emit pendingCardsChanged();
+        loadDocuments();
         set_generation(QStringLiteral("idle"), generation_status_, generation_step_);
       });
 }
@@ -652,6 +655,7 @@ void GenerateViewModel::approveSelectedCards() {
         if (chime_) chime_();
         pending_.clear();
         emit pendingCardsChanged();
+        loadDocuments();
         set_generation(QStringLiteral("idle"), generation_status_, generation_step_);
         if (announce_) announce_(app::notification_name::cardsApproved);
       });

@@ -27,6 +27,8 @@ Item {
         if (viewModel.needsIndexConsent) askIndexConsent()
     }
     Component.onDestruction: viewModel.cancelKbIndexBuild()
+    // The tab host hands the screen its navigation only once it is built.
+    onNavigationChanged: if (viewModel.needsIndexConsent) askIndexConsent()
 
     Connections {
         target: screen.viewModel
@@ -38,8 +40,10 @@ Item {
     }
 
     // Once, before card text first leaves the app for a model.
+    property bool indexConsentAsked: false
     function askIndexConsent() {
-        if (!navigation || !navigation.overlays) return
+        if (indexConsentAsked || !navigation || !navigation.overlays) return
+        indexConsentAsked = true
         navigation.overlays.showDialog({
             title: "Index your cards?",
             message: screen.viewModel.indexRouteIsLocal

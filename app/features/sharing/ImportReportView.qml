@@ -205,7 +205,7 @@ FocusScope {
         report: view.report
     }
 
-    FileDialog {
+    TravikFileDialog {
         id: saveDialog
         title: "Save the import summary"
         fileMode: FileDialog.SaveFile

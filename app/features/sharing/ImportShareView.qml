@@ -274,7 +274,7 @@ FocusScope {
         Item { Layout.fillHeight: true }
     }
 
-    FileDialog {
+    TravikFileDialog {
         id: picker
         title: "Choose a deck file"
         fileMode: FileDialog.OpenFile

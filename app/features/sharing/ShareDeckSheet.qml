@@ -227,7 +227,7 @@ FocusScope {
     }
 
     // Hands the exported file on: saved where the learner chooses.
-    FileDialog {
+    TravikFileDialog {
         id: saveDialog
         title: "Save the deck file"
         fileMode: FileDialog.SaveFile

@@ -11,7 +11,10 @@ Column {
 
     required property AiUsageViewModel viewModel
     objectName: "aiUsageSection"
-    Component.onCompleted: viewModel.loadUsage()
+    // Each time it comes on screen (its group opened again, the settings
+    // shown again), the figures are read anew.
+    Component.onCompleted: if (visible) viewModel.loadUsage()
+    onVisibleChanged: if (visible) viewModel.loadUsage()
 
     component Divider: Rectangle {
         x: 16

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Shapes
 import Travik.UI
 
 // One chat message: the learner's on the trailing side in a violet bubble,
@@ -39,27 +40,50 @@ Item {
                 objectName: root.isUser ? "userBubble" : "tutorBubble"
                 Layout.preferredWidth: Math.min(root.maxBubbleWidth, Math.max(blockColumn.naturalWidth, 40) + 32)
                 Layout.preferredHeight: blockColumn.implicitHeight + 24
-                radius: 16
-                gradient: root.isUser ? userFill : null
-                color: root.isUser ? "transparent" : TravikColor.surfaceFill
-                border.width: 1
-                border.color: root.isUser ? Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b, 0.3)
-                                          : TravikColor.surfaceFillStrong
+                color: "transparent"
                 Accessible.role: Accessible.StaticText
                 Accessible.name: (root.isUser ? "You" : "TrBrain") + ": " + root.content
 
-                // The speaker's corner is sharp: bottom right for the
-                // learner, bottom left for the tutor.
-                Rectangle {
-                    width: 16
-                    height: 16
-                    radius: 4
-                    x: root.isUser ? parent.width - width : 0
-                    y: parent.height - height
-                    color: root.isUser ? Qt.rgba(TravikColor.violet.r, TravikColor.violet.g, TravikColor.violet.b, 0.18)
-                                       : TravikColor.surfaceFill
-                    border.width: 0
-                    z: -1
+                // One outline, rounded but for the speaker's corner: bottom
+                // right for the learner, bottom left for the tutor. (A
+                // square laid under a rounded rectangle shows through a
+                // see-through fill.)
+                Shape {
+                    id: outline
+                    objectName: "bubbleOutline"
+                    anchors.fill: parent
+                    readonly property real round: 16
+                    readonly property real sharp: 4
+                    readonly property real bottomRight: root.isUser ? sharp : round
+                    readonly property real bottomLeft: root.isUser ? round : sharp
+                    // The stroke's middle runs half a pixel inside the edge.
+                    readonly property real l: 0.5
+                    readonly property real t: 0.5
+                    readonly property real r: width - 0.5
+                    readonly property real b: height - 0.5
+                    ShapePath {
+                        strokeWidth: 1
+                        strokeColor: root.isUser ? Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b, 0.3)
+                                                 : TravikColor.surfaceFillStrong
+                        fillColor: root.isUser ? "transparent" : TravikColor.surfaceFill
+                        fillGradient: root.isUser ? userFill : null
+                        startX: outline.l + outline.round
+                        startY: outline.t
+                        PathLine { x: outline.r - outline.round; y: outline.t }
+                        PathArc { x: outline.r; y: outline.t + outline.round; radiusX: outline.round; radiusY: outline.round }
+                        PathLine { x: outline.r; y: outline.b - outline.bottomRight }
+                        PathArc {
+                            x: outline.r - outline.bottomRight; y: outline.b
+                            radiusX: outline.bottomRight; radiusY: outline.bottomRight
+                        }
+                        PathLine { x: outline.l + outline.bottomLeft; y: outline.b }
+                        PathArc {
+                            x: outline.l; y: outline.b - outline.bottomLeft
+                            radiusX: outline.bottomLeft; radiusY: outline.bottomLeft
+                        }
+                        PathLine { x: outline.l; y: outline.t + outline.round }
+                        PathArc { x: outline.l + outline.round; y: outline.t; radiusX: outline.round; radiusY: outline.round }
+                    }
                 }
 
                 Column {
@@ -114,9 +138,12 @@ Item {
         Item { visible: !root.isUser; Layout.fillWidth: true; Layout.minimumWidth: 60 }
     }
 
-    Gradient {
+    LinearGradient {
         id: userFill
-        orientation: Gradient.Horizontal
+        x1: 0
+        y1: 0
+        x2: bubble.width
+        y2: 0
         GradientStop { position: 0; color: Qt.rgba(TravikColor.violet.r, TravikColor.violet.g, TravikColor.violet.b, 0.35) }
         GradientStop { position: 1; color: Qt.rgba(TravikColor.violet.r, TravikColor.violet.g, TravikColor.violet.b, 0.18) }
     }

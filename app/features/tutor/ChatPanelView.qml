@@ -131,7 +131,8 @@ Item {
 
             delegate: ChatMessageBubble {
                 required property var model
-                width: list.width - 16
+                // Clear of the scroll bar at the right edge.
+                width: list.width - 24
                 x: 8
                 isUser: model.isUser
                 content: model.content

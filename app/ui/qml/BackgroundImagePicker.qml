@@ -122,7 +122,7 @@ Column {
         color: TravikColor.danger
     }
 
-    FileDialog {
+    TravikFileDialog {
         id: fileDialog
         title: "Choose a background image"
         acceptLabel: "Use as background"

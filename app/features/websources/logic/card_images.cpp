@@ -24,6 +24,8 @@ struct Patterns {
                      options(false)};
   RE2 any_image{R"re(<img[^>]*\bsrc\s*=\s*["'](?:/media/)?[^"']+["'][^>]*>)re", options(false)};
   RE2 markdown_media{R"(!\[[^\]]*\]\(/media/[^)\s]+\))", options(false)};
+  // Formatting inside a line: it joins the letters around it, never a space.
+  RE2 inline_tag{R"(</?(?:a|b|i|u|s|em|strong|span|sub|sup|font|mark|code|small)\b[^>]*>)", options(false)};
 };
 
 const Patterns& patterns() {
@@ -59,7 +61,11 @@ std::string stripping_image_markup(std::string_view side) {
   return std::string(side);
 }
 
-std::string card_line_text(std::string_view side) { return strip_markup(stripping_image_markup(side)); }
+std::string card_line_text(std::string_view side) {
+  std::string line = stripping_image_markup(side);
+  RE2::GlobalReplace(&line, patterns().inline_tag, "");
+  return strip_markup(line);
+}
 
 bool has_local_image(std::string_view front, std::string_view back) {
   return first_media_file_name(front).has_value() || first_media_file_name(back).has_value();

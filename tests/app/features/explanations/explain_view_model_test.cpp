@@ -55,8 +55,10 @@ class FakeExplainer final : public CardExplainer {
     std::lock_guard lock(mutex);
     cancelled.push_back(token);
   }
+  void cancel_ask(const std::string&) override {}
   std::expected<explanations::ChatTurn, QString> ask(const std::string& chat_id, const std::string&,
-                                               const std::string& card_id, const std::string& question) override {
+                                                     const std::string& card_id, const std::string& question,
+                                                     const std::string&) override {
     std::lock_guard lock(mutex);
     questions.push_back(chat_id + "|" + card_id + "|" + question);
     if (chat_failure) return std::unexpected(*chat_failure);
@@ -515,6 +517,73 @@ TEST_F(ExplainOverFacadeTest, TheModelsTextReachesTheOverlayPieceByPiece) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cost_events WHERE occurred_at GLOB "
                   "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9]Z'"),
             1);
+}
+
+// The follow-up chat over a slow local model server: the reply is waited
+// for while the model keeps writing, and one given up (Stop, or the sheet
+// closed) ends the model's turn at once, with no reply stored.
+class FollowUpOverFacadeTest : public ExplainOverFacadeTest {
+ protected:
+  ExplainViewModel& asking(facade::ChatReplyLimits limits) {
+    auto explainer = std::make_shared<explanations::FacadeCardExplainer>(
+        [db = db_] { return db; },
+        [url = server.base_url()] { return facade::FfiAiProviderConfig{"ollama", url, "", "llama3"}; },
+        settings_path(), limits);
+    vm = std::make_unique<ExplainViewModel>(explainer, &pool);
+    vm->setProperty("cardId", "c1");
+    return *vm;
+  }
+  static std::string line(const std::string& content, bool done = false) {
+    return R"({"model":"llama3","message":{"role":"assistant","content":")" + content + R"("},"done":)" +
+           (done ? "true" : "false") + "}\n";
+  }
+  app::test::DocumentedSettingsFile settings_;
+};
+
+// 1.8 s of answer with 600 ms between its parts, under a 1.5 s limit.
+TEST_F(FollowUpOverFacadeTest, ASlowModelThatKeepsWritingIsAnswered) {
+  auto reply = travik::testing::ScriptedReply::stream(
+      {line("The third "), line("bond "), line("holds it."), line("", true)}, "application/x-ndjson");
+  reply.pause = std::chrono::milliseconds(600);
+  server.enqueue(reply);
+  auto& model = asking({.silence = std::chrono::milliseconds(1500), .total = std::chrono::seconds(30)});
+  model.sendChat("Why ATP?");
+  ASSERT_TRUE(app::test::wait_until([&] { return !model.is_sending_chat(); }, 20000));
+  EXPECT_TRUE(model.chat_error().isEmpty()) << model.chat_error().toStdString();
+  ASSERT_EQ(model.chat_messages().size(), 2);
+  EXPECT_EQ(model.chat_messages()[1].toMap().value("content").toString(), "The third bond holds it.");
+  // About the card: its text went with the question.
+  EXPECT_NE(server.last_request().body.find("What is ATP?"), std::string::npos);
+}
+
+TEST_F(FollowUpOverFacadeTest, AReplyGivenUpEndsTheModelsTurn) {
+  for (const bool closed : {false, true}) {
+    SCOPED_TRACE(closed ? "the sheet closed" : "Stop");
+    exec("DELETE FROM ai_messages; DELETE FROM ai_chats");
+    auto stalled = travik::testing::ScriptedReply::stream({line("The third")}, "application/x-ndjson");
+    stalled.ending = travik::testing::ScriptedReply::Ending::Stall;
+    stalled.stall = std::chrono::seconds(10);
+    server.enqueue(stalled);
+    const std::size_t asked = server.request_count();
+    auto& model = asking({});
+    model.sendChat("Why ATP?");
+    ASSERT_TRUE(app::test::wait_until([&] { return server.request_count() == asked + 1; }, 10000));
+    QElapsedTimer timer;
+    timer.start();
+    if (closed) {
+      vm.reset();
+    } else {
+      model.cancelChatReply();
+      EXPECT_FALSE(model.is_sending_chat());
+    }
+    pool.waitForDone();
+    EXPECT_LT(timer.elapsed(), 6000);  // the turn ended with the cancel, not with the stall
+    EXPECT_EQ(text("SELECT group_concat(role) FROM ai_messages"), "user");
+    if (closed) continue;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.chat_messages().size(), 1);  // the question stays, unanswered
+    EXPECT_TRUE(model.chat_error().isEmpty());
+  }
 }
 
 TEST_F(ExplainOverFacadeTest, FailuresShowAndNothingIsExplained) {

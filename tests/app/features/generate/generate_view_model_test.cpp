@@ -5,9 +5,11 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimeZone>
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -47,7 +49,14 @@ class FakeGenerationCore final : public GenerationCore {
     if (!fail_processing.isEmpty()) return std::unexpected(fail_processing);
     return FfiDocument{"doc-" + filename, filename, file_type, static_cast<std::int64_t>(bytes.size()), 1, "", 0};
   }
-  CoreResult<std::vector<FfiDocument>> get_documents(const std::string&) override { return documents; }
+  // The drafts naming a document count on read, as the store counts them.
+  CoreResult<std::vector<FfiDocument>> get_documents(const std::string&) override {
+    std::lock_guard lock(mutex);
+    auto listed = documents;
+    for (auto& document : listed)
+      document.pending_card_count += std::ranges::count(inbox, document.id, &FfiPendingCard::document_id);
+    return listed;
+  }
   CoreResult<void> delete_document(const std::string&, const std::string&) override { return {}; }
 
   CoreResult<std::vector<facade::FfiGeneratedCard>> generate_cards_from_document(
@@ -91,11 +100,21 @@ class FakeGenerationCore final : public GenerationCore {
     }
     return {};
   }
-  CoreResult<void> delete_pending_card(const std::string&, const std::string&) override { return {}; }
-  CoreResult<void> discard_all_pending_cards(const std::string&, const std::string&) override { return {}; }
+  CoreResult<void> delete_pending_card(const std::string& id, const std::string&) override {
+    std::lock_guard lock(mutex);
+    std::erase_if(inbox, [&](const FfiPendingCard& card) { return card.id == id; });
+    return {};
+  }
+  CoreResult<void> discard_all_pending_cards(const std::string&, const std::string&) override {
+    std::lock_guard lock(mutex);
+    inbox.clear();
+    return {};
+  }
   CoreResult<std::int32_t> approve_pending_cards(const std::string& deck_id, const std::string&) override {
     approved_deck = deck_id;
     if (!approve_error.isEmpty()) return std::unexpected(approve_error);
+    std::lock_guard lock(mutex);
+    inbox.clear();
     return approve_count;
   }
   CoreResult<std::vector<FfiDeck>> get_decks(const std::string&) override {
@@ -237,6 +256,30 @@ TEST_F(GenerateViewModelTest, ADocumentRowTellsItsTypeAgeAndDraftsAwaitingReview
   EXPECT_EQ(row(2)["icon"], "text.badge.checkmark");
   EXPECT_EQ(row(2)["detail"], QString::fromUtf8("2 KB \u00b7 2 chunks \u00b7 3 days ago"));
   EXPECT_EQ(row(2)["pendingText"], "1 awaiting review");
+}
+
+// A source's row counts its drafts awaiting review as they are drafted and
+// as they leave the staging area, each way they can leave it.
+TEST_F(GenerateViewModelTest, ASourcesDraftsAwaitingReviewFollowTheStagingArea) {
+  const std::vector<std::pair<const char*, std::function<void()>>> leaving = {
+      {"approved", [&] { model_.approveSelectedCards(); }},
+      {"discarded", [&] { model_.discardAllPendingCards(); }},
+      {"deleted one by one", [&] { model_.deletePendingCard("p1"), model_.deletePendingCard("p2"); }}};
+  for (const auto& [how, leave] : leaving) {
+    SCOPED_TRACE(how);
+    core_->documents = {FfiDocument{"doc", "a.pdf", "pdf", 10, 1, "", 0}};
+    load();
+    const auto awaiting = [&] { return model_.documents()[0].toMap()["pendingText"].toString().toStdString(); };
+    EXPECT_EQ(awaiting(), "");
+    core_->jobs.push_back({nullptr, {}, {draft("p1"), draft("p2")}});
+    model_.generateCards();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(awaiting(), "2 awaiting review");
+    leave();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(model_.pending_count(), 0);
+    EXPECT_EQ(awaiting(), "");
+  }
 }
 
 TEST_F(GenerateViewModelTest, LoadingChoosesTheFirstDeckAndReplacesOneThatIsGone) {

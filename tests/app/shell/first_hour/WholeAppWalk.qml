@@ -255,6 +255,7 @@ TestCase {
         click(button)
         let dialog = null
         tryVerify(function() { dialog = fileDialogShown(); return dialog !== null }, slow, "no file dialog opens")
+        verifyPathBarReads(dialog)
         shot(step)
         keyClick(Qt.Key_Escape)
         tryVerify(function() { return fileDialogShown() === null }, slow, "the file dialog does not cancel")
@@ -264,6 +265,43 @@ TestCase {
         const popups = window.Overlay.overlay.children
         for (let i = 0; i < popups.length; ++i) {
             if (popups[i].visible && holds(popups[i], "FolderBreadcrumbBar")) return popups[i]
+        }
+        return null
+    }
+    // The folder names of the dialog's path bar, and the path typed into
+    // its field, stand out from what is behind them (a contrast of at
+    // least 4.5, as for body text), and so do its separators (3, as for
+    // the marks of a control).
+    function verifyPathBarReads(dialog) {
+        const bar = typed(dialog, "FolderBreadcrumbBar")
+        const crumbs = bar.contentItem.contentItem
+        let crumb = null, separator = null
+        tryVerify(function() {
+            crumb = typed(crumbs, "Button")
+            separator = typed(crumbs, "IconImage")
+            return crumb !== null && separator !== null
+        }, slow, "no folder buttons")
+        const pairs = [["folder name", crumb.contentItem.color, bar.background.color, 4.5],
+                       ["typed path", bar.textField.color, bar.textField.background.color, 4.5],
+                       ["separator", separator.color, bar.background.color, 3]]
+        for (const [what, text, behind, least] of pairs)
+            verify(contrast(text, behind) >= least, "the path bar's " + what + " hardly reads: " + text + " on " + behind)
+    }
+    function contrast(a, b) {
+        const luminance = function(c) {
+            const linear = v => v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
+            return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b)
+        }
+        const [light, dark] = [luminance(a), luminance(b)].sort((x, y) => y - x)
+        return (light + 0.05) / (dark + 0.05)
+    }
+    // The first item under `root` whose type is named `typeName`.
+    function typed(root, typeName) {
+        const stack = [root]
+        while (stack.length > 0) {
+            const node = stack.pop()
+            if (String(node).indexOf(typeName) >= 0) return node
+            for (let i = 0; i < node.children.length; ++i) stack.push(node.children[i])
         }
         return null
     }

@@ -5,10 +5,11 @@ import QtTest
 // low now) opens it: the tutor focus explains its hardest card in a sheet
 // (waiting lines, the recall gate when the card's tutor mode asks for it,
 // the text streaming in from the local model server, a cancel midway that
-// keeps the text, the context used, "Ask more" and a follow-up). Links and
-// markup in the model's text open and load nothing. "Audit Deck" lists the
-// weak cards, and a card's fix says why it cannot run signed out. The
-// statistics screen's weak spots lead to the full list.
+// keeps the text, the context used, "Ask more" and a follow-up, a slow
+// follow-up given up). Links and markup in the model's text open and load
+// nothing. "Audit Deck" lists the weak cards, and a card's fix says why it
+// cannot run signed out. The statistics screen's weak spots lead to the
+// full list.
 WholeAppWalk {
     id: walk
     name: "Explanations"
@@ -138,6 +139,21 @@ WholeAppWalk {
         wait(300)
         compare(requestsTo("/pixel.png"), 0)
         compare(requestsTo("/reply.png"), 0)
+        // A reply that keeps the learner waiting can be given up: Stop
+        // beside the dots, or Escape in the field. The question stays.
+        for (const how of ["stop", "escape"]) {
+            firstHour.queueModelStream(["Slowly ", "thinking"], 8000)
+            click("explainChatField", chat)
+            type("And then?")
+            keyClick(Qt.Key_Return)
+            waitFor("explainChatDots", chat)
+            if (how === "stop") click("explainChatStopButton", chat)
+            else keyClick(Qt.Key_Escape)
+            tryVerify(function() { return !sheet.viewModel.isSendingChat }, slow, how + " does not give up the reply")
+            compare(sheet.viewModel.chatMessages[sheet.viewModel.chatMessages.length - 1].content, "And then?")
+            compare(sheet.viewModel.chatError, "")
+            verify(find("explainOverlay") !== null, how + " closed the sheet")
+        }
         click("explainCloseButton", sheet)
         tryVerify(function() { return find("explainOverlay") === null }, slow)
 
@@ -175,6 +191,11 @@ WholeAppWalk {
 
         // The statistics screen's weak spots (under its figures), and all of them behind "See all".
         click("tabButton_insights")
+        // With a model server set up, Insights first asks before card text
+        // goes to it for the index; not now.
+        click("dialogAction_Not Now", waitFor("overlayDialog"))
+        tryVerify(function() { return find("overlayDialog") === null }, slow, "the question stays")
+        compare(firstHour.modelRequests().length, asked)
         // The figures above the section load first; until they have, the
         // section (and its "See all") moves down as they arrive.
         const overview = waitFor("insightsOverview")

@@ -83,6 +83,20 @@ WholeAppWalk {
                                                   Artist: { value: "<a href='https://x'>Jane &amp; Doe</a>" } } }] }
         }) } })
     }
+    // The window at both sizes with `item` scrolled into view in each.
+    function shotShowing(item, step) {
+        const width = window.width, height = window.height
+        for (const size of [[width, height], [800, 600]]) {
+            window.width = size[0]
+            window.height = size[1]
+            waitForRendering(window.contentItem)
+            walk.bringIntoView(item)
+            walk.picture(step)
+        }
+        window.width = width
+        window.height = height
+        waitForRendering(window.contentItem)
+    }
     function draftsReply(cards) {
         return JSON.stringify({ cards: cards })
     }
@@ -118,7 +132,7 @@ WholeAppWalk {
         compare(find("generateHero", screen), null)
         waitFor("batchGenerateButton", screen)
         compare(findAll("documentRow", screen).length, 2)
-        shot("generate-sources")
+        shotShowing(find("documentList", screen), "generate-sources")
 
         // Generate drafts from the newest source; the steps show while the
         // model answers.
@@ -136,6 +150,8 @@ WholeAppWalk {
         compare(screen.viewModel.generationState, "complete")
         compare(screen.viewModel.pendingCount, 3)
         compare(find("stagedSelectionText", staging).text, "3 of 3 cards selected")
+        const awaiting = waitFor("documentPendingBadge", screen)
+        shotShowing(awaiting, "generate-sources-awaiting")
         // The slide text reached the model only inside the data markers.
         const requests = firstHour.modelRequests().filter(r => r.target === "/api/chat")
         compare(requests.length, 1)
