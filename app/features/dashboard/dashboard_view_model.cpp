@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "app/features/sharing/import_report.h"
 #include "app/ui/settings_file.h"
 #include "celebration_rules.h"
 #include "count_texts.h"
@@ -93,6 +94,7 @@ QVariantMap report_map(const dashboard::PackageImport& r, const QString& file_na
           {"reviews", qint64(r.reviews_imported)},
           {"tags", qint64(r.tags_imported)},
           {"warnings", qint64(r.warning_count)},
+          {"mergedCards", q(sharing::merged_cards_notice(r.source_cards, r.cards_imported))},
           {"errors", errors}};
 }
 

@@ -46,11 +46,6 @@ std::string quoted_list(const std::vector<std::string>& names) {
   return list;
 }
 
-std::string merged_cards_notice(int64_t source_cards, int64_t imported) {
-  return std::to_string(source_cards) + " Anki cards became " + std::to_string(imported) +
-         ": reverse cards and extra cloze numbers are studied as one card";
-}
-
 std::string repeated_notice(const std::vector<std::string>& names) {
   if (names.empty()) return {};
   if (names.size() == 1) return "You already had a deck named " + quoted_list(names) + "; this import made a second one.";
@@ -67,6 +62,12 @@ WarningDetail name_cut_detail(const w::NameCut& cut) {
 }
 
 }  // namespace
+
+std::string merged_cards_notice(int64_t source_cards, int64_t imported) {
+  if (source_cards <= imported) return {};
+  return std::to_string(source_cards) + " Anki cards became " + std::to_string(imported) +
+         ": reverse cards and extra cloze numbers are studied as one card";
+}
 
 std::string_view report_category_title(ReportCategory category) {
   switch (category) {
@@ -150,8 +151,8 @@ ImportReport build_import_report(const facade::FfiImportResult& result, std::str
   for (const auto& warning : result.warnings) {
     report.warnings_by_category[warning_category(warning)].push_back(warning_detail(warning));
   }
-  if (result.source_cards > result.cards_imported) {
-    report.merged_cards_notice = merged_cards_notice(result.source_cards, result.cards_imported);
+  report.merged_cards_notice = merged_cards_notice(result.source_cards, result.cards_imported);
+  if (!report.merged_cards_notice.empty()) {
     report.warnings_by_category[ReportCategory::cards].push_back(
         {report.merged_cards_notice, "Each note becomes one card here"});
     ++report.with_warnings;
