@@ -209,6 +209,7 @@ FocusScope {
         id: saveDialog
         title: "Save the import summary"
         fileMode: FileDialog.SaveFile
+        acceptLabel: "Save"
         defaultSuffix: "png"
         nameFilters: ["PNG image (*.png)"]
         onAccepted: view.saveShareImage(selectedFile)
