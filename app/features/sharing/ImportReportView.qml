@@ -69,7 +69,7 @@ FocusScope {
                     implicitHeight: 44
                     Accessible.name: "Share import report"
                     Accessible.description: "Saves the summary as an image"
-                    onClicked: saveDialog.open()
+                    onClicked: view.openSaveDialog()
                     contentItem: SymbolIcon { name: "photo"; size: 22; color: TravikColor.accent }
                     background: Item {}
                 }
@@ -203,6 +203,16 @@ FocusScope {
         height: 360
         z: -1
         report: view.report
+    }
+
+    // The dialog opens in the home folder with the deck's name filled in,
+    // so Save works at once (Qt's dialog takes a typed name only once its
+    // field is left).
+    function openSaveDialog() {
+        const file = view.report.suggestedImageFile.toString()
+        saveDialog.currentFolder = file.slice(0, file.lastIndexOf("/"))
+        saveDialog.selectedFile = view.report.suggestedImageFile
+        saveDialog.open()
     }
 
     FileDialog {

@@ -26,6 +26,14 @@ WholeAppWalk {
         verify(find("verifiedMark", report) === null, "a file the learner picked says it was verified")
         shot("01-import-report")
 
+        // The summary's save dialog offers the deck's name, ready to save.
+        click("shareReportButton", report)
+        let dialog = null
+        tryVerify(function() { dialog = fileDialogShown(); return dialog !== null }, slow, "no save dialog opens")
+        compare(findNamed(dialog, "fileNameTextField").text, "AllDefaultTemplatesAndImageAndMp3.png")
+        verify(buttonLabelled(dialog, "Save").enabled, "Save is disabled with a name filled in")
+        keyClick(Qt.Key_Escape)
+        tryVerify(function() { return fileDialogShown() === null }, slow, "the save dialog does not cancel")
         // The summary image is saved and the report says where.
         const summary = firstHour.scratchPath("summary")
         report.saveShareImage("file://" + summary)
@@ -46,7 +54,6 @@ WholeAppWalk {
         verify(waitFor("whatGetsSharedText", share).text.indexOf("a share code carries the cards' text only") >= 0)
         click("exportButton", share)
         click("shareFileButton", share)
-        let dialog = null
         tryVerify(function() { dialog = fileDialogShown(); return dialog !== null }, slow, "no save dialog opens")
         // The dialog offers the deck's name in the home folder; a name typed
         // without its extension is saved at once with Save.
