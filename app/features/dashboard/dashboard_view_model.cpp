@@ -7,8 +7,8 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "app/features/sharing/import_report.h"
 #include "app/ui/settings_file.h"
+#include "app/ui/text/merged_cards_notice.h"
 #include "celebration_rules.h"
 #include "count_texts.h"
 #include "day_keys.h"
@@ -94,7 +94,7 @@ QVariantMap report_map(const dashboard::PackageImport& r, const QString& file_na
           {"reviews", qint64(r.reviews_imported)},
           {"tags", qint64(r.tags_imported)},
           {"warnings", qint64(r.warning_count)},
-          {"mergedCards", q(sharing::merged_cards_notice(r.source_cards, r.cards_imported))},
+          {"mergedCards", q(ui::merged_cards_notice(r.source_cards, r.cards_imported))},
           {"errors", errors}};
 }
 

@@ -86,11 +86,6 @@ struct ImportReport {
 ImportReport build_import_report(const facade::FfiImportResult& result, std::string deck_name,
                                  std::string_view file_name, bool verified = false);
 
-// "12 Anki cards became 6: reverse cards and extra cloze numbers are
-// studied as one card" when the package's cards were more than the cards
-// made; empty otherwise.
-std::string merged_cards_notice(int64_t source_cards, int64_t imported);
-
 // The row and texts of one warning of the import record. A card is named by
 // the start of its front in quotes, or by its id when it has no front.
 ReportCategory warning_category(const facade::FfiImportWarning& warning);
