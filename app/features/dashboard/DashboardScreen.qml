@@ -224,7 +224,7 @@ DashboardView {
             toast("Importing from a share code is not available yet.")
     }
     onShareRequested: function(deck) {
-        if (!openRouteSheet("shareDeck", { services: services, deckId: deck.id }))
+        if (!openRouteSheet("shareDeck", { services: services, deckId: deck.id, deckName: deck.displayName }))
             toast("Sharing is not available yet.")
     }
     onDeleteRequested: function(deck) { if (overlays) confirmDelete(deck) }

@@ -52,6 +52,16 @@ FocusScope {
                 Text { anchors.right: parent.right; text: String(modelData[1] || 0); font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
             }
         }
+        Text {
+            objectName: "reportMergedCards"
+            visible: text !== ""
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: sheet.report.mergedCards || ""
+            textFormat: Text.PlainText
+            font: TravikFont.footnote
+            color: TravikColor.textSecondary
+        }
         Repeater {
             model: (sheet.report.errors || []).slice(0, 3)
             Text {

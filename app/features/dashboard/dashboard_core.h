@@ -37,6 +37,7 @@ struct PackageImport {
   int64_t decks_imported = 0;
   int64_t cards_imported = 0;
   int64_t cards_failed = 0;
+  int64_t source_cards = 0;  // the package's cards behind the imported ones (several per note)
   int64_t media_extracted = 0;
   int64_t reviews_imported = 0;
   int64_t tags_imported = 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/ui/settings_file.h"
+#include "app/ui/text/merged_cards_notice.h"
 #include "celebration_rules.h"
 #include "count_texts.h"
 #include "day_keys.h"
@@ -93,6 +94,7 @@ QVariantMap report_map(const dashboard::PackageImport& r, const QString& file_na
           {"reviews", qint64(r.reviews_imported)},
           {"tags", qint64(r.tags_imported)},
           {"warnings", qint64(r.warning_count)},
+          {"mergedCards", q(ui::merged_cards_notice(r.source_cards, r.cards_imported))},
           {"errors", errors}};
 }
 

@@ -74,7 +74,9 @@ class DashboardViewModel : public app::AsyncViewModel {
   // the screen consumed it (consumeStreakCelebration).
   Q_PROPERTY(QVariantMap streakCelebration READ streak_celebration NOTIFY streakCelebrationChanged)
   // The last package import's report { fileName, deckName, decks, cards,
-  // failed, media, reviews, tags, warnings, errors } while it is pending.
+  // failed, media, reviews, tags, warnings, mergedCards, errors } while it
+  // is pending; mergedCards says how many of the package's cards became
+  // one card each (empty when none did).
   Q_PROPERTY(QVariantMap lastImportReport READ last_import_report NOTIFY importReportChanged)
   Q_PROPERTY(bool showDiffReport READ show_diff_report WRITE set_show_diff_report NOTIFY importReportChanged)
   // The friends with the most reviews over the last seven local days: at

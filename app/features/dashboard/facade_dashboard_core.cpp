@@ -88,9 +88,15 @@ CoreResult<PackageImport> FacadeDashboardCore::import_package(const std::string&
   if (!db) return std::unexpected(kNoDatabase);
   const auto r = db->import_apkg(path, user_id);
   if (!r) return std::unexpected(r.error().display());
-  return PackageImport{r->decks_imported,   r->cards_imported,   r->cards_failed, r->media_extracted,
-                       r->reviews_imported, r->tags_imported,    r->errors,
-                       static_cast<int64_t>(r->warnings.size())};
+  return PackageImport{.decks_imported = r->decks_imported,
+                       .cards_imported = r->cards_imported,
+                       .cards_failed = r->cards_failed,
+                       .source_cards = r->source_cards,
+                       .media_extracted = r->media_extracted,
+                       .reviews_imported = r->reviews_imported,
+                       .tags_imported = r->tags_imported,
+                       .errors = r->errors,
+                       .warning_count = static_cast<int64_t>(r->warnings.size())};
 }
 
 }  // namespace travik::features::dashboard

@@ -172,7 +172,8 @@ FocusScope {
             lifeDrainMode: view.lifeDrainMode
             onLifeDrainToggled: function(on) { view.lifeDrainMode = on }
             onStudyRequested: view.study()
-            onShareRequested: view.openSheetRoute("shareDeck", { deckId: view.viewModel.deckId })
+            onShareRequested: view.openSheetRoute("shareDeck", { deckId: view.viewModel.deckId,
+                                                                  deckName: view.viewModel.displayName })
             onMoveRequested: view.moveDeck()
             onDeleteRequested: view.confirmDeleteDeck()
             onAuditRequested: view.openSheetRoute("deckAudit", { deckId: view.viewModel.deckId,

@@ -25,6 +25,12 @@ OnboardingStepFrame {
                                       : freeText.trim() !== ""
 
     objectName: "intentStep"
+    // A short window (800x600) leaves the symbol out, for the answer's room.
+    readonly property bool isShort: height < 700
+    // The three levels side by side only when each button holds its whole
+    // label with a selected button's padding; else one above the other.
+    readonly property real levelsAcross: levelLabels.implicitWidth + step.proficiencies.length * 80 + 16
+    readonly property bool levelsSideBySide: step.width - 48 >= levelsAcross
 
     function submit(skipping) {
         if (isSubmitting) return
@@ -47,6 +53,7 @@ OnboardingStepFrame {
     }
 
     OnboardingSymbol {
+        visible: !step.isShort
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 16
         name: step.question.symbol
@@ -171,9 +178,9 @@ OnboardingStepFrame {
         id: levels
         visible: step.question.kind === "proficiency"
         Layout.alignment: Qt.AlignHCenter
-        Layout.preferredWidth: Math.min(480, step.width - 48)
+        Layout.preferredWidth: step.levelsSideBySide ? Math.max(480, step.levelsAcross) : Math.min(480, step.width - 48)
         Layout.fillWidth: false
-        columns: step.width - 48 >= 420 ? 3 : 1
+        columns: step.levelsSideBySide ? 3 : 1
         columnSpacing: 8
         rowSpacing: 8
         Repeater {
@@ -182,7 +189,8 @@ OnboardingStepFrame {
                 required property string modelData
                 objectName: "proficiency_" + modelData.split(" ")[0]
                 Layout.fillWidth: true
-                Layout.preferredWidth: 1
+                // Widths in proportion to the labels, so the longest fits.
+                Layout.preferredWidth: contentItem.implicitWidth + 80
                 text: modelData
                 variant: step.proficiency === modelData ? "primary" : "outline"
                 Accessible.checkable: true
@@ -191,6 +199,22 @@ OnboardingStepFrame {
             }
         }
         Component.onCompleted: if (step.question.kind === "proficiency") step.viewModel.setIntent("proficiency", step.proficiency)
+    }
+    // The labels' widths as the buttons set them, side by side.
+    Row {
+        id: levelLabels
+        visible: false
+        Layout.preferredHeight: 0
+        Repeater {
+            model: step.proficiencies
+            Text {
+                required property string modelData
+                text: modelData
+                font.family: TravikFont.label14.family
+                font.pixelSize: TravikFont.label14.pixelSize
+                font.weight: Font.DemiBold
+            }
+        }
     }
 
     // The learner's own words, at most 280 characters.

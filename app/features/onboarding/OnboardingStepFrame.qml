@@ -17,6 +17,24 @@ Rectangle {
 
     color: TravikColor.backgroundIndigo
 
+    // One of the column's items kept whole above the footer (the field the
+    // learner types into): scrolled to whenever the column or the frame
+    // changes size.
+    property Item keptInView: null
+    onKeptInViewChanged: Qt.callLater(reveal)
+    onHeightChanged: Qt.callLater(reveal)
+
+    function reveal() {
+        const item = keptInView
+        if (!item || !item.visible || item.height <= 0) return
+        const y = item.mapToItem(column, 0, 0).y
+        const last = Math.max(0, scroller.contentHeight - scroller.height)
+        if (y + item.height + 16 > scroller.contentY + scroller.height)
+            scroller.contentY = Math.min(last, y + item.height + 16 - scroller.height)
+        else if (y < scroller.contentY)
+            scroller.contentY = Math.max(0, y - 16)
+    }
+
     Flickable {
         id: scroller
         anchors { top: parent.top; left: parent.left; right: parent.right; bottom: footerArea.top }
@@ -24,6 +42,7 @@ Rectangle {
         contentHeight: column.implicitHeight + 32
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        onContentHeightChanged: Qt.callLater(frame.reveal)
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
         ColumnLayout {

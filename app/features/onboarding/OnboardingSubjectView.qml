@@ -17,12 +17,18 @@ OnboardingStepFrame {
     readonly property bool isOtherSelected: viewModel.subjectKind === "other"
     readonly property bool canContinue: viewModel.subjectKind === "curated"
                                         || (isOtherSelected && viewModel.subjectValue.trim() !== "")
-    readonly property real spacingOfGrid: TravikLayout.layoutTier === "compact" ? 16 : 24
+    // A short window (800x600) has the tiles in two rows with the heading's
+    // symbol left out, so "Other" shows above the footer.
+    readonly property bool isShort: height < 700
+    readonly property real spacingOfGrid: TravikLayout.layoutTier === "compact" || isShort ? 16 : 24
+    readonly property real narrowestTile: isShort ? 88 : 100
 
     objectName: "subjectStep"
     // "onboarding_started", once for each showing of the step.
     Component.onCompleted: viewModel.subjectStepShown()
 
+    // The field for one's own subject and its note stay in view.
+    keptInView: isOtherSelected ? customSubject : null
     onIsOtherSelectedChanged: if (isOtherSelected) Qt.callLater(function() { if (otherField) otherField.forceActiveFocus() })
     property Item otherField: null
 
@@ -35,6 +41,7 @@ OnboardingStepFrame {
 
     StepHeading {
         topPadding: 16
+        compact: step.isShort
         symbol: "books.vertical.fill"
         title: "What are you studying?"
         subtitle: "We'll set up a starter deck so you can begin in under a minute."
@@ -48,7 +55,7 @@ OnboardingStepFrame {
         Layout.preferredHeight: grid.implicitHeight
         Flow {
             id: grid
-            readonly property int columns: Math.max(1, Math.floor((parent.width + step.spacingOfGrid) / (100 + step.spacingOfGrid)))
+            readonly property int columns: Math.max(1, Math.floor((parent.width + step.spacingOfGrid) / (step.narrowestTile + step.spacingOfGrid)))
             readonly property real tileWidth: Math.floor(Math.min(140, (parent.width - (columns - 1) * step.spacingOfGrid) / columns))
             anchors.horizontalCenter: parent.horizontalCenter
             width: columns * tileWidth + (columns - 1) * spacing + 1
@@ -77,6 +84,7 @@ OnboardingStepFrame {
     }
 
     ColumnLayout {
+        id: customSubject
         visible: step.isOtherSelected
         Layout.fillWidth: true
         Layout.leftMargin: 24

@@ -1,4 +1,5 @@
-// A question screen's symbol, title and subtitle, centred.
+// A question screen's symbol, title and subtitle, centred; `compact` leaves
+// the symbol out, for windows too short to show it and the choices below.
 import QtQuick
 import QtQuick.Layouts
 import Travik.UI
@@ -11,6 +12,7 @@ ColumnLayout {
     property string title: ""
     property string subtitle: ""
     property real topPadding: 48
+    property bool compact: false
 
     Layout.fillWidth: true
     spacing: 24
@@ -18,7 +20,7 @@ ColumnLayout {
     OnboardingSymbol {
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: heading.topPadding
-        visible: heading.symbol !== ""
+        visible: heading.symbol !== "" && !heading.compact
         name: heading.symbol
         size: 56
         color: heading.symbolColor

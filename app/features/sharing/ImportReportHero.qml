@@ -52,8 +52,8 @@ GlassPanel {
         Text {
             objectName: "reportTotal"
             Layout.alignment: Qt.AlignHCenter
-            text: hero.grouped(hero.report.totalCards) + " cards"
-            Accessible.name: hero.report.totalCards + " cards imported"
+            text: hero.grouped(hero.report.totalCards) + (hero.report.totalCards === 1 ? " card" : " cards")
+            Accessible.name: hero.report.totalCards + (hero.report.totalCards === 1 ? " card imported" : " cards imported")
             font.family: TravikFont.family
             font.pixelSize: 48
             font.bold: true

@@ -69,7 +69,7 @@ FocusScope {
                     implicitHeight: 44
                     Accessible.name: "Share import report"
                     Accessible.description: "Saves the summary as an image"
-                    onClicked: saveDialog.open()
+                    onClicked: view.openSaveDialog()
                     contentItem: SymbolIcon { name: "photo"; size: 22; color: TravikColor.accent }
                     background: Item {}
                 }
@@ -205,10 +205,21 @@ FocusScope {
         report: view.report
     }
 
+    // The dialog opens in the home folder with the deck's name filled in,
+    // so Save works at once (Qt's dialog takes a typed name only once its
+    // field is left).
+    function openSaveDialog() {
+        const file = view.report.suggestedImageFile.toString()
+        saveDialog.currentFolder = file.slice(0, file.lastIndexOf("/"))
+        saveDialog.selectedFile = view.report.suggestedImageFile
+        saveDialog.open()
+    }
+
     TravikFileDialog {
         id: saveDialog
         title: "Save the import summary"
         fileMode: FileDialog.SaveFile
+        acceptLabel: "Save"
         defaultSuffix: "png"
         nameFilters: ["PNG image (*.png)"]
         onAccepted: view.saveShareImage(selectedFile)

@@ -98,7 +98,7 @@ FocusScope {
             Text {
                 objectName: "importResultCount"
                 Layout.alignment: Qt.AlignHCenter
-                text: view.viewModel.importedCardCount + " cards"
+                text: view.viewModel.importedCardCount + (view.viewModel.importedCardCount === 1 ? " card" : " cards")
                 font: TravikFont.body
                 color: TravikColor.textSecondary
             }

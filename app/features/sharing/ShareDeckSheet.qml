@@ -189,7 +189,7 @@ FocusScope {
                 Layout.fillWidth: true
                 variant: "primary"
                 text: "Share " + sheet.shownName + ".travik"
-                onClicked: saveDialog.open()
+                onClicked: sheet.openSaveDialog()
             }
             // Where the last save went, or why it did not.
             Text {
@@ -226,11 +226,23 @@ FocusScope {
         background: Item {}
     }
 
+    // The dialog opens in the home folder with the deck's name filled in,
+    // so Save works at once (Qt's dialog takes a typed name only once its
+    // field is left).
+    function openSaveDialog() {
+        const file = model.suggestedSaveFile.toString()
+        saveDialog.currentFolder = file.slice(0, file.lastIndexOf("/"))
+        saveDialog.selectedFile = model.suggestedSaveFile
+        saveDialog.open()
+    }
+
     // Hands the exported file on: saved where the learner chooses.
     TravikFileDialog {
         id: saveDialog
         title: "Save the deck file"
         fileMode: FileDialog.SaveFile
+        // Qt's own dialog says "Open" unless told otherwise.
+        acceptLabel: "Save"
         defaultSuffix: "travik"
         nameFilters: ["Travik deck (*.travik)"]
         onAccepted: model.saveExportAs(selectedFile)

@@ -25,6 +25,16 @@ std::expected<QString, QString> chosen_save_path(const QUrl& chosen, const QStri
   return QDir::cleanPath(path);
 }
 
+QUrl suggested_save_file(const QString& folder, const QString& name, const QString& suffix) {
+  QString safe;
+  for (const QChar c : name) safe += (c == u'/' || c == u'\\' || c == u':' || c.category() == QChar::Other_Control) ? u'-' : c;
+  safe = safe.trimmed();
+  while (safe.startsWith(u'.')) safe.remove(0, 1);
+  safe = safe.trimmed();
+  if (safe.isEmpty()) safe = QStringLiteral("Deck");
+  return QUrl::fromLocalFile(QDir(folder).filePath(safe + suffix));
+}
+
 std::expected<void, QString> save_png(const QImage& image, const QString& target) {
   auto failed = [&](const QString& reason) { return std::unexpected(target + QStringLiteral(": ") + reason); };
   if (image.isNull()) return failed(QStringLiteral("the summary could not be drawn"));

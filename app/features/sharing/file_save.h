@@ -17,6 +17,11 @@ namespace travik::features::sharing {
 // answer, a place not on this computer, or a relative path.
 std::expected<QString, QString> chosen_save_path(const QUrl& chosen, const QString& suffix);
 
+// The file a save dialog offers first: `name` + `suffix` in `folder`, the
+// name made safe for a file name (no folder separators or control
+// characters, no leading dots); "Deck" when nothing is left of it.
+QUrl suggested_save_file(const QString& folder, const QString& name, const QString& suffix);
+
 // Writes `image` as a PNG file at `target` the same way: beside it, then
 // renamed over it. Fails with the path and the reason.
 std::expected<void, QString> save_png(const QImage& image, const QString& target);

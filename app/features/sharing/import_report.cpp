@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "app/ui/text/card_text_line.h"
+#include "app/ui/text/merged_cards_notice.h"
 
 namespace travik::features::sharing {
 namespace w = facade::ffi_import_warning;
@@ -44,11 +45,6 @@ std::string quoted_list(const std::vector<std::string>& names) {
     list += quoted(names[i]);
   }
   return list;
-}
-
-std::string merged_cards_notice(int64_t source_cards, int64_t imported) {
-  return std::to_string(source_cards) + " Anki cards became " + std::to_string(imported) +
-         ": reverse cards and extra cloze numbers are studied as one card";
 }
 
 std::string repeated_notice(const std::vector<std::string>& names) {
@@ -150,8 +146,8 @@ ImportReport build_import_report(const facade::FfiImportResult& result, std::str
   for (const auto& warning : result.warnings) {
     report.warnings_by_category[warning_category(warning)].push_back(warning_detail(warning));
   }
-  if (result.source_cards > result.cards_imported) {
-    report.merged_cards_notice = merged_cards_notice(result.source_cards, result.cards_imported);
+  report.merged_cards_notice = ui::merged_cards_notice(result.source_cards, result.cards_imported);
+  if (!report.merged_cards_notice.empty()) {
     report.warnings_by_category[ReportCategory::cards].push_back(
         {report.merged_cards_notice, "Each note becomes one card here"});
     ++report.with_warnings;

@@ -1,5 +1,6 @@
 #include "import_report_view_model.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QPointer>
 #include <QThreadPool>
@@ -72,6 +73,9 @@ void ImportReportViewModel::set_share_image_state(bool saving, const QString& me
 
 QString ImportReportViewModel::failure_message() const { return report_ ? qt(report_->failure_message) : QString(); }
 QString ImportReportViewModel::deck_name() const { return report_ ? qt(report_->deck_name) : QString(); }
+QUrl ImportReportViewModel::suggested_image_file() const {
+  return suggested_save_file(QDir::homePath(), deck_name(), QStringLiteral(".png"));
+}
 QString ImportReportViewModel::source_label() const { return report_ ? qt(report_->source_label) : QString(); }
 
 QVariantList ImportReportViewModel::rows() const {

@@ -26,6 +26,9 @@ class ImportReportViewModel : public QObject {
   // Set in the Failure state: "Import could not complete; 0 of 3 cards imported."
   Q_PROPERTY(QString failureMessage READ failure_message NOTIFY reportChanged)
   Q_PROPERTY(QString deckName READ deck_name NOTIFY reportChanged)
+  // Where the save dialog first offers to save the summary image: the
+  // deck's name in the home folder.
+  Q_PROPERTY(QUrl suggestedImageFile READ suggested_image_file NOTIFY reportChanged)
   Q_PROPERTY(QString sourceLabel READ source_label NOTIFY reportChanged)
   Q_PROPERTY(qint64 totalCards READ total_cards NOTIFY reportChanged)
   Q_PROPERTY(qint64 importedClean READ imported_clean NOTIFY reportChanged)
@@ -63,6 +66,7 @@ class ImportReportViewModel : public QObject {
   State state() const;
   QString failure_message() const;
   QString deck_name() const;
+  QUrl suggested_image_file() const;
   QString source_label() const;
   qint64 total_cards() const { return report_ ? report_->total_cards : 0; }
   qint64 imported_clean() const { return report_ ? report_->imported_clean : 0; }

@@ -1,6 +1,7 @@
 #include "share_deck_view_model.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTimer>
@@ -66,6 +67,10 @@ void ShareDeckViewModel::set_deck_name(const QString& name) {
   if (deck_name_ == name) return;
   deck_name_ = name;
   emit deckChanged();
+}
+
+QUrl ShareDeckViewModel::suggested_save_file() const {
+  return sharing::suggested_save_file(QDir::homePath(), deck_name_, QStringLiteral(".travik"));
 }
 
 void ShareDeckViewModel::set_include_scheduling(bool include) {

@@ -21,6 +21,9 @@ class ShareDeckViewModel : public app::AsyncViewModel {
   // Set once by the sheet.
   Q_PROPERTY(QString deckId READ deck_id WRITE set_deck_id NOTIFY deckChanged)
   Q_PROPERTY(QString deckName READ deck_name WRITE set_deck_name NOTIFY deckChanged)
+  // Where the save dialog first offers to save the file: the deck's name
+  // in the home folder.
+  Q_PROPERTY(QUrl suggestedSaveFile READ suggested_save_file NOTIFY deckChanged)
   Q_PROPERTY(QString shareCode READ share_code NOTIFY shareCodeChanged)
   // As the core decides (a code of at most 2331 bytes, QR level M).
   Q_PROPERTY(bool fitsInQR READ fits_in_qr NOTIFY shareCodeChanged)
@@ -51,6 +54,7 @@ class ShareDeckViewModel : public app::AsyncViewModel {
   QString deck_id() const { return deck_id_; }
   void set_deck_id(const QString& id);
   QString deck_name() const { return deck_name_; }
+  QUrl suggested_save_file() const;
   void set_deck_name(const QString& name);
   QString share_code() const { return share_code_; }
   bool fits_in_qr() const { return fits_in_qr_; }

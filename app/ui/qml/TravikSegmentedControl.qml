@@ -4,7 +4,10 @@ import Travik.UI
 
 // A row of mutually exclusive segments in a capsule; the chosen one is
 // filled with the accent. segments: list of texts. Left/right arrow keys
-// move the choice when the control has the focus.
+// move the choice when the control has the focus. The segments share the
+// width evenly while every label fits its share; otherwise each is as wide
+// as its label, and the row scrolls sideways when they are more than the
+// capsule holds (an imported collection's many note types).
 FocusScope {
     id: root
     objectName: "travikSegmentedControl"
@@ -12,7 +15,23 @@ FocusScope {
     property int currentIndex: 0
     signal activated(int index)
 
-    implicitWidth: row.implicitWidth + 6
+    // Each segment's own width: its label in the chosen font, with padding.
+    property var naturalWidths: []
+    readonly property real available: width - 6
+    readonly property real totalNatural: naturalWidths.reduce(function(sum, w) { return sum + (w || 0) }, 0)
+    readonly property bool evenShares: naturalWidths.every(function(w) { return (w || 0) * Math.max(1, segments.length) <= available })
+    function segmentWidth(index) {
+        const own = naturalWidths[index] || 0
+        if (evenShares) return available / Math.max(1, segments.length)
+        return totalNatural < available ? own * available / totalNatural : own
+    }
+    function noteNaturalWidth(index, w) {
+        const widths = naturalWidths.slice(0, segments.length)
+        widths[index] = w
+        naturalWidths = widths
+    }
+
+    implicitWidth: totalNatural + 6
     implicitHeight: 32
     opacity: enabled ? 1 : TravikColor.disabledOpacity
     activeFocusOnTab: true
@@ -22,7 +41,18 @@ FocusScope {
         if (index < 0 || index >= segments.length || index === currentIndex) return
         currentIndex = index
         activated(index)
+        showSegment(index)
     }
+    // Scrolls a crowded row until segment `index` shows whole.
+    function showSegment(index) {
+        const item = segmentRepeater.itemAt(index)
+        if (!item) return
+        if (item.x < scroller.contentX) scroller.contentX = item.x
+        else if (item.x + item.width > scroller.contentX + scroller.width)
+            scroller.contentX = item.x + item.width - scroller.width
+    }
+    onCurrentIndexChanged: Qt.callLater(showSegment, currentIndex)
+    onWidthChanged: Qt.callLater(showSegment, currentIndex)
     Keys.onLeftPressed: choose(currentIndex - 1)
     Keys.onRightPressed: choose(currentIndex + 1)
 
@@ -34,44 +64,73 @@ FocusScope {
         border.color: root.activeFocus ? TravikColor.accent60 : TravikColor.white10
     }
 
-    Row {
-        id: row
+    // The labels' own widths, measured once in the chosen (wider) font.
+    Repeater {
+        model: root.segments
+        delegate: Text {
+            required property int index
+            required property string modelData
+            visible: false
+            text: modelData
+            textFormat: Text.PlainText
+            font: TravikFont.bodySemibold
+            leftPadding: 12
+            rightPadding: 12
+            onImplicitWidthChanged: root.noteNaturalWidth(index, implicitWidth)
+            Component.onCompleted: root.noteNaturalWidth(index, implicitWidth)
+        }
+    }
+
+    Flickable {
+        id: scroller
         anchors.centerIn: parent
         height: parent.height - 6
         width: parent.width - 6
-        Repeater {
-            model: root.segments
-            delegate: AbstractButton {
-                id: segment
-                required property int index
-                required property string modelData
-                readonly property bool selected: index === root.currentIndex
-                objectName: "segment" + index
-                width: row.width / Math.max(1, root.segments.length)
-                height: row.height
-                text: modelData
-                focusPolicy: Qt.NoFocus
-                checkable: false
-                Accessible.role: Accessible.PageTab
-                Accessible.name: modelData
-                Accessible.selected: selected
-                onClicked: root.choose(index)
-                background: Rectangle {
-                    radius: height / 2
-                    color: segment.selected ? TravikColor.accent
-                         : segment.hovered ? TravikColor.white8 : "transparent"
-                    Behavior on color { enabled: !TravikAccessibility.reduceMotion; ColorAnimation { duration: 150 } }
-                }
-                contentItem: Text {
-                    text: segment.text
-                    textFormat: Text.PlainText
-                    font: segment.selected ? TravikFont.bodySemibold : TravikFont.body
-                    color: segment.selected ? TravikColor.deepNavy : TravikColor.textSecondary
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                    leftPadding: 12
-                    rightPadding: 12
+        contentWidth: row.width
+        contentHeight: height
+        interactive: contentWidth > width + 0.5
+        clip: interactive
+        boundsBehavior: Flickable.StopAtBounds
+        flickableDirection: Flickable.HorizontalFlick
+
+        Row {
+            id: row
+            height: scroller.height
+            Repeater {
+                id: segmentRepeater
+                model: root.segments
+                delegate: AbstractButton {
+                    id: segment
+                    required property int index
+                    required property string modelData
+                    readonly property bool selected: index === root.currentIndex
+                    objectName: "segment" + index
+                    width: root.segmentWidth(index)
+                    height: row.height
+                    text: modelData
+                    focusPolicy: Qt.NoFocus
+                    checkable: false
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: modelData
+                    Accessible.selected: selected
+                    onClicked: root.choose(index)
+                    background: Rectangle {
+                        radius: height / 2
+                        color: segment.selected ? TravikColor.accent
+                             : segment.hovered ? TravikColor.white8 : "transparent"
+                        Behavior on color { enabled: !TravikAccessibility.reduceMotion; ColorAnimation { duration: 150 } }
+                    }
+                    contentItem: Text {
+                        text: segment.text
+                        textFormat: Text.PlainText
+                        font: segment.selected ? TravikFont.bodySemibold : TravikFont.body
+                        color: segment.selected ? TravikColor.deepNavy : TravikColor.textSecondary
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                        leftPadding: 12
+                        rightPadding: 12
+                    }
                 }
             }
         }

@@ -568,6 +568,13 @@ class FirstHour : public QObject {
   }
   Q_INVOKABLE QStringList openedUrls() const { return opened_urls_; }
 
+  // The size of a file, -1 when there is none; a bare name is looked for in
+  // the folder's media directory.
+  Q_INVOKABLE qint64 fileSize(const QString& path) const {
+    const QFileInfo file(QDir::isAbsolutePath(path) ? path : QDir(paths_.data_dir).filePath("media/" + path));
+    return file.isFile() ? file.size() : -1;
+  }
+
   // Saves the window's image as <step>-<width>x<height>.png in
   // TRAVIK_SHOT_DIR, when set.
   Q_INVOKABLE void shot(QObject* window, const QString& step) const {

@@ -469,6 +469,23 @@ TEST_F(ImportFixture, APackageIsImportedFromAPrivateCopyThatGoesAfterwards) {
   EXPECT_FALSE(model.show_diff_report());
 }
 
+// The report says when the package's cards became fewer cards here (one
+// per note), and says nothing of it when each card stayed a card.
+TEST_F(ImportFixture, TheReportSaysWhichCardsBecameOne) {
+  struct Case {
+    int64_t source_cards, imported;
+    QString line;
+  };
+  for (const Case& c : {Case{12, 6, "12 Anki cards became 6: reverse cards and extra cloze numbers are studied as one card"},
+                        Case{6, 6, ""}, Case{0, 4, ""}}) {
+    core->package_answer = dashboard::PackageImport{.cards_imported = c.imported, .source_cards = c.source_cards};
+    model.importFile(file("merged.apkg"));
+    ASSERT_TRUE(imported());
+    EXPECT_EQ(model.last_import_report()["mergedCards"].toString(), c.line) << c.source_cards;
+    model.dismissImportReport();
+  }
+}
+
 TEST_F(ImportFixture, APackageThatImportedNothingButFailuresIsAFailure) {
   core->package_answer = dashboard::PackageImport{.cards_imported = 0, .cards_failed = 3, .errors = {"a", "b", "c", "d"}};
   model.importFile(file("broken.apkg"));

@@ -54,6 +54,15 @@ TEST_F(FacadeCoreFixture, CreateMoveAndDeleteShowInTheNextLoad) {
   EXPECT_TRUE(decks().empty());  // the child went with its folder
 }
 
+// A package whose notes have several cards each: the adapter passes on how
+// many cards the package had, not only how many were made.
+TEST_F(FacadeCoreFixture, APackageImportCountsThePackagesOwnCards) {
+  const auto imported = core.import_package("local", "tests/fixtures/anki/AllDefaultTemplatesAndImageAndMp3.apkg");
+  ASSERT_TRUE(imported.has_value()) << imported.error();
+  EXPECT_EQ(imported->cards_imported, 8);
+  EXPECT_EQ(imported->source_cards, 10);
+}
+
 TEST(FacadeCoreWithoutDatabase, LoadsNothingAndRefusesChanges) {
   FacadeDashboardCore core{[] { return std::shared_ptr<facade::TravikDatabase>(); }};
   const auto loaded = core.load("local");

@@ -176,8 +176,12 @@ WholeAppWalk {
     function clickSegment(control, label) {
         const index = control.segments.indexOf(label)
         verify(index >= 0, label + " is not offered: " + control.segments)
-        const width = control.width / control.segments.length
-        mouseClick(control, width * index + width / 2, control.height / 2)
+        // A crowded row scrolls sideways: the segment is scrolled to first.
+        control.showSegment(index)
+        const segment = find("segment" + index, control)
+        settle(segment)
+        verify(inView(segment), label + " is out of view")
+        mouseClick(segment)
         tryCompare(control, "currentIndex", index)
     }
 }

@@ -22,6 +22,7 @@ WholeAppWalk {
         const sheet = waitFor("importShareSheet")
         const start = waitFor("reportDoneButton", sheet)
         tryCompare(start, "text", "Start reviewing")
+        compare(waitFor("reportTotal", sheet).text, "1 card")
         shot("02-import-report")
         click("reportDoneButton", sheet)
         tryVerify(function() { return find("importShareSheet") === null }, slow, "the report stays open")

@@ -42,6 +42,37 @@ WholeAppWalk {
         tryVerify(function() { return window.active }, slow)
     }
 
+    // At 800x600, `check` holds once the window has laid out again.
+    function holdsAtSmallWindow(check, message) {
+        const width = window.width, height = window.height
+        window.width = 800
+        window.height = 600
+        tryVerify(function() { return window.contentItem.width === 800 && window.contentItem.height === 600 }, slow)
+        waitForRendering(window.contentItem)
+        tryVerify(check, slow, message)
+        window.width = width
+        window.height = height
+    }
+    function topOf(item) { return item.mapToItem(null, 0, 0).y }
+    function bottomOf(item) { return item.mapToItem(null, 0, item.height).y }
+    function leftOf(item) { return item.mapToItem(null, 0, 0).x }
+    function rightOf(item) { return item.mapToItem(null, item.width, 0).x }
+    // Every subject tile shows above the footer without scrolling.
+    function tilesAboveFooter() {
+        const other = find("subjectTile_other"), next = find("subjectContinueButton")
+        return other !== null && next !== null && bottomOf(other) <= topOf(next) - 16 && rightOf(other) <= window.width
+    }
+    // Each level's label fits inside its own button, the buttons side by side.
+    function levelsFit() {
+        const buttons = ["Conversational", "Intermediate", "Fluency"].map(function(name) { return find("proficiency_" + name) })
+        for (let i = 0; i < buttons.length; ++i) {
+            const b = buttons[i]
+            if (b === null || b.contentItem.implicitWidth > b.width - 2 * b.sideSpacing + 0.5) return false
+            if (i > 0 && leftOf(b) < rightOf(buttons[i - 1])) return false
+        }
+        return leftOf(buttons[0]) >= 0 && rightOf(buttons[2]) <= window.width
+    }
+
     function test_1_spanish_starter_deck_tour_rating_and_reminders() {
         firstHour.serveStarterDecks(true)
         openFreshWindow()
@@ -50,6 +81,7 @@ WholeAppWalk {
         answerAdult("onb-02")
 
         const subject = waitFor("subjectStep")
+        holdsAtSmallWindow(tilesAboveFooter, "the last subject tile sits under the footer at 800x600")
         shot("onb-04-subject")
         click("subjectTile_spanish", subject)
         shot("onb-05-subject-chosen")
@@ -57,7 +89,10 @@ WholeAppWalk {
 
         const goal = waitFor("intentStep")
         compare(waitFor("stepTitle", goal).text, "What's your target proficiency?")
+        verify(levelsFit(), "a level's label runs past its button")
+        holdsAtSmallWindow(levelsFit, "a level's label runs past its button at 800x600")
         click("proficiency_Fluency", goal)
+        verify(levelsFit(), "the chosen level's label runs past its button")
         shot("onb-06-goal-proficiency")
         click("getStarterDeckButton")
 
@@ -117,8 +152,20 @@ WholeAppWalk {
         openFreshWindow()
         answerAdult("")
         const subject = waitFor("subjectStep")
+        // At 800x600 the field for one's own subject scrolls into view, above the footer.
+        window.width = 800
+        window.height = 600
+        tryVerify(function() { return window.contentItem.width === 800 && window.contentItem.height === 600 }, slow)
+        waitForRendering(window.contentItem)
         click("subjectTile_other", subject)
         tryVerify(function() { return focusWithin(find("customSubjectField")) }, slow, "the custom field has no focus")
+        waitForRendering(window.contentItem)
+        tryVerify(function() {
+            const field = find("customSubjectField")
+            return field.height > 0 && topOf(field) >= 0 && bottomOf(field) <= topOf(find("subjectContinueButton")) - 16
+        }, slow, "the custom field stays under the footer at 800x600")
+        window.width = 1440
+        window.height = 900
         type("Organic chemistry")
         shot("onb-20-custom-subject")
         click("subjectContinueButton")

@@ -118,6 +118,41 @@ TestCase {
         verify(contrast(other.contentItem.color, over(TravikColor.white8, TravikColor.deepNavy)) >= 7)
     }
     Component { id: signalSpyComponent; SignalSpy {} }
+    Component { id: segmentedComponent; TravikSegmentedControl { width: 400 } }
+
+    // Short labels share the width evenly; labels too long for an even
+    // share show whole, and a row wider than the capsule scrolls to the
+    // chosen segment.
+    function test_segmented_control_shows_whole_labels_data() {
+        return [
+            { tag: "three short", segments: ["Day", "Week", "Month"], even: true, scrolls: false },
+            { tag: "one long", segments: ["Basic", "Basic (and reversed card)"], even: false, scrolls: false },
+            { tag: "eleven note types", even: false, scrolls: true,
+              segments: ["Travik Basic", "Travik Cloze", "cloze", "Muscle", "Thaischrift", "NestedClozeTest",
+                         "TypingClozeTest", "reassign", "Conjugations Test Multi-Cloze", "Basic-conditional", "Basic-misc"] },
+        ]
+    }
+    function test_segmented_control_shows_whole_labels(data) {
+        const control = createTemporaryObject(segmentedComponent, testCase, { segments: data.segments })
+        waitForRendering(control)
+        const n = data.segments.length
+        let right = 0
+        for (let i = 0; i < n; ++i) {
+            const segment = findChild(control, "segment" + i)
+            tryVerify(() => segment.contentItem.implicitWidth <= segment.width + 0.5, 2000, data.segments[i] + " is cut")
+            if (data.even) fuzzyCompare(segment.width, (control.width - 6) / n, 0.5)
+            right = Math.max(right, segment.x + segment.width)
+        }
+        compare(right > control.width, data.scrolls)
+        if (!data.scrolls) return
+        const last = findChild(control, "segment" + (n - 1))
+        control.currentIndex = n - 1
+        tryVerify(() => {
+            const at = last.mapToItem(control, 0, 0).x
+            return at >= 0 && at + last.width <= control.width
+        }, 2000, "the chosen segment stays out of view")
+    }
+
 
     function test_menu_is_dark_and_lists_its_entries() {
         const gallery = makeGallery()

@@ -169,6 +169,20 @@ TestCase {
         verify(!h.overlays.modal)
     }
 
+    // The dashboard's own report (without the import sheet) says which
+    // cards became one, inside the sheet, and nothing when none did.
+    Component { id: ownReport; ImportReportSheet { width: 480 } }
+    function test_d2_the_dashboards_own_report_says_which_cards_became_one() {
+        const line = "12 Anki cards became 6: reverse cards and extra cloze numbers are studied as one card"
+        const sheet = createTemporaryObject(ownReport, testCase, { report: { deckName: "Verbs", cards: 6, mergedCards: line } })
+        const shown = findVisible(sheet, "reportMergedCards")
+        verify(shown !== null)
+        compare(shown.text, line)
+        verify(shown.x + shown.contentWidth <= sheet.width - 24, "the line runs past the sheet")
+        const plain = createTemporaryObject(ownReport, testCase, { report: { deckName: "Verbs", cards: 6, mergedCards: "" } })
+        compare(findVisible(plain, "reportMergedCards"), null)
+    }
+
     function test_e_the_split_starts_at_1160_points() {
         const h = loaded()
         h.width = 1160
