@@ -56,17 +56,17 @@ Item {
     property real deckColumnShown: deckColumnHidden ? 0 : 1
     Behavior on deckColumnShown {
         enabled: !TravikAccessibility.reduceMotion
-        NumberAnimation { duration: 380; easing.type: Easing.OutBack; easing.overshoot: 0.8 }
+        MotionAnimation { token: "standardSpring" }
     }
     // The arrangement after the starter panel's skip fades in.
     property real arrangementOpacity: 1
-    NumberAnimation on arrangementOpacity {
+    MotionAnimation {
         id: skipFade
-        running: false
+        target: view
+        property: "arrangementOpacity"
         from: 0
         to: 1
-        duration: 380
-        easing.type: Easing.InOutQuad
+        token: "standardEase"
     }
     function skipStarterPanel() {
         starterPanelSkipped = true
@@ -307,12 +307,26 @@ Item {
                     mascotModel: view.mascotModel
                     onStudyRequested: view.startNextStudyDeck()
                 }
+                // Comes in from the leading edge as the deck column goes.
                 DeckPanel {
+                    id: overviewDecks
                     objectName: "overviewDeckList"
                     visible: !view.viewModel.isLoading && view.deckColumnHidden && view.state_ === "content"
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: overviewColumn.itemWidth
                     compact: view.compactTier
+                    transformOrigin: Item.Left
+                    transform: Translate { id: overviewDecksShift }
+                    ParallelAnimation {
+                        id: overviewDecksEntrance
+                        MotionAnimation { target: overviewDecks; property: "opacity"; from: 0; to: 1; token: "standardEase" }
+                        MotionAnimation { target: overviewDecks; property: "scale"; from: 0.94; to: 1; token: "bouncySpring" }
+                        MotionAnimation { target: overviewDecksShift; property: "x"; from: -48; to: 0; token: "bouncySpring" }
+                    }
+                    Connections {
+                        target: view
+                        function onDeckColumnHiddenChanged() { if (view.deckColumnHidden) overviewDecksEntrance.restart() }
+                    }
                 }
                 ActivityCards {
                     visible: !view.viewModel.isLoading && view.viewModel.hasActivity

@@ -39,7 +39,7 @@ Item {
             rotation: header.deckColumnHidden ? 180 : 0
             Behavior on rotation {
                 enabled: !TravikAccessibility.reduceMotion
-                NumberAnimation { duration: 380; easing.type: Easing.OutBack }
+                MotionAnimation { token: "standardSpring" }
             }
         }
         background: Item {}

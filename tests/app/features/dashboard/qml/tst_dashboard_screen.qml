@@ -447,4 +447,23 @@ TestCase {
         compare(findVisible(overviewHeader, "addMenuButton"), null)
         verify(!findChild(h.screen, "overviewDeckList").visible)
     }
+
+    function cleanup() { TravikAccessibility.reduceMotion = false }
+
+    // With reduced motion the column hides and shows, and the toggle turns,
+    // at once.
+    function test_n_with_reduced_motion_the_deck_column_changes_at_once() {
+        const h = loaded()
+        TravikAccessibility.reduceMotion = true
+        const column = findChild(h.screen, "deckColumn")
+        const overviewToggle = findChild(findChild(h.screen, "overviewHeader"), "deckColumnToggle")
+        mouseClick(findChild(findChild(h.screen, "deckColumnHeader"), "deckColumnToggle"))
+        verify(!column.visible)
+        compare(overviewToggle.contentItem.rotation, 180)
+        waitForRendering(h.screen)  // the overview lays itself out anew, wider
+        mouseClick(overviewToggle)
+        verify(column.visible)
+        compare(column.x, 10)
+        compare(overviewToggle.contentItem.rotation, 0)
+    }
 }

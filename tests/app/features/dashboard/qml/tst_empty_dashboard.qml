@@ -116,6 +116,16 @@ TestCase {
         compare(h.pushes, [])
     }
 
+    // With reduced motion the skip shows the empty dashboard at once.
+    function test_skipping_with_reduced_motion_shows_the_empty_dashboard_at_once(data) {
+        const h = greeted(data.width, data.height)
+        TravikAccessibility.reduceMotion = true
+        findVisible(h.screen, "starterSetupSkipButton").clicked()
+        TravikAccessibility.reduceMotion = false
+        verify(findVisible(h.screen, "dashboardEmpty") !== null)
+        compare(h.screen.arrangementOpacity, 1)
+    }
+
     // "Browse starter decks" leads to the shop's shelf and leaves the
     // dashboard as it was.
     function test_browse_starter_decks_goes_to_the_shop(data) {
