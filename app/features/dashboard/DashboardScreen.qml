@@ -1,8 +1,10 @@
 // The "dashboard" tab: the home screen over the application's services.
 // Here the view's requests become sheets, dialogs, toasts and other
-// screens: study opens the review session on the deck, a deck opens its
-// own screen, deck files are imported, and moves and deletes are asked of
-// the view model. Screens of other features are reached by route name only.
+// screens: study opens the review session on the deck, a chosen deck opens
+// its own screen (beside the deck column or pushed), the starter-deck
+// panel greets a learner without decks, deck files are imported, and moves
+// and deletes are asked of the view model. Screens of other features are
+// reached by route name only.
 import QtQuick
 import QtQuick.Dialogs
 import Travik.UI
@@ -30,6 +32,7 @@ DashboardView {
         viewModel.load(false)
         services.appState.mascot.refresh("dashboard")
         services.appState.mascot.loadEquippedAccessories()
+        syncStarterPanel()
     }
 
     function toast(message) { services.appState.showToast(message, "warning") }
@@ -201,20 +204,172 @@ DashboardView {
     }
 
     onStudyRequested: function(deckId) { if (navigation) navigation.push("review", { deckId: deckId }) }
-    onDeckSelected: function(deckId) { if (navigation) navigation.push("deckDetail", { deckId: deckId }) }
+    onDeckSelected: function(deckId) { selectedDeckId = deckId }
     onStatsRequested: services.appState.selectTab("insights")
-    // The first run's starter-deck panel, pushed in this tab: its import
-    // comes back here to the deck-file picker; once it has finished the
-    // dashboard loads afresh.
-    onStarterDecksRequested: {
-        const panel = navigation ? navigation.push("starterDeckSetup", {}) : null
-        if (!panel) return
-        panel.importRequested.connect(function() {
-            screen.navigation.back()
-            filePicker.open()
-        })
-        panel.finished.connect(function() { screen.viewModel.load(true) })
+    // The shop's shelf holds the starter decks.
+    onStarterDecksRequested: services.appState.selectedTab = "shop"
+
+    // ---- the starter-deck panel -------------------------------------------
+
+    // Built while it shows: its import comes back here to the deck-file
+    // picker, its skip leaves it for the rest of this screen's life, and
+    // once its download has finished the dashboard loads afresh.
+    starterPanelAvailable: services ? services.catalog.routeUrl("starterDeckSetup").toString() !== "" : false
+    starterPanelBusy: starterPanel.item ? starterPanel.item.installing : false
+    Loader {
+        id: starterPanel
+        objectName: "dashboardStarterPanel"
+        parent: screen.starterPanelSlot
+        anchors.fill: parent
     }
+    Connections {
+        target: starterPanel.item
+        function onImportRequested() { filePicker.open() }
+        function onSkipRequested() { screen.skipStarterPanel() }
+        function onFinished() { screen.viewModel.load(true) }
+    }
+    function syncStarterPanel() {
+        if (showsStarterPanel && starterPanel.status === Loader.Null)
+            starterPanel.setSource(services.catalog.routeUrl("starterDeckSetup"), { services: services })
+        else if (!showsStarterPanel && starterPanel.status !== Loader.Null)
+            starterPanel.source = ""
+    }
+    // Later, not inside the panel's own signal that changed the state.
+    onShowsStarterPanelChanged: Qt.callLater(syncStarterPanel)
+
+    // ---- the chosen deck's screen -----------------------------------------
+
+    // One screen per chosen deck, kept while the deck stays chosen: beside
+    // the deck column (split) it sits in the view's detail slot; over the
+    // single column it sits on a page pushed in the tab. Crossing the
+    // split's width moves the same screen, with all it shows, from one
+    // place to the other. Going back from the pushed page, or the deck
+    // screen's own back, clears the choice.
+    property Item deckScreen: null
+    property Item deckPage: null
+
+    function deckName(deckId) {
+        for (const deck of viewModel.allDecks) if (deck.id === deckId) return deck.name
+        return ""
+    }
+    function navigationScreens() {
+        return navigation && navigation.screens !== undefined ? navigation.screens : null
+    }
+    function buildDeckScreen(deckId) {
+        const component = Qt.createComponent(services.catalog.routeUrl("deckDetail"))
+        if (component.status !== Component.Ready) {
+            console.warn("Dashboard: the deck screen could not be built: " + component.errorString())
+            return null
+        }
+        // Owned by this screen, whichever place shows it.
+        const built = component.createObject(screen, { services: services, deckId: deckId, deckName: deckName(deckId),
+                                                       navigation: besideNavigation, visible: false })
+        if (built) built.anchors.fill = Qt.binding(function() { return built.parent })
+        return built
+    }
+    // The page takes the screen as soon as it is built, before the tab
+    // hides this screen for it.
+    function takeDeckScreen(page) {
+        if (deckScreen === null) return
+        deckScreen.parent = page
+        deckScreen.visible = true
+        deckScreen.focus = true
+    }
+    // Pops the page holding the deck screen once it is the tab's top screen;
+    // until then (a review over it) it stays, and the next change of the
+    // tab's screens tries again. True when no page is left.
+    function closeDeckPage() {
+        if (deckPage === null) return true
+        if (!navigation || navigation.currentScreen !== deckPage) return false
+        deckPage = null
+        navigation.back()
+        return true
+    }
+    // Places the chosen deck's screen. Moving the same screen keeps the
+    // keyboard focus where it was (in a sheet over it, for one): the tab
+    // hands focus to the screens it shows.
+    function presentSelectedDeck() {
+        const moving = deckScreen !== null && deckScreen.deckId === selectedDeckId
+        const focused = moving ? screen.Window.activeFocusItem : null
+        placeSelectedDeck()
+        if (focused && screen.Window.activeFocusItem !== focused && typeof focused.forceActiveFocus === "function")
+            focused.forceActiveFocus()
+    }
+    function placeSelectedDeck() {
+        if (deckScreen !== null && deckScreen.deckId !== selectedDeckId) {
+            if (!closeDeckPage()) return
+            const old = deckScreen
+            deckScreen = null
+            old.visible = false
+            old.destroy()
+        }
+        if (selectedDeckId === "") {
+            deckShownBeside = false
+            closeDeckPage()
+            return
+        }
+        if (deckScreen === null) deckScreen = buildDeckScreen(selectedDeckId)
+        if (deckScreen === null) return
+        if (!showsColumns) {
+            deckShownBeside = false
+            if (closeDeckPage()) deckScreen.visible = false
+        } else if (useSplitView) {
+            // The page goes and the slot shows first, so that the screen
+            // stays shown while it moves (shown again, it would reload its
+            // deck).
+            if (!closeDeckPage()) return
+            deckShownBeside = true
+            deckScreen.parent = deckDetailSlot
+            deckScreen.visible = true
+        } else if (deckPage === null) {
+            // A page is pushed only while this screen is the tab's top one;
+            // it takes the screen from the slot, which then hides.
+            const screens = navigationScreens()
+            if (navigation && navigation.pushComponent !== undefined
+                && (screens === null || navigation.currentScreen === screen))
+                deckPage = navigation.pushComponent(deckPageComponent, {})
+            if (deckPage !== null) takeDeckScreen(deckPage)
+            deckShownBeside = false
+        }
+    }
+    onSelectedDeckIdChanged: Qt.callLater(presentSelectedDeck)
+    onUseSplitViewChanged: Qt.callLater(presentSelectedDeck)
+    onShowsColumnsChanged: Qt.callLater(presentSelectedDeck)
+    Connections {
+        target: screen.navigation
+        ignoreUnknownSignals: true
+        function onScreensChanged() {
+            const screens = screen.navigationScreens()
+            // The learner went back from the pushed page.
+            if (screen.deckPage !== null && screens !== null && screens.indexOf(screen.deckPage) < 0) {
+                screen.deckPage = null
+                screen.selectedDeckId = ""
+            }
+            Qt.callLater(screen.presentSelectedDeck)
+        }
+    }
+    Component {
+        id: deckPageComponent
+        FocusScope {
+            id: page
+            objectName: "deckPage"
+            property var services: null
+            Component.onCompleted: screen.takeDeckScreen(page)
+            // The tab's header names the deck screen shown here.
+            readonly property string title: screen.deckScreen && screen.deckScreen.title !== undefined
+                                            ? screen.deckScreen.title : ""
+        }
+    }
+    // What the deck screen navigates with: other screens are pushed over
+    // the whole tab; its back clears the choice.
+    QtObject {
+        id: besideNavigation
+        readonly property var overlays: screen.overlays
+        function push(route, properties) { return screen.navigation ? screen.navigation.push(route, properties) : null }
+        function back() { screen.selectedDeckId = "" }
+    }
+    Component.onDestruction: if (deckScreen) deckScreen.destroy()
+
     onCreateRequested: function(kind) {
         if (overlays) overlays.openSheet(createSheet, { viewModel: screen.viewModel, kind: kind })
     }

@@ -1,12 +1,15 @@
-// The home screen's arrangements. From 1160 points wide: a deck column
-// (which can be hidden) beside an overview pane with the tiles, the hero
-// panel and the activity cards. Narrower: one scrolling column with the
-// same parts and the deck list, and a floating create-or-import button.
-// Without decks: the welcome card with its ways to a first deck, and the
-// floating button. In each place exactly one of loading, error, decks and
-// the empty state shows, in that order of precedence. The view only reports what the
-// learner asked for; the screen opens sheets, dialogs and other screens.
-// Deck names, messages and error texts are outside text: plain text.
+// The home screen's arrangements. A learner without decks first meets the
+// starter-deck panel, filling the screen. From 1160 points wide: a deck
+// column (which can be hidden) beside an overview pane with the tiles, the
+// hero panel and the activity cards, or beside the chosen deck's own
+// screen. Narrower: one scrolling column with the same parts and the deck
+// list, and a floating create-or-import button. Without decks, once the
+// starter panel is skipped: the welcome card with its ways to a first
+// deck, and the floating button. In each place exactly one of loading,
+// error, decks and the empty state shows, in that order of precedence. The
+// view only reports what the learner asked for; the screen opens sheets,
+// dialogs and other screens. Deck names, messages and error texts are
+// outside text: plain text.
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
@@ -24,12 +27,53 @@ Item {
     readonly property string title: "Decks"
     // Before the first measurement the split arrangement is assumed.
     readonly property bool useSplitView: width <= 0 || width >= 1160
-    // No decks yet: the welcome card fills the screen.
-    readonly property bool showsEmptyDashboard: state_ === "empty"
+    // The deck whose own screen is open: beside the deck column in the
+    // split arrangement, pushed over the single column. Empty: none.
+    property string selectedDeckId: ""
+    // The starter-deck panel greets a learner without decks until it is
+    // skipped (for this screen's life only). The screen says whether the
+    // panel can be built, and holds it while it installs a deck.
+    property bool starterPanelAvailable: false
+    property bool starterPanelSkipped: false
+    property bool starterPanelBusy: false
+    readonly property bool showsStarterPanel: starterPanelAvailable && !starterPanelSkipped
+        && (starterPanelBusy || (!viewModel.isLoading && viewModel.error === "" && viewModel.deckCount === 0))
+    // After the skip: the welcome card with its ways to a first deck.
+    readonly property bool showsEmptyDashboard: state_ === "empty" && !showsStarterPanel
+    readonly property bool showsColumns: !showsStarterPanel && !showsEmptyDashboard
+    // Where the screen puts the starter panel and the deck beside the column.
+    readonly property Item starterPanelSlot: starterSlot
+    readonly property Item deckDetailSlot: detailContent
+    // The chosen deck's screen is in the slot (the screen decides).
+    property bool deckShownBeside: false
+    readonly property bool showsDeckBeside: deckShownBeside && selectedDeckId !== ""
     // The deck column grows with the window, from 300 points at the split's
     // threshold to its widest, 460, at 1440.
     readonly property real deckColumnWidth: Math.max(300, Math.min(460, width * 0.32))
     property bool deckColumnHidden: false
+    // 1 while the deck column shows, 0 while it is hidden; it springs
+    // between the two, at once with reduced motion.
+    property real deckColumnShown: deckColumnHidden ? 0 : 1
+    Behavior on deckColumnShown {
+        enabled: !TravikAccessibility.reduceMotion
+        MotionAnimation { token: "standardSpring" }
+    }
+    // The arrangement after the starter panel's skip fades in.
+    property real arrangementOpacity: 1
+    MotionAnimation {
+        id: skipFade
+        target: view
+        property: "arrangementOpacity"
+        from: 0
+        to: 1
+        token: "standardEase"
+    }
+    function skipStarterPanel() {
+        starterPanelSkipped = true
+        if (!TravikAccessibility.reduceMotion) skipFade.restart()
+    }
+    // Hides the deck column when it shows, shows it when hidden.
+    function toggleDeckColumn() { deckColumnHidden = !deckColumnHidden }
     readonly property string state_: viewModel.isLoading ? "loading"
                                    : viewModel.error !== "" ? "error"
                                    : viewModel.deckCount > 0 ? "content" : "empty"
@@ -146,16 +190,18 @@ Item {
     Item {
         id: split
         objectName: "splitArrangement"
-        visible: view.useSplitView && !view.showsEmptyDashboard
+        visible: view.useSplitView && view.showsColumns
+        opacity: view.arrangementOpacity
         anchors.fill: parent
 
         Rectangle {
             id: deckColumn
             objectName: "deckColumn"
-            visible: !view.deckColumnHidden
-            x: 10
+            visible: view.deckColumnShown > 0
+            // Slides out to the left as it hides.
+            x: 10 - (1 - view.deckColumnShown) * (view.deckColumnWidth + 10)
             y: 10
-            width: visible ? view.deckColumnWidth : 0
+            width: view.deckColumnWidth
             height: parent.height - 20
             radius: 20
             color: Qt.rgba(TravikColor.backgroundIndigo.r, TravikColor.backgroundIndigo.g, TravikColor.backgroundIndigo.b, 0.55)
@@ -174,7 +220,7 @@ Item {
                         width: parent.width - 32
                         height: 36
                         deckColumnHidden: view.deckColumnHidden
-                        onToggleRequested: view.deckColumnHidden = !view.deckColumnHidden
+                        onToggleRequested: view.toggleDeckColumn()
                         onImportFileChosen: view.importFileRequested()
                         onImportCodeChosen: view.importCodeRequested()
                         onCreateChosen: function(kind) { view.createRequested(kind) }
@@ -198,6 +244,7 @@ Item {
         ScrollView {
             id: overview
             objectName: "overviewPane"
+            visible: !view.showsDeckBeside
             anchors.left: deckColumn.right
             anchors.right: parent.right
             anchors.top: parent.top
@@ -228,12 +275,13 @@ Item {
                 }
 
                 DeckListHeader {
+                    objectName: "overviewHeader"
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: overviewColumn.itemWidth
                     height: 28
                     deckColumnHidden: view.deckColumnHidden
                     showsCreateMenu: view.deckColumnHidden
-                    onToggleRequested: view.deckColumnHidden = !view.deckColumnHidden
+                    onToggleRequested: view.toggleDeckColumn()
                     onImportFileChosen: view.importFileRequested()
                     onImportCodeChosen: view.importCodeRequested()
                     onCreateChosen: function(kind) { view.createRequested(kind) }
@@ -259,11 +307,26 @@ Item {
                     mascotModel: view.mascotModel
                     onStudyRequested: view.startNextStudyDeck()
                 }
+                // Comes in from the leading edge as the deck column goes.
                 DeckPanel {
+                    id: overviewDecks
+                    objectName: "overviewDeckList"
                     visible: !view.viewModel.isLoading && view.deckColumnHidden && view.state_ === "content"
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: overviewColumn.itemWidth
                     compact: view.compactTier
+                    transformOrigin: Item.Left
+                    transform: Translate { id: overviewDecksShift }
+                    ParallelAnimation {
+                        id: overviewDecksEntrance
+                        MotionAnimation { target: overviewDecks; property: "opacity"; from: 0; to: 1; token: "standardEase" }
+                        MotionAnimation { target: overviewDecks; property: "scale"; from: 0.94; to: 1; token: "bouncySpring" }
+                        MotionAnimation { target: overviewDecksShift; property: "x"; from: -48; to: 0; token: "bouncySpring" }
+                    }
+                    Connections {
+                        target: view
+                        function onDeckColumnHiddenChanged() { if (view.deckColumnHidden) overviewDecksEntrance.restart() }
+                    }
                 }
                 ActivityCards {
                     visible: !view.viewModel.isLoading && view.viewModel.hasActivity
@@ -274,12 +337,70 @@ Item {
         }
     }
 
+    // The chosen deck's own screen, beside the deck column, in place of the
+    // overview; its back returns to the overview. Outside the split so that
+    // the screen stays shown while it moves to or from the single column.
+    Item {
+        id: detailColumn
+        objectName: "deckDetailColumn"
+        visible: view.showsDeckBeside
+        opacity: view.arrangementOpacity
+        x: deckColumn.x + deckColumn.width
+        width: parent.width - x
+        height: parent.height
+
+        Item {
+            id: detailBar
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: 44
+            AbstractButton {
+                id: detailBack
+                objectName: "backButton"
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                hoverEnabled: true
+                padding: 6
+                opacity: pressed ? 0.6 : (hovered ? 0.85 : 1.0)
+                Accessible.name: "Back to decks"
+                onClicked: view.selectedDeckId = ""
+                contentItem: Row {
+                    spacing: 4
+                    SymbolIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "chevron.left"
+                        size: 13
+                        bold: true
+                        color: TravikColor.accent
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: view.title
+                        textFormat: Text.PlainText
+                        font: TravikFont.bodySemibold
+                        color: TravikColor.accent
+                    }
+                }
+                background: Item {}
+            }
+        }
+        Item {
+            id: detailContent
+            anchors.top: detailBar.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+        }
+    }
+
     // ---- single column -----------------------------------------------------
 
     Item {
         id: single
         objectName: "singleColumn"
-        visible: !view.useSplitView && !view.showsEmptyDashboard
+        visible: !view.useSplitView && view.showsColumns
+        opacity: view.arrangementOpacity
         anchors.fill: parent
 
         StateBlock {
@@ -375,8 +496,17 @@ Item {
 
     // ---- no decks yet ------------------------------------------------------
 
+    // The starter-deck panel fills the screen; the screen builds it here.
+    Item {
+        id: starterSlot
+        objectName: "starterPanelSlot"
+        visible: view.showsStarterPanel
+        anchors.fill: parent
+    }
+
     EmptyDashboard {
         visible: view.showsEmptyDashboard
+        opacity: view.arrangementOpacity
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 560)
         onStarterDecksRequested: view.starterDecksRequested()

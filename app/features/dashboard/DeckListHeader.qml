@@ -25,10 +25,12 @@ Item {
         width: 28
         height: 24
         hoverEnabled: true
-        Accessible.name: header.deckColumnHidden ? "Show deck list" : "Hide deck list"
+        readonly property string spokenName: header.deckColumnHidden ? "Show deck list" : "Hide deck list"
+        readonly property string tip: header.deckColumnHidden ? "Show Decks" : "Hide Decks"
+        Accessible.name: spokenName
         ToolTip.visible: hovered
         ToolTip.delay: 600
-        ToolTip.text: header.deckColumnHidden ? "Show Decks" : "Hide Decks"
+        ToolTip.text: tip
         onClicked: header.toggleRequested()
         contentItem: SymbolIcon {
             name: "chevron.left"
@@ -37,7 +39,7 @@ Item {
             rotation: header.deckColumnHidden ? 180 : 0
             Behavior on rotation {
                 enabled: !TravikAccessibility.reduceMotion
-                NumberAnimation { duration: 380; easing.type: Easing.OutBack }
+                MotionAnimation { token: "standardSpring" }
             }
         }
         background: Item {}

@@ -1,8 +1,8 @@
 // The dashboard's starter-deck panel (route "starterDeckSetup"): a curated
 // subject's tile installs its deck, shown by the first run's download step
 // at most 720 wide, whose success offers "Start studying". The dashboard
-// answers "Import Anki deck" and learns when the panel has finished; the
-// panel leaves its tab by itself.
+// answers "Import Anki deck" and "Skip for now" and learns when the panel
+// has finished; pushed in a tab, the panel leaves it by itself.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -19,8 +19,12 @@ Rectangle {
     property string title: "Starter Decks"
     signal closeRequested()
     signal importRequested()
+    // "Skip for now": the learner goes on without a starter deck.
+    signal skipRequested()
     // The download step was left after an install (or its failure).
     signal finished()
+    // A subject's deck is being fetched and installed, or its outcome shows.
+    readonly property bool installing: viewModel.step === OnboardingViewModel.Download
 
     objectName: "starterDeckSetup"
     color: TravikColor.backgroundIndigo
@@ -148,7 +152,10 @@ Rectangle {
                     font.underline: true
                     color: TravikColor.textTertiary
                 }
-                onClicked: panel.leave()
+                onClicked: {
+                    panel.skipRequested()
+                    panel.leave()
+                }
             }
         }
     }

@@ -185,12 +185,27 @@ TestCase {
     // ---- the first run -----------------------------------------------
 
     // From the first start of a fresh folder to the empty dashboard, the
-    // quickest real way: 18 or older, then "Set up later" at sign-in.
-    function passFirstRun() {
+    // quickest real way: 18 or older, then "Set up later" at sign-in, then
+    // "Skip for now" on the starter-deck panel that greets a learner
+    // without decks (kept with keepsStarterPanel).
+    function passFirstRun(keepsStarterPanel) {
         click("ageOption_adult", waitFor("ageGate"))
         click("ageContinueButton", waitFor("ageGate"))
         click("setupLaterButton", waitFor("authStep"))
         tryVerify(function() { return find("onboardingFlow") === null }, slow, "the first run does not end")
+        if (!keepsStarterPanel) skipStarterPanel()
+    }
+    // Waits for the dashboard's decks or its starter-deck panel; skips the panel.
+    function skipStarterPanel() {
+        const dashboard = waitFor("dashboardView")
+        const model = dashboard.viewModel
+        tryVerify(function() {
+            return find("starterDeckSetup", dashboard) !== null
+                || (model.hasLoadedOnce && !model.isLoading && (model.deckCount > 0 || model.error !== ""))
+        }, slow, "neither decks nor the starter panel show")
+        const panel = find("starterDeckSetup", dashboard)
+        if (panel) click("starterSetupSkipButton", panel)
+        tryVerify(function() { return find("starterDeckSetup", dashboard) === null }, slow, "the starter panel stays")
     }
 
     // ---- the card editor ---------------------------------------------

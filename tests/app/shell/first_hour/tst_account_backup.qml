@@ -24,6 +24,7 @@ WholeAppWalk {
         shot("account-backup-01-onboarding-apple")
         click("setupLaterButton", step)
         tryVerify(function() { return find("onboardingFlow") === null }, slow, "the first run does not end")
+        skipStarterPanel()
 
         // A first deck, made signed out.
         click("createDeckButton", waitFor("dashboardEmpty"))

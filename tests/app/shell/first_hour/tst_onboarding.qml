@@ -185,10 +185,11 @@ WholeAppWalk {
         shot("onb-22-unavailable")
         click("useOfflineButtonPrimary", failure)
 
-        // Without a deck the tour and the questions still follow.
+        // Without a deck the tour and the questions still follow, then the
+        // dashboard offers its starter decks.
         click("tourSkipButton", waitFor("tourView"))
         click("remindersNotNowButton", waitFor("remindersStep"))
-        waitFor("dashboardEmpty")
+        waitFor("starterDeckSetup", waitFor("dashboardView"))
         compare(Number(stored("travik.tour.version.seen")), 1)
         compare(stored("travik.onboarding.reminder_priming_seen"), true)
         const profile = JSON.parse(stored("travik.onboarding.profile"))
@@ -283,12 +284,13 @@ WholeAppWalk {
         compare(stored("travik.user.ageBracket"), undefined)
     }
 
-    function test_5_starter_deck_from_the_empty_dashboard() {
+    // A learner without decks meets the starter decks on the dashboard.
+    function test_5_starter_deck_from_the_dashboard() {
         firstHour.serveStarterDecks(true)
         openFreshWindow()
-        passFirstRun()
-        click("browseStarterDecksButton", waitFor("dashboardEmpty"))
-        const panel = waitFor("starterDeckSetup")
+        passFirstRun(true)
+        const panel = waitFor("starterDeckSetup", waitFor("dashboardView"))
+        compare(find("dashboardEmpty"), null)
         shot("onb-50-dashboard-starter-panel")
         click("starterSetupTile_spanish", panel)
 
@@ -312,8 +314,7 @@ WholeAppWalk {
     function test_6_a_failed_download_from_the_dashboard_raises_the_alert() {
         firstHour.serveStarterDecks(true, 1)
         openFreshWindow()
-        passFirstRun()
-        click("browseStarterDecksButton", waitFor("dashboardEmpty"))
+        passFirstRun(true)
         click("starterSetupTile_spanish", waitFor("starterDeckSetup"))
 
         const alert = waitFor("starterDownloadErrorDialog")

@@ -39,8 +39,9 @@ WholeAppWalk {
         tryVerify(function() { return find("addWidgetPrompt") === null }, slow, "the prompt stays open")
         compare(String(firstHour.storedSetting("travik.widget.prompt.dismissed")), "true")
 
+        // Still without decks: the starter decks greet the learner again.
         openWindowAgain()
-        waitFor("dashboardEmpty")
+        waitFor("starterDeckSetup", waitFor("dashboardView"))
         wait(500)
         verify(find("addWidgetPrompt") === null, "offered a second time")
     }

@@ -47,8 +47,55 @@ TestCase {
         }
     }
 
-    function loaded() {
-        const h = createTemporaryObject(harness, testCase)
+    // The tab's stack of screens, as the tab host keeps it: the dashboard
+    // at the bottom, pushed screens (recorded, not built) above it.
+    Component {
+        id: stackHarness
+        Item {
+            id: root
+            width: 1440
+            height: 900
+            property alias screen: screen
+            property alias overlays: overlays
+            property alias stack: stack
+            QtObject {
+                id: stack
+                property var overlays: overlays
+                property var screens: [screen]
+                readonly property var currentScreen: screens[screens.length - 1]
+                function push(route, properties) {
+                    const pushed = { route: route, properties: properties }
+                    screens = screens.concat([pushed])
+                    return pushed
+                }
+                function pushComponent(component, properties) {
+                    const pushed = component.createObject(root, Object.assign({ services: testServices }, properties))
+                    screens = screens.concat([pushed])
+                    return pushed
+                }
+                function back() {
+                    if (screens.length <= 1) return
+                    const leaving = currentScreen
+                    screens = screens.slice(0, screens.length - 1)
+                    if (leaving.destroy) leaving.destroy()
+                }
+            }
+            DashboardScreen {
+                id: screen
+                anchors.fill: parent
+                services: testServices
+                navigation: stack
+            }
+            OverlayHost {
+                id: overlays
+                anchors.fill: parent
+                z: 10
+            }
+        }
+    }
+
+    function loaded(component) {
+        const h = createTemporaryObject(component || harness, testCase)
         tryVerify(() => h.screen.viewModel.hasLoadedOnce && !h.screen.viewModel.isLoading, 10000)
         return h
     }
@@ -283,5 +330,154 @@ TestCase {
         }
         verify(lowest !== null)
         verify(lowest <= fabTop, "the last section ends at " + lowest + ", the button starts at " + fabTop)
+    }
+
+    function openDeck(h, displayName) {
+        const row = visibleRow(h, displayName)
+        verify(row !== null, displayName + " has no row on screen")
+        mouseClick(findChild(row, "deckNameButton"))
+    }
+    Component { id: spyComponent; SignalSpy { signalName: "loadingChanged" } }
+
+    // The open deck's screen where it shows: "beside" the deck column or
+    // on the "page" pushed over the single column.
+    function deckScreenIn(h, place) {
+        const shown = h.screen.deckScreen
+        if (!shown) return null
+        const holder = place === "beside" ? findChild(h.screen, "deckDetailColumn") : h.stack.currentScreen
+        for (let node = shown.parent; node; node = node.parent) if (node === holder) return shown
+        return null
+    }
+
+    // At wide widths a chosen deck's screen opens beside the deck column in
+    // place of the overview; choosing another deck builds a new screen.
+    // Narrowing the window moves that same screen onto a page pushed over
+    // the single column, and back beside the column when wide again; the
+    // page's back clears the choice.
+    function test_k_a_chosen_deck_opens_beside_the_deck_column() {
+        const h = loaded(stackHarness)
+        const anatomy = rowNamed(h, "Anatomy"), misc = rowNamed(h, "Misc")
+        openDeck(h, "Anatomy")
+        tryVerify(() => deckScreenIn(h, "beside") !== null)
+        const first = deckScreenIn(h, "beside")
+        compare(first.objectName, "deckDetailView")
+        compare(first.viewModel.deckId, anatomy.id)
+        compare(first.viewModel.deckName, anatomy.name)
+        compare(h.stack.screens.length, 1)
+        verify(findChild(h.screen, "deckColumn").visible)
+        verify(findChild(h.screen, "deckDetailColumn").visible)
+        verify(!findChild(h.screen, "overviewPane").visible)
+
+        openDeck(h, "Misc")
+        tryVerify(() => deckScreenIn(h, "beside") !== null && deckScreenIn(h, "beside").viewModel.deckId === misc.id)
+        const second = deckScreenIn(h, "beside")
+        verify(second !== first)
+        second.lifeDrainMode = true
+        // Moving, the screen stays shown, so it does not load its deck again.
+        tryVerify(() => !second.viewModel.isLoading)
+        const loads = createTemporaryObject(spyComponent, testCase, { target: second.viewModel })
+
+        h.width = 1159
+        tryVerify(() => h.stack.screens.length === 2)
+        compare(h.stack.currentScreen.objectName, "deckPage")
+        tryVerify(() => deckScreenIn(h, "page") === second)
+        verify(second.lifeDrainMode)
+        verify(!findChild(h.screen, "deckDetailColumn").visible)
+        // Wider again: the page goes and the same screen shows beside.
+        h.width = 1440
+        tryVerify(() => h.stack.screens.length === 1)
+        tryVerify(() => deckScreenIn(h, "beside") === second)
+        verify(second.lifeDrainMode)
+        compare(loads.count, 0)
+
+        h.width = 800
+        tryVerify(() => h.stack.screens.length === 2)
+        h.stack.back()
+        compare(h.screen.selectedDeckId, "")
+        h.width = 1440
+        verify(findChild(h.screen, "overviewPane").visible)
+        verify(!findChild(h.screen, "deckDetailColumn").visible)
+        tryCompare(h.screen, "deckScreen", null)
+        compare(h.stack.screens.length, 1)
+    }
+
+    // The deck screen's own back, and the back button above it, return to
+    // the overview; its review is pushed over the whole tab.
+    function test_l_the_deck_beside_goes_back_and_pushes_its_review() {
+        const h = loaded(stackHarness)
+        openDeck(h, "Anatomy")
+        tryVerify(() => deckScreenIn(h, "beside") !== null)
+        const deck = deckScreenIn(h, "beside")
+        deck.study()
+        compare(h.stack.screens.length, 2)
+        compare(h.stack.currentScreen.route, "review")
+        compare(h.stack.currentScreen.properties.deckId, rowNamed(h, "Anatomy").id)
+        h.stack.back()
+        compare(deckScreenIn(h, "beside"), deck)
+        deck.navigation.back()
+        compare(h.screen.selectedDeckId, "")
+        tryCompare(h.screen, "deckScreen", null)
+        openDeck(h, "Anatomy")
+        tryVerify(() => deckScreenIn(h, "beside") !== null)
+        mouseClick(findVisible(h.screen, "backButton"))
+        compare(h.screen.selectedDeckId, "")
+        verify(findChild(h.screen, "overviewPane").visible)
+    }
+
+    function headerOf(h, name) { return findChild(h.screen, name) }
+
+    // The header's toggle hides the deck column; the overview then shows
+    // the deck list and the create-or-import menu, and the toggle offers
+    // to show the decks again. The choice outlives a narrower window.
+    function test_m_the_header_toggle_hides_and_shows_the_deck_column() {
+        const h = loaded()
+        const column = findChild(h.screen, "deckColumn")
+        const columnToggle = findChild(findChild(h.screen, "deckColumnHeader"), "deckColumnToggle")
+        const overviewHeader = findChild(h.screen, "overviewHeader")
+        const overviewToggle = findChild(overviewHeader, "deckColumnToggle")
+        compare([columnToggle.tip, columnToggle.spokenName], ["Hide Decks", "Hide deck list"])
+        verify(findVisible(findChild(h.screen, "deckColumnHeader"), "addMenuButton") !== null)
+        compare(findVisible(overviewHeader, "addMenuButton"), null)
+        verify(!findChild(h.screen, "overviewDeckList").visible)
+
+        mouseClick(columnToggle)
+        tryVerify(() => !column.visible)
+        compare([overviewToggle.tip, overviewToggle.spokenName], ["Show Decks", "Show deck list"])
+        tryCompare(overviewToggle.contentItem, "rotation", 180)
+        verify(findVisible(overviewHeader, "addMenuButton") !== null)
+        verify(findChild(h.screen, "overviewDeckList").visible)
+        const overviewLeft = findChild(h.screen, "overviewPane").mapToItem(h, 0, 0).x
+        verify(overviewLeft <= 0, "the overview starts at " + overviewLeft)
+
+        h.width = 800
+        verify(findChild(h.screen, "singleColumn").visible)
+        h.width = 1440
+        verify(h.screen.deckColumnHidden)
+        verify(!column.visible)
+
+        mouseClick(overviewToggle)
+        tryVerify(() => column.visible && column.x === 10)
+        compare(overviewToggle.tip, "Hide Decks")
+        compare(findVisible(overviewHeader, "addMenuButton"), null)
+        verify(!findChild(h.screen, "overviewDeckList").visible)
+    }
+
+    function cleanup() { TravikAccessibility.reduceMotion = false }
+
+    // With reduced motion the column hides and shows, and the toggle turns,
+    // at once.
+    function test_n_with_reduced_motion_the_deck_column_changes_at_once() {
+        const h = loaded()
+        TravikAccessibility.reduceMotion = true
+        const column = findChild(h.screen, "deckColumn")
+        const overviewToggle = findChild(findChild(h.screen, "overviewHeader"), "deckColumnToggle")
+        mouseClick(findChild(findChild(h.screen, "deckColumnHeader"), "deckColumnToggle"))
+        verify(!column.visible)
+        compare(overviewToggle.contentItem.rotation, 180)
+        waitForRendering(h.screen)  // the overview lays itself out anew, wider
+        mouseClick(overviewToggle)
+        verify(column.visible)
+        compare(column.x, 10)
+        compare(overviewToggle.contentItem.rotation, 0)
     }
 }

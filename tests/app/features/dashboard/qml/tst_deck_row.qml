@@ -43,6 +43,8 @@ TestCase {
             { tag: "only learning", due: 7, reviewDue: 0, learning: 7, fresh: 0, chips: ["7 learn"], columns: ["", "7", ""] },
             { tag: "mixed", due: 12, reviewDue: 5, learning: 7, fresh: 3, chips: ["5 due", "7 learn", "3 new"],
               columns: ["3", "7", "5"] },
+            // Only new cards waiting: they are offered, and nothing says "0 due".
+            { tag: "only new", due: 0, reviewDue: 0, learning: 0, fresh: 20, chips: ["20 new"], columns: ["20", "", ""] },
             // A suspended learning card is counted as learning, never as due.
             { tag: "reviews and a suspended learner", due: 4, reviewDue: 4, learning: 1, fresh: 0,
               chips: ["4 due", "1 learn"], columns: ["", "1", "4"] },

@@ -1,6 +1,6 @@
-// A learner without decks (the screen with no database): the welcome card
-// offers the ways to a first deck at every window size, and the "+" menu is
-// there too.
+// A learner without decks (the screen with no database): the starter-deck
+// panel greets them at every window size; once it is skipped, the welcome
+// card offers the ways to a first deck, and the "+" menu is there too.
 import QtQuick
 import QtTest
 import Travik.UI
@@ -42,9 +42,21 @@ TestCase {
         }
     }
 
+    // The screen with its starter panel skipped.
     function shown(width, height) {
+        const h = greeted(width, height)
+        // The panel scrolls at small sizes; its button is pressed wherever it lies.
+        findVisible(h.screen, "starterSetupSkipButton").clicked()
+        tryVerify(() => findVisible(h.screen, "dashboardEmpty") !== null)
+        tryVerify(() => h.screen.arrangementOpacity === 1)
+        waitForRendering(h)
+        return h
+    }
+    // The screen as it first comes up: loaded, the starter panel built.
+    function greeted(width, height) {
         const h = createTemporaryObject(harness, testCase, { width: width, height: height })
         tryVerify(() => h.screen.viewModel.hasLoadedOnce && !h.screen.viewModel.isLoading, 10000)
+        tryVerify(() => findVisible(h.screen, "starterDeckSetup") !== null, 10000)
         waitForRendering(h)
         return h
     }
@@ -92,11 +104,39 @@ TestCase {
         compare(sheet.kind, "deck")
     }
 
-    function test_starter_decks_open_the_starter_panel(data) {
+    // The starter panel fills the screen by itself, with nothing of the
+    // dashboard beside it; it comes back on a new screen.
+    function test_the_starter_panel_greets_a_learner_without_decks(data) {
+        const h = greeted(data.width, data.height)
+        const panel = findVisible(h.screen, "starterDeckSetup")
+        compare([panel.width, panel.height], [h.width, h.height])
+        for (const name of ["dashboardEmpty", "splitArrangement", "singleColumn", "addMenuButton"])
+            compare(findVisible(h.screen, name), null, name + " shows beside the starter panel")
+        verify(findVisible(panel, "starterSetupImportButton") !== null)
+        compare(h.pushes, [])
+    }
+
+    // With reduced motion the skip shows the empty dashboard at once.
+    function test_skipping_with_reduced_motion_shows_the_empty_dashboard_at_once(data) {
+        const h = greeted(data.width, data.height)
+        TravikAccessibility.reduceMotion = true
+        findVisible(h.screen, "starterSetupSkipButton").clicked()
+        TravikAccessibility.reduceMotion = false
+        verify(findVisible(h.screen, "dashboardEmpty") !== null)
+        compare(h.screen.arrangementOpacity, 1)
+    }
+
+    // "Browse starter decks" leads to the shop's shelf and leaves the
+    // dashboard as it was.
+    function test_browse_starter_decks_goes_to_the_shop(data) {
         const h = shown(data.width, data.height)
+        h.screen.services.appState.selectedTab = "dashboard"
         mouseClick(findVisible(h.screen, "browseStarterDecksButton"))
-        compare(h.pushes.map(p => p.route), ["starterDeckSetup"])
-        compare(h.screen.services.appState.selectedTab, "dashboard")
+        compare(h.screen.services.appState.selectedTab, "shop")
+        compare(h.pushes, [])
+        verify(findVisible(h.screen, "dashboardEmpty") !== null)
+        compare(findVisible(h.screen, "starterDeckSetup"), null)
+        h.screen.services.appState.selectedTab = "dashboard"
     }
 
     function test_the_plus_menu_offers_create_deck(data) {

@@ -1,6 +1,7 @@
 // Saves the dashboard's screens as PNG files for review by eye when
 // TRAVIK_SCREENSHOT_DIR is set; otherwise every test is skipped. Also
-// checks the screen with no database: the empty dashboard, no error.
+// checks the screen with no database: the starter panel, then the empty
+// dashboard, no error.
 import QtQuick
 import QtTest
 import Travik.UI
@@ -58,12 +59,24 @@ TestCase {
         tryVerify(() => saved, 5000)
     }
 
+    // The starter panel first; once skipped, the empty dashboard.
+    function emptyShown(width, height) {
+        const h = shown(noDatabaseServices, width, height)
+        const panel = findChild(h.screen, "starterDeckSetup")
+        tryVerify(() => panel !== null && panel.visible, 10000)
+        waitForRendering(h)
+        save(h, "dashboard-starter-panel-" + width + "x" + height)
+        findChild(panel, "starterSetupSkipButton").clicked()
+        tryVerify(() => findChild(h.screen, "dashboardEmpty").visible && h.screen.arrangementOpacity === 1)
+        waitForRendering(h)
+        return h
+    }
+
     function test_empty_without_a_database() {
-        const h = shown(noDatabaseServices, 1440, 900)
-        verify(findChild(h.screen, "dashboardEmpty").visible)
+        const h = emptyShown(1440, 900)
         compare(h.screen.viewModel.error, "")
         save(h, "dashboard-empty-1440x900")
-        save(shown(noDatabaseServices, 800, 600), "dashboard-empty-800x600")
+        save(emptyShown(800, 600), "dashboard-empty-800x600")
     }
 
     function test_populated_split_and_single_column() {
@@ -88,5 +101,21 @@ TestCase {
         waitForRendering(h)
         save(h, "dashboard-create-sheet")
         h.overlays.close(h.overlays.topOverlay)
+    }
+
+    function test_deck_beside_and_hidden_deck_column() {
+        if (screenshotDir === "") skip("no screenshot folder")
+        const h = shown(testServices, 1440, 900)
+        h.screen.selectedDeckId = h.screen.viewModel.deckRows[1].id
+        tryVerify(() => h.screen.deckScreen !== null && !h.screen.deckScreen.viewModel.isLoading, 10000)
+        waitForRendering(h)
+        save(h, "dashboard-deck-beside-1440x900")
+        h.screen.deckColumnHidden = true
+        tryVerify(() => !findChild(h.screen, "deckColumn").visible)
+        waitForRendering(h)
+        save(h, "dashboard-deck-beside-column-hidden")
+        h.screen.selectedDeckId = ""
+        waitForRendering(h)
+        save(h, "dashboard-overview-column-hidden")
     }
 }
