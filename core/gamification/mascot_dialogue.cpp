@@ -13,7 +13,7 @@ namespace {
 using Lines = std::span<const std::string_view>;
 
 constexpr std::array<std::string_view, 3> kFirstSession = {
-    "Welcome! Tap a deck to start your first review!",
+    "Welcome! Click a deck to start your first review!",
     "Your cards are waiting! Start your first session today.",
     "Still time to start! Your first review takes just 2 minutes.",
 };

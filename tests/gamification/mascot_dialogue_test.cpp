@@ -14,7 +14,7 @@ TEST(MascotDialogueTest, SelectsTheLineForTheSituationAndStreak) {
     const char* line;
   };
   const Case cases[] = {
-      {FirstSession, 0, "Welcome! Tap a deck to start your first review!"},
+      {FirstSession, 0, "Welcome! Click a deck to start your first review!"},
       {FirstSession, 4, "Your cards are waiting! Start your first session today."},
       {FirstSession, -5, "Still time to start! Your first review takes just 2 minutes."},
       {MissedOneDay, 4, "One day off is fine. Two days is a pattern. Your call."},

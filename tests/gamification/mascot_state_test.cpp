@@ -36,7 +36,7 @@ TEST_F(MascotStateTest, ALearnerWhoNeverFinishedADayIsWelcomedAtAnyHour) {
   for (int32_t hour : {2, 14}) {
     MascotState s = state(hour, "2026-03-10");
     EXPECT_EQ(s.mood, "thinking") << hour;
-    EXPECT_EQ(s.dialogue, "Welcome! Tap a deck to start your first review!") << hour;
+    EXPECT_EQ(s.dialogue, "Welcome! Click a deck to start your first review!") << hour;
     EXPECT_TRUE(s.is_first_ever_review);
     EXPECT_EQ(s.days_since_review, 0);
     EXPECT_FALSE(s.streak_at_risk);

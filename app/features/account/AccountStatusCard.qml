@@ -51,7 +51,7 @@ GlassPanel {
                     objectName: "accountStatusText"
                     Layout.fillWidth: true
                     text: root.kind === "confirmation"
-                          ? "We sent a confirmation link to " + root.viewModel.pendingEmailConfirmation + ". Tap it to finish signing up."
+                          ? "We sent a confirmation link to " + root.viewModel.pendingEmailConfirmation + ". Click it to finish signing up."
                           : root.kind === "reset"
                             ? "If " + root.viewModel.passwordResetSentTo + " has an Travik account, we just sent a link to reset the password."
                             : root.viewModel.error

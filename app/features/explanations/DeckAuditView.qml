@@ -117,7 +117,7 @@ FocusScope {
                     mood: "encouraging"
                     layout: "row"
                     title: qsTr("Here's what's slipping")
-                    message: qsTr("These are the cards fighting you hardest. Tap any one and I'll tell you why — and offer a fix.")
+                    message: qsTr("These are the cards fighting you hardest. Click any one and I'll tell you why — and offer a fix.")
                 }
                 Text {
                     objectName: "deckAuditSummary"

@@ -25,7 +25,7 @@ StatusChip status_chip(KbIndexHaltState halt, const std::optional<facade::FfiKbI
             "Daily AI budget reached. Indexing resumes tomorrow."};
   }
   if (halt == KbIndexHaltState::transientError) {
-    return {Kind::retry, "Indexing paused \u2014 tap to retry", "Indexing paused. Tap to retry."};
+    return {Kind::retry, "Indexing paused \u2014 click to retry", "Indexing paused. Click to retry."};
   }
   if (status && status->indexed < status->total) {
     const std::string indexed = std::to_string(status->indexed);

@@ -329,7 +329,7 @@ Item {
                     onToggled: function(on) { view.switches.deepFocusDefault = on }
                 }
                 SettingsSwitch {
-                    text: "Tap card to show answer"
+                    text: "Click card to show answer"
                     checked: view.switches.tapToReveal
                     onToggled: function(on) { view.switches.tapToReveal = on }
                 }

@@ -15,18 +15,18 @@ std::string StarterDeckError::user_text() const {
     case Kind::subject_not_in_manifest: return "No starter deck found for '" + detail + "' yet.";
     case Kind::download_failed: return "Could not download the starter deck: " + detail;
     case Kind::deck_file_missing:
-      return "This starter deck file is still being prepared. Tap Use Travik offline to continue, or pick a "
+      return "This starter deck file is still being prepared. Click Use Travik offline to continue, or pick a "
              "different subject.";
     case Kind::sha256_mismatch: return "Downloaded deck failed integrity check. Please try again.";
     case Kind::import_failed: return "Could not install the starter deck: " + detail;
     case Kind::db_not_initialized: return "Database is not ready yet. Please relaunch.";
     case Kind::manifest_not_published:
-      return "Starter decks aren't available yet. Tap Use Travik offline to start with an empty deck \u2014 you "
+      return "Starter decks aren't available yet. Click Use Travik offline to start with an empty deck \u2014 you "
              "can import your own decks anytime from the Dashboard.";
     case Kind::timeout:
       return "Deck install took longer than " + std::to_string(timeout_seconds) + " seconds. Please try again.";
     case Kind::no_curated_deck_for_other:
-      return "Custom subjects don't have a prebuilt starter deck. Tap Use Travik offline to continue \u2014 you "
+      return "Custom subjects don't have a prebuilt starter deck. Click Use Travik offline to continue \u2014 you "
              "can generate cards with TrBrain anytime.";
   }
   return detail;

@@ -61,7 +61,7 @@ Column {
             objectName: "handleButton"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            Accessible.name: hasHandle ? "Your handle is @" + section.graph.myHandle + ". Tap to change." : "Set a handle"
+            Accessible.name: hasHandle ? "Your handle is @" + section.graph.myHandle + ". Click to change." : "Set a handle"
             onClicked: section.openHandleEditor()
             contentItem: Row {
                 spacing: 4

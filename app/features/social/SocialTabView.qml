@@ -111,7 +111,7 @@ Item {
                 width: parent.width
                 height: visible ? 48 : 0
                 readonly property int n: view.graph.incomingRequests.length
-                Accessible.name: n + (n === 1 ? " pending friend request" : " pending friend requests") + ". Tap to view."
+                Accessible.name: n + (n === 1 ? " pending friend request" : " pending friend requests") + ". Click to view."
                 Accessible.description: "Opens requests inbox"
                 onClicked: view.openRequests()
                 background: GlassPanel { tier: "light" }

@@ -26,8 +26,8 @@ SyncBannerRow banner_row(const SyncProgress& p) {
               "This device is linked to your account. Your cloud decks were already saved. Nothing new was uploaded.",
               4000};
     case SyncPhase::failed:
-      return {"failure", "Sync paused. Tap to retry.", p.message,
-              "Backup paused. " + p.message + ". Double tap to retry."};
+      return {"failure", "Sync paused. Click to retry.", p.message,
+              "Backup paused. " + p.message + ". Press to retry."};
   }
   return {};
 }

@@ -79,7 +79,7 @@ Column {
                 Item { Layout.fillWidth: true }
                 BusyIndicator { visible: root.viewModel.isTesting; running: visible; implicitWidth: 14; implicitHeight: 14 }
                 Text {
-                    text: root.viewModel.isTesting ? "Validating..." : "Tap Test Connection to verify this URL"
+                    text: root.viewModel.isTesting ? "Validating..." : "Click Test Connection to verify this URL"
                     textFormat: Text.PlainText
                     font: TravikFont.footnote
                     color: TravikColor.textTertiary

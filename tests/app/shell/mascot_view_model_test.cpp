@@ -49,7 +49,7 @@ TEST_F(MascotFixture, RefreshPublishesTheCoresStateAndFacts) {
   // A learner who has never studied: the core's welcome, at any hour.
   ASSERT_TRUE(refreshed());
   EXPECT_EQ(mascot.mood(), "thinking");
-  EXPECT_EQ(mascot.dialogue(), "Welcome! Tap a deck to start your first review!");
+  EXPECT_EQ(mascot.dialogue(), "Welcome! Click a deck to start your first review!");
   EXPECT_TRUE(errors.isEmpty());
 
   // A streak day long ago: the core counts the days since.

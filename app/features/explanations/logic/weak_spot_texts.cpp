@@ -68,7 +68,7 @@ std::string weak_spots_intro(long long weak_count, long long scanned) {
     return "I scanned " + counted(scanned, "card") + " and none of them are slipping. I'll flag anything that starts to.";
   }
   return counted(weak_count, "weak card") + " out of " + std::to_string(scanned) +
-         " scanned. Tap any one and I'll tell you why it keeps failing — and offer a fix.";
+         " scanned. Click any one and I'll tell you why it keeps failing — and offer a fix.";
 }
 
 }  // namespace travik::explanations

@@ -209,9 +209,9 @@ TEST_F(WeakCardViewsTest, WeakSpotsPublishTheirLinesCountsAndRows) {
   };
   const Case cases[] = {
       {7, 250, 3,
-       "7 weak cards out of 250 scanned. Tap any one and I'll tell you why it keeps failing — and offer a fix.",
+       "7 weak cards out of 250 scanned. Click any one and I'll tell you why it keeps failing — and offer a fix.",
        "7 weak cards out of 250 scanned", "3 LEECHES", "3 leech cards"},
-      {1, 40, 1, "1 weak card out of 40 scanned. Tap any one and I'll tell you why it keeps failing — and offer a fix.",
+      {1, 40, 1, "1 weak card out of 40 scanned. Click any one and I'll tell you why it keeps failing — and offer a fix.",
        "1 weak card out of 40 scanned", "1 LEECH", nullptr},
       {0, 0, -4, "I scanned 0 cards and none of them are slipping. I'll flag anything that starts to.",
        "0 weak cards out of 0 scanned", nullptr, nullptr},

@@ -182,7 +182,7 @@ TEST(IndexBuild, StatusChips) {
   const std::vector<Case> cases = {
       {H::budgetReached, FfiKbIndexStatus{12, 40, true}, false, true, K::budget,
        "Daily AI budget reached \u2014 resumes tomorrow"},
-      {H::transientError, std::nullopt, true, true, K::retry, "Indexing paused \u2014 tap to retry"},
+      {H::transientError, std::nullopt, true, true, K::retry, "Indexing paused \u2014 click to retry"},
       {H::none, FfiKbIndexStatus{12, 40, true}, false, true, K::progress, "Indexing\u2026 12/40"},
       {H::none, std::nullopt, true, true, K::building, "Indexing\u2026"},
       {H::none, FfiKbIndexStatus{0, 0, false}, true, true, K::building, "Indexing\u2026"},

@@ -121,18 +121,18 @@ TEST(StarterDeckErrorTexts, TextsAndCodes) {
        "import_failed"},
       {StarterDeckError(Kind::db_not_initialized), "Database is not ready yet. Please relaunch.", "db_not_initialized"},
       {StarterDeckError(Kind::deck_file_missing, "https://db.example.com/gre.apkg"),
-       "This starter deck file is still being prepared. Tap Use Travik offline to continue, or pick a different "
+       "This starter deck file is still being prepared. Click Use Travik offline to continue, or pick a different "
        "subject.",
        "deck_file_missing"},
       {StarterDeckError(Kind::manifest_not_published),
-       "Starter decks aren't available yet. Tap Use Travik offline to start with an empty deck \xE2\x80\x94 you can "
+       "Starter decks aren't available yet. Click Use Travik offline to start with an empty deck \xE2\x80\x94 you can "
        "import your own decks anytime from the Dashboard.",
        "manifest_not_published"},
       {StarterDeckError(Kind::timeout), "Deck install took longer than 60 seconds. Please try again.", "timeout"},
       {StarterDeckError::timed_out(5), "Deck install took longer than 5 seconds. Please try again.",
        "timeout"},
       {StarterDeckError(Kind::no_curated_deck_for_other),
-       "Custom subjects don't have a prebuilt starter deck. Tap Use Travik offline to continue \xE2\x80\x94 you can "
+       "Custom subjects don't have a prebuilt starter deck. Click Use Travik offline to continue \xE2\x80\x94 you can "
        "generate cards with TrBrain anytime.",
        "no_curated_deck_for_other"},
   };

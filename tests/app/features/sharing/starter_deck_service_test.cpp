@@ -159,7 +159,7 @@ TEST_F(StarterDeckServiceTest, RefusedAnswersImportNothingAndLeaveNoFile) {
   const std::string wrong_digest(64, '0');
   const std::vector<RefusedCase> cases = {
       {"manifest not published", {ScriptedReply::json(404, R"({"error":"not_found"})")}, "manifest_not_published",
-       "Starter decks aren't available yet. Tap Use Travik offline to start with an empty deck \u2014 you can "
+       "Starter decks aren't available yet. Click Use Travik offline to start with an empty deck \u2014 you can "
        "import your own decks anytime from the Dashboard."},
       {"statusCode 404 as text", {ScriptedReply::json(400, R"({"statusCode":"404"})")}, "manifest_not_published", ""},
       {"statusCode 404 as a number", {ScriptedReply::json(500, R"({"statusCode":404})")}, "manifest_fetch_failed",

@@ -107,7 +107,7 @@ WholeAppWalk {
 
         // Display switches are stored as the review reads them.
         openSection("Display")
-        const tap = waitFor("switch:Tap card to show answer")
+        const tap = waitFor("switch:Click card to show answer")
         scrollTo(tap)
         mouseClick(tap)
         verify(tap.checked)
@@ -158,7 +158,7 @@ WholeAppWalk {
         click("dialogAction_Reset to defaults")
         tryCompare(waitFor("stepper:New cards per day: "), "value", 20, slow)
         compare(waitFor("steps:Learning steps (min)").text, "1, 10")
-        verify(waitFor("switch:Tap card to show answer").checked)
+        verify(waitFor("switch:Click card to show answer").checked)
 
         // "Check for Updates…" says how the check went: this copy has no
         // update feed and no download page configured.

@@ -5,7 +5,7 @@ import Travik.Mascot
 
 // The display switches change the next review session: a new user imports
 // a deck, studies once as it comes (a single click on the card does not
-// reveal the answer, the session starts loud), then turns on "Tap card to
+// reveal the answer, the session starts loud), then turns on "Click card to
 // show answer" and "Start reviews in deep focus" in Settings; the next
 // session starts quiet and a single click reveals.
 WholeAppWalk {
@@ -73,7 +73,7 @@ WholeAppWalk {
         leaveSession(view)
 
         openSettingsSection("Display")
-        turnOn("switch:Tap card to show answer")
+        turnOn("switch:Click card to show answer")
         turnOn("switch:Start reviews in deep focus")
         // Sound effects off and on again: turning them on plays a sample flip.
         openSettingsSection("Sound & music")

@@ -18,7 +18,7 @@ TEST(WeakSpotTexts, SummariesCountWithTheRightNoun) {
             "I checked all 1 card and none of them are failing you. Keep reviewing and I'll flag anything that starts "
             "to slip.");
   EXPECT_EQ(weak_spots_intro(7, 250),
-            "7 weak cards out of 250 scanned. Tap any one and I'll tell you why it keeps failing — and offer a fix.");
+            "7 weak cards out of 250 scanned. Click any one and I'll tell you why it keeps failing — and offer a fix.");
   EXPECT_EQ(weak_spots_intro(0, 1), "I scanned 1 card and none of them are slipping. I'll flag anything that starts to.");
   EXPECT_EQ(leech_badge(1), "1 LEECH");
   EXPECT_EQ(leech_badge(3), "3 LEECHES");

@@ -198,7 +198,7 @@ TestCase {
         compare(vm.kbIndexHaltState, "transientError", "asked " + testControl.llmRequests)
         compare(vm.isKbIndexRunning, false)
         compare(vm.statusChip.kind, "retry")
-        compare(waitFor(screen, "indexStatusText").text, "Indexing paused \u2014 tap to retry")
+        compare(waitFor(screen, "indexStatusText").text, "Indexing paused \u2014 click to retry")
         shots(screen, "insights-chip-retry")
 
         // The retry runs the build: the chip counts up; one notification per step.

@@ -87,7 +87,7 @@ Item {
             socialTest.signIn("")
             tryVerify(function() { return find("handleText").text.indexOf("@user_") === 0 }, 15000)
             const generated = find("handleText").text.substring(1)
-            compare(find("handleButton").Accessible.name, "Your handle is @" + generated + ". Tap to change.")
+            compare(find("handleButton").Accessible.name, "Your handle is @" + generated + ". Click to change.")
             socialTest.stranger("taken_set")
 
             const sheet = openEditor()

@@ -89,11 +89,11 @@ TestCase {
         const alert = alertOf(h)
         compare(alert.title, "Sync failed. Retry?")
         verify(alert.message.indexOf("The server refused the cloud copy") === 0, alert.message)
-        compare(title(h), "Sync paused. Tap to retry.")
+        compare(title(h), "Sync paused. Click to retry.")
         save(h, "alert")
         alert.cancel()
         tryVerify(() => alertOf(h) === null)
-        compare(title(h), "Sync paused. Tap to retry.")
+        compare(title(h), "Sync paused. Click to retry.")
         save(h, "failure")
 
         // Tapping the row retries: a new run, which fails again and asks again.
