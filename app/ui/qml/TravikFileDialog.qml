@@ -6,7 +6,8 @@ import Travik.UI
 // Qt's own file dialog with its path bar in the colour tokens. The Basic
 // style draws that bar on white, where the light text of its folder
 // buttons can hardly be read on the dark theme, and its separators in the
-// button shade, which vanishes on a dark bar. Each time the dialog shows, its bar takes the field colours instead.
+// button shade, which vanishes on a dark bar. Each time the dialog shows,
+// its bar takes the field colours instead.
 FileDialog {
     id: dialog
 
@@ -37,7 +38,8 @@ FileDialog {
             tintSeparators(crumbs)
             if (watchedCrumbs.indexOf(crumbs) >= 0) continue
             watchedCrumbs.push(crumbs)
-            crumbs.childrenChanged.connect(function() { dialog.tintSeparators(crumbs) })
+            // The bar may outlive this dialog (its window going away).
+            crumbs.childrenChanged.connect(function() { if (dialog) dialog.tintSeparators(crumbs) })
         }
     }
     function tintSeparators(crumbs) {

@@ -174,9 +174,11 @@ TEST_F(AllQml, EveryFileDialogOpensAndCancels) {
        "ShareDeckSheet { services: testServices; deckId: \"d1\" }"},
   };
 
-  // A file dialog added elsewhere joins this table.
+  // A file dialog added elsewhere joins this table (the design system's
+  // dialog itself is what each of them opens).
   QStringList with_dialogs;
   for (const QString& file : app_qml_files()) {
+    if (file == "ui/qml/TravikFileDialog.qml") continue;
     QFile source(app_source_dir() + "/" + file);
     if (source.open(QIODevice::ReadOnly) && source.readAll().contains("FileDialog {")) with_dialogs.append(file);
   }
@@ -201,7 +203,7 @@ TEST_F(AllQml, EveryFileDialogOpensAndCancels) {
 
     QList<QObject*> dialogs;
     for (QObject* child : window->findChildren<QObject*>()) {
-      if (QByteArray(child->metaObject()->className()) == "QQuickFileDialog") dialogs.append(child);
+      if (child->inherits("QQuickFileDialog")) dialogs.append(child);
     }
     ASSERT_EQ(dialogs.size(), 1);
     QObject* dialog = dialogs.front();
