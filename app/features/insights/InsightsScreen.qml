@@ -22,10 +22,14 @@ Item {
 
     objectName: "insightsScreen"
 
+    // The tab host hands the screen its navigation only after building it,
+    // so the question waits for the overlays it is shown in.
+    property bool consentAsked: false
     Component.onCompleted: {
         viewModel.startAutomaticKbIndexBuild()
-        if (viewModel.needsIndexConsent) askIndexConsent()
+        askIndexConsent()
     }
+    onNavigationChanged: askIndexConsent()
     Component.onDestruction: viewModel.cancelKbIndexBuild()
 
     Connections {
@@ -39,7 +43,8 @@ Item {
 
     // Once, before card text first leaves the app for a model.
     function askIndexConsent() {
-        if (!navigation || !navigation.overlays) return
+        if (consentAsked || !viewModel.needsIndexConsent || !navigation || !navigation.overlays) return
+        consentAsked = true
         navigation.overlays.showDialog({
             title: "Index your cards?",
             message: screen.viewModel.indexRouteIsLocal

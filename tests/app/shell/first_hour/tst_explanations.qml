@@ -175,6 +175,12 @@ WholeAppWalk {
 
         // The statistics screen's weak spots (under its figures), and all of them behind "See all".
         click("tabButton_insights")
+        // With a model server set up, the tab asks before any card text
+        // leaves for it; not now.
+        compare(waitFor("dialogTitle").text, "Index your cards?")
+        shot("explain-09a-index-consent")
+        click("dialogAction_Not Now")
+        tryVerify(function() { return find("overlayDialog") === null }, slow, "the question stays up")
         // The figures above the section load first; until they have, the
         // section (and its "See all") moves down as they arrive.
         const overview = waitFor("insightsOverview")
