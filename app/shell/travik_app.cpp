@@ -143,6 +143,8 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
                                 [this](const QString& message) { logger_.error(message, "MascotViewModel.refresh"); },
                                 QCoreApplication::applicationVersion());
   state_.mascot()->set_user_source([this] { return account_->user_id(); });
+  bar_figures_ = std::make_unique<BarFigures>(state_, *account_, [this] { return core_.db(); },
+                                              [this](const QString& line) { logger_.error(line, "BarFigures"); });
   run_one_time_steps();
   load_music_settings();
   sound_effects_ = std::make_unique<SharedSoundEffects>(paths_.settings_file, ui::kReviewArtFolder);

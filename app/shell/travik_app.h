@@ -19,6 +19,7 @@
 #include "app/shell/analytics_service.h"
 #include "app/shell/app_notifications.h"
 #include "app/shell/app_state.h"
+#include "app/shell/bar_figures.h"
 #include "app/shell/app_update_checker.h"
 #include "app/shell/backend_client.h"
 #include "app/shell/background_music_service.h"
@@ -190,6 +191,8 @@ class TravikApp : public QObject {
   SystemAccountClock account_clock_;
   SyncActionsSlot sync_slot_;
   std::unique_ptr<AccountViewModel> account_view_model_;
+  // The navigation bar's streak and gems follow the signed-in user.
+  std::unique_ptr<BarFigures> bar_figures_;
 };
 
 }  // namespace travik::app

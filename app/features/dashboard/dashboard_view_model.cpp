@@ -111,8 +111,14 @@ DashboardViewModel::DashboardViewModel(std::shared_ptr<dashboard::DashboardCore>
 void DashboardViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   if (services_ && services_->events()) disconnect(services_->events(), nullptr, this, nullptr);
+  if (services_ && services_->account_session()) disconnect(services_->account_session(), nullptr, this, nullptr);
   services_ = services;
   if (services) {
+    followed_user_ = services->current_user_id();
+    if (auto* session = services->account_session()) {
+      connect(session, &app::AccountSession::identityChanged, this, &DashboardViewModel::follow_signed_in_user,
+              Qt::QueuedConnection);
+    }
     if (!core_) core_ = std::make_shared<dashboard::FacadeDashboardCore>(services->core_source());
     if (services->system()) neighbours_ = std::make_shared<dashboard::SystemNeighbours>(*services->system(), services);
     neighbours_ = dashboard::SocialNeighbours::over(neighbours_, *services);
@@ -179,6 +185,13 @@ void DashboardViewModel::on_event(const QString& name, const QVariantMap& info) 
     if (milestone > 0) neighbours_->streak_milestone_reached(milestone);
     publish_streak_celebration(result.value("streakFreezeUsed").toBool(), milestone, result.value("streak").toLongLong());
   }
+  load(true);
+}
+
+void DashboardViewModel::follow_signed_in_user() {
+  const std::string user = app::current_user_id_of(services_.data());
+  if (user == followed_user_) return;
+  followed_user_ = user;
   load(true);
 }
 

@@ -192,6 +192,8 @@ class DashboardViewModel : public app::AsyncViewModel {
 
  private:
   void on_event(const QString& name, const QVariantMap& info);
+  // Another user signed in or out: their own decks and figures, at once.
+  void follow_signed_in_user();
   void apply(std::optional<dashboard::DashboardSnapshot>& snapshot);
   void finish_load();
   void set_decks(std::vector<dashboard::DashboardDeck> decks);
@@ -212,6 +214,7 @@ class DashboardViewModel : public app::AsyncViewModel {
   QString settings_file() const;
 
   QPointer<app::AppServices> services_;
+  std::string followed_user_;  // the signed-in user the last change named
   std::shared_ptr<dashboard::DashboardCore> core_;
   std::shared_ptr<dashboard::DashboardNeighbours> neighbours_;
   QPointer<QObject> friends_watch_;  // its death ends the current watch

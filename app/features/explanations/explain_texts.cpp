@@ -35,6 +35,16 @@ bool is_gateway_unreachable(const QString& message) {
   return message.contains(QLatin1String("Gateway network error: "));
 }
 
+// The gateway's own reply quoted in our words: its bytes are the server's,
+// never text for the learner.
+bool quotes_gateway_reply(const QString& message) {
+  static const char* const kMarks[] = {"Gateway error ", "Gateway stream error: ", "Gateway response parse error: "};
+  for (const char* mark : kMarks) {
+    if (message.contains(QLatin1String(mark))) return true;
+  }
+  return false;
+}
+
 QString failure_text(const facade::FfiError& error, const FailureWords& words) {
   const QString message = QString::fromStdString(error.message());
   switch (error.kind()) {
@@ -71,6 +81,7 @@ QString audit_error_text(const facade::FfiError& error) {
 
 QString stream_failure_text(const QString& message) {
   if (is_connection_failure(message)) return not_running_text();
+  if (quotes_gateway_reply(message)) return QStringLiteral("Explanation failed. Please try again.");
   QString text = QStringLiteral("Explanation failed. ");
   if (!message.isEmpty()) text += QLatin1Char('(') + message + QLatin1Char(')');
   return text + QStringLiteral(" Please try again.");

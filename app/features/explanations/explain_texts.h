@@ -23,6 +23,8 @@ QString context_summary_text(int sibling_count, bool is_knowledge_graph);
 // A stream that failed after it started: "Explanation failed. (<message>)
 // Please try again."; without a message the brackets are left out. A
 // model server that could not be reached reads as it does for a request.
+// A message quoting the gateway's reply shows no detail: "Explanation
+// failed. Please try again." (the detail goes to the log).
 QString stream_failure_text(const QString& message);
 
 // A failed fix of a card: "Could not reach the AI provider. ..." for a

@@ -278,6 +278,7 @@ void ExplainViewModel::record_cost(std::uint32_t input_tokens, std::uint32_t out
 
 void ExplainViewModel::on_error(const QString& token, const QString& message) {
   if (token != stream_token_) return;
+  log_info(QStringLiteral("[explain] stream failed cardId=%1 err=%2").arg(card_id_, message), "failStream(message:)");
   if (error().isEmpty()) set_error(ex::stream_failure_text(message));
   stream_token_.clear();
   set_explaining(false);

@@ -22,13 +22,15 @@ Item {
 
     objectName: "insightsScreen"
 
+    // The tab host hands the screen its navigation only after building it,
+    // so the question waits for the overlays it is shown in.
+    property bool consentAsked: false
     Component.onCompleted: {
         viewModel.startAutomaticKbIndexBuild()
-        if (viewModel.needsIndexConsent) askIndexConsent()
+        askIndexConsent()
     }
+    onNavigationChanged: askIndexConsent()
     Component.onDestruction: viewModel.cancelKbIndexBuild()
-    // The tab host hands the screen its navigation only once it is built.
-    onNavigationChanged: if (viewModel.needsIndexConsent) askIndexConsent()
 
     Connections {
         target: screen.viewModel
@@ -40,10 +42,9 @@ Item {
     }
 
     // Once, before card text first leaves the app for a model.
-    property bool indexConsentAsked: false
     function askIndexConsent() {
-        if (indexConsentAsked || !navigation || !navigation.overlays) return
-        indexConsentAsked = true
+        if (consentAsked || !viewModel.needsIndexConsent || !navigation || !navigation.overlays) return
+        consentAsked = true
         navigation.overlays.showDialog({
             title: "Index your cards?",
             message: screen.viewModel.indexRouteIsLocal

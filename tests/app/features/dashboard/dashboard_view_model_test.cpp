@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <mutex>
 
+#include "tests/app/shell/account/switchable_session.h"
 #include "tests/app/shell/qt_application.h"
 
 namespace travik::features {
@@ -395,6 +396,41 @@ TEST_F(DashboardFixture, ApplicationEventsForceOneReloadEach) {
   QTest::qWait(50);
   ASSERT_TRUE(settled());
   EXPECT_EQ(core->loads, before);
+}
+
+// Signed out, then in as someone else: the new user's dashboard loads at
+// once, and a load for the last user that was still under way never shows.
+TEST_F(DashboardFixture, AChangeOfTheSignedInUserReloadsAndTheLastUsersLoadNeverLands) {
+  app::test::SwitchableSession session;
+  app::NotificationCenter events;
+  auto parts = services_parts(&events);
+  parts.account_session = &session;
+  app::AppServices services(parts);
+  model.set_services(&services);
+
+  std::promise<void> release;
+  core->gates.push_back(release.get_future().share());
+  core->next_load = std::optional{snapshot({deck("a", "The last user's deck")})};
+  model.load(false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return core->loads == 1; }, 5000));
+  {
+    std::lock_guard lock(core->mutex);
+    core->next_load = std::optional{snapshot({deck("b", "The new user's deck")})};
+  }
+  session.sign_in("1B7C3D9E-5F21-4E0A-8C6B-2D94F7E3BB02");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return row_ids() == QStringList{"b"}; }, 5000)) << "no reload for the new user";
+  release.set_value();
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(row_ids(), QStringList{"b"}) << "the last user's load landed";
+
+  // The same user named again loads nothing; signing out loads the
+  // signed-out dashboard.
+  session.sign_in("1B7C3D9E-5F21-4E0A-8C6B-2D94F7E3BB02");
+  QTest::qWait(50);
+  EXPECT_EQ(core->loads, 2);
+  session.sign_out();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return core->loads == 3; }, 5000));
+  ASSERT_TRUE(settled());
 }
 
 TEST(WidgetReviewDay, FollowsTodaysReviewsAndTheStreak) {

@@ -596,6 +596,19 @@ TEST_F(ExplainOverFacadeTest, FailuresShowAndNothingIsExplained) {
   EXPECT_EQ(server.request_count(), 1u);  // an unknown card asks no model
 }
 
+// The gateway refuses with its own JSON (as it does when it has no model
+// behind it): the sheet says the explanation failed in plain words and
+// shows nothing of the reply.
+TEST_F(ExplainOverFacadeTest, AGatewayRefusalShowsPlainWordsAndNoneOfItsReply) {
+  for (const int status : {503, 500, 400}) {
+    server.enqueue(travik::testing::ScriptedReply::json(
+        status, R"({"code": "gateway_error", "message": "no upstream provider configured", "status": 503})"));
+    auto& refused = explaining("c1");
+    EXPECT_EQ(refused.error(), "Explanation failed. Please try again.") << status << " " << refused.error().toStdString();
+    EXPECT_TRUE(refused.explanation().isEmpty());
+  }
+}
+
 // The local model server fails after two fragments: the sheet shows the
 // failure, not the fragments as an explanation, and since nothing was kept
 // a new sheet for the card asks the model again.
@@ -703,6 +716,10 @@ TEST(ExplainTextsTest, FailuresInTheLearnersWords) {
   }
   EXPECT_EQ(explanations::stream_failure_text(""), "Explanation failed.  Please try again.");
   EXPECT_EQ(explanations::stream_failure_text("boom"), "Explanation failed. (boom) Please try again.");
+  EXPECT_EQ(explanations::stream_failure_text(R"(AI provider: Gateway error 503 Service Unavailable: {"code": "x"})"),
+            "Explanation failed. Please try again.");
+  EXPECT_EQ(explanations::stream_failure_text("AI provider: Gateway stream error: <b>upstream</b>"),
+            "Explanation failed. Please try again.");
   EXPECT_EQ(explanations::stream_failure_text("AI provider: Ollama stream request failed: Couldn't connect to server"),
             "Ollama isn't running. Start Ollama or switch providers in Settings.");
 }

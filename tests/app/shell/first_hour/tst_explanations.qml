@@ -193,8 +193,10 @@ WholeAppWalk {
         click("tabButton_insights")
         // With a model server set up, Insights first asks before card text
         // goes to it for the index; not now.
+        compare(waitFor("dialogTitle").text, "Index your cards?")
+        shot("explain-09a-index-consent")
         click("dialogAction_Not Now", waitFor("overlayDialog"))
-        tryVerify(function() { return find("overlayDialog") === null }, slow, "the question stays")
+        tryVerify(function() { return find("overlayDialog") === null }, slow, "the question stays up")
         compare(firstHour.modelRequests().length, asked)
         // The figures above the section load first; until they have, the
         // section (and its "See all") moves down as they arrive.

@@ -17,6 +17,12 @@ TestCase {
     height: 900
 
     readonly property var navigation: ({ overlays: null, push: function() {} })
+    // A navigation whose overlays keep the dialogs they are asked to show.
+    property var dialogs: []
+    readonly property var dialogNavigation: ({
+        overlays: { showDialog: function(dialog) { test.dialogs = test.dialogs.concat([dialog]) } },
+        push: function() {}
+    })
     property var services: null
     property int indexUpdates: 0
 
@@ -169,13 +175,21 @@ TestCase {
         // The gateway's budget refusal: asked once, no retry, the budget chip,
         // which is no button.
         testControl.scriptBudgetRefusal()
-        let screen = createTemporaryObject(screenComponent, stage(), { services: services, navigation: navigation,
-                                                                   viewModel: vm, width: 1440, height: 900 })
+        // Built as the tab host builds its screens: the navigation comes
+        // after the screen is complete.
+        let screen = createTemporaryObject(screenComponent, stage(), { services: services, viewModel: vm,
+                                                                   width: 1440, height: 900 })
         // The first build asks before card text leaves the machine.
         verify(vm.needsIndexConsent)
         compare(vm.isKbIndexRunning, false)
         compare(testControl.llmRequests, 0)
-        vm.answerIndexConsent(true)
+        dialogs = []
+        screen.navigation = dialogNavigation
+        compare(dialogs.length, 1, "the consent question was never asked")
+        compare(dialogs[0].title, "Index your cards?")
+        const allow = dialogs[0].actions.filter(a => a.title === "Index My Cards")[0]
+        verify(allow, "no way to allow the indexing")
+        allow.action()
         tryVerify(function() { return !vm.isKbIndexRunning && testControl.llmRequests >= 1 }, 20000)
         compare(vm.kbIndexHaltState, "budgetReached")
         compare(vm.statusChip.kind, "budget")
@@ -190,8 +204,9 @@ TestCase {
         // Shown again, a new build starts; a 500 that lasts through the
         // step's tries: the retry chip.
         testControl.scriptFailure(500)
-        screen = createTemporaryObject(screenComponent, stage(), { services: services, navigation: navigation,
+        screen = createTemporaryObject(screenComponent, stage(), { services: services, navigation: dialogNavigation,
                                                                viewModel: vm, width: 1440, height: 900 })
+        compare(dialogs.length, 1, "the answered question was asked again")
         compare(vm.kbIndexHaltState, "none")
         tryVerify(function() { return !vm.isKbIndexRunning && testControl.llmRequests >= 4 }, 20000,
                   "the build asked " + testControl.llmRequests + " times")
