@@ -11,8 +11,11 @@ namespace travik::store {
 
 namespace {
 
-// Cards belong to a user through their deck.
-constexpr std::string_view kOwnedByUser = "AND deck_id IN (SELECT id FROM decks WHERE user_id = ?{})";
+// Cards belong to a user through their deck. Checked through the card's own
+// deck, one primary-key lookup, where "deck_id IN (the user's decks)" would
+// first gather every deck id of the user for a statement about one card.
+constexpr std::string_view kOwnedByUser =
+    "AND EXISTS (SELECT 1 FROM decks WHERE decks.id = cards.deck_id AND decks.user_id = ?{})";
 
 std::string owned_by_user(int parameter) { return fmt::format(fmt::runtime(kOwnedByUser), parameter); }
 
