@@ -145,6 +145,17 @@ void without_checkpoint(benchmark::State& state, Connection conn, const Collecti
   must(conn.execute_batch("PRAGMA wal_checkpoint(TRUNCATE);PRAGMA wal_autocheckpoint = 1000;"), "checkpoint on");
 }
 
+// Runs `writes` with `synchronous = OFF`: the same log and checkpoints, but
+// no flush reaches the disk, so the difference to the plain figure is what
+// the disk's flushes cost under the store's settings (WAL, `synchronous =
+// NORMAL`). A measurement only; it is not crash-safe.
+template <class Writes>
+void without_flushes(benchmark::State& state, Connection conn, const Collection& collection, Writes writes) {
+  must(conn.execute_batch("PRAGMA synchronous = OFF;"), "flushes off");
+  writes(state, conn, collection);
+  must(conn.execute_batch("PRAGMA synchronous = NORMAL;PRAGMA wal_checkpoint(TRUNCATE);"), "flushes on");
+}
+
 void run_benchmarks(const std::string& path, double generation_seconds) {
   // Reopened as the application opens it: the migrations find nothing to do.
   auto db = must(Database::open(path), "reopen");
@@ -185,6 +196,14 @@ void run_benchmarks(const std::string& path, double generation_seconds) {
   benchmark::RegisterBenchmark("answer_writes/review_and_card/checkpoint_off",
                                without_checkpoint<decltype(answer_writes)*>, conn, std::cref(collection),
                                answer_writes)
+      ->Unit(unit)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("review_writes/synchronous_off", without_flushes<decltype(review_writes)*>, conn,
+                               std::cref(collection), review_writes)
+      ->Unit(unit)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("answer_writes/review_and_card/synchronous_off",
+                               without_flushes<decltype(answer_writes)*>, conn, std::cref(collection), answer_writes)
       ->Unit(unit)
       ->UseRealTime();
 
