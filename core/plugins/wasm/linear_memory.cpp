@@ -37,8 +37,10 @@ void LinearMemoryBytes::release() {
 
 void LinearMemoryBytes::reserve(size_t bytes) {
   if (bytes <= capacity_) return;
-  if (bytes < kMappedBytes) {
-    // The heap; only a heap block can be smaller than the mapping threshold.
+  if (data_ == nullptr || bytes < kMappedBytes) {
+    // The heap: the first block, whatever its size (calloc fills only pages
+    // the process used before), and growth below the mapping threshold (only
+    // a heap block can be smaller than it).
     auto* grown = static_cast<uint8_t*>(data_ == nullptr ? std::calloc(bytes, 1) : std::realloc(data_, bytes));
     if (grown == nullptr) throw std::bad_alloc();
     if (data_ != nullptr) std::memset(grown + capacity_, 0, bytes - capacity_);

@@ -1,10 +1,12 @@
 // The bytes of one linear memory: zero-initialised, growing only.
 //
-// Small memories live on the heap. From kMappedBytes on, the bytes are an
-// anonymous mapping: the kernel hands out zero pages on first touch, so a
-// memory that grows to 16 MiB and uses a few pages of it costs those pages,
-// not a 16 MiB fill, and a larger capacity is found by remapping, not by
-// copying. Bytes between the size and the capacity are always zero.
+// A memory's first block comes from the heap, as does growth below
+// kMappedBytes. Growth from kMappedBytes on moves the bytes into an anonymous
+// mapping: the kernel hands out zero pages on first touch, so a memory that
+// grows to 16 MiB and uses a few pages of it costs those pages, not a 16 MiB
+// fill, and each larger capacity after that is found by remapping the pages,
+// not by copying them. Bytes between the size and the capacity are always
+// zero.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 // A linear memory's bytes keep what was written through every growth, on the
-// heap, across the move to a mapping and while mapped, and every byte added
+// heap, across the move into a mapping and while mapped, and every byte added
 // reads as zero.
 #include <gtest/gtest.h>
 
@@ -32,10 +32,11 @@ TEST(LinearMemoryBytes, GrowthKeepsEveryWrittenByteAndAddsZeros) {
   const Growth cases[] = {
       {"on the heap", {kPage, 2 * kPage, 5 * kPage}, false},
       {"from the heap into a mapping", {kPage, 3 * kPage, kMapped + kPage}, false},
-      {"straight into a mapping", {0, 256 * kPage}, false},
+      {"a large first size, then growth into a mapping", {256 * kPage, 300 * kPage}, false},
       {"mapped, growing a page at a time with doubled reserves",
        {kMapped - kPage, kMapped, kMapped + kPage, kMapped + 2 * kPage, 4 * kMapped, 4 * kMapped + kPage}, true},
-      {"a mapping reserved before any size, then small sizes", {kPage, 2 * kPage, 3 * kPage}, false, 2 * kMapped},
+      {"a large first reservation, then small sizes", {kPage, 2 * kPage, 3 * kPage}, false, 2 * kMapped},
+      {"a small first reservation, then a large size", {kPage, 3 * kMapped}, false, kPage},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
