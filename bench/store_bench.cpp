@@ -130,7 +130,7 @@ void answer_writes(benchmark::State& state, Connection conn, const Collection& c
                                .duration_ms = 4200,
                                .reviewed_at = stamp}),
          "review write");
-    must(cards.update(card, kUser), "card write");
+    must(cards.update_answer(card, kUser), "card write");
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
