@@ -71,7 +71,7 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start, const tr
   if (engine.rootObjects().isEmpty()) return 1;
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
   travik::app::TabSwipeFilter swipes(window, app.app_state());
-  if (window) travik::app::install_startup_probe(window, since_start);
+  if (window) travik::app::install_startup_probe(window, since_start, *app.app_state());
   if (window) QObject::connect(&instance, &travik::app::SingleInstance::activationRequested, window,
                                [window] { travik::app::SingleInstance::bring_to_front(window); });
   if (window) QObject::connect(&instance, &travik::app::SingleInstance::reminderTapped, window,
@@ -166,12 +166,13 @@ int main(int argc, char* argv[]) {
     return deliver_reminder(argc, argv, QString::fromStdString(*id));
   if (travik::app::parse_search_provider(std::vector<std::string>(argv, argv + argc))) return serve_deck_search(argc, argv);
   // Decided before any window exists: the scene graph cannot change later.
-  const travik::app::SceneGraphChoice scene_graph = travik::app::choose_scene_graph_backend(
-      travik::app::drm_render_node_exists(),
-      [](const char* name) { return QString::fromLocal8Bit(qgetenv(name)); });
+  const auto environment = [](const char* name) { return QString::fromLocal8Bit(qgetenv(name)); };
+  const travik::app::SceneGraphChoice scene_graph =
+      travik::app::choose_scene_graph_backend(travik::app::drm_render_node_exists(), environment);
   if (scene_graph.backend == travik::app::SceneGraphBackend::software) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   }
+  if (travik::app::draws_in_software(scene_graph, environment)) travik::app::leave_opengl_unloaded();
   // Web views (the card view, the editor's field pages) need their URL
   // schemes and the engine set up before the application object.
   const travik::card_view::WebEngineSandbox sandbox = travik::card_view::prepare_card_web_engine();

@@ -49,19 +49,30 @@ void submit_review(benchmark::State& state, TravikDatabase& db, const Collection
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
+void set_pragmas(TravikDatabase& db, const char* pragmas) {
+  must_ffi(db.with_store([&](travik::store::Connection conn) {
+    must(conn.execute_batch(pragmas), pragmas);
+    return 0;
+  }), pragmas);
+}
+
 // The same answers with the automatic checkpoint switched off, and one
 // checkpoint outside the timing afterwards: what an answer costs without the
 // checkpoint's share. A measurement only; the application always checkpoints.
 void submit_review_checkpoint_off(benchmark::State& state, TravikDatabase& db, const Collection& collection) {
-  auto set = [&db](const char* pragmas) {
-    must_ffi(db.with_store([&](travik::store::Connection conn) {
-      must(conn.execute_batch(pragmas), "checkpoint setting");
-      return 0;
-    }), "checkpoint setting");
-  };
-  set("PRAGMA wal_autocheckpoint = 0;");
+  set_pragmas(db, "PRAGMA wal_autocheckpoint = 0;");
   submit_review(state, db, collection);
-  set("PRAGMA wal_checkpoint(TRUNCATE);PRAGMA wal_autocheckpoint = 1000;");
+  set_pragmas(db, "PRAGMA wal_checkpoint(TRUNCATE);PRAGMA wal_autocheckpoint = 1000;");
+}
+
+// The same answers with `synchronous = OFF`: checkpoints still run but no
+// flush reaches the disk, so the difference to the plain figure is the
+// disk's flush cost under the store's settings (WAL, `synchronous =
+// NORMAL`). A measurement only; it is not crash-safe.
+void submit_review_synchronous_off(benchmark::State& state, TravikDatabase& db, const Collection& collection) {
+  set_pragmas(db, "PRAGMA synchronous = OFF;");
+  submit_review(state, db, collection);
+  set_pragmas(db, "PRAGMA synchronous = NORMAL;PRAGMA wal_checkpoint(TRUNCATE);");
 }
 
 }  // namespace
@@ -88,6 +99,10 @@ int main(int argc, char** argv) {
       ->Unit(unit)
       ->UseRealTime();
   benchmark::RegisterBenchmark("submit_review/10000_card_deck/checkpoint_off", submit_review_checkpoint_off,
+                               std::ref(db), std::cref(collection))
+      ->Unit(unit)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("submit_review/10000_card_deck/synchronous_off", submit_review_synchronous_off,
                                std::ref(db), std::cref(collection))
       ->Unit(unit)
       ->UseRealTime();

@@ -130,7 +130,7 @@ void answer_writes(benchmark::State& state, Connection conn, const Collection& c
                                .duration_ms = 4200,
                                .reviewed_at = stamp}),
          "review write");
-    must(cards.update(card, kUser), "card write");
+    must(cards.update_answer(card, kUser), "card write");
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
@@ -143,6 +143,17 @@ void without_checkpoint(benchmark::State& state, Connection conn, const Collecti
   must(conn.execute_batch("PRAGMA wal_autocheckpoint = 0;"), "checkpoint off");
   writes(state, conn, collection);
   must(conn.execute_batch("PRAGMA wal_checkpoint(TRUNCATE);PRAGMA wal_autocheckpoint = 1000;"), "checkpoint on");
+}
+
+// Runs `writes` with `synchronous = OFF`: the same log and checkpoints, but
+// no flush reaches the disk, so the difference to the plain figure is what
+// the disk's flushes cost under the store's settings (WAL, `synchronous =
+// NORMAL`). A measurement only; it is not crash-safe.
+template <class Writes>
+void without_flushes(benchmark::State& state, Connection conn, const Collection& collection, Writes writes) {
+  must(conn.execute_batch("PRAGMA synchronous = OFF;"), "flushes off");
+  writes(state, conn, collection);
+  must(conn.execute_batch("PRAGMA synchronous = NORMAL;PRAGMA wal_checkpoint(TRUNCATE);"), "flushes on");
 }
 
 void run_benchmarks(const std::string& path, double generation_seconds) {
@@ -185,6 +196,14 @@ void run_benchmarks(const std::string& path, double generation_seconds) {
   benchmark::RegisterBenchmark("answer_writes/review_and_card/checkpoint_off",
                                without_checkpoint<decltype(answer_writes)*>, conn, std::cref(collection),
                                answer_writes)
+      ->Unit(unit)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("review_writes/synchronous_off", without_flushes<decltype(review_writes)*>, conn,
+                               std::cref(collection), review_writes)
+      ->Unit(unit)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("answer_writes/review_and_card/synchronous_off",
+                               without_flushes<decltype(answer_writes)*>, conn, std::cref(collection), answer_writes)
       ->Unit(unit)
       ->UseRealTime();
 

@@ -5,8 +5,10 @@
 // whose peak resident memory is reported); a quiet two-way run; a two-way
 // run with 10 changes. Each is timed once (a run changes what the next
 // finds); each repetition of the first backup (--benchmark_repetitions)
-// starts over with a new account and new folders, and the runs after it
-// take the newest.
+// starts over with a new account, new folders and rows of its own (the
+// server keeps every account's rows, so ids are the account's), each
+// repetition of the first pull pulls into a new empty store, and the runs
+// after them take the newest.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -102,13 +104,17 @@ struct Machine {
   std::unique_ptr<SyncService> service;
 };
 
+// The ids of account `account`'s rows.
+std::string deck_id(int account, int d) { return fmt::format("a{}-deck{:04}", account, d); }
+std::string card_id(int account, int c) { return fmt::format("a{}-card{:06}", account, c); }
+
 // The first machine's collection: every deck top-level, 50 cards each, one
 // card in a hundred with its own image.
-void fill_collection(Machine& m, const QString& media) {
+void fill_collection(Machine& m, const QString& media, int account) {
   m.exec("BEGIN");
   for (int d = 0; d < kDecks; ++d)
     m.exec("INSERT INTO decks (id, user_id, name) VALUES (?1, 'local', ?2)",
-           {fmt::format("deck{:04}", d), fmt::format("Deck {}", d)});
+           {deck_id(account, d), fmt::format("Deck {}", d)});
   for (int c = 0; c < kCards; ++c) {
     std::string front = fmt::format("Question number {} of the bench collection", c);
     if (c % (kCards / kImages) == 0) {
@@ -119,7 +125,7 @@ void fill_collection(Machine& m, const QString& media) {
       front += "<img src=\"/media/" + image.toStdString() + "\">";
     }
     m.exec("INSERT INTO cards (id, deck_id, front_content, back_content) VALUES (?1, ?2, ?3, 'The answer')",
-           {fmt::format("card{:06}", c), fmt::format("deck{:04}", c % kDecks), front});
+           {card_id(account, c), deck_id(account, c % kDecks), front});
   }
   m.exec("COMMIT");
 }
@@ -130,6 +136,7 @@ struct Stack {
   BackendConfig config;
   QString user, token;
   int accounts = 0;
+  int pulls = 0;
   QTemporaryDir dir;
   std::unique_ptr<Machine> first, second;
 
@@ -155,6 +162,8 @@ struct Stack {
 
   // The folder of machine `name` of the current account.
   QString root(const char* name) const { return dir.filePath(QString("%1-%2").arg(name).arg(accounts)); }
+  // The folder of the newest first pull.
+  QString second_root() const { return dir.filePath(QString("second-%1-%2").arg(accounts).arg(pulls)); }
 };
 
 Stack& stack() {
@@ -175,7 +184,7 @@ void BM_FirstBackup(benchmark::State& state) {
   Stack& s = stack();
   s.sign_up();
   s.first = std::make_unique<Machine>(s.root("first"), s.config, s.user, s.token, false);
-  fill_collection(*s.first, s.root("first") + "/media");
+  fill_collection(*s.first, s.root("first") + "/media", s.accounts);
   for (auto _ : state) state.SetIterationTime(s.first->sync());
   state.counters["cards"] = kCards;
 }
@@ -184,10 +193,11 @@ void BM_FirstBackup(benchmark::State& state) {
 // with --pull-into), so that its peak memory is its own.
 void BM_FirstPullOnSecondStore(benchmark::State& state) {
   Stack& s = stack();
+  ++s.pulls;
   for (auto _ : state) {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
-                {"--pull-into", s.root("second"), s.config.supabase_url, s.config.supabase_anon_key, s.user, s.token});
+                {"--pull-into", s.second_root(), s.config.supabase_url, s.config.supabase_anon_key, s.user, s.token});
     child.waitForFinished(-1);
     const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
     if (child.exitCode() != 0 || figures.size() != 2) {
@@ -197,7 +207,7 @@ void BM_FirstPullOnSecondStore(benchmark::State& state) {
     state.SetIterationTime(figures[0].toDouble());
     state.counters["peak_MiB"] = figures[1].toDouble();
   }
-  s.second = std::make_unique<Machine>(s.root("second"), s.config, s.user, s.token, true);
+  s.second = std::make_unique<Machine>(s.second_root(), s.config, s.user, s.token, true);
 }
 
 void BM_QuietTwoWayRun(benchmark::State& state) {
@@ -214,7 +224,7 @@ void BM_TwoWayRunWithTenChanges(benchmark::State& state) {
     ++round;
     for (int i = 0; i < 10; ++i)
       s.second->exec("UPDATE cards SET back_content = ?1, updated_at = strftime('%Y-%m-%dT%H:%M:%fZ','now') WHERE id = ?2",
-                     {fmt::format("Changed in round {}", round), fmt::format("card{:06}", i * 997)});
+                     {fmt::format("Changed in round {}", round), card_id(s.accounts, i * 997)});
     state.ResumeTiming();
     state.SetIterationTime(s.second->sync());
   }

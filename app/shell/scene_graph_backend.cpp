@@ -1,6 +1,7 @@
 #include "app/shell/scene_graph_backend.h"
 
 #include <QDir>
+#include <QtGlobal>
 
 namespace travik::app {
 
@@ -13,6 +14,16 @@ SceneGraphChoice choose_scene_graph_backend(bool render_node_exists, const Envir
   }
   if (render_node_exists) return {SceneGraphBackend::qt_default, QStringLiteral("scene graph: Qt's default (GPU render node found)")};
   return {SceneGraphBackend::software, QStringLiteral("scene graph: software renderer (no GPU render node)")};
+}
+
+bool draws_in_software(const SceneGraphChoice& choice, const EnvironmentLookup& environment) {
+  if (choice.backend == SceneGraphBackend::software) return true;
+  const QString backend = environment("QT_QUICK_BACKEND");
+  return backend == QLatin1String("software") || backend == QLatin1String("softwarecontext");
+}
+
+void leave_opengl_unloaded() {
+  if (qEnvironmentVariableIsEmpty("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
 }
 
 bool drm_render_node_exists(const QString& dri_dir) {

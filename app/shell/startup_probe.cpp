@@ -1,5 +1,7 @@
 #include "app/shell/startup_probe.h"
 
+#include "app/shell/app_state.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
@@ -34,6 +36,39 @@ void report_first_frame(const QElapsedTimer& since_start) {
   std::fflush(stdout);
 }
 
+void report_ready_frame(const QElapsedTimer& since_start) {
+  std::printf("[TravikApp] start-up finished: its first frame at %lld ms (%lld ms from the process start), resident "
+              "memory %ld MB\n",
+              static_cast<long long>(since_start.elapsed()), milliseconds_since_process_start(),
+              resident_kilobytes() / 1024);
+  std::fflush(stdout);
+}
+
+void quit_after_settling() {
+  QTimer::singleShot(kSettleMilliseconds, qApp, [] {
+    std::printf("[TravikApp] peak resident memory %ld MB\n", peak_resident_kilobytes() / 1024);
+    std::fflush(stdout);
+    QCoreApplication::quit();
+  });
+}
+
+// Reports the first frame presented once `state` has stopped loading.
+void watch_ready_frame(QQuickWindow* window, const QElapsedTimer& since_start, AppState& state, bool quit) {
+  auto arm = [window, &since_start, quit] {
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&since_start, quit] {
+      report_ready_frame(since_start);
+      if (quit) quit_after_settling();
+    }, Qt::SingleShotConnection);
+  };
+  if (!state.is_loading()) {
+    arm();
+    return;
+  }
+  QObject::connect(&state, &AppState::isLoadingChanged, window, [&state, arm] {
+    if (!state.is_loading()) arm();
+  }, Qt::SingleShotConnection);
+}
+
 }  // namespace
 
 long resident_kilobytes() { return status_kilobytes("VmRSS:"); }
@@ -53,31 +88,20 @@ long long milliseconds_since_process_start() {
   return static_cast<long long>((now - started) * 1000.0);
 }
 
-void install_startup_probe(QQuickWindow* window, const QElapsedTimer& since_start) {
+void install_startup_probe(QQuickWindow* window, const QElapsedTimer& since_start, AppState& state) {
   const QByteArray probe = qgetenv("TRAVIK_STARTUP_PROBE");
   const QString screenshot = QString::fromLocal8Bit(qgetenv("TRAVIK_SCREENSHOT"));
   if (probe.isEmpty() && screenshot.isEmpty()) return;
-  auto reported = std::make_shared<bool>(false);
+  if (!probe.isEmpty()) watch_ready_frame(window, since_start, state, probe == "quit" && screenshot.isEmpty());
   QObject::connect(window, &QQuickWindow::frameSwapped, window, [=] {
-    if (*reported) return;
-    *reported = true;
-    if (!probe.isEmpty()) {
-      report_first_frame(since_start);
-      if (probe == "quit" && screenshot.isEmpty()) {
-        QTimer::singleShot(kSettleMilliseconds, qApp, [] {
-          std::printf("[TravikApp] peak resident memory %ld MB\n", peak_resident_kilobytes() / 1024);
-          std::fflush(stdout);
-          QCoreApplication::quit();
-        });
-      }
-    }
+    if (!probe.isEmpty()) report_first_frame(since_start);
     if (!screenshot.isEmpty()) {
       QTimer::singleShot(kScreenshotDelayMilliseconds, window, [window, screenshot] {
         int status = window->grabWindow().save(screenshot) ? 0 : 1;
         QCoreApplication::exit(status);
       });
     }
-  });
+  }, Qt::SingleShotConnection);
 }
 
 }  // namespace travik::app

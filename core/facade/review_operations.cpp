@@ -233,7 +233,7 @@ FfiResult<FfiReviewResult> TravikDatabase::submit_review(const std::string& card
       if (!again) return fail(again.error());
       written = std::move(*again);
     }
-    if (auto status = store::CardRepo(conn).update(written, user_id); !status) return fail(status.error());
+    if (auto status = store::CardRepo(conn).update_answer(written, user_id); !status) return fail(status.error());
     Review review = review_row(card_id, user_id, rating, *current, written, now, duration_ms);
     if (auto status = store::ReviewRepo(conn).create(review); !status) return fail(status.error());
     if (auto status = tx->commit(); !status) return fail(status.error());

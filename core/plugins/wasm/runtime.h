@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/plugins/wasm/error.h"
+#include "core/plugins/wasm/linear_memory.h"
 #include "core/plugins/wasm/module.h"
 
 namespace travik::plugins::wasm {
@@ -45,13 +46,13 @@ struct FunctionInstance {
 };
 
 struct MemoryInstance {
-  std::vector<uint8_t> bytes;
+  LinearMemoryBytes bytes;
   std::optional<uint64_t> max_pages;
 
   static constexpr uint64_t kPageSize = 65536;
   uint64_t pages() const { return bytes.size() / kPageSize; }
-  std::span<uint8_t> data() { return bytes; }
-  std::span<const uint8_t> data() const { return bytes; }
+  std::span<uint8_t> data() { return {bytes.data(), bytes.size()}; }
+  std::span<const uint8_t> data() const { return {bytes.data(), bytes.size()}; }
 };
 
 struct TableInstance {

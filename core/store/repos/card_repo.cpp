@@ -11,8 +11,11 @@ namespace travik::store {
 
 namespace {
 
-// Cards belong to a user through their deck.
-constexpr std::string_view kOwnedByUser = "AND deck_id IN (SELECT id FROM decks WHERE user_id = ?{})";
+// Cards belong to a user through their deck. Checked through the card's own
+// deck, one primary-key lookup, where "deck_id IN (the user's decks)" would
+// first gather every deck id of the user for a statement about one card.
+constexpr std::string_view kOwnedByUser =
+    "AND EXISTS (SELECT 1 FROM decks WHERE decks.id = cards.deck_id AND decks.user_id = ?{})";
 
 std::string owned_by_user(int parameter) { return fmt::format(fmt::runtime(kOwnedByUser), parameter); }
 
@@ -94,6 +97,19 @@ const std::string& update_sql() {
   return sql;
 }
 
+// The columns an answer changes; front and back stay out of the SET list, so
+// the full-text update trigger (AFTER UPDATE OF front_content, back_content)
+// does not fire.
+constexpr std::string_view kUpdateAnswerSet =
+    "UPDATE cards SET ease_factor = ?1, interval = ?2, repetitions = ?3, due_date = ?4, card_state = ?5, "
+    "learning_step = ?6, due_timestamp = ?7, stability = ?8, difficulty = ?9, last_review = ?10, lapses = ?11, "
+    "suspended = ?12, is_leech = ?13, updated_at = ?14 WHERE id = ?15 ";
+
+const std::string& update_answer_sql() {
+  static const std::string sql = fmt::format("{}{}", kUpdateAnswerSet, owned_by_user(16));
+  return sql;
+}
+
 constexpr std::string_view kUpdateCssSet =
     "UPDATE cards SET card_css = ?1, updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') WHERE id = ?2 ";
 
@@ -168,6 +184,28 @@ Status CardRepo::update(const Card& card, std::string_view user_id) const {
       .bind(19, card.updated_at)
       .bind(20, card.id)
       .bind(21, user_id);
+  return st->run();
+}
+
+Status CardRepo::update_answer(const Card& card, std::string_view user_id) const {
+  auto st = conn_.prepare_cached(update_answer_sql());
+  if (!st) return fail(st.error());
+  st->bind(1, card.ease_factor)
+      .bind(2, card.interval)
+      .bind(3, card.repetitions)
+      .bind(4, card.due_date)
+      .bind(5, card.card_state)
+      .bind(6, card.learning_step)
+      .bind(7, card.due_timestamp)
+      .bind(8, card.stability)
+      .bind(9, card.difficulty)
+      .bind(10, card.last_review)
+      .bind(11, card.lapses)
+      .bind(12, card.suspended)
+      .bind(13, card.is_leech)
+      .bind(14, card.updated_at)
+      .bind(15, card.id)
+      .bind(16, user_id);
   return st->run();
 }
 

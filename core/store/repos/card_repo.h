@@ -90,6 +90,11 @@ class CardRepo {
   // one of the user's decks. deck_id, card_type, note_id, template_index and
   // created_at are never written. Matching nothing is not an error.
   Status update(const Card& card, std::string_view user_id) const;
+  // Writes what an answer changes (ease, scheduling, the leech and suspended
+  // marks, last_review and updated_at, as given) of a card in one of the
+  // user's decks; content and flags stay, so the full-text index is not
+  // rewritten. Matching nothing is not an error.
+  Status update_answer(const Card& card, std::string_view user_id) const;
   // Stores the card's own style sheet and stamps updated_at with the
   // database's current UTC time.
   Status update_css(std::string_view card_id, std::string_view css, std::string_view user_id) const;

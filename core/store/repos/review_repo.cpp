@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <string>
 
 #include "core/store/repos/values_rows.h"
@@ -22,8 +23,19 @@ constexpr std::string_view kInsertReview =
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
 constexpr std::size_t kInsertedColumns = 10;
 
-std::string insert_many_sql(std::size_t rows) {
+std::string make_insert_many_sql(std::size_t rows) {
   return fmt::format("INSERT INTO reviews ({}) VALUES {}", kReviewColumns, values_rows(rows, kInsertedColumns));
+}
+
+// The text of an insert of 1 to kMaxReviewsPerInsert rows, built once: an
+// import asks for it for every batch of its history.
+const std::string& insert_many_sql(std::size_t rows) {
+  static const auto texts = [] {
+    std::array<std::string, ReviewRepo::kMaxReviewsPerInsert + 1> all;
+    for (std::size_t n = 1; n < all.size(); ++n) all[n] = make_insert_many_sql(n);
+    return all;
+  }();
+  return texts[rows];
 }
 
 // Binds the review's ten columns from parameter `first` on.

@@ -34,6 +34,28 @@ TEST(SceneGraphBackend, SoftwareOnlyWithoutGpuAndWithoutTheUsersChoice) {
   }
 }
 
+TEST(SceneGraphBackend, DrawsInSoftwareByItsOwnChoiceOrTheUsers) {
+  struct Case {
+    const char* name;
+    SceneGraphBackend choice;
+    const char* quick_backend;  // QT_QUICK_BACKEND
+    bool expected;
+  };
+  const Case cases[] = {
+      {"its own choice", SceneGraphBackend::software, "", true},
+      {"Qt's default", SceneGraphBackend::qt_default, "", false},
+      {"the user's software", SceneGraphBackend::qt_default, "software", true},
+      {"the user's software context", SceneGraphBackend::qt_default, "softwarecontext", true},
+      {"the user's OpenGL", SceneGraphBackend::qt_default, "opengl", false},
+  };
+  for (const Case& c : cases) {
+    const auto lookup = [&c](const char* name) {
+      return QString(name) == "QT_QUICK_BACKEND" ? QString(c.quick_backend) : QString();
+    };
+    EXPECT_EQ(draws_in_software(SceneGraphChoice{c.choice, {}}, lookup), c.expected) << c.name;
+  }
+}
+
 TEST(SceneGraphBackend, TheUsersChoiceIsNamedInTheLog) {
   const auto lookup = [](const char* name) { return QString(name) == "QSG_RHI_BACKEND" ? QString("vulkan") : QString(); };
   EXPECT_TRUE(choose_scene_graph_backend(false, lookup).reason.contains("QSG_RHI_BACKEND=vulkan"));

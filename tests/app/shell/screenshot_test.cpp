@@ -1,6 +1,7 @@
 // Starts the application on each of the six tabs with "-uiScreen=<tab>"
 // on the offscreen platform and checks that the saved window image is not
-// blank.
+// blank; and, on an X display, that a window drawn in software starts
+// without loading an OpenGL driver.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 namespace {
 
@@ -64,6 +66,39 @@ TEST(ScreenshotTest, EveryTabDrawsAWindow) {
       EXPECT_GT(distinct_colours(image), 8) << tab;
     }
   }
+}
+
+// Nothing draws with OpenGL there; an OpenGL context made anyway (the web
+// engine makes one at start-up) would load Mesa's rasteriser, about 55 MB.
+TEST(ScreenshotTest, AWindowDrawnInSoftwareLoadsNoOpenGlDriver) {
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X display";
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "xcb");
+  environment.insert("QT_QUICK_BACKEND", "software");
+  environment.remove("QT_XCB_GL_INTEGRATION");
+  environment.insert("HOME", home.path());
+  environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+  environment.insert("XDG_DATA_HOME", home.filePath("data"));
+  environment.insert("XDG_RUNTIME_DIR", home.path());
+  environment.insert("TRAVIK_STARTUP_PROBE", "quit");
+
+  QProcess app;
+  app.setProcessEnvironment(environment);
+  app.start(TRAVIK_APP_BINARY, {});
+  ASSERT_TRUE(app.waitForStarted(60000));
+  // Read while it settles after its first frames, before it quits.
+  QByteArray printed;
+  while (!printed.contains("start-up finished") && app.waitForReadyRead(60000)) printed += app.readAllStandardOutput();
+  ASSERT_TRUE(printed.contains("start-up finished")) << printed.toStdString();
+  QFile maps(QString("/proc/%1/maps").arg(app.processId()));
+  ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+  const QByteArray mapped = maps.readAll();
+  EXPECT_FALSE(mapped.contains("_dri.so")) << "an OpenGL driver is loaded";
+  EXPECT_FALSE(mapped.contains("libLLVM")) << "Mesa's compiler is loaded";
+  ASSERT_TRUE(app.waitForFinished(60000));
+  EXPECT_EQ(app.exitCode(), 0);
 }
 
 }  // namespace

@@ -94,9 +94,11 @@ TEST_F(CardWritesTest, WritesToAnotherUsersCardOrAnUnknownIdChangeNothingAndSucc
   add_card(theirs);
   Card edited = theirs;
   edited.front_content = "hijacked";
+  edited.interval = 77;
   CardSchedule schedule{.stability = 9, .difficulty = 9, .interval = 9, .card_state = "review"};
 
   EXPECT_TRUE(cards().update(edited, "local"));
+  EXPECT_TRUE(cards().update_answer(edited, "local"));
   EXPECT_TRUE(cards().update_css("c1", "body{}", "local"));
   EXPECT_TRUE(cards().update_schedule("c1", schedule, "local"));
   EXPECT_TRUE(cards().remove("c1", "local"));
@@ -105,6 +107,7 @@ TEST_F(CardWritesTest, WritesToAnotherUsersCardOrAnUnknownIdChangeNothingAndSucc
 
   edited.id = "missing";
   EXPECT_TRUE(cards().update(edited, "local"));
+  EXPECT_TRUE(cards().update_answer(edited, "local"));
   EXPECT_TRUE(cards().update_css("missing", "", "local"));
   EXPECT_TRUE(cards().update_schedule("missing", schedule, "local"));
   EXPECT_TRUE(cards().remove("missing", "local"));
@@ -157,6 +160,44 @@ TEST_F(CardWritesTest, UpdateScheduleWritesOnlyTheSchedulingColumns) {
   expected.last_review = "2026-08-18T04:20:00.000Z";
   expected.updated_at = card.updated_at;
   EXPECT_EQ(card, expected);
+}
+
+// An answer's write: every column the scheduler sets, as given; the card's
+// content and flags as stored, and its full-text entry untouched.
+TEST_F(CardWritesTest, UpdateAnswerWritesWhatAnAnswerChangesAndKeepsContentAndFlags) {
+  Card original = sample_card("c1", "d1");
+  original.front_content = "alpha question";
+  original.flag = 2;
+  original.buried = 1;
+  original.bookmarked = 1;
+  add_card(original);
+
+  Card answered = original;
+  answered.ease_factor = 2.1;
+  answered.interval = 9;
+  answered.repetitions = 5;
+  answered.due_date = "2026-08-27";
+  answered.card_state = "relearning";
+  answered.learning_step = 1;
+  answered.due_timestamp = "2026-08-18T05:10:00";
+  answered.stability = 4.5;
+  answered.difficulty = 6.25;
+  answered.last_review = "2026-08-18T05:00:00.000Z";
+  answered.lapses = 3;
+  answered.suspended = 1;
+  answered.is_leech = 1;
+  answered.updated_at = "2026-08-18T05:00:00.000Z";
+  Card stray = answered;  // what the answer never changes, changed in the copy
+  stray.front_content = "beta";
+  stray.back_content = "gamma";
+  stray.flag = 0;
+  stray.buried = 0;
+  stray.bookmarked = 0;
+  ASSERT_TRUE(cards().update_answer(stray, "local"));
+
+  EXPECT_EQ(stored("c1"), answered);
+  EXPECT_EQ(number_at("SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH '\"alpha\"'"), 1);
+  EXPECT_EQ(number_at("SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH '\"beta\"'"), 0);
 }
 
 TEST_F(CardWritesTest, AutoUnburyReleasesOnlyThisDecksCardsWhoseDayHasPassed) {
