@@ -17,8 +17,11 @@ RELEASE_DIR := build/release
 deps:
 	./scripts/setup-deps
 
+# The QML is compiled ahead of time as in the release build, so the tests
+# run the QML users run (said explicitly: a tree configured before keeps
+# its cached value otherwise).
 build-test: deps
-	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAVIK_SANITIZE=ON -DTRAVIK_BUILD_BENCH=OFF -DTRAVIK_QML_CACHEGEN=OFF -DTRAVIK_SHARED_CORE=ON
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTRAVIK_SANITIZE=ON -DTRAVIK_BUILD_BENCH=OFF -DTRAVIK_QML_CACHEGEN=ON -DTRAVIK_SHARED_CORE=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 build-tsan: deps

@@ -20,7 +20,7 @@ import { autocompletion, completionKeymap } from "@codemirror/autocomplete";
 import { html } from "@codemirror/lang-html";
 import { css } from "@codemirror/lang-css";
 import { oneDark } from "@codemirror/theme-one-dark";
-import { connectHost, keyOut, passEscapeOut, post, reportHeight } from "./host-bridge.js";
+import { connectHost, focusEditorWithPage, keyOut, passEscapeOut, post, reportHeight } from "./host-bridge.js";
 
 let version = 0;
 let applying = false;
@@ -87,4 +87,5 @@ window.setContent = (text, basedOn) => {
 };
 
 passEscapeOut();
+focusEditorWithPage(window.focusEditor);
 connectHost(() => reportHeight());

@@ -46,6 +46,17 @@ export function passEscapeOut() {
   });
 }
 
+// The page is one field: when the host gives the page the keyboard and
+// nothing in it holds the caret yet, the editor takes it there and then.
+// Keys typed right after Tab reach the page before the host's own
+// focusEditor() call does, and would otherwise land on the page's body and
+// be lost.
+export function focusEditorWithPage(focusEditor) {
+  window.addEventListener("focus", () => {
+    if (!document.activeElement || document.activeElement === document.body) focusEditor();
+  });
+}
+
 export function reportHeight() {
   post("heightChanged", Math.ceil(document.documentElement.scrollHeight));
 }

@@ -10,7 +10,7 @@ import Underline from "@tiptap/extension-underline";
 import Image from "@tiptap/extension-image";
 import TextStyle from "@tiptap/extension-text-style";
 import Color from "@tiptap/extension-color";
-import { connectHost, keyOut, passEscapeOut, post, reportHeight } from "./host-bridge.js";
+import { connectHost, focusEditorWithPage, keyOut, passEscapeOut, post, reportHeight } from "./host-bridge.js";
 import { MediaPlayer, storedPlayers } from "./media-player.js";
 
 let contentSet = false;
@@ -128,4 +128,10 @@ window.insertCloze = () => {
 };
 
 passEscapeOut();
+// The caret at the end, and the editor focused at once rather than on the
+// next frame as the focus command does, so the very next key lands in it.
+focusEditorWithPage(() => {
+  editor.commands.focus("end");
+  editor.view.focus();
+});
 connectHost(() => reportHeight());

@@ -229,6 +229,16 @@ TestCase {
             type(part.bold)
             keyClick(Qt.Key_B, Qt.ControlModifier)
         }
+        // The page takes the keys in its own time and then tells the editor;
+        // a save before that would store part of the text.
+        const typed = shownText(parts.map(function(part) { return typeof part === "string" ? part : part.bold }).join(""))
+        tryVerify(function() { return shownText(field.text).indexOf(typed) >= 0 }, slow,
+                  fieldName + " does not hold what was typed: " + field.text)
+    }
+    // The text of a field's HTML as it reads, spaces collapsed.
+    function shownText(html) {
+        return html.replace(/<[^>]*>/g, "").replace(/&nbsp;/g, " ").replace(/&lt;/g, "<").replace(/&gt;/g, ">")
+                   .replace(/&quot;/g, "\"").replace(/&#39;/g, "'").replace(/&amp;/g, "&").replace(/\s+/g, " ")
     }
 
     // ---- studying ----------------------------------------------------

@@ -27,8 +27,9 @@ WholeAppWalk {
         // the range panel there to change the range.
         click("tabButton_insights")
         waitFor("statsEmpty")
-        verify(find("rangeSelectorPanel") !== null, "the range panel is gone in the empty state")
-        verify(find("scopePicker") !== null, "the header is gone in the empty state")
+        // Both fade in after the empty state's page appears.
+        tryVerify(function() { return find("rangeSelectorPanel") !== null }, slow, "the range panel is gone in the empty state")
+        tryVerify(function() { return find("scopePicker") !== null }, slow, "the header is gone in the empty state")
         compare(waitFor("rangeSubtitle").text, "365 days")
         shot("01-statistics-empty-year")
 

@@ -359,10 +359,14 @@ TestCase {
         frontView.runJavaScript("document.querySelector('.ProseMirror, .cm-content').focus(); true",
                                 function() { focused = true })
         tryVerify(function() { return focused && frontView.activeFocus }, 10000)
+        const leftFront = spy(front, "tabbedOut")
         keyClick(Qt.Key_Tab)
-        tryVerify(function() { return backView.activeFocus }, 10000)
+        tryVerify(function() { return backView.activeFocus }, 10000,
+                  "Tab left the Front page " + leftFront.count + " times; the keyboard is on "
+                  + frontView.Window.window.activeFocusItem + " (Front's page: " + frontView.activeFocus + ")")
         keyClick("x")
-        tryVerify(function() { return sheet.viewModel.fieldValues["Back"] === data.typed }, 10000)
+        tryVerify(function() { return sheet.viewModel.fieldValues["Back"] === data.typed }, 10000,
+                  "Back holds " + JSON.stringify(sheet.viewModel.fieldValues))
         compare(sheet.viewModel.fieldValues["Front"] || "", "")
 
         keyClick(Qt.Key_Tab)

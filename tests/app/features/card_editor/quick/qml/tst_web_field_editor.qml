@@ -94,6 +94,22 @@ TestCase {
         tryVerify(function() { return edited.count > 0 && edited.signalArguments[edited.count - 1][0] === data.typed }, 10000)
     }
 
+    // Keys typed the moment a page is given the keyboard (as after Tab from
+    // the field before it) land in its editor, before any focusEditor().
+    function test_keys_typed_as_the_page_takes_the_keyboard_reach_its_editor_data() {
+        return [
+            { tag: "rich text", kind: "rich", stored: "<p>x</p>" },
+            { tag: "source", kind: "code", stored: "x" },
+        ]
+    }
+    function test_keys_typed_as_the_page_takes_the_keyboard_reach_its_editor(data) {
+        const editor = open({ kind: data.kind, text: "" })
+        const edited = createTemporaryObject(spyComponent, testCase, { target: editor, signalName: "edited" })
+        typeKeys(editor, "x")
+        tryVerify(function() { return edited.count > 0 }, 10000, "the key never reached the editor")
+        compare(edited.signalArguments[edited.count - 1][0], data.stored)
+    }
+
     // Tab leaves the page (Shift+Tab backwards), except inside a list,
     // where it indents the item as before.
     function test_tab_leaves_the_rich_text_page_but_indents_a_list_item() {
