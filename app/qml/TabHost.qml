@@ -9,6 +9,8 @@
 // `navigation` property the host sets it to itself, so the screen may call
 // navigation.push("<route>", properties), navigation.back() and reach
 // navigation.overlays. A screen's `title` names it in the header.
+// `leaving` turns true when a tab change replaced the host, before the
+// next host is built: a screen saves then what it still holds.
 import QtQuick
 import QtQuick.Controls
 import Travik.UI
@@ -25,6 +27,7 @@ FocusScope {
     readonly property Item currentScreen: screens.length > 0 ? screens[screens.length - 1] : null
     readonly property bool canGoBack: screens.length > 1
     readonly property int depth: screens.length
+    property bool leaving: false
 
     objectName: "tabHost_" + tab
 

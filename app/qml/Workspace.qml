@@ -32,6 +32,9 @@ FocusScope {
 
     function show(animate) {
         const leaving = currentHost
+        // Told first, so what its screens save is asked before the next
+        // host's screens load.
+        if (leaving) leaving.leaving = true
         const incoming = hostComponent.createObject(holder, {
             tab: appState.selectedTab, tabTitle: titleOf(appState.selectedTab),
             services: services, overlays: overlays,

@@ -24,6 +24,15 @@ Item {
 
     Component.onCompleted: viewModel.load()
     Component.onDestruction: viewModel.flush()
+    // An edit waiting for the autosave is saved as soon as the screen is
+    // hidden or its tab is left (it still shows through the slide), so the
+    // next settings screen reads it.
+    onVisibleChanged: if (!visible) viewModel.flush()
+    Connections {
+        target: view.navigation
+        ignoreUnknownSignals: true
+        function onLeavingChanged() { if (view.navigation.leaving) view.viewModel.flush() }
+    }
 
     function routeUrl(name) {
         return catalog ? catalog.routeUrl(name) : ""

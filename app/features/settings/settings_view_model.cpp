@@ -30,22 +30,22 @@ FfiUserPreferences SettingsViewModel::defaults() {
   return prefs;
 }
 
-SettingsViewModel::SettingsViewModel(QObject* parent) : SettingsViewModel(PreferencesSource{}, parent) {}
+SettingsViewModel::SettingsViewModel(QObject* parent) : SettingsViewModel(PreferencesSource{}, nullptr, parent) {}
 
-SettingsViewModel::SettingsViewModel(PreferencesSource store, QObject* parent)
-    : AsyncViewModel(parent), store_(std::move(store)) {
+SettingsViewModel::SettingsViewModel(PreferencesSource store, QThreadPool* ordered, QObject* parent)
+    : AsyncViewModel(parent), store_(std::move(store)), ordered_(ordered) {
   autosave_.setSingleShot(true);
   autosave_.setInterval(kAutosaveDelayMs);
   connect(&autosave_, &QTimer::timeout, this, &SettingsViewModel::save);
 }
 
 SettingsViewModel::~SettingsViewModel() {
-  // The last edit is not lost with the screen: it is written on a worker
-  // that holds its own handle of the store.
+  // The last edit is not lost with the screen: it is written, after the
+  // calls before it, on a worker that holds its own handle of the store.
   if (!autosave_.isActive() || !store_) return;
   auto store = store_();
   if (!store) return;
-  QThreadPool::globalInstance()->start([store, prefs = prefs_] { (void)store->update(prefs); });
+  ordered()->start([store, prefs = prefs_] { (void)store->update(prefs); });
 }
 
 void SettingsViewModel::set_services(app::AppServices* services) {
@@ -53,6 +53,7 @@ void SettingsViewModel::set_services(app::AppServices* services) {
   services_ = services;
   if (services_) {
     store_ = facade_preferences(services_->core_source(), [services] { return app::current_user_id_of(services); });
+    ordered_ = services_->ordered_worker();
   }
   emit servicesChanged();
 }
@@ -120,21 +121,16 @@ void SettingsViewModel::set_state(bool& flag, bool value) {
 
 // ---- core calls ----
 
+// Loads and saves queue on the one ordered worker: a load reads every save
+// asked before it, this screen's pending edit (written first) and the last
+// edit of a screen that was left.
 void SettingsViewModel::load() {
   auto store = store_ ? store_() : nullptr;
   if (!store) return;
-  // A pending edit is written first, in the same job, so the load reads it.
-  std::optional<FfiUserPreferences> pending;
-  if (autosave_.isActive()) {
-    autosave_.stop();
-    pending = prefs_;
-  }
+  flush();
   set_state(loading_, true);
   run_load<FfiUserPreferences>(
-      [store, pending]() -> app::Outcome<FfiUserPreferences> {
-        if (pending) {
-          if (auto saved = store->update(*pending); !saved) return std::unexpected("Failed to save settings: " + saved.error());
-        }
+      [store]() -> app::Outcome<FfiUserPreferences> {
         auto prefs = store->get();
         if (!prefs) return std::unexpected("Failed to load settings: " + prefs.error());
         return *prefs;
@@ -143,38 +139,34 @@ void SettingsViewModel::load() {
         show(prefs);
         set_state(loading_, false);
       },
-      [this](const QString&) { set_state(loading_, false); });
+      [this](const QString&) { set_state(loading_, false); }, ordered());
 }
 
+// Each save writes the values as they stand now; on the ordered worker the
+// last one asked lands last.
 void SettingsViewModel::save() {
   autosave_.stop();
   auto store = store_ ? store_() : nullptr;
   if (!store) return;
-  if (saving_) {
-    // One save at a time, so an older one never lands last.
-    save_again_ = true;
-    return;
-  }
-  set_state(saving_, true);
+  if (saves_in_flight_++ == 0) emit stateChanged();
   run_action<bool>(
       [store, prefs = prefs_]() -> app::Outcome<bool> {
         if (auto saved = store->update(prefs); !saved) return std::unexpected("Failed to save settings: " + saved.error());
         return true;
       },
-      [this](bool&) { finish_save(); }, [this](const QString&) { finish_save(); });
+      [this](bool&) { finish_save(); }, [this](const QString&) { finish_save(); }, ordered());
 }
 
 void SettingsViewModel::finish_save() {
-  set_state(saving_, false);
-  if (save_again_) {
-    save_again_ = false;
-    save();
-  }
+  if (--saves_in_flight_ == 0) emit stateChanged();
 }
 
 void SettingsViewModel::flush() {
   if (autosave_.isActive()) save();
 }
+
+// Without one (its owner is gone) the shared pool still saves, unordered.
+QThreadPool* SettingsViewModel::ordered() const { return ordered_ ? ordered_.data() : QThreadPool::globalInstance(); }
 
 void SettingsViewModel::resetToDefaults() {
   FfiUserPreferences prefs = defaults();

@@ -2,11 +2,15 @@
 // and relearning steps, intervals, desired retention, leech threshold and
 // the review timer. They are loaded from the core when the screen opens and
 // saved by themselves 400 ms after the last edit (one save per burst of
-// clicks or keys); a pending save is flushed when the screen goes and
-// before a load. Loading, saving, fitting the scheduler's weights and
-// restoring them run on workers.
+// clicks or keys); a pending save is flushed when the screen is hidden or
+// left, when it goes, and before a load. Loads and saves run in the order
+// they were asked on one worker that every settings screen shares, so a
+// screen opened while the last one's save runs reads what it wrote.
+// Fitting the scheduler's weights and restoring them run on other workers.
 #pragma once
 
+#include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -44,8 +48,9 @@ class SettingsViewModel : public app::AsyncViewModel {
   static constexpr int kAutosaveDelayMs = 400;
 
   explicit SettingsViewModel(QObject* parent = nullptr);
-  // For tests: the store instead of the services' core.
-  SettingsViewModel(PreferencesSource store, QObject* parent = nullptr);
+  // For tests: the store instead of the services' core, and the worker
+  // that keeps its loads and saves in order (it must have one thread).
+  SettingsViewModel(PreferencesSource store, QThreadPool* ordered, QObject* parent = nullptr);
   ~SettingsViewModel() override;
 
   app::AppServices* services() const { return services_; }
@@ -65,7 +70,7 @@ class SettingsViewModel : public app::AsyncViewModel {
   int leech_threshold() const { return prefs_.leech_threshold; }
   bool show_timer() const { return prefs_.show_timer; }
   bool is_loading() const { return loading_; }
-  bool is_saving() const { return saving_; }
+  bool is_saving() const { return saves_in_flight_ > 0; }
   bool is_optimizing() const { return optimizing_; }
   QString optimize_summary() const { return summary_; }
 
@@ -86,7 +91,8 @@ class SettingsViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void resetToDefaults();
   Q_INVOKABLE void optimizeFsrsParameters();
   Q_INVOKABLE void resetFsrsParameters();
-  // Saves now what waits for the autosave (the screen is going).
+  // Saves now what waits for the autosave (the screen is hidden, left or
+  // going).
   Q_INVOKABLE void flush();
 
   static facade::FfiUserPreferences defaults();
@@ -103,17 +109,18 @@ class SettingsViewModel : public app::AsyncViewModel {
   void show(const facade::FfiUserPreferences& prefs);
   void set_state(bool& flag, bool value);
   void finish_save();
+  QThreadPool* ordered() const;
 
   app::AppServices* services_ = nullptr;
   PreferencesSource store_;
+  QPointer<QThreadPool> ordered_;
   facade::FfiUserPreferences prefs_ = defaults();
   QString learning_text_ = "1, 10";
   QString relearning_text_ = "10";
   QTimer autosave_;
   bool suppress_autosave_ = false;
   bool loading_ = false;
-  bool saving_ = false;
-  bool save_again_ = false;
+  int saves_in_flight_ = 0;
   bool optimizing_ = false;
   QString summary_;
 };

@@ -27,9 +27,14 @@
 //     none); `account`: the account view model the sign-in screens share.
 //   - `sync_slot()`: where the sync feature plugs in its actions (C++ only;
 //     null in tests that have none).
+//   - `ordered_worker()`: one worker thread for core calls that must run in
+//     the order they were made, also across screens (C++ only): a leaving
+//     screen's last save before the next screen's load of the same rows.
+//     Short calls only: each one waits for all before it.
 #pragma once
 
 #include <QObject>
+#include <QThreadPool>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -92,7 +97,9 @@ class AppServices : public QObject {
   };
 
   // Every pointer must outlive this object.
-  explicit AppServices(Parts parts, QObject* parent = nullptr) : QObject(parent), parts_(std::move(parts)) {}
+  explicit AppServices(Parts parts, QObject* parent = nullptr) : QObject(parent), parts_(std::move(parts)) {
+    ordered_.setMaxThreadCount(1);
+  }
 
   const CoreSource& core_source() const { return parts_.core; }
   NotificationCenter* events() const { return parts_.events; }
@@ -109,6 +116,7 @@ class AppServices : public QObject {
   AccountSession* account_session() const { return parts_.account_session; }
   AccountViewModel* account() const { return parts_.account; }
   SyncActionsSlot* sync_slot() const { return parts_.sync_slot; }
+  QThreadPool* ordered_worker() { return &ordered_; }
   std::string current_user_id() const {
     return parts_.account_session ? parts_.account_session->user_id() : std::string(kLocalUserId);
   }
@@ -117,6 +125,8 @@ class AppServices : public QObject {
 
  private:
   Parts parts_;
+  // Its destruction waits for the calls still queued (a last save).
+  QThreadPool ordered_;
 };
 
 // The user whose rows a view model reads and writes: "local" when it has

@@ -24,6 +24,8 @@ void AsyncViewModel::finished(quint64 generation, const std::function<void()>& d
   if (--in_flight_ == 0) emit busyChanged();
 }
 
-void AsyncViewModel::start_on_worker(std::function<void()> task) { pool_->start(std::move(task)); }
+void AsyncViewModel::start_on_worker(std::function<void()> task, QThreadPool* pool) {
+  (pool ? pool : pool_)->start(std::move(task));
+}
 
 }  // namespace travik::app

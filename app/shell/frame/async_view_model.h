@@ -5,7 +5,9 @@
 // (imports, saves) are never superseded. A view model destroyed while its
 // work runs never hears of it: the outcome is dropped on the main thread.
 //
-// Subclasses call run_load / run_action from the main thread. `work` runs on
+// Subclasses call run_load / run_action from the main thread, optionally
+// naming the pool the work runs on (a one-thread pool keeps calls in the
+// order they were made). `work` runs on
 // the worker and must capture what it needs by value (the facade handle,
 // the arguments), never `this`; `apply` runs on the main thread only when
 // the outcome is wanted and succeeded, `failed` (optional) when it is
@@ -54,18 +56,21 @@ class AsyncViewModel : public QObject {
   using Failed = std::function<void(const QString&)>;
 
   template <class T>
-  void run_load(std::function<Outcome<T>()> work, std::function<void(T&)> apply, Failed failed = {}) {
-    run<T>(++load_generation_, std::move(work), std::move(apply), std::move(failed));
+  void run_load(std::function<Outcome<T>()> work, std::function<void(T&)> apply, Failed failed = {},
+                QThreadPool* pool = nullptr) {
+    run<T>(++load_generation_, std::move(work), std::move(apply), std::move(failed), pool);
   }
   template <class T>
-  void run_action(std::function<Outcome<T>()> work, std::function<void(T&)> apply, Failed failed = {}) {
-    run<T>(0, std::move(work), std::move(apply), std::move(failed));
+  void run_action(std::function<Outcome<T>()> work, std::function<void(T&)> apply, Failed failed = {},
+                  QThreadPool* pool = nullptr) {
+    run<T>(0, std::move(work), std::move(apply), std::move(failed), pool);
   }
   void set_error(const QString& error);
 
  private:
   template <class T>
-  void run(quint64 generation, std::function<Outcome<T>()> work, std::function<void(T&)> apply, Failed failed) {
+  void run(quint64 generation, std::function<Outcome<T>()> work, std::function<void(T&)> apply, Failed failed,
+           QThreadPool* pool) {
     started();
     QPointer<AsyncViewModel> self(this);
     auto finish = [self, generation, apply = std::move(apply), failed = std::move(failed)](Outcome<T> outcome) mutable {
@@ -79,15 +84,18 @@ class AsyncViewModel : public QObject {
         if (failed) failed(outcome.error());
       });
     };
-    start_on_worker([work = std::move(work), finish = std::move(finish), post = post_.poster()]() mutable {
-      auto outcome = std::make_shared<Outcome<T>>(work());
-      post([finish = std::move(finish), outcome]() mutable { finish(std::move(*outcome)); });
-    });
+    start_on_worker(
+        [work = std::move(work), finish = std::move(finish), post = post_.poster()]() mutable {
+          auto outcome = std::make_shared<Outcome<T>>(work());
+          post([finish = std::move(finish), outcome]() mutable { finish(std::move(*outcome)); });
+        },
+        pool);
   }
   void started();
   // Runs `deliver` unless a newer load superseded `generation` (0: an action).
   void finished(quint64 generation, const std::function<void()>& deliver);
-  void start_on_worker(std::function<void()> task);
+  // On `pool`, or on the view model's own pool when it is null.
+  void start_on_worker(std::function<void()> task, QThreadPool* pool);
 
   QThreadPool* pool_;
   MainThreadPost post_;

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include "app/features/settings/settings_view_model.h"
 #include "tests/app/shell/account/switchable_session.h"
@@ -25,7 +26,9 @@ TEST(FacadePreferences, NewCardsPerDayOfFiveOffersFiveNewCards) {
     ASSERT_TRUE(db->create_card(deck->id, "front " + std::to_string(i), "back", "basic").has_value());
   }
 
-  SettingsViewModel vm(facade_preferences([db] { return db; }));
+  QThreadPool ordered;
+  ordered.setMaxThreadCount(1);
+  SettingsViewModel vm(facade_preferences([db] { return db; }), &ordered);
   vm.load();
   ASSERT_TRUE(app::test::wait_until([&] { return !vm.busy(); }));
   EXPECT_EQ(vm.learning_steps(), "1, 10") << "a new user's stored list, shown without brackets";

@@ -1,12 +1,15 @@
 // The study preferences over a recording store: one save per burst of
 // edits, none after a load, one on reset, a pending edit kept when the
-// screen goes, and the weight fitting's summary and refusals.
+// screen goes, a screen opened while the last one's save runs reading it,
+// and the weight fitting's summary and refusals.
 #include "app/features/settings/settings_view_model.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
+#include <condition_variable>
 #include <mutex>
 
 #include "tests/app/shell/frame/wait_until.h"
@@ -26,7 +29,9 @@ class RecordingStore : public PreferencesStore {
     return stored;
   }
   StoreResult<void> update(const FfiUserPreferences& prefs) override {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    ++writes_begun_;
+    released_.wait(lock, [&] { return !writes_held_; });
     updates.push_back(prefs);
     if (!save_error.isEmpty()) return std::unexpected(save_error);
     stored = prefs;
@@ -44,6 +49,26 @@ class RecordingStore : public PreferencesStore {
     std::lock_guard lock(mutex_);
     return updates.size();
   }
+  int writes_begun() {
+    std::lock_guard lock(mutex_);
+    return writes_begun_;
+  }
+  // While held, a write waits inside the store (a slow disk).
+  void hold_writes() {
+    std::lock_guard lock(mutex_);
+    writes_held_ = true;
+  }
+  void release_writes() {
+    {
+      std::lock_guard lock(mutex_);
+      writes_held_ = false;
+    }
+    released_.notify_all();
+  }
+  FfiUserPreferences stored_now() {
+    std::lock_guard lock(mutex_);
+    return stored;
+  }
 
   FfiUserPreferences stored = SettingsViewModel::defaults();
   std::vector<FfiUserPreferences> updates;
@@ -53,16 +78,28 @@ class RecordingStore : public PreferencesStore {
 
  private:
   std::mutex mutex_;
+  std::condition_variable released_;
+  bool writes_held_ = false;
+  int writes_begun_ = 0;
 };
 
 struct SettingsFixture : ::testing::Test {
   std::shared_ptr<RecordingStore> store = std::make_shared<RecordingStore>();
   bool core_open = true;
+  // What the application's services give every settings screen.
+  QThreadPool ordered;
 
-  void SetUp() override { app::test::ensure_qt_application(); }
+  void SetUp() override {
+    app::test::ensure_qt_application();
+    ordered.setMaxThreadCount(1);
+  }
+  void TearDown() override {
+    store->release_writes();
+    ordered.waitForDone();
+  }
   std::unique_ptr<SettingsViewModel> make() {
     return std::make_unique<SettingsViewModel>(
-        [this]() -> std::shared_ptr<PreferencesStore> { return core_open ? store : nullptr; });
+        [this]() -> std::shared_ptr<PreferencesStore> { return core_open ? store : nullptr; }, &ordered);
   }
   static void settle(SettingsViewModel& vm) {
     ASSERT_TRUE(app::test::wait_until([&] { return !vm.busy(); }));
@@ -149,6 +186,57 @@ TEST_F(SettingsFixture, APendingEditIsSavedWhenTheScreenGoesAndBeforeALoad) {
   settle(*vm);
   EXPECT_EQ(vm->max_reviews_per_day(), 90) << "the load read the edit it wrote first";
   EXPECT_EQ(store->stored.max_reviews_per_day, 90);
+}
+
+// The learner edits, leaves the tab and comes back while that edit is
+// still being written: the new screen shows it, and its own edit keeps
+// both. How the first screen's save got under way differs per case.
+TEST_F(SettingsFixture, AScreenOpenedWhileTheLastOnesSaveRunsReadsItsEdit) {
+  struct Case {
+    const char* name;
+    std::function<void(SettingsViewModel&, RecordingStore&)> leave;
+  };
+  const std::vector<Case> cases = {
+      {"left before the autosave: the edit is flushed",
+       [](SettingsViewModel& first, RecordingStore&) {
+         first.setNewCardsPerDay(5);
+         first.flush();
+       }},
+      {"left while the autosave writes",
+       [](SettingsViewModel& first, RecordingStore& store) {
+         first.setNewCardsPerDay(5);
+         ASSERT_TRUE(app::test::wait_until([&] { return store.writes_begun() == 1; }, 2000));
+       }},
+      {"edited again while the autosave writes, then left",
+       [](SettingsViewModel& first, RecordingStore& store) {
+         first.setNewCardsPerDay(10);
+         ASSERT_TRUE(app::test::wait_until([&] { return store.writes_begun() == 1; }, 2000));
+         first.setNewCardsPerDay(5);
+         first.flush();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store = std::make_shared<RecordingStore>();
+    store->hold_writes();
+    auto first = make();
+    c.leave(*first, *store);
+    auto second = make();
+    second->load();
+    // A load that does not wait for the write in flight finishes meanwhile.
+    QTest::qWait(100);
+    store->release_writes();
+    settle(*second);
+    EXPECT_EQ(second->new_cards_per_day(), 5);
+
+    second->setMaxReviewsPerDay(90);
+    second->flush();
+    first.reset();
+    settle(*second);
+    ordered.waitForDone();
+    EXPECT_EQ(store->stored_now().new_cards_per_day, 5);
+    EXPECT_EQ(store->stored_now().max_reviews_per_day, 90);
+  }
 }
 
 TEST_F(SettingsFixture, FailuresReadWithTheirPrefixesAndKeepTheValues) {

@@ -95,9 +95,9 @@ WholeAppWalk {
         steps.selectAll()
         type("[2, 20]")
         tryVerify(function() { return find("stepsHint:Learning steps (min)") === null }, slow)
-        wait(600)  // the autosave
 
-        // Leaving the tab and coming back reads what the core stored.
+        // Leaving the tab before the autosave and coming back at once reads
+        // what the core stored: nothing waiting is lost or read stale.
         click("tabButton_dashboard")
         openSettings()
         openSection("Daily limits")
