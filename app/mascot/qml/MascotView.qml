@@ -93,7 +93,7 @@ Item {
 
     Accessible.role: Accessible.Button
     Accessible.name: "Travik the elephant mascot, feeling " + knownMood
-    Accessible.description: full ? "Tap to greet, double-tap to wave, long-press for quick actions" : "Tap to greet"
+    Accessible.description: full ? "Click to greet, double-click to wave, press and hold for quick actions" : "Click to greet"
     Accessible.onPressAction: greet(true)
 
     MascotReactions {

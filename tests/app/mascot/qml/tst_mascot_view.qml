@@ -162,10 +162,10 @@ Item {
         function test_accessibility() {
             const basic = createTemporaryObject(mascotComponent, root, { mood: "thinking" })
             compare(basic.Accessible.name, "Travik the elephant mascot, feeling thinking")
-            compare(basic.Accessible.description, "Tap to greet")
+            compare(basic.Accessible.description, "Click to greet")
             const full = createTemporaryObject(mascotComponent, root, { mood: "nonsense", interactionLevel: "full" })
             compare(full.Accessible.name, "Travik the elephant mascot, feeling thinking")
-            compare(full.Accessible.description, "Tap to greet, double-tap to wave, long-press for quick actions")
+            compare(full.Accessible.description, "Click to greet, double-click to wave, press and hold for quick actions")
         }
 
         function test_accessoriesAreWorn() {
