@@ -20,8 +20,6 @@ struct BiometryAvailability {
 struct BiometricCheck {
   enum class Outcome { matched, not_matched, failed };
   Outcome outcome = Outcome::failed;
-  // For the lock screen: what went wrong, when not matched.
-  QString message;
 };
 
 namespace biometric_text {
@@ -29,11 +27,6 @@ inline constexpr const char* no_service = "No fingerprint or face sign-in is ava
 inline constexpr const char* no_reader = "No fingerprint reader is connected to this computer.";
 inline constexpr const char* no_enrolled_finger =
     "No fingerprint is enrolled for your account. Add one in your system's user settings, then come back.";
-inline constexpr const char* not_matched = "Fingerprint not recognised. Try again or enter your PIN.";
-inline constexpr const char* timed_out = "No finger was read in time. Try again or enter your PIN.";
-inline constexpr const char* service_stopped = "The fingerprint service stopped. Enter your PIN.";
-inline constexpr const char* reader_busy = "The fingerprint reader is in use by another program. Enter your PIN.";
-inline constexpr const char* reader_failed = "The fingerprint reader could not check your finger. Enter your PIN.";
 }  // namespace biometric_text
 
 class BiometricUnlock {

@@ -38,14 +38,6 @@ bool fprint_error(const QDBusError& error, const char* name) {
   return error.name() == QStringLiteral("net.reactivated.Fprint.Error.") + name;
 }
 
-// Why a check could not start or run, in the lock screen's words.
-QString check_failure(const QDBusError& error) {
-  if (no_service(error)) return biometric_text::service_stopped;
-  if (fprint_error(error, "AlreadyInUse")) return biometric_text::reader_busy;
-  if (fprint_error(error, "NoEnrolledPrints")) return biometric_text::no_enrolled_finger;
-  return biometric_text::reader_failed;
-}
-
 }  // namespace
 
 QString current_os_user() {
@@ -73,7 +65,7 @@ FprintdBiometrics::FprintdBiometrics(QDBusConnection bus, std::chrono::milliseco
       user_(std::move(user)),
       watcher_(kService, bus_, QDBusServiceWatcher::WatchForUnregistration) {
   limit_.setSingleShot(true);
-  connect(&limit_, &QTimer::timeout, this, [this] { finish({BiometricCheck::Outcome::failed, biometric_text::timed_out}); });
+  connect(&limit_, &QTimer::timeout, this, [this] { finish({BiometricCheck::Outcome::failed}); });
   connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this, &FprintdBiometrics::service_left);
 }
 
@@ -151,13 +143,12 @@ void FprintdBiometrics::start(quint64 id) {
     if (!current(id)) return;
     if (is_error(reply)) {
       const QDBusError error(reply);
-      finish({BiometricCheck::Outcome::failed, fprint_error(error, "NoSuchDevice") ? QString(biometric_text::no_reader)
-                                                                                    : check_failure(error)});
+      finish({BiometricCheck::Outcome::failed});
       return;
     }
     const auto device = reply.arguments().value(0).value<QDBusObjectPath>().path();
     if (device.isEmpty()) {
-      finish({BiometricCheck::Outcome::failed, biometric_text::no_reader});
+      finish({BiometricCheck::Outcome::failed});
       return;
     }
     claim(id, device);
@@ -180,7 +171,7 @@ void FprintdBiometrics::claim(quint64 id, const QString& device) {
     }
     if (is_error(reply)) {
       session_->claim_sent = false;
-      finish({BiometricCheck::Outcome::failed, check_failure(QDBusError(reply))});
+      finish({BiometricCheck::Outcome::failed});
       return;
     }
     session_->claimed = true;
@@ -195,7 +186,7 @@ void FprintdBiometrics::start_verify(quint64 id) {
   call(device, kDevice, "VerifyStart", {QStringLiteral("any")}, [this, id](const QDBusMessage& reply) {
     if (!current(id) || !is_error(reply)) return;
     session_->verify_sent = false;
-    finish({BiometricCheck::Outcome::failed, check_failure(QDBusError(reply))});
+    finish({BiometricCheck::Outcome::failed});
   });
 }
 
@@ -205,11 +196,11 @@ void FprintdBiometrics::on_verify_status(const QString& result, bool done) {
   // another touch itself.
   if (!done) return;
   if (result == "verify-match") {
-    finish({BiometricCheck::Outcome::matched, {}});
+    finish({BiometricCheck::Outcome::matched});
   } else if (result == "verify-no-match") {
-    finish({BiometricCheck::Outcome::not_matched, biometric_text::not_matched});
+    finish({BiometricCheck::Outcome::not_matched});
   } else {
-    finish({BiometricCheck::Outcome::failed, biometric_text::reader_failed});
+    finish({BiometricCheck::Outcome::failed});
   }
 }
 
@@ -276,7 +267,7 @@ void FprintdBiometrics::service_left() {
   if (session_) {
     session_->claim_sent = false;
     session_->claimed = false;
-    finish({BiometricCheck::Outcome::failed, biometric_text::service_stopped});
+    finish({BiometricCheck::Outcome::failed});
   }
 }
 

@@ -28,10 +28,10 @@ struct FakeBiometrics : BiometricUnlock {
     ++cancels;
     running = {};
   }
-  void answer(BiometricCheck::Outcome outcome, const QString& message = {}) {
+  void answer(BiometricCheck::Outcome outcome) {
     auto done = std::exchange(running, {});
     ASSERT_TRUE(done) << "no check is running";
-    done({outcome, message});
+    done({outcome});
   }
 };
 

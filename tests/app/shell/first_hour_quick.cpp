@@ -66,7 +66,7 @@ class StandInFingerprint : public travik::app::BiometricUnlock {
   void cancel() override { running_ = {}; }
   bool touch() {
     auto done = std::exchange(running_, {});
-    if (done) done({travik::app::BiometricCheck::Outcome::matched, {}});
+    if (done) done({travik::app::BiometricCheck::Outcome::matched});
     return bool(done);
   }
 

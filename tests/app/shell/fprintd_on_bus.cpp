@@ -125,13 +125,12 @@ TEST_F(Fprintd, EveryOtherFinalStatusIsNoMatch) {
   struct Case {
     const char* status;
     Outcome outcome;
-    const char* message;
   };
   const Case cases[] = {
-      {"verify-no-match", Outcome::not_matched, biometric_text::not_matched},
-      {"verify-disconnected", Outcome::failed, biometric_text::reader_failed},
-      {"verify-unknown-error", Outcome::failed, biometric_text::reader_failed},
-      {"verify-retry-scan", Outcome::failed, biometric_text::reader_failed},
+      {"verify-no-match", Outcome::not_matched},
+      {"verify-disconnected", Outcome::failed},
+      {"verify-unknown-error", Outcome::failed},
+      {"verify-retry-scan", Outcome::failed},
   };
   auto under_test = biometrics();
   for (const Case& c : cases) {
@@ -141,8 +140,7 @@ TEST_F(Fprintd, EveryOtherFinalStatusIsNoMatch) {
     fake.status(c.status, true);
     ASSERT_TRUE(test::wait_until([&] { return answer.has_value(); })) << c.status;
     EXPECT_EQ(answer->outcome, c.outcome) << c.status;
-    EXPECT_EQ(answer->message, c.message) << c.status;
-    ASSERT_TRUE(released()) << c.status;
+      ASSERT_TRUE(released()) << c.status;
     EXPECT_EQ(fake.calls, kFullVerify) << c.status;
   }
   EXPECT_TRUE(fake.broken_rules.isEmpty()) << fake.broken_rules.join("; ").toStdString();
@@ -175,7 +173,6 @@ TEST_F(Fprintd, TheServiceLeavingDuringAVerificationEndsTheCheck) {
   fake.vanish();
   ASSERT_TRUE(test::wait_until([&] { return answer.has_value(); }));
   EXPECT_EQ(answer->outcome, Outcome::failed);
-  EXPECT_EQ(answer->message, biometric_text::service_stopped);
   test::wait_until([] { return false; }, 200);
   EXPECT_EQ(fake.calls, calls_before) << "nothing is sent to a service that has gone";
 
@@ -223,7 +220,6 @@ TEST_F(Fprintd, NoFingerInTimeEndsTheCheckAndFreesTheReader) {
   under_test->evaluate("Unlock", [&answer](BiometricCheck check) { answer = check; });
   ASSERT_TRUE(test::wait_until([&] { return answer.has_value(); }));
   EXPECT_EQ(answer->outcome, Outcome::failed);
-  EXPECT_EQ(answer->message, biometric_text::timed_out);
   // However far the check had come, the reader ends up free.
   ASSERT_TRUE(test::wait_until([&] { return !fake.claimed && !fake.claim_waiting(); }));
   test::wait_until([] { return false; }, 200);
@@ -238,7 +234,6 @@ TEST_F(Fprintd, AReaderInUseElsewhereIsAFailureWithoutAVerification) {
   under_test->evaluate("Unlock", [&](BiometricCheck check) { answer = check; });
   ASSERT_TRUE(test::wait_until([&] { return answer.has_value(); }));
   EXPECT_EQ(answer->outcome, Outcome::failed);
-  EXPECT_EQ(answer->message, biometric_text::reader_busy);
   test::wait_until([] { return false; }, 200);
   EXPECT_EQ(fake.calls, QStringList{"Claim learner"});
 }

@@ -428,7 +428,7 @@ TEST_F(BiometricLock, AFailedCheckShakesAndLeavesThePinWayOpen) {
   settings->setValue(kBiometricEnabledKey, true);
   auto lock = shown();
   ASSERT_TRUE(lock->biometric_checking());
-  biometrics.answer(BiometricCheck::Outcome::not_matched, biometric_text::not_matched);
+  biometrics.answer(BiometricCheck::Outcome::not_matched);
   EXPECT_FALSE(lock->unlocking());
   EXPECT_FALSE(lock->biometric_checking());
   EXPECT_EQ(lock->pin_error(), "");

@@ -217,7 +217,7 @@ TEST_F(LockScreenWithFingerprint, AsksForAFingerAtOnceAndKeepsThePinOpen) {
   EXPECT_TRUE(button->isVisible());
   shots("fingerprint");
 
-  biometrics_.answer(BiometricCheck::Outcome::not_matched, biometric_text::not_matched);
+  biometrics_.answer(BiometricCheck::Outcome::not_matched);
   ASSERT_TRUE(test::wait_until([&] { return app_->lock()->biometric_fail_trigger() == 1; }));
   EXPECT_EQ(app_->lock()->pin_error(), "") << "a finger that does not match shows no text";
   EXPECT_TRUE(pin_field()->isEnabled());
