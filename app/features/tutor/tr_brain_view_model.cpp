@@ -49,7 +49,8 @@ void TrBrainViewModel::set_active_index(int index) {
 QVariantList TrBrainViewModel::tabs() const {
   QVariantList out;
   for (const TabItem& item : kTabs) {
-    out.append(QVariantMap{{"title", item.title},
+    out.append(QVariantMap{{"id", item.raw},
+                           {"title", item.title},
                            {"systemImage", item.symbol},
                            {"selectedSystemImage", item.selected_symbol},
                            {"raw", item.raw}});

@@ -113,7 +113,7 @@ WholeAppWalk {
         click("tabButton_trbrain")
         const tab = waitFor("trBrainScreen")
         const bar = waitFor("trBrainTabBar", tab)
-        mouseClick(bar, bar.width / 2, bar.height / 2)
+        click("underlineTab_generate", bar)
         const screen = waitFor("generateScreen", tab)
         waitFor("generateHero", screen)
         const picker = waitFor("targetDeckPicker", screen)
@@ -346,7 +346,7 @@ WholeAppWalk {
         click("tabButton_trbrain")
         const tab = waitFor("trBrainScreen")
         const bar = waitFor("trBrainTabBar", tab)
-        mouseClick(bar, bar.width / 2, bar.height / 2)
+        click("underlineTab_generate", bar)
         const screen = waitFor("generateScreen", tab)
         tryVerify(function() { return screen.viewModel.selectedDeckId !== "" }, slow)
         const deckName = screen.viewModel.availableDecks[0].name

@@ -65,7 +65,7 @@ WholeAppWalk {
         click("tabButton_trbrain")
         const screen = waitFor("trBrainScreen")
         const bar = waitFor("trBrainTabBar", screen)
-        mouseClick(bar, bar.width * 5 / 6, bar.height / 2)
+        click("underlineTab_explain", bar)
         const picker = waitFor("explainPicker", screen)
         firstHour.queueModelStream(["## Cell energy\n\n", "Cells make **ATP**.\n\n", "- it stores energy\n- cells spend it\n\n",
                                     "> one phosphate less\n\n", "| Form | Phosphates |\n|---|---|\n| ATP | 3 |\n"], 20)

@@ -21,7 +21,7 @@ WholeAppWalk {
         click("tabButton_trbrain")
         const tab = waitFor("trBrainScreen")
         const bar = waitFor("trBrainTabBar", tab)
-        mouseClick(bar, bar.width / 2, bar.height / 2)
+        click("underlineTab_generate", bar)
         const screen = waitFor("generateScreen", tab)
         tryVerify(function() { return screen.viewModel.selectedDeckId !== "" }, slow)
         return screen

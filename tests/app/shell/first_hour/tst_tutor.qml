@@ -28,7 +28,7 @@ WholeAppWalk {
 
         // The sub-tab bar: Chat, Generate, Explain, one third each.
         const bar = waitFor("trBrainTabBar", screen)
-        mouseClick(bar, bar.width / 6, bar.height / 2)
+        click("underlineTab_chat", bar)
         waitFor("chatEmptyState", screen)
         shot("tutor-chat-empty")
 
@@ -141,7 +141,7 @@ WholeAppWalk {
         waitFor("chatEmptyState", screen)
 
         // Explain: the imported deck's cards, searched, and one explained.
-        mouseClick(bar, bar.width * 5 / 6, bar.height / 2)
+        click("underlineTab_explain", bar)
         const picker = waitFor("explainPicker", screen)
         waitFor("explainCardRow", picker)
         shot("tutor-explain-picker")
