@@ -218,6 +218,7 @@ TestCase {
         // The page shows the field's text once loaded: typing starts then.
         tryVerify(function() { return page.parent.loaded }, slow, fieldName + " never loads")
         waitForRendering(page)
+        settle(page)
         mouseClick(page, 30, 20)
         tryVerify(function() { return focusWithin(page) }, slow, fieldName + " takes no focus")
         for (const part of parts) {

@@ -139,6 +139,7 @@ WholeAppWalk {
     // where the click was.
     function openCardMenu(view) {
         const area = waitFor("cardTapArea", view)
+        settle(area)
         const at = area.mapToItem(null, area.width / 2, Math.min(area.height / 2, 40))
         mouseClick(area, area.width / 2, Math.min(area.height / 2, 40), Qt.RightButton)
         const menu = findAny("cardActionsMenu", view)
