@@ -29,7 +29,7 @@ void BarFigures::follow_user() {
     if (!read) {
       const QString problem = QString::fromStdString(read.error().message());
       post([this, problem] {
-        if (log_error_) log_error_("[BarFigures] the signed-in user's figures were not read: " + problem);
+        if (log_error_) log_error_("the signed-in user's figures were not read: " + problem);
       });
       return;
     }

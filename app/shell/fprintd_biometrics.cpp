@@ -141,12 +141,7 @@ void FprintdBiometrics::evaluate(const QString&, CheckDone done) {
 void FprintdBiometrics::start(quint64 id) {
   call(kManagerPath, kManager, "GetDefaultDevice", {}, [this, id](const QDBusMessage& reply) {
     if (!current(id)) return;
-    if (is_error(reply)) {
-      const QDBusError error(reply);
-      finish({BiometricCheck::Outcome::failed});
-      return;
-    }
-    const auto device = reply.arguments().value(0).value<QDBusObjectPath>().path();
+    const auto device = is_error(reply) ? QString() : reply.arguments().value(0).value<QDBusObjectPath>().path();
     if (device.isEmpty()) {
       finish({BiometricCheck::Outcome::failed});
       return;

@@ -22,7 +22,7 @@
 // Biometric unlock, when switched on in the settings and offered by the
 // computer (BiometricUnlock), opens the lock as a correct PIN does, also
 // during a lockout. A finger that does not match, or a reader that fails,
-// leaves a message and the PIN entry open. Entering a PIN, or the lock
+// shows no text: the button shakes and the PIN entry stays open. Entering a PIN, or the lock
 // opening, ends a biometric check that is still waiting.
 #pragma once
 
@@ -77,7 +77,6 @@ class LockScreenViewModel : public AsyncViewModel {
   Q_PROPERTY(QString biometricButtonText READ biometric_button_text NOTIFY biometryChanged)
   // A biometric check waits for the user's finger.
   Q_PROPERTY(bool biometricChecking READ biometric_checking NOTIFY biometricCheckingChanged)
-  // Why the last biometric check did not open the lock; empty otherwise.
   // Raised by one on every failed biometric check (the button shakes).
   Q_PROPERTY(int biometricFailTrigger READ biometric_fail_trigger NOTIFY biometricFailTriggerChanged)
 

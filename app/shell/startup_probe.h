@@ -4,8 +4,9 @@
 // with the resident memory at that moment, and the same for the first frame
 // after start-up has finished (`state` no longer loading: the screen the
 // learner can use); with the value "quit" the application then settles for
-// two seconds, prints its peak resident memory and ends. TRAVIK_SCREENSHOT=<file.png> saves an image of the window shortly
-// after the first frame and ends the application.
+// two seconds, prints its peak resident memory and ends.
+// TRAVIK_SCREENSHOT=<file.png> saves an image of the window shortly after
+// the first frame and ends the application.
 #pragma once
 
 #include <QElapsedTimer>
