@@ -1,5 +1,7 @@
 #include "core/facade/chat_reply_reader.h"
 
+#include "core/facade/explain_stream_task.h"
+
 namespace travik::facade {
 
 void ChatReplyReader::abort() {
@@ -35,6 +37,13 @@ Result<ai::ChatResponse> ChatReplyReader::read(const ai::LlmProvider& provider, 
     if (chunk.model) reply.model = *chunk.model;
     if (chunk.finish_reason) reply.finish_reason = chunk.finish_reason;
     if (chunk.est_usd_cents > 0) reply.est_usd_cents = chunk.est_usd_cents;
+    if (reply.content.size() > kExplanationTextCap) {
+      // A reply is kept as an explanation is shown: cut at the cap, with
+      // the note, and the model is stopped there.
+      reply.content = capped_explanation(reply.content);
+      stream->cancel();
+      break;
+    }
   }
   std::lock_guard lock(mutex_);
   stream_ = nullptr;

@@ -16,7 +16,8 @@ inline constexpr const char* kChatReplyCancelled = "Chat reply cancelled";
 
 class ChatReplyReader {
  public:
-  // The reply's whole text, model, finish reason and cost; the stream's
+  // The reply's text, model, finish reason and cost (a text longer than
+  // kExplanationTextCap is cut there and ends with kCutShortNote); the stream's
   // failure (a timeout included); or kChatReplyCancelled after abort().
   Result<ai::ChatResponse> read(const ai::LlmProvider& provider, const ai::ProviderConfig& call,
                                 std::span<const ai::LlmMessage> messages);

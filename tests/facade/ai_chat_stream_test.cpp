@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "core/facade/explain_stream_task.h"
 #include "tests/support/facade_fixture.h"
 #include "tests/support/llm_test_server.h"
 
@@ -90,6 +91,27 @@ TEST_F(AiChatStreamTest, ACancelStopsTheTurnAndNoReplyIsStored) {
   ASSERT_TRUE(db_->cancel_chat_reply("early").await().has_value());
   EXPECT_FALSE(ask("early", {}).has_value());
   EXPECT_EQ(server_.request_count(), 1u);
+}
+
+// A model that will not stop: 2 MiB in 1 KiB lines. The reply is cut where
+// an explanation is, with the same note, and it is stored cut, never whole.
+TEST_F(AiChatStreamTest, ARunawayReplyIsCutAtTheExplanationCapAndStoredCut) {
+  const std::string piece(1024, 'a');
+  std::vector<std::string> body;
+  for (int i = 0; i < 2048; ++i) body.push_back(line(piece));
+  body.push_back(line("", true));
+  server_.enqueue(ScriptedReply::stream(std::move(body), "application/x-ndjson"));
+  auto answered = ask("t1", {});
+  ASSERT_TRUE(answered.has_value()) << answered.error().message();
+  const std::string expected = std::string(kExplanationTextCap, 'a') + std::string(kCutShortNote);
+  EXPECT_EQ(answered->content.size(), expected.size());
+  EXPECT_TRUE(answered->content == expected);
+  auto stored = db_->get_chat_messages("chat-1", "local").await();
+  ASSERT_TRUE(stored.has_value());
+  ASSERT_EQ(stored->size(), 2u);
+  EXPECT_EQ(stored->back().content.size(), expected.size());
+  EXPECT_EQ(count("SELECT COALESCE(MAX(LENGTH(content)), 0) FROM ai_messages"),
+            static_cast<std::int64_t>(expected.size()));
 }
 
 }  // namespace
