@@ -7,53 +7,79 @@ namespace travik::features {
 
 using tutor::MarkdownBlockCache;
 
+ExplainMarkdownModel::ExplainMarkdownModel(QObject* parent) : QAbstractListModel(parent) {
+  next_slice_.setSingleShot(true);
+  next_slice_.setInterval(0);
+  connect(&next_slice_, &QTimer::timeout, this, &ExplainMarkdownModel::work_slice);
+}
+
 void ExplainMarkdownModel::set_raw(const QString& raw) {
   if (raw == raw_) return;
   if (!raw_.isEmpty() && raw.startsWith(raw_)) {
-    markdown_.append(QStringView(raw).mid(raw_.size()).toUtf8().toStdString());
+    pending_ += QStringView(raw).mid(raw_.size()).toUtf8().toStdString();
   } else {
     beginResetModel();
     markdown_.reset();
     rows_.clear();
     closed_rows_ = 0;
     endResetModel();
-    markdown_.append(raw.toStdString());
+    pending_ = raw.toStdString();
+    fed_ = 0;
   }
   raw_ = raw;
-  show_blocks();
   emit rawChanged();
+  work_slice();
+}
+
+void ExplainMarkdownModel::work_slice() {
+  if (fed_ < pending_.size()) {
+    std::size_t end = std::min(pending_.size(), fed_ + kSliceBytes);
+    // Never inside a character.
+    while (end > fed_ + 1 && end < pending_.size() && (static_cast<unsigned char>(pending_[end]) & 0xC0) == 0x80) --end;
+    markdown_.append(std::string_view(pending_).substr(fed_, end - fed_));
+    fed_ = end;
+  }
+  more_rows_ = show_blocks();
+  if (fed_ < pending_.size() || more_rows_) {
+    next_slice_.start();
+  } else {
+    // All of it is with the parser: the copy is not needed any more.
+    pending_.clear();
+    fed_ = 0;
+  }
+  emit countChanged();
 }
 
 // The rows from the first one not yet final: newly closed blocks, then the
 // open piece's, compared with what the view has so that it redraws only
-// the rows that changed.
-void ExplainMarkdownModel::show_blocks() {
-  QVector<QVariantMap> fresh;
+// the rows that changed; at most kSliceRows rows more than the view had.
+bool ExplainMarkdownModel::show_blocks() {
   const auto& closed = markdown_.closed();
-  for (std::size_t i = static_cast<std::size_t>(closed_rows_); i < closed.size(); ++i) {
-    fresh.append(MarkdownBlockCache::block_map(closed[i]));
+  const auto& open = markdown_.open();
+  const int total = static_cast<int>(closed.size() + open.size());
+  const auto block_at = [&](int i) -> const ::travik::tutor::MarkdownBlock& {
+    return i < static_cast<int>(closed.size()) ? closed[static_cast<std::size_t>(i)]
+                                               : open[static_cast<std::size_t>(i) - closed.size()];
+  };
+  const int shown = static_cast<int>(rows_.size());
+  for (int i = closed_rows_; i < std::min(shown, total); ++i) {
+    QVariantMap fresh = MarkdownBlockCache::block_map(block_at(i));
+    if (rows_[i] == fresh) continue;
+    rows_[i] = std::move(fresh);
+    emit dataChanged(index(i), index(i), {BlockRole});
   }
-  for (const auto& block : markdown_.open()) fresh.append(MarkdownBlockCache::block_map(block));
-
-  const int first = closed_rows_;
-  const int old_count = static_cast<int>(rows_.size()) - first;
-  const int new_count = static_cast<int>(fresh.size());
-  const int common = std::min(old_count, new_count);
-  for (int i = 0; i < common; ++i) {
-    if (rows_[first + i] == fresh[i]) continue;
-    rows_[first + i] = fresh[i];
-    emit dataChanged(index(first + i), index(first + i), {BlockRole});
-  }
-  if (new_count > old_count) {
-    beginInsertRows({}, first + old_count, first + new_count - 1);
-    for (int i = old_count; i < new_count; ++i) rows_.append(fresh[i]);
-    endInsertRows();
-  } else if (new_count < old_count) {
-    beginRemoveRows({}, first + new_count, first + old_count - 1);
-    rows_.resize(first + new_count);
+  if (total < shown) {
+    beginRemoveRows({}, total, shown - 1);
+    rows_.resize(total);
     endRemoveRows();
+  } else if (total > shown) {
+    const int end = std::min(total, shown + kSliceRows);
+    beginInsertRows({}, shown, end - 1);
+    for (int i = shown; i < end; ++i) rows_.append(MarkdownBlockCache::block_map(block_at(i)));
+    endInsertRows();
   }
-  closed_rows_ = static_cast<int>(closed.size());
+  closed_rows_ = std::min(static_cast<int>(closed.size()), static_cast<int>(rows_.size()));
+  return static_cast<int>(rows_.size()) < total;
 }
 
 bool ExplainMarkdownModel::ends_in_text() const {

@@ -4,15 +4,21 @@
 // grows (a stream) only its open last piece is parsed again and only the
 // rows that changed are told to the view, so a long answer costs time in
 // proportion to its length, not to its length times its updates.
+//
+// The work is done in slices, one per turn of the event loop: at most
+// kSliceBytes more text parsed and kSliceRows more rows shown, so a long
+// answer that arrives at once (from the cache) fills the view over several
+// turns while the window keeps answering clicks (Close) between them.
 #pragma once
 
 #include <QAbstractListModel>
 #include <QString>
+#include <QTimer>
 #include <QVariantMap>
 #include <QVector>
 #include <QtQml/qqmlregistration.h>
 
-#include "logic/streaming_markdown.h"
+#include "tutor/logic/streaming_markdown.h"
 
 namespace travik::features {
 
@@ -20,20 +26,26 @@ class ExplainMarkdownModel : public QAbstractListModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString raw READ raw WRITE set_raw NOTIFY rawChanged)
-  Q_PROPERTY(int count READ count NOTIFY rawChanged)
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
   // Whether the last block is a paragraph or heading (a caret then follows
   // its text; otherwise it goes on a line of its own).
-  Q_PROPERTY(bool endsInText READ ends_in_text NOTIFY rawChanged)
+  Q_PROPERTY(bool endsInText READ ends_in_text NOTIFY countChanged)
+  // Every block of `raw` is shown (no slice is still to come).
+  Q_PROPERTY(bool complete READ complete NOTIFY countChanged)
 
  public:
   enum Role { BlockRole = Qt::UserRole + 1 };
 
-  explicit ExplainMarkdownModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+  static constexpr std::size_t kSliceBytes = 16 * 1024;
+  static constexpr int kSliceRows = 24;
+
+  explicit ExplainMarkdownModel(QObject* parent = nullptr);
 
   QString raw() const { return raw_; }
   void set_raw(const QString& raw);
   int count() const { return static_cast<int>(rows_.size()); }
   bool ends_in_text() const;
+  bool complete() const { return fed_ == pending_.size() && !more_rows_; }
   // Bytes the parser was given so far; for tests and the benchmark.
   std::size_t parsed_bytes() const { return markdown_.parsed_bytes(); }
 
@@ -48,14 +60,23 @@ class ExplainMarkdownModel : public QAbstractListModel {
 
  signals:
   void rawChanged();
+  void countChanged();
 
  private:
-  void show_blocks();
+  // One slice: more text to the parser, more rows to the view; the next
+  // slice is asked for while work remains.
+  void work_slice();
+  // Returns whether blocks remain that are not shown yet.
+  bool show_blocks();
 
   QString raw_;
-  travik::explanations::StreamingMarkdown markdown_;
+  std::string pending_;    // the text as UTF-8, the parser's part of it fed
+  std::size_t fed_ = 0;    // bytes of pending_ given to the parser
+  bool more_rows_ = false;
+  QTimer next_slice_;
+  travik::tutor::StreamingMarkdown markdown_;
   QVector<QVariantMap> rows_;
-  int closed_rows_ = 0;  // rows of closed pieces: final, never compared again
+  int closed_rows_ = 0;  // rows of closed pieces shown: final, never compared again
 };
 
 }  // namespace travik::features

@@ -1,5 +1,7 @@
 #include "markdown_blocks.h"
 
+#include "streaming_markdown.h"
+
 #include <md4c.h>
 
 #include <algorithm>
@@ -132,10 +134,14 @@ class Collector {
   bool keep_line_breaks = false;  // a soft line break stays a line break
   std::vector<MarkdownBlock> blocks;
 
+  int deepest = 0;  // the deepest nesting of blocks met
+
   int enter_block(MD_BLOCKTYPE type, void* detail) {
     if (type == MD_BLOCK_DOC) return 0;
     if (open_.empty()) start_top(type, detail);
     open_.push_back(type);
+    deepest = std::max(deepest, static_cast<int>(open_.size()));
+    if (type == MD_BLOCK_CODE) ++open_code_;
     switch (type) {
       case MD_BLOCK_LI:
         items_.emplace_back();
@@ -146,9 +152,17 @@ class Collector {
         if (!in_head_) rows_.emplace_back();
         break;
       case MD_BLOCK_TH:
-      case MD_BLOCK_TD:
-        (in_head_ ? header_ : (rows_.empty() ? rows_.emplace_back() : rows_.back())).emplace_back();
+      case MD_BLOCK_TD: {
+        ++open_cells_;
+        auto& row = in_head_ ? header_ : (rows_.empty() ? rows_.emplace_back() : rows_.back());
+        // Past the last column shown, a cell's text joins the last one.
+        if (row.size() < kMaxTableColumns) {
+          row.emplace_back();
+        } else {
+          row.back().push_back({" | ", 0, {}});
+        }
         break;
+      }
       case MD_BLOCK_P:
       case MD_BLOCK_H:
       case MD_BLOCK_CODE:
@@ -165,6 +179,8 @@ class Collector {
     if (type == MD_BLOCK_DOC) return 0;
     if (type == MD_BLOCK_LI && !item_stack_.empty()) item_stack_.pop_back();
     if (type == MD_BLOCK_THEAD) in_head_ = false;
+    if (type == MD_BLOCK_TH || type == MD_BLOCK_TD) --open_cells_;
+    if (type == MD_BLOCK_CODE) --open_code_;
     if (!open_.empty()) open_.pop_back();
     if (open_.empty()) finish_top();
     return 0;
@@ -228,16 +244,13 @@ class Collector {
   }
 
  private:
-  bool in_code_block() const { return std::find(open_.begin(), open_.end(), MD_BLOCK_CODE) != open_.end(); }
+  bool in_code_block() const { return open_code_ > 0; }
 
   Runs* current() {
     switch (top_kind_) {
       case MarkdownBlock::Kind::list: return item_stack_.empty() ? nullptr : &items_[item_stack_.back()];
       case MarkdownBlock::Kind::table: {
-        if (std::find(open_.begin(), open_.end(), MD_BLOCK_TH) == open_.end() &&
-            std::find(open_.begin(), open_.end(), MD_BLOCK_TD) == open_.end()) {
-          return nullptr;
-        }
+        if (open_cells_ == 0) return nullptr;
         auto& row = in_head_ ? header_ : rows_.back();
         return row.empty() ? nullptr : &row.back();
       }
@@ -254,6 +267,8 @@ class Collector {
     header_.clear();
     rows_.clear();
     in_head_ = false;
+    open_cells_ = 0;
+    open_code_ = 0;
     level_ = 0;
     ordered_ = false;
     switch (type) {
@@ -325,16 +340,88 @@ class Collector {
   std::vector<Runs> header_;
   std::vector<std::vector<Runs>> rows_;
   bool in_head_ = false;
+  int open_cells_ = 0;  // table cells open (TH, TD)
+  int open_code_ = 0;   // code blocks open
   int bold_ = 0, italic_ = 0, strike_ = 0, code_ = 0;
   std::vector<std::string> links_;
 };
 
+// The text as plain paragraphs of a piece each.
 std::vector<MarkdownBlock> fallback(std::string_view text) {
-  MarkdownBlock block;
-  block.kind = MarkdownBlock::Kind::paragraph;
-  block.text = {std::string(text), escape_styled(text)};
-  return {block};
+  std::vector<MarkdownBlock> blocks;
+  while (!text.empty()) {
+    std::size_t end = std::min(text.size(), StreamingMarkdown::kOpenPieceLimit);
+    while (end > 1 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    for (auto& block : plain_blocks(text.substr(0, end), false)) blocks.push_back(std::move(block));
+    text.remove_prefix(end);
+  }
+  return blocks;
 }
+
+// The container markers of a line (">", "-", "*", "+", "1.", "1)") past the
+// kMaxNesting-th are dropped, so the parser never nests deeper; the line's
+// text stays. Lines inside fenced code stay as they are.
+class NestingFlattener {
+ public:
+  // Null when no line nests too deep.
+  const std::string* flatten(std::string_view text) {
+    bool in_code = false;
+    std::size_t copied = 0;  // text before this is in out_ (when changed)
+    for (std::size_t start = 0; start < text.size();) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string_view::npos) end = text.size();
+      const std::string_view line = text.substr(start, end - start);
+      std::size_t at = 0;
+      while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+      if (line.substr(at).starts_with("```") || line.substr(at).starts_with("~~~")) in_code = !in_code;
+      if (!in_code) {
+        const auto [keep, rest] = deep_prefix(line);
+        if (keep != rest) {
+          if (!changed_) out_.reserve(text.size());
+          changed_ = true;
+          out_.append(text, copied, start + keep - copied);
+          copied = start + rest;
+        }
+      }
+      start = end + 1;
+    }
+    if (!changed_) return nullptr;
+    out_.append(text, copied);
+    return &out_;
+  }
+
+ private:
+  // Where the kMaxNesting-th marker ends and where the last one ends; equal
+  // when the line nests no deeper.
+  static std::pair<std::size_t, std::size_t> deep_prefix(std::string_view line) {
+    std::size_t at = 0, keep = 0;
+    int markers = 0;
+    for (;;) {
+      std::size_t p = at;
+      while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
+      if (p >= line.size()) break;
+      const char c = line[p];
+      std::size_t end = 0;
+      const auto spaced = [&](std::size_t q) { return q < line.size() && (line[q] == ' ' || line[q] == '\t'); };
+      if (c == '>') {
+        end = p + 1;
+      } else if ((c == '-' || c == '*' || c == '+') && spaced(p + 1)) {
+        end = p + 1;
+      } else if (c >= '0' && c <= '9') {
+        std::size_t q = p;
+        while (q < line.size() && q - p < 9 && line[q] >= '0' && line[q] <= '9') ++q;
+        if (q < line.size() && (line[q] == '.' || line[q] == ')') && spaced(q + 1)) end = q + 1;
+      }
+      if (end == 0) break;
+      at = end;
+      if (++markers == kMaxNesting) keep = at;
+    }
+    return markers > kMaxNesting ? std::pair{keep, at} : std::pair{at, at};
+  }
+
+  std::string out_;
+  bool changed_ = false;
+};
 
 }  // namespace
 
@@ -365,11 +452,30 @@ bool is_openable_link(std::string_view target) {
   return starts("http://") || starts("https://");
 }
 
+std::vector<MarkdownBlock> plain_blocks(std::string_view text, bool code) {
+  const std::string_view shown = trimmed(text);
+  if (shown.empty()) return {};
+  MarkdownBlock block;
+  block.kind = code ? MarkdownBlock::Kind::codeBlock : MarkdownBlock::Kind::paragraph;
+  block.text.plain = std::string(shown);
+  if (!code) block.text.styled = escape_styled(shown);
+  return {block};
+}
+
 std::vector<MarkdownBlock> parse_markdown(std::string_view text, LineBreaks breaks) {
   const std::string_view trimmed_text = trimmed(text);
   if (trimmed_text.empty()) return {};
-  if (text.size() > kMaxMarkdownBytes) return fallback(trimmed_text);
+  StreamingMarkdown markdown(breaks);
+  markdown.append(text);
+  std::vector<MarkdownBlock> blocks = markdown.closed();
+  blocks.insert(blocks.end(), markdown.open().begin(), markdown.open().end());
+  if (blocks.empty()) return fallback(trimmed_text);
+  return blocks;
+}
 
+std::vector<MarkdownBlock> parse_markdown_piece(std::string_view text, LineBreaks breaks, int* deepest) {
+  NestingFlattener flattener;
+  if (const std::string* flat = flattener.flatten(text)) text = *flat;
   Collector collector;
   MD_PARSER parser{};
   parser.flags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_NOHTML;
@@ -389,8 +495,9 @@ std::vector<MarkdownBlock> parse_markdown(std::string_view text, LineBreaks brea
   parser.text = [](MD_TEXTTYPE type, const MD_CHAR* data, MD_SIZE size, void* self) {
     return static_cast<Collector*>(self)->text(type, data, size);
   };
-  if (md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, &collector) != 0) return fallback(trimmed_text);
-  if (collector.blocks.empty()) return fallback(trimmed_text);
+  const int failed = md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, &collector);
+  if (deepest) *deepest = collector.deepest;
+  if (failed != 0) return fallback(text);
   return std::move(collector.blocks);
 }
 

@@ -36,8 +36,11 @@ struct MarkdownBlock {
   bool operator==(const MarkdownBlock&) const = default;
 };
 
-// Longer answers are shown as one plain paragraph without parsing.
-inline constexpr std::size_t kMaxMarkdownBytes = 256 * 1024;
+// Blocks nested deeper than this (quotes in quotes, lists in lists) are
+// flattened into the deepest one kept.
+inline constexpr int kMaxNesting = 8;
+// A table row's cells past this one join the last cell shown.
+inline constexpr std::size_t kMaxTableColumns = 32;
 
 // How a single line break inside a paragraph is shown: joined into a space
 // (Markdown's rule, for model answers) or kept (the learner's own message,
@@ -45,8 +48,14 @@ inline constexpr std::size_t kMaxMarkdownBytes = 256 * 1024;
 enum class LineBreaks { joined, kept };
 
 // Empty for a text of whitespace only; one plain paragraph of the trimmed
-// text when parsing fails or yields nothing to show.
+// text when parsing yields nothing to show. Any length: the text is parsed
+// in short pieces (StreamingMarkdown), in time linear in its length.
 std::vector<MarkdownBlock> parse_markdown(std::string_view text, LineBreaks breaks = LineBreaks::joined);
+// One pass of the parser over one piece; `deepest` (when given) is set to
+// the deepest nesting of blocks it met. Empty when nothing shows.
+std::vector<MarkdownBlock> parse_markdown_piece(std::string_view text, LineBreaks breaks, int* deepest = nullptr);
+// `text`, trimmed, as one plain paragraph (or code block); empty when blank.
+std::vector<MarkdownBlock> plain_blocks(std::string_view text, bool code);
 
 // Text escaped for StyledText: & < > " as entities, line breaks as <br>.
 std::string escape_styled(std::string_view text);

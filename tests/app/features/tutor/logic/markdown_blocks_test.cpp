@@ -1,5 +1,7 @@
 #include "tutor/logic/markdown_blocks.h"
 
+#include "tutor/logic/streaming_markdown.h"
+
 #include <gtest/gtest.h>
 
 namespace travik::tutor {
@@ -118,12 +120,71 @@ TEST(MarkdownBlocksTest, HostileInputIsBounded) {
   const auto quoted = parse_markdown(deep);
   ASSERT_EQ(quoted.size(), 1u);
   EXPECT_EQ(quoted[0].text.plain, "deep");
-  // Past the limit the answer is shown as it is, unparsed.
-  const std::string huge = "# " + std::string(kMaxMarkdownBytes, 'a');
-  const auto plain = parse_markdown(huge);
-  ASSERT_EQ(plain.size(), 1u);
-  EXPECT_EQ(plain[0].kind, Kind::paragraph);
-  EXPECT_EQ(plain[0].text.plain.size(), huge.size());
+  // A quote nested past the bound is flattened into the deepest one kept:
+  // its text stays, in one quote.
+  const auto flattened = parse_markdown("> > > > > > > > > > > > one\n>>>>>>>>>>>>>>> two\n\nafter");
+  ASSERT_EQ(kinds(flattened), (std::vector<Kind>{Kind::blockQuote, Kind::paragraph}));
+  EXPECT_EQ(flattened[0].text.plain, "one two");
+  // A table row is shown up to kMaxTableColumns cells; the rest joins the last.
+  std::string header = "|", rule = "|";
+  for (int i = 0; i < 40; ++i) {
+    header += "h" + std::to_string(i) + "|";
+    rule += "---|";
+  }
+  const auto table = parse_markdown(header + "\n" + rule + "\n|a|b|\n");
+  ASSERT_EQ(kinds(table), std::vector<Kind>{Kind::table});
+  ASSERT_EQ(table[0].header.size(), kMaxTableColumns);
+  EXPECT_EQ(table[0].header[30].plain, "h30");
+  EXPECT_EQ(table[0].header.back().plain, "h31 | h32 | h33 | h34 | h35 | h36 | h37 | h38 | h39");
+}
+
+// Answers the size of the cap, and bigger, in the shapes that froze the
+// window: no block holds more than a piece of the text, every byte goes to
+// the parser about once, the parser never nests deeper than the bound, and
+// the number of blocks a view builds stays bounded; the text itself stays.
+TEST(MarkdownBlocksTest, HugeAnswersAreParsedInBoundedPieces) {
+  constexpr std::size_t kSize = 2 * 1024 * 1024;
+  const auto repeated = [&](const std::string& unit) {
+    std::string text;
+    while (text.size() < kSize) text += unit;
+    return text;
+  };
+  std::string cells;
+  for (int i = 0; i < 50000; ++i) cells += "|c";
+  const std::pair<const char*, std::string> shapes[] = {
+      {"flat", repeated("The matrix holds **enzymes** and `DNA`. ")},
+      {"nested quotes", repeated(std::string(300, '>') + " deeper\n")},
+      {"nested quote lines", repeated("> > > > > > > > > > > > > > > > > > > > > > > > > > > > x\n")},
+      {"nested lists", repeated("- - - - - - - - - - - - - - - - - - - - - - - - - item\n")},
+      {"backticks", repeated("` `` ``` ```` ````` x ")},
+      {"backtick run", std::string(200 * 1024, '`')},
+      {"paragraphs", repeated("a\n\n")},
+      {"wide table row", "|" + cells + "|\n|" + std::string(50000 * 2, '-') + "|\n" + cells + "\n"},
+  };
+  for (const auto& [name, text] : shapes) {
+    SCOPED_TRACE(name);
+    StreamingMarkdown markdown;
+    markdown.append(text);
+    EXPECT_LE(markdown.longest_piece(), StreamingMarkdown::kOpenPieceLimit);
+    EXPECT_LE(markdown.parsed_bytes(), text.size() + text.size() / 8);
+    EXPECT_LE(markdown.deepest_nesting(), 2 * kMaxNesting + 1);  // lists and their items kept, a paragraph
+    const auto blocks = parse_markdown(text);
+    EXPECT_LE(blocks.size(), StreamingMarkdown::kMaxBlocks + text.size() / StreamingMarkdown::kOpenPieceLimit + 2);
+    std::size_t shown = 0;
+    for (const auto& block : blocks) {
+      std::size_t bytes = block.text.plain.size();
+      for (const auto& item : block.items) bytes += item.plain.size();
+      for (const auto& cell : block.header) bytes += cell.plain.size();
+      for (const auto& row : block.rows) {
+        EXPECT_LE(row.size(), kMaxTableColumns);
+        for (const auto& cell : row) bytes += cell.plain.size();
+      }
+      EXPECT_LE(block.header.size(), kMaxTableColumns);
+      ASSERT_LE(bytes, 2 * StreamingMarkdown::kOpenPieceLimit);
+      shown += bytes;
+    }
+    EXPECT_GT(shown, 0u);  // the text is shown, not dropped
+  }
 }
 
 }  // namespace

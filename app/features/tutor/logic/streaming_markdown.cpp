@@ -1,6 +1,8 @@
 #include "streaming_markdown.h"
 
-namespace travik::explanations {
+#include <algorithm>
+
+namespace travik::tutor {
 namespace {
 
 std::string_view trimmed_start(std::string_view line) {
@@ -40,27 +42,38 @@ void StreamingMarkdown::append(std::string_view more) {
   if (more.empty()) return;
   text_ += more;
   scan_lines();
-  // A long last line: the piece is closed before it, or, when the line is
-  // all the piece holds, where the line stands.
-  if (text_.size() - open_begin_ > kOpenPieceLimit) {
-    close_piece_at(scanned_ > open_begin_ ? scanned_ : character_end(text_, text_.size()), in_code_);
-  }
+  // A long last line: the piece is closed before it, then the line is cut
+  // where the limit falls.
+  close_long_piece(text_.size(), scanned_, in_code_);
   open_ = parse_piece(open_begin_, text_.size(), open_starts_in_code_);
 }
 
 void StreamingMarkdown::scan_lines() {
   for (std::size_t line_end; (line_end = text_.find('\n', scanned_)) != std::string::npos; scanned_ = line_end + 1) {
-    if (scanned_ < open_begin_) continue;  // the rest of a line cut where it stood
     const std::string_view line(text_.data() + scanned_, line_end - scanned_);
     if (scanned_ > open_begin_) {
-      if (!in_code_ && after_blank_ && starts_own_block(line)) {
+      // Past kMaxBlocks the rest goes in pieces as long as they may be.
+      if (!in_code_ && after_blank_ && starts_own_block(line) && closed_.size() < kMaxBlocks) {
         close_piece_at(scanned_, false);
       } else if (scanned_ - open_begin_ > kOpenPieceLimit) {
         close_piece_at(scanned_, in_code_);
       }
     }
+    close_long_piece(line_end + 1, scanned_, in_code_);
     if (is_fence(line)) in_code_ = !in_code_;
     after_blank_ = !in_code_ && is_blank(line);
+  }
+}
+
+void StreamingMarkdown::close_long_piece(std::size_t end, std::size_t line_start, bool in_code) {
+  while (end - open_begin_ > kOpenPieceLimit) {
+    if (line_start > open_begin_) {
+      close_piece_at(line_start, in_code);
+      continue;
+    }
+    std::size_t cut = character_end(text_, open_begin_ + kOpenPieceLimit);
+    if (cut <= open_begin_) cut = open_begin_ + kOpenPieceLimit;  // no character starts there: bytes, then
+    close_piece_at(cut, in_code);
   }
 }
 
@@ -71,11 +84,17 @@ void StreamingMarkdown::close_piece_at(std::size_t end, bool next_starts_in_code
   open_starts_in_code_ = next_starts_in_code;
 }
 
-std::vector<tutor::MarkdownBlock> StreamingMarkdown::parse_piece(std::size_t begin, std::size_t end, bool in_code) {
-  std::string piece = in_code ? "```\n" : "";
-  piece.append(text_, begin, end - begin);
-  parsed_bytes_ += piece.size();
-  return tutor::parse_markdown(piece);
+std::vector<MarkdownBlock> StreamingMarkdown::parse_piece(std::size_t begin, std::size_t end, bool in_code) {
+  const std::string_view piece(text_.data() + begin, end - begin);
+  longest_piece_ = std::max(longest_piece_, piece.size());
+  if (closed_.size() >= kMaxBlocks) return plain_blocks(piece, in_code);
+  std::string parsed = in_code ? "```\n" : "";
+  parsed.append(piece);
+  parsed_bytes_ += parsed.size();
+  int deepest = 0;
+  auto blocks = parse_markdown_piece(parsed, breaks_, &deepest);
+  deepest_nesting_ = std::max(deepest_nesting_, deepest);
+  return blocks;
 }
 
-}  // namespace travik::explanations
+}  // namespace travik::tutor

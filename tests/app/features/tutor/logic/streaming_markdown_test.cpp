@@ -1,14 +1,14 @@
 // The blocks of a text that grows at its end: the same blocks a parse of the
 // whole text gives, however the text arrives, for a cost that grows with the
 // text's length only.
-#include "app/features/explanations/logic/streaming_markdown.h"
+#include "app/features/tutor/logic/streaming_markdown.h"
 
 #include <gtest/gtest.h>
 
-namespace travik::explanations {
+namespace travik::tutor {
 namespace {
 
-using tutor::MarkdownBlock;
+using ::travik::tutor::MarkdownBlock;
 
 std::vector<MarkdownBlock> streamed(std::string_view text, std::size_t piece) {
   StreamingMarkdown markdown;
@@ -29,7 +29,7 @@ TEST(StreamingMarkdown, GivesTheBlocksOfTheWholeTextHoweverItArrives) {
       {"a quote over a blank line", "> one\n\n> two\n\nplain"},
   };
   for (const auto& [name, text] : cases) {
-    const auto whole = tutor::parse_markdown(text);
+    const auto whole = parse_markdown(text);
     for (std::size_t piece : {1u, 3u, 7u, 64u}) {
       EXPECT_EQ(streamed(text, piece), whole) << name << ", pieces of " << piece;
     }
@@ -75,4 +75,4 @@ TEST(StreamingMarkdown, TheParsersWorkGrowsLinearlyWithTheText) {
 }
 
 }  // namespace
-}  // namespace travik::explanations
+}  // namespace travik::tutor
