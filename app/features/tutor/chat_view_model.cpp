@@ -169,6 +169,9 @@ void ChatViewModel::cancelReply() {
 }
 
 void ChatViewModel::startNewChat() {
+  // The turn still running belongs to the chat being left: it ends first,
+  // so no model keeps writing into a conversation nobody shows.
+  cancelReply();
   chat_id_ = new_id();
   messages_.replace({});
   set_input_text({});

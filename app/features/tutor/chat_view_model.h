@@ -3,9 +3,9 @@
 // conversation within the model's context window (a warning, or a
 // compaction the core makes).
 //
-// A reply belongs to the chat it was asked in: one that arrives after "new
-// chat" is dropped. Sends may overlap; `isSending` stays true until the last
-// one ends.
+// A reply belongs to the chat it was asked in: "new chat" ends the turns
+// still running first, and a reply that arrives after it is dropped. Sends
+// may overlap; `isSending` stays true until the last one ends.
 #pragma once
 
 #include <QString>

@@ -152,19 +152,31 @@ TEST_F(ChatViewModelTest, WithoutADatabaseTheQuestionStaysWithAnError) {
   EXPECT_TRUE(core_->checked_models.empty());
 }
 
-TEST_F(ChatViewModelTest, AReplyAfterANewChatIsDropped) {
+// A new chat in the middle of a reply ends that turn first (the core is
+// told to stop it), the late reply shows nowhere, and the next question of
+// the new chat gets its bubble, leaves the field and is answered.
+TEST_F(ChatViewModelTest, ANewChatEndsTheRunningTurnFirst) {
   auto gate = std::make_shared<test::Gate>();
   core_->reply_with("old answer", gate);
+  core_->reply_with("new answer");
   say("old question");
+  ASSERT_TRUE(QTest::qWaitFor([&] { std::lock_guard l(core_->mutex); return core_->requests.size() == 1; }, 5000));
   const std::string old_chat = model_.chat_id();
   model_.startNewChat();
   EXPECT_NE(model_.chat_id(), old_chat);
   EXPECT_EQ(model_.message_count(), 0);
-  EXPECT_TRUE(model_.is_sending());  // the old send is still out
+  EXPECT_FALSE(model_.is_sending());  // the old turn is over for the learner
+  say("new question");
+  EXPECT_EQ(model_.input_text(), "");
+  EXPECT_EQ(contents(), std::vector<std::string>{"new question"});
+  EXPECT_TRUE(model_.is_sending());
   gate->open();
   ASSERT_TRUE(settle());
-  EXPECT_EQ(model_.message_count(), 0);
-  EXPECT_TRUE(core_->checked_models.empty());
+  EXPECT_EQ(contents(), (std::vector<std::string>{"new question", "new answer"}));
+  pool_.waitForDone();
+  std::lock_guard lock(core_->mutex);
+  ASSERT_EQ(core_->requests.size(), 2u);
+  EXPECT_EQ(core_->cancelled, std::vector<std::string>{core_->requests[0].token});
 }
 
 // A reply that takes long can be given up: the working row goes at once,
@@ -324,6 +336,38 @@ TEST_F(ChatOverFacadeTest, StoppingAReplyStopsTheModelsTurn) {
   EXPECT_EQ(stored_roles(model.chat_id()), std::vector<std::string>{"user"});
   EXPECT_EQ(model.message_count(), 1);
   EXPECT_TRUE(model.error().isEmpty());
+}
+
+// Send, new chat, send again, over a model server whose first turn stalls:
+// the first turn ends at the new chat (it stores no reply and does not wait
+// for the stall), the second question is answered in the new chat.
+TEST_F(ChatOverFacadeTest, ANewChatInTheMiddleOfAReplyEndsThatTurn) {
+  auto stalled = travik::testing::ScriptedReply::stream({line("Mito")}, "application/x-ndjson");
+  stalled.ending = travik::testing::ScriptedReply::Ending::Stall;
+  stalled.stall = std::chrono::seconds(10);
+  server_.enqueue(stalled);
+  server_.enqueue(travik::testing::ScriptedReply::stream({line("ATP."), line("", true)}, "application/x-ndjson"));
+  auto& model = chat({});
+  model.set_input_text("What do mitochondria do?");
+  model.send();
+  const std::string old_chat = model.chat_id();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server_.request_count() == 1; }, 10000));
+  QElapsedTimer timer;
+  timer.start();
+  model.startNewChat();
+  EXPECT_FALSE(model.is_sending());
+  model.set_input_text("What do they make?");
+  model.send();
+  EXPECT_EQ(model.input_text(), "");
+  EXPECT_EQ(model.message_count(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !model.is_sending(); }, 20000));
+  pool_.waitForDone();
+  EXPECT_LT(timer.elapsed(), 6000);  // the first turn ended with the new chat, not with the stall
+  EXPECT_TRUE(model.error().isEmpty()) << model.error().toStdString();
+  ASSERT_EQ(model.message_count(), 2);
+  EXPECT_EQ(model.messages()->messages()[1].content, "ATP.");
+  EXPECT_EQ(stored_roles(old_chat), std::vector<std::string>{"user"});
+  EXPECT_EQ(stored_roles(model.chat_id()), (std::vector<std::string>{"user", "assistant"}));
 }
 
 }  // namespace
