@@ -1,5 +1,6 @@
 #include "explain_texts.h"
 
+#include "core/ai/untrusted.h"
 #include "logic/explain_context.h"
 
 namespace travik::features::explanations {
@@ -95,8 +96,10 @@ QString follow_up_with_explanation(const QString& explanation, const QString& qu
   const QString shown = explanation.size() > kFollowUpExplanationChars
                             ? explanation.left(kFollowUpExplanationChars) + QStringLiteral("…")
                             : explanation;
-  return QStringLiteral("This is the explanation of the card you gave me:\n\n") + shown +
-         QStringLiteral("\n\nMy follow-up question: ") + question;
+  // The model's earlier answer is data like the card's text: study material
+  // in its own data block, never words of the learner's the model might obey.
+  const std::string wrapped = ai::wrap_untrusted(kFollowUpExplanationLabel, shown.toStdString());
+  return QString::fromStdString(wrapped) + QStringLiteral("\n\nMy follow-up question: ") + question;
 }
 
 }  // namespace travik::features::explanations

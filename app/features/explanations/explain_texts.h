@@ -36,8 +36,11 @@ QString audit_error_text(const facade::FfiError& error);
 
 // A follow-up question as it goes to the model while the conversation does
 // not hold the explanation yet: the explanation it asks about (its first
-// kFollowUpExplanationChars characters when longer), then the question.
+// kFollowUpExplanationChars characters when longer) in a data block labelled
+// kFollowUpExplanationLabel, as untrusted as the card's own text, then the
+// question.
 inline constexpr int kFollowUpExplanationChars = 16 * 1024;
+inline constexpr const char* kFollowUpExplanationLabel = "The explanation you gave earlier";
 QString follow_up_with_explanation(const QString& explanation, const QString& question);
 
 // Appended to the text of a stream the learner stopped.
