@@ -19,6 +19,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "tutor/logic/streaming_markdown.h"
+#include "tutor/markdown_block_rows.h"
 
 namespace travik::features {
 
@@ -37,7 +38,7 @@ class ExplainMarkdownModel : public QAbstractListModel {
   enum Role { BlockRole = Qt::UserRole + 1 };
 
   static constexpr std::size_t kSliceBytes = 16 * 1024;
-  static constexpr int kSliceRows = 24;
+  static constexpr int kSliceRows = tutor::kSliceRows;
 
   explicit ExplainMarkdownModel(QObject* parent = nullptr);
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Shapes
 import Travik.UI
+import Travik.Features.Tutor
 
 // One chat message: the learner's on the trailing side in a violet bubble,
 // the tutor's on the leading side after its avatar, with the study context
@@ -89,7 +90,7 @@ Item {
                 Column {
                     id: blockColumn
                     // The widest line the content would take unwrapped.
-                    readonly property real naturalWidth: root.simple ? measure.implicitWidth : root.maxBubbleWidth
+                    readonly property real naturalWidth: root.simple && measure.text !== "" ? measure.implicitWidth : root.maxBubbleWidth
                     x: 16
                     y: 12
                     width: bubble.width - 32
@@ -97,27 +98,30 @@ Item {
                     Text {
                         visible: root.blocks.length === 0
                         width: parent.width
-                        text: root.content
+                        text: visible ? root.content : ""
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font: TravikFont.body
                         color: TravikColor.textPrimary
                     }
+                    // A long answer fills in a slice of blocks per frame.
                     Repeater {
-                        model: root.blocks
+                        model: MarkdownBlockRows { blocks: root.blocks }
                         delegate: MarkdownBlockView {
-                            required property var modelData
+                            required property var model
                             width: blockColumn.width
-                            block: modelData
+                            block: model.block
                         }
                     }
                 }
-                // A message of plain paragraphs takes the width its lines
-                // need; anything else the full width.
+                // A short message of plain paragraphs takes the width its
+                // lines need; anything else the full width (a long one would
+                // be laid out whole, unwrapped, only to learn that).
                 Text {
                     id: measure
                     visible: false
-                    text: !root.simple ? "" : (root.blocks.length === 0 ? root.content : root.blocks.map(b => b.plain).join("\n"))
+                    text: !root.simple || root.content.length > 2000 ? ""
+                        : (root.blocks.length === 0 ? root.content : root.blocks.map(b => b.plain).join("\n"))
                     textFormat: Text.PlainText
                     font: TravikFont.body
                 }

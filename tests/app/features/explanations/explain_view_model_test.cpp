@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "app/features/explanations/explain_markdown_model.h"
 #include "app/features/explanations/explain_texts.h"
 #include "app/features/explanations/facade_card_explainer.h"
 #include "core/ai/untrusted.h"
@@ -699,6 +700,47 @@ TEST_F(ExplainOverFacadeTest, ARunawayAnswerEndsAtTheCapWithANote) {
   EXPECT_TRUE(model.explanation().endsWith(note));
   EXPECT_EQ(model.explanation().size(), 256 * 1024 + note.size());
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cache"), 0);
+}
+
+// 200 KB of backtick runs, under the cap, so it is cached: every open of the
+// card gets it at once. The sheet's blocks are built a slice per turn of the
+// event loop, never more than a slice of text parsed or of rows added in one
+// turn, and every block is there in the end.
+TEST_F(ExplainOverFacadeTest, AHugeCachedAnswerIsDrawnInSlices) {
+  std::string unit = "` `` ``` x ```` y ````` ";
+  std::vector<std::string> body;
+  std::string sent;
+  while (sent.size() < 200 * 1024) {
+    std::string piece;
+    for (int i = 0; i < 40; ++i) piece += unit;
+    sent += piece;
+    body.push_back(sse(R"({"type":"chunk","text":")" + piece + R"("})"));
+  }
+  server.enqueue(travik::testing::ScriptedReply::stream(std::move(body)));
+  ASSERT_EQ(explaining("c1").explanation().toStdString(), sent);
+  auto& again = explained("c1");
+  ASSERT_EQ(server.request_count(), 1u);  // the second open came from the cache
+  ASSERT_EQ(again.explanation().toStdString(), sent);
+
+  ExplainMarkdownModel markdown;
+  std::vector<std::pair<std::size_t, int>> slices;  // parsed bytes and rows after each slice
+  QObject::connect(&markdown, &ExplainMarkdownModel::countChanged,
+                   [&] { slices.emplace_back(markdown.parsed_bytes(), markdown.count()); });
+  markdown.set_raw(again.explanation());
+  ASSERT_FALSE(markdown.complete());
+  ASSERT_TRUE(app::test::wait_until([&] { return markdown.complete(); }, 60000));
+  ASSERT_GT(slices.size(), 10u);
+  std::pair<std::size_t, int> before{0, 0};
+  for (const auto& slice : slices) {
+    // A slice of text, plus the open piece parsed again and a fence line.
+    EXPECT_LE(slice.first - before.first,
+              ExplainMarkdownModel::kSliceBytes + ::travik::tutor::StreamingMarkdown::kOpenPieceLimit + 8);
+    EXPECT_LE(slice.second - before.second, ExplainMarkdownModel::kSliceRows);
+    before = slice;
+  }
+  ::travik::tutor::StreamingMarkdown whole;
+  whole.append(sent);
+  EXPECT_EQ(markdown.count(), static_cast<int>(whole.closed().size() + whole.open().size()));
 }
 
 // No model server listening: the core's own connection failure reads as

@@ -9,6 +9,9 @@
 #include <memory>
 
 #include "app/features/tutor/facade_tutor_chat_core.h"
+#include "app/features/tutor/markdown_block_rows.h"
+#include "app/features/tutor/logic/streaming_markdown.h"
+#include "core/facade/explain_stream_task.h"
 #include "app/shell/ai/ai_effort.h"
 #include "tests/app/features/tutor/fake_gate.h"
 #include "tests/app/shell/documented_settings_file.h"
@@ -368,6 +371,48 @@ TEST_F(ChatOverFacadeTest, ANewChatInTheMiddleOfAReplyEndsThatTurn) {
   EXPECT_EQ(model.messages()->messages()[1].content, "ATP.");
   EXPECT_EQ(stored_roles(old_chat), std::vector<std::string>{"user"});
   EXPECT_EQ(stored_roles(model.chat_id()), (std::vector<std::string>{"user", "assistant"}));
+}
+
+// Runaway replies, flat and of nested quotes: each is cut at the cap, and
+// its bubble gets a bounded number of blocks of a piece of text each, shown
+// a slice per turn of the event loop.
+TEST_F(ChatOverFacadeTest, AHugeReplyIsCutAndDrawnInBoundedSlices) {
+  const std::pair<const char*, std::string> shapes[] = {
+      {"flat", "The matrix holds **enzymes** and `DNA`. "},
+      {"nested quotes", std::string(200, '>') + " deeper\\n"},
+  };
+  for (const auto& [name, unit] : shapes) {
+    SCOPED_TRACE(name);
+    std::string piece;
+    while (piece.size() < 1024) piece += unit;
+    std::vector<std::string> body;
+    for (std::size_t sent = 0; sent < 2 * 1024 * 1024; sent += piece.size()) body.push_back(line(piece));
+    body.push_back(line("", true));
+    server_.enqueue(travik::testing::ScriptedReply::stream(std::move(body), "application/x-ndjson"));
+    auto& model = chat({});
+    model.set_input_text("Tell me everything.");
+    model.send();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.is_sending(); }, 60000));
+    ASSERT_TRUE(model.error().isEmpty()) << model.error().toStdString();
+    ASSERT_EQ(model.message_count(), 2);
+    const std::string& reply = model.messages()->messages()[1].content;
+    EXPECT_EQ(reply.size(), facade::kExplanationTextCap + facade::kCutShortNote.size());
+    EXPECT_TRUE(reply.ends_with(facade::kCutShortNote));
+
+    const QVariantList blocks =
+        model.messages()->data(model.messages()->index(1), ChatMessageList::BlocksRole).toList();
+    ASSERT_FALSE(blocks.isEmpty());
+    EXPECT_LE(blocks.size(), static_cast<qsizetype>(::travik::tutor::StreamingMarkdown::kMaxBlocks +
+                                                    reply.size() / ::travik::tutor::StreamingMarkdown::kOpenPieceLimit + 2));
+    for (const QVariant& block : blocks) {
+      ASSERT_LE(block.toMap().value("plain").toString().size(),
+                static_cast<qsizetype>(::travik::tutor::StreamingMarkdown::kOpenPieceLimit));
+    }
+    MarkdownBlockRows rows;
+    rows.set_blocks(blocks);
+    EXPECT_EQ(rows.count(), std::min<int>(kSliceRows, static_cast<int>(blocks.size())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows.count() == blocks.size(); }, 10000));
+  }
 }
 
 }  // namespace
