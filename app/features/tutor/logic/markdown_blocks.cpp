@@ -317,6 +317,17 @@ class Collector {
         // Cells go by column: a row short of cells is padded at its end.
         for (auto& row : block.rows) row.resize(width);
         if (block.header.empty() && block.rows.empty()) return;
+        // A long table goes as several, kMaxTableRows rows each, so no one
+        // block makes a view lay out a whole piece of cells at once.
+        while (block.rows.size() > kMaxTableRows) {
+          MarkdownBlock rest;
+          rest.kind = MarkdownBlock::Kind::table;
+          rest.rows.assign(std::make_move_iterator(block.rows.begin() + kMaxTableRows),
+                           std::make_move_iterator(block.rows.end()));
+          block.rows.resize(kMaxTableRows);
+          blocks.push_back(std::move(block));
+          block = std::move(rest);
+        }
         break;
       }
       case MarkdownBlock::Kind::divider: break;

@@ -39,8 +39,10 @@ struct MarkdownBlock {
 // Blocks nested deeper than this (quotes in quotes, lists in lists) are
 // flattened into the deepest one kept.
 inline constexpr int kMaxNesting = 8;
-// A table row's cells past this one join the last cell shown.
+// A table row's cells past this one join the last cell shown; a table of
+// more rows than kMaxTableRows goes on in further tables (without header).
 inline constexpr std::size_t kMaxTableColumns = 32;
+inline constexpr std::size_t kMaxTableRows = 50;
 
 // How a single line break inside a paragraph is shown: joined into a space
 // (Markdown's rule, for model answers) or kept (the learner's own message,

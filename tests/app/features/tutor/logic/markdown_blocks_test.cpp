@@ -136,6 +136,16 @@ TEST(MarkdownBlocksTest, HostileInputIsBounded) {
   ASSERT_EQ(table[0].header.size(), kMaxTableColumns);
   EXPECT_EQ(table[0].header[30].plain, "h30");
   EXPECT_EQ(table[0].header.back().plain, "h31 | h32 | h33 | h34 | h35 | h36 | h37 | h38 | h39");
+  // A long table goes on in tables of kMaxTableRows rows, every row kept.
+  std::string rows = "|a|b|\n|---|---|\n";
+  for (int i = 0; i < 120; ++i) rows += "|" + std::to_string(i) + "|x|\n";
+  const auto tables = parse_markdown(rows);
+  ASSERT_EQ(kinds(tables), (std::vector<Kind>{Kind::table, Kind::table, Kind::table}));
+  EXPECT_EQ(plains(tables[0].header), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(tables[1].header.empty());
+  EXPECT_EQ(tables[0].rows.size() + tables[1].rows.size() + tables[2].rows.size(), 120u);
+  EXPECT_EQ(tables[2].rows.back()[0].plain, "119");
+  for (const auto& part : tables) EXPECT_LE(part.rows.size(), kMaxTableRows);
 }
 
 // Answers the size of the cap, and bigger, in the shapes that froze the
