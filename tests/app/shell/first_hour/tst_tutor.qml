@@ -72,17 +72,33 @@ WholeAppWalk {
         verify(requests.some(r => r.target === "/api/chat" && r.body.indexOf("Short please") >= 0))
         verify(!requests.some(r => r.target === "/x"))
 
-        // New chat while a reply is out: the chat stays empty.
+        // New chat while a reply is out: that turn ends, and the chat stays
+        // empty.
         firstHour.queueModelAnswer("late answer", 1500)
+        const asked = firstHour.modelRequests().length
         click("chatInput", screen)
         type("One more")
         keyClick(Qt.Key_Return)
         waitFor("chatWorkingRow", screen)
+        tryVerify(function() { return firstHour.modelRequests().length > asked }, slow)
         keyClick(Qt.Key_K, Qt.ControlModifier)
-        tryVerify(function() { const list = find("chatMessageList", screen); return list && list.count === 0 }, slow)
-        // The late reply arrives and is dropped: the new chat is empty.
         waitFor("chatEmptyState", screen)
+        compare(find("chatWorkingRow", screen), null)
         compare(find("tutorBubble", screen), null)
+        // The next question is the only one out: its bubble shows at once,
+        // the field empties, and it is answered.
+        firstHour.queueModelAnswer("The second answer.", 0)
+        click("chatInput", screen)
+        type("Second question")
+        keyClick(Qt.Key_Return)
+        compare(find("chatInput", screen).text, "")
+        waitFor("userBubble", screen)
+        const second = waitFor("tutorBubble", screen)
+        tryVerify(function() { return find("chatWorkingRow", screen) === null }, slow)
+        verify(assistantText(second).indexOf("The second answer.") >= 0, assistantText(second))
+        compare(find("chatMessageList", screen).count, 2)
+        keyClick(Qt.Key_K, Qt.ControlModifier)
+        waitFor("chatEmptyState", screen)
 
         // A reply that keeps the learner waiting can be given up: Escape in
         // the field, or Stop in the working row. The question stays.
