@@ -156,6 +156,23 @@ WholeAppWalk {
         keyClick(Qt.Key_K, Qt.ControlModifier)
         waitFor("chatEmptyState", screen)
 
+        // A runaway answer of deeply nested quotes is cut where an
+        // explanation is, with the same note, and drawn a slice at a time.
+        let huge = ""
+        while (huge.length < 300 * 1024) huge += ">".repeat(40) + " deeper and deeper\n"
+        firstHour.queueModelAnswer(huge, 0)
+        firstHour.queueModelAnswer("A summary of the long answer.", 0)  // should the chat compact itself
+        const chatPanel = find("chatPanel", screen)
+        click("chatInput", screen)
+        type("Go deep")
+        keyClick(Qt.Key_Return)
+        const cut = waitFor("tutorBubble", screen)
+        tryVerify(function() { return find("chatWorkingRow", screen) === null && !chatPanel.viewModel.isCompacting }, slow)
+        verify(assistantText(cut).endsWith("longer than Travik shows.)_"), assistantText(cut).slice(-120))
+        shot("tutor-chat-cut")
+        keyClick(Qt.Key_K, Qt.ControlModifier)
+        waitFor("chatEmptyState", screen)
+
         // Explain: the imported deck's cards, searched, and one explained.
         click("underlineTab_explain", bar)
         const picker = waitFor("explainPicker", screen)
