@@ -33,9 +33,7 @@ void ExplainMarkdownModel::set_raw(const QString& raw) {
 
 void ExplainMarkdownModel::work_slice() {
   if (fed_ < pending_.size()) {
-    std::size_t end = std::min(pending_.size(), fed_ + kSliceBytes);
-    // Never inside a character.
-    while (end > fed_ + 1 && end < pending_.size() && (static_cast<unsigned char>(pending_[end]) & 0xC0) == 0x80) --end;
+    const std::size_t end = ::travik::tutor::character_end(pending_, std::min(pending_.size(), fed_ + kSliceBytes), fed_);
     markdown_.append(std::string_view(pending_).substr(fed_, end - fed_));
     fed_ = end;
   }

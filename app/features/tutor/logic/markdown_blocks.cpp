@@ -361,8 +361,7 @@ class Collector {
 std::vector<MarkdownBlock> fallback(std::string_view text) {
   std::vector<MarkdownBlock> blocks;
   while (!text.empty()) {
-    std::size_t end = std::min(text.size(), StreamingMarkdown::kOpenPieceLimit);
-    while (end > 1 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    const std::size_t end = character_end(text, std::min(text.size(), StreamingMarkdown::kOpenPieceLimit));
     for (auto& block : plain_blocks(text.substr(0, end), false)) blocks.push_back(std::move(block));
     text.remove_prefix(end);
   }
@@ -435,6 +434,12 @@ class NestingFlattener {
 };
 
 }  // namespace
+
+std::size_t character_end(std::string_view text, std::size_t end, std::size_t floor) {
+  std::size_t at = end;
+  while (at > floor && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+  return at > floor ? at : end;
+}
 
 std::string escape_styled(std::string_view text) {
   std::string out;

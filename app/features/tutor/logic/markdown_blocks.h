@@ -59,6 +59,11 @@ std::vector<MarkdownBlock> parse_markdown_piece(std::string_view text, LineBreak
 // `text`, trimmed, as one plain paragraph (or code block); empty when blank.
 std::vector<MarkdownBlock> plain_blocks(std::string_view text, bool code);
 
+// `end` moved back to the start of the character it falls in, staying above
+// `floor`: the place to cut `text` there without splitting a UTF-8
+// character; `end` itself when no character starts above `floor`.
+std::size_t character_end(std::string_view text, std::size_t end, std::size_t floor = 0);
+
 // Text escaped for StyledText: & < > " as entities, line breaks as <br>.
 std::string escape_styled(std::string_view text);
 // Whether a link target may open: http or https only.

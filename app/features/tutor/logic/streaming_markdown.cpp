@@ -30,12 +30,6 @@ bool starts_own_block(std::string_view line) {
   return first < '0' || first > '9';
 }
 
-// The end of `text` moved back so that it does not fall inside a character.
-std::size_t character_end(std::string_view text, std::size_t end) {
-  while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return end;
-}
-
 }  // namespace
 
 void StreamingMarkdown::append(std::string_view more) {
@@ -71,9 +65,7 @@ void StreamingMarkdown::close_long_piece(std::size_t end, std::size_t line_start
       close_piece_at(line_start, in_code);
       continue;
     }
-    std::size_t cut = character_end(text_, open_begin_ + kOpenPieceLimit);
-    if (cut <= open_begin_) cut = open_begin_ + kOpenPieceLimit;  // no character starts there: bytes, then
-    close_piece_at(cut, in_code);
+    close_piece_at(character_end(text_, open_begin_ + kOpenPieceLimit, open_begin_), in_code);
   }
 }
 
