@@ -2,7 +2,9 @@
 // paragraphs with inline styles and links, lists, a table, code) into the
 // chat bubble's display blocks. The chat parses an answer once per message
 // id and content (MarkdownBlockCache), so this is the cost of a new answer
-// arriving, never of scrolling.
+// arriving, never of scrolling. The hostile shapes are answers of the cap's
+// length that once froze the window (0 flat line, 1 nested quotes,
+// 2 backtick runs, 3 a wide table row).
 //
 //   tutor_markdown_bench [--benchmark_filter=...]   (see docs/PERFORMANCE.md)
 #include <benchmark/benchmark.h>
@@ -39,6 +41,31 @@ void parse_answer(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));
 }
 BENCHMARK(parse_answer)->Arg(20 * 1024)->Arg(200 * 1024)->Unit(benchmark::kMillisecond);
+
+// Answers of the cap's length (256 KiB, where a chat reply or an
+// explanation is cut) in the shapes that froze the window: one flat line,
+// quotes nested 300 deep, runs of backticks, and one table row of many
+// columns. Each is parsed in 4 KiB pieces with nesting flattened.
+void parse_hostile_answer(benchmark::State& state) {
+  const std::string units[] = {
+      "The matrix holds **enzymes** and `DNA`. ",
+      std::string(300, '>') + " deeper\n",
+      "` `` ``` x ```` y ````` ",
+      "|c",
+  };
+  const std::string& unit = units[state.range(0)];
+  std::string answer;
+  while (answer.size() < 256 * 1024) answer += unit;
+  std::size_t blocks = 0;
+  for (auto _ : state) {
+    auto parsed = travik::tutor::parse_markdown(answer);
+    blocks = parsed.size();
+    benchmark::DoNotOptimize(parsed);
+  }
+  state.counters["blocks"] = static_cast<double>(blocks);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));
+}
+BENCHMARK(parse_hostile_answer)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
