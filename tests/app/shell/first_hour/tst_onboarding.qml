@@ -128,10 +128,21 @@ WholeAppWalk {
         compare(find("sendFeedbackButton"), null)  // no support address configured
         click("ratingStar_5", rating)
         tryVerify(function() { return rating.viewModel.storeReviewRequests === 1 }, slow, "no review request after 5 stars")
+        // No program here handles the software centre's links: nothing
+        // opens, and the words do not speak of one.
+        verify(!rating.viewModel.storePageOpened)
+        compare(waitFor("stepSubtitle", rating).text, "A word to a friend who studies is what gets Travik in front of other people.")
         shot("onb-11-rating-high")
         click("ratingStartStudyingButton")
 
-        waitFor("remindersStep")
+        // The reminders step offers the daily reminder's hour.
+        const remindersStep = waitFor("remindersStep")
+        const hourPicker = waitFor("reminderHourPicker", remindersStep)
+        compare(hourPicker.currentIndex, 19)
+        compare(remindersStep.viewModel.reminderHour, 19)
+        hourPicker.forceActiveFocus()
+        keyClick(Qt.Key_Down)
+        tryCompare(remindersStep.viewModel, "reminderHour", 20)
         shot("onb-12-reminders")
         click("remindersNotNowButton")
 
