@@ -93,6 +93,17 @@ WholeAppWalk {
         holdsAtSmallWindow(levelsFit, "a level's label runs past its button at 800x600")
         click("proficiency_Fluency", goal)
         verify(levelsFit(), "the chosen level's label runs past its button")
+        // The footer's buttons, hovered (4 % larger), stay inside the window.
+        const skip = waitFor("skipGoalButton", goal)
+        mouseMove(skip, skip.width / 2, skip.height / 2)
+        tryVerify(function() { return skip.hovered }, slow)
+        for (const name of ["skipGoalButton", "getStarterDeckButton"]) {
+            const button = find(name, goal)
+            const r = button.mapToItem(window.contentItem, 0, 0, button.width, button.height)
+            const grown = button.width * 0.02
+            verify(r.x - grown >= 0 && r.x + r.width + grown <= window.width,
+                   name + " reaches past the window at " + window.width + ": " + (r.x - grown) + " to " + (r.x + r.width + grown))
+        }
         shot("onb-06-goal-proficiency")
         click("getStarterDeckButton")
 
