@@ -126,8 +126,7 @@ WholeAppWalk {
         verify(reason !== null && reason.visible)
         compare(reason.text, "Add a source first")
         shot("generate-hero")
-        screen.reveal(generate)
-        shot("generate-no-source")
+        shotShowing(reason, "generate-no-source")
 
         // Two sources dropped on the panel, newest first in the list.
         const panel = waitFor("documentUploadPanel", screen)
