@@ -87,8 +87,8 @@ WholeAppWalk {
         const panel = waitFor("cardSummary", hardest)
         waitFor("fixThisCardButton", panel)
         // The card's sides, whole, above its figures.
-        const front = find("text", waitFor("summaryFront", panel))
-        verify(front.text !== "" && !front.truncated, "the summary's front is cut or empty")
+        const sideFront = find("text", waitFor("summaryFront", panel))
+        verify(sideFront.text !== "" && !sideFront.truncated, "the summary's front is cut or empty")
         verify(!find("text", waitFor("summaryBack", panel)).truncated, "the summary's back is cut")
         shot("fix-01-card-summary")
 
