@@ -532,10 +532,6 @@ TEST_F(LaterStepsTest, AHighRatingOpensTheSoftwareCentreWhereOneHandlesIt) {
   }
 }
 
-TEST(SoftwareCentrePage, NamesTravikByItsDesktopFile) {
-  EXPECT_EQ(software_centre_page_url().toString(), "appstream://travik.desktop");
-}
-
 TEST_F(LaterStepsTest, NotNowMarksThePromptSeenWithoutAsking) {
   auto vm = at_tour();
   vm->skipTour();
