@@ -243,7 +243,10 @@ ApplicationWindow {
         id: addWidgetPrompt
         function offer() {
             if (!window.lock.isUnlocked || !window.app.askAddWidgetPrompt()) return
-            overlays.openSheet(Qt.createComponent("AddWidgetPromptSheet.qml"), { app: window.app })
+            // After whatever is open already (a celebration), never over it.
+            overlays.whenFree(addWidgetPrompt, function() {
+                overlays.openSheet(Qt.createComponent("AddWidgetPromptSheet.qml"), { app: window.app })
+            })
         }
         Component.onCompleted: Qt.callLater(offer)
     }

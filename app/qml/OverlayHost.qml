@@ -7,7 +7,10 @@
 //
 //   showDialog({ title, message, actions: [{ title, role, action }] })
 //   openSheet(component, properties)
-// both return the overlay; close(overlay) removes it. An overlay emits
+// both return the overlay; close(overlay) removes it. What opens unasked
+// (a celebration, a prompt) goes through whenFree(owner, open): `open` runs
+// once no overlay is open, one at a time in the order asked, and not at all
+// when `owner` is gone by then. An overlay emits
 // `closed()` when it goes, whoever closes it. A sheet's content that
 // declares `property var overlays` is given the host, for dialogs of its own.
 import QtQuick
@@ -48,6 +51,21 @@ FocusScope {
         return content
     }
 
+    // The opens waiting for the host to be free: [{ owner, open }].
+    property var waiting: []
+    function whenFree(owner, open) {
+        waiting = waiting.concat([{ owner: owner, open: open }])
+        runWaiting()
+    }
+    function runWaiting() {
+        while (overlays.length === 0 && waiting.length > 0) {
+            const next = waiting[0]
+            waiting = waiting.slice(1)
+            // A destroyed owner's reference stays, but reads nothing any more.
+            if (next.owner && next.owner.objectName !== undefined) next.open()
+        }
+    }
+
     // Where the keyboard was before the first overlay; it goes back there.
     property Item focusBefore: null
 
@@ -83,6 +101,8 @@ FocusScope {
             // own focus chain gives it to the screen now shown.
             if (focusBefore && focusBefore.visible) focusBefore.forceActiveFocus()
             focusBefore = null
+            // The next waiting overlay, once this one's close has run its course.
+            if (waiting.length > 0) Qt.callLater(host.runWaiting)
         }
     }
 

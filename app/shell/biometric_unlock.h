@@ -23,7 +23,9 @@ struct BiometricCheck {
 };
 
 namespace biometric_text {
-inline constexpr const char* no_service = "No fingerprint or face sign-in is available on this computer.";
+// Without the service nothing can say whether a reader or a finger is there.
+inline constexpr const char* no_service =
+    "Fingerprint sign-in needs the fingerprint service (fprintd), which is not running on this computer.";
 inline constexpr const char* no_reader = "No fingerprint reader is connected to this computer.";
 inline constexpr const char* no_enrolled_finger =
     "No fingerprint is enrolled for your account. Add one in your system's user settings, then come back.";

@@ -1,6 +1,9 @@
 #include "notification_rules.h"
 
+#include <QLocale>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QTime>
 #include <algorithm>
 #include <limits>
 
@@ -106,6 +109,21 @@ std::optional<QString> milestone_notification_id(int64_t days, const Notificatio
 bool reminder_has_reason(const QString& id, std::optional<int64_t> due_count) {
   if (id != QLatin1String(kPileUpId)) return true;
   return due_count.value_or(0) >= 1;
+}
+
+// Some locales' short form carries seconds (the C locale's "HH:mm:ss"):
+// an hour reads without them.
+QString reminder_hour_label(int hour) {
+  static const QRegularExpression seconds("[:.]ss?");
+  QString format = QLocale().timeFormat(QLocale::ShortFormat);
+  format.remove(seconds);
+  return QLocale().toString(QTime(std::clamp(hour, 0, 23), 0), format);
+}
+
+QStringList reminder_hour_labels() {
+  QStringList labels;
+  for (int hour = 0; hour < 24; ++hour) labels << reminder_hour_label(hour);
+  return labels;
 }
 
 }  // namespace travik::system

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -38,6 +39,10 @@ struct NotificationSettings {
 // The eight values from the application's settings; a missing value or one
 // of the wrong type reads as its default. Nothing is written back.
 NotificationSettings read_notification_settings(const QSettings& settings);
+// A reminder hour in the locale's short time form without seconds
+// ("7:00 PM", "19:00"), clamped to 0-23; and the labels of hours 0 to 23.
+QString reminder_hour_label(int hour);
+QStringList reminder_hour_labels();
 void write_notification_settings(QSettings& settings, const NotificationSettings& values);
 
 enum class ReminderKind { daily_reminder, streak_at_risk, pile_up };

@@ -85,9 +85,10 @@ QString ReminderService::pending_body(const QString& id) const {
   return {};
 }
 
-void ReminderService::request_authorization_if_needed(std::function<void(bool)> done, FirstGrant grant) {
+void ReminderService::request_authorization_if_needed(std::function<void(bool)> done, FirstGrant grant,
+                                                      std::optional<int> daily_hour) {
   QPointer<ReminderService> self = this;
-  notifier_.check_server([self, done = std::move(done), grant](bool answered) {
+  notifier_.check_server([self, done = std::move(done), grant, daily_hour](bool answered) {
     if (!self || !answered) {
       if (done) done(false);
       return;
@@ -97,8 +98,9 @@ void ReminderService::request_authorization_if_needed(std::function<void(bool)> 
       settings.setValue(kAuthorized, true);
       NotificationSettings values = read_notification_settings(settings);
       const bool every_kind = grant == FirstGrant::every_kind;
-      values.daily_reminder_enabled = true;
-      values.streak_at_risk_enabled = values.pile_up_enabled = values.milestones_enabled = every_kind;
+      values.daily_reminder_enabled = values.streak_at_risk_enabled = true;
+      values.pile_up_enabled = values.milestones_enabled = every_kind;
+      if (daily_hour && *daily_hour >= 0 && *daily_hour <= 23) values.daily_reminder_hour = *daily_hour;
       write_notification_settings(settings, values);
       settings.sync();
       self->reschedule_all();

@@ -54,15 +54,18 @@ class ReminderService : public QObject {
   // Looks at the wall clock: shows each in-process reminder whose hour
   // began since the last look. Runs every 30 s by itself; tests call it.
   void tick();
-  // What the user's first grant turns on: the four kinds, or only the daily
-  // reminder (the first run offers "one reminder a day, nothing else").
-  enum class FirstGrant { every_kind, daily_reminder_only };
+  // What the user's first grant turns on: the four kinds, or what the first
+  // run's prompt offers: the daily reminder, at the hour chosen there, and
+  // the heads-up before a streak runs out.
+  enum class FirstGrant { every_kind, first_run };
   // Whether reminders can be shown: a notification server answers on the
   // session bus. The first time one does counts as the user's grant and
-  // turns on the kinds `grant` names (then reschedules). No server: false,
-  // and nothing changes.
+  // turns on the kinds `grant` names (then reschedules); `daily_hour`
+  // (0-23), when given, becomes the daily reminder's hour then. No server:
+  // false, and nothing changes.
   void request_authorization_if_needed(std::function<void(bool allowed)> done,
-                                       FirstGrant grant = FirstGrant::every_kind);
+                                       FirstGrant grant = FirstGrant::every_kind,
+                                       std::optional<int> daily_hour = std::nullopt);
   // Shows the pending reminder `id` now (a timer fired); false when no
   // reminder with that id waits.
   bool deliver(const QString& id);

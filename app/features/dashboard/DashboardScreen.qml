@@ -62,12 +62,25 @@ DashboardView {
     property var pendingCelebration: null
     property int freezeBannerDays: 0
 
-    function openCelebration(component, properties) {
+    // A celebration waits for the overlays before it (a prompt, another
+    // celebration): one at a time. The first asked is the one that waits,
+    // unless a milestone (`replaces`) takes its place.
+    property var queuedCelebration: null
+    function openCelebration(component, properties, replaces) {
         if (!overlays || celebration) return
-        const popup = overlays.open(component, properties)
-        if (!popup) return
-        celebration = popup
-        popup.closed.connect(function() { if (screen.celebration === popup) screen.celebration = null })
+        const alreadyWaiting = queuedCelebration !== null
+        if (alreadyWaiting && !replaces) return
+        queuedCelebration = { component: component, properties: properties }
+        if (alreadyWaiting) return
+        overlays.whenFree(screen, function() {
+            const next = screen.queuedCelebration
+            screen.queuedCelebration = null
+            if (!next || screen.celebration) return
+            const popup = overlays.open(next.component, next.properties)
+            if (!popup) return
+            screen.celebration = popup
+            popup.closed.connect(function() { if (screen.celebration === popup) screen.celebration = null })
+        })
     }
     // Welcome back and perfect day come after 0.4 s, a level-up after 0.6 s.
     function openCelebrationLater(component, properties, delay) {
@@ -102,7 +115,7 @@ DashboardView {
             pendingCelebration = null
             celebrationDelay.stop()
             if (celebration) overlays.close(celebration)
-            openCelebration(milestonePopup, { milestone: result.milestone, bonusGems: result.bonusGems })
+            openCelebration(milestonePopup, { milestone: result.milestone, bonusGems: result.bonusGems }, true)
         }
         if (result.freezeUsed) freezeBannerDays = Math.max(1, result.streak)
         viewModel.consumeStreakCelebration()

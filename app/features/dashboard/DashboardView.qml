@@ -3,9 +3,10 @@
 // column (which can be hidden) beside an overview pane with the tiles, the
 // hero panel and the activity cards, or beside the chosen deck's own
 // screen. Narrower: one scrolling column with the same parts and the deck
-// list, and a floating create-or-import button. Without decks, once the
-// starter panel is skipped: the welcome card with its ways to a first
-// deck, and the floating button. In each place exactly one of loading,
+// list, and a floating create-or-import button (only once there is a
+// deck). Without decks, once the starter panel is skipped: the welcome card
+// with its ways to a first deck, in the deck column of the split
+// arrangement or in the single column. In each place exactly one of loading,
 // error, decks and the empty state shows, in that order of precedence. The
 // view only reports what the learner asked for; the screen opens sheets,
 // dialogs and other screens. Deck names, messages and error texts are
@@ -38,9 +39,10 @@ Item {
     property bool starterPanelBusy: false
     readonly property bool showsStarterPanel: starterPanelAvailable && !starterPanelSkipped
         && (starterPanelBusy || (!viewModel.isLoading && viewModel.error === "" && viewModel.deckCount === 0))
-    // After the skip: the welcome card with its ways to a first deck.
+    // After the skip: the welcome card with its ways to a first deck, in
+    // the deck column or the single column.
     readonly property bool showsEmptyDashboard: state_ === "empty" && !showsStarterPanel
-    readonly property bool showsColumns: !showsStarterPanel && !showsEmptyDashboard
+    readonly property bool showsColumns: !showsStarterPanel
     // Where the screen puts the starter panel and the deck beside the column.
     readonly property Item starterPanelSlot: starterSlot
     readonly property Item deckDetailSlot: detailContent
@@ -140,6 +142,14 @@ Item {
         }
     }
 
+    // The welcome card of a learner without decks, where the decks would be.
+    component FirstDeckWays: EmptyDashboard {
+        visible: view.showsEmptyDashboard
+        onStarterDecksRequested: view.starterDecksRequested()
+        onCreateDeckRequested: view.createRequested("deck")
+        onImportRequested: view.importFileRequested()
+    }
+
     component DeckPanel: GlassPanel {
         id: panel
         property bool compact: false
@@ -229,6 +239,11 @@ Item {
                         x: 16
                         width: parent.width - 32
                         visible: view.state_ !== "content"
+                    }
+                    Item { visible: view.showsEmptyDashboard; width: 1; height: 16 }
+                    FirstDeckWays {
+                        x: 16
+                        width: parent.width - 32
                     }
                     DeckPanel {
                         x: 16
@@ -408,6 +423,10 @@ Item {
             width: Math.min(parent.width - 32, 680)
             visible: view.state_ !== "content"
         }
+        FirstDeckWays {
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 560)
+        }
 
         ScrollView {
             id: column
@@ -504,23 +523,13 @@ Item {
         anchors.fill: parent
     }
 
-    EmptyDashboard {
-        visible: view.showsEmptyDashboard
-        opacity: view.arrangementOpacity
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 560)
-        onStarterDecksRequested: view.starterDecksRequested()
-        onCreateDeckRequested: view.createRequested("deck")
-        onImportRequested: view.importFileRequested()
-    }
-
-    // The floating create-or-import button: over the single column and over
-    // the empty dashboard, whatever the width.
+    // The floating create-or-import button: over the single column once
+    // there is a deck (the welcome card has its own ways).
     FloatingActionButton {
         id: fab
         // The one "+" on screen carries the name "addMenuButton".
         objectName: visible ? "addMenuButton" : "floatingCreateButton"
-        visible: view.showsEmptyDashboard || (single.visible && view.state_ === "content")
+        visible: single.visible && view.state_ === "content"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.rightMargin: 24

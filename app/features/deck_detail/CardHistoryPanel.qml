@@ -1,5 +1,6 @@
-// The summary of an expanded card row: while it loads, a note; then the
-// number of reviews, the average rating, the day of the newest review, the
+// The summary of an expanded card row: the card's front and back in full
+// (a cloze card's deletions marked), a divider; while the reviews load, a
+// note; then the number of reviews, the average rating, the day of the newest review, the
 // interval, ease and lapses, a leech badge, the interval's growth over the
 // reviews (oldest first), the reviews themselves (newest first, at most
 // 20), "Fix this card" for a card that keeps failing, and the card's Edit
@@ -17,7 +18,8 @@ Column {
     property string avgRating: "\u2014"
     property string lastReview: "\u2014"
     property bool isLoading: false
-    // The card's row (deck_card_row): id, intervalText, easeFigure, lapsesText, isLeech.
+    // The card's row (deck_card_row): id, frontText, back, cardType,
+    // intervalText, easeFigure, lapsesText, isLeech.
     property var card: ({})
     property var services: null
     property var overlays: null
@@ -58,6 +60,50 @@ Column {
     spacing: 10
     opacity: 0
     Behavior on opacity { enabled: !panel.reduceMotion; NumberAnimation { duration: 280 } }
+
+    // One side of the card under its caption, every line of it.
+    component SideBlock: Column {
+        id: side
+        property string caption: ""
+        property alias text: sideText.text
+        property alias textFormat: sideText.textFormat
+        property alias color: sideText.color
+        width: panel.width
+        spacing: 4
+        Text {
+            text: side.caption
+            textFormat: Text.PlainText
+            font: Qt.font({ family: TravikFont.family, pixelSize: 10, weight: Font.Bold, letterSpacing: 1.2 })
+            color: TravikColor.textTertiary
+        }
+        Text {
+            id: sideText
+            objectName: "text"
+            width: side.width
+            wrapMode: Text.Wrap
+            font: TravikFont.body
+        }
+    }
+    SideBlock {
+        objectName: "summaryFront"
+        caption: "Front"
+        // Card text is escaped; only a cloze card's deletions are marked.
+        text: TravikText.highlightedTemplateFields(panel.card.frontText || "", panel.card.cardType === "cloze")
+        textFormat: Text.StyledText
+        color: TravikColor.textPrimary
+    }
+    SideBlock {
+        objectName: "summaryBack"
+        caption: "Back"
+        text: panel.card.back || ""
+        textFormat: Text.PlainText
+        color: TravikColor.textSecondary
+    }
+    Rectangle {
+        width: panel.width
+        height: 1
+        color: Qt.rgba(1, 1, 1, 0.2)
+    }
 
     Text {
         objectName: "reviewsLoading"

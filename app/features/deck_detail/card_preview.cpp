@@ -161,16 +161,15 @@ std::string occlusion_label(std::string_view json) {
 }
 
 std::string front_preview(const DeckCard& card) {
-  const std::string_view front = bounded(card.front, kPreviewInputLimit);
-  switch (card.type) {
-    case CardType::ImageOcclusion:
-      return occlusion_label(card.front);
-    case CardType::Cloze:
-      return plain_text(ui::without_markdown_markers(hide_clozes(front), kPictures));
-    case CardType::Basic:
-      break;
+  if (card.type == CardType::Cloze) {
+    return plain_text(ui::without_markdown_markers(hide_clozes(bounded(card.front, kPreviewInputLimit)), kPictures));
   }
-  return plain_text(ui::without_markdown_markers(front, kPictures));
+  return front_text(card);
+}
+
+std::string front_text(const DeckCard& card) {
+  if (card.type == CardType::ImageOcclusion) return occlusion_label(card.front);
+  return plain_text(ui::without_markdown_markers(bounded(card.front, kPreviewInputLimit), kPictures));
 }
 
 std::string back_preview(const DeckCard& card) {

@@ -40,6 +40,9 @@ std::string occlusion_label(std::string_view json);
 // read as the card shows them (ui::without_markdown_markers), pictures
 // left out: the row shows the card's picture itself.
 std::string front_preview(const DeckCard& card);
+// The front as the card's summary shows it in full: as the preview, but a
+// cloze card keeps its deletions ("{{c1::Paris}}") for the summary to mark.
+std::string front_text(const DeckCard& card);
 // The back: the occlusion label, or the plain text with Markdown markers
 // read as shown and cloze deletions showing their answers.
 std::string back_preview(const DeckCard& card);

@@ -78,6 +78,7 @@ QVariantMap deck_card_row(const DeckCard& card, std::chrono::year_month_day toda
   return {{"id", q(card.id)},
           {"front", q(front_preview(card))},
           {"back", q(back_preview(card))},
+          {"frontText", q(front_text(card))},
           {"picture", q(row_picture(card))},
           {"cardType", type_key(card.type)},
           {"typeBadge", type_badge(card.type)},

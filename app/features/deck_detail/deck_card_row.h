@@ -8,7 +8,8 @@
 
 namespace travik::features::deck_detail {
 
-// { id, front, back, picture (the address of the first picture the card
+// { id, front, back (the previews), frontText (the front in full, cloze
+//   deletions kept), picture (the address of the first picture the card
 //   shows, "" without one; occlusion cards: ""), cardType ("basic", "cloze", "image_occlusion"),
 //   typeBadge ("", "CLOZE", "IMAGE"), state ("new", "learning", "review",
 //   "relearning"), stateText ("New", ...), dueText ("" without a due date,

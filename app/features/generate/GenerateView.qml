@@ -391,6 +391,16 @@ Item {
                 Accessible.description: enabled ? "Drafts cards from your uploaded sources" : "Add a source first"
                 onClicked: view.viewModel.generateCards()
             }
+            // Why the button is dimmed, for everyone to read.
+            Text {
+                objectName: "generateButtonReason"
+                Layout.alignment: Qt.AlignHCenter
+                visible: view.viewModel.documentCount === 0 && !view.viewModel.isGenerating
+                text: "Add a source first"
+                textFormat: Text.PlainText
+                font: TravikFont.footnote
+                color: TravikColor.textTertiary
+            }
             GlassPanel {
                 Layout.fillWidth: true
                 visible: view.viewModel.documentCount >= 2

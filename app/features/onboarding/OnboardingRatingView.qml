@@ -1,7 +1,7 @@
 // "How's it looking so far?": five stars. Four or five thank the learner
-// and ask the store for a review (none exists on this desktop: the request
-// is only counted); one to three offer feedback by mail when Travik has a
-// support address.
+// and open Travik's page in the desktop's software centre where one handles
+// it (the words say what happened); one to three offer feedback by mail
+// when Travik has a support address.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -42,7 +42,9 @@ OnboardingStepFrame {
         symbol: ""
         title: !rating.didRespond ? "How's it looking so far?" : rating.high ? "Thank you \u2014 that helps a lot" : "Tell us what's missing"
         subtitle: !rating.didRespond ? "Travik is built by a very small team. A quick rating is the single biggest thing you can do for it."
-                  : rating.high ? "If your software centre asks, a rating there is what gets Travik in front of other people."
+                  : rating.high ? (rating.viewModel.storePageOpened
+                                   ? "Your software centre is showing Travik's page: a rating there is what gets Travik in front of other people."
+                                   : "A word to a friend who studies is what gets Travik in front of other people.")
                   : "We'd rather fix it than get the star. Send a note and it lands with the person who builds this."
     }
     Row {

@@ -1,5 +1,7 @@
-// The last step: what reminders are for, and the learner's answer. Either
-// answer marks the prompt as seen and ends the first run.
+// The last step: what reminders are for, the hour of the daily one, and the
+// learner's answer. "Turn on reminders" turns on the daily reminder at that
+// hour and the heads-up before a streak runs out; either answer marks the
+// prompt as seen and ends the first run.
 import QtQuick
 import QtQuick.Layouts
 import Travik.UI
@@ -61,6 +63,31 @@ OnboardingStepFrame {
                     color: TravikColor.textSecondary
                 }
             }
+        }
+    }
+
+    RowLayout {
+        objectName: "reminderHourRow"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.preferredWidth: Math.min(420, reminders.width - 80)
+        Layout.fillWidth: false
+        spacing: 8
+        Text {
+            Layout.fillWidth: true
+            text: "Daily reminder at"
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: TravikFont.body
+            color: TravikColor.textPrimary
+        }
+        TravikComboBox {
+            objectName: "reminderHourPicker"
+            Layout.preferredWidth: 140
+            model: reminders.viewModel.hourLabels
+            currentIndex: reminders.viewModel.reminderHour
+            enabled: !reminders.isRequesting
+            Accessible.name: "Daily reminder time"
+            onActivated: index => reminders.viewModel.reminderHour = index
         }
     }
 

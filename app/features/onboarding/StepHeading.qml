@@ -41,6 +41,7 @@ ColumnLayout {
             color: TravikColor.textPrimary
         }
         Text {
+            objectName: "stepSubtitle"
             visible: heading.subtitle !== ""
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: Math.min(480, heading.width - 64)

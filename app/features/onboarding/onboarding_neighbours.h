@@ -26,25 +26,27 @@ class SignedOutAccount final : public OnboardingAccount {
   void sign_out() override {}
 };
 
-// Permission to post review reminders.
+// Permission to post review reminders; `daily_hour` (0-23) is the hour the
+// learner chose for the daily one.
 class ReminderPermission {
  public:
   virtual ~ReminderPermission() = default;
-  virtual void request(std::function<void(bool allowed)> done) = 0;
+  virtual void request(int daily_hour, std::function<void(bool allowed)> done) = 0;
 };
 
 // The notification service's answer: allowed when a notification server
-// answers, and the first such answer turns the daily reminder on (the step
-// promises one reminder a day and nothing else). Without the service (a view
-// model made outside the application) nothing is allowed.
+// answers, and the first such answer turns on what the step offers: the
+// daily reminder at the chosen hour and the heads-up before a streak runs
+// out. Without the service (a view model made outside the application)
+// nothing is allowed.
 class ServiceReminderPermission final : public ReminderPermission {
  public:
   explicit ServiceReminderPermission(QPointer<system::ReminderService> service = nullptr)
       : service_(std::move(service)) {}
-  void request(std::function<void(bool)> done) override {
+  void request(int daily_hour, std::function<void(bool)> done) override {
     if (service_) {
-      return service_->request_authorization_if_needed(std::move(done),
-                                                       system::ReminderService::FirstGrant::daily_reminder_only);
+      return service_->request_authorization_if_needed(
+          std::move(done), system::ReminderService::FirstGrant::first_run, daily_hour);
     }
     QTimer::singleShot(0, [done = std::move(done)] { done(false); });
   }

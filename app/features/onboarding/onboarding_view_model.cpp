@@ -4,6 +4,7 @@
 #include <QSettings>
 
 #include "app/shell/analytics_service.h"
+#include "app/system/notification_rules.h"
 #include "app/ui/settings_file.h"
 #include "grapheme_text.h"
 #include "onboarding_rules.h"
@@ -389,12 +390,20 @@ void OnboardingViewModel::rate(int stars) {
   if (stars < 1 || stars > 5) return;
   track("onboarding_rating_selected", {{"stars", QString::number(stars)}});
   if (stars < 4) return;
-  // No store takes ratings on this desktop: the request is only counted.
+  // The rating goes to the desktop's software centre, where one handles
+  // Travik's page; elsewhere the request is only counted.
   QPointer<OnboardingViewModel> self = this;
   parts_.delay(kStoreReviewDelayMs, [self] {
     if (!self) return;
     ++self->store_review_requests_;
     emit self->storeReviewRequested();
+    if (self->store_page_asked_ || !self->parts_.open_store_page) return;
+    self->store_page_asked_ = true;
+    self->parts_.open_store_page([self](bool opened) {
+      if (!self || !opened) return;
+      self->store_page_opened_ = true;
+      emit self->storePageOpenedChanged();
+    });
   });
 }
 
@@ -407,6 +416,19 @@ void OnboardingViewModel::finishRating(int stars) {
   track("onboarding_reminders_shown");
 }
 
+int OnboardingViewModel::reminder_hour() const {
+  if (reminder_hour_) return *reminder_hour_;
+  return system::read_notification_settings(QSettings(settings_file(), QSettings::IniFormat)).daily_reminder_hour;
+}
+
+void OnboardingViewModel::set_reminder_hour(int hour) {
+  if (hour < 0 || hour > 23 || hour == reminder_hour()) return;
+  reminder_hour_ = hour;
+  emit reminderHourChanged();
+}
+
+QStringList OnboardingViewModel::hour_labels() const { return system::reminder_hour_labels(); }
+
 void OnboardingViewModel::answerReminders(bool turn_on) {
   if (reminders_requested_) return;
   reminders_requested_ = true;
@@ -416,7 +438,7 @@ void OnboardingViewModel::answerReminders(bool turn_on) {
     self->finish();
   };
   if (!turn_on) return answered();
-  parts_.reminders->request([answered](bool) { answered(); });
+  parts_.reminders->request(reminder_hour(), [answered](bool) { answered(); });
 }
 
 void OnboardingViewModel::finish() {

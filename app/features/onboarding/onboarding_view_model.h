@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QQmlParserStatus>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -24,6 +25,7 @@
 #include "app/shell/frame/app_services.h"
 #include "onboarding_neighbours.h"
 #include "onboarding_profile_store.h"
+#include "software_centre_page.h"
 
 namespace travik::features::onboarding {
 
@@ -65,8 +67,15 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString syncPhase READ sync_phase NOTIFY syncPhaseChanged)
   // The rating step's feedback mail link; empty without a support address.
   Q_PROPERTY(QString feedbackUrl READ feedback_url NOTIFY servicesChanged)
-  // Reviews asked of the store (none exists on this desktop: counted only).
+  // Ratings asked for (4 or 5 stars, 0.45 s after the tap), and whether the
+  // desktop's software centre took Travik's page (only where a program
+  // handles such links; otherwise nothing opens and this stays false).
   Q_PROPERTY(int storeReviewRequests READ store_review_requests NOTIFY storeReviewRequested)
+  Q_PROPERTY(bool storePageOpened READ store_page_opened NOTIFY storePageOpenedChanged)
+  // The hour of the daily reminder the reminders step offers (0-23; the
+  // stored hour at first), and the labels of the 24 hours.
+  Q_PROPERTY(int reminderHour READ reminder_hour WRITE set_reminder_hour NOTIFY reminderHourChanged)
+  Q_PROPERTY(QStringList hourLabels READ hour_labels CONSTANT)
   // The dashboard's starter-deck panel: a success stores the profile (goal
   // skipped) at once, as no flow ends there.
   Q_PROPERTY(bool savesProfileOnInstall MEMBER saves_profile_on_install_ NOTIFY servicesChanged)
@@ -87,6 +96,8 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
     std::shared_ptr<ReminderPermission> reminders = std::make_shared<ServiceReminderPermission>();
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
     Delay delay;  // default: a single-shot timer
+    // Opens Travik's page in the software centre; answers whether it opened.
+    std::function<void(std::function<void(bool opened)>)> open_store_page = open_software_centre_page;
     // Where the sync phase of the backup line comes from; none: "idle".
     QPointer<app::SyncActionsSlot> sync;
   };
@@ -125,6 +136,10 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   QString sync_phase() const;
   QString feedback_url() const;
   int store_review_requests() const { return store_review_requests_; }
+  bool store_page_opened() const { return store_page_opened_; }
+  int reminder_hour() const;
+  void set_reminder_hour(int hour);
+  QStringList hour_labels() const;
 
   // The age answer ("under13", "teen", "adult"); any other text is ignored.
   Q_INVOKABLE void completeAgeGate(const QString& bracket);
@@ -165,7 +180,8 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void rate(int stars);
   Q_INVOKABLE void feedbackOpened();
   Q_INVOKABLE void finishRating(int stars);
-  // The reminders step's answer; the flow ends once it is given.
+  // The reminders step's answer (turning on asks for the daily reminder at
+  // `reminderHour` and the streak heads-up); the flow ends once it is given.
   Q_INVOKABLE void answerReminders(bool turn_on);
   // Ends the flow: saves the profile when a subject was chosen.
   Q_INVOKABLE void finish();
@@ -180,6 +196,8 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   void answersChanged();
   void downloadChanged();
   void storeReviewRequested();
+  void storePageOpenedChanged();
+  void reminderHourChanged();
   // The flow is over: the window shows the application.
   void finished();
 
@@ -211,7 +229,11 @@ class OnboardingViewModel : public QObject, public QQmlParserStatus {
   QString last_error_code_;
   int cards_imported_ = 0;
   int store_review_requests_ = 0;
+  // The software centre is asked once a run: further high ratings only count.
+  bool store_page_asked_ = false;
+  bool store_page_opened_ = false;
   bool reminders_requested_ = false;
+  std::optional<int> reminder_hour_;  // none: the stored hour
   bool finished_ = false;
   bool saves_profile_on_install_ = false;
   QTimer age_hold_timer_;

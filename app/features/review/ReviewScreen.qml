@@ -20,6 +20,12 @@ ReviewSessionView {
         lifeDrainMode: screen.lifeDrainMode
     }
 
+    // Speech asked for where nothing can speak: the reason, in words.
+    Connections {
+        target: screen.viewModel
+        function onSpeechUnavailable(reason) { screen.services.appState.showToast(reason, "warning") }
+    }
+
     Component.onCompleted: {
         services.appState.isReviewSessionActive = true
         viewModel.loadSession()

@@ -464,16 +464,23 @@ FocusScope {
         objectName: "cardActionsMenu"
         readonly property var card: view.viewModel.currentCard
         readonly property int flag: card && card.flag ? card.flag : 0
-        // The speaker tells no one when it stops, so the item asks as the menu opens.
-        onAboutToShow: speakItem.speaking = view.viewModel.isSpeaking()
+        // The speaker tells no one when it stops, so the item asks as the
+        // menu opens, and whether anything can speak at all.
+        onAboutToShow: {
+            speakItem.speaking = view.viewModel.isSpeaking()
+            speakItem.unavailable = view.viewModel.speechUnavailableReason() !== ""
+        }
         TravikMenuItem { objectName: "editCardItem"; text: qsTr("Edit Card"); onTriggered: view.openEditor() }
         TravikMenuItem {
             id: speakItem
             objectName: "speakItem"
             property bool speaking: false
+            // No speech engine or voice: the item says so, and choosing it
+            // shows why.
+            property bool unavailable: false
             visible: !actionsMenu.card || actionsMenu.card.cardType !== "imageOcclusion"
             height: visible ? implicitHeight : 0
-            text: speaking ? qsTr("Stop Speaking") : qsTr("Speak")
+            text: speaking ? qsTr("Stop Speaking") : unavailable ? qsTr("Speak (not available)") : qsTr("Speak")
             onTriggered: view.viewModel.toggleSpeech()
         }
         TravikMenu {

@@ -175,9 +175,17 @@ void ReviewSessionViewModel::toggleSpeech() {
 
 bool ReviewSessionViewModel::isSpeaking() const { return speaker_ && speaker_->is_speaking(); }
 
+QString ReviewSessionViewModel::speechUnavailableReason() const {
+  return speaker_ ? speaker_->unavailable_reason() : QString();
+}
+
 void ReviewSessionViewModel::speakCurrentCard() {
   const facade::FfiCard* card = current();
   if (!card || !speaker_ || !rv::is_speakable(card->card_type)) return;
+  if (const QString reason = speaker_->unavailable_reason(); !reason.isEmpty()) {
+    emit speechUnavailable(reason);
+    return;
+  }
   QString text = rv::card_speech_source(q(card->front_content), q(card->back_content), card->card_type,
                                         is_answer_shown_);
   if (core_) {

@@ -199,6 +199,9 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   // current card; whether a reading is under way, asked as a menu opens.
   Q_INVOKABLE void toggleSpeech();
   Q_INVOKABLE bool isSpeaking() const;
+  // Why cards cannot be read aloud here ("" when they can), asked as the
+  // card menu opens.
+  Q_INVOKABLE QString speechUnavailableReason() const;
   // The header's music toggle: mutes or unmutes the music for this session.
   Q_INVOKABLE void toggleMusicMute();
   // A new life-drain run: on the shown card, or, with no card left, on the
@@ -234,6 +237,8 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   void ratingFailed();
   // The session's close writes are done (or were not needed).
   void sessionClosed();
+  // Speech was asked for ("s", the card menu) where nothing can speak.
+  void speechUnavailable(const QString& reason);
 
  private:
   struct LoadResult;

@@ -1,10 +1,5 @@
 #include "app/features/settings/notification_settings_view_model.h"
 
-#include <QLocale>
-#include <QRegularExpression>
-#include <QTime>
-#include <algorithm>
-
 namespace travik::features::settings {
 
 void NotificationSettingsViewModel::set_services(app::AppServices* services) {
@@ -16,20 +11,9 @@ void NotificationSettingsViewModel::set_services(app::AppServices* services) {
   emit changed();
 }
 
-// Some locales' short form carries seconds (the C locale's "HH:mm:ss"):
-// an hour reads without them.
-QString NotificationSettingsViewModel::hour_label(int hour) {
-  static const QRegularExpression seconds("[:.]ss?");
-  QString format = QLocale().timeFormat(QLocale::ShortFormat);
-  format.remove(seconds);
-  return QLocale().toString(QTime(std::clamp(hour, 0, 23), 0), format);
-}
+QString NotificationSettingsViewModel::hour_label(int hour) { return system::reminder_hour_label(hour); }
 
-QStringList NotificationSettingsViewModel::hour_labels() const {
-  QStringList labels;
-  for (int hour = 0; hour < 24; ++hour) labels << hour_label(hour);
-  return labels;
-}
+QStringList NotificationSettingsViewModel::hour_labels() const { return system::reminder_hour_labels(); }
 
 void NotificationSettingsViewModel::set_kind(Kind kind, bool on) {
   switch (kind) {

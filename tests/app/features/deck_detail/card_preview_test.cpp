@@ -88,26 +88,32 @@ TEST(OcclusionLabel, RefusesDocumentsTooDeepOrTooLargeWithoutCrashing) {
 
 TEST(CardPreviews, FollowTheCardType) {
   const std::string occlusion = R"({"activeRegion":0,"regions":[{"label":"Aorta"}]})";
+  // The summary's full front keeps a cloze card's deletions for it to mark.
   struct Case {
     DeckCard card;
     const char* front;
     const char* back;
+    const char* full_front;
   } cases[] = {
-      {card(CardType::Basic, "<b>Bonjour</b>", "Hello &amp; welcome"), "Bonjour", "Hello & welcome"},
+      {card(CardType::Basic, "<b>Bonjour</b>", "Hello &amp; welcome"), "Bonjour", "Hello & welcome", "Bonjour"},
       {card(CardType::Cloze, "<b>{{c1::Paris}}</b> is in {{c2::France}}", "{{c1::Paris}} extra"), "[...] is in [...]",
-       "Paris extra"},
+       "Paris extra", "{{c1::Paris}} is in {{c2::France}}"},
       // Imported cards: Markdown and stored cloze deletions read as the card
       // shows them; pictures are left to the row's picture.
       {card(CardType::Basic, "<span style=\"font-size: 150%\">![image](/media/u1.PNG)</span>",
             "\n\n---\n**Question Mask**\n![image](/media/m.svg)\n\n---\n**Footer**\n[More](https://x.test)"),
-       "", "Question Mask\n\nFooter\nMore"},
+       "", "Question Mask\n\nFooter\nMore", ""},
       {card(CardType::Cloze, "The war ended in {{1913}}.", "The war ended in {{1913}}.\n\n**Source:** notes"),
-       "The war ended in [...].", "The war ended in 1913.\n\nSource: notes"},
-      {card(CardType::ImageOcclusion, occlusion, "not json"), "Image occlusion \u2014 Aorta", "Image occlusion card"},
+       "The war ended in [...].", "The war ended in 1913.\n\nSource: notes", "The war ended in {{1913}}."},
+      // A basic card's braces are only text.
+      {card(CardType::Basic, "{{c1::Paris}}", ""), "{{c1::Paris}}", "", "{{c1::Paris}}"},
+      {card(CardType::ImageOcclusion, occlusion, "not json"), "Image occlusion \u2014 Aorta", "Image occlusion card",
+       "Image occlusion \u2014 Aorta"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(front_preview(c.card), c.front);
     EXPECT_EQ(back_preview(c.card), c.back);
+    EXPECT_EQ(front_text(c.card), c.full_front);
   }
 }
 

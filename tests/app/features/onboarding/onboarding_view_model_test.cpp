@@ -82,11 +82,13 @@ class FakeAccount : public OnboardingAccount {
 
 class CountingPermission : public ReminderPermission {
  public:
-  void request(std::function<void(bool)> done) override {
+  void request(int daily_hour, std::function<void(bool)> done) override {
     ++requests;
+    hour = daily_hour;
     pending = std::move(done);
   }
   int requests = 0;
+  int hour = -1;
   std::function<void(bool)> pending;
 };
 
@@ -132,8 +134,14 @@ class OnboardingViewModelTest : public ::testing::Test {
       delays.push_back(milliseconds);
       delayed.push_back(std::move(then));
     };
+    parts.open_store_page = [this](std::function<void(bool)> done) {
+      ++store_pages_asked;
+      done(software_centre_handles_page);
+    };
     return std::make_unique<OnboardingViewModel>(std::move(parts));
   }
+  int store_pages_asked = 0;
+  bool software_centre_handles_page = false;
   QString settings_file() const { return folder.filePath("settings.ini"); }
   QVariant stored(const QString& key) const { return QSettings(settings_file(), QSettings::IniFormat).value(key); }
   void store(const QString& key, const QVariant& value) {
@@ -501,6 +509,29 @@ TEST_F(LaterStepsTest, FinishedTourAsksForARatingThenReminders) {
   EXPECT_EQ(vm->store_review_requests(), 1);
 }
 
+// A high rating opens Travik's page where the desktop's software centre
+// handles it, once a run; elsewhere nothing opens and the screen is told so.
+TEST_F(LaterStepsTest, AHighRatingOpensTheSoftwareCentreWhereOneHandlesIt) {
+  for (const bool handled : {true, false}) {
+    software_centre_handles_page = handled;
+    store_pages_asked = 0;
+    delayed.clear();
+    auto vm = at_tour();
+    vm->completeTour();
+    int changes = 0;
+    QObject::connect(vm.get(), &OnboardingViewModel::storePageOpenedChanged, [&] { ++changes; });
+    vm->rate(3);
+    vm->rate(4);
+    vm->rate(5);
+    EXPECT_EQ(store_pages_asked, 0) << handled;
+    for (auto& then : delayed) then();
+    EXPECT_EQ(vm->store_review_requests(), 2) << handled;
+    EXPECT_EQ(store_pages_asked, 1) << handled;
+    EXPECT_EQ(vm->store_page_opened(), handled);
+    EXPECT_EQ(changes, handled ? 1 : 0);
+  }
+}
+
 TEST_F(LaterStepsTest, NotNowMarksThePromptSeenWithoutAsking) {
   auto vm = at_tour();
   vm->skipTour();
@@ -521,11 +552,32 @@ TEST_F(LaterStepsTest, TurnOnAsksOnceAndFinishesAfterTheAnswer) {
   vm->answerReminders(true);
   vm->answerReminders(true);
   EXPECT_EQ(permission->requests, 1);
+  EXPECT_EQ(permission->hour, 19);
   EXPECT_EQ(finished, 0);
   EXPECT_FALSE(stored("travik.onboarding.reminder_priming_seen").isValid());
   permission->pending(false);
   EXPECT_TRUE(stored("travik.onboarding.reminder_priming_seen").toBool());
   EXPECT_EQ(finished, 1);
+}
+
+// The step offers the stored hour and asks for the one chosen there; an
+// hour outside the day is refused.
+TEST_F(LaterStepsTest, TurnOnAsksForTheChosenHour) {
+  {
+    QSettings file(settings_file(), QSettings::IniFormat);
+    file.setValue("travik.notif.dailyReminder.hour", 8);
+  }
+  auto vm = at_tour();
+  vm->skipTour();
+  EXPECT_EQ(vm->reminder_hour(), 8);
+  EXPECT_EQ(vm->hour_labels().size(), 24);
+  vm->set_reminder_hour(24);
+  vm->set_reminder_hour(-1);
+  EXPECT_EQ(vm->reminder_hour(), 8);
+  vm->set_reminder_hour(7);
+  EXPECT_EQ(vm->reminder_hour(), 7);
+  vm->answerReminders(true);
+  EXPECT_EQ(permission->hour, 7);
 }
 
 // A first run that ends without a starter deck still shows the tour and

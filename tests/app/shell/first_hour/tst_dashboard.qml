@@ -55,6 +55,15 @@ WholeAppWalk {
         shot("dash-01-starter-panel")
         click("starterSetupSkipButton", panel)
         const empty = waitFor("dashboardEmpty")
+        // At split width the welcome card stands in the deck column, under
+        // the column's "+".
+        const column = find("deckColumn")
+        if (window.width >= 1160) {
+            verify(column !== null, "no deck column at split width")
+            const r = empty.mapToItem(column, 0, 0, empty.width, empty.height)
+            verify(r.x >= 0 && r.x + r.width <= column.width + 0.5, "the welcome card runs out of the deck column")
+            waitFor("addMenuButton", waitFor("deckColumnHeader"))
+        }
         shot("dash-02-empty-dashboard")
         click("browseStarterDecksButton", empty)
         waitFor("starterDownload_usmle", waitFor("shopView"))

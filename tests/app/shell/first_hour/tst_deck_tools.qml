@@ -68,12 +68,18 @@ WholeAppWalk {
         waitForCard(view)
         const menu = openCardMenu(view)
         for (const item of ["editCardItem", "speakItem", "suspendCardItem"]) waitFor(item)
-        compare(find("speakItem").text, "Speak")
+        // Where no speech engine or voice is installed, the item says so
+        // and choosing it shows why; elsewhere it reads the card.
+        const speechReason = view.viewModel.speechUnavailableReason()
+        compare(find("speakItem").text, speechReason === "" ? "Speak" : "Speak (not available)")
         shot("deck-tools-03-card-menu")
-        // Nothing is being said: "Speak" starts it (no voice here) and the
-        // menu closes.
+        // Nothing is being said: "Speak" starts it and the menu closes.
         click("speakItem")
         tryVerify(function() { return !menu.visible }, slow, "the card menu stays open after Speak")
+        if (speechReason !== "") {
+            tryCompare(waitFor("toastMessage"), "text", speechReason, slow)
+            shot("deck-tools-03b-no-speech")
+        }
         openCardMenu(view)
         verify(find("flagItem_0") === null, "the flag list opens unasked")
         mouseClick(submenuEntry(menu, "flagMenu"))

@@ -86,6 +86,10 @@ WholeAppWalk {
         mouseClick(find("rowToggle", hardest))
         const panel = waitFor("cardSummary", hardest)
         waitFor("fixThisCardButton", panel)
+        // The card's sides, whole, above its figures.
+        const sideFront = find("text", waitFor("summaryFront", panel))
+        verify(sideFront.text !== "" && !sideFront.truncated, "the summary's front is cut or empty")
+        verify(!find("text", waitFor("summaryBack", panel)).truncated, "the summary's back is cut")
         shot("fix-01-card-summary")
 
         // The tutor's proposal, as the gateway's model answers it.

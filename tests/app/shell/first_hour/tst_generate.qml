@@ -119,12 +119,21 @@ WholeAppWalk {
         const picker = waitFor("targetDeckPicker", screen)
         tryVerify(function() { return screen.viewModel.selectedDeckId !== "" }, slow)
         const deckName = screen.viewModel.availableDecks[0].name
+        // Without a source the button is dimmed and says why in words.
+        const generate = find("generateButton", screen)
+        verify(!generate.enabled)
+        const reason = find("generateButtonReason", screen)
+        verify(reason !== null && reason.visible)
+        compare(reason.text, "Add a source first")
         shot("generate-hero")
+        shotShowing(reason, "generate-no-source")
 
         // Two sources dropped on the panel, newest first in the list.
         const panel = waitFor("documentUploadPanel", screen)
         drop(panel, "docs/simple1.pdf")
         tryVerify(function() { return screen.viewModel.documentCount === 1 }, slow)
+        verify(generate.enabled)
+        verify(!reason.visible)
         drop(panel, "docs/test_slides.pptx")
         tryVerify(function() { return screen.viewModel.documentCount === 2 }, slow)
         compare(screen.viewModel.documents[0].filename, "test_slides.pptx")

@@ -93,6 +93,17 @@ WholeAppWalk {
         holdsAtSmallWindow(levelsFit, "a level's label runs past its button at 800x600")
         click("proficiency_Fluency", goal)
         verify(levelsFit(), "the chosen level's label runs past its button")
+        // The footer's buttons, hovered (4 % larger), stay inside the window.
+        const skip = waitFor("skipGoalButton", goal)
+        mouseMove(skip, skip.width / 2, skip.height / 2)
+        tryVerify(function() { return skip.hovered }, slow)
+        for (const name of ["skipGoalButton", "getStarterDeckButton"]) {
+            const button = find(name, goal)
+            const r = button.mapToItem(window.contentItem, 0, 0, button.width, button.height)
+            const grown = button.width * 0.02
+            verify(r.x - grown >= 0 && r.x + r.width + grown <= window.width,
+                   name + " reaches past the window at " + window.width + ": " + (r.x - grown) + " to " + (r.x + r.width + grown))
+        }
         shot("onb-06-goal-proficiency")
         click("getStarterDeckButton")
 
@@ -128,10 +139,21 @@ WholeAppWalk {
         compare(find("sendFeedbackButton"), null)  // no support address configured
         click("ratingStar_5", rating)
         tryVerify(function() { return rating.viewModel.storeReviewRequests === 1 }, slow, "no review request after 5 stars")
+        // No program here handles the software centre's links: nothing
+        // opens, and the words do not speak of one.
+        verify(!rating.viewModel.storePageOpened)
+        compare(waitFor("stepSubtitle", rating).text, "A word to a friend who studies is what gets Travik in front of other people.")
         shot("onb-11-rating-high")
         click("ratingStartStudyingButton")
 
-        waitFor("remindersStep")
+        // The reminders step offers the daily reminder's hour.
+        const remindersStep = waitFor("remindersStep")
+        const hourPicker = waitFor("reminderHourPicker", remindersStep)
+        compare(hourPicker.currentIndex, 19)
+        compare(remindersStep.viewModel.reminderHour, 19)
+        hourPicker.forceActiveFocus()
+        keyClick(Qt.Key_Down)
+        tryCompare(remindersStep.viewModel, "reminderHour", 20)
         shot("onb-12-reminders")
         click("remindersNotNowButton")
 

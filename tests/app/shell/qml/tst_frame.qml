@@ -132,6 +132,31 @@ TestCase {
         compare(state.selectedTab, "shop")
     }
 
+    // What opens unasked waits for the overlay before it: one at a time,
+    // in the order asked, and not at all once its owner is gone.
+    function test_unasked_overlays_open_one_at_a_time() {
+        const h = shell()
+        const host = h.overlays
+        const titles = () => host.overlays.map(o => o.title)
+        const ask = (owner, title) => host.whenFree(owner, function() {
+            host.showDialog({ title: title, message: "", actions: [{ title: "OK", role: "cancel", action: function() {} }] })
+        })
+        const gone = Qt.createQmlObject("import QtQuick; Item {}", testCase)
+        ask(testCase, "I missed you these last 3 days.")
+        ask(testCase, "Take me with you.")
+        ask(gone, "Never shown")
+        gone.destroy()
+        tryVerify(() => gone.objectName === undefined, 5000, "the owner is not gone")
+        compare(titles(), ["I missed you these last 3 days."])
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => titles().length === 1 && titles()[0] === "Take me with you.", 5000, titles().join(", "))
+        keyClick(Qt.Key_Escape)
+        tryVerify(() => !host.modal, 5000, titles().join(", "))
+        wait(50)  // the owner-less one had its turn
+        compare(host.overlays.length, 0)
+        compare(host.waiting.length, 0)
+    }
+
     function test_a_long_dialog_message_scrolls_inside_the_window() {
         const h = shell()
         h.height = 600

@@ -219,20 +219,22 @@ TEST_F(ReminderFixture, TheFirstAnswerFromAServerTurnsTheFourKindsOnOnce) {
   EXPECT_EQ(read_notification_settings(file), NotificationSettings{});
 }
 
-// The first run's prompt promises one reminder a day and nothing else.
-TEST_F(ReminderFixture, TheFirstRunsGrantTurnsOnlyTheDailyReminderOn) {
+// The first run's prompt promises a daily reminder at the hour chosen there
+// and a heads-up before a streak runs out, nothing else.
+TEST_F(ReminderFixture, TheFirstRunsGrantTurnsOnTheDailyReminderAtItsHourAndTheStreakHeadsUp) {
   settings(NotificationSettings{});
   std::optional<bool> allowed;
   service.request_authorization_if_needed([&](bool granted) { allowed = granted; },
-                                          ReminderService::FirstGrant::daily_reminder_only);
+                                          ReminderService::FirstGrant::first_run, 8);
   ASSERT_TRUE(QTest::qWaitFor([&] { return allowed.has_value(); }, 5000));
   EXPECT_TRUE(*allowed);
   QSettings file(dir.filePath("settings.ini"), QSettings::IniFormat);
-  NotificationSettings daily;
-  daily.daily_reminder_enabled = true;
-  daily.milestones_enabled = false;
-  EXPECT_EQ(read_notification_settings(file), daily);
-  EXPECT_EQ(service.scheduled().size(), 1u);
+  NotificationSettings offered;
+  offered.daily_reminder_enabled = offered.streak_at_risk_enabled = true;
+  offered.daily_reminder_hour = 8;
+  offered.milestones_enabled = false;
+  EXPECT_EQ(read_notification_settings(file), offered);
+  EXPECT_EQ(service.scheduled().size(), 2u);
 }
 
 TEST_F(ReminderFixture, TheTextIsFixedWhenScheduledAndADeliveredIdShowsIt) {

@@ -1,6 +1,8 @@
 // A learner without decks (the screen with no database): the starter-deck
 // panel greets them at every window size; once it is skipped, the welcome
-// card offers the ways to a first deck, and the "+" menu is there too.
+// card offers the ways to a first deck, inside the deck column at split
+// width (where the column's "+" menu is) and in the single column below it,
+// with no floating "+" before the first deck.
 import QtQuick
 import QtTest
 import Travik.UI
@@ -87,13 +89,36 @@ TestCase {
 
     function test_every_way_to_a_first_deck_is_on_screen(data) {
         const h = shown(data.width, data.height)
-        const names = ["browseStarterDecksButton", "createDeckButton", "importAnkiDeckButton", "addMenuButton"]
+        const names = ["browseStarterDecksButton", "createDeckButton", "importAnkiDeckButton"]
         const items = names.map(name => findVisible(h.screen, name))
         for (let i = 0; i < names.length; ++i) {
             verify(items[i] !== null, names[i] + " is shown")
             verify(inside(h, items[i]), names[i] + " lies inside the window")
         }
-        for (let i = 0; i < 3; ++i) verify(!overlap(h, items[i], items[3]), names[i] + " is not under the + button")
+        compare(findVisible(h.screen, "floatingCreateMenu"), null)
+        const empty = findVisible(h.screen, "dashboardEmpty")
+        if (data.width >= 1160) {
+            // Inside the deck column, below its header and its "+" menu;
+            // the overview pane beside it.
+            const column = findVisible(h.screen, "deckColumn")
+            verify(column !== null)
+            verify(within(empty, column), "the welcome card lies inside the deck column")
+            for (const item of items) verify(within(item, column), item.objectName + " lies inside the deck column")
+            const plus = findVisible(findChild(h.screen, "deckColumnHeader"), "addMenuButton")
+            verify(plus !== null)
+            verify(!overlap(h, plus, empty))
+            verify(findVisible(h.screen, "overviewPane") !== null)
+        } else {
+            // The single column: centred, with no floating "+" over it.
+            compare(findVisible(h.screen, "addMenuButton"), null)
+            const r = empty.mapToItem(h, 0, 0, empty.width, empty.height)
+            fuzzyCompare(r.x + r.width / 2, h.width / 2, 1)
+        }
+    }
+
+    function within(item, frame) {
+        const r = item.mapToItem(frame, 0, 0, item.width, item.height)
+        return r.x >= 0 && r.y >= 0 && r.x + r.width <= frame.width + 0.5 && r.y + r.height <= frame.height + 0.5
     }
 
     function test_create_deck_opens_the_create_sheet_for_a_deck(data) {
@@ -139,11 +164,12 @@ TestCase {
         h.screen.services.appState.selectedTab = "dashboard"
     }
 
-    function test_the_plus_menu_offers_create_deck(data) {
-        const h = shown(data.width, data.height)
-        const plus = findVisible(h.screen, "addMenuButton")
+    // At split width the deck column's "+" offers the four ways, as with decks.
+    function test_the_plus_menu_offers_create_deck() {
+        const h = shown(1440, 900)
+        const plus = findVisible(findChild(h.screen, "deckColumnHeader"), "addMenuButton")
         mouseClick(plus)
-        const menu = findChild(h.screen, "floatingCreateMenu")
+        const menu = findChild(h.screen, "headerCreateMenu")
         tryVerify(() => menu.opened)
         let create = null
         for (let i = 0; i < menu.count; ++i) if (menu.itemAt(i).objectName === "menu_createDeck") create = menu.itemAt(i)

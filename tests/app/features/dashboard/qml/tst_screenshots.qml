@@ -67,7 +67,7 @@ TestCase {
         waitForRendering(h)
         save(h, "dashboard-starter-panel-" + width + "x" + height)
         findChild(panel, "starterSetupSkipButton").clicked()
-        tryVerify(() => findChild(h.screen, "dashboardEmpty").visible && h.screen.arrangementOpacity === 1)
+        tryVerify(() => h.screen.showsEmptyDashboard && h.screen.arrangementOpacity === 1)
         waitForRendering(h)
         return h
     }

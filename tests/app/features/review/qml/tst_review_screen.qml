@@ -50,7 +50,9 @@ TestCase {
         tryVerify(() => area.visible && area.width > 0)
         mouseClick(area, area.width / 2, 20, Qt.RightButton)
         tryVerify(() => menu.opened)
-        compare(findChild(screen, "speakItem").text, "Speak")
+        // Where no speech engine or voice is installed the item says so.
+        const speechReason = screen.viewModel.speechUnavailableReason()
+        compare(findChild(screen, "speakItem").text, speechReason === "" ? "Speak" : "Speak (not available)")
         verify(findChild(screen, "speakItem").visible)
         compare(findChild(screen, "suspendCardItem").text, "Suspend Card")
         // An unflagged card has "No Flag" checked.

@@ -57,6 +57,8 @@ class RecordingSpeaker final : public review::CardSpeaker {
   }
   void stop() override { speaking = false; }
   bool is_speaking() const override { return speaking; }
+  QString unavailable_reason() override { return reason; }
+  QString reason;
   std::vector<QString> said;
   bool speaking = false;
 };
@@ -572,6 +574,20 @@ TEST_F(ReviewSessionTest, TheSpeechItemStopsAReadingUnderWay) {
   model.toggleSpeech();
   EXPECT_FALSE(model.isSpeaking());
   EXPECT_EQ(speaker.said.size(), 1u);
+}
+
+// Where nothing can speak, "s" and the speech item say why instead.
+TEST_F(ReviewSessionTest, SpeechWhereNothingCanSpeakSaysWhy) {
+  speaker.reason = QString::fromUtf8(system::speech_text::no_engine);
+  auto& model = loaded({card("b")});
+  QSignalSpy unavailable(&model, &ReviewSessionViewModel::speechUnavailable);
+  EXPECT_EQ(model.speechUnavailableReason(), speaker.reason);
+  EXPECT_TRUE(model.handleKey(false, "s", false, false));
+  model.toggleSpeech();
+  ASSERT_EQ(unavailable.count(), 2);
+  EXPECT_EQ(unavailable.at(0).at(0).toString(), speaker.reason);
+  EXPECT_TRUE(speaker.said.empty());
+  EXPECT_FALSE(model.isSpeaking());
 }
 
 TEST_F(ReviewSessionTest, MomentumTagsOfATwentyCardSession) {
