@@ -6,6 +6,7 @@
 
 #include "core/packages/html_cleaner.h"
 #include "core/packages/html_sanitizer.h"
+#include "core/packages/html_tag_canonicaliser.h"
 #include "core/packages/model_style.h"
 #include "core/packages/regex_passes.h"
 
@@ -118,7 +119,9 @@ std::string neutralize_unsafe_urls(const RE2& pattern, std::string_view text) {
 
 std::string sanitize_shared_html(std::string_view text) {
   if (passes_unchanged(text)) return std::string(text);
-  ProtectedText guarded = protect_markers(sounds_as_markers(text));
+  // Markers are set aside in tags read the way the cleaner reads them, so
+  // that one inside an attribute value comes back as part of that value.
+  ProtectedText guarded = protect_markers(canonicalise_tags(sounds_as_markers(text)));
   std::string cleaned = clean_anki_html(guarded.text, MediaNameMap{}, ModelStyle{});
   cleaned = neutralize_unsafe_urls(unsafe_url_scheme_dq_pattern(), cleaned);
   cleaned = neutralize_unsafe_urls(unsafe_url_scheme_sq_pattern(), cleaned);
