@@ -582,6 +582,48 @@ TEST_F(SharingServiceTest, ErrorsOfMissingDecksAndBadInput) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM decks"), 0);
 }
 
+// "Lang" holds no card itself; its cards lie in subdecks, one a level
+// deeper. Its file and its code carry them all, the deck's own first.
+TEST_F(SharingServiceTest, AParentDeckCarriesItsSubdecksCards) {
+  std::string lang = make_deck("Lang");
+  auto subdeck = [&](const std::string& name, const std::string& parent) {
+    Deck deck{new_uuid_v4(), "u1", name, std::nullopt, std::nullopt, parent, "2026-01-01", "2026-01-01"};
+    EXPECT_TRUE(store::DeckRepo(conn()).create(deck).has_value());
+    return deck.id;
+  };
+  std::string french = subdeck("Lang::French", lang);
+  std::string verbs = subdeck("Lang::French::Verbs", french);
+  std::string german = subdeck("Lang::German", lang);
+  add_card(german, "Hund", "dog");
+  add_card(verbs, "aller ![image](/media/go.png)", "to go");
+  add_card(french, "chat", "cat");
+  std::ofstream(media() / "go.png", std::ios::binary) << "GO";
+  const std::vector<std::string> fronts = {"chat", "aller ![image](/media/go.png)", "Hund"};
+
+  auto bytes = service().export_travik_file(lang, media(), false);
+  ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
+  auto archive = import_travik_file(*bytes);
+  ASSERT_TRUE(archive.has_value());
+  std::vector<std::string> archived;
+  for (const ShareCard& card : archive->deck.cards) archived.push_back(card.front_content);
+  EXPECT_EQ(archived, fronts);
+  EXPECT_EQ(archive->deck.media_files, std::vector<std::string>{"/media/go.png"});
+  ASSERT_EQ(archive->media.size(), 1u);
+
+  auto code = service().generate_share_code(lang, false);
+  ASSERT_TRUE(code.has_value()) << code.error().display();
+  auto payload = decode_share_code(code->share_code);
+  ASSERT_TRUE(payload.has_value());
+  std::vector<std::string> coded;
+  for (const ShareCard& card : payload->cards) coded.push_back(card.front_content);
+  EXPECT_EQ(coded, fronts);
+
+  // A subdeck alone carries its own cards and those below it, nothing above.
+  auto french_code = service().generate_share_code(french, false);
+  ASSERT_TRUE(french_code.has_value());
+  EXPECT_EQ(decode_share_code(french_code->share_code)->cards.size(), 2u);
+}
+
 TEST_F(SharingServiceTest, EmptyDeckRoundTrips) {
   std::string deck = make_deck("Empty");
   auto code = service().generate_share_code(deck, false);
