@@ -15,7 +15,6 @@
 #include "core/packages/protobuf_reader.h"
 #include "core/packages/utf8_text.h"
 #include "core/store/types/bounded_json.h"
-#include "core/store/types/uuid.h"
 
 namespace travik::packages {
 namespace {
@@ -252,9 +251,9 @@ Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string&
       report_skipped(result, entry.listed_name);
       continue;
     }
-    auto extension = media_extension(entry.listed_name);
-    std::string stored_name = new_uuid_v4() + (extension ? "." + *extension : "");
-    auto written = write_entry(archive, *index, manifest->zstd_media, *dir, stored_name, spent, total_budget);
+    // One file under the listed name's file name; a different file that
+    // already has that name keeps it, and this one takes a numbered name.
+    auto written = write_entry(archive, *index, manifest->zstd_media, *dir, *file_name, spent, total_budget);
     if (written.outcome == EntryOutcome::BudgetExceeded) {
       std::string message = fmt::format(
           "apkg media extraction stopped: exceeded {} MiB total media budget after {} of {} files "
@@ -268,13 +267,6 @@ Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string&
     if (written.outcome == EntryOutcome::Skipped) report_skipped(result, entry.listed_name);
     if (written.outcome == EntryOutcome::Written) {
       if (written.created) placed.add_file(dir_path / written.stored_name);
-      auto linked = dir->link(written.stored_name, *file_name);
-      if (!linked) {
-        std::fprintf(stderr, "warning: failed to write fallback media copy %s: %s\n",
-                     debug_quoted((dir_path / *file_name).string()).c_str(), linked.error().message().c_str());
-      } else if (*linked) {
-        placed.add_file(dir_path / *file_name);
-      }
       map[entry.listed_name] = written.stored_name;
       ++result.media_extracted;
     }

@@ -168,10 +168,10 @@ TEST_F(AnkiPackageTest, MediaWithUnsafeNamesLinksAndBombs) {
   std::filesystem::path media(media_dir());
   EXPECT_EQ(parsed->result.media_extracted, 3u);
   ASSERT_TRUE(parsed->media.contains("../../x.png"));
-  EXPECT_TRUE(parsed->media.at("../../x.png").ends_with(".png"));
-  EXPECT_TRUE(std::filesystem::is_regular_file(media / "x.png"));       // fallback copy inside the directory
+  EXPECT_EQ(parsed->media.at("../../x.png"), "x.png");
+  EXPECT_TRUE(std::filesystem::is_regular_file(media / "x.png"));       // inside the directory
   EXPECT_TRUE(std::filesystem::is_regular_file(media / "job"));         // never /etc/cron.d/job
-  EXPECT_TRUE(parsed->media.at("UP.JPG").ends_with(".JPG"));
+  EXPECT_EQ(parsed->media.at("UP.JPG"), "UP.JPG");
   EXPECT_FALSE(parsed->media.contains(".."));
   EXPECT_FALSE(parsed->media.contains("link.png"));
   EXPECT_FALSE(parsed->media.contains("bomb.bin"));
@@ -254,7 +254,7 @@ TEST_F(AnkiPackageTest, MediaGoWithTheParsedPackageUnlessKept) {
   }
 }
 
-TEST_F(AnkiPackageTest, FallbackCopyNeverReplacesAnotherFile) {
+TEST_F(AnkiPackageTest, MediaNeverReplaceAnotherFile) {
   std::filesystem::create_directories(media_dir());
   std::ofstream(std::filesystem::path(media_dir()) / "x.png") << "mine";
   auto parsed = parse(build_zip({stored_entry("collection.anki2", legacy_collection("")),
@@ -263,7 +263,42 @@ TEST_F(AnkiPackageTest, FallbackCopyNeverReplacesAnotherFile) {
   std::ifstream in(std::filesystem::path(media_dir()) / "x.png");
   std::string content((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(content, "mine");
-  EXPECT_EQ(parsed->media.size(), 1u);  // the stored UUID copy still carries the file
+  EXPECT_EQ(parsed->media.at("x.png"), "x-1.png");  // the package's file, under a name of its own
+}
+
+// Every listed file is stored once: as many files in the media folder as
+// the package brings, each of its bytes once; the same package again adds
+// none.
+TEST_F(AnkiPackageTest, EachMediaFileIsStoredOnce) {
+  std::vector<testing::RawZipEntry> entries = {stored_entry("collection.anki2", legacy_collection(""))};
+  std::string manifest = "{";
+  for (int i = 0; i < 5; ++i) {
+    entries.push_back(stored_entry(std::to_string(i), "bytes of file " + std::to_string(i)));
+    manifest += fmt::format(R"({}"{}":"pic {}.png")", i == 0 ? "" : ",", i, i);
+  }
+  entries.push_back(stored_entry("media", manifest + "}"));
+  std::string package = build_zip(entries);
+  auto stored_files = [&] {
+    std::multiset<std::string> contents;
+    for (const auto& file : std::filesystem::directory_iterator(media_dir())) {
+      std::ifstream in(file.path(), std::ios::binary);
+      contents.insert(std::string((std::istreambuf_iterator<char>(in)), {}));
+    }
+    return contents;
+  };
+  for (auto mode : {MediaExtraction::After, MediaExtraction::Alongside}) {
+    std::filesystem::remove_all(media_dir());
+    for (int round = 0; round < 2; ++round) {
+      auto parsed = parse_apkg(write_package(package), media_dir(), nullptr, mode);
+      ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
+      parsed->created_media->keep();
+      EXPECT_EQ(parsed->result.media_extracted, 5u);
+      EXPECT_EQ(parsed->media.at("pic 3.png"), "pic 3.png");
+      auto contents = stored_files();
+      EXPECT_EQ(contents.size(), 5u);
+      for (int i = 0; i < 5; ++i) EXPECT_EQ(contents.count("bytes of file " + std::to_string(i)), 1u);
+    }
+  }
 }
 
 TEST_F(AnkiPackageTest, NewestGenerationMediaList) {
