@@ -22,7 +22,10 @@ inline constexpr std::uint64_t kMaxMediaTotalBytes = 2147483648;
 // name -> stored name. A missing or malformed manifest means no media. The files
 // are flushed to disk together before the map is returned. Errors are
 // Internal: "Failed to create media dir: {}", and "Failed to write media
-// files: {}" when that flush fails.
+// files: {}" when that flush fails; a manifest that names more files than
+// the archive holds entries is refused before any file is written
+// (InvalidInput "Invalid .apkg file: the media list names more files than
+// the package holds ({} entries)").
 //
 // `placement`, when given, records every file and directory the call
 // creates. Once `stop` is requested the call ends before the next file,

@@ -205,6 +205,100 @@ TEST_F(AnkiPackageTest, EntriesSharingOneFilesDataAreRefusedBeforeAnyMedia) {
   }
 }
 
+// A zstd frame of `input` that declares no content size, as a streaming
+// writer makes it.
+std::string zstd_without_size(const std::string& input) {
+  std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> cctx(ZSTD_createCCtx(), ZSTD_freeCCtx);
+  ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_contentSizeFlag, 0);
+  std::string out(ZSTD_compressBound(input.size()), '\0');
+  out.resize(ZSTD_compress2(cctx.get(), out.data(), out.size(), input.data(), input.size()));
+  return out;
+}
+
+// The start of a frame that declares `declared` bytes: its header and a block.
+std::string zstd_declaring(std::uint64_t declared) {
+  std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> cctx(ZSTD_createCCtx(), ZSTD_freeCCtx);
+  ZSTD_CCtx_setPledgedSrcSize(cctx.get(), declared);
+  std::string input(65536, '\0');
+  std::string out(ZSTD_compressBound(input.size()) + 64, '\0');
+  ZSTD_inBuffer in{input.data(), input.size(), 0};
+  ZSTD_outBuffer output{out.data(), out.size(), 0};
+  ZSTD_compressStream2(cctx.get(), &output, &in, ZSTD_e_flush);
+  out.resize(output.pos);
+  return out;
+}
+
+// The newest generation's media list of `count` entries (protobuf, zstd).
+std::string protobuf_media_list(int count) {
+  std::string list;
+  for (int i = 0; i < count; ++i) {
+    std::string name = fmt::format("m{}.png", i);
+    std::string inner = std::string(1, '\x0a') + static_cast<char>(name.size()) + name;
+    list += std::string(1, '\x0a') + static_cast<char>(inner.size()) + inner;
+  }
+  return zstd_of(list);
+}
+
+std::string json_media_list(int count) {
+  std::string list = "{";
+  for (int i = 0; i < count; ++i) list += fmt::format(R"({}"{}":"m.png")", i == 0 ? "" : ",", i);
+  return list + "}";
+}
+
+// Hostile packages are refused for what they are, before anything of them
+// is written: a media list longer than the package, a collection that
+// expands past any real one (declared or while it is read), an entry that
+// claims more than the archive holds.
+TEST_F(AnkiPackageTest, HostilePackagesAreRefusedForTheirTrueReason) {
+  const std::string db = legacy_collection("");
+  auto claiming = stored_entry("collection.anki2", db);
+  claiming.claimed_compressed_size = 100 << 20;
+  struct Case {
+    const char* name;
+    std::string package;
+    std::string message;  // the start of the error's message
+  };
+  const std::vector<Case> cases = {
+      {"a list of 200,000 media",
+       build_zip({stored_entry("collection.anki2", db), stored_entry("0", "a"), stored_entry("1", "b"),
+                  stored_entry("media", json_media_list(200000))}),
+       "Invalid .apkg file: the media list names more files than the package holds (4 entries)"},
+      {"a long list of the newest generation",
+       build_zip({stored_entry("collection.anki21b", zstd_of(db)), stored_entry("0", zstd_of("a")),
+                  stored_entry("media", protobuf_media_list(1000))}),
+       "Invalid .apkg file: the media list names more files than the package holds (3 entries)"},
+      {"a collection that declares no size",
+       build_zip({stored_entry("collection.anki21b", zstd_without_size(std::string(64 << 20, '\0')))}),
+       "decompressed anki21b database expands to more than 1024 times the size of the package ("},
+      {"a collection that declares 4 GiB", build_zip({stored_entry("collection.anki21b", zstd_declaring(4ull << 30))}),
+       "decompressed anki21b database exceeds the maximum allowed size of 536870912 bytes (possible decompression "
+       "bomb)"},
+      {"a collection that declares more than 1024 times the package",
+       build_zip({stored_entry("collection.anki21b", zstd_declaring(64 << 20))}),
+       "decompressed anki21b database expands to more than 1024 times the size of the package ("},
+      {"an entry that claims 100 MB", build_zip({claiming}),
+       "Invalid .apkg file: entry \"collection.anki2\" claims 104857600 bytes of compressed data in an archive of "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto mode : {MediaExtraction::After, MediaExtraction::Alongside}) {
+      auto parsed = parse_apkg(write_package(c.package), media_dir(), nullptr, mode);
+      if (parsed.has_value()) {
+        ADD_FAILURE() << "imported";
+        std::filesystem::remove_all(media_dir());
+        continue;
+      }
+      EXPECT_EQ(parsed.error().kind(), TravikError::Kind::InvalidInput);
+      EXPECT_TRUE(parsed.error().message().starts_with(c.message)) << parsed.error().message();
+      EXPECT_FALSE(std::filesystem::exists(media_dir()));
+      EXPECT_EQ(temp_collections(), 0u);
+    }
+  }
+  // A real collection in such a frame reads as one.
+  auto parsed = parse(build_zip({stored_entry("collection.anki21b", zstd_without_size(db))}));
+  EXPECT_TRUE(parsed.has_value()) << parsed.error().display();
+}
+
 TEST_F(AnkiPackageTest, MediaBeyondTheTotalBudgetAreReported) {
   std::string package = build_zip({stored_entry("collection.anki2", legacy_collection("")),
                                    stored_entry("0", std::string(10, 'a')), stored_entry("1", std::string(10, 'b')),
