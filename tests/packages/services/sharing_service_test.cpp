@@ -334,8 +334,10 @@ TEST_F(SharingServiceTest, AnEditedPictureCardKeepsItsPicture) {
     // Stored again, the card names the same file and reads the same.
     EXPECT_EQ(sanitize_shared_html(cards[0].front_content), stored);
     EXPECT_EQ(collect_media_names(cards), std::vector<std::string>{"/media/my heart.png"});
-    if (!via_code) EXPECT_EQ(files_in(elsewhere), std::vector<std::string>{"my heart.png"});
-    if (!via_code) EXPECT_EQ(read_file(elsewhere / "my heart.png"), "PNG");
+    if (!via_code) {
+      EXPECT_EQ(files_in(elsewhere), std::vector<std::string>{"my heart.png"});
+      EXPECT_EQ(read_file(elsewhere / "my heart.png"), "PNG");
+    }
   }
 }
 
@@ -430,6 +432,7 @@ TEST_F(SharingServiceTest, SharedTextIsSanitised) {
       {R"(<span class='"><b onclick=x'>real text</span> tail)", R"(<span class="&quot;&gt;&lt;b onclick=x">real text</span> tail)"},
       {R"(<img title="&quot;&gt;&lt;img src=x&gt;" src="/media/x.png">)", "![image](/media/x.png)"},
       {R"(<span title='{{c1::x"><b}}'>t</span>)", R"(<span title="{{c1::x&quot;&gt;&lt;b}}">t</span>)"},
+      {R"(<span title="href='data:x' src=vbscript:y">t</span>)", R"(<span title="href='data:x' src=vbscript:y">t</span>)"},
       {R"x(<p>a <img src="/media/x.png" title='"><img src=y onerror=alert(1)>'></p>)x",
        R"(<p>a <img src="/media/x.png" alt="image"></p>)"},
   };
