@@ -94,15 +94,15 @@ WholeAppWalk {
         closeWindow()
     }
 
-    // Studies the open deck until the edited card's question shows: it shows
-    // its picture, not its Markdown.
+    // Studies the open deck to the end of the session; the edited card's
+    // question shows its picture, not its Markdown.
     function studyUntilTheEditedCard(media, step) {
         click("reviewDeckButton")
         const view = waitFor("reviewSessionView")
         let seen = false
-        while (!seen) {
-            tryVerify(function() { return !view.viewModel.isLoading && view.viewModel.cardCount > 0 }, slow)
-            verify(!view.viewModel.isSessionComplete, "the edited card was never studied")
+        while (true) {
+            tryVerify(function() { return !view.viewModel.isLoading && (view.viewModel.isSessionComplete || view.viewModel.cardCount > 0) }, slow)
+            if (view.viewModel.isSessionComplete) break
             const index = view.viewModel.currentIndex
             const content = waitFor("cardContentView", view)
             tryVerify(function() { return content.questionRenderCount > 0 && view.cardOpacity === 1 }, slow)
@@ -122,6 +122,9 @@ WholeAppWalk {
             keyClick("4")
             tryVerify(function() { return view.viewModel.isSessionComplete || view.viewModel.currentIndex !== index }, slow)
         }
+        verify(seen, "the edited card was never studied")
+        waitFor("sessionSummaryView")
+        click("summaryDoneButton")
     }
 
     function cardHolding(text) {
