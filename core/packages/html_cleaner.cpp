@@ -95,9 +95,10 @@ const RE2& block_tag_pattern() {
   static const FixedPattern p(R"re((?i)<(?:p|pre|code)[ >])re");
   return p;
 }
-// A picture line the image pass wrote, with the line feeds around it.
+// A picture line the image pass writes (a media file or a web address),
+// with the line feeds around it.
 const RE2& picture_line_pattern() {
-  static const FixedPattern p(R"re(\n?!\[image\]\(([^()\s]+)\)\n?)re");
+  static const FixedPattern p(R"re(\n?!\[image\]\(((?:/media/|https?://)[^()\s]+)\)\n?)re");
   return p;
 }
 
@@ -149,7 +150,9 @@ class ImageResolver {
     if (matches_somewhere(src, remote_source_pattern())) return image_line(src);
     // Already a media address (the card editor writes pictures so): the
     // file is the part after the prefix.
-    if (src.starts_with(kMediaPrefix)) return local_image_line(percent_decode_media_ref(src.substr(kMediaPrefix.size())));
+    if (src.starts_with(kMediaPrefix)) {
+      return local_image_line(percent_decode_media_ref(src.substr(kMediaPrefix.size())));
+    }
     return local_image_line(src);
   }
 
@@ -235,7 +238,8 @@ std::string tag_rule(MatchGroups groups) {
   }
   if (closing) return std::string(view(groups[0]));
   std::vector<TagAttribute> attributes = tag_attributes(view(groups[0]));
-  std::erase_if(attributes, [](const TagAttribute& attribute) { return to_lower_unicode(attribute.name).starts_with("on"); });
+  std::erase_if(attributes,
+                [](const TagAttribute& attribute) { return to_lower_unicode(attribute.name).starts_with("on"); });
   return start_tag(name, attributes);
 }
 

@@ -53,7 +53,8 @@ Result<DeckWithCards> load_deck(store::Connection conn, const std::string& deck_
     if (!subdeck) return fail(subdeck.error());
     if (*subdeck) below.push_back(std::move(**subdeck));
   }
-  std::ranges::sort(below, [](const Deck& a, const Deck& b) { return std::tie(a.name, a.id) < std::tie(b.name, b.id); });
+  std::ranges::sort(below,
+                    [](const Deck& a, const Deck& b) { return std::tie(a.name, a.id) < std::tie(b.name, b.id); });
   store::CardRepo card_repo(conn);
   auto cards = card_repo.find_by_deck(deck_id);
   if (!cards) return fail(cards.error());

@@ -124,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Paragraphs make the card HTML: its pictures stay pictures.
         CleanCase{"ImageInAParagraph", "<p>a heart <img src=\"/media/heart.png\" alt=\"image\"></p>",
                   "<p>a heart <img src=\"/media/heart.png\" alt=\"image\"></p>"},
+        CleanCase{"PictureTextInAParagraphStaysText", "<p>written ![image](x.png)</p>", "<p>written ![image](x.png)</p>"},
         CleanCase{"ElementColour", "<b>x</b>", "<b style=\"color: #c00\">x</b>", {}, colours({{"b", "#c00"}})},
         CleanCase{"ElementColourKeepsStyle", "<b style=\"x\">y</b>", "<b style=\"x\">y</b>", {},
                   colours({{"b", "#c00"}})},
