@@ -15,7 +15,6 @@
 #include "core/packages/protobuf_reader.h"
 #include "core/packages/utf8_text.h"
 #include "core/store/types/bounded_json.h"
-#include "core/store/types/uuid.h"
 
 namespace travik::packages {
 namespace {
@@ -30,25 +29,40 @@ struct Manifest {
   bool zstd_media = false;  // the newest generation compresses every media file
 };
 
-std::optional<std::vector<ManifestEntry>> json_manifest(std::string_view text) {
-  auto json = parse_bounded_json_or_discarded(text);
-  if (json.is_discarded() || !json.is_object()) return std::nullopt;
+// A media list naming more files than the package holds entries is refused
+// as a whole; its entries are counted while it is read, and none past the
+// bound is kept, so such a list costs no memory.
+struct ManifestRead {
+  std::optional<std::vector<ManifestEntry>> entries;  // none when unreadable
+  bool too_many = false;
+};
+
+ManifestRead json_manifest(std::string_view text, std::uint64_t max_entries) {
+  std::uint64_t listed = 0;
+  auto counted = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+    if (event == nlohmann::json::parse_event_t::key && depth == 1) ++listed;
+    return listed <= max_entries;
+  };
+  auto json = parse_bounded_json(text, counted);
+  if (listed > max_entries) return {std::nullopt, true};
+  if (!json || !json->is_object()) return {};
   std::vector<ManifestEntry> entries;
-  for (const auto& [key, value] : json.items()) {
-    if (!value.is_string()) return std::nullopt;
+  for (const auto& [key, value] : json->items()) {
+    if (!value.is_string()) return {};
     entries.push_back({key, value.get<std::string>()});
   }
-  return entries;
+  return {std::move(entries)};
 }
 
 // MediaEntries { repeated MediaEntry entries = 1; }
 // MediaEntry { string name = 1; uint32 size = 2; bytes sha1 = 3; optional uint32 legacy_zip_filename = 4; }
 // A file's archive entry is named by its position, unless it carries a legacy name.
-std::optional<std::vector<ManifestEntry>> protobuf_manifest(std::string_view bytes) {
+ManifestRead protobuf_manifest(std::string_view bytes, std::uint64_t max_entries) {
   std::vector<ManifestEntry> entries;
   ProtobufReader reader(bytes);
   while (auto field = reader.next()) {
     if (field->number != 1 || field->wire_type != 2) continue;
+    if (entries.size() == max_entries) return {std::nullopt, true};
     std::string name;
     std::optional<std::uint64_t> legacy;
     ProtobufReader entry(field->bytes);
@@ -56,32 +70,40 @@ std::optional<std::vector<ManifestEntry>> protobuf_manifest(std::string_view byt
       if (member->number == 1 && member->wire_type == 2) name = std::string(member->bytes);
       if (member->number == 4 && member->wire_type == 0) legacy = member->varint;
     }
-    if (entry.failed() || !is_valid_utf8(name)) return std::nullopt;
+    if (entry.failed() || !is_valid_utf8(name)) return {};
     entries.push_back({std::to_string(legacy.value_or(entries.size())), std::move(name)});
   }
-  if (reader.failed()) return std::nullopt;
-  return entries;
+  if (reader.failed()) return {};
+  return {std::move(entries)};
 }
 
-std::optional<Manifest> read_manifest(const ZipArchive& archive) {
+TravikError too_many_media(const ZipArchive& archive) {
+  return TravikError::invalid_input(fmt::format(
+      "Invalid .apkg file: the media list names more files than the package holds ({} entries)",
+      archive.entry_count()));
+}
+
+// The media list; none when it is unreadable, an error when it is refused.
+Result<std::optional<Manifest>> read_manifest(const ZipArchive& archive) {
   auto index = archive.find("media");
   if (!index) return Manifest{};  // a package without media
   if (!archive.check_readable(*index)) return std::nullopt;
   auto bytes = read_bounded(archive, *index, kMaxMediaManifestBytes, "media manifest");
   if (!bytes) return std::nullopt;
-  if (is_valid_utf8(*bytes)) {
-    auto entries = json_manifest(*bytes);
-    if (!entries) return std::nullopt;
-    return Manifest{std::move(*entries), false};
-  }
+  const std::uint64_t max_entries = archive.entry_count();
+  auto listed = [&](ManifestRead read, bool zstd_media) -> Result<std::optional<Manifest>> {
+    if (read.too_many) return fail(too_many_media(archive));
+    if (!read.entries) return std::nullopt;
+    return Manifest{std::move(*read.entries), zstd_media};
+  };
+  if (is_valid_utf8(*bytes)) return listed(json_manifest(*bytes, max_entries), false);
   auto decompressed = zstd_decompress_bounded(*bytes, kMaxMediaManifestBytes, "media manifest");
   if (!decompressed) return std::nullopt;
   if (is_valid_utf8(*decompressed)) {
-    if (auto entries = json_manifest(*decompressed)) return Manifest{std::move(*entries), false};
+    ManifestRead read = json_manifest(*decompressed, max_entries);
+    if (read.entries || read.too_many) return listed(std::move(read), false);
   }
-  auto entries = protobuf_manifest(*decompressed);
-  if (!entries) return std::nullopt;
-  return Manifest{std::move(*entries), true};
+  return listed(protobuf_manifest(*decompressed, max_entries), true);
 }
 
 // Passes bytes on, decoding them first when they form a zstd frame.
@@ -219,7 +241,9 @@ Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string&
                                    ImportProgressSink* progress, MediaPlacement* placement, std::stop_token stop,
                                    std::uint64_t total_budget) {
   MediaNameMap map;
-  auto manifest = read_manifest(archive);
+  auto read = read_manifest(archive);
+  if (!read) return fail(read.error());
+  auto& manifest = *read;
   if (!manifest) {
     result.errors.push_back("The package's media list is unreadable: no media were imported");
     return map;
@@ -252,9 +276,9 @@ Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string&
       report_skipped(result, entry.listed_name);
       continue;
     }
-    auto extension = media_extension(entry.listed_name);
-    std::string stored_name = new_uuid_v4() + (extension ? "." + *extension : "");
-    auto written = write_entry(archive, *index, manifest->zstd_media, *dir, stored_name, spent, total_budget);
+    // One file under the listed name's file name; a different file that
+    // already has that name keeps it, and this one takes a numbered name.
+    auto written = write_entry(archive, *index, manifest->zstd_media, *dir, *file_name, spent, total_budget);
     if (written.outcome == EntryOutcome::BudgetExceeded) {
       std::string message = fmt::format(
           "apkg media extraction stopped: exceeded {} MiB total media budget after {} of {} files "
@@ -268,13 +292,6 @@ Result<MediaNameMap> extract_media(const ZipArchive& archive, const std::string&
     if (written.outcome == EntryOutcome::Skipped) report_skipped(result, entry.listed_name);
     if (written.outcome == EntryOutcome::Written) {
       if (written.created) placed.add_file(dir_path / written.stored_name);
-      auto linked = dir->link(written.stored_name, *file_name);
-      if (!linked) {
-        std::fprintf(stderr, "warning: failed to write fallback media copy %s: %s\n",
-                     debug_quoted((dir_path / *file_name).string()).c_str(), linked.error().message().c_str());
-      } else if (*linked) {
-        placed.add_file(dir_path / *file_name);
-      }
       map[entry.listed_name] = written.stored_name;
       ++result.media_extracted;
     }

@@ -16,13 +16,16 @@ inline constexpr std::uint64_t kMaxMediaManifestBytes = 67108864;
 inline constexpr std::uint64_t kMaxMediaFileBytes = 134217728;
 inline constexpr std::uint64_t kMaxMediaTotalBytes = 2147483648;
 
-// Streams every listed file to the media directory under a new UUID name
-// (with the listed name's extension) plus a fallback name (the listed
-// name's file name, only where that name is free), and returns listed name
-// -> stored name. A missing or malformed manifest means no media. The files
+// Streams every listed file to the media directory once, under the listed
+// name's file name (a numbered one, "x-1.png", where a different file has
+// that name; an identical file there is used as it is), and returns listed
+// name -> stored name. A missing or malformed manifest means no media. The files
 // are flushed to disk together before the map is returned. Errors are
 // Internal: "Failed to create media dir: {}", and "Failed to write media
-// files: {}" when that flush fails.
+// files: {}" when that flush fails; a manifest that names more files than
+// the archive holds entries is refused before any file is written
+// (InvalidInput "Invalid .apkg file: the media list names more files than
+// the package holds ({} entries)").
 //
 // `placement`, when given, records every file and directory the call
 // creates. Once `stop` is requested the call ends before the next file,

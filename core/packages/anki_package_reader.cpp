@@ -208,8 +208,10 @@ Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_
         fmt::format("Invalid .apkg file: too many archive entries ({}, max {})", count, kMaxApkgEntries)));
   }
   if (auto disjoint = zip->check_entries_disjoint(); !disjoint) {
-    return fail(TravikError::invalid_input(
-        fmt::format("Invalid .apkg file: {} (possible decompression bomb)", disjoint.error())));
+    // Shared data is a bomb; an entry claiming more than the file holds is a damaged or forged archive.
+    bool shared = disjoint.error() == kSharedEntriesFault;
+    return fail(TravikError::invalid_input(fmt::format("Invalid .apkg file: {}{}", disjoint.error(),
+                                                       shared ? " (possible decompression bomb)" : "")));
   }
   auto chosen = choose_collection_entry(*zip, count);
   if (!chosen) return fail(chosen.error());

@@ -71,15 +71,39 @@ class CopyFile {
   std::optional<TravikError> fault_;
 };
 
-// Decodes a zstd stream (one or more frames) into the copy, at most `limit`
-// bytes. After a fault it only remembers it, like CopyFile.
+// What a collection may grow to: at most `limit` bytes, and at most
+// kMaxCollectionExpansion times the package's size, since a package that
+// expands further is a bomb, not a collection. Checked before each write.
+struct Growth {
+  std::uint64_t limit;
+  std::uint64_t package_bytes;
+
+  std::uint64_t expansion_limit() const {
+    return package_bytes > limit / kMaxCollectionExpansion ? limit : package_bytes * kMaxCollectionExpansion;
+  }
+  // The fault of `size` more bytes after `so_far`, if they are too many.
+  std::optional<TravikError> fault(std::string_view label, std::uint64_t so_far, std::uint64_t size) const {
+    if (size > limit - so_far) return size_limit_error(label, limit);
+    if (size > expansion_limit() - so_far) {
+      return TravikError::invalid_input(fmt::format(
+          "{} expands to more than {} times the size of the package ({} bytes) (possible decompression bomb)", label,
+          kMaxCollectionExpansion, package_bytes));
+    }
+    return std::nullopt;
+  }
+};
+
+// Decodes a zstd stream (one or more frames) into the copy, within `growth`.
+// A frame that declares more than that is refused before anything is
+// written. After a fault it only remembers it, like CopyFile.
 class FrameDecoder {
  public:
-  FrameDecoder(CopyFile& out, std::uint64_t limit) : out_(out), limit_(limit) {
+  FrameDecoder(CopyFile& out, Growth growth) : out_(out), growth_(growth) {
     if (!stream_) fault_ = TravikError::internal("Failed to init zstd decoder: out of memory");
   }
 
   void feed(std::string_view chunk) {
+    if (!fault_ && size_ == 0 && !declared_checked_) check_declared_size(chunk);
     ZSTD_inBuffer input{chunk.data(), chunk.size(), 0};
     bool output_full = false;
     while (!fault_ && (input.pos < input.size || output_full)) {
@@ -87,8 +111,8 @@ class FrameDecoder {
       last_ = ZSTD_decompressStream(stream_.get(), &output, &input);
       if (ZSTD_isError(last_)) {
         fault_ = TravikError::internal(fmt::format("Failed to read {}: {}", kDecodedLabel, ZSTD_getErrorName(last_)));
-      } else if (output.pos > limit_ - size_) {
-        fault_ = size_limit_error(kDecodedLabel, limit_);
+      } else if (auto too_much = growth_.fault(kDecodedLabel, size_, output.pos)) {
+        fault_ = std::move(too_much);
       } else {
         size_ += output.pos;
         out_.write({buffer_.data(), output.pos});
@@ -104,8 +128,17 @@ class FrameDecoder {
   }
 
  private:
+  // The first frame's header, when the first chunk holds it whole.
+  void check_declared_size(std::string_view chunk) {
+    declared_checked_ = true;
+    unsigned long long declared = ZSTD_getFrameContentSize(chunk.data(), chunk.size());
+    if (declared == ZSTD_CONTENTSIZE_UNKNOWN || declared == ZSTD_CONTENTSIZE_ERROR) return;
+    fault_ = growth_.fault(kDecodedLabel, 0, declared);
+  }
+
   CopyFile& out_;
-  std::uint64_t limit_;
+  Growth growth_;
+  bool declared_checked_ = false;
   std::uint64_t size_ = 0;
   std::size_t last_ = 1;  // 0 once a frame has ended with the input
   std::optional<TravikError> fault_;
@@ -121,21 +154,20 @@ Result<CollectionCopy> CollectionCopy::extract(const ZipArchive& zip, std::uint6
   if (!dir) return fail(dir.error());
   CollectionCopy copy(std::move(*dir));  // from here on the directory goes on every path
   CopyFile file(copy.file());
+  const Growth growth{limit, zip.byte_size()};
   std::optional<FrameDecoder> decoder;
-  if (zstd) decoder.emplace(file, limit);
+  if (zstd) decoder.emplace(file, growth);
   std::uint64_t size = 0;
-  bool too_large = false;
+  std::optional<TravikError> too_large;
   auto read = zip.read(index, [&](std::string_view chunk) {
-    if (chunk.size() > limit - size) {
-      too_large = true;
-      return false;
-    }
+    too_large = growth.fault(kEntryLabel, size, chunk.size());
+    if (too_large) return false;
     size += chunk.size();
     if (decoder) decoder->feed(chunk);
     else file.write(chunk);
     return true;
   });
-  if (too_large) return fail(size_limit_error(kEntryLabel, limit));
+  if (too_large) return fail(*too_large);
   if (!read) return fail(TravikError::internal(fmt::format("Failed to read {}: {}", kEntryLabel, read.error())));
   if (decoder) {
     if (auto decoded = decoder->finish(); !decoded) return fail(decoded.error());

@@ -29,10 +29,6 @@ const RE2& cloze_marker_start_pattern() {
   static const FixedPattern p(R"re(^\{\{c\d+::)re");
   return p;
 }
-const RE2& sound_pattern() {
-  static const FixedPattern p(R"re(\[sound:([^\]]+)\])re");
-  return p;
-}
 // Closing tags of elements that end a line or a table cell.
 const RE2& block_name_pattern() {
   static const FixedPattern p(R"re((?i)^(?:p|li|tr|h[1-6]|blockquote|ul|ol|table|pre|dt|dd|section|article)$)re");
@@ -55,8 +51,10 @@ const RE2& styled_div_pattern() {
       R"re((?si)<div\s+style=["']([^"']*(?:color|background|font-size|font-weight)[^"']*)["'][^>]*>([\s\S]*?)</div>)re");
   return p;
 }
+// Start tags in canonical form (html_tag_canonicaliser.h): their
+// attributes are read with tag_attributes, never by patterns over the tag.
 const RE2& image_pattern() {
-  static const FixedPattern p(R"re((?i)<img\s+[^>]*src\s*=\s*(?:"([^"]+)"|'([^']+)'|([^\s>]+))[^>]*/?\s*>)re");
+  static const FixedPattern p(R"re((?i)<img(?: [^>]*)?>)re");
   return p;
 }
 const RE2& remote_source_pattern() {
@@ -64,19 +62,7 @@ const RE2& remote_source_pattern() {
   return p;
 }
 const RE2& font_open_pattern() {
-  static const FixedPattern p(R"re((?i)<font\s+([^>]*)>)re");
-  return p;
-}
-const RE2& font_color_pattern() {
-  static const FixedPattern p(R"re((?i)color=["']([^"']+)["'])re");
-  return p;
-}
-const RE2& font_size_attr_pattern() {
-  static const FixedPattern p(R"re((?i)size=["']([^"']+)["'])re");
-  return p;
-}
-const RE2& font_face_pattern() {
-  static const FixedPattern p(R"re((?i)face=["']([^"']+)["'])re");
+  static const FixedPattern p(R"re((?i)<font [^>]*>)re");
   return p;
 }
 const RE2& font_close_pattern() {
@@ -84,7 +70,7 @@ const RE2& font_close_pattern() {
   return p;
 }
 const RE2& link_pattern() {
-  static const FixedPattern p(R"re((?si)<a\s+([^>]*href\s*=\s*(?:"([^"]+)"|'([^']+)')[^>]*)>(.*?)</a>)re");
+  static const FixedPattern p(R"re((?si)(<a [^>]*>)(.*?)</a>)re");
   return p;
 }
 // "</?([a-zA-Z][a-zA-Z0-9]*)\b[^>]*>" with a Unicode word boundary, which
@@ -98,8 +84,21 @@ const RE2& allowed_tag_pattern() {
   static const FixedPattern p(R"re((?i)^(?:span|b|i|u|strong|em|sub|sup|mark|a|p|pre|code)$)re");
   return p;
 }
-const RE2& event_handler_pattern() {
-  static const FixedPattern p(R"re((?i)\son[a-z]+\s*=\s*(?:"[^"]*"|'[^']*'|[^\s>]+))re");
+// A sound marker in text, or a tag, which is passed over: a marker inside
+// an attribute value is part of that value.
+const RE2& sound_or_tag_pattern() {
+  static const FixedPattern p(R"re((<[^>]*>)|\[sound:([^\]]+)\])re");
+  return p;
+}
+// Tags that make a card HTML rather than Markdown once the cleaner is done.
+const RE2& block_tag_pattern() {
+  static const FixedPattern p(R"re((?i)<(?:p|pre|code)[ >])re");
+  return p;
+}
+// A picture line the image pass writes (a media file or a web address),
+// with the line feeds around it.
+const RE2& picture_line_pattern() {
+  static const FixedPattern p(R"re(\n?!\[image\]\(((?:/media/|https?://)[^()\s]+)\)\n?)re");
   return p;
 }
 
@@ -109,16 +108,11 @@ bool matches_whole(std::string_view text, const RE2& pattern) { return RE2::Full
 bool matches_somewhere(std::string_view text, const RE2& pattern) {
   return RE2::PartialMatch(piece(text), pattern);
 }
-std::optional<std::string> first_group(std::string_view text, const RE2& pattern) {
-  re2::StringPiece group;
-  if (!RE2::PartialMatch(piece(text), pattern, &group)) return std::nullopt;
-  return std::string(view(group));
-}
-std::string_view first_present(MatchGroups groups, std::initializer_list<std::size_t> indexes) {
-  for (std::size_t index : indexes) {
-    if (took_part(groups[index])) return view(groups[index]);
-  }
-  return {};
+// The first attribute `name` of a canonical tag when it has a value.
+std::optional<std::string> non_empty_attribute(std::string_view tag, std::string_view name) {
+  auto value = tag_attribute(tag_attributes(tag), name);
+  if (!value || value->empty()) return std::nullopt;
+  return value;
 }
 
 // The entities an HTML editor writes into a file name.
@@ -134,6 +128,8 @@ std::string image_line(std::string_view target) { return fmt::format("\n![image]
 std::string local_image_line(std::string_view name) {
   return image_line("/media/" + percent_encode_media_name(name));
 }
+
+constexpr std::string_view kMediaPrefix = "/media/";
 
 std::string strip_leading_path(std::string_view src) {
   while (src.starts_with("./")) src.remove_prefix(2);
@@ -152,6 +148,11 @@ class ImageResolver {
       if (auto found = lookup(src)) return local_image_line(*found);
     }
     if (matches_somewhere(src, remote_source_pattern())) return image_line(src);
+    // Already a media address (the card editor writes pictures so): the
+    // file is the part after the prefix.
+    if (src.starts_with(kMediaPrefix)) {
+      return local_image_line(percent_decode_media_ref(src.substr(kMediaPrefix.size())));
+    }
     return local_image_line(src);
   }
 
@@ -196,22 +197,27 @@ std::string font_size_value(std::string_view v) {
 }
 
 std::string font_rule(MatchGroups groups) {
-  std::string_view attrs = view(groups[1]);
+  const std::string_view tag = view(groups[0]);
   std::vector<std::string> parts;
-  if (auto colour = first_group(attrs, font_color_pattern())) parts.push_back("color: " + *colour);
-  if (auto size = first_group(attrs, font_size_attr_pattern())) parts.push_back("font-size: " + font_size_value(*size));
-  if (auto face = first_group(attrs, font_face_pattern())) parts.push_back("font-family: " + *face);
+  if (auto colour = non_empty_attribute(tag, "color")) parts.push_back("color: " + *colour);
+  if (auto size = non_empty_attribute(tag, "size")) parts.push_back("font-size: " + font_size_value(*size));
+  if (auto face = non_empty_attribute(tag, "face")) parts.push_back("font-family: " + *face);
   if (parts.empty()) return "<span>";
-  return fmt::format("<span style=\"{}\">", fmt::join(parts, "; "));
+  // The values stay escaped as the canonical tag holds them.
+  return start_tag("span", {{"style", fmt::format("{}", fmt::join(parts, "; "))}});
 }
 
+// A link to a file of the package points at the file's stored name; its
+// other attributes stay as they are.
 std::string link_rule(MatchGroups groups, const MediaNameMap& media) {
-  std::string_view attrs = view(groups[1]);
-  std::string_view href = first_present(groups, {2, 3});
-  if (!media.empty()) {
-    if (auto it = media.find(std::string(href)); it != media.end()) {
-      return "<a " + replace_text(attrs, href, "/media/" + it->second) + ">" + std::string(view(groups[4])) + "</a>";
-    }
+  if (media.empty()) return std::string(view(groups[0]));
+  std::vector<TagAttribute> attributes = tag_attributes(view(groups[1]));
+  for (TagAttribute& attribute : attributes) {
+    if (!attribute.value || attribute.value->empty() || to_lower_unicode(attribute.name) != "href") continue;
+    auto it = media.find(*attribute.value);
+    if (it == media.end()) break;
+    attribute.value = escaped_attribute_value("/media/" + it->second);
+    return start_tag("a", attributes) + std::string(view(groups[2])) + "</a>";
   }
   return std::string(view(groups[0]));
 }
@@ -223,14 +229,29 @@ std::string decode_spaces(std::string_view text) { return replace_text(text, "&n
 
 std::string tag_rule(MatchGroups groups) {
   std::string_view name = view(groups[1]);
+  bool closing = view(groups[0]).starts_with("</");
   if (!matches_whole(name, allowed_tag_pattern())) {
     // Words on both sides of a block or cell boundary must not run together.
-    bool closing = view(groups[0]).starts_with("</");
     if (closing && matches_whole(name, block_name_pattern())) return "\n";
     if (closing && matches_whole(name, cell_name_pattern())) return " ";
     return {};
   }
-  return replace_all(view(groups[0]), event_handler_pattern(), "");
+  if (closing) return std::string(view(groups[0]));
+  std::vector<TagAttribute> attributes = tag_attributes(view(groups[0]));
+  std::erase_if(attributes,
+                [](const TagAttribute& attribute) { return to_lower_unicode(attribute.name).starts_with("on"); });
+  return start_tag(name, attributes);
+}
+
+// In a card that holds paragraphs or code, which the card page shows as
+// HTML, a picture line would show as its text: there the picture is an
+// element.
+std::string pictures_as_elements(std::string text) {
+  if (!matches_somewhere(text, block_tag_pattern())) return text;
+  return replace_each(text, picture_line_pattern(), [](MatchGroups groups) {
+    // The target is text of the card, references and all, as an attribute value is.
+    return start_tag("img", {{"src", escaped_attribute_value(view(groups[1]), References::kept)}, {"alt", "image"}});
+  });
 }
 
 // Per-element patterns built from the style hints, compiled once per name.
@@ -239,7 +260,7 @@ std::shared_ptr<const RE2> element_open_pattern(const std::string& element) {
   static std::map<std::string, std::shared_ptr<const RE2>> cache;
   std::lock_guard lock(mutex);
   if (auto it = cache.find(element); it != cache.end()) return it->second;
-  std::shared_ptr<const RE2> compiled = compile_dynamic(fmt::format("(?i)<{}([^>]*)>", RE2::QuoteMeta(element)));
+  std::shared_ptr<const RE2> compiled = compile_dynamic(fmt::format("(?i)<{}((?: [^>]*)?)>", RE2::QuoteMeta(element)));
   if (compiled) cache.emplace(element, compiled);
   return compiled;
 }
@@ -252,7 +273,7 @@ std::string apply_element_colours(std::string text, const ModelStyle& style) {
     if (!pattern) continue;
     text = replace_each(text, *pattern, [&](MatchGroups groups) {
       std::string_view attrs = view(groups[1]);
-      if (to_lower_unicode(attrs).find("style=") != std::string::npos) return std::string(view(groups[0]));
+      if (tag_attribute(tag_attributes(view(groups[0])), "style")) return std::string(view(groups[0]));
       return fmt::format("<{} style=\"color: {}\"{}>", element, colour, attrs);
     });
   }
@@ -325,17 +346,23 @@ std::string clean_anki_html(std::string_view input, const MediaNameMap& media, c
   text = replace_all(text, div_open_tag_pattern(), "\n");
   text = replace_all(text, div_close_tag_pattern(), "");
   ImageResolver images(media);
-  text = replace_each(text, image_pattern(),
-                      [&](MatchGroups groups) { return images.line_for(first_present(groups, {1, 2, 3})); });
+  text = replace_each(text, image_pattern(), [&](MatchGroups groups) {
+    // An image without a source is left to the tag pass, which drops it.
+    auto src = non_empty_attribute(view(groups[0]), "src");
+    return src ? images.line_for(*src) : std::string(view(groups[0]));
+  });
   text = replace_each(text, font_open_pattern(), font_rule);
   text = replace_all(text, font_close_pattern(), "</span>");
   text = replace_each(text, link_pattern(), [&](MatchGroups groups) { return link_rule(groups, media); });
   text = decode_spaces(text);
   text = replace_each(text, any_tag_pattern(), tag_rule);
   // After the tag pass, which would take the audio element for foreign markup.
-  text = replace_each(text, sound_pattern(), [&](MatchGroups groups) { return images.audio_for(view(groups[1])); });
+  text = replace_each(text, sound_or_tag_pattern(), [&](MatchGroups groups) {
+    return took_part(groups[1]) ? std::string(view(groups[1])) : images.audio_for(view(groups[2]));
+  });
   if (!style.element_colors.empty()) text = apply_element_colours(std::move(text), style);
   text = replace_all(text, blank_line_run_pattern(), "\n\n");
+  text = pictures_as_elements(std::move(text));
   std::string trimmed(trim_unicode_space(text));
   if (needs_font_size_wrap(style, trimmed)) {
     return fmt::format("<span style=\"font-size: {}\">{}</span>", *style.font_size, trimmed);

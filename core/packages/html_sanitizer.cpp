@@ -1,5 +1,6 @@
 #include "core/packages/html_sanitizer.h"
 
+#include <fmt/format.h>
 #include <gumbo.h>
 
 #include <algorithm>
@@ -234,6 +235,10 @@ class FragmentWriter {
             append_audio(element);
             break;
           }
+          if (element.tag == GUMBO_TAG_IMG) {
+            append_image(element);
+            break;
+          }
           std::string name = tag_name(element);
           std::string close;
           // A link inside a link (the parser builds one around tables) would
@@ -270,6 +275,27 @@ class FragmentWriter {
     out_ += "<audio controls src=\"";
     append_attribute_value(out_, *source);
     out_ += "\"></audio>";
+  }
+
+  // A picture keeps its address (a media file or a web address) and its
+  // alternative text and title, as data; one without such an address goes.
+  void append_image(const GumboElement& element) {
+    const GumboAttribute* src = gumbo_get_attribute(&element.attributes, "src");
+    if (!src) return;
+    std::string address = without_controls(src->value);
+    if (!is_allowed_card_url(address)) return;
+    flush_boundary('<');
+    out_ += "<img src=\"";
+    append_attribute_value(out_, address);
+    out_ += '"';
+    for (const char* name : {"alt", "title"}) {
+      if (const GumboAttribute* attribute = gumbo_get_attribute(&element.attributes, name)) {
+        out_ += fmt::format(" {}=\"", name);
+        append_attribute_value(out_, attribute->value);
+        out_ += '"';
+      }
+    }
+    out_ += '>';
   }
 
   // A block or cell that ended keeps the words on its two sides apart: the

@@ -12,7 +12,9 @@ namespace travik::packages {
 // pre and code, and of their
 // attributes only class, title, style (known properties with plain values)
 // and, on a, href with an http, https or "/media/" address; an audio element
-// playing a "/media/" file is kept as <audio controls src="...">. Elements that
+// playing a "/media/" file is kept as <audio controls src="...">, a picture
+// of such an address (or an http or https one) as <img src="..."> with its
+// alt and title. Elements that
 // carry code or foreign content (script, style, iframe, svg, ...) go with
 // their content; other elements give way to their content; a <br> becomes a
 // line feed. Markdown link and image targets with another scheme than http or

@@ -97,7 +97,62 @@ bool opens_tag(std::string_view html, std::size_t at) {
   return html[at + 1] == '/' && at + 2 < html.size() && is_letter(html[at + 2]);
 }
 
+bool same_ascii_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::vector<TagAttribute> tag_attributes(std::string_view tag) {
+  std::vector<TagAttribute> out;
+  std::size_t at = tag.find(' ');
+  while (at != std::string_view::npos && at + 1 < tag.size() && tag[at] == ' ') {
+    const std::size_t name_start = ++at;
+    ++at;  // a first "=" belongs to the name
+    while (at < tag.size() && tag[at] != ' ' && tag[at] != '=' && tag[at] != '>') ++at;
+    TagAttribute attribute{std::string(tag.substr(name_start, at - name_start)), std::nullopt};
+    if (at + 1 < tag.size() && tag[at] == '=' && tag[at + 1] == '"') {
+      const std::size_t close = tag.find('"', at + 2);
+      if (close == std::string_view::npos) break;
+      attribute.value = std::string(tag.substr(at + 2, close - at - 2));
+      at = close + 1;
+    }
+    out.push_back(std::move(attribute));
+  }
+  return out;
+}
+
+std::optional<std::string> tag_attribute(const std::vector<TagAttribute>& attributes, std::string_view name) {
+  for (const TagAttribute& attribute : attributes) {
+    if (same_ascii_name(attribute.name, name)) return attribute.value.value_or("");
+  }
+  return std::nullopt;
+}
+
+std::string start_tag(std::string_view name, const std::vector<TagAttribute>& attributes) {
+  std::string out = "<" + std::string(name);
+  for (const TagAttribute& attribute : attributes) {
+    out += ' ';
+    out += attribute.name;
+    if (attribute.value) out += "=\"" + *attribute.value + '"';
+  }
+  return out + ">";
+}
+
+std::string escaped_attribute_value(std::string_view value, References references) {
+  std::string out;
+  out.reserve(value.size());
+  for (char c : value) {
+    if (c == '&' && references == References::escaped) out += "&amp;";
+    else append_escaped_value(out, std::string_view(&c, 1));
+  }
+  return out;
+}
 
 std::string canonicalise_tags(std::string_view html) {
   std::string out;

@@ -66,18 +66,6 @@ std::string numbered_name(const std::string& name, int n) {
 
 int open_directory(const std::filesystem::path& dir) { return open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
-// True when the link was made, false when `name` already held the same bytes.
-Result<bool> link_in(int dir_fd, const std::string& existing, const std::string& name) {
-  if (!is_safe_media_file_name(name)) return fail(TravikError::invalid_input("Unsafe media file name: " + name));
-  if (linkat(dir_fd, existing.c_str(), dir_fd, name.c_str(), 0) == 0) return true;
-  int saved = errno;
-  int fd = openat(dir_fd, existing.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  bool same = saved == EEXIST && fd >= 0 && same_content(dir_fd, name, fd);
-  if (fd >= 0) close(fd);
-  if (same) return false;
-  return fail(TravikError::internal(std::strerror(saved)));
-}
-
 }  // namespace
 
 MediaFileWriter::MediaFileWriter(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -149,26 +137,12 @@ Result<MediaFileWriter> MediaDirectory::start_file() const {
   return MediaFileWriter(std::move(state));
 }
 
-Result<bool> MediaDirectory::link(const std::string& existing, const std::string& name) const {
-  return link_in(fd_, existing, name);
-}
-
 void MediaDirectory::remove(const std::string& name) const {
   if (is_safe_media_file_name(name)) unlinkat(fd_, name.c_str(), 0);
 }
 
 Status MediaDirectory::sync() const {
   if (syncfs(fd_) != 0) return fail(system_error("Failed to write media files"));
-  return {};
-}
-
-Status link_media_file(const std::filesystem::path& dir, const std::string& existing, const std::string& name) {
-  if (!is_safe_media_file_name(name)) return fail(TravikError::invalid_input("Unsafe media file name: " + name));
-  int dir_fd = open_directory(dir);
-  if (dir_fd < 0) return fail(system_error("Failed to open media directory"));
-  auto linked = link_in(dir_fd, existing, name);
-  close(dir_fd);
-  if (!linked) return fail(linked.error());
   return {};
 }
 

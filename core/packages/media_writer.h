@@ -57,9 +57,6 @@ class MediaDirectory {
   ~MediaDirectory();
 
   Result<MediaFileWriter> start_file() const;
-  // link_media_file within this directory; true when this call made the
-  // name (false when a file of that name already held the same bytes).
-  Result<bool> link(const std::string& existing, const std::string& name) const;
   // Removes a file this batch created (when the batch is abandoned).
   void remove(const std::string& name) const;
   // Flushes the file system that holds the directory (one call for the
@@ -70,11 +67,6 @@ class MediaDirectory {
   explicit MediaDirectory(int fd) : fd_(fd) {}
   int fd_;
 };
-
-// Gives the existing file `existing` a second name `name` in `dir` (a hard
-// link). An existing file of that name with the same bytes counts as done;
-// any other existing file is left alone and the call fails ("File exists").
-Status link_media_file(const std::filesystem::path& dir, const std::string& existing, const std::string& name);
 
 // Writes a whole file at once; same rules as MediaFileWriter.
 Result<std::string> write_media_file(const std::filesystem::path& dir, const std::string& name,

@@ -1,5 +1,6 @@
 #include "core/packages/zip_reader.h"
 
+#include <fmt/format.h>
 #include <bzlib.h>
 #include <fcntl.h>
 #include <lzma.h>
@@ -324,6 +325,8 @@ std::optional<std::uint64_t> ZipArchive::find(std::string_view name) const {
   return static_cast<std::uint64_t>(index);
 }
 
+std::uint64_t ZipArchive::byte_size() const { return handle_->size; }
+
 std::expected<void, std::string> ZipArchive::check_entries_disjoint() const {
   std::uint64_t needed = 0;
   for (std::uint64_t index = 0; index < entry_count(); ++index) {
@@ -331,12 +334,15 @@ std::expected<void, std::string> ZipArchive::check_entries_disjoint() const {
     zip_stat_init(&stat);
     if (zip_stat_index(handle_->zip, index, 0, &stat) != 0) return std::unexpected(std::string(zip_strerror(handle_->zip)));
     std::uint64_t compressed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
-    // Each term is below the archive's size unless the check fails anyway,
-    // so the sum cannot wrap.
-    if (compressed > handle_->size) compressed = handle_->size + 1;
+    if (compressed > handle_->size || compressed + kLocalHeaderBytes > handle_->size) {
+      std::string name = (stat.valid & ZIP_STAT_NAME) && stat.name ? stat.name : "";
+      return std::unexpected(fmt::format("entry \"{}\" claims {} bytes of compressed data in an archive of {} bytes",
+                                         name, compressed, handle_->size));
+    }
+    // Each term is below the archive's size, so the sum cannot wrap.
     needed += compressed + kLocalHeaderBytes;
     if (needed > handle_->size) {
-      return std::unexpected(std::string("entries share compressed data (overlapping entries)"));
+      return std::unexpected(std::string(kSharedEntriesFault));
     }
   }
   return {};

@@ -47,11 +47,17 @@ class ZipArchive {
   std::expected<ZipEntryInfo, std::string> entry(std::uint64_t index) const;
   std::optional<std::uint64_t> find(std::string_view name) const;
 
+  // The archive's size in bytes.
+  std::uint64_t byte_size() const;
+
   // Fails when the entries' compressed data, each with the smallest local
-  // header it needs, add up to more bytes than the archive holds: entries
-  // then share or overlap their data, which no archive writer makes and
-  // which lets a small file expand without bound. Call before reading any
-  // entry of an archive from outside.
+  // header it needs, add up to more bytes than the archive holds. Either one
+  // entry claims more than the whole archive ("entry \"x\" claims N bytes of
+  // compressed data in an archive of M bytes", a damaged or forged
+  // directory), or the entries share or overlap their data ("entries share
+  // compressed data (overlapping entries)"), which no archive writer makes
+  // and which lets a small file expand without bound. Call before reading
+  // any entry of an archive from outside.
   std::expected<void, std::string> check_entries_disjoint() const;
 
   // Whether an entry can be read at all: not encrypted, not a link, and
@@ -68,6 +74,9 @@ class ZipArchive {
   explicit ZipArchive(std::unique_ptr<Handle> handle);
   std::unique_ptr<Handle> handle_;
 };
+
+// The fault check_entries_disjoint gives for entries that share their data.
+inline constexpr std::string_view kSharedEntriesFault = "entries share compressed data (overlapping entries)";
 
 // ZIP compression method numbers this reader decodes.
 inline constexpr std::uint16_t kZipStored = 0;

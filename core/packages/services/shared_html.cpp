@@ -6,8 +6,10 @@
 
 #include "core/packages/html_cleaner.h"
 #include "core/packages/html_sanitizer.h"
+#include "core/packages/html_tag_canonicaliser.h"
 #include "core/packages/model_style.h"
 #include "core/packages/regex_passes.h"
+#include "core/packages/utf8_text.h"
 
 namespace travik::packages {
 
@@ -95,6 +97,57 @@ std::string sounds_as_markers(std::string_view text) {
   });
 }
 
+// A start or end tag in the cleaner's canonical form.
+const RE2& tag_pattern() {
+  static const FixedPattern pattern(R"re((</?[a-zA-Z][^>]*>))re");
+  return pattern;
+}
+
+std::string without_unsafe_urls(std::string_view text);
+
+// The tag with every href and src whose value the passes would neutralise
+// set to "#"; the other attributes' values are data and stay as they are.
+std::string tag_without_unsafe_urls(std::string_view tag) {
+  if (tag.starts_with("</")) return std::string(tag);
+  std::vector<TagAttribute> attributes = tag_attributes(tag);
+  bool changed = false;
+  for (TagAttribute& attribute : attributes) {
+    std::string name = to_lower_unicode(attribute.name);
+    if ((name != "href" && name != "src") || !attribute.value) continue;
+    std::string written = attribute.name + "=\"" + *attribute.value + "\"";
+    if (without_unsafe_urls(written) == written) continue;
+    attribute.value = "#";
+    changed = true;
+  }
+  if (!changed) return std::string(tag);
+  std::string_view name = tag.substr(1, tag.find_first_of(" >") - 1);
+  return start_tag(name, attributes);
+}
+
+// The three passes, in order, over text.
+std::string without_unsafe_urls(std::string_view text) {
+  std::string out = neutralize_unsafe_urls(unsafe_url_scheme_dq_pattern(), text);
+  out = neutralize_unsafe_urls(unsafe_url_scheme_sq_pattern(), out);
+  return neutralize_unsafe_urls(unsafe_url_scheme_uq_pattern(), out);
+}
+
+// The passes over the cleaned text outside tags, and over the addresses of
+// its tags, never inside another attribute's value.
+std::string neutralize_outside_values(std::string_view cleaned) {
+  std::string out;
+  re2::StringPiece input(cleaned.data(), cleaned.size());
+  re2::StringPiece tag;
+  std::size_t at = 0;
+  while (RE2::FindAndConsume(&input, tag_pattern(), &tag)) {
+    const auto begin = static_cast<std::size_t>(tag.data() - cleaned.data());
+    out += without_unsafe_urls(cleaned.substr(at, begin - at));
+    out += tag_without_unsafe_urls(view(tag));
+    at = begin + tag.size();
+  }
+  out += without_unsafe_urls(cleaned.substr(at));
+  return out;
+}
+
 }  // namespace
 
 const RE2& unsafe_url_scheme_dq_pattern() {
@@ -118,11 +171,10 @@ std::string neutralize_unsafe_urls(const RE2& pattern, std::string_view text) {
 
 std::string sanitize_shared_html(std::string_view text) {
   if (passes_unchanged(text)) return std::string(text);
-  ProtectedText guarded = protect_markers(sounds_as_markers(text));
-  std::string cleaned = clean_anki_html(guarded.text, MediaNameMap{}, ModelStyle{});
-  cleaned = neutralize_unsafe_urls(unsafe_url_scheme_dq_pattern(), cleaned);
-  cleaned = neutralize_unsafe_urls(unsafe_url_scheme_sq_pattern(), cleaned);
-  cleaned = neutralize_unsafe_urls(unsafe_url_scheme_uq_pattern(), cleaned);
+  // Markers are set aside in tags read the way the cleaner reads them, so
+  // that one inside an attribute value comes back as part of that value.
+  ProtectedText guarded = protect_markers(canonicalise_tags(sounds_as_markers(text)));
+  std::string cleaned = neutralize_outside_values(clean_anki_html(guarded.text, MediaNameMap{}, ModelStyle{}));
   return sanitize_card_html(restore_markers(cleaned, guarded.markers));
 }
 

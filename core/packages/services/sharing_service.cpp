@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "core/packages/deck_names.h"
 #include "core/packages/field_limit.h"
@@ -35,12 +36,33 @@ struct DeckWithCards {
   std::vector<Card> cards;
 };
 
+// The deck with the cards it shows: its own, then those of the decks below
+// it (a parent deck of subdecks only is shared with their cards), subdecks
+// by name, so the same tree always gives the same order.
 Result<DeckWithCards> load_deck(store::Connection conn, const std::string& deck_id) {
-  auto deck = store::DeckRepo(conn).find_by_id(deck_id);
+  store::DeckRepo decks(conn);
+  auto deck = decks.find_by_id(deck_id);
   if (!deck) return fail(deck.error());
   if (!*deck) return fail(TravikError::not_found("Deck", deck_id));
-  auto cards = store::CardRepo(conn).find_by_deck(deck_id);
+  auto tree = decks.descendant_ids(deck_id);
+  if (!tree) return fail(tree.error());
+  std::vector<Deck> below;
+  for (const std::string& id : *tree) {
+    if (id == deck_id) continue;
+    auto subdeck = decks.find_by_id(id);
+    if (!subdeck) return fail(subdeck.error());
+    if (*subdeck) below.push_back(std::move(**subdeck));
+  }
+  std::ranges::sort(below,
+                    [](const Deck& a, const Deck& b) { return std::tie(a.name, a.id) < std::tie(b.name, b.id); });
+  store::CardRepo card_repo(conn);
+  auto cards = card_repo.find_by_deck(deck_id);
   if (!cards) return fail(cards.error());
+  for (const Deck& subdeck : below) {
+    auto more = card_repo.find_by_deck(subdeck.id);
+    if (!more) return fail(more.error());
+    cards->insert(cards->end(), std::make_move_iterator(more->begin()), std::make_move_iterator(more->end()));
+  }
   return DeckWithCards{std::move(**deck), std::move(*cards)};
 }
 

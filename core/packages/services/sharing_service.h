@@ -37,13 +37,14 @@ class SharingService {
  public:
   explicit SharingService(store::Connection conn) : conn_(conn) {}
 
-  // The deck's own cards with their tags, with the scheduling values only
-  // when asked, and the media files their images name. Unknown deck:
-  // NotFound "Deck".
+  // The deck's cards and those of its subdecks (the deck's own first, then
+  // each subdeck's, subdecks by name) with their tags, with the scheduling
+  // values only when asked, and the media files their images name. Unknown
+  // deck: NotFound "Deck".
   Result<std::string> export_travik_file(const std::string& deck_id, const std::filesystem::path& media_dir,
                                          bool include_scheduling) const;
 
-  // The deck's cards with their tags; the scheduling values only when asked,
+  // The same cards (the subdecks' too) with their tags; the scheduling values only when asked,
   // as for the archive: without them every card reads as new.
   Result<ShareCodeResult> generate_share_code(const std::string& deck_id, bool include_scheduling) const;
 

@@ -11,8 +11,8 @@
 
 namespace travik::packages {
 
-// Removes the files `parsed` copied (its stored name and its fallback name)
-// for every listed file whose names are both missing from `referenced`
+// Removes the file `parsed` copied for every listed file whose stored name
+// is missing from `referenced`
 // (decoded "/media/<name>" names of the imported notes), and takes them off
 // `result.media_extracted`. Files that were in the media directory before
 // the import are never touched.

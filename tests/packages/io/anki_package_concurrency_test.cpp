@@ -320,7 +320,7 @@ TEST_F(AnkiPackageConcurrencyTest, PlacementUndoRemovesOnlyWhatTheExtractionMade
   MediaPlacement second;
   media = extract_media(*zip, existing.string(), result, nullptr, &second);
   ASSERT_TRUE(media.has_value());
-  EXPECT_EQ(files_in(existing).size(), 200u);  // 100 stored, 98 fallback names, the 2 that were there
+  EXPECT_EQ(files_in(existing).size(), 101u);  // 100 stored, "same.mp3" once (it was there with the same bytes)
   second.undo();
   EXPECT_EQ(files_in(existing), before_files);  // "same.mp3" was there already with the same bytes: it stays
 }

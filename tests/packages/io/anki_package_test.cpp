@@ -168,10 +168,10 @@ TEST_F(AnkiPackageTest, MediaWithUnsafeNamesLinksAndBombs) {
   std::filesystem::path media(media_dir());
   EXPECT_EQ(parsed->result.media_extracted, 3u);
   ASSERT_TRUE(parsed->media.contains("../../x.png"));
-  EXPECT_TRUE(parsed->media.at("../../x.png").ends_with(".png"));
-  EXPECT_TRUE(std::filesystem::is_regular_file(media / "x.png"));       // fallback copy inside the directory
+  EXPECT_EQ(parsed->media.at("../../x.png"), "x.png");
+  EXPECT_TRUE(std::filesystem::is_regular_file(media / "x.png"));       // inside the directory
   EXPECT_TRUE(std::filesystem::is_regular_file(media / "job"));         // never /etc/cron.d/job
-  EXPECT_TRUE(parsed->media.at("UP.JPG").ends_with(".JPG"));
+  EXPECT_EQ(parsed->media.at("UP.JPG"), "UP.JPG");
   EXPECT_FALSE(parsed->media.contains(".."));
   EXPECT_FALSE(parsed->media.contains("link.png"));
   EXPECT_FALSE(parsed->media.contains("bomb.bin"));
@@ -203,6 +203,100 @@ TEST_F(AnkiPackageTest, EntriesSharingOneFilesDataAreRefusedBeforeAnyMedia) {
     EXPECT_FALSE(std::filesystem::exists(media_dir()));
     EXPECT_EQ(temp_collections(), 0u);
   }
+}
+
+// A zstd frame of `input` that declares no content size, as a streaming
+// writer makes it.
+std::string zstd_without_size(const std::string& input) {
+  std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> cctx(ZSTD_createCCtx(), ZSTD_freeCCtx);
+  ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_contentSizeFlag, 0);
+  std::string out(ZSTD_compressBound(input.size()), '\0');
+  out.resize(ZSTD_compress2(cctx.get(), out.data(), out.size(), input.data(), input.size()));
+  return out;
+}
+
+// The start of a frame that declares `declared` bytes: its header and a block.
+std::string zstd_declaring(std::uint64_t declared) {
+  std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> cctx(ZSTD_createCCtx(), ZSTD_freeCCtx);
+  ZSTD_CCtx_setPledgedSrcSize(cctx.get(), declared);
+  std::string input(65536, '\0');
+  std::string out(ZSTD_compressBound(input.size()) + 64, '\0');
+  ZSTD_inBuffer in{input.data(), input.size(), 0};
+  ZSTD_outBuffer output{out.data(), out.size(), 0};
+  ZSTD_compressStream2(cctx.get(), &output, &in, ZSTD_e_flush);
+  out.resize(output.pos);
+  return out;
+}
+
+// The newest generation's media list of `count` entries (protobuf, zstd).
+std::string protobuf_media_list(int count) {
+  std::string list;
+  for (int i = 0; i < count; ++i) {
+    std::string name = fmt::format("m{}.png", i);
+    std::string inner = std::string(1, '\x0a') + static_cast<char>(name.size()) + name;
+    list += std::string(1, '\x0a') + static_cast<char>(inner.size()) + inner;
+  }
+  return zstd_of(list);
+}
+
+std::string json_media_list(int count) {
+  std::string list = "{";
+  for (int i = 0; i < count; ++i) list += fmt::format(R"({}"{}":"m.png")", i == 0 ? "" : ",", i);
+  return list + "}";
+}
+
+// Hostile packages are refused for what they are, before anything of them
+// is written: a media list longer than the package, a collection that
+// expands past any real one (declared or while it is read), an entry that
+// claims more than the archive holds.
+TEST_F(AnkiPackageTest, HostilePackagesAreRefusedForTheirTrueReason) {
+  const std::string db = legacy_collection("");
+  auto claiming = stored_entry("collection.anki2", db);
+  claiming.claimed_compressed_size = 100 << 20;
+  struct Case {
+    const char* name;
+    std::string package;
+    std::string message;  // the start of the error's message
+  };
+  const std::vector<Case> cases = {
+      {"a list of 200,000 media",
+       build_zip({stored_entry("collection.anki2", db), stored_entry("0", "a"), stored_entry("1", "b"),
+                  stored_entry("media", json_media_list(200000))}),
+       "Invalid .apkg file: the media list names more files than the package holds (4 entries)"},
+      {"a long list of the newest generation",
+       build_zip({stored_entry("collection.anki21b", zstd_of(db)), stored_entry("0", zstd_of("a")),
+                  stored_entry("media", protobuf_media_list(1000))}),
+       "Invalid .apkg file: the media list names more files than the package holds (3 entries)"},
+      {"a collection that declares no size",
+       build_zip({stored_entry("collection.anki21b", zstd_without_size(std::string(64 << 20, '\0')))}),
+       "decompressed anki21b database expands to more than 1024 times the size of the package ("},
+      {"a collection that declares 4 GiB", build_zip({stored_entry("collection.anki21b", zstd_declaring(4ull << 30))}),
+       "decompressed anki21b database exceeds the maximum allowed size of 536870912 bytes (possible decompression "
+       "bomb)"},
+      {"a collection that declares more than 1024 times the package",
+       build_zip({stored_entry("collection.anki21b", zstd_declaring(64 << 20))}),
+       "decompressed anki21b database expands to more than 1024 times the size of the package ("},
+      {"an entry that claims 100 MB", build_zip({claiming}),
+       "Invalid .apkg file: entry \"collection.anki2\" claims 104857600 bytes of compressed data in an archive of "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto mode : {MediaExtraction::After, MediaExtraction::Alongside}) {
+      auto parsed = parse_apkg(write_package(c.package), media_dir(), nullptr, mode);
+      if (parsed.has_value()) {
+        ADD_FAILURE() << "imported";
+        std::filesystem::remove_all(media_dir());
+        continue;
+      }
+      EXPECT_EQ(parsed.error().kind(), TravikError::Kind::InvalidInput);
+      EXPECT_TRUE(parsed.error().message().starts_with(c.message)) << parsed.error().message();
+      EXPECT_FALSE(std::filesystem::exists(media_dir()));
+      EXPECT_EQ(temp_collections(), 0u);
+    }
+  }
+  // A real collection in such a frame reads as one.
+  auto parsed = parse(build_zip({stored_entry("collection.anki21b", zstd_without_size(db))}));
+  EXPECT_TRUE(parsed.has_value()) << parsed.error().display();
 }
 
 TEST_F(AnkiPackageTest, MediaBeyondTheTotalBudgetAreReported) {
@@ -254,7 +348,7 @@ TEST_F(AnkiPackageTest, MediaGoWithTheParsedPackageUnlessKept) {
   }
 }
 
-TEST_F(AnkiPackageTest, FallbackCopyNeverReplacesAnotherFile) {
+TEST_F(AnkiPackageTest, MediaNeverReplaceAnotherFile) {
   std::filesystem::create_directories(media_dir());
   std::ofstream(std::filesystem::path(media_dir()) / "x.png") << "mine";
   auto parsed = parse(build_zip({stored_entry("collection.anki2", legacy_collection("")),
@@ -263,7 +357,42 @@ TEST_F(AnkiPackageTest, FallbackCopyNeverReplacesAnotherFile) {
   std::ifstream in(std::filesystem::path(media_dir()) / "x.png");
   std::string content((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(content, "mine");
-  EXPECT_EQ(parsed->media.size(), 1u);  // the stored UUID copy still carries the file
+  EXPECT_EQ(parsed->media.at("x.png"), "x-1.png");  // the package's file, under a name of its own
+}
+
+// Every listed file is stored once: as many files in the media folder as
+// the package brings, each of its bytes once; the same package again adds
+// none.
+TEST_F(AnkiPackageTest, EachMediaFileIsStoredOnce) {
+  std::vector<testing::RawZipEntry> entries = {stored_entry("collection.anki2", legacy_collection(""))};
+  std::string manifest = "{";
+  for (int i = 0; i < 5; ++i) {
+    entries.push_back(stored_entry(std::to_string(i), "bytes of file " + std::to_string(i)));
+    manifest += fmt::format(R"({}"{}":"pic {}.png")", i == 0 ? "" : ",", i, i);
+  }
+  entries.push_back(stored_entry("media", manifest + "}"));
+  std::string package = build_zip(entries);
+  auto stored_files = [&] {
+    std::multiset<std::string> contents;
+    for (const auto& file : std::filesystem::directory_iterator(media_dir())) {
+      std::ifstream in(file.path(), std::ios::binary);
+      contents.insert(std::string((std::istreambuf_iterator<char>(in)), {}));
+    }
+    return contents;
+  };
+  for (auto mode : {MediaExtraction::After, MediaExtraction::Alongside}) {
+    std::filesystem::remove_all(media_dir());
+    for (int round = 0; round < 2; ++round) {
+      auto parsed = parse_apkg(write_package(package), media_dir(), nullptr, mode);
+      ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
+      parsed->created_media->keep();
+      EXPECT_EQ(parsed->result.media_extracted, 5u);
+      EXPECT_EQ(parsed->media.at("pic 3.png"), "pic 3.png");
+      auto contents = stored_files();
+      EXPECT_EQ(contents.size(), 5u);
+      for (int i = 0; i < 5; ++i) EXPECT_EQ(contents.count("bytes of file " + std::to_string(i)), 1u);
+    }
+  }
 }
 
 TEST_F(AnkiPackageTest, NewestGenerationMediaList) {

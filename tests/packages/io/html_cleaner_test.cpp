@@ -103,6 +103,28 @@ INSTANTIATE_TEST_SUITE_P(
         CleanCase{"TagCutOffByTheEndIsText", "a <b title=\"x", "a &lt;b title=\"x"},
         CleanCase{"LessThanInText", "1 < 2 <3", "1 &lt; 2 &lt;3"},
         CleanCase{"NonAsciiAfterTagNameIsNoTag", "<bé>x", "<bé>x"},
+        // Attribute values are data whatever they hold: what looks like an
+        // attribute, a handler or a sound inside one changes nothing.
+        CleanCase{"ImageTitleHoldsASource", R"(<img title="&quot;&gt;&lt;img src=y.png&gt;" src="x.png">)",
+                  "![image](/media/x.png)"},
+        CleanCase{"ImageTitleHoldsASourceFirst", R"(<img title='"><img src=y.png>' src="x.png">after)",
+                  "![image](/media/x.png)\nafter"},
+        CleanCase{"SpanClassHoldsAHandler", R"(<span class='"><b onclick=x'>real text</span> tail)",
+                  R"(<span class="&quot;&gt;&lt;b onclick=x">real text</span> tail)"},
+        CleanCase{"TitleHoldsAQuotedHandler", R"(<b title=' onx="'>real</b> tail)",
+                  R"(<b title=" onx=&quot;">real</b> tail)"},
+        CleanCase{"TitleHoldsASound", R"(<span title="[sound:x.mp3]">t</span>)", R"(<span title="[sound:x.mp3]">t</span>)"},
+        CleanCase{"FontFaceHoldsAColour", R"(<font face="x color='blue'">f</font>)",
+                  R"(<span style="font-family: x color='blue'">f</span>)"},
+        CleanCase{"LinkTitleHoldsItsAddress", R"(<a title="doc.pdf" href="doc.pdf">Doc</a>)",
+                  R"(<a title="doc.pdf" href="/media/u2.pdf">Doc</a>)", {{"doc.pdf", "u2.pdf"}}},
+        // A picture the card editor wrote names the media file already.
+        CleanCase{"ImageOfAMediaAddress", "<img src=\"/media/my%20cat.jpg\">", "![image](/media/my%20cat.jpg)"},
+        CleanCase{"ImageOfAMediaAddressUnencoded", "<img src=\"/media/my cat.jpg\">", "![image](/media/my%20cat.jpg)"},
+        // Paragraphs make the card HTML: its pictures stay pictures.
+        CleanCase{"ImageInAParagraph", "<p>a heart <img src=\"/media/heart.png\" alt=\"image\"></p>",
+                  "<p>a heart <img src=\"/media/heart.png\" alt=\"image\"></p>"},
+        CleanCase{"PictureTextInAParagraphStaysText", "<p>written ![image](x.png)</p>", "<p>written ![image](x.png)</p>"},
         CleanCase{"ElementColour", "<b>x</b>", "<b style=\"color: #c00\">x</b>", {}, colours({{"b", "#c00"}})},
         CleanCase{"ElementColourKeepsStyle", "<b style=\"x\">y</b>", "<b style=\"x\">y</b>", {},
                   colours({{"b", "#c00"}})},

@@ -74,6 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
         SanitizeCase{"HandlerAfterSlash", "<b/onclick=alert(1)>x</b>", "<b>x</b>"},
         SanitizeCase{"HandlerAfterNewline", "<b\nonclick\n=\nalert(1)>x</b>", "<b>x</b>"},
         SanitizeCase{"ImageWithOnerror", "<img src=x onerror=alert(1)>y", "y"},
+        // A picture of a media file or a web address stays, its alt and
+        // title as data.
+        SanitizeCase{"MediaImageKept", R"x(<p>a <img src="/media/x.png" alt="image" width="9" onerror="y()"></p>)x",
+                     R"(<p>a <img src="/media/x.png" alt="image"></p>)"},
+        SanitizeCase{"ImageTitleIsData", R"(<img src="/media/x.png" title="&quot;&gt;&lt;img src=y&gt;">)",
+                     R"(<img src="/media/x.png" title="&quot;&gt;&lt;img src=y&gt;">)"},
+        SanitizeCase{"RemoteImageKept", R"(<img src="https://x.org/a.png">)", R"(<img src="https://x.org/a.png">)"},
+        SanitizeCase{"ScriptImageGoes", R"x(<img src="javascript:alert(1)"><img src="/media/../x.png">z)x", "z"},
         SanitizeCase{"SvgOnload", "<svg onload=alert(1)><a href=\"https://x\">k</a></svg>z", "z"},
         SanitizeCase{"MathLink", "<math><mi xlink:href=\"javascript:alert(1)\">m</mi></math>z", "z"},
         SanitizeCase{"IframeDropped", "<iframe src=\"https://x\">t</iframe>z", "z"},

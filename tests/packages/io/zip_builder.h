@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct RawZipEntry {
   std::uint32_t size = 0;       // uncompressed size, as declared
   std::uint32_t unix_mode = 0;  // 0: no Unix attributes
   std::uint16_t flags = 0x0800; // UTF-8 names
+  std::optional<std::uint32_t> claimed_compressed_size;  // declared instead of data.size()
 };
 
 inline std::uint32_t crc_of(const std::string& content) {
@@ -87,7 +89,7 @@ inline std::string build_zip(const std::vector<RawZipEntry>& entries, const std:
     u16(directory, 0);
     u16(directory, 0x21);
     u32(directory, e.crc);
-    u32(directory, static_cast<std::uint32_t>(e.data.size()));
+    u32(directory, e.claimed_compressed_size.value_or(static_cast<std::uint32_t>(e.data.size())));
     u32(directory, e.size);
     u16(directory, static_cast<std::uint32_t>(name.size()));
     u16(directory, 0);
@@ -108,7 +110,7 @@ inline std::string build_zip(const std::vector<RawZipEntry>& entries, const std:
     u16(body, 0);
     u16(body, 0x21);
     u32(body, e.crc);
-    u32(body, static_cast<std::uint32_t>(e.data.size()));
+    u32(body, e.claimed_compressed_size.value_or(static_cast<std::uint32_t>(e.data.size())));
     u32(body, e.size);
     u16(body, static_cast<std::uint32_t>(e.name.size()));
     u16(body, 0);

@@ -304,6 +304,43 @@ TEST_F(SharingServiceTest, ArchiveCarriesPicturesAndSounds) {
             "What is this? ![image](/media/heart.png) | The heart <audio controls src=\"/media/beat.wav\"></audio>");
 }
 
+// A picture card edited in the card editor holds HTML (a paragraph with an
+// <img> of its media address). Through a file or a code into another home
+// it stays that card: a picture of the same file, which the file brings.
+TEST_F(SharingServiceTest, AnEditedPictureCardKeepsItsPicture) {
+  const std::string edited = R"(<p>What is this, then? <img src="/media/my heart.png" alt="image"></p>)";
+  const std::string stored = R"(<p>What is this, then? <img src="/media/my%20heart.png" alt="image"></p>)";
+  std::string deck = make_deck("Heart");
+  add_card(deck, edited, "<p>The heart</p>");
+  std::ofstream(media() / "my heart.png", std::ios::binary) << "PNG";
+  auto code = service().generate_share_code(deck, false);
+  ASSERT_TRUE(code.has_value()) << code.error().display();
+  auto bytes = service().export_travik_file(deck, media(), false);
+  ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
+
+  for (bool via_code : {true, false}) {
+    SCOPED_TRACE(via_code ? "share code" : ".travik");
+    auto other = store::Database::open(dir_.file(via_code ? "code.db" : "file.db"));
+    ASSERT_TRUE(other.has_value());
+    fs::path elsewhere = dir_.path() / (via_code ? "code-media" : "file-media");
+    SharingService receiver(other->connection());
+    auto imported = via_code ? receiver.import_from_share_code(code->share_code, "u2")
+                             : receiver.import_travik_file(*bytes, "u2", elsewhere);
+    ASSERT_TRUE(imported.has_value()) << imported.error().display();
+    auto cards = store::CardRepo(other->connection()).find_by_deck(*imported).value();
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].front_content, stored);
+    EXPECT_EQ(cards[0].back_content, "<p>The heart</p>");
+    // Stored again, the card names the same file and reads the same.
+    EXPECT_EQ(sanitize_shared_html(cards[0].front_content), stored);
+    EXPECT_EQ(collect_media_names(cards), std::vector<std::string>{"/media/my heart.png"});
+    if (!via_code) {
+      EXPECT_EQ(files_in(elsewhere), std::vector<std::string>{"my heart.png"});
+      EXPECT_EQ(read_file(elsewhere / "my heart.png"), "PNG");
+    }
+  }
+}
+
 TEST_F(SharingServiceTest, ArchiveMediaNeverReplaceAnotherFile) {
   std::string deck = make_deck("Pics");
   add_card(deck, "![image](/media/pic.png) and <img src=\"pic.png\">", "");
@@ -391,6 +428,13 @@ TEST_F(SharingServiceTest, SharedTextIsSanitised) {
       {"Capital of France? Paris, of course: 'yes' \"no\" 100% #1", "Capital of France? Paris, of course: 'yes' \"no\" 100% #1"},
       {" \t padded ", "padded"},
       {"href=javascript:alert(1)", "href=\"#\""},
+      // Attribute values are data, whatever they hold.
+      {R"(<span class='"><b onclick=x'>real text</span> tail)", R"(<span class="&quot;&gt;&lt;b onclick=x">real text</span> tail)"},
+      {R"(<img title="&quot;&gt;&lt;img src=x&gt;" src="/media/x.png">)", "![image](/media/x.png)"},
+      {R"(<span title='{{c1::x"><b}}'>t</span>)", R"(<span title="{{c1::x&quot;&gt;&lt;b}}">t</span>)"},
+      {R"(<span title="href='data:x' src=vbscript:y">t</span>)", R"(<span title="href='data:x' src=vbscript:y">t</span>)"},
+      {R"x(<p>a <img src="/media/x.png" title='"><img src=y onerror=alert(1)>'></p>)x",
+       R"(<p>a <img src="/media/x.png" alt="image"></p>)"},
   };
   for (const auto& c : cases) {
     std::string cleaned = sanitize_shared_html(c.given);
@@ -539,6 +583,48 @@ TEST_F(SharingServiceTest, ErrorsOfMissingDecksAndBadInput) {
   ASSERT_FALSE(not_zip.has_value());
   EXPECT_TRUE(not_zip.error().message().starts_with("Invalid .travik ZIP file: ")) << not_zip.error().message();
   EXPECT_EQ(count("SELECT COUNT(*) FROM decks"), 0);
+}
+
+// "Lang" holds no card itself; its cards lie in subdecks, one a level
+// deeper. Its file and its code carry them all, the deck's own first.
+TEST_F(SharingServiceTest, AParentDeckCarriesItsSubdecksCards) {
+  std::string lang = make_deck("Lang");
+  auto subdeck = [&](const std::string& name, const std::string& parent) {
+    Deck deck{new_uuid_v4(), "u1", name, std::nullopt, std::nullopt, parent, "2026-01-01", "2026-01-01"};
+    EXPECT_TRUE(store::DeckRepo(conn()).create(deck).has_value());
+    return deck.id;
+  };
+  std::string french = subdeck("Lang::French", lang);
+  std::string verbs = subdeck("Lang::French::Verbs", french);
+  std::string german = subdeck("Lang::German", lang);
+  add_card(german, "Hund", "dog");
+  add_card(verbs, "aller ![image](/media/go.png)", "to go");
+  add_card(french, "chat", "cat");
+  std::ofstream(media() / "go.png", std::ios::binary) << "GO";
+  const std::vector<std::string> fronts = {"chat", "aller ![image](/media/go.png)", "Hund"};
+
+  auto bytes = service().export_travik_file(lang, media(), false);
+  ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
+  auto archive = import_travik_file(*bytes);
+  ASSERT_TRUE(archive.has_value());
+  std::vector<std::string> archived;
+  for (const ShareCard& card : archive->deck.cards) archived.push_back(card.front_content);
+  EXPECT_EQ(archived, fronts);
+  EXPECT_EQ(archive->deck.media_files, std::vector<std::string>{"/media/go.png"});
+  ASSERT_EQ(archive->media.size(), 1u);
+
+  auto code = service().generate_share_code(lang, false);
+  ASSERT_TRUE(code.has_value()) << code.error().display();
+  auto payload = decode_share_code(code->share_code);
+  ASSERT_TRUE(payload.has_value());
+  std::vector<std::string> coded;
+  for (const ShareCard& card : payload->cards) coded.push_back(card.front_content);
+  EXPECT_EQ(coded, fronts);
+
+  // A subdeck alone carries its own cards and those below it, nothing above.
+  auto french_code = service().generate_share_code(french, false);
+  ASSERT_TRUE(french_code.has_value());
+  EXPECT_EQ(decode_share_code(french_code->share_code)->cards.size(), 2u);
 }
 
 TEST_F(SharingServiceTest, EmptyDeckRoundTrips) {

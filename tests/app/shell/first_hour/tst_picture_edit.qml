@@ -5,11 +5,13 @@ import QtTest
 // An imported card with a picture, edited and studied: Insights › Browse,
 // the card, "Open in Card Editor", one word added, "Save Changes". The
 // editor shows the picture as a picture, the card is stored with it as a
-// picture, and the study session shows the picture, not its Markdown.
+// picture, and the study session shows the picture, not its Markdown. The
+// deck then goes as a .travik file to a second new user, who studies the
+// edited card with its picture too.
 WholeAppWalk {
     name: "PictureEdit"
 
-    function test_edit_an_imported_picture_card_then_study_it() {
+    function test_edit_an_imported_picture_card_then_study_it_here_and_in_another_home() {
         openFreshWindow()
         passFirstRun()
         firstHour.app.openUrl("file://" + firstHour.fixture("anki/AllDefaultTemplatesAndImageAndMp3.apkg"))
@@ -52,12 +54,55 @@ WholeAppWalk {
         // Studied: every card's question, the edited one with its picture.
         click("tabButton_dashboard")
         click("deckNameButton", waitFor("deckList"))
+        studyUntilTheEditedCard(media, "02-studied-picture")
+
+        // The deck as a file (Share Deck › Export), saved where the
+        // learner's files are.
+        click("tabButton_dashboard")
+        click("deckNameButton", waitFor("deckList"))
+        waitFor("deckDetailView")
+        click("deckActionsButton")
+        click("shareDeckItem")
+        const share = waitFor("shareDeckSheet")
+        click("exportButton", share)
+        waitFor("shareFileButton", share)
+        const suggested = decodeURIComponent(String(share.viewModel.suggestedSaveFile).replace(/^file:\/\//, ""))
+        const file = suggested.slice(0, suggested.lastIndexOf("/")) + "/Edited picture card.travik"
+        share.viewModel.saveExportAs("file://" + file)
+        compare(waitFor("saveResult", share).text, "Saved to " + file)
+        shot("03-edited-deck-saved")
+        click("closeShareButton", share)
+        closeWindow()
+
+        // A second new user opens the file and studies the edited card: its
+        // picture is there, under the name it had, and shown.
+        openFreshWindow()
+        passFirstRun()
+        waitFor("dashboardEmpty")
+        firstHour.app.openUrl("file://" + file)
+        const arrival = waitFor("importShareSheet")
+        waitFor("openDeckButton", arrival)
+        shot("04-edited-deck-arrived")
+        const arrived = cardHolding("kiwi").front
+        verify(arrived.indexOf('<img src="/media/' + media + '"') >= 0, arrived)
+        verify(arrived.indexOf("![") < 0, arrived)
+        verify(firstHour.fileSize(media) > 0, media + " did not arrive")
+        click("openDeckButton", arrival)
+        tryVerify(function() { return find("importShareSheet") === null }, slow)
+        waitFor("deckDetailView")
+        studyUntilTheEditedCard(media, "05-studied-in-another-home")
+        closeWindow()
+    }
+
+    // Studies the open deck to the end of the session; the edited card's
+    // question shows its picture, not its Markdown.
+    function studyUntilTheEditedCard(media, step) {
         click("reviewDeckButton")
         const view = waitFor("reviewSessionView")
         let seen = false
-        while (!seen) {
-            tryVerify(function() { return !view.viewModel.isLoading && view.viewModel.cardCount > 0 }, slow)
-            verify(!view.viewModel.isSessionComplete, "the edited card was never studied")
+        while (true) {
+            tryVerify(function() { return !view.viewModel.isLoading && (view.viewModel.isSessionComplete || view.viewModel.cardCount > 0) }, slow)
+            if (view.viewModel.isSessionComplete) break
             const index = view.viewModel.currentIndex
             const content = waitFor("cardContentView", view)
             tryVerify(function() { return content.questionRenderCount > 0 && view.cardOpacity === 1 }, slow)
@@ -70,13 +115,16 @@ WholeAppWalk {
                 pageAnswer(page, "Array.from(document.querySelectorAll('#card img')).map(i => i.src).join(' ')",
                            function(answer) { return answer === "travik-media:///" + media },
                            "the studied card does not show its picture")
-                shot("02-studied-picture")
+                shot(step)
             }
             keyClick(Qt.Key_Space)
             tryVerify(function() { return view.viewModel.isAnswerShown }, slow)
             keyClick("4")
             tryVerify(function() { return view.viewModel.isSessionComplete || view.viewModel.currentIndex !== index }, slow)
         }
+        verify(seen, "the edited card was never studied")
+        waitFor("sessionSummaryView")
+        click("summaryDoneButton")
     }
 
     function cardHolding(text) {
