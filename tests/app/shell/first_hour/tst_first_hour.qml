@@ -79,7 +79,9 @@ WholeAppWalk {
         const code = waitFor("shareCodeText", share).text
         verify(code.length > 0)
         shot("12-share")
-        openFileDialogAndCancel("exportButton", "shareFileButton", "13-export-dialog")
+        // One click on Export makes the file and opens the save dialog.
+        openSaveDialogAndCancel("exportButton", "13-export-dialog", share)
+        waitFor("shareFileButton", share)
         click("closeShareButton", share)
         closeWindow()
 
