@@ -62,7 +62,7 @@ FocusScope {
                     font: TravikFont.titleRounded
                     color: TravikColor.textPrimary
                 }
-                AbstractButton {
+                KeyboardButton {
                     objectName: "shareReportButton"
                     implicitWidth: 44
                     implicitHeight: 44
@@ -72,7 +72,7 @@ FocusScope {
                     contentItem: SymbolIcon { name: "photo"; size: 22; color: TravikColor.accent }
                     background: Item {}
                 }
-                AbstractButton {
+                KeyboardButton {
                     objectName: "closeReportButton"
                     implicitWidth: 44
                     implicitHeight: 44

@@ -209,7 +209,7 @@ FocusScope {
         }
     }
 
-    AbstractButton {
+    KeyboardButton {
         objectName: "closeShareButton"
         anchors.top: parent.top
         anchors.right: parent.right
