@@ -287,7 +287,8 @@ void OnboardingViewModel::startDownload() {
   // and it appears during set_step: the install is under way, or refused,
   // before the step changes, so that request finds it.
   const bool custom = std::holds_alternative<sharing::OtherSubject>(*subject_);
-  if (!parts_.starter && custom) {
+  if (custom && (!parts_.starter || subject_value().trimmed().isEmpty())) {
+    // No deck can be named after blank text.
     fail_install(sharing::StarterDeckError(ErrorKind::no_curated_deck_for_other));
   } else if (!custom && (!parts_.starter || !parts_.starter->available())) {
     // Without Travik's server no starter deck can exist here.

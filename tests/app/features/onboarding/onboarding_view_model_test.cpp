@@ -349,6 +349,15 @@ TEST_F(OnboardingViewModelTest, ACustomSubjectStartsWithABlankDeckOfItsName) {
     EXPECT_EQ(vm->step(), Step::Tour);
   }
   EXPECT_TRUE(server.requests().empty());
+
+  // Blank text names no deck: refused at once, nothing left running.
+  auto vm = at_subject();
+  vm->chooseOther(" \n ");
+  vm->startDownload();
+  EXPECT_EQ(vm->download_phase(), static_cast<int>(Phase::Failure));
+  EXPECT_EQ(vm->last_error_code(), "no_curated_deck_for_other");
+  EXPECT_FALSE(vm->installing());
+  EXPECT_EQ(importer->empty_decks(), std::vector<std::string>{});
 }
 
 TEST_F(OnboardingViewModelTest, NoSubjectNoDownload) {
