@@ -118,7 +118,7 @@ Rectangle {
                 spacing: 16
                 visible: screen.lock.biometricOffered && !screen.lock.unlocking
 
-                AbstractButton {
+                KeyboardButton {
                     id: biometricButton
                     objectName: "lockBiometricButton"
                     anchors.horizontalCenter: parent.horizontalCenter

@@ -48,7 +48,7 @@ FocusScope {
         anchors.right: parent.right
         height: 56
 
-        AbstractButton {
+        KeyboardButton {
             id: mascotButton
             objectName: "mascotButton"
             anchors.left: parent.left

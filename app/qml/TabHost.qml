@@ -97,7 +97,7 @@ FocusScope {
         height: host.canGoBack ? 44 : 0
         visible: host.canGoBack
 
-        AbstractButton {
+        KeyboardButton {
             id: backButton
             objectName: "backButton"
             anchors.left: parent.left

@@ -6,7 +6,7 @@ import Travik.UI
 // One row of the account section: a title, a spinner while `busy` (the
 // row is disabled then), else a trailing note or a chevron; the whole row
 // takes the click.
-AbstractButton {
+KeyboardButton {
     id: root
     property color titleColor: TravikColor.textPrimary
     property bool busy: false

@@ -52,7 +52,7 @@ Rectangle {
         }
         ColumnLayout {
             spacing: 4
-            AbstractButton {
+            KeyboardButton {
                 objectName: "backupPromptSignIn"
                 Layout.alignment: Qt.AlignHCenter
                 implicitWidth: Math.max(70, signInLabel.implicitWidth + 16)
@@ -72,7 +72,7 @@ Rectangle {
                 }
                 onClicked: root.signIn()
             }
-            AbstractButton {
+            KeyboardButton {
                 objectName: "backupPromptNotNow"
                 Layout.alignment: Qt.AlignHCenter
                 implicitHeight: 44

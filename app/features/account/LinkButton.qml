@@ -4,7 +4,7 @@ import Travik.UI
 
 // A small underlined text button of the sign-in screens; its padded
 // rectangle is the hit area.
-AbstractButton {
+KeyboardButton {
     id: root
     property color color: TravikColor.accent
     topPadding: 8

@@ -38,7 +38,7 @@ ColumnLayout {
     spacing: 8
     objectName: "cardCssPane"
 
-    AbstractButton {
+    KeyboardButton {
         objectName: "cardCssToggle"
         Layout.fillWidth: true
         implicitHeight: 24

@@ -122,7 +122,7 @@ ColumnLayout {
             font: TravikFont.footnote
             color: TravikColor.textSecondary
         }
-        AbstractButton {
+        KeyboardButton {
             id: define
             objectName: "defineButton"
             visible: field.showDefine

@@ -113,7 +113,7 @@ ColumnLayout {
             border.color: TravikColor.surfaceStrokeMedium
         }
         Item { Layout.fillWidth: true }
-        AbstractButton {
+        KeyboardButton {
             id: apply
             objectName: "applyCustomColor"
             implicitWidth: applyLabel.implicitWidth + 20

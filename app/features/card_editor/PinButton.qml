@@ -4,7 +4,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Travik.UI
 
-AbstractButton {
+KeyboardButton {
     id: button
 
     property bool pinned: false

@@ -67,7 +67,7 @@ Item {
                         font: TravikFont.label12Medium
                         color: TravikColor.accentLight
                     }
-                    AbstractButton {
+                    KeyboardButton {
                         objectName: "removeTag"
                         anchors.verticalCenter: parent.verticalCenter
                         width: 14

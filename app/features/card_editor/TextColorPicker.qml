@@ -7,7 +7,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Travik.UI
 
-AbstractButton {
+KeyboardButton {
     id: root
 
     // The swatch the button shows: the last colour chosen.
@@ -111,7 +111,7 @@ AbstractButton {
                     }
                 }
             }
-            AbstractButton {
+            KeyboardButton {
                 id: custom
                 objectName: "customTextColor"
                 Layout.fillWidth: true

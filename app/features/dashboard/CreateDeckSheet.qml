@@ -51,7 +51,7 @@ FocusScope {
                 font: TravikFont.title3Bold
                 color: TravikColor.textPrimary
             }
-            AbstractButton {
+            KeyboardButton {
                 objectName: "createCancel"
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter

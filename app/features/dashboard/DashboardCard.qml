@@ -5,7 +5,7 @@ import QtQuick
 import QtQuick.Controls
 import Travik.UI
 
-AbstractButton {
+KeyboardButton {
     id: card
 
     property string caption: ""

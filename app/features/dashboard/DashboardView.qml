@@ -369,7 +369,7 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             height: 44
-            AbstractButton {
+            KeyboardButton {
                 id: detailBack
                 objectName: "backButton"
                 anchors.left: parent.left

@@ -17,7 +17,7 @@ Item {
 
     implicitHeight: 28
 
-    AbstractButton {
+    KeyboardButton {
         id: toggle
         objectName: "deckColumnToggle"
         anchors.left: parent.left
@@ -45,7 +45,7 @@ Item {
         background: Item {}
     }
 
-    AbstractButton {
+    KeyboardButton {
         id: plus
         // The one "+" on screen carries the name "addMenuButton".
         objectName: visible ? "addMenuButton" : "createMenuButton"

@@ -59,7 +59,7 @@ Item {
         anchors.rightMargin: row.compact ? 8 : 16
         spacing: 8
 
-        AbstractButton {
+        KeyboardButton {
             id: chevron
             objectName: "chevron"
             width: 20
@@ -259,7 +259,7 @@ Item {
                     onClicked: row.study()
                 }
             }
-            AbstractButton {
+            KeyboardButton {
                 objectName: "deleteButton"
                 width: 20
                 height: 20

@@ -132,7 +132,7 @@ GlassPanel {
                     color: TravikColor.textTertiary
                 }
             }
-            AbstractButton {
+            KeyboardButton {
                 id: gotIt
                 objectName: "widgetPromptDone"
                 anchors.verticalCenter: parent.verticalCenter

@@ -32,7 +32,7 @@ GlassPanel {
         Item {
             width: parent.width
             height: 32
-            AbstractButton {
+            KeyboardButton {
                 id: header
                 objectName: "friendsThisWeekHeader"
                 anchors.left: parent.left
@@ -64,7 +64,7 @@ GlassPanel {
                     }
                 }
             }
-            AbstractButton {
+            KeyboardButton {
                 objectName: "friendsThisWeekToggle"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
@@ -84,7 +84,7 @@ GlassPanel {
 
         Repeater {
             model: card.isExpanded ? card.stats : []
-            AbstractButton {
+            KeyboardButton {
                 id: row
                 required property var modelData
                 objectName: "friendWeek_" + modelData.handle

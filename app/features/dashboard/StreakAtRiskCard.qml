@@ -5,7 +5,7 @@ import QtQuick
 import QtQuick.Controls
 import Travik.UI
 
-AbstractButton {
+KeyboardButton {
     id: card
 
     property string message: ""
@@ -70,7 +70,7 @@ AbstractButton {
                 }
             }
         }
-        AbstractButton {
+        KeyboardButton {
             id: close
             objectName: "dismissStreakAlert"
             anchors.right: parent.right

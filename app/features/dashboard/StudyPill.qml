@@ -4,7 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import Travik.UI
 
-AbstractButton {
+KeyboardButton {
     id: pill
 
     property real horizontalInset: 14

@@ -256,7 +256,7 @@ Column {
         visible: panel.remediation.isCandidate
         width: panel.width
         spacing: 4
-        AbstractButton {
+        KeyboardButton {
             objectName: "fixThisCardButton"
             width: Math.min(panel.width, 420)
             implicitHeight: 32

@@ -27,7 +27,7 @@ Item {
         anchors.centerIn: parent
         spacing: 16
 
-        AbstractButton {
+        KeyboardButton {
             id: prev
             objectName: "pagePrev"
             anchors.verticalCenter: parent.verticalCenter
@@ -52,7 +52,7 @@ Item {
             color: TravikColor.textSecondary
         }
 
-        AbstractButton {
+        KeyboardButton {
             objectName: "pageNext"
             anchors.verticalCenter: parent.verticalCenter
             enabled: controls.currentPage < controls.totalPages && !controls.busy

@@ -43,7 +43,7 @@ FocusScope {
             font: TravikFont.title3Bold
             color: TravikColor.textPrimary
         }
-        AbstractButton {
+        KeyboardButton {
             objectName: "moveClose"
             anchors.right: parent.right
             anchors.rightMargin: 16
@@ -116,7 +116,7 @@ FocusScope {
                         font: TravikFont.footnote
                         color: TravikColor.textSecondary
                     }
-                    AbstractButton {
+                    KeyboardButton {
                         objectName: "moveErrorDismiss"
                         anchors.verticalCenter: parent.verticalCenter
                         width: 32

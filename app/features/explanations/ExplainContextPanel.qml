@@ -19,7 +19,7 @@ Column {
                                      : qsTr("Expands to show what context shaped this explanation")
 
     // The whole row toggles, also its empty right-hand part.
-    AbstractButton {
+    KeyboardButton {
         objectName: "explainContextLabel"
         width: panel.width
         implicitHeight: 28

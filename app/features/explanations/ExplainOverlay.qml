@@ -315,7 +315,7 @@ FocusScope {
                 visible: overlay.showCancel
                 color: TravikColor.surfaceFill
             }
-            AbstractButton {
+            KeyboardButton {
                 objectName: "explainStopButton"
                 Layout.fillWidth: true
                 implicitHeight: 44
@@ -372,7 +372,7 @@ FocusScope {
                 implicitHeight: 1
                 color: TravikColor.surfaceFill
             }
-            AbstractButton {
+            KeyboardButton {
                 objectName: "explainAskMoreButton"
                 Layout.fillWidth: true
                 Layout.leftMargin: 16

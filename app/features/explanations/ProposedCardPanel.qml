@@ -56,7 +56,7 @@ GlassPanel {
                 }
             }
             Item { Layout.fillWidth: true }
-            AbstractButton {
+            KeyboardButton {
                 objectName: "proposedCardEditButton"
                 visible: !panel.editing
                 implicitWidth: editRow.implicitWidth + 8
@@ -134,7 +134,7 @@ GlassPanel {
                     enabled: panel.viewModel !== null && panel.viewModel.canSaveEdit(frontEditor.text)
                     onClicked: panel.editSaved(frontEditor.text, backEditor.text)
                 }
-                AbstractButton {
+                KeyboardButton {
                     objectName: "proposedCardCancelButton"
                     implicitWidth: cancelText.implicitWidth + 16
                     implicitHeight: 32

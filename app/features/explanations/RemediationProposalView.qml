@@ -82,7 +82,7 @@ FocusScope {
                 font: TravikFont.title3Bold
                 color: TravikColor.textPrimary
             }
-            AbstractButton {
+            KeyboardButton {
                 objectName: "remediationCloseButton"
                 implicitWidth: closeLabel.implicitWidth + 16
                 implicitHeight: 32
@@ -284,7 +284,7 @@ FocusScope {
                             color: "white"
                         }
                     }
-                    AbstractButton {
+                    KeyboardButton {
                         objectName: "remediationRejectButton"
                         Layout.fillWidth: true
                         implicitHeight: 40

@@ -26,7 +26,7 @@ Item {
         tier: "light"
         implicitHeight: idleButton.implicitHeight
 
-        AbstractButton {
+        KeyboardButton {
             id: idleButton
             objectName: "illustrateButton"
             anchors.left: parent.left

@@ -179,7 +179,7 @@ FocusScope {
                     tier: "light"
                     opacity: tileCell.busy && !tileCell.mine ? 0.6 : 1.0
 
-                    AbstractButton {
+                    KeyboardButton {
                         id: tile
                         objectName: "imageCandidateTile"
                         anchors.fill: parent

@@ -7,7 +7,7 @@ import QtQuick.Controls
 import Travik.UI
 import Travik.Features.Insights
 
-AbstractButton {
+KeyboardButton {
     id: chip
 
     required property InsightsViewModel viewModel

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Travik.UI
 
 // The chevron that opens and closes a branch; turned down while open.
-AbstractButton {
+KeyboardButton {
     id: disclosure
 
     property bool open: false

@@ -191,7 +191,10 @@ Rectangle {
         }
         Text {
             Layout.fillWidth: true
-            text: "Your starter deck is ready."
+            objectName: "downloadSuccessText"
+            // A subject in the learner's own words starts with a blank deck.
+            text: view.viewModel.subjectKind === "other" ? "Your blank deck \u201c" + view.subjectText + "\u201d is ready."
+                                                         : "Your starter deck is ready."
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             font: TravikFont.body

@@ -51,9 +51,9 @@ Rectangle {
     Flickable {
         id: scroller
         visible: viewModel.step !== OnboardingViewModel.Download
-        anchors.fill: parent
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: footer.top }
         contentWidth: width
-        contentHeight: picker.implicitHeight
+        contentHeight: picker.implicitHeight + 24
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
@@ -120,21 +120,40 @@ Rectangle {
                     }
                 }
             }
+        }
+    }
+    // The other ways on stay on screen below the tiles, however short the
+    // window.
+    Rectangle {
+        id: footer
+        visible: scroller.visible
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: footerColumn.implicitHeight
+        color: TravikColor.backgroundIndigo
+        Rectangle {
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            height: 1
+            color: TravikColor.white9
+        }
+        ColumnLayout {
+            id: footerColumn
+            anchors { left: parent.left; right: parent.right; top: parent.top }
+            spacing: 4
             OnboardingButton {
                 objectName: "starterSetupImportButton"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 8
+                Layout.topMargin: 12
                 variant: "outline"
                 text: "Import Anki deck"
                 systemImage: "tray"
                 Accessible.description: "Import an .apkg, .colpkg, or .travik file"
                 onClicked: panel.importRequested()
             }
-            AbstractButton {
+            KeyboardButton {
                 id: skip
                 objectName: "starterSetupSkipButton"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.bottomMargin: 32
+                Layout.bottomMargin: 8
                 implicitWidth: skipLabel.implicitWidth + 16
                 implicitHeight: Math.max(44, skipLabel.implicitHeight)
                 text: "Skip for now"

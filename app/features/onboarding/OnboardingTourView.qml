@@ -6,7 +6,7 @@ import QtQuick.Layouts
 import Travik.UI
 import Travik.Features.Onboarding
 
-Rectangle {
+FocusScope {
     id: tour
 
     property string subjectLabel: ""
@@ -68,7 +68,7 @@ Rectangle {
     readonly property bool onLastPage: index === pages.length - 1
 
     objectName: "tourView"
-    color: TravikColor.backgroundIndigo
+    Rectangle { anchors.fill: parent; color: TravikColor.backgroundIndigo }
 
     function advance() {
         if (!onLastPage) {
@@ -86,9 +86,12 @@ Rectangle {
         TravikHaptics.perform("alignment")
     }
 
-    // The arrow keys page while the tour is on screen.
+    // The arrow keys page while the tour is on screen. Return presses the
+    // focused button, Next unless the learner moved the focus.
     Shortcut { sequence: "Right"; enabled: tour.visible; onActivated: tour.advance() }
     Shortcut { sequence: "Left"; enabled: tour.visible; onActivated: tour.goBack() }
+    Keys.onReturnPressed: advance()
+    Keys.onEnterPressed: advance()
 
     Component { id: welcomeVisual; TourWelcomeVisual {} }
     Component { id: demoVisual; TourDemoCard { onRated: tour.hasTriedDemo = true } }
@@ -110,7 +113,7 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 24; rightMargin: 24; topMargin: 24 }
         TourDotBar { total: tour.pages.length; currentIndex: tour.index }
         Item { Layout.fillWidth: true }
-        AbstractButton {
+        KeyboardButton {
             id: skip
             objectName: "tourSkipButton"
             Accessible.role: Accessible.Button
@@ -187,7 +190,9 @@ Rectangle {
             }
             Item { Layout.fillWidth: true }
             OnboardingButton {
+                id: nextButton
                 objectName: "tourNextButton"
+                focus: true
                 Layout.minimumWidth: 96
                 text: tour.onLastPage ? "Finish" : "Next"
                 variant: "primary"

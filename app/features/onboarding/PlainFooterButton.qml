@@ -4,7 +4,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Travik.UI
 
-AbstractButton {
+KeyboardButton {
     id: button
 
     Layout.fillWidth: true

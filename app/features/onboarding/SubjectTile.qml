@@ -5,13 +5,14 @@ import QtQuick.Controls.Basic
 import Travik.UI
 import Travik.Features.Onboarding
 
-AbstractButton {
+KeyboardButton {
     id: tile
 
     property string symbol: ""
     property bool isSelected: false
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
 
+    focusRingRadius: 20
     implicitWidth: 120
     implicitHeight: Math.max(96, content.implicitHeight) + 32
     scale: isSelected && !reduceMotion ? 1.04 : 1

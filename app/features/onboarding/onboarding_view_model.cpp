@@ -287,15 +287,20 @@ void OnboardingViewModel::startDownload() {
   // The download screen asks for a download when it appears and none runs,
   // and it appears during set_step: the install is under way, or refused,
   // before the step changes, so that request finds it.
-  if (std::holds_alternative<sharing::OtherSubject>(*subject_)) {
+  const bool custom = std::holds_alternative<sharing::OtherSubject>(*subject_);
+  if (custom && (!parts_.starter || subject_value().trimmed().isEmpty())) {
+    // No deck can be named after blank text.
     fail_install(sharing::StarterDeckError(ErrorKind::no_curated_deck_for_other));
-  } else if (!parts_.starter || !parts_.starter->available()) {
+  } else if (!custom && (!parts_.starter || !parts_.starter->available())) {
     // Without Travik's server no starter deck can exist here.
     fail_install(sharing::StarterDeckError(ErrorKind::manifest_not_published));
   } else {
+    // A subject in the learner's own words starts with a blank deck of that
+    // name, made here as a curated subject's deck is installed.
     installing_ = true;
     emit downloadChanged();
-    parts_.starter->install(subject_value());
+    if (custom) parts_.starter->installEmptyDeck(subject_value());
+    else parts_.starter->install(subject_value());
   }
   set_step(Step::Download);
 }

@@ -4,7 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import Travik.UI
 
-AbstractButton {
+KeyboardButton {
     id: row
 
     property string title: ""

@@ -17,7 +17,7 @@ Column {
     width: parent ? parent.width : 0
     spacing: 6
 
-    AbstractButton {
+    KeyboardButton {
         id: header
         objectName: "section:" + section.title
         width: parent.width

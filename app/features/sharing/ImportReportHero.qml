@@ -64,15 +64,17 @@ GlassPanel {
             Layout.alignment: Qt.AlignHCenter
             spacing: 16
             ReportPill {
-                visible: hero.report.importedClean > 0
+                objectName: "cleanCardsPill"
+                visible: hero.report.cleanCards > 0
                 icon: "checkmark.circle.fill"
-                label: hero.grouped(hero.report.importedClean) + " imported clean"
+                label: hero.grouped(hero.report.cleanCards) + " imported clean"
                 tint: TravikColor.success
             }
             ReportPill {
-                visible: hero.report.withWarnings > 0
+                objectName: "warnedCardsPill"
+                visible: hero.report.cardsWithWarnings > 0
                 icon: "exclamationmark.triangle.fill"
-                label: hero.report.withWarnings + " with warnings"
+                label: hero.report.cardsWithWarnings + " with warnings"
                 tint: TravikColor.warning
             }
             ReportPill {

@@ -7,7 +7,6 @@
 // the presenter's business.
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Travik.UI
 import Travik.Features.Sharing
@@ -63,7 +62,7 @@ FocusScope {
                     font: TravikFont.titleRounded
                     color: TravikColor.textPrimary
                 }
-                AbstractButton {
+                KeyboardButton {
                     objectName: "shareReportButton"
                     implicitWidth: 44
                     implicitHeight: 44
@@ -73,7 +72,7 @@ FocusScope {
                     contentItem: SymbolIcon { name: "photo"; size: 22; color: TravikColor.accent }
                     background: Item {}
                 }
-                AbstractButton {
+                KeyboardButton {
                     objectName: "closeReportButton"
                     implicitWidth: 44
                     implicitHeight: 44
@@ -205,9 +204,7 @@ FocusScope {
         report: view.report
     }
 
-    // The dialog opens in the home folder with the deck's name filled in,
-    // so Save works at once (Qt's dialog takes a typed name only once its
-    // field is left).
+    // The dialog opens in the home folder with the deck's name filled in.
     function openSaveDialog() {
         const file = view.report.suggestedImageFile.toString()
         saveDialog.currentFolder = file.slice(0, file.lastIndexOf("/"))
@@ -215,11 +212,9 @@ FocusScope {
         saveDialog.open()
     }
 
-    TravikFileDialog {
+    TravikSaveDialog {
         id: saveDialog
         title: "Save the import summary"
-        fileMode: FileDialog.SaveFile
-        acceptLabel: "Save"
         defaultSuffix: "png"
         nameFilters: ["PNG image (*.png)"]
         onAccepted: view.saveShareImage(selectedFile)

@@ -108,7 +108,7 @@ FocusScope {
         }
     }
 
-    AbstractButton {
+    KeyboardButton {
         objectName: "closeImportButton"
         visible: !model.showDiffReport
         anchors.top: parent.top

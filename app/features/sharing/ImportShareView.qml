@@ -132,7 +132,7 @@ FocusScope {
                 text: "Open Deck"
                 onClicked: view.openDeckRequested(view.viewModel.importedDeckId)
             }
-            AbstractButton {
+            KeyboardButton {
                 objectName: "importAnotherButton"
                 Layout.alignment: Qt.AlignHCenter
                 Accessible.name: "Import another deck"
@@ -187,7 +187,7 @@ FocusScope {
         }
 
         // The file tab: a click opens the picker; a file may be dropped on it.
-        AbstractButton {
+        KeyboardButton {
             id: fileArea
             objectName: "fileDropArea"
             visible: !view.viewModel.isImporting && !view.showsResult && view.selectedTab === 1
@@ -259,7 +259,7 @@ FocusScope {
                     font: TravikFont.footnote
                     color: TravikColor.textSecondary
                 }
-                AbstractButton {
+                KeyboardButton {
                     objectName: "dismissImportError"
                     implicitWidth: 32
                     implicitHeight: 32

@@ -29,7 +29,7 @@ ColumnLayout {
     objectName: "reportRow" + position
     spacing: 0
 
-    AbstractButton {
+    KeyboardButton {
         objectName: "reportRowButton"
         Layout.fillWidth: true
         implicitHeight: Math.max(72, line.implicitHeight + 32)

@@ -5,7 +5,6 @@
 // plain text.
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Travik.UI
 import Travik.Shell
@@ -180,7 +179,10 @@ FocusScope {
                 systemImage: "tray"
                 text: "Export .travik File"
                 Accessible.name: "Export deck as .travik file"
-                onClicked: model.exportFile()
+                onClicked: {
+                    sheet.savesWhenExported = true
+                    model.exportFile()
+                }
             }
             LiquidButton {
                 id: shareFileButton
@@ -207,7 +209,7 @@ FocusScope {
         }
     }
 
-    AbstractButton {
+    KeyboardButton {
         objectName: "closeShareButton"
         anchors.top: parent.top
         anchors.right: parent.right
@@ -226,23 +228,31 @@ FocusScope {
         background: Item {}
     }
 
-    // The dialog opens in the home folder with the deck's name filled in,
-    // so Save works at once (Qt's dialog takes a typed name only once its
-    // field is left).
+    // The dialog opens in the home folder with the deck's name filled in.
     function openSaveDialog() {
         const file = model.suggestedSaveFile.toString()
         saveDialog.currentFolder = file.slice(0, file.lastIndexOf("/"))
         saveDialog.selectedFile = model.suggestedSaveFile
         saveDialog.open()
     }
+    // One click on Export: the save dialog opens once the file is made.
+    property bool savesWhenExported: false
+    Connections {
+        target: model
+        function onExportedFileUrlChanged() {
+            if (!sheet.savesWhenExported || model.exportedFileUrl.toString() === "") return
+            sheet.savesWhenExported = false
+            sheet.openSaveDialog()
+        }
+        function onIsExportingChanged() {
+            if (!model.isExporting && model.exportedFileUrl.toString() === "") sheet.savesWhenExported = false
+        }
+    }
 
     // Hands the exported file on: saved where the learner chooses.
-    TravikFileDialog {
+    TravikSaveDialog {
         id: saveDialog
         title: "Save the deck file"
-        fileMode: FileDialog.SaveFile
-        // Qt's own dialog says "Open" unless told otherwise.
-        acceptLabel: "Save"
         defaultSuffix: "travik"
         nameFilters: ["Travik deck (*.travik)"]
         onAccepted: model.saveExportAs(selectedFile)

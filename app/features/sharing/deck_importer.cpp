@@ -1,5 +1,7 @@
 #include "deck_importer.h"
 
+#include "core/packages/deck_names.h"
+
 namespace travik::features::sharing {
 namespace {
 
@@ -24,6 +26,11 @@ class FacadeDeckImporter : public DeckImporter {
   std::expected<facade::FfiImportResult, DescribedFailure> import_package(const std::string& path,
                                                                           const std::string& user_id) const override {
     return described(db_->import_apkg(path, user_id));
+  }
+  std::expected<facade::FfiDeck, DescribedFailure> create_empty_deck(const std::string& name,
+                                                                     const std::string& user_id) const override {
+    // The learner's words, as much of them as a deck name holds.
+    return described(db_->create_deck(user_id, std::string(packages::cut_to_name_limit(name)), ""));
   }
 
  private:

@@ -1,6 +1,7 @@
 // The narrow route from the import screen to the core: a share code, the
 // bytes of a ".travik" archive, or an Anki package on disk, imported for a
-// user. Each call may take long; they run on a worker.
+// user; or an empty deck, the start of a subject no curated deck covers.
+// Each call may take long; they run on a worker.
 #pragma once
 
 #include <expected>
@@ -23,6 +24,8 @@ class DeckImporter {
       const std::string& bytes, const std::string& user_id) const = 0;
   virtual std::expected<facade::FfiImportResult, DescribedFailure> import_package(const std::string& path,
                                                                                   const std::string& user_id) const = 0;
+  virtual std::expected<facade::FfiDeck, DescribedFailure> create_empty_deck(const std::string& name,
+                                                                             const std::string& user_id) const = 0;
 };
 
 // Asked on the main thread at each use; null while the database is not open.

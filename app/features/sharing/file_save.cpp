@@ -50,8 +50,14 @@ std::expected<void, QString> save_png(const QImage& image, const QString& target
   return {};
 }
 
-std::expected<void, QString> save_copy(const QString& source, const QString& target) {
-  auto failed = [&](const QString& reason) { return std::unexpected(target + QStringLiteral(": ") + reason); };
+std::expected<void, SaveFailure> save_copy(const QString& source, const QString& target) {
+  auto failed = [&](const QString& reason, bool out_of_space = false) {
+    return std::unexpected(SaveFailure{target + QStringLiteral(": ") + reason, out_of_space});
+  };
+  // Qt reports a write that found the disk full as a resource error.
+  auto failed_writing = [&](const QSaveFile& out) {
+    return failed(out.errorString(), out.error() == QFileDevice::ResourceError);
+  };
   QFile in(source);
   if (!in.open(QIODevice::ReadOnly)) return failed(QStringLiteral("the exported file can no longer be read"));
   if (QFileInfo(target).isDir()) return failed(QStringLiteral("a folder has that name"));
@@ -64,12 +70,12 @@ std::expected<void, QString> save_copy(const QString& source, const QString& tar
       return failed(in.errorString());
     }
     if (out.write(chunk) != chunk.size()) {
-      const QString reason = out.errorString();
+      auto failure = failed_writing(out);
       out.cancelWriting();
-      return failed(reason);
+      return failure;
     }
   }
-  if (!out.commit()) return failed(out.errorString());
+  if (!out.commit()) return failed_writing(out);
   return {};
 }
 

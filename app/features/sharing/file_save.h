@@ -26,10 +26,16 @@ QUrl suggested_save_file(const QString& folder, const QString& name, const QStri
 // renamed over it. Fails with the path and the reason.
 std::expected<void, QString> save_png(const QImage& image, const QString& target);
 
+// Why a copy was not saved: what went wrong, with the path, and whether it
+// was the disk being full (the one cause free space mends).
+struct SaveFailure {
+  QString text;
+  bool out_of_space = false;
+};
+
 // Copies `source` to `target`: written to a temporary file in the target's
 // folder, flushed, then renamed over the target. On failure the target is
-// as it was and nothing else is left; the error says what went wrong, with
-// the path. Blocks: run it off the UI thread.
-std::expected<void, QString> save_copy(const QString& source, const QString& target);
+// as it was and nothing else is left. Blocks: run it off the UI thread.
+std::expected<void, SaveFailure> save_copy(const QString& source, const QString& target);
 
 }  // namespace travik::features::sharing

@@ -1,6 +1,8 @@
 #include "import_report.h"
 
+#include <algorithm>
 #include <cctype>
+#include <set>
 
 #include "app/ui/text/card_text_line.h"
 #include "app/ui/text/merged_cards_notice.h"
@@ -96,6 +98,22 @@ ReportCategory warning_category(const facade::FfiImportWarning& warning) {
                     warning);
 }
 
+namespace {
+
+// The card a warning is about; empty for a warning about the package, a
+// note type, a name or the review history.
+std::string warned_card(const facade::FfiImportWarning& warning) {
+  return std::visit(Overloaded{
+                        [](const w::HtmlNormalized& x) { return x.card_id; },
+                        [](const w::MediaReferenceUnresolved& x) { return x.card_id; },
+                        [](const w::ImageOcclusionFieldUnknown& x) { return x.card_id; },
+                        [](const auto&) { return std::string(); },
+                    },
+                    warning);
+}
+
+}  // namespace
+
 WarningDetail warning_detail(const facade::FfiImportWarning& warning) {
   return std::visit(
       Overloaded{
@@ -143,9 +161,12 @@ ImportReport build_import_report(const facade::FfiImportResult& result, std::str
   report.reviews_skipped = result.reviews_skipped;
   report.imported_clean = result.cards_imported;
   report.with_warnings = static_cast<int64_t>(result.warnings.size());
+  std::set<std::string> warned_cards;
   for (const auto& warning : result.warnings) {
     report.warnings_by_category[warning_category(warning)].push_back(warning_detail(warning));
+    if (std::string card = warned_card(warning); !card.empty()) warned_cards.insert(std::move(card));
   }
+  report.cards_with_warnings = std::min<int64_t>(static_cast<int64_t>(warned_cards.size()), result.cards_imported);
   report.merged_cards_notice = ui::merged_cards_notice(result.source_cards, result.cards_imported);
   if (!report.merged_cards_notice.empty()) {
     report.warnings_by_category[ReportCategory::cards].push_back(

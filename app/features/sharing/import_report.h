@@ -46,6 +46,10 @@ struct ImportReport {
   int64_t total_cards = 0;   // imported + failed
   int64_t imported_clean = 0;  // imported, cards with warnings included
   int64_t with_warnings = 0;   // warnings, not distinct cards
+  // The imported cards some warning names, each once; the rest of the
+  // imported cards are the clean ones, so clean, warned and failed cards
+  // add up to the total (a note about the whole import names no card).
+  int64_t cards_with_warnings = 0;
   int64_t failed = 0;
   int64_t media_copied = 0;
   int64_t reviews_imported = 0;
@@ -78,6 +82,9 @@ struct ImportReport {
   // The row's one-line count, e.g. "1,234 imported (1234 skipped)"; counts
   // go through `grouped`, except the skipped reviews, written plain.
   std::string count_summary(ReportCategory category, const CountFormatter& grouped) const;
+
+  // The imported cards no warning names.
+  int64_t clean_cards() const { return imported_clean - cards_with_warnings; }
 };
 
 // The report of one import. No card imported and at least one failed is a

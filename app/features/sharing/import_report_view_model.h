@@ -33,6 +33,10 @@ class ImportReportViewModel : public QObject {
   Q_PROPERTY(qint64 totalCards READ total_cards NOTIFY reportChanged)
   Q_PROPERTY(qint64 importedClean READ imported_clean NOTIFY reportChanged)
   Q_PROPERTY(qint64 withWarnings READ with_warnings NOTIFY reportChanged)
+  // The hero's pills: imported cards no warning names, and those some
+  // warning names (with the failed ones they add up to the total).
+  Q_PROPERTY(qint64 cleanCards READ clean_cards NOTIFY reportChanged)
+  Q_PROPERTY(qint64 cardsWithWarnings READ cards_with_warnings NOTIFY reportChanged)
   Q_PROPERTY(qint64 failed READ failed NOTIFY reportChanged)
   // The deck "Start reviewing" studies; empty when no deck received a card.
   Q_PROPERTY(QString studyDeckId READ study_deck_id NOTIFY reportChanged)
@@ -71,6 +75,8 @@ class ImportReportViewModel : public QObject {
   qint64 total_cards() const { return report_ ? report_->total_cards : 0; }
   qint64 imported_clean() const { return report_ ? report_->imported_clean : 0; }
   qint64 with_warnings() const { return report_ ? report_->with_warnings : 0; }
+  qint64 clean_cards() const { return report_ ? report_->clean_cards() : 0; }
+  qint64 cards_with_warnings() const { return report_ ? report_->cards_with_warnings : 0; }
   qint64 failed() const { return report_ ? report_->failed : 0; }
   QString study_deck_id() const { return report_ ? QString::fromStdString(report_->study_deck_id) : QString(); }
   QString repeated_decks_notice() const {

@@ -188,7 +188,10 @@ void ShareDeckViewModel::saveExportAs(const QUrl& destination) {
   run_action<SaveOutcome>(
       [source, target = *target]() -> app::Outcome<SaveOutcome> {
         auto saved = save_copy(source, target);
-        if (!saved) return SaveOutcome{{}, text_of(ShareError::disk_write_failed) + "\n" + saved.error()};
+        if (!saved) {
+          return SaveOutcome{{}, QString::fromStdString(save_failure_text(saved.error().out_of_space,
+                                                                          saved.error().text.toStdString()))};
+        }
         return SaveOutcome{target, {}};
       },
       [self](SaveOutcome& outcome) { self->set_save_state(false, outcome.path, outcome.error); });

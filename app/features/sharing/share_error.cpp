@@ -45,4 +45,10 @@ ShareError classify_share_error(const ShareFailure& failure, bool during_export)
   return during_export ? ShareError::export_failed : ShareError::share_code_generation_failed;
 }
 
+std::string save_failure_text(bool out_of_space, std::string_view reason) {
+  const std::string_view said =
+      out_of_space ? share_error_text(ShareError::disk_write_failed) : std::string_view("Couldn't save the deck file.");
+  return std::string(said) + "\n" + std::string(reason);
+}
+
 }  // namespace travik::features::sharing

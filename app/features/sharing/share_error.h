@@ -1,6 +1,7 @@
 // The seven errors the share sheet shows, and how a failure becomes one.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -31,5 +32,10 @@ using ShareFailure = std::variant<ShareError, NetworkFailure, FileFailure, Descr
 // "io error" (disk_write_failed); nothing matched gives export_failed
 // while exporting and share_code_generation_failed otherwise.
 ShareError classify_share_error(const ShareFailure& failure, bool during_export);
+
+// The text of a deck file that could not be saved where the learner chose:
+// the free-space advice only when the disk was full, then the reason on a
+// line of its own.
+std::string save_failure_text(bool out_of_space, std::string_view reason);
 
 }  // namespace travik::features::sharing

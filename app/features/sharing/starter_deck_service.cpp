@@ -123,7 +123,7 @@ void StarterDeckService::abandon_current() {
   current_.reset();
 }
 
-void StarterDeckService::install(const QString& subject) {
+std::shared_ptr<StarterDeckService::Install> StarterDeckService::begin_install(const QString& subject) {
   abandon_current();
   subject_ = subject;
   failure_text_.clear();
@@ -133,8 +133,13 @@ void StarterDeckService::install(const QString& subject) {
   auto install = std::make_shared<Install>();
   install->subject = subject;
   current_ = install;
+  return install;
+}
+
+void StarterDeckService::install(const QString& subject) {
+  auto install = begin_install(subject);
   if (!subject_from_raw_value(subject.toStdString())) {
-    // A free-text subject has no deck: refused at once, the phase stays idle.
+    // A free-text subject has no curated deck: refused at once, the phase stays idle.
     const StarterDeckError refused(Kind::no_curated_deck_for_other);
     current_.reset();
     failure_text_ = q(refused.user_text());
@@ -335,6 +340,27 @@ void StarterDeckService::import_file(const std::shared_ptr<Install>& install) {
         QFile::remove(path);
         if (!result) return std::unexpected(q(result.error().description));
         return static_cast<int>(result->cards_imported);
+      },
+      [this, install](int& cards) {
+        if (is_current(install)) succeed(install, cards);
+      },
+      [this, install](const QString& reason) {
+        if (is_current(install)) fail(install, error_of(Kind::import_failed, reason));
+      });
+}
+
+void StarterDeckService::installEmptyDeck(const QString& subject) {
+  const QString name = subject.trimmed();
+  if (name.isEmpty()) return install(subject);  // refused: no deck has a blank name
+  auto install = begin_install(subject);
+  set_phase(Phase::Importing);
+  auto importer = parts_.importers ? parts_.importers() : nullptr;
+  if (!importer) return fail(install, StarterDeckError(Kind::db_not_initialized));
+  run_action<int>(
+      [importer, name = name.toStdString(), user = app::current_user_id_of(services_)]() -> app::Outcome<int> {
+        auto made = importer->create_empty_deck(name, user);
+        if (!made) return std::unexpected(q(made.error().description));
+        return 0;
       },
       [this, install](int& cards) {
         if (is_current(install)) succeed(install, cards);

@@ -95,6 +95,10 @@ class StarterDeckService : public app::AsyncViewModel {
   // Installs the starter deck of the curated subject with this raw value;
   // any other text is a free-text subject, refused at once.
   Q_INVOKABLE void install(const QString& subject);
+  // The start of a subject in the learner's own words, which has no curated
+  // deck: an empty deck named after it (trimmed), reported as an install of
+  // no cards. Blank text is refused as install() refuses it.
+  Q_INVOKABLE void installEmptyDeck(const QString& subject);
 
  signals:
   void servicesChanged();
@@ -106,6 +110,8 @@ class StarterDeckService : public app::AsyncViewModel {
  private:
   struct Install;
 
+  // Abandons the install in flight and starts this one's record at idle.
+  std::shared_ptr<Install> begin_install(const QString& subject);
   bool has_backend() const { return !parts_.backend_url.isEmpty() && parts_.get; }
   void install_from_backend(const std::shared_ptr<Install>& install);
   void install_from_catalogue(const std::shared_ptr<Install>& install);

@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Travik.UI
 
-AbstractButton {
+KeyboardButton {
     id: button
     property color tint: TravikColor.accent
     property string hint: ""

@@ -119,7 +119,7 @@ Item {
                 Accessible.name: tile.card.buyLabel
                 onClicked: tile.purchaseRequested()
             }
-            AbstractButton {
+            KeyboardButton {
                 objectName: "equipped_" + tile.card.id
                 visible: tile.card.state === "equipped"
                 Layout.alignment: Qt.AlignHCenter

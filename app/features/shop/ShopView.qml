@@ -186,7 +186,7 @@ Item {
                     y: 16
                     width: parent.width - 32
                     spacing: 16
-                    AbstractButton {
+                    KeyboardButton {
                         objectName: "dressingRoomMascot"
                         implicitWidth: 72
                         implicitHeight: 72

@@ -33,7 +33,7 @@ GlassPanel {
         font: TravikFont.footnote
         color: TravikColor.textSecondary
     }
-    AbstractButton {
+    KeyboardButton {
         id: close
         anchors.right: parent.right
         anchors.rightMargin: 4

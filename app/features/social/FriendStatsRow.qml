@@ -7,7 +7,7 @@ import Travik.Features.Social
 // user), reviews in the window, the co-study streak, the move since the
 // last visit, the daily bars and, for friends, the nudge button. A tap on
 // a friend's line opens their profile.
-AbstractButton {
+KeyboardButton {
     id: root
     required property var row
     required property FriendGraphViewModel graph

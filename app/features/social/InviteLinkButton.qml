@@ -6,7 +6,7 @@ import Travik.Features.Social
 // "Invite a friend": shares a link to the user's own handle. The desktop has
 // no share picker, so the button's menu copies the link or the whole
 // invitation, or opens a new mail with it. Nothing shows without a handle.
-AbstractButton {
+KeyboardButton {
     id: button
     property string handle: ""
     // Posts a confirmation after a copy (e.g. appState.showToast).

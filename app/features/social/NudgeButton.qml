@@ -6,7 +6,7 @@ import Travik.Features.Social
 // Sends a nudge to one friend: "Nudge" (a tap), or another kind from the
 // menu; "Sending", then "Nudged ✓" for 2 s, or "Sent today" once the
 // friend was nudged today. A failure shakes the button and shows its text.
-AbstractButton {
+KeyboardButton {
     id: root
     required property FriendGraphViewModel graph
     required property string recipientId

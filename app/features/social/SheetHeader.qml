@@ -16,7 +16,7 @@ Item {
         font: TravikFont.title3Bold
         color: TravikColor.textPrimary
     }
-    AbstractButton {
+    KeyboardButton {
         objectName: "sheetClose"
         anchors.right: parent.right
         anchors.rightMargin: 8

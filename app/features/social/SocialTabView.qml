@@ -105,7 +105,7 @@ Item {
             y: 24
             spacing: 16
 
-            AbstractButton {
+            KeyboardButton {
                 objectName: "pendingRequestsBanner"
                 visible: view.graph.incomingRequests.length > 0
                 width: parent.width

@@ -1,13 +1,13 @@
 import QtQuick
-import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
 import Travik.UI
 
 // A 56-point violet circular button; announces "Quick Add". Its action is
 // the clicked signal.
-T.AbstractButton {
+KeyboardButton {
     id: root
     property string systemImage: "plus"
+    focusRingRadius: width / 2
     implicitWidth: 56
     implicitHeight: 56
     hoverEnabled: true

@@ -1,11 +1,11 @@
 import QtQuick
 import Travik.UI
-import QtQuick.Templates as T
 
 // A filled glass button in the given colour that shrinks slightly while pressed.
-T.AbstractButton {
+KeyboardButton {
     id: root
     property color color: TravikColor.violet
+    focusRingRadius: 10
     implicitWidth: label.implicitWidth + 48
     implicitHeight: label.implicitHeight + 24
     scale: pressed ? 0.96 : 1

@@ -1,12 +1,11 @@
 import QtQuick
 import Travik.UI
-import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
 
 // The labelled "gel" button of glass screens. variant: "default", "primary",
 // "outline" or "rating" (with ratingColor: "again", "hard", "good", "easy").
 // The label is plain text.
-T.AbstractButton {
+KeyboardButton {
     id: root
     property string variant: "default"
     property string ratingColor: "good"
@@ -19,6 +18,7 @@ T.AbstractButton {
     readonly property color glowColor: isRating ? Qt.rgba(rating.r, rating.g, rating.b, 0.35)
                                                 : Qt.rgba(0x8b / 255, 0x7c / 255, 0xf6 / 255, 0.3)
     readonly property real shapeRadius: isRating ? 14 : height / 2
+    focusRingRadius: shapeRadius
 
     implicitHeight: Math.max(44, label.implicitHeight + 24)
     implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding

@@ -1,16 +1,16 @@
 import QtQuick
 import Travik.UI
-import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
 
 // Circular icon button on glass. systemImage names the symbol.
-T.AbstractButton {
+KeyboardButton {
     id: root
     property string systemImage: "plus"
     property real iconSize: 16
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
     readonly property bool reduceTransparency: TravikAccessibility.reduceTransparency
 
+    focusRingRadius: width / 2
     implicitWidth: 40
     implicitHeight: 40
     hoverEnabled: true

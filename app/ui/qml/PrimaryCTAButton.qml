@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Travik.UI
 
 // The prominent call-to-action button: it draws nothing of its own (give it
@@ -8,15 +7,11 @@ import Travik.UI
 // `hapticStyle` ("light", "medium", "heavy", "rigid") once when a press
 // begins; nothing on release. A disabled button neither shrinks nor plays.
 // Without a contentItem of the caller's, `text` shows in plain body text.
-T.AbstractButton {
+KeyboardButton {
     id: root
     property real pressedScale: 0.96
     property string hapticStyle: "medium"
 
-    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
-                            implicitContentWidth + leftPadding + rightPadding)
-    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
-                             implicitContentHeight + topPadding + bottomPadding)
     scale: pressed ? pressedScale : 1
     Behavior on scale { enabled: !TravikAccessibility.reduceMotion; MotionAnimation { token: "pressSpring" } }
     Accessible.role: Accessible.Button

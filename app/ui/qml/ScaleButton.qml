@@ -1,9 +1,8 @@
 import QtQuick
 import Travik.UI
-import QtQuick.Templates as T
 
 // A chrome-less button whose content shrinks to 0.96 while pressed.
-T.AbstractButton {
+KeyboardButton {
     id: root
     implicitWidth: contentItem ? contentItem.implicitWidth + leftPadding + rightPadding : 0
     implicitHeight: contentItem ? contentItem.implicitHeight + topPadding + bottomPadding : 0

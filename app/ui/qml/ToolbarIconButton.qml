@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
 import Travik.UI
 
@@ -9,7 +8,7 @@ import Travik.UI
 // takes clicks, transparent parts included. Without a contentItem of the
 // caller's it shows `systemImage` at `iconSize`; `text` names it for
 // assistive technologies.
-T.AbstractButton {
+KeyboardButton {
     id: root
     property real pressedScale: 0.94
     property real pressedOpacity: 0.7
@@ -17,10 +16,6 @@ T.AbstractButton {
     property real iconSize: 16
     property color iconColor: TravikColor.textPrimary
 
-    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
-                            implicitContentWidth + leftPadding + rightPadding)
-    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
-                             implicitContentHeight + topPadding + bottomPadding)
     padding: 6
     scale: pressed ? pressedScale : 1
     opacity: pressed ? pressedOpacity : 1

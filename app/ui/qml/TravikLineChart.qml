@@ -39,11 +39,18 @@ Item {
         }
         return list
     }
-    // The moving values: `fromPoints` blended into `plotted` by `blend`.
+    // The moving values: `fromPoints` blended into `targetPoints` (the
+    // plotted values, taken over when they change) by `blend`. The shown
+    // values never read `plotted` themselves: the change handler below
+    // writes what they read, which inside their own evaluation would loop.
     property var fromPoints: []
     property var targetPoints: []
     property real blend: 1
-    readonly property var shownPoints: blended(fromPoints, plotted, blend)
+    readonly property var shownPoints: blended(fromPoints, targetPoints, blend)
+    Component.onCompleted: {
+        targetPoints = plotted
+        fromPoints = plotted
+    }
 
     function samePlaces(a, b) {
         if (a.length !== b.length) return false

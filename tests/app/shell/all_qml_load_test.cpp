@@ -175,12 +175,15 @@ TEST_F(AllQml, EveryFileDialogOpensAndCancels) {
   };
 
   // A file dialog added elsewhere joins this table (the design system's
-  // dialog itself is what each of them opens).
+  // dialogs themselves are what each of them opens: Qt's to open a file,
+  // the design system's own to save one).
   QStringList with_dialogs;
   for (const QString& file : app_qml_files()) {
-    if (file == "ui/qml/TravikFileDialog.qml") continue;
+    if (file == "ui/qml/TravikFileDialog.qml" || file == "ui/qml/TravikSaveDialog.qml") continue;
     QFile source(app_source_dir() + "/" + file);
-    if (source.open(QIODevice::ReadOnly) && source.readAll().contains("FileDialog {")) with_dialogs.append(file);
+    if (!source.open(QIODevice::ReadOnly)) continue;
+    const QByteArray text = source.readAll();
+    if (text.contains("FileDialog {") || text.contains("SaveDialog {")) with_dialogs.append(file);
   }
   QStringList covered;
   for (const Case& c : cases) covered.append(c.file);
@@ -203,7 +206,7 @@ TEST_F(AllQml, EveryFileDialogOpensAndCancels) {
 
     QList<QObject*> dialogs;
     for (QObject* child : window->findChildren<QObject*>()) {
-      if (child->inherits("QQuickFileDialog")) dialogs.append(child);
+      if (child->inherits("QQuickFileDialog") || child->objectName() == "travikSaveDialog") dialogs.append(child);
     }
     ASSERT_EQ(dialogs.size(), 1);
     QObject* dialog = dialogs.front();

@@ -316,6 +316,8 @@ class FirstHour : public QObject {
   Q_INVOKABLE QString fixture(const QString& name) const { return QDir(fixtures_).filePath(name); }
   // A path inside the fresh folder, for files a walk makes (gone with it).
   Q_INVOKABLE QString scratchPath(const QString& name) const { return folder_ ? folder_->filePath(name) : QString(); }
+  // Makes a folder (and the folders above it) the way a file manager would.
+  Q_INVOKABLE bool makeFolder(const QString& path) const { return QDir().mkpath(path); }
 
   // Imports a package of the fixtures into the folder's database, as the
   // local user; answers the failure's text, empty when it is in.

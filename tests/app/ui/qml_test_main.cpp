@@ -1,6 +1,9 @@
 // Qt Quick Test runner for the design system's components.
+#include <QDir>
+#include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QTemporaryDir>
 #include <QtQuickTest>
 
 #include "app/ui/controls/dark_controls.h"
@@ -22,7 +25,17 @@ class Setup : public QObject {
                                               QString::fromLocal8Bit(qgetenv("TRAVIK_COMPONENT_SHOTS")));
     engine->rootContext()->setContextProperty(QStringLiteral("uiFixtureDir"),
                                               QStringLiteral(TRAVIK_UI_FIXTURE_DIR));
+    // The save dialog's folders: "docs" holding a deck file and a folder,
+    // and an empty folder beside it.
+    QDir().mkpath(scratch_.filePath("docs/Lang"));
+    QDir().mkpath(scratch_.filePath("empty"));
+    QFile deck(scratch_.filePath("docs/old.travik"));
+    if (deck.open(QIODevice::WriteOnly)) deck.write("an older deck");
+    engine->rootContext()->setContextProperty(QStringLiteral("saveDialogScratch"), scratch_.path());
   }
+
+ private:
+  QTemporaryDir scratch_;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(travik_ui, Setup)

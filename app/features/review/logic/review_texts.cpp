@@ -20,8 +20,8 @@ std::string end_session_message(int reviewed, int total) {
 
 std::string session_recap(bool is_perfect, int reviewed, std::int64_t gems, bool is_double) {
   std::string text = is_perfect ? "100% accuracy \u00B7 " : "";
-  text += std::to_string(reviewed) + " cards reviewed \u00B7 " + std::to_string(gems) +
-          " gems earned";
+  text += std::to_string(reviewed) + (reviewed == 1 ? " card" : " cards") + " reviewed \u00B7 " +
+          std::to_string(gems) + (gems == 1 ? " gem" : " gems") + " earned";
   if (is_double) text += " (2x!)";
   return text;
 }

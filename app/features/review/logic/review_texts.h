@@ -17,7 +17,8 @@ inline constexpr const char* kEndSessionConfirm = "End session";
 inline constexpr const char* kEndSessionCancel = "Keep studying";
 std::string end_session_message(int reviewed, int total);
 
-// The summary's recap: "[100% accuracy · ]<n> cards reviewed · <g> gems earned[ (2x!)]".
+// The summary's recap: "[100% accuracy · ]<n> cards reviewed · <g> gems earned[ (2x!)]",
+// "card" and "gem" for one.
 std::string session_recap(bool is_perfect, int reviewed, std::int64_t gems, bool is_double);
 
 // A session is perfect with no "again" and at least 10 reviewed cards.

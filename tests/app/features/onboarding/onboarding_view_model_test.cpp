@@ -55,15 +55,26 @@ class CountingImporter : public sharing::DeckImporter {
     result.cards_imported = cards_;
     return result;
   }
+  std::expected<facade::FfiDeck, sharing::DescribedFailure> create_empty_deck(const std::string& name,
+                                                                              const std::string&) const override {
+    std::lock_guard lock(mutex_);
+    empty_decks_.push_back(name);
+    return facade::FfiDeck{};
+  }
   int calls() const {
     std::lock_guard lock(mutex_);
     return calls_;
+  }
+  std::vector<std::string> empty_decks() const {
+    std::lock_guard lock(mutex_);
+    return empty_decks_;
   }
 
  private:
   int cards_;
   mutable std::mutex mutex_;
   mutable int calls_ = 0;
+  mutable std::vector<std::string> empty_decks_;
 };
 
 class RecordingMirror : public ProfileMirror {
@@ -315,24 +326,46 @@ TEST_F(OnboardingViewModelTest, FailedManifestThenRetryInstallsOneDeck) {
 }
 
 TEST_F(OnboardingViewModelTest, DecksThatCannotExistFailAtOnceAsUnavailable) {
-  const struct {
-    bool backend;
-    const char* subject_kind;
-    const char* code;
-  } cases[] = {{true, "other", "no_curated_deck_for_other"}, {false, "curated", "manifest_not_published"}};
-  for (const auto& c : cases) {
+  auto vm = at_subject(false);
+  vm->chooseCurated("mcat");
+  vm->startDownload();
+  EXPECT_EQ(vm->download_phase(), static_cast<int>(Phase::Failure));
+  EXPECT_EQ(vm->last_error_code(), "manifest_not_published");
+  EXPECT_FALSE(vm->installing());
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].properties.value("reason").toString(), "manifest_not_published");
+  EXPECT_TRUE(server.requests().empty());
+}
+
+// "Other" promises a blank deck: one is made, named after what the learner
+// typed (trimmed), with or without Travik's server, and the tour follows.
+TEST_F(OnboardingViewModelTest, ACustomSubjectStartsWithABlankDeckOfItsName) {
+  for (const bool backend : {true, false}) {
     events.clear();
-    auto vm = at_subject(c.backend);
-    if (QString(c.subject_kind) == "other") vm->chooseOther("Organic chemistry");
-    else vm->chooseCurated("mcat");
+    auto vm = at_subject(backend);
+    vm->chooseOther("  Piano ");
     vm->startDownload();
-    EXPECT_EQ(vm->download_phase(), static_cast<int>(Phase::Failure)) << c.code;
-    EXPECT_EQ(vm->last_error_code(), c.code);
-    EXPECT_FALSE(vm->installing());
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].properties.value("reason").toString(), c.code);
+    ASSERT_TRUE(wait_for_install_end(*vm)) << backend;
+    EXPECT_EQ(vm->download_phase(), static_cast<int>(Phase::Success)) << backend;
+    EXPECT_EQ(importer->empty_decks(), std::vector<std::string>{"Piano"}) << backend;
+    EXPECT_EQ(importer->calls(), 0) << backend;
+    EXPECT_EQ(vm->error(), "");
+    EXPECT_EQ(vm->deck_card_count(), -1);  // the tour paces 50 cards
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().name, "onboarding_completed");
+    vm->continueToTour();
+    EXPECT_EQ(vm->step(), Step::Tour);
   }
   EXPECT_TRUE(server.requests().empty());
+
+  // Blank text names no deck: refused at once, nothing left running.
+  auto vm = at_subject();
+  vm->chooseOther(" \n ");
+  vm->startDownload();
+  EXPECT_EQ(vm->download_phase(), static_cast<int>(Phase::Failure));
+  EXPECT_EQ(vm->last_error_code(), "no_curated_deck_for_other");
+  EXPECT_FALSE(vm->installing());
+  EXPECT_EQ(importer->empty_decks(), std::vector<std::string>{});
 }
 
 TEST_F(OnboardingViewModelTest, NoSubjectNoDownload) {
@@ -588,8 +621,7 @@ TEST_F(OnboardingViewModelTest, WithoutAStarterDeckTheTourRatingAndRemindersStil
     bool backend;
     const char* subject;  // curated raw value, or free text
     bool failing_server;
-  } cases[] = {{"custom subject", true, "Organic chemistry", false},
-               {"no deck server", false, "mcat", false},
+  } cases[] = {{"no deck server", false, "mcat", false},
                {"failed install", true, "spanish", true}};
   for (const auto& c : cases) {
     if (c.failing_server) server.enqueue(ScriptedReply::json(500, R"({"message":"down"})"));

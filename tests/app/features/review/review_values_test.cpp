@@ -51,6 +51,9 @@ TEST(ReviewTexts, RecapAndPerfectSession) {
   EXPECT_EQ(session_recap(true, 12, 34, true),
             "100% accuracy \u00B7 12 cards reviewed \u00B7 34 gems earned (2x!)");
   EXPECT_EQ(session_recap(false, 1234, 0, false), "1234 cards reviewed \u00B7 0 gems earned");
+  // One of a kind is named in the singular.
+  EXPECT_EQ(session_recap(false, 1, 1, false), "1 card reviewed \u00B7 1 gem earned");
+  EXPECT_EQ(session_recap(false, 0, 2, false), "0 cards reviewed \u00B7 2 gems earned");
   EXPECT_TRUE(is_perfect_session(0, 10));
   EXPECT_FALSE(is_perfect_session(0, 9));
   EXPECT_FALSE(is_perfect_session(1, 20));

@@ -70,6 +70,43 @@ TEST(ImportReport, SaysWhenSeveralAnkiCardsBecameOne) {
   }
 }
 
+// The hero's clean and warned cards, with the failed ones, add up to the
+// cards of the import: a card named by several warnings counts once, and a
+// warning that names no card (the cards merged, a note type, a review)
+// leaves every card clean.
+TEST(ImportReport, CleanWarnedAndFailedCardsAddUp) {
+  struct Case {
+    const char* what;
+    int32_t imported;
+    int32_t failed;
+    int32_t source_cards;
+    std::vector<facade::FfiImportWarning> warnings;
+    int64_t clean;
+    int64_t warned;
+  };
+  const Case cases[] = {
+      {"cards merged, nothing else", 6, 0, 12, {}, 6, 0},
+      {"one card, two warnings", 6, 0, 6,
+       {w::HtmlNormalized{"101", "Front", "font tag replaced"}, w::ImageOcclusionFieldUnknown{"101", "Occlusion"}}, 5,
+       1},
+      {"two cards and a failure", 4, 1, 5,
+       {w::HtmlNormalized{"101", "Front", "x"}, w::MediaReferenceUnresolved{"102", "a.png"}}, 2, 2},
+      {"warnings about no card", 3, 0, 3,
+       {w::UnknownNoteType{-42, true}, w::InvalidRevlogTimestamp{1700000000000, 1969},
+        w::MediaReferenceUnresolved{"", "listed.png"}, w::NameCut{"deck name", "Lang"}},
+       3, 0},
+  };
+  for (const auto& c : cases) {
+    FfiImportResult result = counts(c.imported, c.failed);
+    result.source_cards = c.source_cards;
+    result.warnings = c.warnings;
+    const ImportReport report = build_import_report(result, "D", "d.apkg");
+    EXPECT_EQ(report.clean_cards(), c.clean) << c.what;
+    EXPECT_EQ(report.cards_with_warnings, c.warned) << c.what;
+    EXPECT_EQ(report.clean_cards() + report.cards_with_warnings + report.failed, report.total_cards) << c.what;
+  }
+}
+
 TEST(ImportReport, OnlyAVerifiedStarterDeckSaysSo) {
   EXPECT_FALSE(build_import_report(counts(5, 0), "D", "hand-made.apkg").verified);
   EXPECT_TRUE(build_import_report(counts(5, 0), "D", "spanish.apkg", true).verified);

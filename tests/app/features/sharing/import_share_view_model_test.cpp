@@ -62,6 +62,10 @@ class FakeImporter : public DeckImporter {
     record("package:" + path, user);
     return package;
   }
+  std::expected<facade::FfiDeck, DescribedFailure> create_empty_deck(const std::string&,
+                                                                     const std::string&) const override {
+    return std::unexpected(DescribedFailure{"not used"});
+  }
   std::vector<std::string> recorded() const {
     std::lock_guard lock(mutex);
     return calls;

@@ -266,7 +266,9 @@ TEST_F(ShareDeckViewModelTest, AFailedSaveSaysSoAndKeepsTheFileThatWasThere) {
   ASSERT_TRUE(QFile::remove(model->exported_file_url().toLocalFile()));
   model->saveExportAs(QUrl::fromLocalFile(target));
   ASSERT_TRUE(wait_until([&] { return !model->is_saving(); }));
-  EXPECT_TRUE(model->save_error().startsWith(text(ShareError::disk_write_failed))) << model->save_error().toStdString();
+  // Free space would not mend it, so the text does not ask for any.
+  EXPECT_TRUE(model->save_error().startsWith("Couldn't save the deck file.\n")) << model->save_error().toStdString();
+  EXPECT_FALSE(model->save_error().contains("free space")) << model->save_error().toStdString();
   EXPECT_TRUE(model->save_error().contains(target));
   EXPECT_EQ(model->saved_path(), "");
   EXPECT_EQ(contents_of(target), QByteArray("an older deck"));
@@ -275,7 +277,8 @@ TEST_F(ShareDeckViewModelTest, AFailedSaveSaysSoAndKeepsTheFileThatWasThere) {
   model->exportFile();
   ASSERT_TRUE(wait_until([&] { return !model->is_exporting(); }));
   const std::pair<QUrl, QString> refused[] = {
-      {QUrl::fromLocalFile(chosen.filePath("missing-folder/Verbs.travik")), text(ShareError::disk_write_failed)},
+      {QUrl::fromLocalFile(chosen.filePath("missing-folder/Verbs.travik")),
+       "Couldn't save the deck file.\n" + chosen.filePath("missing-folder/Verbs.travik") + ": "},
       {QUrl("sftp://host/Verbs.travik"), "Choose a folder on this computer to save the file in."},
       {QUrl("relative/Verbs.travik"), "Choose a folder to save the file in."},
       {QUrl(), "Choose where to save the file."},

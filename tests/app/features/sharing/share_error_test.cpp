@@ -25,6 +25,15 @@ TEST(ShareErrorText, EachErrorHasItsOwnSentence) {
   for (const auto& [error, text] : texts) EXPECT_EQ(share_error_text(error), text);
 }
 
+// A failed save asks for free space only when the disk was full.
+TEST(SaveFailureText, FreeSpaceOnlyForAFullDisk) {
+  EXPECT_EQ(save_failure_text(true, "/srv/out/caps.travik: No space left on device"),
+            "Couldn't save the deck file. Check your free space and try again.\n"
+            "/srv/out/caps.travik: No space left on device");
+  EXPECT_EQ(save_failure_text(false, "/srv/out/caps.travik: Operation not permitted"),
+            "Couldn't save the deck file.\n/srv/out/caps.travik: Operation not permitted");
+}
+
 ShareFailure core(const FfiError& error) { return DescribedFailure{error.display()}; }
 
 TEST(ClassifyShareError, FirstMatchingRuleDecides) {

@@ -51,6 +51,7 @@ class RecordingImporter : public DeckImporter {
  public:
   mutable std::mutex mutex;
   mutable std::vector<std::string> digests;
+  mutable std::vector<std::string> empty_decks;  // the names of the empty decks made
 
   std::expected<facade::FfiShareImportResult, DescribedFailure> import_code(const std::string&,
                                                                             const std::string&) const override {
@@ -68,6 +69,14 @@ class RecordingImporter : public DeckImporter {
     facade::FfiImportResult result;
     result.cards_imported = 7;
     return result;
+  }
+  std::expected<facade::FfiDeck, DescribedFailure> create_empty_deck(const std::string& name,
+                                                                     const std::string&) const override {
+    std::lock_guard lock(mutex);
+    empty_decks.push_back(name);
+    facade::FfiDeck deck;
+    deck.name = name;
+    return deck;
   }
   std::size_t calls() const {
     std::lock_guard lock(mutex);
@@ -261,6 +270,36 @@ TEST_F(StarterDeckServiceTest, AFreeTextSubjectIsRefusedWithoutARequest) {
   EXPECT_EQ(s->progress(), 0.0);
   EXPECT_EQ(s->failure_code(), "no_curated_deck_for_other");
   EXPECT_EQ(server.request_count(), 0u);
+}
+
+// A subject in the learner's own words has no curated deck: it starts with
+// an empty deck named after it, and nothing is fetched.
+TEST_F(StarterDeckServiceTest, AFreeTextSubjectStartsAnEmptyDeckOfItsName) {
+  auto s = service();
+  int installed = 0;
+  QObject::connect(s.get(), &StarterDeckService::installed, [&](const QString& subject, int cards) {
+    ++installed;
+    EXPECT_EQ(subject, "  Organic chemistry ");
+    EXPECT_EQ(cards, 0);
+  });
+  s->installEmptyDeck("  Organic chemistry ");
+  ASSERT_TRUE(wait_for_end(*s));
+  EXPECT_EQ(s->phase(), Phase::Success);
+  EXPECT_EQ(installed, 1);
+  EXPECT_EQ(importer->empty_decks, std::vector<std::string>{"Organic chemistry"});
+  EXPECT_EQ(importer->calls(), 0u);
+  EXPECT_EQ(server.request_count(), 0u);
+
+  // Blank text names no deck: refused at once.
+  s->installEmptyDeck(" \n ");
+  EXPECT_EQ(s->phase(), Phase::Idle);
+  EXPECT_EQ(s->failure_code(), "no_curated_deck_for_other");
+  EXPECT_EQ(importer->empty_decks.size(), 1u);
+
+  auto without_database = service(60, false);
+  without_database->installEmptyDeck("Organic chemistry");
+  ASSERT_TRUE(wait_for_end(*without_database));
+  EXPECT_EQ(without_database->failure_code(), "db_not_initialized");
 }
 
 TEST_F(StarterDeckServiceTest, WithoutABackendNothingIsFetched) {

@@ -286,6 +286,20 @@ TestCase {
         keyClick(Qt.Key_Escape)
         tryVerify(function() { return fileDialogShown() === null }, slow, "the file dialog does not cancel")
     }
+    // Opens the save dialog by its button, then cancels it with Escape.
+    function openSaveDialogAndCancel(button, step, root) {
+        click(button, root)
+        let dialog = null
+        tryVerify(function() { dialog = saveDialogShown(); return dialog !== null }, slow, "no save dialog opens")
+        // The typed folder stands out from its field.
+        const field = find("saveFolderField", dialog)
+        verify(contrast(field.color, field.background.color) >= 4.5, "the folder field hardly reads")
+        shot(step)
+        keyClick(Qt.Key_Escape)
+        tryVerify(function() { return saveDialogShown() === null }, slow, "the save dialog does not cancel")
+    }
+    // The design system's save dialog, while one shows: its content.
+    function saveDialogShown() { return find("saveDialogContent") }
     // Qt's own file dialog, while one shows: a pop-up holding its folder bar.
     function fileDialogShown() {
         const popups = window.Overlay.overlay.children

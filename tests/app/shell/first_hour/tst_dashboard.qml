@@ -53,6 +53,17 @@ WholeAppWalk {
         compare(find("dashboardEmpty"), null)
         compare(find("splitArrangement"), null)
         shot("dash-01-starter-panel")
+        // At 800x600 the other ways on stay on screen below the tiles.
+        window.width = 800
+        window.height = 600
+        tryVerify(function() { return window.contentItem.width === 800 && window.contentItem.height === 600 }, slow)
+        for (const name of ["starterSetupImportButton", "starterSetupSkipButton"]) {
+            const button = waitFor(name, panel)
+            tryVerify(function() { return button.mapToItem(null, 0, button.height).y <= window.height && inView(button) },
+                      slow, name + " sits below the fold at 800x600")
+        }
+        window.width = 1440
+        window.height = 900
         click("starterSetupSkipButton", panel)
         const empty = waitFor("dashboardEmpty")
         // At split width the welcome card stands in the deck column, under

@@ -54,8 +54,14 @@ WholeAppWalk {
                 "08-cloze-after-import")
         verify(storedCard("Amazon").cloze, "a cloze type not named Cloze made a basic card")
 
-        // Study the new deck by keys: space reveals, 4 rates "easy".
-        click("reviewDeckButton")
+        // Study the new deck by keys: the focused Review button shows its
+        // focus and Return starts the session; space reveals, 4 rates "easy".
+        const review = waitFor("reviewDeckButton")
+        settle(review)
+        review.forceActiveFocus(Qt.TabFocusReason)
+        verify(waitFor("focusRing", review).visible, "the focused Review button shows no focus ring")
+        shot("09-study-button-focused")
+        keyClick(Qt.Key_Return)
         studyByKeys(3, "09-study")
 
         // The browser from Insights finds the cloze card.
@@ -79,7 +85,9 @@ WholeAppWalk {
         const code = waitFor("shareCodeText", share).text
         verify(code.length > 0)
         shot("12-share")
-        openFileDialogAndCancel("exportButton", "shareFileButton", "13-export-dialog")
+        // One click on Export makes the file and opens the save dialog.
+        openSaveDialogAndCancel("exportButton", "13-export-dialog", share)
+        waitFor("shareFileButton", share)
         click("closeShareButton", share)
         closeWindow()
 

@@ -76,14 +76,28 @@ WholeAppWalk {
     function test_1_spanish_starter_deck_tour_rating_and_reminders() {
         firstHour.serveStarterDecks(true)
         openFreshWindow()
-        waitFor("ageGate")
+        const gate = waitFor("ageGate")
         shot("onb-01-age-question")
+        // By keys: Tab reaches the answers, each showing its focus, and
+        // Return picks the focused one.
+        const adult = waitFor("ageOption_adult", gate)
+        for (let i = 0; i < 6 && !adult.activeFocus; ++i) keyClick(Qt.Key_Tab)
+        verify(adult.activeFocus, "Tab does not reach the age answers")
+        verify(waitFor("focusRing", adult).visible, "the focused answer shows no focus ring")
+        keyClick(Qt.Key_Return)
+        tryCompare(adult, "variant", "primary")
+        shot("onb-01-age-by-keys")
         answerAdult("onb-02")
 
         const subject = waitFor("subjectStep")
         holdsAtSmallWindow(tilesAboveFooter, "the last subject tile sits under the footer at 800x600")
         shot("onb-04-subject")
-        click("subjectTile_spanish", subject)
+        // A tile with the keyboard's focus shows it; Return chooses it.
+        const spanish = waitFor("subjectTile_spanish", subject)
+        spanish.forceActiveFocus(Qt.TabFocusReason)
+        verify(waitFor("focusRing", spanish).visible, "the focused tile shows no focus ring")
+        keyClick(Qt.Key_Return)
+        tryVerify(function() { return spanish.isSelected }, slow, "Return does not choose the focused tile")
         shot("onb-05-subject-chosen")
         click("subjectContinueButton")
 
@@ -170,7 +184,7 @@ WholeAppWalk {
         compare(firstHour.starterManifestRequests(), 1)
     }
 
-    function test_2_custom_subject_without_a_server_goes_offline() {
+    function test_2_custom_subject_without_a_server_starts_a_blank_deck() {
         openFreshWindow()
         answerAdult("")
         const subject = waitFor("subjectStep")
@@ -201,17 +215,24 @@ WholeAppWalk {
         shot("onb-21-free-text-goal")
         click("getStarterDeckButton")
 
-        const failure = waitFor("downloadFailureScreen")
-        compare(waitFor("downloadFailureTitle", failure).text, "Starter decks unavailable")
-        compare(find("downloadRetryButton"), null)
-        shot("onb-22-unavailable")
-        click("useOfflineButtonPrimary", failure)
+        // The blank deck "Other" promised, named after the subject typed.
+        const success = waitFor("downloadSuccessScreen")
+        compare(waitFor("downloadSuccessText", success).text, "Your blank deck \u201cOrganic chemistry\u201d is ready.")
+        compare(firstHour.deckNames("local"), ["Organic chemistry"])
+        shot("onb-22-blank-deck")
+        click("downloadContinueButton", success)
 
-        // Without a deck the tour and the questions still follow, then the
-        // dashboard offers its starter decks.
-        click("tourSkipButton", waitFor("tourView"))
+        // The tour by keys: Next has the focus and shows it, Return pages.
+        const tour = waitFor("tourView")
+        const next = waitFor("tourNextButton", tour)
+        tryVerify(function() { return next.activeFocus }, slow, "Next has no keyboard focus")
+        verify(waitFor("focusRing", next).visible, "the focused Next shows no focus ring")
+        keyClick(Qt.Key_Return)
+        waitFor("tourPage_demo", tour)
+        shot("onb-23-tour-by-keys")
+        click("tourSkipButton", tour)
         click("remindersNotNowButton", waitFor("remindersStep"))
-        waitFor("starterDeckSetup", waitFor("dashboardView"))
+        waitFor("dashboardView")
         compare(Number(stored("travik.tour.version.seen")), 1)
         compare(stored("travik.onboarding.reminder_priming_seen"), true)
         const profile = JSON.parse(stored("travik.onboarding.profile"))

@@ -4,9 +4,10 @@ import QtTest
 
 // A deck with pictures and a sound goes from one new user to another: an
 // Anki package imported (its report says which cards became one and saves
-// its summary image), the deck exported as a .travik file through the save
-// dialog, and the file imported on a second fresh computer, where the
-// pictures and the sound are there and the cards name them.
+// its summary image), the deck exported as a .travik file with one click
+// and saved by a path typed into the save dialog, into a new empty folder,
+// and the file imported on a second fresh computer, where the pictures and
+// the sound are there and the cards name them.
 WholeAppWalk {
     id: walk
     name: "Sharing"
@@ -24,16 +25,20 @@ WholeAppWalk {
         compare(waitFor("reportMergedCards", report).text,
                 "10 Anki cards became 8: reverse cards and extra cloze numbers are studied as one card")
         verify(find("verifiedMark", report) === null, "a file the learner picked says it was verified")
+        // The pills count cards: the 8 made are clean, the note about the
+        // merged cards is no card's warning.
+        compare(waitFor("cleanCardsPill", report).label, "8 imported clean")
+        verify(find("warnedCardsPill", report) === null, "the cards merged count as a card with warnings")
         shot("01-import-report")
 
         // The summary's save dialog offers the deck's name, ready to save.
         click("shareReportButton", report)
         let dialog = null
-        tryVerify(function() { dialog = fileDialogShown(); return dialog !== null }, slow, "no save dialog opens")
-        compare(findNamed(dialog, "fileNameTextField").text, "AllDefaultTemplatesAndImageAndMp3.png")
-        verify(buttonLabelled(dialog, "Save").enabled, "Save is disabled with a name filled in")
+        tryVerify(function() { dialog = saveDialogShown(); return dialog !== null }, slow, "no save dialog opens")
+        compare(find("fileNameTextField", dialog).text, "AllDefaultTemplatesAndImageAndMp3.png")
+        verify(find("saveDialogSaveButton", dialog).enabled, "Save is disabled with a name filled in")
         keyClick(Qt.Key_Escape)
-        tryVerify(function() { return fileDialogShown() === null }, slow, "the save dialog does not cancel")
+        tryVerify(function() { return saveDialogShown() === null }, slow, "the save dialog does not cancel")
         // The summary image is saved and the report says where.
         const summary = firstHour.scratchPath("summary")
         report.saveShareImage("file://" + summary)
@@ -52,24 +57,28 @@ WholeAppWalk {
         click("shareDeckItem")
         const share = waitFor("shareDeckSheet")
         verify(waitFor("whatGetsSharedText", share).text.indexOf("a share code carries the cards' text only") >= 0)
+        // One click on Export: the file is made and the save dialog opens.
         click("exportButton", share)
-        click("shareFileButton", share)
-        tryVerify(function() { dialog = fileDialogShown(); return dialog !== null }, slow, "no save dialog opens")
-        // The dialog offers the deck's name in the home folder; a name typed
-        // without its extension is saved at once with Save.
-        const nameField = findNamed(dialog, "fileNameTextField")
+        tryVerify(function() { dialog = saveDialogShown(); return dialog !== null }, slow, "no save dialog opens")
+        // It offers the deck's name, selected; the whole path of a new,
+        // empty folder typed over it (no extension) is saved there at once.
+        const nameField = find("fileNameTextField", dialog)
         verify(nameField !== null, "the save dialog has no name field")
         compare(nameField.text, "Default.travik")
-        const folder = decodeURIComponent(String(findType(dialog, "FolderBreadcrumbBar").dialog.currentFolder).replace(/^file:\/\//, ""))
-        verify(folder.startsWith("/"), folder)
-        nameField.forceActiveFocus()
+        tryVerify(function() { return nameField.activeFocus }, slow, "the name field has no focus")
+        compare(nameField.selectedText, "Default")
+        // The folder shown is the home folder, which outlives this window.
+        const home = find("saveFolderField", dialog).text
+        verify(home.startsWith("/"), home)
+        const folder = home + "/Shared decks/new"
+        verify(firstHour.makeFolder(folder))
         nameField.selectAll()
-        type("Heart deck")
-        const save = buttonLabelled(dialog, "Save")
-        verify(save.enabled, "Save is disabled with a name typed")
+        type(folder + "/Heart deck")
+        const save = find("saveDialogSaveButton", dialog)
+        verify(save.enabled, "Save is disabled with a path typed")
         shot("03-save-dialog")
         mouseClick(save)
-        tryVerify(function() { return fileDialogShown() === null }, slow, "the save dialog does not close")
+        tryVerify(function() { return saveDialogShown() === null }, slow, "the save dialog does not close")
         const file = folder + "/Heart deck.travik"
         const result = waitFor("saveResult", share)
         compare(result.text, "Saved to " + file)
@@ -108,34 +117,5 @@ WholeAppWalk {
     function storedCard(cards, text) {
         for (const card of cards) if (card.front.indexOf(text) >= 0) return card
         fail("no stored card holds " + text + " among " + JSON.stringify(cards))
-    }
-    function findType(root, typeName) {
-        const stack = [root]
-        while (stack.length > 0) {
-            const node = stack.pop()
-            if (String(node).indexOf(typeName) >= 0) return node
-            for (let i = 0; i < node.children.length; ++i) stack.push(node.children[i])
-        }
-        return null
-    }
-    function buttonLabelled(root, label) {
-        const stack = [root]
-        while (stack.length > 0) {
-            const node = stack.pop()
-            if (node.text === label && node.clicked !== undefined && node.visible) return node
-            for (let i = 0; i < node.children.length; ++i) stack.push(node.children[i])
-            if (node.contentItem) stack.push(node.contentItem)
-        }
-        fail("no button " + label)
-    }
-    function findNamed(root, name) {
-        const stack = [root]
-        while (stack.length > 0) {
-            const node = stack.pop()
-            if (node.objectName === name) return node
-            for (let i = 0; i < node.children.length; ++i) stack.push(node.children[i])
-            if (node.contentItem) stack.push(node.contentItem)
-        }
-        return null
     }
 }

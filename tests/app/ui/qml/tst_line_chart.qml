@@ -17,6 +17,28 @@ TestCase {
         TravikLineChart { width: 300; height: 120; yMin: 0; yMax: 100 }
     }
 
+    // Points bound to a holder's list, as a card's interval history binds
+    // them, under a column shown once the list has two entries.
+    Component {
+        id: boundChart
+        Column {
+            id: holder
+            property var values: []
+            readonly property alias chart: bound
+            visible: values.length >= 2
+            width: 300
+            TravikLineChart {
+                id: bound
+                width: parent.width
+                height: 60
+                points: holder.values
+                yMax: Math.max(1, ...holder.values.map(v => Number(v) || 0))
+                showXLabels: false
+                showPoints: true
+            }
+        }
+    }
+
     function init() { failOnWarning(/.*/) }
     function cleanup() { TravikAccessibility.reduceMotion = false }
 
@@ -65,5 +87,17 @@ TestCase {
         compare(shownY(chart), data.next)
         wait(100)
         compare(shownY(chart), data.next)
+    }
+
+    // Values arriving after the chart exists, or with it, show without a
+    // binding loop (which the log would report on every card opened).
+    function test_bound_values_show_without_a_binding_loop() {
+        const later = createTemporaryObject(boundChart, testCase)
+        later.values = [1, 3, 7]
+        compare(shownY(later.chart), [1, 3, 7])
+        later.values = [1, 3, 8]
+        compare(shownY(later.chart), [1, 3, 8])
+        const atOnce = createTemporaryObject(boundChart, testCase, { values: [2, 4] })
+        compare(shownY(atOnce.chart), [2, 4])
     }
 }

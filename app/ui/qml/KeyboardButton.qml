@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Templates as T
+import Travik.UI
+
+// What every button of the design system does for the keyboard: it shows
+// the focus ring while it has the keyboard focus, and Return or Enter
+// presses it, as Space does.
+T.AbstractButton {
+    id: root
+    // The corner radius the ring follows.
+    property real focusRingRadius: Math.min(height / 2, 12)
+
+    // As large as its content or background, unless the button says otherwise.
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
+    focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: (event) => root.pressByKey(event)
+    Keys.onEnterPressed: (event) => root.pressByKey(event)
+    function pressByKey(event) {
+        if (!enabled) {
+            event.accepted = false
+            return
+        }
+        event.accepted = true
+        if (checkable) toggle()
+        clicked()
+    }
+
+    FocusRing { target: root; targetRadius: root.focusRingRadius }
+}
