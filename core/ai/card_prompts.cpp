@@ -161,6 +161,14 @@ std::optional<std::vector<RawCardUnit>> read_plan(const json& value) {
   return kept;
 }
 
+// A field's text, cut to kCardFieldByteLimit.
+std::string bounded_field(std::string text) {
+  if (text.size() <= kCardFieldByteLimit) return text;
+  text.resize(utf8_prefix(text, kCardFieldByteLimit).size());
+  text += "\u2026";
+  return text;
+}
+
 std::optional<GeneratedCard> read_card(const json& value) {
   auto record = Record::open(value, {"front", "back", "card_type"});
   if (!record) return std::nullopt;
@@ -168,21 +176,24 @@ std::optional<GeneratedCard> read_card(const json& value) {
   auto back = record->required_text(1);
   auto card_type = record->required_text(2);
   if (!front || !back || !card_type) return std::nullopt;
-  return GeneratedCard{std::move(*front), std::move(*back), std::move(*card_type)};
+  return GeneratedCard{bounded_field(std::move(*front)), bounded_field(std::move(*back)),
+                       bounded_field(std::move(*card_type))};
 }
 
-std::optional<std::vector<GeneratedCard>> read_cards(const json& value) {
+std::optional<CardAnswer> read_cards(const json& value) {
   auto record = Record::open(value, {"cards"});
   if (!record) return std::nullopt;
   auto cards = record->required_array(0);
   if (!cards) return std::nullopt;
-  std::vector<GeneratedCard> out;
+  CardAnswer answer;
+  answer.drafted = (*cards)->size();
   for (const json& element : **cards) {
+    if (answer.cards.size() == kCardsKeptPerAnswer) break;
     auto card = read_card(element);
     if (!card) return std::nullopt;
-    out.push_back(std::move(*card));
+    answer.cards.push_back(std::move(*card));
   }
-  return out;
+  return answer;
 }
 
 }  // namespace
@@ -214,8 +225,14 @@ std::string card_generation_prompt(std::string_view count_hint) {
   return prompt;
 }
 
+std::optional<CardAnswer> parse_card_answer(std::string_view reply) {
+  if (reply.size() > kCardAnswerByteLimit) return std::nullopt;
+  return read_model_reply<CardAnswer>(reply, read_cards);
+}
+
 std::vector<GeneratedCard> parse_card_response(std::string_view reply) {
-  return read_model_reply<std::vector<GeneratedCard>>(reply, read_cards).value_or(std::vector<GeneratedCard>{});
+  auto answer = parse_card_answer(reply);
+  return answer ? std::move(answer->cards) : std::vector<GeneratedCard>{};
 }
 
 }  // namespace travik::ai
