@@ -161,23 +161,24 @@ std::optional<std::vector<RawCardUnit>> read_plan(const json& value) {
   return kept;
 }
 
-// A field's text, cut to kCardFieldByteLimit.
-std::string bounded_field(std::string text) {
+// A field's text, cut to kCardFieldByteLimit; `cut` is set when it was.
+std::string bounded_field(std::string text, bool& cut) {
   if (text.size() <= kCardFieldByteLimit) return text;
+  cut = true;
   text.resize(utf8_prefix(text, kCardFieldByteLimit).size());
   text += "\u2026";
   return text;
 }
 
-std::optional<GeneratedCard> read_card(const json& value) {
+std::optional<GeneratedCard> read_card(const json& value, bool& cut) {
   auto record = Record::open(value, {"front", "back", "card_type"});
   if (!record) return std::nullopt;
   auto front = record->required_text(0);
   auto back = record->required_text(1);
   auto card_type = record->required_text(2);
   if (!front || !back || !card_type) return std::nullopt;
-  return GeneratedCard{bounded_field(std::move(*front)), bounded_field(std::move(*back)),
-                       bounded_field(std::move(*card_type))};
+  return GeneratedCard{bounded_field(std::move(*front), cut), bounded_field(std::move(*back), cut),
+                       bounded_field(std::move(*card_type), cut)};
 }
 
 std::optional<CardAnswer> read_cards(const json& value) {
@@ -187,9 +188,10 @@ std::optional<CardAnswer> read_cards(const json& value) {
   if (!cards) return std::nullopt;
   CardAnswer answer;
   answer.drafted = (*cards)->size();
+  answer.cut = answer.drafted > kCardsKeptPerAnswer;
   for (const json& element : **cards) {
     if (answer.cards.size() == kCardsKeptPerAnswer) break;
-    auto card = read_card(element);
+    auto card = read_card(element, answer.cut);
     if (!card) return std::nullopt;
     answer.cards.push_back(std::move(*card));
   }

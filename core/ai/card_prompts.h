@@ -50,6 +50,7 @@ inline constexpr std::size_t kCardFieldByteLimit = 16 * 1024;
 struct CardAnswer {
   std::vector<GeneratedCard> cards;  // at most kCardsKeptPerAnswer
   std::size_t drafted = 0;           // the cards the answer held, kept or not
+  bool cut = false;                  // cards were left out or a field was cut
 };
 
 // The cards of the first readable attempt (possibly none), bounded as

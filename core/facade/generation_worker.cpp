@@ -115,7 +115,8 @@ FfiResult<Drafted> draft_direct(TravikDatabase& db, const GenerationRequest& req
   auto answer = ai::parse_card_answer(reply->content);
   if (!answer) return ffi_fail(unreadable_answer());
   Drafted drafted{std::move(answer->cards), reply->est_usd_cents, answer->drafted};
-  if (drafted.cards.empty()) return drafted;
+  // A cut answer is not kept whole in the cache either.
+  if (drafted.cards.empty() || answer->cut) return drafted;
   const std::string model = reply->model.empty() ? prepared->call.model : reply->model;
   const ai::CachedResponse entry{reply->content, model, reply->finish_reason, 0, 0};
   const std::string store_key = key_for(model);

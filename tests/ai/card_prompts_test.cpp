@@ -107,6 +107,10 @@ TEST(ParseCardAnswer, BoundsWhatOneAnswerBrings) {
   ASSERT_TRUE(many.has_value());
   EXPECT_EQ(many->drafted, 10'000u);
   EXPECT_EQ(many->cards.size(), kCardsKeptPerAnswer);
+  EXPECT_TRUE(many->cut);
+  const auto whole = parse_card_answer(card_list(kCardsKeptPerAnswer, std::string(kCardFieldByteLimit, 'q')));
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_FALSE(whole->cut);
 
   // A card past the kept ones is not looked at.
   std::string spoiled = card_list(kCardsKeptPerAnswer, "Q");
@@ -123,6 +127,7 @@ TEST(ParseCardAnswer, BoundsWhatOneAnswerBrings) {
   ASSERT_EQ(cut->cards.size(), 3u);
   EXPECT_EQ(cut->cards[0].front, std::string(kCardFieldByteLimit - 1, 'x') + "\u2026");
   EXPECT_EQ(cut->cards[0].back, "A");
+  EXPECT_TRUE(cut->cut);
 
   EXPECT_FALSE(parse_card_answer(card_list(1, std::string(kCardAnswerByteLimit, 'q'))).has_value());
   const auto empty = parse_card_answer(R"({"cards":[]})");

@@ -198,6 +198,8 @@ TEST_F(AiGenerationOperationsTest, OneAnswerKeepsItsFirstCardsWithBoundedFields)
   EXPECT_EQ(drafts(), static_cast<int64_t>(ai::kCardsKeptPerAnswer));
   EXPECT_LE(count("SELECT MAX(length(CAST(back_content AS BLOB))) FROM ai_pending_cards"),
             static_cast<int64_t>(ai::kCardFieldByteLimit + 3));
+  // Nor is the answer kept whole in the cache: a repeat asks again.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cache"), 0);
 }
 
 TEST_F(AiGenerationOperationsTest, TheGatewayPlansThenDraftsEachConceptAndDrawsWantedDiagrams) {
