@@ -445,9 +445,10 @@ WholeAppWalk {
 
         closeWindow()
     }
+    // A long answer keeps its first 100 cards and says so above the list.
     // The picture archive cannot be reached: the pass's failure says so
     // beside "Illustrate from the web", not at the top of the page.
-    function test_an_unreachable_picture_archive_is_said_beside_the_pass() {
+    function test_a_long_answer_and_an_unreachable_picture_archive() {
         openFreshWindow()
         passFirstRun()
         firstHour.startModelServer("generate-model")
@@ -462,16 +463,20 @@ WholeAppWalk {
         tryVerify(function() { return screen.viewModel.selectedDeckId !== "" }, slow)
         drop(waitFor("documentUploadPanel", screen), "docs/simple1.pdf")
         tryVerify(function() { return screen.viewModel.documentCount === 1 }, slow)
-        firstHour.queueModelAnswer(draftsReply([
-            { front: "Which animal hunts mice under the snow?", back: "The red fox", card_type: "basic" },
-            { front: "Where do glaciers form?", back: "High mountains", card_type: "basic" }
-        ]), 0)
+        const drafted = []
+        for (let i = 1; i <= 150; ++i) drafted.push({ front: "Question " + i + "?", back: "Answer " + i, card_type: "basic" })
+        firstHour.queueModelAnswer(draftsReply(drafted), 0)
         click("generateButton", screen)
         const staging = waitFor("stagingArea", screen)
+        compare(screen.viewModel.pendingCount, 100)
+        compare(findAll("stagedCardRow", staging).length, 100)
+        const note = waitFor("draftNote", staging)
+        compare(note.text, "Kept the first 100 of 150 drafted cards.")
+        shotShowing(note, "generate-long-answer")
         click("illustrateButton", staging)
         const failure = waitFor("illustrateFailure", staging)
         compare(find("illustrateFailureText", failure).text,
-                "No images added: 2 couldn't be downloaded. Couldn't reach Wikimedia Commons. Check your connection and try again.")
+                "No images added: 100 couldn't be downloaded. Couldn't reach Wikimedia Commons. Check your connection and try again.")
         compare(find("generateInlineError", screen), null)
         // The failure sits right below the pass's control.
         const control = find("illustrateButton", staging)
