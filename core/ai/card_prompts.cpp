@@ -161,28 +161,41 @@ std::optional<std::vector<RawCardUnit>> read_plan(const json& value) {
   return kept;
 }
 
-std::optional<GeneratedCard> read_card(const json& value) {
+// A field's text, cut to kCardFieldByteLimit; `cut` is set when it was.
+std::string bounded_field(std::string text, bool& cut) {
+  if (text.size() <= kCardFieldByteLimit) return text;
+  cut = true;
+  text.resize(utf8_prefix(text, kCardFieldByteLimit).size());
+  text += "\u2026";
+  return text;
+}
+
+std::optional<GeneratedCard> read_card(const json& value, bool& cut) {
   auto record = Record::open(value, {"front", "back", "card_type"});
   if (!record) return std::nullopt;
   auto front = record->required_text(0);
   auto back = record->required_text(1);
   auto card_type = record->required_text(2);
   if (!front || !back || !card_type) return std::nullopt;
-  return GeneratedCard{std::move(*front), std::move(*back), std::move(*card_type)};
+  return GeneratedCard{bounded_field(std::move(*front), cut), bounded_field(std::move(*back), cut),
+                       bounded_field(std::move(*card_type), cut)};
 }
 
-std::optional<std::vector<GeneratedCard>> read_cards(const json& value) {
+std::optional<CardAnswer> read_cards(const json& value) {
   auto record = Record::open(value, {"cards"});
   if (!record) return std::nullopt;
   auto cards = record->required_array(0);
   if (!cards) return std::nullopt;
-  std::vector<GeneratedCard> out;
+  CardAnswer answer;
+  answer.drafted = (*cards)->size();
+  answer.cut = answer.drafted > kCardsKeptPerAnswer;
   for (const json& element : **cards) {
-    auto card = read_card(element);
+    if (answer.cards.size() == kCardsKeptPerAnswer) break;
+    auto card = read_card(element, answer.cut);
     if (!card) return std::nullopt;
-    out.push_back(std::move(*card));
+    answer.cards.push_back(std::move(*card));
   }
-  return out;
+  return answer;
 }
 
 }  // namespace
@@ -214,8 +227,14 @@ std::string card_generation_prompt(std::string_view count_hint) {
   return prompt;
 }
 
+std::optional<CardAnswer> parse_card_answer(std::string_view reply) {
+  if (reply.size() > kCardAnswerByteLimit) return std::nullopt;
+  return read_model_reply<CardAnswer>(reply, read_cards);
+}
+
 std::vector<GeneratedCard> parse_card_response(std::string_view reply) {
-  return read_model_reply<std::vector<GeneratedCard>>(reply, read_cards).value_or(std::vector<GeneratedCard>{});
+  auto answer = parse_card_answer(reply);
+  return answer ? std::move(answer->cards) : std::vector<GeneratedCard>{};
 }
 
 }  // namespace travik::ai

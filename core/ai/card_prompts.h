@@ -1,6 +1,7 @@
 // The card-planning and card-generation prompts and their reply parsers.
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <optional>
 #include <string>
@@ -38,7 +39,26 @@ std::string card_plan_prompt(std::string_view deck_name);
 std::expected<std::vector<RawCardUnit>, std::string> parse_card_plan(std::string_view reply);
 
 std::string card_generation_prompt(std::string_view count_hint);
-// The cards of the first readable attempt (possibly none); none when unreadable.
+
+// What one generation answer may bring: the answer's bytes (longer is not
+// read at all), the cards kept from it (the first ones), and the bytes of
+// each of their fields (a longer field is cut there and ends in "…").
+inline constexpr std::size_t kCardAnswerByteLimit = 4 * 1024 * 1024;
+inline constexpr std::size_t kCardsKeptPerAnswer = 100;
+inline constexpr std::size_t kCardFieldByteLimit = 16 * 1024;
+
+struct CardAnswer {
+  std::vector<GeneratedCard> cards;  // at most kCardsKeptPerAnswer
+  std::size_t drafted = 0;           // the cards the answer held, kept or not
+  bool cut = false;                  // cards were left out or a field was cut
+};
+
+// The cards of the first readable attempt (possibly none), bounded as
+// above; nothing when the answer is longer than kCardAnswerByteLimit or is
+// no card list. Only the kept cards are read, so a card past the bound
+// that could not be read does not spoil the answer.
+std::optional<CardAnswer> parse_card_answer(std::string_view reply);
+// The cards of parse_card_answer; none when unreadable.
 std::vector<GeneratedCard> parse_card_response(std::string_view reply);
 
 }  // namespace travik::ai

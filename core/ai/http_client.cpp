@@ -28,7 +28,7 @@ std::size_t error_read_limit(const HttpClientOptions& options) {
 }
 
 TransportError body_too_large(const HttpClientOptions& options) {
-  return TransportError{"reply body exceeds " + std::to_string(options.body_limit) + " bytes", false, false};
+  return TransportError{body_limit_text(options.body_limit), false, false};
 }
 
 TransportError without_secrets(TransportError error, const std::vector<std::string>& secrets) {
@@ -432,6 +432,10 @@ class HttpBodySource final : public BodySource {
 };
 
 }  // namespace
+
+std::string body_limit_text(std::size_t body_limit) {
+  return "reply body exceeds " + std::to_string(body_limit) + " bytes";
+}
 
 HttpClient::HttpClient(HttpClientOptions options) : options_(options) { global_init(); }
 

@@ -78,6 +78,9 @@ struct HttpClientOptions {
   std::size_t error_excerpt_bytes = kErrorExcerptBytes;
 };
 
+// The transport error text of a 2xx body stopped at `body_limit`.
+std::string body_limit_text(std::size_t body_limit);
+
 class HttpClient {
  public:
   explicit HttpClient(HttpClientOptions options = {});

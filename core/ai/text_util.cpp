@@ -124,6 +124,12 @@ std::string_view first_code_points(std::string_view text, std::size_t count) {
   return text.substr(0, pos);
 }
 
+std::string_view utf8_prefix(std::string_view text, std::size_t bytes) {
+  if (bytes >= text.size()) return text;
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+  return text.substr(0, bytes);
+}
+
 bool is_valid_utf8(std::string_view bytes) {
   std::size_t pos = 0;
   const std::size_t size = bytes.size();

@@ -28,6 +28,10 @@ std::string unicode_lower(std::string_view text);
 // The first `count` code points of the text (all of it when shorter).
 std::string_view first_code_points(std::string_view text, std::size_t count);
 
+// The longest prefix of at most `bytes` bytes that does not end inside a
+// UTF-8 sequence.
+std::string_view utf8_prefix(std::string_view text, std::size_t bytes);
+
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
 bool is_valid_utf8(std::string_view bytes);
 

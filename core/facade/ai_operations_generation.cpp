@@ -1,5 +1,6 @@
 // Card generation from processed documents: one document, or several one
 // after another. The drafts are in the deck's inbox before the call returns.
+#include <algorithm>
 #include <limits>
 
 #include "core/facade/generation_worker.h"
@@ -27,14 +28,18 @@ AiCall<FfiBatchGenResult> TravikDatabase::generate_cards_batch(std::string user_
     if (sources.empty() || any_empty) {
       return ffi_fail(FfiError::invalid_input("sources cannot be empty or contain empty values"));
     }
+    const auto add = [](std::uint32_t& sum, std::uint32_t count) {
+      const auto room = std::numeric_limits<std::uint32_t>::max() - sum;
+      sum = count > room ? std::numeric_limits<std::uint32_t>::max() : sum + count;
+    };
     FfiBatchGenResult result;
     for (const std::string& source : sources) {
       auto cards = generate_drafts(*self, GenerationRequest{source, deck_id, user_id, config, effort});
       if (!cards) return ffi_fail(cards.error());
       const auto count = static_cast<std::uint32_t>(cards->size());
       result.per_source.push_back(FfiSourceGenOutcome{source, count});
-      const auto room = std::numeric_limits<std::uint32_t>::max() - result.total;
-      result.total = count > room ? std::numeric_limits<std::uint32_t>::max() : result.total + count;
+      add(result.total, count);
+      add(result.drafted, cards->empty() ? 0 : std::max(count, cards->front().drafted_in_answer));
     }
     return result;
   });

@@ -1,23 +1,12 @@
 #include "core/facade/explain_stream_task.h"
 
 #include "core/ai/cache.h"
+#include "core/ai/text_util.h"
 
 namespace travik::facade {
-namespace {
-
-// The longest prefix of `text` of at most `bytes` bytes that does not end
-// inside a UTF-8 sequence.
-std::string_view utf8_prefix(std::string_view text, std::size_t bytes) {
-  if (bytes >= text.size()) return text;
-  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
-  return text.substr(0, bytes);
-}
-
-}  // namespace
-
 std::string capped_explanation(std::string_view text) {
   if (text.size() <= kExplanationTextCap) return std::string(text);
-  std::string out(utf8_prefix(text, kExplanationTextCap));
+  std::string out(ai::utf8_prefix(text, kExplanationTextCap));
   out += kCutShortNote;
   return out;
 }
@@ -69,7 +58,7 @@ void ExplainStreamTask::read(ai::AiRuntime& runtime) {
         if (shown + chunk.delta.size() > kExplanationTextCap) {
           // Past the cap: what still fits, the note, and the transfer stops.
           ai::StreamChunk last;
-          last.delta = std::string(utf8_prefix(chunk.delta, kExplanationTextCap - shown));
+          last.delta = std::string(ai::utf8_prefix(chunk.delta, kExplanationTextCap - shown));
           last.delta += kCutShortNote;
           cut_.store(true);
           runtime.spawn([self, last = std::move(last)] { self->on_chunk(last); });

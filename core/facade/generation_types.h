@@ -7,6 +7,10 @@
 
 namespace travik::facade {
 
+// How a generation fails whose model answer was no card list, or too long
+// to read (within the error's message).
+inline constexpr const char* kUnreadableCardAnswer = "the model's answer could not be read as cards";
+
 // A drafted card as generation returns it; the same id names it in the inbox.
 struct FfiGeneratedCard {
   std::string id;
@@ -15,6 +19,9 @@ struct FfiGeneratedCard {
   std::string card_type;  // as the model wrote it
   bool selected = true;
   std::int64_t est_usd_cents = 0;  // of the answer that produced it; 0 from the cache or the gateway path
+  // The cards the answer that produced it held, kept or not (only the first
+  // ones of a long answer are kept); 0 on the gateway path.
+  std::uint32_t drafted_in_answer = 0;
 
   bool operator==(const FfiGeneratedCard&) const = default;
 };
@@ -29,6 +36,8 @@ struct FfiSourceGenOutcome {
 struct FfiBatchGenResult {
   std::vector<FfiSourceGenOutcome> per_source;
   std::uint32_t total = 0;  // saturates at the largest value
+  // The cards the answers held, kept or not (at least `total`); saturates.
+  std::uint32_t drafted = 0;
 
   bool operator==(const FfiBatchGenResult&) const = default;
 };

@@ -1,5 +1,8 @@
 #include "core/facade/generation_worker.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "core/ai/cache.h"
 #include "core/ai/card_drafting.h"
 #include "core/ai/gateway_client.h"
@@ -68,11 +71,21 @@ std::vector<ai::RoleContent> role_content(const std::vector<ai::LlmMessage>& mes
 struct Drafted {
   std::vector<ai::GeneratedCard> cards;
   std::int64_t est_usd_cents = 0;
+  std::size_t drafted_in_answer = 0;  // the direct path's answer, before the cap
 };
+
+// A generation answer is read up to its byte bound and no further.
+ai::HttpClientOptions card_answer_http() {
+  ai::HttpClientOptions http;
+  http.body_limit = ai::kCardAnswerByteLimit;
+  return http;
+}
+
+FfiError unreadable_answer() { return FfiError::from(TravikError::ai_generation(kUnreadableCardAnswer)); }
 
 FfiResult<Drafted> draft_direct(TravikDatabase& db, const GenerationRequest& request, const std::string& source) {
   auto prepared = prepare_ai_provider(request.config, "cardgen", effort_text(request.effort),
-                                      usage_recorder(db.shared_from_this(), request.config));
+                                      usage_recorder(db.shared_from_this(), request.config), card_answer_http());
   if (!prepared) return ffi_fail(prepared.error());
   const std::vector<ai::LlmMessage> messages{
       {"system", ai::card_generation_prompt(kDirectInstruction), {}},
@@ -86,18 +99,24 @@ FfiResult<Drafted> draft_direct(TravikDatabase& db, const GenerationRequest& req
       [&](store::Connection conn) { return lift(ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(lookup_key)); });
   if (!cached) return ffi_fail(cached.error());
   if (*cached) {
-    auto cards = ai::parse_card_response((*cached)->response);
-    if (!cards.empty()) {
+    auto answer = ai::parse_card_answer((*cached)->response);
+    if (answer && !answer->cards.empty()) {
       record_cache_hit(usage_recorder(db.shared_from_this(), request.config), prepared->call.provider,
                        (*cached)->model, "cardgen", (*cached)->input_tokens, (*cached)->output_tokens);
-      return Drafted{std::move(cards), 0};
+      return Drafted{std::move(answer->cards), 0, answer->drafted};
     }
   }
   auto reply =
       ai::AiRuntime::process().call_blocking([&] { return prepared->provider->chat_json(prepared->call, messages); });
-  if (!reply) return ffi_fail(FfiError::from(reply.error()));
-  Drafted drafted{ai::parse_card_response(reply->content), reply->est_usd_cents};
-  if (drafted.cards.empty()) return drafted;
+  if (!reply) {
+    const bool too_long = reply.error().message().ends_with(ai::body_limit_text(ai::kCardAnswerByteLimit));
+    return ffi_fail(too_long ? unreadable_answer() : FfiError::from(reply.error()));
+  }
+  auto answer = ai::parse_card_answer(reply->content);
+  if (!answer) return ffi_fail(unreadable_answer());
+  Drafted drafted{std::move(answer->cards), reply->est_usd_cents, answer->drafted};
+  // A cut answer is not kept whole in the cache either.
+  if (drafted.cards.empty() || answer->cut) return drafted;
   const std::string model = reply->model.empty() ? prepared->call.model : reply->model;
   const ai::CachedResponse entry{reply->content, model, reply->finish_reason, 0, 0};
   const std::string store_key = key_for(model);
@@ -122,8 +141,10 @@ FfiResult<Drafted> draft_through_gateway(TravikDatabase& db, const GenerationReq
   // The whole run (one planning call, one call per concept, diagrams) is
   // long: it runs on a blocking worker, never on the loop thread.
   auto outcomes = ai::AiRuntime::process().call_blocking([&]() -> Result<std::vector<ai::DraftOutcome>> {
-    const ai::GatewayProvider planning_gateway(planning.provider, planning.token_cap, "card_orchestration", "balanced");
-    const ai::GatewayProvider drafting_gateway(drafting.provider, drafting.token_cap, "cardgen", "balanced");
+    const ai::GatewayProvider planning_gateway(planning.provider, planning.token_cap, "card_orchestration", "balanced",
+                                              ai::HttpClient(card_answer_http()));
+    const ai::GatewayProvider drafting_gateway(drafting.provider, drafting.token_cap, "cardgen", "balanced",
+                                               ai::HttpClient(card_answer_http()));
     const ai::MeteredProvider planner(planning_gateway, "gateway", "card_orchestration", usage);
     const ai::MeteredProvider drafter(drafting_gateway, "gateway", "cardgen", usage);
     const ai::GatewayImageProvider images(config.base_url, config.api_key, kImageModel);
@@ -175,7 +196,9 @@ FfiResult<std::vector<FfiGeneratedCard>> save_drafts(TravikDatabase& db, const G
     // As the inbox stored them.
     cards.push_back(FfiGeneratedCard{row.id, ai::sanitize_card_html(row.front_content),
                                      ai::sanitize_card_html(row.back_content), row.card_type, true,
-                                     drafted.est_usd_cents});
+                                     drafted.est_usd_cents,
+                                     static_cast<std::uint32_t>(std::min<std::size_t>(
+                                         drafted.drafted_in_answer, std::numeric_limits<std::uint32_t>::max()))});
   }
   return cards;
 }

@@ -30,7 +30,11 @@ struct GenerationRequest {
 // "Document"; one without text to read (no chunks, or a first chunk over
 // the source budget) is InvalidInput; a deck the user does not have is
 // NotFound "Deck"; the gateway without a key is "Sign in to use cloud AI".
-// Drafted text is cleaned like every draft. An empty answer drafts nothing.
+// Drafted text is cleaned like every draft. An empty card list drafts
+// nothing; an answer that is no card list, or longer than
+// ai::kCardAnswerByteLimit (read no further), fails with
+// kUnreadableCardAnswer and stores nothing. Of a long list only the first
+// ai::kCardsKeptPerAnswer cards are stored, each field bounded.
 FfiResult<std::vector<FfiGeneratedCard>> generate_drafts(TravikDatabase& db, const GenerationRequest& request);
 
 }  // namespace travik::facade

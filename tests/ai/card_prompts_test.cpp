@@ -91,5 +91,51 @@ TEST(ParseCardResponse, Cases) {
   EXPECT_TRUE(parse_card_response("prose {\"cards\":[]} prose").empty());
 }
 
+std::string card_list(std::size_t count, const std::string& front) {
+  std::string list = R"({"cards":[)";
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) list += ',';
+    list += R"({"front":")" + front + R"(","back":"A","card_type":"basic"})";
+  }
+  return list + "]}";
+}
+
+// An answer is not read past its byte bound, keeps its first cards only and
+// cuts each of their fields; an empty list is read, prose is not.
+TEST(ParseCardAnswer, BoundsWhatOneAnswerBrings) {
+  const auto many = parse_card_answer(card_list(10'000, "Q"));
+  ASSERT_TRUE(many.has_value());
+  EXPECT_EQ(many->drafted, 10'000u);
+  EXPECT_EQ(many->cards.size(), kCardsKeptPerAnswer);
+  EXPECT_TRUE(many->cut);
+  const auto whole = parse_card_answer(card_list(kCardsKeptPerAnswer, std::string(kCardFieldByteLimit, 'q')));
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_FALSE(whole->cut);
+
+  // A card past the kept ones is not looked at.
+  std::string spoiled = card_list(kCardsKeptPerAnswer, "Q");
+  spoiled.insert(spoiled.size() - 2, R"(,{"front":7})");
+  const auto kept = parse_card_answer(spoiled);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->drafted, kCardsKeptPerAnswer + 1);
+  EXPECT_EQ(kept->cards.size(), kCardsKeptPerAnswer);
+
+  // "é" straddles the bound: the cut does not split it.
+  const std::string wide = std::string(kCardFieldByteLimit - 1, 'x') + "\u00e9" + std::string(1'000'000, 'y');
+  const auto cut = parse_card_answer(card_list(3, wide));
+  ASSERT_TRUE(cut.has_value());
+  ASSERT_EQ(cut->cards.size(), 3u);
+  EXPECT_EQ(cut->cards[0].front, std::string(kCardFieldByteLimit - 1, 'x') + "\u2026");
+  EXPECT_EQ(cut->cards[0].back, "A");
+  EXPECT_TRUE(cut->cut);
+
+  EXPECT_FALSE(parse_card_answer(card_list(1, std::string(kCardAnswerByteLimit, 'q'))).has_value());
+  const auto empty = parse_card_answer(R"({"cards":[]})");
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_EQ(empty->drafted, 0u);
+  EXPECT_FALSE(parse_card_answer(R"({"cards":[{"front":"Q","back":"A","card_type":"basic"},)").has_value());
+  EXPECT_FALSE(parse_card_answer("Sorry, no cards.").has_value());
+}
+
 }  // namespace
 }  // namespace travik::ai

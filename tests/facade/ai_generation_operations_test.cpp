@@ -8,6 +8,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "core/ai/card_prompts.h"
 #include "core/ai/store/generation_source.h"
 #include "tests/support/facade_fixture.h"
 #include "tests/support/llm_test_server.h"
@@ -157,12 +158,48 @@ TEST_F(AiGenerationOperationsTest, TheDirectPathDraftsCleanCardsAndAnswersARepea
 }
 
 TEST_F(AiGenerationOperationsTest, AnAnswerWithoutCardsDraftsNothingAndIsNotCached) {
-  server_.enqueue(ScriptedReply::json(200, openai_reply("Sorry, no cards.", "gpt-test", "stop")));
+  server_.enqueue(ScriptedReply::json(200, openai_reply(R"({"cards":[]})", "gpt-test", "stop")));
   auto cards = db_->generate_cards_from_document("doc1", "d1", "local", openai(), FfiAiEffort::Balanced).await();
   ASSERT_TRUE(cards.has_value()) << cards.error().message();
   EXPECT_TRUE(cards->empty());
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cache"), 0);
   EXPECT_EQ(drafts(), 0);
+}
+
+// An answer that cannot be read as cards (prose, broken JSON, or longer
+// than the answer's bound, which is not read to its end) fails as such, and
+// leaves neither drafts nor a cache entry.
+TEST_F(AiGenerationOperationsTest, AnUnreadableAnswerFailsAndLeavesNothing) {
+  const std::string broken = R"({"cards":[{"front":"Q","back":"A","card_type":"basic"},{"front":"Q2","ba)";
+  const std::string oversized = cards_json({{std::string(ai::kCardAnswerByteLimit, 'q'), "A"}});
+  for (const std::string& content : {std::string("Sorry, no cards."), broken, oversized}) {
+    SCOPED_TRACE(content.substr(0, 40));
+    server_.enqueue(ScriptedReply::json(200, openai_reply(content, "gpt-test", "stop")));
+    auto cards = db_->generate_cards_from_document("doc1", "d1", "local", openai(), FfiAiEffort::Balanced).await();
+    ASSERT_FALSE(cards.has_value());
+    EXPECT_NE(cards.error().message().find(kUnreadableCardAnswer), std::string::npos) << cards.error().message();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cache"), 0);
+    EXPECT_EQ(drafts(), 0);
+  }
+}
+
+// 10,000 cards in one answer: the first ones are kept, each field cut at its
+// bound, and the returned cards say how many the answer held.
+TEST_F(AiGenerationOperationsTest, OneAnswerKeepsItsFirstCardsWithBoundedFields) {
+  std::vector<std::pair<std::string, std::string>> flood;
+  for (int i = 0; i < 10'000; ++i) flood.emplace_back("Q" + std::to_string(i), "A");
+  flood[0].second = std::string(1'000'000, 'b');
+  server_.enqueue(ScriptedReply::json(200, openai_reply(cards_json(flood), "gpt-test", "stop")));
+  auto cards = db_->generate_cards_from_document("doc1", "d1", "local", openai(), FfiAiEffort::Balanced).await();
+  ASSERT_TRUE(cards.has_value()) << cards.error().message();
+  ASSERT_EQ(cards->size(), ai::kCardsKeptPerAnswer);
+  EXPECT_EQ(cards->front().drafted_in_answer, 10'000u);
+  EXPECT_EQ(cards->back().front_content, "Q" + std::to_string(ai::kCardsKeptPerAnswer - 1));
+  EXPECT_EQ(drafts(), static_cast<int64_t>(ai::kCardsKeptPerAnswer));
+  EXPECT_LE(count("SELECT MAX(length(CAST(back_content AS BLOB))) FROM ai_pending_cards"),
+            static_cast<int64_t>(ai::kCardFieldByteLimit + 3));
+  // Nor is the answer kept whole in the cache: a repeat asks again.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cache"), 0);
 }
 
 TEST_F(AiGenerationOperationsTest, TheGatewayPlansThenDraftsEachConceptAndDrawsWantedDiagrams) {

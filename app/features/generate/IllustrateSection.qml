@@ -1,5 +1,6 @@
 // The staging area's offer to find a free picture for every selected draft
-// that has none, and, while that runs, its progress with a Stop button.
+// that has none, and, while that runs, its progress with a Stop button;
+// below it, how the last pass failed and why, until dismissed.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -13,8 +14,11 @@ Item {
     readonly property bool running: viewModel.isIllustrating
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
 
+    readonly property real panelHeight: running ? runningPanel.implicitHeight : idlePanel.implicitHeight
+    readonly property string failure: viewModel.illustrateFailure
+
     objectName: "illustrateSection"
-    implicitHeight: running ? runningPanel.implicitHeight : idlePanel.implicitHeight
+    implicitHeight: panelHeight + (failure !== "" ? 8 + failurePanel.implicitHeight : 0)
 
     GlassPanel {
         id: idlePanel
@@ -150,6 +154,45 @@ Item {
                 Layout.fillWidth: true
                 showElapsedAfter: 8
                 startedAt: section.running ? section.progress.startedAt : null
+            }
+        }
+    }
+    Rectangle {
+        id: failurePanel
+        objectName: "illustrateFailure"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        y: section.panelHeight + 8
+        visible: section.failure !== ""
+        implicitHeight: failureRow.implicitHeight + 16
+        radius: 10
+        color: Qt.rgba(TravikColor.danger.r, TravikColor.danger.g, TravikColor.danger.b, 0.15)
+        border.width: 1
+        border.color: Qt.rgba(TravikColor.danger.r, TravikColor.danger.g, TravikColor.danger.b, 0.2)
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: section.failure
+        RowLayout {
+            id: failureRow
+            anchors.fill: parent
+            anchors.margins: 8
+            spacing: 8
+            SymbolIcon { Layout.alignment: Qt.AlignTop; name: "exclamationmark.triangle.fill"; size: 14; color: TravikColor.danger }
+            Text {
+                objectName: "illustrateFailureText"
+                Layout.fillWidth: true
+                text: section.failure
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: TravikFont.footnote
+                color: TravikColor.textPrimary
+            }
+            ToolbarIconButton {
+                objectName: "illustrateFailureDismiss"
+                Layout.alignment: Qt.AlignTop
+                systemImage: "xmark.circle.fill"
+                iconColor: TravikColor.textTertiary
+                Accessible.name: "Dismiss"
+                onClicked: section.viewModel.dismissIllustrateFailure()
             }
         }
     }

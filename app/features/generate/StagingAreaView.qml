@@ -63,12 +63,25 @@ ColumnLayout {
         }
     }
 
+    // What a long answer left out.
+    Text {
+        objectName: "draftNote"
+        Layout.fillWidth: true
+        visible: text !== ""
+        text: area.viewModel.draftNote
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: TravikFont.footnote
+        color: TravikColor.textSecondary
+    }
+
+    // Row by row: a change of one draft redraws its row only.
     Repeater {
-        model: area.viewModel.pendingCards
+        model: area.viewModel.stagedCards
         delegate: StagingCardRow {
-            required property var modelData
+            required property var model
             Layout.fillWidth: true
-            card: modelData
+            card: model
             profile: area.profile
             mediaDir: area.viewModel.mediaDir
             onEditSaved: (id, front, back) => area.viewModel.updatePendingCard(id, front, back, card.selected)

@@ -61,11 +61,18 @@ app::Outcome<UploadFile> read_upload(const QString& path) {
 
 }  // namespace
 
-GenerateViewModel::GenerateViewModel(QObject* parent) : AsyncViewModel(parent) {}
+GenerateViewModel::GenerateViewModel(QObject* parent) : AsyncViewModel(parent) { follow_pending_cards(); }
 
 GenerateViewModel::GenerateViewModel(std::shared_ptr<GenerationCore> core, QThreadPool* pool, Chime chime,
                                      Announce announce, QObject* parent)
-    : AsyncViewModel(parent, pool), core_(std::move(core)), chime_(std::move(chime)), announce_(std::move(announce)) {}
+    : AsyncViewModel(parent, pool), core_(std::move(core)), chime_(std::move(chime)), announce_(std::move(announce)) {
+  follow_pending_cards();
+}
+
+void GenerateViewModel::follow_pending_cards() {
+  staged_ = new StagedCardsModel(this);
+  connect(this, &GenerateViewModel::pendingCardsChanged, staged_, [this] { staged_->sync(pending_); });
+}
 
 void GenerateViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
@@ -137,12 +144,7 @@ QString GenerateViewModel::knowledge_summary() const {
 
 QVariantList GenerateViewModel::pending_cards() const {
   QVariantList out;
-  for (const auto& c : pending_) {
-    out << QVariantMap{{"id", qs(c.id)},          {"deckId", qs(c.deck_id)},         {"documentId", qs(c.document_id)},
-                       {"front", qs(c.front_content)}, {"back", qs(c.back_content)}, {"cardType", qs(c.card_type)},
-                       {"selected", c.selected}, {"imageFile", staged_image_file(c)},
-                       {"frontLine", staged_line(c.front_content)}, {"backLine", staged_line(c.back_content)}};
-  }
+  for (const auto& c : pending_) out << staged_row(c);
   return out;
 }
 
@@ -493,6 +495,7 @@ void GenerateViewModel::start_job(Job job) {
   const auto steps = job == Job::Single ? rules::document_job_steps() : rules::batch_job_steps(count);
   for (const auto& step : steps) generation_steps_ << qs(step);
   generation_started_at_ = QDateTime::currentDateTime();
+  draft_note_.clear();
   set_error({});
   set_generation(QStringLiteral("generating"),
                  job == Job::Single ? QString(rules::kAnalyzingStatus) : qs(rules::batch_status(count)), 0);
@@ -509,11 +512,12 @@ void GenerateViewModel::start_job(Job job) {
         if (job == Job::Single) {
           auto cards = core->generate_cards_from_document(sources.front(), deck_id, user, config, effort);
           if (!cards) return JobOutcome{std::unexpected(cards.error())};
-          return JobOutcome{static_cast<std::uint32_t>(cards->size())};
+          const auto kept = static_cast<std::uint32_t>(cards->size());
+          return JobOutcome{kept, cards->empty() ? kept : std::max(kept, cards->front().drafted_in_answer)};
         }
         auto batch = core->generate_cards_batch(user, sources, deck_id, config, effort);
         if (!batch) return JobOutcome{std::unexpected(batch.error())};
-        return JobOutcome{batch->total};
+        return JobOutcome{batch->total, std::max(batch->total, batch->drafted)};
       },
       [this, token, job, count](JobOutcome& outcome) { finish_drafting(token, job, count, outcome); });
 }
@@ -521,10 +525,15 @@ void GenerateViewModel::start_job(Job job) {
 void GenerateViewModel::finish_drafting(quint64 token, Job job, std::size_t sources, JobOutcome& outcome) {
   if (!job_is_current(token)) return;
   if (!outcome.drafted) {
-    fail_job(job == Job::Single ? rules::kGenerationFailedText : rules::kBatchFailedText);
+    if (outcome.drafted.error().contains(QLatin1String(facade::kUnreadableCardAnswer))) {
+      fail_job(rules::kUnreadableAnswerText);
+    } else {
+      fail_job(job == Job::Single ? rules::kGenerationFailedText : rules::kBatchFailedText);
+    }
     return;
   }
   const std::uint32_t drafted = *outcome.drafted;
+  const QString note = qs(rules::kept_cards_note(drafted, outcome.offered));
   set_generation(QStringLiteral("generating"),
                  job == Job::Single ? QString(rules::kFinalizingStatus) : QString(rules::kBatchFinalizingStatus),
                  job == Job::Single ? 2 : 1);
@@ -533,12 +542,13 @@ void GenerateViewModel::finish_drafting(quint64 token, Job job, std::size_t sour
       [core = core_, user = user_id(), deck_id]() -> app::Outcome<CoreResult<std::vector<facade::FfiPendingCard>>> {
         return core->get_pending_cards(deck_id, user);
       },
-      [this, token, job, sources, drafted](CoreResult<std::vector<facade::FfiPendingCard>>& inbox) {
+      [this, token, job, sources, drafted, note](CoreResult<std::vector<facade::FfiPendingCard>>& inbox) {
         if (!job_is_current(token)) return;
         if (!inbox) {
           fail_job(job == Job::Single ? rules::kGenerationFailedText : rules::kBatchFailedText);
           return;
         }
+        draft_note_ = note;
         pending_ = std::move(*inbox);
         emit pendingCardsChanged();
         loadDocuments();  // the source's drafts awaiting review
@@ -560,6 +570,7 @@ void GenerateViewModel::cancelGeneration() {
   if (!is_generating_) return;
   ++job_token_;
   is_generating_ = false;
+  draft_note_.clear();
   pending_.clear();
   emit pendingCardsChanged();
   set_generation(QStringLiteral("idle"), rules::kCancellingStatus, generation_step_);

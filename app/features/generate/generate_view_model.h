@@ -23,6 +23,7 @@
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "generation_core.h"
+#include "staged_cards_model.h"
 #include "websources/commons_image_service.h"
 #include "websources/video_caption_reader.h"
 #include "websources/web_source_service.h"
@@ -41,6 +42,8 @@ class GenerateViewModel : public app::AsyncViewModel {
   Q_PROPERTY(double knowledgeProgress READ knowledge_progress NOTIFY documentsChanged)
   Q_PROPERTY(QString knowledgeSummary READ knowledge_summary NOTIFY documentsChanged)
   Q_PROPERTY(QVariantList pendingCards READ pending_cards NOTIFY pendingCardsChanged)
+  // The same drafts as a list model that changes row by row, for the list.
+  Q_PROPERTY(travik::features::generate::StagedCardsModel* stagedCards READ staged_cards CONSTANT)
   Q_PROPERTY(int pendingCount READ pending_count NOTIFY pendingCardsChanged)
   Q_PROPERTY(int selectedPendingCount READ selected_pending_count NOTIFY pendingCardsChanged)
   Q_PROPERTY(QVariantList availableDecks READ available_decks NOTIFY decksChanged)
@@ -57,6 +60,9 @@ class GenerateViewModel : public app::AsyncViewModel {
   Q_PROPERTY(QStringList generationSteps READ generation_steps NOTIFY generationChanged)
   Q_PROPERTY(int generationStep READ generation_step NOTIFY generationChanged)
   Q_PROPERTY(QDateTime generationStartedAt READ generation_started_at NOTIFY generationChanged)
+  // What the last job left out of a long answer ("Kept the first 100 of
+  // 10000 drafted cards."), or empty.
+  Q_PROPERTY(QString draftNote READ draft_note NOTIFY generationChanged)
   Q_PROPERTY(QString successMessage READ success_message NOTIFY successChanged)
   // Counts every message set, so a banner dismisses only its own.
   Q_PROPERTY(int successSerial READ success_serial NOTIFY successChanged)
@@ -68,6 +74,9 @@ class GenerateViewModel : public app::AsyncViewModel {
   // skipped and startedAt, with the lines the staging area shows.
   Q_PROPERTY(QVariantMap illustrateProgress READ illustrate_progress NOTIFY illustrateChanged)
   Q_PROPERTY(bool isIllustrating READ is_illustrating NOTIFY illustrateChanged)
+  // How the last pass failed, with the reason, shown beside the pass's
+  // control until the next pass or a dismissal; empty when it did not.
+  Q_PROPERTY(QString illustrateFailure READ illustrate_failure NOTIFY illustrateChanged)
   // Selected drafts without a picture, and the line that offers the pass.
   Q_PROPERTY(int cardsLackingImage READ cards_lacking_image NOTIFY pendingCardsChanged)
   Q_PROPERTY(QString illustrateDescription READ illustrate_description NOTIFY pendingCardsChanged)
@@ -131,6 +140,7 @@ class GenerateViewModel : public app::AsyncViewModel {
   double knowledge_progress() const;
   QString knowledge_summary() const;
   QVariantList pending_cards() const;
+  StagedCardsModel* staged_cards() const { return staged_; }
   int pending_count() const { return static_cast<int>(pending_.size()); }
   int selected_pending_count() const;
   QVariantList available_decks() const;
@@ -154,6 +164,7 @@ class GenerateViewModel : public app::AsyncViewModel {
   QStringList generation_steps() const { return generation_steps_; }
   int generation_step() const { return generation_step_; }
   QDateTime generation_started_at() const { return generation_started_at_; }
+  QString draft_note() const { return draft_note_; }
   QString success_message() const { return success_message_; }
   int success_serial() const { return success_serial_; }
   bool show_discard_confirm() const { return show_discard_confirm_; }
@@ -162,6 +173,7 @@ class GenerateViewModel : public app::AsyncViewModel {
 
   QVariantMap illustrate_progress() const;
   bool is_illustrating() const { return illustrate_.has_value(); }
+  QString illustrate_failure() const { return illustrate_failure_; }
   const std::optional<IllustrateProgress>& illustrate_state() const { return illustrate_; }
   int cards_lacking_image() const;
   QString illustrate_description() const;
@@ -220,6 +232,7 @@ class GenerateViewModel : public app::AsyncViewModel {
   // of each; stopIllustrating() ends it before the next draft.
   Q_INVOKABLE void illustrateSelectedCards();
   Q_INVOKABLE void stopIllustrating();
+  Q_INVOKABLE void dismissIllustrateFailure();
 
   Q_INVOKABLE void clearError() { set_error({}); }
   // Whether a deck is chosen; otherwise `error` says to choose one.
@@ -264,8 +277,10 @@ class GenerateViewModel : public app::AsyncViewModel {
   enum class Job { Single, Batch };
   struct JobOutcome {
     CoreResult<std::uint32_t> drafted;  // cards drafted (batch: the core's total)
+    std::uint32_t offered = 0;          // the cards the answers held, kept or not
   };
 
+  void follow_pending_cards();
   void start_job(Job job);
   void finish_drafting(quint64 token, Job job, std::size_t sources, JobOutcome& outcome);
   void fail_job(const QString& text);
@@ -283,10 +298,6 @@ class GenerateViewModel : public app::AsyncViewModel {
   bool require_core(const QString& missing_text);
   struct IllustratePass;
   void set_up_image_lookup();
-  // The media file a draft shows, front first; "" for none.
-  static QString staged_image_file(const facade::FfiPendingCard& card);
-  // A draft's side as the list shows it: plain text, images left out.
-  static QString staged_line(const std::string& side);
   void illustrate_next(const std::shared_ptr<IllustratePass>& pass, std::size_t index);
   void illustrate_counted(const std::shared_ptr<IllustratePass>& pass, std::size_t index);
   void finish_illustrating(const std::shared_ptr<IllustratePass>& pass);
@@ -301,6 +312,7 @@ class GenerateViewModel : public app::AsyncViewModel {
 
   std::vector<facade::FfiDocument> documents_;
   std::vector<facade::FfiPendingCard> pending_;
+  StagedCardsModel* staged_ = nullptr;  // a child, kept in step with pending_
   std::vector<facade::FfiDeck> decks_;
   QString selected_deck_id_;
   int uploads_in_flight_ = 0;
@@ -324,6 +336,7 @@ class GenerateViewModel : public app::AsyncViewModel {
   QStringList generation_steps_;
   int generation_step_ = 0;
   QDateTime generation_started_at_;
+  QString draft_note_;
   QString success_message_;
   int success_serial_ = 0;
   bool show_discard_confirm_ = false;
@@ -332,6 +345,7 @@ class GenerateViewModel : public app::AsyncViewModel {
   std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTimeUtc(); };
   std::optional<IllustrateProgress> illustrate_;
   std::shared_ptr<IllustratePass> illustrate_pass_;
+  QString illustrate_failure_;
   QString local_ai_topic_;
   int topic_runs_ = 0;
   int local_ai_cards_added_ = 0;

@@ -30,6 +30,7 @@ struct GenerateViewModel::IllustratePass {
   int attached = 0;
   int no_free = 0;
   int failed = 0;
+  std::string reason;  // why the last failed card failed
   bool stopped = false;
 };
 
@@ -43,14 +44,6 @@ void GenerateViewModel::set_up_image_lookup() {
     service->download(candidate, directory, std::move(done));
   };
 }
-
-QString GenerateViewModel::staged_image_file(const facade::FfiPendingCard& card) {
-  auto name = ws::first_media_file_name(card.front_content);
-  if (!name) name = ws::first_media_file_name(card.back_content);
-  return name ? qs(*name) : QString();
-}
-
-QString GenerateViewModel::staged_line(const std::string& side) { return qs(ws::card_line_text(side)); }
 
 QVariantMap GenerateViewModel::illustrate_progress() const {
   if (!illustrate_) return {};
@@ -123,6 +116,7 @@ void GenerateViewModel::attach_web_image(const ws::CommonsImageCandidate& candid
 
 void GenerateViewModel::illustrateSelectedCards() {
   if (illustrate_) return;
+  illustrate_failure_.clear();
   auto pass = std::make_shared<IllustratePass>();
   std::copy_if(pending_.begin(), pending_.end(), std::back_inserter(pass->targets), lacks_image);
   if (pass->targets.empty()) {
@@ -137,6 +131,12 @@ void GenerateViewModel::illustrateSelectedCards() {
 
 void GenerateViewModel::stopIllustrating() {
   if (illustrate_pass_) illustrate_pass_->stopped = true;
+}
+
+void GenerateViewModel::dismissIllustrateFailure() {
+  if (illustrate_failure_.isEmpty()) return;
+  illustrate_failure_.clear();
+  emit illustrateChanged();
 }
 
 void GenerateViewModel::illustrate_next(const std::shared_ptr<IllustratePass>& pass, std::size_t index) {
@@ -154,11 +154,16 @@ void GenerateViewModel::illustrate_next(const std::shared_ptr<IllustratePass>& p
         // No summary: the pass ends with the reason.
         self->illustrate_.reset();
         self->illustrate_pass_.reset();
-        self->set_error(qs(ws::commons_error_text(found.error())));
+        self->illustrate_failure_ = qs(ws::commons_error_text(found.error()));
         emit self->illustrateChanged();
         return;
       }
-      ++(found.error().kind == ws::CommonsImageErrorKind::NoResults ? pass->no_free : pass->failed);
+      if (found.error().kind == ws::CommonsImageErrorKind::NoResults) {
+        ++pass->no_free;
+      } else {
+        ++pass->failed;
+        pass->reason = ws::commons_error_text(found.error());
+      }
       return self->illustrate_counted(pass, index);
     }
     if (pass->stopped) return self->finish_illustrating(pass);
@@ -168,7 +173,12 @@ void GenerateViewModel::illustrate_next(const std::shared_ptr<IllustratePass>& p
     }
     self->attach_web_image(found->front(), qs(pass->targets[index].id), [self, pass, index](const QString& failure) {
       if (!self) return;
-      ++(failure.isEmpty() ? pass->attached : pass->failed);
+      if (failure.isEmpty()) {
+        ++pass->attached;
+      } else {
+        ++pass->failed;
+        pass->reason = failure.toStdString();
+      }
       self->illustrate_counted(pass, index);
     });
   });
@@ -183,10 +193,10 @@ void GenerateViewModel::illustrate_counted(const std::shared_ptr<IllustratePass>
 
 void GenerateViewModel::finish_illustrating(const std::shared_ptr<IllustratePass>& pass) {
   // The outcome is there by the time the progress goes. A pass that ran
-  // through its cards and added nothing failed, and stays on screen as an
-  // error until dismissed.
+  // through its cards and added nothing failed: that shows, with the
+  // reason, beside the pass's control until dismissed or the next pass.
   if (pass->attached == 0 && !pass->stopped && pass->no_free + pass->failed > 0) {
-    set_error(qs(rules::illustrate_failure(pass->no_free, pass->failed)));
+    illustrate_failure_ = qs(rules::illustrate_failure(pass->no_free, pass->failed, pass->reason));
   } else {
     set_success(qs(rules::illustrate_summary(pass->attached, pass->no_free, pass->failed, pass->stopped)));
   }

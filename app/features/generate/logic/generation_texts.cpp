@@ -21,6 +21,11 @@ std::string batch_summary(std::uint32_t total, std::size_t sources) {
   return "Drafted " + plural(total, "card") + " from " + plural(sources, "source") + ".";
 }
 
+std::string kept_cards_note(std::uint32_t kept, std::uint32_t drafted) {
+  if (drafted <= kept) return {};
+  return "Kept the first " + std::to_string(kept) + " of " + std::to_string(drafted) + " drafted cards.";
+}
+
 std::string approved_message(std::int32_t count, const std::string& deck_name) {
   return "Added " + std::to_string(count) + " cards to " + (deck_name.empty() ? std::string("deck") : deck_name);
 }

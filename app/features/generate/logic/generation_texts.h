@@ -15,6 +15,9 @@ inline constexpr char kCancellingStatus[] = "Cancelling\u2026";
 inline constexpr char kGenerationFailedText[] =
     "Card generation failed. Check your AI provider connection and try again.";
 inline constexpr char kBatchFailedText[] = "Batch generation failed. Check your AI provider connection and try again.";
+// A job, single or batch, whose model answer was no card list or too long.
+inline constexpr char kUnreadableAnswerText[] =
+    "The model's answer could not be read as cards. Try again, or choose another model.";
 
 // "Reading your source", "Drafting cards", "Adding to the review list".
 std::vector<std::string> document_job_steps();
@@ -24,6 +27,9 @@ std::vector<std::string> batch_job_steps(std::size_t sources);
 std::string batch_status(std::size_t sources);
 // "Drafted <t> card<s> from <n> source<s>."
 std::string batch_summary(std::uint32_t total, std::size_t sources);
+// "Kept the first <kept> of <drafted> drafted cards.", or "" when nothing
+// was left out.
+std::string kept_cards_note(std::uint32_t kept, std::uint32_t drafted);
 // "Added <count> cards to <deck>" (always "cards"); "deck" when the name is
 // unknown.
 std::string approved_message(std::int32_t count, const std::string& deck_name);

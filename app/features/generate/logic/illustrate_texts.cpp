@@ -13,14 +13,16 @@ std::string illustrate_summary(int attached, int no_free, int failed, bool stopp
   return text + (stopped ? " (stopped early)." : ".");
 }
 
-std::string illustrate_failure(int no_free, int failed) {
+std::string illustrate_failure(int no_free, int failed, const std::string& reason) {
   std::string text = "No images added: ";
   if (no_free > 0) {
     text += std::to_string(no_free) + (no_free == 1 ? " card has" : " cards have") + " no free image";
     if (failed > 0) text += ", ";
   }
   if (failed > 0) text += std::to_string(failed) + " couldn't be downloaded";
-  return text + ".";
+  text += ".";
+  if (failed > 0 && !reason.empty()) text += " " + reason;
+  return text;
 }
 
 std::string illustrate_description(int lacking) {

@@ -12,8 +12,9 @@ inline constexpr char kCardNotStaged[] = "That card is no longer staged.";
 // stopped, "... (stopped early).".
 std::string illustrate_summary(int attached, int no_free, int failed, bool stopped);
 // A pass that ran through its cards and added nothing: "No images added: 13
-// couldn't be downloaded." (with the cards that have no free image first).
-std::string illustrate_failure(int no_free, int failed);
+// couldn't be downloaded." (with the cards that have no free image first),
+// then, when some failed, a space and `reason` (why the last one failed).
+std::string illustrate_failure(int no_free, int failed, const std::string& reason);
 // "Find a free Wikimedia Commons image for <n> selected card(s)", or
 // "Every selected card already has an image" for none.
 std::string illustrate_description(int lacking);

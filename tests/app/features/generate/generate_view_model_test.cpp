@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
 #include <algorithm>
@@ -484,6 +485,48 @@ TEST_F(GenerateViewModelTest, EditsPatchTheirDraftByIdOnly) {
   ASSERT_TRUE(settle());
   ASSERT_EQ(model_.pending_records().size(), 1u);
   EXPECT_EQ(model_.pending_records()[0].id, "c2");
+}
+
+// The list changes row by row: an edit redraws its row, a deletion removes
+// its row, and only a new job's drafts replace the whole list.
+TEST_F(GenerateViewModelTest, TheStagingListChangesOnlyTheRowsThatChanged) {
+  load();
+  core_->jobs.push_back({nullptr, {}, {draft("c1"), draft("c2"), draft("c3")}});
+  model_.generateCards();
+  ASSERT_TRUE(settle());
+  auto* list = model_.staged_cards();
+  ASSERT_EQ(list->rowCount(), 3);
+  const auto roles = list->roleNames();
+  const auto value = [&](int row, const char* role) { return list->data(list->index(row), roles.key(role)); };
+  EXPECT_EQ(value(1, "frontLine").toString(), "front c2");
+  QSignalSpy resets(list, &QAbstractItemModel::modelReset);
+  QSignalSpy changes(list, &QAbstractItemModel::dataChanged);
+  QSignalSpy removals(list, &QAbstractItemModel::rowsRemoved);
+
+  model_.updatePendingCard("c2", "<b>new</b> front", "back c2", false);
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(changes.size(), 1);
+  EXPECT_EQ(changes[0][0].toModelIndex().row(), 1);
+  EXPECT_EQ(changes[0][1].toModelIndex().row(), 1);
+  EXPECT_EQ(value(1, "frontLine").toString(), "new front");
+  EXPECT_FALSE(value(1, "selected").toBool());
+
+  model_.deletePendingCard("c1");
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(removals.size(), 1);
+  EXPECT_EQ(removals[0][1].toInt(), 0);
+  EXPECT_EQ(changes.size(), 1);
+  EXPECT_EQ(resets.size(), 0);
+  ASSERT_EQ(list->rowCount(), 2);
+  EXPECT_EQ(value(0, "id").toString(), "c2");
+  EXPECT_EQ(value(1, "id").toString(), "c3");
+
+  core_->jobs.push_back({nullptr, {}, {draft("n1")}});
+  model_.generateCards();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(resets.size(), 1);
+  ASSERT_EQ(list->rowCount(), 1);
+  EXPECT_EQ(value(0, "id").toString(), "n1");
 }
 
 TEST_F(GenerateViewModelTest, QuickAddNeedsADeckAndAnnouncesTheNewCard) {

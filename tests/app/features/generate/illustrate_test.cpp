@@ -199,20 +199,44 @@ TEST_F(IllustrateTest, APassGivesEachSelectedDraftWithoutAPictureTheFirstFreeHit
   EXPECT_EQ(model_.cards_lacking_image(), 2);
 }
 
-// An unreachable picture host: nothing was added, so the pass failed, and
-// says so as an error that stays until dismissed, never as a success.
-TEST_F(IllustrateTest, APassThatAddedNothingIsAFailure) {
-  stage({draft("a", "Red fox", "A fox"), draft("b", "Volcano", "Lava"), draft("c", "Glacier", "Ice")});
-  model_.illustrateSelectedCards();
-  download_error_ = K::Offline;
-  answer(found({hit("Fox")}));
-  answer(failed(K::NoResults));
-  answer(found({hit("Ice")}));
-  EXPECT_FALSE(model_.is_illustrating());
-  EXPECT_EQ(model_.success_message(), "");
-  EXPECT_EQ(model_.error(), "No images added: 1 card has no free image, 2 couldn't be downloaded.");
-  model_.clearError();
-  EXPECT_EQ(model_.error(), "");
+// An unreachable picture archive: nothing was added, so the pass failed,
+// and says so with the reason beside the pass's control until dismissed or
+// the next pass, never as a success nor as the screen's error at its top.
+TEST_F(IllustrateTest, APassThatAddedNothingIsAFailureWithItsReason) {
+  struct Case {
+    const char* name;
+    std::optional<K> download_error;  // of the picture found for "a"
+    K search_error;                   // of the search for "c"
+    const char* text;
+  };
+  const Case cases[] = {
+      {"archive unreachable", std::nullopt, K::Network,
+       "No images added: 1 card has no free image, 2 couldn't be downloaded. Couldn't reach Wikimedia Commons. "
+       "Check your connection and try again."},
+      {"download refused", K::TooLarge, K::NoResults,
+       "No images added: 2 cards have no free image, 1 couldn't be downloaded. That image is too large to add to a "
+       "card."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    stage({draft("a", "Red fox", "A fox"), draft("b", "Volcano", "Lava"), draft("c", "Glacier", "Ice")});
+    model_.illustrateSelectedCards();
+    if (c.download_error) {
+      download_error_ = *c.download_error;
+      answer(found({hit("Fox")}));
+    } else {
+      answer(failed(K::Network));
+    }
+    answer(failed(K::NoResults));
+    answer(failed(c.search_error));
+    EXPECT_FALSE(model_.is_illustrating());
+    EXPECT_EQ(model_.success_message(), "");
+    EXPECT_EQ(model_.illustrate_failure(), c.text);
+    EXPECT_EQ(model_.error(), "");
+    model_.dismissIllustrateFailure();
+    EXPECT_EQ(model_.illustrate_failure(), "");
+    download_error_.reset();
+  }
 }
 
 TEST_F(IllustrateTest, NothingToIllustrateSaysSo) {
@@ -247,11 +271,13 @@ TEST_F(IllustrateTest, GoingOfflineEndsThePassWithTheReasonAndNoSummary) {
   answer(failed(K::Offline));
   EXPECT_FALSE(model_.is_illustrating());
   EXPECT_EQ(searches_.size(), 2u);
-  EXPECT_EQ(model_.error(), "You're offline. Connect to the internet to find images.");
+  EXPECT_EQ(model_.illustrate_failure(), "You're offline. Connect to the internet to find images.");
+  EXPECT_EQ(model_.error(), "");
   EXPECT_EQ(model_.success_message(), "");
-  // A new pass may start: the guard is gone.
+  // A new pass may start: the guard is gone, and so is the old failure.
   model_.illustrateSelectedCards();
   EXPECT_TRUE(model_.is_illustrating());
+  EXPECT_EQ(model_.illustrate_failure(), "");
   EXPECT_EQ(model_.illustrate_state()->total, 2);
 }
 

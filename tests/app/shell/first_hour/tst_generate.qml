@@ -233,6 +233,17 @@ WholeAppWalk {
         compare(screen.viewModel.documentCount, 1)
         shot("generate-error")
 
+        // An answer that is no card list says so, with "Try Again" at hand.
+        firstHour.queueModelAnswer('{"cards":[{"front":"What is ATP?","back":"Ener', 0)
+        click("generationRetryButton", screen)
+        tryVerify(function() {
+            const text = find("generationErrorText", screen)
+            return text !== null && text.text === "The model's answer could not be read as cards. Try again, or choose another model."
+        }, slow, "the unreadable answer was not said")
+        compare(screen.viewModel.pendingCount, 0)
+        waitFor("generationRetryButton", screen)
+        shot("generate-unreadable-answer")
+
         // Quick add: one card typed straight into the deck.
         screen.reveal(find("quickAddToggle", screen))
         click("quickAddToggle", screen)
@@ -440,6 +451,49 @@ WholeAppWalk {
                                            && c.back.indexOf("Wikimedia Commons \u00b7 CC BY-SA 4.0") > 0)
         compare(illustrated.length, 2, JSON.stringify(cards.slice(-2)))
         verify(illustrated.every(c => c.deck === deckName))
+
+        closeWindow()
+    }
+    // A long answer keeps its first 100 cards and says so above the list.
+    // The picture archive cannot be reached: the pass's failure says so
+    // beside "Illustrate from the web", not at the top of the page.
+    function test_a_long_answer_and_an_unreachable_picture_archive() {
+        openFreshWindow()
+        passFirstRun()
+        firstHour.startModelServer("generate-model")
+        // Nothing listens on port 1 of this machine.
+        firstHour.storeSetting("travik.websources.commonsApi", "http://127.0.0.1:1/w/api.php")
+        compare(firstHour.importFixture("anki/ankihub-small.apkg"), "")
+
+        click("tabButton_trbrain")
+        const tab = waitFor("trBrainScreen")
+        click("underlineTab_generate", waitFor("trBrainTabBar", tab))
+        const screen = waitFor("generateScreen", tab)
+        tryVerify(function() { return screen.viewModel.selectedDeckId !== "" }, slow)
+        drop(waitFor("documentUploadPanel", screen), "docs/simple1.pdf")
+        tryVerify(function() { return screen.viewModel.documentCount === 1 }, slow)
+        const drafted = []
+        for (let i = 1; i <= 150; ++i) drafted.push({ front: "Question " + i + "?", back: "Answer " + i, card_type: "basic" })
+        firstHour.queueModelAnswer(draftsReply(drafted), 0)
+        click("generateButton", screen)
+        const staging = waitFor("stagingArea", screen)
+        compare(screen.viewModel.pendingCount, 100)
+        compare(findAll("stagedCardRow", staging).length, 100)
+        const note = waitFor("draftNote", staging)
+        compare(note.text, "Kept the first 100 of 150 drafted cards.")
+        shotShowing(note, "generate-long-answer")
+        click("illustrateButton", staging)
+        const failure = waitFor("illustrateFailure", staging)
+        compare(find("illustrateFailureText", failure).text,
+                "No images added: 100 couldn't be downloaded. Couldn't reach Wikimedia Commons. Check your connection and try again.")
+        compare(find("generateInlineError", screen), null)
+        // The failure sits right below the pass's control.
+        const control = find("illustrateButton", staging)
+        const gap = failure.mapToItem(null, 0, 0).y - control.mapToItem(null, 0, control.height).y
+        verify(gap >= 0 && gap < 40, "the failure is " + gap + " px from the control")
+        shotShowing(failure, "generate-illustrate-unreachable")
+        click("illustrateFailureDismiss", failure)
+        tryVerify(function() { return find("illustrateFailure", staging) === null }, slow)
 
         closeWindow()
     }

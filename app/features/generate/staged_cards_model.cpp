@@ -1,0 +1,99 @@
+#include "staged_cards_model.h"
+
+#include <algorithm>
+
+#include "core/ai/text_util.h"
+#include "websources/logic/card_images.h"
+
+namespace travik::features::generate {
+namespace {
+
+namespace ws = ::travik::websources;
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The rows' keys, in role order.
+const std::vector<QByteArray>& role_keys() {
+  static const std::vector<QByteArray> keys{"id",       "deckId",   "documentId", "front",     "back",
+                                            "cardType", "selected", "imageFile",  "frontLine", "backLine"};
+  return keys;
+}
+
+QString staged_image_file(const facade::FfiPendingCard& card) {
+  auto name = ws::first_media_file_name(card.front_content);
+  if (!name) name = ws::first_media_file_name(card.back_content);
+  return name ? qs(*name) : QString();
+}
+
+QString staged_line(std::string_view side) {
+  const std::string line = ws::card_line_text(ai::utf8_prefix(side, kStagedSideBytes));
+  return qs(ai::first_code_points(line, kStagedLineCodePoints));
+}
+
+}  // namespace
+
+QVariantMap staged_row(const facade::FfiPendingCard& c) {
+  return {{"id", qs(c.id)},
+          {"deckId", qs(c.deck_id)},
+          {"documentId", qs(c.document_id)},
+          {"front", qs(c.front_content)},
+          {"back", qs(c.back_content)},
+          {"cardType", qs(c.card_type)},
+          {"selected", c.selected},
+          {"imageFile", staged_image_file(c)},
+          {"frontLine", staged_line(c.front_content)},
+          {"backLine", staged_line(c.back_content)}};
+}
+
+int StagedCardsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant StagedCardsModel::data(const QModelIndex& index, int role) const {
+  const auto key = static_cast<std::size_t>(role - Qt::UserRole - 1);
+  if (!index.isValid() || index.row() >= rowCount() || key >= role_keys().size()) return {};
+  return rows_[static_cast<std::size_t>(index.row())].value(QString::fromLatin1(role_keys()[key]));
+}
+
+QHash<int, QByteArray> StagedCardsModel::roleNames() const {
+  QHash<int, QByteArray> names;
+  for (std::size_t i = 0; i < role_keys().size(); ++i) names.insert(Qt::UserRole + 1 + static_cast<int>(i), role_keys()[i]);
+  return names;
+}
+
+bool StagedCardsModel::same_ids(const std::vector<facade::FfiPendingCard>& cards) const {
+  return std::ranges::equal(cards_, cards, {}, &facade::FfiPendingCard::id, &facade::FfiPendingCard::id);
+}
+
+void StagedCardsModel::sync(const std::vector<facade::FfiPendingCard>& cards) {
+  if (cards.size() + 1 == cards_.size()) {
+    // One draft gone: its row goes, the others stay as they are.
+    const auto gone = static_cast<std::size_t>(
+        std::ranges::mismatch(cards, cards_, {}, &facade::FfiPendingCard::id, &facade::FfiPendingCard::id).in2 -
+        cards_.begin());
+    const auto row = static_cast<int>(gone);
+    beginRemoveRows({}, row, row);
+    cards_.erase(cards_.begin() + row);
+    rows_.erase(rows_.begin() + row);
+    endRemoveRows();
+  }
+  if (!same_ids(cards)) return reset(cards);
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    if (cards_[i] == cards[i]) continue;
+    cards_[i] = cards[i];
+    rows_[i] = staged_row(cards[i]);
+    const QModelIndex changed = index(static_cast<int>(i));
+    emit dataChanged(changed, changed);
+  }
+}
+
+void StagedCardsModel::reset(const std::vector<facade::FfiPendingCard>& cards) {
+  beginResetModel();
+  cards_ = cards;
+  rows_.clear();
+  rows_.reserve(cards.size());
+  for (const auto& card : cards) rows_.push_back(staged_row(card));
+  endResetModel();
+}
+
+}  // namespace travik::features::generate

@@ -1,0 +1,49 @@
+// The staging list as the screen shows it: one row per drafted card, with
+// its list lines worked out once. Bringing it in step with the drafts
+// touches only the rows that changed (a deleted draft removes its row), so
+// an edit, a selection or an attached picture redraws one row, not the
+// list.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <vector>
+
+#include "core/facade/ai_types.h"
+
+namespace travik::features::generate {
+
+// A draft as the list shows it: id, deckId, documentId, front, back,
+// cardType, selected, imageFile (the media file it shows, front first, or
+// ""), frontLine and backLine (each side as a few lines of plain text, images
+// left out; read no further than its first kStagedSideBytes and cut to
+// kStagedLineCodePoints).
+QVariantMap staged_row(const facade::FfiPendingCard& card);
+inline constexpr std::size_t kStagedSideBytes = 16 * 1024;
+inline constexpr std::size_t kStagedLineCodePoints = 600;
+
+class StagedCardsModel : public QAbstractListModel {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The generate view model owns the staging list")
+
+ public:
+  using QAbstractListModel::QAbstractListModel;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  // The rows become `cards`, in their order.
+  void sync(const std::vector<facade::FfiPendingCard>& cards);
+
+ private:
+  bool same_ids(const std::vector<facade::FfiPendingCard>& cards) const;
+  void reset(const std::vector<facade::FfiPendingCard>& cards);
+
+  std::vector<facade::FfiPendingCard> cards_;
+  std::vector<QVariantMap> rows_;
+};
+
+}  // namespace travik::features::generate
