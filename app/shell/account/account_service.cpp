@@ -438,9 +438,13 @@ void AccountService::end_session(AuthEvent event, Done done) {
   const std::string uid = session_->user_id.toStdString();
   settings_.setValue(kSignedOutSessionKey, session_fingerprint(*session_));
   sessions_.remove(kSessionSecretKey, [] {});
-  // The session is gone; only now do the user's rows go back to "local".
+  // The session is gone; only now do the user's rows go back to "local"
+  // (a deleted account's for whoever signs in next).
   auto report = std::make_shared<facade::FfiResult<facade::FfiLinkReport>>(facade::FfiLinkReport{});
-  run_on_core([report, uid](facade::TravikDatabase& db) { *report = db.unlink_local_user(uid); },
+  const bool deleted = event == AuthEvent::user_deleted;
+  run_on_core([report, uid, deleted](facade::TravikDatabase& db) {
+                *report = deleted ? db.release_deleted_user(uid) : db.unlink_local_user(uid);
+              },
               [this, report, event, done = std::move(done)] {
                 if (!*report) log_error("[AccountService.signOut] unlink failed: " +
                                         QString::fromStdString(report->error().message()));
