@@ -235,6 +235,8 @@ void AccountService::fresh_access_token(TokenDone done) {
   refresh(std::move(done));
 }
 
+void AccountService::renew_access_token(TokenDone done) { refresh(std::move(done)); }
+
 void AccountService::refresh(TokenDone done) {
   if (!session_ || ending_) return done(std::nullopt);
   refresh_waiters_.push_back(std::move(done));
