@@ -45,6 +45,12 @@ class AccountSession : public QObject {
   // backend cannot be reached. Answers on the main thread.
   using TokenDone = std::function<void(std::optional<QString>)>;
   virtual void fresh_access_token(TokenDone done) = 0;
+  // The backend refused the access token it was given (expired by the
+  // server's clock, which this computer's may trail): a new one through the
+  // refresh token, whatever this computer's clock says, joining a refresh
+  // under way. Nothing when the backend refuses the refresh (the session then
+  // ends: the learner signs in again) or cannot be reached.
+  virtual void renew_access_token(TokenDone done) { fresh_access_token(std::move(done)); }
 
  signals:
   // `has_session` tells whether the event carries a session.

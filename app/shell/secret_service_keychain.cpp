@@ -1,5 +1,11 @@
 #include "app/shell/secret_service_keychain.h"
 
+#include <QDBusConnection>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
 namespace travik::app {
 
 namespace {
@@ -12,6 +18,34 @@ Job* make_job(const QString& item) {
   job->setInsecureFallback(false);
   job->setKey(item);
   return job;
+}
+
+using SecretAttributes = QMap<QString, QString>;
+
+// Whether the Secret Service holds an item of QtKeychain's `service` and
+// `key` in a locked collection (and none unlocked). Without an answer (no
+// Secret Service, another keychain) nothing is known to be locked.
+void ask_whether_locked(const QString& service, const QString& key, QObject* context,
+                        std::function<void(bool locked)> done) {
+  static const bool registered = [] {
+    qDBusRegisterMetaType<SecretAttributes>();
+    qDBusRegisterMetaType<QList<QDBusObjectPath>>();
+    return true;
+  }();
+  (void)registered;
+  QDBusMessage search =
+      QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+                                     QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+  search << QVariant::fromValue(SecretAttributes{{QStringLiteral("user"), key}, {QStringLiteral("server"), service}});
+  auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(search, 5'000), context);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, done = std::move(done)] {
+    watcher->deleteLater();
+    const QDBusMessage reply = watcher->reply();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2) return done(false);
+    const auto unlocked = qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(0));
+    const auto locked = qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1));
+    done(unlocked.isEmpty() && !locked.isEmpty());
+  });
 }
 
 QString write_problem(QKeychain::Job* job) {
@@ -33,12 +67,25 @@ KeychainRead keychain_read_from_job(QKeychain::Error error, const QByteArray& da
   }
 }
 
-void SecretServiceKeychain::read(const QString& item, ReadDone done) {
-  auto* job = make_job<QKeychain::ReadPasswordJob>(item);
-  QObject::connect(job, &QKeychain::Job::finished, &context_, [job, done = std::move(done)] {
-    done(keychain_read_from_job(job->error(), job->binaryData(), job->errorString()));
+void read_keychain_item(const QString& service, const QString& key, QObject* context,
+                        std::function<void(KeychainRead)> done) {
+  auto* job = new QKeychain::ReadPasswordJob(service);  // deletes itself once finished
+  job->setAutoDelete(true);
+  job->setInsecureFallback(false);
+  job->setKey(key);
+  QObject::connect(job, &QKeychain::Job::finished, context, [job, service, key, context, done = std::move(done)] {
+    KeychainRead read = keychain_read_from_job(job->error(), job->binaryData(), job->errorString());
+    if (read.status != KeychainRead::Status::missing) return done(read);
+    ask_whether_locked(service, key, context, [read, done](bool locked) {
+      if (!locked) return done(read);
+      done({KeychainRead::Status::failed, {}, QStringLiteral("the keychain is locked")});
+    });
   });
   job->start();
+}
+
+void SecretServiceKeychain::read(const QString& item, ReadDone done) {
+  read_keychain_item(QString::fromLatin1(kPinKeychainService), item, &context_, std::move(done));
 }
 
 void SecretServiceKeychain::write(const QString& item, const QByteArray& data, WriteDone done) {

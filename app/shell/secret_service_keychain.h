@@ -6,6 +6,8 @@
 #include <QObject>
 #include <qt6keychain/keychain.h>
 
+#include <functional>
+
 #include "app/shell/pin_keychain.h"
 
 namespace travik::app {
@@ -13,6 +15,14 @@ namespace travik::app {
 // What a finished read job means: found only with data, missing only for
 // the keychain's own "no such entry"; everything else failed.
 KeychainRead keychain_read_from_job(QKeychain::Error error, const QByteArray& data, const QString& error_text);
+
+// Reads one item (QtKeychain's service and key) and answers on `context`'s
+// thread unless `context` is gone. QtKeychain reports an item of a locked
+// keychain as missing when the unlock prompt was cancelled or could not be
+// shown, so a "missing" is believed only once the Secret Service, asked,
+// holds no locked item of that service and key; otherwise the read failed.
+void read_keychain_item(const QString& service, const QString& key, QObject* context,
+                        std::function<void(KeychainRead)> done);
 
 class SecretServiceKeychain : public PinKeychain {
  public:

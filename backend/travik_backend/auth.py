@@ -65,7 +65,8 @@ async def _session_tokens(app, conn, session_id, user_row):
     refresh = tokens.random_token()
     await conn.execute("INSERT INTO auth.refresh_tokens (token_hash, session_id) VALUES (%s, %s)",
                        (tokens.digest(refresh), session_id))
-    access, expires_at = tokens.access_token(app["settings"].jwt_secret, user_row[0], session_id, user_row[1])
+    access, expires_at = tokens.access_token(app["settings"].jwt_secret, user_row[0], session_id, user_row[1],
+                                              app["clock"]().timestamp())
     return {"access_token": access, "token_type": "bearer", "expires_in": tokens.ACCESS_SECONDS,
             "expires_at": expires_at, "refresh_token": refresh, "user": user_json(user_row)}
 

@@ -9,7 +9,7 @@ from .bounds import read_json
 from .db import service_transaction
 from .errors import ApiError
 from .identity import claims_of
-from .storage import remove_user_objects
+from .user_rows import remove_synced_rows
 
 MAX_PROVIDER_REPLY = 32 * 1024 * 1024
 PROVIDER_TIMEOUT = aiohttp.ClientTimeout(total=180, sock_read=120)
@@ -27,10 +27,7 @@ async def delete_account(request):
     app = request.app
     claims = await _signed_in(request)
     async with service_transaction(app["pool"]) as conn:
-        await remove_user_objects(app, conn, claims["sub"])
-        for table, column in (("decks", "user_id"), ("cards", "user_id"), ("card_state", "user_id"),
-                              ("sync_tombstones", "user_id"), ("daily_review_marker", "user_id")):
-            await conn.execute(f"DELETE FROM public.{table} WHERE {column} = %s", (claims["sub"],))
+        await remove_synced_rows(app, conn, claims["sub"])
         await conn.execute("DELETE FROM auth.users WHERE id = %s", (claims["sub"],))
     return web.json_response({"ok": True})
 

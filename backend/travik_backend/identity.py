@@ -12,7 +12,7 @@ async def claims_of(app, request):
     token = header[7:].strip() if header[:7].lower() == "bearer " else request.headers.get("apikey", "")
     if not token:
         return {"role": "anon"}
-    claims = read_claims(app["settings"].jwt_secret, token)
+    claims = read_claims(app["settings"].jwt_secret, token, app["clock"]().timestamp())
     if claims is None:
         raise ApiError(401, "invalid_token", "session expired or invalid")
     if claims["role"] == "anon":

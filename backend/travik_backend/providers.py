@@ -18,6 +18,7 @@ from .auth import issue_session, _allowed_redirect, _user, _USER_COLUMNS
 from .bounds import read_json
 from .db import service_transaction
 from .errors import ApiError
+from .user_rows import clear_account
 
 FLOW_SECONDS = 300
 _KEYS_SECONDS = 600
@@ -88,7 +89,7 @@ def _nonce_matches(expected_raw, claimed):
 _OWNER_CONFIRMED = ("link", "provider")
 
 
-async def _provider_user(conn, provider, claims):
+async def _provider_user(app, conn, provider, claims):
     """The account of the provider's subject; made on first sign-in, or the
     account already holding the address when the provider verified it.
 
@@ -98,9 +99,14 @@ async def _provider_user(conn, provider, claims):
     typed at sign-up may be anyone's who typed the address, even once the
     owner opened the confirmation mail that sign-up sent: the owner, vouched
     for by the provider, takes the account over, and that password stops
-    working with every session it opened. The account and its rows stay, so
-    an owner who signed up with a password keeps what they stored (and sets
-    a password again through a reset)."""
+    working with every session it opened. When the owner had confirmed the
+    address, the account and its rows stay, so an owner who signed up with
+    a password keeps what they stored (and sets a password again through a
+    reset). When nobody had (unconfirmed, or confirmed automatically), the
+    account is a stranger's as much as the owner's: the owner gets it as a
+    new account, without the decks, friends, requests, streaks and nudges it
+    held, so that nobody befriended through it keeps reading the owner's
+    counts."""
     subject = str(claims["sub"])
     row = await (await conn.execute(
         f"SELECT {_USER_COLUMNS} FROM auth.users WHERE provider = %s AND provider_subject = %s",
@@ -120,6 +126,9 @@ async def _provider_user(conn, provider, claims):
                 # Another provider's identity holds an address nobody proved:
                 # joining would let that identity in as well.
                 raise _refuse("email_exists", "an account with this e-mail address exists", 422)
+            if confirmed_by not in _OWNER_CONFIRMED:
+                # Anyone could have made it: nothing it holds is the owner's.
+                await clear_account(app, conn, user_id)
             if confirmed_by not in _OWNER_CONFIRMED or (holder == "email" and not password_set_by_owner):
                 await _take_over_for_owner(conn, user_id)
             return await _user(conn, user_id)
@@ -149,7 +158,7 @@ async def id_token_grant(app, body, request):
         if not _nonce_matches(body.get("nonce"), claims.get("nonce")):
             raise _refuse("bad_id_token", "the nonce does not match")
     async with service_transaction(app["pool"]) as conn:
-        return await issue_session(app, conn, await _provider_user(conn, provider, claims))
+        return await issue_session(app, conn, await _provider_user(app, conn, provider, claims))
 
 
 def _challenge_of(verifier):
@@ -204,7 +213,7 @@ async def callback(request):
         raise _refuse("bad_id_token", "the nonce does not match")
     code = tokens.random_token()
     async with service_transaction(app["pool"]) as conn:
-        user = await _provider_user(conn, "apple", claims)
+        user = await _provider_user(app, conn, "apple", claims)
         await conn.execute("UPDATE auth.flow_states SET code_hash = %s, user_id = %s WHERE id = %s",
                            (tokens.digest(code), user[0], flow_id))
     separator = "&" if "?" in redirect_to else "?"

@@ -20,7 +20,7 @@ from .identity import claims_of
 log = logging.getLogger("travik.realtime")
 
 CHANNELS = {
-    "friend_streaks_personal": {"friend_streaks", "friend_requests", "blocks"},
+    "friend_streaks_personal": {"friend_streaks", "friend_requests", "blocks", "daily_review_marker"},
     "nudges_inbox": {"nudges"},
 }
 MAX_FRAME = 64 * 1024

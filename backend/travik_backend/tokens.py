@@ -3,7 +3,6 @@ import base64
 import hashlib
 import hmac
 import secrets
-import time
 
 import jwt
 
@@ -37,8 +36,9 @@ def check_password(password, stored):
     return hmac.compare_digest(actual, expected)
 
 
-def access_token(secret, user_id, session_id, email):
-    now = int(time.time())
+def access_token(secret, user_id, session_id, email, now):
+    """A token valid for ACCESS_SECONDS from `now` (seconds, the server's clock)."""
+    now = int(now)
     claims = {"sub": str(user_id), "role": "authenticated", "aud": "authenticated", "iat": now,
               "exp": now + ACCESS_SECONDS, "session_id": str(session_id), "email": email or ""}
     return jwt.encode(claims, secret, algorithm="HS256"), now + ACCESS_SECONDS
@@ -48,11 +48,15 @@ def anon_key(secret):
     return jwt.encode({"role": "anon", "iss": "travik"}, secret, algorithm="HS256")
 
 
-def read_claims(secret, token):
-    """The claims of a token this server signed, or None."""
+def read_claims(secret, token, now):
+    """The claims of a token this server signed, unexpired at `now` (seconds,
+    the server's clock), or None."""
     try:
-        claims = jwt.decode(token, secret, algorithms=["HS256"], options={"verify_aud": False})
+        claims = jwt.decode(token, secret, algorithms=["HS256"],
+                            options={"verify_aud": False, "verify_exp": False, "verify_iat": False})
     except jwt.PyJWTError:
+        return None
+    if "exp" in claims and (not isinstance(claims["exp"], (int, float)) or claims["exp"] <= now):
         return None
     if claims.get("role") == "authenticated":
         if claims.get("aud") != "authenticated" or "exp" not in claims or "sub" not in claims:

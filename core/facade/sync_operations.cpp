@@ -138,6 +138,12 @@ FfiResult<FfiLinkReport> TravikDatabase::unlink_local_user(const std::string& cl
       [&](store::Connection conn) { return lift_link(sync::identity::unlink_local_user(conn, cloud_uid)); });
 }
 
+FfiResult<FfiLinkReport> TravikDatabase::release_deleted_user(const std::string& cloud_uid) {
+  if (cloud_uid.empty()) return ffi_fail(cloud_uid_empty());
+  return with_store(
+      [&](store::Connection conn) { return lift_link(sync::identity::release_deleted_user(conn, cloud_uid)); });
+}
+
 // ---- listing and marking ----
 
 FfiResult<std::vector<FfiSyncDeck>> TravikDatabase::sync_local_dirty_decks(const std::string& user_id) {

@@ -308,6 +308,9 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // nothing moves.
   FfiResult<FfiLinkReport> link_local_user(const std::string& cloud_uid);
   FfiResult<FfiLinkReport> unlink_local_user(const std::string& cloud_uid);
+  // The deleted account's rows go to "local" for whoever signs in next, as
+  // never sent.
+  FfiResult<FfiLinkReport> release_deleted_user(const std::string& cloud_uid);
   FfiResult<std::vector<FfiSyncDeck>> sync_local_dirty_decks(const std::string& user_id);
   FfiResult<std::vector<FfiSyncCard>> sync_local_dirty_cards(const std::string& user_id);
   FfiResult<std::vector<FfiSyncTombstone>> sync_local_tombstones(const std::string& user_id);

@@ -930,6 +930,47 @@ CREATE TABLE IF NOT EXISTS local_rows_owner (
 );
 )sql";
 
+// A card listed for a push may be on the server before its mark comes back:
+// deleted in between, it is never marked, yet another device's later edit
+// can bring it back. Listing a card notes it here until a pushed (or pulled)
+// version is marked on it, and a deleted card's reviews are set aside when
+// it was pushed once or is noted here.
+constexpr std::string_view kReviewsOfCardsDeletedMidPush = R"sql(
+CREATE TABLE IF NOT EXISTS cards_listed_for_push (
+    card_id TEXT PRIMARY KEY
+);
+
+DROP TRIGGER IF EXISTS cards_set_reviews_aside;
+CREATE TRIGGER cards_set_reviews_aside
+BEFORE DELETE ON cards
+FOR EACH ROW
+WHEN OLD.last_pushed_at IS NOT NULL
+  OR EXISTS (SELECT 1 FROM cards_listed_for_push WHERE card_id = OLD.id)
+BEGIN
+    INSERT OR REPLACE INTO deleted_card_reviews
+        (id, card_id, user_id, rating, ease_factor_before, ease_factor_after, interval_before, interval_after,
+         duration_ms, reviewed_at)
+    SELECT id, card_id, user_id, rating, ease_factor_before, ease_factor_after, interval_before, interval_after,
+           duration_ms, reviewed_at
+    FROM reviews WHERE card_id = OLD.id;
+END;
+
+CREATE TRIGGER IF NOT EXISTS cards_forget_push_listing
+AFTER UPDATE OF last_pushed_at ON cards
+FOR EACH ROW
+WHEN NEW.last_pushed_at IS NOT NULL
+BEGIN
+    DELETE FROM cards_listed_for_push WHERE card_id = NEW.id;
+END;
+
+CREATE TRIGGER IF NOT EXISTS cards_forget_push_listing_at_delete
+AFTER DELETE ON cards
+FOR EACH ROW
+BEGIN
+    DELETE FROM cards_listed_for_push WHERE card_id = OLD.id;
+END;
+)sql";
+
 Migration step(std::string_view identifier, std::string_view sql) {
   Migration migration{0, {}, sql};
   // The identifiers below are fixed; a malformed one would leave version 0,
@@ -975,6 +1016,7 @@ const std::vector<Migration>& embedded_migrations() {
       step("V39__reviews_of_deleted_cards", kReviewsOfDeletedCards),
       step("V40__local_rows_owner", kLocalRowsOwner),
       step("V41__app_lock", kAppLock),
+      step("V42__reviews_of_cards_deleted_mid_push", kReviewsOfCardsDeletedMidPush),
   };
   return migrations;
 }

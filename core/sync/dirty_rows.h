@@ -14,7 +14,8 @@ namespace travik::sync {
 // updated_at as the current canonical time.
 Result<std::vector<SyncDeck>> local_dirty_decks(store::Connection conn, std::string_view user_id);
 
-// The dirty cards of the user's decks.
+// The dirty cards of the user's decks, each noted as listed for a push until
+// a pushed or pulled version is marked on it.
 Result<std::vector<SyncCard>> local_dirty_cards(store::Connection conn, std::string_view user_id);
 
 // The user's deletions not yet pushed.

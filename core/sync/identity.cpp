@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <optional>
 
 #include "core/sync/local_rows_owner.h"
 
@@ -148,17 +149,45 @@ Result<LinkReport> link_local_user(store::Connection conn, std::string_view clou
   });
 }
 
+namespace {
+
+// Moves `cloud_uid`'s rows to "local" inside the caller's transaction and
+// notes `new_owner` as their owner (none: the learner's own).
+Result<LinkReport> move_to_local(store::Connection conn, std::string_view cloud_uid,
+                                 std::optional<std::string_view> new_owner) {
+  auto owner = local_rows_owner(conn);
+  if (!owner) return fail(owner.error());
+  // "local" still holding another account's rows: they go back to it first.
+  if (*owner && **owner != cloud_uid) {
+    if (auto parked = relink_within(conn, kLocalUser, **owner); !parked) return fail(parked.error());
+  }
+  auto report = relink_within(conn, cloud_uid, kLocalUser);
+  if (!report) return fail(report.error());
+  if (auto noted = set_local_rows_owner(conn, new_owner); !noted) return fail(noted.error());
+  return report;
+}
+
+// No server holds the rows of "local" any more: they count as never sent.
+constexpr std::array<std::string_view, 2> kForgetPushes = {
+    "UPDATE decks SET last_pushed_at = NULL WHERE user_id = 'local'",
+    "UPDATE cards SET last_pushed_at = NULL WHERE deck_id IN (SELECT id FROM decks WHERE user_id = 'local')",
+};
+
+}  // namespace
+
 Result<LinkReport> unlink_local_user(store::Connection conn, std::string_view cloud_uid) {
+  return in_transaction(conn, [&] { return move_to_local(conn, cloud_uid, cloud_uid); });
+}
+
+Result<LinkReport> release_deleted_user(store::Connection conn, std::string_view cloud_uid) {
   return in_transaction(conn, [&]() -> Result<LinkReport> {
-    auto owner = local_rows_owner(conn);
-    if (!owner) return fail(owner.error());
-    // "local" still holding another account's rows: they go back to it first.
-    if (*owner && **owner != cloud_uid) {
-      if (auto parked = relink_within(conn, kLocalUser, **owner); !parked) return fail(parked.error());
-    }
-    auto report = relink_within(conn, cloud_uid, kLocalUser);
+    auto report = move_to_local(conn, cloud_uid, std::nullopt);
     if (!report) return fail(report.error());
-    if (auto noted = set_local_rows_owner(conn, cloud_uid); !noted) return fail(noted.error());
+    for (std::string_view sql : kForgetPushes) {
+      auto st = conn.prepare(sql);
+      if (!st) return fail(st.error());
+      if (auto done = st->run(); !done) return fail(done.error());
+    }
     return report;
   });
 }

@@ -20,6 +20,10 @@ Result<LinkReport> link_local_user(store::Connection conn, std::string_view clou
 // cloud user -> "local", at sign-out; remembers the account as the owner of
 // the "local" rows (a previous owner's rows still there go back to it first).
 Result<LinkReport> unlink_local_user(store::Connection conn, std::string_view cloud_uid);
+// cloud user -> "local", once the account is deleted: no account owns the
+// rows any more, so whoever signs in next takes them, and since no server
+// holds them now, each counts as never sent.
+Result<LinkReport> release_deleted_user(store::Connection conn, std::string_view cloud_uid);
 
 // Moves every row of `from` to `to` in one transaction. For the one-row
 // tables the source's row replaces the target's; a tag name both users

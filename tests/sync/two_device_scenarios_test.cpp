@@ -51,6 +51,40 @@ TEST_F(TwoDevicesTest, AnEditOnADeviceWhoseClockIsBehindReplacesThePulledVersion
   EXPECT_EQ(b_.rows("SELECT front_content FROM cards WHERE id = 'K'"), std::vector<std::string>{"hablar"});
 }
 
+// A answers a new card three times and deletes it while its first push is
+// under way: listed and sent, but deleted before its mark, so it is never
+// marked pushed. B pulls it and edits it after the deletion; the edit wins,
+// and on A the card comes back with its three answers.
+TEST_F(TwoDevicesTest, ACardDeletedDuringItsFirstPushKeepsItsReviewsWhenALaterEditBringsItBack) {
+  a_.exec("INSERT INTO decks (id, user_id, name, updated_at) VALUES ('S', 'u1', 'Spanish', ?1)", {clock_.next()});
+  a_.exec("INSERT INTO cards (id, deck_id, front_content, back_content, updated_at) VALUES ('K', 'S', 'hola', 'hi', ?1)",
+          {clock_.next()});
+  for (const char* at : {"2030-01-01T01:00:01.000Z", "2030-01-01T01:00:02.000Z", "2030-01-01T01:00:03.000Z"})
+    ASSERT_TRUE(a_.db().submit_review("K", FfiRating::Good, kUser, at, 4000).has_value());
+  ASSERT_EQ(a_.rows("SELECT id FROM reviews WHERE card_id = 'K'").size(), 3u);
+
+  driver_.step(a_);  // pull
+  driver_.step(a_);  // decks
+  driver_.step(a_, [](Device& a) { ASSERT_TRUE(a.db().delete_card("K").has_value()); });  // cards: listed, sent
+  ASSERT_TRUE(a_.ids("cards").empty());
+  const std::string deleted_at = a_.rows("SELECT deleted_at FROM sync_tombstones WHERE entity_id = 'K'").at(0);
+
+  sync(b_);
+  ASSERT_EQ(b_.ids("cards"), std::vector<std::string>{"K"});
+  b_.exec("UPDATE cards SET front_content = 'hola, edited', updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', ?1, "
+          "'+0.005 seconds') WHERE id = 'K'",
+          {deleted_at});
+  sync(b_);
+  driver_.run(a_);  // the deletion goes, and loses to B's edit
+
+  expect_same_on_both();
+  EXPECT_EQ(a_.rows("SELECT front_content FROM cards WHERE id = 'K'"), std::vector<std::string>{"hola, edited"});
+  auto history = a_.db().get_card_reviews("K");
+  ASSERT_TRUE(history.has_value());
+  EXPECT_EQ(history->size(), 3u);
+  EXPECT_TRUE(a_.rows("SELECT card_id FROM cards_listed_for_push").empty()) << "nothing is left noted";
+}
+
 class TwoDeviceScenarioTest : public TwoDevicesTest {
  protected:
   // Decks D and E and card C in E, synced to both devices.

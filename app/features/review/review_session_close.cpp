@@ -80,6 +80,36 @@ void ReviewSessionViewModel::complete_session() {
       [this](CloseResult& result) { apply_close(result); });
 }
 
+// A session left with "End session" still counts for friends: the day's
+// total, its ratings included, goes as a finished session's does.
+void ReviewSessionViewModel::tell_friends_of_left_session() {
+  if (is_submitting_) {
+    // The last rating is still being stored: the total waits for it.
+    tell_friends_after_rating_ = true;
+    return;
+  }
+  if (close_started_ || life_drain_mode_ || reviewed_count_ == 0 || !core_ || !backend_) return;
+  close_started_ = true;
+  run_action<CloseResult>(
+      [core = core_, user = user_id(), today = rv::review_day(now())]() -> app::Outcome<CloseResult> {
+        CloseResult result;
+        result.user = user;
+        result.day = today;
+        if (const auto total = core->studied_today(user)) result.day_total = *total;
+        return result;
+      },
+      [this](CloseResult& result) { send_day_marker(result); });
+}
+
+void ReviewSessionViewModel::send_day_marker(const CloseResult& result) {
+  // The day's total, not this session's count: a later session of the same
+  // day must add to the friends' count, never replace it.
+  if (backend_ && result.day_total && *result.day_total > 0) {
+    backend_->write_review_marker(QString::fromStdString(result.user), QString::fromStdString(result.day),
+                                  *result.day_total);
+  }
+}
+
 void ReviewSessionViewModel::apply_close(CloseResult& result) {
   if (result.database_open) {
     if (result.bonus_wanted && !result.bonus) {
@@ -96,12 +126,7 @@ void ReviewSessionViewModel::apply_close(CloseResult& result) {
     }
   }
   is_double_gems_ = is_double_gems_active_;
-  // The day's total, not this session's count: a later session of the same
-  // day must add to the friends' count, never replace it.
-  if (backend_ && result.day_total && *result.day_total > 0) {
-    backend_->write_review_marker(QString::fromStdString(result.user), QString::fromStdString(result.day),
-                                  *result.day_total);
-  }
+  send_day_marker(result);
   emit countsChanged();
   // The last rating of a normal session waits for these writes; a life-drain
   // run does not, and a new run may already be storing a rating.

@@ -123,5 +123,6 @@ void ReviewSessionViewModel::leave() {
   stop_drain();
   if (sounds_) sounds_->stop_heartbeat();
   stop_speech();
+  tell_friends_of_left_session();
 }
 }  // namespace travik::features

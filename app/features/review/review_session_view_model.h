@@ -261,6 +261,8 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   void continue_after_card_change();
   void complete_session();
   void apply_close(CloseResult& result);
+  void tell_friends_of_left_session();
+  void send_day_marker(const CloseResult& result);
   void start_drain();
   void stop_drain();
   void drain_tick();
@@ -287,6 +289,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
 
   QString deck_id_;
   bool life_drain_mode_ = false;
+  bool tell_friends_after_rating_ = false;  // left during a rating: the marker follows it
   bool rates_through_screen_ = false;
 
   std::vector<facade::FfiCard> cards_;

@@ -211,6 +211,9 @@ void FriendGraphService::on_change(const QString& channel, const QString& table)
     fetch_incoming_nudges();
   } else if (channel == kStreakChannel && table == "friend_streaks") {
     load_friends();
+    emit friendReviewsChanged();
+  } else if (channel == kStreakChannel && table == "daily_review_marker") {
+    emit friendReviewsChanged();
   } else if (channel == kStreakChannel && table == "friend_requests") {
     in_order({step(&FriendGraphService::load_incoming_requests), step(&FriendGraphService::load_friends)}, {});
   } else if (channel == kStreakChannel && table == "blocks") {

@@ -103,6 +103,8 @@ class FriendGraphService : public QObject {
   void incomingNudgesChanged();
   void recentMilestoneChanged();
   void channelsChanged();
+  // A friend's review counts changed (a review marker or a streak row arrived).
+  void friendReviewsChanged();
 
  private:
   void on_auth_event(app::AccountSession::AuthEvent event);

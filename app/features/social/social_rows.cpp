@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <cmath>
 
+#include "core/packages/deck_names.h"
+
 namespace travik::features::social {
 
 namespace {
@@ -39,6 +41,17 @@ bool read_optional_text(const QJsonObject& object, const QString& key, std::opti
   return true;
 }
 
+// A person's name as the server gave it, without the marks that reorder
+// text or hide (a right-to-left override makes "Bee \u202Eevil" read as
+// "Bee live"); a name left empty is no name.
+bool read_display_name(const QJsonObject& object, std::optional<QString>& out) {
+  if (!read_optional_text(object, "display_name", out)) return false;
+  if (!out) return true;
+  const QString visible = QString::fromStdString(packages::visible_deck_name(out->toStdString()));
+  out = visible.isEmpty() ? std::nullopt : std::optional<QString>(visible);
+  return true;
+}
+
 bool read_whole(const QJsonObject& object, const QString& key, qint64& out) {
   const QJsonValue value = object.value(key);
   if (!value.isDouble()) return false;
@@ -70,7 +83,7 @@ std::optional<QList<ProfileRow>> decode_profile_rows(const QJsonDocument& answer
   if (answer.isNull()) return QList<ProfileRow>{};
   return decode_rows<ProfileRow>(answer, [](const QJsonObject& o) -> std::optional<ProfileRow> {
     ProfileRow row;
-    if (!read_text(o, "id", row.id) || !read_optional_text(o, "display_name", row.display_name)) return std::nullopt;
+    if (!read_text(o, "id", row.id) || !read_display_name(o, row.display_name)) return std::nullopt;
     return row;
   });
 }
@@ -112,7 +125,7 @@ std::optional<QList<SearchResult>> decode_search_results(const QJsonDocument& an
     QString user_id;
     SearchResult result;
     if (!read_text(o, "user_id", user_id) || !read_text(o, "handle", result.handle) ||
-        !read_optional_text(o, "display_name", result.display_name))
+        !read_display_name(o, result.display_name))
       return std::nullopt;
     const auto id = parse_uuid(user_id);
     if (!id) return std::nullopt;

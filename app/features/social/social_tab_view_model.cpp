@@ -40,6 +40,8 @@ void SocialTabViewModel::attach() {
   if (setup_.graph) {
     connect(setup_.graph, &FriendGraphService::friendsChanged, this, &SocialTabViewModel::schedule_rebuild);
     connect(setup_.graph, &FriendGraphService::myHandleChanged, this, &SocialTabViewModel::schedule_rebuild);
+    // Counts change without the friends list: the board asks for them again.
+    connect(setup_.graph, &FriendGraphService::friendReviewsChanged, this, &SocialTabViewModel::refresh);
   }
   if (setup_.stats) {
     connect(setup_.stats, &SocialStatsService::localCountsChanged, this, &SocialTabViewModel::schedule_rebuild);

@@ -7,7 +7,7 @@ using AuthEvent = app::AccountSession::AuthEvent;
 AccountSyncSession::AccountSyncSession(app::AccountSession& account, QObject* parent)
     : SyncSession(parent), account_(&account) {
   connect(&account, &app::AccountSession::authEvent, this, &AccountSyncSession::on_auth_event);
-  if (account.signed_in()) renew([](const QString&) {});
+  if (account.signed_in()) fresh_token([](const QString&) {});
 }
 
 QString AccountSyncSession::user_id() const {
@@ -15,18 +15,27 @@ QString AccountSyncSession::user_id() const {
   return QString::fromStdString(account_->user_id());
 }
 
-void AccountSyncSession::renew(std::function<void(QString token)> done) {
+void AccountSyncSession::take_token(void (app::AccountSession::*ask)(app::AccountSession::TokenDone),
+                                    std::function<void(QString token)> done) {
   if (!account_) return done({});
-  account_->fresh_access_token([this, guard = QPointer<AccountSyncSession>(this), done](std::optional<QString> token) {
+  ((*account_).*ask)([this, guard = QPointer<AccountSyncSession>(this), done](std::optional<QString> token) {
     if (guard) token_ = token.value_or(QString());
     done(token.value_or(QString()));
   });
 }
 
+void AccountSyncSession::fresh_token(std::function<void(QString token)> done) {
+  take_token(&app::AccountSession::fresh_access_token, std::move(done));
+}
+
+void AccountSyncSession::renew(std::function<void(QString token)> done) {
+  take_token(&app::AccountSession::renew_access_token, std::move(done));
+}
+
 void AccountSyncSession::on_auth_event(AuthEvent event, bool has_session) {
   switch (event) {
     case AuthEvent::signed_in:
-      renew([this, guard = QPointer<AccountSyncSession>(this)](const QString& token) {
+      fresh_token([this, guard = QPointer<AccountSyncSession>(this)](const QString& token) {
         if (guard && !token.isEmpty()) emit signedIn();
       });
       return;
@@ -36,11 +45,11 @@ void AccountSyncSession::on_auth_event(AuthEvent event, bool has_session) {
       emit signedOut();
       return;
     case AuthEvent::token_refreshed:
-      if (has_session) renew([](const QString&) {});
+      if (has_session) fresh_token([](const QString&) {});
       emit serverReached();
       return;
     default:
-      if (has_session) renew([](const QString&) {});
+      if (has_session) fresh_token([](const QString&) {});
       return;
   }
 }

@@ -1,7 +1,9 @@
 // The account's session as sync sees it: the signed-in user, the last
-// access token the account handed out, a renewal through the account (which
-// refreshes once the token is near its end), and a sign-in reported only
-// once its first token is here, so the run it starts can authenticate.
+// access token the account handed out, a fresh token through the account
+// (refreshed once near its end by this computer's clock), a renewal through
+// the refresh token when the server refused the token, and a sign-in
+// reported only once its first token is here, so the run it starts can
+// authenticate.
 #pragma once
 
 #include <QPointer>
@@ -19,9 +21,14 @@ class AccountSyncSession final : public SyncSession {
 
   QString user_id() const override;
   QString access_token() const override { return token_; }
+  void fresh_token(std::function<void(QString token)> done) override;
   void renew(std::function<void(QString token)> done) override;
 
  private:
+  // Keeps the token `ask` hands over and passes it on.
+  void take_token(void (app::AccountSession::*ask)(app::AccountSession::TokenDone),
+                  std::function<void(QString token)> done);
+
   void on_auth_event(app::AccountSession::AuthEvent event, bool has_session);
 
   QPointer<app::AccountSession> account_;

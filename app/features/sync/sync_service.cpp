@@ -21,6 +21,8 @@ namespace travik::features::sync {
 namespace {
 
 constexpr qint64 kBackgroundSpacingSecs = 120;
+// Waits before the offline retries: doubling, then every 30 s.
+constexpr int kOfflineRetryMs[] = {5'000, 10'000, 20'000, 30'000};
 
 void real_pause(int ms, std::function<void()> next) { QTimer::singleShot(ms, std::move(next)); }
 
@@ -105,6 +107,8 @@ void SyncService::set_session(SyncSession* session) {
       last_background_attempt_.reset();
       last_cloud_uid_.clear();
       owed_after_offline_ = false;
+      offline_retries_ = 0;
+      ++retry_generation_;
       emit sessionChanged();
     }));
     session_links_.push_back(connect(session, &SyncSession::serverReached, this, &SyncService::server_reachable));
@@ -188,9 +192,16 @@ void SyncService::finish(const SyncProgress& outcome) {
   delete worker_;
   worker_ = nullptr;
   const bool failed = outcome.phase == SyncPhase::failed || outcome.phase == SyncPhase::failedOffline;
-  if (!quiet_run_ || failed) set_progress(outcome);
+  // A quiet run that makes up for one ended offline takes the offline row down.
+  if (!quiet_run_ || failed || progress_.phase == SyncPhase::failedOffline) set_progress(outcome);
   quiet_run_ = false;
   owed_after_offline_ = outcome.phase == SyncPhase::failedOffline;
+  ++retry_generation_;
+  if (owed_after_offline_) {
+    schedule_offline_retry();
+  } else {
+    offline_retries_ = 0;
+  }
   if (outcome.phase == SyncPhase::complete) {
     last_success_at_ = now();
     QSettings(setup_.settings_file, QSettings::IniFormat).setValue(kLastSuccessKey, last_success_at_);
@@ -212,6 +223,19 @@ void SyncService::trigger_background() {
   run(std::nullopt);
 }
 
+void SyncService::schedule_offline_retry() {
+  const int step = std::min<int>(offline_retries_, std::size(kOfflineRetryMs) - 1);
+  ++offline_retries_;
+  const int generation = retry_generation_;
+  auto next = [self = QPointer(this), generation] {
+    if (!self || self->retry_generation_ != generation) return;
+    if (!self->owed_after_offline_ || self->running() || !self->signed_in()) return;
+    self->run(std::nullopt);
+  };
+  if (setup_.wait_to_retry) return setup_.wait_to_retry(kOfflineRetryMs[step], std::move(next));
+  QTimer::singleShot(kOfflineRetryMs[step], this, std::move(next));
+}
+
 void SyncService::server_reachable() {
   if (!owed_after_offline_ || running() || !signed_in()) return;
   // The banner promised this run; it shows its progress like the one that ended offline.
@@ -226,16 +250,18 @@ void SyncService::write_review_marker(const QString& user_id, const QString& day
   if (day_total <= 0 || !signed_in_as(user_id)) return;
   const QString user = session_->user_id();
   const QJsonObject row{{"user_id", user}, {"review_date", day}, {"review_count", day_total}};
-  // A fresh token first, so the upload never has to wait for a renewal.
-  session_->renew([self = QPointer(this), user, row](const QString& token) {
+  // A fresh token first, so the upload rarely has to wait for a renewal.
+  session_->fresh_token([self = QPointer(this), user, row](const QString& token) {
     if (!self || token.isEmpty() || !self->signed_in_as(user)) return;
-    self->send_review_marker(row, token);
+    self->send_review_marker(row, token, false);
   });
 }
 
-void SyncService::send_review_marker(const QJsonObject& row, const QString& token) {
+void SyncService::send_review_marker(const QJsonObject& row, const QString& token, bool renewed) {
+  // The upload runs on this thread, which must not wait for a renewal: a
+  // refused token is renewed here, once, and the marker sent again.
   const SyncTransportHooks hooks{
-      .renew_token = [] { return QString(); },  // renewed just before; a second 401 is a refusal
+      .renew_token = [] { return QString(); },
       .pause = setup_.pause ? setup_.pause : real_pause,
       .log = print_line,
   };
@@ -247,8 +273,14 @@ void SyncService::send_review_marker(const QJsonObject& row, const QString& toke
                 c.insert("daily_review_marker", QJsonArray{row}, "user_id,review_date", std::move(done));
               },
               {}},
-             [this, sent, logger](SyncTransport::Outcome outcome) {
-               if (!outcome && logger) {
+             [this, sent, logger, row, renewed](SyncTransport::Outcome outcome) {
+               const QString user = row.value("user_id").toString();
+               if (!outcome && !renewed && outcome.error().cause && outcome.error().cause->status == 401 &&
+                   signed_in_as(user)) {
+                 session_->renew([self = QPointer(this), row, user](const QString& token) {
+                   if (self && !token.isEmpty() && self->signed_in_as(user)) self->send_review_marker(row, token, true);
+                 });
+               } else if (!outcome && logger) {
                  logger->info("SyncService: daily_review_marker emit failed: " + outcome.error().detail,
                               "writeTodayReviewMarker(reviewCount:)");
                }

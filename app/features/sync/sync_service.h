@@ -5,7 +5,9 @@
 // last success; the daily review marker. Runs happen only for the user
 // signed in now, with a session. A run that ended offline runs again when
 // the server is reachable again (the system reports the network back, or
-// the account reached the server).
+// the account reached the server), and, since neither may be heard (a
+// server restarted, a system without network reports), by itself after 5,
+// 10, 20 and then every 30 s while it keeps ending offline.
 #pragma once
 
 #include <QDateTime>
@@ -42,6 +44,8 @@ struct SyncServiceSetup {
   std::function<QDateTime()> now;           // null: the system clock
   // Waits between attempts; null: real timers. Tests record the pauses.
   std::function<void(int ms, std::function<void()> next)> pause;
+  // Waits before a run ended offline is tried again; null: a real timer.
+  std::function<void(int ms, std::function<void()> next)> wait_to_retry;
 };
 
 class SyncService : public QObject {
@@ -133,7 +137,8 @@ class SyncService : public QObject {
   QString renew_on_main_thread();
   struct SyncTransportHooks transport_hooks();
   QDateTime now() const { return setup_.now ? setup_.now() : QDateTime::currentDateTimeUtc(); }
-  void send_review_marker(const QJsonObject& row, const QString& token);
+  void send_review_marker(const QJsonObject& row, const QString& token, bool renewed);
+  void schedule_offline_retry();
 
   SyncServiceSetup setup_;
   QPointer<SyncSession> session_;
@@ -147,6 +152,10 @@ class SyncService : public QObject {
   std::unique_ptr<SyncServiceActions> slot_actions_;
   std::vector<std::unique_ptr<SyncTransport>> marker_uploads_;
   bool owed_after_offline_ = false;
+  // The offline retries in a row, and the number of the one waiting (an
+  // older wait that ends finds it changed and starts nothing).
+  int offline_retries_ = 0;
+  int retry_generation_ = 0;
 };
 
 }  // namespace travik::features::sync

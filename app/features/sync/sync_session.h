@@ -19,8 +19,12 @@ class SyncSession : public QObject {
   // The signed-in cloud user's id; empty when nobody is signed in.
   virtual QString user_id() const = 0;
   virtual QString access_token() const = 0;
-  // Renews the session (main thread); `done` gets the new token, or an
-  // empty text when the session could not be renewed.
+  // A token good for the next minute by this computer's clock (main thread);
+  // `done` gets it, or an empty text when there is none.
+  virtual void fresh_token(std::function<void(QString token)> done) { done(access_token()); }
+  // Renews the session after the server refused its token (main thread);
+  // `done` gets the new token, or an empty text when the session could not
+  // be renewed.
   virtual void renew(std::function<void(QString token)> done) = 0;
 
  signals:

@@ -235,6 +235,8 @@ void AccountService::fresh_access_token(TokenDone done) {
   refresh(std::move(done));
 }
 
+void AccountService::renew_access_token(TokenDone done) { refresh(std::move(done)); }
+
 void AccountService::refresh(TokenDone done) {
   if (!session_ || ending_) return done(std::nullopt);
   refresh_waiters_.push_back(std::move(done));
@@ -438,9 +440,13 @@ void AccountService::end_session(AuthEvent event, Done done) {
   const std::string uid = session_->user_id.toStdString();
   settings_.setValue(kSignedOutSessionKey, session_fingerprint(*session_));
   sessions_.remove(kSessionSecretKey, [] {});
-  // The session is gone; only now do the user's rows go back to "local".
+  // The session is gone; only now do the user's rows go back to "local"
+  // (a deleted account's for whoever signs in next).
   auto report = std::make_shared<facade::FfiResult<facade::FfiLinkReport>>(facade::FfiLinkReport{});
-  run_on_core([report, uid](facade::TravikDatabase& db) { *report = db.unlink_local_user(uid); },
+  const bool deleted = event == AuthEvent::user_deleted;
+  run_on_core([report, uid, deleted](facade::TravikDatabase& db) {
+                *report = deleted ? db.release_deleted_user(uid) : db.unlink_local_user(uid);
+              },
               [this, report, event, done = std::move(done)] {
                 if (!*report) log_error("[AccountService.signOut] unlink failed: " +
                                         QString::fromStdString(report->error().message()));

@@ -60,6 +60,7 @@ class AccountService : public AccountSession, public AccountActions {
   bool keychain_locked() const override { return keychain_locked_; }
   void read_stored_session() override;
   void fresh_access_token(TokenDone done) override;
+  void renew_access_token(TokenDone done) override;
   // The session could not be stored (no keychain service): it lasts for this run.
   bool session_kept_for_run_only() const override { return kept_for_run_only_; }
 

@@ -31,13 +31,10 @@ QString problem_of(QKeychain::Job* job, bool missing_is_fine) {
 }  // namespace
 
 void KeychainSecretStore::read(const SecretKey& key, ReadDone done) {
-  auto* job = make_job<QKeychain::ReadPasswordJob>(key);
-  QObject::connect(job, &QKeychain::Job::finished, &context_, [job, done = std::move(done)] {
-    KeychainRead read = keychain_read_from_job(job->error(), job->binaryData(), job->errorString());
+  read_keychain_item(service_name(key), key.account, &context_, [done = std::move(done)](KeychainRead read) {
     if (read.status == KeychainRead::Status::found && read.data.isEmpty()) read.status = KeychainRead::Status::missing;
     done(read);
   });
-  job->start();
 }
 
 void KeychainSecretStore::add(const SecretKey& key, const QByteArray& value, WriteDone done) {

@@ -50,7 +50,7 @@ class SchemaTest : public StoreTest {
 TEST_F(SchemaTest, HasExactlyTheTables) {
   const std::set<std::string> expected = {
       "ai_cache", "ai_chats", "ai_chunks", "ai_cost_events", "ai_documents", "ai_messages",
-      "ai_pending_cards", "app_lock", "card_index", "cards", "cards_fts",
+      "ai_pending_cards", "app_lock", "card_index", "cards", "cards_fts", "cards_listed_for_push",
       // FTS5 shadow tables of an external-content table (no _content copy).
       "cards_fts_config", "cards_fts_data", "cards_fts_docsize", "cards_fts_idx",
       "card_answer_totals", "decks", "deleted_card_reviews", "encryption_migration_state", "local_rows_owner",
@@ -137,7 +137,8 @@ TEST_F(SchemaTest, HasExactlyTheTriggers) {
       "decks_bump_updated_at", "decks_stamp_forward",  "decks_record_tombstone", "cards_bump_updated_at",
       "cards_stamp_forward",   "cards_record_tombstone", "cards_fts_ai",          "cards_fts_ad",
       "cards_fts_au",          "cards_drop_answer_totals", "reviews_count_answer", "reviews_uncount_answer",
-      "reviews_recount_answer", "cards_set_reviews_aside", "cards_take_reviews_back"};
+      "reviews_recount_answer", "cards_set_reviews_aside", "cards_take_reviews_back",
+      "cards_forget_push_listing", "cards_forget_push_listing_at_delete"};
   EXPECT_EQ(names_of("trigger"), expected);
 }
 

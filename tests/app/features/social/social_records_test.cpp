@@ -169,6 +169,32 @@ TEST(SocialRows, AnswersReadWholeOrNotAtAll) {
   EXPECT_FALSE(profiles->at(0).display_name);
 }
 
+// Names keep their letters but lose the marks that would reorder or hide
+// them: "Bee <RLO>evil<PDF> end" would read as "Bee live end".
+TEST(SocialRows, NamesLoseTheMarksThatReorderText) {
+  struct Case {
+    const char* name;
+    std::optional<QString> shown;
+  };
+  const Case cases[] = {
+      {"Bee \u202Eevil\u202C end", QString("Bee evil end")},
+      {"\u2067Sam\u2069 \u200Fand\u200E \u061Co", QString("Sam and o")},
+      {"\u202D\u202A", std::nullopt},
+      {"Zo\u00EB", QString::fromUtf8("Zo\xC3\xAB")},
+  };
+  for (const Case& c : cases) {
+    const QByteArray row = QByteArray(R"([{"id":"x","display_name":")") + c.name + R"("}])";
+    const auto profiles = decode_profile_rows(json(row.constData()));
+    ASSERT_TRUE(profiles) << c.name;
+    EXPECT_EQ(profiles->at(0).display_name, c.shown) << c.name;
+    const QByteArray result = QByteArray(R"([{"user_id":"0b7c3c1e-1d0a-4f7e-9a57-3a1c5e2b6d10","handle":"sam","display_name":")") +
+                              c.name + R"("}])";
+    const auto found = decode_search_results(json(result.constData()));
+    ASSERT_TRUE(found) << c.name;
+    EXPECT_EQ(found->at(0).display_name, c.shown) << c.name;
+  }
+}
+
 TEST(SocialRows, FriendCountsGroupByFriendInAnswerOrder) {
   const auto counts = decode_friend_counts(json(
       R"([{"user_id":"0b7c3c1e-1d0a-4f7e-9a57-3a1c5e2b6d10","review_date":"2026-12-17","review_count":3},

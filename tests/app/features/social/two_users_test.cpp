@@ -147,6 +147,28 @@ TEST_F(TwoUsers, DeclineUnfriendAndBlockReachBothSidesLive) {
   EXPECT_EQ(text_of(change([&](auto done) { b->graph->block(b->id(), done); })), "You can't block yourself.");
 }
 
+// B studies twice in a day: each new count reaches A's board live (a
+// stranger hears nothing), with no reload of the tab.
+TEST_F(TwoUsers, AFriendsNewReviewCountsReachTheBoardLive) {
+  auto a = person("ana"), b = person("bo"), c = person("cy");
+  befriend(*a, *b);
+  int a_heard = 0, c_heard = 0;
+  QObject::connect(a->graph.get(), &FriendGraphService::friendReviewsChanged, [&] { ++a_heard; });
+  QObject::connect(c->graph.get(), &FriendGraphService::friendReviewsChanged, [&] { ++c_heard; });
+  const auto mark = [&](int count) {
+    const QJsonObject row{{"user_id", b->account.id}, {"review_date", "2026-12-18"}, {"review_count", count}};
+    ASSERT_TRUE(run([&](auto done) { b->client->insert("daily_review_marker", QJsonArray{row}, "user_id,review_date", done); }));
+  };
+  mark(5);
+  wait_until([&] { return a_heard >= 1; });
+  EXPECT_GE(a_heard, 1);
+  const int after_first = a_heard;
+  mark(6);
+  wait_until([&] { return a_heard > after_first; });
+  EXPECT_GT(a_heard, after_first) << "a changed count is heard too";
+  EXPECT_EQ(c_heard, 0);
+}
+
 TEST_F(TwoUsers, HandleRulesHold) {
   auto a = person("a"), b = person("b");
   const QString taken = "tkn_" + b->account.id.left(6);

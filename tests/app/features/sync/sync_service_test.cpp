@@ -301,6 +301,49 @@ TEST_F(SyncService_, ARunThatEndedOfflineRunsAgainWhenTheServerIsReachable) {
   EXPECT_FALSE(m->service->running());
 }
 
+// Nobody may say the server is back (it restarted, the system has no word
+// of the network): a run that ended offline is tried again by itself, each
+// wait longer than the last, until one gets through; the offline row goes
+// with it.
+TEST_F(SyncService_, ARunThatEndedOfflineIsTriedAgainWithLongerWaitsUntilTheServerIsBack) {
+  const Account a = sign_up();
+  auto session = session_for(a);
+  auto m = machine("a");
+  fill(*m, 2, 3);
+  m->service->set_session(session.get());
+  backend().stop_server();
+  m->sync();
+  ASSERT_EQ(m->service->phase(), "failedOffline");
+  ASSERT_EQ(m->retries.size(), 1u);
+
+  // A retry while the server is still down ends offline and waits longer.
+  const auto end_wait = [&](size_t index) {
+    bool finished = false;
+    auto link = QObject::connect(m->service.get(), &SyncService::runFinished, [&] { finished = true; });
+    m->retries.at(index).next();
+    wait_until([&] { return finished; }, 120'000);
+    QObject::disconnect(link);
+    return finished;
+  };
+  ASSERT_TRUE(end_wait(0)) << "the first wait started no run";
+  EXPECT_EQ(m->service->phase(), "failedOffline");
+  EXPECT_EQ(m->service->row_subtitle(), "We'll back up automatically when you reconnect.");
+  ASSERT_EQ(m->retries.size(), 2u);
+
+  backend().restart();
+  ASSERT_TRUE(end_wait(1)) << "the second wait started no run";
+  EXPECT_EQ(m->service->phase(), "complete") << m->service->message().toStdString();
+  EXPECT_EQ(count("decks"), "2");
+  EXPECT_EQ(count("cards"), "3");
+  EXPECT_EQ(m->retries.size(), 2u) << "nothing is owed any more";
+  std::vector<int> waits;
+  for (const auto& retry : m->retries) waits.push_back(retry.ms);
+  EXPECT_EQ(waits, (std::vector<int>{5'000, 10'000}));
+
+  m->retries.at(0).next();  // a wait that ended long ago starts nothing
+  EXPECT_FALSE(m->service->running());
+}
+
 TEST_F(SyncService_, AnExpiredTokenIsRenewedOnce) {
   const Account a = sign_up();
   auto session = session_for(a);

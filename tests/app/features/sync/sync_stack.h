@@ -26,7 +26,7 @@ using app::test::Account;
 using app::test::BackendStack;
 
 // A session over an account signed in against the local backend; a renewal
-// signs in again with the password.
+// and a fresh token sign in again with the password.
 class TestSession final : public SyncSession {
  public:
   TestSession(BackendStack& stack, Account account) : stack_(stack), account_(std::move(account)) {}
@@ -35,6 +35,11 @@ class TestSession final : public SyncSession {
   QString access_token() const override { return account_.access_token; }
   void renew(std::function<void(QString)> done) override {
     ++renewals;
+    account_ = stack_sign_in(account_.email);
+    done(account_.access_token);
+  }
+  // A fresh token comes after a round trip to the server as well.
+  void fresh_token(std::function<void(QString)> done) override {
     account_ = stack_sign_in(account_.email);
     done(account_.access_token);
   }
@@ -77,6 +82,7 @@ struct Machine {
               if (pauses) pauses->push_back(ms);
               QTimer::singleShot(0, std::move(next));
             },
+        .wait_to_retry = [this](int ms, std::function<void()> next) { retries.push_back({ms, std::move(next)}); },
     };
     media_dir = setup.media_dir;
     db = std::shared_ptr<facade::TravikDatabase>(&device.db(), [](facade::TravikDatabase*) {});
@@ -102,6 +108,14 @@ struct Machine {
     QObject::disconnect(done);
     return phases;
   }
+
+  // The offline retries the service asked for, in order; a test ends a wait
+  // by calling its function.
+  struct Retry {
+    int ms;
+    std::function<void()> next;
+  };
+  std::vector<Retry> retries;
 
   facade::two_devices::Device device;
   std::string db_path;

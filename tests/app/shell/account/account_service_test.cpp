@@ -302,6 +302,40 @@ TEST_F(AccountServiceTest, DeletionRemovesTheAccountAndLeavesTheDecksLocal) {
   EXPECT_EQ(sign_in(*app->service, email).error().message, "Invalid login credentials");
 }
 
+// The decks stay on this computer at deletion, and a sign-up afterwards
+// (with the same address: a new account) takes them, to be sent again since
+// the deleted account's copies are gone.
+TEST_F(AccountServiceTest, ASignUpAfterDeletionAdoptsTheDecksThatStayed) {
+  auto app = instance(store);
+  const QString email = confirmed_account(*app->service);
+  ASSERT_TRUE(sign_in(*app->service, email).has_value());
+  const std::string deleted_uid = app->service->user_id();
+  auto deck = db->create_deck(deleted_uid, "Mine", "");
+  ASSERT_TRUE(deck.has_value());
+  auto sent = db->sync_local_dirty_decks(deleted_uid);
+  ASSERT_TRUE(sent.has_value() && sent->size() == 1u);
+  ASSERT_EQ(db->sync_mark_decks_pushed(*sent).value_or(0), 1u);
+
+  ASSERT_TRUE(wait_for<void>([&](auto done) { app->service->delete_account(done); }).has_value());
+  ASSERT_EQ(decks_of("local").size(), 1u);
+
+  auto again = wait_for<bool>([&](auto done) { app->service->sign_up(email, kPassword, done); });
+  ASSERT_TRUE(again.has_value() && *again);
+  follow_mailed_link(email);
+  QStringList adopted;
+  QObject::connect(&events, &NotificationCenter::posted, [&](const QString& name) { adopted << name; });
+  ASSERT_TRUE(sign_in(*app->service, email).has_value());
+  const std::string uid = app->service->user_id();
+  ASSERT_NE(uid, deleted_uid);
+  wait_until([&] { return adopted.contains(notification_name::localDataAdopted); });
+  EXPECT_EQ(decks_of(uid).size(), 1u) << "the new account has the decks";
+  EXPECT_TRUE(decks_of(deleted_uid).empty());
+  EXPECT_TRUE(decks_of("local").empty());
+  auto dirty = db->sync_local_dirty_decks(uid);
+  ASSERT_TRUE(dirty.has_value());
+  EXPECT_EQ(dirty->size(), 1u) << "the new account's backup sends it";
+}
+
 // A backend without Apple's credentials: Apple is not offered, and a web
 // sign-in asked for anyway opens no browser.
 TEST_F(AccountServiceTest, AppleIsOfferedOnlyWhenTheBackendCanCompleteIt) {

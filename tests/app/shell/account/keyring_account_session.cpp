@@ -4,6 +4,10 @@
 // saving fails and nothing is written anywhere.
 #include <gtest/gtest.h>
 
+#include <QDBusInterface>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusReply>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
@@ -76,6 +80,38 @@ TEST(KeyringAccountSession, TheSessionLivesOnlyInTheKeychain) {
     EXPECT_EQ(load(sessions), std::nullopt);
   }
   EXPECT_FALSE(any_file_holds("secret-refresh")) << "no token in a file of the data or configuration folders";
+}
+
+// Locks the keyring's default collection, as the desktop does after a while
+// or at suspend; answers whether it did.
+bool lock_default_collection() {
+  QDBusInterface service("org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service");
+  const QDBusReply<QDBusObjectPath> alias = service.call("ReadAlias", QStringLiteral("default"));
+  if (!alias.isValid() || alias.value().path() == "/") return false;
+  const QDBusMessage locked =
+      service.call("Lock", QVariant::fromValue(QList<QDBusObjectPath>{alias.value()}));
+  return locked.type() == QDBusMessage::ReplyMessage;
+}
+
+// A locked keyring holding the session, its unlock prompt cancelled (here
+// it cannot be shown at all): the keychain answers "no such item", yet the
+// session is there, so the read fails rather than reading as signed out.
+// The keyring stays locked: this test comes last.
+TEST(KeyringAccountSession, ALockedKeyringWhosePromptIsCancelledIsNoEmptyOne) {
+  if (keyring_absent()) GTEST_SKIP() << "needs the keyring";
+  test::ensure_qt_application();
+  qDBusRegisterMetaType<QList<QDBusObjectPath>>();
+  KeychainSecretStore store;
+  SessionStore sessions(store, [](const QString&) {});
+  ASSERT_EQ(save(sessions), "");
+  ASSERT_TRUE(lock_default_collection());
+
+  std::optional<KeychainRead> read;
+  sessions.load("travik.auth.session", [&](KeychainRead r) { read = r; });
+  test::wait_until([&] { return read.has_value(); }, 30'000);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->status, KeychainRead::Status::failed) << "status " << static_cast<int>(read->status);
+  EXPECT_FALSE(read->problem.isEmpty());
 }
 
 }  // namespace

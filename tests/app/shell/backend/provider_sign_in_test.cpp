@@ -115,6 +115,71 @@ TEST_F(ProviderSignIn, GoogleTokensAreCheckedBeforeAnyoneSignsIn) {
   }
 }
 
+// A squatter makes an account with the owner's address (confirmed by the
+// server alone), befriends a second account of theirs with it and plants a
+// deck. The owner's Google sign-in takes the account over as a new one:
+// the squatter's friend sees nothing of the owner, and the deck is gone.
+TEST_F(ProviderSignIn, ClaimingAnAddressDropsWhatTheUnconfirmedAccountMade) {
+  const Account squatter = sign_up("owner-" + QUuid::createUuid().toString(QUuid::WithoutBraces));
+  const Account second = sign_up();
+  const std::string id = squatter.id.toStdString(), other = second.id.toStdString();
+  auto as_squatter = client(&squatter);
+  ASSERT_TRUE(run([&](auto f) {
+    as_squatter->insert("friend_requests", {QJsonObject{{"from_user", squatter.id}, {"to_user", second.id}}}, "", f);
+  }));
+  auto as_second = client(&second);
+  const std::string request = sql("SELECT id FROM friend_requests WHERE from_user = '" + id + "'");
+  ASSERT_TRUE(run([&](auto f) {
+    as_second->call("accept_friend_request", {{"request_id", QString::fromStdString(request)}}, f);
+  }));
+  ASSERT_TRUE(run([&](auto f) {
+    as_squatter->insert("decks", {QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                              {"user_id", squatter.id}, {"name", "Planted"}}}, "id", f);
+  }));
+  ASSERT_TRUE(run([&](auto f) {
+    as_squatter->insert("nudges", {QJsonObject{{"sender", squatter.id}, {"recipient", second.id}, {"payload_kind", "tap"}}},
+                        "", f);
+  }));
+  sql("UPDATE profiles SET display_name = 'The owner' WHERE id = '" + id + "'");
+  ASSERT_EQ(sql("SELECT count(*) FROM friendships WHERE user_id = '" + id + "' OR friend_id = '" + id + "'"), "2");
+
+  auto anonymous = client();
+  const BackendResult owner = run([&](auto f) {
+    anonymous->auth("token?grant_type=id_token",
+                    {{"provider", "google"}, {"id_token", mint({{"aud", kGoogleClient}, {"email", squatter.email}, {"sub", "owner-1"}})}},
+                    f);
+  });
+  ASSERT_TRUE(owner) << describe(owner);
+  const Account claimed = session_account(object_of(owner), squatter.email);
+  ASSERT_EQ(claimed.id, squatter.id) << "the account is taken over, not duplicated";
+
+  struct Left {
+    const char* what;
+    std::string query;
+  };
+  const Left gone[] = {
+      {"friendships", "SELECT count(*) FROM friendships WHERE user_id = '" + id + "' OR friend_id = '" + id + "'"},
+      {"requests", "SELECT count(*) FROM friend_requests WHERE from_user = '" + id + "' OR to_user = '" + id + "'"},
+      {"streaks", "SELECT count(*) FROM friend_streaks WHERE user_a = '" + id + "' OR user_b = '" + id + "'"},
+      {"nudges", "SELECT count(*) FROM nudges WHERE sender = '" + id + "' OR recipient = '" + id + "'"},
+      {"decks", "SELECT count(*) FROM decks WHERE user_id = '" + id + "'"},
+      {"the display name", "SELECT count(display_name) FROM profiles WHERE id = '" + id + "'"},
+  };
+  for (const Left& left : gone) EXPECT_EQ(sql(left.query), "0") << left.what;
+
+  // The squatter's friend reads none of the owner's counts.
+  auto as_owner = client(&claimed);
+  ASSERT_TRUE(run([&](auto f) {
+    as_owner->insert("daily_review_marker",
+                     {QJsonObject{{"user_id", claimed.id}, {"review_date", QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate)},
+                                  {"review_count", 6}}},
+                     "user_id,review_date", f);
+  }));
+  const QJsonArray seen = rows_of(run([&](auto f) { as_second->call("get_friend_review_counts", {{"days", 7}}, f); }));
+  EXPECT_TRUE(seen.isEmpty()) << QJsonDocument(seen).toJson().toStdString();
+  EXPECT_EQ(sql("SELECT count(*) FROM friendships WHERE user_id = '" + other + "'"), "0");
+}
+
 TEST_F(ProviderSignIn, AppleCodesServeOnceForTheirOwnVerifier) {
   const QString verifier = QString(64, 'v');
   const QString code = web_sign_in(challenge_of(verifier));

@@ -98,6 +98,17 @@ TEST_F(RestAndAccounts, ProfilesInstallsAndReleasesAnswerAsTheAppCallsThem) {
       run([&](auto d) { c->update("profiles", query({{"id", "eq." + a.id}}), {{"birth_year", "nineteen"}}, d); });
   ASSERT_FALSE(bad_year.has_value());
   EXPECT_EQ(bad_year.error().code, "23514");
+  // A name with marks that reorder its letters reads as another name.
+  for (const char* name : {"Bee \u202Eevil\u202C end", "\u2067Sam\u2069", "left\u200Fright", "a\u061Cb"}) {
+    const BackendResult reordered = run([&](auto d) {
+      c->update("profiles", query({{"id", "eq." + a.id}}), {{"display_name", QString::fromUtf8(name)}}, d);
+    });
+    ASSERT_FALSE(reordered.has_value()) << name;
+    EXPECT_EQ(reordered.error().code, "23514") << name;
+  }
+  ASSERT_TRUE(run([&](auto d) {
+    c->update("profiles", query({{"id", "eq." + a.id}}), {{"display_name", QString::fromUtf8("Zo\u00EB \u05E9\u05DC\u05D5\u05DD")}}, d);
+  }));
 
   ASSERT_TRUE(run([&](auto d) { anonymous->call("attribute_creator_install", {{"p_install_id", "install-1"}, {"p_creator_slug", "ana"}}, d); }));
   ASSERT_TRUE(run([&](auto d) { anonymous->call("attribute_creator_install", {{"p_install_id", "install-1"}, {"p_creator_slug", "bo"}}, d); }));

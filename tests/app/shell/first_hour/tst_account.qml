@@ -8,7 +8,8 @@ import QtTest
 // backend's text, the sign-in, the birth year, "Signed in" closing by
 // itself, the deck now the user's; then "Sign Out" behind its
 // confirmation, and the deck local again; a password-reset request; signed
-// in once more, the account deleted behind its confirmation.
+// in once more, the account deleted behind its confirmation; a sign-up
+// with the same address afterwards, and the deck is the new account's.
 WholeAppWalk {
     id: walk
     name: "Account"
@@ -147,5 +148,38 @@ WholeAppWalk {
         tryVerify(function() { return firstHour.deckCount("local") === 1 }, slow, "the deck stays on this computer")
         waitFor("signInToBackUpRow")
         shot("account-14-deleted")
+
+        // A sign-up with the same address afterwards (a new account): the
+        // deck that stayed is its own, not the deleted account's.
+        click("signInToBackUpRow")
+        waitFor("signInPanel")
+        waitFor("signInModeSwitch").activated(1)  // "Sign up"
+        tryCompare(find("signInModeSwitch"), "currentIndex", 1)
+        fill("emailField", walk.email)
+        fill("passwordField", walk.password)
+        click("signInSubmitButton")
+        tryVerify(function() { return statusText().indexOf("We sent a confirmation link to " + walk.email) === 0 }, slow)
+        verify(firstHour.followMailedLink(walk.email))
+        click("useDifferentEmailButton")
+        waitFor("signInModeSwitch").activated(0)  // "Sign in"
+        tryCompare(find("signInModeSwitch"), "currentIndex", 0)
+        fill("emailField", walk.email)
+        fill("passwordField", walk.password)
+        click("signInSubmitButton")
+        tryVerify(function() { return firstHour.accountUserId() !== "local" }, slow)
+        tryVerify(function() { return shown(find("birthYearStep")) || find("signInPanel") === null }, slow)
+        if (find("signInPanel") !== null) {
+            const years = waitFor("birthYearMenu")
+            years.currentIndex = 30
+            years.activated(30)
+            click("birthYearContinueButton")
+        }
+        tryVerify(function() { return find("signInPanel") === null }, slow, "the panel closes itself")
+        const newUid = firstHour.accountUserId()
+        verify(newUid !== uid, "a new account")
+        tryVerify(function() { return firstHour.deckCount(newUid) === 1 && firstHour.deckCount("local") === 0 }, slow,
+                  "the deck that stayed is the new account's")
+        compare(firstHour.deckCount(uid), 0)
+        shot("account-15-signed-up-again")
     }
 }

@@ -195,6 +195,21 @@ TEST_F(ReviewSessionTest, FriendsHearTheDaysTotalNotTheSessionsCount) {
   EXPECT_EQ(backend.markers, expected);
 }
 
+// "End session" after two of three cards: friends still hear the day's
+// total with both ratings, once.
+TEST_F(ReviewSessionTest, ASessionLeftBeforeItsEndStillTellsFriendsTheDaysTotal) {
+  core->studied_earlier_today = 4;
+  auto& model = loaded(cards(3));
+  answer("good");
+  answer("again");
+  ASSERT_FALSE(model.is_session_complete());
+  model.leave();
+  model.leave();
+  const std::vector<QString> expected{"local " + clock_now.toLocalTime().date().toString(Qt::ISODate) + " 6"};
+  ASSERT_TRUE(wait_until([&] { return !backend.markers.empty(); }));
+  EXPECT_EQ(backend.markers, expected);
+}
+
 TEST_F(ReviewSessionTest, AnswerTimesStayWithinTheStoredRange) {
   auto& model = loaded(cards(3));
   clock_now = clock_now.addSecs(-30);  // the clock was set back

@@ -156,7 +156,11 @@ Item {
             socialTest.friendWith("dan_tab", [1])
             tryCompare(tab.graph.friends, "length", 3, 15000)
             tab.viewModel.refresh()
-            tryVerify(function() { const r = rowOf("cat_tab"); return r && r.totalReviews === 8 }, 15000)
+            // Friends' counts also arrive live, one friend at a time: both are in.
+            tryVerify(function() {
+                const r = rowOf("cat_tab"), d = rowOf("dan_tab")
+                return r && r.totalReviews === 8 && d && d.totalReviews === 1
+            }, 15000)
             compare(tab.viewModel.rows[0].isLocalUser, true)
             compare(tab.viewModel.rows[1].handle, "cat_tab")
             compare(rowOf("dan_tab").rank, 3)
