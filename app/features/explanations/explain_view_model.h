@@ -130,12 +130,13 @@ class ExplainViewModel : public app::AsyncViewModel {
   void ask(QString question);
   // Stops every follow-up still out; their replies show nowhere.
   void cancel_follow_ups();
-  void cancel_on_worker(const std::string& token);
+  // At once, on the main thread: a cancel never queues behind the stream it
+  // stops.
+  void cancel_stream(const std::string& token);
   void log_info(const QString& message, const char* context) const;
 
   QPointer<app::AppServices> services_;
   std::shared_ptr<explanations::CardExplainer> explainer_;
-  QThreadPool* pool_ = nullptr;
   QString card_id_;
   QString deck_id_;
   QString streaming_text_;

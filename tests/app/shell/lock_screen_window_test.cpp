@@ -71,6 +71,7 @@ class LockScreenWindow : public ::testing::Test {
     app_ = std::make_unique<TravikApp>(paths, UiScreenRequest{}, std::move(keychain), nullptr, std::move(clock));
     app_->lock()->use_biometrics(biometrics_);
     app_->run_startup();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !app_->app_state()->is_loading(); }, 30000));
 
     register_shell_module(engine_);
     ui::register_design_system(engine_, paths.settings_file);

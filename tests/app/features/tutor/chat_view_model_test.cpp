@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 
+#include "app/shell/frame/work_pools.h"
 #include "app/features/tutor/facade_tutor_chat_core.h"
 #include "app/shell/ai/ai_effort.h"
 #include "tests/app/features/tutor/fake_gate.h"
@@ -95,7 +96,7 @@ class ChatViewModelTest : public ::testing::Test {
   }
 
   app::test::DocumentedSettingsFile settings_;
-  QThreadPool pool_;
+  travik::app::WaitingPool pool_;
   std::shared_ptr<FakeChatCore> core_ = std::make_shared<FakeChatCore>();
   ChatViewModel model_{core_, &pool_};
 };
@@ -287,7 +288,7 @@ class ChatOverFacadeTest : public travik::testing::FacadeTest {
 
   app::test::DocumentedSettingsFile settings_;
   travik::testing::LlmTestServer server_;
-  QThreadPool pool_;
+  travik::app::WaitingPool pool_;
   std::unique_ptr<ChatViewModel> model_;
 };
 
