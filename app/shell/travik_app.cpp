@@ -77,7 +77,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       config_(load_backend_config(paths_.config_file)),
       state_(launch),
       opened_copies_(paths_.temp_dir),
-      core_(settings_, pools_.waiting()),
+      core_(settings_),
       pin_keychain_(pin_keychain ? std::move(pin_keychain) : std::make_unique<SecretServiceKeychain>()),
       lock_clock_(lock_clock ? std::move(lock_clock) : std::make_unique<SystemLockClock>()),
       biometrics_(std::make_unique<FprintdBiometrics>(QDBusConnection::systemBus())),

@@ -1,8 +1,8 @@
 #include "app/shell/travik_core.h"
 
 #include <QStringList>
-#include <QThreadPool>
 #include <cstdio>
+#include <thread>
 
 #include "app/shell/revocation_cache.h"
 
@@ -56,9 +56,9 @@ void TravikCore::refresh_revocations(const QString& list_url, std::function<void
     return;
   }
   ++*fetches_in_flight_;
-  pool_->start([db = db_, url = list_url.toStdString(), in_flight = fetches_in_flight_,
-                cached = cached_revocation_list(settings_), version = cached_revocation_version(settings_),
-                post = post_.poster(), this, done = std::move(done)]() mutable {
+  std::thread([db = db_, url = list_url.toStdString(), in_flight = fetches_in_flight_,
+               cached = cached_revocation_list(settings_), version = cached_revocation_version(settings_),
+               post = post_.poster(), this, done = std::move(done)]() mutable {
     facade::FfiRevocationResult result = db->plugin_check_revocations(url, cached, version);
     // The post is dropped once this holder is gone, so `this` is alive
     // whenever the stores below run.
@@ -67,7 +67,7 @@ void TravikCore::refresh_revocations(const QString& list_url, std::function<void
       if (done) done();
     });
     --*in_flight;
-  });
+  }).detach();
 }
 
 }  // namespace travik::app

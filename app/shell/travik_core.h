@@ -9,7 +9,6 @@
 
 #include <QSettings>
 #include <QString>
-#include <QThreadPool>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -42,8 +41,8 @@ class TravikCore {
   };
 
   // `settings` holds the trusted keys and the cached revocation list and
-  // must outlive this object; the revocation fetches run on `pool`.
-  TravikCore(QSettings& settings, QThreadPool* pool) : settings_(settings), pool_(pool) {}
+  // must outlive this object.
+  explicit TravikCore(QSettings& settings) : settings_(settings) {}
 
   OpenSettings open_settings() const;
   // Opens the database and loads the enabled plugins into its registry,
@@ -60,9 +59,10 @@ class TravikCore {
   // The message of the last failed open; empty after a successful one.
   const QString& initialization_error() const { return initialization_error_; }
 
-  // Fetches and applies the published list on a worker thread (the fetch
-  // may wait on the network) and stores an applied list back on the main
-  // thread, then runs `done` there. Does nothing without a database or a
+  // Fetches and applies the published list on a thread of its own, which
+  // nobody joins: the fetch may wait on the network, and quitting never
+  // waits for it (process_exit.h). An applied list is stored back on the
+  // main thread, then `done` runs there. Does nothing without a database or a
   // list URL; failures are only printed.
   void refresh_revocations(const QString& list_url, std::function<void()> done = {});
 
@@ -72,7 +72,6 @@ class TravikCore {
 
  private:
   QSettings& settings_;
-  QThreadPool* pool_;
   std::shared_ptr<facade::TravikDatabase> db_;
   QString initialization_error_;
   MainThreadPost post_;

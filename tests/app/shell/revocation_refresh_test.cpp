@@ -7,10 +7,8 @@
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <limits>
 
-#include "app/shell/frame/work_pools.h"
 #include "app/shell/revocation_cache.h"
 #include "app/shell/travik_core.h"
 #include "tests/app/shell/qt_application.h"
@@ -95,13 +93,12 @@ TEST_F(SettingsFixture, AVersionBeyondTheSignedRangeSurvivesARoundTrip) {
 struct RefreshFixture : SettingsFixture {
   testing::PublisherKey publisher;
   testing::LlmTestServer server;
-  travik::app::WaitingPool pool;
   std::unique_ptr<TravikCore> core;
 
   void SetUp() override {
     SettingsFixture::SetUp();
     settings->setValue(kTrustedPublisherKeysKey, QStringList{QString::fromStdString(publisher.public_b64())});
-    core = std::make_unique<TravikCore>(*settings, &pool);
+    core = std::make_unique<TravikCore>(*settings);
     core->adopt(TravikCore::open(dir.filePath("travik.db"), dir.filePath("media"), core->open_settings()));
     ASSERT_NE(core->db(), nullptr) << core->initialization_error().toStdString();
   }
@@ -145,7 +142,7 @@ TEST_F(RefreshFixture, AListSignedByAStrangerIsNotStored) {
 }
 
 TEST_F(RefreshFixture, NothingHappensWithoutADatabaseOrAListUrl) {
-  TravikCore closed(*settings, &pool);
+  TravikCore closed(*settings);
   bool done = false;
   closed.refresh_revocations(list_url(), [&done] { done = true; });
   core->refresh_revocations(QString(), [&done] { done = true; });
