@@ -58,7 +58,7 @@ class ExplainViewModel : public app::AsyncViewModel {
   Q_ENUM(Phase)
 
   explicit ExplainViewModel(QObject* parent = nullptr);
-  // For tests. `explainer` must not be null; `pool` (null: Qt's shared pool)
+  // For tests. `explainer` must not be null; `pool` (null: the services' pool, or one of its own)
   // must outlive the model's work.
   ExplainViewModel(std::shared_ptr<explanations::CardExplainer> explainer, QThreadPool* pool,
                    QObject* parent = nullptr);

@@ -15,7 +15,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 
 #include "app/features/feature_registry.h"
 #include "app/shell/shell_module.h"
@@ -31,13 +30,6 @@
 
 namespace travik::app {
 namespace {
-
-// The test's application object lives until the process ends, so nothing
-// joins Qt's shared pool before the libraries unload: the deck import that
-// the unlock starts must be waited for here, before the folder goes.
-struct SharedPoolJoin {
-  ~SharedPoolJoin() { QThreadPool::globalInstance()->waitForDone(); }
-};
 
 class LockScreenWindow : public ::testing::Test {
  protected:
@@ -136,7 +128,7 @@ class LockScreenWindow : public ::testing::Test {
   QTemporaryDir dir_;
   travik::testing::ScopedDataHome data_home_;  // the widget folder: private to the test
   test::ManualLockClock* clock_ = nullptr;
-  SharedPoolJoin pool_join_;
+  // Its pools wait for the deck import the unlock starts, before the folder goes.
   std::unique_ptr<TravikApp> app_;
   QQmlApplicationEngine engine_;
   QQuickWindow* window_ = nullptr;

@@ -50,6 +50,13 @@ struct AppFixture : ::testing::Test {
     app.retryDatabaseOpen();
     ASSERT_TRUE(test::wait_until([&] { return !app.app_state()->is_loading(); }));
   }
+  // A database file SQLite refuses to open.
+  void write_unreadable_database() {
+    QDir().mkpath(paths.data_dir);
+    QFile garbage(paths.data_dir + "/travik.db");
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+  }
   // A configuration file naming `backend` as the online service.
   void configure_backend(const testing::LlmTestServer& backend) {
     QDir().mkpath(root.filePath("config"));
@@ -109,11 +116,7 @@ TEST_F(AppFixture, BlockedMediaFolderShowsTheErrorWithoutADatabase) {
 }
 
 TEST_F(AppFixture, RejectedDatabaseFileCanBeRetriedOnceRemoved) {
-  QDir().mkpath(paths.data_dir);
-  QFile garbage(paths.data_dir + "/travik.db");
-  ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
-  garbage.write(QByteArray(4096, 'x'));
-  garbage.close();
+  write_unreadable_database();
   auto app = make();
   start(*app);
   EXPECT_TRUE(app->app_state()->error().startsWith("Database failed to open: ")) << app->app_state()->error().toStdString();
@@ -293,11 +296,7 @@ TEST_F(AppFixture, RetryAfterAFailedOpenRefreshesTheRevocationListToo) {
   configure_backend(backend);
   QSettings(paths.settings_file, QSettings::IniFormat)
       .setValue(kTrustedPublisherKeysKey, QString::fromStdString(publisher.public_b64()));
-  QDir().mkpath(paths.data_dir);
-  QFile garbage(paths.data_dir + "/travik.db");
-  ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
-  garbage.write(QByteArray(4096, 'x'));
-  garbage.close();
+  write_unreadable_database();
 
   auto app = make();
   start(*app);

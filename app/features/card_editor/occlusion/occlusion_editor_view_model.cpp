@@ -185,17 +185,20 @@ void OcclusionEditorViewModel::stageImage(const QUrl& file) {
   };
   run_action<Staged>(
       [store = store_, path = file.toLocalFile()]() -> app::Outcome<Staged> {
+        const auto refused = [](const QString& text) { return app::Outcome<Staged>(std::unexpected(text)); };
+        const QString too_large = QStringLiteral("That image is too large (at most 30 MB).");
         QFile input(path);
-        if (!input.open(QIODevice::ReadOnly)) return std::unexpected("Could not open the image: " + input.errorString());
-        if (input.size() > kMaxImageBytes) return std::unexpected(QStringLiteral("That image is too large (at most 30 MB)."));
+        if (!input.open(QIODevice::ReadOnly)) return refused("Could not open the image: " + input.errorString());
+        if (input.size() > kMaxImageBytes) return refused(too_large);
         auto bytes = std::make_shared<QByteArray>(input.read(kMaxImageBytes + 1));
-        if (bytes->size() > kMaxImageBytes) return std::unexpected(QStringLiteral("That image is too large (at most 30 MB)."));
+        if (bytes->size() > kMaxImageBytes) return refused(too_large);
         QBuffer buffer(bytes.get());
         QImageReader reader(&buffer);
         const QString extension = extension_for_format(reader.format().toLower());
-        if (extension.isEmpty()) return std::unexpected(QStringLiteral("Choose a PNG, JPEG, GIF, WebP, TIFF or BMP image."));
+        if (extension.isEmpty()) return refused(QStringLiteral("Choose a PNG, JPEG, GIF, WebP, TIFF or BMP image."));
         const QSize size = reader.size().isValid() ? reader.size() : reader.read().size();
-        if (size.width() <= 0 || size.height() <= 0) return std::unexpected(QStringLiteral("Could not read the image dimensions."));
+        if (size.width() <= 0 || size.height() <= 0)
+          return refused(QStringLiteral("Could not read the image dimensions."));
         const std::vector<unsigned char> data(bytes->begin(), bytes->end());
         auto src = store->store_media(data, extension.toStdString());
         if (!src) return std::unexpected("Could not save the image: " + QString::fromStdString(src.error()));
