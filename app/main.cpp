@@ -79,9 +79,9 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start, const tr
 
   QObject::connect(&application, &QGuiApplication::applicationStateChanged, &app,
                    [&app](Qt::ApplicationState state) { app.handleActiveChanged(state == Qt::ApplicationActive); });
-  // The start-up task opens the database on this thread; it runs once the
-  // loading screen is on screen (or after a short wait, should the window
-  // never present a frame, as when it starts hidden).
+  // The start-up task opens the database on a worker behind the loading
+  // screen; it starts once that screen is on screen (or after a short wait,
+  // should the window never present a frame, as when it starts hidden).
   auto started = std::make_shared<bool>(false);
   auto start = [&app, items, started] {
     if (*started) return;

@@ -30,8 +30,8 @@ bool four_ascii_digits(const QString& pin) {
 }  // namespace
 
 LockScreenViewModel::LockScreenViewModel(PinKeychain& keychain, QSettings& settings, DatabaseSource database,
-                                         const LockClock& clock, Log log, QObject* parent)
-    : AsyncViewModel(parent),
+                                         const LockClock& clock, Log log, QObject* parent, QThreadPool* pool)
+    : AsyncViewModel(parent, pool),
       keychain_(keychain),
       settings_(settings),
       database_(std::move(database)),

@@ -90,9 +90,10 @@ class LockScreenViewModel : public AsyncViewModel {
 
   // `keychain`, `settings` and `clock` must outlive the model. The model
   // reads the database's state and the keychain right away; the
-  // application asks again once it has opened the database.
+  // application asks again once it has opened the database. Its core
+  // calls run on `pool` (see AsyncViewModel).
   LockScreenViewModel(PinKeychain& keychain, QSettings& settings, DatabaseSource database, const LockClock& clock,
-                      Log log = {}, QObject* parent = nullptr);
+                      Log log = {}, QObject* parent = nullptr, QThreadPool* pool = nullptr);
   // Ends a biometric check still waiting.
   ~LockScreenViewModel() override;
 

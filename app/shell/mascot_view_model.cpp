@@ -10,8 +10,10 @@ namespace travik::app {
 MascotViewModel::MascotViewModel(QObject* parent)
     : QObject(parent), clock_([] { return QDateTime::currentDateTime(); }) {}
 
-void MascotViewModel::connect_core(DatabaseSource database, ErrorLog log_error, QString app_version) {
+void MascotViewModel::connect_core(DatabaseSource database, ErrorLog log_error, QString app_version,
+                                   QThreadPool* pool) {
   database_ = std::move(database);
+  pool_ = pool;
   log_error_ = std::move(log_error);
   app_version_ = std::move(app_version);
 }
@@ -46,7 +48,7 @@ void MascotViewModel::apply_state(const facade::FfiMascotState& state) {
 void MascotViewModel::refresh(const QString& context) {
   const QDateTime now = clock_();
   const int hour = now.time().hour();
-  auto db = database_ ? database_() : nullptr;
+  auto db = database_ && pool_ ? database_() : nullptr;
   if (!db) {
     ++refresh_generation_;  // an answer still on its way is older than this
     apply_fallback(hour);
@@ -60,7 +62,7 @@ void MascotViewModel::refresh(const QString& context) {
   request.app_version = app_version_.toStdString();
   const uint64_t generation = ++refresh_generation_;
   auto post = main_thread_.poster();
-  QThreadPool::globalInstance()->start([db, request, generation, post, this] {
+  pool_->start([db, request, generation, post, this] {
     auto state = db->get_mascot_state_v2(request);
     // Runs only while this model exists (MainThreadPost drops it otherwise).
     post([this, state = std::move(state), generation, hour = request.hour] {
@@ -76,7 +78,7 @@ void MascotViewModel::refresh(const QString& context) {
 }
 
 void MascotViewModel::loadEquippedAccessories() {
-  auto db = database_ ? database_() : nullptr;
+  auto db = database_ && pool_ ? database_() : nullptr;
   const uint64_t generation = ++items_generation_;
   if (!db) {
     equipped_accessories_.clear();
@@ -84,7 +86,7 @@ void MascotViewModel::loadEquippedAccessories() {
     return;
   }
   auto post = main_thread_.poster();
-  QThreadPool::globalInstance()->start([db, generation, post, this, user = user_source_ ? user_source_() : std::string(kLocalUserId)] {
+  pool_->start([db, generation, post, this, user = user_source_ ? user_source_() : std::string(kLocalUserId)] {
     auto items = db->get_equipped_items(user);
     post([this, items = std::move(items), generation] {
       if (generation != items_generation_) return;

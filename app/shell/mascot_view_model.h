@@ -18,6 +18,8 @@
 #include "app/shell/main_thread_post.h"
 #include "core/facade/travik_database.h"
 
+class QThreadPool;
+
 namespace travik::app {
 
 class MascotViewModel : public QObject {
@@ -45,8 +47,9 @@ class MascotViewModel : public QObject {
 
   explicit MascotViewModel(QObject* parent = nullptr);
 
-  // Until connected, refresh applies the hour's fallback.
-  void connect_core(DatabaseSource database, ErrorLog log_error, QString app_version);
+  // Until connected, refresh applies the hour's fallback. The loads run on
+  // `pool`, which must outlive them.
+  void connect_core(DatabaseSource database, ErrorLog log_error, QString app_version, QThreadPool* pool);
   // Whose stats and items the mascot reads; "local" until one is given.
   void set_user_source(std::function<std::string()> source) { user_source_ = std::move(source); }
   void set_clock(Clock clock) { clock_ = std::move(clock); }
@@ -86,6 +89,7 @@ class MascotViewModel : public QObject {
   void apply_state(const facade::FfiMascotState& state);
 
   DatabaseSource database_;
+  QThreadPool* pool_ = nullptr;
   ErrorLog log_error_;
   QString app_version_;
   Clock clock_;

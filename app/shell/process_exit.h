@@ -1,7 +1,7 @@
 // The end of the process once the window is gone. A revocation fetch may
-// still wait on the network for up to its request timeout; nobody needs its
-// answer any more, yet a normal return from main would wait for it (the
-// application object joins the worker pool when it is destroyed).
+// still wait on the network for up to its request timeout, on a thread
+// nobody joins; nobody needs its answer any more, yet a normal return from
+// main would run the process's destructors under it.
 #pragma once
 
 #include <atomic>

@@ -83,7 +83,8 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       biometrics_(std::make_unique<FprintdBiometrics>(QDBusConnection::systemBus())),
       lock_(std::make_unique<LockScreenViewModel>(
           *pin_keychain_, settings_, [this] { return core_.db(); }, *lock_clock_,
-          [this](const QString& problem) { logger_.info(problem, "LockScreenViewModel"); })),
+          [this](const QString& problem) { logger_.info(problem, "LockScreenViewModel"); }, nullptr,
+          pools_.waiting())),
       music_(std::make_unique<system::PcmLoopPlayer>()),
       deeplinks_([this] { return ready_for_deeplinks(); }),
       backend_(config_),
@@ -123,6 +124,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       .account_session = account_.get(),
       .account = account_view_model_.get(),
       .sync_slot = &sync_slot_,
+      .pools = &pools_,
   });
   update_checker_ = std::make_unique<AppUpdateChecker>(kRunningBuild, release_fetch(backend_));
   updater_ = std::make_unique<UpdaterService>(config_, kRunningBuild, feed_fetch(this),
@@ -141,7 +143,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
   connect_opened_copies();
   state_.mascot()->connect_core([this] { return core_.db(); },
                                 [this](const QString& message) { logger_.error(message, "MascotViewModel.refresh"); },
-                                QCoreApplication::applicationVersion());
+                                QCoreApplication::applicationVersion(), pools_.waiting());
   state_.mascot()->set_user_source([this] { return account_->user_id(); });
   bar_figures_ = std::make_unique<BarFigures>(state_, *account_, [this] { return core_.db(); },
                                               [this](const QString& line) { logger_.error(line, "BarFigures"); });
@@ -229,32 +231,53 @@ QString TravikApp::database_error_message() const {
   return message + "\n\nDatabase file: " + QDir::toNativeSeparators(QDir(paths_.data_dir).filePath("travik.db"));
 }
 
-QString TravikApp::database_path() const {
-  QDir().mkpath(paths_.data_dir);
-  return QDir(paths_.data_dir).filePath("travik.db");
-}
+QString TravikApp::database_path() const { return QDir(paths_.data_dir).filePath("travik.db"); }
 
 QString TravikApp::media_path() const { return QDir(paths_.data_dir).filePath("media"); }
 
 QString TravikApp::revocation_list_url() const { return config_.backend_url(kRevocationListPath); }
 
-void TravikApp::run_startup() {
-  const QString db_path = database_path();
-  const QString media = media_path();
-  if (!QDir().mkpath(media)) {
-    state_.set_error("The folder \"" + media + "\" could not be created.");
+void TravikApp::run_startup() { open_database(true); }
+
+// The start-up task, and "Retry" after a failed open: the folders, the
+// database and its plugins, and whether it already holds decks, on a worker
+// behind the loading screen; then, here, the lock's state, the revocation
+// refresh and the end of the loading screen.
+void TravikApp::open_database(bool at_start) {
+  state_.set_loading(true);
+  state_.set_error({});
+  pools_.waiting()->start([db_path = database_path(), media = media_path(), settings = core_.open_settings(),
+                           user = account_->user_id(), post = post_.poster(), this, at_start] {
+    Startup startup;
+    if (!QDir().mkpath(media)) {
+      startup.folder_error = "The folder \"" + media + "\" could not be created.";
+    } else {
+      startup.opened = TravikCore::open(db_path, media, settings);
+      if (startup.opened.db) {
+        auto dashboard = startup.opened.db->get_dashboard_data(user);
+        startup.has_decks = dashboard && !dashboard->decks.empty();
+      }
+    }
+    // Dropped once this object is gone, so `this` is alive when it runs.
+    post([this, startup = std::move(startup), at_start]() mutable { finish_open(std::move(startup), at_start); });
+  });
+}
+
+void TravikApp::finish_open(Startup startup, bool at_start) {
+  if (!startup.folder_error.isEmpty()) {
+    state_.set_error(startup.folder_error);
     state_.set_loading(false);
     return;
   }
-  core_.open(db_path, media);
+  core_.adopt(std::move(startup.opened));
   if (!core_.initialization_error().isEmpty()) state_.set_error(core_.initialization_error());
   // The lock's state is kept in the database: ask again now it is open.
   lock_->refreshPinConfigured();
-  core_.register_plugins();
   core_.refresh_revocations(revocation_list_url());
-  complete_onboarding_when_decks_exist();
+  if (startup.has_decks) complete_onboarding_for_existing_decks();
   state_.set_loading(false);
-  account_->start();
+  if (at_start) account_->start();
+  deeplinks_.flush();  // links opened with the application waited for the database
 }
 
 void TravikApp::make_account() {
@@ -296,25 +319,14 @@ void TravikApp::make_account() {
   });
 }
 
-void TravikApp::complete_onboarding_when_decks_exist() {
-  auto db = core_.db();
-  if (!db) return;
-  auto dashboard = db->get_dashboard_data(account_->user_id());
-  if (dashboard && !dashboard->decks.empty() && !onboarding_completed()) {
-    settings_.setValue(kOnboardingCompleted, true);
-    emit onboardingCompletedChanged();
-    emit tourSeenChanged();
-  }
+void TravikApp::complete_onboarding_for_existing_decks() {
+  if (onboarding_completed()) return;
+  settings_.setValue(kOnboardingCompleted, true);
+  emit onboardingCompletedChanged();
+  emit tourSeenChanged();
 }
 
-void TravikApp::retryDatabaseOpen() {
-  state_.set_loading(true);
-  state_.set_error({});
-  core_.open(database_path(), media_path());
-  if (!core_.initialization_error().isEmpty()) state_.set_error(core_.initialization_error());
-  lock_->refreshPinConfigured();
-  state_.set_loading(false);
-}
+void TravikApp::retryDatabaseOpen() { open_database(false); }
 
 void TravikApp::continueWithoutData() { state_.set_error({}); }
 

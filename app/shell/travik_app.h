@@ -27,7 +27,9 @@
 #include "app/shell/biometric_unlock.h"
 #include "app/shell/deferred_deeplink_queue.h"
 #include "app/shell/frame/app_services.h"
+#include "app/shell/frame/work_pools.h"
 #include "app/shell/lock_screen_view_model.h"
+#include "app/shell/main_thread_post.h"
 #include "app/shell/opened_file_copy.h"
 #include "app/shell/pin_keychain.h"
 #include "app/shell/pin_lockout.h"
@@ -98,7 +100,9 @@ class TravikApp : public QObject {
   bool backend_configured() const { return config_.backend_configured(); }
   QString database_error_message() const;
 
-  // Runs the start-up task; called once, right after construction.
+  // Starts the start-up task, called once right after construction: the
+  // database opens on a worker while the loading screen shows (`isLoading`
+  // of the app state), which ends when it has opened or failed.
   void run_startup();
   QString database_path() const;
   QString media_path() const;
@@ -106,6 +110,7 @@ class TravikApp : public QObject {
   // is not configured.
   QString revocation_list_url() const;
 
+  // The start-up task's steps again, after a failed open.
   Q_INVOKABLE void retryDatabaseOpen();
   Q_INVOKABLE void continueWithoutData();
   // The first run is over: completed, the tour counts as seen, the
@@ -143,7 +148,15 @@ class TravikApp : public QObject {
   void run_one_time_steps();
   void purge_legacy_provider_keys();
   void report_install_once();
-  void complete_onboarding_when_decks_exist();
+  // What the start-up task's worker found.
+  struct Startup {
+    QString folder_error;  // the media folder could not be made
+    TravikCore::Opened opened;
+    bool has_decks = false;
+  };
+  void open_database(bool at_start);
+  void finish_open(Startup startup, bool at_start);
+  void complete_onboarding_for_existing_decks();
   void replay_onboarding();
   void load_music_settings();
   void start_reminders();
@@ -153,6 +166,8 @@ class TravikApp : public QObject {
   void open_deck_file(const QString& path);
   void connect_opened_copies();
 
+  // First: destroyed last, its destruction waits for the work still running.
+  WorkPools pools_;
   AppPaths paths_;
   QSettings settings_;
   BackendConfig config_;
@@ -193,6 +208,7 @@ class TravikApp : public QObject {
   std::unique_ptr<AccountViewModel> account_view_model_;
   // The navigation bar's streak and gems follow the signed-in user.
   std::unique_ptr<BarFigures> bar_figures_;
+  MainThreadPost post_;
 };
 
 }  // namespace travik::app

@@ -1,8 +1,8 @@
 #include "app/shell/travik_core.h"
 
 #include <QStringList>
-#include <QThreadPool>
 #include <cstdio>
+#include <thread>
 
 #include "app/shell/revocation_cache.h"
 
@@ -16,40 +16,37 @@ void print_line(const QString& line) {
 
 }  // namespace
 
-void TravikCore::open(const QString& db_path, const QString& media_dir) {
+TravikCore::OpenSettings TravikCore::open_settings() const {
+  OpenSettings out;
+  for (const QString& key : settings_.value(kTrustedPublisherKeysKey).toStringList())
+    out.trusted_keys.push_back(key.trimmed().toStdString());
+  out.revocation_list = cached_revocation_list(settings_);
+  return out;
+}
+
+TravikCore::Opened TravikCore::open(const QString& db_path, const QString& media_dir, const OpenSettings& settings) {
   auto opened = facade::TravikDatabase::open(db_path.toStdString(), media_dir.toStdString());
-  if (opened) {
-    db_ = std::move(*opened);
-    initialization_error_.clear();
-    apply_trusted_keys();
-    return;
+  if (!opened) {
+    const std::string description = opened.error().display();
+    print_line("[TravikCore] Failed to initialize database: " + QString::fromStdString(description));
+    return {nullptr, "Database failed to open: " + QString::fromStdString(description)};
   }
-  const std::string description = opened.error().display();
-  print_line("[TravikCore] Failed to initialize database: " + QString::fromStdString(description));
-  db_.reset();
-  initialization_error_ = "Database failed to open: " + QString::fromStdString(description);
-}
-
-// The keys must be in place before plugins load: they verify both the
-// plugin artifacts and the revocation lists.
-void TravikCore::apply_trusted_keys() {
-  const QStringList stored = settings_.value(kTrustedPublisherKeysKey).toStringList();
-  if (stored.isEmpty()) return;
-  std::vector<std::string> keys;
-  for (const QString& key : stored) keys.push_back(key.trimmed().toStdString());
-  if (auto set = db_->plugin_set_trusted_keys(keys); !set) {
-    print_line("[TravikCore] trusted publisher keys ignored: " + QString::fromStdString(set.error().display()));
+  auto db = std::move(*opened);
+  if (!settings.trusted_keys.empty()) {
+    if (auto set = db->plugin_set_trusted_keys(settings.trusted_keys); !set)
+      print_line("[TravikCore] trusted publisher keys ignored: " + QString::fromStdString(set.error().display()));
   }
-}
-
-void TravikCore::register_plugins() {
-  if (!db_) return;
-  auto count = db_->plugin_load_enabled_into_registry(cached_revocation_list(settings_));
-  if (count) {
+  if (auto count = db->plugin_load_enabled_into_registry(settings.revocation_list)) {
     print_line("[TravikCore] registered " + QString::number(*count) + " plugins");
   } else {
     print_line("[TravikCore] loadEnabledPlugins failed (continuing): " + QString::fromStdString(count.error().display()));
   }
+  return {std::move(db), {}};
+}
+
+void TravikCore::adopt(Opened opened) {
+  db_ = std::move(opened.db);
+  initialization_error_ = std::move(opened.error);
 }
 
 void TravikCore::refresh_revocations(const QString& list_url, std::function<void()> done) {
@@ -59,10 +56,9 @@ void TravikCore::refresh_revocations(const QString& list_url, std::function<void
     return;
   }
   ++*fetches_in_flight_;
-  QThreadPool::globalInstance()->start([db = db_, url = list_url.toStdString(), in_flight = fetches_in_flight_,
-                                        cached = cached_revocation_list(settings_),
-                                        version = cached_revocation_version(settings_), post = post_.poster(),
-                                        this, done = std::move(done)]() mutable {
+  std::thread([db = db_, url = list_url.toStdString(), in_flight = fetches_in_flight_,
+               cached = cached_revocation_list(settings_), version = cached_revocation_version(settings_),
+               post = post_.poster(), this, done = std::move(done)]() mutable {
     facade::FfiRevocationResult result = db->plugin_check_revocations(url, cached, version);
     // The post is dropped once this holder is gone, so `this` is alive
     // whenever the stores below run.
@@ -71,7 +67,7 @@ void TravikCore::refresh_revocations(const QString& list_url, std::function<void
       if (done) done();
     });
     --*in_flight;
-  });
+  }).detach();
 }
 
 }  // namespace travik::app

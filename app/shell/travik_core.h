@@ -3,8 +3,8 @@
 // message when it is absent. A later open replaces the object; calls in
 // flight keep their own reference to the old one.
 //
-// Start-up also registers the installed plugins here and refreshes the
-// plugin revocation list once per launch.
+// An open also registers the installed plugins, on a worker; start-up
+// then refreshes the plugin revocation list once per launch.
 #pragma once
 
 #include <QSettings>
@@ -12,6 +12,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/shell/main_thread_post.h"
 #include "core/facade/travik_database.h"
@@ -25,23 +28,41 @@ inline constexpr const char* kRevocationListPath = "/storage/v1/object/public/pl
 
 class TravikCore {
  public:
+  // What an open reads of the settings, on the main thread.
+  struct OpenSettings {
+    std::vector<std::string> trusted_keys;
+    std::optional<std::string> revocation_list;  // the cached list
+  };
+  // What an open found: the facade with its plugins loaded, or the text
+  // of the failure.
+  struct Opened {
+    std::shared_ptr<facade::TravikDatabase> db;
+    QString error;
+  };
+
   // `settings` holds the trusted keys and the cached revocation list and
   // must outlive this object.
   explicit TravikCore(QSettings& settings) : settings_(settings) {}
 
-  void open(const QString& db_path, const QString& media_dir);
+  OpenSettings open_settings() const;
+  // Opens the database and loads the enabled plugins into its registry,
+  // skipping those the cached revocation list blocks (the trusted keys in
+  // place first: they verify both the plugins and the lists). It reads
+  // files and the database and may take long: run it on a worker. A plugin
+  // failure is only printed.
+  static Opened open(const QString& db_path, const QString& media_dir, const OpenSettings& settings);
+  // Takes an open's result (main thread): the new facade replaces the old
+  // one, whose calls in flight keep their own reference.
+  void adopt(Opened opened);
 
   std::shared_ptr<facade::TravikDatabase> db() const { return db_; }
   // The message of the last failed open; empty after a successful one.
   const QString& initialization_error() const { return initialization_error_; }
 
-  // Loads the enabled plugins, skipping those the cached revocation list
-  // blocks. Does nothing without a database; a failure is only printed.
-  void register_plugins();
-
-  // Fetches and applies the published list on a worker thread (the fetch
-  // may wait on the network) and stores an applied list back on the main
-  // thread, then runs `done` there. Does nothing without a database or a
+  // Fetches and applies the published list on a thread of its own, which
+  // nobody joins: the fetch may wait on the network, and quitting never
+  // waits for it (process_exit.h). An applied list is stored back on the
+  // main thread, then `done` runs there. Does nothing without a database or a
   // list URL; failures are only printed.
   void refresh_revocations(const QString& list_url, std::function<void()> done = {});
 
@@ -50,8 +71,6 @@ class TravikCore {
   std::shared_ptr<const std::atomic<int>> revocation_fetches_in_flight() const { return fetches_in_flight_; }
 
  private:
-  void apply_trusted_keys();
-
   QSettings& settings_;
   std::shared_ptr<facade::TravikDatabase> db_;
   QString initialization_error_;

@@ -112,8 +112,9 @@ struct LlmTestServer::State {
   }
 };
 
-LlmTestServer::LlmTestServer() : state_(std::make_shared<State>()) {
+LlmTestServer::LlmTestServer(std::size_t connections) : state_(std::make_shared<State>()) {
   State* state = state_.get();
+  if (connections > 0) state->server.new_task_queue = [connections] { return new httplib::ThreadPool(connections); };
   auto handler = [state](const httplib::Request& request, httplib::Response& response) {
     state->handle(request, response);
   };

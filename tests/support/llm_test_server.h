@@ -49,7 +49,9 @@ struct ScriptedReply {
 
 class LlmTestServer {
  public:
-  LlmTestServer();
+  // `connections`: how many requests it serves at once (each stalled reply
+  // holds one); 0 keeps the HTTP library's default.
+  explicit LlmTestServer(std::size_t connections = 0);
   ~LlmTestServer();
   LlmTestServer(const LlmTestServer&) = delete;
   LlmTestServer& operator=(const LlmTestServer&) = delete;

@@ -52,6 +52,7 @@ BrowserViewModel::BrowserViewModel(std::shared_ptr<BrowserCore> core, QThreadPoo
 void BrowserViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   if (services) {
     // The facade is read here, on the main thread, and the worker keeps
     // that handle for its call.

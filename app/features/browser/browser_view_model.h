@@ -106,7 +106,7 @@ class BrowserViewModel : public app::AsyncViewModel {
 
  public:
   explicit BrowserViewModel(QObject* parent = nullptr);
-  // For tests: the core, the pool its work runs on (null: Qt's shared pool)
+  // For tests: the core, the pool its work runs on (null: the services' pool, or one of its own)
   // and the event bus that hears "travik.cardMutated" (may be null).
   BrowserViewModel(std::shared_ptr<browser::BrowserCore> core, QThreadPool* pool, app::NotificationCenter* events,
                    QObject* parent = nullptr);

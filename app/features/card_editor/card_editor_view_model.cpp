@@ -63,6 +63,7 @@ CardEditorViewModel::~CardEditorViewModel() = default;
 void CardEditorViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   if (services) {
     store_ = std::make_shared<FacadeCardEditorStore>(services->core_source(), app::ai_config::route_of(services));
     own_settings_ = std::make_unique<QSettingsEditorSettings>();

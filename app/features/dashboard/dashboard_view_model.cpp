@@ -113,6 +113,7 @@ void DashboardViewModel::set_services(app::AppServices* services) {
   if (services_ && services_->events()) disconnect(services_->events(), nullptr, this, nullptr);
   if (services_ && services_->account_session()) disconnect(services_->account_session(), nullptr, this, nullptr);
   services_ = services;
+  use_pools_of(services);
   if (services) {
     followed_user_ = services->current_user_id();
     if (auto* session = services->account_session()) {

@@ -88,7 +88,7 @@ class DashboardViewModel : public app::AsyncViewModel {
   using Clock = std::function<QDateTime()>;
 
   explicit DashboardViewModel(QObject* parent = nullptr);
-  // For tests: the core and the pool its work runs on (null: Qt's shared pool).
+  // For tests: the core and the pool its work runs on (null: the services' pool, or one of its own).
   DashboardViewModel(std::shared_ptr<dashboard::DashboardCore> core, QThreadPool* pool, QObject* parent = nullptr);
 
   app::AppServices* services() const { return services_; }

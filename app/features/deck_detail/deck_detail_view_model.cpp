@@ -53,6 +53,7 @@ void DeckDetailViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   if (services_ && services_->events()) disconnect(services_->events(), nullptr, this, nullptr);
   services_ = services;
+  use_pools_of(services);
   if (services) {
     // A core given at construction (tests) stays.
     if (!source_) source_ = facade_deck_detail_source(services->core_source());

@@ -76,7 +76,7 @@ class DeckDetailViewModel : public app::AsyncViewModel {
 
   explicit DeckDetailViewModel(QObject* parent = nullptr);
   // For tests: the core, the clock, the local zone and the pool the work
-  // runs on (null: Qt's shared pool). Services set later keep this core.
+  // runs on (null: the services' pool, or one of its own). Services set later keep this core.
   DeckDetailViewModel(deck_detail::DeckDetailCoreSource source, Clock clock, deck_detail::LocalDayOf local_day_of,
                       QThreadPool* pool, QObject* parent = nullptr);
 

@@ -16,6 +16,7 @@ DeckAuditViewModel::DeckAuditViewModel(std::shared_ptr<ex::WeakCardFinder> finde
 void DeckAuditViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   if (services) finder_ = std::make_shared<ex::FacadeWeakCardFinder>(services->core_source(), services->current_user_id());
   emit servicesChanged();
 }

@@ -86,20 +86,21 @@ QVariantList tiers_for_qml(std::span<const ui::WorkingNarration::Tier> tiers) {
 ExplainViewModel::ExplainViewModel(QObject* parent) : ExplainViewModel(nullptr, nullptr, parent) {}
 
 ExplainViewModel::ExplainViewModel(std::shared_ptr<ex::CardExplainer> explainer, QThreadPool* pool, QObject* parent)
-    : AsyncViewModel(parent, pool), explainer_(std::move(explainer)), pool_(pool), chat_id_(new_id()) {
+    : AsyncViewModel(parent, pool), explainer_(std::move(explainer)), chat_id_(new_id()) {
   connect(this, &AsyncViewModel::errorChanged, this, &ExplainViewModel::phaseChanged);
   connect(this, &ExplainViewModel::textChanged, this, &ExplainViewModel::phaseChanged);
   connect(this, &ExplainViewModel::stateChanged, this, &ExplainViewModel::phaseChanged);
 }
 
 ExplainViewModel::~ExplainViewModel() {
-  if (!stream_token_.isEmpty()) cancel_on_worker(stream_token_.toStdString());
+  if (!stream_token_.isEmpty()) cancel_stream(stream_token_.toStdString());
   cancel_follow_ups();
 }
 
 void ExplainViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   if (services) {
     explainer_ = std::make_shared<ex::FacadeCardExplainer>(services->core_source(), app::ai_config::route_of(services),
                                                            ui::standard_settings_file());
@@ -261,7 +262,7 @@ void ExplainViewModel::on_complete(const QString& token, std::uint32_t input_tok
 void ExplainViewModel::record_cost(std::uint32_t input_tokens, std::uint32_t output_tokens,
                                    std::int64_t est_usd_cents) {
   if (est_usd_cents <= 0) return;  // an answer from the cache cost nothing
-  QThreadPool* pool = pool_ ? pool_ : QThreadPool::globalInstance();
+  QThreadPool* pool = worker_pool();
   QPointer<app::TravikLogger> logger = services_ ? services_->logger() : nullptr;
   const auto post = post_.poster();
   pool->start([explainer = explainer_, input_tokens, output_tokens, est_usd_cents, logger, post, card = card_id_] {
@@ -293,7 +294,7 @@ void ExplainViewModel::end_stream() {
 
 void ExplainViewModel::cancel() {
   if (stream_token_.isEmpty()) return;
-  cancel_on_worker(stream_token_.toStdString());
+  cancel_stream(stream_token_.toStdString());
   if (!streaming_text_.isEmpty()) streaming_text_ += QLatin1String(ex::kCancelledMarker);
   end_stream();
 }
@@ -316,10 +317,9 @@ void ExplainViewModel::cancelChatReply() {
   emit chatChanged();
 }
 
+// At once, never queued behind the turns it stops.
 void ExplainViewModel::cancel_follow_ups() {
-  QThreadPool* pool = pool_ ? pool_ : QThreadPool::globalInstance();
-  for (const QString& token : std::exchange(chat_tokens_, {}))
-    pool->start([explainer = explainer_, token = token.toStdString()] { explainer->cancel_ask(token); });
+  for (const QString& token : std::exchange(chat_tokens_, {})) explainer_->cancel_ask(token.toStdString());
 }
 
 // A failed turn keeps the explanation on screen: its text shows at the
@@ -359,9 +359,6 @@ void ExplainViewModel::ask(QString question) {
       });
 }
 
-void ExplainViewModel::cancel_on_worker(const std::string& token) {
-  QThreadPool* pool = pool_ ? pool_ : QThreadPool::globalInstance();
-  pool->start([explainer = explainer_, token] { explainer->cancel(token); });
-}
+void ExplainViewModel::cancel_stream(const std::string& token) { explainer_->cancel(token); }
 
 }  // namespace travik::features

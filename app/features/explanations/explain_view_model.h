@@ -58,7 +58,7 @@ class ExplainViewModel : public app::AsyncViewModel {
   Q_ENUM(Phase)
 
   explicit ExplainViewModel(QObject* parent = nullptr);
-  // For tests. `explainer` must not be null; `pool` (null: Qt's shared pool)
+  // For tests. `explainer` must not be null; `pool` (null: the services' pool, or one of its own)
   // must outlive the model's work.
   ExplainViewModel(std::shared_ptr<explanations::CardExplainer> explainer, QThreadPool* pool,
                    QObject* parent = nullptr);
@@ -130,12 +130,13 @@ class ExplainViewModel : public app::AsyncViewModel {
   void ask(QString question);
   // Stops every follow-up still out; their replies show nowhere.
   void cancel_follow_ups();
-  void cancel_on_worker(const std::string& token);
+  // At once, on the main thread: a cancel never queues behind the stream it
+  // stops.
+  void cancel_stream(const std::string& token);
   void log_info(const QString& message, const char* context) const;
 
   QPointer<app::AppServices> services_;
   std::shared_ptr<explanations::CardExplainer> explainer_;
-  QThreadPool* pool_ = nullptr;
   QString card_id_;
   QString deck_id_;
   QString streaming_text_;

@@ -45,6 +45,7 @@ RemediationViewModel::RemediationViewModel(std::shared_ptr<ex::CardRemediator> r
 void RemediationViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   if (services) {
     remediator_ =
         std::make_shared<ex::FacadeCardRemediator>(services->core_source(), app::ai_config::route_of(services),

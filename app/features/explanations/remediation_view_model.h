@@ -32,7 +32,7 @@ class RemediationViewModel : public app::AsyncViewModel {
 
  public:
   explicit RemediationViewModel(QObject* parent = nullptr);
-  // For tests. `pool` (null: Qt's shared pool) must outlive the model's work.
+  // For tests. `pool` (null: the services' pool, or one of its own) must outlive the model's work.
   RemediationViewModel(std::shared_ptr<explanations::CardRemediator> remediator, QThreadPool* pool,
                        QObject* parent = nullptr);
 

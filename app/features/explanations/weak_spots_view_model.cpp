@@ -17,6 +17,7 @@ WeakSpotsViewModel::WeakSpotsViewModel(std::shared_ptr<ex::WeakCardFinder> finde
 void WeakSpotsViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   if (services) finder_ = std::make_shared<ex::FacadeWeakCardFinder>(services->core_source(), services->current_user_id());
   emit servicesChanged();
 }

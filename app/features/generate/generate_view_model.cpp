@@ -77,13 +77,14 @@ void GenerateViewModel::follow_pending_cards() {
 void GenerateViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   if (services) {
     core_ = std::make_shared<FacadeGenerationCore>(services->core_source(), app::ai_config::route_of(services));
     auto chime = std::make_shared<ApprovalChime>();
     chime_ = [chime] { chime->effects.play(travik::system::SoundEffect::AchievementUnlock); };
     const auto hosts = websources::WikipediaHosts::from_settings();
     wikipedia_domain_ = hosts.domain;
-    web_sources_ = std::make_unique<websources::WebSourceService>(hosts);
+    web_sources_ = std::make_unique<websources::WebSourceService>(hosts, worker_pool());
     source_lookup_.topic = [service = web_sources_.get()](const QString& topic, websources::SourceDone done) {
       service->wikipedia_article(topic, QStringLiteral("en"), std::move(done));
     };

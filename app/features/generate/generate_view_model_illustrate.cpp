@@ -35,7 +35,8 @@ struct GenerateViewModel::IllustratePass {
 };
 
 void GenerateViewModel::set_up_image_lookup() {
-  commons_ = std::make_unique<websources::CommonsImageService>(websources::CommonsHosts::from_settings());
+  commons_ =
+      std::make_unique<websources::CommonsImageService>(websources::CommonsHosts::from_settings(), worker_pool());
   image_lookup_.search = [service = commons_.get()](const QString& query, int limit, websources::CommonsSearchDone done) {
     service->search(query, limit, std::move(done));
   };

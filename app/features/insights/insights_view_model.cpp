@@ -128,6 +128,7 @@ InsightsViewModel::~InsightsViewModel() {
 void InsightsViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   stats_->set_services(services);
   if (services) {
     if (!core_) core_ = std::make_shared<insights::FacadeInsightsCore>(services->core_source());

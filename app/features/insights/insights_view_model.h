@@ -88,7 +88,7 @@ class InsightsViewModel : public app::AsyncViewModel {
   using Route = std::function<facade::FfiAiProviderConfig()>;
 
   explicit InsightsViewModel(QObject* parent = nullptr);
-  // For tests: the cores and the pool the work runs on (null: Qt's shared pool).
+  // For tests: the cores and the pool the work runs on (null: the services' pool, or one of its own).
   InsightsViewModel(std::shared_ptr<insights::InsightsCore> core, std::shared_ptr<insights::StatsCore> stats_core,
                     QThreadPool* pool, QObject* parent = nullptr);
   ~InsightsViewModel() override;

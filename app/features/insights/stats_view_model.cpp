@@ -71,6 +71,7 @@ StatsViewModel::~StatsViewModel() = default;
 void StatsViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   if (services && !core_) core_ = std::make_shared<insights::FacadeStatsCore>(services->core_source());
   emit servicesChanged();
 }

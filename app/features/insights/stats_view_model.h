@@ -93,7 +93,7 @@ class StatsViewModel : public app::AsyncViewModel {
   using Clock = std::function<QDateTime()>;
 
   explicit StatsViewModel(QObject* parent = nullptr);
-  // For tests: the core and the pool its work runs on (null: Qt's shared pool).
+  // For tests: the core and the pool its work runs on (null: the services' pool, or one of its own).
   StatsViewModel(std::shared_ptr<insights::StatsCore> core, QThreadPool* pool, QObject* parent = nullptr);
   ~StatsViewModel() override;
 

@@ -76,6 +76,7 @@ void KnowledgeMapViewModel::init_reloads(km::ReloadDebouncer::TimerFactory timer
 void KnowledgeMapViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   if (services) {
     // The facade is read on the main thread at each use; the worker keeps
     // the handle it was given.

@@ -54,6 +54,7 @@ void PluginsViewModel::use_parts(Parts parts) {
 void PluginsViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   Parts parts;
   if (services) {
     parts.core = facade_plugin_core(services->core_source());

@@ -111,6 +111,7 @@ ReviewSessionViewModel::~ReviewSessionViewModel() { leave(); }
 void ReviewSessionViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   if (services) {
     core_ = std::make_shared<rv::FacadeReviewCore>(services->core_source());
     follow_music(services->music());

@@ -115,7 +115,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
     app::BackgroundMusicService* music = nullptr;   // borrowed; null: no music
     app::AppState* app_state = nullptr;             // borrowed; null: the services' state
     Clock clock;                                    // null: the system clock
-    QThreadPool* pool = nullptr;                    // null: Qt's shared pool
+    QThreadPool* pool = nullptr;                    // null: the services', or one of its own
   };
 
   explicit ReviewSessionViewModel(QObject* parent = nullptr);

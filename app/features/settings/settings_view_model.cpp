@@ -51,6 +51,7 @@ SettingsViewModel::~SettingsViewModel() {
 void SettingsViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   if (services_) {
     store_ = facade_preferences(services_->core_source(), [services] { return app::current_user_id_of(services); });
     ordered_ = services_->ordered_worker();
@@ -165,8 +166,8 @@ void SettingsViewModel::flush() {
   if (autosave_.isActive()) save();
 }
 
-// Without one (its owner is gone) the shared pool still saves, unordered.
-QThreadPool* SettingsViewModel::ordered() const { return ordered_ ? ordered_.data() : QThreadPool::globalInstance(); }
+// Without one (its owner is gone) the view model's pool still saves, unordered.
+QThreadPool* SettingsViewModel::ordered() { return ordered_ ? ordered_.data() : worker_pool(); }
 
 void SettingsViewModel::resetToDefaults() {
   FfiUserPreferences prefs = defaults();

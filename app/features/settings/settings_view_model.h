@@ -109,7 +109,7 @@ class SettingsViewModel : public app::AsyncViewModel {
   void show(const facade::FfiUserPreferences& prefs);
   void set_state(bool& flag, bool value);
   void finish_save();
-  QThreadPool* ordered() const;
+  QThreadPool* ordered();
 
   app::AppServices* services_ = nullptr;
   PreferencesSource store_;

@@ -43,7 +43,7 @@ ImportReportViewModel::State ImportReportViewModel::state() const {
 }
 
 void ImportReportViewModel::saveShareImage(const QUrl& chosen, const QImage& image) {
-  if (saving_share_image_) return;
+  if (saving_share_image_ || !pool_) return;
   auto target = chosen_save_path(chosen, QStringLiteral(".png"));
   if (!target) {
     set_share_image_state(false, target.error(), true);
@@ -52,7 +52,7 @@ void ImportReportViewModel::saveShareImage(const QUrl& chosen, const QImage& ima
   set_share_image_state(true, {}, false);
   QPointer<ImportReportViewModel> self(this);
   // Back on the main thread; dropped once the report is gone.
-  QThreadPool::globalInstance()->start([self, image, target = *target, post = post_.poster()] {
+  pool_->start([self, image, target = *target, post = post_.poster()] {
     auto saved = save_png(image, target);
     const QString message = saved ? QStringLiteral("Saved the summary image to ") + target
                                   : QStringLiteral("Couldn't save the summary image. ") + saved.error();

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QThreadPool>
 #include <QUrl>
 #include <QString>
 #include <QVariantList>
@@ -61,6 +62,9 @@ class ImportReportViewModel : public QObject {
   Q_ENUM(Badge)
 
   using QObject::QObject;
+  // The share image is written on `pool`, which must outlive the writes;
+  // a report made without one cannot save it.
+  explicit ImportReportViewModel(QThreadPool* pool, QObject* parent = nullptr) : QObject(parent), pool_(pool) {}
 
   // Fills the report; counts are grouped in the default QLocale.
   // `verified` only for a starter deck whose download matched its digest.
@@ -108,6 +112,7 @@ class ImportReportViewModel : public QObject {
   QString share_image_message_;
   bool share_image_failed_ = false;
   bool saving_share_image_ = false;
+  QThreadPool* pool_ = nullptr;
   app::MainThreadPost post_;
 };
 

@@ -53,6 +53,7 @@ ImportShareViewModel::ImportShareViewModel(DeckImporterSource importers, app::No
 void ImportShareViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   importers_ = services ? facade_deck_importers(services->core_source()) : DeckImporterSource{};
   events_ = services ? services->events() : nullptr;
   emit servicesChanged();
@@ -145,7 +146,7 @@ void ImportShareViewModel::apply_package_import(const facade::FfiImportResult& r
   import_warnings_.clear();  // the report shows them
   last_import_file_name_ = file_name;
   if (diff_report_) diff_report_->deleteLater();
-  diff_report_ = new ImportReportViewModel(this);
+  diff_report_ = new ImportReportViewModel(worker_pool(), this);
   diff_report_->load(result, deck_name, file_name);
   show_diff_report_ = true;
   emit importedChanged();

@@ -53,6 +53,7 @@ ShareDeckViewModel::~ShareDeckViewModel() {
 void ShareDeckViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   sharers_ = services ? facade_deck_sharers(services->core_source()) : DeckSharerSource{};
   emit servicesChanged();
 }

@@ -79,6 +79,7 @@ StarterDeckService::~StarterDeckService() { abandon_current(); }
 void StarterDeckService::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   Parts parts;
   if (services) {
     QPointer<app::BackendClient> client = services->backend();

@@ -48,6 +48,7 @@ ShopViewModel::~ShopViewModel() = default;
 void ShopViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   core_ = services ? facade_shop_core(services->core_source()) : ShopCoreSource{};
   own_feedback_ = application_feedback([this](const QString& pattern) { emit hapticRequested(pattern); });
   feedback_ = own_feedback_.get();

@@ -14,6 +14,7 @@ FriendDeckPickerViewModel::FriendDeckPickerViewModel(DecksRead read, std::functi
 void FriendDeckPickerViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   read_ = {};
   user_id_ = {};
   if (services) {

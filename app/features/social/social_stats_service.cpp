@@ -35,6 +35,7 @@ SocialStatsService* SocialStatsService::of(app::AppServices& services) {
   setup.client = services.backend();
   setup.session = services.account_session();
   setup.core = services.core_source();
+  setup.pool = services.waiting_pool();
   if (auto* logger = services.logger())
     setup.log_info = [logger](const QString& line) { logger->info(line, "SocialStatsService"); };
   if (!setup.client) setup.client = new app::BackendClient(app::BackendConfig{}, &services);
@@ -117,14 +118,14 @@ void SocialStatsService::refresh_local(int days, std::function<void()> then) {
     }
     return then();
   }
-  auto core = setup_.core ? setup_.core() : nullptr;
+  auto core = setup_.core && setup_.pool ? setup_.core() : nullptr;
   if (!core) return then();
   const QDate today = setup_.today();
   const std::string first = today.addDays(-days).toString(Qt::ISODate).toStdString();
   const std::string last = today.toString(Qt::ISODate).toStdString();
   auto poster = post_.poster();
   QPointer<SocialStatsService> self(this);
-  QThreadPool::globalInstance()->start([core, user = *user, first, last, poster, self, then] {
+  setup_.pool->start([core, user = *user, first, last, poster, self, then] {
     auto stats = core->get_review_stats_scoped(user, std::nullopt, first, last);
     poster([self, stats = std::move(stats), then] {
       if (!self) return;

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QThreadPool>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +42,7 @@ struct SocialStatsSetup {
   std::function<std::shared_ptr<facade::TravikDatabase>()> core;  // null result while closed
   std::function<void(const QString&)> log_info;
   std::function<QDate()> today = [] { return QDate::currentDate(); };  // the local day
+  QThreadPool* pool = nullptr;  // runs the local counts' read; must outlive it
 };
 
 class SocialStatsService : public QObject {

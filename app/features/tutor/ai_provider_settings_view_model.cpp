@@ -47,6 +47,7 @@ void AiProviderSettingsViewModel::read_stored() {
 void AiProviderSettingsViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   if (services) core_ = std::make_shared<FacadeAiSettingsCore>(services->core_source());
   emit servicesChanged();
 }

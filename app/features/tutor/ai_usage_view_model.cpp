@@ -20,6 +20,7 @@ AiUsageViewModel::AiUsageViewModel(std::shared_ptr<AiUsageCore> core, QThreadPoo
 void AiUsageViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   if (services) core_ = std::make_shared<FacadeAiSettingsCore>(services->core_source());
   emit servicesChanged();
 }

@@ -26,6 +26,7 @@ ChatViewModel::ChatViewModel(std::shared_ptr<TutorChatCore> core, QThreadPool* p
 void ChatViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   if (services) {
     core_ = std::make_shared<FacadeTutorChatCore>(services->core_source(), app::ai_config::route_of(services));
   }
@@ -154,17 +155,9 @@ void ChatViewModel::cancelReply() {
   ++send_generation_;
   sends_in_flight_ = 0;
   // The core stops the turns too: no model keeps writing for nobody, and
-  // no reply the learner never saw joins the conversation.
-  const QString kept_error = error();
-  for (const std::string& token : std::exchange(reply_tokens_, {})) {
-    run_action<bool>(
-        [core = core_, token]() -> app::Outcome<bool> {
-          core->cancel_reply(token);
-          return true;
-        },
-        [](bool&) {});
-  }
-  set_error(kept_error);  // starting work clears the error; a cancel keeps the one shown
+  // no reply the learner never saw joins the conversation. At once, on
+  // this thread: a cancel never queues behind the turns it stops.
+  for (const std::string& token : std::exchange(reply_tokens_, {})) core_->cancel_reply(token);
   emit stateChanged();
 }
 

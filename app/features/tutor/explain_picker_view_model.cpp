@@ -27,6 +27,7 @@ ExplainPickerViewModel::ExplainPickerViewModel(std::shared_ptr<ExplainPickerCore
 void ExplainPickerViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   if (services) core_ = std::make_shared<FacadeExplainPickerCore>(services->core_source());
   emit servicesChanged();
 }

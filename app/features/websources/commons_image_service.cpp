@@ -56,8 +56,8 @@ CommonsHosts CommonsHosts::from_settings() {
           settings.value(kMediaKey, QStringLiteral("https://upload.wikimedia.org")).toString()};
 }
 
-CommonsImageService::CommonsImageService(CommonsHosts hosts, QObject* parent)
-    : QObject(parent), hosts_(std::move(hosts)) {}
+CommonsImageService::CommonsImageService(CommonsHosts hosts, QThreadPool* pool, QObject* parent)
+    : QObject(parent), hosts_(std::move(hosts)), pool_(pool) {}
 
 void CommonsImageService::search(const QString& query, int limit, CommonsSearchDone done) {
   const std::string trimmed = ws::trim_text(query.toStdString());
@@ -87,10 +87,10 @@ void CommonsImageService::download(const ws::CommonsImageCandidate& candidate, c
   }
   auto post = post_.poster();
   fetch_bounded_data(network_, url, "image/*", ws::kMaxCommonsImageBytes, this,
-                     [post, directory, candidate, done = std::move(done)](auto answer) mutable {
+                     [post, pool = pool_, directory, candidate, done = std::move(done)](auto answer) mutable {
                        if (!answer) return done(std::unexpected(commons_failure(answer.error())));
                        // Up to 8 MiB to write: on a worker.
-                       QThreadPool::globalInstance()->start(
+                       pool->start(
                            [post, bytes = std::move(answer->body), directory, candidate, done = std::move(done)] {
                              auto saved = save_picture(bytes, directory, candidate);
                              post([done, saved = std::move(saved)]() mutable { done(std::move(saved)); });

@@ -9,6 +9,7 @@
 
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QThreadPool>
 #include <QString>
 #include <expected>
 #include <functional>
@@ -40,7 +41,8 @@ class CommonsImageService final : public QObject {
   Q_OBJECT
 
  public:
-  explicit CommonsImageService(CommonsHosts hosts, QObject* parent = nullptr);
+  // On `pool` pictures are written; it must outlive this object's work.
+  CommonsImageService(CommonsHosts hosts, QThreadPool* pool, QObject* parent = nullptr);
 
   // At most `limit` candidates in rank order; an empty list, with nothing
   // asked, for a blank query. `done` runs once, on this object's thread,
@@ -53,6 +55,7 @@ class CommonsImageService final : public QObject {
  private:
   CommonsHosts hosts_;
   QNetworkAccessManager network_;
+  QThreadPool* pool_;
   app::MainThreadPost post_;
 };
 

@@ -13,8 +13,8 @@ namespace {
 constexpr char kPageAccept[] = "text/html,application/xhtml+xml;q=0.9,text/plain;q=0.8";
 }  // namespace
 
-WebSourceService::WebSourceService(WikipediaHosts hosts, QObject* parent)
-    : QObject(parent), hosts_(hosts), wikipedia_(std::move(hosts)) {}
+WebSourceService::WebSourceService(WikipediaHosts hosts, QThreadPool* pool, QObject* parent)
+    : QObject(parent), hosts_(hosts), wikipedia_(std::move(hosts)), pool_(pool) {}
 
 void WebSourceService::fetch(const QString& typed, SourceDone done) {
   const auto address = ws::normalized_url(typed.toStdString());
@@ -37,13 +37,13 @@ void WebSourceService::wikipedia_article(const QString& topic, const QString& la
 void WebSourceService::fetch_page(const QUrl& url, SourceDone done) {
   auto post = post_.poster();
   fetch_source_data(network_, url, kPageAccept, Redirects::Checked, this,
-                    [post, done = std::move(done)](auto answer) mutable {
+                    [post, pool = pool_, done = std::move(done)](auto answer) mutable {
                       if (!answer) return done(std::unexpected(answer.error()));
                       auto [type, charset] = ws::content_type_parts(answer->content_type.toStdString());
                       ws::PageAnswer page{answer->body.toStdString(), std::move(type), std::move(charset),
                                           answer->url.toString(QUrl::FullyEncoded).toStdString()};
                       // Up to 5 MiB of HTML: read on a worker.
-                      QThreadPool::globalInstance()->start([post, page = std::move(page), done = std::move(done)] {
+                      pool->start([post, page = std::move(page), done = std::move(done)] {
                         auto source = ws::page_source(page);
                         post([done, source = std::move(source)]() mutable { done(std::move(source)); });
                       });

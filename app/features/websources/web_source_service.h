@@ -6,6 +6,7 @@
 
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QThreadPool>
 
 #include "app/shell/main_thread_post.h"
 #include "wikipedia_reader.h"
@@ -16,7 +17,8 @@ class WebSourceService final : public QObject {
   Q_OBJECT
 
  public:
-  explicit WebSourceService(WikipediaHosts hosts, QObject* parent = nullptr);
+  // On `pool` pages are turned into text; it must outlive this object's work.
+  WebSourceService(WikipediaHosts hosts, QThreadPool* pool, QObject* parent = nullptr);
 
   // `done` runs once, on this object's thread, unless the service is gone.
   void fetch(const QString& typed, SourceDone done);
@@ -28,6 +30,7 @@ class WebSourceService final : public QObject {
   WikipediaHosts hosts_;
   WikipediaReader wikipedia_;
   QNetworkAccessManager network_;
+  QThreadPool* pool_;
   app::MainThreadPost post_;
 };
 

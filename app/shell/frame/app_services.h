@@ -27,6 +27,9 @@
 //     none); `account`: the account view model the sign-in screens share.
 //   - `sync_slot()`: where the sync feature plugs in its actions (C++ only;
 //     null in tests that have none).
+//   - `waiting_pool()`: the application's pool for work that waits (model
+//     calls and streams, web reads, sync, imports, file reads; C++ only),
+//     never Qt's shared pool (`work_pools.h`);
 //   - `ordered_worker()`: one worker thread for core calls that must run in
 //     the order they were made, also across screens (C++ only): a leaving
 //     screen's last save before the next screen's load of the same rows.
@@ -48,6 +51,7 @@
 #include "app/shell/background_music_service.h"
 #include "app/shell/frame/deeplink_consumer.h"
 #include "app/shell/frame/feature_catalog.h"
+#include "app/shell/frame/work_pools.h"
 #include "app/shell/lock_screen_view_model.h"
 #include "app/shell/travik_logger.h"
 #include "app/system/reminder_service.h"
@@ -94,11 +98,16 @@ class AppServices : public QObject {
     AccountSession* account_session = nullptr;
     AccountViewModel* account = nullptr;
     SyncActionsSlot* sync_slot = nullptr;
+    // Null: the services keep pools of their own.
+    WorkPools* pools = nullptr;
   };
 
   // Every pointer must outlive this object.
   explicit AppServices(Parts parts, QObject* parent = nullptr) : QObject(parent), parts_(std::move(parts)) {
-    ordered_.setMaxThreadCount(1);
+    if (!parts_.pools) {
+      own_pools_ = std::make_unique<WorkPools>();
+      parts_.pools = own_pools_.get();
+    }
   }
 
   const CoreSource& core_source() const { return parts_.core; }
@@ -116,7 +125,8 @@ class AppServices : public QObject {
   AccountSession* account_session() const { return parts_.account_session; }
   AccountViewModel* account() const { return parts_.account; }
   SyncActionsSlot* sync_slot() const { return parts_.sync_slot; }
-  QThreadPool* ordered_worker() { return &ordered_; }
+  QThreadPool* waiting_pool() const { return parts_.pools->waiting(); }
+  QThreadPool* ordered_worker() const { return parts_.pools->ordered(); }
   std::string current_user_id() const {
     return parts_.account_session ? parts_.account_session->user_id() : std::string(kLocalUserId);
   }
@@ -125,8 +135,8 @@ class AppServices : public QObject {
 
  private:
   Parts parts_;
-  // Its destruction waits for the calls still queued (a last save).
-  QThreadPool ordered_;
+  // Last: its destruction waits for the calls still queued (a last save).
+  std::unique_ptr<WorkPools> own_pools_;
 };
 
 // The user whose rows a view model reads and writes: "local" when it has

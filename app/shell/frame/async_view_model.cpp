@@ -1,9 +1,10 @@
 #include "app/shell/frame/async_view_model.h"
 
+#include "app/shell/frame/app_services.h"
+
 namespace travik::app {
 
-AsyncViewModel::AsyncViewModel(QObject* parent, QThreadPool* pool)
-    : QObject(parent), pool_(pool ? pool : QThreadPool::globalInstance()) {}
+AsyncViewModel::AsyncViewModel(QObject* parent, QThreadPool* pool) : QObject(parent), given_pool_(pool) {}
 
 AsyncViewModel::~AsyncViewModel() = default;
 
@@ -11,6 +12,15 @@ void AsyncViewModel::set_error(const QString& error) {
   if (error_ == error) return;
   error_ = error;
   emit errorChanged();
+}
+
+void AsyncViewModel::use_pools_of(const AppServices* services) { services_ = services; }
+
+QThreadPool* AsyncViewModel::worker_pool() {
+  if (given_pool_) return given_pool_;
+  if (services_) return services_->waiting_pool();
+  if (!own_pool_) own_pool_ = std::make_unique<WaitingPool>();
+  return own_pool_.get();
 }
 
 void AsyncViewModel::started() {
@@ -25,7 +35,7 @@ void AsyncViewModel::finished(quint64 generation, const std::function<void()>& d
 }
 
 void AsyncViewModel::start_on_worker(std::function<void()> task, QThreadPool* pool) {
-  (pool ? pool : pool_)->start(std::move(task));
+  (pool ? pool : worker_pool())->start(std::move(task));
 }
 
 }  // namespace travik::app

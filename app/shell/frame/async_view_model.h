@@ -7,7 +7,10 @@
 //
 // Subclasses call run_load / run_action from the main thread, optionally
 // naming the pool the work runs on (a one-thread pool keeps calls in the
-// order they were made). `work` runs on
+// order they were made); by default it runs on the pool given at
+// construction, else on the services' pool for waiting work (a subclass
+// hands its services over with `use_pools_of`), never on Qt's shared pool.
+// A cancel is never work for a pool: call it at once. `work` runs on
 // the worker and must capture what it needs by value (the facade handle,
 // the arguments), never `this`; `apply` runs on the main thread only when
 // the outcome is wanted and succeeded, `failed` (optional) when it is
@@ -23,9 +26,12 @@
 #include <functional>
 #include <memory>
 
+#include "app/shell/frame/work_pools.h"
 #include "app/shell/main_thread_post.h"
 
 namespace travik::app {
+
+class AppServices;
 
 // What a worker returns: a value, or the text the view model shows.
 template <class T>
@@ -40,8 +46,8 @@ class AsyncViewModel : public QObject {
   Q_PROPERTY(QString error READ error NOTIFY errorChanged)
 
  public:
-  // `pool` runs the work; null takes Qt's shared pool. It must outlive the
-  // work it is given.
+  // `pool` runs the work; null takes the services' waiting pool once
+  // `use_pools_of` names them. It must outlive the work it is given.
   explicit AsyncViewModel(QObject* parent = nullptr, QThreadPool* pool = nullptr);
   ~AsyncViewModel() override;
 
@@ -66,6 +72,11 @@ class AsyncViewModel : public QObject {
     run<T>(0, std::move(work), std::move(apply), std::move(failed), pool);
   }
   void set_error(const QString& error);
+  // The services' waiting pool runs the work from now on, unless the
+  // constructor named a pool.
+  void use_pools_of(const AppServices* services);
+  // Where work goes that names no pool: for a subclass's own starts.
+  QThreadPool* worker_pool();
 
  private:
   template <class T>
@@ -94,10 +105,14 @@ class AsyncViewModel : public QObject {
   void started();
   // Runs `deliver` unless a newer load superseded `generation` (0: an action).
   void finished(quint64 generation, const std::function<void()>& deliver);
-  // On `pool`, or on the view model's own pool when it is null.
+  // On `pool`, or on `worker_pool()` when it is null.
   void start_on_worker(std::function<void()> task, QThreadPool* pool);
 
-  QThreadPool* pool_;
+  QThreadPool* given_pool_;
+  QPointer<const AppServices> services_;
+  // Only for a view model built with neither a pool nor services (a
+  // test's): its destruction waits for the work still running.
+  std::unique_ptr<WaitingPool> own_pool_;
   MainThreadPost post_;
   quint64 load_generation_ = 0;
   int in_flight_ = 0;

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QImageReader>
 #include <QPainter>
-#include <QThreadPool>
+#include <QThread>
 
 #include "app/ui/media/bounded_download.h"
 #include "app/ui/media/bounded_read.h"
@@ -102,7 +102,10 @@ void MediaImageView::reload() {
 void MediaImageView::decode_async(quint64 generation, std::function<std::optional<QByteArray>()> read) {
   set_loading(true);
   QPointer<MediaImageView> self(this);
-  QThreadPool::globalInstance()->start([self, generation, read = std::move(read)] {
+  // A thread of its own that goes when it ends: a slow disk never holds a
+  // thread that other work (or the renderer) needs, and the view's end never
+  // waits for it.
+  QThread* reader = QThread::create([self, generation, read = std::move(read)] {
     const auto bytes = read();
     QImage image = bytes ? decode(*bytes) : QImage();
     // Back on the main thread, where `self` may be checked safely.
@@ -113,6 +116,8 @@ void MediaImageView::decode_async(quint64 generation, std::function<std::optiona
         },
         Qt::QueuedConnection);
   });
+  connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+  reader->start();
 }
 
 void MediaImageView::apply(quint64 generation, const QImage& image) {

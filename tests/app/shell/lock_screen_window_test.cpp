@@ -15,7 +15,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 
 #include "app/features/feature_registry.h"
 #include "app/shell/shell_module.h"
@@ -31,13 +30,6 @@
 
 namespace travik::app {
 namespace {
-
-// The test's application object lives until the process ends, so nothing
-// joins Qt's shared pool before the libraries unload: the deck import that
-// the unlock starts must be waited for here, before the folder goes.
-struct SharedPoolJoin {
-  ~SharedPoolJoin() { QThreadPool::globalInstance()->waitForDone(); }
-};
 
 class LockScreenWindow : public ::testing::Test {
  protected:
@@ -71,6 +63,7 @@ class LockScreenWindow : public ::testing::Test {
     app_ = std::make_unique<TravikApp>(paths, UiScreenRequest{}, std::move(keychain), nullptr, std::move(clock));
     app_->lock()->use_biometrics(biometrics_);
     app_->run_startup();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !app_->app_state()->is_loading(); }, 30000));
 
     register_shell_module(engine_);
     ui::register_design_system(engine_, paths.settings_file);
@@ -135,7 +128,7 @@ class LockScreenWindow : public ::testing::Test {
   QTemporaryDir dir_;
   travik::testing::ScopedDataHome data_home_;  // the widget folder: private to the test
   test::ManualLockClock* clock_ = nullptr;
-  SharedPoolJoin pool_join_;
+  // Its pools wait for the deck import the unlock starts, before the folder goes.
   std::unique_ptr<TravikApp> app_;
   QQmlApplicationEngine engine_;
   QQuickWindow* window_ = nullptr;

@@ -1,5 +1,6 @@
 // The shared mascot model: what the core says about the mascot now, the
 // hour's fallback without the core, and the cosmetics it wears.
+#include "app/shell/frame/work_pools.h"
 #include "app/shell/mascot_view_model.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ struct MascotFixture : ::testing::Test {
   QTemporaryDir dir;
   std::shared_ptr<facade::TravikDatabase> db;
   QStringList errors;
+  travik::app::WaitingPool pool;
   MascotViewModel mascot;
   QDateTime now = QDateTime(QDate(2026, 5, 10), QTime(15, 0));
 
@@ -26,7 +28,7 @@ struct MascotFixture : ::testing::Test {
     auto opened = facade::TravikDatabase::open(dir.filePath("travik.db").toStdString(), dir.filePath("media").toStdString());
     ASSERT_TRUE(opened.has_value());
     db = std::move(*opened);
-    mascot.connect_core([this] { return db; }, [this](const QString& message) { errors << message; }, "0.1.0");
+    mascot.connect_core([this] { return db; }, [this](const QString& message) { errors << message; }, "0.1.0", &pool);
     mascot.set_clock([this] { return now; });
   }
 
@@ -125,7 +127,7 @@ TEST_F(MascotFixture, ANewerRefreshWins) {
   mascot.refresh("dashboard");  // the fallback, at once
   EXPECT_EQ(mascot.mood(), "encouraging");
   // The older answer arrives and is dropped.
-  QThreadPool::globalInstance()->waitForDone();
+  pool.waitForDone();
   QCoreApplication::processEvents();
   EXPECT_EQ(mascot.mood(), "encouraging");
 }

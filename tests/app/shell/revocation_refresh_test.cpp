@@ -99,7 +99,7 @@ struct RefreshFixture : SettingsFixture {
     SettingsFixture::SetUp();
     settings->setValue(kTrustedPublisherKeysKey, QStringList{QString::fromStdString(publisher.public_b64())});
     core = std::make_unique<TravikCore>(*settings);
-    core->open(dir.filePath("travik.db"), dir.filePath("media"));
+    core->adopt(TravikCore::open(dir.filePath("travik.db"), dir.filePath("media"), core->open_settings()));
     ASSERT_NE(core->db(), nullptr) << core->initialization_error().toStdString();
   }
 

@@ -4,6 +4,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtQuickTest>
 #include <atomic>
 
@@ -36,6 +37,7 @@ class Setup : public QObject {
     paths.program_path = "travik";
     app_ = std::make_unique<travik::app::TravikApp>(paths, travik::app::UiScreenRequest{});
     app_->run_startup();
+    if (!QTest::qWaitFor([this] { return !app_->app_state()->is_loading(); }, 30000)) qFatal("start-up did not end");
     travik::app::register_shell_module(*engine);
     travik::features::register_features(app_->catalog());
     engine->rootContext()->setContextProperty("travikApp", app_.get());

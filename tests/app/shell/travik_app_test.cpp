@@ -41,13 +41,47 @@ struct AppFixture : ::testing::Test {
     QDir().mkpath(paths.temp_dir);
   }
   std::unique_ptr<TravikApp> make() { return std::make_unique<TravikApp>(paths, UiScreenRequest{}); }
+  // The start-up task (or a retry) to its end: the loading screen gone.
+  static void start(TravikApp& app) {
+    app.run_startup();
+    ASSERT_TRUE(test::wait_until([&] { return !app.app_state()->is_loading(); }));
+  }
+  static void retry(TravikApp& app) {
+    app.retryDatabaseOpen();
+    ASSERT_TRUE(test::wait_until([&] { return !app.app_state()->is_loading(); }));
+  }
+  // A database file SQLite refuses to open.
+  void write_unreadable_database() {
+    QDir().mkpath(paths.data_dir);
+    QFile garbage(paths.data_dir + "/travik.db");
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+  }
+  // A configuration file naming `backend` as the online service.
+  void configure_backend(const testing::LlmTestServer& backend) {
+    QDir().mkpath(root.filePath("config"));
+    QFile config(paths.config_file);
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QString(R"({"SupabaseURL":"%1","SupabaseAnonKey":"anon"})")
+                     .arg(QString::fromStdString(backend.base_url()))
+                     .toUtf8());
+  }
+  // The revocation list's request among those `backend` received.
+  static bool asked_for_revocations(const testing::LlmTestServer& backend) {
+    return std::ranges::any_of(backend.requests(), [](const auto& request) {
+      return request.target == "/storage/v1/object/public/plugins/revocations.json";
+    });
+  }
 };
 
 TEST_F(AppFixture, StartUpOpensTheDatabaseBesideItsMediaFolder) {
   auto app = make();
   EXPECT_TRUE(app->app_state()->is_loading());
   app->run_startup();
-  EXPECT_FALSE(app->app_state()->is_loading());
+  // The open runs on a worker behind the loading screen, not on this thread.
+  EXPECT_TRUE(app->app_state()->is_loading());
+  EXPECT_EQ(app->core().db(), nullptr);
+  ASSERT_TRUE(test::wait_until([&] { return !app->app_state()->is_loading(); }));
   EXPECT_EQ(app->app_state()->error(), "");
   EXPECT_NE(app->core().db(), nullptr);
   EXPECT_TRUE(QFile::exists(paths.data_dir + "/travik.db"));
@@ -60,11 +94,11 @@ TEST_F(AppFixture, StartUpOpensTheDatabaseBesideItsMediaFolder) {
 TEST_F(AppFixture, ExistingDecksCompleteOnboarding) {
   {
     auto first = make();
-    first->run_startup();
+    start(*first);
     ASSERT_TRUE(first->core().db()->create_deck("local", "Spanish", "").has_value());
   }
   auto app = make();
-  app->run_startup();
+  start(*app);
   EXPECT_TRUE(app->onboarding_completed());
 }
 
@@ -74,8 +108,7 @@ TEST_F(AppFixture, BlockedMediaFolderShowsTheErrorWithoutADatabase) {
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   auto app = make();
-  app->run_startup();
-  EXPECT_FALSE(app->app_state()->is_loading());
+  start(*app);
   EXPECT_NE(app->app_state()->error(), "");
   EXPECT_EQ(app->core().db(), nullptr);
   app->continueWithoutData();
@@ -83,22 +116,18 @@ TEST_F(AppFixture, BlockedMediaFolderShowsTheErrorWithoutADatabase) {
 }
 
 TEST_F(AppFixture, RejectedDatabaseFileCanBeRetriedOnceRemoved) {
-  QDir().mkpath(paths.data_dir);
-  QFile garbage(paths.data_dir + "/travik.db");
-  ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
-  garbage.write(QByteArray(4096, 'x'));
-  garbage.close();
+  write_unreadable_database();
   auto app = make();
-  app->run_startup();
+  start(*app);
   EXPECT_TRUE(app->app_state()->error().startsWith("Database failed to open: ")) << app->app_state()->error().toStdString();
   // The alert names the file, so the learner can find it.
   EXPECT_TRUE(app->database_error_message().endsWith("\n\nDatabase file: " +
                                                      QDir::toNativeSeparators(paths.data_dir + "/travik.db")))
       << app->database_error_message().toStdString();
-  app->retryDatabaseOpen();
+  retry(*app);
   EXPECT_TRUE(app->app_state()->error().startsWith("Database failed to open: "));
   QFile::remove(paths.data_dir + "/travik.db");
-  app->retryDatabaseOpen();
+  retry(*app);
   EXPECT_EQ(app->app_state()->error(), "");
   EXPECT_NE(app->core().db(), nullptr);
 }
@@ -126,7 +155,7 @@ TEST_F(AppFixture, OpenedLinksAreRoutedAndQueuedUntilReady) {
   app->openUrl(QUrl("travik://add-friend?handle=amy"));
   app->openUrl(QUrl("travik://deck?slug=spanish"));
   EXPECT_EQ(app->deeplinks().queued().size(), 2u);  // no database, no onboarding yet
-  app->run_startup();
+  start(*app);
   app->completeOnboarding();
   app->windowDidAppear();
   // The lock answers (no PIN here): links wait for it as well.
@@ -241,31 +270,45 @@ TEST_F(AppFixture, StartUpRefreshesTheRevocationListFromTheConfiguredBackend) {
   // offering nothing extra.
   backend.enqueue(testing::ScriptedReply::json(200, list));
   backend.enqueue(testing::ScriptedReply::json(200, list));
-  QDir().mkpath(root.filePath("config"));
-  QFile config(paths.config_file);
-  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-  config.write(QString(R"({"SupabaseURL":"%1","SupabaseAnonKey":"anon"})")
-                   .arg(QString::fromStdString(backend.base_url()))
-                   .toUtf8());
-  config.close();
+  configure_backend(backend);
   {
     QSettings settings(paths.settings_file, QSettings::IniFormat);
     settings.setValue(kTrustedPublisherKeysKey, QString::fromStdString(publisher.public_b64()));
   }
 
   auto app = make();
-  app->run_startup();
-  EXPECT_FALSE(app->app_state()->is_loading());  // start-up does not wait for the list
+  start(*app);  // start-up does not wait for the list
   QElapsedTimer waited;
   waited.start();
   while (!cached_revocation_list(app->settings()) && waited.elapsed() < 20000) test::process_events();
   EXPECT_EQ(cached_revocation_list(app->settings()), list);
   EXPECT_EQ(cached_revocation_version(app->settings()), 3u);
-  // Start-up also asks the backend which sign-in methods it offers.
-  const auto requests = backend.requests();
-  EXPECT_TRUE(std::ranges::any_of(requests, [](const auto& request) {
-    return request.target == "/storage/v1/object/public/plugins/revocations.json";
-  }));
+  EXPECT_TRUE(asked_for_revocations(backend));
+}
+
+// "Retry" after a failed open runs start-up's steps, the revocation list's
+// refresh among them, which a failed open never reaches.
+TEST_F(AppFixture, RetryAfterAFailedOpenRefreshesTheRevocationListToo) {
+  testing::PublisherKey publisher;
+  testing::LlmTestServer backend;
+  const std::string list = publisher.signed_revocation_list(4, nlohmann::json::array());
+  for (int i = 0; i < 3; ++i) backend.enqueue(testing::ScriptedReply::json(200, list));
+  configure_backend(backend);
+  QSettings(paths.settings_file, QSettings::IniFormat)
+      .setValue(kTrustedPublisherKeysKey, QString::fromStdString(publisher.public_b64()));
+  write_unreadable_database();
+
+  auto app = make();
+  start(*app);
+  ASSERT_EQ(app->core().db(), nullptr);
+  QFile::remove(paths.data_dir + "/travik.db");
+  retry(*app);
+  ASSERT_NE(app->core().db(), nullptr);
+  QElapsedTimer waited;
+  waited.start();
+  while (!cached_revocation_list(app->settings()) && waited.elapsed() < 20000) test::process_events();
+  EXPECT_EQ(cached_revocation_list(app->settings()), list);
+  EXPECT_TRUE(asked_for_revocations(backend));
 }
 
 TEST(BackendConfigTest, ReadsTheDocumentedKeys) {

@@ -61,6 +61,7 @@ OcclusionEditorViewModel::OcclusionEditorViewModel(std::shared_ptr<CardEditorSto
 void OcclusionEditorViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  use_pools_of(services);
   if (services) {
     store_ = std::make_shared<FacadeCardEditorStore>(services->core_source(), app::ai_config::route_of(services));
     events_ = services->events();
@@ -176,34 +177,40 @@ QUrl OcclusionEditorViewModel::image_url() const {
 
 void OcclusionEditorViewModel::stageImage(const QUrl& file) {
   if (regions_locked() || is_editing_card() || !store_) return;
-  QFile input(file.toLocalFile());
-  if (!input.open(QIODevice::ReadOnly)) return set_error("Could not open the image: " + input.errorString());
-  if (input.size() > kMaxImageBytes) return set_error("That image is too large (at most 30 MB).");
-  auto bytes = std::make_shared<QByteArray>(input.read(kMaxImageBytes + 1));
-  if (bytes->size() > kMaxImageBytes) return set_error("That image is too large (at most 30 MB).");
-
-  QBuffer buffer(bytes.get());
-  QImageReader reader(&buffer);
-  const QString extension = extension_for_format(reader.format().toLower());
-  if (extension.isEmpty()) return set_error("Choose a PNG, JPEG, GIF, WebP, TIFF or BMP image.");
-  const QSize size = reader.size().isValid() ? reader.size() : reader.read().size();
-  if (size.width() <= 0 || size.height() <= 0) return set_error("Could not read the image dimensions.");
-
-  const auto store = store_;
-  run_action<std::string>(
-      [store, bytes, extension]() -> app::Outcome<std::string> {
+  // Reading up to 30 MB and probing it happen on the worker, with the save.
+  struct Staged {
+    std::shared_ptr<QByteArray> bytes;
+    std::string src;
+    QSize size;
+  };
+  run_action<Staged>(
+      [store = store_, path = file.toLocalFile()]() -> app::Outcome<Staged> {
+        const auto refused = [](const QString& text) { return app::Outcome<Staged>(std::unexpected(text)); };
+        const QString too_large = QStringLiteral("That image is too large (at most 30 MB).");
+        QFile input(path);
+        if (!input.open(QIODevice::ReadOnly)) return refused("Could not open the image: " + input.errorString());
+        if (input.size() > kMaxImageBytes) return refused(too_large);
+        auto bytes = std::make_shared<QByteArray>(input.read(kMaxImageBytes + 1));
+        if (bytes->size() > kMaxImageBytes) return refused(too_large);
+        QBuffer buffer(bytes.get());
+        QImageReader reader(&buffer);
+        const QString extension = extension_for_format(reader.format().toLower());
+        if (extension.isEmpty()) return refused(QStringLiteral("Choose a PNG, JPEG, GIF, WebP, TIFF or BMP image."));
+        const QSize size = reader.size().isValid() ? reader.size() : reader.read().size();
+        if (size.width() <= 0 || size.height() <= 0)
+          return refused(QStringLiteral("Could not read the image dimensions."));
         const std::vector<unsigned char> data(bytes->begin(), bytes->end());
         auto src = store->store_media(data, extension.toStdString());
         if (!src) return std::unexpected("Could not save the image: " + QString::fromStdString(src.error()));
-        return *src;
+        return Staged{bytes, *src, size};
       },
-      [this, size, bytes](std::string& src) {
+      [this](Staged& staged) {
         cancelAutoDetect();  // its boxes belong to the image before
-        staged_bytes_ = bytes;
+        staged_bytes_ = staged.bytes;
         set_notice({});
-        content_.image_src = src;
-        content_.image_width = size.width();
-        content_.image_height = size.height();
+        content_.image_src = staged.src;
+        content_.image_width = staged.size.width();
+        content_.image_height = staged.size.height();
         regions_.clear();
         select_region({});
         emit imageChanged();

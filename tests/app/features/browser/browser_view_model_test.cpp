@@ -8,6 +8,7 @@
 #include <future>
 #include <mutex>
 
+#include "app/shell/frame/work_pools.h"
 #include "app/features/card_editor/logic/card_css.h"
 #include "app/features/browser/facade_browser_core.h"
 #include "tests/app/shell/qt_application.h"
@@ -175,7 +176,7 @@ class BrowserViewModelTest : public ::testing::Test {
     return ids;
   }
 
-  QThreadPool pool_;
+  travik::app::WaitingPool pool_;
   app::NotificationCenter events_;
   std::shared_ptr<FakeCore> core_;
   std::unique_ptr<BrowserViewModel> vm_;
@@ -469,7 +470,7 @@ class BrowserOverFacadeTest : public travik::testing::FacadeTest {
   }
   std::string deck_of(const std::string& card) { return text("SELECT deck_id FROM cards WHERE id = '" + card + "'"); }
 
-  QThreadPool pool_;
+  travik::app::WaitingPool pool_;
   app::NotificationCenter events_;
   std::shared_ptr<browser::FacadeBrowserCore> core_;
   std::unique_ptr<BrowserViewModel> vm_;

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <mutex>
 
+#include "app/shell/frame/work_pools.h"
 #include "tests/app/shell/account/switchable_session.h"
 #include "tests/app/shell/qt_application.h"
 
@@ -149,7 +150,7 @@ struct DashboardFixture : ::testing::Test {
     return ids;
   }
 
-  QThreadPool pool;
+  travik::app::WaitingPool pool;
   std::shared_ptr<FakeCore> core = std::make_shared<FakeCore>();
   DashboardViewModel model{core, &pool};
 };

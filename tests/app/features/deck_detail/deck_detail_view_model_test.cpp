@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "app/shell/frame/work_pools.h"
 #include "tests/app/shell/qt_application.h"
 
 QT_BEGIN_NAMESPACE
@@ -141,7 +142,7 @@ struct DeckDetailFixture : ::testing::Test {
     return ids;
   }
 
-  QThreadPool pool;
+  travik::app::WaitingPool pool;
   std::shared_ptr<FakeCore> core = std::make_shared<FakeCore>();
   bool database_open = true;
   DeckDetailViewModel model{[this]() -> std::shared_ptr<DeckDetailCore> { return database_open ? core : nullptr; },

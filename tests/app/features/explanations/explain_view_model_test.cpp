@@ -1,6 +1,7 @@
 // The card explanation: the streamed text as it arrives from the core's own
 // threads, the failures in the learner's words, stopping a stream and
 // closing the overlay while one runs.
+#include "app/shell/frame/work_pools.h"
 #include "app/features/explanations/explain_view_model.h"
 
 #include <gtest/gtest.h>
@@ -122,7 +123,7 @@ class ExplainTest : public ::testing::Test {
 
   bool wait_until(const std::function<bool()>& done) { return app::test::wait_until(done, 30'000); }
 
-  QThreadPool pool;
+  travik::app::WaitingPool pool;
   std::shared_ptr<FakeExplainer> explainer = std::make_shared<FakeExplainer>();
   std::unique_ptr<ExplainViewModel> vm;
 };
@@ -494,7 +495,7 @@ class ExplainOverFacadeTest : public travik::testing::FacadeTest {
   static std::string sse(const std::string& json) { return travik::testing::sse_data(json); }
 
   travik::testing::LlmTestServer server;
-  QThreadPool pool;
+  travik::app::WaitingPool pool;
   std::unique_ptr<ExplainViewModel> vm;
 };
 

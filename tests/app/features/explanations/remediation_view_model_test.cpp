@@ -2,6 +2,7 @@
 // local stand-in for the hosted gateway: a scripted proposal is shown,
 // edited and applied; failures keep the proposal and say why; a fix sheet
 // shows a pending proposal rather than paying for another.
+#include "app/shell/frame/work_pools.h"
 #include "app/features/explanations/remediation_view_model.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ class RemediationTest : public travik::testing::FacadeTest {
   bool settle(const std::function<bool()>& done) { return app::test::wait_until(done, 30'000); }
 
   travik::testing::LlmTestServer server;
-  QThreadPool pool;
+  travik::app::WaitingPool pool;
   std::unique_ptr<RemediationViewModel> vm;
 };
 

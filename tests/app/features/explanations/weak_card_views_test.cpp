@@ -9,6 +9,7 @@
 #include <limits>
 #include <mutex>
 
+#include "app/shell/frame/work_pools.h"
 #include "app/features/explanations/deck_audit_view_model.h"
 #include "app/features/explanations/explain_texts.h"
 #include "app/features/explanations/facade_weak_card_finder.h"
@@ -65,7 +66,7 @@ class WeakCardViewsTest : public ::testing::Test {
   }
   static bool settle(const std::function<bool()>& done) { return app::test::wait_until(done, 30'000); }
 
-  QThreadPool pool;
+  travik::app::WaitingPool pool;
   std::shared_ptr<FakeFinder> finder = std::make_shared<FakeFinder>();
 };
 
@@ -274,7 +275,7 @@ class WeakCardViewsOverFacadeTest : public travik::testing::FacadeTest {
   }
   void TearDown() override { pool.waitForDone(); }
 
-  QThreadPool pool;
+  travik::app::WaitingPool pool;
 };
 
 TEST_F(WeakCardViewsOverFacadeTest, TheFailingCardIsListedAndAnotherUsersDeckIsNot) {

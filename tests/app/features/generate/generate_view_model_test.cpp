@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 
+#include "app/shell/frame/work_pools.h"
 #include "app/shell/app_notifications.h"
 #include "core/ai/store/card_html_sanitizer.h"
 #include "tests/app/features/tutor/fake_gate.h"
@@ -229,7 +230,7 @@ class GenerateViewModelTest : public ::testing::Test {
   }
 
   std::shared_ptr<FakeGenerationCore> core_ = std::make_shared<FakeGenerationCore>();
-  QThreadPool pool_;
+  travik::app::WaitingPool pool_;
   int chimes_ = 0;
   QStringList announced_;
   GenerateViewModel model_{core_, &pool_, [this] { ++chimes_; }, [this](const QString& name) { announced_ << name; }};

@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 
+#include "app/shell/frame/work_pools.h"
 #include "app/features/generate/generate_view_model.h"
 #include "app/features/generate/web_image_picker_model.h"
 #include "tests/app/shell/qt_application.h"
@@ -155,7 +156,7 @@ class IllustrateTest : public ::testing::Test {
     std::string folder;
   };
   std::shared_ptr<DraftsCore> core_ = std::make_shared<DraftsCore>();
-  QThreadPool pool_;
+  travik::app::WaitingPool pool_;
   GenerateViewModel model_{core_, &pool_, [] {}, [](const QString&) {}};
   std::vector<Search> searches_;
   std::deque<websources::CommonsSearchDone> search_answers_;

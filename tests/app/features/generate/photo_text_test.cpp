@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "app/shell/frame/work_pools.h"
 #include "app/features/generate/facade_generation_core.h"
 #include "app/features/generate/generate_view_model.h"
 #include "tests/support/temp_dir.h"
@@ -112,7 +113,7 @@ TEST_F(PhotoText, ADroppedPhotoBecomesADocumentHoldingItsSentence) {
   std::shared_ptr<facade::TravikDatabase> db = *opened;
   auto core = std::make_shared<FacadeGenerationCore>([db] { return db; },
                                                      [] { return facade::FfiAiProviderConfig{}; });
-  QThreadPool pool;
+  travik::app::WaitingPool pool;
   GenerateViewModel model(core, &pool, {}, {});
   const QImage image = page();
   const std::pair<std::string, QByteArray> photos[] = {{"note.png", png(image)}, {"note.HEIC", heic(image)}};

@@ -2,6 +2,7 @@
 // publish only their newest answer, the forecast request, the build loop
 // step by step on a hand-fired pause, the browse hand-off and the card
 // change that refreshes only the weak spots.
+#include "app/shell/frame/work_pools.h"
 #include "app/features/insights/insights_view_model.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ struct InsightsFixture : ::testing::Test {
 
   app::test::DocumentedSettingsFile documented_settings;  // where the local model route is set up
   QTemporaryDir settings_dir;
-  QThreadPool pool;
+  travik::app::WaitingPool pool;
   app::NotificationCenter events;
   app::test::SwitchableSession session;
   std::unique_ptr<app::AppServices> services;

@@ -1,6 +1,7 @@
 // The statistics model: its start, publishing only the newest load, failures
 // that keep older figures, the range operations on a fixed clock, the scope
 // debounce and the weak spots.
+#include "app/shell/frame/work_pools.h"
 #include "app/features/insights/stats_view_model.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ struct StatsModelFixture : ::testing::Test {
     return gate;
   }
 
-  QThreadPool pool;
+  travik::app::WaitingPool pool;
   std::shared_ptr<FakeStatsCore> core = std::make_shared<FakeStatsCore>();
   StatsViewModel model{core, &pool};
   ManualDebounce* debounce = nullptr;

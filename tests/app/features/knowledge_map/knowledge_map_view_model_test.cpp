@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 
+#include "app/shell/frame/work_pools.h"
 #include "app/features/knowledge_map/facade_map_core.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/facade_fixture.h"
@@ -121,7 +122,7 @@ class KnowledgeMapViewModelTest : public ::testing::Test {
     return names;
   }
 
-  QThreadPool pool_;
+  travik::app::WaitingPool pool_;
   app::NotificationCenter events_;
   QString stored_;
   std::shared_ptr<FakeCore> core_;

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include "app/shell/frame/work_pools.h"
 #include "app/features/social/deck_picker_rows.h"
 #include "app/features/social/friend_deck_picker_view_model.h"
 #include "app/features/social/social_tab_rebuild.h"
@@ -68,7 +69,7 @@ struct PickerFixture : ::testing::Test {
     return model.phase();
   }
 
-  QThreadPool pool;
+  travik::app::WaitingPool pool;
   bool open = false, fail = false;
   std::vector<facade::FfiDeck> decks;
   std::vector<std::string> asked_for;

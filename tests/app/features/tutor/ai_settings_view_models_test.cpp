@@ -3,6 +3,7 @@
 #include <QSettings>
 #include <QTest>
 
+#include "app/shell/frame/work_pools.h"
 #include "app/features/tutor/ai_provider_settings_view_model.h"
 #include "app/features/tutor/ai_usage_view_model.h"
 #include "app/ui/settings_file.h"
@@ -46,7 +47,7 @@ class AiSettingsTest : public ::testing::Test {
   }
 
   app::test::DocumentedSettingsFile settings_;
-  QThreadPool pool_;
+  travik::app::WaitingPool pool_;
   std::shared_ptr<FakeSettingsCore> core_ = std::make_shared<FakeSettingsCore>();
 };
 

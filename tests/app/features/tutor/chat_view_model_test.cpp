@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 
+#include "app/shell/frame/work_pools.h"
 #include "app/features/tutor/facade_tutor_chat_core.h"
 #include "app/features/tutor/markdown_block_rows.h"
 #include "app/features/tutor/logic/streaming_markdown.h"
@@ -98,7 +99,7 @@ class ChatViewModelTest : public ::testing::Test {
   }
 
   app::test::DocumentedSettingsFile settings_;
-  QThreadPool pool_;
+  travik::app::WaitingPool pool_;
   std::shared_ptr<FakeChatCore> core_ = std::make_shared<FakeChatCore>();
   ChatViewModel model_{core_, &pool_};
 };
@@ -302,7 +303,7 @@ class ChatOverFacadeTest : public travik::testing::FacadeTest {
 
   app::test::DocumentedSettingsFile settings_;
   travik::testing::LlmTestServer server_;
-  QThreadPool pool_;
+  travik::app::WaitingPool pool_;
   std::unique_ptr<ChatViewModel> model_;
 };
 

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <map>
 
+#include "app/shell/frame/work_pools.h"
 #include "tests/app/features/tutor/fake_gate.h"
 #include "tests/app/shell/qt_application.h"
 
@@ -55,7 +56,7 @@ class ExplainPickerTest : public ::testing::Test {
     return out;
   }
 
-  QThreadPool pool_;
+  travik::app::WaitingPool pool_;
   std::shared_ptr<FakePickerCore> core_ = std::make_shared<FakePickerCore>();
   ExplainPickerViewModel model_{core_, &pool_};
 };

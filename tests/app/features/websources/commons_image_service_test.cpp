@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "app/shell/frame/work_pools.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/llm_test_server.h"
 
@@ -90,8 +92,10 @@ class CommonsImageServiceTest : public ::testing::Test {
   LlmTestServer api_;
   LlmTestServer media_;
   QTemporaryDir root_;
+  travik::app::WaitingPool pool_;
   CommonsImageService service_{{QString::fromStdString(api_.base_url() + "/w/api.php"),
-                                QString::fromStdString(media_.base_url())}};
+                                QString::fromStdString(media_.base_url())},
+                               &pool_};
 };
 
 TEST_F(CommonsImageServiceTest, SearchAsksForTheFreeRenditionsAndReadsTheAnswer) {

@@ -1,9 +1,11 @@
 #include "app/features/websources/web_source_service.h"
 
+#include "app/shell/frame/work_pools.h"
 #include "app/features/websources/source_request.h"
 
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
 #include <QTest>
 #include <optional>
 
@@ -54,7 +56,8 @@ class WebSourceServiceTest : public ::testing::Test {
 
   LlmTestServer server_;
   LlmTestServer wiki_;
-  WebSourceService service_{{QString::fromStdString(wiki_.base_url() + "/w/api.php"), "wikipedia.org"}};
+  travik::app::WaitingPool pool_;
+  WebSourceService service_{{QString::fromStdString(wiki_.base_url() + "/w/api.php"), "wikipedia.org"}, &pool_};
 };
 
 TEST_F(WebSourceServiceTest, APageIsReadAsItsReadableText) {

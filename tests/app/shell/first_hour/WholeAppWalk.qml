@@ -25,6 +25,7 @@ TestCase {
         window.height = 900
         tryVerify(function() { return window.visible }, slow)
         firstHour.runStartup()
+        tryVerify(function() { return !app.appState.isLoading }, slow, "the database opened")
         window.requestActivate()
         tryVerify(function() { return window.active }, slow)
     }
@@ -39,6 +40,7 @@ TestCase {
         window.height = 900
         tryVerify(function() { return window.visible }, slow)
         firstHour.runStartup()
+        tryVerify(function() { return !app.appState.isLoading }, slow, "the database opened")
         window.requestActivate()
         tryVerify(function() { return window.active }, slow)
     }

@@ -38,6 +38,7 @@ WholeAppWalk {
         window.height = 900
         tryVerify(function() { return window.visible }, slow)
         firstHour.runStartup()
+        tryVerify(function() { return !app.appState.isLoading }, slow, "the database opened")
         window.requestActivate()
         tryVerify(function() { return window.active }, slow)
     }

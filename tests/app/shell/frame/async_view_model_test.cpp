@@ -7,6 +7,7 @@
 #include <future>
 #include <memory>
 
+#include "app/shell/frame/work_pools.h"
 #include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"
 
@@ -44,7 +45,7 @@ struct AsyncViewModelTest : ::testing::Test {
     pool.setMaxThreadCount(4);
   }
   void TearDown() override { pool.waitForDone(); }
-  QThreadPool pool;
+  travik::app::WaitingPool pool;
 };
 
 TEST_F(AsyncViewModelTest, ALoadSupersededByANewerOneIsDroppedEvenWhenItAnswersLast) {

@@ -7,6 +7,7 @@
 #include <QThreadPool>
 
 #include "fake_card_editor_store.h"
+#include "app/shell/frame/work_pools.h"
 #include "tests/app/shell/qt_application.h"
 
 namespace travik::features::card_editor {
@@ -58,7 +59,7 @@ struct EditorFixture : ::testing::Test {
     return QTest::qWaitFor([&] { return !model.busy() && !model.is_saving(); }, 5000);
   }
 
-  QThreadPool pool;
+  travik::app::WaitingPool pool;
   std::shared_ptr<FakeCardEditorStore> store = std::make_shared<FakeCardEditorStore>();
   MemorySettings settings;
   FakeDictionary dictionary;

@@ -9,8 +9,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <sys/stat.h>
 
 #include "fake_card_editor_store.h"
+#include "app/shell/frame/work_pools.h"
 #include "tests/app/shell/qt_application.h"
 
 namespace travik::features::card_editor {
@@ -50,7 +56,7 @@ struct OcclusionFixture : ::testing::Test {
   }
 
   QTemporaryDir dir;
-  QThreadPool pool;
+  travik::app::WaitingPool pool;
   std::shared_ptr<FakeCardEditorStore> store = std::make_shared<FakeCardEditorStore>();
   app::NotificationCenter events;
   OcclusionEditorViewModel model{store, dir.path(), &events, &pool};
@@ -77,8 +83,38 @@ TEST_F(OcclusionFixture, StagesTheImageUnderTheExtensionOfItsRealFormat) {
   text.close();
   const auto before = store->media.size();
   model.stageImage(QUrl::fromLocalFile(fake));
+  ASSERT_TRUE(settled());
   EXPECT_EQ(model.error(), "Choose a PNG, JPEG, GIF, WebP, TIFF or BMP image.");
   EXPECT_EQ(store->media.size(), before);
+}
+
+// The picture is read where nothing waits for it: a file that gives its
+// bytes only when a writer comes (a pipe) leaves the window free meanwhile.
+TEST_F(OcclusionFixture, StagingReadsThePictureOffTheMainThread) {
+  const QString pipe = dir.filePath("slow-disk.png");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  QByteArray png;
+  QBuffer out(&png);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(QImage(40, 30, QImage::Format_RGB32).save(&out, "PNG"));
+  std::atomic<bool> returned{false};
+  std::atomic<bool> waited_for_writer{false};
+  std::thread writer([&] {
+    // The writer comes once the call has returned, or after 5 s should the
+    // call itself wait for the bytes.
+    for (int i = 0; i < 500 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!returned) waited_for_writer = true;
+    QFile file(pipe);
+    if (file.open(QIODevice::WriteOnly)) file.write(png);
+  });
+  model.stageImage(QUrl::fromLocalFile(pipe));
+  returned = true;
+  writer.join();
+  EXPECT_FALSE(waited_for_writer) << "the main thread waited for the picture's bytes";
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(model.error(), "");
+  EXPECT_EQ(model.image_width(), 40);
+  EXPECT_EQ(model.image_height(), 30);
 }
 
 TEST_F(OcclusionFixture, RegionsAreCutToTheImageAndSelected) {

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include "app/shell/frame/work_pools.h"
 #include "app/features/card_editor/card_editor_view_model.h"
 #include "fake_card_editor_store.h"
 #include "tests/app/shell/qt_application.h"
@@ -43,7 +44,7 @@ struct UnsavedChanges : ::testing::Test {
     return QTest::qWaitFor([&] { return !model.busy() && !model.is_saving(); }, 5000);
   }
 
-  QThreadPool pool;
+  travik::app::WaitingPool pool;
   std::shared_ptr<FakeCardEditorStore> store = std::make_shared<FakeCardEditorStore>();
   PinSettings settings;
   app::NotificationCenter events;

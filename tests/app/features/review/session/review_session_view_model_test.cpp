@@ -1,4 +1,5 @@
 #include "app/features/review/review_session_view_model.h"
+#include "app/shell/frame/work_pools.h"
 #include "app/features/review/qt_review_feedback.h"
 #include "app/shell/app_state.h"
 
@@ -128,7 +129,7 @@ class ReviewSessionTest : public ::testing::Test {
   RecordingBackend backend;
   app::AppState app_state;
   QDateTime clock_now = QDateTime(QDate(2024, 5, 1), QTime(12, 34, 56, 789), Qt::UTC);
-  QThreadPool pool;
+  travik::app::WaitingPool pool;
   std::unique_ptr<ReviewSessionViewModel> vm;
 };
 
