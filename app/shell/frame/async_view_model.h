@@ -66,6 +66,9 @@ class AsyncViewModel : public QObject {
     run<T>(0, std::move(work), std::move(apply), std::move(failed), pool);
   }
   void set_error(const QString& error);
+  // On `pool`, or on the view model's own pool when it is null: work whose
+  // outcome nobody applies.
+  void start_on_worker(std::function<void()> task, QThreadPool* pool);
 
  private:
   template <class T>
@@ -94,8 +97,6 @@ class AsyncViewModel : public QObject {
   void started();
   // Runs `deliver` unless a newer load superseded `generation` (0: an action).
   void finished(quint64 generation, const std::function<void()>& deliver);
-  // On `pool`, or on the view model's own pool when it is null.
-  void start_on_worker(std::function<void()> task, QThreadPool* pool);
 
   QThreadPool* pool_;
   MainThreadPost post_;
