@@ -71,6 +71,7 @@ TEST(EmbeddedMigrations, AreTheReleasedStepsInAscendingOrder) {
       {39, "reviews_of_deleted_cards"},
       {40, "local_rows_owner"},
       {41, "app_lock"},
+      {42, "plugin_stops"},
   };
   std::vector<std::pair<int32_t, std::string>> actual;
   for (const auto& migration : embedded_migrations()) {
