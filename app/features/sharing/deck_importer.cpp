@@ -1,5 +1,7 @@
 #include "deck_importer.h"
 
+#include <algorithm>
+
 namespace travik::features::sharing {
 namespace {
 
@@ -24,6 +26,11 @@ class FacadeDeckImporter : public DeckImporter {
   std::expected<facade::FfiImportResult, DescribedFailure> import_package(const std::string& path,
                                                                           const std::string& user_id) const override {
     return described(db_->import_apkg(path, user_id));
+  }
+  bool holds_deck_named(const std::string& name, const std::string& user_id) const override {
+    const auto dashboard = db_->get_dashboard_data(user_id);
+    return dashboard && std::any_of(dashboard->decks.begin(), dashboard->decks.end(),
+                                    [&](const auto& deck) { return deck.name == name; });
   }
 
  private:
