@@ -130,6 +130,8 @@ WholeAppWalk {
         const listener = Qt.createQmlObject(
             'import QtQuick; Connections { target: firstHour.app.services.events; property int installs: 0; '
             + 'function onPosted(name) { if (name === "travik.starterDeckInstalled") installs += 1 } }', walk)
+        // Each tile says what the served manifest says of its deck's size.
+        tryCompare(waitFor("starterCardCount_spanish"), "text", "40 cards", slow)
         const before = firstHour.storedCards().length
         clickInShop("starterDownload_usmle")
         tryCompare(waitFor("dialogTitle"), "text", "Download Failed", slow)
