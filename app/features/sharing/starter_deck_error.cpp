@@ -28,7 +28,7 @@ std::string StarterDeckError::user_text() const {
     case Kind::no_curated_deck_for_other:
       return "Custom subjects don't have a prebuilt starter deck. Click Use Travik offline to continue \u2014 you "
              "can generate cards with TrBrain anytime.";
-    case Kind::already_installed: return "The " + detail + " is installed already.";
+    case Kind::already_installed: return detail + " is installed already.";
   }
   return detail;
 }

@@ -66,7 +66,7 @@ Item {
             const text = view.shelf.downloadError
             if (text === "" || !view.navigation || !view.navigation.overlays) return
             view.navigation.overlays.showDialog({
-                title: "Download Failed",
+                title: view.shelf.downloadErrorTitle,
                 message: text,
                 actions: [{ title: "OK", role: "cancel", action: function() { view.shelf.clearDownloadError() } }]
             })

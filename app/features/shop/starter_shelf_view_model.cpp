@@ -127,9 +127,11 @@ void StarterShelfViewModel::on_progress() {
 void StarterShelfViewModel::on_phase() {
   if (downloading_.isEmpty() || service_->phase() != StarterDeckService::Phase::Failure) return;
   // A deck the store holds already (installed elsewhere) shows as installed.
-  if (service_->failure_code() == "already_installed") remember_installed(downloading_);
+  const bool had_it = service_->failure_code() == "already_installed";
+  if (had_it) remember_installed(downloading_);
   downloading_.clear();
   emit downloadChanged();
+  error_title_ = had_it ? QStringLiteral("Already Installed") : QStringLiteral("Download Failed");
   error_ = service_->failure_text();
   emit downloadErrorChanged();
 }

@@ -34,6 +34,9 @@ class StarterShelfViewModel : public QObject {
   // 0 to 1, whatever the service reports.
   Q_PROPERTY(double downloadProgress READ download_progress NOTIFY downloadChanged)
   Q_PROPERTY(QString downloadError READ download_error NOTIFY downloadErrorChanged)
+  // The alert's title for downloadError: "Download Failed", or "Already
+  // Installed" when the learner has the deck already.
+  Q_PROPERTY(QString downloadErrorTitle READ download_error_title NOTIFY downloadErrorChanged)
   // What each tile says of its deck's size, by subject: the manifest's
   // count ("20 cards", "1 card"); empty until the manifest is read.
   Q_PROPERTY(QVariantMap cardCountTexts READ card_count_texts NOTIFY cardCountsChanged)
@@ -60,6 +63,7 @@ class StarterShelfViewModel : public QObject {
   QString downloading_subject() const { return downloading_; }
   double download_progress() const { return progress_; }
   QString download_error() const { return error_; }
+  QString download_error_title() const { return error_title_; }
 
   Q_INVOKABLE void loadInstalled();
   // Reads the manifest for the tiles' card counts.
@@ -99,6 +103,7 @@ class StarterShelfViewModel : public QObject {
   QString downloading_;
   double progress_ = 0;
   QString error_;
+  QString error_title_;
 };
 
 }  // namespace travik::features::shop

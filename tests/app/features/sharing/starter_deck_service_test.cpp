@@ -388,7 +388,7 @@ TEST_F(CatalogueInstallTest, ADeckTheLearnerHasAlreadyIsNotAddedAgain) {
   s->install("spanish");
   ASSERT_TRUE(wait_for_end(*s));
   EXPECT_EQ(s->phase(), Phase::Failure);
-  EXPECT_EQ(s->failure_text(), "The Spanish Starter Deck is installed already.");
+  EXPECT_EQ(s->failure_text(), "Spanish Starter Deck is installed already.");
   EXPECT_EQ(s->failure_code(), "already_installed");
   EXPECT_EQ(importer->calls(), 0u);
   EXPECT_TRUE(installed.isEmpty());
