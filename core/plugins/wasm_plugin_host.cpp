@@ -163,7 +163,7 @@ std::optional<std::string> WasmPluginHost::limit_reached(const TravikError& erro
   }
   // Instantiation refused a memory or table larger than the limits.
   if (message.starts_with("WASM instantiation failed: ") && message.find("exceeds the limit") != std::string::npos) {
-    return std::string("it asked for more than 16 MiB of memory");
+    return std::string(message.find(": memory of ") != std::string::npos ? kLimits[2].words : kLimits[3].words);
   }
   return std::nullopt;
 }
