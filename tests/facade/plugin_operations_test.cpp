@@ -254,6 +254,9 @@ TEST_F(PluginOperationsTest, APluginStoppedByALimitIsCalledNoMoreAndSaysWhyAfter
   EXPECT_EQ(listeners(*next, plugins::HookType::OnBeforeReview), 1u);
   EXPECT_EQ(count("SELECT COUNT(*) FROM plugin_stops WHERE plugin_id = 'limit_fuel'"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM plugin_stops"), 3);
+  // An uninstalled plugin leaves no reason behind.
+  ASSERT_TRUE(next->plugin_uninstall("limit_memory").has_value());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plugin_stops"), 2);
 }
 
 TEST_F(PluginOperationsTest, CachedRevocationListBlocksAtStartUpAndOnReload) {
