@@ -77,6 +77,9 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start, const tr
   if (window) QObject::connect(&instance, &travik::app::SingleInstance::reminderTapped, window,
                                [window] { travik::app::SingleInstance::bring_to_front(window); });
 
+  // Queued: the window finishes closing before the loop ends.
+  QObject::connect(&app, &travik::app::TravikApp::quitRequested, &application, &QCoreApplication::quit,
+                   Qt::QueuedConnection);
   QObject::connect(&application, &QGuiApplication::applicationStateChanged, &app,
                    [&app](Qt::ApplicationState state) { app.handleActiveChanged(state == Qt::ApplicationActive); });
   // The start-up task opens the database on a worker behind the loading

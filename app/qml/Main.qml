@@ -54,6 +54,16 @@ ApplicationWindow {
         app.windowDidAppear()
     }
 
+    // Reminders are delivered by the desktop's timers without a running
+    // Travik, so the window is the application: closing it, or Ctrl+Q from
+    // anywhere in it (a dialog open or not), ends Travik.
+    onClosing: app.quit()
+    Shortcut {
+        sequence: "Ctrl+Q"
+        context: Qt.ApplicationShortcut
+        onActivated: window.close()
+    }
+
     // The mascot every MascotSlot shows (empty states, the tutor header).
     Component {
         id: mascotDrawing

@@ -391,6 +391,8 @@ void TravikApp::handleActiveChanged(bool active) {
 void TravikApp::checkForUpdates() { updater_->checkForUpdates(); }
 void TravikApp::updateLater() { update_checker_->dismiss(); }
 void TravikApp::closeImport() { state_.set_pending_import({}); }
+
+void TravikApp::quit() { emit quitRequested(); }
 void TravikApp::releaseImportFile(const QString& path) {
   if (state_.forget_import_copy(path)) opened_copies_.remove(path);
 }

@@ -134,6 +134,9 @@ class TravikApp : public QObject {
   // application is removed; the learner's own files are never touched.
   Q_INVOKABLE void releaseImportFile(const QString& path);
   Q_INVOKABLE void openUrl(const QUrl& url);
+  // The window was closed: the application ends (quitRequested; the
+  // program's loop answers it).
+  Q_INVOKABLE void quit();
   // A reminder timer fired while this instance runs.
   void deliver_reminder(const QString& id);
   void handle_browsing_url(const QUrl& url);
@@ -142,6 +145,7 @@ class TravikApp : public QObject {
   void onboardingCompletedChanged();
   void tourSeenChanged();
   void databaseErrorChanged();
+  void quitRequested();
 
  private:
   void make_account();

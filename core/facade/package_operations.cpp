@@ -134,6 +134,7 @@ FfiResult<FfiImportResult> TravikDatabase::import_apkg(const std::string& file_p
     if (!output || !*output) return std::nullopt;
     return std::move(**output);
   });
+  keep_plugin_stops();
   std::optional<PluginImport> plugin_import;
   if (answer && *answer) plugin_import = read_plugin_answer(**answer);
 
@@ -164,6 +165,7 @@ FfiResult<FfiImportResult> TravikDatabase::import_apkg(const std::string& file_p
                               {"cards_failed", imported->cards_failed}};
     registry.tap_cards_imported(payload.dump());
   });
+  keep_plugin_stops();
   return imported;
 }
 

@@ -36,6 +36,7 @@ FfiRuntimeStatus to_ffi(const plugins::RuntimeStatus& status) {
     case Kind::RevocationBlocked: ffi.kind = FfiRuntimeStatus::Kind::RevocationBlocked; break;
     case Kind::AbiIncompatible: ffi.kind = FfiRuntimeStatus::Kind::AbiIncompatible; break;
     case Kind::HookFailed: ffi.kind = FfiRuntimeStatus::Kind::HookFailed; break;
+    case Kind::Stopped: ffi.kind = FfiRuntimeStatus::Kind::Stopped; break;
   }
   ffi.reason = status.reason;
   ffi.required_min = status.required_min;
@@ -61,6 +62,7 @@ FfiSignatureStatus stored_signature_status(const Plugin& row) {
 struct RegistryView {
   std::optional<plugins::RuntimeStatus> runtime;
   std::optional<plugins::TrustInfo> trust;
+  std::optional<std::string> stop_reason;  // stored: a limit stopped it in an earlier run
 };
 
 FfiPlugin build_record(const Plugin& row, const RegistryView& view) {
@@ -85,6 +87,8 @@ FfiPlugin build_record(const Plugin& row, const RegistryView& view) {
   }
   if (view.runtime) {
     plugin.runtime_status = to_ffi(*view.runtime);
+  } else if (row.enabled == 0 && view.stop_reason) {
+    plugin.runtime_status = {FfiRuntimeStatus::Kind::Stopped, *view.stop_reason, 0, 0};
   } else if (row.enabled != 0) {
     plugin.runtime_status = {FfiRuntimeStatus::Kind::LoadFailed, kNotLoaded, 0, 0};
   } else {
@@ -128,9 +132,23 @@ plugins::SignedInstall install_record(const plugins::PluginManifest& manifest, c
 
 FfiPlugin TravikDatabase::plugin_record(const Plugin& row) {
   auto view = read_registry([&](const plugins::HookRegistry& registry) {
-    return RegistryView{registry.runtime_status(row.id), registry.trust_info(row.id)};
+    return RegistryView{registry.runtime_status(row.id), registry.trust_info(row.id), std::nullopt};
   });
-  return build_record(row, view.value_or(RegistryView{}));
+  RegistryView seen = view.value_or(RegistryView{});
+  if (!seen.runtime && row.enabled == 0) {
+    auto reason = with_store([&](store::Connection conn) { return PluginService(conn).stop_reason(row.id); });
+    if (reason && *reason) seen.stop_reason = **reason;
+  }
+  return build_record(row, seen);
+}
+
+void TravikDatabase::keep_plugin_stops() {
+  auto stops = read_registry([](const plugins::HookRegistry& registry) { return registry.take_new_stops(); });
+  if (!stops || stops->empty()) return;
+  (void)with_store([&](store::Connection conn) {
+    for (const auto& [id, reason] : *stops) (void)PluginService(conn).stop_plugin(id, reason);
+    return true;
+  });
 }
 
 TravikDatabase::PluginTrustState TravikDatabase::plugin_trust_state() {

@@ -18,10 +18,11 @@ struct FfiSignatureStatus {
 
 struct FfiRuntimeStatus {
   // HookFailed: loaded, but one of its hook calls failed (its last failure
-  // in `reason`); the other plugins' results stand.
-  enum class Kind { Loaded, Disabled, BuiltIn, LoadFailed, RevocationBlocked, AbiIncompatible, HookFailed };
+  // in `reason`); the other plugins' results stand. Stopped: a hook call ran
+  // into a limit (why in `reason`); switched off until it is switched on.
+  enum class Kind { Loaded, Disabled, BuiltIn, LoadFailed, RevocationBlocked, AbiIncompatible, HookFailed, Stopped };
   Kind kind = Kind::Disabled;
-  std::string reason;         // LoadFailed, RevocationBlocked, HookFailed
+  std::string reason;         // LoadFailed, RevocationBlocked, HookFailed, Stopped
   uint32_t required_min = 0;  // AbiIncompatible
   uint32_t required_max = 0;  // AbiIncompatible
 

@@ -173,6 +173,7 @@ FfiResult<std::vector<FfiCard>> TravikDatabase::get_due_cards(const std::string&
       if (output) apply_before_review(*output, card);
     }
   });
+  keep_plugin_stops();
   return std::move(queued.cards);
 }
 
@@ -207,6 +208,7 @@ FfiResult<FfiReviewResult> TravikDatabase::submit_review(const std::string& card
     Json parsed = parse_bounded_json_or_discarded(**answer);
     if (!parsed.is_discarded()) override_answer = std::move(parsed);
   });
+  keep_plugin_stops();
 
   // Schedules an answer to `base`; pure, so it can run again on a fresher copy.
   auto schedule = [&](const Card& base) -> Result<Card> {
@@ -251,6 +253,7 @@ FfiResult<FfiReviewResult> TravikDatabase::submit_review(const std::string& card
                                    {"reviewed_at", now}}
                                   .dump(-1, ' ', false, Json::error_handler_t::replace));
   });
+  keep_plugin_stops();
 
   return FfiReviewResult{card_id,           card_state_from_text(written.card_state),
                          written.interval,  written.ease_factor,

@@ -271,6 +271,9 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
     std::optional<plugins::RevocationList> revocations;
   };
   FfiPlugin plugin_record(const Plugin& row);
+  // Plugins a limit stopped in the hooks just run are switched off with the
+  // reason in the store, so they stay off after a restart too.
+  void keep_plugin_stops();
   void load_one_plugin(plugins::HookRegistry& registry, const Plugin& row, const PluginTrustState& trust,
                        uint32_t& registered);
   PluginTrustState plugin_trust_state();

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <utility>
 
 #include "core/packages/html_sanitizer.h"
 #include "core/plugins/hook_capabilities.h"
@@ -85,6 +86,8 @@ void HookRegistry::unregister(const std::string& id) {
   {
     std::lock_guard lock(failures_->mutex);
     failures_->reasons.erase(id);
+    failures_->stopped.erase(id);
+    failures_->new_stops.erase(id);
   }
   runtime_.erase(id);
   trust_.erase(id);
@@ -119,6 +122,9 @@ std::optional<RuntimeStatus> HookRegistry::runtime_status(const std::string& id)
   if (it == runtime_.end()) return std::nullopt;
   if (it->second.kind == RuntimeStatus::Kind::Loaded) {
     std::lock_guard lock(failures_->mutex);
+    if (auto stopped = failures_->stopped.find(id); stopped != failures_->stopped.end()) {
+      return RuntimeStatus::stopped(stopped->second);
+    }
     if (auto failed = failures_->reasons.find(id); failed != failures_->reasons.end()) {
       return RuntimeStatus::hook_failed(failed->second);
     }
@@ -127,8 +133,19 @@ std::optional<RuntimeStatus> HookRegistry::runtime_status(const std::string& id)
 }
 
 void HookRegistry::record_hook_failure(const TravikPlugin& plugin, const TravikError& error) const {
+  const std::optional<std::string> limit = plugin.limit_reached(error);
   std::lock_guard lock(failures_->mutex);
-  failures_->reasons[plugin.manifest().id] = error.display();
+  const std::string& id = plugin.manifest().id;
+  failures_->reasons[id] = error.display();
+  if (limit && !failures_->stopped.contains(id)) {
+    failures_->stopped[id] = *limit;
+    failures_->new_stops[id] = *limit;
+  }
+}
+
+std::map<std::string, std::string> HookRegistry::take_new_stops() const {
+  std::lock_guard lock(failures_->mutex);
+  return std::exchange(failures_->new_stops, {});
 }
 
 std::optional<TrustInfo> HookRegistry::trust_info(const std::string& id) const {
@@ -141,7 +158,9 @@ size_t HookRegistry::count_for(HookType hook) const { return listeners(hook).siz
 
 std::vector<TravikPlugin*> HookRegistry::listeners(HookType hook) const {
   std::vector<TravikPlugin*> found;
+  std::lock_guard lock(failures_->mutex);
   for (const auto& plugin : plugins_) {
+    if (failures_->stopped.contains(plugin->manifest().id)) continue;
     if (may_receive(plugin->manifest(), hook)) found.push_back(plugin.get());
   }
   return found;

@@ -44,7 +44,14 @@ class HookRegistry {
   // A plugin whose hook call fails is passed over, as if it were not
   // there, so it never undoes what the other plugins did; the failure is
   // kept, and `runtime_status` reports the plugin as HookFailed from then on
-  // (until it is registered again). Every dispatch below records failures.
+  // (until it is registered again). A failure that ran into a limit stops
+  // the plugin: no hook calls it again until it is registered again, and
+  // `runtime_status` reports it as Stopped. Every dispatch below records
+  // failures.
+
+  // The plugins stopped since the last call, with their reasons, each
+  // reported once (the owner keeps them).
+  std::map<std::string, std::string> take_new_stops() const;
 
   // Each listening plugin gets the current payload with its own settings
   // under "settings"; its output feeds the next (a failing plugin's input
@@ -77,6 +84,8 @@ class HookRegistry {
   struct HookFailureLog {
     std::mutex mutex;
     std::map<std::string, std::string> reasons;
+    std::map<std::string, std::string> stopped;    // limit reached: out of dispatch
+    std::map<std::string, std::string> new_stops;  // not yet taken by the owner
   };
 
   std::vector<std::unique_ptr<TravikPlugin>> plugins_;

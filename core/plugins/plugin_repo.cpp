@@ -9,6 +9,9 @@ namespace {
   "wasm_path, content_sha256, signature_b64, signature_status, capabilities, abi_min, abi_max, config_version, " \
   "listing_version"
 
+constexpr std::string_view kFindStopReason = "SELECT reason FROM plugin_stops WHERE plugin_id = ?1";
+constexpr std::string_view kRecordStop = "INSERT OR REPLACE INTO plugin_stops (plugin_id, reason) VALUES (?1, ?2)";
+constexpr std::string_view kClearStop = "DELETE FROM plugin_stops WHERE plugin_id = ?1";
 constexpr std::string_view kFindById = "SELECT " PLUGIN_COLUMNS " FROM plugins WHERE id = ?1";
 constexpr std::string_view kFindAll = "SELECT " PLUGIN_COLUMNS " FROM plugins";
 constexpr std::string_view kFindEnabledWasm =
@@ -101,6 +104,27 @@ Status PluginRepo::upsert_signed(const Plugin& p) const {
 
 Status PluginRepo::remove(std::string_view id) const {
   auto st = conn_.prepare(kDelete);
+  if (!st) return fail(st.error());
+  st->bind(1, id);
+  return st->run();
+}
+
+Result<std::optional<std::string>> PluginRepo::find_stop_reason(std::string_view id) const {
+  auto st = conn_.prepare(kFindStopReason);
+  if (!st) return fail(st.error());
+  st->bind(1, id);
+  return st->first<std::string>([](store::Row& row) { return row.text(0); });
+}
+
+Status PluginRepo::record_stop(std::string_view id, std::string_view reason) const {
+  auto st = conn_.prepare(kRecordStop);
+  if (!st) return fail(st.error());
+  st->bind(1, id).bind(2, reason);
+  return st->run();
+}
+
+Status PluginRepo::clear_stop(std::string_view id) const {
+  auto st = conn_.prepare(kClearStop);
   if (!st) return fail(st.error());
   st->bind(1, id);
   return st->run();

@@ -30,6 +30,10 @@ class PluginRepo {
   // Replaces the whole row of the id.
   Status upsert_signed(const Plugin& plugin) const;
   Status remove(std::string_view id) const;
+  // Why a limit stopped the plugin, while it stays switched off.
+  Result<std::optional<std::string>> find_stop_reason(std::string_view id) const;
+  Status record_stop(std::string_view id, std::string_view reason) const;
+  Status clear_stop(std::string_view id) const;
 
  private:
   store::Connection conn_;

@@ -139,7 +139,21 @@ Result<Plugin> PluginService::toggle_plugin(const std::string& id, bool enabled)
   if (!plugin) return fail(plugin.error());
   plugin->enabled = enabled ? 1 : 0;
   if (auto status = PluginRepo(conn_).update(*plugin); !status) return fail(status.error());
+  if (auto status = PluginRepo(conn_).clear_stop(id); !status) return fail(status.error());
   return plugin;
+}
+
+Status PluginService::stop_plugin(const std::string& id, const std::string& reason) const {
+  auto tx = store::Transaction::begin(conn_);
+  if (!tx) return fail(tx.error());
+  auto plugin = toggle_plugin(id, false);
+  if (!plugin) return fail(plugin.error());
+  if (auto status = PluginRepo(conn_).record_stop(id, reason); !status) return fail(status.error());
+  return tx->commit();
+}
+
+Result<std::optional<std::string>> PluginService::stop_reason(const std::string& id) const {
+  return PluginRepo(conn_).find_stop_reason(id);
 }
 
 Result<Plugin> PluginService::install_plugin(const std::string& id, const std::string& name,

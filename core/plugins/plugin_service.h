@@ -48,7 +48,11 @@ class PluginService {
 
   Result<Plugin> get_plugin(const std::string& id) const;
   Result<std::vector<Plugin>> list_plugins() const;
+  // Switching a plugin on or off forgets why a limit stopped it.
   Result<Plugin> toggle_plugin(const std::string& id, bool enabled) const;
+  // A limit stopped the plugin: switched off, with the reason kept.
+  Status stop_plugin(const std::string& id, const std::string& reason) const;
+  Result<std::optional<std::string>> stop_reason(const std::string& id) const;
   Result<Plugin> install_plugin(const std::string& id, const std::string& name, const std::string& version,
                                 const std::string& author, const std::string& description, const std::string& source,
                                 const std::string& settings_schema) const;

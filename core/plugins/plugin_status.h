@@ -29,12 +29,13 @@ struct SignatureStatus {
 };
 
 struct RuntimeStatus {
-  // HookFailed: loaded, but a hook call failed (ran out of fuel, trapped,
-  // answered with text that is not UTF-8); it stays in dispatch, and its
-  // failures are passed over.
-  enum class Kind { Loaded, Disabled, LoadFailed, BuiltIn, RevocationBlocked, AbiIncompatible, HookFailed };
+  // HookFailed: loaded, but a hook call failed (trapped, answered with text
+  // that is not UTF-8); it stays in dispatch, and its failures are passed
+  // over. Stopped: a hook call ran into a limit (work, call depth, memory);
+  // it is called no more until it is switched on again.
+  enum class Kind { Loaded, Disabled, LoadFailed, BuiltIn, RevocationBlocked, AbiIncompatible, HookFailed, Stopped };
   Kind kind = Kind::Loaded;
-  std::string reason;         // LoadFailed, RevocationBlocked, HookFailed (the last failure)
+  std::string reason;         // LoadFailed, RevocationBlocked, HookFailed (the last failure), Stopped
   uint32_t required_min = 0;  // AbiIncompatible
   uint32_t required_max = 0;  // AbiIncompatible
 
@@ -46,6 +47,7 @@ struct RuntimeStatus {
   }
   static RuntimeStatus abi_incompatible(uint32_t min, uint32_t max) { return {Kind::AbiIncompatible, {}, min, max}; }
   static RuntimeStatus hook_failed(std::string reason) { return {Kind::HookFailed, std::move(reason), 0, 0}; }
+  static RuntimeStatus stopped(std::string reason) { return {Kind::Stopped, std::move(reason), 0, 0}; }
 
   bool operator==(const RuntimeStatus&) const = default;
 };

@@ -25,6 +25,10 @@ class TravikPlugin {
   virtual Result<std::optional<std::string>> on_import_format(const std::string& format,
                                                               const std::vector<uint8_t>& bytes) = 0;
   virtual Status on_cards_imported(const std::string& payload) = 0;
+  // When a hook's failure means the plugin ran into one of the limits every
+  // call runs under (its work, its call depth, its memory), the learner's
+  // words for it; such a plugin would fail the same way on every call.
+  virtual std::optional<std::string> limit_reached(const TravikError&) const { return std::nullopt; }
 };
 
 }  // namespace travik::plugins

@@ -7,6 +7,7 @@
 #include "core/plugins/artifact_text.h"
 #include "core/plugins/wasm/plugin_limits.h"
 #include "core/plugins/wasm/store.h"
+#include "core/plugins/wasm/trap_messages.h"
 
 namespace travik::plugins {
 
@@ -142,6 +143,29 @@ Result<std::optional<std::string>> WasmPluginHost::call_hook(std::string_view ho
         fmt::format("Invalid UTF-8 from WASM output: invalid byte sequence at offset {}", *bad)));
   }
   return std::optional<std::string>(std::move(state.output));
+}
+
+std::optional<std::string> WasmPluginHost::limit_reached(const TravikError& error) const {
+  // The interpreter's text ends the message of a failed call.
+  const std::string& message = error.message();
+  struct Limit {
+    const char* ending;
+    const char* words;
+  };
+  static constexpr Limit kLimits[] = {
+      {wasm::trap::kFuelExhausted, "it used up the work one call may do"},
+      {wasm::trap::kCallStackExhausted, "it called itself deeper than a call may go"},
+      {wasm::trap::kMemoryGrowDenied, "it asked for more than 16 MiB of memory"},
+      {wasm::trap::kTableGrowDenied, "it asked for a larger table than a call may have"},
+  };
+  for (const Limit& limit : kLimits) {
+    if (message.ends_with(limit.ending)) return std::string(limit.words);
+  }
+  // Instantiation refused a memory or table larger than the limits.
+  if (message.starts_with("WASM instantiation failed: ") && message.find("exceeds the limit") != std::string::npos) {
+    return std::string(message.find(": memory of ") != std::string::npos ? kLimits[2].words : kLimits[3].words);
+  }
+  return std::nullopt;
 }
 
 Result<std::string> WasmPluginHost::on_before_review(const std::string& payload) {

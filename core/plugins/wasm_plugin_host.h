@@ -31,6 +31,7 @@ class WasmPluginHost : public TravikPlugin {
   Result<std::optional<std::string>> on_import_format(const std::string& format,
                                                       const std::vector<uint8_t>& bytes) override;
   Status on_cards_imported(const std::string& payload) override;
+  std::optional<std::string> limit_reached(const TravikError& error) const override;
 
   // One hook call: instantiate, run the export named `hook`, take the
   // output. None when the module has no such export or left no output.

@@ -861,6 +861,16 @@ END;
 // PIN is set, the failed checks since the last unlock, and the lockout
 // still to serve (counted only while the application runs, so moving the
 // clock does not shorten it). One row, id 1; never synced.
+// A plugin a limit stopped (its work, call depth or memory) is switched off
+// with the reason, so the manager says why after a restart too; switching it
+// on again forgets the reason.
+constexpr std::string_view kPluginStops = R"sql(
+CREATE TABLE IF NOT EXISTS plugin_stops (
+    plugin_id TEXT PRIMARY KEY REFERENCES plugins(id) ON DELETE CASCADE,
+    reason TEXT NOT NULL
+);
+)sql";
+
 constexpr std::string_view kAppLock = R"sql(
 CREATE TABLE IF NOT EXISTS app_lock (
     id INTEGER PRIMARY KEY CHECK (id = 1),
@@ -1017,6 +1027,7 @@ const std::vector<Migration>& embedded_migrations() {
       step("V40__local_rows_owner", kLocalRowsOwner),
       step("V41__app_lock", kAppLock),
       step("V42__reviews_of_cards_deleted_mid_push", kReviewsOfCardsDeletedMidPush),
+      step("V43__plugin_stops", kPluginStops),
   };
   return migrations;
 }

@@ -201,6 +201,64 @@ TEST_F(PluginOperationsTest, StartUpLoadMarksEachBrokenPlugin) {
   EXPECT_EQ(no_hooks.value(), 0u);
 }
 
+// A plugin that runs into a limit would fail the same way on every card:
+// its first failure stops it for the rest of the run, the store keeps why,
+// and after a restart it stays off with that reason until it is switched
+// on again.
+TEST_F(PluginOperationsTest, APluginStoppedByALimitIsCalledNoMoreAndSaysWhyAfterARestart) {
+  trust_publisher();
+  struct Case {
+    const char* fixture;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"limit_fuel", "it used up the work one call may do"},
+      {"limit_memory", "it asked for more than 16 MiB of memory"},
+      {"limit_stack", "it called itself deeper than a call may go"},
+      {"limit_host_calls", "it used up the work one call may do"},
+  };
+  for (const Case& c : cases) {
+    Bytes bytes = testing::with_manifest(
+        testing::read_test_plugin(c.fixture),
+        testing::manifest_json(c.fixture, kVersion, {"on_before_review", "on_after_review"}, {"ReadCards"}));
+    ASSERT_TRUE(install(bytes, c.fixture).has_value()) << c.fixture;
+  }
+  for (int i = 0; i < 5; ++i) {
+    exec("INSERT INTO cards (id, deck_id, front_content, back_content, card_state, due_date) VALUES ('new" +
+         std::to_string(i) + "', 'd1', 'Q', 'A', 'new', '2026-01-15')");
+  }
+  const auto listeners = [](TravikDatabase& db, plugins::HookType hook) {
+    return db.read_registry([&](const plugins::HookRegistry& registry) { return registry.count_for(hook); }).value();
+  };
+  ASSERT_EQ(listeners(*db_, plugins::HookType::OnBeforeReview), 4u);
+
+  auto cards = db_->get_due_cards("d1", "local", "2026-01-15", kNow);
+  ASSERT_TRUE(cards.has_value()) << cards.error().display();
+  EXPECT_EQ(cards->size(), 6u);
+  // Stopped at the first card: no hook reaches them any more.
+  EXPECT_EQ(listeners(*db_, plugins::HookType::OnBeforeReview), 0u);
+  EXPECT_EQ(listeners(*db_, plugins::HookType::OnAfterReview), 0u);
+  auto next = reopen();
+  EXPECT_EQ(next->plugin_load_enabled_into_registry(std::nullopt), 0u);
+  for (const Case& c : cases) {
+    const FfiRuntimeStatus stopped{FfiRuntimeStatus::Kind::Stopped, c.reason, 0, 0};
+    EXPECT_EQ(runtime_of(*db_, c.fixture), stopped) << c.fixture;
+    EXPECT_EQ(runtime_of(*next, c.fixture), stopped) << c.fixture << " after a restart";
+    EXPECT_FALSE(next->plugin_get(c.fixture)->enabled) << c.fixture;
+  }
+
+  // Switched on again, it runs again and the reason is forgotten.
+  auto on = next->plugin_toggle("limit_fuel", true);
+  ASSERT_TRUE(on.has_value());
+  EXPECT_EQ(on->runtime_status.kind, FfiRuntimeStatus::Kind::Loaded);
+  EXPECT_EQ(listeners(*next, plugins::HookType::OnBeforeReview), 1u);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plugin_stops WHERE plugin_id = 'limit_fuel'"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plugin_stops"), 3);
+  // An uninstalled plugin leaves no reason behind.
+  ASSERT_TRUE(next->plugin_uninstall("limit_memory").has_value());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plugin_stops"), 2);
+}
+
 TEST_F(PluginOperationsTest, CachedRevocationListBlocksAtStartUpAndOnReload) {
   trust_publisher();
   Bytes by_id = artifact("by_id");

@@ -69,7 +69,8 @@ std::string hero_subtitle(const DashboardStats& stats, int64_t goal) {
     const int64_t to_go = std::max<int64_t>(floored_goal - stats.studied_today, 0);
     return std::to_string(to_go) + " to go for today's goal";
   }
-  if (stats.total_due >= 1) return std::to_string(stats.total_due) + " cards waiting for you";
+  if (stats.total_due == 1) return "1 card waiting for you";
+  if (stats.total_due > 1) return std::to_string(stats.total_due) + " cards waiting for you";
   if (stats.total_new >= 1) {
     return std::to_string(std::min(floored_goal, stats.total_new)) + " new cards ready to learn";
   }

@@ -20,6 +20,7 @@ std::string runtime_status_text(const facade::FfiRuntimeStatus& status) {
     case Kind::BuiltIn: return "Built in";
     case Kind::LoadFailed: return "Load failed: " + status.reason;
     case Kind::HookFailed: return "Failed: " + status.reason;
+    case Kind::Stopped: return "Stopped because " + status.reason + ". Switch it on to run it again.";
     case Kind::RevocationBlocked: return "Blocked by the publisher: " + status.reason;
     case Kind::AbiIncompatible:
       return "Needs plugin interface " + std::to_string(status.required_min) + "-" +

@@ -19,7 +19,8 @@ QString status_kind(facade::FfiRuntimeStatus::Kind kind) {
     case Kind::Disabled: return "disabled";
     case Kind::BuiltIn: return "builtIn";
     case Kind::LoadFailed:
-    case Kind::HookFailed: return "failed";
+    case Kind::HookFailed:
+    case Kind::Stopped: return "failed";
     case Kind::RevocationBlocked: return "revoked";
     case Kind::AbiIncompatible: return "incompatible";
   }

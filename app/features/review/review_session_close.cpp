@@ -1,5 +1,7 @@
 // The close of a review session: the session bonus, the day's streak and
-// the friends' marker.
+// the friends' marker. A session left before its last card (End session,
+// the screen or the window closing, the application quitting) still counts
+// its day, once, by the same writes without the bonus.
 #include "review/logic/session_bonus.h"
 #include "review_session_support.h"
 #include "review_session_view_model.h"
@@ -52,32 +54,57 @@ void ReviewSessionViewModel::complete_session() {
     return;
   }
   if (bonus_wanted) bonus_gate_.mark_paid();
-  run_action<CloseResult>(
-      [core = core_, user = user_id(), today = rv::review_day(now()), is_double = is_double_gems_active_,
-       bonus_wanted]() -> app::Outcome<CloseResult> {
-        CloseResult result;
-        result.database_open = core->is_open();
-        result.bonus_wanted = bonus_wanted;
-        if (!result.database_open) return result;
-        auto outcome = travik::review::run_session_close_writes<facade::FfiStreakResult>(
-            [&]() -> std::expected<std::int64_t, std::string> {
-              const auto bonus = core->award_session_bonus(user, is_double);
-              if (!bonus) return std::unexpected(bonus.error());
-              return *bonus;
-            },
-            [&] { return core->update_streak(user, today); },
-            [](int attempt, const std::string& error) {
-              diagnostic(QStringLiteral("Session-close write attempt %1 failed: %2").arg(attempt).arg(q(error)));
-            },
-            bonus_wanted);
-        result.bonus = outcome.bonus;
-        result.streak = outcome.streak;
-        result.user = user;
-        result.day = today;
-        if (const auto total = core->studied_today(user)) result.day_total = *total;
-        return result;
-      },
-      [this](CloseResult& result) { apply_close(result); });
+  run_action<CloseResult>(close_writes(bonus_wanted), [this](CloseResult& result) { apply_close(result); }, {},
+                          close_pool());
+}
+
+void ReviewSessionViewModel::close_left_session(bool model_going) {
+  if (close_started_ || !core_ || reviewed_count_ == 0) return;
+  close_started_ = true;
+  // The bonus is a finished session's; the day's streak is every studied day's.
+  auto writes = close_writes(false);
+  if (model_going) {
+    // Nobody hears the outcome any more; the writes still land.
+    start_on_worker([writes = std::move(writes)] { (void)writes(); }, close_pool());
+    return;
+  }
+  run_action<CloseResult>(std::move(writes), [this](CloseResult& result) { apply_close(result); }, {},
+                          close_pool());
+}
+
+// The application's ordered worker outlives every screen, and the
+// application waits for it when it ends, so a session closed by quitting
+// still has its day counted.
+QThreadPool* ReviewSessionViewModel::close_pool() const {
+  return services_ ? services_->ordered_worker() : nullptr;
+}
+
+std::function<app::Outcome<ReviewSessionViewModel::CloseResult>()> ReviewSessionViewModel::close_writes(
+    bool bonus_wanted) const {
+  return [core = core_, user = user_id(), today = rv::review_day(now()), is_double = is_double_gems_active_,
+          bonus_wanted]() -> app::Outcome<CloseResult> {
+    CloseResult result;
+    result.database_open = core->is_open();
+    result.bonus_wanted = bonus_wanted;
+    if (!result.database_open) return result;
+    auto outcome = travik::review::run_session_close_writes<facade::FfiStreakResult>(
+        [&]() -> std::expected<std::int64_t, std::string> {
+          const auto bonus = core->award_session_bonus(user, is_double);
+          if (!bonus) return std::unexpected(bonus.error());
+          return *bonus;
+        },
+        [&] { return core->update_streak(user, today); },
+        [](int attempt, const std::string& error) {
+          diagnostic(QStringLiteral("Session-close write attempt %1 failed: %2").arg(attempt).arg(q(error)));
+        },
+        bonus_wanted);
+    result.bonus = outcome.bonus;
+    result.streak = outcome.streak;
+    result.user = user;
+    result.day = today;
+    if (const auto total = core->studied_today(user)) result.day_total = *total;
+    return result;
+  };
 }
 
 // A session left with "End session" still counts for friends: the day's

@@ -120,6 +120,11 @@ void ReviewSessionViewModel::loadFriendLeaderboard() {
 }
 
 void ReviewSessionViewModel::leave() {
+  stop_running();
+  close_left_session(false);
+}
+
+void ReviewSessionViewModel::stop_running() {
   stop_drain();
   if (sounds_) sounds_->stop_heartbeat();
   stop_speech();

@@ -106,7 +106,10 @@ ReviewSessionViewModel::ReviewSessionViewModel(Parts parts, QObject* parent)
   connect(&drain_timer_, &QTimer::timeout, this, &ReviewSessionViewModel::drain_tick);
 }
 
-ReviewSessionViewModel::~ReviewSessionViewModel() { leave(); }
+ReviewSessionViewModel::~ReviewSessionViewModel() {
+  stop_running();
+  close_left_session(true);
+}
 
 void ReviewSessionViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;

@@ -215,7 +215,8 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   // instead of rating, so the screen plays its commit first.
   Q_INVOKABLE bool handleKey(bool isSpace, const QString& text, bool hasModifier, bool inputBlocked);
   Q_PROPERTY(bool ratesThroughScreen MEMBER rates_through_screen_ NOTIFY configChanged)
-  // The screen is going away: the drain, the heartbeat and speech stop.
+  // The screen is going away: the drain, the heartbeat and speech stop, and
+  // a session left before its end counts its studied day (the streak).
   Q_INVOKABLE void leave();
 
  signals:
@@ -260,6 +261,11 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   void move_to_next_card();
   void continue_after_card_change();
   void complete_session();
+  // A session left with stored ratings and no close yet: its day counts.
+  // `model_going`: from the destructor, where no outcome can be applied.
+  void close_left_session(bool model_going);
+  std::function<app::Outcome<CloseResult>()> close_writes(bool bonus_wanted) const;
+  QThreadPool* close_pool() const;
   void apply_close(CloseResult& result);
   void tell_friends_of_left_session();
   void send_day_marker(const CloseResult& result);
@@ -268,6 +274,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   void drain_tick();
   void game_over();
   void stop_speech();
+  void stop_running();  // the drain, the heartbeat and speech
   void set_submitting(bool on);
   void set_loading(bool on);
   facade::FfiCard* find_card(const std::string& id);

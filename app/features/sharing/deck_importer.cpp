@@ -1,5 +1,7 @@
 #include "deck_importer.h"
 
+#include <algorithm>
+
 #include "core/packages/deck_names.h"
 
 namespace travik::features::sharing {
@@ -31,6 +33,11 @@ class FacadeDeckImporter : public DeckImporter {
                                                                      const std::string& user_id) const override {
     // The learner's words, as much of them as a deck name holds.
     return described(db_->create_deck(user_id, std::string(packages::cut_to_name_limit(name)), ""));
+  }
+  bool holds_deck_named(const std::string& name, const std::string& user_id) const override {
+    const auto dashboard = db_->get_dashboard_data(user_id);
+    return dashboard && std::any_of(dashboard->decks.begin(), dashboard->decks.end(),
+                                    [&](const auto& deck) { return deck.name == name; });
   }
 
  private:

@@ -26,6 +26,9 @@ class DeckImporter {
                                                                                   const std::string& user_id) const = 0;
   virtual std::expected<facade::FfiDeck, DescribedFailure> create_empty_deck(const std::string& name,
                                                                              const std::string& user_id) const = 0;
+  // Whether the user has a deck of exactly this name (a starter deck is
+  // installed once).
+  virtual bool holds_deck_named(const std::string&, const std::string&) const { return false; }
 };
 
 // Asked on the main thread at each use; null while the database is not open.

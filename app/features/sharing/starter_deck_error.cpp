@@ -28,6 +28,7 @@ std::string StarterDeckError::user_text() const {
     case Kind::no_curated_deck_for_other:
       return "Custom subjects don't have a prebuilt starter deck. Click Use Travik offline to continue \u2014 you "
              "can generate cards with TrBrain anytime.";
+    case Kind::already_installed: return detail + " is installed already.";
   }
   return detail;
 }
@@ -45,6 +46,7 @@ std::string_view StarterDeckError::analytics_code() const {
     case Kind::manifest_not_published: return "manifest_not_published";
     case Kind::timeout: return "timeout";
     case Kind::no_curated_deck_for_other: return "no_curated_deck_for_other";
+    case Kind::already_installed: return "already_installed";
   }
   return "";
 }
@@ -53,7 +55,8 @@ bool StarterDeckError::operator==(const StarterDeckError& other) const {
   if (kind != other.kind) return false;
   switch (kind) {
     case Kind::subject_not_in_manifest:
-    case Kind::deck_file_missing: return detail == other.detail;
+    case Kind::deck_file_missing:
+    case Kind::already_installed: return detail == other.detail;
     case Kind::sha256_mismatch: return detail == other.detail && actual == other.actual;
     default: return true;
   }

@@ -21,6 +21,7 @@ struct StarterDeckError {
     manifest_not_published,
     timeout,
     no_curated_deck_for_other,
+    already_installed,  // the store holds a deck of that name (detail)
   };
 
   explicit StarterDeckError(Kind kind, std::string detail = {}, std::string actual = {})

@@ -74,7 +74,10 @@ StarterDeckService::StarterDeckService(QObject* parent) : AsyncViewModel(parent)
 StarterDeckService::StarterDeckService(Parts parts, QObject* parent)
     : AsyncViewModel(parent), parts_(std::move(parts)) {}
 
-StarterDeckService::~StarterDeckService() { abandon_current(); }
+StarterDeckService::~StarterDeckService() {
+  abandon_current();
+  if (catalogue_transfer_) catalogue_transfer_->cancel();
+}
 
 void StarterDeckService::set_services(app::AppServices* services) {
   if (services_ == services) return;
@@ -188,21 +191,29 @@ void StarterDeckService::fetch_manifest(const std::shared_ptr<Install>& install)
       });
 }
 
-void StarterDeckService::on_manifest(const std::shared_ptr<Install>& install, const TransferOutcome& outcome) {
-  install->drop_transfer();
-  if (outcome.failure) return fail(install, error_of(Kind::manifest_fetch_failed, q(outcome.failure->description)));
+std::expected<StarterDeckManifest, StarterDeckError> StarterDeckService::manifest_from(
+    const TransferOutcome& outcome) const {
+  if (outcome.failure) return std::unexpected(error_of(Kind::manifest_fetch_failed, q(outcome.failure->description)));
   if (outcome.too_large) {
-    return fail(install, error_of(Kind::manifest_decode_failed,
-                                  QString("Manifest is larger than %1 bytes").arg(parts_.limits.max_manifest_bytes)));
+    return std::unexpected(error_of(Kind::manifest_decode_failed,
+                                    QString("Manifest is larger than %1 bytes").arg(parts_.limits.max_manifest_bytes)));
   }
   if (!outcome.ok()) {
     if (storage_body_means_not_found(outcome.body.toStdString())) {
-      return fail(install, StarterDeckError(Kind::manifest_not_published));
+      return std::unexpected(StarterDeckError(Kind::manifest_not_published));
     }
-    return fail(install, error_of(Kind::manifest_fetch_failed, QString("Manifest HTTP %1").arg(outcome.status)));
+    return std::unexpected(error_of(Kind::manifest_fetch_failed, QString("Manifest HTTP %1").arg(outcome.status)));
   }
   auto manifest = parse_starter_deck_manifest(outcome.body.toStdString());
-  if (!manifest) return fail(install, error_of(Kind::manifest_decode_failed, q(manifest.error())));
+  if (!manifest) return std::unexpected(error_of(Kind::manifest_decode_failed, q(manifest.error())));
+  return std::move(*manifest);
+}
+
+void StarterDeckService::on_manifest(const std::shared_ptr<Install>& install, const TransferOutcome& outcome) {
+  install->drop_transfer();
+  auto manifest = manifest_from(outcome);
+  if (!manifest) return fail(install, manifest.error());
+  publish_card_counts(*manifest);
   const auto entry = manifest->decks.find(install->subject.toStdString());
   if (entry == manifest->decks.end()) {
     return fail(install, StarterDeckError(Kind::subject_not_in_manifest, install->subject.toStdString()));
@@ -260,7 +271,7 @@ std::expected<QString, QString> StarterDeckService::new_download_path() const {
 
 // The carried manifest's entry for the subject. Its URL only names the
 // package: the file of that name in the catalogue folder.
-std::expected<StarterDeckEntry, StarterDeckError> StarterDeckService::catalogue_entry(const QString& subject) const {
+std::expected<StarterDeckManifest, StarterDeckError> StarterDeckService::carried_manifest() const {
   QFile file(parts_.catalogue_directory + "/manifest.json");
   if (!file.open(QIODevice::ReadOnly)) return std::unexpected(StarterDeckError(Kind::manifest_not_published));
   const QByteArray body = file.read(parts_.limits.max_manifest_bytes + 1);
@@ -270,6 +281,12 @@ std::expected<StarterDeckEntry, StarterDeckError> StarterDeckService::catalogue_
   }
   auto manifest = parse_starter_deck_manifest(body.toStdString());
   if (!manifest) return std::unexpected(error_of(Kind::manifest_decode_failed, q(manifest.error())));
+  return std::move(*manifest);
+}
+
+std::expected<StarterDeckEntry, StarterDeckError> StarterDeckService::catalogue_entry(const QString& subject) const {
+  auto manifest = carried_manifest();
+  if (!manifest) return std::unexpected(manifest.error());
   const auto entry = manifest->decks.find(subject.toStdString());
   if (entry == manifest->decks.end()) {
     return std::unexpected(StarterDeckError(Kind::subject_not_in_manifest, subject.toStdString()));
@@ -335,15 +352,24 @@ void StarterDeckService::import_file(const std::shared_ptr<Install>& install) {
   if (!importer) return fail(install, StarterDeckError(Kind::db_not_initialized));
   install->file_handed_to_import = true;
   const QString path = install->file_path;
-  run_action<int>(
-      [importer, path, user = app::current_user_id_of(services_)]() -> app::Outcome<int> {
+  const std::string deck_name = install->entry.display_name;
+  // Imported cards, or none when the deck is there already.
+  using Imported = std::optional<int>;
+  run_action<Imported>(
+      [importer, path, deck_name, user = app::current_user_id_of(services_)]() -> app::Outcome<Imported> {
+        if (!deck_name.empty() && importer->holds_deck_named(deck_name, user)) {
+          QFile::remove(path);
+          return Imported();
+        }
         auto result = importer->import_package(path.toStdString(), user);
         QFile::remove(path);
         if (!result) return std::unexpected(q(result.error().description));
-        return static_cast<int>(result->cards_imported);
+        return Imported(static_cast<int>(result->cards_imported));
       },
-      [this, install](int& cards) {
-        if (is_current(install)) succeed(install, cards);
+      [this, install, deck_name](Imported& cards) {
+        if (!is_current(install)) return;
+        if (!cards) return fail(install, StarterDeckError(Kind::already_installed, deck_name));
+        succeed(install, *cards);
       },
       [this, install](const QString& reason) {
         if (is_current(install)) fail(install, error_of(Kind::import_failed, reason));
@@ -369,6 +395,34 @@ void StarterDeckService::installEmptyDeck(const QString& subject) {
       [this, install](const QString& reason) {
         if (is_current(install)) fail(install, error_of(Kind::import_failed, reason));
       });
+}
+
+void StarterDeckService::loadCatalogue() {
+  if (!has_backend()) {
+    if (parts_.catalogue_directory.isEmpty()) return;
+    if (auto manifest = carried_manifest()) publish_card_counts(*manifest);
+    return;
+  }
+  if (catalogue_transfer_ || !trusted_backend(parts_.backend_url)) return;
+  QNetworkRequest request = request_to(q(starter_deck_manifest_url(parts_.backend_url.toStdString())));
+  request.setTransferTimeout(parts_.limits.manifest_timeout_ms);
+  QNetworkReply* reply = parts_.get(request);
+  if (!reply) return;
+  // Counts are shown when the manifest is read; otherwise the tiles name none.
+  catalogue_transfer_ = std::make_unique<BoundedTransfer>(
+      reply, parts_.limits.max_manifest_bytes, QString{}, nullptr, [this](TransferOutcome outcome) {
+        // It may be the caller up the stack.
+        catalogue_transfer_.release()->deleteLater();
+        if (auto manifest = manifest_from(outcome)) publish_card_counts(*manifest);
+      });
+}
+
+void StarterDeckService::publish_card_counts(const StarterDeckManifest& manifest) {
+  QVariantMap counts;
+  for (const auto& [subject, entry] : manifest.decks) counts.insert(q(subject), qint64(entry.card_count));
+  if (counts == card_counts_) return;
+  card_counts_ = std::move(counts);
+  emit catalogueChanged();
 }
 
 void StarterDeckService::succeed(const std::shared_ptr<Install>& install, int cards_imported) {

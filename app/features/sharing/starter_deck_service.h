@@ -54,6 +54,9 @@ class StarterDeckService : public app::AsyncViewModel {
   Q_PROPERTY(QString failureCode READ failure_code NOTIFY phaseChanged)
   // [{ id, name, symbol }] for every curated subject, in display order.
   Q_PROPERTY(QVariantList subjects READ subjects CONSTANT)
+  // The manifest's card count of each subject's deck, by raw value; empty
+  // until loadCatalogue() has read the manifest (or when it could not).
+  Q_PROPERTY(QVariantMap cardCounts READ card_counts NOTIFY catalogueChanged)
 
  public:
   enum class Phase { Idle, FetchingManifest, Downloading, Importing, Success, Failure };
@@ -99,6 +102,9 @@ class StarterDeckService : public app::AsyncViewModel {
   // deck: an empty deck named after it (trimmed), reported as an install of
   // no cards. Blank text is refused as install() refuses it.
   Q_INVOKABLE void installEmptyDeck(const QString& subject);
+  // Reads the manifest (the backend's, or the carried one) for cardCounts.
+  Q_INVOKABLE void loadCatalogue();
+  QVariantMap card_counts() const { return card_counts_; }
 
  signals:
   void servicesChanged();
@@ -106,6 +112,7 @@ class StarterDeckService : public app::AsyncViewModel {
   void progressChanged();
   // The subject's deck is in the store.
   void installed(const QString& subject, int cardsImported);
+  void catalogueChanged();
 
  private:
   struct Install;
@@ -116,6 +123,10 @@ class StarterDeckService : public app::AsyncViewModel {
   void install_from_backend(const std::shared_ptr<Install>& install);
   void install_from_catalogue(const std::shared_ptr<Install>& install);
   std::expected<StarterDeckEntry, StarterDeckError> catalogue_entry(const QString& subject) const;
+  std::expected<StarterDeckManifest, StarterDeckError> carried_manifest() const;
+  // A manifest answer of the backend, read or refused.
+  std::expected<StarterDeckManifest, StarterDeckError> manifest_from(const TransferOutcome& outcome) const;
+  void publish_card_counts(const StarterDeckManifest& manifest);
   std::expected<QString, QString> new_download_path() const;
   void fetch_manifest(const std::shared_ptr<Install>& install);
   void on_manifest(const std::shared_ptr<Install>& install, const TransferOutcome& outcome);
@@ -138,6 +149,8 @@ class StarterDeckService : public app::AsyncViewModel {
   QString subject_;
   QString failure_text_;
   QString failure_code_;
+  QVariantMap card_counts_;
+  std::unique_ptr<BoundedTransfer> catalogue_transfer_;
 };
 
 }  // namespace travik::features::sharing

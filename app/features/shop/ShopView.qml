@@ -43,6 +43,7 @@ Item {
     Component.onCompleted: {
         viewModel.load()
         shelf.loadInstalled()
+        shelf.loadCardCounts()
     }
 
     // ---- reactions to the models ----------------------------------------
@@ -65,7 +66,7 @@ Item {
             const text = view.shelf.downloadError
             if (text === "" || !view.navigation || !view.navigation.overlays) return
             view.navigation.overlays.showDialog({
-                title: "Download Failed",
+                title: view.shelf.downloadErrorTitle,
                 message: text,
                 actions: [{ title: "OK", role: "cancel", action: function() { view.shelf.clearDownloadError() } }]
             })
@@ -154,6 +155,7 @@ Item {
                             onClicked: {
                                 view.viewModel.load()
                                 view.shelf.loadInstalled()
+                                view.shelf.loadCardCounts()
                             }
                         }
                         CapsuleButton {
@@ -267,6 +269,7 @@ Item {
                         progress: isDownloading ? view.shelf.downloadProgress : 0
                         progressText: view.shelf.progressText(progress)
                         downloadLabel: view.shelf.downloadLabel(modelData.name)
+                        cardCountText: view.shelf.cardCountTexts[modelData.id] || ""
                         onDownloadRequested: view.shelf.download(modelData.id)
                     }
                 }

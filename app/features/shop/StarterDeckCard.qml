@@ -1,4 +1,4 @@
-// One curated subject on the shop's starter shelf: "50 cards", "Free" and,
+// One curated subject on the shop's starter shelf: its card count, "Free" and,
 // by state, the "Installed" badge, the running download's progress, or
 // "Download" (dimmed and disabled while another install runs).
 import QtQuick
@@ -17,6 +17,7 @@ Item {
     property real progress: 0
     property string progressText: "0%"
     property string downloadLabel: ""
+    property string cardCountText: ""     // "" while the manifest is not read
     signal downloadRequested()
 
     readonly property color tint: TravikColor.success
@@ -74,7 +75,9 @@ Item {
             }
             Text {
                 Layout.alignment: Qt.AlignHCenter
-                text: "50 cards"
+                objectName: "starterCardCount_" + tile.subject.id
+                visible: text !== ""
+                text: tile.cardCountText
                 font: TravikFont.footnote
                 color: TravikColor.textSecondary
             }

@@ -44,6 +44,7 @@ void StarterShelfViewModel::attach(StarterDeckService* service) {
   connect(service, &StarterDeckService::phaseChanged, this, &StarterShelfViewModel::on_phase);
   connect(service, &StarterDeckService::installed, this,
           [this](const QString& subject, int) { on_installed(subject); });
+  connect(service, &StarterDeckService::catalogueChanged, this, &StarterShelfViewModel::cardCountsChanged);
 }
 
 QVariantList StarterShelfViewModel::subjects() const {
@@ -73,6 +74,21 @@ void StarterShelfViewModel::loadInstalled() {
   if (installed == installed_) return;
   installed_ = installed;
   emit installedChanged();
+}
+
+void StarterShelfViewModel::loadCardCounts() {
+  if (service_) service_->loadCatalogue();
+}
+
+QVariantMap StarterShelfViewModel::card_count_texts() const {
+  QVariantMap texts;
+  if (!service_) return texts;
+  const QVariantMap counts = service_->card_counts();
+  for (auto it = counts.begin(); it != counts.end(); ++it) {
+    const qint64 cards = it.value().toLongLong();
+    texts.insert(it.key(), cards == 1 ? QStringLiteral("1 card") : QStringLiteral("%1 cards").arg(cards));
+  }
+  return texts;
 }
 
 void StarterShelfViewModel::download(const QString& subject) {
@@ -110,19 +126,27 @@ void StarterShelfViewModel::on_progress() {
 
 void StarterShelfViewModel::on_phase() {
   if (downloading_.isEmpty() || service_->phase() != StarterDeckService::Phase::Failure) return;
+  // A deck the store holds already (installed elsewhere) shows as installed.
+  const bool had_it = service_->failure_code() == "already_installed";
+  if (had_it) remember_installed(downloading_);
   downloading_.clear();
   emit downloadChanged();
+  error_title_ = had_it ? QStringLiteral("Already Installed") : QStringLiteral("Download Failed");
   error_ = service_->failure_text();
   emit downloadErrorChanged();
 }
 
-void StarterShelfViewModel::on_installed(const QString& subject) {
-  if (downloading_.isEmpty()) return;
+void StarterShelfViewModel::remember_installed(const QString& subject) {
   if (!installed_.contains(subject)) installed_ << subject;
   QSettings settings(settings_file(), QSettings::IniFormat);
   settings.setValue(kInstalledKey, installed_);
   settings.sync();
   emit installedChanged();
+}
+
+void StarterShelfViewModel::on_installed(const QString& subject) {
+  if (downloading_.isEmpty()) return;
+  remember_installed(subject);
   downloading_.clear();
   progress_ = 1.0;
   emit downloadChanged();

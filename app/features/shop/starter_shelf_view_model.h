@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QVariantMap>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -33,6 +34,12 @@ class StarterShelfViewModel : public QObject {
   // 0 to 1, whatever the service reports.
   Q_PROPERTY(double downloadProgress READ download_progress NOTIFY downloadChanged)
   Q_PROPERTY(QString downloadError READ download_error NOTIFY downloadErrorChanged)
+  // The alert's title for downloadError: "Download Failed", or "Already
+  // Installed" when the learner has the deck already.
+  Q_PROPERTY(QString downloadErrorTitle READ download_error_title NOTIFY downloadErrorChanged)
+  // What each tile says of its deck's size, by subject: the manifest's
+  // count ("20 cards", "1 card"); empty until the manifest is read.
+  Q_PROPERTY(QVariantMap cardCountTexts READ card_count_texts NOTIFY cardCountsChanged)
 
  public:
   static constexpr const char* kInstalledKey = "travik.starterDecks.installedSubjectIds";
@@ -56,8 +63,12 @@ class StarterShelfViewModel : public QObject {
   QString downloading_subject() const { return downloading_; }
   double download_progress() const { return progress_; }
   QString download_error() const { return error_; }
+  QString download_error_title() const { return error_title_; }
 
   Q_INVOKABLE void loadInstalled();
+  // Reads the manifest for the tiles' card counts.
+  Q_INVOKABLE void loadCardCounts();
+  QVariantMap card_count_texts() const;
   Q_INVOKABLE void download(const QString& subject);
   Q_INVOKABLE bool isDownloading(const QString& subject) const;
   Q_INVOKABLE void clearDownloadError();
@@ -70,6 +81,7 @@ class StarterShelfViewModel : public QObject {
   void installedChanged();
   void downloadChanged();
   void downloadErrorChanged();
+  void cardCountsChanged();
   void hapticRequested(const QString& pattern);
 
  private:
@@ -77,6 +89,7 @@ class StarterShelfViewModel : public QObject {
   void on_progress();
   void on_phase();
   void on_installed(const QString& subject);
+  void remember_installed(const QString& subject);
   QString settings_file() const;
 
   QPointer<app::AppServices> services_;
@@ -90,6 +103,7 @@ class StarterShelfViewModel : public QObject {
   QString downloading_;
   double progress_ = 0;
   QString error_;
+  QString error_title_;
 };
 
 }  // namespace travik::features::shop

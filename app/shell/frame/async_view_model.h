@@ -77,6 +77,9 @@ class AsyncViewModel : public QObject {
   void use_pools_of(const AppServices* services);
   // Where work goes that names no pool: for a subclass's own starts.
   QThreadPool* worker_pool();
+  // On `pool`, or on `worker_pool()` when it is null: work whose outcome
+  // nobody applies.
+  void start_on_worker(std::function<void()> task, QThreadPool* pool);
 
  private:
   template <class T>
@@ -105,8 +108,6 @@ class AsyncViewModel : public QObject {
   void started();
   // Runs `deliver` unless a newer load superseded `generation` (0: an action).
   void finished(quint64 generation, const std::function<void()>& deliver);
-  // On `pool`, or on `worker_pool()` when it is null.
-  void start_on_worker(std::function<void()> task, QThreadPool* pool);
 
   QThreadPool* given_pool_;
   QPointer<const AppServices> services_;

@@ -48,6 +48,8 @@
 #include "tests/support/llm_test_server.h"
 #include "tests/app/shell/first_hour_starter_server.h"
 #include "tests/support/local_backend.h"
+#include "tests/support/plugins/test_plugins.h"
+#include <sqlite3.h>
 
 namespace {
 
@@ -264,6 +266,44 @@ class FirstHour : public QObject {
     for (int i = 0; i < cards; ++i)
       if (!db->create_card(deck->id, "front " + std::to_string(i), "back", "")) return false;
     return true;
+  }
+  // Installs the test plugins of tests/fixtures/plugins named, signed by a
+  // publisher this computer trusts (in the settings, as a learner would add
+  // one), each taking part before and after reviews.
+  Q_INVOKABLE bool installTestPlugins(const QStringList& names) {
+    auto db = app_ ? app_->core().db() : nullptr;
+    if (!db) return false;
+    const std::string key = publisher_.public_b64();
+    storeSetting("plugins/trustedPublisherKeys", QStringList{QString::fromStdString(key)});
+    if (!db->plugin_set_trusted_keys({key})) return false;
+    for (const QString& name : names) {
+      const std::string id = name.toStdString();
+      const auto bytes = travik::testing::with_manifest(
+          travik::testing::read_test_plugin(id),
+          travik::testing::manifest_json(id, "1.0.0", {"on_before_review", "on_after_review"}, {"ReadCards"}));
+      if (!db->plugin_install_from_bytes(bytes, publisher_.sign(bytes), travik::testing::sha256_hex(bytes), id, "1.0.0",
+                                         "{}"))
+        return false;
+    }
+    return true;
+  }
+  // With the application closed: everything studied so far moves `days`
+  // back, so the next start is that many days later for the learner.
+  Q_INVOKABLE bool moveHistoryBack(int days) const {
+    if (app_) return false;
+    sqlite3* db = nullptr;
+    const QByteArray path = QDir(paths_.data_dir).filePath("travik.db").toUtf8();
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      sqlite3_close(db);
+      return false;
+    }
+    const std::string shift = "'-" + std::to_string(days) + " days'";
+    const std::string sql = "UPDATE user_stats SET last_review_date = date(last_review_date, " + shift +
+                            ") WHERE last_review_date IS NOT NULL;"
+                            "UPDATE reviews SET reviewed_at = strftime('%Y-%m-%dT%H:%M:%fZ', reviewed_at, " + shift + ");";
+    const bool moved = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return moved;
   }
   Q_INVOKABLE int starterManifestRequests() const {
     return starter_server_ ? starter_server_->manifest_requests() : 0;
@@ -646,6 +686,7 @@ class FirstHour : public QObject {
   std::unique_ptr<travik::testing::OpenIdStandIn> apple_;
   std::unique_ptr<travik::testing::LocalBackend> accounts_;
   travik::app::AppPaths paths_;
+  travik::testing::PublisherKey publisher_;  // the publisher of the test plugins
   std::unique_ptr<QTemporaryDir> folder_;
   std::unique_ptr<StandInFingerprint> fingerprint_;  // outlives the application that uses it
   std::unique_ptr<travik::app::TravikApp> app_;

@@ -72,6 +72,7 @@ TEST(EmbeddedMigrations, AreTheReleasedStepsInAscendingOrder) {
       {40, "local_rows_owner"},
       {41, "app_lock"},
       {42, "reviews_of_cards_deleted_mid_push"},
+      {43, "plugin_stops"},
   };
   std::vector<std::pair<int32_t, std::string>> actual;
   for (const auto& migration : embedded_migrations()) {

@@ -54,7 +54,7 @@ TEST_F(SchemaTest, HasExactlyTheTables) {
       // FTS5 shadow tables of an external-content table (no _content copy).
       "cards_fts_config", "cards_fts_data", "cards_fts_docsize", "cards_fts_idx",
       "card_answer_totals", "decks", "deleted_card_reviews", "encryption_migration_state", "local_rows_owner",
-      "note_tags", "note_types", "notes", "plugins",
+      "note_tags", "note_types", "notes", "plugin_stops", "plugins",
       "remediation_proposals", "reviews", "sync_tombstones", "tags", "travik_schema_history",
       "user_items", "user_preferences", "user_stats"};
   EXPECT_EQ(names_of("table"), expected);
@@ -278,6 +278,7 @@ TEST_F(SchemaTest, ForeignKeysHaveTheirDeleteActions) {
       "note_tags.tag_id -> tags.id CASCADE",
       "notes.deck_id -> decks.id CASCADE",
       "notes.note_type_id -> note_types.id NO ACTION",
+      "plugin_stops.plugin_id -> plugins.id CASCADE",
       "remediation_proposals.card_id -> cards.id CASCADE",
       "remediation_proposals.deck_id -> decks.id NO ACTION",
       "reviews.card_id -> cards.id CASCADE",

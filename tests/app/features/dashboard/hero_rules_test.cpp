@@ -71,6 +71,7 @@ TEST(Hero, HeadlineAndSubtitle) {
       {20, 25, 0, 0, 6, "Daily goal complete!", "6 day streak \u2022 Come back tomorrow!"},
       {20, 25, 0, 0, 7, "Daily goal complete!", "7 day streak \U0001F525 \u2022 Come back tomorrow!"},
       {20, 0, 9, 0, 0, "Let's study together!", "9 cards waiting for you"},
+      {20, 0, 1, 0, 0, "Let's study together!", "1 card waiting for you"},
       {20, 0, 0, 0, 0, "Let's study together!", "All caught up for today!"},
       {20, 0, 0, 50, 0, "Let's study together!", "20 new cards ready to learn"},
       {20, 0, 0, 8, 0, "Let's study together!", "8 new cards ready to learn"},

@@ -19,6 +19,8 @@ TEST(PluginItemTest, StatusAndSignatureInWords) {
       {{FfiRuntimeStatus::Kind::LoadFailed, "bad module"}, "Load failed: bad module"},
       {{FfiRuntimeStatus::Kind::RevocationBlocked, "revoked by publisher"}, "Blocked by the publisher: revoked by publisher"},
       {{FfiRuntimeStatus::Kind::AbiIncompatible, "", 2, 3}, "Needs plugin interface 2-3"},
+      {{FfiRuntimeStatus::Kind::Stopped, "it used up the work one call may do"},
+       "Stopped because it used up the work one call may do. Switch it on to run it again."},
   };
   for (const auto& [status, text] : statuses) EXPECT_EQ(runtime_status_text(status), text);
 

@@ -82,6 +82,11 @@ class RecordingImporter : public DeckImporter {
     std::lock_guard lock(mutex);
     return digests.size();
   }
+  bool holds_deck_named(const std::string& name, const std::string&) const override {
+    std::lock_guard lock(mutex);
+    return std::find(held_decks.begin(), held_decks.end(), name) != held_decks.end();
+  }
+  mutable std::vector<std::string> held_decks;  // the user's deck names
 };
 
 std::string manifest_with(const std::string& url, const std::string& digest, bool with_card_count = true) {
@@ -381,6 +386,58 @@ TEST_F(CatalogueInstallTest, ACarriedDeckThatFailsItsChecksIsNotImported) {
     EXPECT_TRUE(downloads_empty()) << c.name;
   }
   EXPECT_EQ(importer->calls(), 0u);
+}
+
+// The shelf's tiles show what the manifest says of each deck, from the
+// backend or from the carried catalogue; nothing when it cannot be read.
+TEST_F(StarterDeckServiceTest, TheCatalogueGivesEachDecksCardCount) {
+  server.enqueue(ScriptedReply::json(200, manifest_with(deck_url(), kFixtureDigest)));
+  auto s = service();
+  QSignalSpy changed(s.get(), &StarterDeckService::catalogueChanged);
+  s->loadCatalogue();
+  ASSERT_TRUE(wait_until([&] { return !changed.isEmpty(); }));
+  EXPECT_EQ(s->card_counts(), (QVariantMap{{"spanish", 40}}));
+  EXPECT_EQ(server.requests().front().target, kManifestPath);
+
+  server.enqueue(ScriptedReply::json(500, "{}"));
+  auto failing = service();
+  failing->loadCatalogue();
+  ASSERT_TRUE(wait_until([&] { return server.request_count() == 2u; }));
+  app::test::process_events();
+  EXPECT_TRUE(failing->card_counts().isEmpty());
+}
+
+TEST_F(CatalogueInstallTest, TheCarriedCatalogueGivesEachDecksCardCount) {
+  auto s = offline_service(":/travik/starter_decks");
+  s->loadCatalogue();
+  const QVariantMap counts = s->card_counts();
+  EXPECT_EQ(counts.size(), s->subjects().size());
+  EXPECT_GT(counts.value("german").toInt(), 0);
+  EXPECT_NE(counts.value("german").toInt(), 50);  // its own count, not a round figure
+}
+
+// A deck the learner has already (installed from the first run, the
+// dashboard or the shop) is not added a second time: the install says so.
+TEST_F(CatalogueInstallTest, ADeckTheLearnerHasAlreadyIsNotAddedAgain) {
+  auto s = offline_service(catalogue_with(
+      R"({"schema_version":1,"decks":{"spanish":{"url":"spanish.apkg","sha256":")" + std::string(kFixtureDigest) +
+      R"(","size_bytes":7645,"version":1,"card_count":40,"display_name":"Spanish Starter Deck"}}})"));
+  importer->held_decks = {"Spanish Starter Deck"};
+  QSignalSpy installed(s.get(), &StarterDeckService::installed);
+  s->install("spanish");
+  ASSERT_TRUE(wait_for_end(*s));
+  EXPECT_EQ(s->phase(), Phase::Failure);
+  EXPECT_EQ(s->failure_text(), "Spanish Starter Deck is installed already.");
+  EXPECT_EQ(s->failure_code(), "already_installed");
+  EXPECT_EQ(importer->calls(), 0u);
+  EXPECT_TRUE(installed.isEmpty());
+  EXPECT_TRUE(downloads_empty());
+
+  importer->held_decks = {"Spanish"};  // another deck of a similar name does not count
+  s->install("spanish");
+  ASSERT_TRUE(wait_for_end(*s));
+  EXPECT_EQ(s->phase(), Phase::Success) << s->failure_text().toStdString();
+  EXPECT_EQ(importer->calls(), 1u);
 }
 
 TEST_F(StarterDeckServiceTest, ABackendWithoutHttpsIsNotAskedForDecks) {

@@ -33,6 +33,10 @@ TestCase {
     function openWindowAgain() {
         window.destroy()
         wait(0)
+        openWindowOnSameFolder()
+    }
+    // After closeWindow(): the folder's application started again.
+    function openWindowOnSameFolder() {
         const app = firstHour.relaunch()
         const component = Qt.createComponent("qrc:/travik/shell/Main.qml")
         window = component.createObject(null, { app: app })

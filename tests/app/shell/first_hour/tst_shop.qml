@@ -130,6 +130,8 @@ WholeAppWalk {
         const listener = Qt.createQmlObject(
             'import QtQuick; Connections { target: firstHour.app.services.events; property int installs: 0; '
             + 'function onPosted(name) { if (name === "travik.starterDeckInstalled") installs += 1 } }', walk)
+        // Each tile says what the served manifest says of its deck's size.
+        tryCompare(waitFor("starterCardCount_spanish"), "text", "40 cards", slow)
         const before = firstHour.storedCards().length
         clickInShop("starterDownload_usmle")
         tryCompare(waitFor("dialogTitle"), "text", "Download Failed", slow)
@@ -144,8 +146,21 @@ WholeAppWalk {
         scrollTo("starterInstalled_spanish")
         verify(firstHour.storedCards().length > before)
         tryCompare(listener, "installs", 1, slow)
-        listener.destroy()
         compare(String(firstHour.storedSetting("travik.starterDecks.installedSubjectIds")), "spanish")
+
+        // A starter deck the learner has already (installed by the first
+        // run, which the shelf does not know of): nothing is added.
+        verify(firstHour.createDeck("local", "MCAT"))
+        const decks = firstHour.deckNames("local").length
+        clickInShop("starterDownload_mcat")
+        tryCompare(waitFor("dialogTitle"), "text", "Already Installed", slow)
+        compare(dialogMessage(), "MCAT is installed already.")
+        shot("shop-06-installed-already")
+        click("dialogAction_OK")
+        scrollTo("starterInstalled_mcat")
+        compare(firstHour.deckNames("local").length, decks, "a second deck was added")
+        compare(listener.installs, 1)
+        listener.destroy()
         closeWindow()
         firstHour.serveStarterDecks(false)
     }

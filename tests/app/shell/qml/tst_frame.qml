@@ -297,4 +297,31 @@ TestCase {
         verify(!overlays.modal)
         window.close()
     }
+
+    SignalSpy { id: quitSpy; target: travikApp; signalName: "quitRequested" }
+
+    // Reminders need no running Travik: closing the window ends it, and
+    // Ctrl+Q closes it from anywhere in it, a dialog open or not.
+    function test_closing_the_window_or_ctrl_q_ends_the_application_data() {
+        return [{ tag: "window closed", byKey: false, dialog: false },
+                { tag: "Ctrl+Q", byKey: true, dialog: false },
+                { tag: "Ctrl+Q over a dialog", byKey: true, dialog: true }]
+    }
+    function test_closing_the_window_or_ctrl_q_ends_the_application(data) {
+        travikApp.completeOnboarding()
+        const window = createTemporaryObject(Qt.createComponent("qrc:/travik/shell/Main.qml"), testCase, { app: travikApp })
+        window.requestActivate()
+        tryVerify(function() { return window.active })
+        quitSpy.clear()
+        if (data.dialog) {
+            const overlays = findChild(window.contentItem, "overlayHost")
+            overlays.showDialog({ title: "Delete deck?", message: "",
+                                  actions: [{ title: "Cancel", role: "cancel", action: function() {} }] })
+            verify(overlays.modal)
+        }
+        if (data.byKey) keyClick(Qt.Key_Q, Qt.ControlModifier)
+        else window.close()
+        tryCompare(quitSpy, "count", 1)
+        verify(!window.visible)
+    }
 }

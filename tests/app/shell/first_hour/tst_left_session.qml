@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+
+// A learner studies one card and closes the window in the middle of the
+// session. The next day the streak they earned is there: the day counted
+// although the session never reached its end.
+WholeAppWalk {
+    name: "LeftSession"
+
+    function test_a_session_closed_with_the_window_counts_its_day() {
+        openFreshWindow()
+        passFirstRun()
+        verify(firstHour.createDeckWithCards("local", "Kanji", 3))
+        openWindowAgain()
+        click("studyButton")
+        const view = waitFor("reviewSessionView")
+        tryVerify(function() { return !view.viewModel.isLoading && view.viewModel.cardCount === 3 }, slow)
+        keyClick(Qt.Key_Space)
+        tryVerify(function() { return view.viewModel.isAnswerShown }, slow, "space does not reveal")
+        keyClick("3")
+        tryVerify(function() { return view.viewModel.reviewedCount === 1 && !view.viewModel.isSubmitting }, slow)
+        verify(!view.viewModel.isSessionComplete)
+        shot("left-session-01-mid-session")
+        closeWindow()
+
+        verify(firstHour.moveHistoryBack(1))  // the next day
+        openWindowOnSameFolder()
+        const days = waitFor("streakDays")
+        tryCompare(days, "text", "1 day", slow)
+        shot("left-session-02-next-day")
+        closeWindow()
+    }
+}
