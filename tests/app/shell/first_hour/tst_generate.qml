@@ -487,8 +487,8 @@ WholeAppWalk {
         compare(find("illustrateFailureText", failure).text,
                 "No images added: 100 couldn't be downloaded. Couldn't reach Wikimedia Commons. Check your connection and try again.")
         compare(find("generateInlineError", screen), null)
-        // The failure sits right below the pass's control.
-        const control = find("illustrateButton", staging)
+        // The failure sits right below the pass's control, once that has faded back in.
+        const control = waitFor("illustrateButton", staging)
         const gap = failure.mapToItem(null, 0, 0).y - control.mapToItem(null, 0, control.height).y
         verify(gap >= 0 && gap < 40, "the failure is " + gap + " px from the control")
         shotShowing(failure, "generate-illustrate-unreachable")
