@@ -190,7 +190,12 @@ void TravikApp::start_reminders() {
 
 void TravikApp::deliver_reminder(const QString& id) { reminders_->deliver(id); }
 
-TravikApp::~TravikApp() = default;
+TravikApp::~TravikApp() {
+  // A closed screen's last writes (a left session's day, a settings save)
+  // may still wait on the ordered worker: they land while the database is
+  // open, before the members below start to go.
+  pools_.ordered()->waitForDone();
+}
 
 void TravikApp::run_one_time_steps() {
   purge_legacy_provider_keys();

@@ -59,7 +59,14 @@ void ReviewSessionViewModel::complete_session() {
 }
 
 void ReviewSessionViewModel::close_left_session(bool model_going) {
-  if (close_started_ || !core_ || reviewed_count_ == 0) return;
+  if (close_started_ || !core_) return;
+  if (!model_going && is_submitting_) {
+    // The last rating is still being stored: the close, and the day's total
+    // that friends hear of, follow it.
+    close_after_rating_ = true;
+    return;
+  }
+  if (reviewed_count_ == 0) return;
   close_started_ = true;
   // The bonus is a finished session's; the day's streak is every studied day's.
   auto writes = close_writes(false);
@@ -105,27 +112,6 @@ std::function<app::Outcome<ReviewSessionViewModel::CloseResult>()> ReviewSession
     if (const auto total = core->studied_today(user)) result.day_total = *total;
     return result;
   };
-}
-
-// A session left with "End session" still counts for friends: the day's
-// total, its ratings included, goes as a finished session's does.
-void ReviewSessionViewModel::tell_friends_of_left_session() {
-  if (is_submitting_) {
-    // The last rating is still being stored: the total waits for it.
-    tell_friends_after_rating_ = true;
-    return;
-  }
-  if (close_started_ || life_drain_mode_ || reviewed_count_ == 0 || !core_ || !backend_) return;
-  close_started_ = true;
-  run_action<CloseResult>(
-      [core = core_, user = user_id(), today = rv::review_day(now())]() -> app::Outcome<CloseResult> {
-        CloseResult result;
-        result.user = user;
-        result.day = today;
-        if (const auto total = core->studied_today(user)) result.day_total = *total;
-        return result;
-      },
-      [this](CloseResult& result) { send_day_marker(result); });
 }
 
 void ReviewSessionViewModel::send_day_marker(const CloseResult& result) {

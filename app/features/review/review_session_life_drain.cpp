@@ -128,6 +128,5 @@ void ReviewSessionViewModel::stop_running() {
   stop_drain();
   if (sounds_) sounds_->stop_heartbeat();
   stop_speech();
-  tell_friends_of_left_session();
 }
 }  // namespace travik::features

@@ -407,7 +407,7 @@ void ReviewSessionViewModel::rate(const QString& text) {
         if (life_drain_mode_ && !is_game_over_) start_drain();
         set_submitting(false);
         emit ratingFailed();
-        if (std::exchange(tell_friends_after_rating_, false)) tell_friends_of_left_session();
+        if (std::exchange(close_after_rating_, false)) close_left_session(false);
       });
 }
 
@@ -430,7 +430,7 @@ void ReviewSessionViewModel::apply_rating(const QString& text, Rating rating, in
   move_to_next_card();
   // A close started by the last rating keeps ratings out until it is done.
   if (!close_started_ || !is_session_complete_) set_submitting(false);
-  if (std::exchange(tell_friends_after_rating_, false)) tell_friends_of_left_session();
+  if (std::exchange(close_after_rating_, false)) close_left_session(false);
 }
 
 void ReviewSessionViewModel::update_momentum(Rating rating) {

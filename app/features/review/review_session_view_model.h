@@ -261,13 +261,14 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   void move_to_next_card();
   void continue_after_card_change();
   void complete_session();
-  // A session left with stored ratings and no close yet: its day counts.
+  // A session left with stored ratings and no close yet: its day counts,
+  // and friends hear the day's total. Left while a rating is stored, it
+  // follows that rating.
   // `model_going`: from the destructor, where no outcome can be applied.
   void close_left_session(bool model_going);
   std::function<app::Outcome<CloseResult>()> close_writes(bool bonus_wanted) const;
   QThreadPool* close_pool() const;
   void apply_close(CloseResult& result);
-  void tell_friends_of_left_session();
   void send_day_marker(const CloseResult& result);
   void start_drain();
   void stop_drain();
@@ -296,7 +297,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
 
   QString deck_id_;
   bool life_drain_mode_ = false;
-  bool tell_friends_after_rating_ = false;  // left during a rating: the marker follows it
+  bool close_after_rating_ = false;  // left during a rating: the close follows it
   bool rates_through_screen_ = false;
 
   std::vector<facade::FfiCard> cards_;

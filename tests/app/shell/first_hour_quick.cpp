@@ -319,6 +319,10 @@ class FirstHour : public QObject {
   // The start-up task, which the program runs once the window shows.
   Q_INVOKABLE void runStartup() { app_->run_startup(); }
   Q_INVOKABLE void closeApp() {
+    // A closed window's screens go in deferred deletions, each of which may
+    // post more (a stack's screens, their view models); they all go before
+    // the application does, as they do when the real program ends.
+    for (int pass = 0; pass < 16; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     instance_.reset();
     app_.reset();
     model_server_.reset();
