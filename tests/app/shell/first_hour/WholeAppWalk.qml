@@ -48,6 +48,25 @@ TestCase {
         window.requestActivate()
         tryVerify(function() { return window.active }, slow)
     }
+    // Settings › Diagnostics › Plugins, as a learner opens it.
+    function openPluginManager() {
+        click("tabButton_settings")
+        const scroller = waitFor("settingsScroll")
+        function scrollTo(item) {
+            scroller.contentY = Math.max(0, Math.min(item.mapToItem(scroller.contentItem, 0, 0).y - 40,
+                                                     scroller.contentHeight - scroller.height))
+            wait(50)
+        }
+        const header = waitFor("section:Diagnostics")
+        scrollTo(header)
+        mouseClick(header)
+        const row = waitFor("row:Plugins")
+        tryVerify(function() { return row.height > 0 }, slow)
+        wait(400)  // the section opens
+        scrollTo(row)
+        click("row:Plugins")
+        return waitFor("pluginsView")
+    }
     function closeWindow() {
         if (window) window.destroy()
         window = null

@@ -17,25 +17,6 @@ WholeAppWalk {
         limit_host_calls: "it used up the work one call may do"
     })
 
-    function openPlugins() {
-        click("tabButton_settings")
-        const scroller = waitFor("settingsScroll")
-        function scrollTo(item) {
-            scroller.contentY = Math.max(0, Math.min(item.mapToItem(scroller.contentItem, 0, 0).y - 40,
-                                                     scroller.contentHeight - scroller.height))
-            wait(50)
-        }
-        const header = waitFor("section:Diagnostics")
-        scrollTo(header)
-        mouseClick(header)
-        const row = waitFor("row:Plugins")
-        tryVerify(function() { return row.height > 0 }, slow)
-        wait(400)  // the section opens
-        scrollTo(row)
-        click("row:Plugins")
-        return waitFor("pluginsView")
-    }
-
     function verifyStopped(view) {
         for (const id of plugins) {
             tryCompare(waitFor("pluginStatus_" + id, view), "text",
@@ -63,11 +44,11 @@ WholeAppWalk {
         keyClick(Qt.Key_Escape)
         tryVerify(function() { return find("reviewSessionView") === null }, slow, "the session stays")
 
-        verifyStopped(openPlugins())
+        verifyStopped(openPluginManager())
         shot("failing-plugins-02-manager")
 
         openWindowAgain()
-        verifyStopped(openPlugins())
+        verifyStopped(openPluginManager())
         shot("failing-plugins-03-after-restart")
         closeWindow()
     }
