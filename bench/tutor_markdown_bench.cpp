@@ -29,8 +29,8 @@ std::string answer_of(std::size_t bytes) {
   return text;
 }
 
-void parse_answer(benchmark::State& state) {
-  const std::string answer = answer_of(static_cast<std::size_t>(state.range(0)));
+// Parses `answer` once an iteration; reports its blocks and bytes.
+void parse_repeatedly(benchmark::State& state, const std::string& answer) {
   std::size_t blocks = 0;
   for (auto _ : state) {
     auto parsed = travik::tutor::parse_markdown(answer);
@@ -39,6 +39,11 @@ void parse_answer(benchmark::State& state) {
   }
   state.counters["blocks"] = static_cast<double>(blocks);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));
+}
+
+void parse_answer(benchmark::State& state) {
+  const std::string answer = answer_of(static_cast<std::size_t>(state.range(0)));
+  parse_repeatedly(state, answer);
 }
 BENCHMARK(parse_answer)->Arg(20 * 1024)->Arg(200 * 1024)->Unit(benchmark::kMillisecond);
 
@@ -56,14 +61,7 @@ void parse_hostile_answer(benchmark::State& state) {
   const std::string& unit = units[state.range(0)];
   std::string answer;
   while (answer.size() < 256 * 1024) answer += unit;
-  std::size_t blocks = 0;
-  for (auto _ : state) {
-    auto parsed = travik::tutor::parse_markdown(answer);
-    blocks = parsed.size();
-    benchmark::DoNotOptimize(parsed);
-  }
-  state.counters["blocks"] = static_cast<double>(blocks);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));
+  parse_repeatedly(state, answer);
 }
 BENCHMARK(parse_hostile_answer)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
