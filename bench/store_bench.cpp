@@ -52,7 +52,7 @@ void search_first_page(benchmark::State& state, Connection conn, std::string pre
   filter.query = prefix;
   filter.limit = 50;
   for (auto _ : state) {
-    auto page = must(search.search(filter), "search");
+    auto page = must(search.search(filter, "2026-08-18"), "search");
     if (page.size() != 50) die("short search page");
     benchmark::DoNotOptimize(page);
   }

@@ -87,7 +87,7 @@ FfiResult<std::vector<FfiCard>> TravikDatabase::search_cards(const std::string& 
   store::CardSearchFilter scoped = to_search_filter(filter);
   scoped.user_id = user_id;
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiCard>> {
-    auto cards = store::CardSearchService(conn).search(scoped);
+    auto cards = store::CardSearchService(conn).search(scoped, format_date(local_now().date));
     if (!cards) return ffi_fail(FfiError::from(cards.error()));
     std::vector<FfiCard> out;
     out.reserve(cards->size());

@@ -78,7 +78,7 @@ Result<Dashboard> gather(store::Connection conn, const std::string& user_id, boo
   // drops at the next review.
   user_stats.streak = gamification::standing_streak(user_stats, local.date, *freezes ? (*freezes)->quantity : 0);
 
-  auto retention = review_repo.retention_pct(user_id);
+  auto retention = review_repo.retention_pct(user_id, format_date(utc_now().date));
   if (!retention) return fail(retention.error());
   out.retention_pct = *retention;
 
@@ -94,7 +94,7 @@ Result<Dashboard> gather(store::Connection conn, const std::string& user_id, boo
     out.heatmap.reserve(heatmap->size());
     for (const auto& day : *heatmap) out.heatmap.push_back(FfiHeatmapDay{day.day, day.count});
 
-    auto forecast = review_repo.forecast_next_days(user_id, kForecastDays);
+    auto forecast = review_repo.forecast_next_days(user_id, local_day, kForecastDays);
     if (!forecast) return fail(forecast.error());
     out.forecast.reserve(forecast->size());
     for (const auto& day : *forecast) out.forecast.push_back(FfiForecastDay{day.day, day.count});

@@ -43,7 +43,7 @@ std::string local_day_of(int64_t unix_seconds) {
 // days is 0 or less.
 std::string window_start(int32_t days) {
   if (days <= 0) return "1970-01-01T00:00:00";
-  int64_t start = store::seconds_before(store::utc_now_seconds(), days);
+  int64_t start = store::seconds_before(to_unix_seconds(utc_now()), days);
   return local_day_of(start) + "T00:00:00";
 }
 

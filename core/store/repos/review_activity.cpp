@@ -1,5 +1,6 @@
 // Study activity by calendar day: today's count for the daily review limit,
 // the heatmap's day list, the 30-day pass rate and the due forecast.
+#include <algorithm>
 #include <fmt/format.h>
 
 #include "core/store/repos/review_repo.h"
@@ -80,12 +81,15 @@ Result<std::vector<DayCount>> ReviewRepo::count_by_day(std::string_view user_id,
   return fill_days(start, days, *counts);
 }
 
-Result<double> ReviewRepo::retention_pct(std::string_view user_id) const {
+Result<double> ReviewRepo::retention_pct(std::string_view user_id, std::string_view utc_today) const {
+  auto today = parse_date(utc_today);
+  if (!today) return fail(TravikError::invalid_input("today is not a date: " + std::string(utc_today)));
+  const int64_t first = std::max(days_from_civil(*today) - 30, earliest_day_number());
   auto st = conn_.prepare(
       "SELECT COUNT(*), SUM(CASE WHEN rating != 'again' THEN 1 ELSE 0 END) FROM reviews"
-      " WHERE user_id = ?1 AND reviewed_at >= date('now', '-30 days') || 'T00:00:00'");
+      " WHERE user_id = ?1 AND reviewed_at >= ?2");
   if (!st) return fail(st.error());
-  st->bind(1, user_id);
+  st->bind(1, user_id).bind(2, day_text(first) + "T00:00:00");
   struct Totals {
     int64_t total;
     std::optional<int64_t> passed;
@@ -97,9 +101,11 @@ Result<double> ReviewRepo::retention_pct(std::string_view user_id) const {
   return passed / static_cast<double>((*totals)->total) * 100.0;
 }
 
-Result<std::vector<DayCount>> ReviewRepo::forecast_next_days(std::string_view user_id,
+Result<std::vector<DayCount>> ReviewRepo::forecast_next_days(std::string_view user_id, std::string_view today,
                                                              size_t days) const {
-  int64_t tomorrow = days_from_civil(local_now().date) + 1;
+  auto local_today = parse_date(today);
+  if (!local_today) return fail(TravikError::invalid_input("today is not a date: " + std::string(today)));
+  int64_t tomorrow = days_from_civil(*local_today) + 1;
   if (days > static_cast<size_t>(latest_day_number() - tomorrow)) {
     return fail(window_out_of_range(days));
   }

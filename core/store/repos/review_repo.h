@@ -72,11 +72,13 @@ class ReviewRepo {
   Result<std::vector<DayCount>> count_by_day(std::string_view user_id, std::string_view today,
                                              size_t days) const;
   // Share of passed answers (any rating but "again") since the start of the
-  // UTC day 30 days ago, 0..100; 0 without reviews.
-  Result<double> retention_pct(std::string_view user_id) const;
+  // UTC day 30 days before the UTC day `utc_today` ("YYYY-MM-DD"), 0..100;
+  // 0 without reviews.
+  Result<double> retention_pct(std::string_view user_id, std::string_view utc_today) const;
   // Cards of the user's decks, neither suspended nor buried, falling due on
-  // each of the `days` local days starting tomorrow.
-  Result<std::vector<DayCount>> forecast_next_days(std::string_view user_id, size_t days) const;
+  // each of the `days` local days after the local day `today` ("YYYY-MM-DD").
+  Result<std::vector<DayCount>> forecast_next_days(std::string_view user_id, std::string_view today,
+                                                   size_t days) const;
 
   // ---- Scoped statistics ---------------------------------------------------
   // A scope is a deck id that stands for the deck and every deck below it.

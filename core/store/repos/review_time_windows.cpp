@@ -32,8 +32,6 @@ int64_t latest_day_number() { return days_from_civil(CivilDate{9999, 12, 31}); }
 
 std::string day_text(int64_t day_number) { return format_date(civil_from_days(day_number)); }
 
-int64_t utc_now_seconds() { return to_unix_seconds(utc_now()); }
-
 int64_t seconds_before(int64_t now_seconds, int64_t days) {
   return std::max(now_seconds - days * 86400, earliest_day_number() * 86400);
 }

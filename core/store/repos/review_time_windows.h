@@ -21,9 +21,6 @@ int64_t latest_day_number();
 // "YYYY-MM-DD" of a day number.
 std::string day_text(int64_t day_number);
 
-// The current instant as whole Unix seconds.
-int64_t utc_now_seconds();
-
 // The instant `days` × 24 hours before `now`, never before the earliest day.
 int64_t seconds_before(int64_t now_seconds, int64_t days);
 

@@ -226,18 +226,15 @@ SearchQuery build_search_query(const CardSearchFilter& received, std::string_vie
   return std::move(q).finish(std::move(from));
 }
 
-SearchQuery build_search_query(const CardSearchFilter& filter) {
-  return build_search_query(filter, format_date(local_now().date));
-}
-
 std::string search_sql(const CardSearchFilter& filter, const SearchQuery& query) {
   size_t n = query.params.size();
   return fmt::format("SELECT {} FROM {}{} ORDER BY {} LIMIT ?{} OFFSET ?{}", card_columns_with_alias("c"), query.from,
                      query.where, order_by(filter.sort_by, filter.sort_desc), n + 1, n + 2);
 }
 
-Result<std::vector<Card>> CardSearchService::search(const CardSearchFilter& filter) const {
-  SearchQuery query = build_search_query(filter);
+Result<std::vector<Card>> CardSearchService::search(const CardSearchFilter& filter,
+                                                    std::string_view local_today) const {
+  SearchQuery query = build_search_query(filter, local_today);
   size_t n = query.params.size();
   auto st = conn_.prepare(search_sql(filter, query));
   if (!st) return fail(st.error());

@@ -29,8 +29,6 @@ struct SearchQuery {
 // Builds the statement parts without touching the database. `local_today`
 // ("YYYY-MM-DD") is the day is:due refers to.
 SearchQuery build_search_query(const CardSearchFilter& filter, std::string_view local_today);
-// The same, with today taken from the local clock.
-SearchQuery build_search_query(const CardSearchFilter& filter);
 
 // The whole statement for `query` (built from `filter`): the card columns
 // in the filter's order, then LIMIT and OFFSET as the two placeholders after
@@ -43,8 +41,9 @@ class CardSearchService {
 
   // One page of matching cards in the filter's order; no total count. Cards
   // with equal sort values come in rowid order: in the sort's direction for
-  // the due date, ascending for the other keys.
-  Result<std::vector<Card>> search(const CardSearchFilter& filter) const;
+  // the due date, ascending for the other keys. `local_today`
+  // ("YYYY-MM-DD") is the day is:due refers to.
+  Result<std::vector<Card>> search(const CardSearchFilter& filter, std::string_view local_today) const;
 
  private:
   Connection conn_;

@@ -198,14 +198,15 @@ void keep_least_recalled(std::vector<AuditCandidate>& kept, std::vector<AuditCan
 }  // namespace
 
 Result<DeckAuditScan> audit_deck_cards(Connection conn, std::string_view deck_id, double desired_retention,
-                                       double decay) {
-  auto scan = scan_deck_cards(conn, deck_id, AuditRules{desired_retention, decay, to_unix_seconds(utc_now())});
+                                       double decay, int64_t now_seconds) {
+  auto scan = scan_deck_cards(conn, deck_id, AuditRules{desired_retention, decay, now_seconds});
   if (!scan) return fail(scan.error());
   if (auto fronts = excerpt_fronts(conn, scan->candidates); !fronts) return fail(fronts.error());
   return scan;
 }
 
-Result<DeckAuditReport> DeckAuditService::audit_deck(std::string_view deck_id, std::string_view user_id) const {
+Result<DeckAuditReport> DeckAuditService::audit_deck(std::string_view deck_id, std::string_view user_id,
+                                                     int64_t now_seconds) const {
   auto deck = DeckRepo(conn_).find_by_id(deck_id);
   if (!deck) return fail(deck.error());
   if (!*deck || (*deck)->user_id != user_id) {
@@ -215,7 +216,7 @@ Result<DeckAuditReport> DeckAuditService::audit_deck(std::string_view deck_id, s
   if (!retention) return fail(retention.error());
   double decay = PrefsRepo(conn_).decay_w20(user_id);
 
-  auto scan = audit_deck_cards(conn_, deck_id, *retention, decay);
+  auto scan = audit_deck_cards(conn_, deck_id, *retention, decay, now_seconds);
   if (!scan) return fail(scan.error());
   DeckAuditReport report;
   report.weak_count = scan->weak_count;
@@ -224,14 +225,14 @@ Result<DeckAuditReport> DeckAuditService::audit_deck(std::string_view deck_id, s
   return report;
 }
 
-Result<WeakSpotsReport> DeckAuditService::audit_library(std::string_view user_id) const {
+Result<WeakSpotsReport> DeckAuditService::audit_library(std::string_view user_id, int64_t now_seconds) const {
   auto retention = desired_retention(conn_, user_id);
   if (!retention) return fail(retention.error());
   double decay = PrefsRepo(conn_).decay_w20(user_id);
   auto decks = DeckRepo(conn_).find_all_by_user(user_id);
   if (!decks) return fail(decks.error());
 
-  const AuditRules rules{*retention, decay, to_unix_seconds(utc_now())};
+  const AuditRules rules{*retention, decay, now_seconds};
   WeakSpotsReport report;
   for (const Deck& deck : *decks) {
     auto scan = scan_deck_cards(conn_, deck.id, rules, kWeakCardsKept);

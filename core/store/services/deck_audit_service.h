@@ -57,18 +57,20 @@ class DeckAuditService {
  public:
   explicit DeckAuditService(Connection conn) : conn_(conn) {}
 
-  // Another user's deck is reported exactly like a missing one.
-  Result<DeckAuditReport> audit_deck(std::string_view deck_id, std::string_view user_id) const;
-  Result<WeakSpotsReport> audit_library(std::string_view user_id) const;
+  // Another user's deck is reported exactly like a missing one. `now_seconds`
+  // (Unix seconds) is the instant recall is estimated at.
+  Result<DeckAuditReport> audit_deck(std::string_view deck_id, std::string_view user_id, int64_t now_seconds) const;
+  Result<WeakSpotsReport> audit_library(std::string_view user_id, int64_t now_seconds) const;
 
  private:
   Connection conn_;
 };
 
 // The scan both audits share. The low-recall rule applies only when
-// 0 < desired_retention < 1; `decay` is the forgetting curve's w20.
+// 0 < desired_retention < 1; `decay` is the forgetting curve's w20; recall is
+// estimated at `now_seconds` (Unix seconds).
 Result<DeckAuditScan> audit_deck_cards(Connection conn, std::string_view deck_id, double desired_retention,
-                                       double decay);
+                                       double decay, int64_t now_seconds);
 
 // A short plain-text preview of card HTML: at most 120 characters, cut
 // ones ending in "…".

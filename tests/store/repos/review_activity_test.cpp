@@ -132,11 +132,17 @@ TEST_F(ReviewActivityTest, CountByDayFillsEveryLocalDayEndingToday) {
 
 TEST_F(ReviewActivityTest, WindowsBeyondTheCalendarAreRefused) {
   auto past = repo().count_by_day("u1", "2026-03-10", std::numeric_limits<size_t>::max());
-  auto future = repo().forecast_next_days("u1", 5'000'000);
+  auto future = repo().forecast_next_days("u1", "2026-03-10", 5'000'000);
+  auto not_a_day = repo().forecast_next_days("u1", "2026-02-30", 3);
+  auto no_retention_day = repo().retention_pct("u1", "yesterday");
   ASSERT_FALSE(past.has_value());
   ASSERT_FALSE(future.has_value());
+  ASSERT_FALSE(not_a_day.has_value());
+  ASSERT_FALSE(no_retention_day.has_value());
   EXPECT_EQ(past.error().kind(), TravikError::Kind::InvalidInput);
   EXPECT_EQ(future.error().kind(), TravikError::Kind::InvalidInput);
+  EXPECT_EQ(not_a_day.error().kind(), TravikError::Kind::InvalidInput);
+  EXPECT_EQ(no_retention_day.error().kind(), TravikError::Kind::InvalidInput);
 }
 
 TEST_F(ReviewActivityTest, RetentionIsTheUnroundedShareOfPassedAnswers) {
@@ -156,7 +162,7 @@ TEST_F(ReviewActivityTest, RetentionIsTheUnroundedShareOfPassedAnswers) {
     exec("DELETE FROM reviews");
     for (const auto& rating : c.ratings) add_review(today + "T00:00:00.000Z", rating);
     add_review(today + "T00:00:00.000Z", "again", "u2");
-    auto pct = repo().retention_pct("u1");
+    auto pct = repo().retention_pct("u1", today);
     ASSERT_TRUE(pct.has_value()) << pct.error().display();
     EXPECT_DOUBLE_EQ(*pct, c.expected);
   }
@@ -166,7 +172,7 @@ TEST_F(ReviewActivityTest, RetentionWindowStartsAtTheUtcDayThirtyDaysAgo) {
   const CivilDate today = utc_now().date;
   add_review(shift(today, -30) + "T00:00:00.000Z", "good");
   add_review(shift(today, -31) + "T23:59:59.999Z", "again");
-  auto pct = repo().retention_pct("u1");
+  auto pct = repo().retention_pct("u1", format_date(today));
   ASSERT_TRUE(pct.has_value()) << pct.error().display();
   EXPECT_DOUBLE_EQ(*pct, 100.0);
 }
@@ -185,12 +191,12 @@ TEST_F(ReviewActivityTest, ForecastCountsTheUsersActiveCardsDueOnEachLocalDayFro
   add_due_card("theirs", "theirs", shift(today, 2));
   exec("UPDATE cards SET due_date = NULL WHERE id IN ('c1', 'c2')");
 
-  auto forecast = repo().forecast_next_days("u1", 3);
+  auto forecast = repo().forecast_next_days("u1", format_date(today), 3);
   ASSERT_TRUE(forecast.has_value()) << forecast.error().display();
   EXPECT_THAT(*forecast, ElementsAre(DayCount{shift(today, 1), 2}, DayCount{shift(today, 2), 0},
                                      DayCount{shift(today, 3), 1}));
 
-  auto none = repo().forecast_next_days("u1", 0);
+  auto none = repo().forecast_next_days("u1", format_date(today), 0);
   ASSERT_TRUE(none.has_value());
   EXPECT_THAT(*none, IsEmpty());
 }

@@ -37,7 +37,7 @@ class CardSearchTest : public CardStoreTest {
   }
 
   std::vector<std::string> search(const CardSearchFilter& filter) const {
-    auto found = CardSearchService(conn()).search(filter);
+    auto found = CardSearchService(conn()).search(filter, format_date(local_now().date));
     EXPECT_TRUE(found.has_value()) << found.error().display();
     return found ? ids_of(*found) : std::vector<std::string>{};
   }
@@ -81,7 +81,7 @@ TEST_F(CardSearchTest, HostileTextIsOnlyEverSearchedFor) {
       "front_content:drop",
   };
   for (const char* query : hostile) {
-    auto found = CardSearchService(conn()).search(CardSearchFilter{.query = query});
+    auto found = CardSearchService(conn()).search(CardSearchFilter{.query = query}, format_date(local_now().date));
     EXPECT_TRUE(found.has_value()) << query << ": " << found.error().display();
   }
   EXPECT_THAT(search_text("drop* OR NOT table NEAR(cards)"), ElementsAre("victim"));
@@ -502,7 +502,7 @@ TEST_F(CardSearchTest, AnUnreadableMatchFailsTheSearch) {
   add_text_card("c1", "broken");
   exec("UPDATE cards SET card_type = NULL");
 
-  auto found = CardSearchService(conn()).search(CardSearchFilter{.query = "broken"});
+  auto found = CardSearchService(conn()).search(CardSearchFilter{.query = "broken"}, "2026-08-18");
   ASSERT_FALSE(found.has_value());
   EXPECT_EQ(found.error(), TravikError::database("Invalid column type Null at index: 4, name: card_type"));
 }

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "core/store/repos/deck_repo.h"
+#include "core/store/types/calendar.h"
 #include "tests/support/store_fixture.h"
 
 namespace travik::store {
@@ -35,6 +36,8 @@ struct CardRow {
 std::string days_ago(int days) {
   return "strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-" + std::to_string(days) + " days')";
 }
+
+int64_t now_seconds() { return to_unix_seconds(utc_now()); }
 
 class DeckAuditTest : public StoreTest {
  protected:
@@ -107,7 +110,7 @@ TEST_F(DeckAuditTest, ScanJudgesLapsesAndFadedRecall) {
   };
   for (const CardRow& card : cards) add_card("d", card);
 
-  auto scan = audit_deck_cards(conn(), "d", 0.9, kDecay);
+  auto scan = audit_deck_cards(conn(), "d", 0.9, kDecay, now_seconds());
   ASSERT_TRUE(scan.has_value()) << scan.error().display();
   EXPECT_EQ(scan->total_cards, cards.size());
   EXPECT_EQ(scan->leech_count, 1u);
@@ -173,7 +176,7 @@ TEST_F(DeckAuditTest, FadedCardsAreJudgedByTheirReviewsAsTheLogCountsThem) {
     if (!c.change.empty()) exec(c.change);
   }
 
-  auto scan = audit_deck_cards(conn(), "d", 0.9, kDecay);
+  auto scan = audit_deck_cards(conn(), "d", 0.9, kDecay, now_seconds());
   ASSERT_TRUE(scan.has_value()) << scan.error().display();
   EXPECT_EQ(scan->total_cards, cases.size());
   for (const Case& c : cases) {
@@ -193,7 +196,7 @@ TEST_F(DeckAuditTest, LowRecallRuleIsOffOutsideZeroToOne) {
   add_card("d", {.id = "lapsed", .lapses = 4});
 
   for (double retention : {0.0, 1.0, -0.5, 1.5}) {
-    auto scan = audit_deck_cards(conn(), "d", retention, kDecay);
+    auto scan = audit_deck_cards(conn(), "d", retention, kDecay, now_seconds());
     ASSERT_TRUE(scan.has_value());
     ASSERT_EQ(scan->candidates.size(), 1u) << retention;
     EXPECT_EQ(scan->candidates[0].card_id, "lapsed");
@@ -204,7 +207,7 @@ TEST_F(DeckAuditTest, AuditDeckRefusesMissingAndForeignDecksAlike) {
   add_deck("mine");
   add_deck("theirs", "someone-else");
   for (const std::string deck_id : {"theirs", "missing"}) {
-    auto report = DeckAuditService(conn()).audit_deck(deck_id, "local");
+    auto report = DeckAuditService(conn()).audit_deck(deck_id, "local", now_seconds());
     ASSERT_FALSE(report.has_value());
     EXPECT_EQ(report.error(), TravikError::not_found("Deck", deck_id));
   }
@@ -216,13 +219,13 @@ TEST_F(DeckAuditTest, AuditDeckJudgesRecallAgainstTheLearnersRetention) {
   add_card("d", {.id = "lapsed", .lapses = 6});
   add_card("d", {.id = "sound", .stability = 50, .last_review = days_ago(2), .reviews = 3});
 
-  auto report = DeckAuditService(conn()).audit_deck("d", "local");  // no preferences row: 0.9
+  auto report = DeckAuditService(conn()).audit_deck("d", "local", now_seconds());  // no preferences row: 0.9
   ASSERT_TRUE(report.has_value()) << report.error().display();
   EXPECT_EQ(report->weak_count, 2u);
   EXPECT_EQ(report->total_cards, 3u);
 
   set_desired_retention(0.6);
-  report = DeckAuditService(conn()).audit_deck("d", "local");
+  report = DeckAuditService(conn()).audit_deck("d", "local", now_seconds());
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(report->weak_count, 1u);
   ASSERT_EQ(report->candidates.size(), 1u);
@@ -242,7 +245,7 @@ TEST_F(DeckAuditTest, LibraryKeepsTheTwentyLeastRecalledCardsAndSumsEveryDeck) {
   add_deck("foreign", "someone-else");
   add_card("foreign", {.id = "f1", .lapses = 9});
 
-  auto report = DeckAuditService(conn()).audit_library("local");
+  auto report = DeckAuditService(conn()).audit_library("local", now_seconds());
   ASSERT_TRUE(report.has_value()) << report.error().display();
   ASSERT_EQ(report->weak_cards.size(), 20u);
   for (int s = 1; s <= 20; ++s) {
@@ -274,7 +277,7 @@ TEST_F(DeckAuditTest, LibraryKeepsTheSameCardsAsSortingEveryDecksWeakCardsAtOnce
 
   std::vector<AuditCandidate> all;
   for (const Deck& deck : *decks) {
-    auto audit = DeckAuditService(conn()).audit_deck(deck.id, "local");
+    auto audit = DeckAuditService(conn()).audit_deck(deck.id, "local", now_seconds());
     ASSERT_TRUE(audit.has_value());
     std::move(audit->candidates.begin(), audit->candidates.end(), std::back_inserter(all));
   }
@@ -283,7 +286,7 @@ TEST_F(DeckAuditTest, LibraryKeepsTheSameCardsAsSortingEveryDecksWeakCardsAtOnce
   std::vector<std::string> expected;
   for (size_t i = 0; i < 20; ++i) expected.push_back(all[i].card_id);
 
-  auto report = DeckAuditService(conn()).audit_library("local");
+  auto report = DeckAuditService(conn()).audit_library("local", now_seconds());
   ASSERT_TRUE(report.has_value());
   std::vector<std::string> kept;
   for (const AuditCandidate& card : report->weak_cards) kept.push_back(card.card_id);
@@ -314,7 +317,7 @@ TEST_F(DeckAuditTest, LibraryKeepsFromADeckWithManyWeakCardsWhatSortingThemAllWo
   auto decks = DeckRepo(conn()).find_all_by_user("local");
   ASSERT_TRUE(decks.has_value());
   for (const Deck& deck : *decks) {
-    auto audit = DeckAuditService(conn()).audit_deck(deck.id, "local");
+    auto audit = DeckAuditService(conn()).audit_deck(deck.id, "local", now_seconds());
     ASSERT_TRUE(audit.has_value());
     weak_by_deck[deck.id] = audit->weak_count;
     std::move(audit->candidates.begin(), audit->candidates.end(), std::back_inserter(all));
@@ -324,7 +327,7 @@ TEST_F(DeckAuditTest, LibraryKeepsFromADeckWithManyWeakCardsWhatSortingThemAllWo
                    [](const AuditCandidate& a, const AuditCandidate& b) { return a.retrievability < b.retrievability; });
   all.resize(20);
 
-  auto report = DeckAuditService(conn()).audit_library("local");
+  auto report = DeckAuditService(conn()).audit_library("local", now_seconds());
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(report->weak_cards, all);
   EXPECT_EQ(report->weak_cards[0].card_id, "big-00");
@@ -352,7 +355,7 @@ TEST_F(DeckAuditTest, LibraryKeepsTheEightDecksWithTheHighestWeakShare) {
   });
   expected.resize(8);
 
-  auto report = DeckAuditService(conn()).audit_library("local");
+  auto report = DeckAuditService(conn()).audit_library("local", now_seconds());
   ASSERT_TRUE(report.has_value());
   std::vector<std::string> ranked;
   for (const DeckWeakness& deck : report->weak_decks) ranked.push_back(deck.deck_id);
@@ -362,12 +365,28 @@ TEST_F(DeckAuditTest, LibraryKeepsTheEightDecksWithTheHighestWeakShare) {
 }
 
 TEST_F(DeckAuditTest, LibraryOfAUserWithoutDecksIsEmpty) {
-  auto report = DeckAuditService(conn()).audit_library("local");
+  auto report = DeckAuditService(conn()).audit_library("local", now_seconds());
   ASSERT_TRUE(report.has_value());
   EXPECT_TRUE(report->weak_cards.empty());
   EXPECT_TRUE(report->weak_decks.empty());
   EXPECT_EQ(report->leech_count, 0);
   EXPECT_EQ(report->total_cards_scanned, 0);
+}
+
+TEST_F(DeckAuditTest, RecallIsEstimatedAtTheInstantTheCallerGives) {
+  add_deck("d");
+  add_card("d", {.id = "fresh", .stability = 100, .last_review = days_ago(1), .reviews = 5});
+  const int64_t now = now_seconds();
+
+  auto today = audit_deck_cards(conn(), "d", 0.9, kDecay, now);
+  ASSERT_TRUE(today.has_value()) << today.error().display();
+  EXPECT_TRUE(today->candidates.empty());
+
+  auto next_year = audit_deck_cards(conn(), "d", 0.9, kDecay, now + 365 * 86'400);
+  ASSERT_TRUE(next_year.has_value()) << next_year.error().display();
+  ASSERT_EQ(next_year->candidates.size(), 1u);
+  EXPECT_EQ(next_year->candidates[0].reason, "low_retrievability");
+  EXPECT_NEAR(next_year->candidates[0].retrievability, recall(366, 100), 0.01);
 }
 
 }  // namespace
