@@ -64,7 +64,7 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start, const tr
 
   QQmlApplicationEngine engine;
   travik::app::register_shell_module(engine);
-  travik::ui::register_design_system(engine, app.settings().fileName());
+  travik::ui::register_design_system(engine, app.services()->settings_file());
   travik::features::register_features(app.catalog());
   engine.setInitialProperties({{"app", QVariant::fromValue(&app)}});
   engine.load(QUrl("qrc:/travik/shell/Main.qml"));

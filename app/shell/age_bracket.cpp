@@ -33,18 +33,20 @@ QString age_bracket_label(AgeBracket bracket) {
 
 bool counts_as_minor(AgeBracket bracket) { return bracket != AgeBracket::adult; }
 
-std::optional<AgeBracket> stored_age_bracket() {
-  const QSettings settings(ui::standard_settings_file(), QSettings::IniFormat);
+std::optional<AgeBracket> stored_age_bracket(const QString& settings_file) {
+  const QSettings settings(settings_file, QSettings::IniFormat);
   const QVariant value = settings.value(kAgeBracketKey);
   if (!value.isValid()) return std::nullopt;
   return age_bracket_from_raw(value.toString());
 }
 
-bool is_minor() {
-  const auto bracket = stored_age_bracket();
+bool is_minor(const QString& settings_file) {
+  const auto bracket = stored_age_bracket(settings_file);
   return bracket && counts_as_minor(*bracket);
 }
 
-bool is_under13() { return stored_age_bracket() == AgeBracket::under13; }
+bool is_under13(const QString& settings_file) { return stored_age_bracket(settings_file) == AgeBracket::under13; }
+
+bool is_under13() { return is_under13(ui::standard_settings_file()); }
 
 }  // namespace travik::app

@@ -23,9 +23,13 @@ QString age_bracket_raw(AgeBracket bracket);
 QString age_bracket_label(AgeBracket bracket);
 bool counts_as_minor(AgeBracket bracket);
 
-// The stored answer, read from the settings file at each call.
-std::optional<AgeBracket> stored_age_bracket();
-bool is_minor();
+// The stored answer, read from the settings file (AppServices::settings_file())
+// at each call.
+std::optional<AgeBracket> stored_age_bracket(const QString& settings_file);
+bool is_minor(const QString& settings_file);
+bool is_under13(const QString& settings_file);
+// Over the standard settings file, for the friend graph until it is handed
+// the application's file.
 bool is_under13();
 
 }  // namespace travik::app

@@ -20,6 +20,7 @@
 #include "app/system/sound/pcm_loop_player.h"
 #include "app/system/widget_refresh_signal.h"
 #include "app/ui/artwork/review_artwork.h"
+#include "app/ui/settings_file.h"
 #include "widgets/shared/legacy_migration.h"
 
 namespace travik::app {
@@ -60,7 +61,7 @@ AppPaths AppPaths::standard() {
     paths.data_dir = QDir::homePath() + "/.local/share/Travik";
   }
   QString config_dir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  paths.settings_file = config_dir + "/settings.ini";
+  paths.settings_file = ui::standard_settings_file();
   paths.config_file = config_dir + "/travik.json";
   paths.temp_dir = QDir::tempPath();
   paths.program_path = QCoreApplication::applicationFilePath();
@@ -125,6 +126,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       .account = account_view_model_.get(),
       .sync_slot = &sync_slot_,
       .pools = &pools_,
+      .settings_file = paths_.settings_file,
   });
   update_checker_ = std::make_unique<AppUpdateChecker>(kRunningBuild, release_fetch(backend_));
   updater_ = std::make_unique<UpdaterService>(config_, kRunningBuild, feed_fetch(this),

@@ -66,7 +66,7 @@ void CardEditorViewModel::set_services(app::AppServices* services) {
   use_pools_of(services);
   if (services) {
     store_ = std::make_shared<FacadeCardEditorStore>(services->core_source(), app::ai_config::route_of(services));
-    own_settings_ = std::make_unique<QSettingsEditorSettings>();
+    own_settings_ = std::make_unique<QSettingsEditorSettings>(services->settings_file());
     settings_ = own_settings_.get();
     own_dictionary_ =
         std::make_unique<NetworkDictionaryClient>(kDictionaryTimeoutMs, logic::kMaxDictionaryAnswerBytes);

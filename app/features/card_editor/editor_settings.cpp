@@ -1,8 +1,7 @@
 #include "editor_settings.h"
 
 #include <QSettings>
-
-#include "app/ui/settings_file.h"
+#include <utility>
 
 namespace travik::features::card_editor {
 namespace {
@@ -14,7 +13,7 @@ constexpr char kDefaultDictionary[] = "https://api.dictionaryapi.dev";
 
 }  // namespace
 
-QSettingsEditorSettings::QSettingsEditorSettings() : file_(ui::standard_settings_file()) {}
+QSettingsEditorSettings::QSettingsEditorSettings(QString file) : file_(std::move(file)) {}
 
 QString QSettingsEditorSettings::pin_map_json() const {
   return QSettings(file_, QSettings::IniFormat).value(kPinMapKey).toString();

@@ -17,10 +17,10 @@ class EditorSettings {
   virtual QString dictionary_base_url() const = 0;
 };
 
-// The application's settings file (app/ui/settings_file.h).
+// A settings file: the application's (AppServices::settings_file()).
 class QSettingsEditorSettings final : public EditorSettings {
  public:
-  QSettingsEditorSettings();
+  explicit QSettingsEditorSettings(QString file);
   QString pin_map_json() const override;
   void set_pin_map_json(const QString& json) override;
   QString dictionary_base_url() const override;

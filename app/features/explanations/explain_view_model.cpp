@@ -6,7 +6,6 @@
 
 #include "app/shell/ai/ai_config.h"
 #include "app/shell/travik_logger.h"
-#include "app/ui/settings_file.h"
 #include "explain_texts.h"
 #include "facade_card_explainer.h"
 #include "logic/explain_phase.h"
@@ -103,7 +102,7 @@ void ExplainViewModel::set_services(app::AppServices* services) {
   use_pools_of(services);
   if (services) {
     explainer_ = std::make_shared<ex::FacadeCardExplainer>(services->core_source(), app::ai_config::route_of(services),
-                                                           ui::standard_settings_file());
+                                                           services->settings_file());
   }
   emit servicesChanged();
 }

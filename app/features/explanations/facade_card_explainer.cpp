@@ -34,7 +34,7 @@ ExplainContext context_of(const facade::FfiExplainResult& result, bool is_knowle
 }
 
 facade::FfiAiProviderConfig FacadeCardExplainer::route() const {
-  return config_ ? config_() : app::ai_config::local_config();
+  return config_ ? config_() : app::ai_config::local_config(settings_file_);
 }
 
 bool FacadeCardExplainer::uses_knowledge_graph() {

@@ -1,12 +1,10 @@
 #include "knowledge_map_view_model.h"
 
 #include <QDateTime>
-#include <QQmlEngine>
 #include <QSettings>
 #include <QTimer>
 
 #include "app/shell/ai/ai_config.h"
-#include "app/ui/settings_file.h"
 #include "facade_map_core.h"
 #include "map_qt_values.h"
 #include "overflow_bucket.h"
@@ -63,7 +61,7 @@ KnowledgeMapViewModel::KnowledgeMapViewModel(std::shared_ptr<km::MapCore> core, 
 KnowledgeMapViewModel::~KnowledgeMapViewModel() = default;
 
 KnowledgeMapViewModel::SettingsPort KnowledgeMapViewModel::standard_settings() {
-  auto file = [this] { return ui::settings_file_of(qmlEngine(this)); };
+  auto file = [this] { return app::settings_file_of(services_); };
   return {[file] { return QSettings(file(), QSettings::IniFormat).value(kDisplayModeKey).toString(); },
           [file](const QString& raw) { QSettings(file(), QSettings::IniFormat).setValue(kDisplayModeKey, raw); }};
 }
@@ -85,7 +83,9 @@ void KnowledgeMapViewModel::set_services(app::AppServices* services) {
       return std::make_shared<km::FacadeMapCore>([db] { return db; });
     };
     listen(services->events());
-    model_route_ = [route = app::ai_config::route_of(services)] { return app::ai_config::has_model_route(route()); };
+    model_route_ = [route = app::ai_config::route_of(services), file = services->settings_file()] {
+      return app::ai_config::has_model_route(route(), file);
+    };
   }
   emit servicesChanged();
 }

@@ -10,7 +10,7 @@ OnboardingTourView {
     required property AppServices services
     signal closed()
 
-    subjectLabel: OnboardingTexts.storedSubjectLabel()
+    subjectLabel: OnboardingTexts.storedSubjectLabel(screen.services)
     cardsPerDay: -1
     deckCardCount: -1
     onFinished: closed()

@@ -1,8 +1,5 @@
 #include "onboarding_texts.h"
 
-#include <QQmlEngine>
-
-#include "app/ui/settings_file.h"
 #include "grapheme_text.h"
 #include "onboarding_profile_store.h"
 #include "onboarding_rules.h"
@@ -72,9 +69,9 @@ QVariantMap OnboardingTexts::testDateDay(const QString& value) const {
 
 namespace travik::features::onboarding {
 
-QString OnboardingTexts::storedSubjectLabel() const {
+QString OnboardingTexts::storedSubjectLabel(app::AppServices* services) const {
   SignedOutProfileMirror no_copy;
-  auto profile = OnboardingProfileStore(ui::settings_file_of(qmlEngine(this)), no_copy).load();
+  auto profile = OnboardingProfileStore(app::settings_file_of(services), no_copy).load();
   if (!profile) return {};
   auto label = sharing::subject_choice_display_name(profile->subject);
   return label ? QString::fromStdString(*label) : QString();

@@ -7,6 +7,8 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include "app/shell/frame/app_services.h"
+
 namespace travik::features::onboarding {
 
 class OnboardingTexts : public QObject {
@@ -39,8 +41,9 @@ class OnboardingTexts : public QObject {
   // The day a goal's value names (local): { year, month (1-12), day }, or
   // an empty map.
   Q_INVOKABLE QVariantMap testDateDay(const QString& value) const;
-  // The display name of the stored profile's subject; empty when none.
-  Q_INVOKABLE QString storedSubjectLabel() const;
+  // The display name of the subject of the profile stored in the settings
+  // file of `services`; empty when none.
+  Q_INVOKABLE QString storedSubjectLabel(travik::app::AppServices* services) const;
 };
 
 }  // namespace travik::features::onboarding

@@ -1,11 +1,9 @@
 #include "onboarding_view_model.h"
 
-#include <QQmlEngine>
 #include <QSettings>
 
 #include "app/shell/analytics_service.h"
 #include "app/system/notification_rules.h"
-#include "app/ui/settings_file.h"
 #include "grapheme_text.h"
 #include "onboarding_rules.h"
 #include "session_onboarding_account.h"
@@ -63,7 +61,7 @@ QString OnboardingViewModel::sync_phase() const {
 void OnboardingViewModel::componentComplete() { load_initial_step(); }
 
 QString OnboardingViewModel::settings_file() const {
-  return parts_.settings_file.isEmpty() ? ui::settings_file_of(qmlEngine(this)) : parts_.settings_file;
+  return parts_.settings_file.isEmpty() ? app::settings_file_of(services_.data()) : parts_.settings_file;
 }
 
 void OnboardingViewModel::set_services(app::AppServices* services) {

@@ -1,10 +1,7 @@
 #include "plugins_view_model.h"
 
 #include <QCryptographicHash>
-#include <QQmlEngine>
 #include <QSettings>
-
-#include "app/ui/settings_file.h"
 
 namespace travik::features::plugins {
 
@@ -61,7 +58,7 @@ void PluginsViewModel::set_services(app::AppServices* services) {
     parts.core = facade_plugin_core(services->core_source());
     parts.catalog_fetcher = backend_fetcher(services->backend(), this);
     parts.artifact_downloader = parts.catalog_fetcher;
-    parts.has_trusted_keys = has_trusted_keys_in(ui::settings_file_of(qmlEngine(this)));
+    parts.has_trusted_keys = has_trusted_keys_in(services->settings_file());
     QPointer<app::AppServices> guarded(services);
     parts.log = [guarded](const QString& line) {
       if (guarded && guarded->logger()) guarded->logger()->info(line, "plugins");

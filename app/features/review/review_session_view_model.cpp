@@ -77,14 +77,9 @@ struct ReviewSessionViewModel::LoadResult {
   QString cards_error;  // the due cards could not be read
 };
 ReviewSessionViewModel::ReviewSessionViewModel(QObject* parent) : AsyncViewModel(parent) {
-  own_settings_ = std::make_unique<rv::SettingsBlobStore>();
-  settings_ = own_settings_.get();
-  const QString art = QString::fromLatin1(travik::ui::kReviewArtFolder);
-  own_sounds_ = std::make_unique<rv::QtReviewSounds>(art, QUrl(art + QStringLiteral("heartbeat.wav")), *settings_);
-  sounds_ = own_sounds_.get();
+  use_settings_file(app::settings_file_of(nullptr));
   own_speaker_ = std::make_unique<rv::QtCardSpeaker>();
   speaker_ = own_speaker_.get();
-  quiet_session_ = deep_focus_by_default(*settings_);
   drain_timer_.setInterval(kDrainTickMs);
   drain_timer_.setTimerType(Qt::PreciseTimer);
   connect(&drain_timer_, &QTimer::timeout, this, &ReviewSessionViewModel::drain_tick);
@@ -106,6 +101,17 @@ ReviewSessionViewModel::ReviewSessionViewModel(Parts parts, QObject* parent)
   connect(&drain_timer_, &QTimer::timeout, this, &ReviewSessionViewModel::drain_tick);
 }
 
+void ReviewSessionViewModel::use_settings_file(const QString& file) {
+  sounds_ = nullptr;
+  own_sounds_.reset();  // it reads the store
+  own_settings_ = std::make_unique<rv::SettingsBlobStore>(file);
+  settings_ = own_settings_.get();
+  const QString art = QString::fromLatin1(travik::ui::kReviewArtFolder);
+  own_sounds_ = std::make_unique<rv::QtReviewSounds>(art, QUrl(art + QStringLiteral("heartbeat.wav")), *settings_);
+  sounds_ = own_sounds_.get();
+  quiet_session_ = deep_focus_by_default(*settings_);
+}
+
 ReviewSessionViewModel::~ReviewSessionViewModel() {
   stop_running();
   close_left_session(true);
@@ -116,6 +122,11 @@ void ReviewSessionViewModel::set_services(app::AppServices* services) {
   services_ = services;
   use_pools_of(services);
   if (services) {
+    // A session built by QML keeps its records in the services' file.
+    if (own_settings_) {
+      use_settings_file(services->settings_file());
+      emit momentumChanged();
+    }
     core_ = std::make_shared<rv::FacadeReviewCore>(services->core_source());
     follow_music(services->music());
     if (services->backend()) {

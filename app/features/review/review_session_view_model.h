@@ -273,6 +273,8 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   void start_drain();
   void stop_drain();
   void drain_tick();
+  // The session's own store over `file`, and the sounds that read it.
+  void use_settings_file(const QString& file);
   void game_over();
   void stop_speech();
   void stop_running();  // the drain, the heartbeat and speech

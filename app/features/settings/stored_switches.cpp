@@ -1,10 +1,8 @@
 #include "app/features/settings/stored_switches.h"
 
-#include <QQmlEngine>
 #include <algorithm>
 #include <cmath>
 
-#include "app/ui/settings_file.h"
 #include "app/features/settings/settings_texts.h"
 
 namespace travik::features::settings {
@@ -21,6 +19,10 @@ StoredSwitches::StoredSwitches(QObject* parent) : QObject(parent) {}
 void StoredSwitches::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
+  if (file_.isEmpty()) {
+    settings_.reset();  // the services name the file
+    emit changed();
+  }
   emit servicesChanged();
 }
 
@@ -33,7 +35,7 @@ void StoredSwitches::set_file(const QString& file) {
 
 QSettings& StoredSwitches::settings() const {
   if (!settings_) {
-    const QString file = !file_.isEmpty() ? file_ : ui::settings_file_of(qmlEngine(this));
+    const QString file = !file_.isEmpty() ? file_ : app::settings_file_of(services_);
     settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
   }
   return *settings_;

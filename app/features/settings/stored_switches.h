@@ -41,7 +41,7 @@ class StoredSwitches : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
-  // The settings file; empty takes the one the QML engine was given.
+  // The settings file; empty takes the services' file.
   Q_PROPERTY(QString file READ file WRITE set_file NOTIFY changed)
   Q_PROPERTY(bool deepFocusDefault READ deep_focus WRITE setDeepFocusDefault NOTIFY changed)
   Q_PROPERTY(bool tapToReveal READ tap_to_reveal WRITE setTapToReveal NOTIFY changed)

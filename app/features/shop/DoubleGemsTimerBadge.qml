@@ -7,8 +7,10 @@ import Travik.Features.Shop
 Item {
     id: badge
 
+    // The shop's view model: its clock says how long is left.
+    required property var viewModel
     property date expiresAt: new Date(NaN)
-    property int remainingSeconds: Math.max(0, ShopTexts.secondsUntil(expiresAt))
+    property int remainingSeconds: Math.max(0, viewModel.secondsUntil(expiresAt))
     property bool isVisible: true
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
     readonly property bool showing: isVisible && remainingSeconds > 0
@@ -24,7 +26,7 @@ Item {
     Accessible.name: ShopTexts.countdownAccessibility(remainingSeconds)
 
     function refreshRemaining() {
-        const left = ShopTexts.secondsUntil(expiresAt)
+        const left = viewModel.secondsUntil(expiresAt)
         if (left < 1) isVisible = false
         else remainingSeconds = left
     }

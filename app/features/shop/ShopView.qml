@@ -363,6 +363,6 @@ Item {
 
     Component {
         id: badgeComponent
-        DoubleGemsTimerBadge { expiresAt: view.viewModel.doubleGemsExpiresAt }
+        DoubleGemsTimerBadge { viewModel: view.viewModel; expiresAt: view.viewModel.doubleGemsExpiresAt }
     }
 }

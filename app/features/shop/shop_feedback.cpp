@@ -14,8 +14,8 @@ namespace sound = travik::system;
 
 class ApplicationFeedback final : public ShopFeedback {
  public:
-  explicit ApplicationFeedback(std::function<void(const QString&)> haptic)
-      : haptic_(std::move(haptic)), player_(QString::fromLatin1(ui::kReviewArtFolder)), effects_([this](const QString& key) { return settings_.read(key); }, player_) {}
+  ApplicationFeedback(const QString& settings_file, std::function<void(const QString&)> haptic)
+      : haptic_(std::move(haptic)), settings_(settings_file), player_(QString::fromLatin1(ui::kReviewArtFolder)), effects_([this](const QString& key) { return settings_.read(key); }, player_) {}
 
   void haptic(const QString& pattern) override {
     if (haptic_) haptic_(pattern);
@@ -33,8 +33,9 @@ class ApplicationFeedback final : public ShopFeedback {
 
 }  // namespace
 
-std::unique_ptr<ShopFeedback> application_feedback(std::function<void(const QString&)> haptic) {
-  return std::make_unique<ApplicationFeedback>(std::move(haptic));
+std::unique_ptr<ShopFeedback> application_feedback(const QString& settings_file,
+                                                  std::function<void(const QString&)> haptic) {
+  return std::make_unique<ApplicationFeedback>(settings_file, std::move(haptic));
 }
 
 }  // namespace travik::features::shop

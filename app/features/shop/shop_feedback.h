@@ -17,8 +17,9 @@ class ShopFeedback {
 };
 
 // Sounds through the application's sound-effect service (behind the
-// learner's switch); haptics handed to `haptic`, which forwards them to the
-// design system's performer.
-std::unique_ptr<ShopFeedback> application_feedback(std::function<void(const QString&)> haptic);
+// learner's switch in `settings_file`); haptics handed to `haptic`, which
+// forwards them to the design system's performer.
+std::unique_ptr<ShopFeedback> application_feedback(const QString& settings_file,
+                                                  std::function<void(const QString&)> haptic);
 
 }  // namespace travik::features::shop

@@ -1,6 +1,5 @@
 #include "shop_texts.h"
 
-#include <QDateTime>
 
 #include "shop_records.h"
 
@@ -12,11 +11,6 @@ QString ShopTexts::countdownText(qint64 remainingSeconds) const {
 
 QString ShopTexts::countdownAccessibility(qint64 remainingSeconds) const {
   return QString::fromStdString(countdown_accessibility(remainingSeconds));
-}
-
-qint64 ShopTexts::secondsUntil(const QDateTime& expiresAt) const {
-  if (!expiresAt.isValid()) return 0;
-  return QDateTime::currentDateTime().msecsTo(expiresAt) / 1000;
 }
 
 }  // namespace travik::features::shop

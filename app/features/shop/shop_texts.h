@@ -2,7 +2,6 @@
 // double-gems countdown and its spoken form.
 #pragma once
 
-#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -20,8 +19,6 @@ class ShopTexts : public QObject {
   // "01:30" for 90 s; "" under one second.
   Q_INVOKABLE QString countdownText(qint64 remainingSeconds) const;
   Q_INVOKABLE QString countdownAccessibility(qint64 remainingSeconds) const;
-  // Whole seconds from now until `expiresAt`, truncated; 0 for an invalid time.
-  Q_INVOKABLE qint64 secondsUntil(const QDateTime& expiresAt) const;
 };
 
 }  // namespace travik::features::shop

@@ -50,7 +50,7 @@ void ShopViewModel::set_services(app::AppServices* services) {
   services_ = services;
   use_pools_of(services);
   core_ = services ? facade_shop_core(services->core_source()) : ShopCoreSource{};
-  own_feedback_ = application_feedback([this](const QString& pattern) { emit hapticRequested(pattern); });
+  own_feedback_ = application_feedback(app::settings_file_of(services), [this](const QString& pattern) { emit hapticRequested(pattern); });
   feedback_ = own_feedback_.get();
   publish_gems_ = [this](int gems) {
     if (services_ && services_->app_state()) services_->app_state()->set_gems(gems);
@@ -245,6 +245,11 @@ void ShopViewModel::use(const QString& item_id) {
 void ShopViewModel::clearPurchaseError() { set_purchase_error({}); }
 
 bool ShopViewModel::isDoubleGemsActive() const { return expires_at_.isValid() && expires_at_ > now(); }
+
+qint64 ShopViewModel::secondsUntil(const QDateTime& expiresAt) const {
+  if (!expiresAt.isValid()) return 0;
+  return now().msecsTo(expiresAt) / 1000;
+}
 
 QString ShopViewModel::purchaseTitle(const QString& item_id) const { return q(purchase_title(item_named(item_id))); }
 

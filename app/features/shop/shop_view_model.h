@@ -89,6 +89,9 @@ class ShopViewModel : public app::AsyncViewModel {
   Q_INVOKABLE void clearPurchaseError();
   // The boost's end lies after now (read anew at each call).
   Q_INVOKABLE bool isDoubleGemsActive() const;
+  // Whole seconds from now (the view model's clock) until `expiresAt`,
+  // truncated; 0 for an invalid time.
+  Q_INVOKABLE qint64 secondsUntil(const QDateTime& expiresAt) const;
   Q_INVOKABLE QString purchaseTitle(const QString& item_id) const;
   Q_INVOKABLE QString purchaseMessage(const QString& item_id) const;
   Q_INVOKABLE QString balanceLabel() const;

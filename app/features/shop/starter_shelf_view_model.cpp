@@ -1,9 +1,7 @@
 #include "starter_shelf_view_model.h"
 
-#include <QQmlEngine>
 #include <QSettings>
 
-#include "app/ui/settings_file.h"
 #include "shop_records.h"
 
 namespace travik::features::shop {
@@ -27,7 +25,7 @@ void StarterShelfViewModel::set_services(app::AppServices* services) {
   services_ = services;
   own_service_ = std::make_unique<StarterDeckService>();
   own_service_->set_services(services);
-  own_feedback_ = application_feedback([this](const QString& pattern) { emit hapticRequested(pattern); });
+  own_feedback_ = application_feedback(app::settings_file_of(services), [this](const QString& pattern) { emit hapticRequested(pattern); });
   feedback_ = own_feedback_.get();
   announce_ = [this](const QString& name) {
     if (services_ && services_->events()) services_->events()->post(name);
@@ -52,7 +50,7 @@ QVariantList StarterShelfViewModel::subjects() const {
 }
 
 QString StarterShelfViewModel::settings_file() const {
-  return !settings_file_.isEmpty() ? settings_file_ : ui::settings_file_of(qmlEngine(this));
+  return !settings_file_.isEmpty() ? settings_file_ : app::settings_file_of(services_.data());
 }
 
 void StarterShelfViewModel::loadInstalled() {

@@ -1,11 +1,9 @@
 #include "social_tab_view_model.h"
 
-#include <QQmlEngine>
 #include <QSettings>
 #include <QTimer>
 #include <algorithm>
 
-#include "app/ui/settings_file.h"
 #include "social_variants.h"
 
 namespace travik::features::social {
@@ -27,7 +25,7 @@ void SocialTabViewModel::set_services(app::AppServices* services) {
     if (!held) return std::nullopt;
     return parse_uuid(QString::fromStdString(held->current_user_id()));
   };
-  setup_.settings_file = ui::settings_file_of(qmlEngine(this));
+  setup_.settings_file = services->settings_file();
   attach();
   emit servicesChanged();
 }

@@ -1,15 +1,11 @@
 #include "sync_center.h"
 
-#include <QQmlEngine>
-
-#include "app/ui/settings_file.h"
-
 namespace travik::features::sync {
 
 void SyncCenter::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
-  service_ = services ? SyncService::of(*services, ui::settings_file_of(qmlEngine(this))) : nullptr;
+  service_ = services ? SyncService::of(*services) : nullptr;
   emit servicesChanged();
 }
 

@@ -73,7 +73,8 @@ SyncService::~SyncService() {
   delete worker_;
 }
 
-SyncService* SyncService::of(app::AppServices& services, const QString& settings_file) {
+SyncService* SyncService::of(app::AppServices& services) {
+  const QString settings_file = services.settings_file();
   if (auto* existing = services.findChild<SyncService*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
   const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   SyncServiceSetup setup{
@@ -84,7 +85,7 @@ SyncService* SyncService::of(app::AppServices& services, const QString& settings
       .media_dir = QDir(data).filePath("media"),
       .logger = services.logger(),
       .events = services.events(),
-      .is_under13 = [] { return app::is_under13(); },
+      .is_under13 = [settings_file] { return app::is_under13(settings_file); },
   };
   auto* service = new SyncService(std::move(setup), &services);
   if (auto* account = services.account_session()) service->set_session(new AccountSyncSession(*account, service));

@@ -73,7 +73,7 @@ class SyncService : public QObject {
   ~SyncService() override;
 
   // The application's service, made on first use from its parts.
-  static SyncService* of(app::AppServices& services, const QString& settings_file);
+  static SyncService* of(app::AppServices& services);
 
   // The account's session; null when none (nothing runs). Not owned.
   void set_session(SyncSession* session);

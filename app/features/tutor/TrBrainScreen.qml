@@ -21,7 +21,7 @@ Item {
 
     objectName: "trBrainScreen"
 
-    TrBrainViewModel { id: tabModel }
+    TrBrainViewModel { id: tabModel; services: screen.services }
     ChatViewModel { id: chatModel; services: screen.services }
 
     // The generation screen reloads its documents, then its decks, each

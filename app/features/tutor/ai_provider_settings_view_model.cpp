@@ -4,13 +4,12 @@
 #include <QUrl>
 
 #include "app/shell/ai/ai_config.h"
-#include "app/ui/settings_file.h"
 
 namespace travik::features::tutor {
 namespace {
 
-void store(const char* key, const QString& value) {
-  QSettings settings(ui::standard_settings_file(), QSettings::IniFormat);
+void store(const QString& file, const char* key, const QString& value) {
+  QSettings settings(file, QSettings::IniFormat);
   settings.setValue(key, value);
 }
 
@@ -39,7 +38,7 @@ AiProviderSettingsViewModel::AiProviderSettingsViewModel(std::shared_ptr<AiProvi
 }
 
 void AiProviderSettingsViewModel::read_stored() {
-  const auto stored = app::ai_config::local_config();
+  const auto stored = app::ai_config::local_config(app::settings_file_of(services_));
   ollama_url_ = QString::fromStdString(stored.base_url);
   selected_model_ = QString::fromStdString(stored.model);
 }
@@ -49,6 +48,8 @@ void AiProviderSettingsViewModel::set_services(app::AppServices* services) {
   services_ = services;
   use_pools_of(services);
   if (services) core_ = std::make_shared<FacadeAiSettingsCore>(services->core_source());
+  read_stored();  // the services name the settings file
+  emit changed();
   emit servicesChanged();
 }
 
@@ -63,7 +64,7 @@ QString AiProviderSettingsViewModel::status_text() const {
 void AiProviderSettingsViewModel::set_ollama_url(const QString& url) {
   if (ollama_url_ == url) return;
   ollama_url_ = url;
-  store(app::kAiBaseUrlKey, url);
+  store(app::settings_file_of(services_), app::kAiBaseUrlKey, url);
   status_ = "unknown";
   available_models_.clear();
   emit changed();
@@ -72,13 +73,13 @@ void AiProviderSettingsViewModel::set_ollama_url(const QString& url) {
 void AiProviderSettingsViewModel::set_selected_model(const QString& model) {
   if (selected_model_ == model) return;
   selected_model_ = model;
-  store(app::kAiModelKey, model);
+  store(app::settings_file_of(services_), app::kAiModelKey, model);
   status_ = "unknown";
   emit changed();
 }
 
 facade::FfiAiProviderConfig AiProviderSettingsViewModel::config() const {
-  return app::ai_config::local_config(ollama_url_, selected_model_);
+  return app::ai_config::local_config(app::settings_file_of(services_), ollama_url_, selected_model_);
 }
 
 void AiProviderSettingsViewModel::offer_models(const std::vector<std::string>& models) {

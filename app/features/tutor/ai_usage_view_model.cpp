@@ -30,7 +30,7 @@ QString AiUsageViewModel::current_month() {
   return QString::fromStdString(::travik::tutor::usage_month_key(today.year(), today.month()));
 }
 
-QString AiUsageViewModel::install_id() { return app::ai_config::install_id(); }
+QString AiUsageViewModel::install_id() const { return app::ai_config::install_id(app::settings_file_of(services_)); }
 
 QString AiUsageViewModel::tokens_text() const {
   if (!summary_) return kNoFigure;

@@ -44,7 +44,7 @@ class AiUsageViewModel : public app::AsyncViewModel {
 
   // "yyyy-MM" of today on this machine, in the Gregorian calendar.
   static QString current_month();
-  static QString install_id();
+  QString install_id() const;
 
  signals:
   void servicesChanged();

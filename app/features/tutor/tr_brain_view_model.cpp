@@ -58,12 +58,19 @@ QVariantList TrBrainViewModel::tabs() const {
   return out;
 }
 
-QString TrBrainViewModel::effort() const { return app::effort_raw(app::stored_effort()); }
+void TrBrainViewModel::set_services(app::AppServices* services) {
+  if (services_ == services) return;
+  services_ = services;
+  emit servicesChanged();
+  emit effortChanged();  // the services name the settings file
+}
+
+QString TrBrainViewModel::effort() const { return app::effort_raw(app::stored_effort(app::settings_file_of(services_))); }
 
 void TrBrainViewModel::set_effort(const QString& raw) {
   const auto chosen = app::effort_from_raw(raw);
   if (!chosen) return;
-  app::store_effort(*chosen);
+  app::store_effort(app::settings_file_of(services_), *chosen);
   emit effortChanged();
 }
 

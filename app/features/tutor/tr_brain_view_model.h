@@ -8,11 +8,15 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include "app/shell/frame/app_services.h"
+
 namespace travik::features::tutor {
 
 class TrBrainViewModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
+  // Whose settings file keeps the effort.
+  Q_PROPERTY(travik::app::AppServices* services READ services WRITE set_services NOTIFY servicesChanged)
   Q_PROPERTY(QString activeTab READ active_tab WRITE set_active_tab NOTIFY activeTabChanged)
   Q_PROPERTY(int activeIndex READ active_index WRITE set_active_index NOTIFY activeTabChanged)
   // [{ title, systemImage, selectedSystemImage, raw }] in bar order.
@@ -23,6 +27,9 @@ class TrBrainViewModel : public QObject {
 
  public:
   using QObject::QObject;
+
+  app::AppServices* services() const { return services_; }
+  void set_services(app::AppServices* services);
 
   QString active_tab() const { return active_tab_; }
   // Texts other than the three tab names are ignored.
@@ -35,10 +42,12 @@ class TrBrainViewModel : public QObject {
   QVariantList efforts() const;
 
  signals:
+  void servicesChanged();
   void activeTabChanged();
   void effortChanged();
 
  private:
+  app::AppServices* services_ = nullptr;
   QString active_tab_ = "generate";
 };
 

@@ -50,8 +50,10 @@ CommonsDownloadOutcome save_picture(const QByteArray& bytes, const QString& dire
 
 }  // namespace
 
-CommonsHosts CommonsHosts::from_settings() {
-  QSettings settings(ui::standard_settings_file(), QSettings::IniFormat);
+CommonsHosts CommonsHosts::from_settings() { return from_settings(ui::standard_settings_file()); }
+
+CommonsHosts CommonsHosts::from_settings(const QString& settings_file) {
+  QSettings settings(settings_file, QSettings::IniFormat);
   return {settings.value(kApiKey, QStringLiteral("https://commons.wikimedia.org/w/api.php")).toString(),
           settings.value(kMediaKey, QStringLiteral("https://upload.wikimedia.org")).toString()};
 }

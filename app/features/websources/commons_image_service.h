@@ -33,7 +33,11 @@ struct CommonsHosts {
 
   static constexpr char kApiKey[] = "travik.websources.commonsApi";
   static constexpr char kMediaKey[] = "travik.websources.commonsMedia";
-  // From the settings file, the public hosts when unset.
+  // From a settings file (AppServices::settings_file()), the public hosts
+  // when unset.
+  static CommonsHosts from_settings(const QString& settings_file);
+  // From the standard settings file, for card generation until it is
+  // handed the application's file.
   static CommonsHosts from_settings();
 };
 

@@ -13,8 +13,10 @@ namespace travik::features::websources {
 namespace ws = ::travik::websources;
 using ws::YouTubeError;
 
-VideoHosts VideoHosts::from_settings() {
-  QSettings settings(ui::standard_settings_file(), QSettings::IniFormat);
+VideoHosts VideoHosts::from_settings() { return from_settings(ui::standard_settings_file()); }
+
+VideoHosts VideoHosts::from_settings(const QString& settings_file) {
+  QSettings settings(settings_file, QSettings::IniFormat);
   return {settings.value(kWatchKey, QStringLiteral("https://www.youtube.com")).toString(),
           settings.value(kHostKey, QStringLiteral("youtube.com")).toString(),
           settings.value(kShortHostKey, QStringLiteral("youtu.be")).toString()};

@@ -25,7 +25,11 @@ struct VideoHosts {
   static constexpr char kWatchKey[] = "travik.websources.videoWatch";
   static constexpr char kHostKey[] = "travik.websources.videoHost";
   static constexpr char kShortHostKey[] = "travik.websources.videoShortHost";
-  // From the settings file, the public hosts when unset.
+  // From a settings file (AppServices::settings_file()), the public hosts
+  // when unset.
+  static VideoHosts from_settings(const QString& settings_file);
+  // From the standard settings file, for card generation until it is
+  // handed the application's file.
   static VideoHosts from_settings();
 
   // Whether typed text takes the video path: it names either host anywhere.

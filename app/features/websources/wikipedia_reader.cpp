@@ -12,8 +12,10 @@ namespace travik::features::websources {
 namespace ws = ::travik::websources;
 
 
-WikipediaHosts WikipediaHosts::from_settings() {
-  QSettings settings(ui::standard_settings_file(), QSettings::IniFormat);
+WikipediaHosts WikipediaHosts::from_settings() { return from_settings(ui::standard_settings_file()); }
+
+WikipediaHosts WikipediaHosts::from_settings(const QString& settings_file) {
+  QSettings settings(settings_file, QSettings::IniFormat);
   return {settings.value(kApiKey, QStringLiteral("https://{lang}.wikipedia.org/w/api.php")).toString(),
           settings.value(kDomainKey, QStringLiteral("wikipedia.org")).toString()};
 }

@@ -25,7 +25,11 @@ struct WikipediaHosts {
 
   static constexpr char kApiKey[] = "travik.websources.wikipediaApi";
   static constexpr char kDomainKey[] = "travik.websources.wikipediaDomain";
-  // From the settings file, the public hosts when unset.
+  // From a settings file (AppServices::settings_file()), the public hosts
+  // when unset.
+  static WikipediaHosts from_settings(const QString& settings_file);
+  // From the standard settings file, for card generation until it is
+  // handed the application's file.
   static WikipediaHosts from_settings();
 };
 

@@ -23,8 +23,8 @@ std::optional<QString> stored(const QSettings& settings, const char* key) {
   return settings.value(key).toString();
 }
 
-facade::FfiAiProviderConfig with_install_id(facade::FfiAiProviderConfig config) {
-  config.install_id = ai_config::install_id().toStdString();
+facade::FfiAiProviderConfig with_install_id(facade::FfiAiProviderConfig config, const QString& settings_file) {
+  config.install_id = ai_config::install_id(settings_file).toStdString();
   return config;
 }
 
@@ -70,29 +70,41 @@ SessionLookup session_of(AccountSession* account) {
 
 namespace ai_config {
 
-QString install_id() {
-  const QSettings settings(ui::standard_settings_file(), QSettings::IniFormat);
+QString install_id(const QString& settings_file) {
+  const QSettings settings(settings_file, QSettings::IniFormat);
   const QString id = settings.value(kAiInstallIdKey).toString();
   return id.isEmpty() ? QStringLiteral("unknown") : id;
 }
 
-bool local_server_configured() {
-  const QSettings settings(ui::standard_settings_file(), QSettings::IniFormat);
+bool local_server_configured(const QString& settings_file) {
+  const QSettings settings(settings_file, QSettings::IniFormat);
   return settings.contains(kAiBaseUrlKey) || settings.contains(kAiModelKey);
 }
 
-bool has_model_route(const facade::FfiAiProviderConfig& route) {
-  return route.provider == "gateway" || local_server_configured();
+bool has_model_route(const facade::FfiAiProviderConfig& route, const QString& settings_file) {
+  return route.provider == "gateway" || local_server_configured(settings_file);
 }
+
+facade::FfiAiProviderConfig local_config(const QString& settings_file, const std::optional<QString>& base_url,
+                                         const std::optional<QString>& model) {
+  return with_install_id({"ollama", base_url.value_or(kDefaultLocalAiBaseUrl).toStdString(), "",
+                          model.value_or(kDefaultLocalAiModel).toStdString()},
+                         settings_file);
+}
+
+facade::FfiAiProviderConfig local_config(const QString& settings_file) {
+  const QSettings settings(settings_file, QSettings::IniFormat);
+  return local_config(settings_file, stored(settings, kAiBaseUrlKey), stored(settings, kAiModelKey));
+}
+
+facade::FfiAiProviderConfig local_config() { return local_config(ui::standard_settings_file()); }
 
 facade::FfiAiProviderConfig local_config(const std::optional<QString>& base_url, const std::optional<QString>& model) {
-  return with_install_id({"ollama", base_url.value_or(kDefaultLocalAiBaseUrl).toStdString(), "",
-                          model.value_or(kDefaultLocalAiModel).toStdString()});
+  return local_config(ui::standard_settings_file(), base_url, model);
 }
 
-facade::FfiAiProviderConfig local_config() {
-  const QSettings settings(ui::standard_settings_file(), QSettings::IniFormat);
-  return local_config(stored(settings, kAiBaseUrlKey), stored(settings, kAiModelKey));
+bool has_model_route(const facade::FfiAiProviderConfig& route) {
+  return has_model_route(route, ui::standard_settings_file());
 }
 
 std::optional<QString> gateway_url(const QString& backend_url) {
@@ -106,9 +118,10 @@ std::optional<QString> gateway_url(const QString& backend_url) {
 }
 
 facade::FfiAiProviderConfig current(const AiRouteSources& sources) {
-  if (is_minor()) return local_config();
+  const QString& file = sources.settings_file;
+  if (is_minor(file)) return local_config(file);
   const auto endpoint = gateway_url(sources.backend_url);
-  if (!endpoint) return local_config();
+  if (!endpoint) return local_config(file);
   const auto session = sources.session ? sources.session() : signed_out_session();
   if (!session) {
     // The failure's own text only: the token never reaches the log.
@@ -116,14 +129,15 @@ facade::FfiAiProviderConfig current(const AiRouteSources& sources) {
       sources.logger->info("[AIConfig] no session for gateway config, falling back on-device: " + session.error(),
                            "current()");
     }
-    return local_config();
+    return local_config(file);
   }
-  return with_install_id({"gateway", endpoint->toStdString(), session->toStdString(), ""});
+  return with_install_id({"gateway", endpoint->toStdString(), session->toStdString(), ""}, file);
 }
 
 AiRouteSources sources_of(const AppServices* services) {
   AiRouteSources sources;
   sources.session = signed_out_session;
+  sources.settings_file = settings_file_of(services);
   if (!services) return sources;
   if (services->account_session()) sources.session = session_of(services->account_session());
   if (const auto* backend = services->backend()) sources.backend_url = backend->url_for("");

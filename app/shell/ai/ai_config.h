@@ -47,32 +47,39 @@ std::expected<QString, QString> signed_out_session();
 inline constexpr std::chrono::seconds kSessionWait{20};
 SessionLookup session_of(AccountSession* account);
 
-// What the resolver reads besides the settings file.
+// What the resolver reads.
 struct AiRouteSources {
   QString backend_url;     // BackendConfig's SupabaseURL (no trailing "/"); empty when none
   SessionLookup session;   // null counts as signed out
   TravikLogger* logger = nullptr;  // thread-safe; may be null
+  QString settings_file;   // AppServices::settings_file()
 };
 
 namespace ai_config {
 
 // The anonymous installation id of cost events: "travik_install_id" from
 // the settings file, "unknown" when it holds no text. Every route carries it.
-QString install_id();
+QString install_id(const QString& settings_file);
 // Whether the learner pointed Travik at a local model server: the settings
 // file holds "ai_base_url" or "ai_model" (written by Settings › AI provider or
 // by hand).
-bool local_server_configured();
+bool local_server_configured(const QString& settings_file);
 // Whether `route` can do work no default may guess at, such as building the
 // knowledge index: the gateway, or a local server the learner configured.
-bool has_model_route(const facade::FfiAiProviderConfig& route);
+bool has_model_route(const facade::FfiAiProviderConfig& route, const QString& settings_file);
 // The route for the next call.
 facade::FfiAiProviderConfig current(const AiRouteSources& sources);
 // The local model server: "ai_base_url" and "ai_model" from the settings
 // file, a stored empty text counting as a value.
-facade::FfiAiProviderConfig local_config();
+facade::FfiAiProviderConfig local_config(const QString& settings_file);
 // The same from given values, absent ones taking the defaults.
+facade::FfiAiProviderConfig local_config(const QString& settings_file, const std::optional<QString>& base_url,
+                                         const std::optional<QString>& model);
+// The forms above over the standard settings file, for the callers not yet
+// handed the application's file (card generation, the insights index).
+facade::FfiAiProviderConfig local_config();
 facade::FfiAiProviderConfig local_config(const std::optional<QString>& base_url, const std::optional<QString>& model);
+bool has_model_route(const facade::FfiAiProviderConfig& route);
 // `backend_url` followed by the gateway path; nothing when the address is
 // empty or would send the access token in clear text (only https, or plain
 // http to this machine's loopback address).

@@ -60,13 +60,15 @@ facade::FfiAiEffort to_ffi_effort(AIEffort effort) {
   return facade::FfiAiEffort::Balanced;
 }
 
-AIEffort stored_effort() {
-  const QSettings settings(ui::standard_settings_file(), QSettings::IniFormat);
+AIEffort stored_effort(const QString& settings_file) {
+  const QSettings settings(settings_file, QSettings::IniFormat);
   return effort_or_balanced(settings.value(kEffortKey).toString());
 }
 
-void store_effort(AIEffort effort) {
-  QSettings settings(ui::standard_settings_file(), QSettings::IniFormat);
+AIEffort stored_effort() { return stored_effort(ui::standard_settings_file()); }
+
+void store_effort(const QString& settings_file, AIEffort effort) {
+  QSettings settings(settings_file, QSettings::IniFormat);
   settings.setValue(kEffortKey, effort_raw(effort));
 }
 

@@ -28,8 +28,12 @@ std::optional<AIEffort> effort_from_raw(const QString& raw);
 AIEffort effort_or_balanced(const QString& raw);
 facade::FfiAiEffort to_ffi_effort(AIEffort effort);
 
-// The stored choice, read from the settings file at each call.
+// The stored choice, read from the settings file (AppServices::settings_file())
+// at each call.
+AIEffort stored_effort(const QString& settings_file);
+void store_effort(const QString& settings_file, AIEffort effort);
+// Over the standard settings file, for card generation until it is handed
+// the application's file.
 AIEffort stored_effort();
-void store_effort(AIEffort effort);
 
 }  // namespace travik::app

@@ -30,6 +30,10 @@
 //   - `waiting_pool()`: the application's pool for work that waits (model
 //     calls and streams, web reads, sync, imports, file reads; C++ only),
 //     never Qt's shared pool (`work_pools.h`);
+//   - `settings_file()`: the settings file the application reads and
+//     writes (the one its profile or test was given). Code that keeps a
+//     setting opens this file by name; code built without services is
+//     handed the name (or a store over it) by whoever builds it.
 //   - `ordered_worker()`: one worker thread for core calls that must run in
 //     the order they were made, also across screens (C++ only): a leaving
 //     screen's last save before the next screen's load of the same rows.
@@ -56,6 +60,7 @@
 #include "app/shell/travik_logger.h"
 #include "app/system/reminder_service.h"
 #include "app/system/system_hooks.h"
+#include "app/ui/settings_file.h"
 #include "core/facade/travik_database.h"
 
 namespace travik::app {
@@ -100,6 +105,8 @@ class AppServices : public QObject {
     SyncActionsSlot* sync_slot = nullptr;
     // Null: the services keep pools of their own.
     WorkPools* pools = nullptr;
+    // Empty: the standard file, <config>/Travik/settings.ini.
+    QString settings_file;
   };
 
   // Every pointer must outlive this object.
@@ -125,6 +132,9 @@ class AppServices : public QObject {
   AccountSession* account_session() const { return parts_.account_session; }
   AccountViewModel* account() const { return parts_.account; }
   SyncActionsSlot* sync_slot() const { return parts_.sync_slot; }
+  QString settings_file() const {
+    return parts_.settings_file.isEmpty() ? ui::standard_settings_file() : parts_.settings_file;
+  }
   QThreadPool* waiting_pool() const { return parts_.pools->waiting(); }
   QThreadPool* ordered_worker() const { return parts_.pools->ordered(); }
   std::string current_user_id() const {
@@ -143,6 +153,12 @@ class AppServices : public QObject {
 // no services (a view model built alone in a test).
 inline std::string current_user_id_of(const AppServices* services) {
   return services ? services->current_user_id() : std::string(kLocalUserId);
+}
+
+// The settings file a view model keeps its settings in: the standard file
+// when it has no services (a view model built alone in a test).
+inline QString settings_file_of(const AppServices* services) {
+  return services ? services->settings_file() : ui::standard_settings_file();
 }
 
 }  // namespace travik::app

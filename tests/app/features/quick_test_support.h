@@ -23,6 +23,11 @@ class ServiceParts {
     features::register_features(catalog_);
   }
 
+  // The settings file the doors made from now on name (empty, as at first:
+  // the standard file). A test that gives its engine a file of its own
+  // gives its doors the same.
+  void use_settings_file(const QString& file) { settings_file_ = file; }
+
   // A door to the application over `core` (and `backend` and `music`, if
   // any), with the version texts the diagnostics tests expect. This object
   // must outlive it.
@@ -42,6 +47,7 @@ class ServiceParts {
         .backend = backend,
         .music = music,
         .account_session = account_session,
+        .settings_file = settings_file_,
     });
   }
 
@@ -59,6 +65,7 @@ class ServiceParts {
   NotificationCenter events_;
   TravikLogger logger_;
   AppState state_;
+  QString settings_file_;
 };
 
 }  // namespace travik::app::test

@@ -54,17 +54,17 @@ TEST_F(AgeBracketTest, TheChecksReadEveryStoredValue) {
   };
   for (const Case& c : cases) {
     store(c.stored);
-    EXPECT_EQ(is_minor(), c.minor) << c.stored.toString().toStdString();
-    EXPECT_EQ(is_under13(), c.under13) << c.stored.toString().toStdString();
+    EXPECT_EQ(is_minor(ui::standard_settings_file()), c.minor) << c.stored.toString().toStdString();
+    EXPECT_EQ(is_under13(ui::standard_settings_file()), c.under13) << c.stored.toString().toStdString();
   }
 }
 
 TEST_F(AgeBracketTest, ARemovedAnswerCountsAtTheNextCall) {
   store("under13");
-  ASSERT_TRUE(is_under13());
+  ASSERT_TRUE(is_under13(ui::standard_settings_file()));
   store(QVariant());
-  EXPECT_FALSE(is_under13());
-  EXPECT_FALSE(is_minor());
+  EXPECT_FALSE(is_under13(ui::standard_settings_file()));
+  EXPECT_FALSE(is_minor(ui::standard_settings_file()));
 }
 
 TEST(AgeBracketRawTest, RawValuesAndLabelsRoundTrip) {

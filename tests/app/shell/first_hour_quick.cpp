@@ -380,7 +380,7 @@ class FirstHour : public QObject {
     travik::facade::FfiCostEvent event;
     event.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     // Under the install id the usage section reads, as the application's own calls are.
-    event.install_id = travik::app::ai_config::install_id().toStdString();
+    event.install_id = travik::app::ai_config::install_id(app_->services()->settings_file()).toStdString();
     event.occurred_at = QDateTime::currentDateTime().toString("yyyy-MM-ddTHH:mm:ss").toStdString();
     event.provider = "ollama";
     event.route = "chat";

@@ -75,6 +75,7 @@ class Setup : public QObject {
   }
 
   void make_services() {
+    parts_.use_settings_file(dir_.filePath("settings.ini"));
     no_database_ = parts_.services_without_database();
     services_ = parts_.services([db = db_] { return db; });
   }

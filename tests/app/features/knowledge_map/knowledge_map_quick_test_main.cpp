@@ -30,6 +30,7 @@ class Setup : public QObject {
   void qmlEngineAvailable(QQmlEngine* engine) {
     if (!db_) open_database();
     if (!services_) {
+      parts_.use_settings_file(dir_.filePath("settings.ini"));
       no_database_ = parts_.services_without_database();
       services_ = parts_.services([db = db_] { return db; });
     }

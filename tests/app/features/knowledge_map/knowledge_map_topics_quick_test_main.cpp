@@ -42,6 +42,7 @@ class Setup : public QObject {
  public slots:
   void qmlEngineAvailable(QQmlEngine* engine) {
     if (!db_) prepare_collection();
+    parts_.use_settings_file(dir_.filePath("settings.ini"));
     if (!services_) services_ = parts_.services([db = db_] { return db; });
     parts_.prepare(*engine);
     travik::ui::set_settings_file(*engine, dir_.filePath("settings.ini"));

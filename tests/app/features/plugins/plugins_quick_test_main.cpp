@@ -164,6 +164,7 @@ class Setup : public QObject {
       file.setValue("plugins/trustedPublisherKeys", QString::fromStdString(catalog_->public_key()));
     }
     travik::ui::set_settings_file(*engine, settings);
+    parts_.use_settings_file(settings);
     travik::app::BackendConfig config;
     config.supabase_url = QString::fromStdString(catalog_->url());
     config.supabase_anon_key = "test-anon-key";

@@ -263,7 +263,13 @@ TEST_F(ShopFixture, UsingDoubleGemsSendsWholeSecondsUtcAndStartsTheBoost) {
   EXPECT_EQ(vm->double_gems_expires_at(), QDateTime(QDate(2026, 5, 1), QTime(10, 30), QTimeZone::utc()));
   EXPECT_TRUE(vm->isDoubleGemsActive());
   EXPECT_EQ(vm->balanceLabel(), "Gem balance: 400, double gems active");
-  now = now.addSecs(3600);
+  // The badge's countdown runs on the same clock.
+  EXPECT_EQ(vm->secondsUntil(vm->double_gems_expires_at()), 3600);
+  now = now.addMSecs(1500);
+  EXPECT_EQ(vm->secondsUntil(vm->double_gems_expires_at()), 3598);
+  EXPECT_EQ(vm->secondsUntil(QDateTime()), 0);
+  now = now.addMSecs(3600 * 1000 - 1500);
+  EXPECT_EQ(vm->secondsUntil(vm->double_gems_expires_at()), 0);
   EXPECT_FALSE(vm->isDoubleGemsActive());
   EXPECT_EQ(feedback.events, (QStringList{"haptic:alignment"}));
 }

@@ -222,6 +222,7 @@ class Setup : public QObject {
     db_ = opened ? *opened : nullptr;
     auto db = db_;
     intents_ = std::make_unique<travik::app::DeeplinkIntents>(links_);
+    parts_.use_settings_file(settings_file());
     services_ = parts_.services([db] { return db; }, client_.get(), nullptr, &account_, intents_.get());
     test_ = std::make_unique<SocialTest>(config, *client_, account_, links_);
     test_->set_services(services_.get());

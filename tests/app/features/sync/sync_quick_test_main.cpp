@@ -76,7 +76,7 @@ class SyncTest : public QObject {
     const QString email = QUuid::createUuid().toString(QUuid::WithoutBraces) + "@example.org";
     wait_for([&](auto done) { client_.auth("signup", {{"email", email}, {"password", "correct horse"}}, done); });
     session_ = std::make_unique<PasswordSession>(client_, email);
-    auto* service = travik::features::sync::SyncService::of(services_, settings_file_);
+    auto* service = travik::features::sync::SyncService::of(services_);
     service->set_session(session_.get());
     session_->finish_sign_in();
   }
@@ -132,6 +132,7 @@ class Setup : public QObject {
     auto opened = travik::facade::TravikDatabase::open(dir_.file("store.db"), dir_.file("media"));
     db_ = opened ? *opened : nullptr;
     auto db = db_;
+    parts_.use_settings_file(settings_file());
     services_ = parts_.services([db] { return db; }, client_.get());
     test_ = std::make_unique<SyncTest>(*services_, *backend_, *client_, db_, settings_file(), dir_.file("switch.json"));
   }

@@ -15,6 +15,7 @@
 #include "core/facade/explain_stream_task.h"
 #include "app/shell/ai/ai_effort.h"
 #include "tests/app/features/tutor/fake_gate.h"
+#include "app/ui/settings_file.h"
 #include "tests/app/shell/documented_settings_file.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/facade_fixture.h"
@@ -123,7 +124,7 @@ TEST_F(ChatViewModelTest, ASendAddsTheTrimmedQuestionThenTheReply) {
 }
 
 TEST_F(ChatViewModelTest, TheStoredEffortReachesTheNextSend) {
-  app::store_effort(app::AIEffort::thinking);
+  app::store_effort(ui::standard_settings_file(), app::AIEffort::thinking);
   core_->reply_with("a");
   say("q");
   ASSERT_TRUE(settle());

@@ -30,7 +30,7 @@ class AIConfigTest : public ::testing::Test {
   void SetUp() override { test::ensure_qt_application(); }
 
   void store(const char* key, const QVariant& value) {
-    QSettings settings(ui::standard_settings_file(), QSettings::IniFormat);
+    QSettings settings(file_.path(), QSettings::IniFormat);
     if (value.isValid()) {
       settings.setValue(key, value);
     } else {
@@ -75,7 +75,7 @@ TEST_F(AIConfigTest, TheRouteForEachLearner) {
                              if (c.token) return *c.token;
                              return std::unexpected(QStringLiteral("not signed in"));
                            },
-                           &logger};
+                           &logger, file_.path()};
     EXPECT_EQ(fields(ai_config::current(sources)), c.expected);
     EXPECT_EQ(session_calls, c.session_calls);
     ASSERT_EQ(static_cast<int>(logger.entries().size()), c.log_lines);
@@ -105,9 +105,9 @@ TEST_F(AIConfigTest, TheLocalServerSettingsCountEvenWhenEmpty) {
     SCOPED_TRACE(c.name);
     store(kAiBaseUrlKey, c.base_url);
     store(kAiModelKey, c.model);
-    EXPECT_EQ(fields(ai_config::local_config()), c.expected);
+    EXPECT_EQ(fields(ai_config::local_config(file_.path())), c.expected);
     // A signed-out adult gets exactly the same record.
-    EXPECT_EQ(fields(ai_config::current({"https://x.example", signed_out_session, nullptr})), c.expected);
+    EXPECT_EQ(fields(ai_config::current({"https://x.example", signed_out_session, nullptr, file_.path()})), c.expected);
   }
 }
 
@@ -132,13 +132,13 @@ TEST_F(AIConfigTest, AModelRouteIsTheGatewayOrALocalServerTheLearnerSetUp) {
     store(kAiModelKey, c.model);
     facade::FfiAiProviderConfig route;
     route.provider = c.provider;
-    EXPECT_EQ(ai_config::has_model_route(route), c.routed);
+    EXPECT_EQ(ai_config::has_model_route(route, file_.path()), c.routed);
   }
-  EXPECT_EQ(ai_config::local_config().install_id, "unknown");
+  EXPECT_EQ(ai_config::local_config(file_.path()).install_id, "unknown");
   store(kAiInstallIdKey, "install-42");
   store(kAgeBracketKey, "adult");
-  EXPECT_EQ(ai_config::local_config().install_id, "install-42");
-  EXPECT_EQ(ai_config::current({"https://x.example", [] { return QString("jwt"); }, nullptr}).install_id,
+  EXPECT_EQ(ai_config::local_config(file_.path()).install_id, "install-42");
+  EXPECT_EQ(ai_config::current({"https://x.example", [] { return QString("jwt"); }, nullptr, file_.path()}).install_id,
             "install-42");
 }
 
@@ -182,7 +182,7 @@ TEST_F(AIConfigTest, TheSignedInSessionsTokenReachesTheGatewayFromAnyThread) {
   store(kAgeBracketKey, "adult");
   for (const auto& c : cases) {
     ScriptedSession session(c.token);
-    const AiRouteSources sources{"https://x.example", session_of(&session), nullptr};
+    const AiRouteSources sources{"https://x.example", session_of(&session), nullptr, file_.path()};
     facade::FfiAiProviderConfig config;
     if (c.on_worker) {
       std::atomic<bool> done{false};
@@ -240,11 +240,11 @@ TEST_F(AIConfigTest, TheEffortReadsBalancedForAnythingUnknown) {
   };
   for (const Case& c : cases) {
     store(kEffortKey, c.stored);
-    EXPECT_EQ(stored_effort(), c.expected) << c.stored.toString().toStdString();
+    EXPECT_EQ(stored_effort(file_.path()), c.expected) << c.stored.toString().toStdString();
   }
-  store_effort(AIEffort::thinking);
-  EXPECT_EQ(stored_effort(), AIEffort::thinking);
-  EXPECT_EQ(to_ffi_effort(stored_effort()), facade::FfiAiEffort::Thinking);
+  store_effort(file_.path(), AIEffort::thinking);
+  EXPECT_EQ(stored_effort(file_.path()), AIEffort::thinking);
+  EXPECT_EQ(to_ffi_effort(stored_effort(file_.path())), facade::FfiAiEffort::Thinking);
 }
 
 TEST(AIEffortTest, TheTextsOfEachEffort) {

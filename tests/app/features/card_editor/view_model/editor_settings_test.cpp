@@ -17,7 +17,7 @@ TEST(QSettingsEditorSettingsTest, ReadsAndWritesTheApplicationsSettingsFile) {
   const app::test::DocumentedSettingsFile file;
   file.write("[cardEditor]\ndictionaryBaseUrl=https://dictionary.example\n");
 
-  QSettingsEditorSettings settings;
+  QSettingsEditorSettings settings(file.path());
   EXPECT_EQ(settings.dictionary_base_url(), "https://dictionary.example");
   EXPECT_TRUE(settings.pin_map_json().isEmpty());
   settings.set_pin_map_json(R"({"basic":["Front"]})");
