@@ -180,27 +180,20 @@ TEST_F(AsyncViewModelTest, AFailedLoadOfAKindStillWantedReportsIt) {
   EXPECT_EQ(model.map_failures, QStringList{"Database not available"});
 }
 
-TEST_F(AsyncViewModelTest, AModelGoneMidLoadOfEachKindHearsNothing) {
-  auto model = std::make_unique<MapProbeViewModel>(&pool);
-  Gate map, detail;
-  model->load_map(map);
-  model->load_detail(detail);
-  map.answer.set_value(QString("map"));
-  model.reset();
-  detail.answer.set_value(QString("late"));
-  pool.waitForDone();
-  test::process_events();  // a delivery to the gone model or its kinds would crash here
-  SUCCEED();
-}
-
 TEST_F(AsyncViewModelTest, AModelGoneBeforeItsWorkEndsHearsNothing) {
   auto model = std::make_unique<ProbeViewModel>(&pool);
-  Gate gate;
+  auto map_model = std::make_unique<MapProbeViewModel>(&pool);
+  Gate gate, map, detail;
   model->load(gate);
+  map_model->load_map(map);
+  map_model->load_detail(detail);
+  map.answer.set_value(QString("map"));  // its delivery may still be queued
   model.reset();
+  map_model.reset();
   gate.answer.set_value(QString("late"));
+  detail.answer.set_value(QString("late"));
   pool.waitForDone();
-  test::process_events();  // a delivery to the gone model would crash here
+  test::process_events();  // a delivery to a gone model or its kinds would crash here
   SUCCEED();
 }
 
