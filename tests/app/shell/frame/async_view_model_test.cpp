@@ -145,6 +145,16 @@ TEST_F(AsyncViewModelTest, ANewerLoadOfOneKindNeverDropsAnotherKindsOutcome) {
   EXPECT_EQ(model.detail, "the cluster's cards");
   EXPECT_EQ(model.error(), "");
   EXPECT_TRUE(model.map_failures.isEmpty());
+
+  // The newest map failing is heard.
+  Gate failing_map;
+  model.load_map(failing_map);
+  failing_map.answer.set_value(std::unexpected(QString("Database not available")));
+  ASSERT_TRUE(wait_until([&] { return !model.busy(); }));
+  EXPECT_FALSE(model.map_loading());
+  EXPECT_EQ(model.error(), "Database not available");
+  EXPECT_EQ(model.map_failures, QStringList{"Database not available"});
+  EXPECT_EQ(model.map, "map after the import");
 }
 
 TEST_F(AsyncViewModelTest, ASupersededKindDropsItsRunningLoadAndTakesTheNextOne) {
@@ -167,17 +177,6 @@ TEST_F(AsyncViewModelTest, ASupersededKindDropsItsRunningLoadAndTakesTheNextOne)
   reopened.answer.set_value(QString("details of the reopened cluster"));
   ASSERT_TRUE(wait_until([&] { return !model.busy(); }));
   EXPECT_EQ(model.detail, "details of the reopened cluster");
-}
-
-TEST_F(AsyncViewModelTest, AFailedLoadOfAKindStillWantedReportsIt) {
-  MapProbeViewModel model(&pool);
-  Gate map;
-  model.load_map(map);
-  map.answer.set_value(std::unexpected(QString("Database not available")));
-  ASSERT_TRUE(wait_until([&] { return !model.busy(); }));
-  EXPECT_FALSE(model.map_loading());
-  EXPECT_EQ(model.error(), "Database not available");
-  EXPECT_EQ(model.map_failures, QStringList{"Database not available"});
 }
 
 TEST_F(AsyncViewModelTest, AModelGoneBeforeItsWorkEndsHearsNothing) {
