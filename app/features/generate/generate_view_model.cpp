@@ -2,6 +2,7 @@
 
 #include <QSettings>
 #include <algorithm>
+#include <utility>
 
 #include "app/shell/ai/ai_config.h"
 #include "app/shell/app_notifications.h"
@@ -50,6 +51,15 @@ void GenerateViewModel::make_parts() {
   quick_entry_ = new QuickEntryViewModel(*this);
   topic_cards_ = new TopicCardsViewModel(*this);
   pictures_ = new PicturesViewModel(*this);
+}
+
+app::AsyncViewModel::LoadKind& GenerateViewModel::kind_of(Load kind) {
+  switch (kind) {
+    case Load::Documents: return documents_load_;
+    case Load::Decks: return decks_load_;
+    case Load::Job: return job_load_;
+  }
+  std::unreachable();
 }
 
 void GenerateViewModel::set_services(app::AppServices* services) {
@@ -124,13 +134,12 @@ void GenerateViewModel::loadDecks() {
     emit decksChanged();
     return;
   }
-  const quint64 token = ++decks_token_;
-  run_action<CoreResult<std::vector<facade::FfiDeck>>>(
+  run_load<CoreResult<std::vector<facade::FfiDeck>>>(
+      Load::Decks,
       [core = core_, user = user_id()]() -> app::Outcome<CoreResult<std::vector<facade::FfiDeck>>> {
         return core->get_decks(user);
       },
-      [this, token](CoreResult<std::vector<facade::FfiDeck>>& loaded) {
-        if (token != decks_token_) return;
+      [this](CoreResult<std::vector<facade::FfiDeck>>& loaded) {
         if (!loaded) {
           set_error("Couldn't load decks: " + loaded.error());
           decks_.clear();

@@ -11,7 +11,10 @@
 //   pictures    pictures from the web for the drafts
 //
 // The parts are children of this object and run their work through it, so
-// an outcome that arrives after the screen is gone changes nothing.
+// an outcome that arrives after the screen is gone changes nothing. The
+// screen's loads that a newer one replaces are of three kinds (`Load`):
+// the documents, the decks and a generation job; a newer load of one kind
+// never drops another kind's outcome.
 #pragma once
 
 #include <QString>
@@ -115,6 +118,16 @@ class GenerateViewModel : public app::AsyncViewModel {
            std::function<void(const QString&)> failed = {}) {
     run_action<T>(std::move(work), std::move(apply), std::move(failed));
   }
+  enum class Load { Documents, Decks, Job };
+  // As `run`, but a newer load of `kind`, or supersede(kind), makes this
+  // one's outcome change nothing (neither `apply` nor `failed` runs).
+  template <class T>
+  void run_load(Load kind, std::function<app::Outcome<T>()> work, std::function<void(T&)> apply,
+                std::function<void(const QString&)> failed = {}) {
+    AsyncViewModel::run_load<T>(kind_of(kind), std::move(work), std::move(apply), std::move(failed));
+  }
+  // The load of `kind` still running changes nothing when it ends.
+  void supersede(Load kind) { AsyncViewModel::supersede(kind_of(kind)); }
 
  signals:
   void servicesChanged();
@@ -123,6 +136,7 @@ class GenerateViewModel : public app::AsyncViewModel {
 
  private:
   void make_parts();
+  LoadKind& kind_of(Load kind);
 
   app::AppServices* services_ = nullptr;
   std::shared_ptr<GenerationCore> core_;
@@ -131,7 +145,6 @@ class GenerateViewModel : public app::AsyncViewModel {
 
   std::vector<facade::FfiDeck> decks_;
   QString selected_deck_id_;
-  quint64 decks_token_ = 0;
   QString success_message_;
   int success_serial_ = 0;
 
@@ -141,6 +154,10 @@ class GenerateViewModel : public app::AsyncViewModel {
   QuickEntryViewModel* quick_entry_ = nullptr;
   TopicCardsViewModel* topic_cards_ = nullptr;
   PicturesViewModel* pictures_ = nullptr;
+
+  LoadKind documents_load_;
+  LoadKind decks_load_;
+  LoadKind job_load_;
 };
 
 }  // namespace travik::features::generate

@@ -32,7 +32,7 @@ void GenerationJobsViewModel::generateBatch() { start_job(Job::Batch); }
 
 void GenerationJobsViewModel::start_job(Job job) {
   // A running job is superseded either way.
-  const quint64 token = ++job_token_;
+  screen_.supersede(GenerateViewModel::Load::Job);
   const auto& documents = screen_.sources()->document_records();
   if (documents.empty() || screen_.selected_deck_id().isEmpty()) return;
   std::vector<std::string> sources;
@@ -60,7 +60,8 @@ void GenerationJobsViewModel::start_job(Job job) {
   if (job == Job::Single) set_generation(QStringLiteral("generating"), rules::kGeneratingStatus, 1);
   const std::string deck_id = screen_.selected_deck_id().toStdString();
   const auto effort = app::to_ffi_effort(app::stored_effort());
-  screen_.run<JobOutcome>(
+  screen_.run_load<JobOutcome>(
+      GenerateViewModel::Load::Job,
       [core, user = screen_.user_id(), job, sources, deck_id, effort]() -> app::Outcome<JobOutcome> {
         const auto config = core->current_config();
         if (job == Job::Single) {
@@ -73,11 +74,10 @@ void GenerationJobsViewModel::start_job(Job job) {
         if (!batch) return JobOutcome{std::unexpected(batch.error())};
         return JobOutcome{batch->total, std::max(batch->total, batch->drafted)};
       },
-      [this, token, job, count](JobOutcome& outcome) { finish_drafting(token, job, count, outcome); });
+      [this, job, count](JobOutcome& outcome) { finish_drafting(job, count, outcome); });
 }
 
-void GenerationJobsViewModel::finish_drafting(quint64 token, Job job, std::size_t sources, JobOutcome& outcome) {
-  if (!job_is_current(token)) return;
+void GenerationJobsViewModel::finish_drafting(Job job, std::size_t sources, JobOutcome& outcome) {
   if (!outcome.drafted) {
     if (outcome.drafted.error().contains(QLatin1String(facade::kUnreadableCardAnswer))) {
       fail_job(rules::kUnreadableAnswerText);
@@ -92,13 +92,14 @@ void GenerationJobsViewModel::finish_drafting(quint64 token, Job job, std::size_
                  job == Job::Single ? QString(rules::kFinalizingStatus) : QString(rules::kBatchFinalizingStatus),
                  job == Job::Single ? 2 : 1);
   const std::string deck_id = screen_.selected_deck_id().toStdString();
-  screen_.run<CoreResult<std::vector<facade::FfiPendingCard>>>(
+  // The same job's second step: a newer job or a cancel drops it as well.
+  screen_.run_load<CoreResult<std::vector<facade::FfiPendingCard>>>(
+      GenerateViewModel::Load::Job,
       [core = screen_.core(), user = screen_.user_id(),
        deck_id]() -> app::Outcome<CoreResult<std::vector<facade::FfiPendingCard>>> {
         return core->get_pending_cards(deck_id, user);
       },
-      [this, token, job, sources, drafted, note](CoreResult<std::vector<facade::FfiPendingCard>>& inbox) {
-        if (!job_is_current(token)) return;
+      [this, job, sources, drafted, note](CoreResult<std::vector<facade::FfiPendingCard>>& inbox) {
         if (!inbox) {
           fail_job(job == Job::Single ? rules::kGenerationFailedText : rules::kBatchFailedText);
           return;
@@ -122,7 +123,7 @@ void GenerationJobsViewModel::fail_job(const QString& text) {
 
 void GenerationJobsViewModel::cancelGeneration() {
   if (!is_generating_) return;
-  ++job_token_;
+  screen_.supersede(GenerateViewModel::Load::Job);
   is_generating_ = false;
   draft_note_.clear();
   screen_.staging()->replace({});

@@ -68,14 +68,12 @@ class GenerationJobsViewModel : public QObject {
   };
 
   void start_job(Job job);
-  void finish_drafting(quint64 token, Job job, std::size_t sources, JobOutcome& outcome);
+  void finish_drafting(Job job, std::size_t sources, JobOutcome& outcome);
   void fail_job(const QString& text);
-  bool job_is_current(quint64 token) const { return token == job_token_ && is_generating_; }
   void set_generation(const QString& state, const QString& status, int step);
 
   GenerateViewModel& screen_;
   bool is_generating_ = false;
-  quint64 job_token_ = 0;
   QString generation_state_ = QStringLiteral("idle");
   QString generation_failure_;
   QString generation_status_;

@@ -94,13 +94,12 @@ QString SourcesViewModel::knowledge_summary() const {
 
 void SourcesViewModel::loadDocuments() {
   if (!screen_.require_core(kNotInitialized)) return;
-  const quint64 token = ++documents_token_;
-  screen_.run<CoreResult<std::vector<facade::FfiDocument>>>(
+  screen_.run_load<CoreResult<std::vector<facade::FfiDocument>>>(
+      GenerateViewModel::Load::Documents,
       [core = screen_.core(), user = screen_.user_id()]() -> app::Outcome<CoreResult<std::vector<facade::FfiDocument>>> {
         return core->get_documents(user);
       },
-      [this, token](CoreResult<std::vector<facade::FfiDocument>>& loaded) {
-        if (token != documents_token_) return;
+      [this](CoreResult<std::vector<facade::FfiDocument>>& loaded) {
         if (!loaded) {
           screen_.show_error("Couldn't load documents: " + loaded.error());
           return;

@@ -118,9 +118,11 @@ class SourcesViewModel : public QObject {
 
   GenerateViewModel& screen_;
   std::vector<facade::FfiDocument> documents_;
-  quint64 documents_token_ = 0;
   int uploads_in_flight_ = 0;
   bool web_fetch_running_ = false;
+  // Which web read is current. The readers answer through their own
+  // callbacks, not the screen's loads, and a stored read's document is an
+  // upload that always ends: only its fetch part asks this.
   quint64 web_fetch_token_ = 0;
   QString upload_status_;
   QDateTime upload_started_at_;

@@ -49,11 +49,18 @@ class FakeGenerationCore final : public GenerationCore {
     return FfiDocument{"doc-" + filename, filename, file_type, static_cast<std::int64_t>(bytes.size()), 1, "", 0};
   }
   // The drafts naming a document count on read, as the store counts them.
+  // A read waiting at a gate answers what was stored when it began.
   CoreResult<std::vector<FfiDocument>> get_documents(const std::string&) override {
-    std::lock_guard lock(mutex);
-    auto listed = documents;
-    for (auto& document : listed)
-      document.pending_card_count += std::ranges::count(inbox, document.id, &FfiPendingCard::document_id);
+    std::vector<FfiDocument> listed;
+    std::shared_ptr<Gate> gate;
+    {
+      std::lock_guard lock(mutex);
+      listed = documents;
+      for (auto& document : listed)
+        document.pending_card_count += std::ranges::count(inbox, document.id, &FfiPendingCard::document_id);
+      gate = next_gate(documents_gates);
+    }
+    if (gate) gate->pass();
     return listed;
   }
   CoreResult<void> delete_document(const std::string&, const std::string&) override { return {}; }
@@ -117,8 +124,25 @@ class FakeGenerationCore final : public GenerationCore {
     return approve_count;
   }
   CoreResult<std::vector<FfiDeck>> get_decks(const std::string&) override {
+    std::shared_ptr<Gate> gate;
+    {
+      std::lock_guard lock(mutex);
+      gate = next_gate(decks_gates);
+    }
+    if (gate) gate->pass();
     if (!decks_error.isEmpty()) return std::unexpected(decks_error);
     return decks;
+  }
+  // The gate the next call waits at, or none; under `mutex`.
+  static std::shared_ptr<Gate> next_gate(std::deque<std::shared_ptr<Gate>>& gates) {
+    if (gates.empty()) return nullptr;
+    auto gate = gates.front();
+    gates.pop_front();
+    return gate;
+  }
+  bool gates_taken(const std::deque<std::shared_ptr<Gate>>& gates) {
+    std::lock_guard lock(mutex);
+    return gates.empty();
   }
   CoreResult<void> create_card(const std::string& deck_id, const std::string& front, const std::string& back,
                                const std::string& card_type) override {
@@ -165,6 +189,8 @@ class FakeGenerationCore final : public GenerationCore {
   std::vector<Processed> processed;
   std::deque<std::shared_ptr<Gate>> upload_gates;
   std::vector<FfiDocument> documents;
+  std::deque<std::shared_ptr<Gate>> documents_gates;
+  std::deque<std::shared_ptr<Gate>> decks_gates;
   std::deque<Job> jobs;
   std::vector<std::pair<std::string, std::string>> generated;
   std::vector<std::string> batch_sources;

@@ -110,5 +110,42 @@ TEST_F(GenerateViewModelTest, TheScreensLoadReadsTheSourcesAndTheDecks) {
   EXPECT_EQ(model_.available_decks().size(), 2);
 }
 
+// The screen's loads are of kinds: a load of the decks that starts and ends
+// while the documents still load leaves the documents' outcome to apply,
+// and the other way round.
+TEST_F(GenerateViewModelTest, ALoadOfOneKindNeverDropsAnotherKindsLoad) {
+  struct Case {
+    const char* name;
+    bool documents_wait;  // else the decks wait
+  };
+  for (const Case& c : {Case{"documents wait", true}, Case{"decks wait", false}}) {
+    SCOPED_TRACE(c.name);
+    GenerateViewModel model{core_, &pool_, {}, {}};
+    auto older = std::make_shared<Gate>();
+    auto& gates = c.documents_wait ? core_->documents_gates : core_->decks_gates;
+    {
+      std::lock_guard lock(core_->mutex);
+      gates = {older};
+    }
+    if (c.documents_wait) {
+      model.loadDocuments();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return core_->gates_taken(gates); }, 5000));
+      model.loadDecks();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return model.available_decks().size() == 2; }, 5000));
+    } else {
+      model.loadDecks();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return core_->gates_taken(gates); }, 5000));
+      model.loadDocuments();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return model.sources()->document_count() == 2; }, 5000));
+    }
+    EXPECT_TRUE(model.busy());
+    older->open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.busy(); }, 5000));
+    EXPECT_EQ(model.sources()->document_count(), 2);
+    EXPECT_EQ(model.available_decks().size(), 2);
+    EXPECT_EQ(model.selected_deck_id(), "d1");
+  }
+}
+
 }  // namespace
 }  // namespace travik::features::generate
