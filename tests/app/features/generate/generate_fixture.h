@@ -39,10 +39,7 @@ class FakeGenerationCore final : public GenerationCore {
     {
       std::lock_guard lock(mutex);
       processed.push_back({filename, file_type, bytes.size()});
-      if (!upload_gates.empty()) {
-        gate = upload_gates.front();
-        upload_gates.pop_front();
-      }
+      gate = next_gate(upload_gates);
     }
     if (gate) gate->pass();
     if (!fail_processing.isEmpty()) return std::unexpected(fail_processing);
