@@ -162,7 +162,7 @@ void DeckDetailViewModel::apply_load(LoadOutcome& outcome) {
   card_count_ = loaded.card_count;
   cards_ = std::move(loaded.first_page.cards);
   next_cursor_ = std::move(loaded.first_page.next_cursor);
-  ++cards_generation_;
+  supersede(page_load_);  // a page fetched for the list this replaces
   fetching_page_ = false;
 
   own_ = DeckSummary{};
@@ -218,22 +218,22 @@ void DeckDetailViewModel::nextPage() {
   }
   fetching_page_ = true;
   emit pageChanged();
-  run_action<CardPage>(
+  // Dropped when a reload replaced the list meanwhile.
+  run_load<CardPage>(
+      page_load_,
       [core, deck = deck_id_.toStdString(), cursor = *next_cursor_]() -> app::Outcome<CardPage> {
         auto page = core->cards_after(deck, cursor);
         if (!page) return std::unexpected(q(page.error()));
         return std::move(*page);
       },
-      [this, generation = cards_generation_](CardPage& page) {
-        if (generation != cards_generation_) return;  // a reload replaced the list meanwhile
+      [this](CardPage& page) {
         fetching_page_ = false;
         cards_.insert(cards_.end(), std::make_move_iterator(page.cards.begin()),
                       std::make_move_iterator(page.cards.end()));
         next_cursor_ = std::move(page.next_cursor);
         set_page(current_page_ + 1);
       },
-      [this, generation = cards_generation_](const QString&) {
-        if (generation != cards_generation_) return;
+      [this](const QString&) {
         fetching_page_ = false;
         emit pageChanged();
       });
@@ -246,6 +246,7 @@ void DeckDetailViewModel::previousPage() {
 
 void DeckDetailViewModel::collapse() {
   expanded_card_id_.clear();
+  supersede(reviews_load_);
   reviews_.clear();
   is_loading_reviews_ = false;
   summary_ = review_summary({}, local_day_of_);
@@ -258,20 +259,22 @@ void DeckDetailViewModel::toggleExpanded(const QString& cardId) {
     return;
   }
   expanded_card_id_ = cardId;
+  supersede(reviews_load_);  // the row open before, when no load replaces it
   reviews_.clear();
   summary_ = review_summary({}, local_day_of_);
   const auto core = this->core();
   is_loading_reviews_ = core != nullptr;
   emit expansionChanged();
   if (!core) return;
-  run_action<ReviewsOutcome>(
+  // Dropped when another row was opened, or this one closed, meanwhile.
+  run_load<ReviewsOutcome>(
+      reviews_load_,
       [core, card = cardId.toStdString()]() -> app::Outcome<ReviewsOutcome> {
         auto reviews = core->card_reviews(card);
         if (!reviews) return ReviewsOutcome{{}, reviews.error()};
         return ReviewsOutcome{std::move(*reviews), {}};
       },
-      [this, cardId](ReviewsOutcome& outcome) {
-        if (expanded_card_id_ != cardId) return;  // another row was opened meanwhile
+      [this](ReviewsOutcome& outcome) {
         if (!outcome.error.empty()) log("getCardReviews failed: " + q(outcome.error));
         reviews_ = std::move(outcome.reviews);
         summary_ = review_summary(reviews_, local_day_of_);

@@ -181,12 +181,13 @@ class DeckDetailViewModel : public app::AsyncViewModel {
 
   std::vector<deck_detail::DeckCard> cards_;
   std::optional<std::string> next_cursor_;
-  quint64 cards_generation_ = 0;  // bumped by each applied load
+  LoadKind page_load_;  // the next page; superseded by each applied load
   bool fetching_page_ = false;
   int current_page_ = 1;
   QVariantList page_cards_;
 
   QString expanded_card_id_;
+  LoadKind reviews_load_;  // the expanded card's reviews
   bool is_loading_reviews_ = false;
   std::vector<deck_detail::CardReview> reviews_;
   deck_detail::ReviewSummary summary_{0, "\u2014", "\u2014"};

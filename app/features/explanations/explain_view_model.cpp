@@ -209,13 +209,13 @@ void ExplainViewModel::explain_over_stream() {
 }
 
 void ExplainViewModel::explain_over_knowledge_graph() {
-  const quint64 request = ++kg_request_;
-  run_action<ex::OneShotExplanation>(
+  // A newer request replaces it.
+  run_load<ex::OneShotExplanation>(
+      knowledge_graph_load_,
       [explainer = explainer_, card = card_id_.toStdString(), user = user_id()]() -> app::Outcome<ex::OneShotExplanation> {
         return explainer->explain_over_knowledge_graph(card, user);
       },
-      [this, request](ex::OneShotExplanation& result) {
-        if (request != kg_request_) return;  // a newer request replaced it
+      [this](ex::OneShotExplanation& result) {
         explanation_ = result.text;
         streaming_text_ = result.text;
         emit textChanged();
@@ -223,9 +223,7 @@ void ExplainViewModel::explain_over_knowledge_graph() {
         set_explaining(false);
         record_cost(result.input_tokens, result.output_tokens, result.est_usd_cents);
       },
-      [this, request](const QString&) {
-        if (request == kg_request_) set_explaining(false);
-      });
+      [this](const QString&) { set_explaining(false); });
 }
 
 void ExplainViewModel::set_context(const ex::ExplainContext& context) {

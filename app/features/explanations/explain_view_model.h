@@ -154,7 +154,7 @@ class ExplainViewModel : public app::AsyncViewModel {
   QString failed_question_;
   QString chat_id_;  // this sheet's chat in the core
   bool explanation_in_chat_ = false;  // a follow-up that carried the explanation was answered
-  quint64 kg_request_ = 0;  // the newest one-shot request
+  LoadKind knowledge_graph_load_;  // the one-shot explanation
   app::MainThreadPost post_;
 };
 

@@ -8,7 +8,7 @@ import Travik.Features.Generate
 
 GlassPanel {
     id: panel
-    required property GenerateViewModel viewModel
+    required property SourcesViewModel viewModel
     readonly property bool targeted: drop.containsDrag
 
     objectName: "documentUploadPanel"

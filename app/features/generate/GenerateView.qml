@@ -1,7 +1,10 @@
 // Card generation: sources in (files dropped or chosen), the target deck,
 // Generate (the newest source) or a batch over every source, the job's
 // steps, its failure, the staging area of drafted cards, quick add of one
-// card by hand, and a confirmation banner.
+// card by hand, and a confirmation banner. Each section works with its part
+// of the screen's view model (viewModel.sources, .jobs, .staging,
+// .quickEntry, .topicCards, .pictures); the deck, the banner and the
+// screen's error are the view model's own.
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -13,8 +16,8 @@ Item {
     id: view
     required property GenerateViewModel viewModel
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
-    readonly property string state_: viewModel.generationState
-    readonly property bool showHero: viewModel.documentCount === 0 && state_ === "idle"
+    readonly property string state_: viewModel.jobs.generationState
+    readonly property bool showHero: viewModel.sources.documentCount === 0 && state_ === "idle"
     // The job's own failure has its panel; other errors show inline.
     readonly property string inlineError: state_ === "error" ? "" : viewModel.error
     property bool showQuickAdd: false
@@ -33,7 +36,7 @@ Item {
     function submitSmartText() {
         const text = smartField.text.trim()
         if (text === "") return
-        viewModel.submitSource(text)
+        viewModel.sources.submitSource(text)
     }
 
     // The occlusion editor of the card editor, as a sheet, for the chosen
@@ -68,7 +71,7 @@ Item {
         const url = services.catalog.routeUrl("webImagePicker")
         if (url.toString() === "") return
         navigation.overlays.openSheet(Qt.createComponent(url),
-                                      { services: services, viewModel: viewModel, cardId: cardId })
+                                      { services: services, viewModel: viewModel.pictures, cardId: cardId })
     }
     // What just appeared is laid out on a coming frame, later on a busy
     // machine; a second look puts right what the first one saw too early.
@@ -92,8 +95,11 @@ Item {
     }
 
     Connections {
-        target: view.viewModel
+        target: view.viewModel.sources
         function onWebSourceAdded(title) { smartField.text = "" }
+    }
+    Connections {
+        target: view.viewModel.quickEntry
         function onQuickAddFinished(added) {
             if (!added) return
             quickFront.text = ""
@@ -159,7 +165,7 @@ Item {
                 DocumentUploadPanel {
                     id: uploadPanel
                     Layout.fillWidth: true
-                    viewModel: view.viewModel
+                    viewModel: view.viewModel.sources
                 }
                 GlassPanel {
                     Layout.fillWidth: true
@@ -198,7 +204,7 @@ Item {
                         Layout.alignment: Qt.AlignRight
                         text: "Add"
                         enabled: quickFront.text.trim() !== "" && quickBack.text.trim() !== ""
-                        onClicked: view.viewModel.quickAddCard(quickFront.text, quickBack.text)
+                        onClicked: view.viewModel.quickEntry.quickAddCard(quickFront.text, quickBack.text)
                     }
                 }
             }
@@ -223,7 +229,7 @@ Item {
                             id: smartField
                             objectName: "smartSourceField"
                             placeholderText: "Paste a link, a YouTube video, or type a topic\u2026"
-                            enabled: !view.viewModel.isUploading
+                            enabled: !view.viewModel.sources.isUploading
                             Accessible.name: "Link, video or topic"
                             background: TravikFieldBackground {
                                 focused: smartField.activeFocus
@@ -240,10 +246,10 @@ Item {
                     }
                     GlassButton {
                         objectName: "smartSourceButton"
-                        text: view.viewModel.isLocalAIGenerating ? "Drafting\u2026"
-                              : view.viewModel.looksLikeUrl(smartField.text) ? "Add link" : "Look up"
-                        enabled: smartField.text.trim() !== "" && !view.viewModel.isUploading
-                                 && !view.viewModel.isLocalAIGenerating
+                        text: view.viewModel.topicCards.isLocalAIGenerating ? "Drafting\u2026"
+                              : view.viewModel.sources.looksLikeUrl(smartField.text) ? "Add link" : "Look up"
+                        enabled: smartField.text.trim() !== "" && !view.viewModel.sources.isUploading
+                                 && !view.viewModel.topicCards.isLocalAIGenerating
                         onClicked: view.submitSmartText()
                     }
                 }
@@ -251,13 +257,13 @@ Item {
                 RowLayout {
                     objectName: "topicCardsStatus"
                     Layout.fillWidth: true
-                    visible: view.viewModel.isLocalAIGenerating
+                    visible: view.viewModel.topicCards.isLocalAIGenerating
                     spacing: 8
                     SymbolIcon { name: "hourglass"; size: 14; color: TravikColor.accent }
                     Text {
                         objectName: "topicCardsStatusText"
                         Layout.fillWidth: true
-                        text: "Writing cards on \u201c" + view.viewModel.localAITopic.trim() + "\u201d with the model on this machine\u2026"
+                        text: "Writing cards on \u201c" + view.viewModel.topicCards.localAITopic.trim() + "\u201d with the model on this machine\u2026"
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: TravikFont.footnote
@@ -267,12 +273,12 @@ Item {
                 RowLayout {
                     objectName: "webFetchStatus"
                     Layout.fillWidth: true
-                    visible: view.viewModel.uploadStatus !== ""
+                    visible: view.viewModel.sources.uploadStatus !== ""
                     spacing: 8
                     Text {
                         objectName: "webFetchStatusText"
                         Layout.fillWidth: true
-                        text: view.viewModel.uploadStatus
+                        text: view.viewModel.sources.uploadStatus
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: TravikFont.footnote
@@ -282,13 +288,13 @@ Item {
                         objectName: "webFetchCancel"
                         text: "Cancel"
                         contentItem: Text { text: "Cancel"; textFormat: Text.PlainText; font: TravikFont.footnote; color: TravikColor.textSecondary }
-                        onClicked: view.viewModel.cancelWebFetch()
+                        onClicked: view.viewModel.sources.cancelWebFetch()
                     }
                 }
                 WebFetchStatusLine {
                     Layout.fillWidth: true
-                    visible: view.viewModel.uploadStatus !== ""
-                    startedAt: view.viewModel.uploadStatus !== "" ? view.viewModel.uploadStartedAt : null
+                    visible: view.viewModel.sources.uploadStatus !== ""
+                    startedAt: view.viewModel.sources.uploadStatus !== "" ? view.viewModel.sources.uploadStartedAt : null
                 }
             }
 
@@ -386,16 +392,16 @@ Item {
                 variant: "primary"
                 systemImage: "sparkles"
                 text: "Generate Cards"
-                enabled: view.viewModel.documentCount > 0 && !view.viewModel.isGenerating
+                enabled: view.viewModel.sources.documentCount > 0 && !view.viewModel.jobs.isGenerating
                 opacity: enabled ? 1 : 0.5
                 Accessible.description: enabled ? "Drafts cards from your uploaded sources" : "Add a source first"
-                onClicked: view.viewModel.generateCards()
+                onClicked: view.viewModel.jobs.generateCards()
             }
             // Why the button is dimmed, for everyone to read.
             Text {
                 objectName: "generateButtonReason"
                 Layout.alignment: Qt.AlignHCenter
-                visible: view.viewModel.documentCount === 0 && !view.viewModel.isGenerating
+                visible: view.viewModel.sources.documentCount === 0 && !view.viewModel.jobs.isGenerating
                 text: "Add a source first"
                 textFormat: Text.PlainText
                 font: TravikFont.footnote
@@ -403,7 +409,7 @@ Item {
             }
             GlassPanel {
                 Layout.fillWidth: true
-                visible: view.viewModel.documentCount >= 2
+                visible: view.viewModel.sources.documentCount >= 2
                 tier: "light"
                 implicitHeight: batchButton.implicitHeight
                 opacity: batchButton.enabled ? 1 : 0.5
@@ -412,10 +418,10 @@ Item {
                     objectName: "batchGenerateButton"
                     anchors.left: parent.left
                     anchors.right: parent.right
-                    enabled: !view.viewModel.isGenerating
-                    text: "Batch generate all " + view.viewModel.documentCount + " sources"
+                    enabled: !view.viewModel.jobs.isGenerating
+                    text: "Batch generate all " + view.viewModel.sources.documentCount + " sources"
                     Accessible.description: "Generates cards from every uploaded source in one job"
-                    onClicked: view.viewModel.generateBatch()
+                    onClicked: view.viewModel.jobs.generateBatch()
                     contentItem: RowLayout {
                         spacing: 8
                         TrBrainIconChip { Layout.leftMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8; systemName: "square.stack.3d.up"; tint: TravikColor.infoBlue }
@@ -432,19 +438,19 @@ Item {
             // ---- SOURCES ----
             ColumnLayout {
                 Layout.fillWidth: true
-                visible: view.viewModel.documentCount > 0
+                visible: view.viewModel.sources.documentCount > 0
                 spacing: 8
                 TrBrainSectionLabel { Layout.fillWidth: true; text: "SOURCES" }
                 KnowledgeBaseCard {
                     Layout.fillWidth: true
-                    tierName: view.viewModel.knowledgeTier
-                    progress: view.viewModel.knowledgeProgress
-                    summary: view.viewModel.knowledgeSummary
+                    tierName: view.viewModel.sources.knowledgeTier
+                    progress: view.viewModel.sources.knowledgeProgress
+                    summary: view.viewModel.sources.knowledgeSummary
                 }
                 DocumentListView {
                     Layout.fillWidth: true
-                    documents: view.viewModel.documents
-                    onDeleteRequested: id => view.viewModel.deleteDocument(id)
+                    documents: view.viewModel.sources.documents
+                    onDeleteRequested: id => view.viewModel.sources.deleteDocument(id)
                 }
             }
 
@@ -466,20 +472,20 @@ Item {
                         objectName: "generationStatusText"
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
-                        text: view.viewModel.generationStatus
+                        text: view.viewModel.jobs.generationStatus
                         textFormat: Text.PlainText
                         font: TravikFont.bodySemibold
                         color: TravikColor.textPrimary
                     }
                     WorkingStepsView {
                         Layout.alignment: Qt.AlignHCenter
-                        steps: view.viewModel.generationSteps
-                        activeIndex: view.viewModel.generationStep
+                        steps: view.viewModel.jobs.generationSteps
+                        activeIndex: view.viewModel.jobs.generationStep
                     }
                     WorkingStatusLine {
                         Layout.fillWidth: true
                         centered: true
-                        startedAt: view.viewModel.generationStartedAt
+                        startedAt: view.viewModel.jobs.generationStartedAt
                         tiers: [
                             { after: 0.4, text: "Drafting cards from your source", isWarning: false },
                             { after: 12, text: "Longer sources take a little more time", isWarning: false },
@@ -492,7 +498,7 @@ Item {
                         Layout.alignment: Qt.AlignHCenter
                         text: "Cancel"
                         color: TravikColor.surfaceFillStrong
-                        onClicked: view.viewModel.cancelGeneration()
+                        onClicked: view.viewModel.jobs.cancelGeneration()
                     }
                 }
             }
@@ -521,7 +527,7 @@ Item {
                         Text {
                             objectName: "generationErrorText"
                             Layout.fillWidth: true
-                            text: view.viewModel.generationFailure
+                            text: view.viewModel.jobs.generationFailure
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font: TravikFont.body
@@ -530,7 +536,7 @@ Item {
                         GlassButton {
                             objectName: "generationRetryButton"
                             text: "Try Again"
-                            onClicked: view.viewModel.generateCards()
+                            onClicked: view.viewModel.jobs.generateCards()
                         }
                     }
                 }
@@ -541,8 +547,11 @@ Item {
                 id: stagingArea
                 Layout.fillWidth: true
                 onVisibleChanged: if (visible) view.revealSoon(stagingArea)
-                visible: view.state_ === "complete" && view.viewModel.pendingCount > 0
-                viewModel: view.viewModel
+                visible: view.state_ === "complete" && view.viewModel.staging.pendingCount > 0
+                viewModel: view.viewModel.staging
+                pictures: view.viewModel.pictures
+                draftNote: view.viewModel.jobs.draftNote
+                mediaDir: view.viewModel.mediaDir
                 profile: cardProfile
                 dialogParent: view
                 onImagePickerRequested: cardId => view.openImagePicker(cardId)

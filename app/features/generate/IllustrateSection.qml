@@ -9,7 +9,7 @@ import Travik.Features.Generate
 
 Item {
     id: section
-    required property GenerateViewModel viewModel
+    required property PicturesViewModel viewModel
     readonly property var progress: viewModel.illustrateProgress
     readonly property bool running: viewModel.isIllustrating
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion

@@ -9,7 +9,13 @@ import Travik.Features.Generate
 
 ColumnLayout {
     id: area
-    required property GenerateViewModel viewModel
+    required property StagingViewModel viewModel
+    // The pictures pass beneath the list.
+    required property PicturesViewModel pictures
+    // What the last job left out of a long answer, or empty.
+    property string draftNote: ""
+    // Where the drafts' pictures are kept.
+    property string mediaDir: ""
     required property WebEngineProfile profile
     // Where the discard confirmation shows (the screen fills it).
     property Item dialogParent: null
@@ -68,7 +74,7 @@ ColumnLayout {
         objectName: "draftNote"
         Layout.fillWidth: true
         visible: text !== ""
-        text: area.viewModel.draftNote
+        text: area.draftNote
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font: TravikFont.footnote
@@ -83,7 +89,7 @@ ColumnLayout {
             Layout.fillWidth: true
             card: model
             profile: area.profile
-            mediaDir: area.viewModel.mediaDir
+            mediaDir: area.mediaDir
             onEditSaved: (id, front, back) => area.viewModel.updatePendingCard(id, front, back, card.selected)
             onDeleteRequested: id => area.viewModel.deletePendingCard(id)
             onSelectToggled: (id, selected) => area.viewModel.updatePendingCard(id, card.front, card.back, selected)
@@ -93,7 +99,7 @@ ColumnLayout {
 
     IllustrateSection {
         Layout.fillWidth: true
-        viewModel: area.viewModel
+        viewModel: area.pictures
     }
 
     GlassPanel {

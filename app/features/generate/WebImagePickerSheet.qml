@@ -13,7 +13,7 @@ import Travik.Features.Generate
 FocusScope {
     id: sheet
     required property AppServices services
-    required property GenerateViewModel viewModel
+    required property PicturesViewModel viewModel
     required property string cardId
     signal closeRequested()
     signal closed()

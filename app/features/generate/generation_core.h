@@ -12,6 +12,7 @@
 
 #include "core/facade/ai_provider_types.h"
 #include "core/facade/ai_types.h"
+#include "core/facade/chat_types.h"
 #include "core/facade/deck_types.h"
 #include "core/facade/document_types.h"
 #include "core/facade/generation_types.h"

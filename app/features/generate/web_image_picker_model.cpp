@@ -21,7 +21,7 @@ QString accessible_name(const ws::CommonsImageCandidate& c) {
 
 WebImagePickerModel::WebImagePickerModel(QObject* parent) : QObject(parent) {}
 
-void WebImagePickerModel::set_view_model(GenerateViewModel* model) {
+void WebImagePickerModel::set_view_model(PicturesViewModel* model) {
   if (view_model_ == model) return;
   view_model_ = model;
   emit viewModelChanged();

@@ -12,14 +12,14 @@
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
-#include "generate_view_model.h"
+#include "pictures_view_model.h"
 
 namespace travik::features::generate {
 
 class WebImagePickerModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(travik::features::generate::GenerateViewModel* viewModel READ view_model WRITE set_view_model NOTIFY
+  Q_PROPERTY(travik::features::generate::PicturesViewModel* viewModel READ view_model WRITE set_view_model NOTIFY
                  viewModelChanged)
   Q_PROPERTY(QString cardId MEMBER card_id_ NOTIFY cardIdChanged)
   Q_PROPERTY(QString query READ query WRITE set_query NOTIFY queryChanged)
@@ -34,8 +34,9 @@ class WebImagePickerModel : public QObject {
  public:
   explicit WebImagePickerModel(QObject* parent = nullptr);
 
-  GenerateViewModel* view_model() const { return view_model_; }
-  void set_view_model(GenerateViewModel* model);
+  // The pictures of the generate screen the draft is staged on.
+  PicturesViewModel* view_model() const { return view_model_; }
+  void set_view_model(PicturesViewModel* model);
   QString query() const { return query_; }
   void set_query(const QString& query);
   QVariantList candidates() const;
@@ -67,7 +68,7 @@ class WebImagePickerModel : public QObject {
   void set_searching(bool searching);
   void set_error_message(const QString& text);
 
-  QPointer<GenerateViewModel> view_model_;
+  QPointer<PicturesViewModel> view_model_;
   QString card_id_;
   QString query_;
   std::vector<::travik::websources::CommonsImageCandidate> candidates_;

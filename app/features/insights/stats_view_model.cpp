@@ -95,10 +95,11 @@ QString StatsViewModel::load_phase() const {
 }
 
 void StatsViewModel::load() {
-  const quint64 generation = ++generation_;
   set_loading(true);
   set_error({});
   if (!core_ || !core_->available()) {
+    supersede(stats_load_);
+    supersede(weak_spots_load_);
     set_error(kNoLibrary);
     clear_figures();
     weak_spots_.reset();
@@ -111,11 +112,11 @@ void StatsViewModel::load() {
   // takes them over.
   using Loaded = insights::CoreResult<insights::PreparedStats>;
   run_load<Loaded>(
+      stats_load_,
       [core = core_, scope = scope_, days = range_days_, today = today(), user = app::current_user_id_of(services_)]() -> app::Outcome<Loaded> {
         return insights::prepare_stats(*core, user, scope, days, today);
       },
-      [this, generation](Loaded& loaded) {
-        if (generation != generation_) return;
+      [this](Loaded& loaded) {
         if (loaded) {
           publish(std::move(*loaded));
         } else {
@@ -124,18 +125,20 @@ void StatsViewModel::load() {
         set_loading(false);
       });
   if (has_external_weak_spots_) {
+    supersede(weak_spots_load_);
     publish_weak_spots();
   } else {
-    fetch_weak_spots(generation);
+    fetch_weak_spots();
   }
 }
 
-void StatsViewModel::fetch_weak_spots(quint64 generation) {
+void StatsViewModel::fetch_weak_spots() {
   using Fetched = insights::CoreResult<facade::FfiWeakSpotsReport>;
-  run_action<Fetched>(
+  run_load<Fetched>(
+      weak_spots_load_,
       [core = core_, user = app::current_user_id_of(services_)]() -> app::Outcome<Fetched> { return core->weak_spots(user); },
-      [this, generation, ids = scope_descendant_ids_](Fetched& fetched) {
-        if (generation != generation_ || has_external_weak_spots_) return;
+      [this, ids = scope_descendant_ids_](Fetched& fetched) {
+        if (has_external_weak_spots_) return;
         if (!fetched) {
           if (services_ && services_->logger()) {
             services_->logger()->info("[stats] getWeakSpots failed: " + text(fetched.error()), "load()");

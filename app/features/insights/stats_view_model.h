@@ -2,8 +2,8 @@
 // ending today, the per-day history, the year's heatmap, the headline
 // figures, the answer-time ranking, the rating and card-state rings and the
 // weak spots. A load reads everything on a worker and publishes it at once;
-// only the newest load publishes and ends `isLoading`, and its weak-spot
-// fetch carries the same generation, so a slow older answer never lands.
+// only the newest load publishes and ends `isLoading`, and only the newest
+// load's weak-spot fetch publishes, so a slow older answer never lands.
 // The range and scope outlive the screen: the model belongs to its creator.
 #pragma once
 
@@ -181,13 +181,15 @@ class StatsViewModel : public app::AsyncViewModel {
   void publish(insights::PreparedStats prepared);
   void clear_figures();
   void publish_weak_spots();
-  void fetch_weak_spots(quint64 generation);
+  void fetch_weak_spots();
 
   app::AppServices* services_ = nullptr;
   std::shared_ptr<insights::StatsCore> core_;
   Clock clock_;
   std::unique_ptr<StatsDebounce> debounce_;
-  quint64 generation_ = 0;
+  // Each load() supersedes both, also when it starts neither.
+  LoadKind stats_load_;
+  LoadKind weak_spots_load_;
   bool is_loading_ = true;
   insights::StatsSnapshot snapshot_;
   QVariantList review_history_;

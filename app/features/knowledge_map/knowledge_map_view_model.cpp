@@ -113,7 +113,6 @@ void KnowledgeMapViewModel::load() {
     set_error(km::kNoDatabase);
     return;
   }
-  const quint64 generation = ++map_generation_;
   if (!is_loading_) {
     is_loading_ = true;
     emit loadingChanged();
@@ -121,26 +120,19 @@ void KnowledgeMapViewModel::load() {
   set_error({});
   std::optional<std::vector<facade::FfiDeckWeakness>> shared_weak;
   if (const auto report = ui::shared_weak_spots_of(shared_weak_spots_)) shared_weak = report->weak_decks;
-  QPointer<KnowledgeMapViewModel> self(this);
-  run_action<km::CoreResult<km::MapData>>(
+  // A newer map load publishes instead; the detail's load runs on.
+  run_load<km::CoreResult<km::MapData>>(
+      map_load_,
       [core, user = app::current_user_id_of(services_),
        shared_weak = std::move(shared_weak)]() -> app::Outcome<km::CoreResult<km::MapData>> {
         return km::load_map_data(*core, user, shared_weak);
       },
-      [self, generation](km::CoreResult<km::MapData>& result) {
-        if (!self) return;
-        self->finish_load(generation, [&] {
-          if (result) self->apply_map(*result);
-          else self->set_error(QString::fromStdString(result.error()));
-        });
+      [this](km::CoreResult<km::MapData>& result) {
+        if (result) apply_map(*result);
+        else set_error(QString::fromStdString(result.error()));
+        is_loading_ = false;
+        emit loadingChanged();
       });
-}
-
-void KnowledgeMapViewModel::finish_load(quint64 generation, const std::function<void()>& apply) {
-  if (generation != map_generation_) return;  // a newer load publishes
-  apply();
-  is_loading_ = false;
-  emit loadingChanged();
 }
 
 void KnowledgeMapViewModel::apply_map(const km::MapData& data) {
@@ -374,18 +366,17 @@ void KnowledgeMapViewModel::openDetail(const QString& key, const QString& label,
   detail_error_.clear();
   is_detail_loading_ = true;
   emit detailChanged();
-  const quint64 generation = ++detail_generation_;
-  QPointer<KnowledgeMapViewModel> self(this);
-  run_action<km::CoreResult<km::ClusterDetail>>(
+  // A newer request publishes instead.
+  run_load<km::CoreResult<km::ClusterDetail>>(
+      detail_load_,
       [core, target, label = label.toStdString(), now = clock_(), user = app::current_user_id_of(services_)]() -> app::Outcome<km::CoreResult<km::ClusterDetail>> {
         return km::build_detail(*core, user, target, label, now);
       },
-      [self, generation](km::CoreResult<km::ClusterDetail>& result) {
-        if (!self || generation != self->detail_generation_) return;  // a newer request publishes
-        if (result) self->detail_ = km::detail_map(*result);
-        else self->detail_error_ = QString::fromStdString(result.error());
-        self->is_detail_loading_ = false;
-        emit self->detailChanged();
+      [this](km::CoreResult<km::ClusterDetail>& result) {
+        if (result) detail_ = km::detail_map(*result);
+        else detail_error_ = QString::fromStdString(result.error());
+        is_detail_loading_ = false;
+        emit detailChanged();
       });
 }
 

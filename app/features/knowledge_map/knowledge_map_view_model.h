@@ -165,7 +165,6 @@ class KnowledgeMapViewModel : public app::AsyncViewModel {
   void listen(app::NotificationCenter* events);
   std::shared_ptr<knowledge_map::MapCore> pinned_core() const;
   void apply_map(const knowledge_map::MapData& data);
-  void finish_load(quint64 generation, const std::function<void()>& apply);
   void level_changed();
   void repack();
   QVariantMap node_map(const knowledge_map::MapNode& node, bool with_children) const;
@@ -181,7 +180,7 @@ class KnowledgeMapViewModel : public app::AsyncViewModel {
   QVariant shared_weak_spots_;
   bool has_loaded_once_ = false;
   bool is_loading_ = false;
-  quint64 map_generation_ = 0;
+  LoadKind map_load_;
   bool is_indexed_ = false;
   std::optional<facade::FfiKbIndexStatus> kb_status_;
   std::function<bool()> model_route_ = [] { return true; };
@@ -201,7 +200,7 @@ class KnowledgeMapViewModel : public app::AsyncViewModel {
   QSet<QString> tree_expanded_{QString::fromUtf8(knowledge_map::kRootId)};
   std::set<std::string> outline_expanded_;
 
-  quint64 detail_generation_ = 0;
+  LoadKind detail_load_;
   QVariantMap detail_;
   bool is_detail_loading_ = false;
   QString detail_error_;

@@ -61,7 +61,7 @@ void ReviewSessionViewModel::suspendCurrentCard() {
         cards_.erase(cards_.begin() + current_index_);
         is_answer_shown_ = false;
         interval_preview_.clear();
-        ++card_generation_;
+        forget_preview_ahead();
         emit previewChanged();
         emit countsChanged();
         continue_after_card_change();

@@ -315,7 +315,7 @@ void ReviewSessionViewModel::apply_load(LoadResult& result) {
   current_index_ = 0;
   is_answer_shown_ = false;
   interval_preview_.clear();
-  ++card_generation_;
+  forget_preview_ahead();
   is_session_complete_ = cards_.empty();
   if (is_session_complete_) play(rv::ReviewSound::SessionComplete);  // the summary shows at once
   if (!cards_.empty()) {
@@ -367,25 +367,28 @@ void ReviewSessionViewModel::playRatingSound(const QString& rating) {
 
 void ReviewSessionViewModel::fetch_preview_ahead() {
   const facade::FfiCard* card = current();
-  if (!card || !core_ || preview_ahead_generation_ == card_generation_) return;
-  const quint64 generation = card_generation_;
-  preview_ahead_generation_ = generation;
-  preview_ahead_.reset();
-  run_action<facade::FfiIntervalPreview>(
+  if (!card || !core_ || preview_ahead_ || loading(preview_ahead_load_)) return;
+  // Dropped when the card changes first (forget_preview_ahead).
+  run_load<facade::FfiIntervalPreview>(
+      preview_ahead_load_,
       [core = core_, id = card->id, user = user_id(), at = rv::core_time(now())]() -> app::Outcome<facade::FfiIntervalPreview> {
         auto preview = core->preview_intervals(id, user, at);
         if (!preview) return facade::FfiIntervalPreview{};  // no previews: the buttons show "?"
         return std::move(*preview);
       },
-      [this, generation](facade::FfiIntervalPreview& p) {
-        if (generation != card_generation_) return;
+      [this](facade::FfiIntervalPreview& p) {
         preview_ahead_ = QVariantMap{{"again", q(p.again)}, {"hard", q(p.hard)}, {"good", q(p.good)}, {"easy", q(p.easy)}};
         if (is_answer_shown_) publish_preview();
       });
 }
 
+void ReviewSessionViewModel::forget_preview_ahead() {
+  supersede(preview_ahead_load_);
+  preview_ahead_.reset();
+}
+
 void ReviewSessionViewModel::publish_preview() {
-  if (!preview_ahead_ || preview_ahead_generation_ != card_generation_ || *preview_ahead_ == interval_preview_) return;
+  if (!preview_ahead_ || *preview_ahead_ == interval_preview_) return;
   interval_preview_ = *preview_ahead_;
   emit previewChanged();
 }
@@ -503,7 +506,7 @@ void ReviewSessionViewModel::move_to_next_card() {
   ++current_index_;
   is_answer_shown_ = false;
   interval_preview_.clear();
-  ++card_generation_;
+  forget_preview_ahead();
   emit previewChanged();
   continue_after_card_change();
 }

@@ -249,6 +249,7 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   QDateTime now() const;
   void start_card_clock();
   void fetch_preview_ahead();
+  void forget_preview_ahead();
   void publish_preview();
   void apply_load(LoadResult& result);
   // Gems the core added: counted for the session and shown on the
@@ -318,11 +319,11 @@ class ReviewSessionViewModel : public app::AsyncViewModel {
   int gems_earned_ = 0;
   QVariantMap streak_result_;
   QVariantMap unsaved_edit_;
-  quint64 card_generation_ = 0;  // previews of an earlier card are dropped
   // The shown card's previews, fetched when the card appears so that the
   // reveal shows them at once; published (intervalPreview) at the reveal.
+  // A card change forgets them and drops their fetch still running.
   std::optional<QVariantMap> preview_ahead_;
-  quint64 preview_ahead_generation_ = 0;  // the card fetched or being fetched; 0: none
+  LoadKind preview_ahead_load_;
 
   travik::review::Momentum momentum_;
   int combo_pulse_ = 0;

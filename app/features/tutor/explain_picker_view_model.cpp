@@ -96,22 +96,21 @@ void ExplainPickerViewModel::loadDecks() {
       });
 }
 
-void ExplainPickerViewModel::set_loading_generation(quint64 generation) {
-  loading_generation_ = generation;
+void ExplainPickerViewModel::set_cards_loading(bool loading) {
+  cards_loading_ = loading;
   emit loadingChanged();
   emit phaseChanged();
 }
 
 void ExplainPickerViewModel::load_cards(const QString& deck_id) {
   if (deck_id.isEmpty() || !core_ || !core_->available()) return;
-  const quint64 generation = ++card_loads_;
-  set_loading_generation(generation);
+  set_cards_loading(true);
   using Loaded = std::expected<std::vector<PickerCard>, QString>;
-  run_action<Loaded>(
-      [core = core_, id = deck_id.toStdString()]() -> app::Outcome<Loaded> { return core->load_cards(id); },
-      [this, generation, deck_id](Loaded& loaded) {
-        // A load for a deck chosen before the current one shows nothing.
-        if (generation != card_loads_ || deck_id != selected_deck_id_) return;
+  // A load for a deck chosen before the current one shows nothing.
+  run_load<Loaded>(
+      cards_load_, [core = core_, id = deck_id.toStdString()]() -> app::Outcome<Loaded> { return core->load_cards(id); },
+      [this, deck_id](Loaded& loaded) {
+        if (deck_id != selected_deck_id_) return;
         if (loaded) {
           cards_ = std::move(*loaded);
         } else {
@@ -119,7 +118,7 @@ void ExplainPickerViewModel::load_cards(const QString& deck_id) {
           set_error(loaded.error());
         }
         emit cardsChanged();
-        set_loading_generation(0);
+        set_cards_loading(false);
       });
 }
 

@@ -47,7 +47,7 @@ class ExplainPickerViewModel : public app::AsyncViewModel {
   void set_search(const QString& search);
   bool has_cards() const { return !cards_.empty(); }
   QVariantList filtered_cards() const;
-  bool is_loading() const { return loading_generation_ != 0; }
+  bool is_loading() const { return cards_loading_; }
   QString load_phase() const;
 
   // Reads the deck list again; the view calls it each time it is shown.
@@ -63,7 +63,7 @@ class ExplainPickerViewModel : public app::AsyncViewModel {
 
  private:
   void load_cards(const QString& deck_id);
-  void set_loading_generation(quint64 generation);
+  void set_cards_loading(bool loading);
 
   app::AppServices* services_ = nullptr;
   std::shared_ptr<ExplainPickerCore> core_;
@@ -71,8 +71,8 @@ class ExplainPickerViewModel : public app::AsyncViewModel {
   QString selected_deck_id_;
   std::vector<PickerCard> cards_;
   QString search_;
-  quint64 card_loads_ = 0;          // the number of the newest card load
-  quint64 loading_generation_ = 0;  // that load while it runs, else 0
+  LoadKind cards_load_;         // the chosen deck's cards
+  bool cards_loading_ = false;  // from a card load's start to its outcome
 };
 
 }  // namespace travik::features::tutor

@@ -28,10 +28,18 @@ void AsyncViewModel::started() {
   if (++in_flight_ == 1) emit busyChanged();
 }
 
-void AsyncViewModel::finished(quint64 generation, const std::function<void()>& deliver) {
-  const bool superseded = generation != 0 && generation != load_generation_;
-  if (!superseded) deliver();
+void AsyncViewModel::finished(LoadKind* kind, quint64 generation, const std::function<void()>& deliver) {
+  const bool wanted = !kind || generation == kind->newest_;
+  if (wanted) {
+    if (kind) kind->running_ = false;
+    deliver();
+  }
   if (--in_flight_ == 0) emit busyChanged();
+}
+
+void AsyncViewModel::supersede(LoadKind& kind) {
+  ++kind.newest_;
+  kind.running_ = false;
 }
 
 void AsyncViewModel::start_on_worker(std::function<void()> task, QThreadPool* pool) {

@@ -1,9 +1,10 @@
 // The base of view models that call the core: it runs a call on a worker,
 // posts the outcome back to the main thread and publishes `busy` and
-// `error`. A load that a newer load superseded is dropped when it
-// finishes, so a slow old answer never overwrites a newer one; actions
-// (imports, saves) are never superseded. A view model destroyed while its
-// work runs never hears of it: the outcome is dropped on the main thread.
+// `error`. A load that a newer load of the same kind superseded is dropped
+// when it finishes, so a slow old answer never overwrites a newer one;
+// actions (imports, saves) are never superseded. A view model destroyed
+// while its work runs never hears of it: the outcome is dropped on the
+// main thread.
 //
 // Subclasses call run_load / run_action from the main thread, optionally
 // naming the pool the work runs on (a one-thread pool keeps calls in the
@@ -15,6 +16,20 @@
 // the arguments), never `this`; `apply` runs on the main thread only when
 // the outcome is wanted and succeeded, `failed` (optional) when it is
 // wanted and failed, after `error` holds the text.
+//
+// Kinds of load. A view model with independent loads (a map and its
+// details, tiles and a forecast) holds one `LoadKind` per kind and names
+// it in each run_load, so a newer load of one kind never drops another
+// kind's outcome:
+//
+//   call                   drops the outcome of
+//   run_load(kind, ...)    the load of `kind` still running
+//   run_load(...)          the main load still running (one-load models)
+//   supersede(kind)        the load of `kind` still running, starting none
+//   run_action(...)        nothing, and nothing drops its own
+//
+// A dropped outcome runs neither `apply` nor `failed` and leaves `error`
+// as it is.
 #pragma once
 
 #include <QObject>
@@ -61,16 +76,51 @@ class AsyncViewModel : public QObject {
  protected:
   using Failed = std::function<void(const QString&)>;
 
+  // One kind of load of a view model, held as a member of the subclass
+  // (so it lives as long as the work that names it). Not copyable: a copy
+  // would be a second kind.
+  class LoadKind {
+   public:
+    LoadKind() = default;
+    LoadKind(const LoadKind&) = delete;
+    LoadKind& operator=(const LoadKind&) = delete;
+
+   private:
+    friend class AsyncViewModel;
+    quint64 newest_ = 0;    // the generation of the newest load; 0: none yet
+    bool running_ = false;  // whether that load still runs and is wanted
+  };
+
+  // A load of `kind`: drops the outcome of the load of `kind` still
+  // running, and is dropped in turn by the next one or by supersede(kind).
+  template <class T>
+  void run_load(LoadKind& kind, std::function<Outcome<T>()> work, std::function<void(T&)> apply, Failed failed = {},
+                QThreadPool* pool = nullptr) {
+    kind.running_ = true;
+    run<T>(&kind, ++kind.newest_, std::move(work), std::move(apply), std::move(failed), pool);
+  }
+  // A load of the view model's main kind, for a view model with one load.
   template <class T>
   void run_load(std::function<Outcome<T>()> work, std::function<void(T&)> apply, Failed failed = {},
                 QThreadPool* pool = nullptr) {
-    run<T>(++load_generation_, std::move(work), std::move(apply), std::move(failed), pool);
+    run_load<T>(main_load_, std::move(work), std::move(apply), std::move(failed), pool);
   }
+  // Work that no other call supersedes: its outcome is always delivered
+  // while the view model lives.
   template <class T>
   void run_action(std::function<Outcome<T>()> work, std::function<void(T&)> apply, Failed failed = {},
                   QThreadPool* pool = nullptr) {
-    run<T>(0, std::move(work), std::move(apply), std::move(failed), pool);
+    run<T>(nullptr, 0, std::move(work), std::move(apply), std::move(failed), pool);
   }
+  // Drops the outcome of the load of `kind` still running, if any, without
+  // starting another (a cancel, a reset, the thing it was for went away).
+  // Cancels nothing on the worker: the work runs to its end unheard.
+  void supersede(LoadKind& kind);
+  // Whether the newest load of `kind` still runs and its outcome is wanted;
+  // false once it delivered (set before `apply` / `failed` run) or was
+  // superseded.
+  static bool loading(const LoadKind& kind) { return kind.running_; }
+
   void set_error(const QString& error);
   // The services' waiting pool runs the work from now on, unless the
   // constructor named a pool.
@@ -82,14 +132,16 @@ class AsyncViewModel : public QObject {
   void start_on_worker(std::function<void()> task, QThreadPool* pool);
 
  private:
+  // `kind` null: an action, never superseded.
   template <class T>
-  void run(quint64 generation, std::function<Outcome<T>()> work, std::function<void(T&)> apply, Failed failed,
-           QThreadPool* pool) {
+  void run(LoadKind* kind, quint64 generation, std::function<Outcome<T>()> work, std::function<void(T&)> apply,
+           Failed failed, QThreadPool* pool) {
     started();
     QPointer<AsyncViewModel> self(this);
-    auto finish = [self, generation, apply = std::move(apply), failed = std::move(failed)](Outcome<T> outcome) mutable {
+    auto finish = [self, kind, generation, apply = std::move(apply),
+                   failed = std::move(failed)](Outcome<T> outcome) mutable {
       if (!self) return;
-      self->finished(generation, [&] {
+      self->finished(kind, generation, [&] {
         if (outcome) {
           apply(*outcome);
           return;
@@ -106,8 +158,8 @@ class AsyncViewModel : public QObject {
         pool);
   }
   void started();
-  // Runs `deliver` unless a newer load superseded `generation` (0: an action).
-  void finished(quint64 generation, const std::function<void()>& deliver);
+  // Runs `deliver` unless `kind` (null: an action) has moved past `generation`.
+  void finished(LoadKind* kind, quint64 generation, const std::function<void()>& deliver);
 
   QThreadPool* given_pool_;
   QPointer<const AppServices> services_;
@@ -115,7 +167,7 @@ class AsyncViewModel : public QObject {
   // test's): its destruction waits for the work still running.
   std::unique_ptr<WaitingPool> own_pool_;
   MainThreadPost post_;
-  quint64 load_generation_ = 0;
+  LoadKind main_load_;
   int in_flight_ = 0;
   QString error_;
 };

@@ -166,7 +166,7 @@ TEST_F(AllQml, EveryFileDialogOpensAndCancels) {
       {"features/dashboard/DashboardScreen.qml", "Travik.Features.Dashboard",
        "DashboardScreen { services: testServices }"},
       {"features/generate/DocumentUploadPanel.qml", "Travik.Features.Generate",
-       "DocumentUploadPanel { viewModel: GenerateViewModel {} }"},
+       "GenerateViewModel { id: screenModel }\n  DocumentUploadPanel { viewModel: screenModel.sources }"},
       {"features/sharing/ImportReportView.qml", "Travik.Features.Sharing", "ImportReportView { report: testReport }"},
       {"features/sharing/ImportShareView.qml", "Travik.Features.Sharing",
        "ImportShareView { viewModel: ImportShareViewModel {} }"},

@@ -354,7 +354,9 @@ void OcclusionEditorViewModel::autoDetect() {
   const auto bytes = staged_bytes_;
   const double width = content_.image_width;
   const double height = content_.image_height;
-  run_action<DetectResult>(
+  // Dropped when cancelled, or when another image was staged.
+  run_load<DetectResult>(
+      detect_load_,
       [store, bytes, width, height]() -> app::Outcome<DetectResult> {
         const auto picture = auto_detect_picture_base64(*bytes);
         if (!picture) return DetectResult{{}, "Couldn't prepare the image for auto-detect.", {}};
@@ -367,10 +369,7 @@ void OcclusionEditorViewModel::autoDetect() {
         return DetectResult{logic::decode_occlusion_regions(*answer).value_or(std::vector<logic::OcclusionRegion>{}),
                             {}, {}};
       },
-      [this, run = ++detect_run_](DetectResult& result) {
-        if (run != detect_run_) return;  // cancelled, or another image was staged
-        finish_detect(result);
-      });
+      [this](DetectResult& result) { finish_detect(result); });
 }
 
 void OcclusionEditorViewModel::finish_detect(const DetectResult& result) {
@@ -391,7 +390,7 @@ void OcclusionEditorViewModel::finish_detect(const DetectResult& result) {
 
 void OcclusionEditorViewModel::cancelAutoDetect() {
   if (!is_detecting_) return;
-  ++detect_run_;
+  supersede(detect_load_);
   set_detecting(false);
 }
 

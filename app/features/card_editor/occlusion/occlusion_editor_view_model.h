@@ -162,7 +162,7 @@ class OcclusionEditorViewModel : public app::AsyncViewModel {
   QStringList created_ids_;  // the cards made from regions_ so far
   bool is_saving_ = false;
   bool is_detecting_ = false;
-  quint64 detect_run_ = 0;  // the auto-detect whose answer is wanted
+  LoadKind detect_load_;  // the auto-detect whose answer is wanted
   QString notice_;
   std::shared_ptr<const QByteArray> staged_bytes_;  // the staged file, for auto-detect
   QString card_id_;             // the edited card

@@ -60,10 +60,17 @@ class FakeCore : public DeckDetailCore {
     return answer;
   }
   CoreResult<std::vector<CardReview>> card_reviews(const std::string& card_id) override {
-    std::lock_guard lock(mutex);
-    ++review_calls;
-    if (!reviews_error.empty()) return std::unexpected(reviews_error);
-    return reviews[card_id];
+    std::shared_future<void> gate;
+    CoreResult<std::vector<CardReview>> answer;
+    {
+      std::lock_guard lock(mutex);
+      ++review_calls;
+      if (card_id == gated_reviews_card) gate = reviews_gate;
+      if (!reviews_error.empty()) answer = std::unexpected(reviews_error);
+      else answer = reviews[card_id];
+    }
+    if (gate.valid()) gate.wait();
+    return answer;
   }
   CoreResult<StruggleProfile> struggle_profile(const std::string&, const std::string&, std::int64_t now) override {
     std::lock_guard lock(mutex);
@@ -117,6 +124,8 @@ class FakeCore : public DeckDetailCore {
   std::optional<std::vector<DeckSummary>> decks;
   StruggleProfile profile;
   std::map<std::string, std::vector<CardReview>> reviews;
+  std::string gated_reviews_card;       // its history waits for reviews_gate
+  std::shared_future<void> reviews_gate;
   std::string load_error, page_error, reviews_error, profile_error, delete_error, move_error;
   int loads = 0, review_calls = 0;
   std::int64_t profile_time = 0;
@@ -324,6 +333,53 @@ TEST_F(DeckDetailFixture, ExpandingACardShowsItsHistoryAndSummary) {
   ASSERT_TRUE(settled());
   EXPECT_EQ(model.error(), "");  // the history is only a detail: shown empty
   EXPECT_EQ(model.total_reviews(), 0);
+}
+
+TEST_F(DeckDetailFixture, AHistoryArrivingAfterAnotherRowOpenedOrItsRowClosedIsDropped) {
+  core->total = 3;
+  core->reviews["c0"] = {{"again", "2025-03-09T08:00:00Z"}};
+  core->reviews["c1"] = {{"good", "2025-03-14T08:15:00.000Z"}, {"good", "2025-03-10T08:00:00Z"}};
+  model.load();
+  ASSERT_TRUE(settled());
+  struct Case {
+    const char* name;
+    const char* then_open;  // null: the row is closed again
+    int reviews_shown;
+  };
+  for (const Case& c : {Case{"another row opened", "c1", 2}, Case{"the row closed", nullptr, 0}}) {
+    SCOPED_TRACE(c.name);
+    std::promise<void> release;
+    core->gated_reviews_card = "c0";
+    core->reviews_gate = release.get_future().share();
+    model.toggleExpanded("c0");
+    if (c.then_open) model.toggleExpanded(c.then_open);
+    else model.toggleExpanded("c0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.is_loading_reviews(); }, 5000));
+    release.set_value();  // c0's history answers last
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(model.expanded_card_id(), c.then_open ? c.then_open : "");
+    EXPECT_EQ(model.total_reviews(), c.reviews_shown);
+    EXPECT_FALSE(model.is_loading_reviews());
+    if (c.then_open) model.toggleExpanded(c.then_open);  // closed for the next case
+  }
+}
+
+TEST_F(DeckDetailFixture, OpeningARowWhileTheNextPageComesKeepsBoth) {
+  core->total = 120;
+  core->reviews["c1"] = {{"good", "2025-03-14T08:15:00.000Z"}};
+  model.load();
+  ASSERT_TRUE(settled());
+  std::promise<void> release;
+  core->page_gate = release.get_future().share();
+  model.nextPage();
+  model.toggleExpanded("c1");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !model.is_loading_reviews(); }, 5000));
+  EXPECT_EQ(model.total_reviews(), 1);
+  release.set_value();
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(model.current_page(), 2);
+  EXPECT_EQ(page_ids().front(), "c50");
+  EXPECT_EQ(model.total_reviews(), 1);
 }
 
 TEST_F(DeckDetailFixture, DeletingACardReloadsFromTheFirstPage) {

@@ -49,7 +49,7 @@ class GenerationAnswersTest : public travik::testing::FacadeTest {
     model_ = std::make_unique<GenerateViewModel>(core, &pool_, [] {}, [](const QString&) {});
     model_->loadDocuments();
     model_->loadDecks();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model_->busy() && model_->document_count() == 1; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model_->busy() && model_->sources()->document_count() == 1; }, 10'000));
   }
   void TearDown() override {
     model_.reset();
@@ -59,8 +59,8 @@ class GenerationAnswersTest : public travik::testing::FacadeTest {
   // One job with the server's next answer; true when it ended.
   bool generate(const std::string& content) {
     server_.enqueue(ScriptedReply::json(200, ollama_reply(content, "llama3", "stop")));
-    model_->generateCards();
-    return QTest::qWaitFor([&] { return !model_->is_generating() && !model_->busy(); }, 60'000);
+    model_->jobs()->generateCards();
+    return QTest::qWaitFor([&] { return !model_->jobs()->is_generating() && !model_->busy(); }, 60'000);
   }
   // The drafts a fresh start of the application finds.
   std::size_t drafts_after_restart() {
@@ -79,27 +79,27 @@ class GenerationAnswersTest : public travik::testing::FacadeTest {
 
 TEST_F(GenerationAnswersTest, TenThousandCardsKeepTheFirstOnesAndSaySo) {
   ASSERT_TRUE(generate(cards_answer(10'000, "")));
-  ASSERT_EQ(model_->generation_state(), "complete") << model_->generation_failure().toStdString();
-  EXPECT_EQ(model_->pending_count(), static_cast<int>(ai::kCardsKeptPerAnswer));
-  EXPECT_EQ(model_->staged_cards()->rowCount(), static_cast<int>(ai::kCardsKeptPerAnswer));
-  EXPECT_EQ(model_->draft_note(), "Kept the first 100 of 10000 drafted cards.");
+  ASSERT_EQ(model_->jobs()->generation_state(), "complete") << model_->jobs()->generation_failure().toStdString();
+  EXPECT_EQ(model_->staging()->pending_count(), static_cast<int>(ai::kCardsKeptPerAnswer));
+  EXPECT_EQ(model_->staging()->staged_cards()->rowCount(), static_cast<int>(ai::kCardsKeptPerAnswer));
+  EXPECT_EQ(model_->jobs()->draft_note(), "Kept the first 100 of 10000 drafted cards.");
   EXPECT_EQ(drafts_after_restart(), ai::kCardsKeptPerAnswer);
 
   // An answer within the bound says nothing was left out.
   ASSERT_TRUE(generate(cards_answer(2, "")));
-  EXPECT_EQ(model_->draft_note(), "");
+  EXPECT_EQ(model_->jobs()->draft_note(), "");
 }
 
 TEST_F(GenerationAnswersTest, MegabyteCardsAreCutBeforeTheyAreStoredOrListed) {
   // Three cards of 1.2 MB, within the answer's bound.
   ASSERT_TRUE(generate(cards_answer(3, std::string(600'000, 'x'))));
-  ASSERT_EQ(model_->generation_state(), "complete") << model_->generation_failure().toStdString();
-  ASSERT_EQ(model_->pending_count(), 3);
-  for (const auto& card : model_->pending_records()) {
+  ASSERT_EQ(model_->jobs()->generation_state(), "complete") << model_->jobs()->generation_failure().toStdString();
+  ASSERT_EQ(model_->staging()->pending_count(), 3);
+  for (const auto& card : model_->staging()->pending_records()) {
     EXPECT_LE(card.front_content.size(), ai::kCardFieldByteLimit + 3);
     EXPECT_LE(card.back_content.size(), ai::kCardFieldByteLimit + 3);
   }
-  const auto* list = model_->staged_cards();
+  const auto* list = model_->staging()->staged_cards();
   const auto roles = list->roleNames();
   for (const char* line : {"frontLine", "backLine"}) {
     const QString text = list->data(list->index(0), roles.key(line)).toString();
@@ -113,15 +113,15 @@ TEST_F(GenerationAnswersTest, MegabyteCardsAreCutBeforeTheyAreStoredOrListed) {
 
 TEST_F(GenerationAnswersTest, AMalformedAnswerSaysItCouldNotBeReadAndTryAgainRuns) {
   ASSERT_TRUE(generate(R"({"cards":[{"front":"What makes ATP?","back":"Mito)"));
-  EXPECT_EQ(model_->generation_state(), "error");
-  EXPECT_EQ(model_->generation_failure(), ::travik::generate::kUnreadableAnswerText);
-  EXPECT_EQ(model_->pending_count(), 0);
+  EXPECT_EQ(model_->jobs()->generation_state(), "error");
+  EXPECT_EQ(model_->jobs()->generation_failure(), ::travik::generate::kUnreadableAnswerText);
+  EXPECT_EQ(model_->staging()->pending_count(), 0);
   EXPECT_EQ(drafts_after_restart(), 0u);
 
   // "Try Again" starts the same job afresh.
   ASSERT_TRUE(generate(cards_answer(1, "")));
-  EXPECT_EQ(model_->generation_state(), "complete");
-  EXPECT_EQ(model_->pending_count(), 1);
+  EXPECT_EQ(model_->jobs()->generation_state(), "complete");
+  EXPECT_EQ(model_->staging()->pending_count(), 1);
   EXPECT_EQ(server_.request_count(), 2u);
 }
 

@@ -121,12 +121,12 @@ TEST_F(PhotoText, ADroppedPhotoBecomesADocumentHoldingItsSentence) {
     SCOPED_TRACE(name);
     ASSERT_FALSE(bytes.isEmpty());
     std::ofstream(dir.file(name), std::ios::binary).write(bytes.constData(), bytes.size());
-    const int before = model.document_count();
-    model.uploadDocument(QUrl::fromLocalFile(QString::fromStdString(dir.file(name))));
+    const int before = model.sources()->document_count();
+    model.sources()->uploadDocument(QUrl::fromLocalFile(QString::fromStdString(dir.file(name))));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.busy(); }, 120000));
     EXPECT_EQ(model.error(), "");
-    ASSERT_EQ(model.document_count(), before + 1);
-    const auto& stored = model.document_records().front();
+    ASSERT_EQ(model.sources()->document_count(), before + 1);
+    const auto& stored = model.sources()->document_records().front();
     EXPECT_EQ(stored.file_type, "txt");
     EXPECT_EQ(stored.filename, "note (photo).txt");
     auto holding = db->with_store([&](store::Connection conn) -> facade::FfiResult<int64_t> {

@@ -131,13 +131,13 @@ WholeAppWalk {
         // Two sources dropped on the panel, newest first in the list.
         const panel = waitFor("documentUploadPanel", screen)
         drop(panel, "docs/simple1.pdf")
-        tryVerify(function() { return screen.viewModel.documentCount === 1 }, slow)
+        tryVerify(function() { return screen.viewModel.sources.documentCount === 1 }, slow)
         verify(generate.enabled)
         verify(!reason.visible)
         drop(panel, "docs/test_slides.pptx")
-        tryVerify(function() { return screen.viewModel.documentCount === 2 }, slow)
-        compare(screen.viewModel.documents[0].filename, "test_slides.pptx")
-        compare(screen.viewModel.documents[1].fileType, "pdf")
+        tryVerify(function() { return screen.viewModel.sources.documentCount === 2 }, slow)
+        compare(screen.viewModel.sources.documents[0].filename, "test_slides.pptx")
+        compare(screen.viewModel.sources.documents[1].fileType, "pdf")
         compare(find("generateHero", screen), null)
         waitFor("batchGenerateButton", screen)
         compare(findAll("documentRow", screen).length, 2)
@@ -156,8 +156,8 @@ WholeAppWalk {
         compare(find("generationStatusText", screen).text, "Generating cards...")
         shot("generate-progress")
         const staging = waitFor("stagingArea", screen)
-        compare(screen.viewModel.generationState, "complete")
-        compare(screen.viewModel.pendingCount, 3)
+        compare(screen.viewModel.jobs.generationState, "complete")
+        compare(screen.viewModel.staging.pendingCount, 3)
         compare(find("stagedSelectionText", staging).text, "3 of 3 cards selected")
         const awaiting = waitFor("documentPendingBadge", screen)
         shotShowing(awaiting, "generate-sources-awaiting")
@@ -192,20 +192,20 @@ WholeAppWalk {
         shot("generate-edit-preview")
         screen.reveal(find("stagedEditDone", rows[0]))
         click("stagedEditDone", rows[0])
-        tryVerify(function() { return screen.viewModel.pendingCards[0].front === "What does the first slide show?" }, slow)
+        tryVerify(function() { return screen.viewModel.staging.pendingCards[0].front === "What does the first slide show?" }, slow)
 
         // Deselect the third and add the other two.
         const third = findAll("stagedCardRow", staging)[2]
         screen.reveal(third)
         click("stagedSelectButton", third)
-        tryVerify(function() { return screen.viewModel.selectedPendingCount === 2 }, slow)
+        tryVerify(function() { return screen.viewModel.staging.selectedPendingCount === 2 }, slow)
         compare(find("approveButton", staging).text, "Add 2 Cards")
         screen.reveal(find("approveButton", staging))
         click("approveButton", staging)
         const banner = waitFor("generateSuccessBanner", screen)
         compare(find("generateSuccessText", banner).text, "Added 2 cards to " + deckName)
-        compare(screen.viewModel.pendingCount, 0)
-        compare(screen.viewModel.generationState, "idle")
+        compare(screen.viewModel.staging.pendingCount, 0)
+        compare(screen.viewModel.jobs.generationState, "idle")
         shot("generate-approved")
         const cards = firstHour.storedCards()
         compare(cards.length, cardsBefore + 2)
@@ -220,8 +220,8 @@ WholeAppWalk {
         // A source removed from the list: the slides go, the PDF stays.
         screen.reveal(find("deleteDocumentButton", screen))
         click("deleteDocumentButton", screen)
-        tryVerify(function() { return screen.viewModel.documentCount === 1 }, slow)
-        compare(screen.viewModel.documents[0].fileType, "pdf")
+        tryVerify(function() { return screen.viewModel.sources.documentCount === 1 }, slow)
+        compare(screen.viewModel.sources.documents[0].fileType, "pdf")
 
         // The model fails (the server answers 500 when nothing is queued):
         // the failure panel, the source kept.
@@ -230,7 +230,7 @@ WholeAppWalk {
         waitFor("generationErrorPanel", screen)
         compare(find("generationErrorText", screen).text,
                 "Card generation failed. Check your AI provider connection and try again.")
-        compare(screen.viewModel.documentCount, 1)
+        compare(screen.viewModel.sources.documentCount, 1)
         shot("generate-error")
 
         // An answer that is no card list says so, with "Try Again" at hand.
@@ -240,7 +240,7 @@ WholeAppWalk {
             const text = find("generationErrorText", screen)
             return text !== null && text.text === "The model's answer could not be read as cards. Try again, or choose another model."
         }, slow, "the unreadable answer was not said")
-        compare(screen.viewModel.pendingCount, 0)
+        compare(screen.viewModel.staging.pendingCount, 0)
         waitFor("generationRetryButton", screen)
         shot("generate-unreadable-answer")
 
@@ -260,13 +260,13 @@ WholeAppWalk {
         // A photo of a note: its sentence becomes a text document.
         const notePath = firstHour.scratchPath("note.png")
         renderNote(notePath)
-        const before = screen.viewModel.documentCount
+        const before = screen.viewModel.sources.documentCount
         panel.uploadUrls(["file://" + notePath])
-        tryVerify(function() { return screen.viewModel.documentCount === before + 1 }, 120000, "the photo was not read")
-        compare(screen.viewModel.documents[0].filename, "note (photo).txt")
-        compare(screen.viewModel.documents[0].fileType, "txt")
-        screen.viewModel.deleteDocument(screen.viewModel.documents[0].id)
-        tryVerify(function() { return screen.viewModel.documentCount === before }, slow)
+        tryVerify(function() { return screen.viewModel.sources.documentCount === before + 1 }, 120000, "the photo was not read")
+        compare(screen.viewModel.sources.documents[0].filename, "note (photo).txt")
+        compare(screen.viewModel.sources.documents[0].fileType, "txt")
+        screen.viewModel.sources.deleteDocument(screen.viewModel.sources.documents[0].id)
+        tryVerify(function() { return screen.viewModel.sources.documentCount === before }, slow)
 
         // A typed topic: looked up on (the local) Wikipedia, stored as a
         // source, and drafted from at once.
@@ -283,21 +283,21 @@ WholeAppWalk {
         // line and sends nothing.
         const smart = find("smartSourceField", screen)
         compare(smart.placeholderText, "Paste a link, a YouTube video, or type a topic\u2026")
-        const sourcesBefore = screen.viewModel.documentCount
+        const sourcesBefore = screen.viewModel.sources.documentCount
         type("two")
         keyClick(Qt.Key_Return, Qt.ShiftModifier)
         type("lines")
         compare(smart.text, "two\nlines")
         compare(smart.lineCount, 2)
-        compare(screen.viewModel.documentCount, sourcesBefore)
-        compare(screen.viewModel.isUploading, false)
+        compare(screen.viewModel.sources.documentCount, sourcesBefore)
+        compare(screen.viewModel.sources.isUploading, false)
         smart.clear()
         type("red fox")
         keyClick(Qt.Key_Return)
-        tryVerify(function() { return screen.viewModel.documentCount === 2 }, slow)
-        compare(screen.viewModel.documents[0].filename, "Red fox (Wikipedia).txt")
+        tryVerify(function() { return screen.viewModel.sources.documentCount === 2 }, slow)
+        compare(screen.viewModel.sources.documents[0].filename, "Red fox (Wikipedia).txt")
         const topicStaging = waitFor("stagingArea", screen)
-        compare(screen.viewModel.pendingCount, 1)
+        compare(screen.viewModel.staging.pendingCount, 1)
         const searches = firstHour.modelRequests().filter(r => r.target.indexOf("/w/api.php") === 0)
         compare(searches.length, 2)
         verify(searches[0].target.indexOf("srsearch=red%20fox") > 0 || searches[0].target.indexOf("srsearch=red+fox") > 0)
@@ -323,8 +323,8 @@ WholeAppWalk {
         type(server + "/articles/tides")
         compare(find("smartSourceButton", screen).text, "Add link")
         keyClick(Qt.Key_Return)
-        tryVerify(function() { return screen.viewModel.documentCount === 3 }, slow)
-        compare(screen.viewModel.documents[0].filename, "Tides explained.txt")
+        tryVerify(function() { return screen.viewModel.sources.documentCount === 3 }, slow)
+        compare(screen.viewModel.sources.documents[0].filename, "Tides explained.txt")
         compare(screen.viewModel.error, "")
         // A page past the size cap: refused with its reason, nothing stored.
         firstHour.queueModelPage("<p>" + "x".repeat(6 * 1024 * 1024) + "</p>", "text/html")
@@ -334,7 +334,7 @@ WholeAppWalk {
         keyClick(Qt.Key_Return)
         const tooLarge = waitFor("generateInlineErrorText", screen)
         compare(tooLarge.text, "That page is too large to read. Try a more specific article.")
-        compare(screen.viewModel.documentCount, 3)
+        compare(screen.viewModel.sources.documentCount, 3)
         screen.reveal(find("generateInlineError", screen))
         shot("generate-link-error")
 
@@ -346,7 +346,7 @@ WholeAppWalk {
         compare(dialog.message, "This will remove all 1 generated cards. This cannot be undone.")
         click("dialogAction_Discard all")
         tryVerify(function() { return find("stagingArea", screen) === null }, slow)
-        compare(screen.viewModel.pendingCount, 0)
+        compare(screen.viewModel.staging.pendingCount, 0)
 
         closeWindow()
     }
@@ -371,14 +371,14 @@ WholeAppWalk {
         tryVerify(function() { return screen.viewModel.selectedDeckId !== "" }, slow)
         const deckName = screen.viewModel.availableDecks[0].name
         drop(waitFor("documentUploadPanel", screen), "docs/simple1.pdf")
-        tryVerify(function() { return screen.viewModel.documentCount === 1 }, slow)
+        tryVerify(function() { return screen.viewModel.sources.documentCount === 1 }, slow)
         firstHour.queueModelAnswer(draftsReply([
             { front: "Which animal hunts mice under the snow?", back: "The red fox", card_type: "basic" },
             { front: "Where do glaciers form?", back: "High mountains", card_type: "basic" }
         ]), 0)
         click("generateButton", screen)
         const staging = waitFor("stagingArea", screen)
-        compare(screen.viewModel.pendingCount, 2)
+        compare(screen.viewModel.staging.pendingCount, 2)
         compare(find("illustrateDescription", staging).text, "Find a free Wikimedia Commons image for 2 selected cards")
 
         // The pass: the first draft finds a picture (its download slow
@@ -396,11 +396,11 @@ WholeAppWalk {
         compare(find("illustratePosition", progress).text, "1 of 2")
         screen.reveal(progress)
         shot("generate-illustrating")
-        tryVerify(function() { return !screen.viewModel.isIllustrating }, slow)
+        tryVerify(function() { return !screen.viewModel.pictures.isIllustrating }, slow)
         verify(messages.indexOf("Added 1 image, 1 card has no free image.") >= 0, JSON.stringify(messages))
         compare(find("stagedBack", findAll("stagedCardRow", staging)[0]).text,
                 "The red fox Image: Jane & Doe \u00b7 Wikimedia Commons \u00b7 CC BY-SA 4.0")
-        const fox = screen.viewModel.pendingCards[0]
+        const fox = screen.viewModel.staging.pendingCards[0]
         verify(/^The red fox<br><img src="\/media\/[0-9a-f-]{36}\.png" alt="Red fox in snow"><br><small>/.test(fox.back), fox.back)
         verify(fox.back.indexOf("<small>Image: Jane &amp; Doe \u00b7 Wikimedia Commons \u00b7 CC BY-SA 4.0</small>") > 0, fox.back)
         const searches = firstHour.modelRequests().filter(r => r.target.indexOf("/w/api.php") === 0)
@@ -421,7 +421,7 @@ WholeAppWalk {
         screen.reveal(glacierRow)
         click("stagedImageButton", glacierRow)
         const sheet = waitFor("webImagePickerSheet")
-        compare(find("imageSearchField", sheet).text, screen.viewModel.imageSearchWords(screen.viewModel.pendingCards[1].id))
+        compare(find("imageSearchField", sheet).text, screen.viewModel.pictures.imageSearchWords(screen.viewModel.staging.pendingCards[1].id))
         tryVerify(function() { return findAll("imageCandidateTile", sheet).length === 2 }, slow)
         compare(findAll("imageCandidateTile", sheet)[0].Accessible.name, "Glacier in the Alps, CC BY-SA 4.0, by Jane & Doe")
         wait(500)
@@ -430,8 +430,8 @@ WholeAppWalk {
         verify(asked.target.indexOf("gsrlimit=24") > 0, asked.target)
         click("imageCandidateTile", sheet)
         tryVerify(function() { return find("webImagePickerSheet") === null }, slow, "the picker did not close")
-        tryVerify(function() { return screen.viewModel.pendingCards[1].back.indexOf('alt="Glacier in the Alps"') > 0 }, slow)
-        compare(screen.viewModel.illustrateDescription, "Every selected card already has an image")
+        tryVerify(function() { return screen.viewModel.staging.pendingCards[1].back.indexOf('alt="Glacier in the Alps"') > 0 }, slow)
+        compare(screen.viewModel.pictures.illustrateDescription, "Every selected card already has an image")
         verify(!find("illustrateButton", staging).enabled)
         shot("generate-illustrated")
 
@@ -471,13 +471,13 @@ WholeAppWalk {
         const screen = waitFor("generateScreen", tab)
         tryVerify(function() { return screen.viewModel.selectedDeckId !== "" }, slow)
         drop(waitFor("documentUploadPanel", screen), "docs/simple1.pdf")
-        tryVerify(function() { return screen.viewModel.documentCount === 1 }, slow)
+        tryVerify(function() { return screen.viewModel.sources.documentCount === 1 }, slow)
         const drafted = []
         for (let i = 1; i <= 150; ++i) drafted.push({ front: "Question " + i + "?", back: "Answer " + i, card_type: "basic" })
         firstHour.queueModelAnswer(draftsReply(drafted), 0)
         click("generateButton", screen)
         const staging = waitFor("stagingArea", screen)
-        compare(screen.viewModel.pendingCount, 100)
+        compare(screen.viewModel.staging.pendingCount, 100)
         compare(findAll("stagedCardRow", staging).length, 100)
         const note = waitFor("draftNote", staging)
         compare(note.text, "Kept the first 100 of 150 drafted cards.")

@@ -63,7 +63,7 @@ WholeAppWalk {
             "A: <a href=\"javascript:alert(1)\">(B) Cell membrane</a> -- it encloses the cytoplasm.",
             "```"
         ].join("\n"), 8000)
-        screen.viewModel.offlineTopicFallback("Cell biology")
+        screen.viewModel.topicCards.offlineTopicFallback("Cell biology")
         const status = waitFor("topicCardsStatus", screen)
         compare(find("topicCardsStatusText", status).text,
                 "Writing cards on \u201cCell biology\u201d with the model on this machine\u2026")
@@ -77,7 +77,7 @@ WholeAppWalk {
         verify(!button.enabled)
         shot("topic-cards-writing")
 
-        tryVerify(function() { return !screen.viewModel.isLocalAIGenerating }, slow)
+        tryVerify(function() { return !screen.viewModel.topicCards.isLocalAIGenerating }, slow)
         compare(screen.viewModel.error, "")
         compare(confirmations, ["Added 3 cards to " + deckName])
         const banner = find("generateSuccessBanner", screen)
@@ -86,12 +86,12 @@ WholeAppWalk {
             tryVerify(function() { return walk.inView(banner) }, 2000, "the confirmation is out of sight")
             shot("topic-cards-added")
         }
-        compare(screen.viewModel.localAICardsAdded, 3)
-        compare(screen.viewModel.localAITopic, "")
+        compare(screen.viewModel.topicCards.localAICardsAdded, 3)
+        compare(screen.viewModel.topicCards.localAITopic, "")
         compare(screen.viewModel.error, "")
         verify(find("topicCardsStatus", screen) === null)
         // Straight into the deck, nothing left to review.
-        compare(screen.viewModel.pendingCount, 0)
+        compare(screen.viewModel.staging.pendingCount, 0)
 
         const cards = firstHour.storedCards()
         compare(cards.length, cardsBefore + 3)
@@ -112,10 +112,10 @@ WholeAppWalk {
         // An answer with nothing usable: the topic stays for another try.
         queueModelListed(4)
         firstHour.queueModelAnswer("I can only talk about cells in general terms.", 0)
-        screen.viewModel.offlineTopicFallback("Cell biology")
+        screen.viewModel.topicCards.offlineTopicFallback("Cell biology")
         const problem = waitFor("generateInlineErrorText", screen)
         compare(problem.text, "No usable cards in the model's answer. Try again or rephrase the topic.")
-        compare(screen.viewModel.localAITopic, "Cell biology")
+        compare(screen.viewModel.topicCards.localAITopic, "Cell biology")
         compare(firstHour.storedCards().length, cardsBefore + 3)
         screen.reveal(find("generateInlineError", screen))
         shot("topic-cards-nothing-usable")

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QStringList>
 #include <QThreadPool>
 #include <future>
 #include <memory>
@@ -37,6 +38,30 @@ class ProbeViewModel : public AsyncViewModel {
   }
   QString shown;
   QString saved;
+};
+
+// A screen's model with two independent loads: a map and the details of
+// one of its parts.
+class MapProbeViewModel : public AsyncViewModel {
+ public:
+  explicit MapProbeViewModel(QThreadPool* pool) : AsyncViewModel(nullptr, pool) {}
+  void load_map(const Gate& gate) {
+    run_load<QString>(map_load_, gate.work(), [this](QString& value) { map = value; },
+                      [this](const QString& problem) { map_failures.append(problem); });
+  }
+  void load_detail(const Gate& gate) {
+    run_load<QString>(detail_load_, gate.work(), [this](QString& value) { detail = value; });
+  }
+  void close_detail() { supersede(detail_load_); }
+  bool map_loading() const { return loading(map_load_); }
+  bool detail_loading() const { return loading(detail_load_); }
+  QString map;
+  QString detail;
+  QStringList map_failures;
+
+ private:
+  LoadKind map_load_;
+  LoadKind detail_load_;
 };
 
 struct AsyncViewModelTest : ::testing::Test {
@@ -95,14 +120,79 @@ TEST_F(AsyncViewModelTest, AFailureShowsItsTextUntilTheNextCall) {
   EXPECT_EQ(model.shown, "ok");
 }
 
+TEST_F(AsyncViewModelTest, ANewerLoadOfOneKindNeverDropsAnotherKindsOutcome) {
+  MapProbeViewModel model(&pool);
+  Gate map, detail, newer_map;
+  model.load_map(map);
+  model.load_detail(detail);
+  model.load_map(newer_map);  // supersedes the first map, not the detail
+  EXPECT_TRUE(model.map_loading());
+  EXPECT_TRUE(model.detail_loading());
+
+  detail.answer.set_value(QString("the cluster's cards"));
+  ASSERT_TRUE(wait_until([&] { return model.detail == "the cluster's cards"; }));
+  EXPECT_FALSE(model.detail_loading());
+  EXPECT_TRUE(model.map_loading());
+
+  newer_map.answer.set_value(QString("map after the import"));
+  ASSERT_TRUE(wait_until([&] { return model.map == "map after the import"; }));
+  EXPECT_FALSE(model.map_loading());
+
+  // The older map answers last, and fails: neither its text nor its error shows.
+  map.answer.set_value(std::unexpected(QString("Database not available")));
+  ASSERT_TRUE(wait_until([&] { return !model.busy(); }));
+  EXPECT_EQ(model.map, "map after the import");
+  EXPECT_EQ(model.detail, "the cluster's cards");
+  EXPECT_EQ(model.error(), "");
+  EXPECT_TRUE(model.map_failures.isEmpty());
+
+  // The newest map failing is heard.
+  Gate failing_map;
+  model.load_map(failing_map);
+  failing_map.answer.set_value(std::unexpected(QString("Database not available")));
+  ASSERT_TRUE(wait_until([&] { return !model.busy(); }));
+  EXPECT_FALSE(model.map_loading());
+  EXPECT_EQ(model.error(), "Database not available");
+  EXPECT_EQ(model.map_failures, QStringList{"Database not available"});
+  EXPECT_EQ(model.map, "map after the import");
+}
+
+TEST_F(AsyncViewModelTest, ASupersededKindDropsItsRunningLoadAndTakesTheNextOne) {
+  MapProbeViewModel model(&pool);
+  Gate closed, map;
+  model.load_detail(closed);
+  model.load_map(map);
+  model.close_detail();
+  EXPECT_FALSE(model.detail_loading());
+  EXPECT_TRUE(model.map_loading());  // another kind runs on
+  closed.answer.set_value(QString("details of the closed cluster"));
+  map.answer.set_value(QString("map"));
+  ASSERT_TRUE(wait_until([&] { return !model.busy(); }));
+  EXPECT_EQ(model.detail, "");
+  EXPECT_EQ(model.map, "map");
+
+  Gate reopened;
+  model.load_detail(reopened);
+  EXPECT_TRUE(model.detail_loading());
+  reopened.answer.set_value(QString("details of the reopened cluster"));
+  ASSERT_TRUE(wait_until([&] { return !model.busy(); }));
+  EXPECT_EQ(model.detail, "details of the reopened cluster");
+}
+
 TEST_F(AsyncViewModelTest, AModelGoneBeforeItsWorkEndsHearsNothing) {
   auto model = std::make_unique<ProbeViewModel>(&pool);
-  Gate gate;
+  auto map_model = std::make_unique<MapProbeViewModel>(&pool);
+  Gate gate, map, detail;
   model->load(gate);
+  map_model->load_map(map);
+  map_model->load_detail(detail);
+  map.answer.set_value(QString("map"));  // its delivery may still be queued
   model.reset();
+  map_model.reset();
   gate.answer.set_value(QString("late"));
+  detail.answer.set_value(QString("late"));
   pool.waitForDone();
-  test::process_events();  // a delivery to the gone model would crash here
+  test::process_events();  // a delivery to a gone model or its kinds would crash here
   SUCCEED();
 }
 

@@ -2,6 +2,7 @@
 // scripted picture source: the picker's attach and the illustrate pass.
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTest>
 #include <deque>
 #include <mutex>
@@ -103,7 +104,7 @@ class IllustrateTest : public ::testing::Test {
  protected:
   IllustrateTest() {
     app::test::ensure_qt_application();
-    model_.set_image_lookup({[this](const QString& query, int limit, websources::CommonsSearchDone done) {
+    model_.pictures()->set_image_lookup({[this](const QString& query, int limit, websources::CommonsSearchDone done) {
                                searches_.push_back({query, limit});
                                search_answers_.push_back(std::move(done));
                              },
@@ -122,8 +123,8 @@ class IllustrateTest : public ::testing::Test {
     model_.loadDocuments();
     model_.loadDecks();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model_.busy(); }, 5000));
-    model_.generateCards();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model_.generation_state() == "complete"; }, 5000)) << model_.error().toStdString();
+    model_.jobs()->generateCards();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model_.jobs()->generation_state() == "complete"; }, 5000)) << model_.error().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model_.busy(); }, 5000));
   }
   // Answers the oldest open search, then lets the attach settle.
@@ -136,12 +137,12 @@ class IllustrateTest : public ::testing::Test {
   }
   QString attach(const ws::CommonsImageCandidate& candidate, const QString& id) {
     std::optional<QString> result;
-    model_.attach_web_image(candidate, id, [&](const QString& failure) { result = failure; });
+    model_.pictures()->attach_web_image(candidate, id, [&](const QString& failure) { result = failure; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
     return result.value_or("no answer");
   }
   std::string back_of(const std::string& id) const {
-    for (const auto& c : model_.pending_records()) {
+    for (const auto& c : model_.staging()->pending_records()) {
       if (c.id == id) return c.back_content;
     }
     return "(gone)";
@@ -170,16 +171,16 @@ const std::string kOld = "<br><img src=\"/media/old.png\" alt=\"Old\"><br><small
 TEST_F(IllustrateTest, APassGivesEachSelectedDraftWithoutAPictureTheFirstFreeHit) {
   stage({draft("a", "Red fox", "A fox"), draft("b", "Volcano", "Lava"), draft("c", "Q", "![x](/media/has.png)"),
          draft("d", "Unselected", "x", false), draft("e", "Glacier", "Ice")});
-  EXPECT_EQ(model_.cards_lacking_image(), 3);
-  EXPECT_EQ(model_.illustrate_description(), "Find a free Wikimedia Commons image for 3 selected cards");
-  model_.illustrateSelectedCards();
-  ASSERT_TRUE(model_.is_illustrating());
-  EXPECT_EQ(model_.illustrate_state()->total, 3);
-  model_.illustrateSelectedCards();  // a second start while one runs does nothing
+  EXPECT_EQ(model_.pictures()->cards_lacking_image(), 3);
+  EXPECT_EQ(model_.pictures()->illustrate_description(), "Find a free Wikimedia Commons image for 3 selected cards");
+  model_.pictures()->illustrateSelectedCards();
+  ASSERT_TRUE(model_.pictures()->is_illustrating());
+  EXPECT_EQ(model_.pictures()->illustrate_state()->total, 3);
+  model_.pictures()->illustrateSelectedCards();  // a second start while one runs does nothing
   ASSERT_EQ(searches_.size(), 1u);
   EXPECT_EQ(searches_[0].query, "fox");
   EXPECT_EQ(searches_[0].limit, 3);
-  EXPECT_EQ(model_.illustrate_progress()["position"].toString(), "1 of 3");
+  EXPECT_EQ(model_.pictures()->illustrate_progress()["position"].toString(), "1 of 3");
 
   answer(found({hit("Fox"), hit("Other")}));
   EXPECT_EQ(back_of("a"), "A fox<br><img src=\"/media/Fox.png\" alt=\"Fox\"><br><small>Image: Wikimedia Commons \u00B7 "
@@ -188,16 +189,16 @@ TEST_F(IllustrateTest, APassGivesEachSelectedDraftWithoutAPictureTheFirstFreeHit
   ASSERT_EQ(core_->saved.size(), 1u);
   EXPECT_EQ(core_->saved[0].front_content, "Red fox");
   EXPECT_TRUE(core_->saved[0].selected);
-  EXPECT_EQ(model_.illustrate_progress()["countsLine"].toString(), "1 added \u00B7 0 skipped");
+  EXPECT_EQ(model_.pictures()->illustrate_progress()["countsLine"].toString(), "1 added \u00B7 0 skipped");
 
   answer(failed(K::NoResults));
   download_error_ = K::TooLarge;
   answer(found({hit("Ice")}));
-  EXPECT_FALSE(model_.is_illustrating());
+  EXPECT_FALSE(model_.pictures()->is_illustrating());
   EXPECT_EQ(model_.success_message(), "Added 1 image, 1 card has no free image, 1 couldn't be downloaded.");
   EXPECT_EQ(model_.error(), "");
   EXPECT_EQ(back_of("e"), "Ice");
-  EXPECT_EQ(model_.cards_lacking_image(), 2);
+  EXPECT_EQ(model_.pictures()->cards_lacking_image(), 2);
 }
 
 // An unreachable picture archive: nothing was added, so the pass failed,
@@ -221,7 +222,7 @@ TEST_F(IllustrateTest, APassThatAddedNothingIsAFailureWithItsReason) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     stage({draft("a", "Red fox", "A fox"), draft("b", "Volcano", "Lava"), draft("c", "Glacier", "Ice")});
-    model_.illustrateSelectedCards();
+    model_.pictures()->illustrateSelectedCards();
     if (c.download_error) {
       download_error_ = *c.download_error;
       answer(found({hit("Fox")}));
@@ -230,35 +231,35 @@ TEST_F(IllustrateTest, APassThatAddedNothingIsAFailureWithItsReason) {
     }
     answer(failed(K::NoResults));
     answer(failed(c.search_error));
-    EXPECT_FALSE(model_.is_illustrating());
+    EXPECT_FALSE(model_.pictures()->is_illustrating());
     EXPECT_EQ(model_.success_message(), "");
-    EXPECT_EQ(model_.illustrate_failure(), c.text);
+    EXPECT_EQ(model_.pictures()->illustrate_failure(), c.text);
     EXPECT_EQ(model_.error(), "");
-    model_.dismissIllustrateFailure();
-    EXPECT_EQ(model_.illustrate_failure(), "");
+    model_.pictures()->dismissIllustrateFailure();
+    EXPECT_EQ(model_.pictures()->illustrate_failure(), "");
     download_error_.reset();
   }
 }
 
 TEST_F(IllustrateTest, NothingToIllustrateSaysSo) {
   stage({draft("a", "![x](/media/a.png)", "A"), draft("b", "B", "b", false)});
-  model_.illustrateSelectedCards();
-  EXPECT_FALSE(model_.is_illustrating());
+  model_.pictures()->illustrateSelectedCards();
+  EXPECT_FALSE(model_.pictures()->is_illustrating());
   EXPECT_TRUE(searches_.empty());
   EXPECT_EQ(model_.success_message(), "Every selected card already has an image.");
-  EXPECT_EQ(model_.illustrate_description(), "Every selected card already has an image");
+  EXPECT_EQ(model_.pictures()->illustrate_description(), "Every selected card already has an image");
 }
 
 TEST_F(IllustrateTest, AStoppedPassEndsBeforeTheNextDraftAndKeepsWhatItAttached) {
   stage({draft("a", "Red fox", "A fox"), draft("b", "Volcano", "Lava"), draft("c", "Glacier", "Ice")});
-  model_.illustrateSelectedCards();
+  model_.pictures()->illustrateSelectedCards();
   answer(found({hit("Fox")}));
   ASSERT_EQ(searches_.size(), 2u);
-  model_.stopIllustrating();
+  model_.pictures()->stopIllustrating();
   // The card in hand finishes its search first; the progress stays till then.
-  EXPECT_TRUE(model_.is_illustrating());
+  EXPECT_TRUE(model_.pictures()->is_illustrating());
   answer(found({hit("Lava")}));
-  EXPECT_FALSE(model_.is_illustrating());
+  EXPECT_FALSE(model_.pictures()->is_illustrating());
   EXPECT_EQ(searches_.size(), 2u);
   EXPECT_EQ(downloads_.size(), 1u);
   EXPECT_EQ(model_.success_message(), "Added 1 image (stopped early).");
@@ -267,19 +268,19 @@ TEST_F(IllustrateTest, AStoppedPassEndsBeforeTheNextDraftAndKeepsWhatItAttached)
 
 TEST_F(IllustrateTest, GoingOfflineEndsThePassWithTheReasonAndNoSummary) {
   stage({draft("a", "Red fox", "A fox"), draft("b", "Volcano", "Lava"), draft("c", "Glacier", "Ice")});
-  model_.illustrateSelectedCards();
+  model_.pictures()->illustrateSelectedCards();
   answer(found({hit("Fox")}));
   answer(failed(K::Offline));
-  EXPECT_FALSE(model_.is_illustrating());
+  EXPECT_FALSE(model_.pictures()->is_illustrating());
   EXPECT_EQ(searches_.size(), 2u);
-  EXPECT_EQ(model_.illustrate_failure(), "You're offline. Connect to the internet to find images.");
+  EXPECT_EQ(model_.pictures()->illustrate_failure(), "You're offline. Connect to the internet to find images.");
   EXPECT_EQ(model_.error(), "");
   EXPECT_EQ(model_.success_message(), "");
   // A new pass may start: the guard is gone, and so is the old failure.
-  model_.illustrateSelectedCards();
-  EXPECT_TRUE(model_.is_illustrating());
-  EXPECT_EQ(model_.illustrate_failure(), "");
-  EXPECT_EQ(model_.illustrate_state()->total, 2);
+  model_.pictures()->illustrateSelectedCards();
+  EXPECT_TRUE(model_.pictures()->is_illustrating());
+  EXPECT_EQ(model_.pictures()->illustrate_failure(), "");
+  EXPECT_EQ(model_.pictures()->illustrate_state()->total, 2);
 }
 
 TEST_F(IllustrateTest, AttachingReplacesAnEarlierPictureAndSaysWhyItFailed) {
@@ -313,10 +314,23 @@ TEST_F(IllustrateTest, AttachingReplacesAnEarlierPictureAndSaysWhyItFailed) {
   }
 }
 
+// The offer under the staging list is bound to the drafts: it is told
+// again whenever the staging area changes them.
+TEST_F(IllustrateTest, TheOfferFollowsTheStagedDrafts) {
+  stage({draft("a", "Red fox", "A fox"), draft("b", "Volcano", "Lava")});
+  EXPECT_EQ(model_.pictures()->cards_lacking_image(), 2);
+  QSignalSpy told(model_.pictures(), &PicturesViewModel::draftsChanged);
+  model_.staging()->deletePendingCard("a");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model_.staging()->pending_count() == 1; }, 5000));
+  EXPECT_GE(told.size(), 1);
+  EXPECT_EQ(model_.pictures()->cards_lacking_image(), 1);
+  EXPECT_EQ(model_.pictures()->illustrate_description(), "Find a free Wikimedia Commons image for 1 selected card");
+}
+
 TEST_F(IllustrateTest, ThePickerSearchesTheDraftsWordsAndOnlyTheNewestSearchCounts) {
   stage({draft("a", "Red fox", "A fox")});
   WebImagePickerModel picker;
-  picker.set_view_model(&model_);
+  picker.set_view_model(model_.pictures());
   picker.setProperty("cardId", "a");
   picker.start();
   EXPECT_EQ(picker.query(), "fox");
@@ -345,7 +359,7 @@ TEST_F(IllustrateTest, ThePickerSearchesTheDraftsWordsAndOnlyTheNewestSearchCoun
 TEST_F(IllustrateTest, APickerAttachFailureShowsItsTextAndKeepsTheCandidates) {
   stage({draft("a", "Red fox", "A fox")});
   WebImagePickerModel picker;
-  picker.set_view_model(&model_);
+  picker.set_view_model(model_.pictures());
   picker.setProperty("cardId", "a");
   picker.start();
   answer(found({hit("Fox"), hit("Den")}));

@@ -1,12 +1,11 @@
-// Pictures for drafted cards: one chosen in the picker, or the first free
-// hit for each selected draft in the illustrate pass. The pass handles one
-// draft after another and may be stopped before the next one; a stop never
-// cuts a download or a save short, and what was attached stays.
+#include "pictures_view_model.h"
+
 #include <QPointer>
 #include <algorithm>
 
 #include "generate/logic/illustrate_texts.h"
 #include "generate_view_model.h"
+#include "part_common.h"
 #include "websources/logic/card_images.h"
 #include "websources/logic/image_search_words.h"
 
@@ -16,8 +15,6 @@ namespace {
 namespace rules = ::travik::generate;
 namespace ws = ::travik::websources;
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
 bool lacks_image(const facade::FfiPendingCard& card) {
   return card.selected && !ws::has_local_image(card.front_content, card.back_content);
 }
@@ -25,7 +22,7 @@ bool lacks_image(const facade::FfiPendingCard& card) {
 }  // namespace
 
 // The drafts of one pass, as they were when it started, and its counts.
-struct GenerateViewModel::IllustratePass {
+struct PicturesViewModel::IllustratePass {
   std::vector<facade::FfiPendingCard> targets;
   int attached = 0;
   int no_free = 0;
@@ -34,9 +31,15 @@ struct GenerateViewModel::IllustratePass {
   bool stopped = false;
 };
 
-void GenerateViewModel::set_up_image_lookup() {
-  commons_ =
-      std::make_unique<websources::CommonsImageService>(websources::CommonsHosts::from_settings(), worker_pool());
+PicturesViewModel::PicturesViewModel(GenerateViewModel& screen) : QObject(&screen), screen_(screen) {
+  connect(screen.staging(), &StagingViewModel::pendingCardsChanged, this, &PicturesViewModel::draftsChanged);
+}
+
+PicturesViewModel::~PicturesViewModel() = default;
+
+void PicturesViewModel::use_web() {
+  commons_ = std::make_unique<websources::CommonsImageService>(websources::CommonsHosts::from_settings(),
+                                                               screen_.work_pool());
   image_lookup_.search = [service = commons_.get()](const QString& query, int limit, websources::CommonsSearchDone done) {
     service->search(query, limit, std::move(done));
   };
@@ -46,7 +49,7 @@ void GenerateViewModel::set_up_image_lookup() {
   };
 }
 
-QVariantMap GenerateViewModel::illustrate_progress() const {
+QVariantMap PicturesViewModel::illustrate_progress() const {
   if (!illustrate_) return {};
   const auto& p = *illustrate_;
   return {{"done", p.done},
@@ -60,68 +63,73 @@ QVariantMap GenerateViewModel::illustrate_progress() const {
           {"countsLine", qs(rules::illustrate_counts(p.attached, p.skipped))}};
 }
 
-int GenerateViewModel::cards_lacking_image() const {
-  return static_cast<int>(std::count_if(pending_.begin(), pending_.end(), lacks_image));
+int PicturesViewModel::cards_lacking_image() const {
+  const auto& drafts = screen_.staging()->pending_records();
+  return static_cast<int>(std::count_if(drafts.begin(), drafts.end(), lacks_image));
 }
 
-QString GenerateViewModel::illustrate_description() const {
+QString PicturesViewModel::illustrate_description() const {
   return qs(rules::illustrate_description(cards_lacking_image()));
 }
 
-QString GenerateViewModel::imageSearchWords(const QString& cardId) const {
-  const auto it = std::find_if(pending_.begin(), pending_.end(),
+QString PicturesViewModel::imageSearchWords(const QString& cardId) const {
+  const auto& drafts = screen_.staging()->pending_records();
+  const auto it = std::find_if(drafts.begin(), drafts.end(),
                                [id = cardId.toStdString()](const auto& c) { return c.id == id; });
-  if (it == pending_.end()) return {};
+  if (it == drafts.end()) return {};
   return qs(ws::image_search_query(it->front_content, it->back_content, it->card_type));
 }
 
-void GenerateViewModel::search_images(const QString& query, int limit, websources::CommonsSearchDone done) {
+void PicturesViewModel::search_images(const QString& query, int limit, websources::CommonsSearchDone done) {
   if (!image_lookup_.search) return done(std::unexpected(ws::CommonsImageError{ws::CommonsImageErrorKind::Network, {}, 0}));
   image_lookup_.search(query, limit, std::move(done));
 }
 
-void GenerateViewModel::attach_web_image(const ws::CommonsImageCandidate& candidate, const QString& card_id,
+void PicturesViewModel::attach_web_image(const ws::CommonsImageCandidate& candidate, const QString& card_id,
                                          AttachDone done) {
   const std::string id = card_id.toStdString();
-  const auto staged = [this, id] {
-    return std::find_if(pending_.begin(), pending_.end(), [&](const auto& c) { return c.id == id; });
+  // The draft as it is now: it may have been edited or removed meanwhile.
+  const auto staged = [staging = QPointer<StagingViewModel>(screen_.staging()),
+                       id]() -> std::optional<facade::FfiPendingCard> {
+    if (!staging) return std::nullopt;
+    const auto& drafts = staging->pending_records();
+    const auto it = std::find_if(drafts.begin(), drafts.end(), [&](const auto& c) { return c.id == id; });
+    if (it == drafts.end()) return std::nullopt;
+    return *it;
   };
-  if (staged() == pending_.end()) return done(QString::fromLatin1(rules::kCardNotStaged));
-  const QString folder = core_ && core_->available() ? core_->media_dir() : QString();
+  if (!staged()) return done(QString::fromLatin1(rules::kCardNotStaged));
+  const auto& core = screen_.core();
+  const QString folder = core && core->available() ? core->media_dir() : QString();
   if (folder.isEmpty() || !image_lookup_.download) return done(QStringLiteral("Database not available"));
-  QPointer<GenerateViewModel> self(this);
+  QPointer<PicturesViewModel> self(this);
   image_lookup_.download(candidate, folder, [self, id, staged, done](websources::CommonsDownloadOutcome saved) {
     if (!self) return;
     if (!saved) return done(qs(ws::commons_error_text(saved.error())));
-    // The draft as it is now: it may have been edited or removed meanwhile.
     const auto card = staged();
-    if (card == self->pending_.end()) return done(QString::fromLatin1(rules::kCardNotStaged));
+    if (!card) return done(QString::fromLatin1(rules::kCardNotStaged));
     const std::string back = ws::back_with_image(card->back_content, ws::html_snippet(*saved));
-    self->run_action<CoreResult<void>>(
-        [core = self->core_, user = self->user_id(), id, front = card->front_content, back,
+    auto& screen = self->screen_;
+    screen.run<CoreResult<void>>(
+        [core = screen.core(), user = screen.user_id(), id, front = card->front_content, back,
          selected = card->selected]() -> app::Outcome<CoreResult<void>> {
           return core->update_pending_card(id, user, front, back, selected);
         },
         [self, id, back, done](CoreResult<void>& stored) {
           if (!stored) return done("Couldn't add the image: " + stored.error());
-          const auto it = std::find_if(self->pending_.begin(), self->pending_.end(),
-                                       [&](const auto& c) { return c.id == id; });
-          if (it != self->pending_.end()) {
-            it->back_content = back;
-            emit self->pendingCardsChanged();
-          }
+          if (self) self->screen_.staging()->set_back(id, back);
           done({});
         });
   });
 }
 
-void GenerateViewModel::illustrateSelectedCards() {
+void PicturesViewModel::illustrateSelectedCards() {
   if (illustrate_) return;
   illustrate_failure_.clear();
   auto pass = std::make_shared<IllustratePass>();
-  std::copy_if(pending_.begin(), pending_.end(), std::back_inserter(pass->targets), lacks_image);
+  const auto& drafts = screen_.staging()->pending_records();
+  std::copy_if(drafts.begin(), drafts.end(), std::back_inserter(pass->targets), lacks_image);
   if (pass->targets.empty()) {
-    set_success(QString::fromLatin1(rules::kEveryCardIllustrated));
+    screen_.show_success(QString::fromLatin1(rules::kEveryCardIllustrated));
     return;
   }
   illustrate_ = IllustrateProgress{0, static_cast<int>(pass->targets.size()), {}, 0, 0, QDateTime::currentDateTime()};
@@ -130,24 +138,24 @@ void GenerateViewModel::illustrateSelectedCards() {
   illustrate_next(pass, 0);
 }
 
-void GenerateViewModel::stopIllustrating() {
+void PicturesViewModel::stopIllustrating() {
   if (illustrate_pass_) illustrate_pass_->stopped = true;
 }
 
-void GenerateViewModel::dismissIllustrateFailure() {
+void PicturesViewModel::dismissIllustrateFailure() {
   if (illustrate_failure_.isEmpty()) return;
   illustrate_failure_.clear();
   emit illustrateChanged();
 }
 
-void GenerateViewModel::illustrate_next(const std::shared_ptr<IllustratePass>& pass, std::size_t index) {
+void PicturesViewModel::illustrate_next(const std::shared_ptr<IllustratePass>& pass, std::size_t index) {
   if (pass->stopped || index == pass->targets.size()) return finish_illustrating(pass);
   const auto& card = pass->targets[index];
   const QString words = qs(ws::image_search_query(card.front_content, card.back_content, card.card_type));
   illustrate_->done = static_cast<int>(index);
   illustrate_->current_title = words;
   emit illustrateChanged();
-  QPointer<GenerateViewModel> self(this);
+  QPointer<PicturesViewModel> self(this);
   search_images(words, ws::kIllustrateSearchLimit, [self, pass, index](websources::CommonsSearchOutcome found) {
     if (!self) return;
     if (!found) {
@@ -185,21 +193,21 @@ void GenerateViewModel::illustrate_next(const std::shared_ptr<IllustratePass>& p
   });
 }
 
-void GenerateViewModel::illustrate_counted(const std::shared_ptr<IllustratePass>& pass, std::size_t index) {
+void PicturesViewModel::illustrate_counted(const std::shared_ptr<IllustratePass>& pass, std::size_t index) {
   illustrate_->attached = pass->attached;
   illustrate_->skipped = pass->no_free + pass->failed;
   emit illustrateChanged();
   illustrate_next(pass, index + 1);
 }
 
-void GenerateViewModel::finish_illustrating(const std::shared_ptr<IllustratePass>& pass) {
+void PicturesViewModel::finish_illustrating(const std::shared_ptr<IllustratePass>& pass) {
   // The outcome is there by the time the progress goes. A pass that ran
   // through its cards and added nothing failed: that shows, with the
   // reason, beside the pass's control until dismissed or the next pass.
   if (pass->attached == 0 && !pass->stopped && pass->no_free + pass->failed > 0) {
     illustrate_failure_ = qs(rules::illustrate_failure(pass->no_free, pass->failed, pass->reason));
   } else {
-    set_success(qs(rules::illustrate_summary(pass->attached, pass->no_free, pass->failed, pass->stopped)));
+    screen_.show_success(qs(rules::illustrate_summary(pass->attached, pass->no_free, pass->failed, pass->stopped)));
   }
   illustrate_.reset();
   illustrate_pass_.reset();

@@ -1,0 +1,133 @@
+#include "generation_jobs_view_model.h"
+
+#include <algorithm>
+
+#include "app/shell/ai/ai_effort.h"
+#include "generate/logic/generation_texts.h"
+#include "generate_view_model.h"
+#include "part_common.h"
+
+namespace travik::features::generate {
+namespace {
+
+namespace rules = ::travik::generate;
+
+}  // namespace
+
+GenerationJobsViewModel::GenerationJobsViewModel(GenerateViewModel& screen) : QObject(&screen), screen_(screen) {}
+
+void GenerationJobsViewModel::set_generation(const QString& state, const QString& status, int step) {
+  generation_state_ = state;
+  generation_status_ = status;
+  generation_step_ = step;
+  emit generationChanged();
+}
+
+void GenerationJobsViewModel::return_to_idle() {
+  set_generation(QStringLiteral("idle"), generation_status_, generation_step_);
+}
+
+void GenerationJobsViewModel::generateCards() { start_job(Job::Single); }
+void GenerationJobsViewModel::generateBatch() { start_job(Job::Batch); }
+
+void GenerationJobsViewModel::start_job(Job job) {
+  // A running job is superseded either way.
+  screen_.supersede(GenerateViewModel::Load::Job);
+  const auto& documents = screen_.sources()->document_records();
+  if (documents.empty() || screen_.selected_deck_id().isEmpty()) return;
+  std::vector<std::string> sources;
+  if (job == Job::Single) {
+    sources.push_back(documents.front().id);
+  } else {
+    for (const auto& d : documents) sources.push_back(d.id);
+  }
+  const std::size_t count = sources.size();
+  is_generating_ = true;
+  generation_failure_.clear();
+  generation_steps_.clear();
+  const auto steps = job == Job::Single ? rules::document_job_steps() : rules::batch_job_steps(count);
+  for (const auto& step : steps) generation_steps_ << qs(step);
+  generation_started_at_ = QDateTime::currentDateTime();
+  draft_note_.clear();
+  screen_.show_error({});
+  set_generation(QStringLiteral("generating"),
+                 job == Job::Single ? QString(rules::kAnalyzingStatus) : qs(rules::batch_status(count)), 0);
+  const auto& core = screen_.core();
+  if (!core || !core->available()) {
+    fail_job(kNotAvailable);
+    return;
+  }
+  if (job == Job::Single) set_generation(QStringLiteral("generating"), rules::kGeneratingStatus, 1);
+  const std::string deck_id = screen_.selected_deck_id().toStdString();
+  const auto effort = app::to_ffi_effort(app::stored_effort());
+  screen_.run_load<JobOutcome>(
+      GenerateViewModel::Load::Job,
+      [core, user = screen_.user_id(), job, sources, deck_id, effort]() -> app::Outcome<JobOutcome> {
+        const auto config = core->current_config();
+        if (job == Job::Single) {
+          auto cards = core->generate_cards_from_document(sources.front(), deck_id, user, config, effort);
+          if (!cards) return JobOutcome{std::unexpected(cards.error())};
+          const auto kept = static_cast<std::uint32_t>(cards->size());
+          return JobOutcome{kept, cards->empty() ? kept : std::max(kept, cards->front().drafted_in_answer)};
+        }
+        auto batch = core->generate_cards_batch(user, sources, deck_id, config, effort);
+        if (!batch) return JobOutcome{std::unexpected(batch.error())};
+        return JobOutcome{batch->total, std::max(batch->total, batch->drafted)};
+      },
+      [this, job, count](JobOutcome& outcome) { finish_drafting(job, count, outcome); });
+}
+
+void GenerationJobsViewModel::finish_drafting(Job job, std::size_t sources, JobOutcome& outcome) {
+  if (!outcome.drafted) {
+    if (outcome.drafted.error().contains(QLatin1String(facade::kUnreadableCardAnswer))) {
+      fail_job(rules::kUnreadableAnswerText);
+    } else {
+      fail_job(job == Job::Single ? rules::kGenerationFailedText : rules::kBatchFailedText);
+    }
+    return;
+  }
+  const std::uint32_t drafted = *outcome.drafted;
+  const QString note = qs(rules::kept_cards_note(drafted, outcome.offered));
+  set_generation(QStringLiteral("generating"),
+                 job == Job::Single ? QString(rules::kFinalizingStatus) : QString(rules::kBatchFinalizingStatus),
+                 job == Job::Single ? 2 : 1);
+  const std::string deck_id = screen_.selected_deck_id().toStdString();
+  // The same job's second step: a newer job or a cancel drops it as well.
+  screen_.run_load<CoreResult<std::vector<facade::FfiPendingCard>>>(
+      GenerateViewModel::Load::Job,
+      [core = screen_.core(), user = screen_.user_id(),
+       deck_id]() -> app::Outcome<CoreResult<std::vector<facade::FfiPendingCard>>> {
+        return core->get_pending_cards(deck_id, user);
+      },
+      [this, job, sources, drafted, note](CoreResult<std::vector<facade::FfiPendingCard>>& inbox) {
+        if (!inbox) {
+          fail_job(job == Job::Single ? rules::kGenerationFailedText : rules::kBatchFailedText);
+          return;
+        }
+        draft_note_ = note;
+        screen_.staging()->replace(std::move(*inbox));
+        screen_.sources()->loadDocuments();  // the source's drafts awaiting review
+        is_generating_ = false;
+        set_generation(QStringLiteral("complete"),
+                       job == Job::Single ? generation_status_ : qs(rules::batch_summary(drafted, sources)),
+                       generation_step_);
+      });
+}
+
+void GenerationJobsViewModel::fail_job(const QString& text) {
+  is_generating_ = false;
+  generation_failure_ = text;
+  screen_.show_error(text);
+  set_generation(QStringLiteral("error"), generation_status_, generation_step_);
+}
+
+void GenerationJobsViewModel::cancelGeneration() {
+  if (!is_generating_) return;
+  screen_.supersede(GenerateViewModel::Load::Job);
+  is_generating_ = false;
+  draft_note_.clear();
+  screen_.staging()->replace({});
+  set_generation(QStringLiteral("idle"), rules::kCancellingStatus, generation_step_);
+}
+
+}  // namespace travik::features::generate

@@ -1,0 +1,86 @@
+// The generate screen's generation jobs: drafting cards from the newest
+// source, or from every source in one batch, into the chosen deck, with
+// the job's steps, its status and its failure. The drafts go to the
+// staging area.
+//
+// A job's outcome counts only while the job is current: cancelling it or
+// starting another makes its late result or failure change nothing.
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+#include <cstdint>
+
+#include "generation_core.h"
+
+namespace travik::features::generate {
+
+class GenerateViewModel;
+
+class GenerationJobsViewModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The generate view model owns its jobs")
+  Q_PROPERTY(bool isGenerating READ is_generating NOTIFY generationChanged)
+  // "idle", "generating", "complete" or "error" (with generationFailure).
+  Q_PROPERTY(QString generationState READ generation_state NOTIFY generationChanged)
+  Q_PROPERTY(QString generationFailure READ generation_failure NOTIFY generationChanged)
+  Q_PROPERTY(QString generationStatus READ generation_status NOTIFY generationChanged)
+  Q_PROPERTY(QStringList generationSteps READ generation_steps NOTIFY generationChanged)
+  Q_PROPERTY(int generationStep READ generation_step NOTIFY generationChanged)
+  Q_PROPERTY(QDateTime generationStartedAt READ generation_started_at NOTIFY generationChanged)
+  // What the last job left out of a long answer ("Kept the first 100 of
+  // 10000 drafted cards."), or empty.
+  Q_PROPERTY(QString draftNote READ draft_note NOTIFY generationChanged)
+
+ public:
+  // A child of `screen`, whose sources, deck and staging area it uses.
+  explicit GenerationJobsViewModel(GenerateViewModel& screen);
+
+  bool is_generating() const { return is_generating_; }
+  QString generation_state() const { return generation_state_; }
+  QString generation_failure() const { return generation_failure_; }
+  QString generation_status() const { return generation_status_; }
+  QStringList generation_steps() const { return generation_steps_; }
+  int generation_step() const { return generation_step_; }
+  QDateTime generation_started_at() const { return generation_started_at_; }
+  QString draft_note() const { return draft_note_; }
+
+  // From the newest document, or from every document, into the chosen deck.
+  Q_INVOKABLE void generateCards();
+  Q_INVOKABLE void generateBatch();
+  Q_INVOKABLE void cancelGeneration();
+  // The drafts left the staging area (approved or discarded): the screen
+  // is back to no job, its last status kept.
+  void return_to_idle();
+
+ signals:
+  void generationChanged();
+
+ private:
+  enum class Job { Single, Batch };
+  struct JobOutcome {
+    CoreResult<std::uint32_t> drafted;  // cards drafted (batch: the core's total)
+    std::uint32_t offered = 0;          // the cards the answers held, kept or not
+  };
+
+  void start_job(Job job);
+  void finish_drafting(Job job, std::size_t sources, JobOutcome& outcome);
+  void fail_job(const QString& text);
+  void set_generation(const QString& state, const QString& status, int step);
+
+  GenerateViewModel& screen_;
+  bool is_generating_ = false;
+  QString generation_state_ = QStringLiteral("idle");
+  QString generation_failure_;
+  QString generation_status_;
+  QStringList generation_steps_;
+  int generation_step_ = 0;
+  QDateTime generation_started_at_;
+  QString draft_note_;
+};
+
+}  // namespace travik::features::generate

@@ -1,0 +1,155 @@
+#include "staging_view_model.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "app/shell/app_notifications.h"
+#include "generate/logic/generation_texts.h"
+#include "generate_view_model.h"
+#include "part_common.h"
+
+namespace travik::features::generate {
+namespace {
+
+namespace rules = ::travik::generate;
+
+}  // namespace
+
+StagingViewModel::StagingViewModel(GenerateViewModel& screen)
+    : QObject(&screen), screen_(screen), staged_(new StagedCardsModel(this)) {
+  connect(this, &StagingViewModel::pendingCardsChanged, staged_, [this] { staged_->sync(pending_); });
+}
+
+QVariantList StagingViewModel::pending_cards() const {
+  QVariantList out;
+  for (const auto& c : pending_) out << staged_row(c);
+  return out;
+}
+
+int StagingViewModel::selected_pending_count() const {
+  return static_cast<int>(std::count_if(pending_.begin(), pending_.end(), [](const auto& c) { return c.selected; }));
+}
+
+void StagingViewModel::set_show_discard_confirm(bool show) {
+  if (show_discard_confirm_ == show) return;
+  show_discard_confirm_ = show;
+  emit discardConfirmChanged();
+}
+
+void StagingViewModel::replace(std::vector<facade::FfiPendingCard> cards) {
+  pending_ = std::move(cards);
+  emit pendingCardsChanged();
+}
+
+bool StagingViewModel::set_back(const std::string& card_id, const std::string& back) {
+  const auto it = std::find_if(pending_.begin(), pending_.end(), [&](const auto& c) { return c.id == card_id; });
+  if (it == pending_.end()) return false;
+  it->back_content = back;
+  emit pendingCardsChanged();
+  return true;
+}
+
+QString StagingViewModel::selectionText() const {
+  return qs(rules::staged_selection_text(static_cast<std::size_t>(selected_pending_count()), pending_.size()));
+}
+QString StagingViewModel::approveButtonText() const {
+  return qs(rules::approve_button_text(static_cast<std::size_t>(selected_pending_count())));
+}
+QString StagingViewModel::discardMessage() const { return qs(rules::discard_message(pending_.size())); }
+
+void StagingViewModel::updatePendingCard(const QString& id, const QString& front, const QString& back,
+                                         bool selected) {
+  if (!screen_.require_core(kNotInitialized)) return;
+  const std::string card_id = id.toStdString(), front_text = front.toStdString(), back_text = back.toStdString();
+  const auto staged = std::find_if(pending_.begin(), pending_.end(), [&](const auto& c) { return c.id == card_id; });
+  const std::string deck_id = staged == pending_.end() ? std::string() : staged->deck_id;
+  // The store cleans the edit; the row shows the draft as stored, read back.
+  using Saved = CoreResult<std::optional<facade::FfiPendingCard>>;
+  screen_.run<Saved>(
+      [core = screen_.core(), user = screen_.user_id(), card_id, deck_id, front_text, back_text,
+       selected]() -> app::Outcome<Saved> {
+        if (auto saved = core->update_pending_card(card_id, user, front_text, back_text, selected); !saved) {
+          return Saved(std::unexpected(saved.error()));
+        }
+        auto drafts = core->get_pending_cards(deck_id, user);
+        if (!drafts) return Saved(std::unexpected(drafts.error()));
+        for (auto& draft : *drafts) {
+          if (draft.id == card_id) return Saved(std::move(draft));
+        }
+        return Saved(std::nullopt);
+      },
+      [this, card_id](Saved& saved) {
+        if (!saved) {
+          screen_.show_error("Couldn't save card edit: " + saved.error());
+          return;
+        }
+        const auto it = std::find_if(pending_.begin(), pending_.end(), [&](const auto& c) { return c.id == card_id; });
+        if (it == pending_.end() || !*saved) return;
+        it->front_content = (*saved)->front_content;
+        it->back_content = (*saved)->back_content;
+        it->selected = (*saved)->selected;
+        emit pendingCardsChanged();
+      });
+}
+
+void StagingViewModel::deletePendingCard(const QString& id) {
+  if (!screen_.require_core(kNotInitialized)) return;
+  const std::string card_id = id.toStdString();
+  screen_.run<CoreResult<void>>(
+      [core = screen_.core(), user = screen_.user_id(), card_id]() -> app::Outcome<CoreResult<void>> {
+        return core->delete_pending_card(card_id, user);
+      },
+      [this, card_id](CoreResult<void>& deleted) {
+        if (!deleted) {
+          screen_.show_error("Couldn't delete card: " + deleted.error());
+          return;
+        }
+        std::erase_if(pending_, [&](const auto& c) { return c.id == card_id; });
+        emit pendingCardsChanged();
+        screen_.sources()->loadDocuments();
+      });
+}
+
+void StagingViewModel::discardAllPendingCards() {
+  if (!screen_.require_core(kNotInitialized)) return;
+  const std::string deck_id = screen_.selected_deck_id().toStdString();
+  screen_.run<CoreResult<void>>(
+      [core = screen_.core(), user = screen_.user_id(), deck_id]() -> app::Outcome<CoreResult<void>> {
+        return core->discard_all_pending_cards(deck_id, user);
+      },
+      [this](CoreResult<void>& discarded) {
+        if (!discarded) {
+          screen_.show_error("Couldn't discard cards: " + discarded.error());
+          return;
+        }
+        pending_.clear();
+        emit pendingCardsChanged();
+        screen_.sources()->loadDocuments();
+        screen_.jobs()->return_to_idle();
+      });
+}
+
+void StagingViewModel::approveSelectedCards() {
+  if (!screen_.require_core(QStringLiteral("Database unavailable."))) return;
+  const QString deck_id = screen_.selected_deck_id();
+  screen_.run<CoreResult<std::int32_t>>(
+      [core = screen_.core(), user = screen_.user_id(),
+       deck = deck_id.toStdString()]() -> app::Outcome<CoreResult<std::int32_t>> {
+        return core->approve_pending_cards(deck, user);
+      },
+      [this, deck_id](CoreResult<std::int32_t>& approved) {
+        if (!approved) {
+          screen_.show_error("Failed to add cards: " + approved.error());
+          return;
+        }
+        screen_.show_success(qs(rules::approved_message(*approved, screen_.deck_name(deck_id).toStdString())));
+        screen_.chime();
+        pending_.clear();
+        emit pendingCardsChanged();
+        screen_.sources()->loadDocuments();
+        screen_.jobs()->return_to_idle();
+        screen_.announce(app::notification_name::cardsApproved);
+      });
+}
+
+}  // namespace travik::features::generate

@@ -1,0 +1,153 @@
+#include "topic_cards_view_model.h"
+
+#include <QPointer>
+
+#include "app/shell/app_notifications.h"
+#include "generate/logic/generation_texts.h"
+#include "generate/logic/topic_cards_request.h"
+#include "generate_view_model.h"
+#include "part_common.h"
+#include "websources/logic/web_text.h"
+
+namespace travik::features::generate {
+namespace {
+
+namespace rules = ::travik::generate;
+
+// A topic looked up while offline, with no model on this machine to draft
+// from instead.
+constexpr char kOfflineText[] = "You're offline. Connect to the internet to pull from the web.";
+constexpr char kOfflineNoDeckText[] = "You're offline \u2014 select a deck to generate on-device.";
+constexpr char kNoUsableTopicCards[] = "No usable cards in the model's answer. Try again or rephrase the topic.";
+
+}  // namespace
+
+struct TopicCardsViewModel::TopicReply {
+  CoreResult<std::vector<::travik::websources::TopicCard>> cards;
+  QString local_failure;  // why this machine's model did not answer, if it did not
+};
+
+TopicCardsViewModel::TopicCardsViewModel(GenerateViewModel& screen) : QObject(&screen), screen_(screen) {}
+
+void TopicCardsViewModel::set_local_ai_topic(const QString& topic) {
+  if (local_ai_topic_ == topic) return;
+  local_ai_topic_ = topic;
+  emit topicCardsChanged();
+}
+
+void TopicCardsViewModel::offlineTopicFallback(const QString& topic) {
+  const auto& core = screen_.core();
+  if (!core) return screen_.show_error(qs(kOfflineText));
+  QPointer<TopicCardsViewModel> self(this);
+  screen_.run<bool>([core]() -> app::Outcome<bool> { return core->local_model_available(); },
+                    [self, topic](bool& available) {
+                      if (!self) return;
+                      auto& screen = self->screen_;
+                      if (!available) return screen.show_error(qs(kOfflineText));
+                      if (screen.selected_deck_id().isEmpty()) {
+                        return screen.show_error(QString::fromUtf8(kOfflineNoDeckText));
+                      }
+                      self->set_local_ai_topic(topic);
+                      self->generateTopicCards();
+                    });
+}
+
+void TopicCardsViewModel::generateTopicCards() {
+  const std::string topic = ::travik::websources::trim_text(local_ai_topic_.toStdString());
+  if (topic.empty()) return screen_.show_error(QStringLiteral("Enter a topic to generate cards"));
+  if (!screen_.requireChosenDeck()) return;
+  ++topic_runs_;
+  local_ai_cards_added_ = 0;
+  screen_.show_error({});
+  emit topicCardsChanged();
+  const auto& core = screen_.core();
+  if (!core || !core->available()) {
+    screen_.show_error(kNotAvailable);
+    return end_topic_run();
+  }
+  screen_.run<TopicReply>(
+      [core, user = screen_.user_id(), prompt = rules::topic_prompt(topic)]() -> app::Outcome<TopicReply> {
+        TopicReply reply;
+        auto answer = core->ask_local_model(user, prompt);
+        if (!answer) {
+          reply.local_failure = answer.error();
+          // This machine's model was the route already: asking it again
+          // would fail the same way.
+          const auto route = core->current_config();
+          const auto local = core->local_config();
+          if (route.provider == local.provider && route.base_url == local.base_url && route.model == local.model) {
+            reply.cards = std::unexpected("Card generation failed: " + answer.error());
+            return reply;
+          }
+          answer = core->ask_model(user, prompt, route);
+          if (!answer) {
+            reply.cards = std::unexpected("Card generation failed: " + answer.error());
+            return reply;
+          }
+        }
+        reply.cards = rules::cards_from_topic_reply(*answer);
+        return reply;
+      },
+      [this](TopicReply& reply) { add_topic_cards(reply); },
+      [this](const QString&) { end_topic_run(); });
+}
+
+void TopicCardsViewModel::add_topic_cards(TopicReply& reply) {
+  auto* services = screen_.services();
+  if (!reply.local_failure.isEmpty() && services && services->logger()) {
+    services->logger()->error("FoundationModels.chat failed; falling through to cloud/Ollama: " + reply.local_failure,
+                              QStringLiteral("generateTopicCards()"));
+  }
+  if (!reply.cards) {
+    screen_.show_error(reply.cards.error());
+    return end_topic_run();
+  }
+  if (reply.cards->empty()) {
+    screen_.show_error(qs(kNoUsableTopicCards));
+    return end_topic_run();
+  }
+  const QString deck_id = screen_.selected_deck_id();
+  const auto& core = screen_.core();
+  if (deck_id.isEmpty() || !core || !core->available()) {
+    screen_.show_error(deck_id.isEmpty() ? QStringLiteral("Select a deck first") : kNotAvailable);
+    return end_topic_run();
+  }
+  struct Added {
+    std::size_t count = 0;
+    QString failure;
+  };
+  screen_.run<Added>(
+      [core, user = screen_.user_id(), deck = deck_id.toStdString(),
+       cards = std::move(*reply.cards)]() -> app::Outcome<Added> {
+        Added added;
+        for (const auto& card : cards) {
+          auto created = core->create_drafted_card(deck, user, card.front, card.back, card.card_type);
+          if (!created) {
+            added.failure = "Couldn't add cards: " + created.error();
+            break;
+          }
+          ++added.count;
+        }
+        return added;
+      },
+      [this, deck_id](Added& added) {
+        if (added.count > 0) screen_.announce(app::notification_name::cardMutated);
+        if (!added.failure.isEmpty()) {
+          screen_.show_error(added.failure);
+          return end_topic_run();
+        }
+        local_ai_cards_added_ = static_cast<int>(added.count);
+        local_ai_topic_.clear();
+        screen_.show_success(
+            qs(rules::approved_message(static_cast<std::int32_t>(added.count), screen_.deck_name(deck_id).toStdString())));
+        end_topic_run();
+      },
+      [this](const QString&) { end_topic_run(); });
+}
+
+void TopicCardsViewModel::end_topic_run() {
+  if (topic_runs_ > 0) --topic_runs_;
+  emit topicCardsChanged();
+}
+
+}  // namespace travik::features::generate
