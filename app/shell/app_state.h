@@ -28,7 +28,6 @@ class AppState : public QObject {
   Q_PROPERTY(int streak READ streak WRITE set_streak NOTIFY streakChanged)
   Q_PROPERTY(int gems READ gems WRITE set_gems NOTIFY gemsChanged)
   Q_PROPERTY(QString selectedTab READ selected_tab_raw WRITE set_selected_tab_raw NOTIFY selectedTabChanged)
-  Q_PROPERTY(int selectedTabIndex READ selected_tab_index NOTIFY selectedTabChanged)
   Q_PROPERTY(bool transitionFromLeading READ transition_from_leading NOTIFY selectedTabChanged)
   Q_PROPERTY(bool autoStartReviewOnAppear READ auto_start_review_on_appear WRITE set_auto_start_review_on_appear
                  NOTIFY autoStartReviewOnAppearChanged)
@@ -61,7 +60,6 @@ class AppState : public QObject {
   void set_selected_tab(NavigationItem tab);
   QString selected_tab_raw() const;
   void set_selected_tab_raw(const QString& raw);
-  int selected_tab_index() const { return position(selected_tab_); }
   bool transition_from_leading() const { return transition_edge_ == TransitionEdge::leading; }
 
   bool auto_start_review_on_appear() const { return auto_start_review_; }

@@ -69,7 +69,6 @@ class TravikApp : public QObject {
   Q_PROPERTY(bool onboardingCompleted READ onboarding_completed NOTIFY onboardingCompletedChanged)
   // The tour shows once the first run is complete and it has not been seen.
   Q_PROPERTY(bool showsTour READ shows_tour NOTIFY tourSeenChanged)
-  Q_PROPERTY(bool backendConfigured READ backend_configured CONSTANT)
   Q_PROPERTY(QString databaseErrorMessage READ database_error_message NOTIFY databaseErrorChanged)
 
  public:

@@ -1,5 +1,7 @@
 #include "core/facade/ai_usage_recording.h"
 
+#include <cstdio>
+
 #include "core/ai/runtime/ai_runtime.h"
 #include "core/store/types/calendar.h"
 #include "core/facade/travik_database.h"
@@ -30,7 +32,12 @@ ai::UsageSink usage_recorder(const std::shared_ptr<TravikDatabase>& db, const Ff
   const std::string install_id = config.install_id.empty() ? std::string("unknown") : config.install_id;
   return [weak = std::weak_ptr<TravikDatabase>(db), install_id](const ai::CallUsage& usage) {
     auto write = [weak, event = event_of(usage, install_id)] {
-      if (auto db = weak.lock()) (void)db->record_cost_event(event).await();
+      auto db = weak.lock();
+      if (!db) return;
+      if (auto recorded = db->record_cost_event(event).await(); !recorded) {
+        std::fprintf(stderr, "AI usage of %s not recorded: %s\n", event.model.c_str(),
+                     recorded.error().display().c_str());
+      }
     };
     auto& runtime = ai::AiRuntime::process();
     if (runtime.on_loop_thread()) {

@@ -17,7 +17,7 @@ class TravikDatabase;
 // database weakly: a call that outlives it is not recorded. On the runtime's
 // loop thread, which must not wait for the database, the write goes to a
 // blocking worker; elsewhere it is done before the sink returns. A failed
-// write is dropped: usage figures never fail a call.
+// write never fails a call: it is said on standard error and dropped.
 ai::UsageSink usage_recorder(const std::shared_ptr<TravikDatabase>& db, const FfiAiProviderConfig& config);
 
 // An answer served from the response cache: a call with its stored token

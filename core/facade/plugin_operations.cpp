@@ -3,12 +3,14 @@
 // the registry lock is taken; no operation holds both.
 #include <fmt/format.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "core/facade/plugin_artifact.h"
 #include "core/facade/travik_database.h"
+#include "core/packages/utf8_text.h"
 #include "core/plugins/artifact_manifest.h"
 #include "core/plugins/artifact_text.h"
 #include "core/plugins/capability.h"
@@ -128,6 +130,16 @@ plugins::SignedInstall install_record(const plugins::PluginManifest& manifest, c
   return install;
 }
 
+// The row has changed but the registry step after it failed (its lock is
+// poisoned): the operation still reports the row, as the registry can no
+// longer be reached, and the failure goes to standard error.
+template <class Outcome>
+void report_registry_step(const Outcome& outcome, const char* step, const std::string& id) {
+  if (outcome) return;
+  std::fprintf(stderr, "plugin %s: %s skipped: %s\n", packages::debug_quoted(id).c_str(), step,
+               outcome.error().display().c_str());
+}
+
 }  // namespace
 
 FfiPlugin TravikDatabase::plugin_record(const Plugin& row) {
@@ -145,10 +157,16 @@ FfiPlugin TravikDatabase::plugin_record(const Plugin& row) {
 void TravikDatabase::keep_plugin_stops() {
   auto stops = read_registry([](const plugins::HookRegistry& registry) { return registry.take_new_stops(); });
   if (!stops || stops->empty()) return;
-  (void)with_store([&](store::Connection conn) {
-    for (const auto& [id, reason] : *stops) (void)PluginService(conn).stop_plugin(id, reason);
-    return true;
+  auto kept = with_store([&](store::Connection conn) {
+    for (const auto& [id, reason] : *stops) {
+      auto stopped = PluginService(conn).stop_plugin(id, reason);
+      if (!stopped) {
+        std::fprintf(stderr, "plugin %s: stop not kept: %s\n", packages::debug_quoted(id).c_str(),
+                     stopped.error().display().c_str());
+      }
+    }
   });
+  if (!kept) std::fprintf(stderr, "plugin stops not kept: %s\n", kept.error().display().c_str());
 }
 
 TravikDatabase::PluginTrustState TravikDatabase::plugin_trust_state() {
@@ -228,9 +246,10 @@ FfiResult<FfiPlugin> TravikDatabase::plugin_toggle(const std::string& id, bool e
   auto row = with_store([&](store::Connection conn) { return lift(PluginService(conn).toggle_plugin(id, enabled)); });
   if (!row) return ffi_fail(row.error());
   if (enabled) {
-    (void)plugin_load_enabled_into_registry(std::nullopt);
+    report_registry_step(plugin_load_enabled_into_registry(std::nullopt), "reload", id);
   } else {
-    (void)write_registry([&](plugins::HookRegistry& registry) { registry.mark_disabled(id); });
+    report_registry_step(write_registry([&](plugins::HookRegistry& registry) { registry.mark_disabled(id); }),
+                         "disable in the registry", id);
   }
   return plugin_record(*row);
 }
@@ -240,7 +259,9 @@ FfiResult<FfiPlugin> TravikDatabase::plugin_update_settings(const std::string& i
     return lift(PluginService(conn).update_settings(id, settings_json));
   });
   if (!row) return ffi_fail(row.error());
-  (void)write_registry([&](plugins::HookRegistry& registry) { registry.update_settings(id, settings_json); });
+  report_registry_step(
+      write_registry([&](plugins::HookRegistry& registry) { registry.update_settings(id, settings_json); }),
+      "settings update in the registry", id);
   return plugin_record(*row);
 }
 
@@ -249,7 +270,8 @@ FfiResult<void> TravikDatabase::plugin_uninstall(const std::string& id) {
     return lift(PluginService(conn).uninstall_plugin(media_dir(), id));
   });
   if (!removed) return ffi_fail(removed.error());
-  (void)write_registry([&](plugins::HookRegistry& registry) { registry.unregister(id); });
+  report_registry_step(write_registry([&](plugins::HookRegistry& registry) { registry.unregister(id); }),
+                       "removal from the registry", id);
   return {};
 }
 
@@ -315,9 +337,13 @@ bool TravikDatabase::adopt_revocation_list(PluginTrustState& trust, plugins::Rev
 void TravikDatabase::apply_accepted_revocation_list(plugins::RevocationList list) {
   auto adopted = plugin_trust_->with([&](PluginTrustState& trust) { return adopt_revocation_list(trust, std::move(list)); });
   // Reloading blocks what the list names and brings back what it no longer
-  // names. A failed reload leaves the registry as it was; the list stays in
-  // force for the next load.
-  if (adopted.value_or(false)) (void)plugin_load_enabled_into_registry(std::nullopt);
+  // names. A failed reload leaves the registry as it was (and is said on
+  // standard error); the list stays in force for the next load.
+  if (!adopted.value_or(false)) return;
+  if (auto reloaded = plugin_load_enabled_into_registry(std::nullopt); !reloaded) {
+    std::fprintf(stderr, "plugins not reloaded under the new revocation list: %s\n",
+                 reloaded.error().display().c_str());
+  }
 }
 
 FfiRevocationResult TravikDatabase::plugin_check_revocations(const std::string& list_url,

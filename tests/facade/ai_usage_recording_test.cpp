@@ -97,5 +97,18 @@ TEST_F(AiUsageRecordingTest, AFailedCallIsNotCounted) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cost_events"), 0);
 }
 
+// A cost write that fails leaves the call as it was and is said on stderr.
+TEST_F(AiUsageRecordingTest, AFailedCostWriteIsReported) {
+  exec("CREATE TRIGGER no_costs BEFORE INSERT ON ai_cost_events BEGIN SELECT RAISE(ABORT, 'disk is full'); END;");
+  server_.enqueue(ScriptedReply::json(200, ollama_reply("Because.", "llama3:latest", "stop")));
+  ::testing::internal::CaptureStderr();
+  const auto answer = db_->explain_card("c1", "local", local()).await();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(answer.has_value()) << answer.error().message();
+  EXPECT_NE(said.find("AI usage of llama3:latest not recorded: "), std::string::npos) << said;
+  EXPECT_NE(said.find("disk is full"), std::string::npos) << said;
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_cost_events"), 0);
+}
+
 }  // namespace
 }  // namespace travik::facade

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -404,6 +405,43 @@ TEST_F(PluginOperationsTest, SettingsUninstallAndReinstall) {
   auto after = db_->read_registry(
       [](const plugins::HookRegistry& registry) { return registry.count_for(plugins::HookType::OnBeforeReview); });
   EXPECT_EQ(after.value(), 0u);
+  EXPECT_EQ(db_->plugin_list()->size(), 0u);
+}
+
+// The row changes while the registry lock is poisoned: the operation
+// reports the row, and the registry step it skipped is said on stderr.
+TEST_F(PluginOperationsTest, ARegistryStepThatCannotRunIsReported) {
+  trust_publisher();
+  ASSERT_TRUE(install(artifact()).has_value());
+  testing::LlmTestServer server;
+  EXPECT_THROW(db_->write_registry([](plugins::HookRegistry&) -> int { throw std::logic_error("crash"); }),
+               std::logic_error);
+
+  const std::string skipped = std::string("plugin \"") + kId + "\": ";
+  struct Case {
+    std::string said;
+    std::function<bool()> run;
+  } cases[] = {
+      {skipped + "settings update in the registry skipped: ",
+       [&] { return db_->plugin_update_settings(kId, R"({"mode":"x"})").has_value(); }},
+      {skipped + "disable in the registry skipped: ", [&] { return db_->plugin_toggle(kId, false).has_value(); }},
+      {skipped + "reload skipped: ", [&] { return db_->plugin_toggle(kId, true).has_value(); }},
+      {"plugins not reloaded under the new revocation list: ",
+       [&] {
+         server.enqueue(testing::ScriptedReply::json(200, publisher_.signed_revocation_list(5, {{{"plugin_id", "x"}}})));
+         return db_->plugin_check_revocations(server.base_url() + "/revocations.json", std::nullopt, 0).applied;
+       }},
+      {skipped + "removal from the registry skipped: ", [&] { return db_->plugin_uninstall(kId).has_value(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    ::testing::internal::CaptureStderr();
+    const bool done = c.run();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(done);
+    EXPECT_NE(said.find(c.said + "Database error: Plugin registry lock error: poisoned lock"), std::string::npos)
+        << said;
+  }
   EXPECT_EQ(db_->plugin_list()->size(), 0u);
 }
 

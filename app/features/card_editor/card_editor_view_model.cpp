@@ -343,7 +343,7 @@ void CardEditorViewModel::finish_save(const CardSaveOutcome& outcome, bool keep_
   }
   stored_tags_ = to_std(tags_);
   stored_card_id_.clear();
-  set_save_notice(notice);
+  save_notice_ = notice;
   if (!notice.isEmpty() && services_ && services_->app_state()) services_->app_state()->showToast(notice, "info");
   if (keep_open) reset_after_rapid_add();
   mark_content_saved();
@@ -372,12 +372,6 @@ bool CardEditorViewModel::can_auto_define() const {
   if (fields.size() < 2) return false;
   const std::string word = logic::dictionary_word(s(field_values_.value(fields.front()).toString()));
   return logic::can_offer_dictionary(word, static_cast<std::size_t>(fields.size()));
-}
-
-void CardEditorViewModel::set_save_notice(const QString& notice) {
-  if (save_notice_ == notice) return;
-  save_notice_ = notice;
-  emit saveNoticeChanged();
 }
 
 void CardEditorViewModel::set_defining(bool defining) {

@@ -56,8 +56,6 @@ class CardEditorViewModel : public app::AsyncViewModel {
   Q_PROPERTY(bool isOcclusionCard READ is_occlusion_card NOTIFY contentChanged)
   Q_PROPERTY(QString cardCss READ card_css WRITE set_card_css NOTIFY contentChanged)
   Q_PROPERTY(bool cardCssExpanded READ card_css_expanded WRITE set_card_css_expanded NOTIFY cardCssExpandedChanged)
-  // The text the cloze preview follows: the first field, or Front.
-  Q_PROPERTY(QString primaryText READ primary_text NOTIFY contentChanged)
   // [{ number, front }] of the cards the cloze text makes.
   Q_PROPERTY(QVariantList clozePreview READ cloze_preview NOTIFY contentChanged)
   Q_PROPERTY(QStringList tags READ tags NOTIFY tagsChanged)
@@ -67,10 +65,6 @@ class CardEditorViewModel : public app::AsyncViewModel {
   Q_PROPERTY(bool isSaving READ is_saving NOTIFY isSavingChanged)
   Q_PROPERTY(bool canAutoDefine READ can_auto_define NOTIFY contentChanged)
   Q_PROPERTY(bool isDefining READ is_defining NOTIFY isDefiningChanged)
-  // What the last successful save did beyond what was asked (a basic card
-  // with a cloze text and no back stored as a cloze card); empty otherwise.
-  // Also shown as a toast.
-  Q_PROPERTY(QString saveNotice READ save_notice NOTIFY saveNoticeChanged)
 
  public:
   explicit CardEditorViewModel(QObject* parent = nullptr);
@@ -109,6 +103,7 @@ class CardEditorViewModel : public app::AsyncViewModel {
   void set_card_css(const QString& css);
   bool card_css_expanded() const { return card_css_expanded_; }
   void set_card_css_expanded(bool expanded);
+  // The text the cloze preview follows: the first field, or Front.
   QString primary_text() const;
   QVariantList cloze_preview() const;
   QStringList tags() const { return tags_; }
@@ -118,6 +113,9 @@ class CardEditorViewModel : public app::AsyncViewModel {
   bool is_saving() const { return is_saving_; }
   bool can_auto_define() const;
   bool is_defining() const { return is_defining_; }
+  // What the last successful save did beyond what was asked (a basic card
+  // with a cloze text and no back stored as a cloze card), shown as a
+  // toast; empty otherwise.
   QString save_notice() const { return save_notice_; }
 
   // Loads note types, tags and (when editing) the card.
@@ -157,7 +155,6 @@ class CardEditorViewModel : public app::AsyncViewModel {
   void canSaveChanged();
   void isSavingChanged();
   void isDefiningChanged();
-  void saveNoticeChanged();
   // `keepOpen`: a rapid add, the sheet stays for the next card.
   void saved(const QString& cardId, bool keepOpen);
   void pastedImageStored(const QString& tempId, const QString& src);
@@ -171,7 +168,6 @@ class CardEditorViewModel : public app::AsyncViewModel {
   void content_changed();
   void set_saving(bool saving);
   void set_defining(bool defining);
-  void set_save_notice(const QString& notice);
   void finish_save(const CardSaveOutcome& outcome, bool keep_open, const QString& notice);
   void reset_after_rapid_add();
   // What the user typed, as `hasUnsavedChanges` compares it.

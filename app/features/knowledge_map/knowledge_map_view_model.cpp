@@ -260,12 +260,6 @@ void KnowledgeMapViewModel::repack() {
   emit bubblesChanged();
 }
 
-QString KnowledgeMapViewModel::level_key() const {
-  QStringList parts;
-  for (const auto& step : drill_path_) parts << (step.overflow ? QString::fromUtf8(km::kOverflowId) : QString::fromStdString(step.id));
-  return parts.join("|");
-}
-
 bool KnowledgeMapViewModel::drillInto(int index) {
   if (index < 0 || index >= static_cast<int>(displayed_.size())) return false;
   const auto& node = displayed_[static_cast<std::size_t>(index)];

@@ -57,7 +57,6 @@ class KnowledgeMapViewModel : public app::AsyncViewModel {
 
   // The bubble map: the drill path's level, capped, packed into bubbleArea.
   Q_PROPERTY(QVariantList bubbles READ bubbles NOTIFY bubblesChanged)
-  Q_PROPERTY(QString levelKey READ level_key NOTIFY levelChanged)
   Q_PROPERTY(bool showsBackButton READ shows_back_button NOTIFY levelChanged)
   Q_PROPERTY(QString backTitle READ back_title NOTIFY levelChanged)
   Q_PROPERTY(QString backAccessibility READ back_accessibility NOTIFY levelChanged)
@@ -112,7 +111,6 @@ class KnowledgeMapViewModel : public app::AsyncViewModel {
   QVariantList heat_modes() const;
   QString legend_text() const;
   QVariantList bubbles() const { return bubbles_; }
-  QString level_key() const;
   bool shows_back_button() const;
   QString back_title() const;
   QString back_accessibility() const;

@@ -1,6 +1,7 @@
 #include "app/features/settings/settings_view_model.h"
 
 #include <QThreadPool>
+#include <QDebug>
 
 #include "app/features/settings/settings_texts.h"
 #include "app/features/settings/step_list.h"
@@ -12,6 +13,8 @@ namespace {
 using facade::FfiUserPreferences;
 
 QString step_error(const QString& text) { return step_list_to_stored(text) ? QString() : QString(kStepListHint); }
+
+QString save_failure(const QString& error) { return "Failed to save settings: " + error; }
 
 }  // namespace
 
@@ -42,10 +45,13 @@ SettingsViewModel::SettingsViewModel(PreferencesSource store, QThreadPool* order
 SettingsViewModel::~SettingsViewModel() {
   // The last edit is not lost with the screen: it is written, after the
   // calls before it, on a worker that holds its own handle of the store.
+  // With no screen left to show it, a failure goes to the application log.
   if (!autosave_.isActive() || !store_) return;
   auto store = store_();
   if (!store) return;
-  ordered()->start([store, prefs = prefs_] { (void)store->update(prefs); });
+  ordered()->start([store, prefs = prefs_] {
+    if (auto saved = store->update(prefs); !saved) qWarning().noquote() << save_failure(saved.error());
+  });
 }
 
 void SettingsViewModel::set_services(app::AppServices* services) {
@@ -152,7 +158,7 @@ void SettingsViewModel::save() {
   if (saves_in_flight_++ == 0) emit stateChanged();
   run_action<bool>(
       [store, prefs = prefs_]() -> app::Outcome<bool> {
-        if (auto saved = store->update(prefs); !saved) return std::unexpected("Failed to save settings: " + saved.error());
+        if (auto saved = store->update(prefs); !saved) return std::unexpected(save_failure(saved.error()));
         return true;
       },
       [this](bool&) { finish_save(); }, [this](const QString&) { finish_save(); }, ordered());

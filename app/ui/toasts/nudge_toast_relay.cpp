@@ -44,9 +44,7 @@ void NudgeToastRelay::set_active(bool active) {
 }
 
 void NudgeToastRelay::set_mark_seen_delay(int milliseconds) {
-  if (mark_seen_delay_ == milliseconds) return;
   mark_seen_delay_ = milliseconds;
-  emit markSeenDelayChanged();
 }
 
 QString NudgeToastRelay::first_unseen_id() const {

@@ -27,7 +27,6 @@ class NudgeToastRelay : public QObject {
   // Whether the relay is on screen: turning it on presents the first unseen
   // nudge; turning it off cancels the pending mark-as-seen.
   Q_PROPERTY(bool active READ active WRITE set_active NOTIFY activeChanged)
-  Q_PROPERTY(int markSeenDelay READ mark_seen_delay WRITE set_mark_seen_delay NOTIFY markSeenDelayChanged)
 
  public:
   static constexpr int kMarkSeenMilliseconds = 4000;
@@ -42,14 +41,12 @@ class NudgeToastRelay : public QObject {
   void set_friends(const QVariantList& friends);
   bool active() const { return active_; }
   void set_active(bool active);
-  int mark_seen_delay() const { return mark_seen_delay_; }
   void set_mark_seen_delay(int milliseconds);
 
  signals:
   void nudgesChanged();
   void friendsChanged();
   void activeChanged();
-  void markSeenDelayChanged();
   // A toast to post: { message, kind: "celebration", mascotMood, nudgeId }.
   // The owner plays the "levelChange" haptic and the welcome chime with it.
   void presented(const QVariantMap& toast);

@@ -15,21 +15,6 @@ void bind_ids(store::Statement& st, int first_index, const std::vector<std::stri
   for (std::size_t i = 0; i < ids.size(); ++i) st.bind(first_index + static_cast<int>(i), ids[i]);
 }
 
-// Runs `writes` inside BEGIN IMMEDIATE; the first failure rolls back.
-template <class Writes>
-Status in_immediate_transaction(Connection conn, Writes&& writes) {
-  if (auto begun = conn.execute_batch("BEGIN IMMEDIATE"); !begun) return begun;
-  if (auto done = writes(); !done) {
-    (void)conn.execute_batch("ROLLBACK");
-    return done;
-  }
-  if (auto committed = conn.execute_batch("COMMIT"); !committed) {
-    (void)conn.execute_batch("ROLLBACK");
-    return committed;
-  }
-  return {};
-}
-
 struct SyncRow {
   std::string card_id;
   std::string front;
@@ -101,19 +86,19 @@ Status KbIndexService::sync_scope(Connection conn, std::string_view user_id, con
     }
   }
   if (entries.empty()) return {};
-  return in_immediate_transaction(conn, [&]() -> Status {
-    for (const Entry& entry : entries) {
-      auto write = conn.prepare(entry.reset ? kResetRow : kFormulaRow);
-      if (!write) return fail(write.error());
-      if (entry.reset) {
-        write->bind(1, entry.card_id).bind(2, user_id).bind(3, entry.formula).bind(4, entry.hash);
-      } else {
-        write->bind(1, entry.formula).bind(2, entry.card_id).bind(3, user_id);
-      }
-      if (auto done = write->run(); !done) return done;
+  auto tx = store::Transaction::begin(conn);
+  if (!tx) return fail(tx.error());
+  for (const Entry& entry : entries) {
+    auto write = conn.prepare(entry.reset ? kResetRow : kFormulaRow);
+    if (!write) return fail(write.error());
+    if (entry.reset) {
+      write->bind(1, entry.card_id).bind(2, user_id).bind(3, entry.formula).bind(4, entry.hash);
+    } else {
+      write->bind(1, entry.formula).bind(2, entry.card_id).bind(3, user_id);
     }
-    return {};
-  });
+    if (auto done = write->run(); !done) return done;
+  }
+  return tx->commit();
 }
 
 Result<std::string> KbIndexService::collection_deck_path_hint(Connection conn, std::string_view user_id) {
@@ -166,19 +151,18 @@ Result<std::uint32_t> KbIndexService::apply_labels(Connection conn, std::string_
   now.nanosecond = 0;
   const std::string indexed_at = format_datetime(now) + "Z";
   std::uint32_t labelled = 0;
-  auto stored = in_immediate_transaction(conn, [&]() -> Status {
-    for (const auto& [card_id, label] : labels) {
-      if (!batch_ids.contains(card_id)) continue;
-      auto st = conn.prepare("UPDATE card_index SET topic = ?1, question_type = ?2, indexed_at = ?3 "
-                             "WHERE card_id = ?4 AND user_id = ?5");
-      if (!st) return fail(st.error());
-      st->bind(1, label.topic).bind(2, label.question_type).bind(3, indexed_at).bind(4, card_id).bind(5, user_id);
-      if (auto done = st->run(); !done) return done;
-      labelled += static_cast<std::uint32_t>(conn.changes());
-    }
-    return {};
-  });
-  if (!stored) return fail(stored.error());
+  auto tx = store::Transaction::begin(conn);
+  if (!tx) return fail(tx.error());
+  for (const auto& [card_id, label] : labels) {
+    if (!batch_ids.contains(card_id)) continue;
+    auto st = conn.prepare("UPDATE card_index SET topic = ?1, question_type = ?2, indexed_at = ?3 "
+                           "WHERE card_id = ?4 AND user_id = ?5");
+    if (!st) return fail(st.error());
+    st->bind(1, label.topic).bind(2, label.question_type).bind(3, indexed_at).bind(4, card_id).bind(5, user_id);
+    if (auto done = st->run(); !done) return fail(done.error());
+    labelled += static_cast<std::uint32_t>(conn.changes());
+  }
+  if (auto committed = tx->commit(); !committed) return fail(committed.error());
   return labelled;
 }
 

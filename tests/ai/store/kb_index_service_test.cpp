@@ -57,6 +57,24 @@ TEST_F(KbIndexServiceTest, SyncIndexesNewCardsAndClearsTheLabelOfEditedOnes) {
             1);
 }
 
+// A batch is written whole or not at all: a write that fails half-way
+// leaves no label, and the next batch writes as usual.
+TEST_F(KbIndexServiceTest, ALabelWriteThatFailsLeavesTheBatchUnlabelled) {
+  add_card("a", "top");
+  add_card("b", "top");
+  sync();
+  exec("CREATE TRIGGER refuse_b BEFORE UPDATE OF topic ON card_index WHEN NEW.card_id = 'b' "
+       "BEGIN SELECT RAISE(ABORT, 'disk is full'); END;");
+  auto applied = KbIndexService::apply_labels(conn(), "local", {"a", "b"}, {{"a", {"T", "recall"}}, {"b", {"T", "recall"}}});
+  ASSERT_FALSE(applied.has_value());
+  EXPECT_NE(applied.error().display().find("disk is full"), std::string::npos) << applied.error().display();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM card_index WHERE topic IS NOT NULL"), 0);
+
+  exec("DROP TRIGGER refuse_b");
+  label("a", "T");
+  label("b", "T");
+}
+
 TEST_F(KbIndexServiceTest, RowsOfAnotherOwnerAreNeitherChosenCountedNorLabelled) {
   add_card("mine", "top");
   add_card("theirs", "top");

@@ -255,6 +255,31 @@ TEST_F(SettingsFixture, FailuresReadWithTheirPrefixesAndKeepTheValues) {
   EXPECT_EQ(vm->new_cards_per_day(), 25);
 }
 
+// The save of a screen that is gone has nobody to show its failure: it
+// becomes a warning, which the application keeps in its log.
+TEST_F(SettingsFixture, AFailedSaveAfterTheScreenWentIsLogged) {
+  static std::mutex warnings_mutex;
+  static QStringList warnings;
+  {
+    std::lock_guard lock(warnings_mutex);
+    warnings.clear();
+  }
+  const QtMessageHandler before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    std::lock_guard lock(warnings_mutex);
+    if (type == QtWarningMsg) warnings << text;
+  });
+  store->save_error = "Database error: attempt to write a readonly database";
+  {
+    auto vm = make();
+    vm->setNewCardsPerDay(5);
+  }
+  ordered.waitForDone();
+  qInstallMessageHandler(before);
+  EXPECT_EQ(store->update_count(), 1u);
+  std::lock_guard lock(warnings_mutex);
+  EXPECT_EQ(warnings, QStringList{"Failed to save settings: Database error: attempt to write a readonly database"});
+}
+
 TEST_F(SettingsFixture, WithoutTheDatabaseNothingHappensAndNothingIsSaid) {
   core_open = false;
   auto vm = make();

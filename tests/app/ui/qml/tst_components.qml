@@ -33,7 +33,6 @@ TestCase {
             { tag: "WorkingStatusLine", props: { width: 300, startedAt: new Date(Date.now() - 9000),
                 tiers: [{ after: 0, text: "Reading", isWarning: false }, { after: 8, text: "Still going", isWarning: true }] } },
             { tag: "WorkingStepsView", props: { steps: ["One", "Two", "Three"], activeIndex: 1 } },
-            { tag: "StreamingCaret", props: {} },
             { tag: "LiveFlame", props: { streak: 120, atRisk: true } },
             { tag: "StreakBadge", props: { streak: 12 } },
             { tag: "GemBadge", props: { gems: 42 } },
