@@ -6,12 +6,6 @@
 
 namespace travik::features::dashboard {
 
-namespace {
-
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
-}  // namespace
-
 void CelebrationTracker::publish_streak(bool freeze_used, int64_t milestone, int64_t streak) {
   streak_celebration_ = {{"freezeUsed", freeze_used},
                          {"milestone", qint64(milestone)},
@@ -28,7 +22,7 @@ bool CelebrationTracker::consume_streak() {
 QVariantMap CelebrationTracker::check(const QString& settings_file, const std::string& user_id,
                                       const std::string& today, const DashboardStats& stats, bool stats_loaded,
                                       int days_since_review, bool milestone_showing) {
-  const QString user = q(user_id);
+  const QString user = QString::fromStdString(user_id);
   const QString comeback_key = "mascot.lastComebackForGap." + user;
   const QString perfect_key = "mascot.lastPerfectDay." + user;
   const QString level_key = "mascot.lastLevelAcknowledged." + user;
@@ -49,7 +43,8 @@ QVariantMap CelebrationTracker::check(const QString& settings_file, const std::s
   const auto decision = decide_celebration(in, memory);
 
   settings.setValue(comeback_key, qint64(decision.memory.last_comeback_gap));
-  if (decision.memory.last_perfect_day) settings.setValue(perfect_key, q(*decision.memory.last_perfect_day));
+  if (decision.memory.last_perfect_day)
+    settings.setValue(perfect_key, QString::fromStdString(*decision.memory.last_perfect_day));
   if (decision.memory.last_level) settings.setValue(level_key, qint64(*decision.memory.last_level));
 
   QString kind = "none";

@@ -11,11 +11,9 @@ namespace {
 constexpr char kImportContext[] = "importFile";
 constexpr char kImportFailed[] = "Import failed: ";
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
 QVariantMap report_map(const PackageImport& r, const QString& file_name) {
   QVariantList errors;
-  for (const auto& e : r.errors) errors.append(q(e));
+  for (const auto& e : r.errors) errors.append(QString::fromStdString(e));
   const QString base = QFileInfo(file_name).completeBaseName();
   return {{"fileName", file_name},
           {"deckName", base.isEmpty() ? QStringLiteral("Imported deck") : base},
@@ -26,7 +24,7 @@ QVariantMap report_map(const PackageImport& r, const QString& file_name) {
           {"reviews", qint64(r.reviews_imported)},
           {"tags", qint64(r.tags_imported)},
           {"warnings", qint64(r.warning_count)},
-          {"mergedCards", q(ui::merged_cards_notice(r.source_cards, r.cards_imported))},
+          {"mergedCards", QString::fromStdString(ui::merged_cards_notice(r.source_cards, r.cards_imported))},
           {"errors", errors}};
 }
 
@@ -62,13 +60,13 @@ void DashboardImport::start(const std::shared_ptr<DashboardCore>& core, const st
   hooks_.run(
       [core, user, path]() -> app::Outcome<DeckFileImport> {
         auto imported = import_deck_file(*core, user, path);
-        if (!imported) return std::unexpected(kImportFailed + q(imported.error()));
+        if (!imported) return std::unexpected(kImportFailed + QString::fromStdString(imported.error()));
         return std::move(*imported);
       },
       [this, file_name](DeckFileImport& imported) {
         if (imported.package) {
           if (const auto failure = package_failure_text(*imported.package)) {
-            hooks_.show_error(q(*failure));
+            hooks_.show_error(QString::fromStdString(*failure));
             hooks_.importing(-1);
             return;
           }

@@ -27,8 +27,9 @@ class DashboardImport {
   struct Hooks {
     // Runs `work` on a worker, then `done` or `failed` on the main thread;
     // nothing once the owner is gone.
-    std::function<void(Work work, std::function<void(DeckFileImport&)> done, std::function<void(const QString&)> failed)>
-        run;
+    using Done = std::function<void(DeckFileImport&)>;
+    using Failed = std::function<void(const QString&)>;
+    std::function<void(Work work, Done done, Failed failed)> run;
     // One more import under way (+1), or one fewer (-1).
     std::function<void(int delta)> importing;
     // The dashboard's error; empty clears it.

@@ -446,8 +446,8 @@ void DashboardViewModel::set_importing(int delta) {
 
 dashboard::DashboardImport::Hooks DashboardViewModel::import_hooks() {
   dashboard::DashboardImport::Hooks hooks;
-  hooks.run = [this](dashboard::DashboardImport::Work work, std::function<void(dashboard::DeckFileImport&)> done,
-                     std::function<void(const QString&)> failed) {
+  using Hooks = dashboard::DashboardImport::Hooks;
+  hooks.run = [this](dashboard::DashboardImport::Work work, Hooks::Done done, Hooks::Failed failed) {
     run_action<dashboard::DeckFileImport>(std::move(work), std::move(done), std::move(failed));
   };
   hooks.importing = [this](int delta) { set_importing(delta); };

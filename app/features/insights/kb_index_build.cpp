@@ -14,8 +14,6 @@ namespace {
 constexpr auto kStepPause = std::chrono::milliseconds(1000);
 const char* const kIndexConsentKey = "travik.insights.indexConsent";
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
-
 }  // namespace
 
 KbIndexBuild::KbIndexBuild(Setup setup, QObject* parent)
@@ -84,7 +82,9 @@ void KbIndexBuild::run_step(quint64 run, const facade::FfiAiProviderConfig& conf
 void KbIndexBuild::step_finished(quint64 run, const facade::FfiAiProviderConfig& config, const Stepped& step) {
   if (run != run_id_ || !running_) return;
   if (!step) {
-    if (setup_.log) setup_.log("[insights] kbIndexRunStep failed: " + q(step.error()), "runKbIndexSteps(db:userId:)");
+    if (setup_.log)
+      setup_.log("[insights] kbIndexRunStep failed: " + QString::fromStdString(step.error()),
+                 "runKbIndexSteps(db:userId:)");
     halt_ = KbIndexHaltState::transientError;
     end_run();
     return;

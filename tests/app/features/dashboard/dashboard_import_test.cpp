@@ -34,8 +34,8 @@ struct DashboardImportTest : ::testing::Test {
   DashboardImportTest() {
     app::test::ensure_qt_application();
     DashboardImport::Hooks hooks;
-    hooks.run = [](DashboardImport::Work work, std::function<void(DeckFileImport&)> done,
-                   std::function<void(const QString&)> failed) {
+    hooks.run = [](DashboardImport::Work work, DashboardImport::Hooks::Done done,
+                   DashboardImport::Hooks::Failed failed) {
       auto outcome = work();
       outcome ? done(*outcome) : failed(outcome.error());
     };

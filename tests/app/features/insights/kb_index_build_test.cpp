@@ -36,7 +36,9 @@ struct KbIndexBuildTest : ::testing::Test {
     setup.log = [this](const QString& text, const QString&) { logged.push_back(text); };
     auto made = std::make_unique<KbIndexBuild>(std::move(setup));
     made->set_core(core);
-    made->set_route([] { return facade::FfiAiProviderConfig{"gateway", "https://example.org/functions/v1/ai-gateway", "t", ""}; });
+    made->set_route([] {
+      return facade::FfiAiProviderConfig{"gateway", "https://example.org/functions/v1/ai-gateway", "t", ""};
+    });
     made->set_settings_file(settings_dir.filePath("settings.ini"));
     auto manual = std::make_unique<ManualDebounce>();
     pause = manual.get();
