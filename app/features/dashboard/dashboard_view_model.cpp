@@ -1,18 +1,14 @@
 #include "dashboard_view_model.h"
 
 #include <QCollator>
-#include <QFileInfo>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QUrl>
 #include <algorithm>
 
 #include "app/ui/settings_file.h"
-#include "app/ui/text/merged_cards_notice.h"
-#include "celebration_rules.h"
 #include "count_texts.h"
 #include "day_keys.h"
-#include "deck_file_import.h"
 #include "delete_dialog_texts.h"
 #include "facade_dashboard_core.h"
 #include "forecast_overload.h"
@@ -30,8 +26,6 @@ namespace {
 
 constexpr char kGoalKey[] = "dailyGoalTarget";
 constexpr int kDefaultGoal = 20;
-constexpr char kImportContext[] = "importFile";
-constexpr char kImportFailed[] = "Import failed: ";
 // Posts of this view model carry it, so its own changes do not reload twice.
 constexpr char kSourceKey[] = "source";
 constexpr char kSource[] = "dashboard";
@@ -79,23 +73,6 @@ bool reloads_on(const QString& name) {
   return name == n::reviewSessionCompleted || name == n::cardsApproved || name == n::starterDeckInstalled ||
          name == n::deckImported || name == n::localDataAdopted || name == n::deckMutated ||
          name == n::cardMutated;
-}
-
-QVariantMap report_map(const dashboard::PackageImport& r, const QString& file_name) {
-  QVariantList errors;
-  for (const auto& e : r.errors) errors.append(q(e));
-  const QString base = QFileInfo(file_name).completeBaseName();
-  return {{"fileName", file_name},
-          {"deckName", base.isEmpty() ? QStringLiteral("Imported deck") : base},
-          {"decks", qint64(r.decks_imported)},
-          {"cards", qint64(r.cards_imported)},
-          {"failed", qint64(r.cards_failed)},
-          {"media", qint64(r.media_extracted)},
-          {"reviews", qint64(r.reviews_imported)},
-          {"tags", qint64(r.tags_imported)},
-          {"warnings", qint64(r.warning_count)},
-          {"mergedCards", q(ui::merged_cards_notice(r.source_cards, r.cards_imported))},
-          {"errors", errors}};
 }
 
 }  // namespace
@@ -258,11 +235,7 @@ void DashboardViewModel::set_widget_prompt_done(bool done) {
   emit widgetPromptDoneChanged();
 }
 
-void DashboardViewModel::set_show_diff_report(bool show) {
-  if (show_diff_report_ == show) return;
-  show_diff_report_ = show;
-  emit importReportChanged();
-}
+void DashboardViewModel::set_show_diff_report(bool show) { import_.set_report_shown(show); }
 
 void DashboardViewModel::load(bool force) {
   if (!force && has_loaded_once_) return;
@@ -363,68 +336,23 @@ void DashboardViewModel::check_streak() {
         refresh_widget_snapshot();
         // A session's own result still waiting to be shown is the one that
         // knows about milestones and freezes: it is not replaced.
-        if (streak_celebration_.isEmpty())
+        if (celebrations_.streak_celebration().isEmpty())
           publish_streak_celebration(update->freeze_used, update->milestone_reached, update->streak);
       });
 }
 
 void DashboardViewModel::publish_streak_celebration(bool freeze_used, int64_t milestone, int64_t streak) {
-  streak_celebration_ = {{"freezeUsed", freeze_used},
-                         {"milestone", qint64(milestone)},
-                         {"streak", qint64(streak)},
-                         {"bonusGems", qint64(dashboard::milestone_bonus_gems(milestone))}};
+  celebrations_.publish_streak(freeze_used, milestone, streak);
   emit streakCelebrationChanged();
 }
 
 void DashboardViewModel::consumeStreakCelebration() {
-  if (streak_celebration_.isEmpty()) return;
-  streak_celebration_.clear();
-  emit streakCelebrationChanged();
+  if (celebrations_.consume_streak()) emit streakCelebrationChanged();
 }
 
 QVariantMap DashboardViewModel::checkCelebrations(int daysSinceReview, bool milestoneShowing) {
-  const QString user = q(user_id());
-  const QString comeback_key = "mascot.lastComebackForGap." + user;
-  const QString perfect_key = "mascot.lastPerfectDay." + user;
-  const QString level_key = "mascot.lastLevelAcknowledged." + user;
-  QSettings settings(settings_file(), QSettings::IniFormat);
-  dashboard::CelebrationMemory memory;
-  memory.last_comeback_gap = settings.value(comeback_key, 0).toLongLong();
-  if (settings.contains(perfect_key)) memory.last_perfect_day = settings.value(perfect_key).toString().toStdString();
-  if (settings.contains(level_key)) memory.last_level = settings.value(level_key).toLongLong();
-
-  dashboard::CelebrationInputs in;
-  in.days_since_review = daysSinceReview;
-  in.stats = stats_;
-  in.stats_loaded = stats_loaded_;
-  in.today = dashboard::day_key(ymd(now().date()));
-  in.milestone_showing = milestoneShowing;
-  in.comeback_acknowledged = comeback_acknowledged_;
-  in.perfect_day_acknowledged = perfect_day_acknowledged_;
-  const auto decision = dashboard::decide_celebration(in, memory);
-
-  settings.setValue(comeback_key, qint64(decision.memory.last_comeback_gap));
-  if (decision.memory.last_perfect_day) settings.setValue(perfect_key, q(*decision.memory.last_perfect_day));
-  if (decision.memory.last_level) settings.setValue(level_key, qint64(*decision.memory.last_level));
-
-  QString kind = "none";
-  switch (decision.kind) {
-    case dashboard::CelebrationKind::welcome_back:
-      kind = "welcomeBack";
-      comeback_acknowledged_ = true;
-      break;
-    case dashboard::CelebrationKind::perfect_day:
-      kind = "perfectDay";
-      perfect_day_acknowledged_ = true;
-      break;
-    case dashboard::CelebrationKind::level_up: kind = "levelUp"; break;
-    case dashboard::CelebrationKind::none: break;
-  }
-  return {{"kind", kind},
-          {"days", qint64(decision.comeback_days)},
-          {"cards", qint64(decision.perfect_day_cards)},
-          {"level", qint64(decision.new_level)},
-          {"bonusGems", qint64(decision.bonus_gems)}};
+  return celebrations_.check(settings_file(), user_id(), dashboard::day_key(ymd(now().date())), stats_, stats_loaded_,
+                             daysSinceReview, milestoneShowing);
 }
 
 void DashboardViewModel::dismissStreakAlert() {
@@ -516,60 +444,28 @@ void DashboardViewModel::set_importing(int delta) {
   if (before != is_loading()) emit loadingChanged();
 }
 
-void DashboardViewModel::import_failed(const QString& message, const QString& log_text) {
-  set_error(message);
-  if (services_ && services_->logger()) services_->logger()->error(log_text, kImportContext);
+dashboard::DashboardImport::Hooks DashboardViewModel::import_hooks() {
+  dashboard::DashboardImport::Hooks hooks;
+  using Hooks = dashboard::DashboardImport::Hooks;
+  hooks.run = [this](dashboard::DashboardImport::Work work, Hooks::Done done, Hooks::Failed failed) {
+    run_action<dashboard::DeckFileImport>(std::move(work), std::move(done), std::move(failed));
+  };
+  hooks.importing = [this](int delta) { set_importing(delta); };
+  hooks.show_error = [this](const QString& message) { set_error(message); };
+  hooks.imported = [this] {
+    load(true);
+    if (services_ && services_->events()) {
+      services_->events()->post(app::notification_name::deckImported, {{kSourceKey, kSource}});
+    }
+  };
+  hooks.report_changed = [this] { emit importReportChanged(); };
+  hooks.logger = [this]() -> app::TravikLogger* { return services_ ? services_->logger() : nullptr; };
+  return hooks;
 }
 
-void DashboardViewModel::importFile(const QUrl& file) {
-  set_error({});
-  if (!core_ || !core_->available()) {
-    set_error("Database not initialized");
-    return;
-  }
-  set_importing(+1);
-  const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
-  const QString file_name = QFileInfo(path).fileName();
-  run_action<dashboard::DeckFileImport>(
-      [core = core_, user = user_id(), path]() -> app::Outcome<dashboard::DeckFileImport> {
-        auto imported = dashboard::import_deck_file(*core, user, path);
-        if (!imported) return std::unexpected(kImportFailed + q(imported.error()));
-        return std::move(*imported);
-      },
-      [this, file_name](dashboard::DeckFileImport& imported) {
-        if (imported.package) {
-          if (const auto failure = dashboard::package_failure_text(*imported.package)) {
-            set_error(q(*failure));
-            set_importing(-1);
-            return;
-          }
-          last_import_report_ = report_map(*imported.package, file_name);
-        }
-        if (services_ && services_->logger()) services_->logger()->info("Import completed", kImportContext);
-        load(true);
-        if (services_ && services_->events()) {
-          services_->events()->post(app::notification_name::deckImported, {{kSourceKey, kSource}});
-        }
-        // A deck archive has no report of its own; a package report not yet
-        // closed shows again.
-        if (!last_import_report_.isEmpty()) {
-          show_diff_report_ = true;
-          emit importReportChanged();
-        }
-        set_importing(-1);
-      },
-      [this](const QString& message) {
-        import_failed(message, message.mid(int(std::char_traits<char>::length(kImportFailed))));
-        set_importing(-1);
-      });
-}
+void DashboardViewModel::importFile(const QUrl& file) { import_.start(core_, user_id(), file); }
 
-void DashboardViewModel::dismissImportReport() {
-  if (last_import_report_.isEmpty() && !show_diff_report_) return;
-  last_import_report_.clear();
-  show_diff_report_ = false;
-  emit importReportChanged();
-}
+void DashboardViewModel::dismissImportReport() { import_.dismiss(); }
 
 QString DashboardViewModel::compactCount(qint64 count) const { return q(dashboard::compact_count(count)); }
 QString DashboardViewModel::percentText(double mastery) const { return q(dashboard::percent_text(mastery)); }

@@ -24,7 +24,9 @@
 
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
+#include "celebration_tracker.h"
 #include "dashboard_core.h"
+#include "dashboard_import.h"
 #include "dashboard_neighbours.h"
 #include "deck_tree.h"
 
@@ -120,9 +122,9 @@ class DashboardViewModel : public app::AsyncViewModel {
   void set_daily_goal_target(int target);
   bool widget_prompt_done() const;
   void set_widget_prompt_done(bool done);
-  QVariantMap streak_celebration() const { return streak_celebration_; }
-  QVariantMap last_import_report() const { return last_import_report_; }
-  bool show_diff_report() const { return show_diff_report_; }
+  QVariantMap streak_celebration() const { return celebrations_.streak_celebration(); }
+  QVariantMap last_import_report() const { return import_.report(); }
+  bool show_diff_report() const { return import_.report_shown(); }
   QVariantList friends_this_week() const;
   void set_show_diff_report(bool show);
 
@@ -204,7 +206,7 @@ class DashboardViewModel : public app::AsyncViewModel {
   // `streak`: the length after the update that saw the milestone or freeze.
   void publish_streak_celebration(bool freeze_used, int64_t milestone, int64_t streak);
   void set_importing(int delta);
-  void import_failed(const QString& message, const QString& log_text);
+  dashboard::DashboardImport::Hooks import_hooks();
   std::string user_id() const;
   // Follows the neighbours' friends; each change rebuilds the week's list
   // once, on a later turn of the event loop.
@@ -233,13 +235,10 @@ class DashboardViewModel : public app::AsyncViewModel {
   std::vector<dashboard::ForecastDay> forecast_;
   QString streak_at_risk_message_;
   QVariantList deck_rows_;
-  QVariantMap streak_celebration_;
-  QVariantMap last_import_report_;
-  bool show_diff_report_ = false;
+  dashboard::CelebrationTracker celebrations_;
+  dashboard::DashboardImport import_{import_hooks()};
   mutable std::optional<int> daily_goal_;
   bool stats_loaded_ = false;
-  bool comeback_acknowledged_ = false;
-  bool perfect_day_acknowledged_ = false;
 };
 
 }  // namespace travik::features

@@ -2,9 +2,6 @@
 
 #include <QCollator>
 #include <QLocale>
-#include <QPointer>
-#include <QQmlEngine>
-#include <QSettings>
 #include <QStringList>
 #include <set>
 
@@ -13,7 +10,6 @@
 #include "app/features/dashboard/streak_card_info.h"
 #include "app/shell/ai/ai_config.h"
 #include "app/shell/app_notifications.h"
-#include "app/ui/settings_file.h"
 #include "facade_insights_core.h"
 #include "facade_stats_core.h"
 #include "forecast_summary.h"
@@ -29,8 +25,6 @@ namespace {
 using insights::CoreResult;
 using insights::KbIndexHaltState;
 
-constexpr auto kStepPause = std::chrono::milliseconds(1000);
-const char* const kIndexConsentKey = "travik.insights.indexConsent";
 const char* const kSegments[] = {"overview", "browse", "graph"};
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
@@ -114,16 +108,28 @@ InsightsViewModel::InsightsViewModel(std::shared_ptr<insights::InsightsCore> cor
     : app::AsyncViewModel(parent, pool),
       core_(std::move(core)),
       stats_(new StatsViewModel(std::move(stats_core), pool, this)),
-      clock_([] { return QDateTime::currentDateTime(); }),
-      pause_(std::make_unique<TimerDebounce>()) {
+      clock_([] { return QDateTime::currentDateTime(); }) {
+  insights::KbIndexBuild::Setup build;
+  build.run = [this](std::function<insights::KbIndexBuild::Stepped()> work,
+                     std::function<void(insights::KbIndexBuild::Stepped&)> done) {
+    using Stepped = insights::KbIndexBuild::Stepped;
+    run_action<Stepped>([work = std::move(work)]() -> app::Outcome<Stepped> { return work(); }, std::move(done));
+  };
+  build.user_id = [this] { return user_id(); };
+  build.log = [this](const QString& text, const QString& context) { log_info(text, context); };
+  build_ = new insights::KbIndexBuild(std::move(build), this);
+  build_->set_core(core_);
+  connect(build_, &insights::KbIndexBuild::changed, this, &InsightsViewModel::indexChanged);
+  connect(build_, &insights::KbIndexBuild::stepStored, this, [this] {
+    loadTile();
+    if (services_ && services_->events()) services_->events()->post(app::notification_name::kbIndexUpdated);
+  });
   connect(stats_, &StatsViewModel::weakSpotsChanged, this, &InsightsViewModel::tileChanged);
   connect(stats_, &StatsViewModel::statsChanged, this, &InsightsViewModel::streakChanged);
 }
 
-InsightsViewModel::~InsightsViewModel() {
-  // Steps still on a worker report to nobody: their outcome is dropped.
-  if (pause_) pause_->cancel();
-}
+// The build, a child, ends with the model: a step still on a worker reports to nobody.
+InsightsViewModel::~InsightsViewModel() = default;
 
 void InsightsViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
@@ -131,8 +137,11 @@ void InsightsViewModel::set_services(app::AppServices* services) {
   use_pools_of(services);
   stats_->set_services(services);
   if (services) {
-    if (!core_) core_ = std::make_shared<insights::FacadeInsightsCore>(services->core_source());
-    if (!route_) route_ = app::ai_config::route_of(services);
+    if (!core_) {
+      core_ = std::make_shared<insights::FacadeInsightsCore>(services->core_source());
+      build_->set_core(core_);
+    }
+    if (!build_->has_route()) build_->set_route(app::ai_config::route_of(services));
     if (auto* events = services->events()) {
       connect(events, &app::NotificationCenter::posted, this, [this](const QString& name) {
         if (name == app::notification_name::cardMutated) loadWeakSpots();
@@ -389,116 +398,19 @@ void InsightsViewModel::appearOverview() {
 
 // ---- the index build -------------------------------------------------------
 
-void InsightsViewModel::startKbIndexBuild() { start_build(false); }
-void InsightsViewModel::startAutomaticKbIndexBuild() { start_build(true); }
-
-QString InsightsViewModel::settings_file() const {
-  return settings_file_.isEmpty() ? ui::settings_file_of(qmlEngine(this)) : settings_file_;
-}
-
-void InsightsViewModel::answerIndexConsent(bool allowed) {
-  QSettings(settings_file(), QSettings::IniFormat).setValue(kIndexConsentKey, allowed);
-  needs_consent_ = false;
-  if (!allowed) index_available_ = false;
-  emit indexChanged();
-  if (allowed) start_build(false);
-}
-
-void InsightsViewModel::start_build(bool automatic) {
-  if (running_ || !core_open() || !route_) return;
-  const facade::FfiAiProviderConfig config = route_();
-  // The gateway, or a local model server the learner set up, labels cards.
-  // With neither, nothing runs and the chip says what is needed.
-  index_available_ = app::ai_config::has_model_route(config);
-  index_route_local_ = config.provider != "gateway";
-  if (!*index_available_) {
-    halt_ = KbIndexHaltState::noModel;
-    emit indexChanged();
-    return;
-  }
-  if (halt_ == KbIndexHaltState::noModel) halt_ = KbIndexHaltState::none;
-  if (automatic) {
-    const QVariant consent = QSettings(settings_file(), QSettings::IniFormat).value(kIndexConsentKey);
-    if (!consent.isValid()) {
-      needs_consent_ = true;
-      emit indexChanged();
-      return;
-    }
-    if (!consent.toBool()) {
-      // Declined: nothing runs, so no chip promises progress.
-      index_available_ = false;
-      emit indexChanged();
-      return;
-    }
-  }
-  running_ = true;
-  cancelled_ = false;
-  halt_ = KbIndexHaltState::none;
-  emit indexChanged();
-  run_step(++run_id_, config);
-}
-
-void InsightsViewModel::run_step(quint64 run, const facade::FfiAiProviderConfig& config) {
-  using Stepped = CoreResult<facade::FfiKbIndexStepResult>;
-  run_action<Stepped>(
-      [core = core_, config, user = user_id()]() -> app::Outcome<Stepped> { return core->kb_index_run_step(user, config); },
-      [this, run, config](Stepped& step) { step_finished(run, config, step); });
-}
-
-void InsightsViewModel::step_finished(quint64 run, const facade::FfiAiProviderConfig& config,
-                                      const CoreResult<facade::FfiKbIndexStepResult>& step) {
-  if (run != run_id_ || !running_) return;
-  if (!step) {
-    log_info("[insights] kbIndexRunStep failed: " + q(step.error()), "runKbIndexSteps(db:userId:)");
-    halt_ = KbIndexHaltState::transientError;
-    end_run();
-    return;
-  }
-  loadTile();
-  if (services_ && services_->events()) services_->events()->post(app::notification_name::kbIndexUpdated);
-  const auto verdict = insights::step_verdict(*step);
-  if (!verdict.continues) {
-    halt_ = verdict.halt;
-    end_run();
-    return;
-  }
-  if (cancelled_) {
-    end_run();
-    return;
-  }
-  pausing_ = true;
-  QPointer<InsightsViewModel> self(this);
-  pause_->restart(kStepPause, [self, run, config] {
-    if (!self || run != self->run_id_) return;
-    self->pausing_ = false;
-    self->run_step(run, config);
-  });
-}
-
+void InsightsViewModel::startKbIndexBuild() { build_->start(false); }
+void InsightsViewModel::startAutomaticKbIndexBuild() { build_->start(true); }
+void InsightsViewModel::answerIndexConsent(bool allowed) { build_->answer_consent(allowed); }
 void InsightsViewModel::openAiProviderSettings() { emit aiProviderSettingsRequested(); }
-
-void InsightsViewModel::cancelKbIndexBuild() {
-  if (!running_) return;
-  cancelled_ = true;
-  if (pausing_) {
-    pause_->cancel();
-    end_run();
-  }
-}
-
-void InsightsViewModel::end_run() {
-  running_ = false;
-  pausing_ = false;
-  emit indexChanged();
-}
+void InsightsViewModel::cancelKbIndexBuild() { build_->cancel(); }
 
 QVariantMap InsightsViewModel::status_chip() const {
-  const auto chip = insights::status_chip(halt_, tiles_.status, running_, index_available_.value_or(false));
+  const auto chip = insights::status_chip(build_->halt(), tiles_.status, build_->running(), build_->available());
   return {{"kind", chip_kind(chip.kind)}, {"text", q(chip.text)}, {"accessibleLabel", q(chip.accessible_label)}};
 }
 
 QString InsightsViewModel::kb_index_halt_state() const {
-  switch (halt_) {
+  switch (build_->halt()) {
     case KbIndexHaltState::budgetReached: return "budgetReached";
     case KbIndexHaltState::transientError: return "transientError";
     case KbIndexHaltState::noModel: return "noModel";

@@ -27,6 +27,7 @@
 #include "index_status.h"
 #include "insights_core.h"
 #include "insights_loading.h"
+#include "kb_index_build.h"
 #include "overview_tiles.h"
 #include "stats_view_model.h"
 #include "timer_debounce.h"
@@ -98,11 +99,11 @@ class InsightsViewModel : public app::AsyncViewModel {
   // Local time; today and the forecast's weekdays follow it.
   void set_clock(Clock clock);
   // The AI route, asked once per build run.
-  void set_route(Route route) { route_ = std::move(route); }
+  void set_route(Route route) { build_->set_route(std::move(route)); }
   // Where the consent answer is kept (an INI file); none: the application's.
-  void set_settings_file(QString file) { settings_file_ = std::move(file); }
+  void set_settings_file(QString file) { build_->set_settings_file(std::move(file)); }
   // The 1-s pause between build steps.
-  void set_pause(std::unique_ptr<StatsDebounce> pause) { pause_ = std::move(pause); }
+  void set_pause(std::unique_ptr<StatsDebounce> pause) { build_->set_pause(std::move(pause)); }
 
   StatsViewModel* stats_view_model() const { return stats_; }
   QString segment() const;
@@ -117,9 +118,9 @@ class InsightsViewModel : public app::AsyncViewModel {
   QVariantList tile_rows() const;
   QVariantList formula_rows() const;
   QVariantMap status_chip() const;
-  bool is_kb_index_running() const { return running_; }
-  bool needs_index_consent() const { return needs_consent_; }
-  bool index_route_is_local() const { return index_route_local_; }
+  bool is_kb_index_running() const { return build_->running(); }
+  bool needs_index_consent() const { return build_->needs_consent(); }
+  bool index_route_is_local() const { return build_->route_is_local(); }
   QString kb_index_halt_state() const;
   bool is_loading_forecast() const { return forecast_busy_; }
   QString forecast_error() const { return forecast_error_; }
@@ -130,7 +131,7 @@ class InsightsViewModel : public app::AsyncViewModel {
   QVariantMap pending_browse_filter() const;
   QVariantMap streak_block() const;
 
-  insights::KbIndexHaltState halt_state() const { return halt_; }
+  insights::KbIndexHaltState halt_state() const { return build_->halt(); }
   const std::optional<facade::FfiKbIndexStatus>& kb_status() const { return tiles_.status; }
   const std::vector<facade::FfiTopicInsight>& topic_insights() const { return tiles_.topics; }
   const std::optional<facade::FfiWeakSpotsReport>& weak_spots_report() const { return weak_spots_; }
@@ -195,20 +196,13 @@ class InsightsViewModel : public app::AsyncViewModel {
   void set_decks(std::vector<facade::FfiDeck> decks);
   std::string user_id() const;
   void log_info(const QString& text, const QString& context) const;
-  QString settings_file() const;
-  void start_build(bool automatic);
-  void run_step(quint64 run, const facade::FfiAiProviderConfig& config);
-  void step_finished(quint64 run, const facade::FfiAiProviderConfig& config,
-                     const insights::CoreResult<facade::FfiKbIndexStepResult>& step);
-  void end_run();
   insights::TileInputs tile_inputs() const;
 
   app::AppServices* services_ = nullptr;
   std::shared_ptr<insights::InsightsCore> core_;
   StatsViewModel* stats_ = nullptr;
   Clock clock_;
-  Route route_;
-  std::unique_ptr<StatsDebounce> pause_;
+  insights::KbIndexBuild* build_ = nullptr;
 
   int segment_ = 0;
   std::optional<std::string> scope_;
@@ -234,17 +228,6 @@ class InsightsViewModel : public app::AsyncViewModel {
   QVariant weak_spots_value_;  // the same report, shared with the map
   bool has_loaded_weak_spots_ = false;
   quint64 weak_generation_ = 0;
-
-  bool running_ = false;
-  bool cancelled_ = false;
-  bool pausing_ = false;
-  // None until a start has asked the route; false where it cannot index.
-  std::optional<bool> index_available_;
-  bool needs_consent_ = false;
-  bool index_route_local_ = false;
-  QString settings_file_;
-  insights::KbIndexHaltState halt_ = insights::KbIndexHaltState::none;
-  quint64 run_id_ = 0;
 
   std::optional<browser::BrowseHandoff> pending_;
 };

@@ -5,7 +5,10 @@
 // live channels; signing out leaves them and empties everything), and every
 // change the channels report reloads the lists it touches. Operations that
 // change the graph report a FriendGraphError (or a NudgeError) and reload
-// what they changed. Main thread only; shared through `of(services)`.
+// what they changed. A failed load keeps the list it would have replaced,
+// goes to the application log and is kept as that load's `read_failure`
+// until the load succeeds again. Main thread only; shared through
+// `of(services)`.
 #pragma once
 
 #include <QDateTime>
@@ -14,12 +17,15 @@
 #include <QPointer>
 #include <expected>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
 #include "app/shell/account_session.h"
 #include "app/shell/backend_client.h"
 #include "app/shell/backend_realtime.h"
+#include "app/shell/travik_logger.h"
+#include "friend_graph_reads.h"
 #include "social_failures.h"
 #include "social_records.h"
 #include "social_rows.h"
@@ -32,9 +38,10 @@ namespace travik::features::social {
 
 inline const QString kStreakChannel = QStringLiteral("friend_streaks_personal");
 inline const QString kNudgesChannel = QStringLiteral("nudges_inbox");
-// Membership filters carry at most this many ids, so URLs stay bounded.
-inline constexpr int kIdsPerFilter = 200;
 inline constexpr int kNudgesKept = 50;
+
+// The graph's own loads, each reported on its own.
+enum class GraphRead { my_handle, friends, incoming_requests, blocked_users, incoming_nudges };
 
 struct FriendGraphSetup {
   app::BackendClient* client = nullptr;      // must outlive the service
@@ -43,6 +50,7 @@ struct FriendGraphSetup {
   std::function<bool()> is_under13 = [] { return false; };
   QList<int> retry_waits = kRetryWaitsMs;
   std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+  QPointer<app::TravikLogger> logger;  // null: failed loads are not logged
 };
 
 class FriendGraphService : public QObject {
@@ -73,6 +81,10 @@ class FriendGraphService : public QObject {
   std::optional<QString> current_user_id() const;
   bool under13() const { return setup_.is_under13(); }
   bool channel_joined(const QString& channel) const { return joined_.contains(channel); }
+  // Why the last `read` failed: its main read (the list stays as it was)
+  // or one of its lookups (the list shows what the others found). None
+  // once the load succeeds again, and after signing out.
+  std::optional<FriendGraphError> read_failure(GraphRead read) const;
 
   // ---- loads: one read each (plus lookups); a failure keeps the old list ----
   void load_my_handle(Then then = {});
@@ -105,6 +117,7 @@ class FriendGraphService : public QObject {
   void channelsChanged();
   // A friend's review counts changed (a review marker or a streak row arrived).
   void friendReviewsChanged();
+  void readFailuresChanged();
 
  private:
   void on_auth_event(app::AccountSession::AuthEvent event);
@@ -113,14 +126,13 @@ class FriendGraphService : public QObject {
   void reset_for_sign_out();
   void on_change(const QString& channel, const QString& table);
 
-  // Reads `table` with `select` where `column` is in `ids`, in filters of
-  // kIdsPerFilter ids; none when any read fails.
-  template <class Row>
-  void read_by_ids(const QString& table, const QString& select, const QString& column, const QList<QString>& ids,
-                   std::function<std::optional<QList<Row>>(const QJsonDocument&)> decode,
-                   std::function<void(std::optional<QList<Row>>)> done);
-  void fetch_handle_info(const QList<QUuid>& ids, std::function<void(QHash<QUuid, HandleInfo>)> done);
-  void fetch_friend_streaks(const QString& viewer, const QList<QUuid>& ids, std::function<void(StreakMap)> done);
+  using Load = void (FriendGraphService::*)(Then);
+  // Runs `loads` one after another, then `then`; nothing more once the
+  // service is gone.
+  void load_in_order(QList<Load> loads, Then then);
+  // The outcome of one load while `user` is still signed in: logs a
+  // failure and keeps it as the load's read_failure, or clears it.
+  void report_read(GraphRead read, const QString& user, const std::optional<app::BackendFailure>& failure);
   // Runs `work` with the current user id, and `then` after it; while signed
   // out only `then`. `still` tells the work whether the same user is still
   // signed in when its answer arrives.
@@ -129,6 +141,8 @@ class FriendGraphService : public QObject {
   void retried(std::function<void(app::BackendClient::Done)> call, std::function<void(RetriedResult)> done);
 
   FriendGraphSetup setup_;
+  FriendGraphReads reads_;
+  std::map<GraphRead, FriendGraphError> read_failures_;
   QList<Friend> friends_;
   QList<FriendRequest> incoming_requests_;
   QList<BlockedUser> blocked_users_;
