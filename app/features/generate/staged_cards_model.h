@@ -2,7 +2,8 @@
 // its list lines worked out once. Bringing it in step with the drafts
 // touches only the rows that changed (a deleted draft removes its row), so
 // an edit, a selection or an attached picture redraws one row, not the
-// list.
+// list. New drafts reach the view kStagedSliceRows rows per turn of the
+// event loop; a row not shown yet tells the view nothing until it comes.
 #pragma once
 
 #include <QAbstractListModel>
@@ -22,6 +23,9 @@ namespace travik::features::generate {
 QVariantMap staged_row(const facade::FfiPendingCard& card);
 inline constexpr std::size_t kStagedSideBytes = 16 * 1024;
 inline constexpr std::size_t kStagedLineCodePoints = 600;
+// Rows the view is given per turn of the event loop: it builds each row it
+// is given at once, and a full answer holds a hundred drafts.
+inline constexpr int kStagedSliceRows = 8;
 
 class StagedCardsModel : public QAbstractListModel {
   Q_OBJECT
@@ -41,9 +45,11 @@ class StagedCardsModel : public QAbstractListModel {
  private:
   bool same_ids(const std::vector<facade::FfiPendingCard>& cards) const;
   void reset(const std::vector<facade::FfiPendingCard>& cards);
+  void show_slice();
 
   std::vector<facade::FfiPendingCard> cards_;
   std::vector<QVariantMap> rows_;
+  int shown_ = 0;  // rows the view has been given
 };
 
 }  // namespace travik::features::generate
