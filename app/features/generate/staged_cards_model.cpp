@@ -97,15 +97,29 @@ void StagedCardsModel::reset(const std::vector<facade::FfiPendingCard>& cards) {
   rows_.clear();
   rows_.reserve(cards.size());
   for (const auto& card : cards) rows_.push_back(staged_row(card));
-  shown_ = std::min(static_cast<int>(rows_.size()), kStagedSliceRows);
+  shown_ = slice_end(0);
   endResetModel();
   if (shown_ < static_cast<int>(rows_.size())) QTimer::singleShot(0, this, &StagedCardsModel::show_slice);
+}
+
+int StagedCardsModel::slice_end(int from) const {
+  const int total = static_cast<int>(rows_.size());
+  const auto line_size = [this](int row) {
+    const QVariantMap& r = rows_[static_cast<std::size_t>(row)];
+    return r.value("frontLine").toString().size() + r.value("backLine").toString().size();
+  };
+  int end = std::min(total, from + 1);
+  for (qsizetype text = end > from ? line_size(from) : 0; end < total && end - from < kStagedSliceRows; ++end) {
+    text += line_size(end);
+    if (text > kStagedSliceCharacters) break;
+  }
+  return end;
 }
 
 void StagedCardsModel::show_slice() {
   const int total = static_cast<int>(rows_.size());
   if (shown_ >= total) return;
-  const int end = std::min(total, shown_ + kStagedSliceRows);
+  const int end = slice_end(shown_);
   beginInsertRows({}, shown_, end - 1);
   shown_ = end;
   endInsertRows();

@@ -30,9 +30,14 @@ TEST(StagedCardsModelTest, ManyDraftsReachTheViewASliceAtATime) {
   const auto roles = list.roleNames();
   EXPECT_EQ(list.data(list.index(99), roles.key("frontLine")).toString(), "front 99");
 
-  // A few drafts come at once.
+  // A few drafts come at once; drafts of long lines one a turn.
   list.sync(drafts(3));
   EXPECT_EQ(list.rowCount(), 3);
+  auto long_ones = drafts(5);
+  for (auto& card : long_ones) card.front_content = std::string(100'000, 'x');
+  list.sync(long_ones);
+  EXPECT_EQ(list.rowCount(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list.rowCount() == 5; }, 10'000));
 }
 
 // Before every row is shown, a change or a deletion of a row not shown yet
