@@ -1,6 +1,7 @@
 #include "app/shell/backend_client.h"
 
 #include <QNetworkReply>
+#include <QPointer>
 #include <QUrl>
 
 namespace travik::app {
@@ -117,8 +118,22 @@ void BackendClient::exchange(Call call, Done done) {
     reply = network_.head(request);
   else
     reply = network_.sendCustomRequest(request, call.verb, call.body.value_or(QByteArray()));
-  read_bounded_answer(reply, call.limits, this,
-                      [done = std::move(done)](BoundedAnswer answer) { done(result_of(std::move(answer))); });
+  read_bounded_answer(reply, call.limits, this, [this, call, done = std::move(done)](BoundedAnswer answer) mutable {
+    BackendResult result = result_of(std::move(answer));
+    if (!renews_on_refusal(call, result)) return done(std::move(result));
+    call.renewed = true;
+    token_renewal_([self = QPointer(this), call = std::move(call), done = std::move(done),
+                    refused = std::move(result)](const QString& token) mutable {
+      if (!self || token.isEmpty()) return done(std::move(refused));
+      self->exchange(std::move(call), std::move(done));
+    });
+  });
+}
+
+bool BackendClient::renews_on_refusal(const Call& call, const BackendResult& result) const {
+  return !result && result.error().kind == BackendFailure::Kind::http && result.error().status == 401 &&
+         token_renewal_ && !call.renewed && call.send_credentials && call.token.isEmpty() &&
+         !session_token_.isEmpty() && !call.path.startsWith("/auth/v1/");
 }
 
 void BackendClient::read(const QString& table, const QUrlQuery& query, Done done, ReplyLimits limits) {

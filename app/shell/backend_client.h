@@ -63,6 +63,13 @@ class BackendClient : public QObject {
   // when signed out.
   void set_session_token(const QString& token) { session_token_ = token; }
   const QString& session_token() const { return session_token_; }
+  // How a refused session token is renewed: `next` gets a fresh token, or an
+  // empty one when the session could not be renewed. A call the server
+  // refuses with 401 for the session's token is then sent once more with the
+  // fresh one. The account endpoints themselves are never retried (the
+  // renewal goes through them).
+  using TokenRenewal = std::function<void(std::function<void(const QString& token)> next)>;
+  void set_token_renewal(TokenRenewal renewal) { token_renewal_ = std::move(renewal); }
 
   // ---- tables and procedures (/rest/v1) ----
   void read(const QString& table, const QUrlQuery& query, Done done, ReplyLimits limits = {});
@@ -119,13 +126,16 @@ class BackendClient : public QObject {
     QString token;  // overrides the session's token when set
     bool send_credentials = true;
     ReplyLimits limits;
+    bool renewed = false;  // sent again after its token was renewed
   };
 
   QNetworkRequest request_for(const QString& path, const QString& user_token = {}) const;
   void exchange(Call call, Done done);
+  bool renews_on_refusal(const Call& call, const BackendResult& result) const;
 
   BackendConfig config_;
   QString session_token_;
+  TokenRenewal token_renewal_;
   QNetworkAccessManager network_;
 };
 

@@ -1,5 +1,6 @@
 #include "staged_cards_model.h"
 
+#include <QTimer>
 #include <algorithm>
 
 #include "core/ai/text_util.h"
@@ -45,9 +46,7 @@ QVariantMap staged_row(const facade::FfiPendingCard& c) {
           {"backLine", staged_line(c.back_content)}};
 }
 
-int StagedCardsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
+int StagedCardsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
 
 QVariant StagedCardsModel::data(const QModelIndex& index, int role) const {
   const auto key = static_cast<std::size_t>(role - Qt::UserRole - 1);
@@ -72,16 +71,21 @@ void StagedCardsModel::sync(const std::vector<facade::FfiPendingCard>& cards) {
         std::ranges::mismatch(cards, cards_, {}, &facade::FfiPendingCard::id, &facade::FfiPendingCard::id).in2 -
         cards_.begin());
     const auto row = static_cast<int>(gone);
-    beginRemoveRows({}, row, row);
+    const bool shown = row < shown_;
+    if (shown) beginRemoveRows({}, row, row);
     cards_.erase(cards_.begin() + row);
     rows_.erase(rows_.begin() + row);
-    endRemoveRows();
+    if (shown) {
+      --shown_;
+      endRemoveRows();
+    }
   }
   if (!same_ids(cards)) return reset(cards);
   for (std::size_t i = 0; i < cards.size(); ++i) {
     if (cards_[i] == cards[i]) continue;
     cards_[i] = cards[i];
     rows_[i] = staged_row(cards[i]);
+    if (static_cast<int>(i) >= shown_) continue;
     const QModelIndex changed = index(static_cast<int>(i));
     emit dataChanged(changed, changed);
   }
@@ -93,7 +97,33 @@ void StagedCardsModel::reset(const std::vector<facade::FfiPendingCard>& cards) {
   rows_.clear();
   rows_.reserve(cards.size());
   for (const auto& card : cards) rows_.push_back(staged_row(card));
+  shown_ = slice_end(0);
   endResetModel();
+  if (shown_ < static_cast<int>(rows_.size())) QTimer::singleShot(0, this, &StagedCardsModel::show_slice);
+}
+
+int StagedCardsModel::slice_end(int from) const {
+  const int total = static_cast<int>(rows_.size());
+  const auto line_size = [this](int row) {
+    const QVariantMap& r = rows_[static_cast<std::size_t>(row)];
+    return r.value("frontLine").toString().size() + r.value("backLine").toString().size();
+  };
+  int end = std::min(total, from + 1);
+  for (qsizetype text = end > from ? line_size(from) : 0; end < total && end - from < kStagedSliceRows; ++end) {
+    text += line_size(end);
+    if (text > kStagedSliceCharacters) break;
+  }
+  return end;
+}
+
+void StagedCardsModel::show_slice() {
+  const int total = static_cast<int>(rows_.size());
+  if (shown_ >= total) return;
+  const int end = slice_end(shown_);
+  beginInsertRows({}, shown_, end - 1);
+  shown_ = end;
+  endInsertRows();
+  if (shown_ < total) QTimer::singleShot(0, this, &StagedCardsModel::show_slice);
 }
 
 }  // namespace travik::features::generate

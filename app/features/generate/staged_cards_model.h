@@ -2,7 +2,8 @@
 // its list lines worked out once. Bringing it in step with the drafts
 // touches only the rows that changed (a deleted draft removes its row), so
 // an edit, a selection or an attached picture redraws one row, not the
-// list.
+// list. New drafts reach the view a slice per turn of the event loop; a
+// row not shown yet tells the view nothing until it comes.
 #pragma once
 
 #include <QAbstractListModel>
@@ -22,6 +23,12 @@ namespace travik::features::generate {
 QVariantMap staged_row(const facade::FfiPendingCard& card);
 inline constexpr std::size_t kStagedSideBytes = 16 * 1024;
 inline constexpr std::size_t kStagedLineCodePoints = 600;
+// Rows the view is given per turn of the event loop, and the characters of
+// their lines at most beyond a turn's first row: it builds each row it is
+// given at once, a full answer holds a hundred drafts, and a long line costs
+// its layout.
+inline constexpr int kStagedSliceRows = 8;
+inline constexpr qsizetype kStagedSliceCharacters = 1000;
 
 class StagedCardsModel : public QAbstractListModel {
   Q_OBJECT
@@ -41,9 +48,13 @@ class StagedCardsModel : public QAbstractListModel {
  private:
   bool same_ids(const std::vector<facade::FfiPendingCard>& cards) const;
   void reset(const std::vector<facade::FfiPendingCard>& cards);
+  void show_slice();
+  // The end of the slice that starts at row `from`.
+  int slice_end(int from) const;
 
   std::vector<facade::FfiPendingCard> cards_;
   std::vector<QVariantMap> rows_;
+  int shown_ = 0;  // rows the view has been given
 };
 
 }  // namespace travik::features::generate

@@ -1,7 +1,8 @@
 // The display blocks of one message (MarkdownBlockCache's maps) as rows for
-// its bubble's Repeater, shown kSliceRows at a time, one slice per turn of
-// the event loop: a long answer fills its bubble over several turns, and the
-// window answers clicks and keys between them.
+// its bubble's Repeater, shown a slice at a time (kSliceRows rows carrying
+// at most about kSliceCharacters of text), one slice per turn of the event
+// loop: a long answer fills its bubble over several turns, and the window
+// answers clicks and keys between them.
 #pragma once
 
 #include <QAbstractListModel>
@@ -14,6 +15,9 @@ namespace travik::features::tutor {
 // Rows a view is given per turn of the event loop, here and in the
 // explanation sheet.
 inline constexpr int kSliceRows = 24;
+// Text those rows carry at most (beyond a turn's first row): laying out a
+// row costs its text, and a flat answer's rows are long pieces.
+inline constexpr int kSliceCharacters = 4096;
 
 class MarkdownBlockRows : public QAbstractListModel {
   Q_OBJECT

@@ -64,7 +64,15 @@ AccountService::AccountService(BackendClient& client, SecretStore& secrets, QSet
   connect(&refresh_timer_, &QTimer::timeout, this, [this] { refresh([](std::optional<QString>) {}); });
   sign_in_methods_retry_.setSingleShot(true);
   connect(&sign_in_methods_retry_, &QTimer::timeout, this, &AccountService::load_sign_in_methods);
+  // The server may refuse a token this computer's clock still calls fresh
+  // (its clock runs ahead): every call through the account's client then
+  // renews it once with the refresh token.
+  client_.set_token_renewal([this](auto next) {
+    refresh([next = std::move(next)](std::optional<QString> token) { next(token.value_or(QString())); });
+  });
 }
+
+AccountService::~AccountService() { client_.set_token_renewal({}); }
 
 qint64 AccountService::now() const {
   return hooks_.now ? hooks_.now() : QDateTime::currentSecsSinceEpoch();

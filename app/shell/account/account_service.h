@@ -51,6 +51,7 @@ class AccountService : public AccountSession, public AccountActions {
   // Every reference must outlive this object.
   AccountService(BackendClient& client, SecretStore& secrets, QSettings& settings, Hooks hooks,
                  QObject* parent = nullptr);
+  ~AccountService() override;
 
   // Reads the stored session and reports the initial-session event.
   void start();

@@ -81,7 +81,10 @@ TEST_F(GenerationAnswersTest, TenThousandCardsKeepTheFirstOnesAndSaySo) {
   ASSERT_TRUE(generate(cards_answer(10'000, "")));
   ASSERT_EQ(model_->jobs()->generation_state(), "complete") << model_->jobs()->generation_failure().toStdString();
   EXPECT_EQ(model_->staging()->pending_count(), static_cast<int>(ai::kCardsKeptPerAnswer));
-  EXPECT_EQ(model_->staging()->staged_cards()->rowCount(), static_cast<int>(ai::kCardsKeptPerAnswer));
+  // The rows reach the list a slice at a time.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return model_->staging()->staged_cards()->rowCount() == static_cast<int>(ai::kCardsKeptPerAnswer); },
+      10'000));
   EXPECT_EQ(model_->jobs()->draft_note(), "Kept the first 100 of 10000 drafted cards.");
   EXPECT_EQ(drafts_after_restart(), ai::kCardsKeptPerAnswer);
 

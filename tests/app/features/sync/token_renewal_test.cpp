@@ -92,6 +92,31 @@ TEST_F(TokenRenewal, TheDaysReviewMarkerRefusedForItsTokenGoesOnceRenewed) {
   EXPECT_EQ(refreshes(), 1u);
 }
 
+// The account's own calls and every feature that reads the backend through
+// the account's client (friends, stats, the profile) carry the same token.
+TEST_F(TokenRenewal, CallsThroughTheAccountsClientRenewTheRefusedTokenOnce) {
+  sign_up_through(*account);
+  const QString user = QString::fromStdString(account->user_id());
+  move_server_clock(3700);
+  clear_log();
+
+  std::optional<app::AccountOutcome<void>> saved;
+  account->save_birth_year(1990, [&](app::AccountOutcome<void> o) { saved = std::move(o); });
+  wait_until([&] { return saved.has_value(); }, 30'000);
+  ASSERT_TRUE(saved && saved->has_value()) << (saved && !saved->has_value() ? saved->error().message.toStdString() : "");
+  EXPECT_EQ(sql("SELECT birth_year FROM public.profiles WHERE id = '" + user.toStdString() + "'"), "1990");
+  EXPECT_EQ(refreshes(), 1u);
+
+  std::optional<app::BackendResult> read;
+  QUrlQuery own;
+  own.addQueryItem("id", "eq." + user);
+  client_->read("profiles", own, [&](app::BackendResult r) { read = std::move(r); });
+  wait_until([&] { return read.has_value(); }, 30'000);
+  ASSERT_TRUE(read && read->has_value()) << (read && !read->has_value() ? read->error().message.toStdString() : "");
+  EXPECT_EQ(refreshes(), 1u) << "the renewed token serves the later calls";
+  EXPECT_NE(account->user_id(), "local");
+}
+
 TEST_F(TokenRenewal, ARefusedRefreshAsksTheLearnerToSignInAgain) {
   sign_up_through(*account);
   AccountSyncSession session(*account);

@@ -412,7 +412,9 @@ TEST_F(ChatOverFacadeTest, AHugeReplyIsCutAndDrawnInBoundedSlices) {
     }
     MarkdownBlockRows rows;
     rows.set_blocks(blocks);
-    EXPECT_EQ(rows.count(), std::min<int>(kSliceRows, static_cast<int>(blocks.size())));
+    // The first turn shows at least one row and no more than one slice.
+    EXPECT_GE(rows.count(), 1);
+    EXPECT_LE(rows.count(), std::min<int>(kSliceRows, static_cast<int>(blocks.size())));
     ASSERT_TRUE(QTest::qWaitFor([&] { return rows.count() == blocks.size(); }, 10000));
   }
 }
