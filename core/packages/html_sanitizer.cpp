@@ -378,7 +378,7 @@ bool is_allowed_card_url(std::string_view url) {
          is_allowed_markdown_target(cleaned);
 }
 
-std::string sanitize_card_html(std::string_view html) {
+std::string sanitize_imported_card_html(std::string_view html) {
   if (html.empty()) return {};
   // Markdown targets are judged on the final text, where neighbours that
   // removed elements or comments joined meet.
