@@ -5,6 +5,7 @@
 
 #include "app/shell/ai/ai_config.h"
 #include "app/ui/settings_file.h"
+#include "app/shell/frame/no_database.h"
 
 namespace travik::features::tutor {
 namespace {
@@ -103,7 +104,7 @@ void AiProviderSettingsViewModel::testConnection() {
   emit changed();
   if (!core_ || !core_->available()) {
     status_ = "failed";
-    failure_ = "Database not available";
+    failure_ = app::kDatabaseNotAvailable;
     is_testing_ = false;
     emit changed();
     return;
