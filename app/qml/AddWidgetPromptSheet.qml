@@ -32,7 +32,7 @@ FocusScope {
         Column {
             id: content
             width: scroller.width
-            spacing: 24
+            spacing: TravikSpacing.xl
             topPadding: 32
 
             MascotSlot {
@@ -47,7 +47,7 @@ FocusScope {
             Column {
                 x: 32
                 width: parent.width - 64
-                spacing: 8
+                spacing: TravikSpacing.sm
                 Text {
                     width: parent.width
                     text: "Take me with you."
@@ -74,7 +74,7 @@ FocusScope {
                 objectName: "addWidgetSteps"
                 x: 24
                 width: parent.width - 48
-                spacing: 16
+                spacing: TravikSpacing.lg
                 Repeater {
                     model: sheet.app.addWidgetPromptSteps()
                     Item {
@@ -92,11 +92,11 @@ FocusScope {
                             Row {
                                 id: row
                                 width: step.width
-                                spacing: 16
+                                spacing: TravikSpacing.lg
                                 Rectangle {
                                     width: 24
                                     height: 24
-                                    radius: 12
+                                    radius: TravikRadius.md
                                     color: TravikColor.accent12
                                     Text {
                                         anchors.centerIn: parent
@@ -139,7 +139,7 @@ FocusScope {
             x: 24
             y: 16
             width: parent.width - 48
-            spacing: 8
+            spacing: TravikSpacing.sm
             LiquidButton {
                 objectName: "addWidgetTry"
                 anchors.horizontalCenter: parent.horizontalCenter

@@ -44,7 +44,7 @@ FocusScope {
         visible: opacity > 0
         Behavior on opacity {
             enabled: !TravikAccessibility.reduceMotion
-            NumberAnimation { duration: 500; easing.type: Easing.OutCubic }
+            NumberAnimation { duration: TravikMotion.duration("slowEase"); easing.type: Easing.OutCubic }
         }
     }
 
@@ -72,7 +72,7 @@ FocusScope {
         enabled: shell.mode === "workspace"
         Behavior on opacity {
             enabled: !TravikAccessibility.reduceMotion
-            NumberAnimation { duration: 500; easing.type: Easing.OutCubic }
+            NumberAnimation { duration: TravikMotion.duration("slowEase"); easing.type: Easing.OutCubic }
         }
         sourceComponent: Workspace {
             services: shell.app.services

@@ -9,7 +9,7 @@ Item {
 
     Column {
         anchors.centerIn: parent
-        spacing: 24
+        spacing: TravikSpacing.xl
 
         MascotView {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -72,13 +72,13 @@ Rectangle {
         anchors.fill: parent
         scale: screen.dismissing ? 1.08 : 1
         opacity: screen.dismissing ? 0 : 1
-        Behavior on scale { enabled: !TravikAccessibility.reduceMotion; NumberAnimation { duration: 380 } }
-        Behavior on opacity { enabled: !TravikAccessibility.reduceMotion; NumberAnimation { duration: 380 } }
+        Behavior on scale { enabled: !TravikAccessibility.reduceMotion; NumberAnimation { duration: TravikMotion.duration("standardEase") } }
+        Behavior on opacity { enabled: !TravikAccessibility.reduceMotion; NumberAnimation { duration: TravikMotion.duration("standardEase") } }
 
         Column {
             anchors.centerIn: parent
             width: Math.min(parent.width - 48, 420)
-            spacing: 32
+            spacing: TravikSpacing.xxl
 
             Item {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -115,7 +115,7 @@ Rectangle {
             Column {
                 objectName: "lockBiometric"
                 width: parent.width
-                spacing: 16
+                spacing: TravikSpacing.lg
                 visible: screen.lock.biometricOffered && !screen.lock.unlocking
 
                 KeyboardButton {
@@ -128,7 +128,7 @@ Rectangle {
                     onClicked: screen.lock.unlockWithBiometrics()
                     transform: Translate { id: shakeOffset }
                     contentItem: Column {
-                        spacing: 8
+                        spacing: TravikSpacing.sm
                         SymbolIcon {
                             anchors.horizontalCenter: parent.horizontalCenter
                             name: "touchid"
@@ -149,13 +149,13 @@ Rectangle {
                         border.width: 2
                         border.color: TravikColor.accent
                         opacity: biometricButton.hovered || biometricButton.visualFocus ? 1 : 0
-                        Behavior on opacity { enabled: !TravikAccessibility.reduceMotion; NumberAnimation { duration: 460 } }
+                        Behavior on opacity { enabled: !TravikAccessibility.reduceMotion; NumberAnimation { duration: TravikMotion.duration("softCurve") } }
                     }
                 }
 
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: 12
+                    spacing: TravikSpacing.md
                     Rectangle { width: 64; height: 1; anchors.verticalCenter: parent.verticalCenter; color: TravikColor.surfaceFillStrong }
                     Text {
                         text: "or enter PIN"

@@ -164,7 +164,7 @@ ApplicationWindow {
         visible: opacity > 0
         Behavior on opacity {
             enabled: !TravikAccessibility.reduceMotion
-            NumberAnimation { duration: 380; easing.type: Easing.InOutQuad }
+            NumberAnimation { duration: TravikMotion.duration("standardEase"); easing.type: Easing.InOutQuad }
         }
         sourceComponent: LockScreenView { lock: window.lock }
     }

@@ -63,12 +63,12 @@ AbstractButton {
                               button.active ? 0.45 : 0.15)
         Behavior on color {
             enabled: button.animate
-            ColorAnimation { duration: 220 }
+            ColorAnimation { duration: TravikMotion.duration("reviewFade") }
         }
     }
 
     contentItem: Column {
-        spacing: 2
+        spacing: TravikSpacing.xxs
         topPadding: 6
 
         SymbolIcon {
@@ -83,7 +83,7 @@ AbstractButton {
                 id: bounce
                 running: false
                 NumberAnimation { to: 1.2; duration: 110; easing.type: Easing.OutQuad }
-                NumberAnimation { to: 1.0; duration: 220; easing.type: Easing.OutBack }
+                NumberAnimation { to: 1.0; duration: TravikMotion.duration("reviewFade"); easing.type: Easing.OutBack }
             }
         }
 

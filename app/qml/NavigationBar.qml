@@ -23,7 +23,7 @@ FocusScope {
     enabled: !appState.isReviewSessionActive
     Behavior on opacity {
         enabled: !TravikAccessibility.reduceMotion
-        NumberAnimation { duration: 500; easing.type: Easing.OutCubic }
+        NumberAnimation { duration: TravikMotion.duration("slowEase"); easing.type: Easing.OutCubic }
     }
 
     Rectangle {
@@ -60,7 +60,7 @@ FocusScope {
             scale: pressed ? 0.92 : (hovered ? 1.05 : 1.0)
             Behavior on scale {
                 enabled: !TravikAccessibility.reduceMotion
-                NumberAnimation { duration: 220; easing.type: Easing.OutBack }
+                NumberAnimation { duration: TravikMotion.duration("reviewFade"); easing.type: Easing.OutBack }
             }
             ToolTip.visible: hovered
             ToolTip.delay: 600
@@ -108,7 +108,7 @@ FocusScope {
 
             Row {
                 id: tabRow
-                spacing: 4
+                spacing: TravikSpacing.xs
 
                 Repeater {
                     model: bar.appState.tabs
@@ -134,7 +134,7 @@ FocusScope {
             anchors.right: parent.right
             anchors.rightMargin: 24
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+            spacing: TravikSpacing.sm
             Accessible.role: Accessible.StaticText
             Accessible.name: "Streak " + bar.appState.streak + ", gems " + bar.appState.gems
 

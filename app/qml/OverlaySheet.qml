@@ -19,7 +19,7 @@ FocusScope {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, Math.max(520, sheet.content ? sheet.content.implicitWidth : 0))
         height: Math.min(parent.height - 48, Math.max(360, sheet.content ? sheet.content.implicitHeight : 0))
-        radius: 20
+        radius: TravikRadius.xl
         color: TravikColor.deepNavy
         border.width: 1
         border.color: TravikColor.surfaceStroke

@@ -54,7 +54,7 @@ FocusScope {
         id: row
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.horizontalCenterOffset: entry.shakeOffset
-        spacing: 8
+        spacing: TravikSpacing.sm
         Behavior on anchors.horizontalCenterOffset {
             enabled: !TravikAccessibility.reduceMotion
             NumberAnimation { duration: 80 }

@@ -42,13 +42,13 @@ FocusScope {
     Rectangle {
         anchors.fill: parent
         color: "#0A0A19"
-        radius: 12
+        radius: TravikRadius.md
     }
 
     Column {
         anchors.centerIn: parent
         width: parent.width - 64
-        spacing: 24
+        spacing: TravikSpacing.xl
 
         Text {
             width: parent.width

@@ -85,7 +85,7 @@ FocusScope {
     Rectangle {
         anchors.fill: parent
         color: "#0A0A19"
-        radius: 12
+        radius: TravikRadius.md
     }
 
     Text {
@@ -115,7 +115,7 @@ FocusScope {
         anchors.centerIn: parent
         anchors.verticalCenterOffset: 20
         width: parent.width - 64
-        spacing: 24
+        spacing: TravikSpacing.xl
 
         SymbolIcon {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -113,7 +113,7 @@ FocusScope {
             ToolTip.text: "Back (Esc or Alt+←)"
             onClicked: host.back()
             contentItem: Row {
-                spacing: 4
+                spacing: TravikSpacing.xs
                 SymbolIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "chevron.left"
@@ -130,7 +130,7 @@ FocusScope {
                 }
             }
             background: Rectangle {
-                radius: 8
+                radius: TravikRadius.sm
                 color: backButton.visualFocus ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
                 border.width: backButton.visualFocus ? 1 : 0
                 border.color: TravikColor.accent

@@ -68,7 +68,7 @@ void MascotViewModel::refresh(const QString& context) {
     post([this, state = std::move(state), generation, hour = request.hour] {
       if (generation != refresh_generation_) return;
       if (!state) {
-        if (log_error_) log_error_("FFI getMascotStateV2 failed: " + QString::fromStdString(state.error().display()));
+        if (log_error_) log_error_("get_mascot_state_v2 failed: " + QString::fromStdString(state.error().display()));
         apply_fallback(hour);
         return;
       }
@@ -92,7 +92,7 @@ void MascotViewModel::loadEquippedAccessories() {
       if (generation != items_generation_) return;
       equipped_accessories_.clear();
       if (!items) {
-        if (log_error_) log_error_("FFI getEquippedItems failed: " + QString::fromStdString(items.error().display()));
+        if (log_error_) log_error_("get_equipped_items failed: " + QString::fromStdString(items.error().display()));
       } else {
         for (const auto& item : *items)
           if (mascot::accessory_from_item_id(item.item_name)) equipped_accessories_.append(QString::fromStdString(item.item_name));

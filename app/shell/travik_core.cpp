@@ -39,7 +39,8 @@ TravikCore::Opened TravikCore::open(const QString& db_path, const QString& media
   if (auto count = db->plugin_load_enabled_into_registry(settings.revocation_list)) {
     print_line("[TravikCore] registered " + QString::number(*count) + " plugins");
   } else {
-    print_line("[TravikCore] loadEnabledPlugins failed (continuing): " + QString::fromStdString(count.error().display()));
+    print_line("[TravikCore] plugin_load_enabled_into_registry failed (continuing): " +
+               QString::fromStdString(count.error().display()));
   }
   return {std::move(db), {}};
 }

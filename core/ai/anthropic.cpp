@@ -100,16 +100,9 @@ Result<ChatStream> AnthropicProvider::chat_stream(const ProviderConfig& config,
 }
 
 Result<bool> AnthropicProvider::health_check(const ProviderConfig& config) const {
-  if (!config.api_key) return false;
-  const std::string url = messages_url(config);
-  if (!secret_may_travel_to(url)) return false;
-  ordered_json body;
-  body["model"] = config.model;
-  body["messages"] = ordered_json::array({{{"role", "user"}, {"content", "hi"}}});
-  body["max_tokens"] = 1;
-  HttpRequest request = request_to(url, config);
-  request.body = dump_json(body);
-  return answers_with_success(client_, request);
+  HttpRequest request = request_to(messages_url(config), config);
+  request.body = dump_json(one_token_chat_body(config.model));
+  return keyed_health_check(client_, config, request);
 }
 
 Result<std::vector<std::string>> AnthropicProvider::list_models(const ProviderConfig&) const {

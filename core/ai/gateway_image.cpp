@@ -2,11 +2,11 @@
 
 #include <limits>
 
-#include "core/ai/base64.h"
 #include "core/ai/gateway_client.h"
 #include "core/ai/http_status.h"
 #include "core/ai/json_record.h"
 #include "core/ai/provider_support.h"
+#include "core/store/types/base64.h"
 
 namespace travik::ai {
 namespace {
@@ -74,7 +74,7 @@ Result<GeneratedImage> GatewayImageProvider::generate_image(const std::string& p
   }
   auto answer = parse_image_answer(response->body);
   if (!answer) return fail(TravikError::ai_provider("Gateway response parse error: " + answer.error()));
-  auto bytes = decode_base64_strict(answer->image_base64);
+  auto bytes = base64_decode_strict(answer->image_base64);
   if (!bytes) return fail(TravikError::ai_provider("Gateway image response was not valid base64: " + bytes.error()));
   return GeneratedImage{std::move(*bytes), std::move(answer->mime), answer->est_usd_cents};
 }

@@ -105,15 +105,12 @@ Result<ChatStream> GeminiProvider::chat_stream(const ProviderConfig& config,
 }
 
 Result<bool> GeminiProvider::health_check(const ProviderConfig& config) const {
-  if (!config.api_key) return false;
-  const std::string url = model_url(config, ":generateContent");
-  if (!secret_may_travel_to(url)) return false;
   ordered_json body;
   body["contents"] = ordered_json::array({user_text("user", "hi")});
   body["generationConfig"] = {{"maxOutputTokens", 1}};
-  HttpRequest request = request_to(url, config);
+  HttpRequest request = request_to(model_url(config, ":generateContent"), config);
   request.body = dump_json(body);
-  return answers_with_success(client_, request);
+  return keyed_health_check(client_, config, request);
 }
 
 Result<std::vector<std::string>> GeminiProvider::list_models(const ProviderConfig&) const {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/ai/text_util.h"
+#include "core/store/types/ascii_case.h"
 
 namespace travik::ai {
 namespace {

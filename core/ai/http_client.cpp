@@ -12,6 +12,7 @@
 
 #include "core/ai/http_status.h"
 #include "core/ai/reply_error_text.h"
+#include "core/store/types/ascii_case.h"
 
 namespace travik::ai {
 namespace {
@@ -74,15 +75,8 @@ class CurlUrl {
   bool ok_ = false;
 };
 
-std::string lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 bool is_loopback_host(const std::string& host) {
-  const std::string name = lower(host);
+  const std::string name = ascii_lower(host);
   if (name == "localhost" || name == "[::1]" || name == "::1") return true;
   // 127.0.0.0/8 written as a dotted quad.
   unsigned a = 0, b = 0, c = 0, d = 0;
@@ -162,7 +156,7 @@ class Transfer {
 std::optional<TransportError> check_url(const std::string& url) {
   CurlUrl parsed(url);
   if (!parsed.ok()) return TransportError{"builder error: invalid URL \"" + url + "\"", false, false};
-  const std::string scheme = lower(parsed.part(CURLUPART_SCHEME));
+  const std::string scheme = ascii_lower(parsed.part(CURLUPART_SCHEME));
   if (scheme != "http" && scheme != "https") {
     return TransportError{"builder error: URL scheme is not allowed: \"" + url + "\"", false, false};
   }
@@ -496,7 +490,7 @@ std::expected<StreamOpening, TransportError> HttpClient::open_stream(HttpRequest
 bool secret_may_travel_to(const std::string& url) {
   CurlUrl parsed(url);
   if (!parsed.ok()) return true;
-  const std::string scheme = lower(parsed.part(CURLUPART_SCHEME));
+  const std::string scheme = ascii_lower(parsed.part(CURLUPART_SCHEME));
   if (scheme == "https") return true;
   return scheme == "http" && is_loopback_host(parsed.part(CURLUPART_HOST));
 }

@@ -7,6 +7,7 @@
 
 #include "core/ai/text_util.h"
 #include "core/ai/untrusted.h"
+#include "core/store/types/text_replace.h"
 
 namespace travik::ai {
 namespace {
@@ -75,15 +76,6 @@ Edge cases:
 Example output:
 [{"x": 120, "y": 64, "width": 90, "height": 28, "label": "Nucleus"}, {"x": 310, "y": 200, "width": 110, "height": 30, "label": "Cytoplasm"}])";
 
-std::string replace_all(std::string text, std::string_view from, std::string_view to) {
-  std::size_t pos = 0;
-  while ((pos = text.find(from, pos)) != std::string::npos) {
-    text.replace(pos, from.size(), to);
-    pos += to.size();
-  }
-  return text;
-}
-
 }  // namespace
 
 std::string clean_prompt_field(std::string_view text) {
@@ -140,7 +132,7 @@ std::string occlusion_detect_prompt(std::optional<std::string_view> study_contex
   prompt += "\n";
   prompt += context_block;
   prompt += "\n";
-  prompt += replace_all(replace_all(std::string(kOcclusionRules), "{width}", w), "{height}", h);
+  prompt += replace_text(replace_text(kOcclusionRules, "{width}", w), "{height}", h);
   return prompt;
 }
 

@@ -1,6 +1,7 @@
 #include "core/ai/orchestrator.h"
 
 #include "core/ai/text_util.h"
+#include "core/store/types/ascii_case.h"
 
 namespace travik::ai {
 

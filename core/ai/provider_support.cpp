@@ -54,6 +54,19 @@ bool answers_with_success(const HttpClient& client, const HttpRequest& request) 
   return response.has_value() && is_success(response->status);
 }
 
+bool keyed_health_check(const HttpClient& client, const ProviderConfig& config, const HttpRequest& request) {
+  if (!config.api_key || !secret_may_travel_to(request.url)) return false;
+  return answers_with_success(client, request);
+}
+
+nlohmann::ordered_json one_token_chat_body(const std::string& model) {
+  nlohmann::ordered_json body;
+  body["model"] = model;
+  body["messages"] = nlohmann::ordered_json::array({{{"role", "user"}, {"content", "hi"}}});
+  body["max_tokens"] = 1;
+  return body;
+}
+
 std::optional<TravikError> refuse_insecure_key(const std::string& url, const std::string& provider_name) {
   if (secret_may_travel_to(url)) return std::nullopt;
   return TravikError::ai_provider(provider_name + " API key not sent: " + url_origin(url) +

@@ -47,6 +47,15 @@ Result<ChatStream> open_chat_stream(const HttpClient& client, HttpRequest reques
 // Whether the request got an answer with a 2xx status (health checks).
 bool answers_with_success(const HttpClient& client, const HttpRequest& request);
 
+// The health check of a provider that needs a key: false without a key or
+// where the key may not travel to `request.url` (nothing is sent then),
+// else whether the request got a 2xx answer.
+bool keyed_health_check(const HttpClient& client, const ProviderConfig& config, const HttpRequest& request);
+
+// The smallest request of a chat-messages API, the body of a health check:
+// the user's "hi" to `model`, answered with at most one token.
+nlohmann::ordered_json one_token_chat_body(const std::string& model);
+
 // Parses the text as JSON, refusing nesting deeper than kJsonDepthLimit;
 // the parser's message on failure.
 std::expected<nlohmann::json, std::string> parse_json(std::string_view text);

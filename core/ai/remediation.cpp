@@ -2,6 +2,7 @@
 
 #include "core/ai/json_record.h"
 #include "core/ai/text_util.h"
+#include "core/store/types/ascii_case.h"
 
 namespace travik::ai {
 

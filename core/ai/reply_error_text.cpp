@@ -1,4 +1,5 @@
 #include "core/ai/reply_error_text.h"
+#include "core/store/types/ascii_case.h"
 
 #include <curl/curl.h>
 
@@ -8,17 +9,9 @@
 namespace travik::ai {
 namespace {
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 bool names_a_credential(std::string_view name) {
   static constexpr std::array<std::string_view, 5> kWords = {"auth", "key", "token", "secret", "cookie"};
-  const std::string lowered = lower(name);
+  const std::string lowered = ascii_lower(name);
   return std::ranges::any_of(kWords, [&](std::string_view word) { return lowered.find(word) != std::string::npos; });
 }
 

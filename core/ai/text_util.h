@@ -19,9 +19,6 @@ std::string_view trim_unicode_ws(std::string_view text);
 // The pieces between runs of Unicode white space (no empty pieces).
 std::vector<std::string_view> split_unicode_ws(std::string_view text);
 
-// ASCII capitals to small letters; every other byte unchanged.
-std::string ascii_lower(std::string_view text);
-
 // Full Unicode lower-casing, independent of the locale.
 std::string unicode_lower(std::string_view text);
 

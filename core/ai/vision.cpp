@@ -10,6 +10,7 @@
 #include "core/ai/icu_regex.h"
 #include "core/ai/text_util.h"
 #include "core/store/types/bounded_json.h"
+#include "core/store/types/ascii_case.h"
 
 namespace travik::ai {
 namespace {

@@ -6,22 +6,15 @@
 #include "core/store/services/card_note_service.h"
 #include "core/store/types/calendar.h"
 #include "core/store/types/uuid.h"
+#include "core/store/types/ascii_case.h"
 
 namespace travik::facade {
 
 namespace {
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A-Z match a-z; every other byte, letters outside ASCII included, must be
 // identical.
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
 
 std::vector<FfiTag> to_ffi_list(const std::vector<Tag>& tags) {
   std::vector<FfiTag> out;

@@ -1,4 +1,5 @@
 #include "core/gamification/mascot_dialogue.h"
+#include "core/store/types/text_replace.h"
 
 #include <fmt/format.h>
 
@@ -129,18 +130,10 @@ std::string_view template_for(DialogueContext context, int32_t streak) {
   return kSleeping;
 }
 
-void replace_all(std::string& text, std::string_view placeholder, std::string_view value) {
-  size_t at = 0;
-  while ((at = text.find(placeholder, at)) != std::string::npos) {
-    text.replace(at, placeholder.size(), value);
-    at += value.size();
-  }
-}
-
 void fill_streak(std::string& text, int32_t streak) {
-  replace_all(text, "{streak}", fmt::format("{}", streak));
-  replace_all(text, "{streak+1}", fmt::format("{}", static_cast<int64_t>(streak) + 1));
-  replace_all(text, "{weeks}", fmt::format("{}", streak / 7));
+  text = replace_text(text, "{streak}", fmt::format("{}", streak));
+  text = replace_text(text, "{streak+1}", fmt::format("{}", static_cast<int64_t>(streak) + 1));
+  text = replace_text(text, "{weeks}", fmt::format("{}", streak / 7));
 }
 
 }  // namespace
@@ -160,12 +153,12 @@ std::string select_dialogue(DialogueContext context, int32_t streak) {
 
 std::string resolve(std::string_view line, const DialogueTokens& tokens) {
   std::string text(line);
-  replace_all(text, "{name|friend}", tokens.name.empty() ? std::string_view("friend") : tokens.name);
-  replace_all(text, "{deck|your deck}", tokens.deck.empty() ? std::string_view("your deck") : tokens.deck);
+  text = replace_text(text, "{name|friend}", tokens.name.empty() ? std::string_view("friend") : tokens.name);
+  text = replace_text(text, "{deck|your deck}", tokens.deck.empty() ? std::string_view("your deck") : tokens.deck);
   fill_streak(text, tokens.streak);
-  replace_all(text, "{daysSince|a while}",
+  text = replace_text(text, "{daysSince|a while}",
               tokens.days_since ? fmt::format("{}", *tokens.days_since) : std::string("a while"));
-  replace_all(text, "{partOfDay|today}", tokens.part_of_day);
+  text = replace_text(text, "{partOfDay|today}", tokens.part_of_day);
   return text;
 }
 

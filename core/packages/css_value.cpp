@@ -1,4 +1,5 @@
 #include "core/packages/css_value.h"
+#include "core/store/types/ascii_case.h"
 
 #include <algorithm>
 #include <cctype>
@@ -27,8 +28,7 @@ bool is_safe_css_value(std::string_view value) {
   if (!std::all_of(value.begin(), value.end(), [](char c) { return allowed_char(static_cast<unsigned char>(c)); })) {
     return false;
   }
-  std::string lower(value);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::string lower = ascii_lower(value);
   std::erase_if(lower, [](char c) { return c == ' ' || c == '\t'; });
   return lower.find("url(") == std::string::npos && lower.find("expression") == std::string::npos &&
          lower.find("image(") == std::string::npos;

@@ -12,6 +12,7 @@
 #include "core/packages/html_tag_canonicaliser.h"
 #include "core/packages/regex_passes.h"
 #include "core/packages/utf8_text.h"
+#include "core/store/types/text_replace.h"
 
 namespace travik::packages {
 namespace {

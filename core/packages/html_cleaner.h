@@ -16,7 +16,7 @@
 namespace travik::packages {
 
 // Pure and thread-safe; never fails. The result still needs the final
-// allow-list pass (sanitize_card_html) before it is stored.
+// allow-list pass (sanitize_imported_card_html) before it is stored.
 std::string clean_anki_html(std::string_view text, const MediaNameMap& media, const ModelStyle& style);
 
 // Percent-encodes every byte but A-Z a-z 0-9 - . _ ~ ("a b.png" -> "a%20b.png").

@@ -15,6 +15,7 @@
 #include "core/packages/markdown_targets.h"
 #include "core/packages/regex_passes.h"
 #include "core/packages/utf8_text.h"
+#include "core/store/types/ascii_case.h"
 
 namespace travik::packages {
 namespace {
@@ -26,12 +27,6 @@ constexpr std::array<std::string_view, 13> kAllowedTags = {"span", "b",    "i", 
 
 bool is_allowed_tag(std::string_view name) {
   return std::find(kAllowedTags.begin(), kAllowedTags.end(), name) != kAllowedTags.end();
-}
-
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
 }
 
 // Control characters and ASCII white space, which browsers ignore inside
@@ -116,7 +111,7 @@ std::string safe_style(std::string_view style) {
     std::string_view declaration = style.substr(start, end - start);
     std::size_t colon = declaration.find(':');
     if (colon != std::string_view::npos) {
-      std::string property = lower_ascii(trim_unicode_space(declaration.substr(0, colon)));
+      std::string property = ascii_lower(trim_unicode_space(declaration.substr(0, colon)));
       std::string_view value = trim_unicode_space(declaration.substr(colon + 1));
       bool known = std::find(kAllowedCssProperties.begin(), kAllowedCssProperties.end(), property) !=
                    kAllowedCssProperties.end();
@@ -133,7 +128,7 @@ std::string safe_style(std::string_view style) {
 void append_attributes(std::string& out, std::string_view tag, const GumboVector& attributes) {
   for (unsigned i = 0; i < attributes.length; ++i) {
     const auto* attribute = static_cast<const GumboAttribute*>(attributes.data[i]);
-    std::string name = lower_ascii(attribute->name);
+    std::string name = ascii_lower(attribute->name);
     std::string value;
     if (name == "class" || name == "title") {
       value = attribute->value;
@@ -322,7 +317,7 @@ bool is_void_tag(std::string_view name) {
   static constexpr std::array<std::string_view, 14> kVoid = {"area", "base", "br",    "col",  "embed",
                                                              "hr",   "img",  "input", "link", "meta",
                                                              "param", "source", "track", "wbr"};
-  return std::find(kVoid.begin(), kVoid.end(), lower_ascii(name)) != kVoid.end();
+  return std::find(kVoid.begin(), kVoid.end(), ascii_lower(name)) != kVoid.end();
 }
 
 // An upper bound on the element nesting: opening tags minus closing tags.
@@ -371,14 +366,14 @@ struct GumboOutputDeleter {
 }  // namespace
 
 bool is_allowed_card_url(std::string_view url) {
-  std::string cleaned = lower_ascii(without_controls(url));
+  std::string cleaned = ascii_lower(without_controls(url));
   if (cleaned.starts_with("http://") || cleaned.starts_with("https://")) return true;
   // "/media/" and no ".." segment, also when percent-encoded ("%2e%2e").
   return cleaned.starts_with("/media/") && cleaned.find('\\') == std::string::npos &&
          is_allowed_markdown_target(cleaned);
 }
 
-std::string sanitize_card_html(std::string_view html) {
+std::string sanitize_imported_card_html(std::string_view html) {
   if (html.empty()) return {};
   // Markdown targets are judged on the final text, where neighbours that
   // removed elements or comments joined meet.

@@ -1,5 +1,7 @@
 // The last pass before card HTML from outside (Anki packages, share codes,
-// archives, plugins, language models) is stored: a DOM-based allow list.
+// archives, plugins) is stored: a DOM-based allow list. Cards a language
+// model drafts pass a narrower list (no style, sound or web pictures):
+// ai::sanitize_card_html, core/ai/store/card_html_sanitizer.h.
 #pragma once
 
 #include <string>
@@ -20,7 +22,7 @@ namespace travik::packages {
 // line feed. Markdown link and image targets with another scheme than http or
 // https become "#". Text keeps its bytes except that "<" and "&" are written as
 // entities. Never fails; idempotent.
-std::string sanitize_card_html(std::string_view html);
+std::string sanitize_imported_card_html(std::string_view html);
 
 // True for an address that card HTML may link to: http, https, or a
 // relative "/media/" path without "..", judged after control characters and

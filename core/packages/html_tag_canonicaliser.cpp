@@ -1,4 +1,5 @@
 #include "core/packages/html_tag_canonicaliser.h"
+#include "core/store/types/ascii_case.h"
 
 #include <optional>
 
@@ -97,15 +98,6 @@ bool opens_tag(std::string_view html, std::size_t at) {
   return html[at + 1] == '/' && at + 2 < html.size() && is_letter(html[at + 2]);
 }
 
-bool same_ascii_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::vector<TagAttribute> tag_attributes(std::string_view tag) {
@@ -129,7 +121,7 @@ std::vector<TagAttribute> tag_attributes(std::string_view tag) {
 
 std::optional<std::string> tag_attribute(const std::vector<TagAttribute>& attributes, std::string_view name) {
   for (const TagAttribute& attribute : attributes) {
-    if (same_ascii_name(attribute.name, name)) return attribute.value.value_or("");
+    if (equal_ignoring_ascii_case(attribute.name, name)) return attribute.value.value_or("");
   }
   return std::nullopt;
 }

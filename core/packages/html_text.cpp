@@ -2,6 +2,7 @@
 
 #include "core/packages/html_shared_patterns.h"
 #include "core/packages/regex_passes.h"
+#include "core/store/types/text_replace.h"
 
 namespace travik::packages {
 namespace {

@@ -35,7 +35,7 @@ void sanitize_strings(nlohmann::json& root) {
     nlohmann::json* value = pending.back();
     pending.pop_back();
     if (value->is_string()) {
-      *value = sanitize_card_html(value->get_ref<const std::string&>());
+      *value = sanitize_imported_card_html(value->get_ref<const std::string&>());
     } else if (value->is_structured()) {
       for (auto& child : *value) pending.push_back(&child);
     }

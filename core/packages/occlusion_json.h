@@ -15,7 +15,7 @@ namespace travik::packages {
 // "/media/" + its stored name, a "/media/" address without ".." stays, any
 // other text becomes "/media/" + its file name, and one with no usable file
 // name or not a string is dropped), and every other string goes through
-// sanitize_card_html. Written back compact with object members in byte
+// sanitize_imported_card_html. Written back compact with object members in byte
 // order of their names. Bad JSON, or JSON nesting
 // deeper than kJsonDepthLimit, is InvalidInput "malformed occlusion JSON: {}".
 Result<std::string> rewrite_occlusion_json(const MediaNameMap& media, std::string_view text);

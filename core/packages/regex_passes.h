@@ -50,9 +50,6 @@ std::string replace_each(std::string_view text, const RE2& pattern, const Replac
 // Replaces every non-overlapping match by a fixed text (no group references).
 std::string replace_all(std::string_view text, const RE2& pattern, std::string_view with);
 
-// Plain replacement of every occurrence of `from` (not empty) by `to`.
-std::string replace_text(std::string_view text, std::string_view from, std::string_view to);
-
 // True when a capture group took part in the match.
 inline bool took_part(const re2::StringPiece& group) { return group.data() != nullptr; }
 inline std::string_view view(const re2::StringPiece& group) { return {group.data(), group.size()}; }

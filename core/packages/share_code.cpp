@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "core/packages/base64.h"
 #include "core/packages/json_text.h"
+#include "core/store/types/base64.h"
 
 namespace travik::packages {
 namespace {

@@ -21,6 +21,7 @@
 #include "core/packages/utf8_text.h"
 #include "core/packages/zip_reader.h"
 #include "core/packages/zip_writer.h"
+#include "core/store/types/text_replace.h"
 
 namespace travik::packages {
 namespace {

@@ -2,18 +2,18 @@
 
 #include <sodium.h>
 
-#include "core/packages/base64.h"
+#include "core/store/types/base64.h"
 
 #include <array>
 
 namespace travik::plugins {
 
 std::string sig_to_b64(const std::vector<uint8_t>& signature) {
-  return packages::base64_encode(std::string_view(reinterpret_cast<const char*>(signature.data()), signature.size()));
+  return base64_encode(std::string_view(reinterpret_cast<const char*>(signature.data()), signature.size()));
 }
 
 std::optional<std::vector<uint8_t>> sig_from_b64(std::string_view text) {
-  auto decoded = packages::base64_decode_strict(text);
+  auto decoded = base64_decode_strict(text);
   if (!decoded) return std::nullopt;
   return std::vector<uint8_t>(decoded->begin(), decoded->end());
 }

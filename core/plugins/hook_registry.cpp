@@ -51,7 +51,7 @@ void sanitize_changed_texts(Json& object, const Json& original) {
     auto value = object.find(member);
     if (value == object.end() || !value->is_string()) continue;
     bool unchanged = original.is_object() && original.contains(member) && original[member] == *value;
-    if (!unchanged) *value = packages::sanitize_card_html(value->get_ref<const std::string&>());
+    if (!unchanged) *value = packages::sanitize_imported_card_html(value->get_ref<const std::string&>());
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/packages/utf8_text.h"
 #include "core/store/types/utf8_encode.h"
+#include "core/store/types/ascii_case.h"
 
 namespace travik::plugins {
 
@@ -22,16 +23,10 @@ size_t append_body(char* data, size_t size, size_t count, void* target) {
   return size * count;
 }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
-
 // The charset parameter of a content type, lower case; empty when none.
 std::string charset_of(const char* content_type) {
   if (content_type == nullptr) return {};
-  std::string type = lower(content_type);
+  std::string type = ascii_lower(content_type);
   auto at = type.find("charset=");
   if (at == std::string::npos) return {};
   std::string value = type.substr(at + 8);

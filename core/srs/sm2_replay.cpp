@@ -7,18 +7,11 @@
 #include "core/srs/fsrs.h"
 #include "core/srs/scheduler_settings.h"
 #include "core/srs/state_machine.h"
+#include "core/store/types/ascii_case.h"
 
 namespace travik::srs {
 
 namespace {
-
-std::string ascii_lower(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lowered;
-}
 
 // The first answer seeds the memory state directly; the card counts as
 // reviewed from then on. Interval, due and learning step keep their values.

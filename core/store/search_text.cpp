@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/store/types/utf8_encode.h"
+#include "core/store/types/ascii_case.h"
 
 namespace travik::store {
 
@@ -46,7 +47,6 @@ constexpr std::array<std::pair<std::string_view, char32_t>, 19> kOtherNames = {{
 
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 bool is_tag_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 // Case-insensitive "</name" at `at`.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ai/base64.h"
 #include "core/ai/http_status.h"
 #include "core/ai/llm_types.h"
 #include "core/ai/reply_error_text.h"
@@ -222,16 +221,6 @@ TEST(HttpClient, PlainRequestsKeepTheirDeadline) {
   ASSERT_TRUE(response.has_value());
   ASSERT_TRUE(response->body_error.has_value());
   EXPECT_TRUE(response->body_error->timeout) << response->body_error->text;
-}
-
-TEST(Base64, StrictDecoding) {
-  EXPECT_EQ(decode_base64_strict("aGVsbG8="), "hello");
-  EXPECT_EQ(decode_base64_strict("aGk="), "hi");
-  EXPECT_EQ(decode_base64_strict("aGVs"), "hel");
-  EXPECT_EQ(decode_base64_strict(""), "");
-  for (const char* bad : {"aGVsbG8", "aGVs bG8=", "aGk9=", "aGl=", "a===", "aG=k", "aGVsbG8=aGk="}) {
-    EXPECT_FALSE(decode_base64_strict(bad).has_value()) << bad;
-  }
 }
 
 TEST(LlmMessage, JsonFormLeavesOutEmptyImages) {

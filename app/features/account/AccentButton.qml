@@ -8,7 +8,7 @@ PrimaryCTAButton {
     property bool ready: enabled
     implicitHeight: 50
     background: Rectangle {
-        radius: 12
+        radius: TravikRadius.md
         color: TravikColor.accent
         opacity: root.ready ? 1 : 0.4
     }

@@ -19,9 +19,9 @@ KeyboardButton {
     enabled: !busy
     hoverEnabled: true
     Accessible.name: title
-    background: Rectangle { color: root.hovered ? TravikColor.surfaceFill : "transparent"; radius: 8 }
+    background: Rectangle { color: root.hovered ? TravikColor.surfaceFill : "transparent"; radius: TravikRadius.sm }
     contentItem: RowLayout {
-        spacing: 8
+        spacing: TravikSpacing.sm
         Text {
             Layout.leftMargin: 12
             Layout.fillWidth: true

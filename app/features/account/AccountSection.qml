@@ -58,7 +58,7 @@ ColumnLayout {
         visible: !root.viewModel.signedIn && root.viewModel.signOutFeedback !== ""
         Layout.fillWidth: true
         Layout.margins: 12
-        spacing: 4
+        spacing: TravikSpacing.xs
         SymbolIcon { name: "checkmark.circle.fill"; size: 10; color: TravikColor.success }
         Text {
             objectName: "signOutFeedback"

@@ -25,10 +25,10 @@ GlassPanel {
         id: body
         anchors.fill: parent
         anchors.margins: 8
-        spacing: 8
+        spacing: TravikSpacing.sm
 
         RowLayout {
-            spacing: 8
+            spacing: TravikSpacing.sm
             Layout.fillWidth: true
             SymbolIcon {
                 Layout.alignment: Qt.AlignTop
@@ -38,7 +38,7 @@ GlassPanel {
                 color: root.kind === "error" ? TravikColor.warning : TravikColor.accent
             }
             ColumnLayout {
-                spacing: 2
+                spacing: TravikSpacing.xxs
                 Layout.fillWidth: true
                 Text {
                     visible: root.kind !== "error"
@@ -65,7 +65,7 @@ GlassPanel {
         RowLayout {
             visible: root.kind === "confirmation"
             Layout.leftMargin: 22
-            spacing: 24
+            spacing: TravikSpacing.xl
             LinkButton {
                 objectName: "resendLinkButton"
                 text: "Resend link"
@@ -87,7 +87,7 @@ GlassPanel {
         RowLayout {
             visible: root.kind === "confirmation" && root.viewModel.resendConfirmationFeedback !== ""
             Layout.leftMargin: 22
-            spacing: 4
+            spacing: TravikSpacing.xs
             SymbolIcon { name: "checkmark.circle.fill"; size: 10; color: TravikColor.success }
             Text {
                 objectName: "resendFeedback"

@@ -12,7 +12,7 @@ Rectangle {
 
     objectName: "backupPromptCard"
     implicitHeight: row.implicitHeight + 32
-    radius: 20
+    radius: TravikRadius.xl
     color: Qt.rgba(TravikColor.surfaceFill.r, TravikColor.surfaceFill.g, TravikColor.surfaceFill.b, 0.55 * TravikColor.surfaceFill.a + 0.1)
     border.width: 1
     border.color: TravikColor.surfaceFillStrong
@@ -21,7 +21,7 @@ Rectangle {
         id: row
         anchors.fill: parent
         anchors.margins: 16
-        spacing: 16
+        spacing: TravikSpacing.lg
         Rectangle {
             Layout.preferredWidth: 44
             Layout.preferredHeight: 44
@@ -30,7 +30,7 @@ Rectangle {
             SymbolIcon { anchors.centerIn: parent; name: "icloud.and.arrow.up"; size: 22; color: TravikColor.accent }
         }
         ColumnLayout {
-            spacing: 2
+            spacing: TravikSpacing.xxs
             Layout.fillWidth: true
             Text {
                 Layout.fillWidth: true
@@ -51,7 +51,7 @@ Rectangle {
             }
         }
         ColumnLayout {
-            spacing: 4
+            spacing: TravikSpacing.xs
             KeyboardButton {
                 objectName: "backupPromptSignIn"
                 Layout.alignment: Qt.AlignHCenter

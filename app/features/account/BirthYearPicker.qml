@@ -17,7 +17,7 @@ ColumnLayout {
     }
     readonly property var entries: ["Select…"].concat(years.map(year => String(year)))
 
-    spacing: 8
+    spacing: TravikSpacing.sm
 
     Text {
         objectName: "birthYearSummary"

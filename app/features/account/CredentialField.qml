@@ -18,7 +18,7 @@ Rectangle {
     signal submitted()
 
     implicitHeight: 50
-    radius: 16
+    radius: TravikRadius.lg
     color: Qt.rgba(0, 0, 0, 0.35)
     border.width: 1
     border.color: TravikColor.surfaceFillStrong
@@ -28,7 +28,7 @@ Rectangle {
         anchors.fill: parent
         anchors.leftMargin: 16
         anchors.rightMargin: 16
-        spacing: 8
+        spacing: TravikSpacing.sm
         SymbolIcon {
             Layout.preferredWidth: 18
             name: root.systemImage

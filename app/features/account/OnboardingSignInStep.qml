@@ -41,7 +41,7 @@ Rectangle {
             x: (scroller.width - width) / 2
             y: 32
             width: Math.min(480, scroller.width - 64)
-            spacing: 24
+            spacing: TravikSpacing.xl
 
             Text {
                 Layout.alignment: Qt.AlignHCenter
@@ -93,7 +93,7 @@ Rectangle {
             anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: 16 }
             anchors.leftMargin: 24
             anchors.rightMargin: 24
-            spacing: 8
+            spacing: TravikSpacing.sm
             LiquidButton {
                 objectName: "onboardingSignInSubmit"
                 Layout.fillWidth: true

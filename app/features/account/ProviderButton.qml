@@ -8,7 +8,7 @@ PrimaryCTAButton {
     implicitHeight: 56
     Accessible.description: hint
     background: Rectangle {
-        radius: 12
+        radius: TravikRadius.md
         color: "white"
         opacity: root.enabled ? (root.hovered ? 0.92 : 1) : TravikColor.disabledOpacity
     }

@@ -26,7 +26,7 @@ ColumnLayout {
     }
     function focusEmail() { emailField.input.forceActiveFocus() }
 
-    spacing: 16
+    spacing: TravikSpacing.lg
 
     ProviderButton {
         objectName: "appleSignInButton"
@@ -50,7 +50,7 @@ ColumnLayout {
         // "OR" only between a provider and the e-mail form.
         visible: root.viewModel.appleAvailable || root.viewModel.googleAvailable
         Layout.fillWidth: true
-        spacing: 8
+        spacing: TravikSpacing.sm
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: TravikColor.surfaceFillStrong }
         Text {
             text: "OR"
@@ -119,7 +119,7 @@ ColumnLayout {
     RowLayout {
         visible: root.authenticating
         Layout.alignment: Qt.AlignHCenter
-        spacing: 8
+        spacing: TravikSpacing.sm
         BusyIndicator { running: root.authenticating; implicitWidth: 20; implicitHeight: 20 }
         Text {
             objectName: "signingInRow"

@@ -53,10 +53,10 @@ Rectangle {
             x: (authStep.width - width) / 2
             y: 32
             width: Math.min(440, authStep.width - 64)
-            spacing: 24
+            spacing: TravikSpacing.xl
 
             ColumnLayout {
-                spacing: 8
+                spacing: TravikSpacing.sm
                 Layout.fillWidth: true
                 Text {
                     text: "Welcome to Travik"
@@ -116,7 +116,7 @@ Rectangle {
         anchors.leftMargin: 32
         anchors.rightMargin: 32
         visible: root.step === "birthYear"
-        spacing: 24
+        spacing: TravikSpacing.xl
         Item { Layout.fillHeight: true }
         Text {
             Layout.alignment: Qt.AlignHCenter
@@ -160,7 +160,7 @@ Rectangle {
         anchors.leftMargin: 32
         anchors.rightMargin: 32
         visible: root.step === "done"
-        spacing: 24
+        spacing: TravikSpacing.xl
         Item { Layout.fillHeight: true }
         SymbolIcon {
             Layout.alignment: Qt.AlignHCenter

@@ -41,7 +41,7 @@ Item {
         ToolTip.text: tip
         ToolTip.delay: 600
         contentItem: Column {
-            spacing: 2
+            spacing: TravikSpacing.xxs
             BrowserIcon {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: control.glyph

@@ -39,7 +39,7 @@ Item {
         property string field: ""
         property string value: ""
         width: parent ? parent.width : 0
-        spacing: 4
+        spacing: TravikSpacing.xs
         Label { text: editor.label }
         TravikTextArea {
             objectName: "editor_" + editor.field
@@ -59,7 +59,7 @@ Item {
         property string face: ""  // "front" or "back"
         readonly property var content: panel.viewModel.activePreview[face] || ({})
         width: parent ? parent.width : 0
-        spacing: 4
+        spacing: TravikSpacing.xs
         Label { text: preview.label }
         Rectangle {
             width: parent.width
@@ -137,12 +137,12 @@ Item {
                 x: 16
                 y: 16
                 width: scroller.width - 32
-                spacing: 16
+                spacing: TravikSpacing.lg
 
                 // The link goes under the toggle when the panel is narrow.
                 Flow {
                     width: parent.width
-                    spacing: 12
+                    spacing: TravikSpacing.md
                     TravikSegmentedControl {
                         id: modeToggle
                         objectName: "editorModeToggle"
@@ -158,7 +158,7 @@ Item {
                         text: "Open in Card Editor"
                         onClicked: panel.fullEditorRequested(panel.viewModel.activeCardId)
                         contentItem: Row {
-                            spacing: 4
+                            spacing: TravikSpacing.xs
                             BrowserIcon { name: "arrow.up.forward.square"; size: 12; color: TravikColor.accent; anchors.verticalCenter: parent.verticalCenter }
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
@@ -188,7 +188,7 @@ Item {
                 Column {
                     visible: panel.mode === 1
                     width: parent.width
-                    spacing: 16
+                    spacing: TravikSpacing.lg
                     SourceEditor { label: "Front"; field: "front"; value: panel.viewModel.editFrontBody }
                     SourceEditor { label: "Back"; field: "back"; value: panel.viewModel.editBackBody }
                     SourceEditor { label: "CSS"; field: "css"; value: panel.viewModel.editCss }
@@ -207,11 +207,11 @@ Item {
                             x: 8
                             y: 8
                             width: parent.width - 16
-                            spacing: 8
+                            spacing: TravikSpacing.sm
                             BrowserIcon { name: "exclamationmark.triangle.fill"; size: 14; color: TravikColor.danger }
                             Column {
                                 width: bannerRow.width - 14 - retry.width - 24
-                                spacing: 4
+                                spacing: TravikSpacing.xs
                                 Text {
                                     text: "Couldn't save changes"
                                     textFormat: Text.PlainText
@@ -257,13 +257,13 @@ Item {
                 Column {
                     visible: panel.mode === 0
                     width: parent.width
-                    spacing: 16
+                    spacing: TravikSpacing.lg
                     Preview { label: "Front"; face: "front" }
                     Preview { label: "Back"; face: "back" }
                 }
 
                 Row {
-                    spacing: 4
+                    spacing: TravikSpacing.xs
                     width: parent.width
                     Text { text: "Deck:"; textFormat: Text.PlainText; font: TravikFont.footnote; color: TravikColor.textTertiary }
                     Text {

@@ -29,7 +29,7 @@ Popup {
     padding: 16
     onOpened: topicQuery = ""
     background: Rectangle {
-        radius: 16
+        radius: TravikRadius.lg
         color: TravikColor.backgroundIndigo
         border.width: 1
         border.color: TravikColor.white10
@@ -62,7 +62,7 @@ Popup {
                                    : "transparent"
         }
         contentItem: Row {
-            spacing: 8
+            spacing: TravikSpacing.sm
             BrowserIcon {
                 visible: option.glyph !== ""
                 anchors.verticalCenter: parent.verticalCenter
@@ -101,7 +101,7 @@ Popup {
         Column {
             id: column
             width: scroller.width
-            spacing: 16
+            spacing: TravikSpacing.lg
 
             Item {
                 width: parent.width
@@ -133,7 +133,7 @@ Popup {
 
             Column {
                 width: parent.width
-                spacing: 4
+                spacing: TravikSpacing.xs
                 Caption { text: "SPECIAL" }
                 Repeater {
                     model: popover.specialOptions
@@ -151,7 +151,7 @@ Popup {
                 objectName: "topicSection"
                 visible: popover.viewModel.kbIndexed && popover.viewModel.topicNames.length > 0
                 width: parent.width
-                spacing: 4
+                spacing: TravikSpacing.xs
                 Caption { text: "TOPIC" }
                 TravikTextField {
                     objectName: "topicQueryField"
@@ -178,7 +178,7 @@ Popup {
                 objectName: "typeSection"
                 visible: popover.viewModel.kbIndexed && popover.viewModel.questionTypeNames.length > 0
                 width: parent.width
-                spacing: 4
+                spacing: TravikSpacing.xs
                 Caption { text: "TYPE" }
                 Repeater {
                     model: popover.viewModel.questionTypeNames
@@ -196,7 +196,7 @@ Popup {
                 objectName: "deckSection"
                 visible: popover.viewModel.moveDestinations.length > 0
                 width: parent.width
-                spacing: 4
+                spacing: TravikSpacing.xs
                 Caption { text: "DECK" }
                 Repeater {
                     model: popover.viewModel.moveDestinations
@@ -214,7 +214,7 @@ Popup {
             Column {
                 visible: popover.viewModel.availableTags.length > 0
                 width: parent.width
-                spacing: 4
+                spacing: TravikSpacing.xs
                 Caption { text: "TAGS" }
                 Repeater {
                     model: popover.viewModel.availableTags

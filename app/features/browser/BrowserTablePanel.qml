@@ -46,7 +46,7 @@ Item {
         bottomPadding: 4
         background: Rectangle { radius: height / 2; color: TravikColor.accent }
         contentItem: Row {
-            spacing: 2
+            spacing: TravikSpacing.xxs
             BrowserIcon { visible: chip.glyph !== ""; name: chip.glyph; size: 10; color: TravikColor.black; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
@@ -68,7 +68,7 @@ Item {
         opacity: enabled ? 1 : 0.4
         text: label
         contentItem: Row {
-            spacing: 4
+            spacing: TravikSpacing.xs
             BrowserIcon { name: pageButton.glyph; size: 13; color: TravikColor.textPrimary; anchors.verticalCenter: parent.verticalCenter }
             Text { text: pageButton.label; textFormat: Text.PlainText; font: TravikFont.label13Semibold; color: TravikColor.textPrimary }
         }
@@ -88,7 +88,7 @@ Item {
             height: searchField.implicitHeight + 16
             Row {
                 anchors { fill: parent; leftMargin: 16; rightMargin: 16; topMargin: 8; bottomMargin: 8 }
-                spacing: 8
+                spacing: TravikSpacing.sm
                 BrowserIcon { anchors.verticalCenter: parent.verticalCenter; name: "magnifyingglass"; color: TravikColor.textTertiary }
                 TravikTextField {
                     id: searchField
@@ -196,7 +196,7 @@ Item {
             Row {
                 id: chipRow
                 x: 16
-                spacing: 8
+                spacing: TravikSpacing.sm
                 FilterChip {
                     objectName: "handoffChip"
                     visible: panel.viewModel.handoffCount > 0
@@ -297,7 +297,7 @@ Item {
             Row {
                 id: headerRow
                 anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; leftMargin: 16; rightMargin: 16 }
-                spacing: 8
+                spacing: TravikSpacing.sm
                 ColumnTitle { text: "CARD"; width: headerRow.width - 98 - (panel.tier === "regularLarge" ? 148 : 0) - 52 }
                 ColumnTitle { text: "STATE"; width: 90 }
                 ColumnTitle { visible: panel.tier === "regularLarge"; text: "DECK"; width: 140 }
@@ -378,7 +378,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: 8
                     height: 40
-                    spacing: 16
+                    spacing: TravikSpacing.lg
                     PageButton {
                         anchors.verticalCenter: parent.verticalCenter
                         objectName: "previousPage"

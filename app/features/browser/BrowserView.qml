@@ -234,7 +234,7 @@ FocusScope {
                 visible: view.viewModel.activeCardId === ""
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 32, 360)
-                spacing: 16
+                spacing: TravikSpacing.lg
                 BrowserIcon {
                     anchors.horizontalCenter: parent.horizontalCenter
                     name: "rectangle.and.pencil.and.ellipsis"
@@ -314,7 +314,7 @@ FocusScope {
             height: parent ? parent.height - 64 : 0
             modal: true
             onClosed: view.viewModel.closeEditor()
-            background: Rectangle { radius: 16; color: TravikColor.backgroundIndigo }
+            background: Rectangle { radius: TravikRadius.lg; color: TravikColor.backgroundIndigo }
             BrowserEditorPanel {
                 anchors.fill: parent
                 viewModel: view.viewModel

@@ -44,7 +44,7 @@ TravikSheet {
 
     Column {
         width: Math.max(sheet.availableWidth, 372)
-        spacing: 16
+        spacing: TravikSpacing.lg
 
         Item {
             width: parent.width
@@ -80,7 +80,7 @@ TravikSheet {
                 id: newRow
                 anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter
                           leftMargin: 12; rightMargin: 12 }
-                spacing: 8
+                spacing: TravikSpacing.sm
                 BrowserIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "tag"
@@ -121,7 +121,7 @@ TravikSheet {
         Column {
             visible: sheet.availableTags.length > 0
             width: parent.width
-            spacing: 4
+            spacing: TravikSpacing.xs
             Text {
                 text: "EXISTING TAGS"
                 textFormat: Text.PlainText
@@ -151,7 +151,7 @@ TravikSheet {
                         rightPadding: 16
                         topPadding: 8
                         bottomPadding: 8
-                        spacing: 8
+                        spacing: TravikSpacing.sm
                         BrowserIcon { anchors.verticalCenter: parent.verticalCenter; name: "tag.fill"; size: 12; color: TravikColor.accent }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
@@ -185,7 +185,7 @@ TravikSheet {
         Column {
             visible: sheet.removableTags.length > 0
             width: parent.width
-            spacing: 4
+            spacing: TravikSpacing.xs
             Text {
                 text: "REMOVE FROM SELECTION"
                 textFormat: Text.PlainText
@@ -214,7 +214,7 @@ TravikSheet {
                         rightPadding: 16
                         topPadding: 8
                         bottomPadding: 8
-                        spacing: 8
+                        spacing: TravikSpacing.sm
                         BrowserIcon { anchors.verticalCenter: parent.verticalCenter; name: "tag.slash"; size: 12; color: TravikColor.danger }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter

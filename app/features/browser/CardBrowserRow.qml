@@ -41,7 +41,7 @@ Rectangle {
         id: content
         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter
                   leftMargin: 16; rightMargin: 16 }
-        spacing: 8
+        spacing: TravikSpacing.sm
 
         BrowserIcon {
             id: check
@@ -61,7 +61,7 @@ Rectangle {
 
             Row {
                 width: parent.width
-                spacing: 4
+                spacing: TravikSpacing.xs
                 Rectangle {
                     id: compactBadge
                     visible: row.compact
@@ -179,7 +179,7 @@ Rectangle {
             Row {
                 id: marks
                 anchors.right: parent.right
-                spacing: 4
+                spacing: TravikSpacing.xs
                 BrowserIcon {
                     objectName: "rowFlag"
                     visible: row.card.flag > 0

@@ -23,7 +23,7 @@ Item {
     Row {
         id: chipRow
         anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
-        spacing: 8
+        spacing: TravikSpacing.sm
         Repeater {
             model: bar.chips
             delegate: ScaleButton {

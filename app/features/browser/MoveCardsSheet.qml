@@ -27,7 +27,7 @@ TravikSheet {
 
     Column {
         width: Math.max(sheet.availableWidth, 372)
-        spacing: 12
+        spacing: TravikSpacing.md
 
         Item {
             width: parent.width
@@ -86,7 +86,7 @@ TravikSheet {
             Column {
                 id: rows
                 width: parent.width
-                spacing: 4
+                spacing: TravikSpacing.xs
                 Repeater {
                     model: sheet.shownRows
                     delegate: ScaleButton {
@@ -106,7 +106,7 @@ TravikSheet {
                             rightPadding: 16
                             topPadding: 10
                             bottomPadding: 10
-                            spacing: 8
+                            spacing: TravikSpacing.sm
                             BrowserIcon {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: "rectangle.stack.fill"

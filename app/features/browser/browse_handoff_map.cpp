@@ -1,4 +1,5 @@
 #include "browse_handoff_map.h"
+#include "app/ui/text/core_text.h"
 
 #include <QStringList>
 
@@ -6,7 +7,7 @@ namespace travik::features::browser {
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+using ui::q;
 std::string s(const QVariant& value) { return value.toString().toStdString(); }
 
 }  // namespace

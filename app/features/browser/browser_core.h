@@ -14,10 +14,11 @@
 #include "core/facade/search_types.h"
 #include "core/facade/tag_types.h"
 #include "core/facade/types.h"
+#include "app/shell/frame/no_database.h"
 
 namespace travik::features::browser {
 
-inline constexpr char kNoDatabase[] = "Database not available";
+inline constexpr const char* kNoDatabase = app::kDatabaseNotAvailable;
 
 template <class T>
 using CoreResult = std::expected<T, std::string>;

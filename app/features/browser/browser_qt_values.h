@@ -13,10 +13,11 @@
 
 #include "browser_card.h"
 #include "core/facade/tag_types.h"
+#include "app/ui/text/core_text.h"
 
 namespace travik::features::browser {
 
-inline QString q(const std::string& text) { return QString::fromStdString(text); }
+using ui::q;
 inline std::string s(const QString& text) { return text.toStdString(); }
 
 inline QStringList q_list(const std::vector<std::string>& texts) {

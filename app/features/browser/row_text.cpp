@@ -4,19 +4,11 @@
 #include <utility>
 
 #include "app/ui/text/card_text_markers.h"
+#include "core/store/types/text_replace.h"
 
 namespace travik::features::browser {
 
 namespace {
-
-std::string replace_all(std::string text, std::string_view from, std::string_view to) {
-  size_t at = 0;
-  while ((at = text.find(from, at)) != std::string::npos) {
-    text.replace(at, from.size(), to);
-    at += to.size();
-  }
-  return text;
-}
 
 std::string tags_to_spaces(std::string_view html) {
   std::string out;
@@ -83,7 +75,7 @@ std::string plain_text(std::string_view html) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kEntities = {{
       {"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"},
   }};
-  for (const auto& [entity, character] : kEntities) text = replace_all(std::move(text), entity, character);
+  for (const auto& [entity, character] : kEntities) text = replace_text(text, entity, character);
   return trim_spaces(collapse_white_space(text));
 }
 

@@ -35,7 +35,7 @@ ColumnLayout {
         else cssArea.forceActiveFocus()
     }
 
-    spacing: 8
+    spacing: TravikSpacing.sm
     objectName: "cardCssPane"
 
     KeyboardButton {

@@ -47,7 +47,7 @@ Item {
             x: 4
             y: 4
             width: tabs.width - 8
-            spacing: 4
+            spacing: TravikSpacing.xs
             Repeater {
                 model: [{ tab: "design", title: "Design" }, { tab: "code", title: "Code" },
                         { tab: "preview", title: "Preview" }]
@@ -64,11 +64,11 @@ Item {
                     Accessible.selected: selected
                     onClicked: switcher.tabChosen(modelData.tab)
                     background: Rectangle {
-                        radius: 8
+                        radius: TravikRadius.sm
                         color: TravikColor.white4
                         Rectangle {
                             anchors.fill: parent
-                            radius: 8
+                            radius: TravikRadius.sm
                             opacity: tabButton.selected ? 1 : 0
                             Behavior on opacity {
                                 enabled: !TravikAccessibility.reduceMotion

@@ -120,7 +120,7 @@ FocusScope {
     anchors.fill: parent
     anchors.topMargin: 24
     anchors.bottomMargin: 24
-    spacing: 8
+    spacing: TravikSpacing.sm
 
     // Header: title and Cancel.
     Item {
@@ -165,7 +165,7 @@ FocusScope {
             id: fieldsColumn
             width: scroll.availableWidth - 48
             x: 24
-            spacing: 24
+            spacing: TravikSpacing.xl
 
             CardTypeSection {
                 Layout.fillWidth: true
@@ -187,7 +187,7 @@ FocusScope {
             ColumnLayout {
                 Layout.fillWidth: true
                 visible: !view.viewModel.isOcclusionCard
-                spacing: 24
+                spacing: TravikSpacing.xl
 
                 // Note-type fields.
                 Repeater {
@@ -312,7 +312,7 @@ FocusScope {
             ColumnLayout {
                 Layout.fillWidth: true
                 z: 1
-                spacing: 8
+                spacing: TravikSpacing.sm
                 RowLayout {
                     Text {
                         text: "Tags"
@@ -346,7 +346,7 @@ FocusScope {
         Layout.fillWidth: true
         Layout.leftMargin: 24
         Layout.rightMargin: 24
-        spacing: 8
+        spacing: TravikSpacing.sm
 
         Text {
             objectName: "cardEditorError"
@@ -361,7 +361,7 @@ FocusScope {
         }
         Row {
             Layout.alignment: Qt.AlignHCenter
-            spacing: 4
+            spacing: TravikSpacing.xs
             visible: view.viewModel.hasPinnedFields && !view.viewModel.isEditing
             SymbolIcon { name: "pin.fill"; size: 10; color: TravikColor.accentLight; anchors.verticalCenter: parent.verticalCenter }
             Text {

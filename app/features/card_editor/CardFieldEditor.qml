@@ -111,7 +111,7 @@ ColumnLayout {
     signal pinToggled()
     signal defineRequested()
 
-    spacing: 8
+    spacing: TravikSpacing.sm
 
     RowLayout {
         Layout.fillWidth: true
@@ -173,7 +173,7 @@ ColumnLayout {
     Row {
         objectName: "formatBar"
         visible: field.webEditors && field.shownView === "design"
-        spacing: 4
+        spacing: TravikSpacing.xs
         Repeater {
             model: [
                 { label: "B", command: "toggleBold", help: "Bold" },

@@ -60,7 +60,7 @@ GlassPanel {
         objectName: "previewPlaceholder"
         anchors.centerIn: parent
         visible: !preview.showsCard
-        spacing: 4
+        spacing: TravikSpacing.xs
         SymbolIcon {
             anchors.horizontalCenter: parent.horizontalCenter
             name: "eye"

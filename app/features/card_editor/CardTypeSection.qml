@@ -15,7 +15,7 @@ ColumnLayout {
 
     signal occlusionRequested()
 
-    spacing: 8
+    spacing: TravikSpacing.sm
 
     Text {
         text: section.viewModel.isEditing ? "Card Type" : section.hasNoteTypes ? "Note Type" : "Card Type"
@@ -25,7 +25,7 @@ ColumnLayout {
     }
     RowLayout {
     Layout.fillWidth: true
-    spacing: 12
+    spacing: TravikSpacing.md
     TravikSegmentedControl {
         objectName: "noteTypePicker"
         // Shares the row with the occlusion button, narrowing its segments

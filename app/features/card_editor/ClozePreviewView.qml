@@ -11,7 +11,7 @@ ColumnLayout {
     // [{ number, front }]
     property var cards: []
 
-    spacing: 8
+    spacing: TravikSpacing.sm
     visible: cards.length > 0
     objectName: "clozePreview"
 
@@ -35,7 +35,7 @@ ColumnLayout {
             ColumnLayout {
                 id: panelColumn
                 anchors { left: parent.left; right: parent.right; top: parent.top; margins: 8 }
-                spacing: 4
+                spacing: TravikSpacing.xs
                 Text {
                     text: "Card " + modelData.number
                     textFormat: Text.PlainText

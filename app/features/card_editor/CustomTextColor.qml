@@ -18,7 +18,7 @@ ColumnLayout {
 
     function clamp01(x) { return Math.max(0, Math.min(1, x)) }
 
-    spacing: 8
+    spacing: TravikSpacing.sm
 
     Rectangle {
         id: square
@@ -102,7 +102,7 @@ ColumnLayout {
     }
 
     RowLayout {
-        spacing: 8
+        spacing: TravikSpacing.sm
         Rectangle {
             objectName: "customColorPreview"
             implicitWidth: 24

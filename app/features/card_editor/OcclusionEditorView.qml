@@ -50,7 +50,7 @@ FocusScope {
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 24
-        spacing: 12
+        spacing: TravikSpacing.md
 
         RowLayout {
             Layout.fillWidth: true
@@ -76,14 +76,14 @@ FocusScope {
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: !view.hasImage
-            spacing: 24
+            spacing: TravikSpacing.xl
             // Fills the width too: without it the column is only as wide as
             // its widest child and sits at the left, off the middle.
             Item { Layout.fillWidth: true; Layout.fillHeight: true }
             ColumnLayout {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.maximumWidth: 680
-                spacing: 8
+                spacing: TravikSpacing.sm
                 SymbolIcon {
                     Layout.alignment: Qt.AlignHCenter
                     name: "rectangle.dashed"
@@ -127,7 +127,7 @@ FocusScope {
                     x: 16
                     y: 16
                     width: parent.width - 32
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     OcclusionWayRow {
                         width: parent.width
                         symbol: "hand.draw"
@@ -149,7 +149,7 @@ FocusScope {
         RowLayout {
             Layout.fillWidth: true
             visible: view.hasImage
-            spacing: 8
+            spacing: TravikSpacing.sm
             Text {
                 objectName: "regionCount"
                 readonly property int count: view.viewModel.regions.length
@@ -219,7 +219,7 @@ FocusScope {
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: view.hasImage
-            radius: 12
+            radius: TravikRadius.md
             color: TravikColor.white8
             OcclusionCanvas {
                 anchors.fill: parent
@@ -233,7 +233,7 @@ FocusScope {
             objectName: "occlusionHelp"
             Layout.fillWidth: true
             visible: view.hasImage && view.viewModel.selectedRegionId === ""
-            spacing: 8
+            spacing: TravikSpacing.sm
             SymbolIcon { name: "hand.tap"; size: 16; color: TravikColor.textTertiary }
             Text {
                 Layout.fillWidth: true
@@ -257,7 +257,7 @@ FocusScope {
         RowLayout {
             Layout.fillWidth: true
             visible: view.hasImage && view.viewModel.selectedRegionId !== ""
-            spacing: 8
+            spacing: TravikSpacing.sm
             TravikTextField {
                 objectName: "regionLabel"
                 Layout.fillWidth: true

@@ -9,7 +9,7 @@ Row {
     property string title: ""
     property string subtitle: ""
 
-    spacing: 16
+    spacing: TravikSpacing.lg
     Accessible.role: Accessible.StaticText
     Accessible.name: title + ". " + subtitle
 
@@ -22,7 +22,7 @@ Row {
     }
     Column {
         width: row.width - 24 - row.spacing
-        spacing: 2
+        spacing: TravikSpacing.xxs
         Text {
             width: parent.width
             text: row.title

@@ -46,7 +46,7 @@ Item {
         objectName: "tagBox"
         width: parent.width
         padding: 8
-        spacing: 4
+        spacing: TravikSpacing.xs
         Repeater {
             model: input.viewModel.tags
             delegate: Rectangle {
@@ -59,7 +59,7 @@ Item {
                 Row {
                     id: chipRow
                     anchors.centerIn: parent
-                    spacing: 4
+                    spacing: TravikSpacing.xs
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: modelData

@@ -70,13 +70,13 @@ KeyboardButton {
         padding: 10
         focus: true
         background: Rectangle {
-            radius: 12
+            radius: TravikRadius.md
             color: TravikColor.backgroundIndigo
             border.width: 1
             border.color: TravikColor.surfaceStrokeMedium
         }
         contentItem: ColumnLayout {
-            spacing: 8
+            spacing: TravikSpacing.sm
             Text {
                 text: "Text colour"
                 textFormat: Text.PlainText

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "card_editor/logic/card_draft.h"
+#include "app/shell/frame/no_database.h"
 
 namespace travik::features::card_editor {
 
@@ -57,7 +58,7 @@ struct CardSaveOutcome {
   std::optional<std::string> error;
 };
 
-inline constexpr const char* kNoDatabaseMessage = "Database not initialized";
+inline constexpr const char* kNoDatabaseMessage = app::kDatabaseNotInitialized;
 
 // Why a region proposal brought nothing back: no database is open, or the
 // AI call failed (`text` says how; it never holds a key).

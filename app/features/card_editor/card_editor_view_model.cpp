@@ -11,6 +11,7 @@
 #include "card_editor/logic/pasted_media.h"
 #include "card_editor/logic/tag_rules.h"
 #include "facade_card_editor_store.h"
+#include "app/ui/text/core_text.h"
 
 namespace travik::features::card_editor {
 namespace logic = ::travik::card_editor;
@@ -20,7 +21,7 @@ namespace {
 // The whole dictionary request, connection included, and its answer.
 constexpr int kDictionaryTimeoutMs = 10'000;
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+using ui::q;
 std::string s(const QString& text) { return text.toStdString(); }
 
 std::vector<std::string> to_std(const QStringList& list) {

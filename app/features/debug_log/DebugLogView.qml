@@ -74,7 +74,7 @@ Item {
         anchors.right: parent.right
         anchors.topMargin: 4
         anchors.rightMargin: 16
-        spacing: 8
+        spacing: TravikSpacing.sm
 
         ActionButton {
             objectName: "copyLogButton"
@@ -103,7 +103,7 @@ Item {
         anchors.margins: 16
         clip: true
         model: view.viewModel.entries
-        spacing: 4
+        spacing: TravikSpacing.xs
         ScrollBar.vertical: ScrollBar {}
 
         delegate: Rectangle {
@@ -112,7 +112,7 @@ Item {
             readonly property bool isError: modelData.level === "ERROR"
             width: ListView.view.width
             height: content.implicitHeight + 4
-            radius: 4
+            radius: TravikRadius.xs
             color: isError ? Qt.rgba(TravikColor.danger.r, TravikColor.danger.g, TravikColor.danger.b, 0.06)
                            : "transparent"
 
@@ -121,7 +121,7 @@ Item {
                 width: parent.width - 8
                 x: 4
                 y: 2
-                spacing: 2
+                spacing: TravikSpacing.xxs
 
                 Item {
                     width: parent.width

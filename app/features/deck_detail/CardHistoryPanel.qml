@@ -59,7 +59,7 @@ Column {
     topPadding: 12
     spacing: 10
     opacity: 0
-    Behavior on opacity { enabled: !panel.reduceMotion; NumberAnimation { duration: 280 } }
+    Behavior on opacity { enabled: !panel.reduceMotion; NumberAnimation { duration: TravikMotion.duration("quickFade") } }
 
     // One side of the card under its caption, every line of it.
     component SideBlock: Column {
@@ -69,7 +69,7 @@ Column {
         property alias textFormat: sideText.textFormat
         property alias color: sideText.color
         width: panel.width
-        spacing: 4
+        spacing: TravikSpacing.xs
         Text {
             text: side.caption
             textFormat: Text.PlainText
@@ -116,7 +116,7 @@ Column {
 
     Row {
         visible: !panel.isLoading
-        spacing: 12
+        spacing: TravikSpacing.md
         Repeater {
             model: [
                 { name: "totalReviews", label: "Reviews", value: String(panel.totalReviews) },
@@ -127,11 +127,11 @@ Column {
                 required property var modelData
                 width: 132
                 height: 52
-                radius: 12
+                radius: TravikRadius.md
                 color: TravikColor.surfaceFill
                 Column {
                     anchors.centerIn: parent
-                    spacing: 2
+                    spacing: TravikSpacing.xxs
                     Text {
                         objectName: "summary_" + parent.parent.modelData.name
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -154,7 +154,7 @@ Column {
 
     Row {
         visible: !panel.isLoading
-        spacing: 12
+        spacing: TravikSpacing.md
         Repeater {
             model: [
                 { name: "interval", label: "Interval", value: panel.card.intervalText || "0d" },
@@ -165,11 +165,11 @@ Column {
                 required property var modelData
                 width: 132
                 height: 52
-                radius: 12
+                radius: TravikRadius.md
                 color: TravikColor.surfaceFill
                 Column {
                     anchors.centerIn: parent
-                    spacing: 2
+                    spacing: TravikSpacing.xxs
                     Text {
                         objectName: "summary_" + parent.parent.modelData.name
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -192,7 +192,7 @@ Column {
     Row {
         objectName: "leechBadge"
         visible: !panel.isLoading && panel.card.isLeech === true
-        spacing: 4
+        spacing: TravikSpacing.xs
         SymbolIcon { name: "exclamationmark.triangle.fill"; size: 11; color: TravikColor.danger; anchors.verticalCenter: parent.verticalCenter }
         Text {
             anchors.verticalCenter: parent.verticalCenter
@@ -205,7 +205,7 @@ Column {
     Column {
         visible: !panel.isLoading && panel.reviews.length >= 2
         width: Math.min(panel.width, 420)
-        spacing: 4
+        spacing: TravikSpacing.xs
         Text {
             text: "INTERVAL PROGRESSION"
             textFormat: Text.PlainText
@@ -255,7 +255,7 @@ Column {
     Column {
         visible: panel.remediation.isCandidate
         width: panel.width
-        spacing: 4
+        spacing: TravikSpacing.xs
         KeyboardButton {
             objectName: "fixThisCardButton"
             width: Math.min(panel.width, 420)
@@ -272,7 +272,7 @@ Column {
                 }
             }
             contentItem: Row {
-                spacing: 8
+                spacing: TravikSpacing.sm
                 SymbolIcon { name: "wrench.and.screwdriver"; size: 12; color: TravikColor.accent; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter

@@ -41,9 +41,9 @@ Item {
     }
     Rectangle {
         anchors.fill: parent
-        radius: 20
+        radius: TravikRadius.xl
         color: pointer.containsMouse ? TravikColor.violet8 : "transparent"
-        Behavior on color { enabled: !row.reduceMotion; ColorAnimation { duration: 280; easing.type: Easing.OutQuad } }
+        Behavior on color { enabled: !row.reduceMotion; ColorAnimation { duration: TravikMotion.duration("quickFade"); easing.type: Easing.OutQuad } }
     }
 
     MouseArea {
@@ -69,12 +69,12 @@ Item {
         x: 16
         y: 16
         width: parent.width - 32
-        spacing: 4
+        spacing: TravikSpacing.xs
 
         Column {
             id: summaryLines
             width: parent.width
-            spacing: 4
+            spacing: TravikSpacing.xs
 
             Item {
                 width: parent.width
@@ -127,7 +127,7 @@ Item {
             }
 
             Row {
-                spacing: 8
+                spacing: TravikSpacing.sm
                 Rectangle {
                     objectName: "stateBadge"
                     anchors.verticalCenter: parent.verticalCenter

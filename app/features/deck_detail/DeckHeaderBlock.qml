@@ -24,7 +24,7 @@ Column {
     signal occlusionRequested()
     signal explainRequested(string cardId)
 
-    spacing: 8
+    spacing: TravikSpacing.sm
 
     Item {
         width: parent.width
@@ -47,7 +47,7 @@ Column {
             id: actions
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+            spacing: TravikSpacing.sm
             LiquidIconButton {
                 id: moreButton
                 objectName: "deckActionsButton"
@@ -58,7 +58,7 @@ Column {
                 onClicked: deckMenu.popup(moreButton, 0, moreButton.height + 4)
             }
             LiquidIconButton {
-                objectName: "generateWithAIButton"
+                objectName: "generateWithAiButton"
                 width: 44
                 height: 44
                 systemImage: "rectangle.stack.badge.plus"
@@ -134,7 +134,7 @@ Column {
             id: focusRow
             x: 16
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 16
+            spacing: TravikSpacing.lg
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "graduationcap"
@@ -142,7 +142,7 @@ Column {
                 color: TravikColor.accent
             }
             Column {
-                spacing: 4
+                spacing: TravikSpacing.xs
                 Text {
                     text: "Tutor focus"
                     textFormat: Text.PlainText

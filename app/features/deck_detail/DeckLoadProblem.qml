@@ -11,7 +11,7 @@ Column {
     signal retryRequested()
 
     objectName: "deckProblem"
-    spacing: 16
+    spacing: TravikSpacing.lg
 
     SymbolIcon {
         anchors.horizontalCenter: parent.horizontalCenter

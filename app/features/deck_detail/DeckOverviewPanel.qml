@@ -42,7 +42,7 @@ Item {
         visible: panel.caughtUp
         anchors.centerIn: parent
         width: parent.width - 48
-        spacing: 8
+        spacing: TravikSpacing.sm
         topPadding: 8
         bottomPadding: 8
 
@@ -76,7 +76,7 @@ Item {
         visible: !panel.caughtUp
         anchors.centerIn: parent
         width: parent.width - 48
-        spacing: 16
+        spacing: TravikSpacing.lg
 
         Item {
             objectName: "masteryRing"
@@ -125,7 +125,7 @@ Item {
                 delegate: Column {
                     required property var modelData
                     objectName: "count_" + modelData.label
-                    spacing: 4
+                    spacing: TravikSpacing.xs
                     RollingNumber {
                         anchors.horizontalCenter: parent.horizontalCenter
                         value: parent.modelData.value
@@ -164,7 +164,7 @@ Item {
             Row {
                 id: drainRow
                 anchors.centerIn: parent
-                spacing: 8
+                spacing: TravikSpacing.sm
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "\u2665"

@@ -25,7 +25,7 @@ Item {
     Row {
         id: bar
         anchors.centerIn: parent
-        spacing: 16
+        spacing: TravikSpacing.lg
 
         KeyboardButton {
             id: prev
@@ -37,7 +37,7 @@ Item {
             Accessible.name: "Previous page"
             onClicked: controls.previous()
             contentItem: Row {
-                spacing: 4
+                spacing: TravikSpacing.xs
                 SymbolIcon { anchors.verticalCenter: parent.verticalCenter; name: "chevron.left"; size: 13; color: TravikColor.accent }
                 Text { text: "Prev"; textFormat: Text.PlainText; font: TravikFont.label13Semibold; color: TravikColor.accent }
             }
@@ -61,7 +61,7 @@ Item {
             Accessible.name: "Next page"
             onClicked: controls.next()
             contentItem: Row {
-                spacing: 4
+                spacing: TravikSpacing.xs
                 Text { text: "Next"; textFormat: Text.PlainText; font: TravikFont.label13Semibold; color: TravikColor.accent }
                 SymbolIcon { anchors.verticalCenter: parent.verticalCenter; name: "chevron.right"; size: 13; color: TravikColor.accent }
             }

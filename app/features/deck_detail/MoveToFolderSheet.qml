@@ -74,7 +74,7 @@ FocusScope {
             id: content
             x: 16
             width: list.width - 32
-            spacing: 4
+            spacing: TravikSpacing.xs
 
             Text {
                 objectName: "moveInstruction"
@@ -99,7 +99,7 @@ FocusScope {
                     id: banner
                     x: 8
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     SymbolIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "exclamationmark.triangle"
@@ -148,13 +148,13 @@ FocusScope {
                         GlassPanel { anchors.fill: parent; tier: "light" }
                         Rectangle {
                             anchors.fill: parent
-                            radius: 20
+                            radius: TravikRadius.xl
                             color: destination.hovered ? TravikColor.violet8 : "transparent"
                         }
                     }
                     contentItem: Row {
                         leftPadding: 16 + destination.modelData.depth * 20
-                        spacing: 8
+                        spacing: TravikSpacing.sm
                         SymbolIcon {
                             anchors.verticalCenter: parent.verticalCenter
                             name: destination.topLevel ? "square.stack" : "rectangle.stack.fill"

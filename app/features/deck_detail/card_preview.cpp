@@ -9,6 +9,7 @@
 #include "app/ui/text/card_text_markers.h"
 #include "core/store/types/bounded_json.h"
 #include "text_measure.h"
+#include "core/store/types/text_replace.h"
 
 namespace travik::features::deck_detail {
 namespace {
@@ -80,23 +81,11 @@ std::string remove_tags(std::string_view html) {
   return out;
 }
 
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t at = 0;
-  for (std::size_t found; (found = text.find(from, at)) != std::string::npos; at = found + from.size()) {
-    out.append(text, at, found - at);
-    out.append(to);
-  }
-  out.append(text, at);
-  text = std::move(out);
-}
-
 // "&amp;" last, so an escaped entity ("&amp;lt;") stays the text it shows.
 void decode_entities(std::string& text) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kEntities{{
       {"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}}};
-  for (const auto& [entity, character] : kEntities) replace_all(text, entity, character);
+  for (const auto& [entity, character] : kEntities) text = replace_text(text, entity, character);
 }
 
 void shrink_blank_lines(std::string& text) {

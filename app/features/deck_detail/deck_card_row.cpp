@@ -5,11 +5,12 @@
 #include "app/ui/text/card_text_markers.h"
 #include "card_preview.h"
 #include "decimal_text.h"
+#include "app/ui/text/core_text.h"
 
 namespace travik::features::deck_detail {
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+using ui::q;
 
 const char* state_key(CardState state) {
   switch (state) {

@@ -10,6 +10,8 @@
 #include "deck_subtree.h"
 #include "deck_texts.h"
 #include "facade_deck_detail_core.h"
+#include "app/ui/text/core_text.h"
+#include "app/shell/frame/no_database.h"
 
 namespace travik::features {
 
@@ -17,9 +19,8 @@ using namespace deck_detail;
 
 namespace {
 
-constexpr char kNoDatabase[] = "Database not available";
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+using ui::q;
 
 }  // namespace
 
@@ -139,7 +140,7 @@ void DeckDetailViewModel::load() {
   set_loading(true);
   const auto core = this->core();
   if (!core) {
-    set_error(kNoDatabase);
+    set_error(app::kDatabaseNotAvailable);
     set_loading(false);
     return;
   }
@@ -213,7 +214,7 @@ void DeckDetailViewModel::nextPage() {
   }
   const auto core = this->core();
   if (!core) {
-    set_error(kNoDatabase);
+    set_error(app::kDatabaseNotAvailable);
     return;
   }
   fetching_page_ = true;
@@ -305,7 +306,7 @@ QVariantMap DeckDetailViewModel::deckDeletionTexts() const {
 void DeckDetailViewModel::deleteCard(const QString& cardId) {
   const auto core = this->core();
   if (!core) {
-    set_error(kNoDatabase);
+    set_error(app::kDatabaseNotAvailable);
     return;
   }
   run_action<bool>(
@@ -323,7 +324,7 @@ void DeckDetailViewModel::deleteCard(const QString& cardId) {
 void DeckDetailViewModel::deleteDeck() {
   const auto core = this->core();
   if (!core) {
-    set_error(kNoDatabase);
+    set_error(app::kDatabaseNotAvailable);
     return;
   }
   run_action<bool>(
@@ -364,7 +365,7 @@ void DeckDetailViewModel::moveDeck(const QString& parentId) {
   if (is_moving_) return;
   const auto core = this->core();
   if (!core) {
-    emit moveFinished("Database not initialized");
+    emit moveFinished(app::kDatabaseNotInitialized);
     return;
   }
   is_moving_ = true;

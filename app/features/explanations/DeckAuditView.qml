@@ -44,7 +44,7 @@ FocusScope {
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 16
-        spacing: 12
+        spacing: TravikSpacing.md
         RowLayout {
             Layout.fillWidth: true
             Text {
@@ -104,13 +104,13 @@ FocusScope {
         ListView {
             objectName: "deckAuditList"
             clip: true
-            spacing: 8
+            spacing: TravikSpacing.sm
             model: sheet.viewModel.candidates
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: TravikScrollBar {}
             header: Column {
                 width: ListView.view.width
-                spacing: 8
+                spacing: TravikSpacing.sm
                 bottomPadding: 12
                 TutorHeader {
                     width: parent.width
@@ -168,7 +168,7 @@ FocusScope {
         id: failed
         ColumnLayout {
             objectName: "deckAuditError"
-            spacing: 16
+            spacing: TravikSpacing.lg
             Item { Layout.fillHeight: true }
             TutorHeader {
                 Layout.fillWidth: true

@@ -27,7 +27,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         clip: true
-        spacing: 8
+        spacing: TravikSpacing.sm
         topMargin: 16
         bottomMargin: 16
         model: chat.rows
@@ -51,7 +51,7 @@ ColumnLayout {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 24
                 height: 24
-                radius: 12
+                radius: TravikRadius.md
                 color: TravikColor.backgroundIndigo
                 border.width: 1
                 border.color: TravikColor.accentLight
@@ -63,7 +63,7 @@ ColumnLayout {
                 x: row.mine ? row.width - 16 - width : (row.tutor ? 16 + 32 : 16)
                 width: Math.min(maxWidth, Math.max(32, text.contentWidthHint + 32))
                 height: text.implicitHeight + 32
-                radius: 16
+                radius: TravikRadius.lg
                 color: row.mine ? "transparent" : TravikColor.surfaceFill
                 // The learner's own turns: the accent, fading from 35 % to 20 %.
                 GradientFill {
@@ -106,10 +106,10 @@ ColumnLayout {
                 x: 16
                 y: 8
                 width: parent.width - 32
-                spacing: 8
+                spacing: TravikSpacing.sm
                 Row {
                     visible: chat.viewModel.isSendingChat
-                    spacing: 12
+                    spacing: TravikSpacing.md
                     StreamingDotsView {
                         objectName: "explainChatDots"
                         anchors.verticalCenter: parent.verticalCenter
@@ -125,7 +125,7 @@ ColumnLayout {
                 }
                 Row {
                     visible: chat.viewModel.chatError !== "" && !chat.viewModel.isSendingChat
-                    spacing: 12
+                    spacing: TravikSpacing.md
                     Text {
                         objectName: "explainChatError"
                         anchors.verticalCenter: parent.verticalCenter
@@ -156,7 +156,7 @@ ColumnLayout {
         Layout.fillWidth: true
         implicitHeight: inputRow.implicitHeight + 16
         color: TravikColor.backgroundIndigo
-        radius: 12
+        radius: TravikRadius.md
         RowLayout {
             id: inputRow
             anchors.fill: parent
@@ -164,7 +164,7 @@ ColumnLayout {
             anchors.rightMargin: 16
             anchors.topMargin: 8
             anchors.bottomMargin: 8
-            spacing: 8
+            spacing: TravikSpacing.sm
             TravikTextField {
                 id: field
                 objectName: "explainChatField"

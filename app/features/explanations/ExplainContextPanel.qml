@@ -12,7 +12,7 @@ Column {
     signal toggled()
 
     objectName: "explainContextPanel"
-    spacing: 4
+    spacing: TravikSpacing.xs
     Accessible.role: Accessible.Button
     Accessible.name: qsTr("Context used")
     Accessible.description: expanded ? qsTr("Collapses the context detail")

@@ -22,7 +22,7 @@ Column {
         return true
     }
 
-    spacing: 12
+    spacing: TravikSpacing.md
     ExplainMarkdownModel { id: markdown; raw: root.raw }
 
     Repeater {

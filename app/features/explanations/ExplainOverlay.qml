@@ -88,7 +88,7 @@ FocusScope {
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 16
-        spacing: 8
+        spacing: TravikSpacing.sm
 
         RowLayout {
             Layout.fillWidth: true
@@ -135,7 +135,7 @@ FocusScope {
                 anchors.leftMargin: 8
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
+                spacing: TravikSpacing.xs
                 MascotSlot {
                     Layout.preferredWidth: 18
                     Layout.preferredHeight: 18
@@ -187,7 +187,7 @@ FocusScope {
                                : overlay.phase === ExplainViewModel.Chat ? chatView
                                : explanationView
                 onLoaded: if (!overlay.reduceMotion) fadeIn.restart()
-                NumberAnimation { id: fadeIn; target: phaseLoader.item; property: "opacity"; from: 0; to: 1; duration: 280; easing.type: Easing.OutCubic }
+                NumberAnimation { id: fadeIn; target: phaseLoader.item; property: "opacity"; from: 0; to: 1; duration: TravikMotion.duration("quickFade"); easing.type: Easing.OutCubic }
             }
         }
     }
@@ -196,7 +196,7 @@ FocusScope {
         id: gateView
         ColumnLayout {
             objectName: "explainRevealGate"
-            spacing: 16
+            spacing: TravikSpacing.lg
             Item { Layout.fillHeight: true }
             SymbolIcon {
                 Layout.alignment: Qt.AlignHCenter
@@ -231,12 +231,12 @@ FocusScope {
         id: loadingView
         ColumnLayout {
             objectName: "explainLoading"
-            spacing: 16
+            spacing: TravikSpacing.lg
             Column {
                 objectName: "explainSkeleton"
                 Layout.fillWidth: true
                 Layout.margins: 16
-                spacing: 8
+                spacing: TravikSpacing.sm
                 Accessible.role: Accessible.StaticText
                 Accessible.name: qsTr("Loading explanation")
                 Repeater {
@@ -352,7 +352,7 @@ FocusScope {
                     x: 16
                     y: 16
                     width: finishedScroller.width - 32
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     ExplainMarkdownText {
                         objectName: "explanationText"
                         width: parent.width
@@ -384,7 +384,7 @@ FocusScope {
                 contentItem: Item {
                     Row {
                         anchors.centerIn: parent
-                        spacing: 8
+                        spacing: TravikSpacing.sm
                         SymbolIcon { name: "bubble.left.and.bubble.right"; size: 16; color: TravikColor.accent; anchors.verticalCenter: parent.verticalCenter }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
@@ -410,7 +410,7 @@ FocusScope {
         id: errorView
         ColumnLayout {
             objectName: "explainErrorView"
-            spacing: 16
+            spacing: TravikSpacing.lg
             Item { Layout.fillHeight: true }
             SymbolIcon {
                 Layout.alignment: Qt.AlignHCenter

@@ -33,10 +33,10 @@ GlassPanel {
         x: 16
         y: 16
         width: panel.width - 32
-        spacing: 8
+        spacing: TravikSpacing.sm
         RowLayout {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: TravikSpacing.xs
             Rectangle {
                 implicitWidth: badge.implicitWidth + 8
                 implicitHeight: badge.implicitHeight + 4
@@ -45,7 +45,7 @@ GlassPanel {
                 Row {
                     id: badge
                     anchors.centerIn: parent
-                    spacing: 4
+                    spacing: TravikSpacing.xs
                     SymbolIcon { name: panel.rewrite ? "arrow.triangle.2.circlepath" : "plus.circle.fill"; size: 10; color: panel.kindColor }
                     Text {
                         text: panel.rewrite ? qsTr("REWRITE") : qsTr("NEW CARD")
@@ -65,7 +65,7 @@ GlassPanel {
                 onClicked: panel.editRequested()
                 contentItem: Row {
                     id: editRow
-                    spacing: 4
+                    spacing: TravikSpacing.xs
                     SymbolIcon { name: "pencil"; size: 12; color: TravikColor.accent; anchors.verticalCenter: parent.verticalCenter }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
@@ -81,7 +81,7 @@ GlassPanel {
         ColumnLayout {
             visible: !panel.editing
             Layout.fillWidth: true
-            spacing: 4
+            spacing: TravikSpacing.xs
             Text { text: qsTr("FRONT"); textFormat: Text.PlainText; font: panel.capsFont; color: TravikColor.textTertiary }
             Text {
                 objectName: "proposedCardFront"
@@ -108,7 +108,7 @@ GlassPanel {
         ColumnLayout {
             visible: panel.editing
             Layout.fillWidth: true
-            spacing: 8
+            spacing: TravikSpacing.sm
             Text { text: qsTr("FRONT"); textFormat: Text.PlainText; font: panel.capsFont; color: TravikColor.textTertiary }
             TravikTextArea {
                 id: frontEditor
@@ -126,7 +126,7 @@ GlassPanel {
                 textFormat: TextEdit.PlainText
             }
             RowLayout {
-                spacing: 8
+                spacing: TravikSpacing.sm
                 GlassButton {
                     objectName: "proposedCardDoneButton"
                     text: qsTr("Done")

@@ -112,7 +112,7 @@ FocusScope {
         id: loadingPhase
         ColumnLayout {
             objectName: "remediationLoading"
-            spacing: 24
+            spacing: TravikSpacing.xl
             Accessible.name: qsTr("Analyzing card. Please wait.")
             Item { Layout.fillHeight: true }
             TutorHeader {
@@ -131,7 +131,7 @@ FocusScope {
         id: errorPhase
         ColumnLayout {
             objectName: "remediationError"
-            spacing: 24
+            spacing: TravikSpacing.xl
             Item { Layout.fillHeight: true }
             TutorHeader {
                 Layout.fillWidth: true
@@ -165,7 +165,7 @@ FocusScope {
                 width: Math.min(scroller.width - 32, 680)
                 x: (scroller.width - width) / 2
                 y: 24
-                spacing: 24
+                spacing: TravikSpacing.xl
 
                 TutorHeader {
                     Layout.fillWidth: true
@@ -178,7 +178,7 @@ FocusScope {
                 Rectangle {
                     Layout.fillWidth: true
                     implicitHeight: diagnosisColumn.implicitHeight + 32
-                    radius: 16
+                    radius: TravikRadius.lg
                     color: Qt.rgba(Qt.color(view.diagnosis.color).r, Qt.color(view.diagnosis.color).g, Qt.color(view.diagnosis.color).b, 0.06)
                     border.width: 1
                     border.color: Qt.rgba(Qt.color(view.diagnosis.color).r, Qt.color(view.diagnosis.color).g, Qt.color(view.diagnosis.color).b, 0.18)
@@ -187,7 +187,7 @@ FocusScope {
                         x: 16
                         y: 16
                         width: parent.width - 32
-                        spacing: 8
+                        spacing: TravikSpacing.sm
                         Rectangle {
                             objectName: "remediationDiagnosisChip"
                             implicitWidth: chipRow.implicitWidth + 16
@@ -198,7 +198,7 @@ FocusScope {
                             Row {
                                 id: chipRow
                                 anchors.centerIn: parent
-                                spacing: 4
+                                spacing: TravikSpacing.xs
                                 SymbolIcon { name: view.diagnosis.symbol; size: 12; color: view.diagnosis.color }
                                 Text {
                                     text: view.diagnosis.title.toUpperCase()
@@ -261,7 +261,7 @@ FocusScope {
 
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     PrimaryCTAButton {
                         objectName: "remediationAcceptButton"
                         Layout.fillWidth: true

@@ -20,14 +20,14 @@ ColumnLayout {
     }
     objectName: "strugglingSection"
     visible: viewModel.weakCards.length > 0 || viewModel.weakDecks.length > 0
-    spacing: 16
+    spacing: TravikSpacing.lg
     Component {
         id: fixComponent
         RemediationSheet {}
     }
 
     ColumnLayout {
-        spacing: 4
+        spacing: TravikSpacing.xs
         Text {
             text: qsTr("What You're Struggling On")
             textFormat: Text.PlainText
@@ -44,7 +44,7 @@ ColumnLayout {
     }
     Row {
         visible: section.viewModel.leechCount > 0
-        spacing: 4
+        spacing: TravikSpacing.xs
         Accessible.name: section.viewModel.leechSpoken
         SymbolIcon { name: "exclamationmark.triangle.fill"; size: 11; color: TravikColor.danger; anchors.verticalCenter: parent.verticalCenter }
         Text {
@@ -58,7 +58,7 @@ ColumnLayout {
     ColumnLayout {
         visible: section.viewModel.weakCards.length > 0
         Layout.fillWidth: true
-        spacing: 8
+        spacing: TravikSpacing.sm
         Text {
             text: qsTr("WEAK CARDS")
             textFormat: Text.PlainText
@@ -85,7 +85,7 @@ ColumnLayout {
                 leftPadding: 8
                 topPadding: 4
                 bottomPadding: 4
-                spacing: 4
+                spacing: TravikSpacing.xs
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("See all ") + section.viewModel.weakCards.length + qsTr(" weak cards")
@@ -100,7 +100,7 @@ ColumnLayout {
     ColumnLayout {
         visible: section.viewModel.weakDecks.length > 0
         Layout.fillWidth: true
-        spacing: 8
+        spacing: TravikSpacing.sm
         Text {
             text: qsTr("WEAKEST DECKS")
             textFormat: Text.PlainText

@@ -15,7 +15,7 @@ ScaleButton {
 
     Rectangle {
         anchors.fill: parent
-        radius: 16
+        radius: TravikRadius.lg
         color: Qt.rgba(1, 1, 1, 0.036)
     }
     RowLayout {
@@ -25,10 +25,10 @@ ScaleButton {
         anchors.verticalCenter: parent.verticalCenter
         anchors.leftMargin: 16
         anchors.rightMargin: 16
-        spacing: 16
+        spacing: TravikSpacing.lg
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: TravikSpacing.xs
             WeakSpotReasonBadge {
                 label: row.card.badgeLabel || ""
                 symbol: row.card.badgeSymbol || ""

@@ -9,7 +9,7 @@ Rectangle {
     property var deck: ({})
     objectName: "weakDeckRow"
     implicitHeight: 44
-    radius: 12
+    radius: TravikRadius.md
     color: Qt.rgba(1, 1, 1, 0.036)
     Accessible.role: Accessible.StaticText
     Accessible.name: deck.spoken || ""
@@ -17,7 +17,7 @@ Rectangle {
         anchors.fill: parent
         anchors.leftMargin: 16
         anchors.rightMargin: 16
-        spacing: 8
+        spacing: TravikSpacing.sm
         Text {
             Layout.fillWidth: true
             text: row.deck.deckName || ""

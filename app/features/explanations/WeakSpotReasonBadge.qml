@@ -18,7 +18,7 @@ Rectangle {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 4
+        spacing: TravikSpacing.xs
         SymbolIcon { name: badge.symbol; size: 10; color: badge.tint; anchors.verticalCenter: parent.verticalCenter }
         Text {
             objectName: "weakReasonLabel"

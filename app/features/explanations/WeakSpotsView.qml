@@ -35,7 +35,7 @@ Item {
             width: Math.min(scroller.width - 32, 680)
             x: (scroller.width - width) / 2
             y: 24
-            spacing: 16
+            spacing: TravikSpacing.lg
             TutorHeader {
                 Layout.fillWidth: true
                 visible: view.viewModel.loaded
@@ -64,7 +64,7 @@ Item {
                 Row {
                     id: leechRow
                     anchors.centerIn: parent
-                    spacing: 4
+                    spacing: TravikSpacing.xs
                     SymbolIcon { name: "exclamationmark.triangle.fill"; size: 10; color: TravikColor.danger; anchors.verticalCenter: parent.verticalCenter }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter

@@ -2,6 +2,7 @@
 
 #include "facade_weak_card_finder.h"
 #include "logic/weak_spot_texts.h"
+#include "app/shell/frame/no_database.h"
 
 namespace travik::features {
 
@@ -41,7 +42,7 @@ QString DeckAuditViewModel::clean_text() const {
 
 void DeckAuditViewModel::audit() {
   if (!finder_) {
-    set_error(QStringLiteral("Database not available"));
+    set_error(QString(app::kDatabaseNotAvailable));
     return;
   }
   if (loading_) return;

@@ -9,6 +9,7 @@
 #include "explain_texts.h"
 #include "facade_card_explainer.h"
 #include "logic/explain_phase.h"
+#include "app/shell/frame/no_database.h"
 
 namespace travik::features {
 
@@ -168,7 +169,7 @@ void ExplainViewModel::loadTutorProfile() {
 
 void ExplainViewModel::explain() {
   if (!explainer_) {
-    set_error(QStringLiteral("Database not available"));  // no door to the core was given
+    set_error(QString(app::kDatabaseNotAvailable));  // no door to the core was given
     return;
   }
   if (!stream_token_.isEmpty()) cancel();  // one stream at a time
@@ -325,7 +326,7 @@ void ExplainViewModel::ask(QString question) {
   chat_error_.clear();
   failed_question_.clear();
   if (!explainer_) {
-    chat_error_ = QStringLiteral("Database not available");
+    chat_error_ = QString(app::kDatabaseNotAvailable);
     failed_question_ = question;
     emit chatChanged();
     return;

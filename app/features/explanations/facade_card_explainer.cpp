@@ -5,6 +5,7 @@
 
 #include "app/shell/ai/ai_config.h"
 #include "explain_texts.h"
+#include "app/shell/frame/no_database.h"
 
 namespace travik::features::explanations {
 namespace {
@@ -46,7 +47,7 @@ std::expected<ExplainContext, QString> FacadeCardExplainer::start(
     const std::string& card_id, const std::string& user_id, const std::string& token,
     std::shared_ptr<facade::ExplainStreamCallback> callback) {
   const auto db = core_ ? core_() : nullptr;
-  if (!db) return std::unexpected(QStringLiteral("Database not available"));
+  if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
   const auto started = db->explain_card_personalized_stream(card_id, user_id, route(), std::move(callback), token,
                                                             QDateTime::currentSecsSinceEpoch())
                            .await();
@@ -57,7 +58,7 @@ std::expected<ExplainContext, QString> FacadeCardExplainer::start(
 std::expected<OneShotExplanation, QString> FacadeCardExplainer::explain_over_knowledge_graph(
     const std::string& card_id, const std::string& user_id) {
   const auto db = core_ ? core_() : nullptr;
-  if (!db) return std::unexpected(QStringLiteral("Database not available"));
+  if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
   const auto result =
       db->explain_card_knowledge_graph(card_id, user_id, route(), QDateTime::currentSecsSinceEpoch()).await();
   if (!result) return std::unexpected(explanation_error_text(result.error()));
@@ -74,7 +75,7 @@ void FacadeCardExplainer::cancel(const std::string& token) {
 std::expected<TutorProfile, QString> FacadeCardExplainer::tutor_profile(const std::string& card_id,
                                                                         const std::string& user_id) {
   const auto db = core_ ? core_() : nullptr;
-  if (!db) return std::unexpected(QStringLiteral("Database not available"));
+  if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
   const auto profile = db->get_tutor_profile(card_id, user_id, QDateTime::currentSecsSinceEpoch());
   if (!profile) return std::unexpected(QString::fromStdString(profile.error().message()));
   return TutorProfile{mode_name(profile->mode), QString::fromStdString(profile->headline), profile->retrievability,
@@ -92,7 +93,7 @@ std::expected<ChatTurn, QString> FacadeCardExplainer::ask(const std::string& cha
                                                          const std::string& card_id, const std::string& question,
                                                          const std::string& token) {
   const auto db = core_ ? core_() : nullptr;
-  if (!db) return std::unexpected(QStringLiteral("Database not available"));
+  if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
   // The tutor chat's streamed turn, about this card.
   const auto reply = db->send_chat_message_streamed(chat_id, user_id, question, "card", card_id, route(),
                                                     facade::FfiAiEffort::Balanced, token, limits_)

@@ -2,11 +2,10 @@
 
 #include "app/shell/ai/ai_config.h"
 #include "explain_texts.h"
+#include "app/shell/frame/no_database.h"
 
 namespace travik::features::explanations {
 namespace {
-
-QString no_database() { return QStringLiteral("Database not available"); }
 
 QString diagnosis_name(facade::FfiRemediationDiagnosis diagnosis) {
   switch (diagnosis) {
@@ -52,7 +51,7 @@ std::vector<facade::FfiProposedCard> proposed_cards_from_qml(const QVariantList&
 
 std::expected<bool, QString> FacadeCardRemediator::is_candidate(const std::string& card_id) {
   const auto db = core_ ? core_() : nullptr;
-  if (!db) return std::unexpected(no_database());
+  if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
   const auto answer = db->is_card_remediation_candidate(card_id, user_).await();
   if (!answer) return std::unexpected(QString::fromStdString(answer.error().message()));
   return *answer;
@@ -61,7 +60,7 @@ std::expected<bool, QString> FacadeCardRemediator::is_candidate(const std::strin
 std::expected<std::optional<facade::FfiRemediationProposal>, QString> FacadeCardRemediator::generate(
     const std::string& card_id) {
   const auto db = core_ ? core_() : nullptr;
-  if (!db) return std::unexpected(no_database());
+  if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
   auto proposal =
       db->generate_remediation_proposal(card_id, user_, config_ ? config_() : app::ai_config::local_config()).await();
   if (!proposal) return std::unexpected(remediation_error_text(proposal.error()));
@@ -71,7 +70,7 @@ std::expected<std::optional<facade::FfiRemediationProposal>, QString> FacadeCard
 std::expected<std::vector<facade::FfiRemediationProposal>, QString> FacadeCardRemediator::pending(
     const std::string& card_id) {
   const auto db = core_ ? core_() : nullptr;
-  if (!db) return std::unexpected(no_database());
+  if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
   auto proposals = db->fetch_pending_remediations(card_id, user_).await();
   if (!proposals) return std::unexpected(QString::fromStdString(proposals.error().message()));
   return std::move(*proposals);
@@ -80,7 +79,7 @@ std::expected<std::vector<facade::FfiRemediationProposal>, QString> FacadeCardRe
 std::expected<int, QString> FacadeCardRemediator::apply(
     const std::string& proposal_id, std::optional<std::vector<facade::FfiProposedCard>> edited_cards) {
   const auto db = core_ ? core_() : nullptr;
-  if (!db) return std::unexpected(no_database());
+  if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
   const auto written = db->apply_remediation(proposal_id, user_, std::move(edited_cards)).await();
   if (!written) return std::unexpected(remediation_error_text(written.error()));
   return *written;
@@ -88,7 +87,7 @@ std::expected<int, QString> FacadeCardRemediator::apply(
 
 std::optional<QString> FacadeCardRemediator::reject(const std::string& proposal_id) {
   const auto db = core_ ? core_() : nullptr;
-  if (!db) return no_database();
+  if (!db) return QString(app::kDatabaseNotAvailable);
   const auto rejected = db->reject_remediation(proposal_id, user_).await();
   if (!rejected) return remediation_error_text(rejected.error());
   return std::nullopt;

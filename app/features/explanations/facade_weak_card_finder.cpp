@@ -2,6 +2,7 @@
 
 #include "explain_texts.h"
 #include "logic/weak_spot_texts.h"
+#include "app/shell/frame/no_database.h"
 
 namespace travik::features::explanations {
 
@@ -34,7 +35,7 @@ QVariantMap weak_deck_for_qml(const facade::FfiDeckWeakness& deck) {
 
 std::expected<facade::FfiDeckAuditReport, QString> FacadeWeakCardFinder::audit_deck(const std::string& deck_id) {
   const auto db = core_ ? core_() : nullptr;
-  if (!db) return std::unexpected(QStringLiteral("Database not available"));
+  if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
   auto report = db->audit_deck(deck_id, user_).await();
   if (!report) return std::unexpected(audit_error_text(report.error()));
   return std::move(*report);
@@ -42,7 +43,7 @@ std::expected<facade::FfiDeckAuditReport, QString> FacadeWeakCardFinder::audit_d
 
 std::expected<facade::FfiWeakSpotsReport, QString> FacadeWeakCardFinder::weak_spots() {
   const auto db = core_ ? core_() : nullptr;
-  if (!db) return std::unexpected(QStringLiteral("Database not available"));
+  if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
   auto report = db->get_weak_spots(user_).await();
   if (!report) return std::unexpected(QString::fromStdString(report.error().message()));
   return std::move(*report);

@@ -5,6 +5,7 @@
 #include "app/shell/travik_logger.h"
 #include "facade_card_remediator.h"
 #include "logic/proposal_edits.h"
+#include "app/shell/frame/no_database.h"
 
 namespace travik::features {
 
@@ -82,7 +83,7 @@ void RemediationViewModel::checkCandidate() {
 
 void RemediationViewModel::generate() {
   if (!remediator_) {
-    set_error(QStringLiteral("Database not available"));
+    set_error(QString(app::kDatabaseNotAvailable));
     return;
   }
   if (loading_) return;
@@ -122,7 +123,7 @@ void RemediationViewModel::fetchPending() {
 
 void RemediationViewModel::showPendingOrGenerate() {
   if (!remediator_) {
-    set_error(QStringLiteral("Database not available"));
+    set_error(QString(app::kDatabaseNotAvailable));
     return;
   }
   if (loading_ || !proposal_.isEmpty()) return;
@@ -154,7 +155,7 @@ void RemediationViewModel::apply(const QVariantList& editedCards) {
   if (!editedCards.isEmpty()) edited = ex::proposed_cards_from_qml(editedCards);
   run_action<int>(
       [r = remediator_, id = proposal_.value("id").toString().toStdString(), edited]() -> app::Outcome<int> {
-        if (!r) return std::unexpected(QStringLiteral("Database not available"));
+        if (!r) return std::unexpected(QString(app::kDatabaseNotAvailable));
         return r->apply(id, edited);
       },
       [this](int& count) {

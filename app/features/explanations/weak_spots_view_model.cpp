@@ -2,6 +2,7 @@
 
 #include "facade_weak_card_finder.h"
 #include "logic/weak_spot_texts.h"
+#include "app/shell/frame/no_database.h"
 
 namespace travik::features {
 
@@ -58,7 +59,7 @@ QString WeakSpotsViewModel::leech_spoken() const {
 
 void WeakSpotsViewModel::load() {
   if (!finder_) {
-    set_error(QStringLiteral("Database not available"));
+    set_error(QString(app::kDatabaseNotAvailable));
     return;
   }
   set_error({});

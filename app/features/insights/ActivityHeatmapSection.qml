@@ -38,7 +38,7 @@ StatsCard {
     }
     Row {
         anchors.right: parent.right
-        spacing: 4
+        spacing: TravikSpacing.xs
         Accessible.ignored: true
         Text { text: "Less"; textFormat: Text.PlainText; font: TravikFont.label9; color: TravikColor.slate; anchors.verticalCenter: parent.verticalCenter }
         Repeater {

@@ -9,7 +9,7 @@ StatsCard {
     property var slices: []
     property string centerLabel: ""
 
-    spacing: 8
+    spacing: TravikSpacing.sm
     Accessible.role: Accessible.Chart
     Accessible.name: title
 
@@ -21,14 +21,14 @@ StatsCard {
     }
     Column {
         width: parent.width
-        spacing: 4
+        spacing: TravikSpacing.xs
         Repeater {
             model: card.slices
             RowLayout {
                 required property var modelData
                 width: parent.width
-                spacing: 8
-                Rectangle { width: 8; height: 8; radius: 4; color: modelData.color }
+                spacing: TravikSpacing.sm
+                Rectangle { width: 8; height: 8; radius: TravikRadius.xs; color: modelData.color }
                 Text {
                     Layout.fillWidth: true
                     text: modelData.label

@@ -13,7 +13,7 @@ ScaleButton {
     Accessible.description: "Opens Browse filtered to this card"
 
     background: Rectangle {
-        radius: 16
+        radius: TravikRadius.lg
         color: Qt.rgba(1, 1, 1, 0.06 * 0.6)
     }
     contentItem: Item {
@@ -29,7 +29,7 @@ ScaleButton {
             id: lines
             x: glyph.width + 16
             width: parent.width - x - 32
-            spacing: 2
+            spacing: TravikSpacing.xxs
             Text {
                 width: parent.width
                 text: button.row.text || ""

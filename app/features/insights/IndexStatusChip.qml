@@ -33,7 +33,7 @@ KeyboardButton {
         color: chip.actionable ? TravikColor.accent15 : Qt.rgba(1, 1, 1, 0.06 * 0.6)
     }
     contentItem: Row {
-        spacing: 4
+        spacing: TravikSpacing.xs
         BusyIndicator {
             visible: chip.spins
             running: chip.spins

@@ -12,7 +12,7 @@ Column {
     required property InsightsViewModel viewModel
     readonly property var streak: viewModel.streakBlock
 
-    spacing: 8
+    spacing: TravikSpacing.sm
 
     InsightsScopePicker {
         entries: header.viewModel.scopeMenu
@@ -25,7 +25,7 @@ Column {
     }
     Column {
         width: header.width
-        spacing: 4
+        spacing: TravikSpacing.xs
         StreakCard {
             objectName: "insightsStreakCard"
             width: parent.width

@@ -41,7 +41,7 @@ Item {
             border.color: Qt.rgba(1, 1, 1, 0.08)
         }
         contentItem: Row {
-            spacing: 4
+            spacing: TravikSpacing.xs
             SymbolIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "line.3.horizontal.decrease.circle"

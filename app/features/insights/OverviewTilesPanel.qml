@@ -27,7 +27,7 @@ GlassPanel {
         x: 24
         y: 24
         width: panel.width - 48
-        spacing: 16
+        spacing: TravikSpacing.lg
 
         Item {
             width: parent.width
@@ -35,7 +35,7 @@ GlassPanel {
             Column {
                 id: titles
                 width: parent.width - (chip.visible ? chip.implicitWidth + 8 : 0)
-                spacing: 4
+                spacing: TravikSpacing.xs
                 Text {
                     text: "Overview"
                     textFormat: Text.PlainText
@@ -81,7 +81,7 @@ GlassPanel {
         Column {
             visible: panel.state_ === "tiles"
             width: parent.width
-            spacing: 8
+            spacing: TravikSpacing.sm
             Repeater {
                 model: panel.viewModel.tileRows
                 TileRowButton {
@@ -96,7 +96,7 @@ GlassPanel {
             Column {
                 visible: panel.viewModel.formulaRows.length > 0
                 width: parent.width
-                spacing: 4
+                spacing: TravikSpacing.xs
                 Text {
                     text: "HARDEST FORMULA CARDS"
                     textFormat: Text.PlainText

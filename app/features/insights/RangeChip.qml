@@ -19,7 +19,7 @@ Rectangle {
     color: isActive ? TravikColor.accent : isHovered ? TravikColor.white10 : TravikColor.surfaceFill
     border.width: isActive ? 0 : 1
     border.color: isHovered ? TravikColor.white15 : TravikColor.white8
-    Behavior on color { enabled: !chip.reduceMotion; ColorAnimation { duration: 280; easing.type: Easing.OutCubic } }
+    Behavior on color { enabled: !chip.reduceMotion; ColorAnimation { duration: TravikMotion.duration("quickFade"); easing.type: Easing.OutCubic } }
     Accessible.role: Accessible.Button
     Accessible.name: label
     Accessible.description: isActive ? "selected" : ""

@@ -20,11 +20,11 @@ GlassPanel {
         x: 24
         y: 24
         width: panel.width - 48
-        spacing: 16
+        spacing: TravikSpacing.lg
 
         Column {
             width: parent.width
-            spacing: 2
+            spacing: TravikSpacing.xxs
             Text {
                 objectName: "rangeTitle"
                 width: parent.width
@@ -55,7 +55,7 @@ GlassPanel {
 
             Row {
                 id: chips
-                spacing: 8
+                spacing: TravikSpacing.sm
                 Repeater {
                     model: panel.viewModel.presets
                     RangeChip {

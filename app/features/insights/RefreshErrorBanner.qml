@@ -21,7 +21,7 @@ GlassPanel {
         id: row
         anchors.fill: parent
         anchors.margins: 16
-        spacing: 8
+        spacing: TravikSpacing.sm
         SymbolIcon { name: "exclamationmark.triangle"; size: 14; color: TravikColor.warning }
         Text {
             Layout.fillWidth: true

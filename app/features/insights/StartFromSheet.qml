@@ -18,7 +18,7 @@ Rectangle {
 
     objectName: "startFromSheet"
     color: TravikColor.backgroundIndigo
-    radius: 20
+    radius: TravikRadius.xl
     implicitWidth: Math.max(380, layout.implicitWidth + 48)
     implicitHeight: Math.max(480, layout.implicitHeight + 48)
     Keys.onEscapePressed: closeRequested()
@@ -44,7 +44,7 @@ Rectangle {
         id: layout
         anchors.fill: parent
         anchors.margins: 24
-        spacing: 24
+        spacing: TravikSpacing.xl
 
         RowLayout {
             Layout.fillWidth: true
@@ -73,7 +73,7 @@ Rectangle {
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: TravikSpacing.sm
             Accessible.name: "Start date"
             RowLayout {
                 Layout.fillWidth: true
@@ -129,7 +129,7 @@ Rectangle {
                     objectName: "day_" + model.year + "_" + (model.month + 1) + "_" + model.day
                     implicitWidth: 40
                     implicitHeight: 32
-                    radius: 16
+                    radius: TravikRadius.lg
                     color: selected && selectable ? TravikColor.accent : "transparent"
                     Accessible.role: Accessible.Button
                     Accessible.name: Qt.formatDate(day, Qt.ISODate)

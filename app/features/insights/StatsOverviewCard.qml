@@ -16,14 +16,14 @@ GlassPanel {
     tier: "light"
     implicitHeight: column.implicitHeight + 32
     scale: isHovered && !reduceMotion ? 1.02 : 1.0
-    Behavior on scale { enabled: !tile.reduceMotion; NumberAnimation { duration: 380; easing.type: Easing.OutBack } }
+    Behavior on scale { enabled: !tile.reduceMotion; NumberAnimation { duration: TravikMotion.duration("standardEase"); easing.type: Easing.OutBack } }
 
     Column {
         id: column
         x: 8
         y: 16
         width: tile.width - 16
-        spacing: 4
+        spacing: TravikSpacing.xs
         Text {
             objectName: "tileValue"
             width: parent.width
@@ -53,7 +53,7 @@ GlassPanel {
     }
     Rectangle {
         anchors.fill: parent
-        radius: 20
+        radius: TravikRadius.xl
         color: "transparent"
         border.width: 1
         border.color: tile.isHovered ? Qt.rgba(1, 1, 1, 0.25) : "transparent"

@@ -13,7 +13,7 @@ Column {
     signal openCard(string cardId)
 
     objectName: "statsSections"
-    spacing: 24
+    spacing: TravikSpacing.xl
 
     StaggerItem {
         index: sections.stagger.tiles

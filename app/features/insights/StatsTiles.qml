@@ -24,14 +24,14 @@ Column {
     }
 
     objectName: "statsTiles"
-    spacing: 8
+    spacing: TravikSpacing.sm
 
     Repeater {
         model: tiles.twoRows ? [tiles.entries.slice(0, 3), tiles.entries.slice(3)] : [tiles.entries]
         RowLayout {
             required property var modelData
             width: tiles.width
-            spacing: 8
+            spacing: TravikSpacing.sm
             Repeater {
                 model: parent.modelData
                 StatsOverviewCard {

@@ -45,7 +45,7 @@ Item {
             x: view.sideInset
             y: 8
             width: page.width - 2 * view.sideInset
-            spacing: 24
+            spacing: TravikSpacing.xl
 
             StaggerItem {
                 index: view.stagger.header
@@ -81,7 +81,7 @@ Item {
                     property: "opacity"
                     from: 0
                     to: 1
-                    duration: 220
+                    duration: TravikMotion.duration("reviewFade")
                     easing.type: Easing.OutCubic
                 }
             }
@@ -126,7 +126,7 @@ Item {
         id: errorState
         Column {
             objectName: "statsError"
-            spacing: 16
+            spacing: TravikSpacing.lg
             topPadding: 24
             SymbolIcon {
                 anchors.horizontalCenter: parent.horizontalCenter

@@ -15,7 +15,7 @@ ScaleButton {
     Accessible.description: row.accessibleHint || ""
 
     background: Rectangle {
-        radius: 16
+        radius: TravikRadius.lg
         color: Qt.rgba(1, 1, 1, 0.06 * 0.6)
         border.width: 1
         border.color: TravikColor.surfaceFillStrong
@@ -25,7 +25,7 @@ ScaleButton {
         Column {
             id: lines
             width: parent.width - 32
-            spacing: 4
+            spacing: TravikSpacing.xs
             Rectangle {
                 width: badge.implicitWidth + 8
                 height: badge.implicitHeight + 4

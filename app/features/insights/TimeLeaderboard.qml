@@ -22,7 +22,7 @@ StatsCard {
     }
     Column {
         width: parent.width
-        spacing: 4
+        spacing: TravikSpacing.xs
         Repeater {
             model: card.viewModel.leaderboard
             ScaleButton {
@@ -39,12 +39,12 @@ StatsCard {
                 Accessible.description: "Opens Browse filtered to this card"
                 onClicked: card.openCard(modelData.cardId)
                 background: Rectangle {
-                    radius: 16
+                    radius: TravikRadius.lg
                     color: TravikColor.surfaceFill
                     opacity: 0.6
                 }
                 contentItem: RowLayout {
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     Text {
                         objectName: "leaderboardFront"
                         Layout.fillWidth: true

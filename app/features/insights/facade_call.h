@@ -9,6 +9,7 @@
 
 #include "core/facade/travik_database.h"
 #include "stats_core.h"
+#include "app/shell/frame/no_database.h"
 
 namespace travik::features::insights {
 
@@ -16,7 +17,7 @@ namespace travik::features::insights {
 // AppServices::core_source()).
 using DatabaseSource = std::function<std::shared_ptr<facade::TravikDatabase>()>;
 
-inline const std::string kNoDatabase = "Database not initialized";
+inline const std::string kNoDatabase = app::kDatabaseNotInitialized;
 
 template <class Call>
 auto with_facade(const DatabaseSource& source, Call&& call)

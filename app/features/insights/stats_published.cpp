@@ -9,6 +9,7 @@
 #include "app/ui/charts/daily_review_stat.h"
 #include "stats_dates.h"
 #include "stats_figures.h"
+#include "app/ui/text/core_text.h"
 
 namespace travik::features::insights {
 
@@ -16,7 +17,7 @@ namespace {
 
 constexpr size_t kLeaderboardRows = 5;
 
-QString text(const std::string& value) { return QString::fromStdString(value); }
+using ui::q;
 QString new_id() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 QVariantList daily_review_stats(const std::vector<StatDay>& days) {
@@ -37,7 +38,7 @@ QVariantList slice_list(const std::vector<Slice>& slices) {
   QVariantList list;
   for (const auto& slice : slices) {
     list.append(QVariantMap{
-        {"id", new_id()}, {"label", text(slice.label)}, {"value", slice.value}, {"color", text(slice.color)}});
+        {"id", new_id()}, {"label", q(slice.label)}, {"value", slice.value}, {"color", q(slice.color)}});
   }
   return list;
 }
@@ -46,9 +47,9 @@ QVariantList leaderboard_rows(const std::vector<RankedCard>& ranking) {
   QVariantList rows;
   for (size_t i = 0; i < ranking.size() && i < kLeaderboardRows; ++i) {
     const auto& card = ranking[i];
-    const QString front = text(card.front);
-    const QString duration = text(format_duration(card.total_ms));
-    rows.append(QVariantMap{{"cardId", text(card.card_id)},
+    const QString front = q(card.front);
+    const QString duration = q(format_duration(card.total_ms));
+    rows.append(QVariantMap{{"cardId", q(card.card_id)},
                             {"front", front},
                             {"durationText", duration},
                             {"accessibleLabel", front + ": " + duration + " total review time"}});

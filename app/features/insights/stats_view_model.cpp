@@ -14,6 +14,7 @@
 #include "stats_stagger.h"
 #include "timer_debounce.h"
 #include "weak_spot_scope.h"
+#include "app/ui/text/core_text.h"
 
 namespace travik::features {
 
@@ -29,22 +30,22 @@ using insights::date_of;
 using insights::day_of;
 using insights::local_midnight;
 
-QString text(const std::string& value) { return QString::fromStdString(value); }
+using ui::q;
 
 QVariantMap weak_spot_map(const facade::FfiWeakSpotsReport& report) {
   QVariantList cards;
   for (const auto& card : report.weak_cards) {
-    cards.append(QVariantMap{{"cardId", text(card.card_id)},
-                             {"deckId", text(card.deck_id)},
-                             {"front", text(card.front_excerpt)},
-                             {"reason", text(card.reason)},
+    cards.append(QVariantMap{{"cardId", q(card.card_id)},
+                             {"deckId", q(card.deck_id)},
+                             {"front", q(card.front_excerpt)},
+                             {"reason", q(card.reason)},
                              {"lapses", card.lapses},
                              {"retrievability", card.retrievability}});
   }
   QVariantList decks;
   for (const auto& deck : report.weak_decks) {
-    decks.append(QVariantMap{{"deckId", text(deck.deck_id)},
-                             {"name", text(deck.deck_name)},
+    decks.append(QVariantMap{{"deckId", q(deck.deck_id)},
+                             {"name", q(deck.deck_name)},
                              {"weakCount", deck.weak_count},
                              {"totalCards", deck.total_cards}});
   }
@@ -120,7 +121,7 @@ void StatsViewModel::load() {
         if (loaded) {
           publish(std::move(*loaded));
         } else {
-          set_error(kLoadFailed + text(loaded.error()));
+          set_error(kLoadFailed + q(loaded.error()));
         }
         set_loading(false);
       });
@@ -141,7 +142,7 @@ void StatsViewModel::fetch_weak_spots() {
         if (has_external_weak_spots_) return;
         if (!fetched) {
           if (services_ && services_->logger()) {
-            services_->logger()->info("[stats] getWeakSpots failed: " + text(fetched.error()), "load()");
+            services_->logger()->info("[stats] getWeakSpots failed: " + q(fetched.error()), "load()");
           }
           return;
         }
@@ -227,7 +228,7 @@ QDateTime StatsViewModel::sheetInitialDate() const {
 
 QString StatsViewModel::dayCountLabel(const QDateTime& start) const {
   const int days = start.isValid() ? insights::days_from_start(day_of(start.toLocalTime().date()), today()) : 1;
-  return text(insights::day_count_label(days));
+  return q(insights::day_count_label(days));
 }
 
 double StatsViewModel::legendOpacity(int level) const { return insights::legend_opacity(level); }
@@ -239,7 +240,7 @@ QString StatsViewModel::heatmap_total_text() const {
 QString StatsViewModel::reviews_text() const { return QString::number(snapshot_.totals.total_reviews); }
 
 QString StatsViewModel::retention_text() const {
-  return text(insights::retention_text(snapshot_.totals.average_retention));
+  return q(insights::retention_text(snapshot_.totals.average_retention));
 }
 
 QString StatsViewModel::retention_band() const {
@@ -253,7 +254,7 @@ QString StatsViewModel::retention_band() const {
 }
 
 QString StatsViewModel::time_text() const {
-  return snapshot_.time_stats ? text(insights::format_duration(snapshot_.time_stats->total_ms)) : QString();
+  return snapshot_.time_stats ? q(insights::format_duration(snapshot_.time_stats->total_ms)) : QString();
 }
 
 QVariantMap StatsViewModel::weak_spots() const { return weak_spots_ ? weak_spot_map(*weak_spots_) : QVariantMap(); }
@@ -282,20 +283,20 @@ QVariant StatsViewModel::chart_date_range() const {
 }
 
 QString StatsViewModel::range_title() const {
-  return text(insights::range_title(insights::range_start_day(range_days_, today()), today()));
+  return q(insights::range_title(insights::range_start_day(range_days_, today()), today()));
 }
 
-QString StatsViewModel::range_subtitle() const { return text(insights::range_subtitle(range_days_)); }
+QString StatsViewModel::range_subtitle() const { return q(insights::range_subtitle(range_days_)); }
 
 QString StatsViewModel::active_chip_id() const {
-  return text(insights::active_chip_id(range_days_, is_custom_range_));
+  return q(insights::active_chip_id(range_days_, is_custom_range_));
 }
 
 QVariantList StatsViewModel::presets() const {
   QVariantList list;
   for (auto period : insights::kAllStatsPeriods) {
     const int days = insights::period_days(period);
-    list.append(QVariantMap{{"label", text(std::string(insights::raw_value(period)))},
+    list.append(QVariantMap{{"label", q(std::string(insights::raw_value(period)))},
                             {"days", days},
                             {"id", QString::number(days)}});
   }

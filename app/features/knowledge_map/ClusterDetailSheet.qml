@@ -84,7 +84,7 @@ FocusScope {
         Column {
             width: scroll.availableWidth
             padding: 16
-            spacing: 16
+            spacing: TravikSpacing.lg
 
             readonly property real inner: width - 32
 
@@ -113,9 +113,9 @@ FocusScope {
             Column {
                 visible: sheet.hasDetail
                 width: parent.inner
-                spacing: 4
+                spacing: TravikSpacing.xs
                 Row {
-                    spacing: 4
+                    spacing: TravikSpacing.xs
                     SymbolIcon { name: sheet.hasDetail ? sheet.detail.kindSymbol : ""; size: 10; color: TravikColor.textMuted }
                     Text {
                         objectName: "clusterDetailKind"
@@ -148,7 +148,7 @@ FocusScope {
                 visible: sheet.hasDetail
                 width: parent.inner
                 height: gauges.implicitHeight + 32
-                radius: 16
+                radius: TravikRadius.lg
                 color: Qt.rgba(1, 1, 1, 0.036)
                 border.width: 1
                 border.color: Qt.rgba(1, 1, 1, 0.10)
@@ -156,7 +156,7 @@ FocusScope {
                     id: gauges
                     x: 16; y: 16
                     width: parent.width - 32
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     DetailGauge {
                         visible: sheet.hasDetail && sheet.detail.recallPresent
                         width: parent.width
@@ -190,7 +190,7 @@ FocusScope {
             // Chips.
             Row {
                 visible: sheet.hasDetail && sheet.detail.chips.length > 0
-                spacing: 8
+                spacing: TravikSpacing.sm
                 Repeater {
                     model: sheet.hasDetail ? sheet.detail.chips : []
                     delegate: MapChip {
@@ -213,7 +213,7 @@ FocusScope {
             Column {
                 visible: sheet.hasDetail
                 width: parent.inner
-                spacing: 8
+                spacing: TravikSpacing.sm
                 Text {
                     text: sheet.hasDetail ? sheet.detail.rowsTitle : ""
                     textFormat: Text.PlainText

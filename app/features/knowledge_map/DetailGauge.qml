@@ -11,7 +11,7 @@ Column {
     property string percentText: ""
     property color tint: TravikColor.green
 
-    spacing: 4
+    spacing: TravikSpacing.xs
     Accessible.role: Accessible.ProgressBar
     Accessible.name: title
     Accessible.description: percentText.replace("%", "") + " percent. " + description

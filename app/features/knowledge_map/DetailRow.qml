@@ -18,7 +18,7 @@ ScaleButton {
         id: box
         width: parent.width
         height: texts.implicitHeight + 16
-        radius: 16
+        radius: TravikRadius.lg
         color: Qt.rgba(1, 1, 1, 0.036)
         border.width: 1
         border.color: Qt.rgba(1, 1, 1, 0.10)
@@ -27,7 +27,7 @@ ScaleButton {
             id: texts
             x: 8; y: 8
             width: parent.width - 16 - percent.width - chevron.width - 32
-            spacing: 4
+            spacing: TravikSpacing.xs
             Text {
                 width: parent.width
                 text: rowButton.row.label

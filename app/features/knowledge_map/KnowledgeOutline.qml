@@ -16,7 +16,7 @@ ListView {
 
     objectName: "knowledgeOutline"
     clip: true
-    spacing: 8
+    spacing: TravikSpacing.sm
     topMargin: topInset
     bottomMargin: 16
     boundsBehavior: Flickable.StopAtBounds
@@ -62,7 +62,7 @@ ListView {
                 tier: "light"
                 Rectangle {
                     anchors.fill: parent
-                    radius: 20
+                    radius: TravikRadius.xl
                     color: Qt.rgba(rowItem.hue.r, rowItem.hue.g, rowItem.hue.b, 0.10)
                 }
                 Row {
@@ -70,7 +70,7 @@ ListView {
                     anchors.verticalCenter: parent.verticalCenter
                     x: 16
                     width: parent.width - 32
-                    spacing: 8
+                    spacing: TravikSpacing.sm
 
                     Item {
                         width: 14; height: 14

@@ -18,6 +18,6 @@ Rectangle {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 4
+        spacing: TravikSpacing.xs
     }
 }

@@ -27,7 +27,7 @@ Item {
 
         Column {
             id: left
-            spacing: 4
+            spacing: TravikSpacing.xs
             width: Math.max(0, parent.width - right.width - 8)
 
             ScaleButton {
@@ -76,7 +76,7 @@ Item {
         Row {
             id: right
             anchors.right: parent.right
-            spacing: 4
+            spacing: TravikSpacing.xs
 
             Rectangle {
                 objectName: "knowledgeMapLayoutPicker"

@@ -51,7 +51,7 @@ Row {
         Row {
             id: chipRow
             anchors.centerIn: parent
-            spacing: 8
+            spacing: TravikSpacing.sm
 
             ScaleButton {
                 objectName: "treeChipButton"
@@ -65,7 +65,7 @@ Row {
                     }
                 }
                 contentItem: Row {
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     Rectangle {
                         visible: branch.node !== null
                         anchors.verticalCenter: parent.verticalCenter
@@ -116,7 +116,7 @@ Row {
         id: column
         visible: branch.open
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 8
+        spacing: TravikSpacing.sm
 
         Repeater {
             model: branch.open ? branch.childNodes : []

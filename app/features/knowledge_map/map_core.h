@@ -13,10 +13,11 @@
 #include "core/facade/deck_types.h"
 #include "core/facade/kb_index_types.h"
 #include "core/facade/types.h"
+#include "app/shell/frame/no_database.h"
 
 namespace travik::features::knowledge_map {
 
-inline constexpr char kNoDatabase[] = "Database not initialized";
+inline constexpr const char* kNoDatabase = app::kDatabaseNotInitialized;
 
 template <class T>
 using CoreResult = std::expected<T, std::string>;

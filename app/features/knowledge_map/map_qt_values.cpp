@@ -5,11 +5,12 @@
 
 #include "app/features/browser/browse_handoff_map.h"
 #include "detail_texts.h"
+#include "app/ui/text/core_text.h"
 
 namespace travik::features::knowledge_map {
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+using ui::q;
 
 QString health_name(double v) {
   switch (health_of(v)) {

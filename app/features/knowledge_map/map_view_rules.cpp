@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "overflow_bucket.h"
+#include "core/store/types/ascii_case.h"
 
 namespace travik::features::knowledge_map {
 namespace {
@@ -137,9 +138,7 @@ const char* heat_mode_symbol(GraphHeatMode mode) {
 }
 
 std::string heat_legend_word(GraphHeatMode mode) {
-  std::string word = heat_mode_title(mode);
-  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::tolower(c); });
-  return word;
+  return ascii_lower(heat_mode_title(mode));
 }
 
 std::string heat_level_description(GraphHeatMode mode, double severity) {

@@ -14,7 +14,7 @@ ColumnLayout {
     property int shownYear: selectedDate.getFullYear()
     signal picked(date day)
 
-    spacing: 8
+    spacing: TravikSpacing.sm
     Accessible.name: "Test date"
 
     function sameDay(a, b) {

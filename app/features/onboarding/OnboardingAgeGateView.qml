@@ -34,7 +34,7 @@ OnboardingStepFrame {
         Layout.alignment: Qt.AlignHCenter
         Layout.preferredWidth: Math.min(480, gate.width - 48)
         Layout.fillWidth: false
-        spacing: 8
+        spacing: TravikSpacing.sm
         Repeater {
             model: gate.brackets
             delegate: OnboardingButton {
@@ -62,7 +62,7 @@ OnboardingStepFrame {
         RowLayout {
             id: noticeRow
             anchors { fill: parent; margins: 16 }
-            spacing: 8
+            spacing: TravikSpacing.sm
             OnboardingSymbol {
                 Layout.alignment: Qt.AlignTop
                 name: "info.circle.fill"

@@ -6,6 +6,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Travik.UI
+import Travik.Mascot
 import Travik.Features.Onboarding
 
 Rectangle {
@@ -54,7 +55,7 @@ Rectangle {
         objectName: "downloadProgressScreen"
         visible: view.phase <= 3
         anchors { fill: parent; margins: 32 }
-        spacing: 24
+        spacing: TravikSpacing.xl
 
         OnboardingProgressBar {
             Layout.alignment: Qt.AlignHCenter
@@ -98,7 +99,7 @@ Rectangle {
             visible: view.phase <= 1 && view.reduceMotion
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 16
-            spacing: 8
+            spacing: TravikSpacing.sm
             Accessible.role: Accessible.StaticText
             Accessible.name: "Setting up Travik, please wait"
             OnboardingSymbol { name: "hourglass"; size: 12; color: TravikColor.textSecondary }
@@ -115,10 +116,10 @@ Rectangle {
             implicitHeight: 8
             Accessible.role: Accessible.ProgressBar
             Accessible.name: OnboardingTexts.progressBarValue(percent, view.subjectText)
-            Rectangle { anchors.fill: parent; radius: 4; color: TravikColor.surfaceFill }
+            Rectangle { anchors.fill: parent; radius: TravikRadius.xs; color: TravikColor.surfaceFill }
             Rectangle {
                 height: parent.height
-                radius: 4
+                radius: TravikRadius.xs
                 width: Math.max(0, Math.min(parent.width, parent.width * bar.fraction))
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
@@ -157,7 +158,7 @@ Rectangle {
         objectName: "downloadSuccessScreen"
         visible: view.phase === 4
         anchors { fill: parent; leftMargin: 32; rightMargin: 32; topMargin: 32 }
-        spacing: 24
+        spacing: TravikSpacing.xl
 
         Item { Layout.fillHeight: true }
         Item {
@@ -215,7 +216,7 @@ Rectangle {
                 id: backupRow
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, parent.width - 32)
-                spacing: 8
+                spacing: TravikSpacing.sm
                 OnboardingSymbol {
                     name: backupPanel.status.symbol
                     size: 13
@@ -252,7 +253,7 @@ Rectangle {
         objectName: "downloadFailureScreen"
         visible: view.phase === 5
         anchors { fill: parent; leftMargin: 32; rightMargin: 32; topMargin: 32 }
-        spacing: 24
+        spacing: TravikSpacing.xl
 
         Item { Layout.fillHeight: true }
         OnboardingSymbol {
@@ -287,7 +288,7 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             Layout.bottomMargin: 24
-            spacing: 8
+            spacing: TravikSpacing.sm
             OnboardingButton {
                 objectName: "downloadRetryButton"
                 visible: view.failureVariant === "error"
@@ -329,8 +330,10 @@ Rectangle {
         }
     }
 
-    ConfettiView {
+    // Built when the deck is in, so the burst plays then.
+    Loader {
         anchors.fill: parent
-        visible: view.phase === 4 && !view.reduceMotion
+        active: view.phase === 4 && !view.reduceMotion
+        sourceComponent: ConfettiView {}
     }
 }

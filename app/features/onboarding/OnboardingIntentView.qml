@@ -65,7 +65,7 @@ OnboardingStepFrame {
         Layout.fillWidth: true
         Layout.leftMargin: 32
         Layout.rightMargin: 32
-        spacing: 8
+        spacing: TravikSpacing.sm
         GlassPanel {
             objectName: "subjectChip"
             visible: step.viewModel.subjectLabel !== ""
@@ -80,7 +80,7 @@ OnboardingStepFrame {
                 id: chipRow
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, parent.width - 16)
-                spacing: 4
+                spacing: TravikSpacing.xs
                 OnboardingSymbol { name: "tag.fill"; size: 10; color: TravikColor.textSecondary }
                 Text {
                     id: chipText
@@ -123,7 +123,7 @@ OnboardingStepFrame {
         Layout.alignment: Qt.AlignHCenter
         Layout.preferredWidth: Math.min(480, step.width - 48)
         Layout.fillWidth: false
-        spacing: 16
+        spacing: TravikSpacing.lg
         GlassPanel {
             tier: "medium"
             Layout.fillWidth: true
@@ -146,7 +146,7 @@ OnboardingStepFrame {
             RowLayout {
                 id: paceRow
                 anchors.centerIn: parent
-                spacing: 4
+                spacing: TravikSpacing.xs
                 OnboardingSymbol { name: "calendar.badge.clock"; size: 12; color: TravikColor.textSecondary }
                 Text {
                     objectName: "pacingText"
@@ -181,8 +181,8 @@ OnboardingStepFrame {
         Layout.preferredWidth: step.levelsSideBySide ? Math.max(480, step.levelsAcross) : Math.min(480, step.width - 48)
         Layout.fillWidth: false
         columns: step.levelsSideBySide ? 3 : 1
-        columnSpacing: 8
-        rowSpacing: 8
+        columnSpacing: TravikSpacing.sm
+        rowSpacing: TravikSpacing.sm
         Repeater {
             model: step.proficiencies
             delegate: OnboardingButton {
@@ -223,7 +223,7 @@ OnboardingStepFrame {
         Layout.alignment: Qt.AlignHCenter
         Layout.preferredWidth: Math.min(480, step.width - 48)
         Layout.fillWidth: false
-        spacing: 4
+        spacing: TravikSpacing.xs
         GlassPanel {
             tier: "light"
             Layout.fillWidth: true
@@ -256,7 +256,7 @@ OnboardingStepFrame {
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            spacing: 4
+            spacing: TravikSpacing.xs
             Text {
                 visible: step.freeTextLength >= 280
                 text: "Maximum reached"

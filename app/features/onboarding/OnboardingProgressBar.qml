@@ -9,7 +9,7 @@ Column {
     property int totalSteps: 3
     property int currentIndex: 0
 
-    spacing: 8
+    spacing: TravikSpacing.sm
     Accessible.role: Accessible.StaticText
     Accessible.name: OnboardingTexts.stepLabel(currentIndex, totalSteps)
 
@@ -20,7 +20,7 @@ Column {
     }
     Row {
         anchors.horizontalCenter: parent.horizontalCenter
-        spacing: 8
+        spacing: TravikSpacing.sm
         Repeater {
             model: Math.max(0, bar.totalSteps)
             delegate: Rectangle {

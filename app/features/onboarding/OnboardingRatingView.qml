@@ -49,7 +49,7 @@ OnboardingStepFrame {
     }
     Row {
         Layout.alignment: Qt.AlignHCenter
-        spacing: 8
+        spacing: TravikSpacing.sm
         Accessible.role: Accessible.Grouping
         Accessible.name: "Rate Travik"
         Repeater {

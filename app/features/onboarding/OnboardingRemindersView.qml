@@ -38,13 +38,13 @@ OnboardingStepFrame {
         Layout.alignment: Qt.AlignHCenter
         Layout.preferredWidth: Math.min(420, reminders.width - 80)
         Layout.fillWidth: false
-        spacing: 8
+        spacing: TravikSpacing.sm
         Repeater {
             model: reminders.bullets
             delegate: RowLayout {
                 required property var modelData
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: TravikSpacing.sm
                 Accessible.role: Accessible.StaticText
                 Accessible.name: modelData.text
                 OnboardingSymbol {
@@ -71,7 +71,7 @@ OnboardingStepFrame {
         Layout.alignment: Qt.AlignHCenter
         Layout.preferredWidth: Math.min(420, reminders.width - 80)
         Layout.fillWidth: false
-        spacing: 8
+        spacing: TravikSpacing.sm
         Text {
             Layout.fillWidth: true
             text: "Daily reminder at"

@@ -62,7 +62,7 @@ Rectangle {
             id: picker
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(720, scroller.width)
-            spacing: 24
+            spacing: TravikSpacing.xl
 
             OnboardingSymbol {
                 Layout.alignment: Qt.AlignHCenter
@@ -77,7 +77,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.leftMargin: 24
                 Layout.rightMargin: 24
-                spacing: 8
+                spacing: TravikSpacing.sm
                 Text {
                     Layout.fillWidth: true
                     text: "Pick a starter deck"
@@ -106,8 +106,8 @@ Rectangle {
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
                 columns: Math.max(1, Math.floor((usable + 16) / (110 + 16)))
-                columnSpacing: 16
-                rowSpacing: 16
+                columnSpacing: TravikSpacing.lg
+                rowSpacing: TravikSpacing.lg
                 Repeater {
                     model: starter.subjects
                     delegate: SubjectTile {
@@ -138,7 +138,7 @@ Rectangle {
         ColumnLayout {
             id: footerColumn
             anchors { left: parent.left; right: parent.right; top: parent.top }
-            spacing: 4
+            spacing: TravikSpacing.xs
             OnboardingButton {
                 objectName: "starterSetupImportButton"
                 Layout.alignment: Qt.AlignHCenter

@@ -48,7 +48,7 @@ Rectangle {
         ColumnLayout {
             id: column
             width: scroller.width
-            spacing: 24
+            spacing: TravikSpacing.xl
         }
     }
 
@@ -66,7 +66,7 @@ Rectangle {
         ColumnLayout {
             id: footerColumn
             anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: 16 }
-            spacing: 8
+            spacing: TravikSpacing.sm
         }
     }
 }

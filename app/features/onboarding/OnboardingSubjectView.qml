@@ -89,7 +89,7 @@ OnboardingStepFrame {
         Layout.fillWidth: true
         Layout.leftMargin: 24
         Layout.rightMargin: 24
-        spacing: 8
+        spacing: TravikSpacing.sm
         TravikTextField {
             id: field
             objectName: "customSubjectField"
@@ -107,7 +107,7 @@ OnboardingStepFrame {
         }
         RowLayout {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: TravikSpacing.xs
             OnboardingSymbol {
                 Layout.alignment: Qt.AlignTop
                 name: "info.circle"

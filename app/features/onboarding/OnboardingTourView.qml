@@ -179,7 +179,7 @@ FocusScope {
         RowLayout {
             id: barRow
             anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; leftMargin: 24; rightMargin: 24 }
-            spacing: 8
+            spacing: TravikSpacing.sm
             OnboardingButton {
                 objectName: "tourBackButton"
                 visible: tour.index >= 1

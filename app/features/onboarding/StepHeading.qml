@@ -15,7 +15,7 @@ ColumnLayout {
     property bool compact: false
 
     Layout.fillWidth: true
-    spacing: 24
+    spacing: TravikSpacing.xl
 
     OnboardingSymbol {
         Layout.alignment: Qt.AlignHCenter
@@ -29,7 +29,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.leftMargin: 32
         Layout.rightMargin: 32
-        spacing: 8
+        spacing: TravikSpacing.sm
         Text {
             objectName: "stepTitle"
             Layout.fillWidth: true

@@ -18,7 +18,7 @@ KeyboardButton {
     scale: isSelected && !reduceMotion ? 1.04 : 1
     Behavior on scale {
         enabled: !tile.reduceMotion
-        NumberAnimation { duration: 380; easing.type: Easing.OutBack }
+        NumberAnimation { duration: TravikMotion.duration("standardEase"); easing.type: Easing.OutBack }
     }
     Accessible.role: Accessible.Button
     Accessible.name: isSelected ? text + ", selected" : text
@@ -31,11 +31,11 @@ KeyboardButton {
         }
         Rectangle {
             anchors.fill: parent
-            radius: 20
+            radius: TravikRadius.xl
             color: tile.isSelected ? TravikColor.accent12 : "transparent"
             border.width: 2
             border.color: tile.isSelected ? TravikColor.accent : "transparent"
-            Behavior on color { enabled: !tile.reduceMotion; ColorAnimation { duration: 200 } }
+            Behavior on color { enabled: !tile.reduceMotion; ColorAnimation { duration: TravikMotion.duration("formFade") } }
         }
         OnboardingSymbol {
             anchors { top: parent.top; right: parent.right; margins: 8 }
@@ -51,7 +51,7 @@ KeyboardButton {
             id: content
             anchors.centerIn: parent
             width: parent.width - 32
-            spacing: 8
+            spacing: TravikSpacing.sm
             OnboardingSymbol {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: tile.symbol

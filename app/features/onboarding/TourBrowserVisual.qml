@@ -10,10 +10,10 @@ TourMockPanel {
 
     ColumnLayout {
         width: parent.width
-        spacing: 8
+        spacing: TravikSpacing.sm
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: TravikSpacing.sm
             OnboardingSymbol { name: "magnifyingglass"; size: 11; color: TravikColor.textMuted }
             Rectangle {
                 Layout.fillWidth: true
@@ -25,7 +25,7 @@ TourMockPanel {
             }
         }
         RowLayout {
-            spacing: 4
+            spacing: TravikSpacing.xs
             TourMockPill { text: "Due"; tint: TravikColor.cyan; filled: true }
             TourMockPill { text: "Flagged"; tint: TravikColor.warning }
             TourMockPill { text: "Tag: anatomy"; tint: TravikColor.accent }
@@ -35,7 +35,7 @@ TourMockPanel {
         TourMockRow { Layout.fillWidth: true; dot: TravikColor.indigoLight; barWidth: 96 }
         TourMockRow { Layout.fillWidth: true; dot: TravikColor.coral; barWidth: 110 }
         RowLayout {
-            spacing: 4
+            spacing: TravikSpacing.xs
             OnboardingSymbol { name: "checkmark.circle.fill"; size: 9; color: TravikColor.cyan }
             Text {
                 text: "3 selected \u2014 edit, tag, or reschedule together"

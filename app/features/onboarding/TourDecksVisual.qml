@@ -11,10 +11,10 @@ TourMockPanel {
 
     ColumnLayout {
         width: parent.width
-        spacing: 8
+        spacing: TravikSpacing.sm
         RowLayout {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: TravikSpacing.xs
             OnboardingSymbol { name: "flame.fill"; size: 11; color: TravikColor.orange }
             Text { text: "12 day streak"; textFormat: Text.PlainText; font: TravikFont.label11Semibold; color: TravikColor.textSecondary }
             Item { Layout.fillWidth: true }

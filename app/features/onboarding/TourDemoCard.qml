@@ -24,7 +24,7 @@ ColumnLayout {
     readonly property var chosen: ratings.find(function(r) { return r.id === chosenRating })
 
     objectName: "tourDemoCard"
-    spacing: 16
+    spacing: TravikSpacing.lg
 
     function choose(id) {
         chosenRating = id
@@ -39,7 +39,7 @@ ColumnLayout {
         ColumnLayout {
             id: face
             anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 16 }
-            spacing: 8
+            spacing: TravikSpacing.sm
             TrackedCaption {
                 Layout.alignment: Qt.AlignHCenter
                 baseFont: TravikFont.label9Medium
@@ -77,7 +77,7 @@ ColumnLayout {
     RowLayout {
         visible: card.isRevealed
         Layout.fillWidth: true
-        spacing: 8
+        spacing: TravikSpacing.sm
         Repeater {
             model: card.ratings
             delegate: AbstractButton {
@@ -100,7 +100,7 @@ ColumnLayout {
                 }
                 contentItem: Column {
                     id: ratingLabel
-                    spacing: 2
+                    spacing: TravikSpacing.xxs
                     Text {
                         width: parent.width
                         text: ratingButton.modelData.name
@@ -126,7 +126,7 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         Layout.minimumHeight: 34
-        spacing: 4
+        spacing: TravikSpacing.xs
         OnboardingSymbol {
             visible: card.chosen !== undefined
             Layout.alignment: Qt.AlignTop

@@ -4,18 +4,18 @@ import QtQuick.Layouts
 import Travik.UI
 
 ColumnLayout {
-    spacing: 16
+    spacing: TravikSpacing.lg
     Accessible.role: Accessible.Graphic
     Accessible.name: "Travik on this desktop and its widgets, working offline"
 
     RowLayout {
         Layout.alignment: Qt.AlignHCenter
-        spacing: 24
+        spacing: TravikSpacing.xl
         Repeater {
             model: [{ symbol: "desktopcomputer", name: "Desktop" }, { symbol: "widget.small", name: "Widgets" }]
             delegate: Column {
                 required property var modelData
-                spacing: 4
+                spacing: TravikSpacing.xs
                 OnboardingSymbol { anchors.horizontalCenter: parent.horizontalCenter; name: modelData.symbol; size: 30; color: TravikColor.accent }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -36,7 +36,7 @@ ColumnLayout {
             accent: TravikColor.accent
             RowLayout {
                 width: parent.width
-                spacing: 8
+                spacing: TravikSpacing.sm
                 OnboardingSymbol { name: "wifi.slash"; size: 11; color: TravikColor.success }
                 Text {
                     Layout.fillWidth: true

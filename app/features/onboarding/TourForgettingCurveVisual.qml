@@ -25,7 +25,7 @@ TourMockPanel {
 
     ColumnLayout {
         width: parent.width
-        spacing: 8
+        spacing: TravikSpacing.sm
         RowLayout {
             Layout.fillWidth: true
             TrackedCaption { text: "MEMORY"; baseFont: TravikFont.label9Medium }

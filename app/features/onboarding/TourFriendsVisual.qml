@@ -10,7 +10,7 @@ TourMockPanel {
 
     ColumnLayout {
         width: parent.width
-        spacing: 8
+        spacing: TravikSpacing.sm
         RowLayout {
             Layout.fillWidth: true
             TrackedCaption { text: "THIS WEEK"; baseFont: TravikFont.label9Medium }
@@ -23,7 +23,7 @@ TourMockPanel {
             delegate: RowLayout {
                 required property var modelData
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: TravikSpacing.sm
                 Text {
                     Layout.preferredWidth: 12
                     text: modelData.rank
@@ -31,7 +31,7 @@ TourMockPanel {
                     font: TravikFont.label11Semibold
                     color: modelData.tint
                 }
-                Rectangle { width: 16; height: 16; radius: 8; color: Qt.rgba(modelData.tint.r, modelData.tint.g, modelData.tint.b, 0.35) }
+                Rectangle { width: 16; height: 16; radius: TravikRadius.sm; color: Qt.rgba(modelData.tint.r, modelData.tint.g, modelData.tint.b, 0.35) }
                 Rectangle { width: modelData.bar; height: 7; radius: 3.5; color: Qt.rgba(0.925, 0.941, 0.980, 0.22) }
                 Item { Layout.fillWidth: true }
             }

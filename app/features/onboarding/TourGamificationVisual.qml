@@ -24,20 +24,20 @@ TourMockPanel {
 
     ColumnLayout {
         width: parent.width
-        spacing: 8
+        spacing: TravikSpacing.sm
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: TravikSpacing.sm
             OnboardingSymbol { name: "heart.fill"; size: 11; color: TravikColor.destructive }
             Item {
                 Layout.fillWidth: true
                 height: 8
-                Rectangle { anchors.fill: parent; radius: 4; color: TravikColor.black20 }
+                Rectangle { anchors.fill: parent; radius: TravikRadius.xs; color: TravikColor.black20 }
                 Rectangle {
                     objectName: "healthFill"
                     width: parent.width * visual.hp
                     height: parent.height
-                    radius: 4
+                    radius: TravikRadius.xs
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
                         GradientStop { position: 0; color: TravikColor.success }
@@ -57,7 +57,7 @@ TourMockPanel {
         Rectangle { Layout.fillWidth: true; height: 1; color: TravikColor.surfaceFillStrong }
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: TravikSpacing.sm
             Repeater {
                 model: [{ symbol: "diamond.fill", tint: TravikColor.violetLight, label: "Gems" },
                         { symbol: "snowflake", tint: TravikColor.blueLight, label: "Streak freeze" },
@@ -67,7 +67,7 @@ TourMockPanel {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     implicitHeight: tileColumn.implicitHeight + 8
-                    radius: 8
+                    radius: TravikRadius.sm
                     color: Qt.rgba(modelData.tint.r, modelData.tint.g, modelData.tint.b, 0.10)
                     Column {
                         id: tileColumn

@@ -12,7 +12,7 @@ RowLayout {
     property var trailing: undefined
     property color trailingTint: TravikColor.accent
 
-    spacing: 8
+    spacing: TravikSpacing.sm
 
     Rectangle { width: 7; height: 7; radius: 3.5; color: row.dot }
     Rectangle { width: row.barWidth; height: 7; radius: 3.5; color: Qt.rgba(0.925, 0.941, 0.980, 0.22) }

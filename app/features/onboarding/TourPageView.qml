@@ -10,7 +10,7 @@ ColumnLayout {
 
     required property var page  // { id, eyebrow, title, body, bullets, accent, visual, visualHeight }
 
-    spacing: 24
+    spacing: TravikSpacing.xl
 
     Item {
         Layout.fillWidth: true
@@ -29,7 +29,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.leftMargin: 24
         Layout.rightMargin: 24
-        spacing: 8
+        spacing: TravikSpacing.sm
         TrackedCaption {
             Layout.alignment: Qt.AlignHCenter
             text: page.page.eyebrow
@@ -62,14 +62,14 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         Layout.preferredWidth: Math.min(460, page.width - 48)
         Layout.fillWidth: false
-        spacing: 8
+        spacing: TravikSpacing.sm
         Repeater {
             model: page.page.bullets
             delegate: RowLayout {
                 required property string modelData
                 objectName: "tourBullet"
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: TravikSpacing.sm
                 Accessible.role: Accessible.StaticText
                 Accessible.name: modelData
                 OnboardingSymbol {

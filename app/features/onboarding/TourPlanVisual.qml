@@ -13,7 +13,7 @@ TourMockPanel {
 
     ColumnLayout {
         width: parent.width
-        spacing: 8
+        spacing: TravikSpacing.sm
         MascotSlot { Layout.alignment: Qt.AlignHCenter; mood: "encouraging"; size: 68; Accessible.ignored: true }
         TourMockPill {
             visible: visual.subjectLabel !== ""
@@ -24,7 +24,7 @@ TourMockPanel {
         }
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: TravikSpacing.sm
             Repeater {
                 model: [{ shown: visual.deckCardCount > 0, value: String(visual.deckCardCount), label: "cards ready", tint: TravikColor.infoBlue },
                         { shown: visual.cardsPerDay > 0, value: String(visual.cardsPerDay), label: "a day", tint: TravikColor.success },
@@ -43,7 +43,7 @@ TourMockPanel {
                     Column {
                         id: planColumn
                         anchors.centerIn: parent
-                        spacing: 2
+                        spacing: TravikSpacing.xxs
                         Text { anchors.horizontalCenter: parent.horizontalCenter; text: modelData.value; textFormat: Text.PlainText; font: TravikFont.display24; color: modelData.tint }
                         Text { anchors.horizontalCenter: parent.horizontalCenter; text: modelData.label; textFormat: Text.PlainText; font: TravikFont.label9Medium; color: TravikColor.textMuted }
                     }

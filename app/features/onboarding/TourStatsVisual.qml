@@ -13,7 +13,7 @@ TourMockPanel {
 
     ColumnLayout {
         width: parent.width
-        spacing: 8
+        spacing: TravikSpacing.sm
         TrackedCaption { text: "REVIEWS THIS WEEK"; baseFont: TravikFont.label9Medium }
         RowLayout {
             Layout.fillWidth: true
@@ -37,7 +37,7 @@ TourMockPanel {
         Rectangle { Layout.fillWidth: true; height: 1; color: TravikColor.surfaceFillStrong }
         RowLayout {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: TravikSpacing.xs
             OnboardingSymbol { name: "exclamationmark.triangle.fill"; size: 9; color: TravikColor.danger }
             Text { text: "Weak spots"; textFormat: Text.PlainText; font: TravikFont.label11Semibold; color: TravikColor.textSecondary }
             Item { Layout.fillWidth: true }

@@ -35,10 +35,10 @@ TourMockPanel {
 
     ColumnLayout {
         width: parent.width
-        spacing: 8
+        spacing: TravikSpacing.sm
         RowLayout {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: TravikSpacing.xs
             OnboardingSymbol { name: "doc.text.fill"; size: 11; color: TravikColor.violet }
             Text { text: "lecture-notes.pdf"; textFormat: Text.PlainText; font: TravikFont.label11Semibold; color: TravikColor.textSecondary }
             Item { Layout.fillWidth: true }
@@ -47,7 +47,7 @@ TourMockPanel {
         Bubble { trailing: true; text: "Make cards from chapter 4"; fill: TravikColor.accent18 }
         Bubble { text: "Drafted 18 cards \u2014 review before adding" }
         RowLayout {
-            spacing: 4
+            spacing: TravikSpacing.xs
             TourMockPill { text: "Generate"; tint: TravikColor.violet; filled: true }
             TourMockPill { text: "Explain"; tint: TravikColor.blush }
             TourMockPill { text: "Chat"; tint: TravikColor.infoBlue }

@@ -4,14 +4,14 @@ import QtQuick.Layouts
 import Travik.UI
 
 ColumnLayout {
-    spacing: 8
+    spacing: TravikSpacing.sm
     Accessible.role: Accessible.Graphic
     Accessible.name: "Travik's loop: add cards, review them, remember them"
 
     MascotSlot { Layout.alignment: Qt.AlignHCenter; mood: "happy"; size: 118; Accessible.ignored: true }
     RowLayout {
         Layout.alignment: Qt.AlignHCenter
-        spacing: 8
+        spacing: TravikSpacing.sm
         TourMockPill { text: "Add"; tint: TravikColor.infoBlue }
         OnboardingSymbol { name: "arrow.right"; size: 9; color: TravikColor.textMuted }
         TourMockPill { text: "Review"; tint: TravikColor.success }

@@ -4,6 +4,7 @@
 #include <QTimeZone>
 
 #include "grapheme_text.h"
+#include "app/ui/text/core_text.h"
 
 namespace travik::features::onboarding {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 // The stored date counts seconds from 2001-01-01T00:00:00Z.
 constexpr double kReferenceDateUnixSeconds = 978307200.0;
 
-QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+using ui::q;
 
 QJsonObject subject_object(const SubjectChoice& subject) {
   if (const auto* curated = std::get_if<sharing::SubjectId>(&subject)) {

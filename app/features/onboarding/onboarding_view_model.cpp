@@ -8,6 +8,7 @@
 #include "onboarding_rules.h"
 #include "session_onboarding_account.h"
 #include "session_profile_mirror.h"
+#include "app/ui/text/core_text.h"
 
 namespace travik::features::onboarding {
 namespace {
@@ -23,7 +24,7 @@ constexpr int kInstallTimeoutSeconds = 60;
 constexpr int kPacingCards = 50;
 constexpr int kStoreReviewDelayMs = 450;
 
-QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+using ui::q;
 
 }  // namespace
 

@@ -55,7 +55,7 @@ Item {
             x: 16
             y: 8
             width: Math.min(scroller.width - 32, 900)
-            spacing: 16
+            spacing: TravikSpacing.lg
 
             Note {
                 objectName: "pluginsNoKeys"
@@ -131,7 +131,7 @@ Item {
                             font: TravikFont.captionMono
                         }
                         RowLayout {
-                            spacing: 8
+                            spacing: TravikSpacing.sm
                             ShopLikeButton {
                                 objectName: "pluginSaveSettings_" + row.modelData.id
                                 text: "Save Settings"
@@ -182,7 +182,7 @@ Item {
                         ColumnLayout {
                             id: offerColumn
                             Layout.fillWidth: true
-                            spacing: 4
+                            spacing: TravikSpacing.xs
                             Plain {
                                 objectName: "catalogTitle_" + offer.modelData.sku
                                 text: offer.modelData.title + "  " + offer.modelData.version

@@ -3,11 +3,13 @@
 #include <QCryptographicHash>
 #include <QSettings>
 
+#include "app/ui/text/core_text.h"
+
 namespace travik::features::plugins {
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+using ui::q;
 
 QString status_kind(facade::FfiRuntimeStatus::Kind kind) {
   using Kind = facade::FfiRuntimeStatus::Kind;

@@ -36,7 +36,7 @@ Item {
     }
     Rectangle {
         anchors.fill: parent
-        radius: 16
+        radius: TravikRadius.lg
         color: "transparent"
         border.width: 1
         border.color: TravikColor.accent12

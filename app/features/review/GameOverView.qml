@@ -65,7 +65,7 @@ Item {
             Layout.rightMargin: 24
             columns: 2
             columnSpacing: 28
-            rowSpacing: 8
+            rowSpacing: TravikSpacing.sm
             Repeater {
                 model: [
                     [qsTr("Cards Survived"), String(gameOver.score.cardsSurvived || 0)],
@@ -114,7 +114,7 @@ Item {
                         required property var modelData
                         required property int index
                         width: friendsColumn.width
-                        spacing: 8
+                        spacing: TravikSpacing.sm
                         Accessible.role: Accessible.StaticText
                         Accessible.name: qsTr("Rank %1, %2, %3 points").arg(index + 1).arg(modelData.handle)
                                                                         .arg(modelData.bestScore)
@@ -148,7 +148,7 @@ Item {
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
             Layout.bottomMargin: 28
-            spacing: 12
+            spacing: TravikSpacing.md
             LiquidButton {
                 objectName: "tryAgainButton"
                 text: qsTr("Try Again")

@@ -23,7 +23,7 @@ Item {
 
     Row {
         id: labels
-        spacing: 8
+        spacing: TravikSpacing.sm
         Text {
             objectName: "healthPoints"
             text: ReviewTextCatalog.healthPoints(health.hp)

@@ -59,8 +59,8 @@ Item {
             running: overlay.critical && !overlay.reduceMotion && overlay.visible
             loops: Animation.Infinite
             onRunningChanged: if (!running) vignette.opacity = 1
-            NumberAnimation { to: 0.85; duration: 500; easing.type: Easing.InOutQuad }
-            NumberAnimation { to: 1.0; duration: 500; easing.type: Easing.InOutQuad }
+            NumberAnimation { to: 0.85; duration: TravikMotion.duration("slowEase"); easing.type: Easing.InOutQuad }
+            NumberAnimation { to: 1.0; duration: TravikMotion.duration("slowEase"); easing.type: Easing.InOutQuad }
         }
     }
 
@@ -80,7 +80,7 @@ Item {
         visible: overlay.combo >= 2
         anchors.centerIn: parent
         anchors.verticalCenterOffset: -48
-        spacing: 4
+        spacing: TravikSpacing.xs
         opacity: 0
         scale: 0.6
         transformOrigin: Item.Center

@@ -28,6 +28,6 @@ Item {
         NumberAnimation { target: sticker; property: "opacity"; to: 1; duration: 150 }
         PauseAnimation { duration: 900 }
         PauseAnimation { duration: 350 }
-        NumberAnimation { target: sticker; property: "opacity"; to: 0; duration: 200 }
+        NumberAnimation { target: sticker; property: "opacity"; to: 0; duration: TravikMotion.duration("formFade") }
     }
 }

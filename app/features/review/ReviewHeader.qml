@@ -16,7 +16,7 @@ RowLayout {
     signal actionsRequested(Item anchor)
     signal explainRequested()
 
-    spacing: 8
+    spacing: TravikSpacing.sm
 
     LiquidIconButton {
         objectName: "closeButton"
@@ -39,7 +39,7 @@ RowLayout {
         objectName: "typeBadge"
         implicitWidth: typeText.implicitWidth + 8
         implicitHeight: typeText.implicitHeight + 4
-        radius: 4
+        radius: TravikRadius.xs
         color: "transparent"
         border.width: 1
         border.color: Qt.rgba(TravikColor.textTertiary.r, TravikColor.textTertiary.g, TravikColor.textTertiary.b, 0.4)
@@ -58,7 +58,7 @@ RowLayout {
     Row {
         objectName: "flagMark"
         visible: (header.card.flag || 0) !== 0
-        spacing: 4
+        spacing: TravikSpacing.xs
         Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             width: 10
@@ -133,7 +133,7 @@ RowLayout {
         onClicked: header.actionsRequested(actions)
     }
     Row {
-        spacing: 2
+        spacing: TravikSpacing.xxs
         Accessible.name: qsTr("Progress: ") + header.viewModel.reviewedCount + qsTr(" of ") + header.viewModel.cardCount
         Text {
             objectName: "reviewedCount"

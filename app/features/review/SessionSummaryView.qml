@@ -127,7 +127,7 @@ Item {
     component Stat: Column {
         property string label: ""
         property string value: ""
-        spacing: 2
+        spacing: TravikSpacing.xxs
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: parent.value

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <string>
 
+#include "app/ui/text/core_text.h"
+
 namespace travik::features::review {
 
-inline QString q(const std::string& text) { return QString::fromStdString(text); }
+using ui::q;
 
 // Lines for the developer's eyes only, on standard output.
 inline void diagnostic(const QString& line) {

@@ -2,13 +2,14 @@
 
 #include "review/logic/health_texts.h"
 #include "review/logic/review_texts.h"
+#include "app/ui/text/core_text.h"
 
 namespace travik::features {
 
 namespace rt = travik::review;
 
 namespace {
-QString q(const std::string& text) { return QString::fromStdString(text); }
+using ui::q;
 }  // namespace
 
 QString ReviewTextCatalog::clock(qint64 seconds) const { return q(rt::card_timer_text(seconds)); }

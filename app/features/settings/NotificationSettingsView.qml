@@ -52,7 +52,7 @@ Column {
         spacing: 10
         visible: opacity > 0
         opacity: shown ? 1 : 0
-        Behavior on opacity { enabled: !panel.reduceMotion; NumberAnimation { duration: 280; easing.type: Easing.OutCubic } }
+        Behavior on opacity { enabled: !panel.reduceMotion; NumberAnimation { duration: TravikMotion.duration("quickFade"); easing.type: Easing.OutCubic } }
     }
 
     SettingsSwitch {
@@ -107,7 +107,7 @@ Column {
         Row {
             objectName: "permissionDeniedHint"
             width: panel.width
-            spacing: 4
+            spacing: TravikSpacing.xs
             SymbolIcon { name: "info.circle"; size: 14; color: TravikColor.textTertiary }
             Text {
                 width: panel.width - 18

@@ -7,7 +7,7 @@ Row {
     property string text: ""
     objectName: "note"
     width: parent ? parent.width : 0
-    spacing: 8
+    spacing: TravikSpacing.sm
     SymbolIcon {
         name: "info.circle"
         size: 14

@@ -50,7 +50,7 @@ Column {
             }
         }
         background: Rectangle {
-            radius: 12
+            radius: TravikRadius.md
             color: header.hovered ? Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b, 0.12) : "transparent"
         }
     }

@@ -10,7 +10,7 @@ Column {
     signal edited(string text)
 
     width: parent ? parent.width : 0
-    spacing: 4
+    spacing: TravikSpacing.xs
 
     Text {
         text: field.label

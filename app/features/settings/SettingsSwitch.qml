@@ -11,7 +11,7 @@ Column {
     signal toggled(bool on)
 
     width: parent ? parent.width : 0
-    spacing: 2
+    spacing: TravikSpacing.xxs
 
     TravikToggle {
         id: toggle

@@ -20,11 +20,11 @@ GlassPanel {
         id: content
         anchors.centerIn: parent
         width: parent.width - 64
-        spacing: 16
+        spacing: TravikSpacing.lg
 
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: TravikSpacing.xxs
             Text {
                 objectName: "reportDeckName"
                 Layout.fillWidth: true
@@ -62,7 +62,7 @@ GlassPanel {
 
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            spacing: 16
+            spacing: TravikSpacing.lg
             ReportPill {
                 objectName: "cleanCardsPill"
                 visible: hero.report.cleanCards > 0
@@ -90,7 +90,7 @@ GlassPanel {
             // Only a starter deck checked against its published digest.
             visible: hero.report.verified
             Layout.alignment: Qt.AlignHCenter
-            spacing: 4
+            spacing: TravikSpacing.xs
             opacity: 0.6
             Accessible.name: "Verified by Travik"
             SymbolIcon { name: "checkmark.circle.fill"; size: 12; bold: true; color: TravikColor.textMuted }

@@ -98,7 +98,7 @@ FocusScope {
                 x: 24
                 y: 24
                 width: body.width - 48
-                spacing: 24
+                spacing: TravikSpacing.xl
 
                 ImportReportHero {
                     objectName: "reportHero"
@@ -131,7 +131,7 @@ FocusScope {
                 id: footer
                 anchors.centerIn: parent
                 width: parent.width - 32
-                spacing: 8
+                spacing: TravikSpacing.sm
                 Text {
                     objectName: "shareImageResult"
                     visible: text !== "" && !view.report.isSavingShareImage

@@ -63,7 +63,7 @@ FocusScope {
             objectName: "importProgress"
             visible: view.viewModel.isImporting
             Layout.fillWidth: true
-            spacing: 12
+            spacing: TravikSpacing.md
             IndeterminateBar { Layout.fillWidth: true }
             Text {
                 Layout.alignment: Qt.AlignHCenter
@@ -110,7 +110,7 @@ FocusScope {
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.min(contentHeight, 160)
                 clip: true
-                spacing: 4
+                spacing: TravikSpacing.xs
                 model: view.viewModel.importWarnings
                 delegate: Text {
                     required property string modelData
@@ -203,7 +203,7 @@ FocusScope {
                                drop.containsDrag || fileArea.hovered ? 0.7 : 0.3)
             }
             contentItem: Column {
-                spacing: 8
+                spacing: TravikSpacing.sm
                 topPadding: 30
                 SymbolIcon {
                     anchors.horizontalCenter: parent.horizontalCenter

@@ -38,7 +38,7 @@ ColumnLayout {
         background: Rectangle { color: row.position % 2 === 1 ? Qt.rgba(1, 1, 1, 0.02) : "transparent" }
         contentItem: RowLayout {
             id: line
-            spacing: 16
+            spacing: TravikSpacing.lg
             SymbolIcon {
                 Layout.preferredWidth: 36
                 name: row.categorySymbols[row.position] || "square.stack"
@@ -47,7 +47,7 @@ ColumnLayout {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: TravikSpacing.xxs
                 Text {
                     text: row.category.title
                     font: TravikFont.bodySemibold
@@ -77,7 +77,7 @@ ColumnLayout {
                 rotation: row.expanded ? 180 : 0
                 Behavior on rotation {
                     enabled: !row.reduceMotion
-                    NumberAnimation { duration: 460; easing.type: Easing.OutCubic }
+                    NumberAnimation { duration: TravikMotion.duration("softCurve"); easing.type: Easing.OutCubic }
                 }
             }
         }
@@ -100,14 +100,14 @@ ColumnLayout {
             Column {
                 id: details
                 width: parent.width
-                spacing: 8
+                spacing: TravikSpacing.sm
                 Repeater {
                     model: row.category.warnings
                     delegate: Column {
                         id: warning
                         required property var modelData
                         width: details.width
-                        spacing: 2
+                        spacing: TravikSpacing.xxs
                         Text {
                             width: parent.width
                             text: warning.modelData.summary

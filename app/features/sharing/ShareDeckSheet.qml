@@ -78,7 +78,7 @@ FocusScope {
                 objectName: "shareError"
                 visible: !model.isGenerating && model.error !== ""
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: TravikSpacing.sm
                 SymbolIcon {
                     Layout.alignment: Qt.AlignHCenter
                     name: "exclamationmark.circle.fill"
@@ -107,7 +107,7 @@ FocusScope {
                 visible: !model.isGenerating && model.error === "" && !model.fitsInQR && model.shareCode !== ""
                 Layout.fillWidth: true
                 implicitHeight: tooLarge.implicitHeight + 48
-                radius: 16
+                radius: TravikRadius.lg
                 color: Qt.rgba(TravikColor.warning.r, TravikColor.warning.g, TravikColor.warning.b, 0.1)
                 border.width: 1
                 border.color: Qt.rgba(TravikColor.warning.r, TravikColor.warning.g, TravikColor.warning.b, 0.3)
@@ -161,7 +161,7 @@ FocusScope {
             ColumnLayout {
                 visible: model.isExporting
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: TravikSpacing.sm
                 Accessible.name: "Exporting deck file"
                 IndeterminateBar { Layout.fillWidth: true }
                 Text {

@@ -20,7 +20,7 @@ Rectangle {
         id: column
         anchors.fill: parent
         anchors.margins: 10
-        spacing: 4
+        spacing: TravikSpacing.xs
         Row {
             spacing: 6
             SymbolIcon { name: "info.circle"; size: 12; color: TravikColor.textSecondary }

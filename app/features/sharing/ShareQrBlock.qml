@@ -17,7 +17,7 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         implicitWidth: 232
         implicitHeight: 232
-        radius: 16
+        radius: TravikRadius.lg
         color: "white"
         QrCodeItem {
             id: qr

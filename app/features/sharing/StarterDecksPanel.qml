@@ -49,7 +49,7 @@ FocusScope {
         id: column
         anchors.fill: parent
         anchors.margins: 24
-        spacing: 16
+        spacing: TravikSpacing.lg
 
         Text {
             text: "Starter Decks"
@@ -110,7 +110,7 @@ FocusScope {
             objectName: "starterProgress"
             visible: panel.busy
             Layout.fillWidth: true
-            spacing: 8
+            spacing: TravikSpacing.sm
             Text {
                 objectName: "starterPhaseText"
                 text: panel.phaseText(starter.phase, starter.progress)

@@ -7,11 +7,12 @@
 #include <QVariantMap>
 
 #include "file_save.h"
+#include "app/ui/text/core_text.h"
 
 namespace travik::features::sharing {
 namespace {
 
-QString qt(const std::string& text) { return QString::fromStdString(text); }
+using ui::q;
 
 ImportReportViewModel::Badge badge_of(BadgeStatus status) {
   switch (status) {
@@ -71,12 +72,12 @@ void ImportReportViewModel::set_share_image_state(bool saving, const QString& me
   emit shareImageChanged();
 }
 
-QString ImportReportViewModel::failure_message() const { return report_ ? qt(report_->failure_message) : QString(); }
-QString ImportReportViewModel::deck_name() const { return report_ ? qt(report_->deck_name) : QString(); }
+QString ImportReportViewModel::failure_message() const { return report_ ? q(report_->failure_message) : QString(); }
+QString ImportReportViewModel::deck_name() const { return report_ ? q(report_->deck_name) : QString(); }
 QUrl ImportReportViewModel::suggested_image_file() const {
   return suggested_save_file(QDir::homePath(), deck_name(), QStringLiteral(".png"));
 }
-QString ImportReportViewModel::source_label() const { return report_ ? qt(report_->source_label) : QString(); }
+QString ImportReportViewModel::source_label() const { return report_ ? q(report_->source_label) : QString(); }
 
 QVariantList ImportReportViewModel::rows() const {
   if (!report_) return {};
@@ -85,13 +86,13 @@ QVariantList ImportReportViewModel::rows() const {
     QVariantList warnings;
     if (const auto found = report_->warnings_by_category.find(category); found != report_->warnings_by_category.end()) {
       for (const WarningDetail& detail : found->second) {
-        warnings.append(QVariantMap{{"summary", qt(detail.summary)}, {"detail", qt(detail.detail)}});
+        warnings.append(QVariantMap{{"summary", q(detail.summary)}, {"detail", q(detail.detail)}});
       }
     }
     rows.append(QVariantMap{
-        {"title", qt(std::string(report_category_title(category)))},
+        {"title", q(std::string(report_category_title(category)))},
         {"badge", QVariant::fromValue(badge_of(report_->badge_status(category)))},
-        {"summary", qt(report_->count_summary(category, grouped_in_locale))},
+        {"summary", q(report_->count_summary(category, grouped_in_locale))},
         {"warnings", warnings},
     });
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "text_search.h"
+#include "core/store/types/ascii_case.h"
 
 namespace travik::features::sharing {
 

@@ -5,6 +5,7 @@
 #include "core/store/types/bounded_json.h"
 #include "text_search.h"
 #include "url_origin.h"
+#include "core/store/types/ascii_case.h"
 
 namespace travik::features::sharing {
 namespace {

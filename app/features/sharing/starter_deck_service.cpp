@@ -13,6 +13,7 @@
 #include "private_temp_directory.h"
 #include "subject.h"
 #include "url_origin.h"
+#include "app/ui/text/core_text.h"
 
 namespace travik::features::sharing {
 namespace {
@@ -21,7 +22,7 @@ using Kind = StarterDeckError::Kind;
 
 // Nobody signs in on this device yet: imports belong to the local user.
 
-QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+using ui::q;
 
 StarterDeckError error_of(Kind kind, const QString& detail = {}) {
   return StarterDeckError(kind, detail.toStdString());

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "text_search.h"
+#include "core/store/types/ascii_case.h"
 
 namespace travik::features::sharing {
 namespace {

@@ -20,7 +20,7 @@ Item {
     implicitHeight: row.implicitHeight + 8
     visible: showing || fadeOut.running
     opacity: showing ? 1 : 0
-    Behavior on opacity { enabled: !badge.reduceMotion; NumberAnimation { id: fadeOut; duration: 280; easing.type: Easing.OutCubic } }
+    Behavior on opacity { enabled: !badge.reduceMotion; NumberAnimation { id: fadeOut; duration: TravikMotion.duration("quickFade"); easing.type: Easing.OutCubic } }
 
     Accessible.role: Accessible.StaticText
     Accessible.name: ShopTexts.countdownAccessibility(remainingSeconds)
@@ -47,7 +47,7 @@ Item {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 4
+        spacing: TravikSpacing.xs
         SymbolIcon { name: "sparkles"; size: 11; color: TravikColor.warning; anchors.verticalCenter: parent.verticalCenter }
         Text {
             objectName: "doubleGemsCountdown"

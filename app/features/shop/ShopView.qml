@@ -105,7 +105,7 @@ Item {
             x: 16
             y: 8
             width: scroller.width - 32
-            spacing: 24
+            spacing: TravikSpacing.xl
 
             // ---- balance ----------------------------------------------------
             GlassPanel {
@@ -121,15 +121,15 @@ Item {
                     x: 16
                     y: 16
                     width: parent.width - 32
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: TravikSpacing.sm
                         Row {
-                            spacing: 8
+                            spacing: TravikSpacing.sm
                             SymbolIcon { name: "diamond.fill"; size: 28; color: TravikColor.infoBlue; anchors.verticalCenter: parent.verticalCenter }
                             Column {
-                                spacing: 2
+                                spacing: TravikSpacing.xxs
                                 Text {
                                     objectName: "shopGems"
                                     text: String(view.viewModel.gems)
@@ -187,7 +187,7 @@ Item {
                     x: 16
                     y: 16
                     width: parent.width - 32
-                    spacing: 16
+                    spacing: TravikSpacing.lg
                     KeyboardButton {
                         objectName: "dressingRoomMascot"
                         implicitWidth: 72
@@ -211,7 +211,7 @@ Item {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 4
+                        spacing: TravikSpacing.xs
                         Text {
                             objectName: "dressingRoomTitle"
                             text: view.accessories.length === 0 ? "Dress me up!" : "Looking sharp!"
@@ -254,8 +254,8 @@ Item {
                 visible: view.shelf.available
                 Layout.fillWidth: true
                 columns: view.columns
-                rowSpacing: 16
-                columnSpacing: 16
+                rowSpacing: TravikSpacing.lg
+                columnSpacing: TravikSpacing.lg
                 Repeater {
                     model: view.shelf.available ? view.shelf.subjects : []
                     delegate: StarterDeckCard {
@@ -315,8 +315,8 @@ Item {
         property var cards: []
         visible: cards.length > 0
         columns: view.columns
-        rowSpacing: 16
-        columnSpacing: 16
+        rowSpacing: TravikSpacing.lg
+        columnSpacing: TravikSpacing.lg
         Repeater {
             model: grid.cards.length
             delegate: ShopItemCard {
@@ -349,7 +349,7 @@ Item {
             Row {
                 id: capsuleRow
                 anchors.centerIn: parent
-                spacing: 4
+                spacing: TravikSpacing.xs
                 SymbolIcon { name: capsule.symbol; size: 12; color: TravikColor.accent; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     visible: capsule.text !== ""

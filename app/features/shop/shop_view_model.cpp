@@ -3,12 +3,13 @@
 #include <QRegularExpression>
 
 #include "app/mascot/logic/accessory.h"
+#include "app/ui/text/core_text.h"
 
 namespace travik::features::shop {
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+using ui::q;
 
 QString state_name(CardState state) {
   switch (state) {

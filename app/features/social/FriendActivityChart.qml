@@ -74,13 +74,13 @@ Item {
     Flow {
         id: legend
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        spacing: 12
+        spacing: TravikSpacing.md
         Repeater {
             model: root.series
             Row {
                 required property var modelData
-                spacing: 4
-                Rectangle { width: 8; height: 8; radius: 4; color: modelData.colour; anchors.verticalCenter: parent.verticalCenter }
+                spacing: TravikSpacing.xs
+                Rectangle { width: 8; height: 8; radius: TravikRadius.xs; color: modelData.colour; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     text: modelData.label
                     textFormat: Text.PlainText

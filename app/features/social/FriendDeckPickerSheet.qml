@@ -57,10 +57,10 @@ FocusScope {
             objectName: "deckPickerError"
             anchors.centerIn: parent
             width: parent.width - 48
-            spacing: 8
+            spacing: TravikSpacing.sm
             visible: picker.phase === "error"
             opacity: visible ? 1 : 0
-            Behavior on opacity { enabled: !TravikAccessibility.reduceMotion; NumberAnimation { duration: 380; easing.type: Easing.InOutQuad } }
+            Behavior on opacity { enabled: !TravikAccessibility.reduceMotion; NumberAnimation { duration: TravikMotion.duration("standardEase"); easing.type: Easing.InOutQuad } }
             SymbolIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "arrow.clockwise"; size: 32; color: TravikColor.textTertiary }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -106,7 +106,7 @@ FocusScope {
             objectName: "deckPickerEmpty"
             anchors.centerIn: parent
             width: parent.width - 48
-            spacing: 8
+            spacing: TravikSpacing.sm
             visible: picker.phase === "empty"
             SymbolIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "rectangle.stack"; size: 32; color: TravikColor.textTertiary }
             Text {
@@ -135,7 +135,7 @@ FocusScope {
             anchors.rightMargin: 16
             visible: picker.phase === "content"
             clip: true
-            spacing: 4
+            spacing: TravikSpacing.xs
             bottomMargin: 32
             model: visible ? picker.decks : []
             ScrollBar.vertical: TravikScrollBar { policy: ScrollBar.AlwaysOn }
@@ -176,7 +176,7 @@ FocusScope {
                                 anchors.right: arrow.left
                                 anchors.rightMargin: 8
                                 anchors.verticalCenter: parent.verticalCenter
-                                spacing: 2
+                                spacing: TravikSpacing.xxs
                                 Text {
                                     width: parent.width
                                     text: entry.modelData.name

@@ -60,7 +60,7 @@ FocusScope {
 
     Column {
         anchors { left: parent.left; right: parent.right; top: header.bottom; margins: 24 }
-        spacing: 16
+        spacing: TravikSpacing.lg
 
         Banner {
             width: parent.width
@@ -70,11 +70,11 @@ FocusScope {
 
         Column {
             width: parent.width
-            spacing: 16
+            spacing: TravikSpacing.lg
             visible: !profile.isLoading && sheet.friend.id !== undefined
 
             Row {
-                spacing: 16
+                spacing: TravikSpacing.lg
                 GeneratedAvatar {
                     large: true
                     handle: sheet.friend.handle || ""
@@ -99,7 +99,7 @@ FocusScope {
             }
 
             Row {
-                spacing: 12
+                spacing: TravikSpacing.md
                 Repeater {
                     model: [["Together", sheet.friend.friendStreak || 0, "Co-study streak together: "],
                             ["Best run", sheet.friend.longestFriendStreak || 0, "Longest co-study streak together: "]]
@@ -131,7 +131,7 @@ FocusScope {
             }
 
             Row {
-                spacing: 12
+                spacing: TravikSpacing.md
                 NudgeButton {
                     graph: sheet.graph
                     recipientId: sheet.userId
@@ -145,7 +145,7 @@ FocusScope {
             }
 
             Row {
-                spacing: 12
+                spacing: TravikSpacing.md
                 GlassButton {
                     objectName: "removeFriend"
                     text: "Remove friend"

@@ -36,7 +36,7 @@ FocusScope {
 
     Column {
         anchors { left: parent.left; right: parent.right; top: header.bottom; margins: 24 }
-        spacing: 16
+        spacing: TravikSpacing.lg
 
         TravikTextField {
             id: field
@@ -64,7 +64,7 @@ FocusScope {
 
         Column {
             width: parent.width
-            spacing: 8
+            spacing: TravikSpacing.sm
             visible: !searchModel.isSearching && searchModel.results.length > 0
             Repeater {
                 model: searchModel.results
@@ -80,7 +80,7 @@ FocusScope {
                         anchors.left: parent.left
                         anchors.leftMargin: 16
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 2
+                        spacing: TravikSpacing.xxs
                         Text {
                             text: "@" + hit.modelData.handle
                             textFormat: Text.PlainText

@@ -27,7 +27,7 @@ KeyboardButton {
         tier: "light"
         Rectangle {
             anchors.fill: parent
-            radius: 20
+            radius: TravikRadius.xl
             color: "transparent"
             border.width: root.mine ? 2 : 0
             border.color: TravikColor.accent
@@ -39,7 +39,7 @@ KeyboardButton {
             anchors.left: parent.left
             anchors.leftMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 12
+            spacing: TravikSpacing.md
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 28
@@ -55,7 +55,7 @@ KeyboardButton {
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 2
+                spacing: TravikSpacing.xxs
                 Text {
                     text: root.mine ? "YOU" : "@" + root.row.handle
                     textFormat: Text.PlainText
@@ -63,7 +63,7 @@ KeyboardButton {
                     color: TravikColor.textPrimary
                 }
                 Row {
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     Text {
                         text: root.row.totalReviews + " reviews"
                         textFormat: Text.PlainText
@@ -92,7 +92,7 @@ KeyboardButton {
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 12
+            spacing: TravikSpacing.md
             Sparkline {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 72

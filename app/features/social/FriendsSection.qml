@@ -64,7 +64,7 @@ Column {
             Accessible.name: hasHandle ? "Your handle is @" + section.graph.myHandle + ". Click to change." : "Set a handle"
             onClicked: section.openHandleEditor()
             contentItem: Row {
-                spacing: 4
+                spacing: TravikSpacing.xs
                 Text {
                     objectName: "handleText"
                     anchors.verticalCenter: parent.verticalCenter

@@ -52,8 +52,8 @@ ScaleButton {
         }
     }
     background: Rectangle {
-        radius: 12
+        radius: TravikRadius.md
         color: row.hovered ? Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b, 0.12) : "transparent"
-        Behavior on color { enabled: !TravikAccessibility.reduceMotion; ColorAnimation { duration: 280 } }
+        Behavior on color { enabled: !TravikAccessibility.reduceMotion; ColorAnimation { duration: TravikMotion.duration("quickFade") } }
     }
 }

@@ -62,7 +62,7 @@ FocusScope {
 
         Column {
             width: parent.width
-            spacing: 8
+            spacing: TravikSpacing.sm
             SymbolIcon {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: "at"
@@ -91,7 +91,7 @@ FocusScope {
         Rectangle {
             width: parent.width
             height: 50
-            radius: 16
+            radius: TravikRadius.lg
             color: TravikColor.surfaceFill
             border.color: TravikColor.surfaceFillStrong
             border.width: 1
@@ -138,7 +138,7 @@ FocusScope {
             text: "Save handle"
             onClicked: sheet.submit()
             background: Rectangle {
-                radius: 12
+                radius: TravikRadius.md
                 color: TravikColor.accent
                 opacity: field.text.length < 3 ? 0.4 : 1
             }

@@ -95,7 +95,7 @@ KeyboardButton {
         anchors.right: parent.right
         width: toastText.implicitWidth + 16
         height: toastText.implicitHeight + 10
-        radius: 8
+        radius: TravikRadius.sm
         color: TravikColor.black85
         Text {
             id: toastText

@@ -26,7 +26,7 @@ FocusScope {
 
     Column {
         anchors { left: parent.left; right: parent.right; top: header.bottom; margins: 24 }
-        spacing: 12
+        spacing: TravikSpacing.md
 
         Banner {
             width: parent.width
@@ -37,7 +37,7 @@ FocusScope {
         Column {
             width: parent.width
             visible: sheet.graph.incomingRequests.length === 0
-            spacing: 4
+            spacing: TravikSpacing.xs
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "All clear"
@@ -66,7 +66,7 @@ FocusScope {
                     anchors.left: parent.left
                     anchors.leftMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 12
+                    spacing: TravikSpacing.md
                     GeneratedAvatar { handle: request.modelData.fromHandle }
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
@@ -89,7 +89,7 @@ FocusScope {
                     anchors.right: parent.right
                     anchors.rightMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     GlassButton {
                         objectName: "accept_" + request.modelData.fromHandle
                         text: "Accept"

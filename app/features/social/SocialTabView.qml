@@ -103,7 +103,7 @@ Item {
             width: Math.min(scroller.width - 48, 860)
             x: (scroller.width - width) / 2
             y: 24
-            spacing: 16
+            spacing: TravikSpacing.lg
 
             KeyboardButton {
                 objectName: "pendingRequestsBanner"
@@ -126,7 +126,7 @@ Item {
             }
 
             Row {
-                spacing: 12
+                spacing: TravikSpacing.md
                 visible: view.graph.myHandle !== ""
                 Text {
                     objectName: "myHandle"
@@ -154,7 +154,7 @@ Item {
 
             Row {
                 width: parent.width
-                spacing: 12
+                spacing: TravikSpacing.md
                 TravikTextField {
                     id: filter
                     objectName: "friendsFilter"
@@ -193,7 +193,7 @@ Item {
 
             Column {
                 width: parent.width
-                spacing: 16
+                spacing: TravikSpacing.lg
                 visible: view.graph.friends.length > 0
 
                 Row {
@@ -248,7 +248,7 @@ Item {
                 Column {
                     objectName: "leaderboard"
                     width: parent.width
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     Repeater {
                         model: view.viewModel.filteredRows
                         FriendStatsRow {

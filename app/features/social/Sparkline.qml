@@ -25,7 +25,7 @@ Item {
 
     Row {
         anchors.bottom: parent.bottom
-        spacing: 2
+        spacing: TravikSpacing.xxs
         Repeater {
             model: root.heights.length
             Rectangle {

@@ -56,14 +56,14 @@ Item {
         height: row.implicitHeight + 32
         tier: banner.kind === "running" || banner.kind === "failure" ? "medium" : "light"
         opacity: banner.kind !== "" ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 180; easing.type: Easing.OutQuad } }
+        Behavior on opacity { NumberAnimation { duration: TravikMotion.duration("dialogFade"); easing.type: Easing.OutQuad } }
 
         Row {
             id: row
             x: 16
             y: 16
             width: parent.width - 32
-            spacing: 16
+            spacing: TravikSpacing.lg
             Item {
                 width: 28; height: 28
                 anchors.verticalCenter: parent.verticalCenter
@@ -89,7 +89,7 @@ Item {
             }
             Column {
                 width: row.width - 44
-                spacing: 2
+                spacing: TravikSpacing.xxs
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
                     objectName: "syncBannerTitle"

@@ -1,4 +1,5 @@
 #include "sync_payloads.h"
+#include "app/ui/text/core_text.h"
 
 #include <cmath>
 #include <limits>
@@ -19,7 +20,7 @@ const char* const kTombstoneColumns = "entity_type,entity_id,deleted_at,seq";
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+using ui::q;
 QJsonValue text_or_null(const std::string& text) { return text.empty() ? QJsonValue() : QJsonValue(q(text)); }
 
 // Reads one row's members, remembering the first one that is missing or mistyped.

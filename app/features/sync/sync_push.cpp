@@ -14,6 +14,7 @@
 #include "media_references.h"
 #include "sync_payloads.h"
 #include "sync_steps.h"
+#include "app/ui/text/core_text.h"
 
 namespace travik::features::sync {
 
@@ -29,7 +30,7 @@ constexpr size_t kTombstoneBatch = 500;
 constexpr int kCardBatchesInFlight = 4;
 const app::ReplyLimits kEchoLimits{.max_bytes = 256LL * 1024 * 1024, .timeout_ms = 60'000};
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+using ui::q;
 
 std::optional<QString> rows_answer(const app::BackendResponse& response) {
   if (!QJsonDocument::fromJson(response.body).isArray()) return QStringLiteral("the answer is not a list of rows");

@@ -37,7 +37,7 @@ Column {
             readonly property color tint: root.viewModel.connectionStatus === "connected" ? TravikColor.success
                                           : root.viewModel.connectionStatus === "failed" ? TravikColor.danger
                                           : TravikColor.textTertiary
-            Rectangle { width: 8; height: 8; radius: 4; color: parent.tint; anchors.verticalCenter: parent.verticalCenter }
+            Rectangle { width: 8; height: 8; radius: TravikRadius.xs; color: parent.tint; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 objectName: "aiStatusText"
                 width: root.width - 60
@@ -54,7 +54,7 @@ Column {
         width: root.width
         ColumnLayout {
             width: parent.width
-            spacing: 4
+            spacing: TravikSpacing.xs
             RowLayout {
                 Layout.fillWidth: true
                 Text { text: "URL"; textFormat: Text.PlainText; font: TravikFont.body; color: TravikColor.textPrimary }
@@ -75,7 +75,7 @@ Column {
             RowLayout {
                 visible: root.viewModel.connectionStatus === "unknown"
                 Layout.fillWidth: true
-                spacing: 4
+                spacing: TravikSpacing.xs
                 Item { Layout.fillWidth: true }
                 BusyIndicator { visible: root.viewModel.isTesting; running: visible; implicitWidth: 14; implicitHeight: 14 }
                 Text {
@@ -158,7 +158,7 @@ Column {
             onClicked: root.viewModel.testConnection()
             contentItem: Row {
                 id: testRow
-                spacing: 8
+                spacing: TravikSpacing.sm
                 BusyIndicator { visible: root.viewModel.isTesting; running: visible; implicitWidth: 14; implicitHeight: 14 }
                 Text { text: "Test Connection"; textFormat: Text.PlainText; font: TravikFont.body; color: TravikColor.accent }
             }

@@ -21,7 +21,7 @@ Item {
     RowLayout {
         id: row
         width: root.width
-        spacing: 8
+        spacing: TravikSpacing.sm
 
         Item { visible: root.isUser; Layout.fillWidth: true; Layout.minimumWidth: 60 }
         TrBrainAvatar {
@@ -33,7 +33,7 @@ Item {
         ColumnLayout {
             Layout.alignment: Qt.AlignTop
             Layout.fillWidth: false
-            spacing: 4
+            spacing: TravikSpacing.xs
             Layout.maximumWidth: root.maxBubbleWidth
 
             Rectangle {
@@ -94,7 +94,7 @@ Item {
                     x: 16
                     y: 12
                     width: bubble.width - 32
-                    spacing: 12
+                    spacing: TravikSpacing.md
                     Text {
                         visible: root.blocks.length === 0
                         width: parent.width

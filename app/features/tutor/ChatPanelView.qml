@@ -42,7 +42,7 @@ Item {
             visible: !panel.inConversation
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 12
+            spacing: TravikSpacing.md
             EmptyStateView {
                 objectName: "chatEmptyState"
                 Layout.fillWidth: true
@@ -64,7 +64,7 @@ Item {
                 Row {
                     id: prompts
                     x: Math.max(0, (promptStrip.width - implicitWidth) / 2)
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     Repeater {
                         model: panel.viewModel.starterPrompts
                         delegate: ScaleButton {
@@ -101,7 +101,7 @@ Item {
             visible: panel.inConversation
             Layout.fillWidth: true
             Layout.margins: 8
-            spacing: 8
+            spacing: TravikSpacing.sm
             MascotSlot {
                 mood: panel.viewModel.statusMood(panel.hasError, panel.viewModel.isSending)
                 size: 32
@@ -124,7 +124,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            spacing: 12
+            spacing: TravikSpacing.md
             model: panel.viewModel.messages
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: TravikScrollBar {}
@@ -148,13 +148,13 @@ Item {
                     visible: panel.viewModel.isSending
                     x: 8
                     y: 12
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     Accessible.name: "Loading response"
                     TrBrainAvatar { mood: "thinking"; size: 28 }
                     Rectangle {
                         implicitWidth: workingLabel.implicitWidth + 32
                         implicitHeight: workingLabel.implicitHeight + 24
-                        radius: 16
+                        radius: TravikRadius.lg
                         color: TravikColor.surfaceFill
                         border.width: 1
                         border.color: TravikColor.surfaceFillStrong
@@ -194,7 +194,7 @@ Item {
             Layout.fillWidth: true
             Layout.margins: 8
             implicitHeight: errorText.implicitHeight + 20
-            radius: 12
+            radius: TravikRadius.md
             color: Qt.rgba(TravikColor.danger.r, TravikColor.danger.g, TravikColor.danger.b, 0.12)
             border.width: 1
             border.color: Qt.rgba(TravikColor.danger.r, TravikColor.danger.g, TravikColor.danger.b, 0.3)
@@ -217,7 +217,7 @@ Item {
             Layout.fillWidth: true
             Layout.margins: 8
             implicitHeight: bannerRow.implicitHeight + 24
-            radius: 16
+            radius: TravikRadius.lg
             color: Qt.rgba(TravikColor.warning.r, TravikColor.warning.g, TravikColor.warning.b, 0.1)
             border.width: 1
             border.color: Qt.rgba(TravikColor.warning.r, TravikColor.warning.g, TravikColor.warning.b, 0.3)
@@ -229,7 +229,7 @@ Item {
                 SymbolIcon { name: "exclamationmark.triangle.fill"; size: 16; color: TravikColor.warning }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: TravikSpacing.xxs
                     Text { text: "Chat getting long"; textFormat: Text.PlainText; font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
                     Text {
                         Layout.fillWidth: true
@@ -283,7 +283,7 @@ Item {
                 id: composerRow
                 anchors.fill: parent
                 anchors.margins: 10
-                spacing: 8
+                spacing: TravikSpacing.sm
                 ScrollView {
                     Layout.fillWidth: true
                     Layout.preferredHeight: Math.min(field.implicitHeight, field.lineHeight * 5 + field.topPadding + field.bottomPadding)

@@ -24,7 +24,7 @@ Item {
         anchors.topMargin: 24
         anchors.horizontalCenter: parent.horizontalCenter
         width: root.columnWidth
-        spacing: 8
+        spacing: TravikSpacing.sm
 
         TrBrainSectionLabel { width: header.width; text: "PICK A CARD TO EXPLAIN" }
 
@@ -47,7 +47,7 @@ Item {
                 anchors.fill: parent
                 anchors.leftMargin: 16
                 anchors.rightMargin: 16
-                spacing: 8
+                spacing: TravikSpacing.sm
                 TrBrainIconChip { systemName: "tray.full"; tint: TravikColor.infoBlue }
                 Text { text: "Deck"; textFormat: Text.PlainText; font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
                 Item { Layout.fillWidth: true }
@@ -62,7 +62,7 @@ Item {
                 anchors.fill: parent
                 anchors.leftMargin: 16
                 anchors.rightMargin: 16
-                spacing: 8
+                spacing: TravikSpacing.sm
                 SymbolIcon { name: "magnifyingglass"; size: 16; color: TravikColor.accent }
                 TextField {
                     id: searchField
@@ -125,7 +125,7 @@ Item {
             anchors.fill: parent
             visible: parent.phase === "content"
             clip: true
-            spacing: 8
+            spacing: TravikSpacing.sm
             model: root.viewModel.filteredCards
             ScrollBar.vertical: TravikScrollBar {}
             delegate: ScaleButton {
@@ -145,10 +145,10 @@ Item {
                         anchors.fill: parent
                         anchors.leftMargin: 16
                         anchors.rightMargin: 16
-                        spacing: 16
+                        spacing: TravikSpacing.lg
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 2
+                            spacing: TravikSpacing.xxs
                             Text {
                                 Layout.fillWidth: true
                                 text: cardRow.modelData.front !== "" ? cardRow.modelData.front : "Untitled card"

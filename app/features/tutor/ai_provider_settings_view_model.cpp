@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "app/shell/ai/ai_config.h"
+#include "app/shell/frame/no_database.h"
 
 namespace travik::features::tutor {
 namespace {
@@ -104,7 +105,7 @@ void AiProviderSettingsViewModel::testConnection() {
   emit changed();
   if (!core_ || !core_->available()) {
     status_ = "failed";
-    failure_ = "Database not available";
+    failure_ = app::kDatabaseNotAvailable;
     is_testing_ = false;
     emit changed();
     return;

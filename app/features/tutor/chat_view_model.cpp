@@ -8,6 +8,7 @@
 #include "app/shell/ai/ai_effort.h"
 #include "facade_tutor_chat_core.h"
 #include "tutor/logic/chat_texts.h"
+#include "app/shell/frame/no_database.h"
 
 namespace travik::features::tutor {
 namespace {
@@ -63,7 +64,7 @@ void ChatViewModel::send() {
   messages_.append(std::move(mine));
   if (!core_ || !core_->available()) {
     emit stateChanged();
-    set_error(QStringLiteral("Database not available"));
+    set_error(QString(app::kDatabaseNotAvailable));
     return;
   }
   ++sends_in_flight_;

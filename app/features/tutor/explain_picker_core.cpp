@@ -1,4 +1,5 @@
 #include "explain_picker_core.h"
+#include "app/shell/frame/no_database.h"
 
 namespace travik::features::tutor {
 namespace {
@@ -17,7 +18,7 @@ QString plain_side(const facade::TravikDatabase& db, const std::string& html) {
 
 std::expected<std::vector<PickerDeck>, QString> FacadeExplainPickerCore::load_decks(const std::string& user_id) {
   const auto db = core_ ? core_() : nullptr;
-  if (!db) return std::unexpected(QStringLiteral("Database not available"));
+  if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
   const auto data = db->get_dashboard_data(user_id);
   if (!data) return std::unexpected("Couldn't load decks: " + text_of(data.error()));
   std::vector<PickerDeck> decks;
@@ -29,7 +30,7 @@ std::expected<std::vector<PickerDeck>, QString> FacadeExplainPickerCore::load_de
 
 std::expected<std::vector<PickerCard>, QString> FacadeExplainPickerCore::load_cards(const std::string& deck_id) {
   const auto db = core_ ? core_() : nullptr;
-  if (!db) return std::unexpected(QStringLiteral("Database not available"));
+  if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
   const auto cards = db->get_deck_cards(deck_id);
   if (!cards) return std::unexpected("Couldn't load cards: " + text_of(cards.error()));
   std::vector<PickerCard> items;

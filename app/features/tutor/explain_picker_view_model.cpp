@@ -1,4 +1,5 @@
 #include "explain_picker_view_model.h"
+#include "app/shell/frame/no_database.h"
 
 #include <QVariantMap>
 
@@ -70,7 +71,7 @@ void ExplainPickerViewModel::set_selected_deck_id(const QString& id) {
 
 void ExplainPickerViewModel::loadDecks() {
   if (!core_ || !core_->available()) {
-    set_error(QStringLiteral("Database not available"));
+    set_error(QString(app::kDatabaseNotAvailable));
     return;
   }
   run_load<std::vector<PickerDeck>>(

@@ -1,4 +1,5 @@
 #include "facade_tutor_chat_core.h"
+#include "app/shell/frame/no_database.h"
 
 namespace travik::features::tutor {
 namespace {
@@ -9,7 +10,7 @@ QString text_of(const facade::FfiError& error) { return QString::fromStdString(e
 
 std::expected<facade::FfiChatMessage, QString> FacadeTutorChatCore::send_chat_message(const ChatSendRequest& request) {
   const auto db = core_ ? core_() : nullptr;
-  if (!db) return std::unexpected(QStringLiteral("Database not available"));
+  if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
   // The chat is tied to no card or deck.
   auto reply = db->send_chat_message_streamed(request.chat_id, request.user_id, request.message, "", "",
                                               request.config, request.effort, request.token, limits_)
@@ -34,7 +35,7 @@ std::optional<facade::FfiContextAction> FacadeTutorChatCore::check_chat_context_
 std::expected<std::vector<facade::FfiChatMessage>, QString> FacadeTutorChatCore::compact_chat_messages(
     const std::vector<facade::FfiChatMessage>& messages, const facade::FfiAiProviderConfig& config) {
   const auto db = core_ ? core_() : nullptr;
-  if (!db) return std::unexpected(QStringLiteral("Database not available"));
+  if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
   auto compacted = db->compact_chat_messages(messages, config).await();
   if (!compacted) return std::unexpected(text_of(compacted.error()));
   return std::move(*compacted);

@@ -2,6 +2,7 @@
 // in a box as wide as it is given (height 0.8 × width).
 import QtQuick
 import QtQuick.Shapes
+import Travik.UI
 
 Item {
     id: cake
@@ -12,7 +13,7 @@ Item {
 
     Rectangle { x: cake.w * 0.47; y: 0; width: cake.w * 0.06; height: cake.h * 0.28; radius: width / 3
                 color: "#f4b8c8"; border.color: cake.ink; border.width: 1 }
-    Rectangle { x: cake.w * 0.2; y: cake.h * 0.26; width: cake.w * 0.6; height: cake.h * 0.3; radius: 4
+    Rectangle { x: cake.w * 0.2; y: cake.h * 0.26; width: cake.w * 0.6; height: cake.h * 0.3; radius: TravikRadius.xs
                 color: "#fde68a"; border.color: cake.ink; border.width: 1.5 }
     Rectangle { x: cake.w * 0.04; y: cake.h * 0.54; width: cake.w * 0.92; height: cake.h * 0.44; radius: 5
                 color: "#f9a8d4"; border.color: cake.ink; border.width: 1.5 }

@@ -21,7 +21,7 @@ PrimaryCTAButton {
         color: "black"
     }
     background: Rectangle {
-        radius: 16
+        radius: TravikRadius.lg
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0; color: TravikColor.accent }

@@ -39,8 +39,8 @@ Item {
         id: column
         anchors.centerIn: parent
         width: Math.min(parent.width - 32, 440)
-        spacing: 24
+        spacing: TravikSpacing.xl
         opacity: popup.showContent ? 1 : 0
-        Behavior on opacity { enabled: !popup.reduceMotion; NumberAnimation { duration: 400; easing.type: Easing.OutCubic } }
+        Behavior on opacity { enabled: !popup.reduceMotion; NumberAnimation { duration: TravikMotion.duration("mascotEase"); easing.type: Easing.OutCubic } }
     }
 }

@@ -54,7 +54,7 @@ CelebrationPopup {
     }
     Column {
         width: parent.width
-        spacing: 8
+        spacing: TravikSpacing.sm
         CelebrationButton { objectName: "comebackResume"; text: "Review one card"; onClicked: popup.resumed() }
         PrimaryCTAButton {
             objectName: "comebackLater"

@@ -37,7 +37,7 @@ CelebrationPopup {
     }
     Column {
         anchors.horizontalCenter: parent.horizontalCenter
-        spacing: 4
+        spacing: TravikSpacing.xs
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "LEVEL UP"
@@ -57,7 +57,7 @@ CelebrationPopup {
     }
     Row {
         anchors.horizontalCenter: parent.horizontalCenter
-        spacing: 4
+        spacing: TravikSpacing.xs
         SymbolIcon { name: "diamond.fill"; size: 24; color: TravikColor.warning; anchors.verticalCenter: parent.verticalCenter }
         Text {
             objectName: "levelUpGems"

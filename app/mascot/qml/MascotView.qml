@@ -193,22 +193,22 @@ Item {
     }
     SequentialAnimation {
         id: blink
-        NumberAnimation { target: mascot; property: "eyelidClose"; to: 1; duration: 55 }
-        NumberAnimation { target: mascot; property: "eyelidClose"; to: 0; duration: 55 }
+        NumberAnimation { target: mascot; property: "eyelidClose"; to: 1; duration: TravikMotion.duration("mascotBlink") }
+        NumberAnimation { target: mascot; property: "eyelidClose"; to: 0; duration: TravikMotion.duration("mascotBlink") }
     }
 
     // ---- flourishes and reactions ------------------------------------
     SequentialAnimation {
         id: waveAnim
-        NumberAnimation { target: mascot; property: "clickRotation"; to: 8; duration: 300; easing.type: Easing.InOutQuad }
-        NumberAnimation { target: mascot; property: "clickRotation"; to: -8; duration: 300; easing.type: Easing.InOutQuad }
-        NumberAnimation { target: mascot; property: "clickRotation"; to: 0; duration: 200; easing.type: Easing.InOutQuad }
+        NumberAnimation { target: mascot; property: "clickRotation"; to: 8; duration: TravikMotion.duration("mascotTiltOut"); easing.type: Easing.InOutQuad }
+        NumberAnimation { target: mascot; property: "clickRotation"; to: -8; duration: TravikMotion.duration("mascotTiltOut"); easing.type: Easing.InOutQuad }
+        NumberAnimation { target: mascot; property: "clickRotation"; to: 0; duration: TravikMotion.duration("formFade"); easing.type: Easing.InOutQuad }
     }
     SequentialAnimation {
         id: pulseAnim
-        NumberAnimation { target: mascot; property: "clickScale"; to: 1.12; duration: 150; easing.type: Easing.OutQuad }
-        NumberAnimation { target: mascot; property: "clickScale"; to: 0.94; duration: 150; easing.type: Easing.InQuad }
-        NumberAnimation { target: mascot; property: "clickScale"; to: 1.0; duration: 200; easing.type: Easing.OutQuad }
+        NumberAnimation { target: mascot; property: "clickScale"; to: 1.12; duration: TravikMotion.duration("mascotSquash"); easing.type: Easing.OutQuad }
+        NumberAnimation { target: mascot; property: "clickScale"; to: 0.94; duration: TravikMotion.duration("mascotSquash"); easing.type: Easing.InQuad }
+        NumberAnimation { target: mascot; property: "clickScale"; to: 1.0; duration: TravikMotion.duration("formFade"); easing.type: Easing.OutQuad }
     }
     readonly property var overshoot: [0.34, 1.56, 0.64, 1, 1, 1]
     ParallelAnimation {
@@ -225,8 +225,8 @@ Item {
     }
     ParallelAnimation {
         id: hopAnim
-        NumberAnimation { target: mascot; property: "clickYOffset"; to: -10; duration: 200; easing.type: Easing.OutQuad }
-        NumberAnimation { target: mascot; property: "clickScale"; to: 1.08; duration: 200; easing.type: Easing.OutQuad }
+        NumberAnimation { target: mascot; property: "clickYOffset"; to: -10; duration: TravikMotion.duration("formFade"); easing.type: Easing.OutQuad }
+        NumberAnimation { target: mascot; property: "clickScale"; to: 1.08; duration: TravikMotion.duration("formFade"); easing.type: Easing.OutQuad }
     }
     SequentialAnimation {
         id: shakeAnim
@@ -236,16 +236,16 @@ Item {
     }
     ParallelAnimation {
         id: jumpAnim
-        NumberAnimation { target: mascot; property: "clickYOffset"; to: -12; duration: 200; easing.type: Easing.OutQuad }
-        NumberAnimation { target: mascot; property: "clickScale"; to: 1.1; duration: 200; easing.type: Easing.OutQuad }
+        NumberAnimation { target: mascot; property: "clickYOffset"; to: -12; duration: TravikMotion.duration("formFade"); easing.type: Easing.OutQuad }
+        NumberAnimation { target: mascot; property: "clickScale"; to: 1.1; duration: TravikMotion.duration("formFade"); easing.type: Easing.OutQuad }
     }
     SequentialAnimation {
         id: settle
         PauseAnimation { duration: 650 }
         ParallelAnimation {
-            NumberAnimation { target: mascot; property: "clickScale"; to: 1; duration: 250; easing.type: Easing.OutQuad }
-            NumberAnimation { target: mascot; property: "clickXOffset"; to: 0; duration: 250; easing.type: Easing.OutQuad }
-            NumberAnimation { target: mascot; property: "clickYOffset"; to: 0; duration: 250; easing.type: Easing.OutQuad }
+            NumberAnimation { target: mascot; property: "clickScale"; to: 1; duration: TravikMotion.duration("mascotSettle"); easing.type: Easing.OutQuad }
+            NumberAnimation { target: mascot; property: "clickXOffset"; to: 0; duration: TravikMotion.duration("mascotSettle"); easing.type: Easing.OutQuad }
+            NumberAnimation { target: mascot; property: "clickYOffset"; to: 0; duration: TravikMotion.duration("mascotSettle"); easing.type: Easing.OutQuad }
         }
     }
     SequentialAnimation {
@@ -273,8 +273,8 @@ Item {
             NumberAnimation { target: mascot; property: "clickScale"; to: 1.04; duration: 600; easing.type: Easing.Bezier; easing.bezierCurve: mascot.overshoot }
         }
         ParallelAnimation {
-            NumberAnimation { target: mascot; property: "clickRotation"; to: smugAnim.base; duration: 250; easing.type: Easing.OutQuad }
-            NumberAnimation { target: mascot; property: "clickScale"; to: 1; duration: 250; easing.type: Easing.OutQuad }
+            NumberAnimation { target: mascot; property: "clickRotation"; to: smugAnim.base; duration: TravikMotion.duration("mascotSettle"); easing.type: Easing.OutQuad }
+            NumberAnimation { target: mascot; property: "clickScale"; to: 1; duration: TravikMotion.duration("mascotSettle"); easing.type: Easing.OutQuad }
         }
     }
     SequentialAnimation {
@@ -288,7 +288,7 @@ Item {
     SpringMotion { id: bounceUp; target: mascot; property: "clickYOffset"; to: -12; response: 0.4; dampingFraction: 0.55 }
     SpringMotion { id: bounceGrow; target: mascot; property: "clickScale"; to: 1.08; response: 0.4; dampingFraction: 0.55 }
     SpringMotion { id: bounceDown; target: mascot; property: "clickYOffset"; to: 0; response: 0.4; dampingFraction: 0.55 }
-    NumberAnimation { id: bounceSettle; target: mascot; property: "clickScale"; to: 1; duration: 250; easing.type: Easing.OutQuad }
+    NumberAnimation { id: bounceSettle; target: mascot; property: "clickScale"; to: 1; duration: TravikMotion.duration("mascotSettle"); easing.type: Easing.OutQuad }
 
     // ---- the stage ------------------------------------------------------
     Item {
@@ -371,7 +371,7 @@ Item {
                 // Edges stay smooth on a GPU (the software renderer
                 // antialiases without it).
                 layer.samples: 4
-                Behavior on opacity { enabled: !mascot.reduceMotion; NumberAnimation { duration: 200 } }
+                Behavior on opacity { enabled: !mascot.reduceMotion; NumberAnimation { duration: TravikMotion.duration("formFade") } }
             }
             // A caller's own frames: the lower one, the upper cross-fading over it.
             Image {

@@ -41,7 +41,7 @@ CelebrationPopup {
     }
     Row {
         anchors.horizontalCenter: parent.horizontalCenter
-        spacing: 4
+        spacing: TravikSpacing.xs
         SymbolIcon { name: "diamond.fill"; size: 20; color: TravikColor.warning; anchors.verticalCenter: parent.verticalCenter }
         Text {
             objectName: "milestoneGems"
@@ -56,7 +56,7 @@ CelebrationPopup {
         visible: MascotCatalog.milestoneFreezeGifts(popup.milestone) > 0
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(implicitWidth, parent.width - 48)
-        spacing: 4
+        spacing: TravikSpacing.xs
         SymbolIcon { name: "snowflake"; size: 14; color: TravikColor.amberLight; anchors.verticalCenter: parent.verticalCenter }
         Text {
             objectName: "milestoneFreezeLine"

@@ -74,7 +74,7 @@ CelebrationPopup {
     }
     Column {
         width: parent.width
-        spacing: 4
+        spacing: TravikSpacing.xs
         Text {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter

@@ -29,7 +29,7 @@ Item {
     Timer { running: banner.isShowing; interval: 5000; onTriggered: banner.dismiss() }
     NumberAnimation {
         id: hide
-        target: card; property: "opacity"; to: 0; duration: 200; easing.type: Easing.OutQuad
+        target: card; property: "opacity"; to: 0; duration: TravikMotion.duration("formFade"); easing.type: Easing.OutQuad
         onFinished: banner.dismissed()
     }
 
@@ -40,7 +40,7 @@ Item {
         y: banner.reduceMotion ? 0 : banner.dragOffset
         width: banner.width - 32
         height: row.implicitHeight + 32
-        radius: 16
+        radius: TravikRadius.lg
         color: Qt.rgba(0.12, 0.13, 0.2, 0.92)
         border.color: TravikColor.surfaceFillStrong
         border.width: 1
@@ -50,10 +50,10 @@ Item {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             anchors.leftMargin: 16
-            spacing: 8
+            spacing: TravikSpacing.sm
             SymbolIcon { name: "snowflake"; size: 20; color: TravikColor.infoBlue; anchors.verticalCenter: parent.verticalCenter }
             Column {
-                spacing: 4
+                spacing: TravikSpacing.xs
                 Text {
                     text: "Streak Freeze Used!"
                     textFormat: Text.PlainText

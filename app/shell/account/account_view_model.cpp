@@ -342,8 +342,8 @@ void AccountViewModel::reset_local_account_state() {
   set_state(AuthState::SignedOut);
   set_birth_year(0);
   cta_dismissed_ = false;
-  parts_.settings->setValue(kCtaDismissCountKey, 0);
-  parts_.settings->setValue(kCtaDismissedAtKey, 0.0);
+  parts_.settings->setValue(kCTADismissCountKey, 0);
+  parts_.settings->setValue(kCTADismissedAtKey, 0.0);
   parts_.settings->setValue(kOnboardingDeclinedAtKey, 0.0);
   set_error({});
   emit backupPromptChanged();
@@ -382,8 +382,8 @@ void AccountViewModel::deleteAccount() {
 
 BackupPromptSnooze AccountViewModel::backup_snooze() const {
   const BackupPromptHistory history{parts_.settings->value(kOnboardingDeclinedAtKey, 0.0).toDouble(),
-                                    parts_.settings->value(kCtaDismissedAtKey, 0.0).toDouble(),
-                                    parts_.settings->value(kCtaDismissCountKey, 0).toLongLong()};
+                                    parts_.settings->value(kCTADismissedAtKey, 0.0).toDouble(),
+                                    parts_.settings->value(kCTADismissCountKey, 0).toLongLong()};
   return backup_prompt_snooze(history, parts_.clock->wall_seconds());
 }
 
@@ -393,9 +393,9 @@ bool AccountViewModel::backup_prompt_visible() const {
 
 void AccountViewModel::dismissBackupCTA() {
   cta_dismissed_ = true;
-  const qint64 count = std::max<qint64>(0, parts_.settings->value(kCtaDismissCountKey, 0).toLongLong());
-  parts_.settings->setValue(kCtaDismissCountKey, count + 1);
-  parts_.settings->setValue(kCtaDismissedAtKey, parts_.clock->wall_seconds());
+  const qint64 count = std::max<qint64>(0, parts_.settings->value(kCTADismissCountKey, 0).toLongLong());
+  parts_.settings->setValue(kCTADismissCountKey, count + 1);
+  parts_.settings->setValue(kCTADismissedAtKey, parts_.clock->wall_seconds());
   emit backupPromptChanged();
 }
 

@@ -3,12 +3,13 @@
 #include <QUuid>
 
 #include "app/shell/ai/ai_config.h"
+#include "app/shell/frame/no_database.h"
 
 namespace travik::app {
 
 OnDeviceAvailability LocalServerModelProvider::availability() {
   const auto db = core_ ? core_() : nullptr;
-  if (!db) return OnDeviceAvailability::unavailable(OnDeviceUnavailableReason::other("Database not available"));
+  if (!db) return OnDeviceAvailability::unavailable(OnDeviceUnavailableReason::other(app::kDatabaseNotAvailable));
   auto status = db->check_provider_status(ai_config::local_config()).await();
   if (!status) {
     return OnDeviceAvailability::unavailable(
@@ -27,7 +28,7 @@ std::expected<LlmResponse, AiLayerError> LocalServerModelProvider::chat(const st
   }
   const auto db = core_ ? core_() : nullptr;
   if (!db) {
-    return std::unexpected(AiLayerError{kOnDeviceDomain, -2, QStringLiteral("Database not available")});
+    return std::unexpected(AiLayerError{kOnDeviceDomain, -2, QString(app::kDatabaseNotAvailable)});
   }
   const auto config = ai_config::local_config();
   const std::string chat_id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();

@@ -7,7 +7,7 @@ import Travik.UI
 // import error under the grid.
 Column {
     id: root
-    spacing: 16
+    spacing: TravikSpacing.lg
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
     readonly property int columns: Math.max(1, Math.floor((width + 12) / (120 + 12)))
     readonly property bool transparentInEffect: BackgroundSettings.transparentWindow
@@ -16,8 +16,8 @@ Column {
 
     Grid {
         columns: root.columns
-        columnSpacing: 12
-        rowSpacing: 12
+        columnSpacing: TravikSpacing.md
+        rowSpacing: TravikSpacing.md
         anchors.horizontalCenter: parent.horizontalCenter
 
         Repeater {
@@ -75,7 +75,7 @@ Column {
             }
             Column {
                 anchors.centerIn: parent
-                spacing: 2
+                spacing: TravikSpacing.xxs
                 SymbolIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "plus"; size: 18; color: TravikColor.textTertiary }
                 Text { text: "Custom..."; textFormat: Text.PlainText; font: TravikFont.label10Semibold; color: TravikColor.textTertiary }
             }
@@ -85,7 +85,7 @@ Column {
     Row {
         visible: BackgroundSettings.customPath !== ""
         width: parent.width
-        spacing: 8
+        spacing: TravikSpacing.sm
         SymbolIcon { name: "photo"; color: TravikColor.textTertiary; anchors.verticalCenter: parent.verticalCenter }
         Text {
             anchors.verticalCenter: parent.verticalCenter

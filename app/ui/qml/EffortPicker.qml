@@ -38,7 +38,7 @@ Item {
         Row {
             id: label
             anchors.centerIn: parent
-            spacing: 2
+            spacing: TravikSpacing.xxs
             SymbolIcon { name: root.current.symbol; size: 12; color: TravikColor.violet; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 text: root.current.title

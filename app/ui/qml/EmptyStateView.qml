@@ -69,7 +69,7 @@ Item {
             x: root.preset.padding
             y: root.preset.padding
             width: card.width - 2 * root.preset.padding
-            spacing: 24
+            spacing: TravikSpacing.xl
 
             StaggerItem {
                 index: 0
@@ -162,8 +162,8 @@ Item {
                     objectName: "emptyStateButtons"
                     anchors.horizontalCenter: parent.horizontalCenter
                     columns: root.stacksButtons ? 1 : 2
-                    columnSpacing: 16
-                    rowSpacing: 8
+                    columnSpacing: TravikSpacing.lg
+                    rowSpacing: TravikSpacing.sm
                     horizontalItemAlignment: Grid.AlignHCenter
                     LiquidButton {
                         objectName: "emptyStatePrimary"

@@ -14,7 +14,7 @@ Item {
         anchors.centerIn: parent
         width: 8
         height: 8
-        radius: 4
+        radius: TravikRadius.xs
         color: TravikBadges.masteryColor(root.mastery, root.hasSignal)
     }
 }

@@ -73,7 +73,7 @@ Item {
                 delegate: Row {
                     required property var modelData
                     required property int index
-                    spacing: 4
+                    spacing: TravikSpacing.xs
                     Text {
                         width: root.block.ordered ? 22 : 12
                         text: root.block.ordered ? (index + 1) + "." : "\u2022"
@@ -116,8 +116,8 @@ Item {
             }
             width: root.width
             columns: Math.max(1, width_)
-            columnSpacing: 16
-            rowSpacing: 4
+            columnSpacing: TravikSpacing.lg
+            rowSpacing: TravikSpacing.xs
             Repeater {
                 model: grid.cells
                 delegate: Text {
@@ -152,7 +152,7 @@ Item {
         id: quote
         Row {
             width: root.width
-            spacing: 8
+            spacing: TravikSpacing.sm
             Rectangle {
                 width: 3
                 height: quoteText.implicitHeight
@@ -180,7 +180,7 @@ Item {
             objectName: "markdownCode"
             width: root.width
             implicitHeight: codeText.implicitHeight + 16
-            radius: 8
+            radius: TravikRadius.sm
             color: Qt.rgba(0, 0, 0, 0.3)
             Text {
                 id: codeText

@@ -40,10 +40,10 @@ Item {
     }
     ParallelAnimation {
         id: roll
-        NumberAnimation { target: outgoing; property: "y"; from: 0; to: -root.height; duration: 380; easing.type: Easing.OutCubic }
-        NumberAnimation { target: outgoing; property: "opacity"; from: 1; to: 0; duration: 380; easing.type: Easing.OutCubic }
-        NumberAnimation { target: current; property: "y"; from: root.height; to: 0; duration: 380; easing.type: Easing.OutCubic }
-        NumberAnimation { target: current; property: "opacity"; from: 0; to: 1; duration: 380; easing.type: Easing.OutCubic }
+        NumberAnimation { target: outgoing; property: "y"; from: 0; to: -root.height; duration: TravikMotion.duration("standardEase"); easing.type: Easing.OutCubic }
+        NumberAnimation { target: outgoing; property: "opacity"; from: 1; to: 0; duration: TravikMotion.duration("standardEase"); easing.type: Easing.OutCubic }
+        NumberAnimation { target: current; property: "y"; from: root.height; to: 0; duration: TravikMotion.duration("standardEase"); easing.type: Easing.OutCubic }
+        NumberAnimation { target: current; property: "opacity"; from: 0; to: 1; duration: TravikMotion.duration("standardEase"); easing.type: Easing.OutCubic }
         onStopped: { current.y = 0; current.opacity = 1 }
     }
 }

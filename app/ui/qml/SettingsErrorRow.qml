@@ -8,7 +8,7 @@ GlassSettingsRow {
 
     Row {
         width: parent.width
-        spacing: 8
+        spacing: TravikSpacing.sm
         SymbolIcon { name: "exclamationmark.triangle.fill"; size: 12; color: TravikColor.danger }
         Text {
             width: parent.width - 20

@@ -4,7 +4,7 @@ import Travik.UI
 // Three pulsing accent dots; still at 0.7 opacity with reduce motion.
 Row {
     id: root
-    spacing: 4
+    spacing: TravikSpacing.xs
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
     Accessible.ignored: true
     Repeater {
@@ -13,7 +13,7 @@ Row {
             required property int index
             width: 8
             height: 8
-            radius: 4
+            radius: TravikRadius.xs
             color: TravikColor.accent
             anchors.verticalCenter: parent ? parent.verticalCenter : undefined
             opacity: root.reduceMotion ? 0.7 : 0.3

@@ -28,7 +28,7 @@ Item {
         // Rounded clipping needs shader effects, which the software scene
         // graph lacks; there the content keeps its own corners.
         layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-        layer.effect: OpacityMask { maskSource: Rectangle { width: holder.width; height: holder.height; radius: 20 } }
+        layer.effect: OpacityMask { maskSource: Rectangle { width: holder.width; height: holder.height; radius: TravikRadius.xl } }
     }
     SequentialAnimation {
         id: pulse

@@ -93,7 +93,7 @@ Item {
             }
             Rectangle {
                 anchors.fill: parent
-                radius: 16
+                radius: TravikRadius.lg
                 color: TravikColor.deepNavy
                 opacity: TravikAccessibility.reduceTransparency ? 1 : 0.92
             }
@@ -105,7 +105,7 @@ Item {
             }
             Rectangle {
                 anchors.fill: parent
-                radius: 16
+                radius: TravikRadius.lg
                 color: "transparent"
                 border.width: 1
                 border.color: Qt.rgba(cardRoot.look.accent.r, cardRoot.look.accent.g, cardRoot.look.accent.b, 0.3)
@@ -115,7 +115,7 @@ Item {
                 id: row
                 x: 12
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 12
+                spacing: TravikSpacing.md
                 Item {
                     width: 56
                     height: 56

@@ -34,7 +34,7 @@ GlassPanel {
         anchors.rightMargin: 16
         anchors.topMargin: 8
         anchors.bottomMargin: 8
-        spacing: 8
+        spacing: TravikSpacing.sm
 
         TrBrainIconChip { systemName: root.icon; tint: root.tint }
         Text {

@@ -50,7 +50,7 @@ ComboBox {
             ScrollBar.vertical: TravikScrollBar {}
         }
         background: Rectangle {
-            radius: 12
+            radius: TravikRadius.md
             color: TravikColor.backgroundIndigo
             border.width: 1
             border.color: TravikColor.white10

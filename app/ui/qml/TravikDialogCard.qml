@@ -74,7 +74,7 @@ FocusScope {
             x: 24
             y: 24
             width: card.width - 48
-            spacing: 16
+            spacing: TravikSpacing.lg
 
             Text {
                 id: titleText
@@ -125,7 +125,7 @@ FocusScope {
             Column {
                 id: buttons
                 width: parent.width
-                spacing: 8
+                spacing: TravikSpacing.sm
                 topPadding: 4
                 visible: root.actions.length > 0
                 Repeater {

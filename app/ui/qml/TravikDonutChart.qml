@@ -41,7 +41,7 @@ Item {
     Column {
         anchors.centerIn: parent
         width: root.size * 0.55 * 0.9
-        spacing: 2
+        spacing: TravikSpacing.xxs
         Text {
             objectName: "donutFigure"
             visible: root.figureText !== ""

@@ -8,7 +8,7 @@ Rectangle {
     property bool hovered: false
     implicitWidth: 200
     implicitHeight: 36
-    radius: 12
+    radius: TravikRadius.md
     color: Qt.rgba(TravikColor.backgroundIndigo.r, TravikColor.backgroundIndigo.g, TravikColor.backgroundIndigo.b, 0.6)
     border.width: 1
     border.color: focused ? TravikColor.accent60 : hovered ? TravikColor.accent30 : TravikColor.white15

@@ -12,7 +12,7 @@ Menu {
     delegate: TravikMenuItem {}
     background: Rectangle {
         implicitWidth: 200
-        radius: 12
+        radius: TravikRadius.md
         color: TravikColor.backgroundIndigo
         border.width: 1
         border.color: TravikColor.white10

@@ -48,7 +48,7 @@ MenuItem {
     }
     background: Rectangle {
         implicitWidth: 180
-        radius: 8
+        radius: TravikRadius.sm
         color: control.highlighted || control.down ? TravikColor.white10 : "transparent"
     }
 }

@@ -111,7 +111,7 @@ Dialog {
     header: null
 
     background: Rectangle {
-        radius: 16
+        radius: TravikRadius.lg
         color: TravikColor.backgroundIndigo
         border.width: 1
         border.color: TravikColor.white9
@@ -132,7 +132,7 @@ Dialog {
 
         ColumnLayout {
             anchors.fill: parent
-            spacing: 12
+            spacing: TravikSpacing.md
 
             Text {
                 objectName: "saveDialogTitle"
@@ -147,7 +147,7 @@ Dialog {
             }
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: TravikSpacing.sm
                 ToolbarIconButton {
                     objectName: "saveDialogUpButton"
                     systemImage: "arrow.up"
@@ -213,7 +213,7 @@ Dialog {
                             color: entry.hovered ? TravikColor.white9 : "transparent"
                         }
                         contentItem: RowLayout {
-                            spacing: 8
+                            spacing: TravikSpacing.sm
                             SymbolIcon {
                                 Layout.leftMargin: 8
                                 name: entry.fileIsDir ? "folder" : "doc"
@@ -242,7 +242,7 @@ Dialog {
             }
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 12
+                spacing: TravikSpacing.md
                 Text {
                     text: "File name"
                     font: TravikFont.body
@@ -272,7 +272,7 @@ Dialog {
             }
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 12
+                spacing: TravikSpacing.md
                 Item { Layout.fillWidth: true }
                 DialogActionButton {
                     role: "cancel"

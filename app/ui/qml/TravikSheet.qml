@@ -39,7 +39,7 @@ Popup {
     background: GlassPanel { tier: "heavy" }
 
     contentItem: Column {
-        spacing: 16
+        spacing: TravikSpacing.lg
         Text {
             id: header
             objectName: "sheetTitle"

@@ -8,7 +8,7 @@ Switch {
     id: control
     objectName: "travikToggle"
     font: TravikFont.body
-    spacing: 12
+    spacing: TravikSpacing.md
     opacity: enabled ? 1 : TravikColor.disabledOpacity
 
     indicator: Rectangle {

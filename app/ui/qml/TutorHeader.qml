@@ -26,7 +26,7 @@ Item {
         objectName: "tutorHero"
         visible: root.isHero
         width: root.width
-        spacing: 16
+        spacing: TravikSpacing.lg
         Accessible.role: Accessible.StaticText
         Accessible.name: root.title + ". " + root.message
 
@@ -67,7 +67,7 @@ Item {
         objectName: "tutorRow"
         visible: !root.isHero
         width: root.width
-        spacing: 16
+        spacing: TravikSpacing.lg
 
         Item {
             width: 72
@@ -77,7 +77,7 @@ Item {
         Column {
             id: texts
             width: Math.max(0, rowLayout.width - 72 - 2 * rowLayout.spacing - accessoryLoader.width)
-            spacing: 4
+            spacing: TravikSpacing.xs
             Text {
                 width: parent.width
                 text: root.title

@@ -64,7 +64,7 @@ Item {
                         root.tabActivated(index)
                     }
                     contentItem: Column {
-                        spacing: 4
+                        spacing: TravikSpacing.xs
                         Row {
                             anchors.horizontalCenter: parent.horizontalCenter
                             spacing: root.compact ? 4 : 8

@@ -30,7 +30,7 @@ Item {
 
     Row {
         id: line
-        spacing: 8
+        spacing: TravikSpacing.sm
         anchors.verticalCenter: parent.verticalCenter
         anchors.horizontalCenter: root.centered ? parent.horizontalCenter : undefined
         anchors.left: root.centered ? undefined : parent.left

@@ -7,7 +7,7 @@ Column {
     id: root
     property var steps: []
     property int activeIndex: 0
-    spacing: 4
+    spacing: TravikSpacing.xs
     Repeater {
         model: root.steps
         delegate: Row {
@@ -15,7 +15,7 @@ Column {
             required property var modelData
             required property int index
             readonly property string state: TravikWorking.stepState(index, root.activeIndex)
-            spacing: 8
+            spacing: TravikSpacing.sm
             Accessible.role: Accessible.StaticText
             Accessible.name: modelData + ", " + (state === "done" ? "done" : state === "inProgress" ? "in progress" : "pending")
             Item {

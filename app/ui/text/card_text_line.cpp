@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "card_text_markers.h"
+#include "core/store/types/text_replace.h"
 
 namespace travik::ui {
 namespace {
@@ -27,17 +28,7 @@ std::string tags_as_spaces(std::string_view text) {
 std::string decoded_entities(std::string text) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kEntities{{
       {"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}}};
-  for (const auto& [entity, character] : kEntities) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t at = 0;
-    for (std::size_t found; (found = text.find(entity, at)) != std::string::npos; at = found + entity.size()) {
-      out.append(text, at, found - at);
-      out.append(character);
-    }
-    out.append(text, at);
-    text = std::move(out);
-  }
+  for (const auto& [entity, character] : kEntities) text = replace_text(text, entity, character);
   return text;
 }
 

@@ -1,4 +1,5 @@
 #include "card_text_markers.h"
+#include "core/store/types/ascii_case.h"
 
 #include <optional>
 
@@ -107,14 +108,6 @@ std::string_view cloze_answer(std::string_view inside) {
   return hint == std::string_view::npos ? inside : inside.substr(0, hint);
 }
 
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 // The target of a Markdown picture starting at `at` ("!["), if it is one.
 std::optional<std::string_view> markdown_picture_at(std::string_view text, std::size_t at) {
   const std::size_t close = text.find_first_of("]\n", at + 2);
@@ -154,7 +147,7 @@ std::optional<std::string_view> image_source_at(std::string_view text, std::stri
 }  // namespace
 
 std::string first_picture_source(std::string_view text) {
-  const std::string lower = lower_ascii(text);
+  const std::string lower = ascii_lower(text);
   std::size_t markdown = text.find("![");
   std::size_t tag = lower.find("<img");
   while (markdown != std::string_view::npos || tag != std::string::npos) {

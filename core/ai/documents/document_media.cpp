@@ -12,6 +12,7 @@
 #include "core/ai/text_util.h"
 #include "core/packages/utf8_text.h"
 #include "core/store/types/uuid.h"
+#include "core/store/types/ascii_case.h"
 
 namespace travik::ai {
 

@@ -14,6 +14,7 @@
 #include "core/ai/text_util.h"
 #include "core/packages/regex_passes.h"
 #include "core/packages/zip_reader.h"
+#include "core/store/types/text_replace.h"
 
 namespace travik::ai {
 
@@ -106,18 +107,6 @@ std::string slide_text(const packages::ZipArchive& archive, const SlidePart& sli
   return std::string(trim_unicode_ws(text));
 }
 
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  std::string out;
-  std::size_t start = 0;
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
-    out.append(text, start, at - start);
-    out += to;
-    start = at + from.size();
-  }
-  out.append(text, start);
-  text = std::move(out);
-}
-
 }  // namespace
 
 std::string resolve_slide_target(std::string_view target) {
@@ -128,12 +117,12 @@ std::string resolve_slide_target(std::string_view target) {
 
 std::string decode_run_text(std::string_view text) {
   std::string decoded(text);
-  replace_all(decoded, "&lt;", "<");
-  replace_all(decoded, "&gt;", ">");
-  replace_all(decoded, "&quot;", "\"");
-  replace_all(decoded, "&apos;", "'");
-  replace_all(decoded, "&#39;", "'");
-  replace_all(decoded, "&amp;", "&");
+  decoded = replace_text(decoded, "&lt;", "<");
+  decoded = replace_text(decoded, "&gt;", ">");
+  decoded = replace_text(decoded, "&quot;", "\"");
+  decoded = replace_text(decoded, "&apos;", "'");
+  decoded = replace_text(decoded, "&#39;", "'");
+  decoded = replace_text(decoded, "&amp;", "&");
   return decoded;
 }
 

@@ -37,7 +37,7 @@ std::string escape(std::string_view text) {
 // Text runs go through the package layer's cleaner, which keeps their
 // characters, neutralises Markdown link targets with a script scheme and
 // writes them escaped.
-std::string clean_text(std::string_view decoded) { return packages::sanitize_card_html(escape(decoded)); }
+std::string clean_text(std::string_view decoded) { return packages::sanitize_imported_card_html(escape(decoded)); }
 
 const char* attribute(const GumboElement& element, const char* name) {
   const GumboAttribute* found = gumbo_get_attribute(&element.attributes, name);
@@ -171,7 +171,7 @@ struct GumboOutputDeleter {
 
 std::string sanitize_card_html(std::string_view html) {
   if (html.empty()) return {};
-  if (may_nest_too_deep(html)) return packages::sanitize_card_html(html);
+  if (may_nest_too_deep(html)) return packages::sanitize_imported_card_html(html);
   GumboOptions options = kGumboDefaultOptions;
   options.fragment_context = GUMBO_TAG_BODY;
   options.fragment_namespace = GUMBO_NAMESPACE_HTML;

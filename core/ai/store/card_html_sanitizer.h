@@ -1,5 +1,8 @@
 // The cleaning of drafted card HTML from a language model before it is
-// stored, and again after the user edits a drafted card.
+// stored, and again after the user edits a drafted card. Narrower than the
+// list imported cards pass (packages::sanitize_imported_card_html, which
+// keeps styles, sounds and pictures): a model's text keeps no style and no
+// picture from the web.
 #pragma once
 
 #include <string>

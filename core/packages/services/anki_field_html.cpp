@@ -4,6 +4,7 @@
 
 #include "core/packages/html_cleaner.h"
 #include "core/packages/regex_passes.h"
+#include "core/store/types/text_replace.h"
 
 namespace travik::packages {
 

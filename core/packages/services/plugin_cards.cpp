@@ -54,12 +54,12 @@ Result<ImportResult> ImportService::persist_plugin_cards(const std::string& user
   for (const PluginCard& input : cards) {
     // A plugin is outside code: its text goes through the same allow list
     // as every other card text from outside.
-    std::string front = sanitize_card_html(input.front);
+    std::string front = sanitize_imported_card_html(input.front);
     if (trim_unicode_space(front).empty()) {
       ++result.cards_failed;
       continue;
     }
-    written.push_back(new_basic_card(deck.id, std::move(front), sanitize_card_html(input.back), now));
+    written.push_back(new_basic_card(deck.id, std::move(front), sanitize_imported_card_html(input.back), now));
   }
   if (auto created = create_cards(conn_, written); !created) return fail(created.error());
   result.cards_imported = static_cast<std::uint32_t>(written.size());

@@ -64,7 +64,7 @@ FieldMap clean_fields(const ParsedApkg& parsed, const AnkiNote& note, const Anki
       warnings.emplace_back(import_warning::ImageOcclusionFieldUnknown{card_id, name});
       occlusion_warned = true;
     }
-    fields[name] = sanitize_card_html(clean_anki_html(value, parsed.media, style));
+    fields[name] = sanitize_imported_card_html(clean_anki_html(value, parsed.media, style));
   }
   return fields;
 }

@@ -175,7 +175,7 @@ std::string sanitize_shared_html(std::string_view text) {
   // that one inside an attribute value comes back as part of that value.
   ProtectedText guarded = protect_markers(canonicalise_tags(sounds_as_markers(text)));
   std::string cleaned = neutralize_outside_values(clean_anki_html(guarded.text, MediaNameMap{}, ModelStyle{}));
-  return sanitize_card_html(restore_markers(cleaned, guarded.markers));
+  return sanitize_imported_card_html(restore_markers(cleaned, guarded.markers));
 }
 
 }  // namespace travik::packages

@@ -20,7 +20,7 @@ const RE2& unsafe_url_scheme_uq_pattern();
 std::string neutralize_unsafe_urls(const RE2& pattern, std::string_view text);
 
 // clean_anki_html with no media map and no style hints, the three unsafe
-// scheme passes, then sanitize_card_html. The program's own cloze markers
+// scheme passes, then sanitize_imported_card_html. The program's own cloze markers
 // ({{answer}}, {{c1::answer}}) are kept as they are: shared text is card
 // text of this program, not an Anki field with template markers.
 std::string sanitize_shared_html(std::string_view text);

@@ -10,19 +10,13 @@
 #include "core/store/repos/tag_repo.h"
 #include "core/store/services/builtin_note_types.h"
 #include "core/store/types/uuid.h"
+#include "core/store/types/ascii_case.h"
 
 namespace travik::packages {
 namespace {
 
 // Card ids bound per statement, well below SQLite's host-parameter limit.
 constexpr std::size_t kCardsPerTagQuery = 500;
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-  return out;
-}
 
 }  // namespace
 

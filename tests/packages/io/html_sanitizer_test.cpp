@@ -20,9 +20,9 @@ class SanitizeCardHtmlTest : public ::testing::TestWithParam<SanitizeCase> {};
 
 TEST_P(SanitizeCardHtmlTest, KeepsOnlyTheAllowList) {
   const auto& c = GetParam();
-  std::string once = sanitize_card_html(c.input);
+  std::string once = sanitize_imported_card_html(c.input);
   EXPECT_EQ(once, c.expected);
-  EXPECT_EQ(sanitize_card_html(once), once) << "not idempotent";
+  EXPECT_EQ(sanitize_imported_card_html(once), once) << "not idempotent";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,7 +137,7 @@ TEST(SanitizeCardHtml, DeepNestingGivesItsTextQuickly) {
   for (int i = 0; i < kDepth; ++i) html += "<span>";
   html += "x";
   html += "<script>alert(1)</script><a href=\"javascript:x\">y</a>";
-  EXPECT_EQ(sanitize_card_html(html), "xy");
+  EXPECT_EQ(sanitize_imported_card_html(html), "xy");
 }
 
 TEST(SanitizeCardHtml, ModerateNestingKeepsItsMarkup) {
@@ -146,7 +146,7 @@ TEST(SanitizeCardHtml, ModerateNestingKeepsItsMarkup) {
   html += "x";
   std::string expected = html;
   for (int i = 0; i < 200; ++i) expected += "</b>";
-  EXPECT_EQ(sanitize_card_html(html), expected);
+  EXPECT_EQ(sanitize_imported_card_html(html), expected);
 }
 
 TEST(SanitizeCardHtml, CleanedAnkiFieldKeepsItsMeaning) {
@@ -154,9 +154,9 @@ TEST(SanitizeCardHtml, CleanedAnkiFieldKeepsItsMeaning) {
       "<div>Q<br><b onclick=\"x()\">bold</b> &amp; <font color=\"red\">red</font></div>"
       "<img src=\"a b.png\"><script>alert(1)</script>",
       {}, {});
-  EXPECT_EQ(sanitize_card_html(cleaned),
+  EXPECT_EQ(sanitize_imported_card_html(cleaned),
             "Q\n<b>bold</b> &amp; <span style=\"color: red\">red</span>\n![image](/media/a%20b.png)");
-  EXPECT_EQ(sanitize_card_html(clean_anki_html("[sound:hello.mp3] &lt;b&gt;x&lt;/b&gt;", {{"hello.mp3", "u1.mp3"}}, {})),
+  EXPECT_EQ(sanitize_imported_card_html(clean_anki_html("[sound:hello.mp3] &lt;b&gt;x&lt;/b&gt;", {{"hello.mp3", "u1.mp3"}}, {})),
             "<audio controls src=\"/media/u1.mp3\"></audio> &lt;b>x&lt;/b>");
 }
 

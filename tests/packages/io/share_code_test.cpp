@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-#include "core/packages/base64.h"
+#include "core/store/types/base64.h"
 #include "core/packages/json_text.h"
 
 namespace travik::packages {

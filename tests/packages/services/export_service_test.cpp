@@ -84,7 +84,7 @@ TEST_F(ExportServiceTest, ReimportsWithTheSameCards) {
   std::string child = make_deck("Geo::Rivers", deck);
   std::vector<CardText> cards = {
       {"Capital of France?", "Paris", "basic"},
-      {sanitize_card_html("<b>Bold</b> 1 &lt; 2, \"quoted\", äöü 日本"), "line one\nline two", "basic"},
+      {sanitize_imported_card_html("<b>Bold</b> 1 &lt; 2, \"quoted\", äöü 日本"), "line one\nline two", "basic"},
       {"Notes", "answer\n\n---\n<b>Source</b>\nbook", "basic"},
       {"{{Paris}} is in {{France}}", "{{Paris}} is in {{France}}\n\nextra words", "cloze"},
       {"{{Berlin}} only", "{{Berlin}} only", "cloze"},

@@ -155,12 +155,12 @@ std::map<std::string, std::vector<std::string>> tags_by_front(store::Connection 
 std::vector<std::pair<std::string, std::string>> canonical_sides() {
   return {
       {"Capital of France?", "Paris"},
-      {sanitize_card_html("<b>bold</b> <i>it</i> <u>u</u> <span style=\"color: red\">red</span> 1 &lt; 2 &amp; 3"),
+      {sanitize_imported_card_html("<b>bold</b> <i>it</i> <u>u</u> <span style=\"color: red\">red</span> 1 &lt; 2 &amp; 3"),
        "line one\nline two\n\n---\n**Source**\nbook"},
       {"{{Paris}} is in {{France}}", "{{Paris}} is in {{France}}\n\nextra"},
       {"{{c1::Numbered}} cloze", "quotes \" and ' and \\ and emoji 🙂"},
       {"Look: ![image](/media/a%20b.png)", "![image](/media/c.png)"},
-      {sanitize_card_html("<a href=\"https://example.com/x?y=1&z=2\">link</a>"), ""},
+      {sanitize_imported_card_html("<a href=\"https://example.com/x?y=1&z=2\">link</a>"), ""},
   };
 }
 

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include "card_editor/logic/icu_text.h"
+#include "core/store/types/text_replace.h"
 
 namespace travik::card_editor {
 namespace {
@@ -13,22 +14,12 @@ const CompiledPattern& style_element() {
   return pattern;
 }
 
-std::string replace_all(std::string text, std::string_view from, std::string_view to) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t at = 0;
-  for (std::size_t hit; (hit = text.find(from, at)) != std::string::npos; at = hit + from.size())
-    out.append(text, at, hit - at).append(to);
-  out.append(text, at, std::string::npos);
-  return out;
-}
-
 std::string escape_css(std::string_view css) {
-  return replace_all(replace_all(std::string(css), "</", "<\\/"), "<!", "<\\!");
+  return replace_text(replace_text(css, "</", "<\\/"), "<!", "<\\!");
 }
 
 std::string unescape_css(std::string css) {
-  return replace_all(replace_all(std::move(css), "<\\/", "</"), "<\\!", "<!");
+  return replace_text(replace_text(css, "<\\/", "</"), "<\\!", "<!");
 }
 
 // Offset in UTF-16 units of the first character after leading white space

@@ -2,6 +2,7 @@
 
 #include "card_editor/logic/card_css.h"
 #include "card_editor/logic/cloze_preview.h"
+#include "core/store/types/ascii_case.h"
 
 namespace travik::card_editor {
 namespace {
@@ -14,9 +15,7 @@ std::string value_of(const CardDraft& draft, const std::string& field) {
 bool starts_with_ignoring_case(std::string_view text, std::size_t at, std::string_view word) {
   if (text.size() - at < word.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i) {
-    char c = text[at + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != word[i]) return false;
+    if (ascii_lower(text[at + i]) != word[i]) return false;
   }
   return true;
 }

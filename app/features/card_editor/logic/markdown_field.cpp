@@ -1,4 +1,5 @@
 #include "card_editor/logic/markdown_field.h"
+#include "core/store/types/ascii_case.h"
 
 #include <array>
 #include <cctype>
@@ -13,13 +14,12 @@ constexpr std::array<std::string_view, 11> kInlineTags = {"span", "b",   "i",   
 
 bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)); }
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 bool is_inline_tag(std::string_view name) {
   for (std::string_view tag : kInlineTags) {
     if (tag.size() != name.size()) continue;
     bool same = true;
-    for (std::size_t i = 0; i < tag.size() && same; ++i) same = lower(name[i]) == tag[i];
+    for (std::size_t i = 0; i < tag.size() && same; ++i) same = ascii_lower(name[i]) == tag[i];
     if (same) return true;
   }
   return false;

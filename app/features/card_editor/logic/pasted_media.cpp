@@ -1,8 +1,9 @@
 #include "card_editor/logic/pasted_media.h"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
+
+#include "core/store/types/ascii_case.h"
+#include "core/store/types/base64.h"
 
 namespace travik::card_editor {
 namespace {
@@ -31,41 +32,13 @@ ImageFormat format_of_extension(std::string_view extension) {
   return ImageFormat::Unknown;
 }
 
-int base64_value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
 }  // namespace
 
 bool decode_base64_strict(std::string_view text, std::vector<unsigned char>& out) {
   out.clear();
-  if (text.size() % 4 != 0) return false;
-  out.reserve(text.size() / 4 * 3);
-  for (std::size_t at = 0; at < text.size(); at += 4) {
-    const bool last = at + 4 == text.size();
-    std::array<int, 4> v{};
-    int padding = 0;
-    for (int i = 0; i < 4; ++i) {
-      const char c = text[at + i];
-      if (c == '=' && last && i >= 2) {
-        ++padding;
-        v[i] = 0;
-        continue;
-      }
-      if (padding > 0) return false;  // data after padding
-      v[i] = base64_value(c);
-      if (v[i] < 0) return false;
-    }
-    const unsigned triple = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
-    out.push_back(static_cast<unsigned char>(triple >> 16));
-    if (padding < 2) out.push_back(static_cast<unsigned char>(triple >> 8));
-    if (padding < 1) out.push_back(static_cast<unsigned char>(triple));
-  }
+  const auto bytes = base64_decode_strict(text);
+  if (!bytes) return false;
+  out.assign(bytes->begin(), bytes->end());
   return true;
 }
 
@@ -77,9 +50,7 @@ std::variant<PastedImage, PastedImageRefusal> check_pasted_image(std::string_vie
   if (encoded.size() > (kMaxPastedImageBytes + 2) / 3 * 4)
     return PastedImageRefusal{"The pasted image is too large (at most 10 MB)."};
 
-  std::string lower(extension);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::string lower = ascii_lower(extension);
   const ImageFormat declared = format_of_extension(lower);
   if (declared == ImageFormat::Unknown)
     return PastedImageRefusal{"Only PNG, JPEG, GIF and WebP images can be pasted."};

@@ -31,7 +31,8 @@ inline constexpr std::size_t kMaxPastedImageBytes = 10 * 1024 * 1024;
 std::variant<PastedImage, PastedImageRefusal> check_pasted_image(std::string_view data_url,
                                                                  std::string_view extension);
 
-// Strict standard base64 (padded, no white space); none on any other input.
+// Strict standard base64 (padded, canonical, no white space), as bytes;
+// false and nothing on any other input.
 bool decode_base64_strict(std::string_view text, std::vector<unsigned char>& out);
 
 }  // namespace travik::card_editor

@@ -20,6 +20,8 @@ namespace {
 
 // The largest diagram file read (the card shows it at full size).
 constexpr qint64 kMaxImageBytes = 30 * 1024 * 1024;
+// This sheet's text for no open database ends with a full stop.
+constexpr char kNoDatabase[] = "Database not available.";
 
 // Decoded format -> stored extension; anything else is refused.
 QString extension_for_format(const QByteArray& format) {
@@ -345,7 +347,7 @@ void OcclusionEditorViewModel::autoDetect() {
   if (is_detecting_ || regions_locked() || is_editing_card()) return;
   if (!staged_bytes_ || content_.image_src.empty() || !logic::is_positive(image_size()))
     return set_error("No image is staged.");
-  if (!store_) return set_error("Database not available.");
+  if (!store_) return set_error(kNoDatabase);
   set_detecting(true);
   set_error({});
   set_notice({});
@@ -364,7 +366,7 @@ void OcclusionEditorViewModel::autoDetect() {
           return DetectResult{
               {}, "That image is too large for auto-detect. Try a smaller image, or draw the regions manually.", {}};
         const auto answer = store->propose_occlusion_regions(picture->toStdString(), width, height);
-        if (!answer && answer.error().no_database) return DetectResult{{}, "Database not available.", {}};
+        if (!answer && answer.error().no_database) return DetectResult{{}, kNoDatabase, {}};
         if (!answer) return DetectResult{{}, {}, QString::fromStdString(answer.error().text)};
         return DetectResult{logic::decode_occlusion_regions(*answer).value_or(std::vector<logic::OcclusionRegion>{}),
                             {}, {}};

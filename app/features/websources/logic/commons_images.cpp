@@ -11,6 +11,7 @@
 #include "core/store/types/bounded_json.h"
 #include "html_text.h"
 #include "web_text.h"
+#include "core/store/types/text_replace.h"
 
 namespace travik::websources {
 namespace {
@@ -107,17 +108,11 @@ std::string joined(const std::vector<std::string>& pieces, std::size_t from, std
   return out;
 }
 
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-}
-
 std::string escaped(std::string text) {
-  replace_all(text, "&", "&amp;");
-  replace_all(text, "<", "&lt;");
-  replace_all(text, ">", "&gt;");
-  replace_all(text, "\"", "&quot;");
+  text = replace_text(text, "&", "&amp;");
+  text = replace_text(text, "<", "&lt;");
+  text = replace_text(text, ">", "&gt;");
+  text = replace_text(text, "\"", "&quot;");
   return text;
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/store/types/text_replace.h"
 #include "core/store/types/utf8_encode.h"
 #include "web_text.h"
 
@@ -98,19 +99,6 @@ std::optional<std::uint32_t> parse_number(std::string_view digits, int radix) {
   return static_cast<std::uint32_t>(value);
 }
 
-void replace_every(std::string& text, std::string_view from, std::string_view to) {
-  std::string out;
-  std::size_t start = 0;
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
-    out.append(text, start, at - start);
-    out += to;
-    start = at + from.size();
-  }
-  if (start == 0) return;
-  out.append(text, start, std::string::npos);
-  text = std::move(out);
-}
-
 std::string decode_numeric_references(const std::string& text) {
   const RE2& re = patterns().numeric_reference;
   std::string out;
@@ -175,7 +163,7 @@ int link_text_length(std::string_view block) {
 
 std::string cleaned_block(std::string_view raw) {
   std::string text = decode_html_entities(without_tags(raw));
-  replace_every(text, "\u00A0", " ");
+  text = replace_text(text, "\u00A0", " ");
   RE2::GlobalReplace(&text, patterns().spaces, " ");
   return trim_text(text);
 }
@@ -210,7 +198,7 @@ std::string decode_html_entities(std::string_view input) {
       {"&ldquo;", "\u201C"},   {"&rdquo;", "\u201D"},  {"&copy;", "\u00A9"},   {"&deg;", "\u00B0"},
       {"&times;", "\u00D7"},   {"&middot;", "\u00B7"},
   }};
-  for (const auto& [entity, character] : kNamed) replace_every(text, entity, character);
+  for (const auto& [entity, character] : kNamed) text = replace_text(text, entity, character);
   return decode_numeric_references(text);
 }
 

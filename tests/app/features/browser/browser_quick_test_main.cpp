@@ -12,10 +12,11 @@
 #include "app/card_view/card_web_engine.h"
 #include "app/shell/frame/app_services.h"
 #include "tests/app/features/quick_test_support.h"
+#include "app/ui/text/core_text.h"
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+using travik::ui::q;
 
 class BrowserFixture : public QObject {
   Q_OBJECT

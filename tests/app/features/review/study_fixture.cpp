@@ -10,12 +10,13 @@
 #include <unistd.h>
 
 #include "app/ui/settings_file.h"
+#include "app/ui/text/core_text.h"
 
 namespace travik::features::review {
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+using ui::q;
 
 std::filesystem::path fixture_path(const QString& name) {
   return std::filesystem::path(TRAVIK_TEST_FIXTURES_DIR) / name.toStdString();

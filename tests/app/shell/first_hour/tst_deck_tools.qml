@@ -26,7 +26,7 @@ WholeAppWalk {
         verify(deckId !== "")
 
         // "Generate with AI": card generation with this deck as the target.
-        click("generateWithAIButton", deck)
+        click("generateWithAiButton", deck)
         const generate = waitFor("generateScreen")
         compare(generate.viewModel.selectedDeckId, deckId)
         const target = waitFor("targetDeckPicker", generate)

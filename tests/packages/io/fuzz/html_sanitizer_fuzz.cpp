@@ -42,7 +42,7 @@ void check_tags(const std::string& out) {
 }
 
 void check(const std::string& out) {
-  if (travik::packages::sanitize_card_html(out) != out) std::abort();
+  if (travik::packages::sanitize_imported_card_html(out) != out) std::abort();
   check_tags(out);
 }
 
@@ -50,7 +50,7 @@ void check(const std::string& out) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view html(reinterpret_cast<const char*>(data), size);
-  check(travik::packages::sanitize_card_html(html));
-  check(travik::packages::sanitize_card_html(travik::packages::clean_anki_html(html, {}, {})));
+  check(travik::packages::sanitize_imported_card_html(html));
+  check(travik::packages::sanitize_imported_card_html(travik::packages::clean_anki_html(html, {}, {})));
   return 0;
 }

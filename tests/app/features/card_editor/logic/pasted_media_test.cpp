@@ -51,6 +51,9 @@ TEST(PastedMediaTest, Base64IsStrict) {
   EXPECT_FALSE(decode_base64_strict("aGk", out));
   EXPECT_FALSE(decode_base64_strict("aG=k", out));
   EXPECT_FALSE(decode_base64_strict("a Gk=", out));
+  // "l" leaves the low bits set that the padding drops: not canonical.
+  EXPECT_FALSE(decode_base64_strict("aGl=", out));
+  EXPECT_TRUE(out.empty());
 }
 
 }  // namespace

@@ -245,7 +245,7 @@ TestCase {
     function test_generate_and_image_occlusion_open_for_this_deck() {
         const deck = deckWith(25)
         const screen = open(deck)
-        const generate = findChild(screen, "generateWithAIButton")
+        const generate = findChild(screen, "generateWithAiButton")
         compare(generate.Accessible.name, "Generate with AI")
         mouseClick(generate)
         compare(host.currentScreen.objectName, "fakeGenerateScreen")

@@ -1,10 +1,10 @@
-#include "core/packages/base64.h"
+#include "core/store/types/base64.h"
 
 #include <fmt/format.h>
 
 #include <array>
 
-namespace travik::packages {
+namespace travik {
 namespace {
 
 constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -74,4 +74,4 @@ std::expected<std::string, std::string> base64_decode_strict(std::string_view te
   return out;
 }
 
-}  // namespace travik::packages
+}  // namespace travik

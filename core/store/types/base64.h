@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace travik::packages {
+namespace travik {
 
 std::string base64_encode(std::string_view bytes);
 
@@ -13,4 +13,4 @@ std::string base64_encode(std::string_view bytes);
 // bits of the last character must be zero. Errors describe the fault.
 std::expected<std::string, std::string> base64_decode_strict(std::string_view text);
 
-}  // namespace travik::packages
+}  // namespace travik
