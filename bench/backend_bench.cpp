@@ -12,8 +12,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/shell/backend_client.h"
-#include "app/shell/backend_realtime.h"
+#include "app/shell/backend/backend_client.h"
+#include "app/shell/backend/backend_realtime.h"
 #include "tests/support/local_backend.h"
 
 namespace {

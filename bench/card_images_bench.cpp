@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/features/websources/logic/card_images.h"
+#include "app/shell/websources/logic/card_images.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <ctime>
 #include <string>
 
-#include "app/features/tutor/logic/streaming_markdown.h"
+#include "app/ui/markdown/streaming_markdown.h"
 
 namespace {
 

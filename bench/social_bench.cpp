@@ -16,7 +16,7 @@
 
 #include "app/features/social/friend_graph_service.h"
 #include "app/features/social/social_tab_rebuild.h"
-#include "app/shell/backend_client.h"
+#include "app/shell/backend/backend_client.h"
 #include "tests/support/local_backend.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include <optional>
 
 #include "app/features/sync/sync_service.h"
-#include "app/shell/backend_client.h"
+#include "app/shell/backend/backend_client.h"
 #include "core/store/sqlite.h"
 #include "tests/support/local_backend.h"
 

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "app/features/tutor/logic/markdown_blocks.h"
+#include "app/ui/markdown/markdown_blocks.h"
 
 namespace {
 

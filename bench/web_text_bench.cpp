@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/features/websources/logic/html_text.h"
+#include "app/shell/websources/logic/html_text.h"
 
 namespace {
 

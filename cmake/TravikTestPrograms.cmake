@@ -71,15 +71,19 @@ function(travik_test_program program)
   endif()
 endfunction()
 
-# travik_test(DIR <dir> DEPS <libs>...)
+# travik_test(DIR <dir> [EXCLUDE <subdir>...] DEPS <libs>...)
 #
-# The test files below tests/<dir> (every *_test.cpp, in subfolders too)
+# The test files below tests/<dir> (every *_test.cpp, in subfolders too,
+# but for the subfolders listed under EXCLUDE, which build programs of their own)
 # as the program <dir>_tests ("/" as "_"), linked to <libs> (the module the
 # folder names) and the test helpers, run from the source tree with
 # TRAVIK_SOURCE_DIR set.
 function(travik_test)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*_test.cpp")
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "/${ARG_DIR}/${excluded}/")
+  endforeach()
   string(REPLACE "/" "_" program "${ARG_DIR}_tests")
   travik_test_program(${program} SOURCES ${sources} LIBS ${ARG_DEPS} travik_test_support
                       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} TESTS_OUT names)

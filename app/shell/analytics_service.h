@@ -8,9 +8,9 @@
 #include <QSettings>
 #include <QVariantMap>
 
-#include "app/shell/backend_client.h"
-#include "app/shell/deferred_deeplink_queue.h"
-#include "app/shell/link_parameters.h"
+#include "app/shell/backend/backend_client.h"
+#include "app/shell/links/deferred_deeplink_queue.h"
+#include "app/shell/links/link_parameters.h"
 
 namespace travik::app {
 

@@ -12,10 +12,10 @@
 #include <QTimer>
 #include <QVariantMap>
 
-#include "app/shell/launch_arguments.h"
+#include "app/shell/links/launch_arguments.h"
 #include "app/shell/mascot_view_model.h"
-#include "app/shell/navigation_item.h"
-#include "app/shell/tab_rules.h"
+#include "app/shell/tabs/navigation_item.h"
+#include "app/shell/tabs/tab_rules.h"
 
 namespace travik::app {
 

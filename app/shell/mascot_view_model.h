@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/shell/account_session.h"
+#include "app/shell/account/account_session.h"
 #include "app/shell/main_thread_post.h"
 #include "core/facade/travik_database.h"
 

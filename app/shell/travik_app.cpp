@@ -9,13 +9,13 @@
 #include <QUrlQuery>
 #include <cstdio>
 
-#include "app/shell/bounded_reply.h"
-#include "app/shell/fprintd_biometrics.h"
+#include "app/shell/backend/bounded_reply.h"
+#include "app/shell/lock/fprintd_biometrics.h"
 #include "app/shell/reminder_lines.h"
 #include "app/shell/account/google_sign_in.h"
 #include "app/shell/account/keychain_secret_store.h"
-#include "app/shell/secret_service_keychain.h"
-#include "app/shell/url_route.h"
+#include "app/shell/lock/secret_service_keychain.h"
+#include "app/shell/links/url_route.h"
 #include "app/system/add_widget_prompt.h"
 #include "app/system/sound/pcm_loop_player.h"
 #include "app/system/widget_refresh_signal.h"

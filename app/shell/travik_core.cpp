@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/shell/revocation_cache.h"
+#include "app/shell/updates/revocation_cache.h"
 
 namespace travik::app {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "browse_handoff.h"
+#include "app/shell/links/browse_handoff.h"
 #include "core/facade/search_types.h"
 
 namespace travik::features::browser {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "browse_handoff_map.h"
+#include "app/shell/links/browse_handoff_map.h"
 #include "browser_paging.h"
 #include "browser_qt_values.h"
 #include "browser_selection.h"

@@ -1,6 +1,6 @@
 #include "editor_buffers.h"
 
-#include "card_editor/logic/card_css.h"
+#include "app/ui/text/card_css.h"
 
 namespace travik::features::browser {
 

@@ -1,6 +1,6 @@
 #include "preview_faces.h"
 
-#include "app/features/card_editor/logic/card_css.h"
+#include "app/ui/text/card_css.h"
 
 namespace travik::features::browser {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <variant>
 
-#include "card_editor/logic/card_css.h"
+#include "app/ui/text/card_css.h"
 #include "card_editor/logic/cloze_preview.h"
 #include "card_editor/logic/dictionary_lookup.h"
 #include "card_editor/logic/html_canonicalizer.h"

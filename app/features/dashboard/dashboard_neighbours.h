@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/account_session.h"
+#include "app/shell/account/account_session.h"
 #include "dashboard_records.h"
 #include "friends_week.h"
 

@@ -1,7 +1,7 @@
 #include "explain_markdown_model.h"
 
-#include "tutor/logic/markdown_blocks.h"
-#include "tutor/markdown_block_cache.h"
+#include "app/ui/markdown/markdown_blocks.h"
+#include "app/ui/markdown/markdown_block_cache.h"
 
 namespace travik::features {
 

@@ -18,8 +18,8 @@
 #include <QVector>
 #include <QtQml/qqmlregistration.h>
 
-#include "tutor/logic/streaming_markdown.h"
-#include "tutor/markdown_block_rows.h"
+#include "app/ui/markdown/streaming_markdown.h"
+#include "app/ui/markdown/markdown_block_rows.h"
 
 namespace travik::features {
 

@@ -6,8 +6,8 @@
 #include "generate/logic/illustrate_texts.h"
 #include "generate_view_model.h"
 #include "part_common.h"
-#include "websources/logic/card_images.h"
-#include "websources/logic/image_search_words.h"
+#include "app/shell/websources/logic/card_images.h"
+#include "app/shell/websources/logic/image_search_words.h"
 
 namespace travik::features::generate {
 namespace {

@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-#include "websources/commons_image_service.h"
+#include "app/shell/websources/commons_image_service.h"
 
 namespace travik::features::generate {
 

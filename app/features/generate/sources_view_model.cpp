@@ -11,8 +11,8 @@
 #include "generate_view_model.h"
 #include "part_common.h"
 #include "photo_text.h"
-#include "websources/logic/links.h"
-#include "websources/logic/web_text.h"
+#include "app/shell/websources/logic/links.h"
+#include "app/shell/websources/logic/web_text.h"
 
 namespace travik::features::generate {
 namespace {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "core/facade/document_types.h"
-#include "websources/video_caption_reader.h"
-#include "websources/web_source_service.h"
+#include "app/shell/websources/video_caption_reader.h"
+#include "app/shell/websources/web_source_service.h"
 
 namespace travik::features::generate {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/ai/text_util.h"
-#include "websources/logic/card_images.h"
+#include "app/shell/websources/logic/card_images.h"
 
 namespace travik::features::generate {
 namespace {

@@ -7,7 +7,7 @@
 #include "generate/logic/topic_cards_request.h"
 #include "generate_view_model.h"
 #include "part_common.h"
-#include "websources/logic/web_text.h"
+#include "app/shell/websources/logic/web_text.h"
 
 namespace travik::features::generate {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "websources/logic/web_text.h"
+#include "app/shell/websources/logic/web_text.h"
 
 namespace travik::features::generate {
 namespace {

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <set>
 
-#include "app/features/browser/browse_handoff_map.h"
+#include "app/shell/links/browse_handoff_map.h"
 #include "app/features/dashboard/deck_tree.h"
 #include "app/features/dashboard/streak_card_info.h"
 #include "app/shell/ai/ai_config.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/features/browser/browse_handoff.h"
+#include "app/shell/links/browse_handoff.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/async_view_model.h"
 #include "app/ui/shared_weak_spots.h"

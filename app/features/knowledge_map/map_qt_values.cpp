@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include "app/features/browser/browse_handoff_map.h"
+#include "app/shell/links/browse_handoff_map.h"
 #include "detail_texts.h"
 #include "app/ui/text/core_text.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/features/browser/browse_handoff.h"
+#include "app/shell/links/browse_handoff.h"
 
 namespace travik::features::knowledge_map {
 

@@ -3,7 +3,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 
-#include "card_editor/logic/icu_text.h"
+#include "app/ui/text/icu_text.h"
 
 namespace travik::features::knowledge_map {
 namespace {

@@ -21,7 +21,7 @@
 #include <optional>
 
 #include "app/features/sharing/starter_deck_service.h"
-#include "app/shell/age_bracket.h"
+#include "app/shell/account/age_bracket.h"
 #include "app/shell/frame/app_services.h"
 #include "onboarding_neighbours.h"
 #include "onboarding_profile_store.h"

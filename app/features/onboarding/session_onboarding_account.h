@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include "app/shell/account/account_view_model.h"
-#include "app/shell/account_session.h"
+#include "app/shell/account/account_session.h"
 #include "onboarding_neighbours.h"
 
 namespace travik::features::onboarding {

@@ -6,8 +6,8 @@
 
 #include <QPointer>
 
-#include "app/shell/account_session.h"
-#include "app/shell/backend_client.h"
+#include "app/shell/account/account_session.h"
+#include "app/shell/backend/backend_client.h"
 #include "profile_mirror.h"
 
 namespace travik::features::onboarding {

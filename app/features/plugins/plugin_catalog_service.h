@@ -12,7 +12,7 @@
 #include <expected>
 #include <functional>
 
-#include "app/shell/backend_client.h"
+#include "app/shell/backend/backend_client.h"
 
 namespace travik::features::plugins {
 

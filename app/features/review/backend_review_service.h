@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/shell/backend_client.h"
+#include "app/shell/backend/backend_client.h"
 #include "app/shell/travik_logger.h"
 #include "review_backend.h"
 

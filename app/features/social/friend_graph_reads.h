@@ -21,7 +21,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/shell/backend_client.h"
+#include "app/shell/backend/backend_client.h"
 #include "social_records.h"
 #include "social_rows.h"
 

@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "app/shell/age_bracket.h"
+#include "app/shell/account/age_bracket.h"
 #include "app/shell/frame/app_services.h"
 
 namespace travik::features::social {

@@ -21,9 +21,9 @@
 #include <memory>
 #include <optional>
 
-#include "app/shell/account_session.h"
-#include "app/shell/backend_client.h"
-#include "app/shell/backend_realtime.h"
+#include "app/shell/account/account_session.h"
+#include "app/shell/backend/backend_client.h"
+#include "app/shell/backend/backend_realtime.h"
 #include "app/shell/travik_logger.h"
 #include "friend_graph_reads.h"
 #include "social_failures.h"

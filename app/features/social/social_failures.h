@@ -6,7 +6,7 @@
 #include <QObject>
 #include <functional>
 
-#include "app/shell/backend_client.h"
+#include "app/shell/backend/backend_client.h"
 #include "social_records.h"
 
 namespace travik::features::social {

@@ -17,8 +17,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/shell/account_session.h"
-#include "app/shell/backend_client.h"
+#include "app/shell/account/account_session.h"
+#include "app/shell/backend/backend_client.h"
 #include "app/shell/main_thread_post.h"
 #include "core/facade/travik_database.h"
 #include "social_rows.h"

@@ -9,7 +9,7 @@
 #include <QPointer>
 
 #include "app/features/sync/sync_session.h"
-#include "app/shell/account_session.h"
+#include "app/shell/account/account_session.h"
 
 namespace travik::features::sync {
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "app/shell/backend_client.h"
+#include "app/shell/backend/backend_client.h"
 
 namespace travik::features::sync {
 

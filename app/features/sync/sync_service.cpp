@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <future>
 
-#include "app/shell/age_bracket.h"
+#include "app/shell/account/age_bracket.h"
 #include "sync_run.h"
 #include "sync_service_actions.h"
 #include "sync_transport.h"

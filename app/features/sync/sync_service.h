@@ -21,7 +21,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/shell/backend_config.h"
+#include "app/shell/backend/backend_config.h"
 #include "app/shell/frame/app_services.h"
 #include "sync_banner_row.h"
 #include "sync_progress.h"

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/shell/backend_client.h"
+#include "app/shell/backend/backend_client.h"
 #include "sync_error.h"
 
 namespace travik::features::sync {

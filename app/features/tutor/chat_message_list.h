@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/facade/chat_types.h"
-#include "markdown_block_cache.h"
+#include "app/ui/markdown/markdown_block_cache.h"
 
 namespace travik::features::tutor {
 

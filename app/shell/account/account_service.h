@@ -19,9 +19,9 @@
 #include "app/shell/account/account_actions.h"
 #include "app/shell/account/account_session_data.h"
 #include "app/shell/account/session_store.h"
-#include "app/shell/account_session.h"
+#include "app/shell/account/account_session.h"
 #include "app/shell/app_notifications.h"
-#include "app/shell/backend_client.h"
+#include "app/shell/backend/backend_client.h"
 #include "app/shell/main_thread_post.h"
 #include "core/facade/travik_database.h"
 

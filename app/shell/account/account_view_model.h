@@ -18,8 +18,8 @@
 #include "app/shell/account/account_clock.h"
 #include "app/shell/account/account_sync_actions.h"
 #include "app/shell/account/backup_prompt_snooze.h"
-#include "app/shell/account_session.h"
-#include "app/shell/sign_in_state.h"
+#include "app/shell/account/account_session.h"
+#include "app/shell/account/sign_in_state.h"
 
 namespace travik::app {
 

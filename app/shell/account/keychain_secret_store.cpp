@@ -2,7 +2,7 @@
 
 #include <qt6keychain/keychain.h>
 
-#include "app/shell/secret_service_keychain.h"
+#include "app/shell/lock/secret_service_keychain.h"
 
 namespace travik::app {
 namespace {

@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/shell/backend_client.h"
+#include "app/shell/backend/backend_client.h"
 #include "app/shell/main_thread_post.h"
 #include "core/facade/travik_database.h"
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/shell/keychain_read.h"
+#include "app/shell/lock/keychain_read.h"
 
 namespace travik::app {
 

@@ -9,8 +9,8 @@
 #include <future>
 #include <memory>
 
-#include "app/shell/account_session.h"
-#include "app/shell/age_bracket.h"
+#include "app/shell/account/account_session.h"
+#include "app/shell/account/age_bracket.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/travik_logger.h"
 #include "app/ui/settings_file.h"

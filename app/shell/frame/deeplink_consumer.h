@@ -12,7 +12,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include "app/shell/deferred_deeplink_queue.h"
+#include "app/shell/links/deferred_deeplink_queue.h"
 
 namespace travik::app {
 

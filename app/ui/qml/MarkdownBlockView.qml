@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Travik.UI
 
 // One display block of Markdown a model wrote (a tutor answer, an
-// explanation), as the blocks of app/features/tutor/logic/markdown_blocks.h.
+// explanation), as the blocks of app/ui/markdown/markdown_blocks.h.
 // Texts are escaped runs of our own inline tags, shown as StyledText; a link
 // opens outside only when it is a web address, and nothing is ever loaded
 // from the text. `trailing` (escaped StyledText, e.g. a streaming caret)

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <utility>
 
-#include "app/shell/biometric_unlock.h"
+#include "app/shell/lock/biometric_unlock.h"
 
 namespace travik::app::test {
 

@@ -5,8 +5,8 @@
 #include <QHash>
 #include <QTimer>
 
-#include "app/shell/pin_keychain.h"
-#include "app/shell/pin_lockout.h"
+#include "app/shell/lock/pin_keychain.h"
+#include "app/shell/lock/pin_lockout.h"
 
 namespace travik::app::test {
 

@@ -10,8 +10,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "app/shell/lock_screen_view_model.h"
-#include "app/shell/secret_service_keychain.h"
+#include "app/shell/lock/lock_screen_view_model.h"
+#include "app/shell/lock/secret_service_keychain.h"
 #include "tests/app/shell/fake_pin_keychain.h"
 #include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"

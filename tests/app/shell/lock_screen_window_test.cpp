@@ -19,7 +19,7 @@
 #include "app/features/feature_registry.h"
 #include "app/shell/shell_module.h"
 #include "app/shell/travik_app.h"
-#include "app/shell/url_route.h"
+#include "app/shell/links/url_route.h"
 #include "app/ui/controls/dark_controls.h"
 #include "app/ui/design_system.h"
 #include "tests/app/shell/fake_biometrics.h"

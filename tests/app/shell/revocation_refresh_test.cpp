@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <limits>
 
-#include "app/shell/revocation_cache.h"
+#include "app/shell/updates/revocation_cache.h"
 #include "app/shell/travik_core.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/llm_test_server.h"

@@ -10,11 +10,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "app/shell/backend_config.h"
-#include "app/shell/later_starts.h"
-#include "app/shell/single_instance.h"
-#include "app/shell/url_route.h"
-#include "app/shell/revocation_cache.h"
+#include "app/shell/backend/backend_config.h"
+#include "app/shell/links/later_starts.h"
+#include "app/shell/links/single_instance.h"
+#include "app/shell/links/url_route.h"
+#include "app/shell/updates/revocation_cache.h"
 #include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/llm_test_server.h"

@@ -1,8 +1,8 @@
-#include "app/shell/app_update_checker.h"
+#include "app/shell/updates/app_update_checker.h"
 
 #include <gtest/gtest.h>
 
-#include "app/shell/update_decision.h"
+#include "app/shell/updates/update_decision.h"
 
 namespace travik::app {
 namespace {

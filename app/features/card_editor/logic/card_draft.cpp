@@ -1,6 +1,6 @@
 #include "card_editor/logic/card_draft.h"
 
-#include "card_editor/logic/card_css.h"
+#include "app/ui/text/card_css.h"
 #include "card_editor/logic/cloze_preview.h"
 #include "core/store/types/ascii_case.h"
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <set>
 
-#include "card_editor/logic/icu_text.h"
+#include "app/ui/text/icu_text.h"
 
 namespace travik::card_editor {
 namespace {

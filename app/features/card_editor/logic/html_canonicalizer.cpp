@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "card_editor/logic/icu_text.h"
+#include "app/ui/text/icu_text.h"
 
 namespace travik::card_editor {
 namespace {

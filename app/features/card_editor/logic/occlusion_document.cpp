@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "card_editor/logic/icu_text.h"
+#include "app/ui/text/icu_text.h"
 
 namespace travik::card_editor {
 namespace {

@@ -1,6 +1,6 @@
 #include "topic_cards_request.h"
 
-#include "websources/logic/web_text.h"
+#include "app/shell/websources/logic/web_text.h"
 
 namespace travik::generate {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "websources/logic/topic_cards.h"
+#include "app/shell/websources/logic/topic_cards.h"
 
 namespace travik::generate {
 

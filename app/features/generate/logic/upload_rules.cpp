@@ -7,7 +7,7 @@
 #include <array>
 #include <utility>
 
-#include "websources/logic/web_text.h"
+#include "app/shell/websources/logic/web_text.h"
 
 namespace travik::generate {
 namespace {

@@ -9,7 +9,7 @@
 #include "app/features/browser/browser_paging.h"
 #include "app/features/browser/browser_selection.h"
 #include "app/features/browser/browser_texts.h"
-#include "app/features/card_editor/logic/card_css.h"
+#include "app/ui/text/card_css.h"
 #include "app/features/browser/editor_buffers.h"
 #include "app/features/browser/move_destinations.h"
 #include "app/features/browser/preview_faces.h"

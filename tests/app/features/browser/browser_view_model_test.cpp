@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "app/shell/frame/work_pools.h"
-#include "app/features/card_editor/logic/card_css.h"
+#include "app/ui/text/card_css.h"
 #include "app/features/browser/facade_browser_core.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/facade_fixture.h"

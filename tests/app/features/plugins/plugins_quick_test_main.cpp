@@ -19,7 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/shell/backend_client.h"
+#include "app/shell/backend/backend_client.h"
 #include "app/shell/frame/app_services.h"
 #include "app/ui/settings_file.h"
 #include "core/plugins/artifact_text.h"

@@ -9,7 +9,7 @@
 #include <QVariantMap>
 #include <memory>
 
-#include "app/shell/background_music_service.h"
+#include "app/shell/sound/background_music_service.h"
 #include "core/facade/travik_database.h"
 #include "tests/support/llm_test_server.h"
 #include "tests/support/temp_dir.h"

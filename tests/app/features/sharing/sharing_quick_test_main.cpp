@@ -8,7 +8,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 
-#include "app/shell/backend_client.h"
+#include "app/shell/backend/backend_client.h"
 #include "app/shell/frame/app_services.h"
 #include "tests/app/features/quick_test_support.h"
 #include "tests/app/features/sharing/sharing_test_fixtures.h"

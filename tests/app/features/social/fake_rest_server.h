@@ -11,7 +11,7 @@
 #include <QUrlQuery>
 #include <functional>
 
-#include "app/shell/backend_config.h"
+#include "app/shell/backend/backend_config.h"
 #include "tests/app/shell/qt_application.h"
 
 namespace travik::features::social::test {

@@ -12,7 +12,7 @@
 #include <QUuid>
 
 #include "app/features/social/friend_graph_service.h"
-#include "app/shell/deferred_deeplink_queue.h"
+#include "app/shell/links/deferred_deeplink_queue.h"
 #include "app/shell/frame/app_services.h"
 #include "app/ui/settings_file.h"
 #include "core/facade/travik_database.h"

@@ -10,8 +10,8 @@
 
 #include "app/shell/frame/work_pools.h"
 #include "app/features/tutor/facade_tutor_chat_core.h"
-#include "app/features/tutor/markdown_block_rows.h"
-#include "app/features/tutor/logic/streaming_markdown.h"
+#include "app/ui/markdown/markdown_block_rows.h"
+#include "app/ui/markdown/streaming_markdown.h"
 #include "core/facade/explain_stream_task.h"
 #include "app/shell/ai/ai_effort.h"
 #include "tests/app/features/tutor/fake_gate.h"

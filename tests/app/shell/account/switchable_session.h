@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/shell/account_session.h"
+#include "app/shell/account/account_session.h"
 
 namespace travik::app::test {
 

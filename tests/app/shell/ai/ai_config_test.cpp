@@ -6,8 +6,8 @@
 #include <atomic>
 #include <thread>
 
-#include "app/shell/account_session.h"
-#include "app/shell/age_bracket.h"
+#include "app/shell/account/account_session.h"
+#include "app/shell/account/age_bracket.h"
 #include "app/shell/ai/ai_effort.h"
 #include "app/shell/travik_logger.h"
 #include "app/ui/settings_file.h"

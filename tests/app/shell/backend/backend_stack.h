@@ -14,7 +14,7 @@
 #include <iostream>
 #include <memory>
 
-#include "app/shell/backend_client.h"
+#include "app/shell/backend/backend_client.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/local_backend.h"
 

@@ -4,7 +4,7 @@
 // connection is lost.
 #include <QSignalSpy>
 
-#include "app/shell/backend_realtime.h"
+#include "app/shell/backend/backend_realtime.h"
 #include "tests/app/shell/backend/backend_stack.h"
 
 namespace travik::app::test {

@@ -1,0 +1,49 @@
+// The streak and gem figures of the navigation bar belong to the user
+// signed in now. When the signed-in user changes, the last user's figures
+// leave the bar at once and the new user's are read from the core on a
+// worker; a reading that a later change of user overtook is dropped. The
+// home screen still refreshes the figures after each of its loads.
+#pragma once
+
+#include <QObject>
+#include <QThreadPool>
+#include <functional>
+#include <string>
+
+#include "app/shell/account/account_session.h"
+#include "app/shell/app_state.h"
+#include "app/shell/frame/app_services.h"
+#include "app/shell/main_thread_post.h"
+
+namespace travik::app {
+
+class BarFigures : public QObject {
+  Q_OBJECT
+
+ public:
+  using Log = std::function<void(const QString&)>;
+
+  // `state` and `session` must outlive this object. Its destruction waits
+  // for a reading under way.
+  BarFigures(AppState& state, AccountSession& session, CoreSource core, Log log_error, QObject* parent = nullptr);
+
+ private:
+  struct Figures {
+    int streak = 0;
+    int gems = 0;
+  };
+
+  void follow_user();
+  void apply(quint64 generation, const std::string& user_id, const Figures& figures);
+
+  AppState& state_;
+  AccountSession& session_;
+  CoreSource core_;
+  Log log_error_;
+  MainThreadPost post_;
+  std::string user_id_;
+  quint64 generation_ = 0;
+  QThreadPool pool_;  // last: its destruction waits for the reading under way
+};
+
+}  // namespace travik::app

@@ -1,0 +1,137 @@
+#include "app/shell/websources/source_request.h"
+
+#include <QNetworkInformation>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <memory>
+
+#include "app/shell/backend/bounded_reply.h"
+#include "app/shell/websources/logic/web_page.h"
+
+namespace travik::features::websources {
+namespace ws = ::travik::websources;
+
+namespace {
+
+constexpr int kTimeoutMs = 12'000;
+constexpr char kUserAgent[] = "Travik/1.0 (desktop flashcards; card sources)";
+
+ws::WebSourceError failure(ws::WebSourceErrorKind kind, int status = 0) { return {kind, {}, status}; }
+
+// Where a redirect answer points, resolved against the address asked.
+QUrl redirect_target(const app::BoundedAnswer& answer, const QUrl& from) {
+  const QByteArray location = answer.header("Location");
+  if (location.isEmpty()) return {};
+  return from.resolved(QUrl::fromEncoded(location));
+}
+
+bool is_redirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+}  // namespace
+
+Reachability current_reachability() {
+  // Loaded on first use: only a failure asks.
+  static const bool loaded = QNetworkInformation::load(QNetworkInformation::Feature::Reachability);
+  const auto* information = loaded ? QNetworkInformation::instance() : nullptr;
+  if (!information) return Reachability::Unknown;
+  switch (information->reachability()) {
+    case QNetworkInformation::Reachability::Disconnected:
+    case QNetworkInformation::Reachability::Local: return Reachability::Offline;
+    case QNetworkInformation::Reachability::Site:
+    case QNetworkInformation::Reachability::Online: return Reachability::Online;
+    case QNetworkInformation::Reachability::Unknown: break;
+  }
+  return Reachability::Unknown;
+}
+
+ws::WebSourceErrorKind transport_failure(QNetworkReply::NetworkError error, Reachability reachability) {
+  switch (error) {
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError: return ws::WebSourceErrorKind::Offline;
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::UnknownNetworkError:
+      return reachability == Reachability::Offline ? ws::WebSourceErrorKind::Offline : ws::WebSourceErrorKind::Network;
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError: return ws::WebSourceErrorKind::InvalidUrl;
+    default: return ws::WebSourceErrorKind::Network;
+  }
+}
+
+namespace {
+
+// One GET; a redirect is followed by a new GET while `hops_left` allows it
+// and redirect_allowed() agrees, so every hop is checked before it is sent.
+void get_following(QNetworkAccessManager& network, const QUrl& url, const QByteArray& accept, int hops_left,
+                   long long max_bytes, QObject* context, SourceAnswerDone done) {
+  QNetworkRequest request(url);
+  request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromLatin1(kUserAgent));
+  request.setRawHeader("Accept", accept);
+  request.setRawHeader("Accept-Language", "en-US,en;q=0.8");
+  // Bytes on the wire are the bytes read: the cap holds while reading, with
+  // no compressed body growing past it afterwards.
+  request.setRawHeader("Accept-Encoding", "identity");
+  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  const app::ReplyLimits limits{max_bytes, kTimeoutMs};
+  app::bound_request(request, limits);
+  QPointer<QNetworkAccessManager> manager(&network);
+  QNetworkReply* reply = network.get(request);
+  // Why a transfer failed, taken before the bounded reader answers (it
+  // connects after this and so runs after it).
+  auto error = std::make_shared<QNetworkReply::NetworkError>(QNetworkReply::NoError);
+  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, error] { *error = reply->error(); });
+  app::read_bounded_answer(
+      reply, limits, context,
+      [manager, url, accept, hops_left, max_bytes, context, error, done = std::move(done)](app::BoundedAnswer answer) mutable {
+        if (answer.too_long) return done(std::unexpected(failure(ws::WebSourceErrorKind::TooLarge)));
+        if (answer.status == 0) {
+          return done(std::unexpected(failure(transport_failure(*error, current_reachability()))));
+        }
+        if (is_redirect(answer.status) && hops_left >= 0) {
+          const QUrl target = redirect_target(answer, url);
+          if (hops_left == 0 || !manager || !target.isValid() ||
+              !ws::redirect_allowed(url.host().toStdString(), target.scheme().toStdString(),
+                                    target.host().toStdString())) {
+            return done(std::unexpected(failure(ws::WebSourceErrorKind::Network)));
+          }
+          return get_following(*manager, target, accept, hops_left - 1, max_bytes, context, std::move(done));
+        }
+        if (answer.status < 200 || answer.status > 299) {
+          return done(std::unexpected(failure(ws::WebSourceErrorKind::Http, answer.status)));
+        }
+        done(SourceAnswer{std::move(answer.body), answer.header("Content-Type"), url});
+      });
+}
+
+}  // namespace
+
+namespace {
+
+bool web_address(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && !url.host().isEmpty() && (scheme == "http" || scheme == "https");
+}
+
+}  // namespace
+
+void fetch_source_data(QNetworkAccessManager& network, const QUrl& url, const QByteArray& accept, Redirects redirects,
+                       QObject* context, SourceAnswerDone done) {
+  if (!web_address(url)) return done(std::unexpected(failure(ws::WebSourceErrorKind::InvalidUrl)));
+  // Refused redirects end as the HTTP answer they are (-1: none followed).
+  get_following(network, url, accept, redirects == Redirects::Checked ? kMaxRedirects : -1, ws::kMaxWebBodyBytes,
+                context, std::move(done));
+}
+
+void fetch_bounded_data(QNetworkAccessManager& network, const QUrl& url, const QByteArray& accept, long long max_bytes,
+                        QObject* context, SourceAnswerDone done) {
+  if (!web_address(url)) return done(std::unexpected(failure(ws::WebSourceErrorKind::InvalidUrl)));
+  get_following(network, url, accept, -1, max_bytes, context, std::move(done));
+}
+
+}  // namespace travik::features::websources

@@ -1,0 +1,72 @@
+#include "app/shell/websources/video_caption_reader.h"
+
+#include <QPointer>
+#include <QSettings>
+
+#include "app/ui/settings_file.h"
+#include "app/shell/websources/source_request.h"
+#include "app/shell/websources/logic/web_page.h"
+#include "app/shell/websources/logic/web_text.h"
+#include "app/shell/websources/wikipedia_reader.h"
+
+namespace travik::features::websources {
+namespace ws = ::travik::websources;
+using ws::YouTubeError;
+
+VideoHosts VideoHosts::from_settings() { return from_settings(ui::standard_settings_file()); }
+
+VideoHosts VideoHosts::from_settings(const QString& settings_file) {
+  QSettings settings(settings_file, QSettings::IniFormat);
+  return {settings.value(kWatchKey, QStringLiteral("https://www.youtube.com")).toString(),
+          settings.value(kHostKey, QStringLiteral("youtube.com")).toString(),
+          settings.value(kShortHostKey, QStringLiteral("youtu.be")).toString()};
+}
+
+bool VideoHosts::is_video_link(const QString& text) const {
+  const QString lowered = text.toLower();
+  return (!host.isEmpty() && lowered.contains(host.toLower())) ||
+         (!short_host.isEmpty() && lowered.contains(short_host.toLower()));
+}
+
+VideoCaptionReader::VideoCaptionReader(VideoHosts hosts, QObject* parent) : QObject(parent), hosts_(std::move(hosts)) {}
+
+void VideoCaptionReader::transcript(const QString& link, TranscriptDone done) {
+  const auto id = ws::extract_video_id(link.toStdString(), hosts_.short_host.toStdString());
+  if (!id) return done(std::unexpected(id.error()));
+  QUrl watch(hosts_.watch_origin);
+  watch.setPath(QStringLiteral("/watch"));
+  watch.setQuery(QStringLiteral("v=") + QString::fromStdString(*id));
+  if (!allowed_source_address(watch)) return done(std::unexpected(YouTubeError::NoPageData));
+  const QString video_id = QString::fromStdString(*id);
+  QPointer<VideoCaptionReader> self(this);
+  fetch_source_data(network_, watch, "text/html", Redirects::Checked, this,
+                    [self, watch, video_id, done = std::move(done)](auto answer) mutable {
+                      if (!self) return;
+                      if (!answer || answer->body.isEmpty() || !ws::valid_utf8(answer->body.toStdString())) {
+                        return done(std::unexpected(YouTubeError::NoPageData));
+                      }
+                      self->read_track(answer->url, video_id, answer->body.toStdString(), std::move(done));
+                    });
+}
+
+void VideoCaptionReader::read_track(const QUrl& watch, const QString& video_id, const std::string& page,
+                                    TranscriptDone done) {
+  const auto track = ws::caption_track_url(page, "en");
+  if (!track) return done(std::unexpected(track.error()));
+  const QUrl url = watch.resolved(QUrl(QString::fromStdString(*track)));
+  // The page names the track's address: it stays on the web, out of this
+  // machine's network unless the page itself came from here.
+  if (!ws::redirect_allowed(watch.host().toStdString(), url.scheme().toStdString(), url.host().toStdString()) ||
+      !allowed_source_address(url)) {
+    return done(std::unexpected(YouTubeError::NoCaptionTracks));
+  }
+  fetch_source_data(network_, url, "application/json", Redirects::Checked, this,
+                    [video_id, done = std::move(done)](auto answer) {
+                      if (!answer) return done(std::unexpected(YouTubeError::EmptyTranscript));
+                      auto text = ws::caption_transcript(answer->body.toStdString());
+                      if (!text) return done(std::unexpected(text.error()));
+                      done(VideoTranscript{video_id, QString::fromStdString(*text)});
+                    });
+}
+
+}  // namespace travik::features::websources
