@@ -39,7 +39,7 @@ FocusScope {
         id: body
         anchors.fill: parent
         anchors.margins: 24
-        spacing: 24
+        spacing: TravikSpacing.xl
 
         Item {
             width: parent.width
@@ -63,7 +63,7 @@ FocusScope {
 
         Column {
             width: parent.width
-            spacing: 8
+            spacing: TravikSpacing.sm
             Text { text: "Name"; font: TravikFont.footnote; color: TravikColor.textSecondary }
             TravikTextField {
                 id: nameField
@@ -75,7 +75,7 @@ FocusScope {
             Row {
                 objectName: "nameRequired"
                 visible: nameField.text === ""
-                spacing: 4
+                spacing: TravikSpacing.xs
                 SymbolIcon { anchors.verticalCenter: parent.verticalCenter; name: "exclamationmark.circle.fill"; size: 12; color: TravikColor.warning }
                 Text { text: "Deck name required"; font: TravikFont.footnote; color: TravikColor.warning }
             }
@@ -83,7 +83,7 @@ FocusScope {
 
         Column {
             width: parent.width
-            spacing: 8
+            spacing: TravikSpacing.sm
             Text { text: "Description"; font: TravikFont.footnote; color: TravikColor.textSecondary }
             TravikTextField {
                 id: descriptionField

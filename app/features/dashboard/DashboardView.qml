@@ -122,7 +122,7 @@ Item {
             visible: view.state_ === "error"
             anchors.centerIn: parent
             width: Math.min(parent.width - 32, 440)
-            spacing: 16
+            spacing: TravikSpacing.lg
             Text {
                 objectName: "dashboardErrorText"
                 width: parent.width
@@ -174,7 +174,7 @@ Item {
     }
 
     component ActivityCards: Column {
-        spacing: 24
+        spacing: TravikSpacing.xl
         StreakCard {
             width: parent.width
             streak: view.viewModel.streak
@@ -213,7 +213,7 @@ Item {
             y: 10
             width: view.deckColumnWidth
             height: parent.height - 20
-            radius: 20
+            radius: TravikRadius.xl
             color: Qt.rgba(TravikColor.backgroundIndigo.r, TravikColor.backgroundIndigo.g, TravikColor.backgroundIndigo.b, 0.55)
             border.width: 1
             border.color: Qt.rgba(1, 1, 1, 0.12 * 0.55)
@@ -270,7 +270,7 @@ Item {
                 width: overview.availableWidth
                 topPadding: 16
                 bottomPadding: 32
-                spacing: 32
+                spacing: TravikSpacing.xxl
                 readonly property real itemWidth: Math.min(width - 64, 680)
 
                 BackupPromptCard {
@@ -381,7 +381,7 @@ Item {
                 Accessible.name: "Back to decks"
                 onClicked: view.selectedDeckId = ""
                 contentItem: Row {
-                    spacing: 4
+                    spacing: TravikSpacing.xs
                     SymbolIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "chevron.left"
@@ -439,7 +439,7 @@ Item {
                 objectName: "singleColumnSections"
                 width: column.availableWidth
                 topPadding: 8
-                spacing: 24
+                spacing: TravikSpacing.xl
                 readonly property real itemWidth: Math.min(width - 32, 680)
 
                 BackupPromptCard {
@@ -480,7 +480,7 @@ Item {
                 Column {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: sections.itemWidth
-                    spacing: 24
+                    spacing: TravikSpacing.xl
                     HeroPanel {
                         id: heroFirst
                         visible: !view.compactTier

@@ -35,7 +35,7 @@ Column {
             anchors.fill: parent
             anchors.leftMargin: 16
             anchors.rightMargin: 16
-            spacing: 8
+            spacing: TravikSpacing.sm
             Repeater {
                 model: [
                     { t: "DECK", w: -1 }, { t: "EST", w: 40 }, { t: "MASTERY", w: 72 }, { t: "NEW", w: 40 },
@@ -118,7 +118,7 @@ Column {
                 visible: slot.dragged
                 width: ghostText.implicitWidth + 16
                 height: ghostText.implicitHeight + 16
-                radius: 8
+                radius: TravikRadius.sm
                 color: TravikColor.backgroundIndigo
                 border.color: TravikColor.accent
                 Drag.keys: ["text/plain"]
@@ -152,7 +152,7 @@ Column {
 
             Rectangle {
                 anchors.fill: parent
-                radius: 16
+                radius: TravikRadius.lg
                 color: "transparent"
                 border.width: 2
                 border.color: TravikColor.accent

@@ -42,7 +42,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: row.hovered ? Qt.rgba(TravikColor.violet.r, TravikColor.violet.g, TravikColor.violet.b, 0.08) : "transparent"
-        Behavior on color { ColorAnimation { duration: 280 } }
+        Behavior on color { ColorAnimation { duration: TravikMotion.duration("quickFade") } }
     }
 
     TapHandler {
@@ -57,7 +57,7 @@ Item {
         anchors.right: parent.right
         anchors.leftMargin: (row.compact ? 8 : 16) + row.deck.depth * 20
         anchors.rightMargin: row.compact ? 8 : 16
-        spacing: 8
+        spacing: TravikSpacing.sm
 
         KeyboardButton {
             id: chevron
@@ -75,7 +75,7 @@ Item {
                 bold: true
                 color: TravikColor.textMuted
                 rotation: row.deck.collapsed ? 0 : 90
-                Behavior on rotation { NumberAnimation { duration: 280; easing.type: Easing.OutCubic } }
+                Behavior on rotation { NumberAnimation { duration: TravikMotion.duration("quickFade"); easing.type: Easing.OutCubic } }
             }
             background: Item {}
         }
@@ -121,10 +121,10 @@ Item {
                     anchors.leftMargin: 8
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 2
+                    spacing: TravikSpacing.xxs
                     Row {
                         width: parent.width
-                        spacing: 4
+                        spacing: TravikSpacing.xs
                         Text {
                             objectName: "deckName"
                             width: Math.min(implicitWidth, parent.width - (badge.visible ? badge.width + 4 : 0))
@@ -176,7 +176,7 @@ Item {
                             Row {
                                 required property var modelData
                                 objectName: "countChip_" + modelData.w
-                                spacing: 2
+                                spacing: TravikSpacing.xxs
                                 Text { text: String(modelData.n); font: TravikFont.rounded12Bold; color: modelData.c }
                                 Text { text: modelData.w; font: TravikFont.label11Medium; color: TravikColor.textTertiary }
                             }
@@ -211,7 +211,7 @@ Item {
             id: columns
             visible: !row.compact
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+            spacing: TravikSpacing.sm
             Text {
                 height: 28; verticalAlignment: Text.AlignVCenter
                 width: 40; horizontalAlignment: Text.AlignRight
@@ -266,7 +266,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 opacity: row.hovered ? 1 : 0
                 enabled: row.hovered
-                Behavior on opacity { NumberAnimation { duration: 280 } }
+                Behavior on opacity { NumberAnimation { duration: TravikMotion.duration("quickFade") } }
                 Accessible.name: "Delete " + row.deck.name
                 onClicked: row.deleteRequested()
                 contentItem: SymbolIcon { name: "xmark"; size: 11; bold: true; color: TravikColor.textMuted }

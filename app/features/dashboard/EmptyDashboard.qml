@@ -18,7 +18,7 @@ Item {
         id: content
         anchors.centerIn: parent
         width: parent.width
-        spacing: 16
+        spacing: TravikSpacing.lg
 
         EmptyStateView {
             width: parent.width
@@ -41,7 +41,7 @@ Item {
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 12
+            spacing: TravikSpacing.md
             LiquidButton {
                 objectName: "createDeckButton"
                 variant: "outline"

@@ -35,7 +35,7 @@ GlassPanel {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.margins: 16
-        spacing: 16
+        spacing: TravikSpacing.lg
 
         MascotView {
             id: mascot
@@ -99,7 +99,7 @@ GlassPanel {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
-        spacing: 8
+        spacing: TravikSpacing.sm
         Rectangle {
             width: parent.width
             height: 1
@@ -107,7 +107,7 @@ GlassPanel {
         }
         Row {
             width: parent.width
-            spacing: 8
+            spacing: TravikSpacing.sm
             SymbolIcon {
                 id: promptIcon
                 anchors.verticalCenter: parent.verticalCenter
@@ -117,7 +117,7 @@ GlassPanel {
             }
             Column {
                 width: parent.width - promptIcon.width - gotIt.width - 24
-                spacing: 2
+                spacing: TravikSpacing.xxs
                 Text {
                     width: parent.width
                     text: "Keep the streak on your desktop"

@@ -21,7 +21,7 @@ FocusScope {
         id: body
         anchors.fill: parent
         anchors.margins: 24
-        spacing: 12
+        spacing: TravikSpacing.md
         Text {
             width: parent.width
             text: sheet.report.deckName || "Imported deck"

@@ -47,7 +47,7 @@ FocusScope {
     Column {
         anchors.fill: parent
         anchors.margins: 24
-        spacing: 16
+        spacing: TravikSpacing.lg
 
         Text {
             width: parent.width
@@ -90,7 +90,7 @@ FocusScope {
                     font: TravikFont.body
                     color: parent.enabled ? TravikColor.textPrimary : TravikColor.textMuted
                 }
-                background: Rectangle { color: parent.hovered ? TravikColor.white8 : "transparent"; radius: 8 }
+                background: Rectangle { color: parent.hovered ? TravikColor.white8 : "transparent"; radius: TravikRadius.sm }
             }
         }
         LiquidButton {

@@ -27,7 +27,7 @@ DashboardCard {
     Row {
         width: parent.width
         height: card.chartHeight + 16
-        spacing: 8
+        spacing: TravikSpacing.sm
         Repeater {
             model: card.days
             Item {
@@ -42,7 +42,7 @@ DashboardCard {
                     height: card.maxCount > 0 ? Math.max(2, (card.chartHeight - 20) * modelData.count / card.maxCount) : 2
                     radius: 6
                     color: modelData.overloaded ? TravikColor.destructive : TravikColor.violet
-                    Behavior on height { enabled: !TravikAccessibility.reduceMotion; NumberAnimation { duration: 380 } }
+                    Behavior on height { enabled: !TravikAccessibility.reduceMotion; NumberAnimation { duration: TravikMotion.duration("standardEase") } }
                 }
                 Text {
                     anchors.bottom: parent.bottom

@@ -27,7 +27,7 @@ GlassPanel {
         x: 16
         y: 16
         width: card.width - 32
-        spacing: 8
+        spacing: TravikSpacing.sm
 
         Item {
             width: parent.width
@@ -45,7 +45,7 @@ GlassPanel {
                 onClicked: card.friendsRequested()
                 contentItem: Row {
                     id: headerRow
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     SymbolIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "person.2.fill"
@@ -130,7 +130,7 @@ GlassPanel {
                     }
                 }
                 background: Rectangle {
-                    radius: 8
+                    radius: TravikRadius.sm
                     color: row.hovered ? TravikColor.surfaceFill : "transparent"
                 }
             }

@@ -20,7 +20,7 @@ Row {
         destructive: TravikColor.destructive, muted: TravikColor.textMuted
     })
 
-    spacing: 8
+    spacing: TravikSpacing.sm
     objectName: "statTiles"
 
     component Tile: AbstractButton {
@@ -41,7 +41,7 @@ Row {
                 id: column
                 anchors.centerIn: parent
                 width: parent.width - 16
-                spacing: 4
+                spacing: TravikSpacing.xs
                 Text {
                     objectName: "tileValue"
                     width: parent.width

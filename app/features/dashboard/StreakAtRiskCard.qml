@@ -20,7 +20,7 @@ KeyboardButton {
     onClicked: studyRequested()
 
     background: Rectangle {
-        radius: 20
+        radius: TravikRadius.xl
         border.width: 1
         border.color: Qt.rgba(TravikColor.amber.r, TravikColor.amber.g, TravikColor.amber.b, 0.4)
         gradient: Gradient {
@@ -36,7 +36,7 @@ KeyboardButton {
             anchors.right: close.left
             anchors.verticalCenter: parent.verticalCenter
             anchors.margins: 16
-            spacing: 16
+            spacing: TravikSpacing.lg
             Rectangle {
                 width: 44
                 height: 44
@@ -50,7 +50,7 @@ KeyboardButton {
             Column {
                 width: body.width - 60
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 2
+                spacing: TravikSpacing.xxs
                 Text {
                     objectName: "streakAtRiskMessage"
                     width: parent.width

@@ -23,7 +23,7 @@ DashboardCard {
         width: parent.width
         spacing: 10
         Row {
-            spacing: 12
+            spacing: TravikSpacing.md
             LiveFlame {
                 anchors.verticalCenter: parent.verticalCenter
                 streak: card.streak
