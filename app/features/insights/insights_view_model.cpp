@@ -253,17 +253,13 @@ void InsightsViewModel::loadTile() {
     emit tileChanged();
     return;
   }
-  const quint64 generation = ++tile_generation_;
-  tile_busy_ = true;
-  tile_error_.clear();
-  emit tileChanged();
   using Loaded = CoreResult<insights::TileData>;
-  run_action<Loaded>(
+  run_load<Loaded>(
+      tile_load_,
       [core = core_, scope = scope_, user = user_id()]() -> app::Outcome<Loaded> {
         return insights::gather_tiles(*core, user, scope);
       },
-      [this, generation](Loaded& loaded) {
-        if (generation != tile_generation_) return;
+      [this](Loaded& loaded) {
         if (loaded) {
           tiles_.status = loaded->status;
           tiles_.topics = std::move(loaded->topics);
@@ -272,11 +268,13 @@ void InsightsViewModel::loadTile() {
         } else {
           tile_error_ = q(loaded.error());
         }
-        tile_busy_ = false;
         has_loaded_tile_once_ = true;
         emit tileChanged();
         emit indexChanged();
       });
+  // Busy from here, with no error, until the newest load delivers.
+  tile_error_.clear();
+  emit tileChanged();
 }
 
 insights::TileInputs InsightsViewModel::tile_inputs() const {
@@ -289,7 +287,7 @@ insights::TileInputs InsightsViewModel::tile_inputs() const {
 }
 
 QString InsightsViewModel::tile_state() const {
-  return q(insights::tile_state(tile_inputs(), tile_busy_, !tiles_.formula_cards.empty()));
+  return q(insights::tile_state(tile_inputs(), loading(tile_load_), !tiles_.formula_cards.empty()));
 }
 
 QVariantList InsightsViewModel::tile_rows() const {
@@ -319,27 +317,25 @@ void InsightsViewModel::loadForecast() {
     emit forecastChanged();
     return;
   }
-  const quint64 generation = ++forecast_generation_;
-  forecast_busy_ = true;
-  forecast_error_.clear();
-  emit forecastChanged();
   using Loaded = CoreResult<facade::FfiRetentionForecast>;
-  run_action<Loaded>(
+  run_load<Loaded>(
+      forecast_load_,
       [core = core_, scope = scope_, now = clock_().toSecsSinceEpoch(), user = user_id()]() -> app::Outcome<Loaded> {
         return core->retention_forecast(user, scope, insights::kForecastDays, now);
       },
-      [this, generation](Loaded& loaded) {
-        if (generation != forecast_generation_) return;
+      [this](Loaded& loaded) {
         if (loaded) forecast_ = std::move(*loaded);
         else forecast_error_ = q(loaded.error());
-        forecast_busy_ = false;
         has_loaded_forecast_ = true;
         emit forecastChanged();
       });
+  // Busy from here, with no error, until the newest load delivers.
+  forecast_error_.clear();
+  emit forecastChanged();
 }
 
 QString InsightsViewModel::forecast_state() const {
-  if (forecast_busy_ && !forecast_) return "loading";
+  if (loading(forecast_load_) && !forecast_) return "loading";
   if (!forecast_error_.isEmpty() && !forecast_) return "failed";
   if (forecast_ && !forecast_->points.empty()) return "forecast";
   return "none";
@@ -371,20 +367,19 @@ void InsightsViewModel::appearForecast() {
 
 void InsightsViewModel::loadWeakSpots() {
   if (!core_open()) return;
-  const quint64 generation = ++weak_generation_;
   using Loaded = CoreResult<facade::FfiWeakSpotsReport>;
-  run_action<Loaded>([core = core_, user = user_id()]() -> app::Outcome<Loaded> { return core->weak_spots(user); },
-                     [this, generation](Loaded& loaded) {
-                       if (generation != weak_generation_) return;
-                       if (!loaded) {
-                         log_info("[insights] loadWeakSpots failed: " + q(loaded.error()), "loadWeakSpots()");
-                         return;
-                       }
-                       weak_spots_ = *loaded;
-                       stats_->apply_external_weak_spots(*loaded);
-                       weak_spots_value_ = ui::shared_weak_spots_value(weak_spots_);
-                       emit weakSpotsReportChanged();
-                     });
+  run_load<Loaded>(weak_spots_load_,
+                   [core = core_, user = user_id()]() -> app::Outcome<Loaded> { return core->weak_spots(user); },
+                   [this](Loaded& loaded) {
+                     if (!loaded) {
+                       log_info("[insights] loadWeakSpots failed: " + q(loaded.error()), "loadWeakSpots()");
+                       return;
+                     }
+                     weak_spots_ = *loaded;
+                     stats_->apply_external_weak_spots(*loaded);
+                     weak_spots_value_ = ui::shared_weak_spots_value(weak_spots_);
+                     emit weakSpotsReportChanged();
+                   });
 }
 
 void InsightsViewModel::appearOverview() {

@@ -2,8 +2,9 @@
 // the overview tiles from the knowledge index, the week's retention
 // forecast, the weak spots, the step-by-step build of the index, the filter
 // parked for the browse segment, and the statistics model the overview
-// shows. Tiles, forecast and weak spots are three loads, each with its own
-// generation and busy flag: only the newest of a kind publishes. The model
+// shows. Tiles, forecast and weak spots are three kinds of load: only the
+// newest of a kind publishes, and the tiles and the forecast are busy while
+// theirs runs. The model
 // lives as long as the tab's host; its end ends the build (a running step
 // finishes, nothing more is sent).
 #pragma once
@@ -112,7 +113,7 @@ class InsightsViewModel : public app::AsyncViewModel {
   QString scope() const;
   QString scope_label() const;
   QVariantList scope_menu() const { return scope_menu_; }
-  bool is_loading_tile() const { return tile_busy_; }
+  bool is_loading_tile() const { return loading(tile_load_); }
   QString tile_error() const { return tile_error_; }
   QString tile_state() const;
   QVariantList tile_rows() const;
@@ -122,7 +123,7 @@ class InsightsViewModel : public app::AsyncViewModel {
   bool needs_index_consent() const { return build_->needs_consent(); }
   bool index_route_is_local() const { return build_->route_is_local(); }
   QString kb_index_halt_state() const;
-  bool is_loading_forecast() const { return forecast_busy_; }
+  bool is_loading_forecast() const { return loading(forecast_load_); }
   QString forecast_error() const { return forecast_error_; }
   QString forecast_state() const;
   QString forecast_summary() const;
@@ -213,21 +214,19 @@ class InsightsViewModel : public app::AsyncViewModel {
   bool decks_busy_ = false;
 
   Tiles tiles_;
-  bool tile_busy_ = false;
+  LoadKind tile_load_;
   QString tile_error_;
   bool has_loaded_tile_once_ = false;
-  quint64 tile_generation_ = 0;
 
   std::optional<facade::FfiRetentionForecast> forecast_;
-  bool forecast_busy_ = false;
+  LoadKind forecast_load_;
   QString forecast_error_;
   bool has_loaded_forecast_ = false;
-  quint64 forecast_generation_ = 0;
 
   std::optional<facade::FfiWeakSpotsReport> weak_spots_;
   QVariant weak_spots_value_;  // the same report, shared with the map
   bool has_loaded_weak_spots_ = false;
-  quint64 weak_generation_ = 0;
+  LoadKind weak_spots_load_;
 
   std::optional<browser::BrowseHandoff> pending_;
 };

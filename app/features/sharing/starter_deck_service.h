@@ -50,8 +50,6 @@ class StarterDeckService : public app::AsyncViewModel {
   Q_PROPERTY(QString subject READ subject NOTIFY phaseChanged)
   // The learner's text of the last failure; empty otherwise.
   Q_PROPERTY(QString failureText READ failure_text NOTIFY phaseChanged)
-  // The failure's analytics code ("sha256_mismatch", ...); empty otherwise.
-  Q_PROPERTY(QString failureCode READ failure_code NOTIFY phaseChanged)
   // [{ id, name, symbol }] for every curated subject, in display order.
   Q_PROPERTY(QVariantList subjects READ subjects CONSTANT)
   // The manifest's card count of each subject's deck, by raw value; empty

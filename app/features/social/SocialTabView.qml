@@ -8,7 +8,8 @@ import Travik.Features.Social
 // restricted note; with no friends yet, a way to find some; otherwise the
 // pending requests, the user's handle, the activity chart over 7 or 30
 // days, recent activity, the leaderboard and an invitation to the user's own
-// handle (with no friends yet, under the way to find some). Sheets open over the window:
+// handle (with no friends yet, under the way to find some); a failed friends
+// load says so above the list. Sheets open over the window:
 // the search (also from an add-friend link, with the handle as its query),
 // a friend's profile and the pending requests.
 Item {
@@ -168,6 +169,30 @@ Item {
                     objectName: "addFriendButton"
                     text: "Add friend"
                     onClicked: view.openSearch("")
+                }
+            }
+
+            // A failed friends load: the list below is what the last good one found.
+            Row {
+                objectName: "friendsLoadError"
+                visible: view.graph.friendsLoadError !== ""
+                width: parent.width
+                spacing: 8
+                Accessible.role: Accessible.StaticText
+                Accessible.name: view.graph.friendsLoadError
+                SymbolIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "exclamationmark.triangle"
+                    size: 14
+                    color: TravikColor.warning
+                }
+                Text {
+                    width: parent.width - 22
+                    text: view.graph.friendsLoadError
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font: TravikFont.footnote
+                    color: TravikColor.textSecondary
                 }
             }
 

@@ -31,12 +31,14 @@ void FriendGraphViewModel::attach(FriendGraphService* service) {
   connect(service, &FriendGraphService::incomingNudgesChanged, this, &FriendGraphViewModel::incomingNudgesChanged);
   connect(service, &FriendGraphService::myHandleChanged, this, &FriendGraphViewModel::myHandleChanged);
   connect(service, &FriendGraphService::recentMilestoneChanged, this, &FriendGraphViewModel::recentMilestoneChanged);
+  connect(service, &FriendGraphService::readFailuresChanged, this, &FriendGraphViewModel::readFailuresChanged);
   emit friendsChanged();
   emit incomingRequestsChanged();
   emit blockedUsersChanged();
   emit incomingNudgesChanged();
   emit myHandleChanged();
   emit signedInChanged();
+  emit readFailuresChanged();
 }
 
 QVariantList FriendGraphViewModel::friends() const { return service_ ? variants_of(service_->friends()) : QVariantList{}; }
@@ -53,6 +55,10 @@ QString FriendGraphViewModel::my_handle() const {
   return service_ && service_->my_handle() ? *service_->my_handle() : QString();
 }
 bool FriendGraphViewModel::signed_in() const { return service_ && service_->current_user_id().has_value(); }
+QString FriendGraphViewModel::friends_load_error() const {
+  const auto failure = service_ ? service_->read_failure(GraphRead::friends) : std::nullopt;
+  return failure ? failure->text() : QString();
+}
 bool FriendGraphViewModel::under13() const { return service_ && service_->under13(); }
 
 QVariant FriendGraphViewModel::recent_milestone() const {

@@ -1,8 +1,9 @@
 // The friend screens' shared view of the friend graph: the lists, the own
-// handle and the received nudges as QML reads them, and the operations that
-// need a busy flag and a message line (answering a request, changing the
-// handle) or a per-friend outcome (nudging). Each screen makes one over the
-// application's shared service; they all show the same state.
+// handle and the received nudges as QML reads them, why the friends list
+// last failed to load, and the operations that need a busy flag and a
+// message line (answering a request, changing the handle) or a per-friend
+// outcome (nudging). Each screen makes one over the application's shared
+// service; they all show the same state.
 #pragma once
 
 #include <QObject>
@@ -31,6 +32,9 @@ class FriendGraphViewModel : public QObject {
   Q_PROPERTY(bool signedIn READ signed_in NOTIFY signedInChanged)
   Q_PROPERTY(bool under13 READ under13 NOTIFY signedInChanged)
   Q_PROPERTY(QString bannerMessage READ banner_message NOTIFY bannerMessageChanged)
+  // Why the last friends load failed (the list shows what it held before);
+  // empty once a load succeeds, and while signed out.
+  Q_PROPERTY(QString friendsLoadError READ friends_load_error NOTIFY readFailuresChanged)
   Q_PROPERTY(bool isBusy READ busy NOTIFY busyChanged)
   // { handle, streak } or null.
   Q_PROPERTY(QVariant recentMilestone READ recent_milestone NOTIFY recentMilestoneChanged)
@@ -52,6 +56,7 @@ class FriendGraphViewModel : public QObject {
   bool signed_in() const;
   bool under13() const;
   QString banner_message() const { return banner_; }
+  QString friends_load_error() const;
   bool busy() const { return busy_; }
   QVariant recent_milestone() const;
 
@@ -77,6 +82,7 @@ class FriendGraphViewModel : public QObject {
   void myHandleChanged();
   void signedInChanged();
   void bannerMessageChanged();
+  void readFailuresChanged();
   void busyChanged();
   void recentMilestoneChanged();
   void handleChangeFinished(bool ok);

@@ -163,7 +163,8 @@ TEST_F(AllQml, EveryFileDialogOpensAndCancels) {
       {"ui/qml/BackgroundImagePicker.qml", "Travik.UI", "BackgroundImagePicker {}"},
       {"features/card_editor/OcclusionEditorView.qml", "Travik.Features.CardEditor",
        "OcclusionEditorView { viewModel: OcclusionEditorViewModel {} }"},
-      {"features/dashboard/DashboardScreen.qml", "Travik.Features.Dashboard",
+      // The deck-file picker lives in the screen's file actions.
+      {"features/dashboard/DeckFileActions.qml", "Travik.Features.Dashboard",
        "DashboardScreen { services: testServices }"},
       {"features/generate/DocumentUploadPanel.qml", "Travik.Features.Generate",
        "GenerateViewModel { id: screenModel }\n  DocumentUploadPanel { viewModel: screenModel.sources }"},

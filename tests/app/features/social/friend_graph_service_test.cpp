@@ -1,9 +1,14 @@
 // The friend graph's loads against a backend of our own: a failed read
 // keeps the list it would have replaced, and is logged and kept as that
-// load's failure until the load succeeds again.
+// load's failure until the load succeeds again; the screens' view model
+// shows the friends load's failure.
 #include "app/features/social/friend_graph_service.h"
 
 #include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "app/features/social/friend_graph_view_model.h"
 
 #include "tests/app/features/social/fake_rest_server.h"
 #include "tests/app/shell/qt_application.h"
@@ -160,6 +165,27 @@ TEST_F(FriendGraphLoads, WithoutABackendEveryLoadFailsAsOffline) {
   }
   EXPECT_EQ(errors_logged(), 5);
   EXPECT_TRUE(server.reads.isEmpty());
+}
+
+// The screens read the friends load's failure as its text, and only that
+// load's: a failed request read leaves it empty.
+TEST_F(FriendGraphLoads, TheScreensShowWhyTheFriendsListDidNotLoad) {
+  FriendGraphViewModel screens(graph.get());
+  QSignalSpy changes(&screens, &FriendGraphViewModel::readFailuresChanged);
+  load(&FriendGraphService::refresh_all);
+  EXPECT_EQ(screens.friends_load_error(), "");
+
+  failing = {"friendships"};
+  load(&FriendGraphService::load_friends);
+  EXPECT_EQ(screens.friends_load_error(), "Couldn't reach Travik. Try again in a moment.");
+  EXPECT_EQ(screens.friends().size(), 1);  // the earlier list stays beside it
+  EXPECT_EQ(changes.count(), 1);
+
+  failing = {"friend_requests"};
+  load(&FriendGraphService::load_friends);
+  load(&FriendGraphService::load_incoming_requests);
+  EXPECT_EQ(screens.friends_load_error(), "");
+  EXPECT_EQ(changes.count(), 3);
 }
 
 }  // namespace

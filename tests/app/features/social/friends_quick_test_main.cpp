@@ -85,6 +85,9 @@ class SocialTest : public QObject {
     client_.set_session_token(me_.token);
     account_.sign_in(me_.id, me_.token);
   }
+  // The backend turns the window's reads away (a token it cannot read)
+  // until called again with false.
+  Q_INVOKABLE void refuseReads(bool refused) { client_.set_session_token(refused ? "not-a-token" : me_.token); }
   // Someone with `handle` who is nobody's friend yet.
   Q_INVOKABLE QString stranger(const QString& handle) {
     people_.push_back(sign_up());

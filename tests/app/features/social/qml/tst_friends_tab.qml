@@ -7,7 +7,8 @@ import Travik.Features.Social
 // order a new user meets it: signed out, empty, a request sent from the
 // search sheet, requests answered, a leaderboard whose window refetches and
 // whose filter keeps ranks, a profile with nudge, remove and block, an
-// invitation to the user's handle and an add-friend link.
+// invitation to the user's handle and an add-friend link; last, a friends
+// load that failed and came back.
 Item {
     id: root
     width: 1000
@@ -229,6 +230,23 @@ Item {
             tryCompare(sheet.vm, "query", "zoe_tab")
             compare(findChild(sheet, "friendSearchField").text, "zoe_tab")
             sheet.closeRequested()
+        }
+
+        // A friends load the backend refuses says so, and the next good
+        // load takes the line away.
+        function test_9_a_failed_friends_load_says_so() {
+            const line = find("friendsLoadError")
+            verify(!line.visible)
+            socialTest.refuseReads(true)
+            tab.graph.refresh()
+            tryCompare(tab.graph, "friendsLoadError", "Couldn't reach Travik. Try again in a moment.", 15000)
+            tryVerify(function() { return line.visible })
+            compare(line.Accessible.name, "Couldn't reach Travik. Try again in a moment.")
+            shot("load-failed")
+            socialTest.refuseReads(false)
+            tab.graph.refresh()
+            tryCompare(tab.graph, "friendsLoadError", "", 15000)
+            verify(!line.visible)
         }
     }
 }
