@@ -9,7 +9,7 @@ namespace travik::app {
 OnDeviceAvailability LocalServerModelProvider::availability() {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return OnDeviceAvailability::unavailable(OnDeviceUnavailableReason::other("Database not available"));
-  auto status = db->check_provider_status(ai_config::local_config()).await();
+  auto status = db->check_provider_status(ai_config::local_config(settings_file_)).await();
   if (!status) {
     return OnDeviceAvailability::unavailable(
         OnDeviceUnavailableReason::other(QString::fromStdString(status.error().display())));
@@ -29,7 +29,7 @@ std::expected<LlmResponse, AiLayerError> LocalServerModelProvider::chat(const st
   if (!db) {
     return std::unexpected(AiLayerError{kOnDeviceDomain, -2, QStringLiteral("Database not available")});
   }
-  const auto config = ai_config::local_config();
+  const auto config = ai_config::local_config(settings_file_);
   const std::string chat_id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
   auto reply = db->send_chat_message(chat_id, user_id_, assemble_prompt(messages).toStdString(), "", "", config,
                                      facade::FfiAiEffort::Balanced)
