@@ -16,11 +16,10 @@ CivilDateTime civil(const QDateTime& moment) {
   return {{d.year(), d.month(), d.day()}, t.hour(), t.minute(), t.second(), 0};
 }
 
-CivilDateTime local_now() { return civil(QDateTime::currentDateTime()); }
-
 struct Voice {
-  Voice(const QString& settings_file, mascot::MascotVoice::Clock clock = &local_now)
-      : history(settings_file), voice(std::move(clock), history) {}
+  // `now`: the local wall-clock time.
+  Voice(const QString& settings_file, std::function<QDateTime()> now)
+      : history(settings_file), voice([now = std::move(now)] { return civil(now()); }, history) {}
 
   // Without a snapshot: a learner who never reviewed.
   std::string mood() const {
@@ -48,15 +47,15 @@ mascot::VoiceContextKind context_of(system::ReminderKind kind) {
 
 }  // namespace
 
-ReminderLines mascot_reminder_lines(const QString& settings_file) {
-  auto voice = std::make_shared<Voice>(settings_file);
+ReminderLines mascot_reminder_lines(const QString& settings_file, std::function<QDateTime()> now) {
+  auto voice = std::make_shared<Voice>(settings_file, std::move(now));
   return {[voice](system::ReminderKind kind) { return voice->line({context_of(kind), 0}); },
           [voice](int64_t days) { return voice->line({mascot::VoiceContextKind::milestone, days}); }};
 }
 
 system::WidgetSnapshotWriter::MessageSource mascot_widget_line(const QString& settings_file,
                                                                std::function<QDateTime()> now) {
-  auto voice = std::make_shared<Voice>(settings_file, [now = std::move(now)] { return civil(now()); });
+  auto voice = std::make_shared<Voice>(settings_file, std::move(now));
   return [voice](const std::optional<QString>& day, int64_t streak) {
     std::optional<std::string> last_day;
     if (day) last_day = day->toStdString();

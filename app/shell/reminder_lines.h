@@ -14,8 +14,9 @@ struct ReminderLines {
   system::ReminderService::MilestoneLines milestone_line;
 };
 
-// The history of picks lives in `settings_file`.
-ReminderLines mascot_reminder_lines(const QString& settings_file);
+// The history of picks lives in `settings_file`; `now` gives the local
+// wall-clock time.
+ReminderLines mascot_reminder_lines(const QString& settings_file, std::function<QDateTime()> now);
 
 // The snapshot's line: the "refresh" context in the mood of the day and
 // streak being written. `now` gives the local wall-clock time.

@@ -12,7 +12,8 @@ class FacadeCardEditorStore final : public CardEditorStore {
   // The provider of each AI call, asked at the call.
   using AiConfigSource = std::function<facade::FfiAiProviderConfig()>;
 
-  explicit FacadeCardEditorStore(app::CoreSource core, AiConfigSource ai_config = [] { return app::ai_config::local_config(); })
+  // `ai_config`: never null.
+  FacadeCardEditorStore(app::CoreSource core, AiConfigSource ai_config)
       : core_(std::move(core)), ai_config_(std::move(ai_config)) {}
 
   StoreResult<EditorSetup> load_setup(const std::string& user_id) override;

@@ -1,12 +1,10 @@
 #include "dashboard_view_model.h"
 
 #include <QCollator>
-#include <QQmlEngine>
 #include <QSettings>
 #include <QUrl>
 #include <algorithm>
 
-#include "app/ui/settings_file.h"
 #include "count_texts.h"
 #include "day_keys.h"
 #include "delete_dialog_texts.h"
@@ -150,7 +148,7 @@ std::string DashboardViewModel::user_id() const { return neighbours_->current_us
 
 QString DashboardViewModel::settings_file() const {
   if (!settings_file_.isEmpty()) return settings_file_;
-  return ui::settings_file_of(qmlEngine(this));
+  return app::settings_file_of(services_.data());
 }
 
 void DashboardViewModel::on_event(const QString& name, const QVariantMap& info) {

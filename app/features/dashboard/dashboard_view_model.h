@@ -98,7 +98,7 @@ class DashboardViewModel : public app::AsyncViewModel {
   void set_neighbours(std::shared_ptr<dashboard::DashboardNeighbours> neighbours);
   // Local time; the day keys and the widget's dates follow it.
   void set_clock(Clock clock) { clock_ = std::move(clock); }
-  // The settings file of the daily goal; the engine's file when not set.
+  // The settings file of the daily goal; the services' file when not set.
   void set_settings_file(const QString& path) { settings_file_ = path; }
 
   bool is_loading() const { return is_loading_ || importing_ > 0; }

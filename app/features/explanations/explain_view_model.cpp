@@ -103,7 +103,7 @@ void ExplainViewModel::set_services(app::AppServices* services) {
   use_pools_of(services);
   if (services) {
     explainer_ = std::make_shared<ex::FacadeCardExplainer>(services->core_source(), app::ai_config::route_of(services),
-                                                           services->settings_file());
+                                                           services->settings_file(), clock_);
   }
   emit servicesChanged();
 }
@@ -175,7 +175,7 @@ void ExplainViewModel::explain() {
   if (!stream_token_.isEmpty()) cancel();  // one stream at a time
   context_info_.clear();
   emit contextChanged();
-  request_started_at_ = QDateTime::currentDateTimeUtc();
+  request_started_at_ = clock_();
   last_token_at_ = {};
   emit lastTokenChanged();
   // The old text goes first and the error last, so the sheet moves
@@ -239,7 +239,7 @@ void ExplainViewModel::set_context(const ex::ExplainContext& context) {
 void ExplainViewModel::on_token(const QString& token, const QString& text) {
   if (token != stream_token_) return;  // a stream that was stopped or replaced
   streaming_text_ += text;
-  last_token_at_ = QDateTime::currentDateTimeUtc();
+  last_token_at_ = clock_();
   emit textChanged();
   emit lastTokenChanged();
 }

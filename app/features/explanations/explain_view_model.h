@@ -13,6 +13,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
 
 #include "app/shell/frame/app_services.h"
@@ -64,6 +65,11 @@ class ExplainViewModel : public app::AsyncViewModel {
                    QObject* parent = nullptr);
   // Stops a running stream and the follow-ups still out.
   ~ExplainViewModel() override;
+
+  // The time the waiting lines count from and the card's memory is told at.
+  using Clock = std::function<QDateTime()>;
+  // For tests, before the services are given.
+  void set_clock(Clock clock) { clock_ = std::move(clock); }
 
   app::AppServices* services() const { return services_; }
   // Whose card this is, read on the UI thread per request.
@@ -137,6 +143,7 @@ class ExplainViewModel : public app::AsyncViewModel {
 
   QPointer<app::AppServices> services_;
   std::shared_ptr<explanations::CardExplainer> explainer_;
+  Clock clock_ = [] { return QDateTime::currentDateTimeUtc(); };
   QString card_id_;
   QString deck_id_;
   QString streaming_text_;

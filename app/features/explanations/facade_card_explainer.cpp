@@ -49,7 +49,7 @@ std::expected<ExplainContext, QString> FacadeCardExplainer::start(
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
   const auto started = db->explain_card_personalized_stream(card_id, user_id, route(), std::move(callback), token,
-                                                            QDateTime::currentSecsSinceEpoch())
+                                                            clock_().toSecsSinceEpoch())
                            .await();
   if (!started) return std::unexpected(explanation_error_text(started.error()));
   return context_of(*started, false);
@@ -60,7 +60,7 @@ std::expected<OneShotExplanation, QString> FacadeCardExplainer::explain_over_kno
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
   const auto result =
-      db->explain_card_knowledge_graph(card_id, user_id, route(), QDateTime::currentSecsSinceEpoch()).await();
+      db->explain_card_knowledge_graph(card_id, user_id, route(), clock_().toSecsSinceEpoch()).await();
   if (!result) return std::unexpected(explanation_error_text(result.error()));
   return OneShotExplanation{QString::fromStdString(result->text), context_of(*result, true), result->input_tokens,
                             result->output_tokens, result->est_usd_cents};
@@ -76,7 +76,7 @@ std::expected<TutorProfile, QString> FacadeCardExplainer::tutor_profile(const st
                                                                         const std::string& user_id) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
-  const auto profile = db->get_tutor_profile(card_id, user_id, QDateTime::currentSecsSinceEpoch());
+  const auto profile = db->get_tutor_profile(card_id, user_id, clock_().toSecsSinceEpoch());
   if (!profile) return std::unexpected(QString::fromStdString(profile.error().message()));
   return TutorProfile{mode_name(profile->mode), QString::fromStdString(profile->headline), profile->retrievability,
                       profile->lapses, profile->is_leech};

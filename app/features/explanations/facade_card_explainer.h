@@ -2,6 +2,7 @@
 // with the model route the AI settings choose at that moment.
 #pragma once
 
+#include <QDateTime>
 #include <functional>
 
 #include "app/shell/frame/app_services.h"
@@ -13,15 +14,21 @@ namespace travik::features::explanations {
 
 // The model route for a request, read at each request (never cached).
 using AiConfigSource = std::function<facade::FfiAiProviderConfig()>;
+// The time the card's memory is told at, read at each request.
+using Clock = std::function<QDateTime()>;
 
 class FacadeCardExplainer final : public CardExplainer {
  public:
   // `settings_file`: the file the experimental switch is read from;
-  // `limits`: how long a follow-up's reply may keep the server silent, and
-  // take in all.
-  FacadeCardExplainer(app::CoreSource core, AiConfigSource config, QString settings_file,
+  // `clock`: never null, called on the worker; `limits`: how long a
+  // follow-up's reply may keep the server silent, and take in all.
+  FacadeCardExplainer(app::CoreSource core, AiConfigSource config, QString settings_file, Clock clock,
                       facade::ChatReplyLimits limits = {})
-      : core_(std::move(core)), config_(std::move(config)), settings_file_(std::move(settings_file)), limits_(limits) {}
+      : core_(std::move(core)),
+        config_(std::move(config)),
+        settings_file_(std::move(settings_file)),
+        clock_(std::move(clock)),
+        limits_(limits) {}
 
   bool uses_knowledge_graph() override;
   std::expected<ExplainContext, QString> start(const std::string& card_id, const std::string& user_id,
@@ -44,6 +51,7 @@ class FacadeCardExplainer final : public CardExplainer {
   app::CoreSource core_;
   AiConfigSource config_;
   QString settings_file_;
+  Clock clock_;
   facade::ChatReplyLimits limits_;
 };
 

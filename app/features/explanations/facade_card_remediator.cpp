@@ -1,6 +1,5 @@
 #include "facade_card_remediator.h"
 
-#include "app/shell/ai/ai_config.h"
 #include "explain_texts.h"
 #include "app/shell/frame/no_database.h"
 
@@ -62,7 +61,7 @@ std::expected<std::optional<facade::FfiRemediationProposal>, QString> FacadeCard
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
   auto proposal =
-      db->generate_remediation_proposal(card_id, user_, config_ ? config_() : app::ai_config::local_config()).await();
+      db->generate_remediation_proposal(card_id, user_, config_()).await();
   if (!proposal) return std::unexpected(remediation_error_text(proposal.error()));
   return std::move(*proposal);
 }

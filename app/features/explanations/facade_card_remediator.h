@@ -10,6 +10,7 @@ namespace travik::features::explanations {
 
 class FacadeCardRemediator final : public CardRemediator {
  public:
+  // `config`: the route of each proposal, asked at the call (never null);
   // `user`: whose cards, read on the UI thread when the sheet is built.
   FacadeCardRemediator(app::CoreSource core, AiConfigSource config, std::string user)
       : core_(std::move(core)), config_(std::move(config)), user_(std::move(user)) {}

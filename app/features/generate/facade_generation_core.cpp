@@ -122,16 +122,16 @@ QString FacadeGenerationCore::media_dir() {
 // ---- cards on a typed topic ----
 
 // Only whether the server answers: no chat is made, so no user is named.
-bool FacadeGenerationCore::local_model_available() { return app::LocalServerModelProvider(core_, {}).is_available(); }
+bool FacadeGenerationCore::local_model_available() { return app::LocalServerModelProvider(core_, {}, settings_file_).is_available(); }
 
 CoreResult<std::string> FacadeGenerationCore::ask_local_model(const std::string& user_id, const std::string& prompt) {
-  app::LocalServerModelProvider model(core_, user_id);
+  app::LocalServerModelProvider model(core_, user_id, settings_file_);
   auto reply = model.chat({app::LlmMessage{QStringLiteral("user"), QString::fromStdString(prompt)}});
   if (!reply) return std::unexpected(reply.error().description);
   return reply->content.toStdString();
 }
 
-facade::FfiAiProviderConfig FacadeGenerationCore::local_config() { return app::ai_config::local_config(); }
+facade::FfiAiProviderConfig FacadeGenerationCore::local_config() { return app::ai_config::local_config(settings_file_); }
 
 CoreResult<std::string> FacadeGenerationCore::ask_model(const std::string& user_id, const std::string& prompt,
                                                         const facade::FfiAiProviderConfig& config) {

@@ -12,8 +12,10 @@ class FacadeGenerationCore final : public GenerationCore {
  public:
   using ConfigSource = std::function<facade::FfiAiProviderConfig()>;
 
-  FacadeGenerationCore(app::CoreSource core, ConfigSource config)
-      : core_(std::move(core)), config_(std::move(config)) {}
+  // `settings_file`: where the local model server is set
+  // (AppServices::settings_file()).
+  FacadeGenerationCore(app::CoreSource core, ConfigSource config, QString settings_file)
+      : core_(std::move(core)), config_(std::move(config)), settings_file_(std::move(settings_file)) {}
 
   bool available() override { return core_ && core_() != nullptr; }
   facade::FfiAiProviderConfig current_config() override { return config_(); }
@@ -54,6 +56,7 @@ class FacadeGenerationCore final : public GenerationCore {
 
   app::CoreSource core_;
   ConfigSource config_;
+  QString settings_file_;
 };
 
 }  // namespace travik::features::generate

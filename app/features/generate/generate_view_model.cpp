@@ -9,7 +9,6 @@
 #include "app/system/sound/qt_effect_player.h"
 #include "app/system/sound/sound_effect_service.h"
 #include "app/ui/artwork/review_artwork.h"
-#include "app/ui/settings_file.h"
 #include "facade_generation_core.h"
 #include "part_common.h"
 
@@ -20,8 +19,9 @@ namespace {
 // learner's switch (read from the settings file at each play); the player
 // opens the audio device only on the first approval.
 struct ApprovalChime {
-  ApprovalChime()
-      : player(QString::fromLatin1(ui::kReviewArtFolder)),
+  explicit ApprovalChime(const QString& settings_file)
+      : settings(settings_file, QSettings::IniFormat),
+        player(QString::fromLatin1(ui::kReviewArtFolder)),
         effects(
             [this](const QString& key) -> std::optional<QByteArray> {
               const QVariant value = settings.value(key);
@@ -29,7 +29,7 @@ struct ApprovalChime {
               return value.toByteArray();
             },
             player) {}
-  QSettings settings{ui::standard_settings_file(), QSettings::IniFormat};
+  QSettings settings;
   travik::system::QtEffectPlayer player;
   travik::system::SoundEffectService effects;
 };
@@ -67,8 +67,9 @@ void GenerateViewModel::set_services(app::AppServices* services) {
   services_ = services;
   use_pools_of(services);
   if (services) {
-    core_ = std::make_shared<FacadeGenerationCore>(services->core_source(), app::ai_config::route_of(services));
-    auto chime = std::make_shared<ApprovalChime>();
+    core_ = std::make_shared<FacadeGenerationCore>(services->core_source(), app::ai_config::route_of(services),
+                                                   services->settings_file());
+    auto chime = std::make_shared<ApprovalChime>(services->settings_file());
     chime_ = [chime] { chime->effects.play(travik::system::SoundEffect::AchievementUnlock); };
     sources_->use_web();
     pictures_->use_web();

@@ -17,6 +17,7 @@
 // never drops another kind's outcome.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -58,6 +59,8 @@ class GenerateViewModel : public app::AsyncViewModel {
   using Chime = std::function<void()>;
   // Posts a travik.* change notification.
   using Announce = std::function<void(const QString&)>;
+  // The time the parts stamp and tell ages against.
+  using Clock = std::function<QDateTime()>;
 
   explicit GenerateViewModel(QObject* parent = nullptr);
   // For tests: the core, the pool that runs the work, the chime and the bus.
@@ -68,6 +71,11 @@ class GenerateViewModel : public app::AsyncViewModel {
   // Whose documents and drafts these are, read on the UI thread per call.
   std::string user_id() const { return app::current_user_id_of(services_); }
   void set_services(app::AppServices* services);
+  // The settings file the parts read their settings from.
+  QString settings_file() const { return app::settings_file_of(services_); }
+  // For tests: the clock the parts read.
+  void set_clock(Clock clock) { clock_ = std::move(clock); }
+  QDateTime now() const { return clock_(); }
 
   QVariantList available_decks() const;
   QString selected_deck_id() const { return selected_deck_id_; }
@@ -142,6 +150,7 @@ class GenerateViewModel : public app::AsyncViewModel {
   std::shared_ptr<GenerationCore> core_;
   Chime chime_;
   Announce announce_;
+  Clock clock_ = [] { return QDateTime::currentDateTimeUtc(); };
 
   std::vector<facade::FfiDeck> decks_;
   QString selected_deck_id_;

@@ -47,7 +47,7 @@ void GenerationJobsViewModel::start_job(Job job) {
   generation_steps_.clear();
   const auto steps = job == Job::Single ? rules::document_job_steps() : rules::batch_job_steps(count);
   for (const auto& step : steps) generation_steps_ << qs(step);
-  generation_started_at_ = QDateTime::currentDateTime();
+  generation_started_at_ = screen_.now();
   draft_note_.clear();
   screen_.show_error({});
   set_generation(QStringLiteral("generating"),
@@ -59,7 +59,7 @@ void GenerationJobsViewModel::start_job(Job job) {
   }
   if (job == Job::Single) set_generation(QStringLiteral("generating"), rules::kGeneratingStatus, 1);
   const std::string deck_id = screen_.selected_deck_id().toStdString();
-  const auto effort = app::to_ffi_effort(app::stored_effort());
+  const auto effort = app::to_ffi_effort(app::stored_effort(screen_.settings_file()));
   screen_.run_load<JobOutcome>(
       GenerateViewModel::Load::Job,
       [core, user = screen_.user_id(), job, sources, deck_id, effort]() -> app::Outcome<JobOutcome> {

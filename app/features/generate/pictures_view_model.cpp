@@ -37,8 +37,10 @@ PicturesViewModel::PicturesViewModel(GenerateViewModel& screen) : QObject(&scree
 
 PicturesViewModel::~PicturesViewModel() = default;
 
+QDateTime PicturesViewModel::now() const { return screen_.now(); }
+
 void PicturesViewModel::use_web() {
-  commons_ = std::make_unique<websources::CommonsImageService>(websources::CommonsHosts::from_settings(),
+  commons_ = std::make_unique<websources::CommonsImageService>(websources::CommonsHosts::from_settings(screen_.settings_file()),
                                                                screen_.work_pool());
   image_lookup_.search = [service = commons_.get()](const QString& query, int limit, websources::CommonsSearchDone done) {
     service->search(query, limit, std::move(done));
@@ -132,7 +134,7 @@ void PicturesViewModel::illustrateSelectedCards() {
     screen_.show_success(QString::fromLatin1(rules::kEveryCardIllustrated));
     return;
   }
-  illustrate_ = IllustrateProgress{0, static_cast<int>(pass->targets.size()), {}, 0, 0, QDateTime::currentDateTime()};
+  illustrate_ = IllustrateProgress{0, static_cast<int>(pass->targets.size()), {}, 0, 0, screen_.now()};
   illustrate_pass_ = pass;
   emit illustrateChanged();
   illustrate_next(pass, 0);

@@ -76,6 +76,8 @@ class PicturesViewModel : public QObject {
   // draft's back (in place of an earlier picture), then stored.
   void attach_web_image(const ::travik::websources::CommonsImageCandidate& candidate, const QString& card_id,
                         AttachDone done);
+  // The screen's clock, which the picker sheet stamps its searches with.
+  QDateTime now() const;
   // Candidates for a picture; `limit` at most.
   void search_images(const QString& query, int limit, websources::CommonsSearchDone done);
   // The search words of a staged draft ("" when it is gone).

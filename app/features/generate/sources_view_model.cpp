@@ -38,7 +38,7 @@ SourcesViewModel::SourcesViewModel(GenerateViewModel& screen) : QObject(&screen)
 SourcesViewModel::~SourcesViewModel() = default;
 
 void SourcesViewModel::use_web() {
-  const auto hosts = websources::WikipediaHosts::from_settings();
+  const auto hosts = websources::WikipediaHosts::from_settings(screen_.settings_file());
   wikipedia_domain_ = hosts.domain;
   web_sources_ = std::make_unique<websources::WebSourceService>(hosts, screen_.work_pool());
   source_lookup_.topic = [service = web_sources_.get()](const QString& topic, websources::SourceDone done) {
@@ -47,7 +47,7 @@ void SourcesViewModel::use_web() {
   source_lookup_.link = [service = web_sources_.get()](const QString& link, websources::SourceDone done) {
     service->fetch(link, std::move(done));
   };
-  const auto video_hosts = websources::VideoHosts::from_settings();
+  const auto video_hosts = websources::VideoHosts::from_settings(screen_.settings_file());
   videos_ = std::make_unique<websources::VideoCaptionReader>(video_hosts);
   video_lookup_ = [reader = videos_.get()](const QString& link, websources::TranscriptDone done) {
     reader->transcript(link, std::move(done));
@@ -59,7 +59,7 @@ void SourcesViewModel::use_web() {
 
 QVariantList SourcesViewModel::documents() const {
   QVariantList out;
-  const QDateTime now = clock_();
+  const QDateTime now = screen_.now();
   for (const auto& d : documents_) {
     const std::string age = document_age_text(qs(d.created_at), now).toStdString();
     out << QVariantMap{{"id", qs(d.id)},
@@ -241,7 +241,7 @@ quint64 SourcesViewModel::begin_web_fetch(const QString& status) {
   const quint64 token = ++web_fetch_token_;
   web_fetch_running_ = true;
   upload_status_ = status;
-  upload_started_at_ = QDateTime::currentDateTime();
+  upload_started_at_ = screen_.now();
   screen_.show_error({});
   emit uploadingChanged();
   return token;

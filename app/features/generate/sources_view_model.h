@@ -57,10 +57,8 @@ class SourcesViewModel : public QObject {
   // Each document: id, filename, fileType, icon, fileSize, chunkCount,
   // createdAt, pendingCardCount, pendingText ("2 awaiting review", or empty)
   // and detail ("248 KB · 12 chunks · 3 min. ago", the age told against the
-  // clock at the time of reading).
+  // screen's clock at the time of reading).
   QVariantList documents() const;
-  // For tests: the clock the documents' ages are told against.
-  void set_clock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
   int document_count() const { return static_cast<int>(documents_.size()); }
   const std::vector<facade::FfiDocument>& document_records() const { return documents_; }
   QString knowledge_tier() const;
@@ -132,7 +130,6 @@ class SourcesViewModel : public QObject {
   std::function<bool(const QString&)> is_video_link_;
   std::unique_ptr<websources::VideoCaptionReader> videos_;
   QString wikipedia_domain_ = QStringLiteral("wikipedia.org");
-  std::function<QDateTime()> clock_ = [] { return QDateTime::currentDateTimeUtc(); };
 };
 
 }  // namespace travik::features::generate

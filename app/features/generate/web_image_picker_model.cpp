@@ -60,7 +60,7 @@ void WebImagePickerModel::runSearch() {
   if (trimmed.isEmpty() || !view_model_) return;
   const quint64 token = ++search_token_;
   set_error_message({});
-  search_started_at_ = QDateTime::currentDateTime();
+  search_started_at_ = view_model_->now();
   set_searching(true);
   QPointer<WebImagePickerModel> self(this);
   view_model_->search_images(trimmed, ws::kPickerSearchLimit, [self, token](websources::CommonsSearchOutcome found) {

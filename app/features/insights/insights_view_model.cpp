@@ -117,6 +117,7 @@ InsightsViewModel::InsightsViewModel(std::shared_ptr<insights::InsightsCore> cor
   };
   build.user_id = [this] { return user_id(); };
   build.log = [this](const QString& text, const QString& context) { log_info(text, context); };
+  build.settings_file = [this] { return app::settings_file_of(services_); };
   build_ = new insights::KbIndexBuild(std::move(build), this);
   build_->set_core(core_);
   connect(build_, &insights::KbIndexBuild::changed, this, &InsightsViewModel::indexChanged);

@@ -1,11 +1,9 @@
 #include "kb_index_build.h"
 
 #include <QPointer>
-#include <QQmlEngine>
 #include <QSettings>
 
 #include "app/shell/ai/ai_config.h"
-#include "app/ui/settings_file.h"
 
 namespace travik::features::insights {
 
@@ -24,9 +22,9 @@ KbIndexBuild::~KbIndexBuild() {
   if (pause_) pause_->cancel();
 }
 
-// The screen's view model owns the build: the settings file is its engine's.
 QString KbIndexBuild::settings_file() const {
-  return settings_file_.isEmpty() ? ui::settings_file_of(qmlEngine(parent())) : settings_file_;
+  if (!settings_file_.isEmpty()) return settings_file_;
+  return setup_.settings_file ? setup_.settings_file() : QString();
 }
 
 void KbIndexBuild::answer_consent(bool allowed) {
@@ -42,7 +40,7 @@ void KbIndexBuild::start(bool automatic) {
   const facade::FfiAiProviderConfig config = route_();
   // The gateway, or a local model server the learner set up, labels cards.
   // With neither, nothing runs and the chip says what is needed.
-  available_ = app::ai_config::has_model_route(config);
+  available_ = app::ai_config::has_model_route(config, settings_file());
   route_local_ = config.provider != "gateway";
   if (!*available_) {
     halt_ = KbIndexHaltState::noModel;

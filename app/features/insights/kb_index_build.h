@@ -34,6 +34,9 @@ class KbIndexBuild : public QObject {
     // The signed-in user, read as each step starts.
     std::function<std::string()> user_id;
     std::function<void(const QString& text, const QString& context)> log;
+    // The application's settings file (AppServices::settings_file()), read
+    // at each use.
+    std::function<QString()> settings_file;
   };
 
   explicit KbIndexBuild(Setup setup, QObject* parent = nullptr);
@@ -43,7 +46,8 @@ class KbIndexBuild : public QObject {
   // The AI route, asked once per run.
   void set_route(Route route) { route_ = std::move(route); }
   bool has_route() const { return static_cast<bool>(route_); }
-  // Where the consent answer is kept (an INI file); none: the application's.
+  // Where the consent answer and the local server's settings are kept (an
+  // INI file); none: the setup's file.
   void set_settings_file(QString file) { settings_file_ = std::move(file); }
   // The 1-s pause between steps.
   void set_pause(std::unique_ptr<StatsDebounce> pause) { pause_ = std::move(pause); }

@@ -78,7 +78,7 @@ FriendGraphService* FriendGraphService::of(app::AppServices& services) {
   FriendGraphSetup setup;
   setup.client = services.backend();
   setup.session = services.account_session();
-  setup.is_under13 = [] { return app::is_under13(); };
+  setup.is_under13 = [file = services.settings_file()] { return app::is_under13(file); };
   setup.logger = services.logger();
   if (!setup.client) {
     // Without a backend every call fails at once as offline.

@@ -71,7 +71,7 @@ void SocialStatsService::run(int days) {
 }
 
 void SocialStatsService::finish() {
-  last_refreshed_at_ = QDateTime::currentDateTimeUtc();
+  last_refreshed_at_ = setup_.now();
   auto done = std::move(waiting_);
   waiting_.clear();
   if (next_days_) {
@@ -120,7 +120,7 @@ void SocialStatsService::refresh_local(int days, std::function<void()> then) {
   }
   auto core = setup_.core && setup_.pool ? setup_.core() : nullptr;
   if (!core) return then();
-  const QDate today = setup_.today();
+  const QDate today = setup_.now().toLocalTime().date();
   const std::string first = today.addDays(-days).toString(Qt::ISODate).toStdString();
   const std::string last = today.toString(Qt::ISODate).toStdString();
   auto poster = post_.poster();

@@ -41,7 +41,8 @@ struct SocialStatsSetup {
   app::AccountSession* session = nullptr;  // null: never signed in
   std::function<std::shared_ptr<facade::TravikDatabase>()> core;  // null result while closed
   std::function<void(const QString&)> log_info;
-  std::function<QDate()> today = [] { return QDate::currentDate(); };  // the local day
+  // The clock: the local day and the time of the last refresh follow it.
+  std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
   QThreadPool* pool = nullptr;  // runs the local counts' read; must outlive it
 };
 

@@ -11,8 +11,8 @@
 namespace travik::features::sync {
 namespace {
 
-QString free_backup_name(const QDir& dir) {
-  const QString stem = QDateTime::currentDateTimeUtc().toString("yyyy-MM-ddTHH-mm-ss.zzzZ");
+QString free_backup_name(const QDir& dir, const QDateTime& at) {
+  const QString stem = at.toUTC().toString("yyyy-MM-ddTHH-mm-ss.zzzZ");
   QString name = stem + ".db";
   for (int n = 1; dir.exists(name); ++n) name = QStringLiteral("%1-%2.db").arg(stem).arg(n);
   return name;
@@ -25,12 +25,12 @@ void prune_backups(QDir dir) {
 
 }  // namespace
 
-StepResult make_local_backup(const QString& backups_dir, facade::TravikDatabase& db) {
+StepResult make_local_backup(const QString& backups_dir, facade::TravikDatabase& db, const QDateTime& at) {
   if (!QDir().mkpath(backups_dir))
     return SyncError::of(SyncError::Kind::backupFailed, "the backups folder could not be created");
   QFile::setPermissions(backups_dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   const QDir dir(backups_dir);
-  const QString path = dir.filePath(free_backup_name(dir));
+  const QString path = dir.filePath(free_backup_name(dir, at));
   auto done = db.backup_database(path.toStdString());
   if (!done) return SyncError::of(SyncError::Kind::backupFailed, QString::fromStdString(done.error().display()));
   const QFileInfo file(path);

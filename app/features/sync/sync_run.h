@@ -5,6 +5,7 @@
 // transport; progress is reported through `publish`.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@ struct SyncRunSetup {
   QString settings_file;  // cursors, rows to fetch again, the full-upload mark
   QString backups_dir;
   QString media_dir;
+  std::function<QDateTime()> now;  // names the backups; never null
   // Step phases and counters (the service decides what it shows).
   std::function<void(const SyncProgress&)> publish;
 };

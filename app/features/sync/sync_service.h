@@ -136,7 +136,12 @@ class SyncService : public QObject {
   void finish(const SyncProgress& outcome);
   QString renew_on_main_thread();
   struct SyncTransportHooks transport_hooks();
-  QDateTime now() const { return setup_.now ? setup_.now() : QDateTime::currentDateTimeUtc(); }
+  // The setup's clock, the system's when it names none.
+  std::function<QDateTime()> clock() const {
+    if (setup_.now) return setup_.now;
+    return [] { return QDateTime::currentDateTimeUtc(); };
+  }
+  QDateTime now() const { return clock()(); }
   void send_review_marker(const QJsonObject& row, const QString& token, bool renewed);
   void schedule_offline_retry();
 

@@ -25,8 +25,9 @@ struct RunContext {
   QString key(const QString& name) const { return "sync/" + setup.user_id + "/" + name; }
 };
 
-// Writes a verified copy of the database into the backups folder.
-StepResult make_local_backup(const QString& backups_dir, facade::TravikDatabase& db);
+// Writes a verified copy of the database into the backups folder, named
+// after `at`.
+StepResult make_local_backup(const QString& backups_dir, facade::TravikDatabase& db, const QDateTime& at);
 
 // Reads what changed in the cloud copy since the cursors and applies it.
 StepResult pull_remote_changes(RunContext& run);

@@ -25,8 +25,8 @@ void AiUsageViewModel::set_services(app::AppServices* services) {
   emit servicesChanged();
 }
 
-QString AiUsageViewModel::current_month() {
-  const QDate today = QDate::currentDate();  // QDate is Gregorian
+QString AiUsageViewModel::current_month() const {
+  const QDate today = clock_().date();  // QDate is Gregorian
   return QString::fromStdString(::travik::tutor::usage_month_key(today.year(), today.month()));
 }
 

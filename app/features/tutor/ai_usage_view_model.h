@@ -4,7 +4,9 @@
 // "unknown"). A load that succeeds clears the error row of an earlier one.
 #pragma once
 
+#include <QDateTime>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,8 +44,12 @@ class AiUsageViewModel : public app::AsyncViewModel {
 
   Q_INVOKABLE void loadUsage();
 
-  // "yyyy-MM" of today on this machine, in the Gregorian calendar.
-  static QString current_month();
+  // Local time.
+  using Clock = std::function<QDateTime()>;
+  // For tests: the clock the current month is read from.
+  void set_clock(Clock clock) { clock_ = std::move(clock); }
+  // "yyyy-MM" of today on the clock, in the Gregorian calendar.
+  QString current_month() const;
   QString install_id() const;
 
  signals:
@@ -56,6 +62,7 @@ class AiUsageViewModel : public app::AsyncViewModel {
   std::optional<facade::FfiCostSummary> summary_;
   bool is_loading_ = false;
   QString load_error_;
+  Clock clock_ = [] { return QDateTime::currentDateTime(); };
 };
 
 }  // namespace travik::features::tutor

@@ -134,7 +134,9 @@ QVariantMap MascotCatalog::spriteFrame(int frameCount, bool reduceMotion, bool a
           {"moving", sprite_is_moving(timeline, nowSeconds)}};
 }
 
-double MascotCatalog::nowSeconds() const { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }
+double wall_seconds() { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }
+
+double MascotCatalog::nowSeconds() const { return wall_seconds(); }
 
 QString MascotCatalog::milestoneTitle(qint64 days) const { return QString::fromStdString(milestone_title(days)); }
 QString MascotCatalog::milestoneSubtitle(qint64 days) const {

@@ -14,6 +14,10 @@
 
 namespace travik::mascot {
 
+// The mascot's clock, seconds since 1970: its QML objects have no services,
+// and the sprite times MascotReactions stamps are read against the same.
+double wall_seconds();
+
 class MascotCatalog : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -52,6 +56,7 @@ class MascotCatalog : public QObject {
   // absent.
   Q_INVOKABLE QVariantMap spriteFrame(int frameCount, bool reduceMotion, bool autoplay, double playStart,
                                       double oneShotStart, int oneShotRestIndex, double nowSeconds) const;
+  // wall_seconds().
   Q_INVOKABLE double nowSeconds() const;
 
   Q_INVOKABLE QString milestoneTitle(qint64 days) const;

@@ -1,14 +1,13 @@
 #include "app/mascot/quick/mascot_reactions.h"
 
-#include <QDateTime>
 #include <QRandomGenerator>
 #include <cmath>
 #include <limits>
 
+#include "app/mascot/quick/mascot_catalog.h"
+
 namespace travik::mascot {
 namespace {
-
-double wall_seconds() { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }
 
 QString text(std::string_view view) { return QString::fromUtf8(view.data(), static_cast<qsizetype>(view.size())); }
 

@@ -2,8 +2,6 @@
 
 #include <QSettings>
 
-#include "app/ui/settings_file.h"
-
 namespace travik::app {
 
 std::optional<AgeBracket> age_bracket_from_raw(const QString& raw) {
@@ -46,7 +44,5 @@ bool is_minor(const QString& settings_file) {
 }
 
 bool is_under13(const QString& settings_file) { return stored_age_bracket(settings_file) == AgeBracket::under13; }
-
-bool is_under13() { return is_under13(ui::standard_settings_file()); }
 
 }  // namespace travik::app

@@ -28,8 +28,5 @@ bool counts_as_minor(AgeBracket bracket);
 std::optional<AgeBracket> stored_age_bracket(const QString& settings_file);
 bool is_minor(const QString& settings_file);
 bool is_under13(const QString& settings_file);
-// Over the standard settings file, for the friend graph until it is handed
-// the application's file.
-bool is_under13();
 
 }  // namespace travik::app

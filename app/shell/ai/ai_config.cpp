@@ -13,7 +13,6 @@
 #include "app/shell/account/age_bracket.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/travik_logger.h"
-#include "app/ui/settings_file.h"
 
 namespace travik::app {
 namespace {
@@ -95,16 +94,6 @@ facade::FfiAiProviderConfig local_config(const QString& settings_file, const std
 facade::FfiAiProviderConfig local_config(const QString& settings_file) {
   const QSettings settings(settings_file, QSettings::IniFormat);
   return local_config(settings_file, stored(settings, kAiBaseUrlKey), stored(settings, kAiModelKey));
-}
-
-facade::FfiAiProviderConfig local_config() { return local_config(ui::standard_settings_file()); }
-
-facade::FfiAiProviderConfig local_config(const std::optional<QString>& base_url, const std::optional<QString>& model) {
-  return local_config(ui::standard_settings_file(), base_url, model);
-}
-
-bool has_model_route(const facade::FfiAiProviderConfig& route) {
-  return has_model_route(route, ui::standard_settings_file());
 }
 
 std::optional<QString> gateway_url(const QString& backend_url) {

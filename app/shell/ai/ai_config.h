@@ -75,11 +75,6 @@ facade::FfiAiProviderConfig local_config(const QString& settings_file);
 // The same from given values, absent ones taking the defaults.
 facade::FfiAiProviderConfig local_config(const QString& settings_file, const std::optional<QString>& base_url,
                                          const std::optional<QString>& model);
-// The forms above over the standard settings file, for the callers not yet
-// handed the application's file (card generation, the insights index).
-facade::FfiAiProviderConfig local_config();
-facade::FfiAiProviderConfig local_config(const std::optional<QString>& base_url, const std::optional<QString>& model);
-bool has_model_route(const facade::FfiAiProviderConfig& route);
 // `backend_url` followed by the gateway path; nothing when the address is
 // empty or would send the access token in clear text (only https, or plain
 // http to this machine's loopback address).

@@ -2,7 +2,6 @@
 
 #include <QSettings>
 
-#include "app/ui/settings_file.h"
 
 namespace travik::app {
 
@@ -64,8 +63,6 @@ AIEffort stored_effort(const QString& settings_file) {
   const QSettings settings(settings_file, QSettings::IniFormat);
   return effort_or_balanced(settings.value(kEffortKey).toString());
 }
-
-AIEffort stored_effort() { return stored_effort(ui::standard_settings_file()); }
 
 void store_effort(const QString& settings_file, AIEffort effort) {
   QSettings settings(settings_file, QSettings::IniFormat);

@@ -32,8 +32,5 @@ facade::FfiAiEffort to_ffi_effort(AIEffort effort);
 // at each call.
 AIEffort stored_effort(const QString& settings_file);
 void store_effort(const QString& settings_file, AIEffort effort);
-// Over the standard settings file, for card generation until it is handed
-// the application's file.
-AIEffort stored_effort();
 
 }  // namespace travik::app

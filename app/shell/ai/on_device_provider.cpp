@@ -10,7 +10,7 @@ namespace travik::app {
 OnDeviceAvailability LocalServerModelProvider::availability() {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return OnDeviceAvailability::unavailable(OnDeviceUnavailableReason::other(app::kDatabaseNotAvailable));
-  auto status = db->check_provider_status(ai_config::local_config()).await();
+  auto status = db->check_provider_status(ai_config::local_config(settings_file_)).await();
   if (!status) {
     return OnDeviceAvailability::unavailable(
         OnDeviceUnavailableReason::other(QString::fromStdString(status.error().display())));
@@ -30,7 +30,7 @@ std::expected<LlmResponse, AiLayerError> LocalServerModelProvider::chat(const st
   if (!db) {
     return std::unexpected(AiLayerError{kOnDeviceDomain, -2, QString(app::kDatabaseNotAvailable)});
   }
-  const auto config = ai_config::local_config();
+  const auto config = ai_config::local_config(settings_file_);
   const std::string chat_id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
   auto reply = db->send_chat_message(chat_id, user_id_, assemble_prompt(messages).toStdString(), "", "", config,
                                      facade::FfiAiEffort::Balanced)

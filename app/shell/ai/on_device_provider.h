@@ -30,9 +30,10 @@ inline constexpr char kOnDeviceDomain[] = "Travik.FoundationModels";
 class LocalServerModelProvider final : public OnDeviceLanguageProvider {
  public:
   // `user_id`: whose hidden chat keeps each exchange (the current user,
-  // read by the caller on the main thread).
-  LocalServerModelProvider(CoreSource core, std::string user_id)
-      : core_(std::move(core)), user_id_(std::move(user_id)) {}
+  // read by the caller on the main thread); `settings_file`: where the
+  // server's address and model are set (AppServices::settings_file()).
+  LocalServerModelProvider(CoreSource core, std::string user_id, QString settings_file)
+      : core_(std::move(core)), user_id_(std::move(user_id)), settings_file_(std::move(settings_file)) {}
 
   // Available when the server answers with at least one model, otherwise
   // unavailable for the server's own reason.
@@ -45,6 +46,7 @@ class LocalServerModelProvider final : public OnDeviceLanguageProvider {
  private:
   CoreSource core_;
   std::string user_id_;
+  QString settings_file_;
 };
 
 class PrivateCloudComputeProvider final : public OnDeviceLanguageProvider {

@@ -7,7 +7,6 @@
 #include <QUrlQuery>
 #include <QUuid>
 
-#include "app/ui/settings_file.h"
 #include "app/shell/websources/source_request.h"
 #include "app/shell/websources/logic/web_text.h"
 #include "app/shell/websources/wikipedia_reader.h"
@@ -49,8 +48,6 @@ CommonsDownloadOutcome save_picture(const QByteArray& bytes, const QString& dire
 }
 
 }  // namespace
-
-CommonsHosts CommonsHosts::from_settings() { return from_settings(ui::standard_settings_file()); }
 
 CommonsHosts CommonsHosts::from_settings(const QString& settings_file) {
   QSettings settings(settings_file, QSettings::IniFormat);

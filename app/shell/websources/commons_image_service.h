@@ -36,9 +36,6 @@ struct CommonsHosts {
   // From a settings file (AppServices::settings_file()), the public hosts
   // when unset.
   static CommonsHosts from_settings(const QString& settings_file);
-  // From the standard settings file, for card generation until it is
-  // handed the application's file.
-  static CommonsHosts from_settings();
 };
 
 class CommonsImageService final : public QObject {

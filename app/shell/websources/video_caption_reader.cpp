@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QSettings>
 
-#include "app/ui/settings_file.h"
 #include "app/shell/websources/source_request.h"
 #include "app/shell/websources/logic/web_page.h"
 #include "app/shell/websources/logic/web_text.h"
@@ -12,8 +11,6 @@
 namespace travik::features::websources {
 namespace ws = ::travik::websources;
 using ws::YouTubeError;
-
-VideoHosts VideoHosts::from_settings() { return from_settings(ui::standard_settings_file()); }
 
 VideoHosts VideoHosts::from_settings(const QString& settings_file) {
   QSettings settings(settings_file, QSettings::IniFormat);

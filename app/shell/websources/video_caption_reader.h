@@ -28,9 +28,6 @@ struct VideoHosts {
   // From a settings file (AppServices::settings_file()), the public hosts
   // when unset.
   static VideoHosts from_settings(const QString& settings_file);
-  // From the standard settings file, for card generation until it is
-  // handed the application's file.
-  static VideoHosts from_settings();
 
   // Whether typed text takes the video path: it names either host anywhere.
   bool is_video_link(const QString& text) const;

@@ -4,15 +4,11 @@
 #include <QUrlQuery>
 
 #include "app/shell/ai/ai_config.h"
-#include "app/ui/settings_file.h"
 #include "app/shell/websources/source_request.h"
 #include "app/shell/websources/logic/web_text.h"
 
 namespace travik::features::websources {
 namespace ws = ::travik::websources;
-
-
-WikipediaHosts WikipediaHosts::from_settings() { return from_settings(ui::standard_settings_file()); }
 
 WikipediaHosts WikipediaHosts::from_settings(const QString& settings_file) {
   QSettings settings(settings_file, QSettings::IniFormat);

@@ -28,9 +28,6 @@ struct WikipediaHosts {
   // From a settings file (AppServices::settings_file()), the public hosts
   // when unset.
   static WikipediaHosts from_settings(const QString& settings_file);
-  // From the standard settings file, for card generation until it is
-  // handed the application's file.
-  static WikipediaHosts from_settings();
 };
 
 // Whether requests may go to `url`: https, or plain http to loopback.

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QDate>
 #include <QObject>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
 namespace travik::ui {
 
@@ -15,6 +17,10 @@ class TravikCharts : public QObject {
 
  public:
   using QObject::QObject;
+  // The local day a chart without a date range ends on.
+  using Clock = std::function<QDate()>;
+  // For tests: the day charts end on.
+  void set_clock(Clock clock) { clock_ = std::move(clock); }
   // data: DailyReviewStat values or objects with id, date (a Date) and
   // count; dateRange: null or { from, to } (Dates, both days included).
   // Gives firstDay (a Date at local midnight), dayCount, bars ({ id, day,
@@ -26,6 +32,10 @@ class TravikCharts : public QObject {
   // A DailyReviewStat for QML callers and tests.
   Q_INVOKABLE QVariant dailyReviewStat(const QString& id, const QDateTime& date, int count,
                                        double avgEase = 0) const;
+
+ private:
+  // The design system's own clock: its singleton has no services.
+  Clock clock_ = [] { return QDate::currentDate(); };
 };
 
 }  // namespace travik::ui

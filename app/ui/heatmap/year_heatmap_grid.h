@@ -61,7 +61,7 @@ class YearHeatmapGrid : public QQuickPaintedItem {
   QList<int> counts_;
   qreal cell_size_ = 10;
   qreal gap_ = 2;
-  QDate end_date_ = QDate::currentDate();
+  QDate end_date_;  // given by YearHeatmap.qml; no day (no labels) before
   QColor fill_color_{0x81, 0x8c, 0xf8};
 };
 

@@ -27,6 +27,9 @@
 namespace travik::features {
 namespace {
 
+// The facade explainer's clock in these tests: the real time.
+QDateTime wall_clock() { return QDateTime::currentDateTimeUtc(); }
+
 using explanations::CardExplainer;
 
 // Keeps each started stream's callback so a test can play the core's part.
@@ -475,7 +478,7 @@ class ExplainOverFacadeTest : public travik::testing::FacadeTest {
     auto explainer = std::make_shared<explanations::FacadeCardExplainer>(
         [db = db_] { return db; },
         [url = server.base_url()] { return facade::FfiAiProviderConfig{"gateway", url, "jwt", ""}; },
-        settings_path());
+        settings_path(), wall_clock);
     vm = std::make_unique<ExplainViewModel>(explainer, &pool);
     return explained(card);
   }
@@ -532,7 +535,7 @@ class FollowUpOverFacadeTest : public ExplainOverFacadeTest {
     auto explainer = std::make_shared<explanations::FacadeCardExplainer>(
         [db = db_] { return db; },
         [url = server.base_url()] { return facade::FfiAiProviderConfig{"ollama", url, "", "llama3"}; },
-        settings_path(), limits);
+        settings_path(), wall_clock, limits);
     vm = std::make_unique<ExplainViewModel>(explainer, &pool);
     vm->setProperty("cardId", "c1");
     return *vm;
@@ -670,7 +673,7 @@ TEST_F(ExplainOverFacadeTest, AModelErrorInTheMiddleOfTheStreamIsShownAndNothing
     auto explainer = std::make_shared<explanations::FacadeCardExplainer>(
         [db = db_] { return db; },
         [url = server.base_url()] { return facade::FfiAiProviderConfig{"ollama", url, "", "llama3"}; },
-        settings_path());
+        settings_path(), wall_clock);
     vm = std::make_unique<ExplainViewModel>(explainer, &pool);
   };
   local();
@@ -750,7 +753,7 @@ TEST_F(ExplainOverFacadeTest, AStoppedModelServerReadsAsNotRunning) {
   const std::string closed = travik::testing::stopped_server_url();
   auto explainer = std::make_shared<explanations::FacadeCardExplainer>(
       [db = db_] { return db; }, [closed] { return facade::FfiAiProviderConfig{"ollama", closed, "", "llama3"}; },
-      settings_path());
+      settings_path(), wall_clock);
   vm = std::make_unique<ExplainViewModel>(explainer, &pool);
   auto& model = explained("c1");
   EXPECT_EQ(model.error(), "Ollama isn't running. Start Ollama or switch providers in Settings.");

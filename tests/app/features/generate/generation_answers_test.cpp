@@ -43,9 +43,13 @@ class GenerationAnswersTest : public travik::testing::FacadeTest {
         " ('doc1', 'local', 'cells.txt', 'txt', 30, 1);"
         "INSERT INTO ai_chunks (id, document_id, chunk_index, content) VALUES"
         " ('k1', 'doc1', 0, 'Cells make ATP in mitochondria.');");
+    const QString settings_file = QString::fromStdString(dir_.file("settings.ini"));
     auto core = std::make_shared<FacadeGenerationCore>(
         [this] { return db_; },
-        [this] { return app::ai_config::local_config(QString::fromStdString(server_.base_url()), "llama3"); });
+        [this, settings_file] {
+          return app::ai_config::local_config(settings_file, QString::fromStdString(server_.base_url()), "llama3");
+        },
+        settings_file);
     model_ = std::make_unique<GenerateViewModel>(core, &pool_, [] {}, [](const QString&) {});
     model_->loadDocuments();
     model_->loadDecks();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <list>
 
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -52,6 +53,7 @@ struct InsightsFixture : ::testing::Test {
     app::AppServices::Parts parts;
     parts.events = &events;
     parts.account_session = &session;
+    parts.settings_file = settings_file();
     services = std::make_unique<app::AppServices>(parts);
     model.set_services(services.get());
     model.set_clock([] { return kNow; });
@@ -62,7 +64,6 @@ struct InsightsFixture : ::testing::Test {
     auto manual = std::make_unique<ManualDebounce>();
     pause = manual.get();
     model.set_pause(std::move(manual));
-    model.set_settings_file(settings_dir.filePath("settings.ini"));
     connect_events();
   }
   void TearDown() override {
@@ -87,7 +88,10 @@ struct InsightsFixture : ::testing::Test {
     core->step_gate = release->get_future().share();
   }
 
-  app::test::DocumentedSettingsFile documented_settings;  // where the local model route is set up
+  // The services' settings file, where the consent and the local model
+  // route are kept; the standard file stays empty beside it.
+  QString settings_file() const { return settings_dir.filePath("settings.ini"); }
+  app::test::DocumentedSettingsFile documented_settings;
   QTemporaryDir settings_dir;
   travik::app::WaitingPool pool;
   app::NotificationCenter events;
@@ -409,7 +413,10 @@ TEST_F(InsightsFixture, WithNoModelRouteNothingIndexesAndTheChipSaysWhatIsNeeded
 // A learner without an account who set up a local model server indexes
 // through it, as card generation does.
 TEST_F(InsightsFixture, ALocalModelServerTheLearnerSetUpBuildsTheIndex) {
-  documented_settings.write("[General]\nai_base_url=http://127.0.0.1:11434\nai_model=llama3\n");
+  QFile file(settings_file());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[General]\nai_base_url=http://127.0.0.1:11434\nai_model=llama3\n");
+  file.close();
   route = {"ollama", "http://127.0.0.1:11434", "", "llama3"};
   core->status = facade::FfiKbIndexStatus{0, 40, true};
   core->steps = {facade::FfiKbIndexStepResult{40, 0, std::nullopt}};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QSettings>
 #include <QTest>
 
@@ -146,6 +147,7 @@ TEST_F(AiSettingsTest, PlainHttpToAnotherMachineIsFlagged) {
 
 TEST_F(AiSettingsTest, UsageFiguresAndErrors) {
   AiUsageViewModel model(core_, &pool_);
+  model.set_clock([] { return QDateTime(QDate(2026, 3, 31), QTime(23, 59)); });
   EXPECT_EQ(model.tokens_text(), "—");
   core_->summary = facade::FfiCostSummary{"unknown", "", "", 1234567, 0, 1234, 4, 1};
   model.loadUsage();
@@ -155,7 +157,7 @@ TEST_F(AiSettingsTest, UsageFiguresAndErrors) {
   EXPECT_EQ(model.cache_text(), "1 / 4");
   ASSERT_EQ(core_->asked.size(), 1u);
   EXPECT_EQ(core_->asked[0].first, "unknown");
-  EXPECT_EQ(QString::fromStdString(core_->asked[0].second), AiUsageViewModel::current_month());
+  EXPECT_EQ(QString::fromStdString(core_->asked[0].second), "2026-03");
 
   core_->summary = std::unexpected(QStringLiteral("Database error: locked"));
   model.loadUsage();

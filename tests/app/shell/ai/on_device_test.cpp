@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QSettings>
+#include <QTemporaryDir>
 #include <nlohmann/json.hpp>
 
 #include "app/shell/ai/ai_config.h"
 #include "app/shell/ai/ai_dispatcher.h"
 #include "app/shell/ai/on_device_provider.h"
 #include "app/shell/travik_logger.h"
-#include "app/ui/settings_file.h"
 #include "tests/app/shell/documented_settings_file.h"
 #include "tests/app/shell/qt_application.h"
 #include "tests/support/facade_fixture.h"
@@ -99,18 +99,22 @@ class OnDeviceFacadeTest : public testing::FacadeTest {
   void SetUp() override {
     test::ensure_qt_application();
     FacadeTest::SetUp();
-    QSettings settings(ui::standard_settings_file(), QSettings::IniFormat);
+    QSettings settings(settings_path(), QSettings::IniFormat);
     settings.setValue(kAiBaseUrlKey, QString::fromStdString(server_.base_url()));
     settings.setValue(kAiModelKey, "llama3:latest");
   }
   CoreSource core() { return [db = db_] { return db; }; }
 
+  // The provider's file names the server; the standard file, beside it,
+  // stays empty.
+  QString settings_path() const { return settings_dir_.filePath("settings.ini"); }
   test::DocumentedSettingsFile file_;
+  QTemporaryDir settings_dir_;
   LlmTestServer server_;
 };
 
 TEST_F(OnDeviceFacadeTest, TheLocalServerStandsInWhileItListsModels) {
-  LocalServerModelProvider provider(core(), kLocalUserId);
+  LocalServerModelProvider provider(core(), kLocalUserId, settings_path());
   server_.enqueue(ScriptedReply::json(200, kTwoModels));
   server_.enqueue(ScriptedReply::json(200, kTwoModels));
   EXPECT_TRUE(provider.is_available());
@@ -125,7 +129,8 @@ TEST_F(OnDeviceFacadeTest, TheLocalServerStandsInWhileItListsModels) {
   EXPECT_FALSE(down.available);
   EXPECT_FALSE(down.reason.text.isEmpty());
 
-  LocalServerModelProvider closed([] { return std::shared_ptr<facade::TravikDatabase>(); }, kLocalUserId);
+  LocalServerModelProvider closed([] { return std::shared_ptr<facade::TravikDatabase>(); }, kLocalUserId,
+                                  settings_path());
   EXPECT_EQ(closed.availability(),
             OnDeviceAvailability::unavailable(OnDeviceUnavailableReason::other("Database not available")));
 }
@@ -134,7 +139,7 @@ TEST_F(OnDeviceFacadeTest, ChatSendsOnePromptToTheLocalServer) {
   // Signed in: the exchange is kept in a hidden chat of the account, never
   // of the signed-out user (whose rows a later sign-in would take along).
   const std::string account = "3C9D8E7F-6A5B-4C3D-8E2F-1A0B9C8D7E6F";
-  LocalServerModelProvider provider(core(), account);
+  LocalServerModelProvider provider(core(), account, settings_path());
   server_.enqueue(ScriptedReply::json(200, kTwoModels));
   server_.enqueue(ScriptedReply::json(200, kTwoModels));
   server_.enqueue(ScriptedReply::json(200, testing::ollama_reply("the answer", "llama3:latest", "stop")));

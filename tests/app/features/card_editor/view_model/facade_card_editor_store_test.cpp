@@ -30,7 +30,9 @@ struct StoreFixture : testing::FacadeTest {
   }
 
   std::string deck_id;
-  FacadeCardEditorStore store{[this] { return db_; }};
+  // No model is asked outside the region proposals, which name their own.
+  static facade::FfiAiProviderConfig no_route() { return {}; }
+  FacadeCardEditorStore store{[this] { return db_; }, no_route};
 };
 
 constexpr const char* kBasicNoteType =
@@ -101,7 +103,7 @@ TEST_F(StoreFixture, FailuresStoreNothing) {
   ASSERT_TRUE(missing.error);
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 0);
 
-  FacadeCardEditorStore closed([] { return std::shared_ptr<facade::TravikDatabase>(); });
+  FacadeCardEditorStore closed([] { return std::shared_ptr<facade::TravikDatabase>(); }, no_route);
   const CardSaveOutcome no_database = closed.save_card({"local", "", deck_id, {"F", "B", "basic"}, {}, {}});
   EXPECT_EQ(no_database.error, std::optional<std::string>(kNoDatabaseMessage));
 }
@@ -121,8 +123,10 @@ TEST_F(StoreFixture, MediaIsWrittenWholeUnderAFreshName) {
 // 127.0.0.1): the answer comes back as the core's region JSON.
 TEST_F(StoreFixture, RegionProposalsComeFromTheLocalModelServer) {
   travik::testing::LlmTestServer server;
-  FacadeCardEditorStore ai_store([this] { return db_; },
-                                 [&] { return app::ai_config::local_config(QString::fromStdString(server.base_url()), "llava"); });
+  const QString settings_file = QString::fromStdString(dir_.file("settings.ini"));
+  FacadeCardEditorStore ai_store([this] { return db_; }, [&] {
+    return app::ai_config::local_config(settings_file, QString::fromStdString(server.base_url()), "llava");
+  });
   server.enqueue(travik::testing::ScriptedReply::json(
       200, travik::testing::ollama_reply(R"(Boxes: [{"x":10,"y":20,"width":30,"height":40,"label":"Aorta"}])",
                                          "llava", "stop")));
@@ -139,7 +143,7 @@ TEST_F(StoreFixture, RegionProposalsComeFromTheLocalModelServer) {
   EXPECT_FALSE(failed.error().no_database);
   EXPECT_NE(failed.error().text.find("model not found"), std::string::npos) << failed.error().text;
 
-  FacadeCardEditorStore closed([] { return std::shared_ptr<facade::TravikDatabase>(); });
+  FacadeCardEditorStore closed([] { return std::shared_ptr<facade::TravikDatabase>(); }, no_route);
   const auto no_database = closed.propose_occlusion_regions("aW1n", 400, 300);
   ASSERT_FALSE(no_database.has_value());
   EXPECT_TRUE(no_database.error().no_database);

@@ -17,13 +17,13 @@ TEST(SettingsBlobStoreTest, KeepsItsValuesInTheApplicationsSettingsFile) {
   const app::test::DocumentedSettingsFile file;
   file.write("[General]\ndeepFocusDefault=true\n");
   {
-    SettingsBlobStore store;
+    SettingsBlobStore store(file.path());
     EXPECT_EQ(store.read("deepFocusDefault"), QByteArray("true"));
     EXPECT_EQ(store.read("pendingReplays"), std::nullopt);
     store.write("pendingReplays", "[1,2]");
   }
   EXPECT_EQ(QSettings(file.path(), QSettings::IniFormat).value("pendingReplays").toByteArray(), "[1,2]");
-  SettingsBlobStore reopened;
+  SettingsBlobStore reopened(file.path());
   reopened.remove("pendingReplays");
   EXPECT_EQ(reopened.read("pendingReplays"), std::nullopt);
 }
