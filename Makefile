@@ -5,10 +5,10 @@
 # in ~/.local/share/Travik (see README).
 
 JOBS ?= $(shell nproc)
-# Most tests spend their time waiting (timers, child processes, local
-# servers, the web engine's helper processes) rather than computing, so
-# the test run starts twice as many at once as there are cores.
-TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
+# Tests run at once. More than the cores (twice as many on two cores,
+# 2026-12-19) lost typing races in two whole-application walks, so it is
+# one a core.
+TEST_JOBS ?= $(JOBS)
 TEST_DIR := build/test
 # The ThreadSanitizer build: only the programs labelled "tsan" (see
 # cmake/TravikModule.cmake) are built and run there.
