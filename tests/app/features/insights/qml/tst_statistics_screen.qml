@@ -26,6 +26,10 @@ TestCase {
         id: viewComponent
         StatsView {}
     }
+    SignalSpy {
+        id: loadingSpy
+        signalName: "loadingChanged"
+    }
 
     // The window's own item: the test case itself is never shown, so what
     // is checked for being shown is put beside it.
@@ -48,6 +52,15 @@ TestCase {
     function settle(model, phase) {
         tryCompare(model, "isLoading", false, 10000)
         compare(model.loadPhase, phase, model.error)
+    }
+    // The load follows 250 ms after a scope change: waits until it began
+    // (or, when one was under way, ended), then for it to settle.
+    function scopeTo(model, deckId, phase) {
+        loadingSpy.target = model
+        loadingSpy.clear()
+        model.setScope(deckId, [deckId])
+        tryVerify(() => loadingSpy.count > 0, 10000, "no load after the scope change")
+        settle(model, phase)
     }
     function tile(item, label) {
         return find(waitFor(item, "statsTile_" + label), "tileValue").text
@@ -122,9 +135,7 @@ TestCase {
         // nothing reaches the address its HTML names.
         const hostileDeck = testControl.deckId("<b>Hostile</b> <img src=\"http://127.0.0.1:" + testControl.hostilePort + "/deck.png\">")
         verify(hostileDeck !== "")
-        model.setScope(hostileDeck, [hostileDeck])
-        wait(400)  // the load follows 250 ms after the scope change
-        settle(model, "content")
+        scopeTo(model, hostileDeck, "content")
         const front = waitFor(waitFor(screen, "leaderboardRow_0"), "leaderboardFront")
         // The core's plain text of the front: no markup left to render.
         verify(front.text.endsWith("Mitosis") && front.text.indexOf("<") < 0, front.text)
@@ -149,9 +160,7 @@ TestCase {
         // A deck without reviews as scope: the empty state, the panel kept.
         const soltura = testControl.deckId("Example Deck")
         verify(soltura !== "")
-        model.setScope(soltura, [soltura])
-        wait(400)  // the load follows 250 ms after the scope change
-        settle(model, "empty")
+        scopeTo(model, soltura, "empty")
         verify(waitFor(screen, "rangeSelectorPanel"))
 
         // With the database gone: the error state, the panel kept.
