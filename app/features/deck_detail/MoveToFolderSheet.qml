@@ -130,63 +130,53 @@ FocusScope {
 
             Repeater {
                 model: sheet.rows
-                // Each row gives the press feedback of a tile; nothing
-                // responds while a move runs (the list is disabled).
-                delegate: TapPulse {
-                    id: rowPulse
+                delegate: AbstractButton {
+                    id: destination
                     required property var modelData
-                    objectName: "movePulse_" + (modelData.id === "" ? "top" : modelData.id)
+                    readonly property bool topLevel: modelData.id === ""
+                    objectName: "moveRow_" + (topLevel ? "top" : modelData.id)
                     width: content.width
                     height: 44
-
-                    AbstractButton {
-                        id: destination
-                        readonly property var modelData: rowPulse.modelData
-                        readonly property bool topLevel: modelData.id === ""
-                        objectName: "moveRow_" + (topLevel ? "top" : modelData.id)
-                        width: rowPulse.width
-                        height: rowPulse.height
-                        hoverEnabled: true
-                        Accessible.name: modelData.isCurrent ? modelData.title + ", current location"
-                                                             : "Move to " + modelData.title
-                        onClicked: {
-                            sheet.errorMessage = ""
-                            sheet.viewModel.moveDeck(modelData.id)
+                    hoverEnabled: true
+                    Accessible.name: modelData.isCurrent ? modelData.title + ", current location"
+                                                         : "Move to " + modelData.title
+                    onClicked: {
+                        sheet.errorMessage = ""
+                        sheet.viewModel.moveDeck(modelData.id)
+                    }
+                    background: Item {
+                        GlassPanel { anchors.fill: parent; tier: "light" }
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 20
+                            color: destination.hovered ? TravikColor.violet8 : "transparent"
                         }
-                        background: Item {
-                            GlassPanel { anchors.fill: parent; tier: "light" }
-                            Rectangle {
-                                anchors.fill: parent
-                                radius: 20
-                                color: destination.hovered ? TravikColor.violet8 : "transparent"
-                            }
+                    }
+                    contentItem: Row {
+                        leftPadding: 16 + destination.modelData.depth * 20
+                        spacing: 8
+                        SymbolIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: destination.topLevel ? "square.stack" : "rectangle.stack.fill"
+                            size: 14
+                            color: TravikColor.textTertiary
                         }
-                        contentItem: Row {
-                            leftPadding: 16 + destination.modelData.depth * 20
-                            spacing: 8
-                            SymbolIcon {
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: destination.topLevel ? "square.stack" : "rectangle.stack.fill"
-                                size: 14
-                                color: TravikColor.textTertiary
-                            }
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: destination.width - 16 - destination.modelData.depth * 20 - 14 - 8 - 40
-                                text: destination.modelData.title
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
-                                font: TravikFont.calloutMedium
-                                color: TravikColor.textPrimary
-                            }
-                            SymbolIcon {
-                                objectName: "currentMark"
-                                anchors.verticalCenter: parent.verticalCenter
-                                visible: destination.modelData.isCurrent
-                                name: "checkmark"
-                                size: 13
-                                color: TravikColor.accent
-                            }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: destination.width - 16 - destination.modelData.depth * 20 - 14 - 8 - 40
+                            text: destination.modelData.title
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font: TravikFont.calloutMedium
+                            color: TravikColor.textPrimary
+                        }
+                        SymbolIcon {
+                            objectName: "currentMark"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: destination.modelData.isCurrent
+                            name: "checkmark"
+                            size: 13
+                            color: TravikColor.accent
                         }
                     }
                 }
