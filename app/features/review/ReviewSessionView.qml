@@ -164,6 +164,10 @@ FocusScope {
         offTheRecord: true
     }
 
+    readonly property bool showsCard: !viewModel.isLoading && !viewModel.isSessionComplete
+                                      && !(viewModel.lifeDrainMode && viewModel.isGameOver)
+                                      && viewModel.currentCard.id !== undefined
+
     // The screen fades and rises into place each time it is shown.
     PageEntrance {
         id: entrance
@@ -204,10 +208,6 @@ FocusScope {
             bestRun: view.viewModel.bestRun
             onDismiss: view.finish()
         }
-
-        readonly property bool showsCard: !viewModel.isLoading && !viewModel.isSessionComplete
-                                          && !(viewModel.lifeDrainMode && viewModel.isGameOver)
-                                          && viewModel.currentCard.id !== undefined
 
         ColumnLayout {
             id: page
