@@ -8,7 +8,9 @@
 // `required property AppServices services`; when it declares a
 // `navigation` property the host sets it to itself, so the screen may call
 // navigation.push("<route>", properties), navigation.back() and reach
-// navigation.overlays. A screen's `title` names it in the header.
+// navigation.overlays. A screen's `title` names it in the header. A screen
+// with a `transitionOwnsEntrance` property (a PageEntrance's) gets true as
+// the tab's root, which the tab's slide brings in, false when pushed.
 // `leaving` turns true when a tab change replaced the host, before the
 // next host is built: a screen saves then what it still holds.
 import QtQuick
@@ -59,6 +61,9 @@ FocusScope {
             return null
         }
         screen.anchors.fill = content
+        // The tab's own slide brings its root screen in; a pushed screen
+        // plays its own entrance.
+        if ("transitionOwnsEntrance" in screen) screen.transitionOwnsEntrance = screens.length === 0
         if (currentScreen) currentScreen.visible = false
         screens = screens.concat([screen])
         screen.focus = true

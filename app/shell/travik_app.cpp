@@ -380,11 +380,17 @@ bool TravikApp::ready_for_deeplinks() const {
   return core_.db() != nullptr && onboarding_completed() && lock_->is_unlocked();
 }
 
+bool TravikApp::asks_reminders_on_show() const {
+  return !state_.screenshot_mode() && onboarding_completed() && settings_.value(kTourVersionSeen, 0).toInt() > 0 &&
+         !settings_.value(system::kReminderPrimingSeenKey, false).toBool();
+}
+
 void TravikApp::windowDidAppear() {
   analytics_.track("session_started");
   deeplinks_.flush();
-  music_.startIfEnabled();
   reminders_->register_once();
+  if (asks_reminders_on_show()) reminders_->request_authorization_if_needed({});
+  music_.startIfEnabled();
 }
 
 void TravikApp::handleActiveChanged(bool active) {

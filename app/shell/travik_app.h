@@ -96,6 +96,10 @@ class TravikApp : public QObject {
 
   bool onboarding_completed() const;
   bool shows_tour() const;
+  // The first run and the tour are behind, its reminder step was never
+  // answered (a first run from before that step) and no screenshot is made:
+  // showing the window asks for notification permission.
+  bool asks_reminders_on_show() const;
   bool backend_configured() const { return config_.backend_configured(); }
   QString database_error_message() const;
 
@@ -124,6 +128,8 @@ class TravikApp : public QObject {
   // Its "Don't show again"; its steps, in order.
   Q_INVOKABLE void declineAddWidgetPrompt();
   Q_INVOKABLE QStringList addWidgetPromptSteps() const;
+  // The window shows: analytics, queued links, music, reminders, and the
+  // notification permission when asks_reminders_on_show().
   Q_INVOKABLE void windowDidAppear();
   Q_INVOKABLE void handleActiveChanged(bool active);
   Q_INVOKABLE void checkForUpdates();

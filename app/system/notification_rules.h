@@ -19,6 +19,8 @@ inline constexpr const char* kNotificationCategory = "travik.category.default";
 inline constexpr const char* kDailyReminderId = "travik.notif.dailyReminder";
 inline constexpr const char* kStreakAtRiskId = "travik.notif.streakAtRisk";
 inline constexpr const char* kPileUpId = "travik.notif.pileUp";
+// Set once the first run's reminder step was answered either way.
+inline constexpr const char* kReminderPrimingSeenKey = "travik.onboarding.reminder_priming_seen";
 inline constexpr const char* kWelcomeId = "travik.notif.firstLoginWelcome";
 inline constexpr const char* kWelcomeBody =
     "Welcome to Travik! Your first review session is ready whenever you are.";

@@ -145,140 +145,147 @@ FocusScope {
         onActivated: view.confirmDeleteCard(view.viewModel.expandedCardId)
     }
 
-    // ---- loading and problems ----
-    BusyIndicator {
-        objectName: "deckLoading"
-        anchors.centerIn: parent
-        running: view.state_ === "loading"
-        visible: running
-        scale: 1.5
-        Accessible.name: "Loading cards"
-    }
-
-    DeckLoadProblem {
-        visible: view.state_ === "timedOut" || view.state_ === "error"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 64, 480)
-        message: view.state_ === "timedOut" ? "Loading is taking longer than expected." : view.viewModel.error
-        onRetryRequested: view.retry()
-    }
-
-    // ---- the header, the overview and the tutor focus (list and empty deck) ----
-    Component {
-        id: headerBlock
-        DeckHeaderBlock {
-            width: parent ? parent.width : 0
-            viewModel: view.viewModel
-            lifeDrainMode: view.lifeDrainMode
-            onLifeDrainToggled: function(on) { view.lifeDrainMode = on }
-            onStudyRequested: view.study()
-            onShareRequested: view.openSheetRoute("shareDeck", { deckId: view.viewModel.deckId,
-                                                                  deckName: view.viewModel.displayName })
-            onMoveRequested: view.moveDeck()
-            onDeleteRequested: view.confirmDeleteDeck()
-            onAuditRequested: view.openSheetRoute("deckAudit", { deckId: view.viewModel.deckId,
-                                                                  deckName: view.viewModel.deckName })
-            onGenerateRequested: view.generate()
-            onOcclusionRequested: view.drawOcclusion()
-            onExplainRequested: cardId => view.openSheetRoute("explainCard", { cardId: cardId,
-                                                                              deckId: view.viewModel.deckId })
-        }
-    }
-
-    // ---- the card list ----
-    ListView {
-        id: cardList
-        objectName: "deckCardList"
-        visible: view.state_ === "list"
+    // The screen fades and rises into place each time it is shown.
+    PageEntrance {
+        id: entrance
+        objectName: "deckDetailEntrance"
         anchors.fill: parent
-        anchors.leftMargin: Math.max(16, (parent.width - 960) / 2)
-        anchors.rightMargin: anchors.leftMargin
-        topMargin: 8
-        bottomMargin: 100
-        spacing: TravikSpacing.sm
-        clip: true
-        model: view.viewModel.pageCards
-        ScrollBar.vertical: TravikScrollBar { policy: ScrollBar.AsNeeded }
-        // Rows stop short of the scroll bar.
-        readonly property real rowWidth: width - 14
-        header: Item {
-            width: cardList.rowWidth
-            height: headerLoader.height + 8
-            Loader { id: headerLoader; width: parent.width; sourceComponent: headerBlock; active: view.state_ === "list" }
+
+        // ---- loading and problems ----
+        BusyIndicator {
+            objectName: "deckLoading"
+            anchors.centerIn: parent
+            running: view.state_ === "loading"
+            visible: running
+            scale: 1.5
+            Accessible.name: "Loading cards"
         }
-        delegate: DeckCardRow {
-            required property var modelData
-            width: cardList.rowWidth
-            height: implicitHeight
-            card: modelData
-            mediaDir: view.viewModel.mediaDir
-            expanded: view.viewModel.expandedCardId === modelData.id
-            reviews: expanded ? view.viewModel.reviews : []
-            totalReviews: view.viewModel.totalReviews
-            avgRating: view.viewModel.avgRating
-            lastReview: view.viewModel.lastReview
-            isLoadingReviews: view.viewModel.isLoadingReviews
-            services: view.services
-            overlays: view.navigation ? view.navigation.overlays : null
-            onToggleExpand: view.viewModel.toggleExpanded(modelData.id)
-            onEditRequested: view.editCard(modelData.id)
-            onDeleteRequested: view.confirmDeleteCard(modelData.id)
+
+        DeckLoadProblem {
+            visible: view.state_ === "timedOut" || view.state_ === "error"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 64, 480)
+            message: view.state_ === "timedOut" ? "Loading is taking longer than expected." : view.viewModel.error
+            onRetryRequested: view.retry()
         }
-        footer: Item {
-            width: cardList.rowWidth
-            height: view.viewModel.totalPages >= 2 ? pager.implicitHeight + 8 : 0
-            DeckPaginationControls {
-                id: pager
-                visible: view.viewModel.totalPages >= 2
-                y: 8
-                width: parent.width
-                height: implicitHeight
-                currentPage: view.viewModel.currentPage
-                totalPages: view.viewModel.totalPages
-                busy: view.viewModel.isFetchingPage
-                onPrevious: { view.viewModel.previousPage(); cardList.positionViewAtBeginning() }
-                onNext: { view.viewModel.nextPage() }
+
+        // ---- the header, the overview and the tutor focus (list and empty deck) ----
+        Component {
+            id: headerBlock
+            DeckHeaderBlock {
+                width: parent ? parent.width : 0
+                viewModel: view.viewModel
+                lifeDrainMode: view.lifeDrainMode
+                onLifeDrainToggled: function(on) { view.lifeDrainMode = on }
+                onStudyRequested: view.study()
+                onShareRequested: view.openSheetRoute("shareDeck", { deckId: view.viewModel.deckId,
+                                                                      deckName: view.viewModel.displayName })
+                onMoveRequested: view.moveDeck()
+                onDeleteRequested: view.confirmDeleteDeck()
+                onAuditRequested: view.openSheetRoute("deckAudit", { deckId: view.viewModel.deckId,
+                                                                      deckName: view.viewModel.deckName })
+                onGenerateRequested: view.generate()
+                onOcclusionRequested: view.drawOcclusion()
+                onExplainRequested: cardId => view.openSheetRoute("explainCard", { cardId: cardId,
+                                                                                  deckId: view.viewModel.deckId })
             }
         }
-        Connections {
-            target: view.viewModel
-            function onPageChanged() { cardList.positionViewAtBeginning() }
+
+        // ---- the card list ----
+        ListView {
+            id: cardList
+            objectName: "deckCardList"
+            visible: view.state_ === "list"
+            anchors.fill: parent
+            anchors.leftMargin: Math.max(16, (parent.width - 960) / 2)
+            anchors.rightMargin: anchors.leftMargin
+            topMargin: 8
+            bottomMargin: 100
+            spacing: 8
+            clip: true
+            model: view.viewModel.pageCards
+            ScrollBar.vertical: TravikScrollBar { policy: ScrollBar.AsNeeded }
+            // Rows stop short of the scroll bar.
+            readonly property real rowWidth: width - 14
+            header: Item {
+                width: cardList.rowWidth
+                height: headerLoader.height + 8
+                Loader { id: headerLoader; width: parent.width; sourceComponent: headerBlock; active: view.state_ === "list" }
+            }
+            delegate: DeckCardRow {
+                required property var modelData
+                width: cardList.rowWidth
+                height: implicitHeight
+                card: modelData
+                mediaDir: view.viewModel.mediaDir
+                expanded: view.viewModel.expandedCardId === modelData.id
+                reviews: expanded ? view.viewModel.reviews : []
+                totalReviews: view.viewModel.totalReviews
+                avgRating: view.viewModel.avgRating
+                lastReview: view.viewModel.lastReview
+                isLoadingReviews: view.viewModel.isLoadingReviews
+                services: view.services
+                overlays: view.navigation ? view.navigation.overlays : null
+                onToggleExpand: view.viewModel.toggleExpanded(modelData.id)
+                onEditRequested: view.editCard(modelData.id)
+                onDeleteRequested: view.confirmDeleteCard(modelData.id)
+            }
+            footer: Item {
+                width: cardList.rowWidth
+                height: view.viewModel.totalPages >= 2 ? pager.implicitHeight + 8 : 0
+                DeckPaginationControls {
+                    id: pager
+                    visible: view.viewModel.totalPages >= 2
+                    y: 8
+                    width: parent.width
+                    height: implicitHeight
+                    currentPage: view.viewModel.currentPage
+                    totalPages: view.viewModel.totalPages
+                    busy: view.viewModel.isFetchingPage
+                    onPrevious: { view.viewModel.previousPage(); cardList.positionViewAtBeginning() }
+                    onNext: { view.viewModel.nextPage() }
+                }
+            }
+            Connections {
+                target: view.viewModel
+                function onPageChanged() { cardList.positionViewAtBeginning() }
+            }
         }
-    }
 
-    // ---- the empty deck ----
-    Column {
-        objectName: "deckEmpty"
-        visible: view.state_ === "empty"
-        anchors.fill: parent
-        anchors.leftMargin: Math.max(16, (parent.width - 960) / 2)
-        anchors.rightMargin: anchors.leftMargin
-        anchors.topMargin: 8
-        spacing: TravikSpacing.xl
-        Loader { width: parent.width; sourceComponent: headerBlock; active: view.state_ === "empty" }
-        EmptyStateView {
-            width: parent.width
-            height: implicitHeight
-            icon: "tray"
-            title: "No cards in this deck yet"
-            bodyText: "Add your first card or generate cards with AI to start studying."
-            primaryCTA: ({ label: "Add card", systemImage: "plus", action: function() { view.addCard() } })
-            mascotMood: "encouraging"
+        // ---- the empty deck ----
+        Column {
+            objectName: "deckEmpty"
+            visible: view.state_ === "empty"
+            anchors.fill: parent
+            anchors.leftMargin: Math.max(16, (parent.width - 960) / 2)
+            anchors.rightMargin: anchors.leftMargin
+            anchors.topMargin: 8
+            spacing: 24
+            Loader { width: parent.width; sourceComponent: headerBlock; active: view.state_ === "empty" }
+            EmptyStateView {
+                width: parent.width
+                height: implicitHeight
+                icon: "tray"
+                title: "No cards in this deck yet"
+                bodyText: "Add your first card or generate cards with AI to start studying."
+                primaryCTA: ({ label: "Add card", systemImage: "plus", action: function() { view.addCard() } })
+                mascotMood: "encouraging"
+            }
         }
-    }
 
-    FloatingActionButton {
-        objectName: "addCardButton"
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.rightMargin: 24
-        anchors.bottomMargin: 48
-        Accessible.name: "Add card"
-        onClicked: view.addCard()
-    }
+        FloatingActionButton {
+            objectName: "addCardButton"
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.rightMargin: 24
+            anchors.bottomMargin: 48
+            Accessible.name: "Add card"
+            onClicked: view.addCard()
+        }
 
-    Component {
-        id: moveSheet
-        MoveToFolderSheet {}
+        Component {
+            id: moveSheet
+            MoveToFolderSheet {}
+        }
     }
 }

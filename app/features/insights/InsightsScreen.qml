@@ -57,81 +57,90 @@ Item {
         })
     }
 
-    UnderlineTabBar {
-        id: segmentBar
-        objectName: "insightsSegments"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        height: 44
-        tabs: screen.viewModel.segments
-        activeIndex: screen.viewModel.segmentIndex
-        accessibilityName: "Insights section"
-        onTabActivated: (index) => screen.viewModel.selectSegment(screen.viewModel.segments[index].id)
-    }
+    // The screen fades and rises into place each time it is shown, unless
+    // the tab's host says its own slide brings it in.
+    property alias transitionOwnsEntrance: entrance.transitionOwnsEntrance
+    PageEntrance {
+        id: entrance
+        objectName: "insightsEntrance"
+        anchors.fill: parent
 
-    Loader {
-        id: segmentContent
-        objectName: "segmentContent"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: segmentBar.bottom
-        anchors.topMargin: 4
-        anchors.bottom: parent.bottom
-        sourceComponent: ({ overview: overviewSegment, browse: browseSegment,
-                            graph: graphSegment })[screen.viewModel.segment]
-    }
-
-    Component {
-        id: overviewSegment
-        StatsView {
-            objectName: "insightsOverview"
-            viewModel: screen.viewModel.statsViewModel
-            appState: screen.services.appState
-            overlays: screen.navigation ? screen.navigation.overlays : null
-            header: Component { InsightsHeader { viewModel: screen.viewModel } }
-            footer: Component { InsightsForecastCard { viewModel: screen.viewModel } }
-            struggling: Component {
-                StrugglingSection {
-                    services: screen.services
-                    overlays: screen.navigation ? screen.navigation.overlays : null
-                    viewModel: WeakSpotsViewModel { services: screen.services; Component.onCompleted: load() }
-                    onSeeAllRequested: if (screen.navigation) screen.navigation.push("weakSpots")
-                }
-            }
-            onOpenCard: (cardId) => screen.viewModel.openInBrowser({ cardId: cardId })
+        UnderlineTabBar {
+            id: segmentBar
+            objectName: "insightsSegments"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: 44
+            tabs: screen.viewModel.segments
+            activeIndex: screen.viewModel.segmentIndex
+            accessibilityName: "Insights section"
+            onTabActivated: (index) => screen.viewModel.selectSegment(screen.viewModel.segments[index].id)
         }
-    }
 
-    Component {
-        id: browseSegment
-        BrowserView {
-            id: browser
-            objectName: "insightsBrowser"
-            services: screen.services
-            navigation: screen.navigation
-            viewModel: BrowserViewModel { services: screen.services }
-            Component.onCompleted: {
-                if (screen.viewModel.hasPendingBrowseFilter) {
-                    browser.viewModel.applyBrowseFilter(screen.viewModel.pendingBrowseFilter)
-                    screen.viewModel.clearPendingBrowseFilter()
-                } else {
-                    browser.viewModel.load()
+        Loader {
+            id: segmentContent
+            objectName: "segmentContent"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: segmentBar.bottom
+            anchors.topMargin: 4
+            anchors.bottom: parent.bottom
+            sourceComponent: ({ overview: overviewSegment, browse: browseSegment,
+                                graph: graphSegment })[screen.viewModel.segment]
+        }
+
+        Component {
+            id: overviewSegment
+            StatsView {
+                objectName: "insightsOverview"
+                viewModel: screen.viewModel.statsViewModel
+                appState: screen.services.appState
+                overlays: screen.navigation ? screen.navigation.overlays : null
+                header: Component { InsightsHeader { viewModel: screen.viewModel } }
+                footer: Component { InsightsForecastCard { viewModel: screen.viewModel } }
+                struggling: Component {
+                    StrugglingSection {
+                        services: screen.services
+                        overlays: screen.navigation ? screen.navigation.overlays : null
+                        viewModel: WeakSpotsViewModel { services: screen.services; Component.onCompleted: load() }
+                        onSeeAllRequested: if (screen.navigation) screen.navigation.push("weakSpots")
+                    }
                 }
-                browser.viewModel.loadTagsIfNeeded()
-                browser.viewModel.loadKbStatusIfNeeded()
+                onOpenCard: (cardId) => screen.viewModel.openInBrowser({ cardId: cardId })
             }
         }
-    }
 
-    Component {
-        id: graphSegment
-        KnowledgeMapView {
-            overlays: screen.navigation ? screen.navigation.overlays : null
-            onAiProviderSettingsRequested: screen.openAiProviderSettings()
-            viewModel: KnowledgeMapViewModel { services: screen.services }
-            sharedWeakSpots: screen.viewModel.weakSpotsReport
-            onOpenInBrowserFilter: (filter) => screen.viewModel.openInBrowser(filter)
+        Component {
+            id: browseSegment
+            BrowserView {
+                id: browser
+                objectName: "insightsBrowser"
+                services: screen.services
+                navigation: screen.navigation
+                viewModel: BrowserViewModel { services: screen.services }
+                Component.onCompleted: {
+                    if (screen.viewModel.hasPendingBrowseFilter) {
+                        browser.viewModel.applyBrowseFilter(screen.viewModel.pendingBrowseFilter)
+                        screen.viewModel.clearPendingBrowseFilter()
+                    } else {
+                        browser.viewModel.load()
+                    }
+                    browser.viewModel.loadTagsIfNeeded()
+                    browser.viewModel.loadKbStatusIfNeeded()
+                }
+            }
+        }
+
+        Component {
+            id: graphSegment
+            KnowledgeMapView {
+                overlays: screen.navigation ? screen.navigation.overlays : null
+                onAiProviderSettingsRequested: screen.openAiProviderSettings()
+                viewModel: KnowledgeMapViewModel { services: screen.services }
+                sharedWeakSpots: screen.viewModel.weakSpotsReport
+                onOpenInBrowserFilter: (filter) => screen.viewModel.openInBrowser(filter)
+            }
         }
     }
 }

@@ -18,7 +18,6 @@ using ErrorKind = sharing::StarterDeckError::Kind;
 
 // When the under-13 answer was given, beside the answer itself.
 constexpr char kAgeAnsweredAtKey[] = "travik.user.ageBracketAnsweredAt";
-constexpr char kReminderPrimingSeenKey[] = "travik.onboarding.reminder_priming_seen";
 constexpr qint64 kUnder13HoldSeconds = 24 * 60 * 60;
 constexpr int kInstallTimeoutSeconds = 60;
 constexpr int kPacingCards = 50;
@@ -438,7 +437,7 @@ void OnboardingViewModel::answerReminders(bool turn_on) {
   reminders_requested_ = true;
   auto answered = [self = QPointer<OnboardingViewModel>(this)] {
     if (!self) return;
-    QSettings(self->settings_file(), QSettings::IniFormat).setValue(kReminderPrimingSeenKey, true);
+    QSettings(self->settings_file(), QSettings::IniFormat).setValue(system::kReminderPrimingSeenKey, true);
     self->finish();
   };
   if (!turn_on) return answered();

@@ -153,10 +153,10 @@ FocusScope {
 
     SequentialAnimation {
         id: commitFade
-        NumberAnimation { target: view; property: "cardOpacity"; to: 0; duration: TravikMotion.duration("reviewFade") }
+        NumberAnimation { target: view; property: "cardOpacity"; to: 0; duration: 220 }
         ScriptAction { script: view.viewModel.rate(view.confirmedRating) }
     }
-    NumberAnimation { id: fadeIn; target: view; property: "cardOpacity"; from: 0; to: 1; duration: TravikMotion.duration("quickFade") }
+    NumberAnimation { id: fadeIn; target: view; property: "cardOpacity"; from: 0; to: 1; duration: 280 }
     Timer { id: pillClear; interval: 420; onTriggered: view.confirmedRating = "" }
 
     WebEngineProfile {
@@ -164,342 +164,349 @@ FocusScope {
         offTheRecord: true
     }
 
-    Rectangle { anchors.fill: parent; color: view.reduceMotion ? TravikColor.black30 : TravikColor.black24 }
-    RadialGlow {
-        anchors.fill: parent
-        enabled: false
-    }
-
-    BusyIndicator {
-        objectName: "loadingIndicator"
-        anchors.centerIn: parent
-        visible: view.viewModel.isLoading
-        running: visible
-    }
-
-    GameOverView {
-        anchors.fill: parent
-        visible: !view.viewModel.isLoading && view.viewModel.lifeDrainMode && view.viewModel.isGameOver
-        score: view.viewModel.lifeDrainScore
-        friends: view.viewModel.friendLeaderboard
-        onFriendsWanted: view.viewModel.loadFriendLeaderboard()
-        onRetry: view.viewModel.restartLifeDrain()
-        onDone: view.finish()
-    }
-
-    SessionSummaryView {
-        anchors.fill: parent
-        errorText: view.viewModel.error
-        visible: !view.viewModel.isLoading && !view.viewModel.isGameOver && view.viewModel.isSessionComplete
-        reviewedCount: view.viewModel.reviewedCount
-        gemsEarned: view.viewModel.gemsEarned
-        isDoubleGems: view.viewModel.isDoubleGems
-        isPerfect: view.viewModel.isPerfect
-        bestRun: view.viewModel.bestRun
-        onDismiss: view.finish()
-    }
-
     readonly property bool showsCard: !viewModel.isLoading && !viewModel.isSessionComplete
                                       && !(viewModel.lifeDrainMode && viewModel.isGameOver)
                                       && viewModel.currentCard.id !== undefined
 
-    ColumnLayout {
-        id: page
-        objectName: "cardPage"
+    // The screen fades and rises into place each time it is shown.
+    PageEntrance {
+        id: entrance
+        objectName: "reviewEntrance"
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: TravikSpacing.lg
-        visible: view.showsCard
 
-        ReviewHeader {
-            Layout.fillWidth: true
-            viewModel: view.viewModel
-            onCloseRequested: view.requestClose()
-            onActionsRequested: (anchor) => actionsMenu.popup(anchor, 0, anchor.height)
-            onExplainRequested: view.openExplanation()
+        Rectangle { anchors.fill: parent; color: view.reduceMotion ? TravikColor.black30 : TravikColor.black24 }
+        RadialGlow {
+            anchors.fill: parent
+            enabled: false
         }
-        HealthBar {
-            Layout.fillWidth: true
-            visible: view.viewModel.lifeDrainMode
-            hp: view.viewModel.hp
-            maxHp: view.viewModel.maxHp
-            drainPerSecond: view.viewModel.drainPerSecond
-            combo: view.viewModel.combo
+
+        BusyIndicator {
+            objectName: "loadingIndicator"
+            anchors.centerIn: parent
+            visible: view.viewModel.isLoading
+            running: visible
         }
-        ReviewProgressBar {
-            id: progressBar
-            Layout.fillWidth: true
-            progress: view.viewModel.progress
-            reviewed: view.viewModel.reviewedCount
-            total: view.viewModel.cardCount
+
+        GameOverView {
+            anchors.fill: parent
+            visible: !view.viewModel.isLoading && view.viewModel.lifeDrainMode && view.viewModel.isGameOver
+            score: view.viewModel.lifeDrainScore
+            friends: view.viewModel.friendLeaderboard
+            onFriendsWanted: view.viewModel.loadFriendLeaderboard()
+            onRetry: view.viewModel.restartLifeDrain()
+            onDone: view.finish()
         }
-        Rectangle {
-            objectName: "unsavedEditMark"
-            Layout.fillWidth: true
-            visible: view.viewModel.unsavedEdit.cardId !== undefined || view.viewModel.error !== ""
-            implicitHeight: errorText.implicitHeight + 16
-            radius: 10
-            color: TravikColor.danger8
-            border.width: 1
-            border.color: TravikColor.danger
+
+        SessionSummaryView {
+            anchors.fill: parent
+            errorText: view.viewModel.error
+            visible: !view.viewModel.isLoading && !view.viewModel.isGameOver && view.viewModel.isSessionComplete
+            reviewedCount: view.viewModel.reviewedCount
+            gemsEarned: view.viewModel.gemsEarned
+            isDoubleGems: view.viewModel.isDoubleGems
+            isPerfect: view.viewModel.isPerfect
+            bestRun: view.viewModel.bestRun
+            onDismiss: view.finish()
+        }
+
+        ColumnLayout {
+            id: page
+            objectName: "cardPage"
+            anchors.fill: parent
+            anchors.margins: 16
+            spacing: 16
+            visible: view.showsCard
+
+            ReviewHeader {
+                Layout.fillWidth: true
+                viewModel: view.viewModel
+                onCloseRequested: view.requestClose()
+                onActionsRequested: (anchor) => actionsMenu.popup(anchor, 0, anchor.height)
+                onExplainRequested: view.openExplanation()
+            }
+            HealthBar {
+                Layout.fillWidth: true
+                visible: view.viewModel.lifeDrainMode
+                hp: view.viewModel.hp
+                maxHp: view.viewModel.maxHp
+                drainPerSecond: view.viewModel.drainPerSecond
+                combo: view.viewModel.combo
+            }
+            ReviewProgressBar {
+                id: progressBar
+                Layout.fillWidth: true
+                progress: view.viewModel.progress
+                reviewed: view.viewModel.reviewedCount
+                total: view.viewModel.cardCount
+            }
+            Rectangle {
+                objectName: "unsavedEditMark"
+                Layout.fillWidth: true
+                visible: view.viewModel.unsavedEdit.cardId !== undefined || view.viewModel.error !== ""
+                implicitHeight: errorText.implicitHeight + 16
+                radius: 10
+                color: TravikColor.danger8
+                border.width: 1
+                border.color: TravikColor.danger
+                Text {
+                    id: errorText
+                    objectName: "cardErrorText"
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    wrapMode: Text.WordWrap
+                    text: view.viewModel.error
+                          + (view.viewModel.unsavedEdit.cardId !== undefined ? "\n" + qsTr("Your edit is not saved.") : "")
+                    textFormat: Text.PlainText
+                    font: TravikFont.footnote
+                    color: TravikColor.textPrimary
+                }
+            }
+            Flickable {
+                id: cardScroll
+                objectName: "cardScroll"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                contentHeight: cardView.height
+                clip: true
+                opacity: view.cardOpacity
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: TravikScrollBar {}
+                // After a reveal the answer comes into view, following its frame
+                // as it opens, until the learner scrolls.
+                property bool followsAnswer: false
+                readonly property real lastY: Math.max(0, contentHeight - height)
+                function scrollTo(y) { contentY = Math.min(lastY, Math.max(0, y)) }
+                onContentHeightChanged: if (followsAnswer) scrollTo(cardView.answerTop - 16)
+                Connections {
+                    target: cardView
+                    function onIsAnswerShownChanged() {
+                        cardScroll.followsAnswer = cardView.isAnswerShown
+                        cardScroll.scrollTo(cardView.isAnswerShown ? cardView.answerTop - 16 : 0)
+                    }
+                }
+                CardContentView {
+                    id: cardView
+                    width: Math.max(320, Math.min(cardScroll.width, 1200))
+                    x: (cardScroll.width - width) / 2
+                    height: implicitHeight
+                    profile: cardProfile
+                    mediaDir: view.viewModel.mediaDir
+                    faces: view.viewModel.currentFaces
+                    isAnswerShown: view.viewModel.isAnswerShown
+                }
+                // Over the card, so that it sees presses meant for the card's web
+                // views: it declines each one, so the card still gets it (links,
+                // selection), and counts two quick ones as a double click.
+                MouseArea {
+                    objectName: "cardTapArea"
+                    anchors.fill: cardView
+                    acceptedButtons: Qt.LeftButton | Qt.RightButton
+                    property real lastPressAt: 0
+                    property point lastPressPoint
+                    onPressed: (mouse) => {
+                        // A secondary click opens the card actions where it was made.
+                        if (mouse.button === Qt.RightButton) {
+                            if (view.viewModel.currentCard && view.viewModel.currentCard.id)
+                                actionsMenu.popup(this, mouse.x, mouse.y)
+                            return
+                        }
+                        mouse.accepted = false
+                        const now = Date.now()
+                        const near = Math.abs(mouse.x - lastPressPoint.x) < 8 && Math.abs(mouse.y - lastPressPoint.y) < 8
+                        const second = now - lastPressAt <= Qt.styleHints.mouseDoubleClickInterval && near
+                        lastPressAt = second ? 0 : now
+                        lastPressPoint = Qt.point(mouse.x, mouse.y)
+                        view.forceActiveFocus()
+                        view.viewModel.cardTapped(second ? 2 : 1)
+                    }
+                    // The card's pages keep the wheel to themselves: it scrolls
+                    // the card here instead.
+                    onWheel: (wheel) => {
+                        cardScroll.followsAnswer = false
+                        const step = wheel.pixelDelta.y !== 0 ? wheel.pixelDelta.y
+                                                              : wheel.angleDelta.y / 120 * Qt.styleHints.wheelScrollLines * 16
+                        cardScroll.scrollTo(cardScroll.contentY - step)
+                    }
+                }
+            }
+            Item {
+                Layout.fillWidth: true
+                implicitHeight: 76
+                GlassPanel { anchors.fill: parent; tier: "light" }
+                LiquidButton {
+                    objectName: "showAnswerButton"
+                    anchors.centerIn: parent
+                    visible: !view.viewModel.isAnswerShown
+                    text: qsTr("Show Answer")
+                    variant: "primary"
+                    Accessible.description: qsTr("Reveal the answer (Space)")
+                    onClicked: {
+                        view.viewModel.revealAnswer()
+                        view.forceActiveFocus()
+                    }
+                }
+                RatingButtons {
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    visible: view.viewModel.isAnswerShown
+                    preview: view.viewModel.intervalPreview
+                    confirmedRating: view.confirmedRating
+                    enabledForInput: !view.isCommitting && !view.viewModel.isSubmitting
+                    onRate: (rating) => {
+                        view.viewModel.playRatingSound(rating)
+                        view.commitRating(rating)
+                        view.forceActiveFocus()
+                    }
+                }
+            }
+        }
+
+        Column {
+            objectName: "errorPanel"
+            anchors.centerIn: parent
+            spacing: 12
+            visible: !view.viewModel.isLoading && !view.showsCard && !view.viewModel.isSessionComplete
+                     && !view.viewModel.isGameOver && view.viewModel.error !== ""
             Text {
-                id: errorText
-                objectName: "cardErrorText"
-                anchors.fill: parent
-                anchors.margins: 8
-                wrapMode: Text.WordWrap
-                text: view.viewModel.error
-                      + (view.viewModel.unsavedEdit.cardId !== undefined ? "\n" + qsTr("Your edit is not saved.") : "")
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTr("Something went wrong")
                 textFormat: Text.PlainText
-                font: TravikFont.footnote
+                font: TravikFont.title3Bold
                 color: TravikColor.textPrimary
             }
-        }
-        Flickable {
-            id: cardScroll
-            objectName: "cardScroll"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            contentHeight: cardView.height
-            clip: true
-            opacity: view.cardOpacity
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: TravikScrollBar {}
-            // After a reveal the answer comes into view, following its frame
-            // as it opens, until the learner scrolls.
-            property bool followsAnswer: false
-            readonly property real lastY: Math.max(0, contentHeight - height)
-            function scrollTo(y) { contentY = Math.min(lastY, Math.max(0, y)) }
-            onContentHeightChanged: if (followsAnswer) scrollTo(cardView.answerTop - 16)
-            Connections {
-                target: cardView
-                function onIsAnswerShownChanged() {
-                    cardScroll.followsAnswer = cardView.isAnswerShown
-                    cardScroll.scrollTo(cardView.isAnswerShown ? cardView.answerTop - 16 : 0)
-                }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(view.width - 64, 480)
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: view.viewModel.error
+                textFormat: Text.PlainText
+                font: TravikFont.body
+                color: TravikColor.textSecondary
             }
-            CardContentView {
-                id: cardView
-                width: Math.max(320, Math.min(cardScroll.width, 1200))
-                x: (cardScroll.width - width) / 2
-                height: implicitHeight
-                profile: cardProfile
-                mediaDir: view.viewModel.mediaDir
-                faces: view.viewModel.currentFaces
-                isAnswerShown: view.viewModel.isAnswerShown
-            }
-            // Over the card, so that it sees presses meant for the card's web
-            // views: it declines each one, so the card still gets it (links,
-            // selection), and counts two quick ones as a double click.
-            MouseArea {
-                objectName: "cardTapArea"
-                anchors.fill: cardView
-                acceptedButtons: Qt.LeftButton | Qt.RightButton
-                property real lastPressAt: 0
-                property point lastPressPoint
-                onPressed: (mouse) => {
-                    // A secondary click opens the card actions where it was made.
-                    if (mouse.button === Qt.RightButton) {
-                        if (view.viewModel.currentCard && view.viewModel.currentCard.id)
-                            actionsMenu.popup(this, mouse.x, mouse.y)
-                        return
-                    }
-                    mouse.accepted = false
-                    const now = Date.now()
-                    const near = Math.abs(mouse.x - lastPressPoint.x) < 8 && Math.abs(mouse.y - lastPressPoint.y) < 8
-                    const second = now - lastPressAt <= Qt.styleHints.mouseDoubleClickInterval && near
-                    lastPressAt = second ? 0 : now
-                    lastPressPoint = Qt.point(mouse.x, mouse.y)
-                    view.forceActiveFocus()
-                    view.viewModel.cardTapped(second ? 2 : 1)
-                }
-                // The card's pages keep the wheel to themselves: it scrolls
-                // the card here instead.
-                onWheel: (wheel) => {
-                    cardScroll.followsAnswer = false
-                    const step = wheel.pixelDelta.y !== 0 ? wheel.pixelDelta.y
-                                                          : wheel.angleDelta.y / 120 * Qt.styleHints.wheelScrollLines * 16
-                    cardScroll.scrollTo(cardScroll.contentY - step)
-                }
-            }
-        }
-        Item {
-            Layout.fillWidth: true
-            implicitHeight: 76
-            GlassPanel { anchors.fill: parent; tier: "light" }
             LiquidButton {
-                objectName: "showAnswerButton"
-                anchors.centerIn: parent
-                visible: !view.viewModel.isAnswerShown
-                text: qsTr("Show Answer")
-                variant: "primary"
-                Accessible.description: qsTr("Reveal the answer (Space)")
-                onClicked: {
-                    view.viewModel.revealAnswer()
-                    view.forceActiveFocus()
-                }
-            }
-            RatingButtons {
-                anchors.fill: parent
-                anchors.margins: 8
-                visible: view.viewModel.isAnswerShown
-                preview: view.viewModel.intervalPreview
-                confirmedRating: view.confirmedRating
-                enabledForInput: !view.isCommitting && !view.viewModel.isSubmitting
-                onRate: (rating) => {
-                    view.viewModel.playRatingSound(rating)
-                    view.commitRating(rating)
-                    view.forceActiveFocus()
-                }
+                objectName: "retryButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTr("Try Again")
+                onClicked: view.viewModel.loadSession()
             }
         }
-    }
 
-    Column {
-        objectName: "errorPanel"
-        anchors.centerIn: parent
-        spacing: TravikSpacing.md
-        visible: !view.viewModel.isLoading && !view.showsCard && !view.viewModel.isSessionComplete
-                 && !view.viewModel.isGameOver && view.viewModel.error !== ""
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: qsTr("Something went wrong")
-            textFormat: Text.PlainText
-            font: TravikFont.title3Bold
-            color: TravikColor.textPrimary
-        }
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(view.width - 64, 480)
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-            text: view.viewModel.error
-            textFormat: Text.PlainText
-            font: TravikFont.body
-            color: TravikColor.textSecondary
-        }
-        LiquidButton {
-            objectName: "retryButton"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: qsTr("Try Again")
-            onClicked: view.viewModel.loadSession()
-        }
-    }
-
-    EmptyStateView {
-        objectName: "noCardsDue"
-        anchors.centerIn: parent
-        visible: !view.viewModel.isLoading && !view.showsCard && !view.viewModel.isSessionComplete
-                 && !view.viewModel.isGameOver && view.viewModel.error === ""
-        icon: "checkmark.circle.fill"
-        title: qsTr("No cards due")
-        bodyText: qsTr("Check back later for more reviews")
-        primaryCTA: ({ label: qsTr("Done"), action: () => view.finish() })
-    }
-
-    // A run that ended takes its effects with it; a restarted run gets a
-    // fresh overlay.
-    Loader {
-        anchors.fill: parent
-        active: view.viewModel.lifeDrainMode && !view.viewModel.isGameOver
-        sourceComponent: LifeDrainOverlay {
-            hp: view.viewModel.hp
-            maxHp: view.viewModel.maxHp
-            combo: view.viewModel.combo
-            comboPulse: view.viewModel.comboPulse
-            missPulse: view.viewModel.missPulse
-            isFever: view.viewModel.combo >= 5
-        }
-    }
-    ReactionOverlay {
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 110
-        kind: view.viewModel.reactionKind
-        pulse: view.viewModel.reactionPulse
-    }
-    // The session's momentum in a normal session; a life-drain run counts
-    // its combo in the overlay instead.
-    ComboTag {
-        x: progressBar.mapToItem(view, 0, 0).x + progressBar.width - width
-        y: progressBar.mapToItem(view, 0, 0).y - height - 4
-        enabled: !view.viewModel.lifeDrainMode
-        label: view.viewModel.lifeDrainMode ? "" : view.viewModel.momentumTagText
-        isFever: view.viewModel.combo >= 50
-        pulse: view.viewModel.comboPulse
-    }
-    Rectangle {
-        objectName: "ratingPill"
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 110
-        visible: view.confirmedRating !== ""
-        implicitWidth: pillText.implicitWidth + 24
-        implicitHeight: pillText.implicitHeight + 10
-        radius: height / 2
-        color: TravikColor.rating[view.confirmedRating] || TravikColor.accent
-        Text {
-            id: pillText
+        EmptyStateView {
+            objectName: "noCardsDue"
             anchors.centerIn: parent
-            text: ({ again: qsTr("Again"), hard: qsTr("Hard"), good: qsTr("Good"), easy: qsTr("Easy") })[view.confirmedRating] || ""
-            textFormat: Text.PlainText
-            font: TravikFont.captionBold
-            color: TravikColor.white
+            visible: !view.viewModel.isLoading && !view.showsCard && !view.viewModel.isSessionComplete
+                     && !view.viewModel.isGameOver && view.viewModel.error === ""
+            icon: "checkmark.circle.fill"
+            title: qsTr("No cards due")
+            bodyText: qsTr("Check back later for more reviews")
+            primaryCTA: ({ label: qsTr("Done"), action: () => view.finish() })
         }
-    }
 
-    // One flag of the card actions' "Flag" list; the card's own is checked.
-    component FlagMenuItem: TravikMenuItem {
-        property int value: 0
-        objectName: "flagItem_" + value
-        text: ReviewTextCatalog.flagName(value)
-        marked: actionsMenu.flag === value
-        onTriggered: view.viewModel.flagCurrentCard(value)
-    }
+        // A run that ended takes its effects with it; a restarted run gets a
+        // fresh overlay.
+        Loader {
+            anchors.fill: parent
+            active: view.viewModel.lifeDrainMode && !view.viewModel.isGameOver
+            sourceComponent: LifeDrainOverlay {
+                hp: view.viewModel.hp
+                maxHp: view.viewModel.maxHp
+                combo: view.viewModel.combo
+                comboPulse: view.viewModel.comboPulse
+                missPulse: view.viewModel.missPulse
+                isFever: view.viewModel.combo >= 5
+            }
+        }
+        ReactionOverlay {
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 110
+            kind: view.viewModel.reactionKind
+            pulse: view.viewModel.reactionPulse
+        }
+        // The session's momentum in a normal session; a life-drain run counts
+        // its combo in the overlay instead.
+        ComboTag {
+            x: progressBar.mapToItem(view, 0, 0).x + progressBar.width - width
+            y: progressBar.mapToItem(view, 0, 0).y - height - 4
+            enabled: !view.viewModel.lifeDrainMode
+            label: view.viewModel.lifeDrainMode ? "" : view.viewModel.momentumTagText
+            isFever: view.viewModel.combo >= 50
+            pulse: view.viewModel.comboPulse
+        }
+        Rectangle {
+            objectName: "ratingPill"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 110
+            visible: view.confirmedRating !== ""
+            implicitWidth: pillText.implicitWidth + 24
+            implicitHeight: pillText.implicitHeight + 10
+            radius: height / 2
+            color: TravikColor.rating[view.confirmedRating] || TravikColor.accent
+            Text {
+                id: pillText
+                anchors.centerIn: parent
+                text: ({ again: qsTr("Again"), hard: qsTr("Hard"), good: qsTr("Good"), easy: qsTr("Easy") })[view.confirmedRating] || ""
+                textFormat: Text.PlainText
+                font: TravikFont.captionBold
+                color: TravikColor.white
+            }
+        }
 
-    // The card actions, from the header's menu button or a secondary click
-    // on the card: edit, speak (or stop speaking), flag, suspend.
-    TravikMenu {
-        id: actionsMenu
-        objectName: "cardActionsMenu"
-        readonly property var card: view.viewModel.currentCard
-        readonly property int flag: card && card.flag ? card.flag : 0
-        // The speaker tells no one when it stops, so the item asks as the
-        // menu opens, and whether anything can speak at all.
-        onAboutToShow: {
-            speakItem.speaking = view.viewModel.isSpeaking()
-            speakItem.unavailable = view.viewModel.speechUnavailableReason() !== ""
+        // One flag of the card actions' "Flag" list; the card's own is checked.
+        component FlagMenuItem: TravikMenuItem {
+            property int value: 0
+            objectName: "flagItem_" + value
+            text: ReviewTextCatalog.flagName(value)
+            marked: actionsMenu.flag === value
+            onTriggered: view.viewModel.flagCurrentCard(value)
         }
-        TravikMenuItem { objectName: "editCardItem"; text: qsTr("Edit Card"); onTriggered: view.openEditor() }
-        TravikMenuItem {
-            id: speakItem
-            objectName: "speakItem"
-            property bool speaking: false
-            // No speech engine or voice: the item says so, and choosing it
-            // shows why.
-            property bool unavailable: false
-            visible: !actionsMenu.card || actionsMenu.card.cardType !== "imageOcclusion"
-            height: visible ? implicitHeight : 0
-            text: speaking ? qsTr("Stop Speaking") : unavailable ? qsTr("Speak (not available)") : qsTr("Speak")
-            onTriggered: view.viewModel.toggleSpeech()
-        }
+
+        // The card actions, from the header's menu button or a secondary click
+        // on the card: edit, speak (or stop speaking), flag, suspend.
         TravikMenu {
-            id: flagMenu
-            objectName: "flagMenu"
-            title: qsTr("Flag")
-            FlagMenuItem { value: 1 }
-            FlagMenuItem { value: 2 }
-            FlagMenuItem { value: 3 }
-            FlagMenuItem { value: 4 }
-            FlagMenuItem { value: 0 }
+            id: actionsMenu
+            objectName: "cardActionsMenu"
+            readonly property var card: view.viewModel.currentCard
+            readonly property int flag: card && card.flag ? card.flag : 0
+            // The speaker tells no one when it stops, so the item asks as the
+            // menu opens, and whether anything can speak at all.
+            onAboutToShow: {
+                speakItem.speaking = view.viewModel.isSpeaking()
+                speakItem.unavailable = view.viewModel.speechUnavailableReason() !== ""
+            }
+            TravikMenuItem { objectName: "editCardItem"; text: qsTr("Edit Card"); onTriggered: view.openEditor() }
+            TravikMenuItem {
+                id: speakItem
+                objectName: "speakItem"
+                property bool speaking: false
+                // No speech engine or voice: the item says so, and choosing it
+                // shows why.
+                property bool unavailable: false
+                visible: !actionsMenu.card || actionsMenu.card.cardType !== "imageOcclusion"
+                height: visible ? implicitHeight : 0
+                text: speaking ? qsTr("Stop Speaking") : unavailable ? qsTr("Speak (not available)") : qsTr("Speak")
+                onTriggered: view.viewModel.toggleSpeech()
+            }
+            TravikMenu {
+                id: flagMenu
+                objectName: "flagMenu"
+                title: qsTr("Flag")
+                FlagMenuItem { value: 1 }
+                FlagMenuItem { value: 2 }
+                FlagMenuItem { value: 3 }
+                FlagMenuItem { value: 4 }
+                FlagMenuItem { value: 0 }
+            }
+            MenuSeparator {}
+            TravikMenuItem {
+                objectName: "suspendCardItem"
+                text: qsTr("Suspend Card")
+                destructive: true
+                onTriggered: view.viewModel.suspendCurrentCard()
+            }
+            onClosed: view.forceActiveFocus()
         }
-        MenuSeparator {}
-        TravikMenuItem {
-            objectName: "suspendCardItem"
-            text: qsTr("Suspend Card")
-            destructive: true
-            onTriggered: view.viewModel.suspendCurrentCard()
-        }
-        onClosed: view.forceActiveFocus()
     }
 }

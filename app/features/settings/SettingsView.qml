@@ -58,431 +58,440 @@ Item {
         })
     }
 
-    Flickable {
-        id: scroller
-        objectName: "settingsScroll"
+    // The screen fades and rises into place each time it is shown, unless
+    // the tab's host says its own slide brings it in.
+    property alias transitionOwnsEntrance: entrance.transitionOwnsEntrance
+    PageEntrance {
+        id: entrance
+        objectName: "settingsEntrance"
         anchors.fill: parent
-        contentHeight: column.implicitHeight + 48
-        clip: true
-        ScrollBar.vertical: TravikScrollBar {}
 
-        Column {
-            id: column
-            x: 16
-            y: 16
-            width: Math.min(scroller.width - 32, 760)
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: TravikSpacing.md
+        Flickable {
+            id: scroller
+            objectName: "settingsScroll"
+            anchors.fill: parent
+            contentHeight: column.implicitHeight + 48
+            clip: true
+            ScrollBar.vertical: TravikScrollBar {}
 
-            GlassPanel {
-                objectName: "settingsError"
-                width: parent.width
-                height: errorText.implicitHeight + 16
-                visible: view.viewModel.error !== ""
-                Row {
-                    x: 8
-                    y: 8
-                    spacing: TravikSpacing.sm
-                    SymbolIcon { name: "exclamationmark.triangle.fill"; size: 14; color: TravikColor.warning }
-                    Text {
-                        id: errorText
-                        width: column.width - 40
-                        text: view.viewModel.error
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        font: TravikFont.footnote
-                        color: TravikColor.textPrimary
-                    }
-                }
-            }
+            Column {
+                id: column
+                x: 16
+                y: 16
+                width: Math.min(scroller.width - 32, 760)
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 12
 
-            SettingsHeading { text: "Study"; symbol: "graduationcap" }
-
-            SettingsSection {
-                title: "Daily limits"
-                SettingsStepper {
-                    label: "New cards per day: "; value: view.viewModel.newCardsPerDay
-                    from: 0; to: 100; stepSize: 5
-                    onEdited: function(v) { view.viewModel.newCardsPerDay = v }
-                }
-                SettingsStepper {
-                    label: "Max reviews per day: "; value: view.viewModel.maxReviewsPerDay
-                    from: 10; to: 9999; stepSize: 10
-                    onEdited: function(v) { view.viewModel.maxReviewsPerDay = v }
-                }
-            }
-
-            SettingsSection {
-                title: "Learning"
-                SettingsStepsField {
-                    label: "Learning steps (min)"
-                    text: view.viewModel.learningSteps
-                    hint: view.viewModel.learningStepsError
-                    onEdited: function(t) { view.viewModel.learningSteps = t }
-                }
-                SettingsStepsField {
-                    label: "Relearning steps (min)"
-                    text: view.viewModel.relearningSteps
-                    hint: view.viewModel.relearningStepsError
-                    onEdited: function(t) { view.viewModel.relearningSteps = t }
-                }
-                SettingsStepper {
-                    label: "Graduating interval: "; unit: "d"; value: view.viewModel.graduatingInterval
-                    from: 1; to: 30
-                    onEdited: function(v) { view.viewModel.graduatingInterval = v }
-                }
-                SettingsStepper {
-                    label: "Easy interval: "; unit: "d"; value: view.viewModel.easyInterval
-                    from: 1; to: 60
-                    onEdited: function(v) { view.viewModel.easyInterval = v }
-                }
-            }
-
-            SettingsSection {
-                title: "Scheduling"
-                Item {
+                GlassPanel {
+                    objectName: "settingsError"
                     width: parent.width
-                    height: 44
-                    Text {
-                        anchors.left: parent.left
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "Desired retention"
-                        textFormat: Text.PlainText
-                        font: TravikFont.body
-                        color: TravikColor.textPrimary
-                    }
-                    Slider {
-                        id: retention
-                        objectName: "retentionSlider"
-                        anchors.right: percent.left
-                        anchors.rightMargin: 8
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(parent.width * 0.5, 280)
-                        from: 0.70; to: 0.97; stepSize: 0.01
-                        value: view.viewModel.desiredRetention
-                        Accessible.name: "Desired retention"
-                        onMoved: view.viewModel.desiredRetention = value
-                    }
-                    Text {
-                        id: percent
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 44
-                        horizontalAlignment: Text.AlignRight
-                        text: view.viewModel.retentionPercent + "%"
-                        textFormat: Text.PlainText
-                        font: TravikFont.bodySemibold
-                        color: TravikColor.textPrimary
+                    height: errorText.implicitHeight + 16
+                    visible: view.viewModel.error !== ""
+                    Row {
+                        x: 8
+                        y: 8
+                        spacing: 8
+                        SymbolIcon { name: "exclamationmark.triangle.fill"; size: 14; color: TravikColor.warning }
+                        Text {
+                            id: errorText
+                            width: column.width - 40
+                            text: view.viewModel.error
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: TravikFont.footnote
+                            color: TravikColor.textPrimary
+                        }
                     }
                 }
-                SettingsStepper {
-                    label: "Max interval: "; unit: "d"; value: view.viewModel.maxInterval
-                    from: 1; to: 36500; stepSize: 30
-                    onEdited: function(v) { view.viewModel.maxInterval = v }
-                }
-                SettingsStepper {
-                    label: "Leech threshold: "; value: view.viewModel.leechThreshold
-                    from: 2; to: 20
-                    onEdited: function(v) { view.viewModel.leechThreshold = v }
-                }
-            }
 
-            SettingsSection {
-                title: "Optimize scheduling"
-                Row {
-                    spacing: TravikSpacing.md
-                    LiquidButton {
-                        objectName: "optimizeButton"
-                        text: view.viewModel.isOptimizing ? "Optimizing…" : "Optimize Parameters"
-                        variant: "primary"
-                        enabled: !view.viewModel.isOptimizing
-                        onClicked: view.viewModel.optimizeFsrsParameters()
+                SettingsHeading { text: "Study"; symbol: "graduationcap" }
+
+                SettingsSection {
+                    title: "Daily limits"
+                    SettingsStepper {
+                        label: "New cards per day: "; value: view.viewModel.newCardsPerDay
+                        from: 0; to: 100; stepSize: 5
+                        onEdited: function(v) { view.viewModel.newCardsPerDay = v }
                     }
-                    LiquidButton {
-                        objectName: "resetWeightsButton"
-                        text: "Reset"
-                        variant: "outline"
-                        enabled: !view.viewModel.isOptimizing
-                        onClicked: view.viewModel.resetFsrsParameters()
+                    SettingsStepper {
+                        label: "Max reviews per day: "; value: view.viewModel.maxReviewsPerDay
+                        from: 10; to: 9999; stepSize: 10
+                        onEdited: function(v) { view.viewModel.maxReviewsPerDay = v }
                     }
                 }
-                Text {
-                    objectName: "optimizeSummary"
-                    width: parent.width
-                    visible: text !== ""
-                    text: view.viewModel.optimizeSummary
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    font: TravikFont.footnote
-                    color: TravikColor.textSecondary
-                }
-            }
 
-            SettingsHeading { text: "AI"; symbol: "sparkles" }
-
-            SettingsEmbeddedSection { title: "AI provider"; url: view.routeUrl("aiProviderSettings"); services: view.services; navigation: view.navigation }
-            SettingsEmbeddedSection { title: "AI usage"; url: view.routeUrl("aiUsageSettings"); services: view.services; navigation: view.navigation }
-
-            SettingsSection {
-                title: "Experimental"
-                SettingsSwitch {
-                    text: "Knowledge-graph teaching"
-                    checked: view.switches.kgTeaching
-                    onToggled: function(on) { view.switches.kgTeaching = on }
-                }
-            }
-
-            SettingsHeading { text: "App"; symbol: "gearshape" }
-
-            SettingsSection {
-                title: "Appearance"
-                BackgroundImagePicker { width: parent.width }
-            }
-
-            SettingsSection {
-                title: "Notifications"
-                NotificationSettingsView { services: view.services }
-            }
-
-            SettingsSection {
-                title: "Sound & music"
-                SettingsSwitch {
-                    text: "Background Music"
-                    caption: "Ambient music during study sessions."
-                    checked: view.switches.musicEnabled
-                    onToggled: function(on) { view.switches.musicEnabled = on }
-                }
-                Column {
-                    width: parent.width
-                    spacing: 10
-                    visible: view.switches.musicEnabled
-                    Text { text: "Music scope"; textFormat: Text.PlainText; font: TravikFont.footnote; color: TravikColor.textSecondary }
-                    TravikSegmentedControl {
-                        objectName: "musicScope"
-                        segments: ["Reviews only", "App-wide"]
-                        currentIndex: view.switches.musicScope === "everywhere" ? 1 : 0
-                        onActivated: function(index) { view.switches.musicScope = index === 1 ? "everywhere" : "reviewsOnly" }
+                SettingsSection {
+                    title: "Learning"
+                    SettingsStepsField {
+                        label: "Learning steps (min)"
+                        text: view.viewModel.learningSteps
+                        hint: view.viewModel.learningStepsError
+                        onEdited: function(t) { view.viewModel.learningSteps = t }
                     }
-                    Text { text: "Track"; textFormat: Text.PlainText; font: TravikFont.footnote; color: TravikColor.textSecondary }
-                    TravikSegmentedControl {
-                        objectName: "musicTrack"
-                        segments: view.switches.musicTrackNames
-                        currentIndex: view.switches.musicTracks.indexOf(view.switches.musicTrack)
-                        onActivated: function(index) { view.switches.musicTrack = view.switches.musicTracks[index] }
+                    SettingsStepsField {
+                        label: "Relearning steps (min)"
+                        text: view.viewModel.relearningSteps
+                        hint: view.viewModel.relearningStepsError
+                        onEdited: function(t) { view.viewModel.relearningSteps = t }
                     }
+                    SettingsStepper {
+                        label: "Graduating interval: "; unit: "d"; value: view.viewModel.graduatingInterval
+                        from: 1; to: 30
+                        onEdited: function(v) { view.viewModel.graduatingInterval = v }
+                    }
+                    SettingsStepper {
+                        label: "Easy interval: "; unit: "d"; value: view.viewModel.easyInterval
+                        from: 1; to: 60
+                        onEdited: function(v) { view.viewModel.easyInterval = v }
+                    }
+                }
+
+                SettingsSection {
+                    title: "Scheduling"
                     Item {
                         width: parent.width
-                        height: 36
+                        height: 44
                         Text {
                             anchors.left: parent.left
                             anchors.verticalCenter: parent.verticalCenter
-                            text: "Volume"
+                            text: "Desired retention"
                             textFormat: Text.PlainText
                             font: TravikFont.body
                             color: TravikColor.textPrimary
                         }
                         Slider {
-                            objectName: "musicVolume"
-                            anchors.right: volumeText.left
+                            id: retention
+                            objectName: "retentionSlider"
+                            anchors.right: percent.left
                             anchors.rightMargin: 8
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.min(parent.width * 0.5, 280)
-                            from: 0; to: 1
-                            value: view.switches.musicVolume
-                            Accessible.name: "Music volume, " + view.switches.musicVolumePercent + " percent"
-                            onMoved: view.switches.musicVolume = value
+                            from: 0.70; to: 0.97; stepSize: 0.01
+                            value: view.viewModel.desiredRetention
+                            Accessible.name: "Desired retention"
+                            onMoved: view.viewModel.desiredRetention = value
                         }
                         Text {
-                            id: volumeText
+                            id: percent
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             width: 44
                             horizontalAlignment: Text.AlignRight
-                            text: view.switches.musicVolumePercent + "%"
+                            text: view.viewModel.retentionPercent + "%"
                             textFormat: Text.PlainText
                             font: TravikFont.bodySemibold
                             color: TravikColor.textPrimary
                         }
                     }
+                    SettingsStepper {
+                        label: "Max interval: "; unit: "d"; value: view.viewModel.maxInterval
+                        from: 1; to: 36500; stepSize: 30
+                        onEdited: function(v) { view.viewModel.maxInterval = v }
+                    }
+                    SettingsStepper {
+                        label: "Leech threshold: "; value: view.viewModel.leechThreshold
+                        from: 2; to: 20
+                        onEdited: function(v) { view.viewModel.leechThreshold = v }
+                    }
+                }
+
+                SettingsSection {
+                    title: "Optimize scheduling"
+                    Row {
+                        spacing: 12
+                        LiquidButton {
+                            objectName: "optimizeButton"
+                            text: view.viewModel.isOptimizing ? "Optimizing…" : "Optimize Parameters"
+                            variant: "primary"
+                            enabled: !view.viewModel.isOptimizing
+                            onClicked: view.viewModel.optimizeFsrsParameters()
+                        }
+                        LiquidButton {
+                            objectName: "resetWeightsButton"
+                            text: "Reset"
+                            variant: "outline"
+                            enabled: !view.viewModel.isOptimizing
+                            onClicked: view.viewModel.resetFsrsParameters()
+                        }
+                    }
                     Text {
+                        objectName: "optimizeSummary"
                         width: parent.width
-                        text: "Music credits: Air, Healing, Twilight, Tranquility and Easy Lemon are Travik's own ambient tracks."
+                        visible: text !== ""
+                        text: view.viewModel.optimizeSummary
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font: TravikFont.footnote
-                        color: TravikColor.textTertiary
+                        color: TravikColor.textSecondary
                     }
                 }
-                Rectangle { width: parent.width; height: 1; color: TravikColor.surfaceFillStrong }
-                SettingsSwitch {
-                    text: "Sound Effects"
-                    caption: "Card flip, rating, and milestone sounds during review."
-                    checked: view.switches.soundEffects
-                    onToggled: function(on) {
-                        view.switches.soundEffects = on
-                        if (on) MascotSounds.play("cardFlip")  // a sample of what is now on
+
+                SettingsHeading { text: "AI"; symbol: "sparkles" }
+
+                SettingsEmbeddedSection { title: "AI provider"; url: view.routeUrl("aiProviderSettings"); services: view.services; navigation: view.navigation }
+                SettingsEmbeddedSection { title: "AI usage"; url: view.routeUrl("aiUsageSettings"); services: view.services; navigation: view.navigation }
+
+                SettingsSection {
+                    title: "Experimental"
+                    SettingsSwitch {
+                        text: "Knowledge-graph teaching"
+                        checked: view.switches.kgTeaching
+                        onToggled: function(on) { view.switches.kgTeaching = on }
                     }
                 }
-            }
 
-            SettingsSection {
-                title: "Display"
-                SettingsSwitch {
-                    text: "Show timer during review"
-                    checked: view.viewModel.showTimer
-                    onToggled: function(on) { view.viewModel.showTimer = on }
+                SettingsHeading { text: "App"; symbol: "gearshape" }
+
+                SettingsSection {
+                    title: "Appearance"
+                    BackgroundImagePicker { width: parent.width }
                 }
-                SettingsSwitch {
-                    text: "Start reviews in deep focus"
-                    checked: view.switches.deepFocusDefault
-                    onToggled: function(on) { view.switches.deepFocusDefault = on }
+
+                SettingsSection {
+                    title: "Notifications"
+                    NotificationSettingsView { services: view.services }
                 }
-                SettingsSwitch {
-                    text: "Click card to show answer"
-                    checked: view.switches.tapToReveal
-                    onToggled: function(on) { view.switches.tapToReveal = on }
-                }
-                SettingsSwitch {
-                    text: "Reduce motion"
-                    checked: view.switches.reduceMotion
-                    onToggled: function(on) {
-                        view.switches.reduceMotion = on
-                        TravikAccessibility.reduceMotion = on
+
+                SettingsSection {
+                    title: "Sound & music"
+                    SettingsSwitch {
+                        text: "Background Music"
+                        caption: "Ambient music during study sessions."
+                        checked: view.switches.musicEnabled
+                        onToggled: function(on) { view.switches.musicEnabled = on }
+                    }
+                    Column {
+                        width: parent.width
+                        spacing: 10
+                        visible: view.switches.musicEnabled
+                        Text { text: "Music scope"; textFormat: Text.PlainText; font: TravikFont.footnote; color: TravikColor.textSecondary }
+                        TravikSegmentedControl {
+                            objectName: "musicScope"
+                            segments: ["Reviews only", "App-wide"]
+                            currentIndex: view.switches.musicScope === "everywhere" ? 1 : 0
+                            onActivated: function(index) { view.switches.musicScope = index === 1 ? "everywhere" : "reviewsOnly" }
+                        }
+                        Text { text: "Track"; textFormat: Text.PlainText; font: TravikFont.footnote; color: TravikColor.textSecondary }
+                        TravikSegmentedControl {
+                            objectName: "musicTrack"
+                            segments: view.switches.musicTrackNames
+                            currentIndex: view.switches.musicTracks.indexOf(view.switches.musicTrack)
+                            onActivated: function(index) { view.switches.musicTrack = view.switches.musicTracks[index] }
+                        }
+                        Item {
+                            width: parent.width
+                            height: 36
+                            Text {
+                                anchors.left: parent.left
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "Volume"
+                                textFormat: Text.PlainText
+                                font: TravikFont.body
+                                color: TravikColor.textPrimary
+                            }
+                            Slider {
+                                objectName: "musicVolume"
+                                anchors.right: volumeText.left
+                                anchors.rightMargin: 8
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: Math.min(parent.width * 0.5, 280)
+                                from: 0; to: 1
+                                value: view.switches.musicVolume
+                                Accessible.name: "Music volume, " + view.switches.musicVolumePercent + " percent"
+                                onMoved: view.switches.musicVolume = value
+                            }
+                            Text {
+                                id: volumeText
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 44
+                                horizontalAlignment: Text.AlignRight
+                                text: view.switches.musicVolumePercent + "%"
+                                textFormat: Text.PlainText
+                                font: TravikFont.bodySemibold
+                                color: TravikColor.textPrimary
+                            }
+                        }
+                        Text {
+                            width: parent.width
+                            text: "Music credits: Air, Healing, Twilight, Tranquility and Easy Lemon are Travik's own ambient tracks."
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font: TravikFont.footnote
+                            color: TravikColor.textTertiary
+                        }
+                    }
+                    Rectangle { width: parent.width; height: 1; color: TravikColor.surfaceFillStrong }
+                    SettingsSwitch {
+                        text: "Sound Effects"
+                        caption: "Card flip, rating, and milestone sounds during review."
+                        checked: view.switches.soundEffects
+                        onToggled: function(on) {
+                            view.switches.soundEffects = on
+                            if (on) MascotSounds.play("cardFlip")  // a sample of what is now on
+                        }
                     }
                 }
-            }
 
-            SettingsHeading { text: "Account"; symbol: "person" }
-
-            SettingsEmbeddedSection { title: "Account"; url: view.routeUrl("accountSettings"); services: view.services; navigation: view.navigation }
-
-            // Only while signed in: handles, requests and blocks are the account's.
-            SettingsEmbeddedSection {
-                title: "Friends"
-                visible: view.services && view.services.account ? view.services.account.signedIn : false
-                url: view.routeUrl("friendsSettings"); services: view.services; navigation: view.navigation
-            }
-
-            SettingsSection {
-                title: "Security"
-                SettingsSwitch {
-                    id: pinSwitch
-                    text: "Require PIN on launch"
-                    checked: view.pinEnabled
-                    enabled: view.lock !== null
-                    // Only the learner's own flips open a sheet.
-                    onToggled: function(on) {
-                        view.pinEnabled = on
-                        view.openPinSheet(on ? "PINSetupView.qml" : "PINRemovalView.qml")
+                SettingsSection {
+                    title: "Display"
+                    SettingsSwitch {
+                        text: "Show timer during review"
+                        checked: view.viewModel.showTimer
+                        onToggled: function(on) { view.viewModel.showTimer = on }
+                    }
+                    SettingsSwitch {
+                        text: "Start reviews in deep focus"
+                        checked: view.switches.deepFocusDefault
+                        onToggled: function(on) { view.switches.deepFocusDefault = on }
+                    }
+                    SettingsSwitch {
+                        text: "Click card to show answer"
+                        checked: view.switches.tapToReveal
+                        onToggled: function(on) { view.switches.tapToReveal = on }
+                    }
+                    SettingsSwitch {
+                        text: "Reduce motion"
+                        checked: view.switches.reduceMotion
+                        onToggled: function(on) {
+                            view.switches.reduceMotion = on
+                            TravikAccessibility.reduceMotion = on
+                        }
                     }
                 }
-                SettingsLinkRow {
-                    title: "Change PIN"
-                    visible: view.pinEnabled
-                    onClicked: view.openPinSheet("PINSetupView.qml")
-                }
-                SettingsLinkRow {
-                    title: "Remove PIN"
-                    titleColor: TravikColor.danger
-                    visible: view.pinEnabled
-                    onClicked: view.openPinSheet("PINRemovalView.qml")
-                }
-                // Offered when the computer can recognise the user (a reader
-                // with an enrolled finger); otherwise the caption says why not.
-                SettingsSwitch {
-                    readonly property bool available: view.lock !== null && view.lock.biometryType !== "none"
-                    text: "Biometric Unlock"
-                    caption: available ? "" : (view.lock ? view.lock.biometricUnavailableReason
-                                                         : "No fingerprint or face sign-in is available on this computer.")
-                    visible: view.pinEnabled
-                    enabled: available
-                    checked: available && view.switches.biometricEnabled
-                    onToggled: function(on) { view.switches.biometricEnabled = on }
-                    onVisibleChanged: if (visible && view.lock) view.lock.refreshBiometryType()
-                    Component.onCompleted: if (visible && view.lock) view.lock.refreshBiometryType()
-                }
-                SettingsNote {
-                    width: parent.width
-                    text: "The PIN guards the window, not the files: your decks stay readable in the data folder."
-                }
-            }
 
-            SettingsHeading { text: "About & Support"; symbol: "info.circle" }
+                SettingsHeading { text: "Account"; symbol: "person" }
 
-            SettingsSection {
-                title: "About"
-                SettingsLinkRow {
-                    title: "Version"
-                    detail: view.about.versionLine
-                    onClicked: view.about.copyVersion()
+                SettingsEmbeddedSection { title: "Account"; url: view.routeUrl("accountSettings"); services: view.services; navigation: view.navigation }
+
+                // Only while signed in: handles, requests and blocks are the account's.
+                SettingsEmbeddedSection {
+                    title: "Friends"
+                    visible: view.services && view.services.account ? view.services.account.signedIn : false
+                    url: view.routeUrl("friendsSettings"); services: view.services; navigation: view.navigation
                 }
-                SettingsLinkRow {
-                    title: "Copy version"
-                    onClicked: {
-                        view.about.copyVersion()
-                        if (view.services) view.services.appState.showToast("Version copied", "success")
+
+                SettingsSection {
+                    title: "Security"
+                    SettingsSwitch {
+                        id: pinSwitch
+                        text: "Require PIN on launch"
+                        checked: view.pinEnabled
+                        enabled: view.lock !== null
+                        // Only the learner's own flips open a sheet.
+                        onToggled: function(on) {
+                            view.pinEnabled = on
+                            view.openPinSheet(on ? "PINSetupView.qml" : "PINRemovalView.qml")
+                        }
                     }
-                }
-                SettingsLinkRow {
-                    title: "Check for Updates\u2026"
-                    onClicked: view.about.checkForUpdates()
-                }
-                SettingsLinkRow { title: "Algorithm"; detail: "FSRS-6"; enabled: false }
-                SettingsLinkRow {
-                    title: "Replay Tutorial"
-                    detail: "Shows the welcome flow again"
-                    onClicked: view.about.replayTutorial()
-                }
-                SettingsLinkRow {
-                    title: "Take the Tour"
-                    detail: "Walks through what each part of Travik does"
-                    onClicked: view.about.replayTour()
-                }
-                Repeater {
-                    model: view.about.legalLinks
                     SettingsLinkRow {
-                        required property var modelData
-                        title: modelData.title
-                        onClicked: Qt.openUrlExternally(modelData.url)
+                        title: "Change PIN"
+                        visible: view.pinEnabled
+                        onClicked: view.openPinSheet("PINSetupView.qml")
+                    }
+                    SettingsLinkRow {
+                        title: "Remove PIN"
+                        titleColor: TravikColor.danger
+                        visible: view.pinEnabled
+                        onClicked: view.openPinSheet("PINRemovalView.qml")
+                    }
+                    // Offered when the computer can recognise the user (a reader
+                    // with an enrolled finger); otherwise the caption says why not.
+                    SettingsSwitch {
+                        readonly property bool available: view.lock !== null && view.lock.biometryType !== "none"
+                        text: "Biometric Unlock"
+                        caption: available ? "" : (view.lock ? view.lock.biometricUnavailableReason
+                                                             : "No fingerprint or face sign-in is available on this computer.")
+                        visible: view.pinEnabled
+                        enabled: available
+                        checked: available && view.switches.biometricEnabled
+                        onToggled: function(on) { view.switches.biometricEnabled = on }
+                        onVisibleChanged: if (visible && view.lock) view.lock.refreshBiometryType()
+                        Component.onCompleted: if (visible && view.lock) view.lock.refreshBiometryType()
+                    }
+                    SettingsNote {
+                        width: parent.width
+                        text: "The PIN guards the window, not the files: your decks stay readable in the data folder."
                     }
                 }
-            }
 
-            SettingsSection {
-                title: "Diagnostics"
-                titleColor: view.errorCount > 0 ? TravikColor.warning : TravikColor.textTertiary
-                accessibleName: view.errorCount > 0
-                    ? "Diagnostics, " + view.errorCount + " error" + (view.errorCount === 1 ? "" : "s") : "Diagnostics"
-                SettingsSwitch {
-                    text: "Two-way sync (experimental)"
-                    checked: view.switches.bidirectionalSync
-                    onToggled: function(on) { view.switches.bidirectionalSync = on }
-                }
-                SettingsLinkRow {
-                    title: "Debug Log"
-                    detail: view.errorCount > 0 ? view.errorCount + " error" + (view.errorCount === 1 ? "" : "s") : ""
-                    onClicked: if (view.navigation) view.navigation.push("debugLog")
-                }
-                SettingsLinkRow {
-                    title: "Plugins"
-                    visible: view.routeUrl("plugins").toString() !== ""
-                    onClicked: if (view.navigation) view.navigation.push("plugins")
-                }
-                SettingsNote {
-                    visible: view.routeUrl("plugins").toString() === ""
-                    text: "The plugin manager is not available in this build."
-                }
-            }
+                SettingsHeading { text: "About & Support"; symbol: "info.circle" }
 
-            SettingsSection {
-                title: "Danger zone"
-                titleColor: TravikColor.danger
-                expanded: view.switches.dangerZoneExpanded
-                onToggled: function(open) { view.switches.dangerZoneExpanded = open }
-                SettingsLinkRow {
-                    title: "Reset to Defaults"
+                SettingsSection {
+                    title: "About"
+                    SettingsLinkRow {
+                        title: "Version"
+                        detail: view.about.versionLine
+                        onClicked: view.about.copyVersion()
+                    }
+                    SettingsLinkRow {
+                        title: "Copy version"
+                        onClicked: {
+                            view.about.copyVersion()
+                            if (view.services) view.services.appState.showToast("Version copied", "success")
+                        }
+                    }
+                    SettingsLinkRow {
+                        title: "Check for Updates\u2026"
+                        onClicked: view.about.checkForUpdates()
+                    }
+                    SettingsLinkRow { title: "Algorithm"; detail: "FSRS-6"; enabled: false }
+                    SettingsLinkRow {
+                        title: "Replay Tutorial"
+                        detail: "Shows the welcome flow again"
+                        onClicked: view.about.replayTutorial()
+                    }
+                    SettingsLinkRow {
+                        title: "Take the Tour"
+                        detail: "Walks through what each part of Travik does"
+                        onClicked: view.about.replayTour()
+                    }
+                    Repeater {
+                        model: view.about.legalLinks
+                        SettingsLinkRow {
+                            required property var modelData
+                            title: modelData.title
+                            onClicked: Qt.openUrlExternally(modelData.url)
+                        }
+                    }
+                }
+
+                SettingsSection {
+                    title: "Diagnostics"
+                    titleColor: view.errorCount > 0 ? TravikColor.warning : TravikColor.textTertiary
+                    accessibleName: view.errorCount > 0
+                        ? "Diagnostics, " + view.errorCount + " error" + (view.errorCount === 1 ? "" : "s") : "Diagnostics"
+                    SettingsSwitch {
+                        text: "Two-way sync (experimental)"
+                        checked: view.switches.bidirectionalSync
+                        onToggled: function(on) { view.switches.bidirectionalSync = on }
+                    }
+                    SettingsLinkRow {
+                        title: "Debug Log"
+                        detail: view.errorCount > 0 ? view.errorCount + " error" + (view.errorCount === 1 ? "" : "s") : ""
+                        onClicked: if (view.navigation) view.navigation.push("debugLog")
+                    }
+                    SettingsLinkRow {
+                        title: "Plugins"
+                        visible: view.routeUrl("plugins").toString() !== ""
+                        onClicked: if (view.navigation) view.navigation.push("plugins")
+                    }
+                    SettingsNote {
+                        visible: view.routeUrl("plugins").toString() === ""
+                        text: "The plugin manager is not available in this build."
+                    }
+                }
+
+                SettingsSection {
+                    title: "Danger zone"
                     titleColor: TravikColor.danger
-                    onClicked: view.openResetConfirmation()
+                    expanded: view.switches.dangerZoneExpanded
+                    onToggled: function(open) { view.switches.dangerZoneExpanded = open }
+                    SettingsLinkRow {
+                        title: "Reset to Defaults"
+                        titleColor: TravikColor.danger
+                        onClicked: view.openResetConfirmation()
+                    }
                 }
             }
         }

@@ -30,121 +30,132 @@ Item {
         anchors.fill: parent
         index: tile.index
 
-        GlassPanel {
+        // Tilts towards the pointer and pulses when pressed; the buttons
+        // inside keep their own clicks.
+        TiltOnHover {
+            objectName: "starterTileTilt"
             anchors.fill: parent
-            Rectangle {
-                width: tile.width
-                height: tile.height
-                radius: TravikRadius.xl
-                border.width: 2
-                border.color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.2)
-                gradient: Gradient {
-                    GradientStop { position: 0; color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.05) }
-                    GradientStop { position: 1; color: "transparent" }
-                }
-            }
-        }
-        ColumnLayout {
-            id: column
-            anchors.fill: parent
-            anchors.margins: 24
-            spacing: TravikSpacing.sm
+            TapPulse {
+                objectName: "starterTilePulse"
+                anchors.fill: parent
 
-            Rectangle {
-                Layout.alignment: Qt.AlignHCenter
-                Layout.bottomMargin: 4
-                implicitWidth: 64
-                implicitHeight: 64
-                radius: TravikRadius.lg
-                border.width: 2
-                border.color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.2)
-                gradient: Gradient {
-                    GradientStop { position: 0; color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.2) }
-                    GradientStop { position: 1; color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.08) }
-                }
-                SymbolIcon { anchors.centerIn: parent; name: tile.subject.symbol; size: 30; color: tile.tint }
-            }
-            Text {
-                Layout.fillWidth: true
-                text: tile.subject.name
-                textFormat: Text.PlainText
-                font: TravikFont.label18Medium
-                color: TravikColor.textPrimary
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-            }
-            Text {
-                Layout.alignment: Qt.AlignHCenter
-                objectName: "starterCardCount_" + tile.subject.id
-                visible: text !== ""
-                text: tile.cardCountText
-                font: TravikFont.footnote
-                color: TravikColor.textSecondary
-            }
-            Text {
-                Layout.alignment: Qt.AlignHCenter
-                text: "Free"
-                font: TravikFont.label15Bold
-                color: tile.tint
-            }
-            Item { Layout.fillHeight: true }
-
-            Rectangle {
-                objectName: "starterInstalled_" + tile.subject.id
-                visible: tile.installed
-                Layout.alignment: Qt.AlignHCenter
-                implicitWidth: installedRow.implicitWidth + 32
-                implicitHeight: installedRow.implicitHeight + 16
-                radius: height / 2
-                color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.15)
-                Row {
-                    id: installedRow
-                    anchors.centerIn: parent
-                    spacing: TravikSpacing.xs
-                    SymbolIcon { name: "checkmark.circle.fill"; size: 12; color: tile.tint; anchors.verticalCenter: parent.verticalCenter }
-                    Text { text: "Installed"; font: TravikFont.captionBold; color: tile.tint }
-                }
-            }
-            ColumnLayout {
-                visible: !tile.installed && tile.isDownloading
-                Layout.fillWidth: true
-                spacing: TravikSpacing.xs
-                ProgressBar {
-                    id: bar
-                    Layout.fillWidth: true
-                    from: 0
-                    to: 1
-                    value: tile.progress
-                    background: Rectangle { implicitHeight: 6; radius: 3; color: TravikColor.white10 }
-                    contentItem: Item {
-                        implicitHeight: 6
-                        Rectangle {
-                            width: bar.visualPosition * parent.width
-                            height: parent.height
-                            radius: 3
-                            color: tile.tint
+                GlassPanel {
+                    anchors.fill: parent
+                    Rectangle {
+                        width: tile.width
+                        height: tile.height
+                        radius: 20
+                        border.width: 2
+                        border.color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.2)
+                        gradient: Gradient {
+                            GradientStop { position: 0; color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.05) }
+                            GradientStop { position: 1; color: "transparent" }
                         }
                     }
                 }
-                Text {
-                    objectName: "starterProgress_" + tile.subject.id
-                    Layout.alignment: Qt.AlignHCenter
-                    text: tile.progressText
-                    textFormat: Text.PlainText
-                    font: TravikFont.footnote
-                    color: TravikColor.textSecondary
+                ColumnLayout {
+                    id: column
+                    anchors.fill: parent
+                    anchors.margins: 24
+                    spacing: 8
+
+                    Rectangle {
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.bottomMargin: 4
+                        implicitWidth: 64
+                        implicitHeight: 64
+                        radius: 16
+                        border.width: 2
+                        border.color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.2)
+                        gradient: Gradient {
+                            GradientStop { position: 0; color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.2) }
+                            GradientStop { position: 1; color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.08) }
+                        }
+                        SymbolIcon { anchors.centerIn: parent; name: tile.subject.symbol; size: 30; color: tile.tint }
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: tile.subject.name
+                        textFormat: Text.PlainText
+                        font: TravikFont.label18Medium
+                        color: TravikColor.textPrimary
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                    }
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        objectName: "starterCardCount_" + tile.subject.id
+                        visible: text !== ""
+                        text: tile.cardCountText
+                        font: TravikFont.footnote
+                        color: TravikColor.textSecondary
+                    }
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "Free"
+                        font: TravikFont.label15Bold
+                        color: tile.tint
+                    }
+                    Item { Layout.fillHeight: true }
+
+                    Rectangle {
+                        objectName: "starterInstalled_" + tile.subject.id
+                        visible: tile.installed
+                        Layout.alignment: Qt.AlignHCenter
+                        implicitWidth: installedRow.implicitWidth + 32
+                        implicitHeight: installedRow.implicitHeight + 16
+                        radius: height / 2
+                        color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.15)
+                        Row {
+                            id: installedRow
+                            anchors.centerIn: parent
+                            spacing: 4
+                            SymbolIcon { name: "checkmark.circle.fill"; size: 12; color: tile.tint; anchors.verticalCenter: parent.verticalCenter }
+                            Text { text: "Installed"; font: TravikFont.captionBold; color: tile.tint }
+                        }
+                    }
+                    ColumnLayout {
+                        visible: !tile.installed && tile.isDownloading
+                        Layout.fillWidth: true
+                        spacing: 4
+                        ProgressBar {
+                            id: bar
+                            Layout.fillWidth: true
+                            from: 0
+                            to: 1
+                            value: tile.progress
+                            background: Rectangle { implicitHeight: 6; radius: 3; color: TravikColor.white10 }
+                            contentItem: Item {
+                                implicitHeight: 6
+                                Rectangle {
+                                    width: bar.visualPosition * parent.width
+                                    height: parent.height
+                                    radius: 3
+                                    color: tile.tint
+                                }
+                            }
+                        }
+                        Text {
+                            objectName: "starterProgress_" + tile.subject.id
+                            Layout.alignment: Qt.AlignHCenter
+                            text: tile.progressText
+                            textFormat: Text.PlainText
+                            font: TravikFont.footnote
+                            color: TravikColor.textSecondary
+                        }
+                    }
+                    ShopActionButton {
+                        objectName: "starterDownload_" + tile.subject.id
+                        visible: !tile.installed && !tile.isDownloading
+                        Layout.fillWidth: true
+                        tint: tile.tint
+                        text: "Download"
+                        enabled: !tile.isAnyDownloading
+                        hint: "Downloads this starter deck"
+                        Accessible.name: tile.downloadLabel
+                        onClicked: tile.downloadRequested()
+                    }
                 }
-            }
-            ShopActionButton {
-                objectName: "starterDownload_" + tile.subject.id
-                visible: !tile.installed && !tile.isDownloading
-                Layout.fillWidth: true
-                tint: tile.tint
-                text: "Download"
-                enabled: !tile.isAnyDownloading
-                hint: "Downloads this starter deck"
-                Accessible.name: tile.downloadLabel
-                onClicked: tile.downloadRequested()
             }
         }
     }

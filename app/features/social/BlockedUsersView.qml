@@ -14,68 +14,75 @@ Item {
 
     objectName: "blockedAccounts"
 
-    Column {
-        objectName: "noBlockedAccounts"
-        anchors.centerIn: parent
-        visible: screen.graph.blockedUsers.length === 0
-        spacing: TravikSpacing.lg
-        SymbolIcon {
-            anchors.horizontalCenter: parent.horizontalCenter
-            name: "hand.raised.slash"
-            size: 34
-            color: TravikColor.textTertiary
-        }
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "No blocked accounts"
-            textFormat: Text.PlainText
-            font: TravikFont.titleRounded
-            color: TravikColor.textPrimary
-        }
-    }
+    // The screen fades and rises into place each time it is shown.
+    PageEntrance {
+        id: entrance
+        objectName: "blockedEntrance"
+        anchors.fill: parent
 
-    ListView {
-        id: list
-        objectName: "blockedList"
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(parent.width, 680)
-        topMargin: 16
-        bottomMargin: 16
-        spacing: TravikSpacing.lg
-        clip: true
-        visible: count > 0
-        model: screen.graph.blockedUsers
-        ScrollBar.vertical: TravikScrollBar {}
-        delegate: GlassPanel {
-            id: blockedRow
-            required property var modelData
-            objectName: "blocked_" + modelData.handle
-            tier: "light"
-            x: 16
-            width: list.width - 32
-            height: 44
+        Column {
+            objectName: "noBlockedAccounts"
+            anchors.centerIn: parent
+            visible: screen.graph.blockedUsers.length === 0
+            spacing: 16
+            SymbolIcon {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: "hand.raised.slash"
+                size: 34
+                color: TravikColor.textTertiary
+            }
             Text {
-                anchors.left: parent.left
-                anchors.leftMargin: 16
-                anchors.right: mark.left
-                anchors.rightMargin: 8
-                anchors.verticalCenter: parent.verticalCenter
-                text: "@" + blockedRow.modelData.handle
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "No blocked accounts"
                 textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font: TravikFont.body
+                font: TravikFont.titleRounded
                 color: TravikColor.textPrimary
             }
-            SymbolIcon {
-                id: mark
-                anchors.right: parent.right
-                anchors.rightMargin: 16
-                anchors.verticalCenter: parent.verticalCenter
-                name: "hand.raised.fill"
-                size: 14
-                color: TravikColor.textTertiary
+        }
+
+        ListView {
+            id: list
+            objectName: "blockedList"
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width, 680)
+            topMargin: 16
+            bottomMargin: 16
+            spacing: 16
+            clip: true
+            visible: count > 0
+            model: screen.graph.blockedUsers
+            ScrollBar.vertical: TravikScrollBar {}
+            delegate: GlassPanel {
+                id: blockedRow
+                required property var modelData
+                objectName: "blocked_" + modelData.handle
+                tier: "light"
+                x: 16
+                width: list.width - 32
+                height: 44
+                Text {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 16
+                    anchors.right: mark.left
+                    anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "@" + blockedRow.modelData.handle
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font: TravikFont.body
+                    color: TravikColor.textPrimary
+                }
+                SymbolIcon {
+                    id: mark
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "hand.raised.fill"
+                    size: 14
+                    color: TravikColor.textTertiary
+                }
             }
         }
     }

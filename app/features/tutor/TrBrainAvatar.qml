@@ -1,5 +1,6 @@
 import QtQuick
 import Travik.UI
+import Travik.Mascot
 
 // The tutor's round avatar: the mascot in a soft three-colour disc.
 Item {
@@ -24,7 +25,8 @@ Item {
         border.color: Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b, 0.3)
         clip: true
 
-        MascotSlot {
+        MascotGlyph {
+            objectName: "avatarGlyph"
             anchors.centerIn: parent
             mood: root.mood
             size: root.size * 0.86

@@ -20,6 +20,8 @@ Item {
     readonly property url generateUrl: services.catalog.routeUrl("generate")
 
     objectName: "trBrainScreen"
+    // Set by the tab's host when its slide already brings the screen in.
+    property alias transitionOwnsEntrance: entrance.transitionOwnsEntrance
 
     TrBrainViewModel { id: tabModel; services: screen.services }
     ChatViewModel { id: chatModel; services: screen.services }
@@ -41,79 +43,85 @@ Item {
         navigation.overlays.openSheet(Qt.createComponent(url), { services: services, cardId: cardId, deckId: deckId })
     }
 
-    ColumnLayout {
+    PageEntrance {
+        id: entrance
+        objectName: "trBrainEntrance"
         anchors.fill: parent
-        anchors.leftMargin: screen.compact ? 0 : 32
-        anchors.rightMargin: screen.compact ? 0 : 32
-        anchors.topMargin: screen.compact ? 8 : 24
-        anchors.bottomMargin: screen.compact ? 0 : 16
-        spacing: 0
 
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.leftMargin: screen.compact ? 16 : 0
-            Layout.rightMargin: screen.compact ? 16 : 0
-            Layout.bottomMargin: screen.compact ? 4 : 8
-            Item { Layout.fillWidth: true }
-            EffortPicker {
-                objectName: "effortPicker"
-                efforts: tabModel.efforts
-                effort: tabModel.effort
-                onEffortPicked: raw => tabModel.effort = raw
-            }
-        }
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.leftMargin: screen.compact ? 0 : 32
+            anchors.rightMargin: screen.compact ? 0 : 32
+            anchors.topMargin: screen.compact ? 8 : 24
+            anchors.bottomMargin: screen.compact ? 0 : 16
+            spacing: 0
 
-        TrBrainTabBar {
-            objectName: "trBrainTabBar"
-            Layout.fillWidth: true
-            Layout.bottomMargin: screen.compact ? 4 : 16
-            Layout.preferredHeight: screen.compact ? 36 : 44
-            tabs: tabModel.tabs
-            activeIndex: tabModel.activeIndex
-            onTabActivated: index => tabModel.activeIndex = index
-        }
-
-        Item {
-            id: content
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-
-            ChatPanelView {
-                objectName: "chatPanel"
-                anchors.fill: parent
-                visible: tabModel.activeTab === "chat"
-                opacity: visible ? 1 : 0
-                Behavior on opacity { enabled: !screen.reduceMotion; NumberAnimation { duration: TravikMotion.duration("quickFade"); easing.type: Easing.OutQuad } }
-                viewModel: chatModel
-                effort: tabModel.effort
-            }
-
-            Loader {
-                id: generateLoader
-                objectName: "generateLoader"
-                anchors.fill: parent
-                visible: tabModel.activeTab === "generate"
-                Component.onCompleted: {
-                    if (screen.generateUrl.toString() !== "")
-                        setSource(screen.generateUrl, { services: screen.services })
-                    else
-                        sourceComponent = generateUnavailable
-                }
-                onLoaded: {
-                    // The tab's host arrives after the screen is built.
-                    if ("navigation" in item) item.navigation = Qt.binding(() => screen.navigation)
-                    if (screen.generateShown) screen.refreshGenerate()
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: screen.compact ? 16 : 0
+                Layout.rightMargin: screen.compact ? 16 : 0
+                Layout.bottomMargin: screen.compact ? 4 : 8
+                Item { Layout.fillWidth: true }
+                EffortPicker {
+                    objectName: "effortPicker"
+                    efforts: tabModel.efforts
+                    effort: tabModel.effort
+                    onEffortPicked: raw => tabModel.effort = raw
                 }
             }
 
-            Loader {
-                id: explainLoader
-                objectName: "explainLoader"
-                anchors.fill: parent
-                active: tabModel.activeTab === "explain"
-                sourceComponent: ExplainPickerView {
-                    viewModel: ExplainPickerViewModel { services: screen.services }
-                    onExplainRequested: (cardId, deckId) => screen.openExplanation(cardId, deckId)
+            TrBrainTabBar {
+                objectName: "trBrainTabBar"
+                Layout.fillWidth: true
+                Layout.bottomMargin: screen.compact ? 4 : 16
+                Layout.preferredHeight: screen.compact ? 36 : 44
+                tabs: tabModel.tabs
+                activeIndex: tabModel.activeIndex
+                onTabActivated: index => tabModel.activeIndex = index
+            }
+
+            Item {
+                id: content
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                ChatPanelView {
+                    objectName: "chatPanel"
+                    anchors.fill: parent
+                    visible: tabModel.activeTab === "chat"
+                    opacity: visible ? 1 : 0
+                    Behavior on opacity { enabled: !screen.reduceMotion; NumberAnimation { duration: 280; easing.type: Easing.OutQuad } }
+                    viewModel: chatModel
+                    effort: tabModel.effort
+                }
+
+                Loader {
+                    id: generateLoader
+                    objectName: "generateLoader"
+                    anchors.fill: parent
+                    visible: tabModel.activeTab === "generate"
+                    Component.onCompleted: {
+                        if (screen.generateUrl.toString() !== "")
+                            setSource(screen.generateUrl, { services: screen.services })
+                        else
+                            sourceComponent = generateUnavailable
+                    }
+                    onLoaded: {
+                        // The tab's host arrives after the screen is built.
+                        if ("navigation" in item) item.navigation = Qt.binding(() => screen.navigation)
+                        if (screen.generateShown) screen.refreshGenerate()
+                    }
+                }
+
+                Loader {
+                    id: explainLoader
+                    objectName: "explainLoader"
+                    anchors.fill: parent
+                    active: tabModel.activeTab === "explain"
+                    sourceComponent: ExplainPickerView {
+                        viewModel: ExplainPickerViewModel { services: screen.services }
+                        onExplainRequested: (cardId, deckId) => screen.openExplanation(cardId, deckId)
+                    }
                 }
             }
         }

@@ -11,6 +11,10 @@ Item {
     default property alias content: holder.data
     readonly property bool reduceMotion: TravikAccessibility.reduceMotion
     readonly property bool animated: !transitionOwnsEntrance
+    // Off until the first appearance: a container that says it owns the
+    // entrance right after building the screen shows it at once.
+    property bool armed: false
+    readonly property bool moves: animated && !reduceMotion && armed
 
     Item {
         id: holder
@@ -19,11 +23,11 @@ Item {
         opacity: !root.animated || root.isVisible ? 1 : 0
         scale: !root.animated || root.reduceMotion || root.isVisible ? 1 : 0.97
         transform: Translate { y: !root.animated || root.reduceMotion || root.isVisible ? 0 : 12
-            Behavior on y { enabled: root.animated && !root.reduceMotion; MotionAnimation { token: "entranceCurve" } } }
-        Behavior on opacity { enabled: root.animated && !root.reduceMotion; MotionAnimation { token: "entranceCurve" } }
-        Behavior on scale { enabled: root.animated && !root.reduceMotion; MotionAnimation { token: "entranceCurve" } }
+            Behavior on y { enabled: root.moves; MotionAnimation { token: "entranceCurve" } } }
+        Behavior on opacity { enabled: root.moves; MotionAnimation { token: "entranceCurve" } }
+        Behavior on scale { enabled: root.moves; MotionAnimation { token: "entranceCurve" } }
     }
     // Leaving and coming back replays the entrance.
     onVisibleChanged: isVisible = visible
-    Component.onCompleted: Qt.callLater(() => isVisible = visible)
+    Component.onCompleted: Qt.callLater(() => { armed = true; isVisible = visible })
 }

@@ -3,7 +3,8 @@ import Qt5Compat.GraphicalEffects
 import Travik.UI
 
 // A card that shrinks while pressed and pulses an accent glow around its
-// outline. Disabled: neither. Reduce motion: glow only.
+// outline. Disabled: neither. Reduce motion: glow only. It may wrap a
+// button, which keeps its own click.
 Item {
     id: root
     default property alias content: holder.data
@@ -12,8 +13,8 @@ Item {
     signal tapped()
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
-    scale: tap.pressed && enabled && !reduceMotion ? 0.96 : 1
-    Behavior on scale { enabled: !root.reduceMotion; MotionAnimation { token: tap.pressed ? "pressSpring" : "tapReleaseSpring" } }
+    scale: press.active && enabled && !reduceMotion ? 0.96 : 1
+    Behavior on scale { enabled: !root.reduceMotion; MotionAnimation { token: press.active ? "pressSpring" : "tapReleaseSpring" } }
 
     RectangularGlow {
         anchors.fill: parent
@@ -35,11 +36,19 @@ Item {
         NumberAnimation { target: root; property: "glow"; from: 0; to: 0.6; duration: 150; easing.type: Easing.InOutCubic }
         NumberAnimation { target: root; property: "glow"; to: 0; duration: 450; easing.type: Easing.InOutCubic }
     }
+    // Above the content, so it sees a press before a wrapped button takes
+    // it; it only watches, and the button still gets its own click.
+    Item {
+        anchors.fill: parent
+        PointHandler {
+            id: press
+            enabled: root.enabled
+            onActiveChanged: if (active) pulse.restart()
+        }
+    }
     TapHandler {
-        id: tap
         enabled: root.enabled
         dragThreshold: 12
-        onPressedChanged: if (pressed) pulse.restart()
         onTapped: root.tapped()
     }
 }

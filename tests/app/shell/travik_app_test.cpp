@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -168,6 +169,52 @@ TEST_F(AppFixture, OpenedLinksAreRoutedAndQueuedUntilReady) {
   ASSERT_EQ(delivered.size(), 1u);
   EXPECT_EQ(delivered[0].payload, "amy");
   EXPECT_EQ(app->deeplinks().queued().size(), 1u);
+}
+
+// Showing the window asks for notification permission only for a first run
+// that ended without its reminder step: once onboarding and the tour are
+// behind, and never again once the step was answered or in screenshot mode.
+TEST_F(AppFixture, WindowShownAsksForRemindersOnlyAfterAnUnansweredFirstRun) {
+  struct Case {
+    const char* name;
+    QVariant completed, tour_seen, priming_seen;
+    bool screenshot;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"fresh install", {}, {}, {}, false, false},
+      {"onboarding open", false, 1, {}, false, false},
+      {"tour not seen", true, 0, {}, false, false},
+      {"reminder step never shown", true, 1, {}, false, true},
+      {"reminder step answered", true, 1, true, false, false},
+      {"screenshot mode", true, 1, {}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(paths.settings_file);
+    {
+      QSettings settings(paths.settings_file, QSettings::IniFormat);
+      if (c.completed.isValid()) settings.setValue("travik.onboarding.completed", c.completed);
+      if (c.tour_seen.isValid()) settings.setValue("travik.tour.version.seen", c.tour_seen);
+      if (c.priming_seen.isValid()) settings.setValue("travik.onboarding.reminder_priming_seen", c.priming_seen);
+    }
+    UiScreenRequest launch;
+    launch.present = c.screenshot;
+    TravikApp app(paths, launch);
+    EXPECT_EQ(app.asks_reminders_on_show(), c.asks);
+  }
+}
+
+// The first run's end counts as "tour seen"; its reminder step answered, the
+// window's first show asks nothing more.
+TEST_F(AppFixture, FirstRunWithItsReminderStepIsNotAskedAgain) {
+  auto app = make();
+  EXPECT_FALSE(app->asks_reminders_on_show());
+  app->settings().setValue("travik.onboarding.reminder_priming_seen", true);
+  app->completeOnboarding();
+  EXPECT_FALSE(app->asks_reminders_on_show());
+  app->settings().remove("travik.onboarding.reminder_priming_seen");
+  EXPECT_TRUE(app->asks_reminders_on_show());
 }
 
 TEST_F(AppFixture, UnaskedSignInCallbackIsDropped) {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Travik.UI
 
@@ -14,6 +15,21 @@ TestCase {
     Component {
         id: pulseCard
         TapPulse { width: 120; height: 80; Rectangle { width: 120; height: 80; color: "gray" } }
+    }
+    // A row button wrapped in the pulse, as lists use it.
+    Component {
+        id: pulsedButton
+        TapPulse {
+            property alias clicks: button.clicks
+            width: 120
+            height: 44
+            AbstractButton {
+                id: button
+                property int clicks: 0
+                anchors.fill: parent
+                onClicked: clicks += 1
+            }
+        }
     }
     // A screen that owns its selection, as screens do.
     Component {
@@ -57,6 +73,22 @@ TestCase {
         compare(card.scale < 1, data.shrinks, "scale " + card.scale)
         compare(card.glow > 0, data.glows, "glow " + card.glow)
         mouseRelease(card, 60, 40)
+    }
+
+    // The pulse only watches: the wrapped button still gets its click, and a
+    // disabled row neither pulses nor clicks.
+    function test_a_wrapped_button_keeps_its_click_data() {
+        return [{ tag: "enabled", enabled: true }, { tag: "disabled", enabled: false }]
+    }
+    function test_a_wrapped_button_keeps_its_click(data) {
+        const card = createTemporaryObject(pulsedButton, testCase, { enabled: data.enabled })
+        waitForRendering(card)
+        mousePress(card, 60, 22)
+        if (data.enabled) tryVerify(function() { return card.glow > 0 && card.scale < 1 }, 2000, "pulse")
+        else compare(card.glow, 0)
+        mouseRelease(card, 60, 22)
+        compare(card.clicks, data.enabled ? 1 : 0)
+        if (!data.enabled) compare(card.scale, 1)
     }
 
     function test_pressing_the_selected_tab_changes_nothing() {

@@ -269,6 +269,16 @@ TestCase {
         tryVerify(function() { return loads.count >= 2 })  // a reload started and ended
     }
 
+    // Pushed, the deck screen enters with the page entrance and ends fully
+    // shown and usable.
+    function test_the_pushed_screen_enters_fully_shown() {
+        const screen = open(deckNamed("Caught up"))
+        const holder = findChild(findChild(screen, "deckDetailEntrance"), "entranceHolder")
+        tryCompare(holder, "opacity", 1, 3000)
+        tryCompare(holder.transform[0], "y", 0, 3000)
+        compare(holder.scale, 1)
+    }
+
     function test_moves_a_deck_into_another_folder() {
         const moving = deckNamed("Caught up")
         const target = deckNamed("Empty deck")

@@ -38,6 +38,20 @@ TestCase {
         compare(posted.signalArguments[0][1].deckId, deck)
     }
 
+    // The session enters with the page entrance even when a container
+    // would own it: it always plays its own, and ends fully shown.
+    function test_theSessionEntersFullyShown() {
+        const deck = studyFixture.importStudyDeck(["anki/AllDefaultTemplatesAndImageAndMp3.apkg"])
+        verify(deck !== "", studyFixture.lastError())
+        const screen = createTemporaryObject(screenComponent, test, { deckId: deck })
+        verify(!("transitionOwnsEntrance" in screen))
+        const holder = findChild(findChild(screen, "reviewEntrance"), "entranceHolder")
+        tryCompare(holder, "opacity", 1, 3000)
+        tryCompare(holder.transform[0], "y", 0, 3000)
+        compare(holder.scale, 1)
+        tryVerify(() => !screen.viewModel.isLoading, 10000)
+    }
+
     // A secondary click on the card opens the card actions; the card's
     // flag (or "No Flag") is the checked one of the "Flag" list.
     function test_theCardsContextMenuHoldsTheCardActions() {

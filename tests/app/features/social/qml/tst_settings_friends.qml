@@ -142,6 +142,20 @@ Item {
             compare(find("handleText").text, "@sia_set")
         }
 
+        // The blocked-accounts screen enters with the page entrance, and
+        // comes back in again after being hidden.
+        function test_1_blocked_accounts_enter_fully_shown() {
+            const entrance = find("blockedEntrance", blocked)
+            const holder = find("entranceHolder", entrance)
+            tryCompare(holder, "opacity", 1, 3000)
+            tryCompare(holder.transform[0], "y", 0, 3000)
+            blocked.visible = false
+            compare(entrance.isVisible, false)
+            blocked.visible = true
+            compare(entrance.isVisible, true)
+            tryCompare(holder, "opacity", 1, 3000)
+        }
+
         function test_2_rows_open_requests_search_and_blocked_accounts() {
             verify(!find("requestsBadge").visible)
             verify(!find("blockedCount").visible)
