@@ -201,7 +201,7 @@ FocusScope {
             anchors.rightMargin: anchors.leftMargin
             topMargin: 8
             bottomMargin: 100
-            spacing: 8
+            spacing: TravikSpacing.sm
             clip: true
             model: view.viewModel.pageCards
             ScrollBar.vertical: TravikScrollBar { policy: ScrollBar.AsNeeded }
@@ -260,7 +260,7 @@ FocusScope {
             anchors.leftMargin: Math.max(16, (parent.width - 960) / 2)
             anchors.rightMargin: anchors.leftMargin
             anchors.topMargin: 8
-            spacing: 24
+            spacing: TravikSpacing.xl
             Loader { width: parent.width; sourceComponent: headerBlock; active: view.state_ === "empty" }
             EmptyStateView {
                 width: parent.width

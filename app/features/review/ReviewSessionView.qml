@@ -153,10 +153,10 @@ FocusScope {
 
     SequentialAnimation {
         id: commitFade
-        NumberAnimation { target: view; property: "cardOpacity"; to: 0; duration: 220 }
+        NumberAnimation { target: view; property: "cardOpacity"; to: 0; duration: TravikMotion.duration("reviewFade") }
         ScriptAction { script: view.viewModel.rate(view.confirmedRating) }
     }
-    NumberAnimation { id: fadeIn; target: view; property: "cardOpacity"; from: 0; to: 1; duration: 280 }
+    NumberAnimation { id: fadeIn; target: view; property: "cardOpacity"; from: 0; to: 1; duration: TravikMotion.duration("quickFade") }
     Timer { id: pillClear; interval: 420; onTriggered: view.confirmedRating = "" }
 
     WebEngineProfile {
@@ -214,7 +214,7 @@ FocusScope {
             objectName: "cardPage"
             anchors.fill: parent
             anchors.margins: 16
-            spacing: 16
+            spacing: TravikSpacing.lg
             visible: view.showsCard
 
             ReviewHeader {
@@ -364,7 +364,7 @@ FocusScope {
         Column {
             objectName: "errorPanel"
             anchors.centerIn: parent
-            spacing: 12
+            spacing: TravikSpacing.md
             visible: !view.viewModel.isLoading && !view.showsCard && !view.viewModel.isSessionComplete
                      && !view.viewModel.isGameOver && view.viewModel.error !== ""
             Text {

@@ -80,7 +80,7 @@ Item {
                 y: 16
                 width: Math.min(scroller.width - 32, 760)
                 anchors.horizontalCenter: parent.horizontalCenter
-                spacing: 12
+                spacing: TravikSpacing.md
 
                 GlassPanel {
                     objectName: "settingsError"
@@ -90,7 +90,7 @@ Item {
                     Row {
                         x: 8
                         y: 8
-                        spacing: 8
+                        spacing: TravikSpacing.sm
                         SymbolIcon { name: "exclamationmark.triangle.fill"; size: 14; color: TravikColor.warning }
                         Text {
                             id: errorText
@@ -198,7 +198,7 @@ Item {
                 SettingsSection {
                     title: "Optimize scheduling"
                     Row {
-                        spacing: 12
+                        spacing: TravikSpacing.md
                         LiquidButton {
                             objectName: "optimizeButton"
                             text: view.viewModel.isOptimizing ? "Optimizing…" : "Optimize Parameters"

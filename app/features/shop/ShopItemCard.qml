@@ -42,7 +42,7 @@ Item {
                     Rectangle {
                         width: tile.width
                         height: tile.height
-                        radius: 20
+                        radius: TravikRadius.xl
                         color: "transparent"
                         border.width: 2
                         border.color: Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, 0.2)
@@ -68,14 +68,14 @@ Item {
                     id: column
                     anchors.fill: parent
                     anchors.margins: 24
-                    spacing: 8
+                    spacing: TravikSpacing.sm
 
                     Rectangle {
                         Layout.alignment: Qt.AlignHCenter
                         Layout.bottomMargin: 4
                         implicitWidth: 64
                         implicitHeight: 64
-                        radius: 16
+                        radius: TravikRadius.lg
                         border.width: 2
                         border.color: Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, 0.2)
                         gradient: Gradient {
@@ -107,7 +107,7 @@ Item {
                     Item { Layout.fillHeight: true }
                     Row {
                         Layout.alignment: Qt.AlignHCenter
-                        spacing: 4
+                        spacing: TravikSpacing.xs
                         SymbolIcon { name: "diamond.fill"; size: 14; color: TravikColor.blue; anchors.verticalCenter: parent.verticalCenter }
                         Text {
                             text: String(tile.card.cost)
@@ -145,7 +145,7 @@ Item {
                             Row {
                                 id: pill
                                 anchors.centerIn: parent
-                                spacing: 4
+                                spacing: TravikSpacing.xs
                                 SymbolIcon { name: "checkmark.circle.fill"; size: 12; color: TravikColor.accent; anchors.verticalCenter: parent.verticalCenter }
                                 Text { text: "Equipped"; textFormat: Text.PlainText; font: TravikFont.captionBold; color: TravikColor.accent }
                             }
@@ -163,7 +163,7 @@ Item {
                     ColumnLayout {
                         visible: tile.card.state === "ownedConsumable"
                         Layout.fillWidth: true
-                        spacing: 4
+                        spacing: TravikSpacing.xs
                         Rectangle {
                             Layout.alignment: Qt.AlignHCenter
                             implicitWidth: quantity.implicitWidth + 16

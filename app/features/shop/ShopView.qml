@@ -113,7 +113,7 @@ Item {
                 x: 16
                 y: 8
                 width: scroller.width - 32
-                spacing: 24
+                spacing: TravikSpacing.xl
 
                 // ---- balance ----------------------------------------------------
                 GlassPanel {
@@ -129,15 +129,15 @@ Item {
                         x: 16
                         y: 16
                         width: parent.width - 32
-                        spacing: 8
+                        spacing: TravikSpacing.sm
                         RowLayout {
                             Layout.fillWidth: true
-                            spacing: 8
+                            spacing: TravikSpacing.sm
                             Row {
-                                spacing: 8
+                                spacing: TravikSpacing.sm
                                 SymbolIcon { name: "diamond.fill"; size: 28; color: TravikColor.infoBlue; anchors.verticalCenter: parent.verticalCenter }
                                 Column {
-                                    spacing: 2
+                                    spacing: TravikSpacing.xxs
                                     Text {
                                         objectName: "shopGems"
                                         text: String(view.viewModel.gems)
@@ -195,7 +195,7 @@ Item {
                         x: 16
                         y: 16
                         width: parent.width - 32
-                        spacing: 16
+                        spacing: TravikSpacing.lg
                         KeyboardButton {
                             objectName: "dressingRoomMascot"
                             implicitWidth: 72
@@ -219,7 +219,7 @@ Item {
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 4
+                            spacing: TravikSpacing.xs
                             Text {
                                 objectName: "dressingRoomTitle"
                                 text: view.accessories.length === 0 ? "Dress me up!" : "Looking sharp!"
@@ -262,8 +262,8 @@ Item {
                     visible: view.shelf.available
                     Layout.fillWidth: true
                     columns: view.columns
-                    rowSpacing: 16
-                    columnSpacing: 16
+                    rowSpacing: TravikSpacing.lg
+                    columnSpacing: TravikSpacing.lg
                     Repeater {
                         model: view.shelf.available ? view.shelf.subjects : []
                         delegate: StarterDeckCard {
@@ -323,8 +323,8 @@ Item {
             property var cards: []
             visible: cards.length > 0
             columns: view.columns
-            rowSpacing: 16
-            columnSpacing: 16
+            rowSpacing: TravikSpacing.lg
+            columnSpacing: TravikSpacing.lg
             Repeater {
                 model: grid.cards.length
                 delegate: ShopItemCard {
@@ -357,7 +357,7 @@ Item {
                 Row {
                     id: capsuleRow
                     anchors.centerIn: parent
-                    spacing: 4
+                    spacing: TravikSpacing.xs
                     SymbolIcon { name: capsule.symbol; size: 12; color: TravikColor.accent; anchors.verticalCenter: parent.verticalCenter }
                     Text {
                         visible: capsule.text !== ""

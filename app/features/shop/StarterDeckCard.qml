@@ -44,7 +44,7 @@ Item {
                     Rectangle {
                         width: tile.width
                         height: tile.height
-                        radius: 20
+                        radius: TravikRadius.xl
                         border.width: 2
                         border.color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.2)
                         gradient: Gradient {
@@ -57,14 +57,14 @@ Item {
                     id: column
                     anchors.fill: parent
                     anchors.margins: 24
-                    spacing: 8
+                    spacing: TravikSpacing.sm
 
                     Rectangle {
                         Layout.alignment: Qt.AlignHCenter
                         Layout.bottomMargin: 4
                         implicitWidth: 64
                         implicitHeight: 64
-                        radius: 16
+                        radius: TravikRadius.lg
                         border.width: 2
                         border.color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.2)
                         gradient: Gradient {
@@ -109,7 +109,7 @@ Item {
                         Row {
                             id: installedRow
                             anchors.centerIn: parent
-                            spacing: 4
+                            spacing: TravikSpacing.xs
                             SymbolIcon { name: "checkmark.circle.fill"; size: 12; color: tile.tint; anchors.verticalCenter: parent.verticalCenter }
                             Text { text: "Installed"; font: TravikFont.captionBold; color: tile.tint }
                         }
@@ -117,7 +117,7 @@ Item {
                     ColumnLayout {
                         visible: !tile.installed && tile.isDownloading
                         Layout.fillWidth: true
-                        spacing: 4
+                        spacing: TravikSpacing.xs
                         ProgressBar {
                             id: bar
                             Layout.fillWidth: true

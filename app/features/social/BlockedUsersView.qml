@@ -24,7 +24,7 @@ Item {
             objectName: "noBlockedAccounts"
             anchors.centerIn: parent
             visible: screen.graph.blockedUsers.length === 0
-            spacing: 16
+            spacing: TravikSpacing.lg
             SymbolIcon {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: "hand.raised.slash"
@@ -49,7 +49,7 @@ Item {
             width: Math.min(parent.width, 680)
             topMargin: 16
             bottomMargin: 16
-            spacing: 16
+            spacing: TravikSpacing.lg
             clip: true
             visible: count > 0
             model: screen.graph.blockedUsers

@@ -112,7 +112,7 @@ Item {
                 width: Math.min(scroller.width - 48, 860)
                 x: (scroller.width - width) / 2
                 y: 24
-                spacing: 16
+                spacing: TravikSpacing.lg
 
                 KeyboardButton {
                     objectName: "pendingRequestsBanner"
@@ -135,7 +135,7 @@ Item {
                 }
 
                 Row {
-                    spacing: 12
+                    spacing: TravikSpacing.md
                     visible: view.graph.myHandle !== ""
                     Text {
                         objectName: "myHandle"
@@ -163,7 +163,7 @@ Item {
 
                 Row {
                     width: parent.width
-                    spacing: 12
+                    spacing: TravikSpacing.md
                     TravikTextField {
                         id: filter
                         objectName: "friendsFilter"
@@ -185,7 +185,7 @@ Item {
                     objectName: "friendsLoadError"
                     visible: view.graph.friendsLoadError !== ""
                     width: parent.width
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     Accessible.role: Accessible.StaticText
                     Accessible.name: view.graph.friendsLoadError
                     SymbolIcon {
@@ -226,7 +226,7 @@ Item {
 
                 Column {
                     width: parent.width
-                    spacing: 16
+                    spacing: TravikSpacing.lg
                     visible: view.graph.friends.length > 0
 
                     Row {
@@ -281,7 +281,7 @@ Item {
                     Column {
                         objectName: "leaderboard"
                         width: parent.width
-                        spacing: 8
+                        spacing: TravikSpacing.sm
                         Repeater {
                             model: view.viewModel.filteredRows
                             FriendStatsRow {

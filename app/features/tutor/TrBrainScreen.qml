@@ -90,7 +90,7 @@ Item {
                     anchors.fill: parent
                     visible: tabModel.activeTab === "chat"
                     opacity: visible ? 1 : 0
-                    Behavior on opacity { enabled: !screen.reduceMotion; NumberAnimation { duration: 280; easing.type: Easing.OutQuad } }
+                    Behavior on opacity { enabled: !screen.reduceMotion; NumberAnimation { duration: TravikMotion.duration("quickFade"); easing.type: Easing.OutQuad } }
                     viewModel: chatModel
                     effort: tabModel.effort
                 }
