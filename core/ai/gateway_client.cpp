@@ -11,15 +11,6 @@ namespace {
 
 using nlohmann::ordered_json;
 
-HttpRequest gateway_request(const ProviderConfig& config, std::string body) {
-  HttpRequest request;
-  request.url = config.base_url;
-  request.headers.emplace_back("Authorization", "Bearer " + config.api_key.value_or(""));
-  request.headers.emplace_back("Content-Type", "application/json");
-  request.body = std::move(body);
-  return request;
-}
-
 Read<std::uint32_t> token_count(const Record& record, std::size_t index) {
   const nlohmann::json* value = record.field(index);
   if (value == nullptr) return std::unexpected("missing field `" + std::string(record.key(index)) + "`");
@@ -43,11 +34,13 @@ Read<std::int64_t> cents(const Record& record, std::size_t index) {
 }  // namespace
 
 GatewayProvider::GatewayProvider(std::string provider, std::uint32_t max_tokens, std::string intent,
-                                 std::optional<std::string> reasoning_effort, HttpClient client)
+                                 std::optional<std::string> reasoning_effort, HttpClient client,
+                                 TokenRenewal renew)
     : provider_(std::move(provider)),
       intent_(std::move(intent)),
       reasoning_effort_(std::move(reasoning_effort)),
       client_(std::move(client)),
+      renew_(std::move(renew)),
       max_tokens_(max_tokens) {}
 
 std::string GatewayProvider::request_body(const ProviderConfig& config, std::span<const LlmMessage> messages,
@@ -67,6 +60,15 @@ std::string GatewayProvider::request_body(const ProviderConfig& config, std::spa
   body["intent"] = intent_;
   if (reasoning_effort_) body["reasoning_effort"] = *reasoning_effort_;
   return dump_json(body);
+}
+
+HttpRequest gateway_request(const std::string& url, const std::string& token, std::string body) {
+  HttpRequest request;
+  request.url = url;
+  request.headers.emplace_back("Authorization", "Bearer " + token);
+  request.headers.emplace_back("Content-Type", "application/json");
+  request.body = std::move(body);
+  return request;
 }
 
 std::optional<TravikError> gateway_auth_problem(const std::string& url, const std::optional<std::string>& token) {
@@ -108,7 +110,10 @@ std::expected<ChatResponse, std::string> parse_gateway_response(std::string_view
 Result<ChatResponse> GatewayProvider::complete(const ProviderConfig& config, std::span<const LlmMessage> messages,
                                                bool json_mode) const {
   if (auto problem = gateway_auth_problem(config.base_url, config.api_key)) return fail(*problem);
-  auto response = client_.send(gateway_request(config, request_body(config, messages, json_mode, false)));
+  const std::string body = request_body(config, messages, json_mode, false);
+  auto response = exchange_renewing(*config.api_key, renew_, [&](const std::string& token) {
+    return client_.send(gateway_request(config.base_url, token, body));
+  });
   if (!response) return fail(TravikError::ai_provider("Gateway network error: " + response.error().text));
   if (!is_success(response->status)) {
     return fail(gateway_status_error(response->status, response->body_error ? std::string() : response->body));
@@ -133,9 +138,12 @@ Result<ChatResponse> GatewayProvider::chat_json(const ProviderConfig& config,
 Result<ChatStream> GatewayProvider::chat_stream(const ProviderConfig& config,
                                                 std::span<const LlmMessage> messages) const {
   if (auto problem = gateway_auth_problem(config.base_url, config.api_key)) return fail(*problem);
-  HttpRequest request = gateway_request(config, request_body(config, messages, false, true));
-  request.headers.emplace_back("accept", "text/event-stream");
-  auto opening = client_.open_stream(std::move(request));
+  const std::string body = request_body(config, messages, false, true);
+  auto opening = exchange_renewing(*config.api_key, renew_, [&](const std::string& token) {
+    HttpRequest request = gateway_request(config.base_url, token, body);
+    request.headers.emplace_back("accept", "text/event-stream");
+    return client_.open_stream(std::move(request));
+  });
   if (!opening) return fail(TravikError::ai_provider("Gateway network error: " + opening.error().text));
   if (!is_success(opening->status)) return fail(gateway_status_error(opening->status, opening->error_body));
   return std::make_unique<FramedStream>(gateway_framing(), make_gateway_event_parser(), std::move(opening->body));

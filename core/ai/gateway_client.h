@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,12 +16,18 @@ namespace travik::ai {
 inline constexpr const char* kGatewayAuthMissing = "Gateway auth missing: no Supabase JWT (sign-in required)";
 inline constexpr const char* kGatewayAuthFailed = "Gateway auth failed (401)";
 
+// A new access token after the gateway refused `refused` (the server's clock
+// may run ahead of this computer's), or the text of why there is none.
+using TokenRenewal = std::function<std::expected<std::string, std::string>(const std::string& refused)>;
+
 class GatewayProvider final : public LlmProvider {
  public:
   // The client has the providers' deadline and reply limits unless a test
   // gives it others: a stalled gateway must not hang the call.
+  // A refused token is renewed through `renew` when one is given.
   GatewayProvider(std::string provider, std::uint32_t max_tokens, std::string intent,
-                  std::optional<std::string> reasoning_effort, HttpClient client = HttpClient());
+                  std::optional<std::string> reasoning_effort, HttpClient client = HttpClient(),
+                  TokenRenewal renew = {});
 
   Result<ChatResponse> chat(const ProviderConfig& config, std::span<const LlmMessage> messages) const override;
   Result<ChatResponse> chat_json(const ProviderConfig& config, std::span<const LlmMessage> messages) const override;
@@ -39,15 +47,31 @@ class GatewayProvider final : public LlmProvider {
   std::string intent_;
   std::optional<std::string> reasoning_effort_;
   HttpClient client_;
+  TokenRenewal renew_;
   std::uint32_t max_tokens_;
 };
 
 // Reads a gateway chat answer strictly; the reader's message on failure.
 std::expected<ChatResponse, std::string> parse_gateway_response(std::string_view body);
 
-// The headers and checks shared with image generation: the bearer token
-// must be present and may only travel over https or to a loopback address.
+// The headers and checks shared with image generation: a JSON request to
+// the gateway at `url` carrying `token`; the bearer token must be present
+// and may only travel over https or to a loopback address.
+HttpRequest gateway_request(const std::string& url, const std::string& token, std::string body);
 std::optional<TravikError> gateway_auth_problem(const std::string& url, const std::optional<std::string>& token);
+
+// Runs `exchange(token)`; when the gateway answers 401 and `renew` gives a
+// new token, runs it once more with that one. The second answer stands
+// whatever it is: one renewal per request at most, and a refused renewal
+// leaves the first 401.
+template <class Exchange>
+auto exchange_renewing(const std::string& token, const TokenRenewal& renew, Exchange&& exchange) {
+  auto answer = exchange(token);
+  if (!answer || answer->status != 401 || !renew) return answer;
+  auto renewed = renew(token);
+  if (!renewed || renewed->empty()) return answer;
+  return exchange(*renewed);
+}
 
 // The failure of a gateway exchange that did not end with a 2xx answer.
 TravikError gateway_status_error(int status, const std::string& body);

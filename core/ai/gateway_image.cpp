@@ -45,11 +45,12 @@ Read<ImageAnswer> parse_image_answer(std::string_view body) {
 }  // namespace
 
 GatewayImageProvider::GatewayImageProvider(std::string endpoint_url, std::string token, std::string model,
-                                           HttpClient client)
+                                           HttpClient client, TokenRenewal renew)
     : model_(std::move(model)),
       endpoint_url_(std::move(endpoint_url)),
       token_(std::move(token)),
-      client_(std::move(client)) {}
+      client_(std::move(client)),
+      renew_(std::move(renew)) {}
 
 Result<GeneratedImage> GatewayImageProvider::generate_image(const std::string& prompt) const {
   if (auto problem = gateway_auth_problem(endpoint_url_, token_)) return fail(*problem);
@@ -58,13 +59,9 @@ Result<GeneratedImage> GatewayImageProvider::generate_image(const std::string& p
   body["provider"] = "deepinfra";
   body["model"] = model_;
   body["prompt"] = prompt;
-  HttpRequest request;
-  request.url = endpoint_url_;
-  request.headers.emplace_back("Authorization", "Bearer " + token_);
-  request.headers.emplace_back("Content-Type", "application/json");
-  request.body = dump_json(body);
-
-  auto response = client_.send(request);
+  const std::string text = dump_json(body);
+  auto response = exchange_renewing(
+      token_, renew_, [&](const std::string& token) { return client_.send(gateway_request(endpoint_url_, token, text)); });
   if (!response) return fail(TravikError::ai_provider("Gateway network error: " + response.error().text));
   if (!is_success(response->status)) {
     return fail(gateway_status_error(response->status, response->body_error ? std::string() : response->body));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ai/gateway_client.h"
 #include "core/ai/http_client.h"
 #include "core/store/types/error.h"
 
@@ -23,8 +24,9 @@ class ImageProvider {
 
 class GatewayImageProvider final : public ImageProvider {
  public:
+  // A refused token is renewed through `renew` when one is given.
   GatewayImageProvider(std::string endpoint_url, std::string token, std::string model,
-                       HttpClient client = HttpClient());
+                       HttpClient client = HttpClient(), TokenRenewal renew = {});
 
   Result<GeneratedImage> generate_image(const std::string& prompt) const override;
 
@@ -33,6 +35,7 @@ class GatewayImageProvider final : public ImageProvider {
   std::string endpoint_url_;
   std::string token_;
   HttpClient client_;
+  TokenRenewal renew_;
 };
 
 }  // namespace travik::ai

@@ -19,7 +19,8 @@ PreparedProvider gateway(const FfiAiProviderConfig& config, const ai::RouteDecis
                          const ai::HttpClientOptions& http = ai::HttpClientOptions{}) {
   PreparedProvider prepared;
   prepared.provider = std::make_unique<ai::MeteredProvider>(
-      std::make_unique<ai::GatewayProvider>(route.provider, route.token_cap, intent, effort, ai::HttpClient(http)),
+      std::make_unique<ai::GatewayProvider>(route.provider, route.token_cap, intent, effort, ai::HttpClient(http),
+                                            config.renew_api_key),
       kGateway, intent, std::move(usage));
   prepared.call.provider = kGateway;
   prepared.call.base_url = config.base_url;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,12 +16,18 @@ namespace travik::facade {
 // "anthropic", "gemini", "ollama". An empty `api_key` means no key; `model`
 // is not used for the gateway, whose model the router chooses.
 // `install_id` is the anonymous installation id the call's cost events carry.
+// `renew_api_key`, for the gateway: a new access token when the gateway
+// refused `api_key` (the server's clock may run ahead of this computer's),
+// or the text of why there is none. It is asked at most once per refused
+// request, on the thread of the model request, and may wait for the
+// network; without it a refused token fails the call.
 struct FfiAiProviderConfig {
   std::string provider;
   std::string base_url;
   std::string api_key;
   std::string model;
   std::string install_id = "unknown";
+  std::function<std::expected<std::string, std::string>(const std::string& refused)> renew_api_key;
 };
 
 struct FfiProviderCheckResult {

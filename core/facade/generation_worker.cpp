@@ -142,12 +142,13 @@ FfiResult<Drafted> draft_through_gateway(TravikDatabase& db, const GenerationReq
   // long: it runs on a blocking worker, never on the loop thread.
   auto outcomes = ai::AiRuntime::process().call_blocking([&]() -> Result<std::vector<ai::DraftOutcome>> {
     const ai::GatewayProvider planning_gateway(planning.provider, planning.token_cap, "card_orchestration", "balanced",
-                                              ai::HttpClient(card_answer_http()));
+                                              ai::HttpClient(card_answer_http()), config.renew_api_key);
     const ai::GatewayProvider drafting_gateway(drafting.provider, drafting.token_cap, "cardgen", "balanced",
-                                               ai::HttpClient(card_answer_http()));
+                                               ai::HttpClient(card_answer_http()), config.renew_api_key);
     const ai::MeteredProvider planner(planning_gateway, "gateway", "card_orchestration", usage);
     const ai::MeteredProvider drafter(drafting_gateway, "gateway", "cardgen", usage);
-    const ai::GatewayImageProvider images(config.base_url, config.api_key, kImageModel);
+    const ai::GatewayImageProvider images(config.base_url, config.api_key, kImageModel, ai::HttpClient(),
+                                          config.renew_api_key);
     ai::DraftingRun run;
     run.source_text = source.text;
     run.deck_context = context;

@@ -240,5 +240,72 @@ TEST_F(GatewayImageTest, FailureTexts) {
   EXPECT_EQ(error_of(provider().generate_image("x")), "Gateway auth failed (401)");
 }
 
+// A token the gateway refuses is renewed once and the request sent once
+// more: chat, stream and image alike. The second answer stands, so a
+// renewed token refused again, or a refused renewal, fails as before.
+TEST(GatewayRefusedToken, IsRenewedOnceAndTheRequestSentOnceMore) {
+  enum class Exchange { chat, stream, image };
+  struct Case {
+    const char* name;
+    std::optional<std::string> renewed;  // nothing: the renewal is refused
+    int second_status;                   // 0: no second request
+    std::string expected_error;
+  } cases[] = {
+      {"renewed", "new-jwt", 200, "<no error>"},
+      {"renewed token refused too", "new-jwt", 401, kGatewayAuthFailed},
+      {"renewal refused", std::nullopt, 0, kGatewayAuthFailed},
+      {"renewal gives no token", "", 0, kGatewayAuthFailed},
+  };
+  for (const Exchange exchange : {Exchange::chat, Exchange::stream, Exchange::image}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " / exchange " + std::to_string(static_cast<int>(exchange)));
+      LlmTestServer server;
+      const std::string url = server.base_url() + "/functions/v1/ai-gateway";
+      std::vector<std::string> asked;
+      const TokenRenewal renew = [&](const std::string& refused) -> std::expected<std::string, std::string> {
+        asked.push_back(refused);
+        if (!c.renewed) return std::unexpected("signed out");
+        return *c.renewed;
+      };
+      server.enqueue(ScriptedReply::json(401, R"({"error":"expired"})"));
+      if (c.second_status == 401) server.enqueue(ScriptedReply::json(401, R"({"error":"expired"})"));
+      if (c.second_status == 200) {
+        if (exchange == Exchange::chat) server.enqueue(ScriptedReply::json(200, gateway_reply("ok", "m")));
+        if (exchange == Exchange::stream) server.enqueue(ScriptedReply::stream({sse_data(R"({"type":"chunk","text":"ok"})")}));
+        if (exchange == Exchange::image) {
+          server.enqueue(ScriptedReply::json(
+              200, R"({"image_base64":"aW1n","mime":"image/png","est_usd_cents":1,"provider":"deepinfra","model":"f"})"));
+        }
+      }
+
+      std::string error;
+      if (exchange == Exchange::image) {
+        const GatewayImageProvider images(url, "jwt-token", "f", HttpClient(), renew);
+        error = error_of(images.generate_image("a cell"));
+      } else {
+        const GatewayProvider gateway("anthropic", 1024, "explain", "balanced", HttpClient(), renew);
+        ProviderConfig config = config_for(url, "jwt-token", "m");
+        config.provider = "gateway";
+        if (exchange == Exchange::chat) {
+          error = error_of(gateway.chat(config, conversation()));
+        } else {
+          auto stream = gateway.chat_stream(config, conversation());
+          error = error_of(stream);
+          if (stream) drain(**stream);
+        }
+      }
+      EXPECT_EQ(error, c.expected_error);
+      EXPECT_EQ(asked, std::vector<std::string>{"jwt-token"}) << "one renewal, of the refused token";
+      const auto requests = server.requests();
+      ASSERT_EQ(requests.size(), c.second_status == 0 ? 1u : 2u);
+      EXPECT_EQ(requests[0].header("Authorization"), "Bearer jwt-token");
+      if (requests.size() == 2) {
+        EXPECT_EQ(requests[1].header("Authorization"), "Bearer new-jwt");
+        EXPECT_EQ(requests[1].body, requests[0].body);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace travik::ai

@@ -37,33 +37,63 @@ bool is_loopback_host(const QString& host) {
 
 std::expected<QString, QString> signed_out_session() { return std::unexpected(QStringLiteral("not signed in")); }
 
+namespace {
+
+// Asks `ask` on the account's thread for a token and waits for it: another
+// thread at most kSessionWait; the account's own thread takes only an answer
+// given at once, since waiting there would stall the window.
+using TokenAsk = std::function<void(AccountSession&, AccountSession::TokenDone)>;
+std::expected<std::optional<QString>, QString> token_from(const QPointer<AccountSession>& account, TokenAsk ask) {
+  auto answer = std::make_shared<std::promise<std::optional<QString>>>();
+  auto future = answer->get_future();
+  const auto run = [account, answer, ask = std::move(ask)] {
+    if (!account) return answer->set_value(std::nullopt);
+    ask(*account, [answer](std::optional<QString> token) { answer->set_value(std::move(token)); });
+  };
+  if (QThread::currentThread() == account->thread()) {
+    run();
+    if (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      return std::unexpected(QStringLiteral("the session is being refreshed"));
+    }
+  } else {
+    QMetaObject::invokeMethod(account.data(), run, Qt::QueuedConnection);
+    if (future.wait_for(kSessionWait) != std::future_status::ready) {
+      return std::unexpected(QStringLiteral("no answer from the session"));
+    }
+  }
+  return future.get();
+}
+
+}  // namespace
+
 SessionLookup session_of(AccountSession* account) {
   return [account = QPointer<AccountSession>(account)]() -> std::expected<QString, QString> {
     if (!account) return signed_out_session();
-    // The token comes on the account's thread: at once while it is fresh,
-    // later when it must be refreshed first.
-    auto answer = std::make_shared<std::promise<std::optional<QString>>>();
-    auto future = answer->get_future();
-    const auto ask = [account, answer] {
-      if (!account) return answer->set_value(std::nullopt);
-      account->fresh_access_token([answer](std::optional<QString> token) { answer->set_value(std::move(token)); });
-    };
-    if (QThread::currentThread() == account->thread()) {
-      ask();
-      // A refresh under way cannot be awaited here without stalling the
-      // window: this call goes to the local model server.
-      if (future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-        return std::unexpected(QStringLiteral("the session is being refreshed"));
-      }
-    } else {
-      QMetaObject::invokeMethod(account.data(), ask, Qt::QueuedConnection);
-      if (future.wait_for(kSessionWait) != std::future_status::ready) {
-        return std::unexpected(QStringLiteral("no answer from the session"));
-      }
-    }
-    auto token = future.get();
-    if (!token || token->isEmpty()) return signed_out_session();
-    return *token;
+    // At once while the token is fresh, later when it must be refreshed first
+    // (a refresh under way on the account's own thread sends this call to
+    // the local model server).
+    auto token = token_from(account, [](AccountSession& a, AccountSession::TokenDone done) {
+      a.fresh_access_token(std::move(done));
+    });
+    if (!token) return std::unexpected(token.error());
+    if (!*token || (*token)->isEmpty()) return signed_out_session();
+    return **token;
+  };
+}
+
+SessionRenewal renewal_of(AccountSession* account) {
+  return [account = QPointer<AccountSession>(account)](const QString& refused) -> std::expected<QString, QString> {
+    if (!account) return signed_out_session();
+    auto token = token_from(account, [refused, account](AccountSession& a, AccountSession::TokenDone done) {
+      a.fresh_access_token([refused, account, done = std::move(done)](std::optional<QString> current) {
+        // Another request renewed it already, or signed out: no second refresh.
+        if (!current || *current != refused || !account) return done(std::move(current));
+        account->renew_access_token(done);
+      });
+    });
+    if (!token) return std::unexpected(token.error());
+    if (!*token || (*token)->isEmpty()) return std::unexpected(QStringLiteral("the session could not be renewed"));
+    return **token;
   };
 }
 
@@ -120,7 +150,15 @@ facade::FfiAiProviderConfig current(const AiRouteSources& sources) {
     }
     return local_config(file);
   }
-  return with_install_id({"gateway", endpoint->toStdString(), session->toStdString(), ""}, file);
+  auto config = with_install_id({"gateway", endpoint->toStdString(), session->toStdString(), ""}, file);
+  if (sources.renew) {
+    config.renew_api_key = [renew = sources.renew](const std::string& refused) -> std::expected<std::string, std::string> {
+      auto token = renew(QString::fromStdString(refused));
+      if (!token) return std::unexpected(token.error().toStdString());
+      return token->toStdString();
+    };
+  }
+  return config;
 }
 
 AiRouteSources sources_of(const AppServices* services) {
@@ -128,7 +166,10 @@ AiRouteSources sources_of(const AppServices* services) {
   sources.session = signed_out_session;
   sources.settings_file = settings_file_of(services);
   if (!services) return sources;
-  if (services->account_session()) sources.session = session_of(services->account_session());
+  if (services->account_session()) {
+    sources.session = session_of(services->account_session());
+    sources.renew = renewal_of(services->account_session());
+  }
   if (const auto* backend = services->backend()) sources.backend_url = backend->url_for("");
   sources.logger = services->logger();
   return sources;

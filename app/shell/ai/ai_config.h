@@ -47,12 +47,22 @@ std::expected<QString, QString> signed_out_session();
 inline constexpr std::chrono::seconds kSessionWait{20};
 SessionLookup session_of(AccountSession* account);
 
+// A new access token after the gateway refused `refused`, or the text of why
+// there is none.
+using SessionRenewal = std::function<std::expected<QString, QString>(const QString& refused)>;
+// The renewal of whoever is signed in to `account` (kept weakly), waited for
+// as session_of waits: the account's current token when it is no longer the
+// refused one (renewed meanwhile), else one through the refresh token. A
+// refused refresh ends the session (the learner signs in again).
+SessionRenewal renewal_of(AccountSession* account);
+
 // What the resolver reads.
 struct AiRouteSources {
   QString backend_url;     // BackendConfig's SupabaseURL (no trailing "/"); empty when none
   SessionLookup session;   // null counts as signed out
   TravikLogger* logger = nullptr;  // thread-safe; may be null
   QString settings_file;   // AppServices::settings_file()
+  SessionRenewal renew;    // null: a token the gateway refuses is not renewed
 };
 
 namespace ai_config {

@@ -209,6 +209,71 @@ TEST_F(AIConfigTest, TheSignedInSessionsTokenReachesTheGatewayFromAnyThread) {
   EXPECT_FALSE(lookup().has_value());
 }
 
+// A session holding one token that renews to another on the next turn of
+// the main loop, or cannot renew.
+class RenewingSession final : public AccountSession {
+ public:
+  explicit RenewingSession(bool renews) : renews_(renews) {}
+  std::string user_id() const override { return "U1"; }
+  QString email() const override { return {}; }
+  void fresh_access_token(TokenDone done) override { done(token_); }
+  void renew_access_token(TokenDone done) override {
+    EXPECT_EQ(QThread::currentThread(), thread());
+    ++renewals;
+    QMetaObject::invokeMethod(this, [this, done] {
+      if (renews_) token_ = "jwt-renewed";
+      done(renews_ ? std::optional<QString>(token_) : std::nullopt);
+    }, Qt::QueuedConnection);
+  }
+  int renewals = 0;
+
+ private:
+  bool renews_;
+  QString token_ = "jwt-held";
+};
+
+TEST_F(AIConfigTest, ARefusedTokenIsRenewedOnTheAccountsThreadOnlyWhenStillHeld) {
+  struct Case {
+    const char* name;
+    bool renews;
+    bool on_worker;
+    const char* refused;
+    std::optional<std::string> expected;  // nothing: no token
+    int renewals;
+  } cases[] = {
+      {"the held token refused", true, true, "jwt-held", "jwt-renewed", 1},
+      {"renewed meanwhile by another request", true, true, "jwt-older", "jwt-held", 0},
+      {"the refresh refused", false, true, "jwt-held", std::nullopt, 1},
+      // The window's thread never waits for the network.
+      {"asked on the window's thread", true, false, "jwt-held", std::nullopt, 1},
+  };
+  store(kAgeBracketKey, "adult");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenewingSession session(c.renews);
+    AiRouteSources sources{"https://x.example", session_of(&session), nullptr, file_.path(), renewal_of(&session)};
+    const facade::FfiAiProviderConfig config = ai_config::current(sources);
+    ASSERT_TRUE(config.renew_api_key);
+    std::expected<std::string, std::string> renewed;
+    if (c.on_worker) {
+      std::atomic<bool> done{false};
+      std::thread worker([&] {
+        renewed = config.renew_api_key(c.refused);
+        done = true;
+      });
+      ASSERT_TRUE(test::wait_until([&] { return done.load(); }, 30'000));
+      worker.join();
+    } else {
+      renewed = config.renew_api_key(c.refused);
+    }
+    EXPECT_EQ(renewed.has_value() ? std::optional(*renewed) : std::nullopt, c.expected);
+    EXPECT_EQ(session.renewals, c.renewals);
+  }
+  // Sources without a renewal give a route without one.
+  EXPECT_FALSE(ai_config::current({"https://x.example", [] { return QString("t"); }, nullptr, file_.path()})
+                   .renew_api_key);
+}
+
 TEST(GatewayUrlTest, OnlyAddressesThatKeepTheTokenPrivate) {
   struct Case {
     QString backend_url;
