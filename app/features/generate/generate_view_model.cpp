@@ -6,35 +6,12 @@
 
 #include "app/shell/ai/ai_config.h"
 #include "app/shell/app_notifications.h"
-#include "app/system/sound/qt_effect_player.h"
-#include "app/system/sound/sound_effect_service.h"
+#include "app/shell/sound/switched_sound_effects.h"
 #include "app/ui/artwork/review_artwork.h"
 #include "facade_generation_core.h"
 #include "part_common.h"
 
 namespace travik::features::generate {
-namespace {
-
-// The approval chime, through the application's sound effects and the
-// learner's switch (read from the settings file at each play); the player
-// opens the audio device only on the first approval.
-struct ApprovalChime {
-  explicit ApprovalChime(const QString& settings_file)
-      : settings(settings_file, QSettings::IniFormat),
-        player(QString::fromLatin1(ui::kReviewArtFolder)),
-        effects(
-            [this](const QString& key) -> std::optional<QByteArray> {
-              const QVariant value = settings.value(key);
-              if (!value.isValid()) return std::nullopt;
-              return value.toByteArray();
-            },
-            player) {}
-  QSettings settings;
-  travik::system::QtEffectPlayer player;
-  travik::system::SoundEffectService effects;
-};
-
-}  // namespace
 
 GenerateViewModel::GenerateViewModel(QObject* parent) : AsyncViewModel(parent) { make_parts(); }
 
@@ -69,8 +46,10 @@ void GenerateViewModel::set_services(app::AppServices* services) {
   if (services) {
     core_ = std::make_shared<FacadeGenerationCore>(services->core_source(), app::ai_config::route_of(services),
                                                    services->settings_file());
-    auto chime = std::make_shared<ApprovalChime>(services->settings_file());
-    chime_ = [chime] { chime->effects.play(travik::system::SoundEffect::AchievementUnlock); };
+    // The player opens the audio device only on the first approval.
+    auto chime = std::make_shared<app::SwitchedSoundEffects>(services->settings_file(),
+                                                             QString::fromLatin1(ui::kReviewArtFolder));
+    chime_ = [chime] { chime->service().play(travik::system::SoundEffect::AchievementUnlock); };
     sources_->use_web();
     pictures_->use_web();
     QPointer<app::NotificationCenter> events(services->events());

@@ -1,14 +1,11 @@
 // The application's one set of sound effects outside the review session:
 // the celebrations, the shop and onboarding ask for them by name through
-// MascotSounds, and they play here behind the user's switch, read from the
-// settings file at each play so a change applies at once.
+// MascotSounds, and they play here behind the user's switch.
 #pragma once
 
-#include <QSettings>
 #include <QString>
 
-#include "app/system/sound/qt_effect_player.h"
-#include "app/system/sound/sound_effect_service.h"
+#include "app/shell/sound/switched_sound_effects.h"
 
 namespace travik::app {
 
@@ -21,12 +18,10 @@ class SharedSoundEffects {
   SharedSoundEffects(const SharedSoundEffects&) = delete;
   SharedSoundEffects& operator=(const SharedSoundEffects&) = delete;
 
-  system::SoundEffectService& service() { return service_; }
+  system::SoundEffectService& service() { return effects_.service(); }
 
  private:
-  QSettings settings_;
-  system::QtEffectPlayer player_;
-  system::SoundEffectService service_;
+  SwitchedSoundEffects effects_;
 };
 
 }  // namespace travik::app
