@@ -52,8 +52,10 @@ Item {
     }
 
     // Scrolls the column so that `item` is in sight (as much of it as fits,
-    // its top first).
+    // its top first); an item in a row of the drafts' list is first brought
+    // into the list's own view.
     function reveal(item) {
+        stagingArea.reveal(item)
         const top = item.mapToItem(column, 0, 0).y + column.y - 16
         const bottom = top + item.height + 32
         if (top < flick.contentY) flick.contentY = Math.max(0, top)
@@ -554,6 +556,8 @@ Item {
                 mediaDir: view.viewModel.mediaDir
                 profile: cardProfile
                 dialogParent: view
+                // The page's own controls stay in reach beside a long list.
+                listHeight: Math.max(240, flick.height - 200)
                 onImagePickerRequested: cardId => view.openImagePicker(cardId)
             }
 

@@ -19,8 +19,14 @@ ColumnLayout {
     required property WebEngineProfile profile
     // Where the discard confirmation shows (the screen fills it).
     property Item dialogParent: null
+    // The tallest the list of drafts grows before it scrolls on its own.
+    property real listHeight: 560
     // A row asks for the picture picker of its draft.
     signal imagePickerRequested(string cardId)
+
+    // Scrolls the list of drafts so that `item`, when it lies in a row, is
+    // in sight.
+    function reveal(item) { list.reveal(item) }
 
     objectName: "stagingArea"
     spacing: 8
@@ -81,20 +87,17 @@ ColumnLayout {
         color: TravikColor.textSecondary
     }
 
-    // Row by row: a change of one draft redraws its row only.
-    Repeater {
+    StagingCardList {
+        id: list
+        Layout.fillWidth: true
         model: area.viewModel.stagedCards
-        delegate: StagingCardRow {
-            required property var model
-            Layout.fillWidth: true
-            card: model
-            profile: area.profile
-            mediaDir: area.mediaDir
-            onEditSaved: (id, front, back) => area.viewModel.updatePendingCard(id, front, back, card.selected)
-            onDeleteRequested: id => area.viewModel.deletePendingCard(id)
-            onSelectToggled: (id, selected) => area.viewModel.updatePendingCard(id, card.front, card.back, selected)
-            onAddImageRequested: id => area.imagePickerRequested(id)
-        }
+        maximumHeight: area.listHeight
+        profile: area.profile
+        mediaDir: area.mediaDir
+        onEditSaved: (id, front, back, selected) => area.viewModel.updatePendingCard(id, front, back, selected)
+        onDeleteRequested: id => area.viewModel.deletePendingCard(id)
+        onSelectToggled: (id, front, back, selected) => area.viewModel.updatePendingCard(id, front, back, selected)
+        onAddImageRequested: id => area.imagePickerRequested(id)
     }
 
     IllustrateSection {

@@ -478,7 +478,7 @@ WholeAppWalk {
         click("generateButton", screen)
         const staging = waitFor("stagingArea", screen)
         compare(screen.viewModel.staging.pendingCount, 100)
-        compare(findAll("stagedCardRow", staging).length, 100)
+        tryCompare(find("stagedCardList", staging), "count", 100, slow)
         const note = waitFor("draftNote", staging)
         compare(note.text, "Kept the first 100 of 150 drafted cards.")
         shotShowing(note, "generate-long-answer")
