@@ -18,6 +18,9 @@ ListView {
     signal deleteRequested(string id)
     signal selectToggled(string id, string front, string back, bool selected)
     signal addImageRequested(string id)
+    // The texts of the edits open in rows, by draft id: a row scrolled far out
+    // of sight is destroyed, and built again it resumes its edit from here.
+    property var openEdits: ({})
 
     // Scrolls the list so that `item`, when it lies in one of its rows, is in
     // sight (as much of it as fits, its top first).
@@ -55,6 +58,12 @@ ListView {
         onDeleteRequested: id => list.deleteRequested(id)
         onSelectToggled: (id, selected) => list.selectToggled(id, card.front, card.back, selected)
         onAddImageRequested: id => list.addImageRequested(id)
+        onEditTextsChanged: (id, front, back) => list.openEdits[id] = { front: front, back: back }
+        onEditingChanged: if (!editing) delete list.openEdits[card.id]
+        Component.onCompleted: {
+            const open = list.openEdits[card.id]
+            if (open) resumeEdit(open.front, open.back)
+        }
     }
 
     // A row that Tab reaches scrolls into sight, so the rows past it get

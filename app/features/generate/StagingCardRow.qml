@@ -18,6 +18,17 @@ GlassPanel {
     signal deleteRequested(string id)
     signal selectToggled(string id, bool selected)
     signal addImageRequested(string id)
+    // The texts of an open edit as they are typed (also when the edit opens).
+    signal editTextsChanged(string id, string front, string back)
+
+    // Opens the edit with texts typed before (a row built again after it was
+    // scrolled far out of sight).
+    function resumeEdit(front, back) {
+        frontEdit.text = front
+        backEdit.text = back
+        editing = true
+    }
+    onEditingChanged: if (editing) editTextsChanged(card.id, frontEdit.text, backEdit.text)
     readonly property bool hasImage: (card.imageFile || "") !== ""
 
     objectName: "stagedCardRow"
@@ -141,6 +152,7 @@ GlassPanel {
             TravikTextArea {
                 id: frontEdit
                 objectName: "stagedFrontEdit"
+                onTextChanged: if (row.editing) row.editTextsChanged(row.card.id, text, backEdit.text)
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 Layout.minimumHeight: 80
@@ -162,6 +174,7 @@ GlassPanel {
             TravikTextArea {
                 id: backEdit
                 objectName: "stagedBackEdit"
+                onTextChanged: if (row.editing) row.editTextsChanged(row.card.id, frontEdit.text, text)
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 Layout.minimumHeight: 80

@@ -482,6 +482,26 @@ WholeAppWalk {
         const note = waitFor("draftNote", staging)
         compare(note.text, "Kept the first 100 of 150 drafted cards.")
         shotShowing(note, "generate-long-answer")
+
+        // An edit open in a row scrolled far out of sight keeps what was typed.
+        const list = find("stagedCardList", staging)
+        const firstRow = () => findAll("stagedCardRow", list).find(row => row.index === 0) || null
+        screen.reveal(firstRow())
+        click("stagedEditButton", firstRow())
+        const edit = waitFor("stagedFrontEdit", firstRow())
+        edit.selectAll()
+        edit.forceActiveFocus()
+        type("Typed before scrolling away")
+        list.positionViewAtEnd()
+        tryVerify(() => firstRow() === null, slow, "the first row stays built out of sight")
+        list.positionViewAtBeginning()
+        tryVerify(() => firstRow() !== null, slow, "the first row was never built again")
+        verify(firstRow().editing, "the edit closed while out of sight")
+        compare(find("stagedFrontEdit", firstRow()).text, "Typed before scrolling away")
+        screen.reveal(find("stagedEditCancel", firstRow()))
+        click("stagedEditCancel", firstRow())
+        compare(screen.viewModel.staging.pendingCards[0].front, "Question 1?")
+
         click("illustrateButton", staging)
         const failure = waitFor("illustrateFailure", staging)
         compare(find("illustrateFailureText", failure).text,
