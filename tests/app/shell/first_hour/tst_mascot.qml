@@ -97,13 +97,16 @@ WholeAppWalk {
     function test_welcome_back_after_two_weeks() {
         openFreshWindow()
         verify(firstHour.seedStreak(3, 14))
-        passFirstRun()
+        // The welcome back comes over the starter-deck panel: it is answered
+        // first, then the panel is skipped.
+        passFirstRun(true)
         const popup = waitFor("comebackOverlay")
         compare(waitFor("comebackMessage", popup).text, "It's been 14 days. I missed you.")
         tryCompare(popup, "moodPhase", "happy", slow)
         shot("mascot-06-welcome-back")
         click("comebackLater", popup)
         tryVerify(function() { return find("comebackOverlay") === null }, slow, "Maybe later does not close it")
+        skipStarterPanel()
         closeWindow()
     }
 
