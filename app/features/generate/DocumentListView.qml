@@ -31,7 +31,7 @@ Column {
                 anchors.fill: parent
                 anchors.leftMargin: 12
                 anchors.rightMargin: 8
-                spacing: 8
+                spacing: TravikSpacing.sm
                 TrBrainIconChip {
                     objectName: "documentTypeIcon"
                     systemName: row.modelData.icon
@@ -39,7 +39,7 @@ Column {
                 }
                 Column {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: TravikSpacing.xxs
                     Text {
                         width: parent.width
                         text: row.modelData.filename
@@ -69,7 +69,7 @@ Column {
                         Row {
                             id: pendingRow
                             anchors.centerIn: parent
-                            spacing: 4
+                            spacing: TravikSpacing.xs
                             SymbolIcon {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: "tray.full"

@@ -22,7 +22,7 @@ GlassPanel {
     Rectangle {
         anchors.fill: parent
         anchors.margins: 6
-        radius: 16
+        radius: TravikRadius.lg
         color: panel.targeted ? Qt.rgba(TravikColor.accent.r, TravikColor.accent.g, TravikColor.accent.b, 0.12) : "transparent"
         border.width: 1.5
         border.color: panel.targeted ? TravikColor.accent : Qt.rgba(1, 1, 1, 0.14)
@@ -44,7 +44,7 @@ GlassPanel {
         id: column
         anchors.centerIn: parent
         width: parent.width - 32
-        spacing: 8
+        spacing: TravikSpacing.sm
 
         SymbolIcon {
             Layout.alignment: Qt.AlignHCenter

@@ -125,14 +125,14 @@ Item {
             width: Math.min(560, flick.width - 32)
             x: (flick.width - width) / 2
             y: 24
-            spacing: 24
+            spacing: TravikSpacing.xl
 
             // ---- hero ----
             ColumnLayout {
                 objectName: "generateHero"
                 Layout.fillWidth: true
                 visible: view.showHero
-                spacing: 8
+                spacing: TravikSpacing.sm
                 MascotSlot { Layout.alignment: Qt.AlignHCenter; mood: "thinking"; size: 80 }
                 Text {
                     Layout.fillWidth: true
@@ -162,7 +162,7 @@ Item {
             // ---- composer: SOURCE ----
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: TravikSpacing.sm
                 TrBrainSectionLabel { Layout.fillWidth: true; text: "SOURCE" }
                 DocumentUploadPanel {
                     id: uploadPanel
@@ -182,11 +182,11 @@ Item {
                         Accessible.description: view.showQuickAdd ? "Collapses the quick add form" : "Opens a form to type a card directly"
                         onClicked: view.showQuickAdd = !view.showQuickAdd
                         contentItem: RowLayout {
-                            spacing: 8
+                            spacing: TravikSpacing.sm
                             TrBrainIconChip { Layout.leftMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8; systemName: "plus.circle.fill"; tint: TravikColor.success }
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                spacing: 2
+                                spacing: TravikSpacing.xxs
                                 Text { Layout.fillWidth: true; text: "Quick Add"; textFormat: Text.PlainText; font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
                                 Text { Layout.fillWidth: true; text: "Type a card directly — no AI, no review step"; textFormat: Text.PlainText; elide: Text.ElideRight; font: TravikFont.footnote; color: TravikColor.textTertiary }
                             }
@@ -198,7 +198,7 @@ Item {
                     objectName: "quickAddForm"
                     Layout.fillWidth: true
                     visible: view.showQuickAdd
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     TravikTextField { id: quickFront; objectName: "quickAddFront"; Layout.fillWidth: true; placeholderText: "Front" }
                     TravikTextField { id: quickBack; objectName: "quickAddBack"; Layout.fillWidth: true; placeholderText: "Back" }
                     GlassButton {
@@ -215,10 +215,10 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 Layout.topMargin: -16
-                spacing: 8
+                spacing: TravikSpacing.sm
                 RowLayout {
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     // Two to five lines tall, scrolling past five. Return
                     // submits; Shift+Return breaks the line.
                     ScrollView {
@@ -260,7 +260,7 @@ Item {
                     objectName: "topicCardsStatus"
                     Layout.fillWidth: true
                     visible: view.viewModel.topicCards.isLocalAIGenerating
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     SymbolIcon { name: "hourglass"; size: 14; color: TravikColor.accent }
                     Text {
                         objectName: "topicCardsStatusText"
@@ -276,7 +276,7 @@ Item {
                     objectName: "webFetchStatus"
                     Layout.fillWidth: true
                     visible: view.viewModel.sources.uploadStatus !== ""
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     Text {
                         objectName: "webFetchStatusText"
                         Layout.fillWidth: true
@@ -303,7 +303,7 @@ Item {
             // ---- composer: OPTIONS ----
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: TravikSpacing.sm
                 TrBrainSectionLabel { Layout.fillWidth: true; text: "OPTIONS" }
                 TrBrainPickerRow {
                     objectName: "targetDeckPicker"
@@ -339,11 +339,11 @@ Item {
                         Accessible.description: "Hide labelled regions of a diagram, one card per region"
                         onClicked: view.openOcclusionEditor()
                         contentItem: RowLayout {
-                            spacing: 8
+                            spacing: TravikSpacing.sm
                             TrBrainIconChip { Layout.leftMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8; systemName: "rectangle.dashed"; tint: TravikColor.accent }
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                spacing: 2
+                                spacing: TravikSpacing.xxs
                                 Text { Layout.fillWidth: true; text: "Image Occlusion"; textFormat: Text.PlainText; font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
                                 Text { Layout.fillWidth: true; text: "Auto-detect regions on a diagram"; textFormat: Text.PlainText; elide: Text.ElideRight; font: TravikFont.footnote; color: TravikColor.textTertiary }
                             }
@@ -367,7 +367,7 @@ Item {
                     id: inlineRow
                     anchors.fill: parent
                     anchors.margins: 8
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     SymbolIcon { name: "exclamationmark.triangle.fill"; size: 14; color: TravikColor.danger }
                     Text {
                         objectName: "generateInlineErrorText"
@@ -425,11 +425,11 @@ Item {
                     Accessible.description: "Generates cards from every uploaded source in one job"
                     onClicked: view.viewModel.jobs.generateBatch()
                     contentItem: RowLayout {
-                        spacing: 8
+                        spacing: TravikSpacing.sm
                         TrBrainIconChip { Layout.leftMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8; systemName: "square.stack.3d.up"; tint: TravikColor.infoBlue }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 2
+                            spacing: TravikSpacing.xxs
                             Text { Layout.fillWidth: true; text: batchButton.text; textFormat: Text.PlainText; elide: Text.ElideRight; font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
                             Text { Layout.fillWidth: true; text: "One job across every uploaded source"; textFormat: Text.PlainText; elide: Text.ElideRight; font: TravikFont.footnote; color: TravikColor.textTertiary }
                         }
@@ -441,7 +441,7 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 visible: view.viewModel.sources.documentCount > 0
-                spacing: 8
+                spacing: TravikSpacing.sm
                 TrBrainSectionLabel { Layout.fillWidth: true; text: "SOURCES" }
                 KnowledgeBaseCard {
                     Layout.fillWidth: true
@@ -469,7 +469,7 @@ Item {
                     id: progressColumn
                     anchors.centerIn: parent
                     width: parent.width - 48
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     Text {
                         objectName: "generationStatusText"
                         Layout.fillWidth: true
@@ -513,7 +513,7 @@ Item {
                 Layout.fillWidth: true
                 visible: view.state_ === "error"
                 implicitHeight: errorColumn.implicitHeight + 32
-                radius: 16
+                radius: TravikRadius.lg
                 color: Qt.rgba(TravikColor.danger.r, TravikColor.danger.g, TravikColor.danger.b, 0.15)
                 border.width: 1
                 border.color: Qt.rgba(TravikColor.danger.r, TravikColor.danger.g, TravikColor.danger.b, 0.2)
@@ -521,11 +521,11 @@ Item {
                     id: errorColumn
                     anchors.fill: parent
                     anchors.margins: 16
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     SymbolIcon { Layout.alignment: Qt.AlignTop; name: "exclamationmark.triangle.fill"; size: 16; color: TravikColor.danger }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: TravikSpacing.sm
                         Text {
                             objectName: "generationErrorText"
                             Layout.fillWidth: true
@@ -569,14 +569,14 @@ Item {
                 Layout.fillWidth: true
                 visible: view.viewModel.successMessage !== ""
                 implicitHeight: successRow.implicitHeight + 32
-                radius: 16
+                radius: TravikRadius.lg
                 color: TravikColor.success10
                 border.width: 1
                 border.color: TravikColor.success40
                 RowLayout {
                     id: successRow
                     anchors.centerIn: parent
-                    spacing: 8
+                    spacing: TravikSpacing.sm
                     SymbolIcon { name: "checkmark.circle.fill"; size: 16; color: TravikColor.success }
                     Text {
                         objectName: "generateSuccessText"

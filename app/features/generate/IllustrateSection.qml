@@ -26,7 +26,7 @@ Item {
         anchors.right: parent.right
         visible: opacity > 0
         opacity: section.running ? 0 : 1
-        Behavior on opacity { enabled: !section.reduceMotion; NumberAnimation { duration: 280 } }
+        Behavior on opacity { enabled: !section.reduceMotion; NumberAnimation { duration: TravikMotion.duration("quickFade") } }
         tier: "light"
         implicitHeight: idleButton.implicitHeight
 
@@ -42,11 +42,11 @@ Item {
             onClicked: section.viewModel.illustrateSelectedCards()
             background: null
             contentItem: RowLayout {
-                spacing: 8
+                spacing: TravikSpacing.sm
                 TrBrainIconChip { systemName: "photo.stack"; tint: TravikColor.infoBlue }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: TravikSpacing.xxs
                     Text {
                         Layout.fillWidth: true
                         text: "Illustrate from the web"
@@ -80,7 +80,7 @@ Item {
         anchors.right: parent.right
         visible: opacity > 0
         opacity: section.running ? 1 : 0
-        Behavior on opacity { enabled: !section.reduceMotion; NumberAnimation { duration: 280 } }
+        Behavior on opacity { enabled: !section.reduceMotion; NumberAnimation { duration: TravikMotion.duration("quickFade") } }
         tier: "light"
         implicitHeight: runningColumn.implicitHeight + 24
 
@@ -92,17 +92,17 @@ Item {
             anchors.margins: 12
             anchors.leftMargin: 16
             anchors.rightMargin: 16
-            spacing: 4
+            spacing: TravikSpacing.xs
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: TravikSpacing.sm
                 ProgressBar {
                     id: bar
                     Layout.fillWidth: true
                     from: 0
                     to: Math.max(section.progress.total || 0, 1)
                     value: section.progress.done || 0
-                    Behavior on value { enabled: !section.reduceMotion; NumberAnimation { duration: 280 } }
+                    Behavior on value { enabled: !section.reduceMotion; NumberAnimation { duration: TravikMotion.duration("quickFade") } }
                     background: Rectangle { implicitHeight: 4; radius: 2; color: TravikColor.surfaceFill }
                     contentItem: Item {
                         implicitHeight: 4
@@ -130,7 +130,7 @@ Item {
             }
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: TravikSpacing.sm
                 Text {
                     objectName: "illustrateCurrent"
                     Layout.fillWidth: true
@@ -175,7 +175,7 @@ Item {
             id: failureRow
             anchors.fill: parent
             anchors.margins: 8
-            spacing: 8
+            spacing: TravikSpacing.sm
             SymbolIcon { Layout.alignment: Qt.AlignTop; name: "exclamationmark.triangle.fill"; size: 14; color: TravikColor.danger }
             Text {
                 objectName: "illustrateFailureText"

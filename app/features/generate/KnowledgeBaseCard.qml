@@ -21,14 +21,14 @@ GlassPanel {
         id: column
         anchors.fill: parent
         anchors.margins: 16
-        spacing: 8
+        spacing: TravikSpacing.sm
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: TravikSpacing.sm
             TrBrainIconChip { systemName: "books.vertical.fill"; tint: TravikColor.success }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: TravikSpacing.xxs
                 Text { text: "Knowledge base"; textFormat: Text.PlainText; font: TravikFont.bodySemibold; color: TravikColor.textPrimary }
                 Text {
                     objectName: "knowledgeSummary"

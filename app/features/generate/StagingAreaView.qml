@@ -29,16 +29,16 @@ ColumnLayout {
     function reveal(item) { list.reveal(item) }
 
     objectName: "stagingArea"
-    spacing: 8
+    spacing: TravikSpacing.sm
 
     RowLayout {
         Layout.fillWidth: true
         Layout.bottomMargin: 4
-        spacing: 8
+        spacing: TravikSpacing.sm
         TrBrainIconChip { systemName: "sparkles"; tint: TravikColor.accent }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: TravikSpacing.xxs
             Text {
                 Layout.fillWidth: true
                 text: "Review generated cards"
@@ -114,7 +114,7 @@ ColumnLayout {
             anchors.fill: parent
             anchors.leftMargin: 16
             anchors.rightMargin: 16
-            spacing: 16
+            spacing: TravikSpacing.lg
             Text {
                 objectName: "stagedSelectionText"
                 Layout.fillWidth: true
@@ -128,7 +128,7 @@ ColumnLayout {
                 objectName: "discardAllButton"
                 text: "Discard All"
                 contentItem: Row {
-                    spacing: 4
+                    spacing: TravikSpacing.xs
                     SymbolIcon { name: "trash"; size: 12; color: TravikColor.danger; anchors.verticalCenter: parent.verticalCenter }
                     Text { text: "Discard All"; textFormat: Text.PlainText; font: TravikFont.footnote; color: TravikColor.danger }
                 }

@@ -39,7 +39,7 @@ ListView {
     objectName: "stagedCardList"
     implicitHeight: Math.min(contentHeight, maximumHeight)
     clip: true
-    spacing: 8
+    spacing: TravikSpacing.sm
     cacheBuffer: 320
     // No current row: it would stay built wherever the list is scrolled.
     currentIndex: -1

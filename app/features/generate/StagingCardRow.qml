@@ -47,11 +47,11 @@ GlassPanel {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.margins: 12
-        spacing: 8
+        spacing: TravikSpacing.sm
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: TravikSpacing.sm
             ToolbarIconButton {
                 objectName: "stagedSelectButton"
                 systemImage: row.card.selected ? "checkmark.circle.fill" : "circle"
@@ -146,8 +146,8 @@ GlassPanel {
             Layout.fillWidth: true
             visible: row.editing
             columns: row.width > 640 ? 2 : 1
-            columnSpacing: 8
-            rowSpacing: 8
+            columnSpacing: TravikSpacing.sm
+            rowSpacing: TravikSpacing.sm
             Text { text: "FRONT"; textFormat: Text.PlainText; font: TravikFont.captionBold; color: TravikColor.textTertiary; Layout.columnSpan: parent.columns }
             TravikTextArea {
                 id: frontEdit
@@ -196,7 +196,7 @@ GlassPanel {
         RowLayout {
             Layout.fillWidth: true
             visible: row.editing
-            spacing: 8
+            spacing: TravikSpacing.sm
             Item { Layout.fillWidth: true }
             GlassButton {
                 objectName: "stagedEditCancel"

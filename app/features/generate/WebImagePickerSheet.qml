@@ -37,7 +37,7 @@ FocusScope {
     ColumnLayout {
         anchors.fill: parent
         anchors.topMargin: 16
-        spacing: 8
+        spacing: TravikSpacing.sm
 
         RowLayout {
             Layout.fillWidth: true
@@ -70,7 +70,7 @@ FocusScope {
                 anchors.fill: parent
                 anchors.leftMargin: 16
                 anchors.rightMargin: 12
-                spacing: 8
+                spacing: TravikSpacing.sm
                 SymbolIcon { name: "magnifyingglass"; size: 16; color: TravikColor.textTertiary }
                 TravikTextField {
                     id: queryField
@@ -107,7 +107,7 @@ FocusScope {
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: picker.isSearching && picker.candidates.length === 0
-            spacing: 16
+            spacing: TravikSpacing.lg
             Item { Layout.fillHeight: true }
             BusyIndicator { Layout.alignment: Qt.AlignHCenter; running: parent.visible }
             WebFetchStatusLine {
@@ -125,7 +125,7 @@ FocusScope {
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: !(picker.isSearching && picker.candidates.length === 0) && picker.errorMessage !== ""
-            spacing: 8
+            spacing: TravikSpacing.sm
             Item { Layout.fillHeight: true }
             SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: "photo.badge.exclamationmark"; size: 20; color: TravikColor.textTertiary }
             Text {
@@ -189,7 +189,7 @@ FocusScope {
                         onClicked: picker.attach(tileCell.modelData.id)
                         background: null
                         contentItem: ColumnLayout {
-                            spacing: 4
+                            spacing: TravikSpacing.xs
                             Rectangle {
                                 Layout.fillWidth: true
                                 Layout.preferredHeight: 120
@@ -243,7 +243,7 @@ FocusScope {
                                 Layout.leftMargin: 8
                                 Layout.rightMargin: 8
                                 Layout.bottomMargin: 8
-                                spacing: 4
+                                spacing: TravikSpacing.xs
                                 Text {
                                     text: tileCell.modelData.licenseShort
                                     textFormat: Text.PlainText
