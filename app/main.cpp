@@ -44,8 +44,9 @@ std::vector<std::string> std_arguments(const QStringList& arguments) {
 }
 
 // Everything that saves state lives in here and is gone when it returns.
-int run(QGuiApplication& application, const QElapsedTimer& since_start, const travik::app::SceneGraphChoice& scene_graph,
-        const travik::card_view::WebEngineSandbox& sandbox, std::shared_ptr<const std::atomic<int>>& fetches_in_flight) {
+int run(QGuiApplication& application, const QElapsedTimer& since_start,
+        const travik::app::SceneGraphChoice& scene_graph, const travik::card_view::WebEngineSandbox& sandbox,
+        std::shared_ptr<const std::atomic<int>>& fetches_in_flight) {
   const QStringList items = travik::app::opened_item_texts(application.arguments(), QDir::current());
   travik::app::SingleInstance instance(travik::app::SingleInstance::default_server_name());
   if (instance.forward_to_running(items)) return 0;
@@ -72,10 +73,12 @@ int run(QGuiApplication& application, const QElapsedTimer& since_start, const tr
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
   travik::app::TabSwipeFilter swipes(window, app.app_state());
   if (window) travik::app::install_startup_probe(window, since_start, *app.app_state());
-  if (window) QObject::connect(&instance, &travik::app::SingleInstance::activationRequested, window,
-                               [window] { travik::app::SingleInstance::bring_to_front(window); });
-  if (window) QObject::connect(&instance, &travik::app::SingleInstance::reminderTapped, window,
-                               [window] { travik::app::SingleInstance::bring_to_front(window); });
+  if (window)
+    QObject::connect(&instance, &travik::app::SingleInstance::activationRequested, window,
+                     [window] { travik::app::SingleInstance::bring_to_front(window); });
+  if (window)
+    QObject::connect(&instance, &travik::app::SingleInstance::reminderTapped, window,
+                     [window] { travik::app::SingleInstance::bring_to_front(window); });
 
   // Queued: the window finishes closing before the loop ends.
   QObject::connect(&app, &travik::app::TravikApp::quitRequested, &application, &QCoreApplication::quit,
@@ -114,8 +117,8 @@ int deliver_reminder(int argc, char* argv[], const QString& id) {
     if (!instance.forward_reminder_tap()) QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
   };
   return travik::system::deliver_reminder_by_itself(travik::system::pending_reminders_file(data_dir), id,
-                                                     travik::system::notification_sound(data_dir, "travik_notif.wav"),
-                                                     10000, open_travik);
+                                                    travik::system::notification_sound(data_dir, "travik_notif.wav"),
+                                                    10000, open_travik);
 }
 
 // `travik --search-provider`, started by the session bus when the desktop's
@@ -130,18 +133,20 @@ int serve_deck_search(int argc, char* argv[]) {
   std::optional<bool> lock_set_in_files;
   const travik::app::AppPaths paths = travik::app::AppPaths::standard();
   travik::system::DeckSearchProvider provider({
-      .open_deck = [&](const QString& deck_id) {
-        travik::app::open_in_travik(instance, {travik::app::open_deck_url(deck_id).toString()}, program);
-      },
+      .open_deck =
+          [&](const QString& deck_id) {
+            travik::app::open_in_travik(instance, {travik::app::open_deck_url(deck_id).toString()}, program);
+          },
       .open_app = [&] { travik::app::open_in_travik(instance, {}, program); },
-      .may_list = [&] {
-        const std::optional<bool> running = instance.ask_unlocked();
-        if (!running && !lock_set_in_files) {
-          lock_set_in_files = travik::app::app_lock_set_in_files(QDir(paths.data_dir).filePath("travik.db"),
-                                                                 paths.settings_file);
-        }
-        return travik::app::desktop_search_may_list(running, lock_set_in_files.value_or(true));
-      },
+      .may_list =
+          [&] {
+            const std::optional<bool> running = instance.ask_unlocked();
+            if (!running && !lock_set_in_files) {
+              lock_set_in_files =
+                  travik::app::app_lock_set_in_files(QDir(paths.data_dir).filePath("travik.db"), paths.settings_file);
+            }
+            return travik::app::desktop_search_may_list(running, lock_set_in_files.value_or(true));
+          },
   });
   if (!provider.register_on(QDBusConnection::sessionBus())) {
     std::fprintf(stderr, "[Travik] the deck search provider could not take its name on the session bus\n");
@@ -167,7 +172,8 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName("travik");
   if (const auto id = travik::app::parse_deliver_reminder(std::vector<std::string>(argv, argv + argc)))
     return deliver_reminder(argc, argv, QString::fromStdString(*id));
-  if (travik::app::parse_search_provider(std::vector<std::string>(argv, argv + argc))) return serve_deck_search(argc, argv);
+  if (travik::app::parse_search_provider(std::vector<std::string>(argv, argv + argc)))
+    return serve_deck_search(argc, argv);
   // Decided before any window exists: the scene graph cannot change later.
   const auto environment = [](const char* name) { return QString::fromLocal8Bit(qgetenv(name)); };
   const travik::app::SceneGraphChoice scene_graph =

@@ -35,7 +35,8 @@ std::string make_pdf() { return travik::testing::make_text_pdf(kPdfPages, kLines
 // The bytes one page of sample lines adds to a PDF.
 std::size_t make_text_pdf_page_estimate() {
   return (travik::testing::make_text_pdf(101, kLinesPerPage, sample_line).size() -
-          travik::testing::make_text_pdf(1, kLinesPerPage, sample_line).size()) / 100;
+          travik::testing::make_text_pdf(1, kLinesPerPage, sample_line).size()) /
+         100;
 }
 
 std::string make_pptx() {
@@ -138,7 +139,8 @@ void BM_UploadLimitPdfHoldsTheDatabase(benchmark::State& state) {
     while (!done) {
       const auto before = std::chrono::steady_clock::now();
       benchmark::DoNotOptimize(db->get_documents("local").await());
-      longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
+      longest = std::max(longest,
+                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
     }
     upload.join();
     upload_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();

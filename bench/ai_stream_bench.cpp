@@ -59,7 +59,8 @@ const std::string& ten_megabyte_stream() {
 
 std::vector<std::string> network_chunks(const std::string& body) {
   std::vector<std::string> chunks;
-  for (std::size_t start = 0; start < body.size(); start += kNetworkChunk) chunks.push_back(body.substr(start, kNetworkChunk));
+  for (std::size_t start = 0; start < body.size(); start += kNetworkChunk)
+    chunks.push_back(body.substr(start, kNetworkChunk));
   return chunks;
 }
 

@@ -68,9 +68,12 @@ Stack& stack() {
 QJsonArray cards(const QString& user, int count, int version) {
   QJsonArray rows;
   for (int i = 0; i < count; ++i)
-    rows.append(QJsonObject{{"id", QString("card-%1").arg(i)}, {"user_id", user}, {"deck_id", "deck"},
+    rows.append(QJsonObject{{"id", QString("card-%1").arg(i)},
+                            {"user_id", user},
+                            {"deck_id", "deck"},
                             {"front_content", QString("front %1 v%2").arg(i).arg(version)},
-                            {"back_content", "back"}, {"card_type", "basic"},
+                            {"back_content", "back"},
+                            {"card_type", "basic"},
                             {"updated_at", QString("2030-01-01T00:00:%1.000Z").arg(version % 60, 2, 10, QChar('0'))}});
   return rows;
 }
@@ -79,7 +82,10 @@ void BM_Read500Rows(benchmark::State& state) {
   Stack& s = stack();
   Stack::wait([&](auto done) { s.client->insert("cards", cards(s.user, 500, 1), "id", done); });
   const QUrlQuery query{{"select", "id,deck_id,front_content,back_content,card_type,updated_at,seq"},
-                        {"user_id", "eq." + s.user}, {"seq", "gt.0"}, {"order", "seq.asc"}, {"limit", "500"}};
+                        {"user_id", "eq." + s.user},
+                        {"seq", "gt.0"},
+                        {"order", "seq.asc"},
+                        {"limit", "500"}};
   for (auto _ : state) {
     const BackendResult r = Stack::wait([&](auto done) { s.client->read("cards", query, done); });
     if (!r) state.SkipWithError(("read failed: " + r.error().message.toStdString()).c_str());
@@ -130,8 +136,7 @@ void BM_RealtimeDelivery(benchmark::State& state) {
     heard = 0;
     QElapsedTimer timer;
     timer.start();
-    const BackendResult sent =
-        Stack::wait([&](auto done) { sender.insert("friend_requests", request, "", done); });
+    const BackendResult sent = Stack::wait([&](auto done) { sender.insert("friend_requests", request, "", done); });
     if (!sent) {
       state.SkipWithError(("the request was refused: " + sent.error().message.toStdString()).c_str());
       break;

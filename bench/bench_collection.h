@@ -132,7 +132,10 @@ inline void insert_decks(Connection conn, std::vector<std::string>& deck_ids) {
   for (int i = 0; i < kDecks; ++i) {
     deck_ids.push_back(travik::new_uuid_v4());
     st.reset();
-    st.bind(1, deck_ids.back()).bind(2, kUser).bind(3, fmt::format("Deck {}", i)).bind(4, stamp_seconds_ago(86400 * 400));
+    st.bind(1, deck_ids.back())
+        .bind(2, kUser)
+        .bind(3, fmt::format("Deck {}", i))
+        .bind(4, stamp_seconds_ago(86400 * 400));
     must(st.run(), "insert deck");
   }
 }
@@ -142,17 +145,16 @@ inline void insert_decks(Connection conn, std::vector<std::string>& deck_ids) {
 // to 180 days ahead (about one in seven is due today), learning steps within
 // ten hours either side of now.
 inline void insert_cards(Connection conn, const std::vector<std::string>& deck_ids, Words& words, std::mt19937_64& rng,
-                  std::vector<std::string>& studied_cards) {
-  auto st = must(conn.prepare(
-                     "INSERT INTO cards (id, deck_id, front_content, back_content, card_type, ease_factor, interval,"
-                     " repetitions, due_date, card_state, learning_step, due_timestamp, stability, difficulty,"
-                     " last_review, lapses, suspended, is_leech, flag, buried, bookmarked, created_at, updated_at)"
-                     " VALUES (?1, ?2, ?3, ?4, 'basic', 2.5, ?5, ?6, ?7, ?8, 0, ?9, ?10, ?11, ?12, ?13, ?14, 0, 0,"
-                     " ?15, 0, ?16, ?16)"),
-                 "prepare cards");
+                         std::vector<std::string>& studied_cards) {
+  auto st =
+      must(conn.prepare("INSERT INTO cards (id, deck_id, front_content, back_content, card_type, ease_factor, interval,"
+                        " repetitions, due_date, card_state, learning_step, due_timestamp, stability, difficulty,"
+                        " last_review, lapses, suspended, is_leech, flag, buried, bookmarked, created_at, updated_at)"
+                        " VALUES (?1, ?2, ?3, ?4, 'basic', 2.5, ?5, ?6, ?7, ?8, 0, ?9, ?10, ?11, ?12, ?13, ?14, 0, 0,"
+                        " ?15, 0, ?16, ?16)"),
+           "prepare cards");
   std::uniform_real_distribution<double> u(0.0, 1.0);
-  std::uniform_int_distribution<int> due_spread(-30, 180), step_spread(-60, 60), age(1, 400 * 86400),
-      lapses(0, 6);
+  std::uniform_int_distribution<int> due_spread(-30, 180), step_spread(-60, 60), age(1, 400 * 86400), lapses(0, 6);
   for (int i = 0; i < kCards; ++i) {
     // Deck 0 takes the first 10,000 cards; the others share the rest evenly.
     size_t deck = i < kBigDeckCards ? 0 : 1 + static_cast<size_t>(i - kBigDeckCards) % (kDecks - 1);
@@ -255,7 +257,6 @@ inline int64_t count(Connection conn, const std::string& sql, const std::string&
   if (!param.empty()) st.bind(1, param);
   return must(st.scalar_int64(), "count");
 }
-
 
 // The collection's file: TRAVIK_STORE_BENCH_DB names one to keep and reuse
 // on later runs; without it a temporary directory is used and removed with

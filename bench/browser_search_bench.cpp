@@ -46,7 +46,8 @@ void run_sql(TravikDatabase& db, const char* sql) {
   must_ffi(db.with_store([&](travik::store::Connection conn) {
     must(conn.execute_batch(sql), sql);
     return true;
-  }), sql);
+  }),
+           sql);
 }
 
 // The same with a thousand cards flagged (every hundredth by rowid, the four
@@ -82,13 +83,15 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   // TRAVIK_STORE_BENCH_DB=<path> keeps the collection in that file for reuse.
   CollectionFile file;
-  auto opened = TravikDatabase::open(file.path(), (std::filesystem::path(file.path()).parent_path() / "media").string());
+  auto opened =
+      TravikDatabase::open(file.path(), (std::filesystem::path(file.path()).parent_path() / "media").string());
   if (!opened) die("open: " + opened.error().display());
   TravikDatabase& db = **opened;
   auto collection = must_ffi(db.with_store([&](travik::store::Connection conn) {
     if (file.generation_seconds() == 0) drop_benchmark_answers(conn);
     return describe(conn);
-  }), "describe");
+  }),
+                             "describe");
 
   auto unit = benchmark::kMillisecond;
   const std::string common = collection.common_prefix;
@@ -118,8 +121,7 @@ int main(int argc, char** argv) {
   by_interval.sort_by = "interval";
   by_interval.sort_desc = true;
   add("browser_search/common_prefix_by_interval_desc", by_interval);
-  benchmark::RegisterBenchmark("browser_rows/501_cards", rows_from_answer, std::ref(db))
-      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("browser_rows/501_cards", rows_from_answer, std::ref(db))->Unit(benchmark::kMicrosecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -27,8 +27,9 @@ std::vector<Draft> drafts(std::size_t count) {
     switch (i % 4) {
       case 0: out.push_back({"What is organelle " + n + "?", prose + "![cell](/media/cell%20" + n + ".png)"}); break;
       case 1:
-        out.push_back({"Where is " + n + "?", prose + "<br><img src=\"/media/" + n + ".png\" alt=\"Cell\"><br><small>Image: "
-                                                 "A \u00B7 Wikimedia Commons \u00B7 CC0</small>"});
+        out.push_back({"Where is " + n + "?", prose + "<br><img src=\"/media/" + n +
+                                                  ".png\" alt=\"Cell\"><br><small>Image: "
+                                                  "A \u00B7 Wikimedia Commons \u00B7 CC0</small>"});
         break;
       case 2: out.push_back({"Name " + n, prose + "<img src=\"https://example.org/" + n + ".png\">"}); break;
       default: out.push_back({"Explain " + n + " " + prose, prose + prose}); break;

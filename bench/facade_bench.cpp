@@ -41,9 +41,9 @@ void submit_review(benchmark::State& state, TravikDatabase& db, const Collection
   int64_t answers = 0;
   for (auto _ : state) {
     std::string now = answer_stamp(answers++);
-    auto result = must_ffi(db.submit_review(collection.big_deck_cards[pick(rng)], ratings[rating(rng)], kUser,
-                                            now, 4200),
-                           "submit review");
+    auto result =
+        must_ffi(db.submit_review(collection.big_deck_cards[pick(rng)], ratings[rating(rng)], kUser, now, 4200),
+                 "submit review");
     benchmark::DoNotOptimize(result);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
@@ -53,7 +53,8 @@ void set_pragmas(TravikDatabase& db, const char* pragmas) {
   must_ffi(db.with_store([&](travik::store::Connection conn) {
     must(conn.execute_batch(pragmas), pragmas);
     return 0;
-  }), pragmas);
+  }),
+           pragmas);
 }
 
 // The same answers with the automatic checkpoint switched off, and one
@@ -89,7 +90,8 @@ int main(int argc, char** argv) {
       drop_benchmark_answers(conn);
     }
     return describe(conn);
-  }), "describe");
+  }),
+                             "describe");
 
   auto unit = benchmark::kMicrosecond;
   benchmark::RegisterBenchmark("get_due_cards/10000_card_deck", due_cards, std::ref(db), std::cref(collection))

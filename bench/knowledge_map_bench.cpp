@@ -134,7 +134,8 @@ int main(int argc, char** argv) {
 
   // TRAVIK_STORE_BENCH_DB=<path> keeps the collection in that file for reuse.
   CollectionFile file;
-  auto opened = TravikDatabase::open(file.path(), (std::filesystem::path(file.path()).parent_path() / "media").string());
+  auto opened =
+      TravikDatabase::open(file.path(), (std::filesystem::path(file.path()).parent_path() / "media").string());
   if (!opened) die("open: " + opened.error().display());
   const std::shared_ptr<TravikDatabase> db = *opened;
   clear_index(*db);  // a kept file from an interrupted run

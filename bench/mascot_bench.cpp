@@ -53,8 +53,7 @@ int main(int argc, char** argv) {
   const auto unit = benchmark::kMicrosecond;
   benchmark::RegisterBenchmark("mascot_refresh/100000_cards/dashboard", mascot_state, std::ref(db), "dashboard")
       ->Unit(unit);
-  benchmark::RegisterBenchmark("mascot_refresh/100000_cards/review", mascot_state, std::ref(db), "review")
-      ->Unit(unit);
+  benchmark::RegisterBenchmark("mascot_refresh/100000_cards/review", mascot_state, std::ref(db), "review")->Unit(unit);
   benchmark::RegisterBenchmark("mascot_equipped_items", equipped_items, std::ref(db))->Unit(unit);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -43,7 +43,8 @@ CREATE TABLE revlog (id integer primary key, cid integer, ease integer, ivl inte
 
 std::string decks_json() {
   std::string json = R"({"1":{"name":"Default"})";
-  for (int d = 0; d < kDecks; ++d) json += ",\"" + std::to_string(100 + d) + "\":{\"name\":\"Bench::Deck " + std::to_string(d) + "\"}";
+  for (int d = 0; d < kDecks; ++d)
+    json += ",\"" + std::to_string(100 + d) + "\":{\"name\":\"Bench::Deck " + std::to_string(d) + "\"}";
   return json + "}";
 }
 
@@ -85,7 +86,8 @@ std::string make_collection(const fs::path& dir) {
                R"("1800":{"name":"Cloze","type":1,"flds":[{"name":"Text","ord":0},{"name":"Back Extra","ord":1}],)" +
                R"("tmpls":[{"name":"Cloze","qfmt":"{{cloze:Text}}","afmt":"{{cloze:Text}}"}]}}', ')" + decks_json() +
                "');");
-  run(db, "INSERT INTO notes VALUES (?1, ?2, ?3, ?4)",
+  run(
+      db, "INSERT INTO notes VALUES (?1, ?2, ?3, ?4)",
       [](sqlite3_stmt* st, int i) {
         bool cloze = i % 10 == 0;
         std::string front = cloze ? "The {{c1::word " + std::to_string(i) + "}} is <b>bold</b>"
@@ -97,7 +99,8 @@ std::string make_collection(const fs::path& dir) {
         bind_text(st, 4, "bench tag" + std::to_string(i % 50));
       },
       kNotes);
-  run(db, "INSERT INTO cards VALUES (?1, ?2, ?3, 0, 2, 2, 400, 30, 2500, 10, 1, 0, 0, '{\"lrt\":1730000000}')",
+  run(
+      db, "INSERT INTO cards VALUES (?1, ?2, ?3, 0, 2, 2, 400, 30, 2500, 10, 1, 0, 0, '{\"lrt\":1730000000}')",
       [](sqlite3_stmt* st, int i) {
         sqlite3_bind_int64(st, 1, 1700000000000 + i);
         sqlite3_bind_int64(st, 2, 1600000000000 + i);
@@ -105,7 +108,8 @@ std::string make_collection(const fs::path& dir) {
       },
       kNotes);
   // Ten answers per card, a month apart, from 2023 on; ids ascend per card.
-  run(db, "INSERT INTO revlog VALUES (?1, ?2, ?3, ?4, ?5, 2500, 6000, 1)",
+  run(
+      db, "INSERT INTO revlog VALUES (?1, ?2, ?3, ?4, ?5, 2500, 6000, 1)",
       [](sqlite3_stmt* st, int row) {
         int card = row / kReviewsPerCard;
         int k = row % kReviewsPerCard;

@@ -30,8 +30,9 @@ WasmPluginHost make_host() {
 std::string card_payload(size_t text_bytes) {
   std::string front(text_bytes / 2, 'f');
   std::string back(text_bytes / 2, 'b');
-  return R"({"back":")" + back + R"(","card_id":"0f8fad5b-d9cb-469f-a165-70867728950e","card_state":"review","front":")" +
-         front + R"(","interval":12,"settings":{"mode":"bench"}})";
+  return R"({"back":")" + back +
+         R"(","card_id":"0f8fad5b-d9cb-469f-a165-70867728950e","card_state":"review","front":")" + front +
+         R"(","interval":12,"settings":{"mode":"bench"}})";
 }
 
 void BM_BeforeReviewHook(benchmark::State& state) {

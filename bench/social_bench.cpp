@@ -79,7 +79,8 @@ class CountingForwarder : public QObject {
     QObject::connect(in, &QTcpSocket::readyRead, out, [this, in, out] {
       const QByteArray bytes = in->readAll();
       requests += static_cast<int>(bytes.count("\r\nHost: "));
-      if (qEnvironmentVariableIsSet("SOCIAL_BENCH_TRACE")) qInfo("%s", bytes.left(bytes.indexOf('\r')).left(160).constData());
+      if (qEnvironmentVariableIsSet("SOCIAL_BENCH_TRACE"))
+        qInfo("%s", bytes.left(bytes.indexOf('\r')).left(160).constData());
       out->write(bytes);
     });
     QObject::connect(out, &QTcpSocket::readyRead, in, [in, out] { in->write(out->readAll()); });
@@ -132,9 +133,13 @@ struct Stack {
                 "::uuid, id FROM auth.users WHERE id <> " + id + "::uuid");
     backend.sql("INSERT INTO public.friendships (user_id, friend_id) SELECT id, " + id +
                 "::uuid FROM auth.users WHERE id <> " + id + "::uuid");
-    backend.sql("INSERT INTO public.friend_streaks (user_a, user_b, current_streak, longest_streak) "
-                "SELECT least(id, " + id + "::uuid), greatest(id, " + id + "::uuid), 3, 9 FROM auth.users "
-                "WHERE id <> " + id + "::uuid");
+    backend.sql(
+        "INSERT INTO public.friend_streaks (user_a, user_b, current_streak, longest_streak) "
+        "SELECT least(id, " +
+        id + "::uuid), greatest(id, " + id +
+        "::uuid), 3, 9 FROM auth.users "
+        "WHERE id <> " +
+        id + "::uuid");
   }
 };
 

@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   // TRAVIK_STORE_BENCH_DB=<path> keeps the collection in that file for reuse.
   CollectionFile file;
-  auto opened = TravikDatabase::open(file.path(), (std::filesystem::path(file.path()).parent_path() / "media").string());
+  auto opened =
+      TravikDatabase::open(file.path(), (std::filesystem::path(file.path()).parent_path() / "media").string());
   if (!opened) die("open: " + opened.error().display());
   std::shared_ptr<TravikDatabase> db = *opened;
   insights::FacadeStatsCore core([db] { return db; });
@@ -66,8 +67,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(fmt::format("statistics_load/{}", name).c_str(), worker_load, std::ref(core), days)
         ->Unit(unit);
   }
-  benchmark::RegisterBenchmark("published_lists/All", published_lists, std::ref(core))
-      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("published_lists/All", published_lists, std::ref(core))->Unit(benchmark::kMicrosecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

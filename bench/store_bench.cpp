@@ -68,7 +68,8 @@ void deck_page(benchmark::State& state, Connection conn, const Collection& colle
   st.bind(1, collection.big_deck);
   auto cursor = must(st.first<travik::store::CardPageCursor>([](travik::store::Row& row) {
     return travik::store::CardPageCursor{row.text(0), row.text(1)};
-  }), "cursor");
+  }),
+                     "cursor");
   if (!cursor) die("no cursor");
 
   travik::store::CardRepo cards(conn);
@@ -168,24 +169,21 @@ void run_benchmarks(const std::string& path, double generation_seconds) {
                static_cast<long long>(count(conn, "SELECT COUNT(*) FROM decks")),
                static_cast<long long>(count(conn, "SELECT COUNT(*) FROM cards")),
                static_cast<long long>(count(conn, "SELECT COUNT(*) FROM reviews")),
-               generation_seconds > 0 ? fmt::format("generated in {:.1f} s", generation_seconds).c_str()
-                                      : "reused");
+               generation_seconds > 0 ? fmt::format("generated in {:.1f} s", generation_seconds).c_str() : "reused");
 
   auto unit = benchmark::kMicrosecond;
   benchmark::RegisterBenchmark("dashboard_rollup/200_decks", dashboard_rollup, conn)->Unit(unit);
   benchmark::RegisterBenchmark("study_queue/10000_card_deck", study_queue, conn, std::cref(collection))->Unit(unit);
-  for (const auto& [name, prefix] : {std::pair{"common", collection.common_prefix},
-                                     std::pair{"typical", collection.typical_prefix},
-                                     std::pair{"rare", collection.rare_prefix}}) {
+  for (const auto& [name, prefix] :
+       {std::pair{"common", collection.common_prefix}, std::pair{"typical", collection.typical_prefix},
+        std::pair{"rare", collection.rare_prefix}}) {
     benchmark::RegisterBenchmark(fmt::format("search_first_page/{}_prefix", name).c_str(), search_first_page, conn,
                                  prefix)
         ->Unit(unit);
   }
   benchmark::RegisterBenchmark("deck_page/keyset_50", deck_page, conn, std::cref(collection))->Unit(unit);
   // Writes last, so the reads above see the collection as generated.
-  benchmark::RegisterBenchmark("review_writes", review_writes, conn, std::cref(collection))
-      ->Unit(unit)
-      ->UseRealTime();
+  benchmark::RegisterBenchmark("review_writes", review_writes, conn, std::cref(collection))->Unit(unit)->UseRealTime();
   benchmark::RegisterBenchmark("answer_writes/review_and_card", answer_writes, conn, std::cref(collection))
       ->Unit(unit)
       ->UseRealTime();
@@ -194,8 +192,7 @@ void run_benchmarks(const std::string& path, double generation_seconds) {
       ->Unit(unit)
       ->UseRealTime();
   benchmark::RegisterBenchmark("answer_writes/review_and_card/checkpoint_off",
-                               without_checkpoint<decltype(answer_writes)*>, conn, std::cref(collection),
-                               answer_writes)
+                               without_checkpoint<decltype(answer_writes)*>, conn, std::cref(collection), answer_writes)
       ->Unit(unit)
       ->UseRealTime();
   benchmark::RegisterBenchmark("review_writes/synchronous_off", without_flushes<decltype(review_writes)*>, conn,

@@ -85,7 +85,8 @@ struct Machine {
     while (!finished) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     QObject::disconnect(link);
     if (service->phase() != "complete" && service->phase() != "linkedExisting")
-      throw std::runtime_error("the run ended " + service->phase().toStdString() + ": " + service->message().toStdString());
+      throw std::runtime_error("the run ended " + service->phase().toStdString() + ": " +
+                               service->message().toStdString());
     return timer.nsecsElapsed() / 1e9;
   }
 
@@ -223,8 +224,9 @@ void BM_TwoWayRunWithTenChanges(benchmark::State& state) {
     state.PauseTiming();
     ++round;
     for (int i = 0; i < 10; ++i)
-      s.second->exec("UPDATE cards SET back_content = ?1, updated_at = strftime('%Y-%m-%dT%H:%M:%fZ','now') WHERE id = ?2",
-                     {fmt::format("Changed in round {}", round), card_id(s.accounts, i * 997)});
+      s.second->exec(
+          "UPDATE cards SET back_content = ?1, updated_at = strftime('%Y-%m-%dT%H:%M:%fZ','now') WHERE id = ?2",
+          {fmt::format("Changed in round {}", round), card_id(s.accounts, i * 997)});
     state.ResumeTiming();
     state.SetIterationTime(s.second->sync());
   }

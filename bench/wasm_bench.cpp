@@ -22,10 +22,14 @@ using V = ValType;
 Bytes compute_loop_module() {
   ModuleBuilder b;
   const Bytes body = cat({
-      {0x03, 0x40},                                            // loop
-      {0x20, 0x01, 0x20, 0x00, 0x6C}, i32_const(3), {0x6A, 0x21, 0x01},  // acc = acc * n + 3
-      {0x20, 0x00}, i32_const(1), {0x6B, 0x22, 0x00, 0x0D, 0x00},        // n -= 1; br_if 0
-      {0x0B, 0x20, 0x01},                                      // end; acc
+      {0x03, 0x40},  // loop
+      {0x20, 0x01, 0x20, 0x00, 0x6C},
+      i32_const(3),
+      {0x6A, 0x21, 0x01},  // acc = acc * n + 3
+      {0x20, 0x00},
+      i32_const(1),
+      {0x6B, 0x22, 0x00, 0x0D, 0x00},  // n -= 1; br_if 0
+      {0x0B, 0x20, 0x01},              // end; acc
   });
   b.export_function("loop", b.function(b.type({V::I32}, {V::I32}), body, {0x01, 0x01, 0x7F}));
   return b.build();
@@ -73,10 +77,16 @@ Bytes large_module() {
     const uint32_t index = b.function(unary, arithmetic);
     if (f == 0) first = index;
   }
-  const Bytes hook = cat({{0x10, 0x00, 0x1A},                         // get_input_len(), dropped
-                          i32_const(0), {0x10, 0x01},                  // get_input(0)
-                          i32_const(5), {0x10}, leb(first), {0x1A},    // one arithmetic function
-                          i32_const(0), i32_const(16), {0x10, 0x02}});  // set_output(0, 16)
+  const Bytes hook = cat({{0x10, 0x00, 0x1A},  // get_input_len(), dropped
+                          i32_const(0),
+                          {0x10, 0x01},  // get_input(0)
+                          i32_const(5),
+                          {0x10},
+                          leb(first),
+                          {0x1A},  // one arithmetic function
+                          i32_const(0),
+                          i32_const(16),
+                          {0x10, 0x02}});  // set_output(0, 16)
   b.export_function("on_before_review", b.function(nothing, hook));
   b.data(1024, std::string(24 * 1024, 'x'));
   return b.build();
@@ -85,26 +95,26 @@ Bytes large_module() {
 Imports plugin_imports(Store& store, const std::string& input, std::string& output) {
   Imports imports;
   imports.define("env", "get_input_len",
-                 store.add_host_function(FuncType{{}, {V::I32}}, [&](HostContext&, std::span<const Value>,
-                                                                     std::span<Value> results) {
-                   results[0] = Value::i32(static_cast<int32_t>(input.size()));
-                   return Expected<void>{};
-                 }));
+                 store.add_host_function(FuncType{{}, {V::I32}},
+                                         [&](HostContext&, std::span<const Value>, std::span<Value> results) {
+                                           results[0] = Value::i32(static_cast<int32_t>(input.size()));
+                                           return Expected<void>{};
+                                         }));
   imports.define("env", "get_input",
-                 store.add_host_function(FuncType{{V::I32}, {}}, [&](HostContext& context, std::span<const Value> args,
-                                                                   std::span<Value>) {
-                   auto memory = context.caller->exported_memory("memory")->data();
-                   std::copy(input.begin(), input.end(), memory.begin() + args[0].as_i32());
-                   return Expected<void>{};
-                 }));
+                 store.add_host_function(FuncType{{V::I32}, {}},
+                                         [&](HostContext& context, std::span<const Value> args, std::span<Value>) {
+                                           auto memory = context.caller->exported_memory("memory")->data();
+                                           std::copy(input.begin(), input.end(), memory.begin() + args[0].as_i32());
+                                           return Expected<void>{};
+                                         }));
   imports.define("env", "set_output",
-                 store.add_host_function(FuncType{{V::I32, V::I32}, {}}, [&](HostContext& context,
-                                                                           std::span<const Value> args,
-                                                                           std::span<Value>) {
-                   auto memory = context.caller->exported_memory("memory")->data();
-                   output.assign(memory.begin() + args[0].as_i32(), memory.begin() + args[0].as_i32() + args[1].as_i32());
-                   return Expected<void>{};
-                 }));
+                 store.add_host_function(FuncType{{V::I32, V::I32}, {}},
+                                         [&](HostContext& context, std::span<const Value> args, std::span<Value>) {
+                                           auto memory = context.caller->exported_memory("memory")->data();
+                                           output.assign(memory.begin() + args[0].as_i32(),
+                                                         memory.begin() + args[0].as_i32() + args[1].as_i32());
+                                           return Expected<void>{};
+                                         }));
   return imports;
 }
 
@@ -141,14 +151,25 @@ Bytes text_hook_module() {
   b.memory(1);
   b.export_memory("memory");
   const Bytes body = cat({
-      {0x10, 0x00, 0x21, 0x00}, i32_const(0), {0x10, 0x01},                 // len = get_input_len(); get_input(0)
-      {0x02, 0x40, 0x03, 0x40},                                             // block loop
-      {0x20, 0x01, 0x20, 0x00, 0x4F, 0x0D, 0x01},                           // br_if 1 (i >= len)
-      {0x20, 0x01, 0x2D, 0x00, 0x00, 0x21, 0x02},                           // c = load8_u(i)
-      {0x20, 0x02}, i32_const('a'), {0x6B}, i32_const(26), {0x49},          // c - 'a' < 26
-      {0x04, 0x40, 0x20, 0x01, 0x20, 0x02}, i32_const(32), {0x6B, 0x3A, 0x00, 0x00, 0x0B},  // store8(i, c - 32)
-      {0x20, 0x01}, i32_const(1), {0x6A, 0x21, 0x01, 0x0C, 0x00, 0x0B, 0x0B},  // i += 1; br 0
-      i32_const(0), {0x20, 0x00, 0x10, 0x02},                               // set_output(0, len)
+      {0x10, 0x00, 0x21, 0x00},
+      i32_const(0),
+      {0x10, 0x01},                                // len = get_input_len(); get_input(0)
+      {0x02, 0x40, 0x03, 0x40},                    // block loop
+      {0x20, 0x01, 0x20, 0x00, 0x4F, 0x0D, 0x01},  // br_if 1 (i >= len)
+      {0x20, 0x01, 0x2D, 0x00, 0x00, 0x21, 0x02},  // c = load8_u(i)
+      {0x20, 0x02},
+      i32_const('a'),
+      {0x6B},
+      i32_const(26),
+      {0x49},  // c - 'a' < 26
+      {0x04, 0x40, 0x20, 0x01, 0x20, 0x02},
+      i32_const(32),
+      {0x6B, 0x3A, 0x00, 0x00, 0x0B},  // store8(i, c - 32)
+      {0x20, 0x01},
+      i32_const(1),
+      {0x6A, 0x21, 0x01, 0x0C, 0x00, 0x0B, 0x0B},  // i += 1; br 0
+      i32_const(0),
+      {0x20, 0x00, 0x10, 0x02},  // set_output(0, len)
   });
   b.export_function("on_before_review", b.function(nothing, body, {0x01, 0x03, 0x7F}));
   return b.build();
@@ -174,9 +195,8 @@ BENCHMARK(BM_TextHook4KB)->Unit(benchmark::kMicrosecond);
 
 // ---- hook calls through WasmPluginHost ----
 
-const std::string kCardPayload =
-    R"({"back":"<b>mitochondria</b>","card_id":"c1","card_state":"review",)"
-    R"("front":"What is the powerhouse of the cell?","interval":3,"settings":{}})";
+const std::string kCardPayload = R"({"back":"<b>mitochondria</b>","card_id":"c1","card_state":"review",)"
+                                 R"("front":"What is the powerhouse of the cell?","interval":3,"settings":{}})";
 
 std::shared_ptr<const Module> compiled(const Bytes& bytes) {
   auto module = compile_module(bytes);
@@ -205,9 +225,15 @@ Bytes many_functions_module(uint32_t functions) {
   const uint32_t table_size = std::min<uint32_t>(functions, 512);
   b.table(table_size);
   b.elements(0, std::vector<uint32_t>(indices.begin(), indices.begin() + table_size));
-  const Bytes hook = cat({{0x10, 0x00, 0x21, 0x00}, i32_const(16384), {0x10, 0x01},     // len; get_input(16384)
-                          i32_const(5), {0x10}, leb(indices[functions / 2]), {0x1A},     // one function
-                          i32_const(16384), {0x20, 0x00, 0x10, 0x02}});                 // set_output(16384, len)
+  const Bytes hook = cat({{0x10, 0x00, 0x21, 0x00},
+                          i32_const(16384),
+                          {0x10, 0x01},  // len; get_input(16384)
+                          i32_const(5),
+                          {0x10},
+                          leb(indices[functions / 2]),
+                          {0x1A},  // one function
+                          i32_const(16384),
+                          {0x20, 0x00, 0x10, 0x02}});  // set_output(16384, len)
   b.export_function("on_before_review", b.function(nothing, hook, {0x01, 0x01, 0x7F}));
   b.data(1024, std::string(8 * 1024, 'x'));
   return b.build();
@@ -303,7 +329,9 @@ Bytes host_copy_module(const Bytes& body) {
 
 Bytes output_copies() { return host_copy_module(cat({i32_const(0), i32_const(16 << 20), {0x10, 0x01}})); }
 Bytes input_copies() { return host_copy_module(cat({i32_const(0), {0x10, 0x00}})); }
-Bytes memory_fills() { return host_copy_module(cat({i32_const(0), i32_const(0xAB), i32_const(16 << 20), {0xFC, 0x0B, 0x00}})); }
+Bytes memory_fills() {
+  return host_copy_module(cat({i32_const(0), i32_const(0xAB), i32_const(16 << 20), {0xFC, 0x0B, 0x00}}));
+}
 Bytes memory_copies() {
   return host_copy_module(cat({i32_const(0), i32_const(8 << 20), i32_const(8 << 20), {0xFC, 0x0A, 0x00, 0x00}}));
 }
@@ -312,8 +340,9 @@ Bytes table_fills() {
   ModuleBuilder b;
   b.table(65'536);
   // table.fill 0 (0, ref.null func, 65536)
-  b.export_function("on_after_review",
-                    b.function(b.type({}, {}), forever(cat({i32_const(0), {0xD0, 0x70}, i32_const(65'536), {0xFC, 0x11, 0x00}}))));
+  b.export_function(
+      "on_after_review",
+      b.function(b.type({}, {}), forever(cat({i32_const(0), {0xD0, 0x70}, i32_const(65'536), {0xFC, 0x11, 0x00}}))));
   return b.build();
 }
 
@@ -321,8 +350,12 @@ Bytes table_fills() {
 Bytes growth_then_spin() {
   ModuleBuilder b;
   b.memory(1);
-  const Bytes grow = cat({{0x02, 0x40}, forever(cat({{0x3F, 0x00}, i32_const(256), {0x4F, 0x0D, 0x01},  // size >= 256: out
-                                                      i32_const(1), {0x40, 0x00, 0x1A}})),              // grow(1)
+  const Bytes grow = cat({{0x02, 0x40},
+                          forever(cat({{0x3F, 0x00},
+                                       i32_const(256),
+                                       {0x4F, 0x0D, 0x01},  // size >= 256: out
+                                       i32_const(1),
+                                       {0x40, 0x00, 0x1A}})),  // grow(1)
                           {0x0B}});
   b.export_function("on_after_review", b.function(b.type({}, {}), cat({grow, forever({})})));
   return b.build();

@@ -23,7 +23,8 @@ class WidgetData {
     qputenv("XDG_DATA_HOME", dir_.path().toUtf8());
     write_snapshot({5, 31, 120, QString("2025-03-10"), "Keep going!", "2025-03-10T09:00:00.000Z"});
     std::vector<WidgetDeck> list;
-    for (int i = 0; i < decks; ++i) list.push_back({QString("deck-%1").arg(i), QString("Deck number %1").arg(i), i % 40});
+    for (int i = 0; i < decks; ++i)
+      list.push_back({QString("deck-%1").arg(i), QString("Deck number %1").arg(i), i % 40});
     store_deck_list(list);
     write_placements({{"TravikWidget", "small", "", {40, 40}},
                       {"TravikWidget", "large", "deck-7", {40, 240}},

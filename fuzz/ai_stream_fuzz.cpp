@@ -42,11 +42,26 @@ void frame(std::uint8_t selector, std::string_view body) {
   StreamFraming framing;
   std::unique_ptr<EventParser> parser;
   switch (selector % 5) {
-    case 0: framing = gateway_framing(); parser = make_gateway_event_parser(); break;
-    case 1: framing = openai_framing(); parser = make_openai_event_parser(); break;
-    case 2: framing = anthropic_framing(); parser = make_anthropic_event_parser(); break;
-    case 3: framing = gemini_framing(); parser = make_gemini_event_parser(); break;
-    default: framing = ollama_framing(); parser = make_ollama_event_parser(); break;
+    case 0:
+      framing = gateway_framing();
+      parser = make_gateway_event_parser();
+      break;
+    case 1:
+      framing = openai_framing();
+      parser = make_openai_event_parser();
+      break;
+    case 2:
+      framing = anthropic_framing();
+      parser = make_anthropic_event_parser();
+      break;
+    case 3:
+      framing = gemini_framing();
+      parser = make_gemini_event_parser();
+      break;
+    default:
+      framing = ollama_framing();
+      parser = make_ollama_event_parser();
+      break;
   }
   FramedStream stream(std::move(framing), std::move(parser), std::make_unique<ChunkedBody>(body, chunk));
   std::size_t text_bytes = 0;

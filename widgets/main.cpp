@@ -24,7 +24,8 @@ using namespace travik::widgets;
 std::optional<QString> deck_of(const QString& id) { return id.isEmpty() ? std::nullopt : std::optional(id); }
 
 int print_timeline(const PrintTimeline& request) {
-  const QByteArray json = timeline_json(request.kind, request.deck_id, make_timeline(request.now, deck_of(request.deck_id)));
+  const QByteArray json =
+      timeline_json(request.kind, request.deck_id, make_timeline(request.now, deck_of(request.deck_id)));
   std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
   std::fputc('\n', stdout);
   return 0;
@@ -36,8 +37,8 @@ int render(int argc, char** argv, const RenderWidget& request) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   QApplication app(argc, argv);
-  const auto error = render_widget(request.family, make_entry(request.now, deck_of(request.deck_id)),
-                                   request.now, request.out);
+  const auto error =
+      render_widget(request.family, make_entry(request.now, deck_of(request.deck_id)), request.now, request.out);
   if (error) {
     std::fprintf(stderr, "travik-widgets: %s\n", qPrintable(*error));
     return 1;

@@ -120,9 +120,9 @@ void CardWebBridge::push(const CardContent& content) {
   } else {
     emit runScript(card_script_call(QStringLiteral("setCardCSS"), {QJsonValue(content.css.value_or(QString()))}),
                    false);
-    emit runScript(card_script_call(QStringLiteral("renderContent"),
-                                    {QJsonValue(content.html), QJsonValue(content.is_front)}),
-                   true);
+    emit runScript(
+        card_script_call(QStringLiteral("renderContent"), {QJsonValue(content.html), QJsonValue(content.is_front)}),
+        true);
   }
   set_content_painted(false);
   emit runScript(card_script_call(QStringLiteral("reportPaint"), {QJsonValue(push_count_)}), false);

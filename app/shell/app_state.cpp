@@ -110,9 +110,8 @@ void AppState::step_tab(TabSwipeDirection direction) {
 
 void AppState::showToast(const QString& message, const QString& kind) {
   // Posting restarts the dismissal, so a newer toast gets its full time.
-  active_toast_ = QVariantMap{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                              {"message", message},
-                              {"kind", kind}};
+  active_toast_ =
+      QVariantMap{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"message", message}, {"kind", kind}};
   emit activeToastChanged();
   toast_timer_.start();
 }

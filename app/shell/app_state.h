@@ -29,12 +29,12 @@ class AppState : public QObject {
   Q_PROPERTY(int gems READ gems WRITE set_gems NOTIFY gemsChanged)
   Q_PROPERTY(QString selectedTab READ selected_tab_raw WRITE set_selected_tab_raw NOTIFY selectedTabChanged)
   Q_PROPERTY(bool transitionFromLeading READ transition_from_leading NOTIFY selectedTabChanged)
-  Q_PROPERTY(bool autoStartReviewOnAppear READ auto_start_review_on_appear WRITE set_auto_start_review_on_appear
-                 NOTIFY autoStartReviewOnAppearChanged)
+  Q_PROPERTY(bool autoStartReviewOnAppear READ auto_start_review_on_appear WRITE set_auto_start_review_on_appear NOTIFY
+                 autoStartReviewOnAppearChanged)
   // null while no toast is shown
   Q_PROPERTY(QVariant activeToast READ active_toast_for_view NOTIFY activeToastChanged)
-  Q_PROPERTY(bool isReviewSessionActive READ is_review_session_active WRITE set_review_session_active
-                 NOTIFY isReviewSessionActiveChanged)
+  Q_PROPERTY(bool isReviewSessionActive READ is_review_session_active WRITE set_review_session_active NOTIFY
+                 isReviewSessionActiveChanged)
   Q_PROPERTY(QString pendingImport READ pending_import WRITE set_pending_import NOTIFY pendingImportChanged)
   // The name of the file the learner opened (the pending import is a copy).
   Q_PROPERTY(QString pendingImportName READ pending_import_name NOTIFY pendingImportChanged)

@@ -33,8 +33,7 @@ bool x11_compositor_running() {
       &std::free);
   if (!atom || atom->atom == XCB_ATOM_NONE) return false;
   std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-      xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr),
-      &std::free);
+      xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr), &std::free);
   return owner && owner->owner != XCB_NONE;
 }
 

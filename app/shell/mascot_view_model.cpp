@@ -95,7 +95,8 @@ void MascotViewModel::loadEquippedAccessories() {
         if (log_error_) log_error_("get_equipped_items failed: " + QString::fromStdString(items.error().display()));
       } else {
         for (const auto& item : *items)
-          if (mascot::accessory_from_item_id(item.item_name)) equipped_accessories_.append(QString::fromStdString(item.item_name));
+          if (mascot::accessory_from_item_id(item.item_name))
+            equipped_accessories_.append(QString::fromStdString(item.item_name));
       }
       emit changed();
     });

@@ -28,9 +28,7 @@ struct Voice {
     if (snapshot && snapshot->last_review_date) last_day = snapshot->last_review_date->toStdString();
     return voice.mood(last_day, snapshot ? snapshot->streak : 0);
   }
-  QString line(const mascot::VoiceContext& context) {
-    return QString::fromStdString(voice.line(context, mood()));
-  }
+  QString line(const mascot::VoiceContext& context) { return QString::fromStdString(voice.line(context, mood())); }
 
   mascot::SettingsVoiceHistory history;
   mascot::MascotVoice voice;
@@ -49,8 +47,12 @@ mascot::VoiceContextKind context_of(system::ReminderKind kind) {
 
 ReminderLines mascot_reminder_lines(const QString& settings_file, std::function<QDateTime()> now) {
   auto voice = std::make_shared<Voice>(settings_file, std::move(now));
-  return {[voice](system::ReminderKind kind) { return voice->line({context_of(kind), 0}); },
-          [voice](int64_t days) { return voice->line({mascot::VoiceContextKind::milestone, days}); }};
+  return {[voice](system::ReminderKind kind) {
+            return voice->line({context_of(kind), 0});
+          },
+          [voice](int64_t days) {
+            return voice->line({mascot::VoiceContextKind::milestone, days});
+          }};
 }
 
 system::WidgetSnapshotWriter::MessageSource mascot_widget_line(const QString& settings_file,

@@ -12,7 +12,8 @@ SceneGraphChoice choose_scene_graph_backend(bool render_node_exists, const Envir
       return {SceneGraphBackend::qt_default, QStringLiteral("scene graph: %1=%2 set by the user").arg(name, value)};
     }
   }
-  if (render_node_exists) return {SceneGraphBackend::qt_default, QStringLiteral("scene graph: Qt's default (GPU render node found)")};
+  if (render_node_exists)
+    return {SceneGraphBackend::qt_default, QStringLiteral("scene graph: Qt's default (GPU render node found)")};
   return {SceneGraphBackend::software, QStringLiteral("scene graph: software renderer (no GPU render node)")};
 }
 
@@ -27,7 +28,9 @@ void leave_opengl_unloaded() {
 }
 
 bool drm_render_node_exists(const QString& dri_dir) {
-  return !QDir(dri_dir).entryList({QStringLiteral("renderD*")}, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty();
+  return !QDir(dri_dir)
+              .entryList({QStringLiteral("renderD*")}, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+              .isEmpty();
 }
 
 }  // namespace travik::app

@@ -37,10 +37,10 @@ void report_first_frame(const QElapsedTimer& since_start) {
 }
 
 void report_ready_frame(const QElapsedTimer& since_start) {
-  std::printf("[TravikApp] start-up finished: its first frame at %lld ms (%lld ms from the process start), resident "
-              "memory %ld MB\n",
-              static_cast<long long>(since_start.elapsed()), milliseconds_since_process_start(),
-              resident_kilobytes() / 1024);
+  std::printf(
+      "[TravikApp] start-up finished: its first frame at %lld ms (%lld ms from the process start), resident "
+      "memory %ld MB\n",
+      static_cast<long long>(since_start.elapsed()), milliseconds_since_process_start(), resident_kilobytes() / 1024);
   std::fflush(stdout);
 }
 
@@ -55,18 +55,24 @@ void quit_after_settling() {
 // Reports the first frame presented once `state` has stopped loading.
 void watch_ready_frame(QQuickWindow* window, const QElapsedTimer& since_start, AppState& state, bool quit) {
   auto arm = [window, &since_start, quit] {
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&since_start, quit] {
-      report_ready_frame(since_start);
-      if (quit) quit_after_settling();
-    }, Qt::SingleShotConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&since_start, quit] {
+          report_ready_frame(since_start);
+          if (quit) quit_after_settling();
+        },
+        Qt::SingleShotConnection);
   };
   if (!state.is_loading()) {
     arm();
     return;
   }
-  QObject::connect(&state, &AppState::isLoadingChanged, window, [&state, arm] {
-    if (!state.is_loading()) arm();
-  }, Qt::SingleShotConnection);
+  QObject::connect(
+      &state, &AppState::isLoadingChanged, window,
+      [&state, arm] {
+        if (!state.is_loading()) arm();
+      },
+      Qt::SingleShotConnection);
 }
 
 }  // namespace
@@ -93,15 +99,18 @@ void install_startup_probe(QQuickWindow* window, const QElapsedTimer& since_star
   const QString screenshot = QString::fromLocal8Bit(qgetenv("TRAVIK_SCREENSHOT"));
   if (probe.isEmpty() && screenshot.isEmpty()) return;
   if (!probe.isEmpty()) watch_ready_frame(window, since_start, state, probe == "quit" && screenshot.isEmpty());
-  QObject::connect(window, &QQuickWindow::frameSwapped, window, [=] {
-    if (!probe.isEmpty()) report_first_frame(since_start);
-    if (!screenshot.isEmpty()) {
-      QTimer::singleShot(kScreenshotDelayMilliseconds, window, [window, screenshot] {
-        int status = window->grabWindow().save(screenshot) ? 0 : 1;
-        QCoreApplication::exit(status);
-      });
-    }
-  }, Qt::SingleShotConnection);
+  QObject::connect(
+      window, &QQuickWindow::frameSwapped, window,
+      [=] {
+        if (!probe.isEmpty()) report_first_frame(since_start);
+        if (!screenshot.isEmpty()) {
+          QTimer::singleShot(kScreenshotDelayMilliseconds, window, [window, screenshot] {
+            int status = window->grabWindow().save(screenshot) ? 0 : 1;
+            QCoreApplication::exit(status);
+          });
+        }
+      },
+      Qt::SingleShotConnection);
 }
 
 }  // namespace travik::app

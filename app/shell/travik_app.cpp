@@ -88,8 +88,7 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
       biometrics_(std::make_unique<FprintdBiometrics>(QDBusConnection::systemBus())),
       lock_(std::make_unique<LockScreenViewModel>(
           *pin_keychain_, settings_, [this] { return core_.db(); }, *lock_clock_,
-          [this](const QString& problem) { logger_.info(problem, "LockScreenViewModel"); }, nullptr,
-          pools_.waiting())),
+          [this](const QString& problem) { logger_.info(problem, "LockScreenViewModel"); }, nullptr, pools_.waiting())),
       music_(std::make_unique<system::PcmLoopPlayer>()),
       deeplinks_([this] { return ready_for_deeplinks(); }),
       backend_(config_),
@@ -151,8 +150,9 @@ TravikApp::TravikApp(AppPaths paths, const UiScreenRequest& launch, std::unique_
                                 [this](const QString& message) { logger_.error(message, "MascotViewModel.refresh"); },
                                 QCoreApplication::applicationVersion(), pools_.waiting());
   state_.mascot()->set_user_source([this] { return account_->user_id(); });
-  bar_figures_ = std::make_unique<BarFigures>(state_, *account_, [this] { return core_.db(); },
-                                              [this](const QString& line) { logger_.error(line, "BarFigures"); });
+  bar_figures_ = std::make_unique<BarFigures>(
+      state_, *account_, [this] { return core_.db(); },
+      [this](const QString& line) { logger_.error(line, "BarFigures"); });
   run_one_time_steps();
   load_music_settings();
   sound_effects_ = std::make_unique<SharedSoundEffects>(paths_.settings_file, ui::kReviewArtFolder);
@@ -178,20 +178,23 @@ void TravikApp::start_reminders() {
         .log_error = log_error,
     });
   }
-  reminders_ = std::make_unique<system::ReminderService>(system::ReminderService::Parts{
-      .now = &local_now,
-      .settings_file = paths_.settings_file,
-      .line = lines.line,
-      .milestone_line = lines.milestone_line,
-      .sound_file = system::notification_sound(paths_.data_dir, "travik_notif.wav"),
-      .welcome_sound_file = system::notification_sound(paths_.data_dir, "travik_notif_welcome.wav"),
-      .log_error = log_error,
-      .pending_file = system::pending_reminders_file(paths_.data_dir),
-      .timers = std::move(timers),
-  }, *notifier_);
+  reminders_ = std::make_unique<system::ReminderService>(
+      system::ReminderService::Parts{
+          .now = &local_now,
+          .settings_file = paths_.settings_file,
+          .line = lines.line,
+          .milestone_line = lines.milestone_line,
+          .sound_file = system::notification_sound(paths_.data_dir, "travik_notif.wav"),
+          .welcome_sound_file = system::notification_sound(paths_.data_dir, "travik_notif_welcome.wav"),
+          .log_error = log_error,
+          .pending_file = system::pending_reminders_file(paths_.data_dir),
+          .timers = std::move(timers),
+      },
+      *notifier_);
   connect(reminders_.get(), &system::ReminderService::tapped, this,
           [this] { notifications_.post(notification_name::notificationTapped); });
-  if (!notifier_->available()) logger_.info("No desktop notification server: reminders are not shown", "TravikNotifications");
+  if (!notifier_->available())
+    logger_.info("No desktop notification server: reminders are not shown", "TravikNotifications");
 }
 
 void TravikApp::deliver_reminder(const QString& id) { reminders_->deliver(id); }

@@ -43,7 +43,7 @@
 namespace travik::app {
 
 struct AppPaths {
-  QString data_dir;     // ~/.local/share/Travik
+  QString data_dir;  // ~/.local/share/Travik
   QString settings_file;
   QString config_file;  // travik.json
   QString temp_dir;

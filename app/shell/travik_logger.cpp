@@ -77,13 +77,9 @@ std::optional<LogLevel> log_level_from_raw(const QString& raw) {
   return std::nullopt;
 }
 
-void TravikLogger::error(const QString& message, const QString& context) {
-  append(LogLevel::error, message, context);
-}
+void TravikLogger::error(const QString& message, const QString& context) { append(LogLevel::error, message, context); }
 
-void TravikLogger::info(const QString& message, const QString& context) {
-  append(LogLevel::info, message, context);
-}
+void TravikLogger::info(const QString& message, const QString& context) { append(LogLevel::info, message, context); }
 
 void TravikLogger::append(LogLevel level, const QString& message, const QString& context) {
   if (level == LogLevel::error) {
@@ -95,8 +91,8 @@ void TravikLogger::append(LogLevel level, const QString& message, const QString&
   if (QThread::currentThread() == thread()) {
     store(std::move(entry));
   } else {
-    QMetaObject::invokeMethod(this, [this, entry = std::move(entry)]() mutable { store(std::move(entry)); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, entry = std::move(entry)]() mutable { store(std::move(entry)); }, Qt::QueuedConnection);
   }
 }
 

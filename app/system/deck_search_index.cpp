@@ -30,7 +30,9 @@ std::optional<DeckSearchItem> item_from(const nlohmann::json& json) {
   const auto keywords = json.find("keywords");
   if (id == json.end() || !id->is_string() || title == json.end() || !title->is_string()) return std::nullopt;
   DeckSearchItem item{QString::fromStdString(id->get<std::string>()),
-                      QString::fromStdString(title->get<std::string>()), std::nullopt, {}};
+                      QString::fromStdString(title->get<std::string>()),
+                      std::nullopt,
+                      {}};
   if (const auto d = json.find("description"); d != json.end() && d->is_string()) {
     item.description = QString::fromStdString(d->get<std::string>());
   }

@@ -71,7 +71,8 @@ void DeckSearchProvider::launch_search() {
 }
 
 bool DeckSearchProvider::register_on(QDBusConnection bus) {
-  return bus.isConnected() && bus.registerObject(kSearchProviderPath, this) && bus.registerService(kSearchProviderService);
+  return bus.isConnected() && bus.registerObject(kSearchProviderPath, this) &&
+         bus.registerService(kSearchProviderService);
 }
 
 }  // namespace travik::system

@@ -32,8 +32,7 @@ class DesktopNotifier : public QObject {
   void check_server(std::function<void(bool answered)> answered);
   // Hands the notification over without waiting; `failed` hears a refusal
   // or a missing server, and `shown` (if set) the server's id.
-  void show(const DesktopNotification& notification, Failure failed = {},
-            std::function<void(uint)> shown = {});
+  void show(const DesktopNotification& notification, Failure failed = {}, std::function<void(uint)> shown = {});
 
  signals:
   // The user clicked one of our notifications.

@@ -84,12 +84,12 @@ int quiet_hours_adjusted(int hour, const NotificationSettings& s) {
 std::vector<RepeatingReminder> repeating_reminders(const NotificationSettings& s) {
   std::vector<RepeatingReminder> reminders;
   if (s.daily_reminder_enabled) {
-    reminders.push_back({ReminderKind::daily_reminder, kDailyReminderId,
-                         quiet_hours_adjusted(clamp_hour(s.daily_reminder_hour), s)});
+    reminders.push_back(
+        {ReminderKind::daily_reminder, kDailyReminderId, quiet_hours_adjusted(clamp_hour(s.daily_reminder_hour), s)});
   }
   if (s.streak_at_risk_enabled) {
-    const int hour = in_quiet_period(kStreakAtRiskHour, s) ? (clamp_hour(s.quiet_hours_start) + 23) % 24
-                                                           : kStreakAtRiskHour;
+    const int hour =
+        in_quiet_period(kStreakAtRiskHour, s) ? (clamp_hour(s.quiet_hours_start) + 23) % 24 : kStreakAtRiskHour;
     reminders.push_back({ReminderKind::streak_at_risk, kStreakAtRiskId, hour});
   }
   if (s.pile_up_enabled) {

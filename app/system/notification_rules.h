@@ -22,8 +22,7 @@ inline constexpr const char* kPileUpId = "travik.notif.pileUp";
 // Set once the first run's reminder step was answered either way.
 inline constexpr const char* kReminderPrimingSeenKey = "travik.onboarding.reminder_priming_seen";
 inline constexpr const char* kWelcomeId = "travik.notif.firstLoginWelcome";
-inline constexpr const char* kWelcomeBody =
-    "Welcome to Travik! Your first review session is ready whenever you are.";
+inline constexpr const char* kWelcomeBody = "Welcome to Travik! Your first review session is ready whenever you are.";
 
 struct NotificationSettings {
   bool daily_reminder_enabled = false;

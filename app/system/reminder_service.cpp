@@ -59,8 +59,10 @@ void ReminderService::reschedule_all() {
   }
   last_look_ = parts_.now();
   if (parts_.timers) parts_.timers->install(scheduled_);
-  if (scheduled_.empty() || parts_.timers) ticker_.stop();
-  else if (!ticker_.isActive()) ticker_.start();
+  if (scheduled_.empty() || parts_.timers)
+    ticker_.stop();
+  else if (!ticker_.isActive())
+    ticker_.start();
 }
 
 void ReminderService::tick() {

@@ -52,17 +52,19 @@ QString reminder_unit_name(ReminderKind kind) {
 }
 
 QString reminder_timer_unit(const RepeatingReminder& reminder) {
-  return QString("[Unit]\nDescription=Travik reminder (%1)\n\n"
-                 "[Timer]\nOnCalendar=*-*-* %2:00:00\n\n"
-                 "[Install]\nWantedBy=timers.target\n")
+  return QString(
+             "[Unit]\nDescription=Travik reminder (%1)\n\n"
+             "[Timer]\nOnCalendar=*-*-* %2:00:00\n\n"
+             "[Install]\nWantedBy=timers.target\n")
       .arg(reminder.id)
       .arg(reminder.hour, 2, 10, QChar('0'));
 }
 
 QString reminder_service_unit(const RepeatingReminder& reminder, const QString& program) {
   if (program.contains('\n') || program.contains('\r') || program.isEmpty()) return {};
-  return QString("[Unit]\nDescription=Travik reminder (%1)\n\n"
-                 "[Service]\nType=oneshot\nExecStart=%2 --deliver-reminder %1\n")
+  return QString(
+             "[Unit]\nDescription=Travik reminder (%1)\n\n"
+             "[Service]\nType=oneshot\nExecStart=%2 --deliver-reminder %1\n")
       .arg(reminder.id, exec_word(program));
 }
 
@@ -111,7 +113,8 @@ bool SystemdReminderTimers::write_units(const RepeatingReminder& reminder) {
   };
   if (service.isEmpty()) return fail("the program's path cannot be written into a unit");
   if (!QDir().mkpath(parts_.units_dir + "/timers.target.wants")) return fail("no folder " + parts_.units_dir);
-  if (!write_if_changed(name + ".service", service) || !write_if_changed(name + ".timer", reminder_timer_unit(reminder)))
+  if (!write_if_changed(name + ".service", service) ||
+      !write_if_changed(name + ".timer", reminder_timer_unit(reminder)))
     return fail("cannot write " + name);
   const QString link = wants_link(reminder.kind);
   if (QFileInfo(link).symLinkTarget() != QFileInfo(name + ".timer").absoluteFilePath()) {

@@ -61,15 +61,14 @@ std::vector<LlmMessage> with_json_instruction(std::span<const LlmMessage> messag
   return out;
 }
 
-Result<ChatResponse> AnthropicProvider::chat(const ProviderConfig& config,
-                                             std::span<const LlmMessage> messages) const {
+Result<ChatResponse> AnthropicProvider::chat(const ProviderConfig& config, std::span<const LlmMessage> messages) const {
   if (!config.api_key) return fail(TravikError::ai_provider(kKeyRequired));
   const std::string url = messages_url(config);
   if (auto refused = refuse_insecure_key(url, "Anthropic")) return fail(*refused);
   HttpRequest request = request_to(url, config);
   request.body = dump_json(chat_body(config, messages));
-  auto reply = exchange_json(client_, request,
-                             {"Anthropic request failed: ", "Anthropic error (", "Failed to parse Anthropic response: "});
+  auto reply = exchange_json(
+      client_, request, {"Anthropic request failed: ", "Anthropic error (", "Failed to parse Anthropic response: "});
   if (!reply) return fail(reply.error());
   ChatResponse response;
   response.content = json_text_or_empty(json_member(json_first(json_member(&*reply, "content")), "text"));

@@ -14,7 +14,8 @@ constexpr std::string_view kSummaryPrompt =
     "\n"
     "Drop: greetings, repeated phrasings, exploratory tangents the user moved on from.\n"
     "\n"
-    "Output: 1\xE2\x80\x93" "2 paragraphs, written in third person (\"The user is studying X and asked about Y. We "
+    "Output: 1\xE2\x80\x93"
+    "2 paragraphs, written in third person (\"The user is studying X and asked about Y. We "
     "covered Z...\"). No bullet lists. Max 400 words.\n"
     "\n"
     "Conversation to summarize:";

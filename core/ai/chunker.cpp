@@ -51,9 +51,7 @@ class ChunkBuilder {
   }
 
  private:
-  void emit(const std::string& content) {
-    chunks_.push_back(TextChunk{content, chunks_.size(), content.size() / 4});
-  }
+  void emit(const std::string& content) { chunks_.push_back(TextChunk{content, chunks_.size(), content.size() / 4}); }
   // Closing a chunk carries its overlap tail into the next one.
   void close() {
     emit(buffer_);
@@ -79,11 +77,8 @@ void append_markdown_text(cmark_node* node, cmark_event_type event, std::string&
         if (const char* literal = cmark_node_get_literal(node)) out += literal;
         break;
       case CMARK_NODE_SOFTBREAK:
-      case CMARK_NODE_LINEBREAK:
-        out += "\n";
-        break;
-      default:
-        break;
+      case CMARK_NODE_LINEBREAK: out += "\n"; break;
+      default: break;
     }
     return;
   }
@@ -92,11 +87,8 @@ void append_markdown_text(cmark_node* node, cmark_event_type event, std::string&
     case CMARK_NODE_HEADING:
     case CMARK_NODE_BLOCK_QUOTE:
     case CMARK_NODE_LIST:
-    case CMARK_NODE_ITEM:
-      out += "\n";
-      break;
-    default:
-      break;
+    case CMARK_NODE_ITEM: out += "\n"; break;
+    default: break;
   }
 }
 
@@ -166,8 +158,9 @@ Result<std::string> extract_pdf_text(std::string_view bytes) {
   const int pages = document->pages();
   for (int i = 0; i < pages; ++i) {
     std::unique_ptr<poppler::page> page(document->create_page(i));
-    if (!page) return fail(TravikError::document_processing("PDF extraction failed: page " + std::to_string(i + 1) +
-                                                             " could not be read"));
+    if (!page)
+      return fail(TravikError::document_processing("PDF extraction failed: page " + std::to_string(i + 1) +
+                                                   " could not be read"));
     const poppler::byte_array utf8 = page->text().to_utf8();
     if (i > 0) text += "\n\n";
     text.append(utf8.begin(), utf8.end());

@@ -84,14 +84,13 @@ ModeTuning mode_tuning(srs::TutorMode mode) {
               "This learner has this card well-mastered. Give a one-line confirmation of the key point, then add "
               "exactly one advanced nuance or edge case. Do not re-explain basics.",
               0.2f, 320};
-    case srs::TutorMode::Neutral:
-      break;
+    case srs::TutorMode::Neutral: break;
   }
   return {"Neutral", "", 0.3f, 4096};
 }
 
-std::vector<LlmMessage> build_explain_messages(std::string_view front, std::string_view back,
-                                               std::string_view related, std::string_view guidance) {
+std::vector<LlmMessage> build_explain_messages(std::string_view front, std::string_view back, std::string_view related,
+                                               std::string_view guidance) {
   std::string body = "Front: " + std::string(front) + "\nBack: " + std::string(back);
   if (!related.empty()) body += "\n\nRelated cards from the same deck:\n" + std::string(related);
   std::vector<LlmMessage> messages;

@@ -27,7 +27,7 @@ ModeTuning mode_tuning(srs::TutorMode mode);
 // System prompt, the guidance as a second system message when not empty,
 // then the user message with the card (and the related block when not
 // empty) wrapped as untrusted data.
-std::vector<LlmMessage> build_explain_messages(std::string_view front, std::string_view back,
-                                               std::string_view related, std::string_view guidance);
+std::vector<LlmMessage> build_explain_messages(std::string_view front, std::string_view back, std::string_view related,
+                                               std::string_view guidance);
 
 }  // namespace travik::ai

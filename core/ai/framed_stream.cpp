@@ -16,9 +16,7 @@ StreamFraming framing(const std::string& name, const char* delimiter) {
                        name + " stream ended without an answer"};
 }
 
-bool is_blank(std::string_view bytes) {
-  return bytes.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
+bool is_blank(std::string_view bytes) { return bytes.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 }  // namespace
 
@@ -28,8 +26,7 @@ StreamFraming anthropic_framing() { return framing("Anthropic", "\n\n"); }
 StreamFraming gemini_framing() { return framing("Gemini", "\n\n"); }
 StreamFraming ollama_framing() { return framing("Ollama", "\n"); }
 
-FramedStream::FramedStream(StreamFraming framing, std::unique_ptr<EventParser> parser,
-                           std::unique_ptr<BodySource> body)
+FramedStream::FramedStream(StreamFraming framing, std::unique_ptr<EventParser> parser, std::unique_ptr<BodySource> body)
     : framing_(std::move(framing)), parser_(std::move(parser)), body_(std::move(body)) {}
 
 FramedStream::~FramedStream() {
@@ -76,15 +73,11 @@ std::optional<StreamItem> FramedStream::next() {
     }
     BodyEvent event = body_->next();
     switch (event.kind) {
-      case BodyEvent::Kind::End:
-        finish();
-        break;
+      case BodyEvent::Kind::End: finish(); break;
       case BodyEvent::Kind::TransportError:
         queue(TravikError::ai_provider(framing_.byte_error_text + ": " + event.data));
         break;
-      case BodyEvent::Kind::Bytes:
-        feed(event.data);
-        break;
+      case BodyEvent::Kind::Bytes: feed(event.data); break;
     }
   }
 }
@@ -105,8 +98,10 @@ void FramedStream::feed(std::string_view bytes) {
 void FramedStream::finish() {
   ended_ = true;
   if (!reported_error_) {
-    if (!is_blank(buffer_)) queue(TravikError::ai_provider(framing_.cut_short_text));
-    else if (!produced_) queue(TravikError::ai_provider(framing_.no_answer_text));
+    if (!is_blank(buffer_))
+      queue(TravikError::ai_provider(framing_.cut_short_text));
+    else if (!produced_)
+      queue(TravikError::ai_provider(framing_.no_answer_text));
   }
   buffer_.clear();
 }
@@ -137,8 +132,10 @@ void FramedStream::append(std::string_view bytes) {
     buffer_.append(bytes.substr(pos, cr - pos));
     buffer_.push_back('\n');
     pos = cr + 1;
-    if (pos == bytes.size()) after_cr_ = true;
-    else if (bytes[pos] == '\n') ++pos;
+    if (pos == bytes.size())
+      after_cr_ = true;
+    else if (bytes[pos] == '\n')
+      ++pos;
   }
 }
 

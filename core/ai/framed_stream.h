@@ -46,7 +46,7 @@ StreamFraming ollama_framing();
 // What a stream gave its reader, summed over its text items.
 struct StreamDelivery {
   std::optional<std::string> model;
-  std::uint32_t input_tokens = 0;   // as the last item reporting them said; 0: none reported
+  std::uint32_t input_tokens = 0;  // as the last item reporting them said; 0: none reported
   std::uint32_t output_tokens = 0;
   std::int64_t est_usd_cents = 0;
   std::size_t text_bytes = 0;
@@ -91,11 +91,11 @@ class FramedStream {
   std::unique_ptr<EventParser> parser_;
   std::unique_ptr<BodySource> body_;
   std::string buffer_;
-  std::size_t searched_ = 0;    // bytes of buffer_ known to hold no delimiter start
-  bool after_cr_ = false;       // the last byte fed was a carriage return
+  std::size_t searched_ = 0;  // bytes of buffer_ known to hold no delimiter start
+  bool after_cr_ = false;     // the last byte fed was a carriage return
   bool ended_ = false;
-  bool produced_ = false;       // an item was queued
-  bool reported_error_ = false; // an error item was queued
+  bool produced_ = false;        // an item was queued
+  bool reported_error_ = false;  // an error item was queued
   std::atomic<bool> cancelled_{false};
   std::deque<StreamItem> pending_;
   std::vector<StreamItem> scratch_;

@@ -34,8 +34,7 @@ Read<std::int64_t> cents(const Record& record, std::size_t index) {
 }  // namespace
 
 GatewayProvider::GatewayProvider(std::string provider, std::uint32_t max_tokens, std::string intent,
-                                 std::optional<std::string> reasoning_effort, HttpClient client,
-                                 TokenRenewal renew)
+                                 std::optional<std::string> reasoning_effort, HttpClient client, TokenRenewal renew)
     : provider_(std::move(provider)),
       intent_(std::move(intent)),
       reasoning_effort_(std::move(reasoning_effort)),
@@ -88,8 +87,8 @@ TravikError gateway_status_error(int status, const std::string& body) {
 std::expected<ChatResponse, std::string> parse_gateway_response(std::string_view body) {
   auto document = parse_strict_json(body);
   if (!document) return std::unexpected(document.error());
-  auto record = Record::open(*document, {"response", "finish_reason", "input_tokens", "output_tokens",
-                                         "est_usd_cents", "provider", "model"});
+  auto record = Record::open(
+      *document, {"response", "finish_reason", "input_tokens", "output_tokens", "est_usd_cents", "provider", "model"});
   if (!record) return std::unexpected(record.error());
   auto response = record->required_text(0);
   auto finish = record->optional_text(1);
@@ -98,10 +97,10 @@ std::expected<ChatResponse, std::string> parse_gateway_response(std::string_view
   auto cost = cents(*record, 4);
   auto provider = record->required_text(5);
   auto model = record->required_text(6);
-  for (const std::string* error : {response ? nullptr : &response.error(), finish ? nullptr : &finish.error(),
-                                   input ? nullptr : &input.error(), output ? nullptr : &output.error(),
-                                   cost ? nullptr : &cost.error(), provider ? nullptr : &provider.error(),
-                                   model ? nullptr : &model.error()}) {
+  for (const std::string* error :
+       {response ? nullptr : &response.error(), finish ? nullptr : &finish.error(), input ? nullptr : &input.error(),
+        output ? nullptr : &output.error(), cost ? nullptr : &cost.error(), provider ? nullptr : &provider.error(),
+        model ? nullptr : &model.error()}) {
     if (error != nullptr) return std::unexpected(*error);
   }
   return ChatResponse{std::move(*response), std::move(*model), std::move(*finish), *cost};

@@ -60,8 +60,9 @@ Result<GeneratedImage> GatewayImageProvider::generate_image(const std::string& p
   body["model"] = model_;
   body["prompt"] = prompt;
   const std::string text = dump_json(body);
-  auto response = exchange_renewing(
-      token_, renew_, [&](const std::string& token) { return client_.send(gateway_request(endpoint_url_, token, text)); });
+  auto response = exchange_renewing(token_, renew_, [&](const std::string& token) {
+    return client_.send(gateway_request(endpoint_url_, token, text));
+  });
   if (!response) return fail(TravikError::ai_provider("Gateway network error: " + response.error().text));
   if (!is_success(response->status)) {
     return fail(gateway_status_error(response->status, response->body_error ? std::string() : response->body));

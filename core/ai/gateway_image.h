@@ -25,8 +25,8 @@ class ImageProvider {
 class GatewayImageProvider final : public ImageProvider {
  public:
   // A refused token is renewed through `renew` when one is given.
-  GatewayImageProvider(std::string endpoint_url, std::string token, std::string model,
-                       HttpClient client = HttpClient(), TokenRenewal renew = {});
+  GatewayImageProvider(std::string endpoint_url, std::string token, std::string model, HttpClient client = HttpClient(),
+                       TokenRenewal renew = {});
 
   Result<GeneratedImage> generate_image(const std::string& prompt) const override;
 

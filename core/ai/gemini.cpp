@@ -66,11 +66,10 @@ Result<ChatResponse> GeminiProvider::generate(const ProviderConfig& config, std:
   if (auto refused = refuse_insecure_key(url, "Gemini")) return fail(*refused);
   HttpRequest request = request_to(url, config);
   request.body = dump_json(chat_body(config, messages, json_mode));
-  const ExchangeTexts texts =
-      json_mode ? ExchangeTexts{"Gemini JSON request failed: ", "Gemini JSON error (",
-                                "Failed to parse Gemini JSON response: ", describe_by_flags}
-                : ExchangeTexts{"Gemini request failed: ", "Gemini error (", "Failed to parse Gemini response: ",
-                                describe_by_flags};
+  const ExchangeTexts texts = json_mode ? ExchangeTexts{"Gemini JSON request failed: ", "Gemini JSON error (",
+                                                        "Failed to parse Gemini JSON response: ", describe_by_flags}
+                                        : ExchangeTexts{"Gemini request failed: ", "Gemini error (",
+                                                        "Failed to parse Gemini response: ", describe_by_flags};
   auto reply = exchange_json(client_, request, texts);
   if (!reply) return fail(reply.error());
   const nlohmann::json* candidate = json_first(json_member(&*reply, "candidates"));

@@ -90,7 +90,7 @@ bool is_loopback_host(const std::string& host) {
 TransportError transport_error(CURLcode code, const char* error_buffer) {
   TransportError error;
   error.text = (error_buffer != nullptr && *error_buffer != '\0') ? std::string(error_buffer)
-                                                                    : std::string(curl_easy_strerror(code));
+                                                                  : std::string(curl_easy_strerror(code));
   error.timeout = code == CURLE_OPERATION_TIMEDOUT;
   error.connect = code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST ||
                   code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_SSL_CONNECT_ERROR ||
@@ -173,8 +173,8 @@ struct CollectState {
   CURL* easy = nullptr;
   const HttpClientOptions* options = nullptr;
   std::string body;
-  bool too_large = false;   // a 2xx body passed the limit
-  bool error_cut = false;   // a failure's body was read only in part
+  bool too_large = false;  // a 2xx body passed the limit
+  bool error_cut = false;  // a failure's body was read only in part
 };
 
 // Returning less than the length given stops the transfer.
@@ -246,8 +246,7 @@ class StreamingTransfer {
   int status() const { return status_; }
   // The failure's body as an error text may show it.
   std::string take_error_excerpt() {
-    return body_excerpt(redact_secrets(std::move(error_body_), secrets_), options_.error_excerpt_bytes,
-                        error_cut_);
+    return body_excerpt(redact_secrets(std::move(error_body_), secrets_), options_.error_excerpt_bytes, error_cut_);
   }
 
   BodyEvent next() {
@@ -449,8 +448,8 @@ std::expected<HttpResponse, TransportError> HttpClient::send(const HttpRequest& 
   HttpResponse response;
   response.status = status;
   if (!is_success(status)) {
-    response.body = body_excerpt(redact_secrets(std::move(state.body), secrets), options_.error_excerpt_bytes,
-                                 state.error_cut);
+    response.body =
+        body_excerpt(redact_secrets(std::move(state.body), secrets), options_.error_excerpt_bytes, state.error_cut);
     if (result != CURLE_OK && !state.error_cut) {
       response.body_error = without_secrets(transport_error(result, transfer.error_buffer()), secrets);
     }

@@ -25,8 +25,8 @@ std::size_t utf8_offset(const icu::UnicodeString& unicode, int32_t utf16_index) 
 SharedPattern::SharedPattern(std::string_view pattern, bool unix_lines, const char* failure_text) {
   UErrorCode status = U_ZERO_ERROR;
   UParseError parse_error;
-  pattern_.reset(icu::RegexPattern::compile(to_unicode(pattern), unix_lines ? UREGEX_UNIX_LINES : 0, parse_error,
-                                            status));
+  pattern_.reset(
+      icu::RegexPattern::compile(to_unicode(pattern), unix_lines ? UREGEX_UNIX_LINES : 0, parse_error, status));
   if (U_FAILURE(status) || !pattern_) {
     std::fprintf(stderr, "%s\n", failure_text);
     std::abort();

@@ -18,9 +18,8 @@ using nlohmann::json;
 constexpr std::size_t kFrontCodePoints = 300;
 
 const SharedPattern& formula_pattern() {
-  static const SharedPattern pattern(
-      R"(\\\(.+?\\\)|\\\[.+?\\\]|<math[\s>]|class=["'][^"']*\bmath(?:jax)?\b[^"']*["'])", true,
-      "static formula regex is valid");
+  static const SharedPattern pattern(R"(\\\(.+?\\\)|\\\[.+?\\\]|<math[\s>]|class=["'][^"']*\bmath(?:jax)?\b[^"']*["'])",
+                                     true, "static formula regex is valid");
   return pattern;
 }
 

@@ -76,16 +76,14 @@ std::string kb_theme_stats(const std::vector<std::string>& theme_tags, const std
   return fmt::format(
       "Theme: {}. {} related cards; avg stability {:.1f} days; {} with past lapses; {} short-retention (<7d); {} "
       "leeches.",
-      theme, siblings.size(), stability_sum / static_cast<double>(siblings.size()), lapsed, short_retention,
-      leeches);
+      theme, siblings.size(), stability_sum / static_cast<double>(siblings.size()), lapsed, short_retention, leeches);
 }
 
-std::vector<LlmMessage> build_kg_messages(std::string_view front, std::string_view back,
-                                          std::string_view weak_point, std::string_view sibling_block,
-                                          std::string_view theme_stats, std::string_view extra_instruction,
-                                          const std::vector<std::string>& images) {
-  std::string context = fmt::format("Weak-point profile: {}\n\nFailing card —\nFront: {}\nBack: {}\n", weak_point,
-                                    front, back);
+std::vector<LlmMessage> build_kg_messages(std::string_view front, std::string_view back, std::string_view weak_point,
+                                          std::string_view sibling_block, std::string_view theme_stats,
+                                          std::string_view extra_instruction, const std::vector<std::string>& images) {
+  std::string context =
+      fmt::format("Weak-point profile: {}\n\nFailing card —\nFront: {}\nBack: {}\n", weak_point, front, back);
   if (!sibling_block.empty()) {
     context += "\nRetrieved cards from the same theme (the learner's knowledge graph):\n";
     context += sibling_block;

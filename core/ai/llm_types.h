@@ -15,7 +15,7 @@ namespace travik::ai {
 
 // One chat message, in conversation order.
 struct LlmMessage {
-  std::string role;     // "system", "user" or "assistant"
+  std::string role;  // "system", "user" or "assistant"
   std::string content;
   std::vector<std::string> images;  // base64; only the gateway forwards them
 

@@ -23,8 +23,8 @@ Result<ChatResponse> MeteredProvider::counted(Result<ChatResponse> reply, const 
   usage.model = reply->model.empty() ? config.model : reply->model;
   usage.route = route_;
   usage.input_tokens = reply->input_tokens > 0 ? reply->input_tokens : estimated_prompt_tokens(messages);
-  usage.output_tokens = reply->output_tokens > 0 ? reply->output_tokens
-                                                   : static_cast<std::int64_t>(estimated_tokens(reply->content));
+  usage.output_tokens =
+      reply->output_tokens > 0 ? reply->output_tokens : static_cast<std::int64_t>(estimated_tokens(reply->content));
   usage.est_usd_cents = reply->est_usd_cents;
   sink_(usage);
   return reply;
@@ -51,8 +51,8 @@ Result<ChatStream> MeteredProvider::chat_stream(const ProviderConfig& config,
     usage.model = delivered.model.value_or(model);
     usage.route = route;
     usage.input_tokens = delivered.input_tokens > 0 ? delivered.input_tokens : estimated_input;
-    usage.output_tokens = delivered.output_tokens > 0 ? delivered.output_tokens
-                                                     : static_cast<std::int64_t>(delivered.text_bytes / 4);
+    usage.output_tokens =
+        delivered.output_tokens > 0 ? delivered.output_tokens : static_cast<std::int64_t>(delivered.text_bytes / 4);
     usage.est_usd_cents = delivered.est_usd_cents;
     sink(usage);
   });

@@ -22,12 +22,10 @@ class LlmProvider {
 
   virtual Result<ChatResponse> chat(const ProviderConfig& config, std::span<const LlmMessage> messages) const = 0;
   // Like chat, asking the model for an answer that is one JSON document.
-  virtual Result<ChatResponse> chat_json(const ProviderConfig& config,
-                                         std::span<const LlmMessage> messages) const = 0;
+  virtual Result<ChatResponse> chat_json(const ProviderConfig& config, std::span<const LlmMessage> messages) const = 0;
   // Errors of the request itself come back here; everything after the
   // answer head comes through the stream.
-  virtual Result<ChatStream> chat_stream(const ProviderConfig& config,
-                                         std::span<const LlmMessage> messages) const = 0;
+  virtual Result<ChatStream> chat_stream(const ProviderConfig& config, std::span<const LlmMessage> messages) const = 0;
   virtual Result<bool> health_check(const ProviderConfig& config) const = 0;
   virtual Result<std::vector<std::string>> list_models(const ProviderConfig& config) const = 0;
 };

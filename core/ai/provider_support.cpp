@@ -24,8 +24,7 @@ std::string describe_by_text(const TransportError& error) { return error.text; }
 
 std::expected<nlohmann::json, std::string> parse_json(std::string_view text) { return parse_bounded_json(text); }
 
-Result<nlohmann::json> exchange_json(const HttpClient& client, const HttpRequest& request,
-                                     const ExchangeTexts& texts) {
+Result<nlohmann::json> exchange_json(const HttpClient& client, const HttpRequest& request, const ExchangeTexts& texts) {
   auto response = client.send(request);
   if (!response) return fail(TravikError::ai_provider(texts.request_failed + texts.describe(response.error())));
   if (!is_success(response->status)) {
@@ -43,8 +42,8 @@ Result<ChatStream> open_chat_stream(const HttpClient& client, HttpRequest reques
   auto opening = client.open_stream(std::move(request));
   if (!opening) return fail(TravikError::ai_provider(texts.request_failed + texts.describe(opening.error())));
   if (!is_success(opening->status)) {
-    return fail(TravikError::ai_provider(texts.status_error + status_text(opening->status) +
-                                         "): " + opening->error_body));
+    return fail(
+        TravikError::ai_provider(texts.status_error + status_text(opening->status) + "): " + opening->error_body));
   }
   return std::make_unique<FramedStream>(std::move(framing), std::move(parser), std::move(opening->body));
 }

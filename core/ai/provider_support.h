@@ -37,8 +37,7 @@ struct ExchangeTexts {
 
 // Sends the request; a 2xx body is parsed as JSON. Every failure is an
 // AiProvider error with the operation's texts.
-Result<nlohmann::json> exchange_json(const HttpClient& client, const HttpRequest& request,
-                                     const ExchangeTexts& texts);
+Result<nlohmann::json> exchange_json(const HttpClient& client, const HttpRequest& request, const ExchangeTexts& texts);
 
 // Sends a streamed request and, on a 2xx head, frames its body.
 Result<ChatStream> open_chat_stream(const HttpClient& client, HttpRequest request, const ExchangeTexts& texts,

@@ -61,9 +61,12 @@ std::optional<ProposedCard> read_card(const json& value) {
   auto kind_text = record->text_or(3, "new");
   if (!front || !back || !card_type || !kind_text) return std::nullopt;
   ProposedCardKind kind;
-  if (*kind_text == "new") kind = ProposedCardKind::New;
-  else if (*kind_text == "rewrite_of") kind = ProposedCardKind::RewriteOf;
-  else return std::nullopt;
+  if (*kind_text == "new")
+    kind = ProposedCardKind::New;
+  else if (*kind_text == "rewrite_of")
+    kind = ProposedCardKind::RewriteOf;
+  else
+    return std::nullopt;
   return ProposedCard{std::move(*front), std::move(*back), std::move(*card_type), kind};
 }
 

@@ -8,9 +8,7 @@ namespace {
 constexpr const char* kWorkhorseModel = "claude-sonnet-4-6";
 constexpr std::uint32_t kWorkhorseCap = 16384;
 
-RouteDecision workhorse() {
-  return {provider_name(lookup(kWorkhorseModel).family), kWorkhorseModel, kWorkhorseCap};
-}
+RouteDecision workhorse() { return {provider_name(lookup(kWorkhorseModel).family), kWorkhorseModel, kWorkhorseCap}; }
 
 }  // namespace
 

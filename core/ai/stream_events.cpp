@@ -33,9 +33,7 @@ std::optional<std::string> optional_text(const json* value) {
   return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
-bool is_non_negative_integer(const json* value) {
-  return value != nullptr && value->is_number_unsigned();
-}
+bool is_non_negative_integer(const json* value) { return value != nullptr && value->is_number_unsigned(); }
 
 // A non-negative integer taken modulo 2^32; anything else counts as 0.
 std::uint32_t token_count(const json* value) {
@@ -115,8 +113,8 @@ class GatewayEvents final : public SseEventParser {
       out.emplace_back(std::move(final_item));
     } else if (type_is(value, "error")) {
       const std::string* error = text_of(member(&value, "error"));
-      out.emplace_back(TravikError::ai_provider(
-          "Gateway stream error: " + (error ? *error : std::string("Upstream provider error"))));
+      out.emplace_back(TravikError::ai_provider("Gateway stream error: " +
+                                                (error ? *error : std::string("Upstream provider error"))));
     }
   }
 };
@@ -147,8 +145,8 @@ class OpenAiEvents final : public SseEventParser {
 class AnthropicEvents final : public SseEventParser {
   void on_data(const json& value, std::vector<StreamItem>& out) override {
     if (type_is(value, "error")) {
-      out.emplace_back(TravikError::ai_provider("Anthropic stream error: " +
-                                                reported_error(value).value_or("unknown error")));
+      out.emplace_back(
+          TravikError::ai_provider("Anthropic stream error: " + reported_error(value).value_or("unknown error")));
     } else if (type_is(value, "content_block_delta")) {
       if (const std::string* text = text_of(member(member(&value, "delta"), "text"))) {
         out.emplace_back(text_item(*text));
@@ -194,8 +192,7 @@ class GeminiEvents final : public SseEventParser {
   }
 
   static bool is_final_reason(const std::string& reason) {
-    static constexpr std::array<std::string_view, 5> kReasons = {"STOP", "OTHER", "SAFETY", "MAX_TOKENS",
-                                                                 "RECITATION"};
+    static constexpr std::array<std::string_view, 5> kReasons = {"STOP", "OTHER", "SAFETY", "MAX_TOKENS", "RECITATION"};
     for (std::string_view known : kReasons) {
       if (reason == known) return true;
     }

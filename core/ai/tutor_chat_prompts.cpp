@@ -101,8 +101,8 @@ StudyContext card_study_context(const Card& card, std::span<const Card> deck_car
     ++taken;
   }
   if (taken > 0) context.text += "\n\nOther cards in the deck:\n" + entries;
-  context.summary = "Current card + " + std::to_string(taken) + " related card" + (taken == 1 ? "" : "s") +
-                    " from " + quoted(deck_name);
+  context.summary = "Current card + " + std::to_string(taken) + " related card" + (taken == 1 ? "" : "s") + " from " +
+                    quoted(deck_name);
   return context;
 }
 

@@ -6,9 +6,7 @@
 #include "core/store/types/text_replace.h"
 
 namespace travik::ai {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::string wrap_untrusted(std::string_view label, std::string_view content) {
   const std::string sanitised = replace_text(replace_text(content, "<<DATA_", "[DATA_"), "<</DATA_", "[/DATA_");

@@ -23,15 +23,14 @@ AiCall<FfiRoutingDecision> TravikDatabase::route_ai_request(std::string feature,
   return AiCall<FfiRoutingDecision>([self = shared_from_this(), feature = std::move(feature), estimated_input_tokens,
                                      on_macos, ollama_reachable, on_android_capable,
                                      hash = std::move(hash)]() -> FfiResult<FfiRoutingDecision> {
-    auto cached = self->with_store([&](store::Connection conn) {
-      return lift(ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(hash));
-    });
+    auto cached = self->with_store(
+        [&](store::Connection conn) { return lift(ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(hash)); });
     if (!cached) return ffi_fail(cached.error());
     if (*cached) return FfiUseCache{hash};
     auto named = feature_named(feature);
     if (!named) return ffi_fail(FfiError::invalid_input("Unknown AI feature: " + feature));
-    auto route = ai::route(ai::RouteRequest{*named, estimated_input_tokens, on_macos, ollama_reachable,
-                                            on_android_capable});
+    auto route =
+        ai::route(ai::RouteRequest{*named, estimated_input_tokens, on_macos, ollama_reachable, on_android_capable});
     return FfiDispatchCloud{route.provider, route.model, route.token_cap};
   });
 }

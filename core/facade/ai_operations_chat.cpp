@@ -73,8 +73,7 @@ FfiChatMessage to_ffi(const ai::AiChatMessage& m) { return {m.id, m.role, m.cont
 
 // One turn, with the model asked by `ask` (a whole answer, or a stream
 // read to its end).
-using AskModel =
-    std::function<Result<ai::ChatResponse>(const PreparedProvider&, const std::vector<ai::LlmMessage>&)>;
+using AskModel = std::function<Result<ai::ChatResponse>(const PreparedProvider&, const std::vector<ai::LlmMessage>&)>;
 
 static FfiResult<FfiChatMessage> run_chat_turn(TravikDatabase& db, const std::string& chat_id,
                                                const std::string& user_id, const std::string& message,
@@ -110,14 +109,13 @@ static FfiResult<FfiChatMessage> run_chat_turn(TravikDatabase& db, const std::st
   return out;
 }
 
-AiCall<FfiChatMessage> TravikDatabase::send_chat_message(std::string chat_id, std::string user_id,
-                                                         std::string message, std::string context_type,
-                                                         std::string context_id, FfiAiProviderConfig config,
-                                                         FfiAiEffort effort) {
-  return AiCall<FfiChatMessage>([self = shared_from_this(), chat_id = std::move(chat_id),
-                                 user_id = std::move(user_id), message = std::move(message),
-                                 context_type = std::move(context_type), context_id = std::move(context_id),
-                                 config = std::move(config), effort]() -> FfiResult<FfiChatMessage> {
+AiCall<FfiChatMessage> TravikDatabase::send_chat_message(std::string chat_id, std::string user_id, std::string message,
+                                                         std::string context_type, std::string context_id,
+                                                         FfiAiProviderConfig config, FfiAiEffort effort) {
+  return AiCall<FfiChatMessage>([self = shared_from_this(), chat_id = std::move(chat_id), user_id = std::move(user_id),
+                                 message = std::move(message), context_type = std::move(context_type),
+                                 context_id = std::move(context_id), config = std::move(config),
+                                 effort]() -> FfiResult<FfiChatMessage> {
     return run_chat_turn(*self, chat_id, user_id, message, context_type, context_id, config, effort,
                          ai::HttpClientOptions{}, [](const PreparedProvider& prepared, const auto& messages) {
                            return ai::AiRuntime::process().call_blocking(
@@ -131,11 +129,10 @@ AiCall<FfiChatMessage> TravikDatabase::send_chat_message_streamed(std::string ch
                                                                   std::string context_id, FfiAiProviderConfig config,
                                                                   FfiAiEffort effort, std::string token,
                                                                   ChatReplyLimits limits) {
-  return AiCall<FfiChatMessage>([self = shared_from_this(), chat_id = std::move(chat_id),
-                                 user_id = std::move(user_id), message = std::move(message),
-                                 context_type = std::move(context_type), context_id = std::move(context_id),
-                                 config = std::move(config), effort, token = std::move(token),
-                                 limits]() -> FfiResult<FfiChatMessage> {
+  return AiCall<FfiChatMessage>([self = shared_from_this(), chat_id = std::move(chat_id), user_id = std::move(user_id),
+                                 message = std::move(message), context_type = std::move(context_type),
+                                 context_id = std::move(context_id), config = std::move(config), effort,
+                                 token = std::move(token), limits]() -> FfiResult<FfiChatMessage> {
     auto reader = std::make_shared<ChatReplyReader>();
     const auto reader_id = reinterpret_cast<std::uintptr_t>(reader.get());
     auto registered = self->with_streams(

@@ -56,8 +56,7 @@ FfiContextAction TravikDatabase::check_chat_context_policy(const std::string& mo
 AiCall<std::vector<FfiChatMessage>> TravikDatabase::compact_chat_messages(std::vector<FfiChatMessage> messages,
                                                                           FfiAiProviderConfig config) {
   return AiCall<std::vector<FfiChatMessage>>([self = shared_from_this(), messages = std::move(messages),
-                                              config = std::move(config)]()
-                                                 -> FfiResult<std::vector<FfiChatMessage>> {
+                                              config = std::move(config)]() -> FfiResult<std::vector<FfiChatMessage>> {
     auto prepared = prepare_ai_provider(config, "chat", "balanced", usage_recorder(self, config));
     if (!prepared) return ffi_fail(prepared.error());
     const bool leading_system = !messages.empty() && messages.front().role == "system";
@@ -71,15 +70,14 @@ AiCall<std::vector<FfiChatMessage>> TravikDatabase::compact_chat_messages(std::v
     const auto recent_begin = messages.size() - ai::kKeptRecentMessages;
     std::span<const ai::LlmMessage> older(all.begin() + first_other, all.begin() + recent_begin);
     const std::vector<ai::LlmMessage> request{{"user", ai::summary_request(older), {}}};
-    auto reply = ai::AiRuntime::process().call_blocking(
-        [&] { return prepared->provider->chat(prepared->call, request); });
+    auto reply =
+        ai::AiRuntime::process().call_blocking([&] { return prepared->provider->chat(prepared->call, request); });
     if (!reply) return ffi_fail(FfiError::from(reply.error()));
 
     std::vector<FfiChatMessage> compacted;
     if (leading_system) compacted.push_back(messages.front());
-    compacted.push_back(FfiChatMessage{new_uuid_v4(), "system",
-                                       std::string(ai::kSummaryMarker) + "\n" + reply->content, rfc3339_now(), 0,
-                                       "", 0});
+    compacted.push_back(FfiChatMessage{new_uuid_v4(), "system", std::string(ai::kSummaryMarker) + "\n" + reply->content,
+                                       rfc3339_now(), 0, "", 0});
     compacted.insert(compacted.end(), messages.begin() + recent_begin, messages.end());
     return compacted;
   });

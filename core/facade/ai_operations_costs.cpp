@@ -11,13 +11,13 @@ namespace {
 constexpr std::size_t kIdsPerStatement = 500;
 
 ai::CostEvent from_ffi(const FfiCostEvent& e) {
-  return {e.id,    e.install_id,   e.occurred_at,   e.provider,     e.model,    e.route,
+  return {e.id,           e.install_id,    e.occurred_at,   e.provider,     e.model,    e.route,
           e.input_tokens, e.output_tokens, e.est_usd_cents, e.tier_at_time, e.cache_hit};
 }
 
 FfiDailyRollup to_ffi(ai::DailyRollup r) {
-  return {std::move(r.date), std::move(r.route), std::move(r.install_id), r.count, r.sum_input_tokens,
-          r.sum_output_tokens, r.sum_est_usd_cents, std::move(r.source_event_ids)};
+  return {std::move(r.date),  std::move(r.route),  std::move(r.install_id), r.count,
+          r.sum_input_tokens, r.sum_output_tokens, r.sum_est_usd_cents,     std::move(r.source_event_ids)};
 }
 
 Status mark_in_batches(store::Connection conn, const std::vector<std::string>& ids) {
@@ -70,9 +70,8 @@ AiCall<FfiCostSummary> TravikDatabase::get_cost_summary(std::string install_id, 
         return self->with_store([&](store::Connection conn) -> FfiResult<FfiCostSummary> {
           auto s = ai::AiCostRepo(conn).summarize_month(install_id, month);
           if (!s) return ffi_fail(FfiError::from(s.error()));
-          return FfiCostSummary{s->install_id,          s->period_start,         s->period_end,
-                                s->total_input_tokens,  s->total_output_tokens,  s->total_est_usd_cents,
-                                s->call_count,          s->cache_hit_count};
+          return FfiCostSummary{s->install_id,          s->period_start,        s->period_end, s->total_input_tokens,
+                                s->total_output_tokens, s->total_est_usd_cents, s->call_count, s->cache_hit_count};
         });
       });
 }

@@ -6,11 +6,10 @@
 
 namespace travik::facade {
 
-AiCall<FfiDocument> TravikDatabase::process_document(std::string user_id, std::string filename,
-                                                     std::string file_type, std::string file_data) {
-  return AiCall<FfiDocument>([self = shared_from_this(), user_id = std::move(user_id),
-                              filename = std::move(filename), file_type = std::move(file_type),
-                              file_data = std::move(file_data)]() {
+AiCall<FfiDocument> TravikDatabase::process_document(std::string user_id, std::string filename, std::string file_type,
+                                                     std::string file_data) {
+  return AiCall<FfiDocument>([self = shared_from_this(), user_id = std::move(user_id), filename = std::move(filename),
+                              file_type = std::move(file_type), file_data = std::move(file_data)]() {
     // Parsing a large file takes seconds: it runs before the database is
     // taken, so other work is not held up behind it.
     auto read = ai::read_document(user_id, filename, file_type, file_data, self->media_dir());
@@ -40,11 +39,11 @@ AiCall<std::vector<FfiDocument>> TravikDatabase::get_documents(std::string user_
 }
 
 AiCall<void> TravikDatabase::delete_document(std::string document_id, std::string user_id) {
-  return AiCall<void>([self = shared_from_this(), document_id = std::move(document_id),
-                       user_id = std::move(user_id)]() {
-    return self->with_store(
-        [&](store::Connection conn) { return lift(ai::AiService(conn).delete_document(document_id, user_id)); });
-  });
+  return AiCall<void>(
+      [self = shared_from_this(), document_id = std::move(document_id), user_id = std::move(user_id)]() {
+        return self->with_store(
+            [&](store::Connection conn) { return lift(ai::AiService(conn).delete_document(document_id, user_id)); });
+      });
 }
 
 }  // namespace travik::facade

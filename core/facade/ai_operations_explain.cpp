@@ -69,8 +69,13 @@ std::vector<ai::RoleContent> role_content(const std::vector<ai::LlmMessage>& mes
 
 FfiExplainResult result_of(const ExplainContext& context, std::string text, std::uint32_t in, std::uint32_t out,
                            std::int64_t cents) {
-  return {std::move(text), in, out, cents, static_cast<std::int32_t>(context.related_ids.size()),
-          context.related_ids, std::string(context.tuning.name)};
+  return {std::move(text),
+          in,
+          out,
+          cents,
+          static_cast<std::int32_t>(context.related_ids.size()),
+          context.related_ids,
+          std::string(context.tuning.name)};
 }
 
 // One explanation prepared up to the model request.
@@ -89,11 +94,10 @@ struct PreparedExplanation {
 // Reads the context under the lock, prepares the provider and the messages,
 // and (personalised) tunes the call to the card's tutor mode.
 static FfiResult<PreparedExplanation> prepare_explanation(TravikDatabase& db, const std::string& card_id,
-                                                          const std::string& user_id,
-                                                          const FfiAiProviderConfig& config,
+                                                          const std::string& user_id, const FfiAiProviderConfig& config,
                                                           std::optional<std::int64_t> now_unix) {
-  auto context = db.with_store(
-      [&](store::Connection conn) { return lift(read_context(conn, card_id, user_id, now_unix)); });
+  auto context =
+      db.with_store([&](store::Connection conn) { return lift(read_context(conn, card_id, user_id, now_unix)); });
   if (!context) return ffi_fail(context.error());
   auto prepared = prepare_ai_provider(config, "explain", "balanced", usage_recorder(db.shared_from_this(), config));
   if (!prepared) return ffi_fail(prepared.error());
@@ -112,8 +116,8 @@ static FfiResult<PreparedExplanation> prepare_explanation(TravikDatabase& db, co
   } else {
     out.key_temperature = static_cast<float>(out.prepared.call.temperature);
   }
-  out.key = ai::cache_hash(out.prepared.call.model, role_content(out.messages), false, out.key_temperature,
-                           out.key_cap);
+  out.key =
+      ai::cache_hash(out.prepared.call.model, role_content(out.messages), false, out.key_temperature, out.key_cap);
   return out;
 }
 
@@ -122,15 +126,14 @@ static FfiResult<std::optional<ai::CachedResponse>> cached_answer(TravikDatabase
       [&](store::Connection conn) { return lift(ai::AiCacheRepo(conn, kCacheCapacity).lookup_inner(key)); });
 }
 
-AiCall<std::string> TravikDatabase::explain_card(std::string card_id, std::string user_id,
-                                                 FfiAiProviderConfig config) {
+AiCall<std::string> TravikDatabase::explain_card(std::string card_id, std::string user_id, FfiAiProviderConfig config) {
   return AiCall<std::string>([self = shared_from_this(), card_id = std::move(card_id), user_id = std::move(user_id),
                               config = std::move(config)]() -> FfiResult<std::string> {
     auto explanation = prepare_explanation(*self, card_id, user_id, config, std::nullopt);
     if (!explanation) return ffi_fail(explanation.error());
     auto& e = *explanation;
-    auto response = ai::AiRuntime::process().call_blocking(
-        [&] { return e.prepared.provider->chat(e.prepared.call, e.messages); });
+    auto response =
+        ai::AiRuntime::process().call_blocking([&] { return e.prepared.provider->chat(e.prepared.call, e.messages); });
     if (!response) return ffi_fail(FfiError::from(response.error()));
     return std::move(response->content);
   });
@@ -152,8 +155,8 @@ AiCall<FfiExplainResult> TravikDatabase::explain_card_personalized(std::string c
       return result_of(e.context, hit.response, static_cast<std::uint32_t>(hit.input_tokens),
                        static_cast<std::uint32_t>(hit.output_tokens), 0);
     }
-    auto response = ai::AiRuntime::process().call_blocking(
-        [&] { return e.prepared.provider->chat(e.prepared.call, e.messages); });
+    auto response =
+        ai::AiRuntime::process().call_blocking([&] { return e.prepared.provider->chat(e.prepared.call, e.messages); });
     if (!response) return ffi_fail(FfiError::from(response.error()));
     if (!response->content.empty()) {
       const std::string model = response->model.empty() ? e.prepared.call.model : response->model;
@@ -173,9 +176,9 @@ AiCall<FfiExplainResult> TravikDatabase::explain_card_personalized(std::string c
 // Serves a prepared explanation as a stream: from the cache on the awaiting
 // thread, or from the model through a registered, cancellable task.
 static FfiResult<std::optional<ai::CachedResponse>> run_stream(const std::shared_ptr<TravikDatabase>& self,
-                                                                PreparedExplanation& e,
-                                                                const std::shared_ptr<ExplainStreamCallback>& callback,
-                                                                const std::string& token) {
+                                                               PreparedExplanation& e,
+                                                               const std::shared_ptr<ExplainStreamCallback>& callback,
+                                                               const std::string& token) {
   auto cached = cached_answer(*self, e.key);
   if (!cached) return ffi_fail(cached.error());
   if (*cached) {
@@ -193,8 +196,8 @@ static FfiResult<std::optional<ai::CachedResponse>> run_stream(const std::shared
       for (const auto& key : keys) (void)repo.store_inner(key, answer);
     });
   };
-  ExplainStreamRequest request{std::move(e.prepared.provider), e.prepared.call, e.messages, e.key_temperature,
-                               e.key_cap, e.key};
+  ExplainStreamRequest request{
+      std::move(e.prepared.provider), e.prepared.call, e.messages, e.key_temperature, e.key_cap, e.key};
   auto task = std::make_shared<ExplainStreamTask>(std::move(request), callback, std::move(store));
   const auto stream_id = reinterpret_cast<std::uintptr_t>(task.get());
   // Registered before it starts, so a cancel can never miss it.
@@ -208,8 +211,7 @@ static FfiResult<std::optional<ai::CachedResponse>> run_stream(const std::shared
   return std::optional<ai::CachedResponse>{};
 }
 
-AiCall<void> TravikDatabase::explain_card_stream(std::string card_id, std::string user_id,
-                                                 FfiAiProviderConfig config,
+AiCall<void> TravikDatabase::explain_card_stream(std::string card_id, std::string user_id, FfiAiProviderConfig config,
                                                  std::shared_ptr<ExplainStreamCallback> callback, std::string token) {
   return AiCall<void>([self = shared_from_this(), card_id = std::move(card_id), user_id = std::move(user_id),
                        config = std::move(config), callback = std::move(callback),

@@ -36,8 +36,8 @@ std::vector<FfiFormulaCard> formula_rows(std::vector<ai::FormulaCard>&& rows) {
   std::vector<FfiFormulaCard> cards;
   cards.reserve(rows.size());
   for (auto& row : rows) {
-    cards.push_back({std::move(row.card_id), std::move(row.front), row.difficulty, row.retrievability,
-                     row.total_time_ms});
+    cards.push_back(
+        {std::move(row.card_id), std::move(row.front), row.difficulty, row.retrievability, row.total_time_ms});
   }
   return cards;
 }

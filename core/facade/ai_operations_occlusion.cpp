@@ -35,8 +35,8 @@ AiCall<std::string> TravikDatabase::propose_occlusion_regions(std::string image_
                                                               double image_height,
                                                               std::optional<std::string> deck_context,
                                                               FfiAiProviderConfig config) {
-  return AiCall<std::string>([self = shared_from_this(), image_base64 = std::move(image_base64), image_width, image_height,
-                              deck_context = std::move(deck_context),
+  return AiCall<std::string>([self = shared_from_this(), image_base64 = std::move(image_base64), image_width,
+                              image_height, deck_context = std::move(deck_context),
                               config = std::move(config)]() -> FfiResult<std::string> {
     auto prepared = prepare_ai_provider(config, "cardgen", "balanced", usage_recorder(self, config));
     if (!prepared) return ffi_fail(prepared.error());

@@ -51,8 +51,8 @@ LlmCallConfig direct_call_config(const FfiAiProviderConfig& config) {
 
 namespace {
 
-FfiResult<PreparedProvider> direct(const FfiAiProviderConfig& config, const std::string& intent,
-                                   ai::UsageSink usage, const ai::HttpClientOptions& http = ai::HttpClientOptions{}) {
+FfiResult<PreparedProvider> direct(const FfiAiProviderConfig& config, const std::string& intent, ai::UsageSink usage,
+                                   const ai::HttpClientOptions& http = ai::HttpClientOptions{}) {
   auto provider = ai::create_provider(config.provider, http);
   if (!provider) return ffi_fail(FfiError::from(provider.error()));
   PreparedProvider prepared;

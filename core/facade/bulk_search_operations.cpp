@@ -39,9 +39,7 @@ bool invalid_card_ids(const std::vector<std::string>& card_ids) {
   return card_ids.empty() || std::ranges::any_of(card_ids, [](const std::string& id) { return id.empty(); });
 }
 
-FfiError card_ids_invalid() {
-  return FfiError::invalid_input("card_ids cannot be empty or contain empty values");
-}
+FfiError card_ids_invalid() { return FfiError::invalid_input("card_ids cannot be empty or contain empty values"); }
 
 // None clears the flag; only the four lower-case colour names are known.
 FfiResult<int32_t> flag_number(const std::optional<std::string>& color) {
@@ -98,9 +96,8 @@ FfiResult<std::vector<FfiCard>> TravikDatabase::search_cards(const std::string& 
 
 FfiResult<void> TravikDatabase::bulk_delete_cards(const std::vector<std::string>& card_ids) {
   if (invalid_card_ids(card_ids)) return ffi_fail(card_ids_invalid());
-  return with_store([&](store::Connection conn) {
-    return dropping_count(store::CardBulkService(conn).bulk_delete(card_ids));
-  });
+  return with_store(
+      [&](store::Connection conn) { return dropping_count(store::CardBulkService(conn).bulk_delete(card_ids)); });
 }
 
 FfiResult<void> TravikDatabase::bulk_tag_cards(const std::vector<std::string>& card_ids, const std::string& tag_id) {
@@ -132,9 +129,8 @@ FfiResult<uint32_t> TravikDatabase::bulk_remove_tag(const std::vector<std::strin
 
 FfiResult<void> TravikDatabase::bulk_flag_cards(const std::vector<std::string>& card_ids, int32_t flag) {
   if (invalid_card_ids(card_ids)) return ffi_fail(card_ids_invalid());
-  return with_store([&](store::Connection conn) {
-    return dropping_count(store::CardBulkService(conn).bulk_flag(card_ids, flag));
-  });
+  return with_store(
+      [&](store::Connection conn) { return dropping_count(store::CardBulkService(conn).bulk_flag(card_ids, flag)); });
 }
 
 // Unlike bulk_flag_cards, an empty selection is accepted and changes nothing.
@@ -142,9 +138,8 @@ FfiResult<void> TravikDatabase::bulk_flag(const std::vector<std::string>& card_i
                                           const std::optional<std::string>& flag_color) {
   auto flag = flag_number(flag_color);
   if (!flag) return ffi_fail(flag.error());
-  return with_store([&](store::Connection conn) {
-    return dropping_count(store::CardBulkService(conn).bulk_flag(card_ids, *flag));
-  });
+  return with_store(
+      [&](store::Connection conn) { return dropping_count(store::CardBulkService(conn).bulk_flag(card_ids, *flag)); });
 }
 
 FfiResult<void> TravikDatabase::bulk_suspend_cards(const std::vector<std::string>& card_ids, bool suspend) {

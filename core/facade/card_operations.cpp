@@ -151,7 +151,7 @@ FfiResult<std::vector<FfiCard>> TravikDatabase::get_deck_cards(const std::string
 }
 
 FfiResult<std::vector<FfiCard>> TravikDatabase::get_card_figures(const std::string& user_id,
-                                                                const std::vector<std::string>& card_ids) {
+                                                                 const std::vector<std::string>& card_ids) {
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiCard>> {
     auto cards = store::CardRepo(conn).find_figures_by_ids(user_id, card_ids);
     if (!cards) return ffi_fail(FfiError::from(cards.error()));
@@ -165,8 +165,7 @@ FfiResult<uint32_t> TravikDatabase::get_deck_card_count(const std::string& deck_
 }
 
 FfiResult<FfiCardPage> TravikDatabase::get_deck_cards_page(const std::string& deck_id,
-                                                           const std::optional<std::string>& cursor,
-                                                           uint32_t limit) {
+                                                           const std::optional<std::string>& cursor, uint32_t limit) {
   if (deck_id.empty()) return ffi_fail(deck_id_empty());
   return with_store([&](store::Connection conn) -> FfiResult<FfiCardPage> {
     auto cards = store::CardRepo(conn).find_by_deck_page(deck_id, parse_cursor(cursor), limit);

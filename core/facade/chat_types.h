@@ -36,7 +36,7 @@ struct FfiChatMessage {
   std::string id;
   std::string role;  // "user" or "assistant"
   std::string content;
-  std::string created_at;  // UTC "YYYY-MM-DD HH:MM:SS"
+  std::string created_at;                  // UTC "YYYY-MM-DD HH:MM:SS"
   std::int64_t est_usd_cents = 0;          // of the model call; 0 for listed messages
   std::string context_summary;             // the study context sent with the turn; empty for listed messages
   std::int32_t history_message_count = 0;  // stored messages sent as history; 0 for listed messages

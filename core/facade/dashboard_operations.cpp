@@ -83,8 +83,7 @@ Result<Dashboard> gather(store::Connection conn, const std::string& user_id, boo
   out.retention_pct = *retention;
 
   const UtcSpan today = utc_span_of_local_day(local.date);
-  auto studied =
-      stats_repo.cards_studied_between(user_id, format_canonical(today.begin), format_canonical(today.end));
+  auto studied = stats_repo.cards_studied_between(user_id, format_canonical(today.begin), format_canonical(today.end));
   if (!studied) return fail(studied.error());
   out.studied_today = *studied;
 

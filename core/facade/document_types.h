@@ -14,7 +14,7 @@ struct FfiDocument {
   std::string file_type;  // as given at upload
   std::int64_t file_size = 0;
   std::int32_t chunk_count = 0;
-  std::string created_at;              // as stored, UTC "YYYY-MM-DD HH:MM:SS"
+  std::string created_at;               // as stored, UTC "YYYY-MM-DD HH:MM:SS"
   std::int32_t pending_card_count = 0;  // drafted cards (of any deck) naming it
 
   bool operator==(const FfiDocument&) const = default;

@@ -15,7 +15,7 @@ struct FfiExplainResult {
   std::int64_t est_usd_cents = 0;  // 0 when served from the cache
   std::int32_t sibling_count = 0;
   std::vector<std::string> sibling_card_ids;  // the related cards in the prompt, in prompt order
-  std::string tutor_mode;  // "Remediation", "Struggling", "Consolidating", "Confirming" or "Neutral"
+  std::string tutor_mode;                     // "Remediation", "Struggling", "Consolidating", "Confirming" or "Neutral"
 
   bool operator==(const FfiExplainResult&) const = default;
 };

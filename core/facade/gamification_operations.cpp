@@ -135,8 +135,7 @@ FfiResult<void> TravikDatabase::unequip_cosmetic(const std::string& user_id, con
       [&](store::Connection conn) { return lift(GamificationService(conn).unequip_cosmetic(user_id, item_name)); });
 }
 
-FfiResult<FfiConsumableResult> TravikDatabase::use_consumable(const std::string& user_id,
-                                                              const std::string& item_name,
+FfiResult<FfiConsumableResult> TravikDatabase::use_consumable(const std::string& user_id, const std::string& item_name,
                                                               const std::string& now_timestamp) {
   return with_store([&](store::Connection conn) -> FfiResult<FfiConsumableResult> {
     auto used = GamificationService(conn).use_consumable(user_id, item_name, now_timestamp);
@@ -159,8 +158,7 @@ FfiResult<std::string> TravikDatabase::get_double_gems_expiry(const std::string&
   });
 }
 
-FfiResult<int32_t> TravikDatabase::award_review_gems(const std::string& user_id, int32_t card_count,
-                                                     bool is_double) {
+FfiResult<int32_t> TravikDatabase::award_review_gems(const std::string& user_id, int32_t card_count, bool is_double) {
   return with_store([&](store::Connection conn) {
     return lift(GamificationService(conn).award_review_gems(user_id, card_count, is_double));
   });
@@ -195,8 +193,8 @@ FfiResult<FfiMascotState> TravikDatabase::get_mascot_state(const std::string& us
 FfiResult<FfiMascotState> TravikDatabase::get_mascot_state_v2(const FfiMascotContext& ctx) {
   // The application's version is carried for later use; no rule reads it.
   return with_store([&](store::Connection conn) -> FfiResult<FfiMascotState> {
-    auto state = GamificationService(conn).compute_mascot_state_v2(ctx.user_id, ctx.hour, ctx.today,
-                                                                   ctx.current_surface);
+    auto state =
+        GamificationService(conn).compute_mascot_state_v2(ctx.user_id, ctx.hour, ctx.today, ctx.current_surface);
     if (!state) return ffi_fail(FfiError::from(state.error()));
     return to_ffi(std::move(*state));
   });

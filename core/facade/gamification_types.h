@@ -23,8 +23,8 @@ struct FfiShopItem {
   std::string id;
   std::string name;
   std::string description;
-  int32_t cost = 0;  // gems
-  std::string icon;  // a system symbol name
+  int32_t cost = 0;       // gems
+  std::string icon;       // a system symbol name
   std::string item_type;  // "consumable" or "cosmetic"
   std::string category;   // the wearing slot of a cosmetic; empty for a consumable
 
@@ -42,7 +42,7 @@ struct FfiConsumableResult {
 struct FfiStreakResult {
   int32_t streak = 0;
   int32_t longest_streak = 0;
-  int32_t gems_earned = 0;  // the daily gems plus any milestone bonus
+  int32_t gems_earned = 0;      // the daily gems plus any milestone bonus
   bool streak_updated = false;  // false when today had already counted
   bool streak_freeze_used = false;
   int32_t milestone_reached = 0;  // the milestone day count, 0 for none
@@ -53,10 +53,10 @@ struct FfiStreakResult {
 // Where and when the mascot is shown.
 struct FfiMascotContext {
   std::string user_id;
-  int32_t hour = 0;  // the local hour, 0-23
-  std::string today;  // the local day, "YYYY-MM-DD"
+  int32_t hour = 0;             // the local hour, 0-23
+  std::string today;            // the local day, "YYYY-MM-DD"
   std::string current_surface;  // "review" and "browser" have a meaning
-  std::string app_version;  // carried, not read
+  std::string app_version;      // carried, not read
 
   bool operator==(const FfiMascotContext&) const = default;
 };

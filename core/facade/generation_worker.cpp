@@ -101,8 +101,8 @@ FfiResult<Drafted> draft_direct(TravikDatabase& db, const GenerationRequest& req
   if (*cached) {
     auto answer = ai::parse_card_answer((*cached)->response);
     if (answer && !answer->cards.empty()) {
-      record_cache_hit(usage_recorder(db.shared_from_this(), request.config), prepared->call.provider,
-                       (*cached)->model, "cardgen", (*cached)->input_tokens, (*cached)->output_tokens);
+      record_cache_hit(usage_recorder(db.shared_from_this(), request.config), prepared->call.provider, (*cached)->model,
+                       "cardgen", (*cached)->input_tokens, (*cached)->output_tokens);
       return Drafted{std::move(answer->cards), 0, answer->drafted};
     }
   }
@@ -142,7 +142,7 @@ FfiResult<Drafted> draft_through_gateway(TravikDatabase& db, const GenerationReq
   // long: it runs on a blocking worker, never on the loop thread.
   auto outcomes = ai::AiRuntime::process().call_blocking([&]() -> Result<std::vector<ai::DraftOutcome>> {
     const ai::GatewayProvider planning_gateway(planning.provider, planning.token_cap, "card_orchestration", "balanced",
-                                              ai::HttpClient(card_answer_http()), config.renew_api_key);
+                                               ai::HttpClient(card_answer_http()), config.renew_api_key);
     const ai::GatewayProvider drafting_gateway(drafting.provider, drafting.token_cap, "cardgen", "balanced",
                                                ai::HttpClient(card_answer_http()), config.renew_api_key);
     const ai::MeteredProvider planner(planning_gateway, "gateway", "card_orchestration", usage);

@@ -24,8 +24,7 @@ namespace detail {
 // Marks `poisoned` when the scope is left by an exception.
 class PoisonOnUnwind {
  public:
-  explicit PoisonOnUnwind(std::atomic<bool>& poisoned)
-      : poisoned_(poisoned), exceptions_(std::uncaught_exceptions()) {}
+  explicit PoisonOnUnwind(std::atomic<bool>& poisoned) : poisoned_(poisoned), exceptions_(std::uncaught_exceptions()) {}
   ~PoisonOnUnwind() {
     if (std::uncaught_exceptions() > exceptions_) poisoned_.store(true);
   }
@@ -94,8 +93,7 @@ class Guarded {
 template <class T>
 class GuardedShared {
  public:
-  GuardedShared(std::string error_prefix, T value)
-      : prefix_(std::move(error_prefix)), value_(std::move(value)) {}
+  GuardedShared(std::string error_prefix, T value) : prefix_(std::move(error_prefix)), value_(std::move(value)) {}
 
   template <class Body>
   auto read(Body&& body) -> typename detail::AsFfiResult<std::invoke_result_t<Body, const T&>>::type {

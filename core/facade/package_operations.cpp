@@ -66,8 +66,8 @@ std::optional<PluginImport> read_plugin_answer(const std::string& answer) {
     auto front = element.find("front");
     if (front == element.end() || !front->is_string()) continue;
     auto back = element.find("back");
-    import.cards.push_back({front->get<std::string>(),
-                            back != element.end() && back->is_string() ? back->get<std::string>() : ""});
+    import.cards.push_back(
+        {front->get<std::string>(), back != element.end() && back->is_string() ? back->get<std::string>() : ""});
   }
   if (import.cards.empty()) return std::nullopt;
   return import;
@@ -188,8 +188,7 @@ FfiResult<FfiShareResult> TravikDatabase::share_generate_code(const std::string&
   });
 }
 
-FfiResult<FfiShareImportResult> TravikDatabase::share_import_code(const std::string& code,
-                                                                  const std::string& user_id) {
+FfiResult<FfiShareImportResult> TravikDatabase::share_import_code(const std::string& code, const std::string& user_id) {
   auto payload = packages::decode_share_code(code);
   if (!payload) return ffi_fail(FfiError::from(payload.error()));
   return with_store([&](store::Connection conn) -> FfiResult<FfiShareImportResult> {
@@ -214,8 +213,7 @@ FfiResult<FfiShareImportResult> TravikDatabase::share_import_file(const std::str
 }
 
 FfiResult<void> TravikDatabase::backup_database(const std::string& target_path) {
-  return with_store(
-      [&](store::Connection conn) { return lift(sync::identity::backup_database(conn, target_path)); });
+  return with_store([&](store::Connection conn) { return lift(sync::identity::backup_database(conn, target_path)); });
 }
 
 }  // namespace travik::facade

@@ -5,9 +5,7 @@
 
 namespace travik::facade {
 
-FfiResult<std::string> TravikDatabase::auth_hash_pin(const std::string& pin) const {
-  return lift(auth::hash_pin(pin));
-}
+FfiResult<std::string> TravikDatabase::auth_hash_pin(const std::string& pin) const { return lift(auth::hash_pin(pin)); }
 
 FfiResult<bool> TravikDatabase::auth_verify_pin(const std::string& pin, const std::string& pin_hash) const {
   return lift(auth::verify_pin(pin, pin_hash));

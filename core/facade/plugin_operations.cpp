@@ -211,12 +211,9 @@ FfiResult<std::string> plugin_declared_settings_schema(const std::vector<uint8_t
   return std::move(*schema);
 }
 
-FfiResult<FfiPlugin> TravikDatabase::plugin_install_from_bytes(const std::vector<uint8_t>& wasm,
-                                                               const std::vector<uint8_t>& signature,
-                                                               const std::string& content_sha256,
-                                                               const std::string& listing_plugin_id,
-                                                               const std::string& listing_version,
-                                                               const std::string& settings_schema) {
+FfiResult<FfiPlugin> TravikDatabase::plugin_install_from_bytes(
+    const std::vector<uint8_t>& wasm, const std::vector<uint8_t>& signature, const std::string& content_sha256,
+    const std::string& listing_plugin_id, const std::string& listing_version, const std::string& settings_schema) {
   plugins::ListingPin pin{listing_plugin_id, listing_version, content_sha256};
   const PluginTrustState trust = plugin_trust_state();
   auto verified = plugins::verify_and_load(wasm, signature, pin, trust.keys);
@@ -235,9 +232,8 @@ FfiResult<FfiPlugin> TravikDatabase::plugin_install_from_bytes(const std::vector
   });
   if (!row) return ffi_fail(row.error());
 
-  auto registered = write_registry([&](plugins::HookRegistry& registry) {
-    registry.register_verified(std::move(*verified), row->settings);
-  });
+  auto registered = write_registry(
+      [&](plugins::HookRegistry& registry) { registry.register_verified(std::move(*verified), row->settings); });
   if (!registered) return ffi_fail(registered.error());
   return plugin_record(*row);
 }
@@ -255,9 +251,8 @@ FfiResult<FfiPlugin> TravikDatabase::plugin_toggle(const std::string& id, bool e
 }
 
 FfiResult<FfiPlugin> TravikDatabase::plugin_update_settings(const std::string& id, const std::string& settings_json) {
-  auto row = with_store([&](store::Connection conn) {
-    return lift(PluginService(conn).update_settings(id, settings_json));
-  });
+  auto row =
+      with_store([&](store::Connection conn) { return lift(PluginService(conn).update_settings(id, settings_json)); });
   if (!row) return ffi_fail(row.error());
   report_registry_step(
       write_registry([&](plugins::HookRegistry& registry) { registry.update_settings(id, settings_json); }),
@@ -266,17 +261,16 @@ FfiResult<FfiPlugin> TravikDatabase::plugin_update_settings(const std::string& i
 }
 
 FfiResult<void> TravikDatabase::plugin_uninstall(const std::string& id) {
-  auto removed = with_store([&](store::Connection conn) {
-    return lift(PluginService(conn).uninstall_plugin(media_dir(), id));
-  });
+  auto removed =
+      with_store([&](store::Connection conn) { return lift(PluginService(conn).uninstall_plugin(media_dir(), id)); });
   if (!removed) return ffi_fail(removed.error());
   report_registry_step(write_registry([&](plugins::HookRegistry& registry) { registry.unregister(id); }),
                        "removal from the registry", id);
   return {};
 }
 
-void TravikDatabase::load_one_plugin(plugins::HookRegistry& registry, const Plugin& row,
-                                     const PluginTrustState& trust, uint32_t& registered) {
+void TravikDatabase::load_one_plugin(plugins::HookRegistry& registry, const Plugin& row, const PluginTrustState& trust,
+                                     uint32_t& registered) {
   if (trust.revocations) {
     if (auto reason = trust.revocations->block_reason(row.id, row.content_sha256)) {
       registry.record_revocation_block(row.id, *reason);
@@ -290,8 +284,8 @@ void TravikDatabase::load_one_plugin(plugins::HookRegistry& registry, const Plug
   }
   auto bytes = read_file(row.wasm_path);
   if (!bytes) {
-    registry.record_load_failure(row.id,
-                                 fmt::format("plugin file unreadable on disk ({}); reinstall to restore", bytes.error()));
+    registry.record_load_failure(
+        row.id, fmt::format("plugin file unreadable on disk ({}); reinstall to restore", bytes.error()));
     return;
   }
   plugins::ListingPin pin{row.id, row.listing_version, row.content_sha256};
@@ -322,7 +316,8 @@ FfiResult<uint32_t> TravikDatabase::plugin_load_enabled_into_registry(
 
   uint32_t registered = 0;
   for (const Plugin& row : *rows) {
-    auto step = write_registry([&](plugins::HookRegistry& registry) { load_one_plugin(registry, row, trust, registered); });
+    auto step =
+        write_registry([&](plugins::HookRegistry& registry) { load_one_plugin(registry, row, trust, registered); });
     if (!step) return ffi_fail(step.error());
   }
   return registered;
@@ -335,7 +330,8 @@ bool TravikDatabase::adopt_revocation_list(PluginTrustState& trust, plugins::Rev
 }
 
 void TravikDatabase::apply_accepted_revocation_list(plugins::RevocationList list) {
-  auto adopted = plugin_trust_->with([&](PluginTrustState& trust) { return adopt_revocation_list(trust, std::move(list)); });
+  auto adopted =
+      plugin_trust_->with([&](PluginTrustState& trust) { return adopt_revocation_list(trust, std::move(list)); });
   // Reloading blocks what the list names and brings back what it no longer
   // names. A failed reload leaves the registry as it was (and is said on
   // standard error); the list stays in force for the next load.

@@ -19,8 +19,8 @@ FfiResult<FfiUserPreferences> TravikDatabase::get_preferences(const std::string&
     auto prefs = load_or_default(conn, user_id);
     if (!prefs) return ffi_fail(FfiError::from(prefs.error()));
     return FfiUserPreferences{prefs->new_cards_per_day, prefs->max_reviews_per_day, prefs->learning_steps,
-                              prefs->relearning_steps, prefs->graduating_interval, prefs->easy_interval,
-                              prefs->desired_retention, prefs->max_interval, prefs->leech_threshold,
+                              prefs->relearning_steps,  prefs->graduating_interval, prefs->easy_interval,
+                              prefs->desired_retention, prefs->max_interval,        prefs->leech_threshold,
                               prefs->show_timer != 0};
   });
 }

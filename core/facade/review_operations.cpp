@@ -27,7 +27,8 @@ constexpr int64_t kMaxOverrideInterval = 36500;
 
 std::string card_payload(const std::string& card_id, const std::string& front, const std::string& back,
                          int32_t interval, const std::string& card_state) {
-  return Json{{"card_id", card_id}, {"front", front}, {"back", back}, {"interval", interval}, {"card_state", card_state}}
+  return Json{
+      {"card_id", card_id}, {"front", front}, {"back", back}, {"interval", interval}, {"card_state", card_state}}
       .dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
@@ -72,9 +73,9 @@ std::optional<int32_t> override_interval(const std::optional<Json>& answer) {
   if (!answer || !answer->is_object()) return std::nullopt;
   auto interval = answer->find("interval");
   if (interval == answer->end() || !interval->is_number_integer()) return std::nullopt;
-  int64_t days = interval->is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(
-                                                      interval->get<uint64_t>(), INT64_MAX))
-                                                : interval->get<int64_t>();
+  int64_t days = interval->is_number_unsigned()
+                     ? static_cast<int64_t>(std::min<uint64_t>(interval->get<uint64_t>(), INT64_MAX))
+                     : interval->get<int64_t>();
   if (days < 1 || days > kMaxOverrideInterval) return std::nullopt;
   return static_cast<int32_t>(days);
 }
@@ -149,10 +150,8 @@ Result<Card> load_own_card(store::Connection conn, const std::string& card_id, c
 
 }  // namespace
 
-FfiResult<std::vector<FfiCard>> TravikDatabase::get_due_cards(const std::string& deck_id,
-                                                              const std::string& user_id,
-                                                              const std::string& today,
-                                                              const std::string& now_ts) {
+FfiResult<std::vector<FfiCard>> TravikDatabase::get_due_cards(const std::string& deck_id, const std::string& user_id,
+                                                              const std::string& today, const std::string& now_ts) {
   if (deck_id.empty()) return ffi_fail(FfiError::invalid_input("deck_id cannot be empty"));
 
   auto queue = with_store([&](store::Connection conn) -> FfiResult<std::vector<Card>> {
@@ -247,17 +246,20 @@ FfiResult<FfiReviewResult> TravikDatabase::submit_review(const std::string& card
 
   (void)read_registry([&](const plugins::HookRegistry& registry) {
     if (registry.count_for(plugins::HookType::OnAfterReview) == 0) return;
-    registry.tap_after_review(Json{{"card_id", card_id},
-                                   {"rating", rating_text(rating)},
-                                   {"new_interval", written.interval},
-                                   {"reviewed_at", now}}
-                                  .dump(-1, ' ', false, Json::error_handler_t::replace));
+    registry.tap_after_review(Json{
+        {"card_id", card_id},
+        {"rating", rating_text(rating)},
+        {"new_interval", written.interval},
+        {"reviewed_at", now}}.dump(-1, ' ', false, Json::error_handler_t::replace));
   });
   keep_plugin_stops();
 
-  return FfiReviewResult{card_id,           card_state_from_text(written.card_state),
-                         written.interval,  written.ease_factor,
-                         written.due_date.value_or(""), written.stability,
+  return FfiReviewResult{card_id,
+                         card_state_from_text(written.card_state),
+                         written.interval,
+                         written.ease_factor,
+                         written.due_date.value_or(""),
+                         written.stability,
                          written.difficulty};
 }
 

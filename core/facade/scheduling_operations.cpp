@@ -87,8 +87,7 @@ FfiCardRetention to_ffi(const store::SkyStar& star) {
                           star.stability, star.difficulty, star.lapses,         star.is_new};
 }
 
-FfiResult<FfiIntervalPreview> TravikDatabase::preview_intervals(const std::string& card_id,
-                                                                const std::string& user_id,
+FfiResult<FfiIntervalPreview> TravikDatabase::preview_intervals(const std::string& card_id, const std::string& user_id,
                                                                 const std::string& now) {
   if (card_id.empty()) return ffi_fail(FfiError::invalid_input("card_id cannot be empty"));
   return with_store([&](store::Connection conn) -> FfiResult<FfiIntervalPreview> {

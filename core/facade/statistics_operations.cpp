@@ -75,8 +75,7 @@ FfiRatingCount to_ffi_rating(const store::RatingCount& row) { return FfiRatingCo
 
 }  // namespace
 
-FfiResult<std::vector<FfiReviewStats>> TravikDatabase::get_review_stats(const std::string& user_id,
-                                                                        int32_t days) {
+FfiResult<std::vector<FfiReviewStats>> TravikDatabase::get_review_stats(const std::string& user_id, int32_t days) {
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiReviewStats>> {
     std::string today = format_date(utc_now().date);
     std::string start = window_start(days);
@@ -95,8 +94,7 @@ FfiResult<std::vector<FfiReviewStats>> TravikDatabase::get_review_stats_scoped(
     const std::string& today) {
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiReviewStats>> {
     return convert_rows<FfiReviewStats>(
-        store::ReviewRepo(conn).review_stats_scoped(user_id, view_of(scope), view_of(first_day), today),
-        to_ffi_day);
+        store::ReviewRepo(conn).review_stats_scoped(user_id, view_of(scope), view_of(first_day), today), to_ffi_day);
   });
 }
 
@@ -140,9 +138,10 @@ FfiResult<FfiRangeStatistics> TravikDatabase::get_range_statistics(const std::st
 FfiResult<std::vector<FfiCardStateCount>> TravikDatabase::get_card_state_distribution(
     const std::string& user_id, const std::optional<std::string>& deck_id) {
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiCardStateCount>> {
-    return convert_rows<FfiCardStateCount>(
-        store::CardRepo(conn).card_state_distribution(user_id, deck_id),
-        [](const store::CardStateCount& row) { return FfiCardStateCount{card_state_from_text(row.state), row.count}; });
+    return convert_rows<FfiCardStateCount>(store::CardRepo(conn).card_state_distribution(user_id, deck_id),
+                                           [](const store::CardStateCount& row) {
+                                             return FfiCardStateCount{card_state_from_text(row.state), row.count};
+                                           });
   });
 }
 
@@ -150,9 +149,10 @@ FfiResult<std::vector<FfiCardTime>> TravikDatabase::get_card_time_ranking(const 
                                                                           const std::optional<std::string>& scope,
                                                                           int32_t limit) {
   return with_store([&](store::Connection conn) -> FfiResult<std::vector<FfiCardTime>> {
-    return convert_rows<FfiCardTime>(
-        store::ReviewRepo(conn).card_time_ranking(user_id, view_of(scope), limit),
-        [](const store::CardTime& row) { return FfiCardTime{row.card_id, row.front, row.total_ms, row.avg_ms}; });
+    return convert_rows<FfiCardTime>(store::ReviewRepo(conn).card_time_ranking(user_id, view_of(scope), limit),
+                                     [](const store::CardTime& row) {
+                                       return FfiCardTime{row.card_id, row.front, row.total_ms, row.avg_ms};
+                                     });
   });
 }
 

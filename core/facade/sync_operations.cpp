@@ -23,38 +23,65 @@ std::optional<std::string> none_when_empty(const std::string& text) {
 uint32_t low_32(std::size_t count) { return static_cast<uint32_t>(count); }
 
 FfiSyncDeck to_ffi(const sync::SyncDeck& deck) {
-  return FfiSyncDeck{deck.id,  deck.user_id, deck.name, deck.description, deck.parent_id.value_or(""),
-                     deck.updated_at};
+  return FfiSyncDeck{deck.id, deck.user_id, deck.name, deck.description, deck.parent_id.value_or(""), deck.updated_at};
 }
 
 sync::SyncDeck from_ffi(const FfiSyncDeck& deck) {
-  return sync::SyncDeck{deck.id,  deck.user_id, deck.name, deck.description, none_when_empty(deck.parent_id),
+  return sync::SyncDeck{deck.id,        deck.user_id, deck.name, deck.description, none_when_empty(deck.parent_id),
                         deck.updated_at};
 }
 
 FfiSyncSchedule to_ffi(const sync::SyncSchedule& s) {
-  return FfiSyncSchedule{s.due_timestamp.value_or(""), s.last_review.value_or(""), s.learning_step, s.repetitions,
-                         s.ease_factor,                s.suspended,                 s.buried};
+  return FfiSyncSchedule{s.due_timestamp.value_or(""),
+                         s.last_review.value_or(""),
+                         s.learning_step,
+                         s.repetitions,
+                         s.ease_factor,
+                         s.suspended,
+                         s.buried};
 }
 
 sync::SyncSchedule from_ffi(const FfiSyncSchedule& s) {
-  return sync::SyncSchedule{none_when_empty(s.due_timestamp), none_when_empty(s.last_review), s.learning_step,
-                            s.repetitions, s.ease_factor, s.suspended, s.buried};
+  return sync::SyncSchedule{none_when_empty(s.due_timestamp),
+                            none_when_empty(s.last_review),
+                            s.learning_step,
+                            s.repetitions,
+                            s.ease_factor,
+                            s.suspended,
+                            s.buried};
 }
 
 FfiSyncCard to_ffi(const sync::SyncCard& card) {
-  FfiSyncCard converted{card.id,        card.deck_id,    card.front_content,         card.back_content,
-                        card.card_type, card.card_state, card.stability,             card.difficulty,
-                        card.interval,  card.lapses,     card.due_date.value_or(""), card.updated_at,
+  FfiSyncCard converted{card.id,
+                        card.deck_id,
+                        card.front_content,
+                        card.back_content,
+                        card.card_type,
+                        card.card_state,
+                        card.stability,
+                        card.difficulty,
+                        card.interval,
+                        card.lapses,
+                        card.due_date.value_or(""),
+                        card.updated_at,
                         std::nullopt};
   if (card.schedule) converted.schedule = to_ffi(*card.schedule);
   return converted;
 }
 
 sync::SyncCard from_ffi(const FfiSyncCard& card) {
-  sync::SyncCard converted{card.id,        card.deck_id,    card.front_content,            card.back_content,
-                           card.card_type, card.card_state, card.stability,                card.difficulty,
-                           card.interval,  card.lapses,     none_when_empty(card.due_date), card.updated_at,
+  sync::SyncCard converted{card.id,
+                           card.deck_id,
+                           card.front_content,
+                           card.back_content,
+                           card.card_type,
+                           card.card_state,
+                           card.stability,
+                           card.difficulty,
+                           card.interval,
+                           card.lapses,
+                           none_when_empty(card.due_date),
+                           card.updated_at,
                            std::nullopt};
   if (card.schedule) converted.schedule = from_ffi(*card.schedule);
   return converted;
@@ -64,9 +91,8 @@ FfiSyncTombstone to_ffi(const sync::SyncTombstone& t) { return {t.entity_type, t
 sync::SyncTombstone from_ffi(const FfiSyncTombstone& t) { return {t.entity_type, t.entity_id, t.deleted_at}; }
 
 FfiLinkReport to_ffi(const sync::LinkReport& report) {
-  return FfiLinkReport{report.decks,      report.note_types,       report.reviews, report.tags,
-                       report.user_stats, report.user_items,       report.user_preferences,
-                       report.total()};
+  return FfiLinkReport{report.decks,      report.note_types, report.reviews,          report.tags,
+                       report.user_stats, report.user_items, report.user_preferences, report.total()};
 }
 
 FfiEncryptionMigrationState to_ffi(const sync::MigrationState& state) {
@@ -129,7 +155,8 @@ FfiError cloud_uid_empty() { return FfiError::invalid_input("cloud_uid cannot be
 
 FfiResult<FfiLinkReport> TravikDatabase::link_local_user(const std::string& cloud_uid) {
   if (cloud_uid.empty()) return ffi_fail(cloud_uid_empty());
-  return with_store([&](store::Connection conn) { return lift_link(sync::identity::link_local_user(conn, cloud_uid)); });
+  return with_store(
+      [&](store::Connection conn) { return lift_link(sync::identity::link_local_user(conn, cloud_uid)); });
 }
 
 FfiResult<FfiLinkReport> TravikDatabase::unlink_local_user(const std::string& cloud_uid) {
@@ -200,8 +227,7 @@ FfiResult<uint32_t> TravikDatabase::sync_apply_remote_tombstones(const std::vect
 
 // ---- encryption migration state ----
 
-FfiResult<void> TravikDatabase::mark_encryption_migration_step(const std::string& user_id,
-                                                               const std::string& step) {
+FfiResult<void> TravikDatabase::mark_encryption_migration_step(const std::string& user_id, const std::string& step) {
   return with_store(
       [&](store::Connection conn) { return lift(sync::MigrationStateRepo(conn).mark_step(user_id, step)); });
 }

@@ -12,7 +12,6 @@ namespace travik::facade {
 
 namespace {
 
-
 // A-Z match a-z; every other byte, letters outside ASCII included, must be
 // identical.
 

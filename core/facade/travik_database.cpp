@@ -7,7 +7,7 @@ TravikDatabase::TravikDatabase(OpenKey, std::string media_dir, store::Database d
       database_(std::make_shared<Guarded<store::Database>>("Lock error", std::move(database))),
       streams_(std::make_shared<Guarded<ActiveStreams>>("active_streams lock error", ActiveStreams{})),
       registry_(std::make_shared<GuardedShared<plugins::HookRegistry>>("Plugin registry lock error",
-                                                                         plugins::HookRegistry{})) {}
+                                                                       plugins::HookRegistry{})) {}
 
 FfiResult<std::shared_ptr<TravikDatabase>> TravikDatabase::open(const std::string& db_path,
                                                                 const std::string& media_dir) {

@@ -72,9 +72,8 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // ---- review ----
   FfiResult<std::vector<FfiCard>> get_due_cards(const std::string& deck_id, const std::string& user_id,
                                                 const std::string& today, const std::string& now_ts);
-  FfiResult<FfiReviewResult> submit_review(const std::string& card_id, FfiRating rating,
-                                           const std::string& user_id, const std::string& now,
-                                           int32_t duration_ms);
+  FfiResult<FfiReviewResult> submit_review(const std::string& card_id, FfiRating rating, const std::string& user_id,
+                                           const std::string& now, int32_t duration_ms);
 
   // ---- preferences ----
   FfiResult<FfiUserPreferences> get_preferences(const std::string& user_id);
@@ -105,27 +104,23 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
                                                      const std::optional<std::string>& scope,
                                                      const std::optional<std::string>& first_day,
                                                      const std::string& today);
-  FfiResult<std::vector<FfiCardStateCount>> get_card_state_distribution(
-      const std::string& user_id, const std::optional<std::string>& deck_id);
+  FfiResult<std::vector<FfiCardStateCount>> get_card_state_distribution(const std::string& user_id,
+                                                                        const std::optional<std::string>& deck_id);
   FfiResult<std::vector<FfiCardTime>> get_card_time_ranking(const std::string& user_id,
-                                                            const std::optional<std::string>& scope,
-                                                            int32_t limit);
+                                                            const std::optional<std::string>& scope, int32_t limit);
   FfiResult<std::vector<FfiReview>> get_card_reviews(const std::string& card_id);
   // (end of dashboard and statistics)
 
   // ---- decks and tags ----
-  FfiResult<FfiDeck> create_deck(const std::string& user_id, const std::string& name,
-                                 const std::string& description);
-  FfiResult<void> update_deck(const std::string& deck_id, const std::string& name,
-                              const std::string& description);
+  FfiResult<FfiDeck> create_deck(const std::string& user_id, const std::string& name, const std::string& description);
+  FfiResult<void> update_deck(const std::string& deck_id, const std::string& name, const std::string& description);
   // Deletes the deck with every deck below it and all their cards.
   FfiResult<void> delete_deck(const std::string& deck_id);
   // No parent makes the deck top-level. The parent must be a deck of the
   // same user, outside the moved deck's subtree.
   FfiResult<void> set_deck_parent(const std::string& deck_id, const std::optional<std::string>& parent_id);
   FfiResult<void> set_deck_goal(const std::string& user_id, const std::string& deck_id,
-                                const std::optional<std::string>& target_date,
-                                std::optional<double> target_retention);
+                                const std::optional<std::string>& target_date, std::optional<double> target_retention);
 
   FfiResult<FfiTag> create_tag(const std::string& user_id, const std::string& name);
   FfiResult<std::vector<FfiTag>> get_tags(const std::string& user_id);
@@ -162,7 +157,8 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // id, deck, state, interval, due day, suspended, buried, leech, stability,
   // difficulty and lapses; the texts are left empty. For statistics over
   // many cards; one SQL placeholder per id, so callers pass them in batches.
-  FfiResult<std::vector<FfiCard>> get_card_figures(const std::string& user_id, const std::vector<std::string>& card_ids);
+  FfiResult<std::vector<FfiCard>> get_card_figures(const std::string& user_id,
+                                                   const std::vector<std::string>& card_ids);
   FfiResult<void> bulk_delete_cards(const std::vector<std::string>& card_ids);
   // Cards without a note get one of the tag owner's built-in note type
   // first, so every card named takes the tag.
@@ -241,11 +237,9 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // Verifies the artifact (digest pin, signature, manifest, ABI) before
   // anything is stored, then stores and registers it. A plugin that the
   // revocation list in force names is refused likewise.
-  FfiResult<FfiPlugin> plugin_install_from_bytes(const std::vector<uint8_t>& wasm, const std::vector<uint8_t>& signature,
-                                                 const std::string& content_sha256,
-                                                 const std::string& listing_plugin_id,
-                                                 const std::string& listing_version,
-                                                 const std::string& settings_schema);
+  FfiResult<FfiPlugin> plugin_install_from_bytes(
+      const std::vector<uint8_t>& wasm, const std::vector<uint8_t>& signature, const std::string& content_sha256,
+      const std::string& listing_plugin_id, const std::string& listing_version, const std::string& settings_schema);
   FfiResult<FfiPlugin> plugin_toggle(const std::string& id, bool enabled);
   FfiResult<FfiPlugin> plugin_update_settings(const std::string& id, const std::string& settings_json);
   FfiResult<void> plugin_uninstall(const std::string& id);
@@ -260,8 +254,7 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // takes effect at once: the enabled plugins are reloaded under it. Never
   // fails.
   FfiRevocationResult plugin_check_revocations(const std::string& list_url,
-                                               const std::optional<std::string>& cached_json,
-                                               uint64_t cached_version);
+                                               const std::optional<std::string>& cached_json, uint64_t cached_version);
 
  private:
   struct PluginTrustState {
@@ -445,8 +438,8 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // study context from the user's own card or deck. Returns the reply as
   // stored. Another user's chat is not found.
   AiCall<FfiChatMessage> send_chat_message(std::string chat_id, std::string user_id, std::string message,
-                                           std::string context_type, std::string context_id,
-                                           FfiAiProviderConfig config, FfiAiEffort effort);
+                                           std::string context_type, std::string context_id, FfiAiProviderConfig config,
+                                           FfiAiEffort effort);
   // The same turn with the reply read as a stream: it fails only after
   // `limits.silence` without a byte from the server (or `limits.total` in
   // all), so a slow model that keeps writing is waited for. It runs under
@@ -524,8 +517,7 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // reject, changes nothing. Pending lists are newest first. The outcome
   // counts cover one user, or every user without an id.
   AiCall<bool> is_card_remediation_candidate(std::string card_id, std::string user_id);
-  AiCall<std::optional<FfiRemediationProposal>> generate_remediation_proposal(std::string card_id,
-                                                                              std::string user_id,
+  AiCall<std::optional<FfiRemediationProposal>> generate_remediation_proposal(std::string card_id, std::string user_id,
                                                                               FfiAiProviderConfig config);
   AiCall<int32_t> apply_remediation(std::string proposal_id, std::string user_id,
                                     std::optional<std::vector<FfiProposedCard>> edited_cards);
@@ -539,8 +531,7 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   // JSON array of {"x","y","width","height","label"} ("label" null when
   // absent), "[]" when the answer holds none. No lock is taken.
   AiCall<std::string> propose_occlusion_regions(std::string image_base64, double image_width, double image_height,
-                                                std::optional<std::string> deck_context,
-                                                FfiAiProviderConfig config);
+                                                std::optional<std::string> deck_context, FfiAiProviderConfig config);
 
   // Weak cards found without a model: 4 or more lapses, or (with at least
   // 3 reviews) predicted recall below the desired retention. A deck that is
@@ -586,7 +577,6 @@ class TravikDatabase : public std::enable_shared_from_this<TravikDatabase> {
   TravikDatabase(OpenKey, std::string media_dir, store::Database database);
 
  private:
-
   std::string media_dir_;
   std::shared_ptr<Guarded<store::Database>> database_;
   std::shared_ptr<Guarded<ActiveStreams>> streams_;

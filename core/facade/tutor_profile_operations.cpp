@@ -19,8 +19,8 @@ FfiTutorMode to_ffi(srs::TutorMode mode) {
 
 FfiTutorProfile to_ffi(const ai::TutorProfile& p) {
   const auto& s = p.signals;
-  return {p.card_id,  to_ffi(p.mode), s.retrievability,        s.elapsed_days, s.stability, s.difficulty,
-          s.lapses,   s.lapse_velocity, s.recent_again_streak, s.is_leech != 0, p.headline};
+  return {p.card_id, to_ffi(p.mode),   s.retrievability,      s.elapsed_days,  s.stability, s.difficulty,
+          s.lapses,  s.lapse_velocity, s.recent_again_streak, s.is_leech != 0, p.headline};
 }
 
 }  // namespace
@@ -40,9 +40,9 @@ FfiResult<FfiDeckStruggleProfile> TravikDatabase::get_deck_struggle_profile(cons
   return with_store([&](store::Connection conn) -> FfiResult<FfiDeckStruggleProfile> {
     auto p = ai::TutorService(conn).deck_struggle_profile(deck_id, user_id, now_unix);
     if (!p) return ffi_fail(FfiError::from(p.error()));
-    return FfiDeckStruggleProfile{p->deck_id,          p->remediation_count, p->struggling_count,
-                                  p->consolidating_count, p->confirming_count, p->neutral_count,
-                                  p->hardest_card_ids};
+    return FfiDeckStruggleProfile{
+        p->deck_id,          p->remediation_count, p->struggling_count, p->consolidating_count,
+        p->confirming_count, p->neutral_count,     p->hardest_card_ids};
   });
 }
 

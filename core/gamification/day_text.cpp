@@ -35,8 +35,6 @@ std::expected<CivilDate, std::string> read_day(std::string_view text) {
   return *date;
 }
 
-int64_t days_between(const CivilDate& from, const CivilDate& to) {
-  return days_from_civil(to) - days_from_civil(from);
-}
+int64_t days_between(const CivilDate& from, const CivilDate& to) { return days_from_civil(to) - days_from_civil(from); }
 
 }  // namespace travik::gamification

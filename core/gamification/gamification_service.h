@@ -60,8 +60,7 @@ class GamificationService {
   // "browser" and "review" are the surfaces with a meaning. Reads only.
   Result<MascotState> compute_mascot_state_v2(std::string_view user_id, int32_t hour, std::string_view today,
                                               std::string_view current_surface) const;
-  Result<MascotState> compute_mascot_state(std::string_view user_id, int32_t hour,
-                                           std::string_view today) const {
+  Result<MascotState> compute_mascot_state(std::string_view user_id, int32_t hour, std::string_view today) const {
     return compute_mascot_state_v2(user_id, hour, today, "");
   }
 

@@ -122,8 +122,7 @@ Result<int32_t> GamificationService::award_session_bonus(std::string_view user_i
   return award_gems(user_id, is_double ? 2 * kSessionBonus : kSessionBonus);
 }
 
-Result<bool> GamificationService::is_double_gems_active(std::string_view user_id,
-                                                        std::string_view now) const {
+Result<bool> GamificationService::is_double_gems_active(std::string_view user_id, std::string_view now) const {
   auto expiry = StatsRepo(conn_).find_double_gems_expiry(user_id);
   if (!expiry) return fail(expiry.error());
   if (!*expiry || (*expiry)->empty()) return false;
@@ -131,8 +130,7 @@ Result<bool> GamificationService::is_double_gems_active(std::string_view user_id
   return std::string_view(**expiry) > now;
 }
 
-Result<StreakResult> GamificationService::update_streak(std::string_view user_id,
-                                                        std::string_view today) const {
+Result<StreakResult> GamificationService::update_streak(std::string_view user_id, std::string_view today) const {
   return in_transaction(conn_, [&]() -> Result<StreakResult> {
     StatsRepo stats_repo(conn_);
     auto found = stats_repo.find_by_user(user_id);

@@ -14,8 +14,7 @@ constexpr std::string_view kFindByUserAndName =
 constexpr std::string_view kCreate =
     "INSERT INTO user_items (id, user_id, item_name, quantity, equipped) VALUES (?1, ?2, ?3, ?4, ?5)";
 
-constexpr std::string_view kUpdate =
-    "UPDATE user_items SET item_name = ?1, quantity = ?2, equipped = ?3 WHERE id = ?4";
+constexpr std::string_view kUpdate = "UPDATE user_items SET item_name = ?1, quantity = ?2, equipped = ?3 WHERE id = ?4";
 
 // Any non-zero stored flag reads as worn; the record holds 0 or 1.
 UserItem item_from_row(store::Row& row) {
@@ -40,7 +39,7 @@ Result<std::vector<UserItem>> ItemRepo::find_all_by_user(std::string_view user_i
 }
 
 Result<std::optional<UserItem>> ItemRepo::find_by_user_and_name(std::string_view user_id,
-                                                               std::string_view item_name) const {
+                                                                std::string_view item_name) const {
   auto st = conn_.prepare(kFindByUserAndName);
   if (!st) return fail(st.error());
   st->bind(1, user_id).bind(2, item_name);

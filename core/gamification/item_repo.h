@@ -19,8 +19,7 @@ class ItemRepo {
   // Every row of the user, in the order the store yields them.
   Result<std::vector<UserItem>> find_all_by_user(std::string_view user_id) const;
   // The first row of that user and item name; none when there is none.
-  Result<std::optional<UserItem>> find_by_user_and_name(std::string_view user_id,
-                                                       std::string_view item_name) const;
+  Result<std::optional<UserItem>> find_by_user_and_name(std::string_view user_id, std::string_view item_name) const;
 
   Status create(const UserItem& item) const;
   // Rewrites item_name, quantity and equipped of the row with the record's

@@ -157,7 +157,7 @@ std::string resolve(std::string_view line, const DialogueTokens& tokens) {
   text = replace_text(text, "{deck|your deck}", tokens.deck.empty() ? std::string_view("your deck") : tokens.deck);
   fill_streak(text, tokens.streak);
   text = replace_text(text, "{daysSince|a while}",
-              tokens.days_since ? fmt::format("{}", *tokens.days_since) : std::string("a while"));
+                      tokens.days_since ? fmt::format("{}", *tokens.days_since) : std::string("a while"));
   text = replace_text(text, "{partOfDay|today}", tokens.part_of_day);
   return text;
 }

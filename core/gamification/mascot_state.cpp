@@ -26,9 +26,8 @@ int32_t days_since(const std::optional<std::string>& last_day, std::string_view 
 
 // The run of "hard" and "again" at the newest end.
 int32_t hard_run(const std::vector<std::string>& newest_first) {
-  auto end = std::ranges::find_if(newest_first, [](const std::string& rating) {
-    return rating != "hard" && rating != "again";
-  });
+  auto end = std::ranges::find_if(newest_first,
+                                  [](const std::string& rating) { return rating != "hard" && rating != "again"; });
   return static_cast<int32_t>(end - newest_first.begin());
 }
 

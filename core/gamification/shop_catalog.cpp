@@ -11,12 +11,12 @@ constexpr std::string_view kConsumable = "consumable";
 constexpr std::string_view kCosmetic = "cosmetic";
 
 constexpr std::array<ShopCatalogItem, 8> kCatalog = {{
-    {"streak_freeze", "Streak Freeze", "Protects your streak through a gap in reviews", 75, "snowflake",
-     kConsumable, ""},
+    {"streak_freeze", "Streak Freeze", "Protects your streak through a gap in reviews", 75, "snowflake", kConsumable,
+     ""},
     {"double_gems", "Double Gems", "2x gem rewards for 1 hour", 100, "sparkles", kConsumable, ""},
     {"party_hat", "Party Hat", "A festive party hat for Travik", 100, "party.popper", kCosmetic, "hat"},
-    {"grad_cap", "Graduation Cap", "Travik graduated! Academic excellence.", 150, "graduationcap.fill",
-     kCosmetic, "hat"},
+    {"grad_cap", "Graduation Cap", "Travik graduated! Academic excellence.", 150, "graduationcap.fill", kCosmetic,
+     "hat"},
     {"cool_shades", "Cool Shades", "Travik looks cool in these", 75, "sunglasses", kCosmetic, "glasses"},
     {"nerd_glasses", "Nerd Glasses", "For the studious elephant", 50, "eyeglasses", kCosmetic, "glasses"},
     {"scarf", "Scarf", "A cozy scarf for Travik", 75, "wind", kCosmetic, "scarf"},

@@ -13,7 +13,7 @@ struct ShopCatalogItem {
   std::string_view id;  // also the item_name of owned rows
   std::string_view name;
   std::string_view description;
-  int32_t cost = 0;  // gems
+  int32_t cost = 0;            // gems
   std::string_view icon;       // system symbol name
   std::string_view item_type;  // "consumable" or "cosmetic"
   std::string_view category;   // wearing slot of a cosmetic; empty for a consumable

@@ -117,8 +117,7 @@ Status GamificationService::unequip_cosmetic(std::string_view user_id, std::stri
   });
 }
 
-Result<ConsumableResult> GamificationService::use_consumable(std::string_view user_id,
-                                                             std::string_view item_name,
+Result<ConsumableResult> GamificationService::use_consumable(std::string_view user_id, std::string_view item_name,
                                                              std::string_view now) const {
   // A freeze protects the streak only when the daily update spends it on a
   // missed day; spent by hand it would simply be lost.

@@ -32,8 +32,7 @@ constexpr std::string_view kUpsert =
     "ON CONFLICT(user_id) DO UPDATE SET streak = excluded.streak, gems = excluded.gems, "
     "last_review_date = excluded.last_review_date, longest_streak = excluded.longest_streak";
 
-constexpr std::string_view kDoubleGemsExpiry =
-    "SELECT double_gems_expires_at FROM user_stats WHERE user_id = ?1";
+constexpr std::string_view kDoubleGemsExpiry = "SELECT double_gems_expires_at FROM user_stats WHERE user_id = ?1";
 
 constexpr std::string_view kSetDoubleGemsExpiry =
     "UPDATE user_stats SET double_gems_expires_at = ?1 WHERE user_id = ?2";

@@ -40,8 +40,7 @@ class StatsRepo {
   // Distinct cards the user reviewed from `begin` (inclusive) to `end`
   // (exclusive), canonical UTC stamps: the span of the learner's local day
   // (`utc_span_of_local_day`), so "today" is the day the learner sees.
-  Result<int32_t> cards_studied_between(std::string_view user_id, std::string_view begin,
-                                        std::string_view end) const;
+  Result<int32_t> cards_studied_between(std::string_view user_id, std::string_view begin, std::string_view end) const;
 
   // Stamps the dismissal with the current local wall-clock time, creating
   // the row first. Two statements, like increment_gems.

@@ -51,9 +51,11 @@ AnkiNoteType note_type_from_json(const nlohmann::json& model) {
       AnkiField parsed{string_member(field, "name", fmt::format("Field {}", i + 1)), static_cast<std::int32_t>(i)};
       if (field.is_object() && field.contains("ord")) {
         if (auto ord = json_i64(field["ord"])) {
-          if (fits_i32(*ord)) parsed.ord = static_cast<std::int32_t>(*ord);
-          else std::fprintf(stderr, "apkg field 'ord' out of i32 range (%lld), using index %zu\n",
-                            static_cast<long long>(*ord), i);
+          if (fits_i32(*ord))
+            parsed.ord = static_cast<std::int32_t>(*ord);
+          else
+            std::fprintf(stderr, "apkg field 'ord' out of i32 range (%lld), using index %zu\n",
+                         static_cast<long long>(*ord), i);
         }
       }
       type.fields.push_back(std::move(parsed));
@@ -75,9 +77,11 @@ AnkiNoteType note_type_from_json(const nlohmann::json& model) {
     if (auto css = model.find("css"); css != model.end() && css->is_string()) type.css = css->get<std::string>();
     if (auto kind = model.find("type"); kind != model.end()) {
       if (auto value = json_i64(*kind)) {
-        if (fits_i32(*value)) type.kind = static_cast<std::int32_t>(*value);
-        else std::fprintf(stderr, "apkg model 'type' out of i32 range (%lld), defaulting to 0\n",
-                          static_cast<long long>(*value));
+        if (fits_i32(*value))
+          type.kind = static_cast<std::int32_t>(*value);
+        else
+          std::fprintf(stderr, "apkg model 'type' out of i32 range (%lld), defaulting to 0\n",
+                       static_cast<long long>(*value));
       }
     }
   }
@@ -182,8 +186,10 @@ std::string deck_name_from_table(const std::string& stored) {
   std::string out;
   out.reserve(stored.size() + 8);
   for (char c : stored) {
-    if (c == '\x1f') out += "::";
-    else out += c;
+    if (c == '\x1f')
+      out += "::";
+    else
+      out += c;
   }
   return out;
 }
@@ -305,15 +311,16 @@ Result<std::vector<AnkiCard>> read_anki_cards(sqlite3* db) {
     if (rc == SQLITE_DONE) return cards;
     if (rc != SQLITE_ROW) return fail(TravikError::database(statement.error()));
     AnkiCard card;
-    std::optional<std::int64_t> wide[] = {statement.int64(0), statement.int64(1), statement.int64(2), statement.int64(6)};
+    std::optional<std::int64_t> wide[] = {statement.int64(0), statement.int64(1), statement.int64(2),
+                                          statement.int64(6)};
     std::int64_t* wide_targets[] = {&card.id, &card.nid, &card.did, &card.due};
     int wide_columns[] = {0, 1, 2, 6};
     for (int i = 0; i < 4; ++i) {
       if (!wide[i]) return fail(conversion_error(kColumns[wide_columns[i]]));
       *wide_targets[i] = *wide[i];
     }
-    std::pair<int, std::int32_t*> narrow[] = {{3, &card.ord},   {4, &card.card_type}, {5, &card.queue},
-                                              {7, &card.ivl},   {8, &card.factor},    {9, &card.reps},
+    std::pair<int, std::int32_t*> narrow[] = {{3, &card.ord},     {4, &card.card_type}, {5, &card.queue},
+                                              {7, &card.ivl},     {8, &card.factor},    {9, &card.reps},
                                               {10, &card.lapses}, {11, &card.left}};
     for (auto [column, target] : narrow) {
       auto value = statement.int32(column);

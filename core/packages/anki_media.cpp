@@ -78,9 +78,9 @@ ManifestRead protobuf_manifest(std::string_view bytes, std::uint64_t max_entries
 }
 
 TravikError too_many_media(const ZipArchive& archive) {
-  return TravikError::invalid_input(fmt::format(
-      "Invalid .apkg file: the media list names more files than the package holds ({} entries)",
-      archive.entry_count()));
+  return TravikError::invalid_input(
+      fmt::format("Invalid .apkg file: the media list names more files than the package holds ({} entries)",
+                  archive.entry_count()));
 }
 
 // The media list; none when it is unreadable, an error when it is refused.

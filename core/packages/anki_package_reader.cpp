@@ -210,8 +210,8 @@ Result<ParsedApkg> parse_apkg(const std::string& path, const std::string& media_
   if (auto disjoint = zip->check_entries_disjoint(); !disjoint) {
     // Shared data is a bomb; an entry claiming more than the file holds is a damaged or forged archive.
     bool shared = disjoint.error() == kSharedEntriesFault;
-    return fail(TravikError::invalid_input(fmt::format("Invalid .apkg file: {}{}", disjoint.error(),
-                                                       shared ? " (possible decompression bomb)" : "")));
+    return fail(TravikError::invalid_input(
+        fmt::format("Invalid .apkg file: {}{}", disjoint.error(), shared ? " (possible decompression bomb)" : "")));
   }
   auto chosen = choose_collection_entry(*zip, count);
   if (!chosen) return fail(chosen.error());

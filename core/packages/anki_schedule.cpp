@@ -11,8 +11,8 @@ namespace travik::packages {
 namespace {
 
 // Days outside years 1..9999 are not representable as "YYYY-MM-DD".
-constexpr std::int64_t kMinDay = -719162;   // 0001-01-01
-constexpr std::int64_t kMaxDay = 2932896;   // 9999-12-31
+constexpr std::int64_t kMinDay = -719162;  // 0001-01-01
+constexpr std::int64_t kMaxDay = 2932896;  // 9999-12-31
 
 std::int64_t floor_div(std::int64_t a, std::int64_t b) {
   std::int64_t q = a / b;

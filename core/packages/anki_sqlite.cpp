@@ -20,15 +20,16 @@ int unicase_compare(void*, int left_length, const void* left, int right_length, 
 std::string uri_for(const std::string& path) {
   std::string uri = "file:";
   for (char c : path) {
-    if (c == '?' || c == '#' || c == '%') uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
-    else uri += c;
+    if (c == '?' || c == '#' || c == '%')
+      uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    else
+      uri += c;
   }
   return uri + "?mode=ro&immutable=1";
 }
 
 // The progress handler runs every kStepsPerTick virtual-machine steps.
 constexpr int kStepsPerTick = 10000;
-
 
 // Whether a statement runs without error and yields a nonzero count.
 enum class Count { Zero, Some, Failed };
@@ -124,7 +125,8 @@ std::optional<std::int64_t> AnkiStatement::int64(int column) const {
 
 std::optional<std::int32_t> AnkiStatement::int32(int column) const {
   auto value = int64(column);
-  if (!value || *value < std::numeric_limits<std::int32_t>::min() || *value > std::numeric_limits<std::int32_t>::max()) {
+  if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
+      *value > std::numeric_limits<std::int32_t>::max()) {
     return std::nullopt;
   }
   return static_cast<std::int32_t>(*value);

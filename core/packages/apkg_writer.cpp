@@ -45,13 +45,13 @@ constexpr const char* kLatexPre =
     "\\usepackage{amssymb,amsmath}\n\\pagestyle{empty}\n\\setlength{\\parindent}{0in}\n\\begin{document}\n";
 
 Json field_json(const char* name, int ord) {
-  return Json{{"name", name}, {"ord", ord},   {"sticky", false},       {"rtl", false},
+  return Json{{"name", name},    {"ord", ord}, {"sticky", false},       {"rtl", false},
               {"font", "Arial"}, {"size", 20}, {"media", Json::array()}};
 }
 
 Json template_json(const char* name, const char* qfmt, const char* afmt) {
-  return Json{{"name", name},  {"ord", 0},      {"qfmt", qfmt},   {"afmt", afmt}, {"bqfmt", ""},
-              {"bafmt", ""},  {"did", nullptr}, {"bfont", ""},    {"bsize", 0}};
+  return Json{{"name", name}, {"ord", 0},       {"qfmt", qfmt}, {"afmt", afmt}, {"bqfmt", ""},
+              {"bafmt", ""},  {"did", nullptr}, {"bfont", ""},  {"bsize", 0}};
 }
 
 Json note_type_json(std::int64_t id, const char* name, int type, Json templates, Json fields, const char* css) {
@@ -209,10 +209,10 @@ std::string apkg_models_json() {
       note_type_json(kExportClozeTypeId, "Travik Cloze", 1,
                      Json::array({template_json("Cloze", "{{cloze:Text}}", "{{cloze:Text}}<br>\n{{Back Extra}}")}),
                      Json::array({field_json("Text", 0), field_json("Back Extra", 1)}), kClozeCss);
-  models[std::to_string(kExportBasicTypeId)] = note_type_json(
-      kExportBasicTypeId, "Travik Basic", 0,
-      Json::array({template_json("Card 1", "{{Front}}", "{{FrontSide}}\n\n<hr id=answer>\n\n{{Back}}")}),
-      Json::array({field_json("Front", 0), field_json("Back", 1)}), kCardCss);
+  models[std::to_string(kExportBasicTypeId)] =
+      note_type_json(kExportBasicTypeId, "Travik Basic", 0,
+                     Json::array({template_json("Card 1", "{{Front}}", "{{FrontSide}}\n\n<hr id=answer>\n\n{{Back}}")}),
+                     Json::array({field_json("Front", 0), field_json("Back", 1)}), kCardCss);
   return dump(models);
 }
 
@@ -257,11 +257,8 @@ std::string apkg_dconf_json() {
                           {"maxIvl", 36500},
                           {"minSpace", 1},
                           {"bury", false}}},
-             {"lapse", Json{{"delays", Json::array({10})},
-                            {"leechAction", 0},
-                            {"leechFails", 8},
-                            {"minInt", 1},
-                            {"mult", 0}}}};
+             {"lapse",
+              Json{{"delays", Json::array({10})}, {"leechAction", 0}, {"leechFails", 8}, {"minInt", 1}, {"mult", 0}}}};
   return dump(Json{{"1", group}});
 }
 

@@ -33,9 +33,7 @@ std::int64_t apkg_card_id(std::string_view stored_id, std::int32_t ord) {
   return derived_id(fmt::format("card{}", ord), stored_id);
 }
 
-std::string apkg_note_guid(std::string_view stored_id) {
-  return fmt::format("tr{:016x}", hash_of("guid", stored_id));
-}
+std::string apkg_note_guid(std::string_view stored_id) { return fmt::format("tr{:016x}", hash_of("guid", stored_id)); }
 
 std::int64_t ApkgIdSet::claim(std::int64_t derived) {
   std::int64_t id = derived;

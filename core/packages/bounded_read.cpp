@@ -30,8 +30,7 @@ Result<std::string> read_bounded(const ZipArchive& archive, std::uint64_t index,
   return bytes;
 }
 
-Result<std::string> zstd_decompress_bounded(std::string_view compressed, std::uint64_t limit,
-                                            std::string_view label) {
+Result<std::string> zstd_decompress_bounded(std::string_view compressed, std::uint64_t limit, std::string_view label) {
   std::unique_ptr<ZSTD_DStream, decltype(&ZSTD_freeDStream)> stream(ZSTD_createDStream(), ZSTD_freeDStream);
   if (!stream) return fail(TravikError::internal("Failed to init zstd decoder: out of memory"));
   std::string out;

@@ -19,8 +19,7 @@ Result<std::string> read_bounded(const ZipArchive& archive, std::uint64_t index,
                                  std::string_view label);
 
 // Decompresses a zstd stream held in memory with the same limit and texts.
-Result<std::string> zstd_decompress_bounded(std::string_view compressed, std::uint64_t limit,
-                                            std::string_view label);
+Result<std::string> zstd_decompress_bounded(std::string_view compressed, std::uint64_t limit, std::string_view label);
 
 TravikError size_limit_error(std::string_view label, std::uint64_t limit);
 

@@ -123,7 +123,8 @@ class FrameDecoder {
 
   Status finish() {
     if (fault_) return fail(*fault_);
-    if (last_ != 0) return fail(TravikError::internal(fmt::format("Failed to read {}: incomplete zstd frame", kDecodedLabel)));
+    if (last_ != 0)
+      return fail(TravikError::internal(fmt::format("Failed to read {}: incomplete zstd frame", kDecodedLabel)));
     return {};
   }
 
@@ -163,8 +164,10 @@ Result<CollectionCopy> CollectionCopy::extract(const ZipArchive& zip, std::uint6
     too_large = growth.fault(kEntryLabel, size, chunk.size());
     if (too_large) return false;
     size += chunk.size();
-    if (decoder) decoder->feed(chunk);
-    else file.write(chunk);
+    if (decoder)
+      decoder->feed(chunk);
+    else
+      file.write(chunk);
     return true;
   });
   if (too_large) return fail(*too_large);

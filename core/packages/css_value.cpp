@@ -13,11 +13,19 @@ constexpr std::size_t kMaxCssValueLength = 200;
 bool allowed_char(unsigned char c) {
   if (std::isalnum(c)) return true;
   switch (c) {
-    case ' ': case '\t': case '#': case '%': case '.': case ',': case '(': case ')':
-    case '\'': case '+': case '-': case '_':
-      return true;
-    default:
-      return false;
+    case ' ':
+    case '\t':
+    case '#':
+    case '%':
+    case '.':
+    case ',':
+    case '(':
+    case ')':
+    case '\'':
+    case '+':
+    case '-':
+    case '_': return true;
+    default: return false;
   }
 }
 

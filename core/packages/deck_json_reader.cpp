@@ -19,8 +19,8 @@ using Json = nlohmann::json;
 
 constexpr std::array<std::string_view, 5> kDeckKeys = {"version", "deck_name", "deck_description", "cards",
                                                        "media_files"};
-constexpr std::array<std::string_view, 10> kCardKeys = {"card_type", "front_content", "back_content", "ease_factor",
-                                                        "interval",  "card_state",    "due_date",     "stability",
+constexpr std::array<std::string_view, 10> kCardKeys = {"card_type",  "front_content", "back_content", "ease_factor",
+                                                        "interval",   "card_state",    "due_date",     "stability",
                                                         "difficulty", "tags"};
 constexpr std::size_t kRequiredCardKeys = 9;  // all but tags
 constexpr int kUnknownKey = -1;
@@ -29,9 +29,9 @@ enum class Frame { Deck, Cards, Card, MediaFiles, Tags, SkippedObject, SkippedAr
 
 struct OpenFrame {
   Frame kind;
-  std::uint32_t seen = 0;          // known keys met (bit per key index)
-  int field = kUnknownKey;         // the key whose value comes next (objects)
-  std::set<std::string> others;    // unknown keys met, for the duplicate check
+  std::uint32_t seen = 0;        // known keys met (bit per key index)
+  int field = kUnknownKey;       // the key whose value comes next (objects)
+  std::set<std::string> others;  // unknown keys met, for the duplicate check
 };
 
 template <std::size_t N>
@@ -90,9 +90,7 @@ class DeckJsonHandler {
       case Frame::Deck:
         if (top.field == kUnknownKey) return open(Frame::SkippedObject);
         return wrong_type(kDeckKeys[static_cast<std::size_t>(top.field)], top.field <= 2 ? "a string" : "a sequence");
-      case Frame::Cards:
-        deck.cards.emplace_back();
-        return open(Frame::Card);
+      case Frame::Cards: deck.cards.emplace_back(); return open(Frame::Card);
       case Frame::Card:
         if (top.field == kUnknownKey) return open(Frame::SkippedObject);
         return card_wrong_type(top.field);
@@ -169,7 +167,9 @@ class DeckJsonHandler {
   }
   bool card_wrong_type(int field) {
     switch (field) {
-      case 3: case 7: case 8: return wrong_type(kCardKeys[static_cast<std::size_t>(field)], "a number");
+      case 3:
+      case 7:
+      case 8: return wrong_type(kCardKeys[static_cast<std::size_t>(field)], "a number");
       case 4: return wrong_type("interval", "i32");
       case 9: return wrong_type("tags", "a sequence");
       default: return wrong_type(kCardKeys[static_cast<std::size_t>(field)], "a string");

@@ -10,7 +10,7 @@ bool is_hidden_code_point(char32_t cp) {
   if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return true;
   if (cp == 0x061C || cp == 0x200E || cp == 0x200F) return true;  // directional marks
   if (cp >= 0x202A && cp <= 0x202E) return true;                  // embeddings and overrides
-  return cp >= 0x2066 && cp <= 0x2069;                             // isolates
+  return cp >= 0x2066 && cp <= 0x2069;                            // isolates
 }
 
 }  // namespace

@@ -106,9 +106,7 @@ const RE2& picture_line_pattern() {
 re2::StringPiece piece(std::string_view text) { return {text.data(), text.size()}; }
 
 bool matches_whole(std::string_view text, const RE2& pattern) { return RE2::FullMatch(piece(text), pattern); }
-bool matches_somewhere(std::string_view text, const RE2& pattern) {
-  return RE2::PartialMatch(piece(text), pattern);
-}
+bool matches_somewhere(std::string_view text, const RE2& pattern) { return RE2::PartialMatch(piece(text), pattern); }
 // The first attribute `name` of a canonical tag when it has a value.
 std::optional<std::string> non_empty_attribute(std::string_view tag, std::string_view name) {
   auto value = tag_attribute(tag_attributes(tag), name);
@@ -126,9 +124,7 @@ std::string decode_markup_entities(std::string_view text) {
 }
 
 std::string image_line(std::string_view target) { return fmt::format("\n![image]({})\n", target); }
-std::string local_image_line(std::string_view name) {
-  return image_line("/media/" + percent_encode_media_name(name));
-}
+std::string local_image_line(std::string_view name) { return image_line("/media/" + percent_encode_media_name(name)); }
 
 constexpr std::string_view kMediaPrefix = "/media/";
 
@@ -295,10 +291,12 @@ std::string percent_encode_media_name(std::string_view name) {
   out.reserve(name.size());
   for (char ch : name) {
     auto c = static_cast<unsigned char>(ch);
-    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                c == '.' || c == '_' || c == '~';
-    if (keep) out += ch;
-    else out += fmt::format("%{:02X}", c);
+    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+                c == '_' || c == '~';
+    if (keep)
+      out += ch;
+    else
+      out += fmt::format("%{:02X}", c);
   }
   return out;
 }

@@ -22,8 +22,8 @@ namespace {
 
 // The inline tags, and the blocks that carry a card's layout: paragraphs
 // and code (a code card stays a code block).
-constexpr std::array<std::string_view, 13> kAllowedTags = {"span", "b",    "i", "u",  "strong", "em",  "sub",
-                                                          "sup",  "mark", "a", "p", "pre",    "code"};
+constexpr std::array<std::string_view, 13> kAllowedTags = {"span", "b",    "i", "u", "strong", "em",  "sub",
+                                                           "sup",  "mark", "a", "p", "pre",    "code"};
 
 bool is_allowed_tag(std::string_view name) {
   return std::find(kAllowedTags.begin(), kAllowedTags.end(), name) != kAllowedTags.end();
@@ -60,9 +60,12 @@ std::string parser_stable(std::string_view decoded) {
     }
     bool control = (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r') || (cp >= 0x7F && cp <= 0x9F);
     bool nonchar = (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE;
-    if (cp == '\r') out += '\n';
-    else if (nonchar) out += "\xEF\xBF\xBD";
-    else if (!control) out.append(valid, i, length);
+    if (cp == '\r')
+      out += '\n';
+    else if (nonchar)
+      out += "\xEF\xBF\xBD";
+    else if (!control)
+      out.append(valid, i, length);
     i += length;
   }
   return out;
@@ -73,8 +76,10 @@ void append_text(std::string& out, std::string_view decoded) {
   for (char c : text) {
     if (c == '<') out += "&lt;";
     // Every "&": text of a later node could otherwise complete an entity.
-    else if (c == '&') out += "&amp;";
-    else out += c;
+    else if (c == '&')
+      out += "&amp;";
+    else
+      out += c;
   }
 }
 
@@ -97,9 +102,9 @@ void append_attribute_value(std::string& out, std::string_view raw) {
   }
 }
 
-constexpr std::array<std::string_view, 9> kAllowedCssProperties = {
-    "color",      "background-color", "background", "font-size", "font-weight",
-    "font-style", "font-family",      "text-decoration", "text-align"};
+constexpr std::array<std::string_view, 9> kAllowedCssProperties = {"color",       "background-color", "background",
+                                                                   "font-size",   "font-weight",      "font-style",
+                                                                   "font-family", "text-decoration",  "text-align"};
 
 // Keeps the declarations whose property is known and whose value is plain.
 std::string safe_style(std::string_view style) {
@@ -167,15 +172,26 @@ std::optional<std::string> media_audio_source(const GumboElement& element) {
 // What separates an element's content from what follows it.
 char boundary_after(GumboTag tag) {
   switch (tag) {
-    case GUMBO_TAG_P: case GUMBO_TAG_DIV: case GUMBO_TAG_LI: case GUMBO_TAG_TR: case GUMBO_TAG_H1:
-    case GUMBO_TAG_H2: case GUMBO_TAG_H3: case GUMBO_TAG_H4: case GUMBO_TAG_H5: case GUMBO_TAG_H6:
-    case GUMBO_TAG_BLOCKQUOTE: case GUMBO_TAG_UL: case GUMBO_TAG_OL: case GUMBO_TAG_TABLE: case GUMBO_TAG_PRE:
-    case GUMBO_TAG_DT: case GUMBO_TAG_DD:
-      return '\n';
-    case GUMBO_TAG_TD: case GUMBO_TAG_TH:
-      return ' ';
-    default:
-      return 0;
+    case GUMBO_TAG_P:
+    case GUMBO_TAG_DIV:
+    case GUMBO_TAG_LI:
+    case GUMBO_TAG_TR:
+    case GUMBO_TAG_H1:
+    case GUMBO_TAG_H2:
+    case GUMBO_TAG_H3:
+    case GUMBO_TAG_H4:
+    case GUMBO_TAG_H5:
+    case GUMBO_TAG_H6:
+    case GUMBO_TAG_BLOCKQUOTE:
+    case GUMBO_TAG_UL:
+    case GUMBO_TAG_OL:
+    case GUMBO_TAG_TABLE:
+    case GUMBO_TAG_PRE:
+    case GUMBO_TAG_DT:
+    case GUMBO_TAG_DD: return '\n';
+    case GUMBO_TAG_TD:
+    case GUMBO_TAG_TH: return ' ';
+    default: return 0;
   }
 }
 
@@ -187,8 +203,8 @@ class FragmentWriter {
       const GumboNode* node;
       unsigned next_child;
       std::string close_tag;
-      char boundary;  // '\n' after a block, ' ' after a cell, 0 otherwise
-      bool anchor = false;  // this frame wrote an <a>
+      char boundary;                                // '\n' after a block, ' ' after a cell, 0 otherwise
+      bool anchor = false;                          // this frame wrote an <a>
       std::size_t pre_content = std::string::npos;  // where the content of a written <pre> begins
     };
     std::vector<Frame> stack;
@@ -253,8 +269,7 @@ class FragmentWriter {
           stack.push_back({child, 0, std::move(close), boundary_after(element.tag), anchor, pre_content});
           break;
         }
-        default:
-          break;  // comments and documents carry nothing to keep
+        default: break;  // comments and documents carry nothing to keep
       }
     }
     return std::move(out_);
@@ -314,9 +329,8 @@ class FragmentWriter {
 constexpr int kMaxNestingEstimate = 256;
 
 bool is_void_tag(std::string_view name) {
-  static constexpr std::array<std::string_view, 14> kVoid = {"area", "base", "br",    "col",  "embed",
-                                                             "hr",   "img",  "input", "link", "meta",
-                                                             "param", "source", "track", "wbr"};
+  static constexpr std::array<std::string_view, 14> kVoid = {
+      "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param", "source", "track", "wbr"};
   return std::find(kVoid.begin(), kVoid.end(), ascii_lower(name)) != kVoid.end();
 }
 
@@ -381,8 +395,7 @@ std::string sanitize_imported_card_html(std::string_view html) {
   GumboOptions options = kGumboDefaultOptions;
   options.fragment_context = GUMBO_TAG_BODY;
   options.fragment_namespace = GUMBO_NAMESPACE_HTML;
-  std::unique_ptr<GumboOutput, GumboOutputDeleter> output(
-      gumbo_parse_with_options(&options, html.data(), html.size()));
+  std::unique_ptr<GumboOutput, GumboOutputDeleter> output(gumbo_parse_with_options(&options, html.data(), html.size()));
   if (!output || !output->root || output->root->type != GUMBO_NODE_ELEMENT) return {};
   return neutralise_markdown_targets(FragmentWriter().write(output->root));
 }

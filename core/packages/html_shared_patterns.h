@@ -6,9 +6,9 @@
 
 namespace travik::packages {
 
-const RE2& line_break_tag_pattern();     // <br>, <br/>, <br />, any letter case
-const RE2& div_open_tag_pattern();       // <div> without attributes
-const RE2& div_close_tag_pattern();      // </div>
-const RE2& blank_line_run_pattern();     // three or more line feeds
+const RE2& line_break_tag_pattern();  // <br>, <br/>, <br />, any letter case
+const RE2& div_open_tag_pattern();    // <div> without attributes
+const RE2& div_close_tag_pattern();   // </div>
+const RE2& blank_line_run_pattern();  // three or more line feeds
 
 }  // namespace travik::packages

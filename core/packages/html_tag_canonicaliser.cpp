@@ -140,8 +140,10 @@ std::string escaped_attribute_value(std::string_view value, References reference
   std::string out;
   out.reserve(value.size());
   for (char c : value) {
-    if (c == '&' && references == References::escaped) out += "&amp;";
-    else append_escaped_value(out, std::string_view(&c, 1));
+    if (c == '&' && references == References::escaped)
+      out += "&amp;";
+    else
+      append_escaped_value(out, std::string_view(&c, 1));
   }
   return out;
 }

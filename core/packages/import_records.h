@@ -53,10 +53,9 @@ struct NameCut {
 };
 }  // namespace import_warning
 
-using ImportWarning =
-    std::variant<import_warning::HtmlNormalized, import_warning::UnknownNoteType,
-                 import_warning::MediaReferenceUnresolved, import_warning::InvalidRevlogTimestamp,
-                 import_warning::ImageOcclusionFieldUnknown, import_warning::NameCut>;
+using ImportWarning = std::variant<import_warning::HtmlNormalized, import_warning::UnknownNoteType,
+                                   import_warning::MediaReferenceUnresolved, import_warning::InvalidRevlogTimestamp,
+                                   import_warning::ImageOcclusionFieldUnknown, import_warning::NameCut>;
 
 struct ImportResult {
   std::vector<ImportedDeck> decks;

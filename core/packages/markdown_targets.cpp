@@ -17,8 +17,8 @@ namespace {
 constexpr std::string_view kUnit = R"re((?:<[^>]*>|[^()<\s]))re";
 
 const RE2& inline_target_pattern() {
-  static const FixedPattern pattern(std::string(R"re(\]\(\s*((?:)re") + std::string(kUnit) +
-                                    R"re(|\((?:)re" + std::string(kUnit) + R"re(|\s)*\))*)((?:\s[^()]*)?)\))re");
+  static const FixedPattern pattern(std::string(R"re(\]\(\s*((?:)re") + std::string(kUnit) + R"re(|\((?:)re" +
+                                    std::string(kUnit) + R"re(|\s)*\))*)((?:\s[^()]*)?)\))re");
   return pattern;
 }
 
@@ -48,9 +48,9 @@ int hex_value(char c) {
 // an address ("&colon;", "&sol;", "&period;", ...). Unknown names stay.
 std::string decode_entities(std::string_view text) {
   static constexpr std::pair<std::string_view, std::string_view> kNamed[] = {
-      {"amp", "&"},   {"lt", "<"},     {"gt", ">"},     {"quot", "\""}, {"apos", "'"},   {"colon", ":"},
-      {"sol", "/"},   {"period", "."}, {"tab", "\t"},   {"newline", "\n"}, {"nbsp", " "}, {"percnt", "%"},
-      {"bsol", "\\"}, {"lpar", "("},  {"rpar", ")"}};
+      {"amp", "&"},   {"lt", "<"},     {"gt", ">"},     {"quot", "\""}, {"apos", "'"},
+      {"colon", ":"}, {"sol", "/"},    {"period", "."}, {"tab", "\t"},  {"newline", "\n"},
+      {"nbsp", " "},  {"percnt", "%"}, {"bsol", "\\"},  {"lpar", "("},  {"rpar", ")"}};
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -59,8 +59,8 @@ std::string decode_entities(std::string_view text) {
       continue;
     }
     std::size_t end = text.find(';', i);
-    std::string_view body = end == std::string_view::npos || end - i > 12 ? std::string_view()
-                                                                           : text.substr(i + 1, end - i - 1);
+    std::string_view body =
+        end == std::string_view::npos || end - i > 12 ? std::string_view() : text.substr(i + 1, end - i - 1);
     bool done = false;
     if (body.size() > 1 && body[0] == '#') {
       bool hex = body[1] == 'x' || body[1] == 'X';
@@ -80,8 +80,10 @@ std::string decode_entities(std::string_view text) {
         }
       }
     }
-    if (done) i = end;
-    else out += '&';
+    if (done)
+      i = end;
+    else
+      out += '&';
   }
   return out;
 }

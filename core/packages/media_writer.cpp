@@ -17,8 +17,8 @@ namespace travik::packages {
 
 struct MediaFileWriter::State {
   int dir_fd = -1;
-  bool owns_dir = true;         // false when the MediaDirectory holds it
-  bool sync_on_commit = true;   // false when the batch syncs at its end
+  bool owns_dir = true;        // false when the MediaDirectory holds it
+  bool sync_on_commit = true;  // false when the batch syncs at its end
   int fd = -1;
   std::string temp_name;
   bool committed = false;
@@ -42,16 +42,20 @@ TravikError system_error(std::string_view what) {
 bool same_content(int dir_fd, const std::string& name, int fd) {
   int other = openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (other < 0) return false;
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   bool same = fstat(other, &a) == 0 && fstat(fd, &b) == 0 && S_ISREG(a.st_mode) && a.st_size == b.st_size;
   std::vector<char> x(65536), y(65536);
   off_t offset = 0;
   while (same) {
     ssize_t n = pread(fd, x.data(), x.size(), offset);
     ssize_t m = pread(other, y.data(), y.size(), offset);
-    if (n < 0 || n != m) same = false;
-    else if (n == 0) break;
-    else same = std::memcmp(x.data(), y.data(), static_cast<std::size_t>(n)) == 0;
+    if (n < 0 || n != m)
+      same = false;
+    else if (n == 0)
+      break;
+    else
+      same = std::memcmp(x.data(), y.data(), static_cast<std::size_t>(n)) == 0;
     offset += n;
   }
   close(other);

@@ -69,7 +69,6 @@ class MediaDirectory {
 };
 
 // Writes a whole file at once; same rules as MediaFileWriter.
-Result<std::string> write_media_file(const std::filesystem::path& dir, const std::string& name,
-                                     std::string_view bytes);
+Result<std::string> write_media_file(const std::filesystem::path& dir, const std::string& name, std::string_view bytes);
 
 }  // namespace travik::packages

@@ -26,14 +26,20 @@ std::optional<std::string_view> first_array(std::string_view text) {
   for (std::size_t i = start; i < text.size(); ++i) {
     char c = text[i];
     if (in_string) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') in_string = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
       continue;
     }
-    if (c == '"') in_string = true;
-    else if (c == '[') ++depth;
-    else if (c == ']' && --depth == 0) return text.substr(start, i - start + 1);
+    if (c == '"')
+      in_string = true;
+    else if (c == '[')
+      ++depth;
+    else if (c == ']' && --depth == 0)
+      return text.substr(start, i - start + 1);
   }
   return std::nullopt;
 }

@@ -10,9 +10,9 @@ namespace travik::packages {
 
 struct ProtobufField {
   std::uint32_t number = 0;
-  std::uint32_t wire_type = 0;   // 0 varint, 1 64-bit, 2 length-delimited, 5 32-bit
-  std::uint64_t varint = 0;      // wire types 0, 1 and 5
-  std::string_view bytes;        // wire type 2
+  std::uint32_t wire_type = 0;  // 0 varint, 1 64-bit, 2 length-delimited, 5 32-bit
+  std::uint64_t varint = 0;     // wire types 0, 1 and 5
+  std::string_view bytes;       // wire type 2
 };
 
 class ProtobufReader {

@@ -28,8 +28,7 @@ std::size_t utf8_length(unsigned char lead) {
 
 bool is_unicode_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // Decodes the code point at `pos`; `length` receives its byte length.
@@ -70,8 +69,10 @@ std::string unicode_classes(std::string_view pattern) {
       if (next == 'd') {
         out += R"(\p{Nd})";
       } else if (next == 's') {
-        if (in_class) out += kSpaceClassBody;
-        else out += "[" + std::string(kSpaceClassBody) + "]";
+        if (in_class)
+          out += kSpaceClassBody;
+        else
+          out += "[" + std::string(kSpaceClassBody) + "]";
       } else {
         out += c;
         out += next;
@@ -94,8 +95,7 @@ std::string unicode_classes(std::string_view pattern) {
 
 FixedPattern::FixedPattern(std::string_view pattern) : regex_(unicode_classes(pattern), regex_options()) {
   if (!regex_.ok()) {
-    std::fprintf(stderr, "fixed pattern does not compile: %s: %s\n", regex_.pattern().c_str(),
-                 regex_.error().c_str());
+    std::fprintf(stderr, "fixed pattern does not compile: %s: %s\n", regex_.pattern().c_str(), regex_.error().c_str());
     std::abort();
   }
 }
@@ -114,8 +114,7 @@ std::string replace_each(std::string_view text, const RE2& pattern, const Replac
   std::size_t copied = 0;  // end of the text already copied to `out`
   std::size_t pos = 0;
   bool changed = false;
-  while (pos <= text.size() &&
-         pattern.Match(input, pos, text.size(), RE2::UNANCHORED, match.data(), groups)) {
+  while (pos <= text.size() && pattern.Match(input, pos, text.size(), RE2::UNANCHORED, match.data(), groups)) {
     auto start = static_cast<std::size_t>(match[0].data() - text.data());
     auto end = start + match[0].size();
     out.append(text.substr(copied, start - copied));

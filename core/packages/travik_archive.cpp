@@ -74,7 +74,8 @@ Result<std::string> read_entry_limited(const ZipArchive& zip, std::uint64_t inde
 
 Result<std::string> read_media_file(const std::filesystem::path& path, const std::string& name) {
   int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return fail(TravikError::internal(fmt::format("Failed to open media file {}: {}", name, std::strerror(errno))));
+  if (fd < 0)
+    return fail(TravikError::internal(fmt::format("Failed to open media file {}: {}", name, std::strerror(errno))));
   std::string bytes;
   char buffer[65536];
   while (true) {
@@ -160,8 +161,8 @@ Result<OpenedArchive> open_archive(std::string_view bytes, DecompressionBudget& 
   auto zip = ZipArchive::open_bytes(bytes);
   if (!zip) return fail(TravikError::invalid_input(fmt::format("Invalid .travik ZIP file: {}", zip.error())));
   if (zip->entry_count() > kMaxTravikEntries) {
-    return fail(TravikError::invalid_input(
-        fmt::format(".travik archive has too many entries (max {})", kMaxTravikEntries)));
+    return fail(
+        TravikError::invalid_input(fmt::format(".travik archive has too many entries (max {})", kMaxTravikEntries)));
   }
   if (auto disjoint = zip->check_entries_disjoint(); !disjoint) {
     return fail(TravikError::invalid_input(fmt::format("Invalid .travik ZIP file: {}", disjoint.error())));
@@ -214,8 +215,9 @@ Status for_each_media_entry(const ZipArchive& zip, Take take) {
 Result<PlacedMediaFile> place_entry(const ZipArchive& zip, std::uint64_t index, const std::string& name,
                                     const MediaDirectory& media_dir, DecompressionBudget& budget) {
   auto writer = media_dir.start_file();
-  if (!writer) return fail(TravikError::internal(fmt::format("Failed to write media file {}: {}", name,
-                                                             writer.error().message())));
+  if (!writer)
+    return fail(
+        TravikError::internal(fmt::format("Failed to write media file {}: {}", name, writer.error().message())));
   std::uint64_t size = 0;
   bool too_large = false, over_budget = false;
   std::optional<TravikError> write_error;
@@ -243,7 +245,8 @@ Result<PlacedMediaFile> place_entry(const ZipArchive& zip, std::uint64_t index, 
   if (!read) return fail(TravikError::internal(fmt::format("Failed to read {}: {}", name, read.error())));
   auto placed = writer->commit(name);
   if (!placed) {
-    return fail(TravikError::internal(fmt::format("Failed to write media file {}: {}", name, placed.error().message())));
+    return fail(
+        TravikError::internal(fmt::format("Failed to write media file {}: {}", name, placed.error().message())));
   }
   return PlacedMediaFile{name, std::move(*placed), writer->created()};
 }
@@ -293,7 +296,8 @@ Result<TravikDiskImport> import_travik_file_to(std::string_view bytes, const std
   auto opened = open_archive(bytes, budget);
   if (!opened) return fail(opened.error());
   auto dir = MediaDirectory::open(media_dir);
-  if (!dir) return fail(TravikError::internal(fmt::format("Failed to create media directory: {}", dir.error().message())));
+  if (!dir)
+    return fail(TravikError::internal(fmt::format("Failed to create media directory: {}", dir.error().message())));
   TravikDiskImport result{std::move(opened->deck), {}};
   if (auto placed = place_media(opened->zip, *dir, budget, result.media); !placed) {
     remove_created(result.media, *dir);

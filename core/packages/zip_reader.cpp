@@ -332,7 +332,8 @@ std::expected<void, std::string> ZipArchive::check_entries_disjoint() const {
   for (std::uint64_t index = 0; index < entry_count(); ++index) {
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(handle_->zip, index, 0, &stat) != 0) return std::unexpected(std::string(zip_strerror(handle_->zip)));
+    if (zip_stat_index(handle_->zip, index, 0, &stat) != 0)
+      return std::unexpected(std::string(zip_strerror(handle_->zip)));
     std::uint64_t compressed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
     if (compressed > handle_->size || compressed + kLocalHeaderBytes > handle_->size) {
       std::string name = (stat.valid & ZIP_STAT_NAME) && stat.name ? stat.name : "";
@@ -361,7 +362,8 @@ std::expected<bool, std::string> ZipArchive::read(std::uint64_t index, const Chu
   if (auto readable = check_readable(index); !readable) return std::unexpected(readable.error());
   zip_stat_t stat;
   zip_stat_init(&stat);
-  if (zip_stat_index(handle_->zip, index, 0, &stat) != 0) return std::unexpected(std::string(zip_strerror(handle_->zip)));
+  if (zip_stat_index(handle_->zip, index, 0, &stat) != 0)
+    return std::unexpected(std::string(zip_strerror(handle_->zip)));
   ZipFile file(zip_fopen_index(handle_->zip, index, ZIP_FL_COMPRESSED));
   if (!file) return std::unexpected(std::string(zip_strerror(handle_->zip)));
   RawInput in(file.get());

@@ -19,7 +19,7 @@ namespace travik::packages {
 using ChunkSink = std::function<bool(std::string_view)>;
 
 struct ZipEntryInfo {
-  std::string name;            // UTF-8 (names not flagged UTF-8 are read as code page 437)
+  std::string name;             // UTF-8 (names not flagged UTF-8 are read as code page 437)
   std::uint64_t declared_size;  // from the headers; never trusted for limits
   std::uint16_t method;
   bool encrypted;

@@ -84,7 +84,8 @@ std::expected<std::string, std::string> ZipWriter::finish() {
   if (!s.zip) return std::unexpected(std::string("archive already finished"));
   if (zip_close(s.zip) != 0) return std::unexpected(std::string(zip_strerror(s.zip)));
   s.zip = nullptr;
-  if (zip_source_open(s.buffer) != 0) return std::unexpected(std::string(zip_error_strerror(zip_source_error(s.buffer))));
+  if (zip_source_open(s.buffer) != 0)
+    return std::unexpected(std::string(zip_error_strerror(zip_source_error(s.buffer))));
   std::string bytes;
   char chunk[65536];
   while (true) {

@@ -99,8 +99,8 @@ Result<std::string_view> manifest_section(std::span<const uint8_t> module_bytes)
 bool is_valid_plugin_id(std::string_view id) {
   if (id.empty()) return false;
   for (char c : id) {
-    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-              c == '-';
+    bool ok =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
     if (!ok) return false;
   }
   return true;
@@ -122,9 +122,9 @@ Result<PluginManifest> parse_manifest_json(std::string_view text) {
     std::string* target;
     bool required;
   };
-  for (const TextField& field : {TextField{"version", &manifest.version, true}, TextField{"name", &manifest.name, false},
-                                 TextField{"author", &manifest.author, false},
-                                 TextField{"description", &manifest.description, false}}) {
+  for (const TextField& field :
+       {TextField{"version", &manifest.version, true}, TextField{"name", &manifest.name, false},
+        TextField{"author", &manifest.author, false}, TextField{"description", &manifest.description, false}}) {
     auto value = text_member(object, field.name, field.required);
     if (!value) return fail(value.error());
     *field.target = std::move(*value);

@@ -191,7 +191,7 @@ Result<std::string> HookRegistry::waterfall_before_review(const std::string& pay
       continue;
     }
     current = holds_capability(plugin->manifest(), CapabilityV1::Kind::WriteCards) ? std::move(*output)
-                                                                                    : keep_card_texts(input, *output);
+                                                                                   : keep_card_texts(input, *output);
   }
   Json result = parse_or_discarded(current);
   if (!result.is_object()) return current;

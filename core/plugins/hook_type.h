@@ -11,8 +11,8 @@ namespace travik::plugins {
 enum class HookType { OnBeforeReview, OnAfterReview, OnReviewOverride, OnImportFormat, OnCardsImported };
 
 inline constexpr std::array<HookType, 5> kAllHooks = {HookType::OnBeforeReview, HookType::OnAfterReview,
-                                                       HookType::OnReviewOverride, HookType::OnImportFormat,
-                                                       HookType::OnCardsImported};
+                                                      HookType::OnReviewOverride, HookType::OnImportFormat,
+                                                      HookType::OnCardsImported};
 
 constexpr std::string_view hook_name(HookType hook) {
   switch (hook) {

@@ -4,8 +4,8 @@ namespace travik::plugins {
 
 namespace {
 
-#define PLUGIN_COLUMNS                                                                                       \
-  "id, name, version, author, description, enabled, settings, settings_schema, source, installed_at, "       \
+#define PLUGIN_COLUMNS                                                                                           \
+  "id, name, version, author, description, enabled, settings, settings_schema, source, installed_at, "           \
   "wasm_path, content_sha256, signature_b64, signature_status, capabilities, abi_min, abi_max, config_version, " \
   "listing_version"
 

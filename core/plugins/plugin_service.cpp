@@ -156,13 +156,13 @@ Result<std::optional<std::string>> PluginService::stop_reason(const std::string&
   return PluginRepo(conn_).find_stop_reason(id);
 }
 
-Result<Plugin> PluginService::install_plugin(const std::string& id, const std::string& name,
-                                             const std::string& version, const std::string& author,
-                                             const std::string& description, const std::string& source,
-                                             const std::string& settings_schema) const {
+Result<Plugin> PluginService::install_plugin(const std::string& id, const std::string& name, const std::string& version,
+                                             const std::string& author, const std::string& description,
+                                             const std::string& source, const std::string& settings_schema) const {
   if (id.empty()) return fail(TravikError::invalid_input("Plugin id cannot be empty"));
   if (source != "wasm" && source != "built-in") {
-    return fail(TravikError::invalid_input(fmt::format("Plugin source must be 'built-in' or 'wasm', got '{}'", source)));
+    return fail(
+        TravikError::invalid_input(fmt::format("Plugin source must be 'built-in' or 'wasm', got '{}'", source)));
   }
   Plugin plugin;
   plugin.id = id;

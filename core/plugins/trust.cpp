@@ -21,7 +21,9 @@ struct TrustedPluginMaker {
 
 namespace {
 
-std::unexpected<TrustError> refuse(std::string message) { return std::unexpected<TrustError>(TrustError{std::move(message)}); }
+std::unexpected<TrustError> refuse(std::string message) {
+  return std::unexpected<TrustError>(TrustError{std::move(message)});
+}
 
 // The manifest must name the listing's plugin and version.
 std::optional<std::string> manifest_mismatch(const PluginManifest& manifest, const ListingPin& pin) {
@@ -45,8 +47,8 @@ bool constant_time_equal(const std::string& a, const std::string& b) {
 }
 
 std::expected<VerifiedPlugin, TrustError> verify_and_load(const std::vector<uint8_t>& bytes,
-                                                          const std::vector<uint8_t>& signature,
-                                                          const ListingPin& pin, const TrustedKeys& keys) {
+                                                          const std::vector<uint8_t>& signature, const ListingPin& pin,
+                                                          const TrustedKeys& keys) {
   auto digest = content_sha256_hex(bytes);
   if (!digest) return refuse(kHashFailed);
   if (!constant_time_equal(*digest, pin.content_sha256)) return refuse(kHashMismatch);

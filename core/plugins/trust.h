@@ -32,8 +32,8 @@ inline constexpr const char* kNoTrustedKey = "no trusted key verifies this artif
 inline constexpr const char* kHashFailed = "content hash computation failed";
 
 std::expected<VerifiedPlugin, TrustError> verify_and_load(const std::vector<uint8_t>& bytes,
-                                                          const std::vector<uint8_t>& signature,
-                                                          const ListingPin& pin, const TrustedKeys& keys);
+                                                          const std::vector<uint8_t>& signature, const ListingPin& pin,
+                                                          const TrustedKeys& keys);
 
 // Compares every byte of equal-length texts before deciding.
 bool constant_time_equal(const std::string& a, const std::string& b);

@@ -11,7 +11,8 @@ Result<TrustedKeys> TrustedKeys::from_base64(const std::vector<std::string>& tex
   for (const auto& text : texts) {
     auto bytes = sig_from_b64(text);
     if (!bytes || bytes->size() != crypto_sign_PUBLICKEYBYTES) {
-      return fail(TravikError::invalid_input("trusted publisher key is not a base64 Ed25519 public key: '" + text + "'"));
+      return fail(
+          TravikError::invalid_input("trusted publisher key is not a base64 Ed25519 public key: '" + text + "'"));
     }
     PublicKey key{};
     std::copy(bytes->begin(), bytes->end(), key.begin());

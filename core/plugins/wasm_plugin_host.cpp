@@ -16,8 +16,8 @@ namespace {
 using wasm::Expected;
 using wasm::FuncType;
 using wasm::HostContext;
-using wasm::Value;
 using wasm::ValType;
+using wasm::Value;
 
 // What one call's host functions share.
 struct HostState {
@@ -48,8 +48,7 @@ wasm::Imports host_imports(wasm::Store& store, HostState& state) {
                                          }));
   imports.define("env", "get_input",
                  store.add_host_function(FuncType{{ValType::I32}, {}},
-                                         [&state](HostContext& context, std::span<const Value> args,
-                                                  std::span<Value>) {
+                                         [&state](HostContext& context, std::span<const Value> args, std::span<Value>) {
                                            auto target = memory_range(context, args[0].as_i32(),
                                                                       static_cast<int64_t>(state.input.size()));
                                            if (!target || state.input.empty()) return Expected<void>{};
@@ -58,23 +57,22 @@ wasm::Imports host_imports(wasm::Store& store, HostState& state) {
                                            std::memcpy(target->data(), state.input.data(), state.input.size());
                                            return Expected<void>{};
                                          }));
-  imports.define("env", "set_output",
-                 store.add_host_function(FuncType{{ValType::I32, ValType::I32}, {}},
-                                         [&state](HostContext& context, std::span<const Value> args,
-                                                  std::span<Value>) {
-                                           int32_t length = args[1].as_i32();
-                                           if (length < 0 || static_cast<uint64_t>(length) >
-                                                                 wasm::kPluginMemoryPages * wasm::MemoryInstance::kPageSize) {
-                                             return Expected<void>{};
-                                           }
-                                           auto source = memory_range(context, args[0].as_i32(), length);
-                                           if (!source) return Expected<void>{};
-                                           auto paid = context.store.consume_fuel(source->size());
-                                           if (!paid) return paid;
-                                           state.output.assign(reinterpret_cast<const char*>(source->data()),
-                                                               source->size());
-                                           return Expected<void>{};
-                                         }));
+  imports.define(
+      "env", "set_output",
+      store.add_host_function(FuncType{{ValType::I32, ValType::I32}, {}},
+                              [&state](HostContext& context, std::span<const Value> args, std::span<Value>) {
+                                int32_t length = args[1].as_i32();
+                                if (length < 0 || static_cast<uint64_t>(length) >
+                                                      wasm::kPluginMemoryPages * wasm::MemoryInstance::kPageSize) {
+                                  return Expected<void>{};
+                                }
+                                auto source = memory_range(context, args[0].as_i32(), length);
+                                if (!source) return Expected<void>{};
+                                auto paid = context.store.consume_fuel(source->size());
+                                if (!paid) return paid;
+                                state.output.assign(reinterpret_cast<const char*>(source->data()), source->size());
+                                return Expected<void>{};
+                              }));
   return imports;
 }
 
@@ -128,19 +126,21 @@ Result<std::optional<std::string>> WasmPluginHost::call_hook(std::string_view ho
   wasm::Imports imports = host_imports(store, state);
 
   auto instance = store.instantiate(module_, imports);
-  if (!instance) return fail(TravikError::internal(fmt::format("WASM instantiation failed: {}", instance.error().message)));
+  if (!instance)
+    return fail(TravikError::internal(fmt::format("WASM instantiation failed: {}", instance.error().message)));
 
   wasm::FunctionInstance* function = (*instance)->exported_function(hook);
   if (function == nullptr || !takes_and_returns_nothing(*function)) return std::optional<std::string>{};
 
   auto called = store.call(**instance, hook, {});
   if (!called) {
-    return fail(TravikError::internal(fmt::format("WASM hook '{}' execution failed: {}", hook, called.error().message)));
+    return fail(
+        TravikError::internal(fmt::format("WASM hook '{}' execution failed: {}", hook, called.error().message)));
   }
   if (state.output.empty()) return std::optional<std::string>{};
   if (auto bad = first_invalid_utf8(state.output)) {
-    return fail(TravikError::internal(
-        fmt::format("Invalid UTF-8 from WASM output: invalid byte sequence at offset {}", *bad)));
+    return fail(
+        TravikError::internal(fmt::format("Invalid UTF-8 from WASM output: invalid byte sequence at offset {}", *bad)));
   }
   return std::optional<std::string>(std::move(state.output));
 }

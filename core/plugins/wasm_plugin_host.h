@@ -26,8 +26,7 @@ class WasmPluginHost : public TravikPlugin {
   const PluginManifest& manifest() const override { return manifest_; }
   Result<std::string> on_before_review(const std::string& payload) override;
   Status on_after_review(const std::string& payload) override;
-  Result<std::optional<std::string>> on_review_override(const std::string& payload,
-                                                        const std::string& second) override;
+  Result<std::optional<std::string>> on_review_override(const std::string& payload, const std::string& second) override;
   Result<std::optional<std::string>> on_import_format(const std::string& format,
                                                       const std::vector<uint8_t>& bytes) override;
   Status on_cards_imported(const std::string& payload) override;

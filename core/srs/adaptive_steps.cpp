@@ -32,8 +32,8 @@ ScaledSteps::ScaledSteps(std::span<const double> steps, int32_t lapses, int32_t 
 
 double ScaledSteps::operator[](size_t index) const { return std::round(steps_[index] * multiplier_); }
 
-std::vector<double> adaptive_steps(const std::vector<double>& steps, int32_t lapses, int32_t interval,
-                                   bool relearning, double ease_factor) {
+std::vector<double> adaptive_steps(const std::vector<double>& steps, int32_t lapses, int32_t interval, bool relearning,
+                                   double ease_factor) {
   const ScaledSteps scaled(steps, lapses, interval, relearning, ease_factor);
   std::vector<double> list;
   list.reserve(scaled.size());

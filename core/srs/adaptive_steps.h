@@ -16,8 +16,7 @@ class ScaledSteps {
  public:
   // `steps` (minutes) must outlive this value. An empty list reads as the
   // unscaled [1, 10].
-  ScaledSteps(std::span<const double> steps, int32_t lapses, int32_t interval, bool relearning,
-              double ease_factor);
+  ScaledSteps(std::span<const double> steps, int32_t lapses, int32_t interval, bool relearning, double ease_factor);
 
   size_t size() const { return steps_.size(); }
   // Step `index` in whole minutes (still a real).
@@ -30,7 +29,7 @@ class ScaledSteps {
 
 // Steps in minutes; returns a list of the same length (never empty: an
 // empty list gives [1, 10]).
-std::vector<double> adaptive_steps(const std::vector<double>& steps, int32_t lapses, int32_t interval,
-                                   bool relearning, double ease_factor);
+std::vector<double> adaptive_steps(const std::vector<double>& steps, int32_t lapses, int32_t interval, bool relearning,
+                                   double ease_factor);
 
 }  // namespace travik::srs

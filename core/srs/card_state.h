@@ -14,8 +14,8 @@ namespace travik::srs {
 
 enum class CardState : uint8_t { New = 0, Learning = 1, Review = 2, Relearning = 3 };
 
-inline constexpr std::array<CardState, 4> kAllCardStates = {CardState::New, CardState::Learning,
-                                                            CardState::Review, CardState::Relearning};
+inline constexpr std::array<CardState, 4> kAllCardStates = {CardState::New, CardState::Learning, CardState::Review,
+                                                            CardState::Relearning};
 
 // "new", "learning", "review" or "relearning".
 std::string_view card_state_text(CardState state);

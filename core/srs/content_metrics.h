@@ -7,7 +7,7 @@
 namespace travik::srs {
 
 struct ContentMetrics {
-  int64_t word_count = 0;  // maximal runs of characters that are not Unicode white space
+  int64_t word_count = 0;    // maximal runs of characters that are not Unicode white space
   bool has_formula = false;  // "$", "\(" or "\["
   bool has_image = false;    // "!["
   bool has_code = false;     // a Markdown code fence

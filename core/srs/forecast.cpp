@@ -19,8 +19,7 @@ struct DayTally {
   size_t below = 0;
 };
 
-DayTally tally_day(const std::vector<ForecastCard>& cards, uint32_t day_offset, double decay,
-                   double threshold) {
+DayTally tally_day(const std::vector<ForecastCard>& cards, uint32_t day_offset, double decay, double threshold) {
   DayTally tally;
   if (cards.empty()) return tally;
   double sum = 0.0;

@@ -40,7 +40,7 @@ struct GoalProjection {
 };
 
 struct RetentionForecast {
-  std::vector<ForecastPoint> points;  // one per day offset 0 ... horizon
+  std::vector<ForecastPoint> points;          // one per day offset 0 ... horizon
   std::vector<std::string> at_risk_card_ids;  // by first day at risk, then input order
   double threshold = 0.0;
   std::optional<GoalProjection> goal;  // present exactly when a goal was given

@@ -25,8 +25,7 @@ Result<std::vector<double>> read_number_array_as_json(std::string_view text) {
   const nlohmann::json& document = *parsed;
   if (!document.is_array()) {
     return fail(TravikError::serialization(
-        fmt::format("Failed to parse FSRS parameters: expected an array of numbers, found {}",
-                    document.type_name())));
+        fmt::format("Failed to parse FSRS parameters: expected an array of numbers, found {}", document.type_name())));
   }
   std::vector<double> values;
   values.reserve(document.size());

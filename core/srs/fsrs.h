@@ -25,9 +25,9 @@ template <class T>
 using WeightsOf = std::array<T, kWeightCount>;
 
 // FSRS-6 defaults, w0 ... w20.
-inline constexpr Weights kDefaultWeights = {
-    0.212,  1.2931, 2.3065, 8.2956, 6.4133, 0.8334, 3.0194, 0.001,  1.8722, 0.1666, 0.796,
-    1.4835, 0.0614, 0.2629, 1.6483, 0.6014, 1.8729, 0.5425, 0.0912, 0.0658, 0.1542};
+inline constexpr Weights kDefaultWeights = {0.212,  1.2931, 2.3065, 8.2956, 6.4133, 0.8334, 3.0194,
+                                            0.001,  1.8722, 0.1666, 0.796,  1.4835, 0.0614, 0.2629,
+                                            1.6483, 0.6014, 1.8729, 0.5425, 0.0912, 0.0658, 0.1542};
 
 inline constexpr double kDefaultDecay = 0.1542;
 // ln(1 / 0.9): the curve is shaped so that R = 0.9 when t = S.
@@ -134,16 +134,16 @@ T stability_after_success(const WeightsOf<T>& w, const T& gain_scale, const T& s
                           const T& recall, Rating rating, double response_factor = 1.0) {
   using std::exp;
   using std::pow;
-  T gain = gain_scale * (T(11.0) - new_difficulty) * pow(stability, -w[9]) *
-           (exp((T(1.0) - recall) * w[10]) - T(1.0)) * response_factor;
+  T gain = gain_scale * (T(11.0) - new_difficulty) * pow(stability, -w[9]) * (exp((T(1.0) - recall) * w[10]) - T(1.0)) *
+           response_factor;
   if (rating == Rating::Hard) gain = gain * w[15];
   if (rating == Rating::Easy) gain = gain * w[16];
   return clamp_stability(stability * (T(1.0) + gain));
 }
 
 template <class T>
-T stability_after_success(const WeightsOf<T>& w, const T& stability, const T& new_difficulty,
-                          const T& recall, Rating rating, double response_factor = 1.0) {
+T stability_after_success(const WeightsOf<T>& w, const T& stability, const T& new_difficulty, const T& recall,
+                          Rating rating, double response_factor = 1.0) {
   using std::exp;
   return stability_after_success(w, T(exp(w[8])), stability, new_difficulty, recall, rating, response_factor);
 }
@@ -165,16 +165,15 @@ T stability_after_lapse(const WeightsOf<T>& w, const T& cap_divisor, const T& st
                         const T& recall) {
   using std::exp;
   using std::pow;
-  T forgotten = w[11] * pow(new_difficulty, -w[12]) * (pow(stability + T(1.0), w[13]) - T(1.0)) *
-                exp((T(1.0) - recall) * w[14]);
+  T forgotten =
+      w[11] * pow(new_difficulty, -w[12]) * (pow(stability + T(1.0), w[13]) - T(1.0)) * exp((T(1.0) - recall) * w[14]);
   T cap = stability / cap_divisor;
   T next = (std::isnan(value_of(forgotten)) || value_of(cap) < value_of(forgotten)) ? cap : forgotten;
   return clamp_stability(next);
 }
 
 template <class T>
-T stability_after_lapse(const WeightsOf<T>& w, const T& stability, const T& new_difficulty,
-                        const T& recall) {
+T stability_after_lapse(const WeightsOf<T>& w, const T& stability, const T& new_difficulty, const T& recall) {
   using std::exp;
   return stability_after_lapse(w, T(exp(w[17] * w[18])), stability, new_difficulty, recall);
 }

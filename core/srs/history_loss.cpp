@@ -86,8 +86,7 @@ HistoryLoss::Seed HistoryLoss::replay(std::span<const ReviewRecord> records, con
 }
 
 // S0 = clamp(w[G-1]), D0 = clamp(w4 - e^(w5 (G-1)) + 1)
-[[gnu::always_inline]] inline
-HistoryLoss::State HistoryLoss::seed_state(Rating rating, Seed& seed) const {
+[[gnu::always_inline]] inline HistoryLoss::State HistoryLoss::seed_state(Rating rating, Seed& seed) const {
   const int g = grade(rating);
   seed.from_weights = true;
   seed.stability_weight = static_cast<size_t>(g - 1);
@@ -101,8 +100,8 @@ HistoryLoss::State HistoryLoss::seed_state(Rating rating, Seed& seed) const {
 }
 
 // R = (1 + F t / S)^(-w20), and 1 when t <= 0 or S <= 0.
-[[gnu::always_inline]] inline
-double HistoryLoss::recall_at(double t, double s, double& ln_recall, AnswerSlopes& a) const {
+[[gnu::always_inline]] inline double HistoryLoss::recall_at(double t, double s, double& ln_recall,
+                                                            AnswerSlopes& a) const {
   const double decay = w_[20];
   if (!(t > 0.0) || !(s > 0.0)) return 1.0;
   const double ratio = factor_.value * t / s;
@@ -117,8 +116,8 @@ double HistoryLoss::recall_at(double t, double s, double& ln_recall, AnswerSlope
   return recall;
 }
 
-[[gnu::always_inline]] inline
-void HistoryLoss::add_log_loss(double label, double recall, double ln_recall, AnswerSlopes& a) {
+[[gnu::always_inline]] inline void HistoryLoss::add_log_loss(double label, double recall, double ln_recall,
+                                                             AnswerSlopes& a) {
   const Clamped p = clamped(recall, kProbabilityFloor, kProbabilityCeiling);
   if (label > 0.5) {
     // ln R is known already, unless the bounds replaced R
@@ -132,8 +131,7 @@ void HistoryLoss::add_log_loss(double label, double recall, double ln_recall, An
 }
 
 // D' = clamp(w7 D0(easy) + (1 - w7) (D - w6 (G-3) (10 - D) / 9))
-[[gnu::always_inline]] inline
-double HistoryLoss::next_difficulty(double d, Rating rating, AnswerSlopes& a) const {
+[[gnu::always_inline]] inline double HistoryLoss::next_difficulty(double d, Rating rating, AnswerSlopes& a) const {
   const Weights& w = w_;
   const double offset = double(grade(rating) - 3);
   const double moved = d - w[6] * offset * (10.0 - d) / 9.0;
@@ -146,8 +144,8 @@ double HistoryLoss::next_difficulty(double d, Rating rating, AnswerSlopes& a) co
 }
 
 // min(S / e^(w17 w18), w11 D'^(-w12) ((S+1)^w13 - 1) e^((1-R) w14))
-[[gnu::always_inline]] inline
-double HistoryLoss::stability_after_lapse(double s, double dn, double recall, AnswerSlopes& a) const {
+[[gnu::always_inline]] inline double HistoryLoss::stability_after_lapse(double s, double dn, double recall,
+                                                                        AnswerSlopes& a) const {
   const Weights& w = w_;
   const double ln_d = std::log(dn);
   const double ln_s1 = std::log(s + 1.0);
@@ -175,8 +173,7 @@ double HistoryLoss::stability_after_lapse(double s, double dn, double recall, An
 }
 
 // S max(1, e^(w17 (G-3 + w18)) S^(-w19))
-[[gnu::always_inline]] inline
-double HistoryLoss::stability_same_day(double s, Rating rating, AnswerSlopes& a) const {
+[[gnu::always_inline]] inline double HistoryLoss::stability_same_day(double s, Rating rating, AnswerSlopes& a) const {
   const Weights& w = w_;
   const double offset = double(grade(rating) - 3);
   const double ln_s = std::log(s);
@@ -196,9 +193,8 @@ double HistoryLoss::stability_same_day(double s, Rating rating, AnswerSlopes& a)
 }
 
 // S (1 + e^(w8) (11 - D') S^(-w9) (e^((1-R) w10) - 1) [w15 hard, w16 easy])
-[[gnu::always_inline]] inline
-double HistoryLoss::stability_after_success(double s, double dn, double recall, Rating rating,
-                                            AnswerSlopes& a) const {
+[[gnu::always_inline]] inline double HistoryLoss::stability_after_success(double s, double dn, double recall,
+                                                                          Rating rating, AnswerSlopes& a) const {
   const Weights& w = w_;
   const double ln_s = std::log(s);
   const double power_s = std::exp(-w[9] * ln_s);

@@ -43,10 +43,10 @@ class HistoryLoss {
   // each with respect to what it is computed from. A bound that clamps a
   // value makes it a constant: its slopes are 0.
   struct AnswerSlopes {
-    double recall_stability = 0.0;  // dR/dS
-    double recall_factor = 0.0;     // dR/dF
-    double recall_decay = 0.0;      // dR/dw20
-    double loss_recall = 0.0;       // d(log loss)/dR, 0 when the answer is not scored
+    double recall_stability = 0.0;       // dR/dS
+    double recall_factor = 0.0;          // dR/dF
+    double recall_decay = 0.0;           // dR/dw20
+    double loss_recall = 0.0;            // d(log loss)/dR, 0 when the answer is not scored
     double difficulty_difficulty = 0.0;  // dD'/dD
     double difficulty_w6 = 0.0;
     double difficulty_w7 = 0.0;
@@ -84,9 +84,9 @@ class HistoryLoss {
   struct Seed {
     bool from_weights = false;  // false: resumed from a stored state (a constant)
     size_t stability_weight = 0;
-    double stability_slope = 0.0;      // dS0 / dw[stability_weight]
-    double difficulty_w4 = 0.0;        // dD0 / dw4
-    double difficulty_w5 = 0.0;        // dD0 / dw5
+    double stability_slope = 0.0;  // dS0 / dw[stability_weight]
+    double difficulty_w4 = 0.0;    // dD0 / dw4
+    double difficulty_w5 = 0.0;    // dD0 / dw5
   };
 
   template <bool kWithSlopes>
@@ -103,10 +103,10 @@ class HistoryLoss {
   void sweep_back(const Seed& seed);
 
   Weights w_;
-  Term factor_;       // F of the decay w20
-  Term easy_;         // D0(easy), the target of mean reversion
-  Term gain_scale_;   // e^(w8)
-  Term cap_divisor_;  // e^(w17 w18)
+  Term factor_;              // F of the decay w20
+  Term easy_;                // D0(easy), the target of mean reversion
+  Term gain_scale_;          // e^(w8)
+  Term cap_divisor_;         // e^(w17 w18)
   double easy_slope_ = 0.0;  // 1 when D0(easy) lies within its bounds, else 0
   GradientSum sum_;
   std::vector<AnswerSlopes> slopes_;  // of the card being added, reused

@@ -61,8 +61,7 @@ std::string format_interval(double minutes) {
   return one_decimal(minutes / kMinutesPerYear, "y");
 }
 
-Result<IntervalPreview> preview_intervals(const Card& card, const UserPreferences& preferences,
-                                          std::string_view now) {
+Result<IntervalPreview> preview_intervals(const Card& card, const UserPreferences& preferences, std::string_view now) {
   auto settings = SchedulerSettings::read(preferences);
   if (!settings) return fail(settings.error());
   const auto reference = reference_time(now);

@@ -22,8 +22,7 @@ struct IntervalPreview {
 
 // Runs the state machine once per rating on the unchanged card (no answer
 // time), so the texts match what the answer will schedule.
-Result<IntervalPreview> preview_intervals(const Card& card, const UserPreferences& preferences,
-                                          std::string_view now);
+Result<IntervalPreview> preview_intervals(const Card& card, const UserPreferences& preferences, std::string_view now);
 
 // Minutes as a short text: "45m", "2h", "3d", "1.5mo", "2.0y". Months are
 // 30 days, years 365; halves round away from zero.

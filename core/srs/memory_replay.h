@@ -49,8 +49,8 @@ MemoryState<T> next_memory_state(const WeightsOf<T>& w, const WeightTerms<T>& te
 }
 
 template <class T>
-MemoryState<T> next_memory_state(const WeightsOf<T>& w, const MemoryState<T>& state, double elapsed_days,
-                                 Rating rating, const T& recall) {
+MemoryState<T> next_memory_state(const WeightsOf<T>& w, const MemoryState<T>& state, double elapsed_days, Rating rating,
+                                 const T& recall) {
   return next_memory_state(w, weight_terms(w), state, elapsed_days, rating, recall);
 }
 

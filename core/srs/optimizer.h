@@ -12,8 +12,8 @@
 namespace travik::srs {
 
 struct OptimizerConfig {
-  uint64_t max_epochs = 100;    // most passes over the records
-  uint64_t min_reviews = 100;   // fewest records accepted
+  uint64_t max_epochs = 100;     // most passes over the records
+  uint64_t min_reviews = 100;    // fewest records accepted
   double regularization = 0.01;  // pull toward the default vector
 };
 
@@ -31,14 +31,14 @@ struct WeightBounds {
 
 // Every weight is kept within these after each update.
 inline constexpr std::array<WeightBounds, kWeightCount> kWeightBounds = {{
-    {0.001, 100}, {0.001, 100}, {0.001, 100}, {0.001, 100},  // w0-w3
-    {1, 10},                                                  // w4
-    {0.001, 4},   {0.001, 4},   {0.001, 0.75},                // w5-w7
-    {0, 4.5},     {0, 0.8},     {0.001, 3.5},                 // w8-w10
-    {0.001, 5},   {0.001, 0.25}, {0.001, 0.9}, {0, 4},        // w11-w14
-    {0, 1},       {1, 6},                                     // w15-w16
-    {0, 2},       {0, 2},       {0, 0.8},                     // w17-w19
-    {0.1, 0.8},                                               // w20
+    {0.001, 100}, {0.001, 100},  {0.001, 100},  {0.001, 100},  // w0-w3
+    {1, 10},                                                   // w4
+    {0.001, 4},   {0.001, 4},    {0.001, 0.75},                // w5-w7
+    {0, 4.5},     {0, 0.8},      {0.001, 3.5},                 // w8-w10
+    {0.001, 5},   {0.001, 0.25}, {0.001, 0.9},  {0, 4},        // w11-w14
+    {0, 1},       {1, 6},                                      // w15-w16
+    {0, 2},       {0, 2},        {0, 0.8},                     // w17-w19
+    {0.1, 0.8},                                                // w20
 }};
 
 // Fails with InvalidInput "Need at least {} reviews for optimization, got {}"

@@ -15,8 +15,7 @@ namespace travik::srs {
 
 enum class Rating : uint8_t { Again = 1, Hard = 2, Good = 3, Easy = 4 };
 
-inline constexpr std::array<Rating, 4> kAllRatings = {Rating::Again, Rating::Hard, Rating::Good,
-                                                      Rating::Easy};
+inline constexpr std::array<Rating, 4> kAllRatings = {Rating::Again, Rating::Hard, Rating::Good, Rating::Easy};
 
 constexpr int grade(Rating rating) { return static_cast<int>(rating); }
 

@@ -46,7 +46,8 @@ uint64_t sip_hash(std::span<const uint8_t> message, uint64_t key0, uint64_t key1
   SipState s{key0 ^ 0x736f6d6570736575ULL, key1 ^ 0x646f72616e646f6dULL, key0 ^ 0x6c7967656e657261ULL,
              key1 ^ 0x7465646279746573ULL};
   const size_t whole = message.size() / 8 * 8;
-  for (size_t offset = 0; offset < whole; offset += 8) s.compress(load_le64(message.data() + offset, 8), CompressionRounds);
+  for (size_t offset = 0; offset < whole; offset += 8)
+    s.compress(load_le64(message.data() + offset, 8), CompressionRounds);
   // Last word: the remaining bytes, with the length's low byte on top.
   const uint64_t tail = load_le64(message.data() + whole, message.size() - whole);
   s.compress(tail | (uint64_t{message.size() & 0xff} << 56), CompressionRounds);

@@ -47,9 +47,7 @@ Result<Inputs> read_inputs(const Card& card, const SchedulerSettings& settings, 
   return in;
 }
 
-int32_t saturating_increment(int32_t value) {
-  return value == std::numeric_limits<int32_t>::max() ? value : value + 1;
-}
+int32_t saturating_increment(int32_t value) { return value == std::numeric_limits<int32_t>::max() ? value : value + 1; }
 
 // rho: a fast answer makes the gain 5 % larger, a slow one 8 % smaller.
 double response_factor(const Card& card, std::optional<int32_t> answer_ms) {
@@ -82,7 +80,8 @@ Result<Due> review_due(double stability, const Inputs& in, const Card& card) {
   int32_t interval = 1;
   if (stability > 0.0) {
     const double raw = stability / settings.forgetting_factor() * settings.retention_factor();
-    if (std::isfinite(raw)) interval = static_cast<int32_t>(std::clamp(std::round(raw), 1.0, double(kMaxUnfuzzedInterval)));
+    if (std::isfinite(raw))
+      interval = static_cast<int32_t>(std::clamp(std::round(raw), 1.0, double(kMaxUnfuzzedInterval)));
   }
   interval = std::clamp(interval, settings.min_interval(), settings.max_interval());
   interval = apply_fuzz(interval, card.id);
@@ -153,15 +152,13 @@ Result<ScheduleResult> schedule_steps(const Card& card, Rating rating, const Inp
   const int32_t k = std::max(card.learning_step, 0);  // a negative step is read as the first
   const Outcome graduate{CardState::Review, 0, card.stability, card.difficulty};
   switch (rating) {
-    case Rating::Again:
-      return finish({stay, 0, card.stability, card.difficulty}, step_due(steps, 0, in), card);
-    case Rating::Hard:
-      return finish({stay, k, card.stability, card.difficulty}, step_due(steps, size_t(k), in), card);
+    case Rating::Again: return finish({stay, 0, card.stability, card.difficulty}, step_due(steps, 0, in), card);
+    case Rating::Hard: return finish({stay, k, card.stability, card.difficulty}, step_due(steps, size_t(k), in), card);
     case Rating::Good:
-      if (k < last) return finish({stay, k + 1, card.stability, card.difficulty}, step_due(steps, size_t(k + 1), in), card);
+      if (k < last)
+        return finish({stay, k + 1, card.stability, card.difficulty}, step_due(steps, size_t(k + 1), in), card);
       return finish(graduate, review_due(card.stability, in, card), card);
-    case Rating::Easy:
-      return finish(graduate, review_due(card.stability, in, card), card);
+    case Rating::Easy: return finish(graduate, review_due(card.stability, in, card), card);
   }
   return fail(TravikError::internal("unknown rating"));
 }
@@ -187,8 +184,8 @@ Result<ScheduleResult> schedule_in_review(const Card& card, Rating rating, std::
     } else if (t < 1.0) {
       stability = stability_same_day(w, card.stability, rating);
     } else {
-      stability = stability_after_success(w, settings.success_gain_scale(), card.stability, difficulty, recall,
-                                          rating, response_factor(card, answer_ms));
+      stability = stability_after_success(w, settings.success_gain_scale(), card.stability, difficulty, recall, rating,
+                                          response_factor(card, answer_ms));
     }
   }
 

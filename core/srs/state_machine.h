@@ -21,8 +21,8 @@ struct ScheduleResult {
   CardState card_state = CardState::New;
   double stability = 0.0;
   double difficulty = 0.0;
-  int32_t interval = 0;  // days; 0 while in learning or relearning
-  std::string due_date;  // "YYYY-MM-DD"
+  int32_t interval = 0;                      // days; 0 while in learning or relearning
+  std::string due_date;                      // "YYYY-MM-DD"
   std::optional<std::string> due_timestamp;  // "YYYY-MM-DDTHH:MM:SS" in learning and relearning
   int32_t learning_step = 0;
   int32_t lapses = 0;

@@ -27,8 +27,8 @@ std::optional<CivilDate> read_date(std::string_view text) {
 std::optional<CivilDateTime> read_time_of_day(std::string_view text, const CivilDate& date) {
   CivilDateTime value{date, 0, 0, 0, 0};
   if (text[10] != 'T' || !read_fixed_digits(text, 11, 2, value.hour) || text[13] != ':' ||
-      !read_fixed_digits(text, 14, 2, value.minute) || text[16] != ':' || !read_fixed_digits(text, 17, 2, value.second) ||
-      value.hour > 23 || value.minute > 59 || value.second > 59) {
+      !read_fixed_digits(text, 14, 2, value.minute) || text[16] != ':' ||
+      !read_fixed_digits(text, 17, 2, value.second) || value.hour > 23 || value.minute > 59 || value.second > 59) {
     return std::nullopt;
   }
   return value;

@@ -12,7 +12,8 @@ constexpr size_t kCardsAhead = 2;
 
 double penalty(const Weights& weights, double strength) {
   double squares = 0.0;
-  for (size_t i = 0; i < kWeightCount; ++i) squares += (weights[i] - kDefaultWeights[i]) * (weights[i] - kDefaultWeights[i]);
+  for (size_t i = 0; i < kWeightCount; ++i)
+    squares += (weights[i] - kDefaultWeights[i]) * (weights[i] - kDefaultWeights[i]);
   return strength * 0.5 * squares;
 }
 

@@ -36,8 +36,8 @@ Result<Database> Database::open(const std::string& path) { return open_with(path
 
 Result<Database> Database::open_with(const std::string& path, const std::vector<Migration>& migrations) {
   if (path.find('\0') != std::string::npos) {
-    return fail(TravikError::database("nul byte found in provided data at position: " +
-                                      std::to_string(path.find('\0'))));
+    return fail(
+        TravikError::database("nul byte found in provided data at position: " + std::to_string(path.find('\0'))));
   }
   sqlite3* raw = nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;

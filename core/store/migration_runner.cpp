@@ -19,16 +19,15 @@ struct AppliedMigration {
 };
 
 Status create_history_table(Connection conn) {
-  return conn.execute_batch(fmt::format(
-      "CREATE TABLE IF NOT EXISTS {} ("
-      "version INTEGER PRIMARY KEY, name VARCHAR(255), applied_on VARCHAR(255), "
-      "checksum VARCHAR(255))",
-      kHistoryTable));
+  return conn.execute_batch(
+      fmt::format("CREATE TABLE IF NOT EXISTS {} ("
+                  "version INTEGER PRIMARY KEY, name VARCHAR(255), applied_on VARCHAR(255), "
+                  "checksum VARCHAR(255))",
+                  kHistoryTable));
 }
 
 Result<std::vector<AppliedMigration>> read_history(Connection conn) {
-  auto st = conn.prepare(
-      fmt::format("SELECT version, name, checksum FROM {} ORDER BY version ASC", kHistoryTable));
+  auto st = conn.prepare(fmt::format("SELECT version, name, checksum FROM {} ORDER BY version ASC", kHistoryTable));
   if (!st) return fail(st.error());
   return st->collect<AppliedMigration>([](Row& row) {
     return AppliedMigration{row.int32(0), row.text(1), row.text(2)};
@@ -44,12 +43,11 @@ std::optional<std::string> verify_history(const std::vector<AppliedMigration>& h
   for (const auto& applied : history) {
     auto it = by_version.find(applied.version);
     if (it == by_version.end()) {
-      return fmt::format("migration V{}__{} is applied but missing from this program",
-                         applied.version, applied.name);
+      return fmt::format("migration V{}__{} is applied but missing from this program", applied.version, applied.name);
     }
     if (it->second->name != applied.name || migration_checksum(*it->second) != applied.checksum) {
-      return fmt::format("applied migration V{}__{} differs from V{}__{} of this program",
-                         applied.version, applied.name, it->second->version, it->second->name);
+      return fmt::format("applied migration V{}__{} differs from V{}__{} of this program", applied.version,
+                         applied.name, it->second->version, it->second->name);
     }
   }
   for (const auto& migration : migrations) {
@@ -67,8 +65,8 @@ Status apply(Connection conn, const Migration& migration) {
   auto tx = Transaction::begin(conn);
   if (!tx) return fail(tx.error());
   if (auto status = conn.execute_batch(std::string(migration.sql)); !status) return status;
-  auto insert = conn.prepare(fmt::format(
-      "INSERT INTO {} (version, name, applied_on, checksum) VALUES (?1, ?2, ?3, ?4)", kHistoryTable));
+  auto insert = conn.prepare(
+      fmt::format("INSERT INTO {} (version, name, applied_on, checksum) VALUES (?1, ?2, ?3, ?4)", kHistoryTable));
   if (!insert) return fail(insert.error());
   insert->bind(1, migration.version)
       .bind(2, migration.name)
@@ -144,8 +142,7 @@ Status refuse_newer_schema(Connection conn, const std::vector<Migration>& migrat
 
 Status run_migrations(Connection conn, const std::vector<Migration>& migrations) {
   if (auto status = create_history_table(conn); !status) {
-    return fail(migration_failed(fmt::format("could not create the history table: {}",
-                                             status.error().message())));
+    return fail(migration_failed(fmt::format("could not create the history table: {}", status.error().message())));
   }
   auto history = read_history(conn);
   if (!history) {
@@ -157,8 +154,8 @@ Status run_migrations(Connection conn, const std::vector<Migration>& migrations)
   for (const auto& migration : migrations) {
     if (migration.version <= newest) continue;
     if (auto status = apply(conn, migration); !status) {
-      return fail(migration_failed(fmt::format("V{}__{}: {}", migration.version, migration.name,
-                                               status.error().message())));
+      return fail(
+          migration_failed(fmt::format("V{}__{}: {}", migration.version, migration.name, status.error().message())));
     }
   }
   return {};

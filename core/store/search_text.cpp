@@ -18,9 +18,8 @@ constexpr size_t kNone = std::string_view::npos;
 // Tags that sit inside a run of text: taking them out joins what they
 // split ("un<b>believ</b>able" reads as one word).
 constexpr std::array<std::string_view, 29> kInlineTags = {
-    "a",    "abbr", "b",    "bdi",  "bdo",   "cite",  "code",  "data",   "del", "dfn",
-    "em",   "font", "i",    "ins",  "kbd",   "mark",  "q",     "s",      "samp", "small",
-    "span", "strike", "strong", "sub", "sup", "time", "tt",    "u",      "var"};
+    "a",    "abbr", "b", "bdi",  "bdo",   "cite", "code",   "data",   "del", "dfn", "em",   "font", "i", "ins", "kbd",
+    "mark", "q",    "s", "samp", "small", "span", "strike", "strong", "sub", "sup", "time", "tt",   "u", "var"};
 
 // Elements whose content no reader sees.
 constexpr std::array<std::string_view, 3> kUnreadElements = {"script", "style", "template"};
@@ -39,10 +38,10 @@ constexpr std::array<std::string_view, 96> kLatin1Names = {
     "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
 
 constexpr std::array<std::pair<std::string_view, char32_t>, 19> kOtherNames = {{
-    {"amp", U'&'},       {"lt", U'<'},        {"gt", U'>'},        {"quot", U'"'},      {"apos", U'\''},
-    {"OElig", U'\u0152'}, {"oelig", U'\u0153'}, {"Scaron", U'\u0160'}, {"scaron", U'\u0161'}, {"ndash", U'\u2013'},
-    {"mdash", U'\u2014'}, {"lsquo", U'\u2018'}, {"rsquo", U'\u2019'}, {"ldquo", U'\u201C'}, {"rdquo", U'\u201D'},
-    {"bull", U'\u2022'},  {"hellip", U'\u2026'}, {"euro", U'\u20AC'}, {"trade", U'\u2122'},
+    {"amp", U'&'},        {"lt", U'<'},          {"gt", U'>'},          {"quot", U'"'},        {"apos", U'\''},
+    {"OElig", U'\u0152'}, {"oelig", U'\u0153'},  {"Scaron", U'\u0160'}, {"scaron", U'\u0161'}, {"ndash", U'\u2013'},
+    {"mdash", U'\u2014'}, {"lsquo", U'\u2018'},  {"rsquo", U'\u2019'},  {"ldquo", U'\u201C'},  {"rdquo", U'\u201D'},
+    {"bull", U'\u2022'},  {"hellip", U'\u2026'}, {"euro", U'\u20AC'},   {"trade", U'\u2122'},
 }};
 
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -54,8 +53,7 @@ size_t find_closing_tag(std::string_view html, size_t from, std::string_view nam
   for (size_t at = html.find("</", from); at != kNone; at = html.find("</", at + 2)) {
     std::string_view rest = html.substr(at + 2);
     if (rest.size() < name.size()) return kNone;
-    if (std::ranges::equal(rest.substr(0, name.size()), name,
-                           [](char a, char b) { return ascii_lower(a) == b; }))
+    if (std::ranges::equal(rest.substr(0, name.size()), name, [](char a, char b) { return ascii_lower(a) == b; }))
       return at;
   }
   return kNone;
@@ -72,8 +70,10 @@ size_t tag_end(std::string_view html, size_t at) {
       if (c == quote) quote = 0;
       continue;
     }
-    if ((c == '"' || c == '\'') && last == '=') quote = c;
-    else if (c == '>') return i + 1;
+    if ((c == '"' || c == '\'') && last == '=')
+      quote = c;
+    else if (c == '>')
+      return i + 1;
     if (!is_tag_space(c)) last = c;
   }
   return kNone;
@@ -86,9 +86,12 @@ class Reader {
   std::string read() && {
     while (at_ < html_.size()) {
       const char c = html_[at_];
-      if (c == '<') markup();
-      else if (c == '&') reference();
-      else out_ += html_[at_++];
+      if (c == '<')
+        markup();
+      else if (c == '&')
+        reference();
+      else
+        out_ += html_[at_++];
     }
     return std::move(out_);
   }

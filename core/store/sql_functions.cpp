@@ -35,9 +35,9 @@ void text_function(sqlite3_context* context, int /*argc*/, sqlite3_value** argv)
 }
 
 Status register_text_function(Connection conn, const char* name, TextMap map) {
-  const int rc = sqlite3_create_function_v2(conn.handle(), name, 1,
-                                            SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                            reinterpret_cast<void*>(map), text_function, nullptr, nullptr, nullptr);
+  const int rc =
+      sqlite3_create_function_v2(conn.handle(), name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                 reinterpret_cast<void*>(map), text_function, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return fail(conn.last_error());
   return {};
 }

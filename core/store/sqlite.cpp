@@ -35,9 +35,10 @@ std::optional<Utf8Fault> find_utf8_fault(const unsigned char* bytes, size_t size
       ++i;
       continue;
     }
-    size_t width = (first >= 0xC2 && first <= 0xDF) ? 2 : (first >= 0xE0 && first <= 0xEF) ? 3
-                   : (first >= 0xF0 && first <= 0xF4)                                       ? 4
-                                                                                             : 0;
+    size_t width = (first >= 0xC2 && first <= 0xDF)   ? 2
+                   : (first >= 0xE0 && first <= 0xEF) ? 3
+                   : (first >= 0xF0 && first <= 0xF4) ? 4
+                                                      : 0;
     if (width == 0) return Utf8Fault{i, 1};
     if (i + 1 >= size) return Utf8Fault{i, std::nullopt};
     unsigned char second = bytes[i + 1];
@@ -76,8 +77,7 @@ Result<Statement> StatementCache::acquire(std::string_view sql) {
     return Statement(db_, std::exchange(found->second.idle, nullptr), &found->second);
   }
   sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                              nullptr);
+  int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(stmt);
     return fail(TravikError::database(sqlite3_errmsg(db_)));
@@ -234,8 +234,7 @@ void Statement::note_bind(int rc) {
 }
 
 Statement& Statement::bind(int index, std::string_view value) {
-  note_bind(sqlite3_bind_text64(stmt_.get(), index, value.data(), value.size(), SQLITE_TRANSIENT,
-                                SQLITE_UTF8));
+  note_bind(sqlite3_bind_text64(stmt_.get(), index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
   return *this;
 }
 

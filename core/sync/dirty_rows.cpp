@@ -61,8 +61,9 @@ Result<std::vector<SyncTombstone>> local_tombstones(store::Connection conn, std:
   auto st = conn.prepare(kPendingTombstones);
   if (!st) return fail(st.error());
   st->bind(1, user_id);
-  return st->collect<SyncTombstone>(
-      [](store::Row& row) { return SyncTombstone{row.text(0), row.text(1), row.text(2)}; });
+  return st->collect<SyncTombstone>([](store::Row& row) {
+    return SyncTombstone{row.text(0), row.text(1), row.text(2)};
+  });
 }
 
 }  // namespace travik::sync

@@ -32,8 +32,8 @@ class Relinker {
   // One row per user: the source's row wins; without one the target's
   // row stays untouched.
   Result<std::size_t> relink_keyed_table(std::string_view table) {
-    auto cleared = run(fmt::format(
-        "DELETE FROM {0} WHERE user_id = ?2 AND EXISTS (SELECT 1 FROM {0} WHERE user_id = ?1)", table));
+    auto cleared =
+        run(fmt::format("DELETE FROM {0} WHERE user_id = ?2 AND EXISTS (SELECT 1 FROM {0} WHERE user_id = ?1)", table));
     if (!cleared) return fail(cleared.error());
     return relink_table(table);
   }
@@ -41,12 +41,12 @@ class Relinker {
   // Tag names are unique per user: a source tag whose name the target
   // already uses hands its note links to the target's tag and goes.
   Result<std::size_t> relink_tags() {
-    auto links = run(
-        "INSERT OR IGNORE INTO note_tags (note_id, tag_id)"
-        " SELECT nt.note_id, t.id FROM note_tags nt"
-        " JOIN tags s ON s.id = nt.tag_id"
-        " JOIN tags t ON t.user_id = ?2 AND t.name = s.name"
-        " WHERE s.user_id = ?1");
+    auto links =
+        run("INSERT OR IGNORE INTO note_tags (note_id, tag_id)"
+            " SELECT nt.note_id, t.id FROM note_tags nt"
+            " JOIN tags s ON s.id = nt.tag_id"
+            " JOIN tags t ON t.user_id = ?2 AND t.name = s.name"
+            " WHERE s.user_id = ?1");
     if (!links) return fail(links.error());
     auto merged = run("DELETE FROM tags WHERE user_id = ?1 AND name IN (SELECT name FROM tags WHERE user_id = ?2)");
     if (!merged) return fail(merged.error());
@@ -56,16 +56,16 @@ class Relinker {
   // One deletion per user and entity: the later of the two is kept (the
   // source's on equal times).
   Result<std::size_t> relink_tombstones() {
-    auto older_target = run(
-        "DELETE FROM sync_tombstones WHERE user_id = ?2 AND EXISTS ("
-        " SELECT 1 FROM sync_tombstones s WHERE s.user_id = ?1"
-        " AND s.entity_type = sync_tombstones.entity_type AND s.entity_id = sync_tombstones.entity_id"
-        " AND COALESCE(julianday(s.deleted_at), 0.0) >= COALESCE(julianday(sync_tombstones.deleted_at), 0.0))");
+    auto older_target =
+        run("DELETE FROM sync_tombstones WHERE user_id = ?2 AND EXISTS ("
+            " SELECT 1 FROM sync_tombstones s WHERE s.user_id = ?1"
+            " AND s.entity_type = sync_tombstones.entity_type AND s.entity_id = sync_tombstones.entity_id"
+            " AND COALESCE(julianday(s.deleted_at), 0.0) >= COALESCE(julianday(sync_tombstones.deleted_at), 0.0))");
     if (!older_target) return fail(older_target.error());
-    auto older_source = run(
-        "DELETE FROM sync_tombstones WHERE user_id = ?1 AND EXISTS ("
-        " SELECT 1 FROM sync_tombstones t WHERE t.user_id = ?2"
-        " AND t.entity_type = sync_tombstones.entity_type AND t.entity_id = sync_tombstones.entity_id)");
+    auto older_source =
+        run("DELETE FROM sync_tombstones WHERE user_id = ?1 AND EXISTS ("
+            " SELECT 1 FROM sync_tombstones t WHERE t.user_id = ?2"
+            " AND t.entity_type = sync_tombstones.entity_type AND t.entity_id = sync_tombstones.entity_id)");
     if (!older_source) return fail(older_source.error());
     return relink_table("sync_tombstones");
   }

@@ -21,8 +21,7 @@ constexpr std::string_view kUpdateStatus =
 
 constexpr std::string_view kMarkStep = "UPDATE encryption_migration_state SET {} = ?1 WHERE user_id = ?2";
 
-constexpr std::string_view kRecordError =
-    "UPDATE encryption_migration_state SET error_message = ?1 WHERE user_id = ?2";
+constexpr std::string_view kRecordError = "UPDATE encryption_migration_state SET error_message = ?1 WHERE user_id = ?2";
 
 // The only column names a step can select.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kStepColumns = {{
@@ -79,8 +78,7 @@ Status MigrationStateRepo::mark_step(std::string_view user_id, std::string_view 
   st->bind(1, unix_now_seconds()).bind(2, user_id);
   if (auto done = st->run(); !done) return done;
   if (conn_.changes() == 0) {
-    return fail(TravikError::invalid_input(
-        fmt::format("no encryption_migration_state row for user_id '{}'", user_id)));
+    return fail(TravikError::invalid_input(fmt::format("no encryption_migration_state row for user_id '{}'", user_id)));
   }
   return {};
 }

@@ -32,8 +32,9 @@ TEST_F(AnthropicProviderTest, SystemSplitAndBodies) {
 
   const auto requests = server_.requests();
   ASSERT_EQ(requests.size(), 3u);
-  EXPECT_EQ(body_of(requests[0]), nlohmann::ordered_json::parse(
-                                      R"({"model":"test-model","messages":[{"role":"user","content":"Q"}],"max_tokens":4096,"system":"A"})"));
+  EXPECT_EQ(body_of(requests[0]),
+            nlohmann::ordered_json::parse(
+                R"({"model":"test-model","messages":[{"role":"user","content":"Q"}],"max_tokens":4096,"system":"A"})"));
   EXPECT_EQ(body_of(requests[1])["system"], "A\n\nRespond with valid JSON only.");
   EXPECT_EQ(body_of(requests[2]),
             nlohmann::ordered_json::parse(R"({"model":"test-model","messages":[{"role":"user","content":"Q"},)"
@@ -50,9 +51,11 @@ TEST_F(AnthropicProviderTest, SystemSplitAndBodies) {
 
 TEST_F(AnthropicProviderTest, ReplyReadsOnlyTheFirstContentBlock) {
   server_.enqueue(ScriptedReply::json(200, anthropic_reply("answer", "claude-x", "end_turn")));
-  EXPECT_EQ(*provider_.chat(config_for(server_.base_url()), kSplitCase), (ChatResponse{"answer", "claude-x", "end_turn", 0}));
+  EXPECT_EQ(*provider_.chat(config_for(server_.base_url()), kSplitCase),
+            (ChatResponse{"answer", "claude-x", "end_turn", 0}));
   server_.enqueue(ScriptedReply::json(
-      200, R"({"model":"claude-x","content":[{"type":"tool_use","id":"t"},{"type":"text","text":"late"}],"stop_reason":"tool_use"})"));
+      200,
+      R"({"model":"claude-x","content":[{"type":"tool_use","id":"t"},{"type":"text","text":"late"}],"stop_reason":"tool_use"})"));
   EXPECT_EQ(*provider_.chat(config_for(server_.base_url()), kSplitCase), (ChatResponse{"", "claude-x", "tool_use", 0}));
 }
 
@@ -83,13 +86,15 @@ TEST_F(AnthropicProviderTest, FailureTextsAndFixedModels) {
   EXPECT_TRUE(*provider_.health_check(config_for(server_.base_url() + "/")));
   EXPECT_EQ(server_.last_request().target, "//v1/messages");
   EXPECT_EQ(body_of(server_.last_request()),
-            nlohmann::ordered_json::parse(R"({"model":"test-model","messages":[{"role":"user","content":"hi"}],"max_tokens":1})"));
+            nlohmann::ordered_json::parse(
+                R"({"model":"test-model","messages":[{"role":"user","content":"hi"}],"max_tokens":1})"));
 }
 
 TEST_F(AnthropicProviderTest, StreamedAnswer) {
   const std::string body =
       "event: message_start\n" + sse_data(R"({"type":"message_start","message":{"usage":{"input_tokens":12}}})") +
-      "event: content_block_delta\n" + sse_data(R"({"type":"content_block_delta","delta":{"type":"text_delta","text":"\u00e9t\u00e9"}})") +
+      "event: content_block_delta\n" +
+      sse_data(R"({"type":"content_block_delta","delta":{"type":"text_delta","text":"\u00e9t\u00e9"}})") +
       sse_data(R"({"type":"message_delta","delta":{"stop_reason":"end_turn"},"usage":{"output_tokens":30}})") +
       sse_data(R"({"type":"message_stop"})");
   server_.enqueue(ScriptedReply::stream(split_every(body, 5)));

@@ -26,7 +26,8 @@ TEST(CardContext, EntriesMarkCardsWithPictures) {
   };
   const Case cases[] = {
       {card("a", "Q", "A"), "[Card #3]\nFront: Q\nBack: A\n\n"},
-      {card("b", "Q", "see ![x](/media/x.png)"), "[Card #3] [Contains image]\nFront: Q\nBack: see ![x](/media/x.png)\n\n"},
+      {card("b", "Q", "see ![x](/media/x.png)"),
+       "[Card #3] [Contains image]\nFront: Q\nBack: see ![x](/media/x.png)\n\n"},
       {card("c", "not json", "A", "image_occlusion"),
        "[Card #3] [Image: image]\nFront: [Image occlusion on image]\nBack: A\n\n"},
       {card("d", R"({"imageSrc":"/media/heart.png","regions":[]})", "A", "image_occlusion"),

@@ -82,9 +82,12 @@ TEST(ParseCardResponse, Cases) {
   EXPECT_EQ(parse_card_response(R"({"cards":[{"front":"Q","back":"A","card_type":"weird"}]})"),
             (std::vector<GeneratedCard>{{"Q", "A", "weird"}}));
   // Read whole and empty: the fenced block inside is not looked at.
-  EXPECT_TRUE(parse_card_response(R"({"cards":[],"note":"```json\n{\"cards\":[{\"front\":\"Q\",\"back\":\"\",\"card_type\":\"cloze\"}]}\n```"})")
-                  .empty());
-  EXPECT_TRUE(parse_card_response(R"({"cards":[{"front":"Q","back":"A","card_type":"basic"},{"front":"Q2","card_type":"basic"}]})")
+  EXPECT_TRUE(
+      parse_card_response(
+          R"({"cards":[],"note":"```json\n{\"cards\":[{\"front\":\"Q\",\"back\":\"\",\"card_type\":\"cloze\"}]}\n```"})")
+          .empty());
+  EXPECT_TRUE(parse_card_response(
+                  R"({"cards":[{"front":"Q","back":"A","card_type":"basic"},{"front":"Q2","card_type":"basic"}]})")
                   .empty());
   EXPECT_TRUE(parse_card_response(R"({"deck":"x"})").empty());
   EXPECT_EQ(parse_card_response("Here you go:\n```json\n{\"cards\":[[\"Q\",\"A\",\"mcq\"]]}\n```").size(), 1u);

@@ -43,7 +43,8 @@ TEST(ChunkText, ParagraphPackingWithOverlap) {
 
 TEST(ChunkText, CrLfParagraphsArePackedBySentences) {
   std::string text;
-  for (int i = 0; i < 30; ++i) text += "Sentence number " + std::to_string(i) + " is here" + repeated('.', 60) + " \r\n\r\n";
+  for (int i = 0; i < 30; ++i)
+    text += "Sentence number " + std::to_string(i) + " is here" + repeated('.', 60) + " \r\n\r\n";
   auto result = chunks(text);
   ASSERT_GT(result.size(), 1u);
   EXPECT_LE(result[0].content.size(), 2000u);
@@ -77,7 +78,8 @@ TEST(ChunkText, SentenceSplitRules) {
 }
 
 TEST(ChunkText, TailNeverSplitsACharacter) {
-  for (const std::string& wide : {std::string("\xC3\xA9"), std::string("\xE2\x82\xAC"), std::string("\xF0\x9F\x98\x80")}) {
+  for (const std::string& wide :
+       {std::string("\xC3\xA9"), std::string("\xE2\x82\xAC"), std::string("\xF0\x9F\x98\x80")}) {
     std::string content = repeated('a', 50);
     while (content.size() < 400) content += wide;
     for (std::size_t overlap = 195; overlap <= 205; ++overlap) {

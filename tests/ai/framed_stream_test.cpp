@@ -109,8 +109,10 @@ TEST(FramedStream, EndingsThatAreNotAnAnswerAreReported) {
       {"cut before any item", &kGemini, byte_chunks({"data: {\"candidates\":[{\"con"}), 0,
        "Gemini stream ended inside an event"},
       {"white space after the last event", &kOpenAi, byte_chunks({openai_text, "\r\n \n"}), 1, nullptr},
-      {"a transport error says enough", &kOpenAi,
-       {BodyEvent::bytes(openai_text + "data: {\"cho"), BodyEvent::transport_error("timed out")}, 1,
+      {"a transport error says enough",
+       &kOpenAi,
+       {BodyEvent::bytes(openai_text + "data: {\"cho"), BodyEvent::transport_error("timed out")},
+       1,
        "OpenAI stream byte error: timed out"},
   };
   for (Case& c : cases) {
@@ -144,8 +146,10 @@ TEST(FramedStream, BufferLimitIsExactAndOverflowEmptiesTheBuffer) {
     ASSERT_EQ(at_limit.size(), 1u) << row->name;  // no overflow; the body merely ended inside the event
     EXPECT_EQ(error_text(at_limit[0]), row->framing().cut_short_text);
 
-    auto over = run_chunks(*row, {full, "x", row == &kOllama ? "\n{\"message\":{\"content\":\"next\"}}\n"
-                                                              : "\n\ndata: {\"choices\":[{\"delta\":{\"content\":\"next\"}}]}\n\n"});
+    auto over =
+        run_chunks(*row, {full, "x",
+                          row == &kOllama ? "\n{\"message\":{\"content\":\"next\"}}\n"
+                                          : "\n\ndata: {\"choices\":[{\"delta\":{\"content\":\"next\"}}]}\n\n"});
     ASSERT_EQ(over.size(), 2u) << row->name;
     EXPECT_EQ(error_text(over[0]), row->framing().overflow_text);
     // The buffer was emptied: what follows is read afresh.
@@ -171,12 +175,11 @@ TEST(FramedStream, GatewayRules) {
 }
 
 TEST(FramedStream, OpenAiRules) {
-  auto items = run_chunks(
-      kOpenAi,
-      {sse_line("{\"choices\":[{\"delta\":{\"content\":\"\"}}]}") +
-       sse_line("{\"choices\":[{\"delta\":{\"content\":\"end\"},\"finish_reason\":\"stop\"}]}") +
-       sse_line("{\"choices\":[],\"usage\":{\"prompt_tokens\":12,\"completion_tokens\":30}}") +
-       sse_line("{\"choices\":[],\"usage\":null}")});
+  auto items =
+      run_chunks(kOpenAi, {sse_line("{\"choices\":[{\"delta\":{\"content\":\"\"}}]}") +
+                           sse_line("{\"choices\":[{\"delta\":{\"content\":\"end\"},\"finish_reason\":\"stop\"}]}") +
+                           sse_line("{\"choices\":[],\"usage\":{\"prompt_tokens\":12,\"completion_tokens\":30}}") +
+                           sse_line("{\"choices\":[],\"usage\":null}")});
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(std::get<StreamChunk>(items[0]), text("end"));
   EXPECT_EQ(std::get<StreamChunk>(items[1]), final_item("stop", 0, 0));
@@ -186,11 +189,12 @@ TEST(FramedStream, OpenAiRules) {
 TEST(FramedStream, AnthropicRulesCarryUsageToTheStop) {
   auto items = run_chunks(
       kAnthropic,
-      {"event: message_start\n" + sse_line("{\"type\":\"message_start\",\"message\":{\"usage\":{\"input_tokens\":12}}}") +
+      {"event: message_start\n" +
+       sse_line("{\"type\":\"message_start\",\"message\":{\"usage\":{\"input_tokens\":12}}}") +
        sse_line("{\"type\":\"content_block_delta\",\"delta\":{\"text\":\"Hel\"}}") +
-       sse_line("{\"type\":\"content_block_delta\",\"delta\":{\"text\":\"lo\"}}") +
-       sse_line("{\"type\":\"ping\"}") +
-       sse_line("{\"type\":\"message_delta\",\"delta\":{\"stop_reason\":\"end_turn\"},\"usage\":{\"output_tokens\":30}}") +
+       sse_line("{\"type\":\"content_block_delta\",\"delta\":{\"text\":\"lo\"}}") + sse_line("{\"type\":\"ping\"}") +
+       sse_line(
+           "{\"type\":\"message_delta\",\"delta\":{\"stop_reason\":\"end_turn\"},\"usage\":{\"output_tokens\":30}}") +
        sse_line("{\"type\":\"message_stop\"}")});
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(std::get<StreamChunk>(items[0]), text("Hel"));

@@ -17,7 +17,8 @@ using travik::testing::sse_data;
 class GatewayProviderTest : public ::testing::Test {
  protected:
   ProviderConfig config(std::optional<std::string> token = "jwt-token") const {
-    ProviderConfig config = config_for(server_.base_url() + "/functions/v1/ai-gateway", std::move(token), "claude-sonnet-4-6");
+    ProviderConfig config =
+        config_for(server_.base_url() + "/functions/v1/ai-gateway", std::move(token), "claude-sonnet-4-6");
     config.provider = "gateway";
     return config;
   }
@@ -58,20 +59,21 @@ TEST_F(GatewayProviderTest, RequestBodyKeysInOrderAndTokenCap) {
   const auto requests = server_.requests();
   const auto chat = body_of(requests[0]);
   EXPECT_EQ(keys_of(chat), (std::vector<std::string>{"provider", "model", "messages", "max_tokens", "temperature",
-                                                      "intent", "reasoning_effort"}));
+                                                     "intent", "reasoning_effort"}));
   EXPECT_EQ(chat["provider"], "anthropic");
   EXPECT_EQ(chat["model"], "claude-sonnet-4-6");
   EXPECT_EQ(chat["temperature"], 0.5);
   EXPECT_EQ(chat["intent"], "explain");
   EXPECT_EQ(chat["reasoning_effort"], "balanced");
   EXPECT_EQ(chat["messages"][0], nlohmann::ordered_json::parse(R"({"role":"system","content":"Be brief."})"));
-  EXPECT_EQ(chat["messages"][1], nlohmann::ordered_json::parse(R"({"role":"user","content":"Hi \u00e9","images":["aW1n"]})"));
-  EXPECT_EQ(keys_of(body_of(requests[3])), (std::vector<std::string>{"provider", "model", "messages", "max_tokens",
-                                                                     "temperature", "json_mode", "intent",
-                                                                     "reasoning_effort"}));
-  EXPECT_EQ(keys_of(body_of(requests[4])), (std::vector<std::string>{"provider", "model", "messages", "max_tokens",
-                                                                     "temperature", "stream", "intent",
-                                                                     "reasoning_effort"}));
+  EXPECT_EQ(chat["messages"][1],
+            nlohmann::ordered_json::parse(R"({"role":"user","content":"Hi \u00e9","images":["aW1n"]})"));
+  EXPECT_EQ(keys_of(body_of(requests[3])),
+            (std::vector<std::string>{"provider", "model", "messages", "max_tokens", "temperature", "json_mode",
+                                      "intent", "reasoning_effort"}));
+  EXPECT_EQ(keys_of(body_of(requests[4])),
+            (std::vector<std::string>{"provider", "model", "messages", "max_tokens", "temperature", "stream", "intent",
+                                      "reasoning_effort"}));
   for (const RecordedRequest& request : requests) {
     EXPECT_EQ(request.target, "/functions/v1/ai-gateway");
     EXPECT_EQ(request.header("Authorization"), "Bearer jwt-token");
@@ -89,11 +91,12 @@ TEST_F(GatewayProviderTest, AnswerParsingAndStatusTexts) {
   server_.enqueue(ScriptedReply::json(200, gateway_reply("the answer", "claude-sonnet-4-6")));
   EXPECT_EQ(*provider_.chat(config(), conversation()), (ChatResponse{"the answer", "claude-sonnet-4-6", "stop", 3}));
   server_.enqueue(ScriptedReply::json(
-      200, R"( {"response":"r","input_tokens":1,"output_tokens":2,"est_usd_cents":-4,"provider":"p","model":"m","extra":[1]} )"));
+      200,
+      R"( {"response":"r","input_tokens":1,"output_tokens":2,"est_usd_cents":-4,"provider":"p","model":"m","extra":[1]} )"));
   EXPECT_EQ(*provider_.chat(config(), conversation()), (ChatResponse{"r", "m", std::nullopt, -4}));
 
   const char* broken[] = {
-      R"({"response":"r","input_tokens":1,"output_tokens":2,"est_usd_cents":0,"provider":"p"})",           // no model
+      R"({"response":"r","input_tokens":1,"output_tokens":2,"est_usd_cents":0,"provider":"p"})",  // no model
       R"({"response":"r","input_tokens":1.5,"output_tokens":2,"est_usd_cents":0,"provider":"p","model":"m"})",
       R"({"response":"r","input_tokens":-1,"output_tokens":2,"est_usd_cents":0,"provider":"p","model":"m"})",
       R"({"response":"r","input_tokens":1,"output_tokens":2,"est_usd_cents":0,"provider":"p","model":"m"} x)",
@@ -101,14 +104,17 @@ TEST_F(GatewayProviderTest, AnswerParsingAndStatusTexts) {
   };
   for (const char* body : broken) {
     server_.enqueue(ScriptedReply::json(200, body));
-    EXPECT_TRUE(error_of(provider_.chat(config(), conversation())).starts_with("Gateway response parse error: ")) << body;
+    EXPECT_TRUE(error_of(provider_.chat(config(), conversation())).starts_with("Gateway response parse error: "))
+        << body;
   }
   server_.enqueue(ScriptedReply::json(401, R"({"error":"expired"})"));
   EXPECT_EQ(error_of(provider_.chat(config(), conversation())), "Gateway auth failed (401)");
   server_.enqueue(ScriptedReply::text(500, "upstream down"));
-  EXPECT_EQ(error_of(provider_.chat(config(), conversation())), "Gateway error 500 Internal Server Error: upstream down");
+  EXPECT_EQ(error_of(provider_.chat(config(), conversation())),
+            "Gateway error 500 Internal Server Error: upstream down");
   server_.enqueue(ScriptedReply::text(429, "slow down"));
-  EXPECT_EQ(error_of(provider_.chat_stream(config(), conversation())), "Gateway error 429 Too Many Requests: slow down");
+  EXPECT_EQ(error_of(provider_.chat_stream(config(), conversation())),
+            "Gateway error 429 Too Many Requests: slow down");
   ProviderConfig unreachable = config();
   unreachable.base_url = kClosedPort;
   EXPECT_TRUE(error_of(provider_.chat(unreachable, conversation())).starts_with("Gateway network error: "));
@@ -120,9 +126,11 @@ TEST_F(GatewayProviderTest, AnswerParsingAndStatusTexts) {
 }
 
 TEST_F(GatewayProviderTest, StreamedChunksUsageAndErrors) {
-  const std::string body = sse_data(R"({"type":"chunk","text":"Hola "})") + sse_data(R"({"type":"chunk","text":"\u00bfqu\u00e9?"})") +
-                           sse_data(R"({"type":"error","error":"upstream timeout"})") +
-                           sse_data(R"({"type":"usage","finish_reason":"stop","input_tokens":10,"output_tokens":4,"est_usd_cents":2,"model":"m"})");
+  const std::string body =
+      sse_data(R"({"type":"chunk","text":"Hola "})") + sse_data(R"({"type":"chunk","text":"\u00bfqu\u00e9?"})") +
+      sse_data(R"({"type":"error","error":"upstream timeout"})") +
+      sse_data(
+          R"({"type":"usage","finish_reason":"stop","input_tokens":10,"output_tokens":4,"est_usd_cents":2,"model":"m"})");
   server_.enqueue(ScriptedReply::stream(split_every(body, 4)));
   auto stream = provider_.chat_stream(config(), conversation());
   ASSERT_TRUE(stream.has_value()) << error_of(stream);
@@ -203,7 +211,8 @@ class GatewayImageTest : public ::testing::Test {
                                 "black-forest-labs/FLUX-2-klein-9b");
   }
   static std::string answer(const std::string& image) {
-    return R"({"image_base64":")" + image + R"(","mime":"image/png","est_usd_cents":7,"provider":"deepinfra","model":"f"})";
+    return R"({"image_base64":")" + image +
+           R"(","mime":"image/png","est_usd_cents":7,"provider":"deepinfra","model":"f"})";
   }
   LlmTestServer server_;
 };
@@ -271,10 +280,12 @@ TEST(GatewayRefusedToken, IsRenewedOnceAndTheRequestSentOnceMore) {
       if (c.second_status == 401) server.enqueue(ScriptedReply::json(401, R"({"error":"expired"})"));
       if (c.second_status == 200) {
         if (exchange == Exchange::chat) server.enqueue(ScriptedReply::json(200, gateway_reply("ok", "m")));
-        if (exchange == Exchange::stream) server.enqueue(ScriptedReply::stream({sse_data(R"({"type":"chunk","text":"ok"})")}));
+        if (exchange == Exchange::stream)
+          server.enqueue(ScriptedReply::stream({sse_data(R"({"type":"chunk","text":"ok"})")}));
         if (exchange == Exchange::image) {
           server.enqueue(ScriptedReply::json(
-              200, R"({"image_base64":"aW1n","mime":"image/png","est_usd_cents":1,"provider":"deepinfra","model":"f"})"));
+              200,
+              R"({"image_base64":"aW1n","mime":"image/png","est_usd_cents":1,"provider":"deepinfra","model":"f"})"));
         }
       }
 

@@ -34,9 +34,10 @@ TEST_F(GeminiProviderTest, UrlRolesAndBodies) {
   EXPECT_EQ(requests[0].header("x-goog-api-key"), "k");
   EXPECT_EQ(requests[0].header("content-type"), "application/json");
   EXPECT_EQ(body_of(requests[0]),
-            nlohmann::ordered_json::parse(R"({"contents":[{"role":"user","parts":[{"text":"Q"}]},)"
-                                          R"({"role":"model","parts":[{"text":"A"}]},{"role":"user","parts":[{"text":"R"}]}],)"
-                                          R"("generationConfig":{"temperature":0.5},"systemInstruction":{"parts":[{"text":"S"}]}})"));
+            nlohmann::ordered_json::parse(
+                R"({"contents":[{"role":"user","parts":[{"text":"Q"}]},)"
+                R"({"role":"model","parts":[{"text":"A"}]},{"role":"user","parts":[{"text":"R"}]}],)"
+                R"("generationConfig":{"temperature":0.5},"systemInstruction":{"parts":[{"text":"S"}]}})"));
   EXPECT_EQ(body_of(requests[1])["generationConfig"],
             nlohmann::ordered_json::parse(R"({"temperature":0.5,"responseMimeType":"application/json"})"));
 }
@@ -52,7 +53,8 @@ TEST_F(GeminiProviderTest, ReplyEchoesTheConfiguredModel) {
 
 TEST_F(GeminiProviderTest, FailureTextsPerOperation) {
   const ProviderConfig config = config_for(server_.base_url());
-  EXPECT_EQ(error_of(provider_.chat(config_for(server_.base_url(), std::nullopt), kChat)), "Gemini API key is required");
+  EXPECT_EQ(error_of(provider_.chat(config_for(server_.base_url(), std::nullopt), kChat)),
+            "Gemini API key is required");
   EXPECT_EQ(server_.request_count(), 0u);
   EXPECT_EQ(*provider_.list_models(config_for("", std::nullopt)),
             (std::vector<std::string>{"gemini-2.0-flash-lite", "gemini-1.5-flash"}));
@@ -87,19 +89,22 @@ TEST_F(GeminiProviderTest, DeadlineIsReportedAsTimeout) {
   stalled.status = 200;
   server_.enqueue(stalled);
   // The head arrives, the body never ends: the body cannot be read.
-  EXPECT_TRUE(error_of(provider.chat(config_for(server_.base_url()), kChat)).starts_with("Failed to parse Gemini response: "));
+  EXPECT_TRUE(
+      error_of(provider.chat(config_for(server_.base_url()), kChat)).starts_with("Failed to parse Gemini response: "));
 }
 
 TEST_F(GeminiProviderTest, HealthCheckAndStream) {
   server_.enqueue(ScriptedReply::json(200, "{}"));
   EXPECT_TRUE(*provider_.health_check(config_for(server_.base_url())));
   EXPECT_EQ(body_of(server_.last_request()),
-            nlohmann::ordered_json::parse(R"({"contents":[{"role":"user","parts":[{"text":"hi"}]}],"generationConfig":{"maxOutputTokens":1}})"));
+            nlohmann::ordered_json::parse(
+                R"({"contents":[{"role":"user","parts":[{"text":"hi"}]}],"generationConfig":{"maxOutputTokens":1}})"));
   EXPECT_FALSE(*provider_.health_check(config_for(kClosedPort)));
 
   const std::string body =
       sse_data(R"({"candidates":[{"content":{"parts":[{"text":"One "}]}}]})") +
-      sse_data(R"({"candidates":[{"content":{"parts":[{"text":"two"}]},"finishReason":"STOP"}],"usageMetadata":{"promptTokenCount":4,"candidatesTokenCount":2}})");
+      sse_data(
+          R"({"candidates":[{"content":{"parts":[{"text":"two"}]},"finishReason":"STOP"}],"usageMetadata":{"promptTokenCount":4,"candidatesTokenCount":2}})");
   server_.enqueue(ScriptedReply::stream(split_every(body, 7)));
   auto stream = provider_.chat_stream(config_for(server_.base_url(), "k", "gemini-2.5-flash"), kChat);
   ASSERT_TRUE(stream.has_value()) << error_of(stream);

@@ -75,8 +75,10 @@ TEST(HttpClient, ReplyBodiesAreCapped) {
   std::size_t received = 0;
   std::vector<std::string> errors;
   for (BodyEvent event = opening->body->next(); event.kind != BodyEvent::Kind::End; event = opening->body->next()) {
-    if (event.kind == BodyEvent::Kind::Bytes) received += event.data.size();
-    else errors.push_back(event.data);
+    if (event.kind == BodyEvent::Kind::Bytes)
+      received += event.data.size();
+    else
+      errors.push_back(event.data);
   }
   EXPECT_LE(received, 4096u);
   EXPECT_EQ(errors, std::vector<std::string>{"reply body exceeds 4096 bytes"});
@@ -150,10 +152,11 @@ StreamRead read_stream(const HttpClient& client, const HttpRequest& request) {
   if (!opening.has_value()) {
     read.errors.push_back("no head: " + opening.error().text);
   } else if (opening->body) {
-    for (BodyEvent event = opening->body->next(); event.kind != BodyEvent::Kind::End;
-         event = opening->body->next()) {
-      if (event.kind == BodyEvent::Kind::Bytes) read.text += event.data;
-      else read.errors.push_back(event.data);
+    for (BodyEvent event = opening->body->next(); event.kind != BodyEvent::Kind::End; event = opening->body->next()) {
+      if (event.kind == BodyEvent::Kind::Bytes)
+        read.text += event.data;
+      else
+        read.errors.push_back(event.data);
     }
   }
   read.took = std::chrono::steady_clock::now() - start;
@@ -225,7 +228,8 @@ TEST(HttpClient, PlainRequestsKeepTheirDeadline) {
 
 TEST(LlmMessage, JsonFormLeavesOutEmptyImages) {
   EXPECT_EQ(to_json(LlmMessage{"user", "hi", {}}).dump(), R"({"role":"user","content":"hi"})");
-  EXPECT_EQ(to_json(LlmMessage{"user", "hi", {"a", "b"}}).dump(), R"({"role":"user","content":"hi","images":["a","b"]})");
+  EXPECT_EQ(to_json(LlmMessage{"user", "hi", {"a", "b"}}).dump(),
+            R"({"role":"user","content":"hi","images":["a","b"]})");
   auto read = llm_message_from_json(nlohmann::json::parse(R"({"role":"assistant","content":"x","images":["i"]})"));
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(*read, (LlmMessage{"assistant", "x", {"i"}}));

@@ -78,8 +78,8 @@ TEST_F(OllamaProviderTest, ReplyAndFailureTexts) {
   EXPECT_EQ(error_of(provider_.chat_stream(config_for(server_.base_url()), messages_)),
             "Ollama stream error (404 Not Found): model not found");
   EXPECT_TRUE(error_of(provider_.chat(config_for(kClosedPort), messages_)).starts_with("Ollama request failed: "));
-  EXPECT_TRUE(
-      error_of(provider_.chat_stream(config_for(kClosedPort), messages_)).starts_with("Ollama stream request failed: "));
+  EXPECT_TRUE(error_of(provider_.chat_stream(config_for(kClosedPort), messages_))
+                  .starts_with("Ollama stream request failed: "));
 }
 
 TEST_F(OllamaProviderTest, ListModelsAndHealth) {
@@ -163,7 +163,8 @@ TEST(ProviderFactory, BuildsTheFourDirectProvidersByExactName) {
   for (const char* name : {"Ollama", "gateway", "", " openai"}) {
     auto provider = create_provider(name);
     ASSERT_FALSE(provider.has_value()) << name;
-    EXPECT_EQ(provider.error(), TravikError::ai_provider(std::string("Unknown or unavailable AI provider: \"") + name + "\""));
+    EXPECT_EQ(provider.error(),
+              TravikError::ai_provider(std::string("Unknown or unavailable AI provider: \"") + name + "\""));
   }
   auto ollama = create_provider("ollama");
   EXPECT_EQ((*ollama)->health_check(config_for(kClosedPort)), Result<bool>(false));

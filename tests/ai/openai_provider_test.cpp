@@ -98,8 +98,8 @@ TEST_F(OpenAiProviderTest, FailureTexts) {
   EXPECT_TRUE(error_of(provider_.chat(config_for(server_.base_url()), messages_))
                   .starts_with("Failed to parse OpenAI response: "));
   EXPECT_TRUE(error_of(provider_.chat(config_for(kClosedPort), messages_)).starts_with("OpenAI request failed: "));
-  EXPECT_TRUE(
-      error_of(provider_.chat_stream(config_for(kClosedPort), messages_)).starts_with("OpenAI stream request failed: "));
+  EXPECT_TRUE(error_of(provider_.chat_stream(config_for(kClosedPort), messages_))
+                  .starts_with("OpenAI stream request failed: "));
   EXPECT_TRUE(error_of(provider_.list_models(config_for(kClosedPort))).starts_with("OpenAI list models failed: "));
 }
 
@@ -146,7 +146,8 @@ TEST_F(OpenAiProviderTest, HealthCheck) {
   server_.enqueue(ScriptedReply::json(200, "{}"));
   EXPECT_TRUE(*provider_.health_check(config_for(server_.base_url())));
   EXPECT_EQ(body_of(server_.last_request()),
-            nlohmann::ordered_json::parse(R"({"model":"test-model","messages":[{"role":"user","content":"hi"}],"max_tokens":1})"));
+            nlohmann::ordered_json::parse(
+                R"({"model":"test-model","messages":[{"role":"user","content":"hi"}],"max_tokens":1})"));
 }
 
 TEST_F(OpenAiProviderTest, StreamSplitAtAwkwardPlacesGivesTextAndUsage) {

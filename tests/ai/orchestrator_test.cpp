@@ -53,7 +53,8 @@ TEST(OrchestratorConfig, DefaultsAndInvariants) {
   EXPECT_FALSE(defaults.validate());
   EXPECT_EQ((OrchestratorConfig{"m", 0, 0}.validate()->display()),
             "invalid orchestrator config: turn_cap must be >= 1 (the planner makes one call)");
-  EXPECT_EQ((OrchestratorConfig{"m", 0, 1}.validate()->display()), "invalid orchestrator config: max_units must be >= 1");
+  EXPECT_EQ((OrchestratorConfig{"m", 0, 1}.validate()->display()),
+            "invalid orchestrator config: max_units must be >= 1");
 }
 
 TEST(OrchestratorError, Display) {
@@ -64,7 +65,8 @@ TEST(OrchestratorError, Display) {
 }
 
 TEST(ResponseToCached, CopiesTheReply) {
-  EXPECT_EQ(response_to_cached(ChatResponse{"text", "model", "stop", 9}), (CachedResponse{"text", "model", "stop", 0, 0}));
+  EXPECT_EQ(response_to_cached(ChatResponse{"text", "model", "stop", 9}),
+            (CachedResponse{"text", "model", "stop", 0, 0}));
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ TEST(ReadLocal, StaysInsideTheMediaFolder) {
   ASSERT_TRUE(image.has_value());
   EXPECT_EQ(image->bytes, "png-bytes");
   EXPECT_EQ(image->mime, "image/png");
-  for (const char* refused : {"../sub/pic.PNG", "sub/..pic.png", "/etc/hosts.png", "empty.png", "note.svg",
-                              "missing.png"}) {
+  for (const char* refused :
+       {"../sub/pic.PNG", "sub/..pic.png", "/etc/hosts.png", "empty.png", "note.svg", "missing.png"}) {
     EXPECT_FALSE(read_local(dir.path(), refused).has_value()) << refused;
   }
 }
@@ -71,7 +71,8 @@ TEST(MimeFromExt, Table) {
   EXPECT_EQ(mime_from_ext("a/b.c/photo.jpeg"), "image/jpeg");
   EXPECT_EQ(mime_from_ext("x.webp"), "image/webp");
   EXPECT_EQ(mime_from_ext("x.gif"), "image/gif");
-  for (const char* none : {".png", "name.", "x.svg", "noext", "dir.png/file"}) EXPECT_FALSE(mime_from_ext(none)) << none;
+  for (const char* none : {".png", "name.", "x.svg", "noext", "dir.png/file"})
+    EXPECT_FALSE(mime_from_ext(none)) << none;
 }
 
 TEST(ImageFingerprint, DependsOnImagesAndOrder) {

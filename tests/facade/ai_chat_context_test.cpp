@@ -14,8 +14,13 @@ using travik::testing::LlmTestServer;
 using travik::testing::ScriptedReply;
 
 FfiChatMessage message(std::string role, std::string content, std::string id = "") {
-  return {id.empty() ? "id-" + content : std::move(id), std::move(role), std::move(content), "2026-01-01 10:00:00",
-          0, "", 0};
+  return {id.empty() ? "id-" + content : std::move(id),
+          std::move(role),
+          std::move(content),
+          "2026-01-01 10:00:00",
+          0,
+          "",
+          0};
 }
 
 std::vector<FfiChatMessage> turns(int n) {

@@ -20,16 +20,19 @@ class AiChatOperationsTest : public travik::testing::FacadeTest {
  protected:
   void SetUp() override {
     FacadeTest::SetUp();
-    exec("INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Biology'), ('big', 'local', 'Big'),"
-         " ('solo', 'local', 'Solo'), ('pair', 'local', 'Pair');"
-         "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('c1', 'd1', 'What is ATP?', 'Energy'),"
-         " ('c2', 'd1', 'Q2', 'A2'), ('c3', 'd1', 'Q3', 'A3'), ('c4', 'd1', 'Q4', 'A4'), ('c5', 'd1', 'Q5', 'A5'),"
-         " ('alone', 'solo', 'Only', 'One'), ('p1', 'pair', 'P1', 'A'), ('p2', 'pair', 'P2', 'A');");
-    for (int i = 0; i < 25; ++i) exec(fmt::format("INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('b{0}', 'big', 'Front {0}', 'B')", i));
+    exec(
+        "INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Biology'), ('big', 'local', 'Big'),"
+        " ('solo', 'local', 'Solo'), ('pair', 'local', 'Pair');"
+        "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('c1', 'd1', 'What is ATP?', 'Energy'),"
+        " ('c2', 'd1', 'Q2', 'A2'), ('c3', 'd1', 'Q3', 'A3'), ('c4', 'd1', 'Q4', 'A4'), ('c5', 'd1', 'Q5', 'A5'),"
+        " ('alone', 'solo', 'Only', 'One'), ('p1', 'pair', 'P1', 'A'), ('p2', 'pair', 'P2', 'A');");
+    for (int i = 0; i < 25; ++i)
+      exec(fmt::format(
+          "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('b{0}', 'big', 'Front {0}', 'B')", i));
   }
   FfiAiProviderConfig gateway() const { return {"gateway", server_.base_url(), "jwt", ""}; }
-  FfiResult<FfiChatMessage> send(const std::string& message, const std::string& type = "",
-                                 const std::string& id = "", const std::string& chat = "chat-1") {
+  FfiResult<FfiChatMessage> send(const std::string& message, const std::string& type = "", const std::string& id = "",
+                                 const std::string& chat = "chat-1") {
     server_.enqueue(ScriptedReply::json(200, gateway_reply("Reply to " + message, "claude")));
     return db_->send_chat_message(chat, "local", message, type, id, gateway(), FfiAiEffort::Thinking).await();
   }
@@ -66,11 +69,17 @@ TEST_F(AiChatOperationsTest, TheStudyContextGoesInFrontOfTheNewestMessageAndIsNe
     std::vector<std::string> present;
   };
   const Case cases[] = {
-      {"card", "c1", "Current card + 4 related cards from \"Biology\"",
-       {"Study context - current card:\nFront: What is ATP?\nBack: Energy", "[Card #1]\nFront: Q2", "[Card #4]\nFront: Q5"}},
+      {"card",
+       "c1",
+       "Current card + 4 related cards from \"Biology\"",
+       {"Study context - current card:\nFront: What is ATP?\nBack: Energy", "[Card #1]\nFront: Q2",
+        "[Card #4]\nFront: Q5"}},
       {"card", "p1", "Current card + 1 related card from \"Pair\"", {"[Card #1]\nFront: P2"}},
       {"card", "alone", "Current card + 0 related cards from \"Solo\"", {"Front: Only"}},
-      {"deck", "big", "Deck \"Big\" (10 of 25 cards)", {"Study context - Deck \"Big\":\n- Front 0\n- Front 1", "- Front 9"}},
+      {"deck",
+       "big",
+       "Deck \"Big\" (10 of 25 cards)",
+       {"Study context - Deck \"Big\":\n- Front 0\n- Front 1", "- Front 9"}},
       {"Card", "c1", "", {}},
       {"card", "", "", {}},
   };
@@ -99,9 +108,10 @@ TEST_F(AiChatOperationsTest, TheStudyContextGoesInFrontOfTheNewestMessageAndIsNe
 TEST_F(AiChatOperationsTest, TheNewestTwentyMessagesGoAsHistory) {
   exec("INSERT INTO ai_chats (id, user_id, title) VALUES ('long', 'local', 'New Chat')");
   for (int i = 0; i < 30; ++i) {
-    exec(fmt::format("INSERT INTO ai_messages (id, chat_id, role, content, created_at) VALUES "
-                     "('m{0}', 'long', '{1}', 'old {0}', '2026-01-01 10:00:{0:02}')",
-                     i, i % 2 == 0 ? "user" : "assistant"));
+    exec(
+        fmt::format("INSERT INTO ai_messages (id, chat_id, role, content, created_at) VALUES "
+                    "('m{0}', 'long', '{1}', 'old {0}', '2026-01-01 10:00:{0:02}')",
+                    i, i % 2 == 0 ? "user" : "assistant"));
   }
   auto reply = send("newest", "", "", "long");
   ASSERT_TRUE(reply.has_value());
@@ -114,7 +124,8 @@ TEST_F(AiChatOperationsTest, TheNewestTwentyMessagesGoAsHistory) {
 
 TEST_F(AiChatOperationsTest, AFailedTurnKeepsTheQuestionForTheNextOne) {
   server_.enqueue(ScriptedReply::text(500, "upstream down"));
-  auto failed = db_->send_chat_message("chat-1", "local", "First try", "", "", gateway(), FfiAiEffort::Balanced).await();
+  auto failed =
+      db_->send_chat_message("chat-1", "local", "First try", "", "", gateway(), FfiAiEffort::Balanced).await();
   ASSERT_FALSE(failed.has_value());
   EXPECT_EQ(failed.error().message().rfind("AI provider: ", 0), 0u) << failed.error().message();
 

@@ -26,8 +26,9 @@ class AiChatStreamTest : public travik::testing::FacadeTest {
  protected:
   FfiAiProviderConfig local() const { return {"ollama", server_.base_url(), "", "llama3"}; }
   FfiResult<FfiChatMessage> ask(const std::string& token, ChatReplyLimits limits) {
-    return db_->send_chat_message_streamed("chat-1", "local", "Why ATP?", "", "", local(), FfiAiEffort::Balanced,
-                                           token, limits)
+    return db_
+        ->send_chat_message_streamed("chat-1", "local", "Why ATP?", "", "", local(), FfiAiEffort::Balanced, token,
+                                     limits)
         .await();
   }
   // The roles of the chat's stored messages, oldest first.
@@ -51,8 +52,8 @@ class AiChatStreamTest : public travik::testing::FacadeTest {
 
 // Four parts 600 ms apart: 1.8 s in all, longer than the allowed silence.
 TEST_F(AiChatStreamTest, ASlowModelThatKeepsWritingIsWaitedFor) {
-  auto reply = ScriptedReply::stream({line("ATP "), line("stores "), line("energy."), line("", true)},
-                                     "application/x-ndjson");
+  auto reply =
+      ScriptedReply::stream({line("ATP "), line("stores "), line("energy."), line("", true)}, "application/x-ndjson");
   reply.pause = 600ms;
   server_.enqueue(reply);
   auto answered = ask("t1", {.silence = 1500ms, .total = 30s});

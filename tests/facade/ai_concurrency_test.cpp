@@ -68,8 +68,8 @@ std::string plan_of(int concepts) {
   std::string units;
   for (int i = 0; i < concepts; ++i) {
     if (i > 0) units += ",";
-    units += fmt::format(
-        R"({{"concept":"Idea {}","card_type":"basic","needs_image":false,"gen_guidance":"Test it."}})", i);
+    units +=
+        fmt::format(R"({{"concept":"Idea {}","card_type":"basic","needs_image":false,"gen_guidance":"Test it."}})", i);
   }
   return R"({"units":[)" + units + "]}";
 }
@@ -83,14 +83,16 @@ class AiConcurrencyTest : public travik::testing::FacadeTest {
   void SetUp() override {
     FacadeTest::SetUp();
     exec("INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Deck')");
-    exec("INSERT INTO ai_documents (id, user_id, filename, file_type, file_size, chunk_count) VALUES"
-         " ('doc', 'local', 'notes.md', 'md', 20, 1);"
-         "INSERT INTO ai_chunks (id, document_id, chunk_index, content) VALUES ('k', 'doc', 0, 'ATP stores energy.')");
+    exec(
+        "INSERT INTO ai_documents (id, user_id, filename, file_type, file_size, chunk_count) VALUES"
+        " ('doc', 'local', 'notes.md', 'md', 20, 1);"
+        "INSERT INTO ai_chunks (id, document_id, chunk_index, content) VALUES ('k', 'doc', 0, 'ATP stores energy.')");
     for (int i = 0; i < 8; ++i) {
-      exec(fmt::format("INSERT INTO cards (id, deck_id, front_content, back_content, card_state, due_date, interval,"
-                       " stability, difficulty, repetitions, last_review) VALUES ('c{0}', 'd1', 'Q{0}', 'A{0}',"
-                       " 'review', '2026-01-14', 5, 5.0, 5.0, 0, '2026-01-09T10:00:00')",
-                       i));
+      exec(
+          fmt::format("INSERT INTO cards (id, deck_id, front_content, back_content, card_state, due_date, interval,"
+                      " stability, difficulty, repetitions, last_review) VALUES ('c{0}', 'd1', 'Q{0}', 'A{0}',"
+                      " 'review', '2026-01-14', 5, 5.0, 5.0, 0, '2026-01-09T10:00:00')",
+                      i));
     }
   }
   FfiAiProviderConfig gateway() const { return {"gateway", server_.base_url(), "jwt", ""}; }
@@ -110,23 +112,30 @@ TEST_F(AiConcurrencyTest, NoModelRequestHoldsTheDatabaseMutex) {
   };
   auto callback = std::make_shared<CountingCallback>();
   Case cases[] = {
-      {"personalized explanation", {slow_reply("E", 1500ms)},
-       [&](TravikDatabase& db) { return db.explain_card_personalized("c0", "local", gateway(), kNow).await().has_value(); }},
-      {"knowledge-graph explanation", {slow_reply("K", 1500ms)},
+      {"personalized explanation",
+       {slow_reply("E", 1500ms)},
+       [&](TravikDatabase& db) {
+         return db.explain_card_personalized("c0", "local", gateway(), kNow).await().has_value();
+       }},
+      {"knowledge-graph explanation",
+       {slow_reply("K", 1500ms)},
        [&](TravikDatabase& db) {
          return db.explain_card_knowledge_graph("c3", "local", gateway(), kNow).await().has_value();
        }},
-      {"chat turn", {slow_reply("C", 1500ms)},
+      {"chat turn",
+       {slow_reply("C", 1500ms)},
        [&](TravikDatabase& db) {
          return db.send_chat_message("chat", "local", "Hi", "card", "c1", gateway(), FfiAiEffort::Balanced)
              .await()
              .has_value();
        }},
-      {"streamed explanation", {slow_stream("S", 1500ms)},
+      {"streamed explanation",
+       {slow_stream("S", 1500ms)},
        [&](TravikDatabase& db) {
          return db.explain_card_stream("c2", "local", gateway(), callback, "t").await().has_value();
        }},
-      {"card generation", {slow_reply(plan_of(1), 1500ms), ScriptedReply::json(200, gateway_reply(one_card(0), "m"))},
+      {"card generation",
+       {slow_reply(plan_of(1), 1500ms), ScriptedReply::json(200, gateway_reply(one_card(0), "m"))},
        [&](TravikDatabase& db) {
          auto cards = db.generate_cards_from_document("doc", "d1", "local", gateway(), FfiAiEffort::Fast).await();
          return cards.has_value() && cards->size() == 1;
@@ -159,9 +168,9 @@ TEST_F(AiConcurrencyTest, StreamsChatsAndOrdinaryCallsRunSideBySide) {
   std::atomic<int> failures{0};
   for (int i = 0; i < kStreams; ++i) {
     threads.emplace_back([&, i] {
-      auto done = db_->explain_card_stream(fmt::format("c{}", i), "local", gateway(), callbacks[i],
-                                           fmt::format("t{}", i))
-                      .await();
+      auto done =
+          db_->explain_card_stream(fmt::format("c{}", i), "local", gateway(), callbacks[i], fmt::format("t{}", i))
+              .await();
       if (!done) ++failures;
     });
   }
@@ -169,8 +178,7 @@ TEST_F(AiConcurrencyTest, StreamsChatsAndOrdinaryCallsRunSideBySide) {
   for (int i = 0; i < kChats; ++i) server_.enqueue(slow_reply("chat reply", 200ms));
   for (int i = 0; i < kChats; ++i) {
     threads.emplace_back([&, i] {
-      if (!db_->send_chat_message(fmt::format("chat{}", i), "local", "Hi", "deck", "d1", gateway(),
-                                  FfiAiEffort::Fast)
+      if (!db_->send_chat_message(fmt::format("chat{}", i), "local", "Hi", "deck", "d1", gateway(), FfiAiEffort::Fast)
                .await())
         ++failures;
     });
@@ -191,8 +199,8 @@ TEST_F(AiConcurrencyTest, StreamsChatsAndOrdinaryCallsRunSideBySide) {
         ++failures;
       if (!db_->cache_store(fmt::format("k{}", i), "m", "r", std::nullopt, 1, 1).await()) ++failures;
       if (!db_->cache_lookup(fmt::format("k{}", i)).await()) ++failures;
-      FfiCostEvent event{fmt::format("e{}", i), "install", "2026-01-15T10:00:00Z", "gateway", "m", "explain",
-                         1, 1, 0, "free", false};
+      FfiCostEvent event{
+          fmt::format("e{}", i), "install", "2026-01-15T10:00:00Z", "gateway", "m", "explain", 1, 1, 0, "free", false};
       if (!db_->record_cost_event(event).await()) ++failures;
     }
   });

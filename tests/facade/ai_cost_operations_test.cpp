@@ -10,8 +10,9 @@ namespace {
 
 FfiCostEvent event(std::string id, std::string occurred_at, std::string route = "explain",
                    std::string install = "install-1", bool cache_hit = false) {
-  return {std::move(id), std::move(install), std::move(occurred_at), "gateway", "gpt-4o-mini", std::move(route),
-          100, 50, 3, "free", cache_hit};
+  return {
+      std::move(id), std::move(install), std::move(occurred_at), "gateway", "gpt-4o-mini", std::move(route), 100, 50, 3,
+      "free",        cache_hit};
 }
 
 class AiCostOperationsTest : public travik::testing::FacadeTest {

@@ -52,9 +52,10 @@ TEST_F(AiDocumentOperationsTest, TheTypeIsComparedExactlyAndOversizedUploadsAreR
 TEST_F(AiDocumentOperationsTest, DeletingADocumentKeepsTheDraftsMadeFromIt) {
   auto document = db_->process_document("local", "n.md", "md", "# Cells\nMitochondria make ATP.").await();
   ASSERT_TRUE(document.has_value());
-  exec("INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Biology');"
-       "INSERT INTO ai_pending_cards (id, user_id, deck_id, document_id, front_content) VALUES ('p1', 'local', 'd1', '" +
-       document->id + "', 'Q')");
+  exec(
+      "INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Biology');"
+      "INSERT INTO ai_pending_cards (id, user_id, deck_id, document_id, front_content) VALUES ('p1', 'local', 'd1', '" +
+      document->id + "', 'Q')");
   EXPECT_EQ(db_->get_documents("local").await().value().at(0).pending_card_count, 1);
 
   ASSERT_TRUE(db_->delete_document(document->id, "local").await().has_value());

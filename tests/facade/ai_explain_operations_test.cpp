@@ -22,11 +22,12 @@ class AiExplainOperationsTest : public travik::testing::FacadeTest {
  protected:
   void SetUp() override {
     FacadeTest::SetUp();
-    exec("INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Biology'), ('d2', 'other', 'Theirs');"
-         "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES"
-         " ('c1', 'd1', 'What is ATP?', 'The energy currency'),"
-         " ('c2', 'd1', 'Where is ATP made?', 'Mitochondria'),"
-         " ('x1', 'd2', 'Not yours', 'No');");
+    exec(
+        "INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Biology'), ('d2', 'other', 'Theirs');"
+        "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES"
+        " ('c1', 'd1', 'What is ATP?', 'The energy currency'),"
+        " ('c2', 'd1', 'Where is ATP made?', 'Mitochondria'),"
+        " ('x1', 'd2', 'Not yours', 'No');");
   }
   FfiAiProviderConfig gateway() const { return {"gateway", server_.base_url(), "jwt", ""}; }
   nlohmann::json request(std::size_t i) const { return nlohmann::json::parse(server_.requests().at(i).body); }

@@ -68,8 +68,9 @@ class AiExplainStreamTest : public travik::testing::FacadeTest {
  protected:
   void SetUp() override {
     FacadeTest::SetUp();
-    exec("INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Biology');"
-         "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('c1', 'd1', 'What is ATP?', 'Energy')");
+    exec(
+        "INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Biology');"
+        "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('c1', 'd1', 'What is ATP?', 'Energy')");
   }
   FfiAiProviderConfig gateway() const { return {"gateway", server_.base_url(), "jwt", ""}; }
   FfiResult<void> stream(const std::shared_ptr<Recorder>& recorder, const std::string& token) {
@@ -94,8 +95,7 @@ TEST_F(AiExplainStreamTest, PiecesArriveInOrderOnTheRuntimeAndARepeatIsReplayedF
       {chunk("ATP "), chunk(""), chunk("stores energy."), usage(12, 5, 2), usage(0, 0, 0)}, "text/event-stream"));
   auto served = std::make_shared<Recorder>();
   ASSERT_TRUE(stream(served, "t1").has_value());
-  EXPECT_EQ(served->events(),
-            (std::vector<std::string>{"token:ATP ", "token:stores energy.", "complete:12/5/2"}));
+  EXPECT_EQ(served->events(), (std::vector<std::string>{"token:ATP ", "token:stores energy.", "complete:12/5/2"}));
   for (auto id : served->threads()) EXPECT_NE(id, std::this_thread::get_id());
   EXPECT_EQ(running_streams(), 0u);
 
@@ -126,8 +126,7 @@ TEST_F(AiExplainStreamTest, ACancelMidwayEndsTheCallQuietlyAndTheNextRequestAsks
     ASSERT_TRUE(recorder->wait_for(1));
     ASSERT_TRUE(db_->cancel_explain_stream("t1").await().has_value());
   });
-  auto personalized =
-      db_->explain_card_personalized_stream("c1", "local", gateway(), recorder, "t1", kNow).await();
+  auto personalized = db_->explain_card_personalized_stream("c1", "local", gateway(), recorder, "t1", kNow).await();
   canceller.join();
   ASSERT_TRUE(personalized.has_value()) << personalized.error().message();
   EXPECT_EQ(*personalized, (FfiExplainResult{"", 0, 0, 0, 0, {}, "Neutral"}));
@@ -211,11 +210,15 @@ TEST_F(AiExplainStreamTest, ARunawayAnswerEndsAtTheCapWithTheNoteAndIsNotCached)
 // the model again.
 TEST_F(AiExplainStreamTest, AnErrorLineInTheMiddleOfALocalModelStreamIsAFailure) {
   const auto line = [](const std::string& content) {
-    return R"({"model":"llama3","message":{"role":"assistant","content":")" + content + R"("},"done":false})" "\n";
+    return R"({"model":"llama3","message":{"role":"assistant","content":")" + content +
+           R"("},"done":false})"
+           "\n";
   };
-  const std::string error_line = R"({"error":"model runner has unexpectedly stopped"})" "\n";
+  const std::string error_line = R"({"error":"model runner has unexpectedly stopped"})"
+                                 "\n";
   server_.enqueue(ScriptedReply::stream({line("ATP "), line("is"), error_line}, "application/x-ndjson"));
-  server_.enqueue(ScriptedReply::stream({line("ATP stores energy."), R"({"model":"llama3","done":true})" "\n"},
+  server_.enqueue(ScriptedReply::stream({line("ATP stores energy."), R"({"model":"llama3","done":true})"
+                                                                     "\n"},
                                         "application/x-ndjson"));
   const FfiAiProviderConfig local{"ollama", server_.base_url(), "", "llama3"};
 
@@ -240,7 +243,7 @@ TEST(ActiveStreams, EntriesBelongToTheirStream) {
   ActiveStreams streams;
   EXPECT_TRUE(streams.add("t", 1, [&] { ++aborted; }));
   EXPECT_TRUE(streams.add("t", 2, [&] { aborted += 10; }));  // replaces, aborts nothing
-  streams.finish("t", 1);                                      // not the first stream's entry any more
+  streams.finish("t", 1);                                    // not the first stream's entry any more
   ASSERT_EQ(streams.size(), 1u);
   auto abort = streams.cancel("t");
   ASSERT_TRUE(abort.has_value());

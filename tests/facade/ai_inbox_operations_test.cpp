@@ -22,11 +22,12 @@ class AiInboxOperationsTest : public travik::testing::FacadeTest {
  protected:
   void SetUp() override {
     FacadeTest::SetUp();
-    exec("INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Biology');"
-         "INSERT INTO ai_pending_cards (id, user_id, deck_id, front_content, back_content, card_type, selected)"
-         " VALUES ('s1', 'local', 'd1', 'F1', 'B1', 'basic', 1), ('s2', 'local', 'd1', 'F2', 'B2', 'cloze', 1),"
-         " ('s3', 'local', 'd1', 'F3', 'B3', 'basic', 1), ('n1', 'local', 'd1', 'N1', 'B', 'basic', 0),"
-         " ('n2', 'local', 'd1', 'N2', 'B', 'basic', 0), ('theirs', 'cloud-user', 'd1', 'T', 'B', 'basic', 1);");
+    exec(
+        "INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Biology');"
+        "INSERT INTO ai_pending_cards (id, user_id, deck_id, front_content, back_content, card_type, selected)"
+        " VALUES ('s1', 'local', 'd1', 'F1', 'B1', 'basic', 1), ('s2', 'local', 'd1', 'F2', 'B2', 'cloze', 1),"
+        " ('s3', 'local', 'd1', 'F3', 'B3', 'basic', 1), ('n1', 'local', 'd1', 'N1', 'B', 'basic', 0),"
+        " ('n2', 'local', 'd1', 'N2', 'B', 'basic', 0), ('theirs', 'cloud-user', 'd1', 'T', 'B', 'basic', 1);");
   }
   std::vector<FfiPendingCard> list(const std::string& user = "local") {
     auto cards = db_->get_pending_cards("d1", user).await();
@@ -43,8 +44,9 @@ TEST_F(AiInboxOperationsTest, ApprovalMakesNewCardsDueTodayAndEmptiesOnlyTheUser
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE front_content = 'F2' AND card_type = 'cloze'"), 1);
   EXPECT_EQ(count("SELECT COUNT(DISTINCT created_at) FROM cards"), 1);
   EXPECT_EQ(text("SELECT DISTINCT due_date FROM cards"), utc_today());
-  EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE created_at = updated_at AND created_at LIKE '____-__-__T__:__:__.___Z'"),
-            3);
+  EXPECT_EQ(
+      count("SELECT COUNT(*) FROM cards WHERE created_at = updated_at AND created_at LIKE '____-__-__T__:__:__.___Z'"),
+      3);
   EXPECT_TRUE(list().empty());
   EXPECT_EQ(list("cloud-user").size(), 1u);
 }
@@ -82,9 +84,9 @@ TEST_F(AiInboxOperationsTest, AnotherUserCanNeitherSeeNorChangeTheDrafts) {
 // script hooks and hostile links, and only into the user's own deck.
 TEST_F(AiInboxOperationsTest, DraftedCardsAreCleanedAndGoOnlyIntoTheUsersDeck) {
   exec("INSERT INTO decks (id, user_id, name) VALUES ('theirs-deck', 'cloud-user', 'Theirs');");
-  auto created = db_->create_drafted_card("d1", "local", R"html(Cells<img src=x onerror="alert(1)"> and <b>ATP</b>)html",
-                                          R"html(<a href="javascript:alert(1)">(B) ATP</a> -- <a href=" JaVaScRiPt:x">y</a>)html",
-                                          "mcq");
+  auto created = db_->create_drafted_card(
+      "d1", "local", R"html(Cells<img src=x onerror="alert(1)"> and <b>ATP</b>)html",
+      R"html(<a href="javascript:alert(1)">(B) ATP</a> -- <a href=" JaVaScRiPt:x">y</a>)html", "mcq");
   ASSERT_TRUE(created.has_value()) << created.error().message();
   const std::string id = *created;
   const std::string front = text("SELECT front_content FROM cards WHERE id = '" + id + "'");

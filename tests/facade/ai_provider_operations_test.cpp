@@ -136,7 +136,8 @@ class AiProviderChecksTest : public travik::testing::FacadeTest {
 TEST_F(AiProviderChecksTest, TheGatewayIsNoProviderToCheck) {
   auto check = db_->check_ai_provider(gateway_config()).await();
   ASSERT_TRUE(check.has_value());
-  EXPECT_EQ(*check, (FfiProviderCheckResult{false, 0, "AI provider error: Unknown or unavailable AI provider: \"gateway\""}));
+  EXPECT_EQ(*check,
+            (FfiProviderCheckResult{false, 0, "AI provider error: Unknown or unavailable AI provider: \"gateway\""}));
 
   auto models = db_->list_ai_models(gateway_config()).await();
   ASSERT_FALSE(models.has_value());
@@ -180,8 +181,7 @@ TEST_F(AiProviderChecksTest, AFailedListingLeavesTheServerConnected) {
   server_.enqueue(ScriptedReply::text(500, "broken"));
   auto models = db_->list_ai_models(ollama()).await();
   ASSERT_FALSE(models.has_value());
-  EXPECT_EQ(models.error().message().rfind("AI provider: Ollama list models error", 0), 0u)
-      << models.error().message();
+  EXPECT_EQ(models.error().message().rfind("AI provider: Ollama list models error", 0), 0u) << models.error().message();
 }
 
 }  // namespace

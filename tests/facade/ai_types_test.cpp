@@ -26,11 +26,17 @@ TEST(AiFacadeRecords, AProposalKeepsItsCardsInOrderWithTheirKinds) {
   row.source_model = "m";
   row.origin = "lapse_remediation";
   row.created_at = "2026-01-01 00:00:00";
-  EXPECT_EQ(to_ffi(row), (FfiRemediationProposal{"p", "c", "d", FfiRemediationDiagnosis::Interference,
-                                                 "low_retrievability", "why",
+  EXPECT_EQ(to_ffi(row), (FfiRemediationProposal{"p",
+                                                 "c",
+                                                 "d",
+                                                 FfiRemediationDiagnosis::Interference,
+                                                 "low_retrievability",
+                                                 "why",
                                                  {{"a", "b", "basic", FfiProposedCardKind::RewriteOf},
                                                   {"c", "", "cloze", FfiProposedCardKind::New}},
-                                                 "m", "lapse_remediation", "2026-01-01 00:00:00"}));
+                                                 "m",
+                                                 "lapse_remediation",
+                                                 "2026-01-01 00:00:00"}));
   EXPECT_EQ(from_ffi({"a", "b", "basic", FfiProposedCardKind::RewriteOf}), row.cards[0]);
 }
 

@@ -33,9 +33,10 @@ class AiUsageRecordingTest : public travik::testing::FacadeTest {
  protected:
   void SetUp() override {
     FacadeTest::SetUp();
-    exec("INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Biology');"
-         "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES"
-         " ('c1', 'd1', 'What is ATP?', 'The energy currency');");
+    exec(
+        "INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Biology');"
+        "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES"
+        " ('c1', 'd1', 'What is ATP?', 'The energy currency');");
   }
   FfiAiProviderConfig local() const { return {"ollama", server_.base_url(), "", "llama3", "install-7"}; }
 
@@ -65,8 +66,8 @@ TEST_F(AiUsageRecordingTest, AServerThatReportsNoTokensIsEstimatedFromTheTexts) 
   // 20 bytes of answer: 5 tokens at four bytes a token.
   const std::string answer = "Twenty bytes answer.";
   ASSERT_EQ(answer.size(), 20u);
-  const nlohmann::json reply = {{"model", "llama3"}, {"message", {{"role", "assistant"}, {"content", answer}}},
-                                {"done", true}};
+  const nlohmann::json reply = {
+      {"model", "llama3"}, {"message", {{"role", "assistant"}, {"content", answer}}}, {"done", true}};
   server_.enqueue(ScriptedReply::json(200, reply.dump()));
   ASSERT_TRUE(db_->explain_card("c1", "local", local()).await().has_value());
 
@@ -81,12 +82,14 @@ TEST_F(AiUsageRecordingTest, AServerThatReportsNoTokensIsEstimatedFromTheTexts) 
 }
 
 TEST_F(AiUsageRecordingTest, AStreamedAnswerIsCountedOnceWhenItEnds) {
-  server_.enqueue(ScriptedReply::stream({R"({"message":{"content":"Hi "},"done":false})" "\n",
-                                         R"({"message":{"content":"there"},"done":false})" "\n",
-                                         R"({"done":true,"prompt_eval_count":40,"eval_count":2})" "\n"},
+  server_.enqueue(ScriptedReply::stream({R"({"message":{"content":"Hi "},"done":false})"
+                                         "\n",
+                                         R"({"message":{"content":"there"},"done":false})"
+                                         "\n",
+                                         R"({"done":true,"prompt_eval_count":40,"eval_count":2})"
+                                         "\n"},
                                         "application/x-ndjson"));
-  auto streamed =
-      db_->explain_card_stream("c1", "local", local(), std::make_shared<NoCallbacks>(), "token-1").await();
+  auto streamed = db_->explain_card_stream("c1", "local", local(), std::make_shared<NoCallbacks>(), "token-1").await();
   ASSERT_TRUE(streamed.has_value()) << streamed.error().message();
   EXPECT_EQ(text(kEvents), "ollama/llama3/explain/40/2/0/0");
 }

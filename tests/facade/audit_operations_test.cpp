@@ -12,10 +12,11 @@ class AuditOperationsTest : public travik::testing::FacadeTest {
   void SetUp() override {
     FacadeTest::SetUp();
     // 'lapsed' has 4 lapses and no review time; 'fresh' was never reviewed.
-    exec("INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Deck'), ('d2', 'other', 'Theirs');"
-         "INSERT INTO cards (id, deck_id, front_content, back_content, lapses, is_leech) VALUES"
-         " ('lapsed', 'd1', '<b>Krebs</b> cycle', 'A', 4, 1), ('fresh', 'd1', 'New', 'A', 0, 0),"
-         " ('theirs', 'd2', 'Q', 'A', 9, 0);");
+    exec(
+        "INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Deck'), ('d2', 'other', 'Theirs');"
+        "INSERT INTO cards (id, deck_id, front_content, back_content, lapses, is_leech) VALUES"
+        " ('lapsed', 'd1', '<b>Krebs</b> cycle', 'A', 4, 1), ('fresh', 'd1', 'New', 'A', 0, 0),"
+        " ('theirs', 'd2', 'Q', 'A', 9, 0);");
   }
 };
 

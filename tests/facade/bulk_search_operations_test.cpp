@@ -46,7 +46,8 @@ class BulkSearchOperationsTest : public testing::FacadeTest {
 
   std::string column_of(const std::string& column, const Ids& ids) {
     std::string out;
-    for (const auto& id : ids) out += text("SELECT CAST(" + column + " AS TEXT) FROM cards WHERE id = '" + id + "'") + ",";
+    for (const auto& id : ids)
+      out += text("SELECT CAST(" + column + " AS TEXT) FROM cards WHERE id = '" + id + "'") + ",";
     return out;
   }
 
@@ -97,10 +98,10 @@ TEST(SearchFilterConversion, EmptyTextsNegativeFlagsAndUnsetSwitchesSetNoConditi
   EXPECT_EQ(converted.offset, -7);
 
   const std::vector<std::pair<std::string, store::CardSortKey>> sort_keys = {
-      {"due_date", store::CardSortKey::DueDate},     {"interval", store::CardSortKey::Interval},
+      {"due_date", store::CardSortKey::DueDate},       {"interval", store::CardSortKey::Interval},
       {"ease_factor", store::CardSortKey::EaseFactor}, {"lapses", store::CardSortKey::Lapses},
-      {"created_at", store::CardSortKey::CreatedAt}, {"due", store::CardSortKey::CreatedAt},
-      {"Interval", store::CardSortKey::CreatedAt},   {"", store::CardSortKey::CreatedAt}};
+      {"created_at", store::CardSortKey::CreatedAt},   {"due", store::CardSortKey::CreatedAt},
+      {"Interval", store::CardSortKey::CreatedAt},     {"", store::CardSortKey::CreatedAt}};
   for (const auto& [name, key] : sort_keys) {
     SCOPED_TRACE(name);
     FfiSearchFilter filter;
@@ -156,7 +157,11 @@ TEST_F(BulkSearchOperationsTest, FindsOnlyTheCardsOfTheUsersDecks) {
       {"text only", [](FfiSearchFilter& f) { f.query = "casa"; }, {"a"}},
       {"text and state", [](FfiSearchFilter& f) { f.query = "house is:review"; }, {"a"}},
       {"their deck", [](FfiSearchFilter& f) { f.deck_id = "T"; }, {}},
-      {"their card's id", [](FfiSearchFilter& f) { f.card_ids = Ids{"theirs", "a"}; }, {"a"}},
+      {"their card's id",
+       [](FfiSearchFilter& f) {
+         f.card_ids = Ids{"theirs", "a"};
+       },
+       {"a"}},
       {"tag", [](FfiSearchFilter& f) { f.tag_names = {"t1"}; }, {"a", "b", "c"}},
   };
   for (const auto& c : cases) {
@@ -230,10 +235,10 @@ TEST_F(BulkSearchOperationsTest, EachCriterionNarrowsTheSearch) {
       {"deck", [](FfiSearchFilter& f) { f.deck_id = "D2"; }, {"d"}},
       {"state", [](FfiSearchFilter& f) { f.card_state = "new"; }, {"b", "d"}},
       {"type", [](FfiSearchFilter& f) { f.card_type = "cloze"; }, {"b"}},
-      {"tag ids, cards without a note never match", [](FfiSearchFilter& f) { f.tag_names = {"t1"}; },
-       {"a", "b", "c"}},
+      {"tag ids, cards without a note never match", [](FfiSearchFilter& f) { f.tag_names = {"t1"}; }, {"a", "b", "c"}},
       {"unused tag", [](FfiSearchFilter& f) { f.tag_names = {"t2"}; }, {}},
-      {"typed tag name, any letter case", [](FfiSearchFilter& f) { f.query = "tag:\"VERBES IRRÉGULIERS\""; },
+      {"typed tag name, any letter case",
+       [](FfiSearchFilter& f) { f.query = "tag:\"VERBES IRRÉGULIERS\""; },
        {"a", "b", "c"}},
       {"typed tag id is no name", [](FfiSearchFilter& f) { f.query = "tag:t1"; }, {}},
       {"typed unused tag name", [](FfiSearchFilter& f) { f.query = "tag:nouns"; }, {}},
@@ -243,7 +248,11 @@ TEST_F(BulkSearchOperationsTest, EachCriterionNarrowsTheSearch) {
       {"bookmarked", [](FfiSearchFilter& f) { f.bookmarked_only = true; }, {"a", "d"}},
       {"suspended", [](FfiSearchFilter& f) { f.suspended_only = true; }, {"b", "d"}},
       {"leech", [](FfiSearchFilter& f) { f.leech_only = true; }, {"c", "d"}},
-      {"id list", [](FfiSearchFilter& f) { f.card_ids = Ids{"d", "a", "zz"}; }, {"a", "d"}},
+      {"id list",
+       [](FfiSearchFilter& f) {
+         f.card_ids = Ids{"d", "a", "zz"};
+       },
+       {"a", "d"}},
       {"empty id list matches nothing", [](FfiSearchFilter& f) { f.card_ids = Ids{}; }, {}},
       {"text prefix", [](FfiSearchFilter& f) { f.query = "pe"; }, {"b"}},
       {"text and operator", [](FfiSearchFilter& f) { f.query = "el is:learn"; }, {"c"}},

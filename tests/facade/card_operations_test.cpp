@@ -29,7 +29,8 @@ class CardOperationsTest : public testing::FacadeTest {
         "quote(card_state) || quote(learning_step) || quote(due_timestamp) || quote(stability) || "
         "quote(difficulty) || quote(last_review) || quote(lapses) || quote(suspended) || quote(is_leech) || "
         "quote(flag) || quote(buried) || quote(bookmarked) || quote(created_at) || quote(card_css) "
-        "FROM cards WHERE id = '" + card_id + "'");
+        "FROM cards WHERE id = '" +
+        card_id + "'");
   }
 
   void add_scheduled_card() {
@@ -75,7 +76,9 @@ TEST_F(CardOperationsTest, CreateCardStoresTheStartingValuesAndReturnsTheCardAsB
   EXPECT_EQ(text("SELECT card_state" + where), "new");
   // Absent values are stored as NULL, not as the column defaults.
   EXPECT_EQ(count("SELECT due_date IS NULL AND note_id IS NULL AND due_timestamp IS NULL AND "
-                  "last_review IS NULL" + where), 1);
+                  "last_review IS NULL" +
+                  where),
+            1);
   std::string created = text("SELECT created_at" + where);
   EXPECT_TRUE(RE2::FullMatch(created, kCanonicalTime)) << created;
   EXPECT_EQ(text("SELECT updated_at" + where), created);
@@ -142,7 +145,8 @@ TEST_F(CardOperationsTest, DeleteCardRemovesTheCardWithItsReviewsAndLeavesATombs
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE id = 'c1'"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM reviews WHERE card_id = 'c1'"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM sync_tombstones WHERE entity_type = 'card' AND entity_id = 'c1' "
-                  "AND user_id = 'local'"), 1);
+                  "AND user_id = 'local'"),
+            1);
 
   auto again = db_->get_card("c1");
   ASSERT_FALSE(again.has_value());

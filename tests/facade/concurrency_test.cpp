@@ -29,11 +29,12 @@ class FacadeConcurrencyTest : public testing::FacadeTest {
     FacadeTest::SetUp();
     exec("INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Deck')");
     for (int i = 0; i < kCards; ++i) {
-      exec(fmt::format("INSERT INTO cards (id, deck_id, front_content, back_content, card_state, due_date, interval,"
-                       " stability, difficulty, repetitions, last_review)"
-                       " VALUES ('c{}', 'd1', 'Q', 'A', 'review', '2026-01-14', 5, 5.0, 5.0, 0,"
-                       " '2026-01-09T10:00:00')",
-                       i));
+      exec(
+          fmt::format("INSERT INTO cards (id, deck_id, front_content, back_content, card_state, due_date, interval,"
+                      " stability, difficulty, repetitions, last_review)"
+                      " VALUES ('c{}', 'd1', 'Q', 'A', 'review', '2026-01-14', 5, 5.0, 5.0, 0,"
+                      " '2026-01-09T10:00:00')",
+                      i));
     }
   }
 };
@@ -63,8 +64,8 @@ TEST_F(FacadeConcurrencyTest, AnswersAndReadsFromManyThreadsLoseNothing) {
       do {
         auto due = db_->get_due_cards("d1", "local", kToday, kNow);
         if (!due || due->size() > static_cast<size_t>(kCards)) ++failed_reads;
-        auto home = r == 0 ? db_->get_dashboard_data("local").has_value()
-                           : db_->get_dashboard_critical("local").has_value();
+        auto home =
+            r == 0 ? db_->get_dashboard_data("local").has_value() : db_->get_dashboard_critical("local").has_value();
         if (!home || !db_->get_user_stats("local")) ++failed_reads;
         ++reads;
       } while (answering.load() > 0);

@@ -105,14 +105,37 @@ TEST_F(DashboardOperationsTest, EveryDeckCarriesItsOwnCardsFiguresAndTheTotalsAd
   ASSERT_EQ(full.decks.size(), 3u);
   std::map<std::string, FfiDeck> by_id;
   for (const auto& deck : full.decks) by_id[deck.id] = deck;
-  EXPECT_EQ(by_id["P"], (FfiDeck{.id = "P", .name = "Parent", .description = "Has cards", .card_count = 4,
-                                 .due_count = 1, .new_count = 1, .parent_id = "", .est_minutes = 1,
-                                 .learning_count = 0, .mastery_pct = 100.0, .review_due_count = 1}));
-  EXPECT_EQ(by_id["K"], (FfiDeck{.id = "K", .name = "Kid", .description = "", .card_count = 3, .due_count = 1,
-                                 .new_count = 0, .parent_id = "P", .est_minutes = 1, .learning_count = 2,
-                                 .mastery_pct = 0.0, .review_due_count = 0}));  // l1 is due, but learning
-  EXPECT_EQ(by_id["E"], (FfiDeck{.id = "E", .name = "Empty", .description = "", .card_count = 0, .due_count = 0,
-                                 .new_count = 0, .parent_id = "", .est_minutes = 0, .learning_count = 0,
+  EXPECT_EQ(by_id["P"], (FfiDeck{.id = "P",
+                                 .name = "Parent",
+                                 .description = "Has cards",
+                                 .card_count = 4,
+                                 .due_count = 1,
+                                 .new_count = 1,
+                                 .parent_id = "",
+                                 .est_minutes = 1,
+                                 .learning_count = 0,
+                                 .mastery_pct = 100.0,
+                                 .review_due_count = 1}));
+  EXPECT_EQ(by_id["K"], (FfiDeck{.id = "K",
+                                 .name = "Kid",
+                                 .description = "",
+                                 .card_count = 3,
+                                 .due_count = 1,
+                                 .new_count = 0,
+                                 .parent_id = "P",
+                                 .est_minutes = 1,
+                                 .learning_count = 2,
+                                 .mastery_pct = 0.0,
+                                 .review_due_count = 0}));  // l1 is due, but learning
+  EXPECT_EQ(by_id["E"], (FfiDeck{.id = "E",
+                                 .name = "Empty",
+                                 .description = "",
+                                 .card_count = 0,
+                                 .due_count = 0,
+                                 .new_count = 0,
+                                 .parent_id = "",
+                                 .est_minutes = 0,
+                                 .learning_count = 0,
                                  .mastery_pct = 0.0}));
   EXPECT_EQ(full.total_due, 2);
   EXPECT_EQ(full.total_new, 1);
@@ -231,8 +254,10 @@ TEST_F(DashboardOperationsTest, NewCardsShownAreCappedByTheDailyLimit) {
   std::string cards;
   for (int i = 0; i < 20; ++i) cards += fmt::format("{}('big{}', 'big', 'q', 'a')", i ? ", " : "", i);
   cards += ", ('small1', 'small', 'q', 'a'), ('small2', 'small', 'q', 'a')";
-  exec("INSERT INTO decks (id, user_id, name) VALUES ('big', 'local', 'Big'), ('small', 'local', 'Small');"
-       "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES " + cards + ";");
+  exec(
+      "INSERT INTO decks (id, user_id, name) VALUES ('big', 'local', 'Big'), ('small', 'local', 'Small');"
+      "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES " +
+      cards + ";");
   auto new_counts = [&] {
     FfiDashboardCritical d = critical();
     std::map<std::string, int32_t> counts;
@@ -252,7 +277,8 @@ TEST_F(DashboardOperationsTest, NewCardsShownAreCappedByTheDailyLimit) {
 // shows; two freezes keep it.
 TEST_F(DashboardOperationsTest, AStreakAlreadyLostShowsAsLost) {
   exec("INSERT INTO user_stats (user_id, streak, gems, last_review_date, longest_streak) VALUES ('local', 6, 0, '" +
-       local_day(-3) + "', 6);"
+       local_day(-3) +
+       "', 6);"
        "INSERT INTO user_items (id, user_id, item_name, quantity) VALUES ('f', 'local', 'streak_freeze', 1);");
   FfiDashboardCritical lost = critical();
   EXPECT_EQ(lost.stats.streak, 0);

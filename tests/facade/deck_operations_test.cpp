@@ -35,8 +35,7 @@ class DeckOperationsTest : public testing::FacadeTest {
 
   // Makes every later use of the database mutex fail.
   void poison_database_lock() {
-    EXPECT_THROW(db_->with_store([](store::Connection) { throw std::runtime_error("boom"); }),
-                 std::runtime_error);
+    EXPECT_THROW(db_->with_store([](store::Connection) { throw std::runtime_error("boom"); }), std::runtime_error);
   }
 };
 

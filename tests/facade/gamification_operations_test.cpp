@@ -16,15 +16,17 @@ class GamificationOperationsTest : public testing::FacadeTest {
  protected:
   void stats(int32_t streak, int32_t gems, const std::string& last_day, int32_t longest,
              const std::string& user_id = "local") {
-    exec(fmt::format("INSERT OR REPLACE INTO user_stats (user_id, streak, gems, last_review_date, longest_streak)"
-                     " VALUES ('{}', {}, {}, '{}', {})",
-                     user_id, streak, gems, last_day, longest));
+    exec(
+        fmt::format("INSERT OR REPLACE INTO user_stats (user_id, streak, gems, last_review_date, longest_streak)"
+                    " VALUES ('{}', {}, {}, '{}', {})",
+                    user_id, streak, gems, last_day, longest));
   }
 
   void item(const std::string& id, const std::string& name, int32_t quantity, int32_t equipped = 0) {
-    exec(fmt::format("INSERT INTO user_items (id, user_id, item_name, quantity, equipped)"
-                     " VALUES ('{}', 'local', '{}', {}, {})",
-                     id, name, quantity, equipped));
+    exec(
+        fmt::format("INSERT INTO user_items (id, user_id, item_name, quantity, equipped)"
+                    " VALUES ('{}', 'local', '{}', {}, {})",
+                    id, name, quantity, equipped));
   }
 
   int64_t gems() { return count("SELECT gems FROM user_stats WHERE user_id = 'local'"); }
@@ -56,12 +58,12 @@ TEST_F(GamificationOperationsTest, UserStatsOfAUserWithoutARowAreZeros) {
 
 TEST_F(GamificationOperationsTest, TheShopHoldsTheEightItemsInCatalogOrder) {
   const std::vector<FfiShopItem> expected = {
-      {"streak_freeze", "Streak Freeze", "Protects your streak through a gap in reviews", 75, "snowflake",
-       "consumable", ""},
+      {"streak_freeze", "Streak Freeze", "Protects your streak through a gap in reviews", 75, "snowflake", "consumable",
+       ""},
       {"double_gems", "Double Gems", "2x gem rewards for 1 hour", 100, "sparkles", "consumable", ""},
       {"party_hat", "Party Hat", "A festive party hat for Travik", 100, "party.popper", "cosmetic", "hat"},
-      {"grad_cap", "Graduation Cap", "Travik graduated! Academic excellence.", 150, "graduationcap.fill",
-       "cosmetic", "hat"},
+      {"grad_cap", "Graduation Cap", "Travik graduated! Academic excellence.", 150, "graduationcap.fill", "cosmetic",
+       "hat"},
       {"cool_shades", "Cool Shades", "Travik looks cool in these", 75, "sunglasses", "cosmetic", "glasses"},
       {"nerd_glasses", "Nerd Glasses", "For the studious elephant", 50, "eyeglasses", "cosmetic", "glasses"},
       {"scarf", "Scarf", "A cozy scarf for Travik", 75, "wind", "cosmetic", "scarf"},
@@ -85,17 +87,17 @@ TEST_F(GamificationOperationsTest, APoisonedDatabaseLockStopsEveryOperationButTh
       {"purchase_item", [&] { return error_of(db.purchase_item("local", "scarf", 75)); }},
       {"equip_cosmetic", [&] { return error_of(db.equip_cosmetic("local", "scarf")); }},
       {"unequip_cosmetic", [&] { return error_of(db.unequip_cosmetic("local", "scarf")); }},
-      {"use_consumable",
-       [&] { return error_of(db.use_consumable("local", "double_gems", "2026-03-10T12:00:00")); }},
-      {"is_double_gems_active",
-       [&] { return error_of(db.is_double_gems_active("local", "2026-03-10T12:00:00")); }},
+      {"use_consumable", [&] { return error_of(db.use_consumable("local", "double_gems", "2026-03-10T12:00:00")); }},
+      {"is_double_gems_active", [&] { return error_of(db.is_double_gems_active("local", "2026-03-10T12:00:00")); }},
       {"award_review_gems", [&] { return error_of(db.award_review_gems("local", 3, false)); }},
       {"award_session_bonus", [&] { return error_of(db.award_session_bonus("local", false)); }},
       {"update_streak", [&] { return error_of(db.update_streak("local", "2026-03-10")); }},
       {"dismiss_streak_alert", [&] { return error_of(db.dismiss_streak_alert("local")); }},
       {"get_mascot_state", [&] { return error_of(db.get_mascot_state("local", 9, "2026-03-10")); }},
       {"get_mascot_state_v2",
-       [&] { return error_of(db.get_mascot_state_v2({"local", 9, "2026-03-10", "review", "1.0"})); }},
+       [&] {
+         return error_of(db.get_mascot_state_v2({"local", 9, "2026-03-10", "review", "1.0"}));
+       }},
   };
   for (const auto& [name, call] : operations) EXPECT_EQ(call(), poisoned) << name;
   EXPECT_EQ(db_->get_shop_catalog().size(), 8u);
@@ -162,11 +164,10 @@ TEST_F(GamificationOperationsTest, EquippingWearsOneItemPerCategoryAndReturnsThe
 
   ASSERT_TRUE(db_->unequip_cosmetic("local", "nerd_glasses").has_value());
   EXPECT_EQ(ok(db_->get_equipped_items("local")), (std::vector<FfiUserItem>{{"hat2", "grad_cap", 1, true}}));
-  EXPECT_EQ(ok(db_->get_user_items("local")),
-            (std::vector<FfiUserItem>{{"hat1", "party_hat", 1, false},
-                                      {"hat2", "grad_cap", 1, true},
-                                      {"glasses", "nerd_glasses", 1, false},
-                                      {"freeze", "streak_freeze", 3, false}}));
+  EXPECT_EQ(ok(db_->get_user_items("local")), (std::vector<FfiUserItem>{{"hat1", "party_hat", 1, false},
+                                                                        {"hat2", "grad_cap", 1, true},
+                                                                        {"glasses", "nerd_glasses", 1, false},
+                                                                        {"freeze", "streak_freeze", 3, false}}));
 }
 
 TEST_F(GamificationOperationsTest, WhatCannotBeWornIsRefusedWithItsReason) {
@@ -233,7 +234,7 @@ TEST_F(GamificationOperationsTest, UsingAConsumableSpendsOneUntilNoneRemain) {
     ASSERT_FALSE(used.has_value()) << c.item;
     EXPECT_EQ(used.error(), c.error);
   }
-  EXPECT_EQ(quantity("double_gems"), 1);  // the unreadable time spent nothing
+  EXPECT_EQ(quantity("double_gems"), 1);    // the unreadable time spent nothing
   EXPECT_EQ(quantity("streak_freeze"), 1);  // a freeze is kept for the streak
 }
 
@@ -272,8 +273,8 @@ TEST_F(GamificationOperationsTest, StreakMilestonesPayTheirBonusesOnce) {
     int32_t bonus;
     int32_t freezes;
   };
-  const Case cases[] = {{7, 25, 0},       {30, 100, 0},     {100, 250, 1},   {200, 400, 0},
-                        {365, 1000, 2},   {500, 1500, 0},   {1000, 3000, 3}};
+  const Case cases[] = {{7, 25, 0},     {30, 100, 0},   {100, 250, 1},  {200, 400, 0},
+                        {365, 1000, 2}, {500, 1500, 0}, {1000, 3000, 3}};
   for (const Case& c : cases) {
     exec("DELETE FROM user_items");
     stats(c.milestone - 1, 10, "2026-03-09", c.milestone - 1);
@@ -330,10 +331,13 @@ TEST_F(GamificationOperationsTest, TheMascotStateCarriesEveryFactOfTheService) {
           INSERT INTO cards (id, deck_id, front_content, back_content, last_review)
             VALUES ('c1', 'd1', 'q', 'a', '2026-03-09T18:00:00.000Z');)");
   const std::string now = format_canonical(utc_now());
-  exec("INSERT INTO reviews (id, card_id, user_id, rating, reviewed_at) VALUES"
-       " ('r1', 'c1', 'local', 'again', '" + now + "'),"
-       " ('r2', 'c1', 'local', 'hard', '2000-01-02T00:00:00.000Z'),"
-       " ('r3', 'c1', 'local', 'good', '2000-01-01T00:00:00.000Z')");
+  exec(
+      "INSERT INTO reviews (id, card_id, user_id, rating, reviewed_at) VALUES"
+      " ('r1', 'c1', 'local', 'again', '" +
+      now +
+      "'),"
+      " ('r2', 'c1', 'local', 'hard', '2000-01-02T00:00:00.000Z'),"
+      " ('r3', 'c1', 'local', 'good', '2000-01-01T00:00:00.000Z')");
   stats(7, 0, "2026-03-09", 9);
   item("freeze", "streak_freeze", 1);
 

@@ -90,9 +90,9 @@ INSERT INTO revlog VALUES (946598400000, 100, 3, 3, 1, 2500, 4000, 1);
                                  "u1");
   ASSERT_TRUE(result.has_value()) << result.error().display();
   ASSERT_EQ(result->warnings.size(), 2u);
-  EXPECT_EQ(std::get<ffi_import_warning::HtmlNormalized>(result->warnings[0]),
-            (ffi_import_warning::HtmlNormalized{"10", "Front", "HTML cleaner stripped script/style/iframe content",
-                                                "q"}));
+  EXPECT_EQ(
+      std::get<ffi_import_warning::HtmlNormalized>(result->warnings[0]),
+      (ffi_import_warning::HtmlNormalized{"10", "Front", "HTML cleaner stripped script/style/iframe content", "q"}));
   EXPECT_EQ(std::get<ffi_import_warning::InvalidRevlogTimestamp>(result->warnings[1]),
             (ffi_import_warning::InvalidRevlogTimestamp{946598400000, 1999}));
   EXPECT_EQ(result->reviews_skipped, 1);
@@ -180,8 +180,9 @@ TEST_F(PackageOperationsTest, HostileFilesWriteNothing) {
       {"truncated", good.substr(0, good.size() / 2), "Internal: Failed to open ZIP: "},
       {"trigger", collection_with("CREATE TRIGGER t AFTER INSERT ON cards BEGIN DELETE FROM notes; END;"),
        "Invalid input: Invalid .apkg file: "},
-      {"view", testing::anki_package(testing::sqlite_file_bytes(
-                   "CREATE TABLE n (id, mid, flds, tags); CREATE VIEW notes AS SELECT * FROM n;")),
+      {"view",
+       testing::anki_package(
+           testing::sqlite_file_bytes("CREATE TABLE n (id, mid, flds, tags); CREATE VIEW notes AS SELECT * FROM n;")),
        "Invalid input: Invalid .apkg file: "},
   };
   for (const auto& c : cases) {

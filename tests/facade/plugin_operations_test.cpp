@@ -34,9 +34,8 @@ class PluginOperationsTest : public testing::FacadeTest {
               VALUES ('rev1', 'd1', 'RQ', 'RA', 'review', '2026-01-14', 5, 5.0, 5.0, '2026-01-09T10:00:00');)");
   }
 
-  Bytes artifact(const std::string& id = kId,
-                 std::vector<std::string> capabilities = {"ReadCards", "WriteCards", "WriteScheduling",
-                                                          "ImportFormat"}) {
+  Bytes artifact(const std::string& id = kId, std::vector<std::string> capabilities = {
+                                                  "ReadCards", "WriteCards", "WriteScheduling", "ImportFormat"}) {
     return testing::with_manifest(
         testing::read_test_plugin("review_plugin"),
         testing::manifest_json(id, kVersion,
@@ -158,8 +157,8 @@ TEST_F(PluginOperationsTest, InstallRefusalsStoreNothing) {
             FfiError::invalid_input("plugin failed verification: no trusted key verifies this artifact's signature"));
 
   trust_publisher();
-  auto wrong_hash = db_->plugin_install_from_bytes(bytes, publisher_.sign(bytes), std::string(64, '0'), kId,
-                                                   kVersion, "{}");
+  auto wrong_hash =
+      db_->plugin_install_from_bytes(bytes, publisher_.sign(bytes), std::string(64, '0'), kId, kVersion, "{}");
   ASSERT_FALSE(wrong_hash.has_value());
   EXPECT_EQ(wrong_hash.error(),
             FfiError::invalid_input("plugin failed verification: artifact content hash does not match the listing"));
@@ -297,8 +296,8 @@ TEST_F(PluginOperationsTest, RevocationListInForceRefusesInstall) {
   Bytes by_hash = artifact("by_hash");
   std::string digest = testing::sha256_hex(by_hash);
   std::transform(digest.begin(), digest.end(), digest.begin(), [](unsigned char c) { return std::toupper(c); });
-  ASSERT_EQ(db_->plugin_load_enabled_into_registry(publisher_.signed_revocation_list(
-                3, {{{"plugin_id", "by_id"}}, {{"content_sha256", digest}}})),
+  ASSERT_EQ(db_->plugin_load_enabled_into_registry(
+                publisher_.signed_revocation_list(3, {{{"plugin_id", "by_id"}}, {{"content_sha256", digest}}})),
             0u);
 
   struct Case {
@@ -333,9 +332,8 @@ TEST_F(PluginOperationsTest, AcceptedRevocationListTakesEffectAtOnce) {
   const std::string url = server.base_url() + "/revocations.json";
   auto listening = [&] {
     return db_
-        ->read_registry([](const plugins::HookRegistry& registry) {
-          return registry.count_for(plugins::HookType::OnBeforeReview);
-        })
+        ->read_registry(
+            [](const plugins::HookRegistry& registry) { return registry.count_for(plugins::HookType::OnBeforeReview); })
         .value();
   };
 
@@ -428,7 +426,8 @@ TEST_F(PluginOperationsTest, ARegistryStepThatCannotRunIsReported) {
       {skipped + "reload skipped: ", [&] { return db_->plugin_toggle(kId, true).has_value(); }},
       {"plugins not reloaded under the new revocation list: ",
        [&] {
-         server.enqueue(testing::ScriptedReply::json(200, publisher_.signed_revocation_list(5, {{{"plugin_id", "x"}}})));
+         server.enqueue(
+             testing::ScriptedReply::json(200, publisher_.signed_revocation_list(5, {{{"plugin_id", "x"}}})));
          return db_->plugin_check_revocations(server.base_url() + "/revocations.json", std::nullopt, 0).applied;
        }},
       {skipped + "removal from the registry skipped: ", [&] { return db_->plugin_uninstall(kId).has_value(); }},
@@ -448,9 +447,9 @@ TEST_F(PluginOperationsTest, ARegistryStepThatCannotRunIsReported) {
 TEST_F(PluginOperationsTest, TheManifestsSchemaReadBeforeInstallGuardsTheSettings) {
   trust_publisher();
   const nlohmann::json schema = {{"type", "object"}, {"properties", {{"deck", nlohmann::json::object()}}}};
-  Bytes bytes = testing::with_manifest(testing::read_test_plugin("review_plugin"),
-                                       testing::manifest_json(kId, kVersion, {"on_before_review"}, {"ReadCards"}, 1,
-                                                              1, schema));
+  Bytes bytes =
+      testing::with_manifest(testing::read_test_plugin("review_plugin"),
+                             testing::manifest_json(kId, kVersion, {"on_before_review"}, {"ReadCards"}, 1, 1, schema));
   auto declared = plugin_declared_settings_schema(bytes);
   ASSERT_TRUE(declared.has_value());
   EXPECT_EQ(nlohmann::json::parse(*declared), schema);

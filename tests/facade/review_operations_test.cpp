@@ -69,7 +69,7 @@ TEST_F(ReviewOperationsTest, BeforeReviewPluginsChangeOnlyTheReturnedList) {
   ASSERT_TRUE(cards.has_value());
   ASSERT_EQ(cards->size(), 3u);
   EXPECT_EQ((*cards)[0].front_content, "X");
-  EXPECT_EQ((*cards)[0].back_content, "RA");  // a non-string back is ignored
+  EXPECT_EQ((*cards)[0].back_content, "RA");   // a non-string back is ignored
   EXPECT_EQ((*cards)[1].front_content, "Q1");  // the failing card stays as stored
   EXPECT_EQ((*cards)[2].front_content, "X");   // and the next card is still processed
   EXPECT_EQ(text("SELECT front_content FROM cards WHERE id = 'rev1'"), "RQ");
@@ -158,13 +158,15 @@ TEST_F(ReviewOperationsTest, OverrideSetsIntervalAndDueDayAndReachesTheAfterHook
 }
 
 TEST_F(ReviewOperationsTest, UnqualifiedOverridesAreIgnored) {
-  const char* answers[] = {R"({"interval":0})", R"({"interval":36501})", R"({"interval":7.5})",
-                           R"({"interval":"7"})", R"([10])", "not json"};
+  const char* answers[] = {
+      R"({"interval":0})", R"({"interval":36501})", R"({"interval":7.5})", R"({"interval":"7"})", R"([10])",
+      "not json"};
   auto baseline = db_->submit_review("new1", FfiRating::Easy, "local", kNow, 3000);
   ASSERT_TRUE(baseline.has_value());
   for (const char* answer : answers) {
-    exec("UPDATE cards SET card_state = 'new', stability = 0, difficulty = 0, interval = 0, last_review = NULL, "
-         "repetitions = 0, learning_step = 0 WHERE id = 'new1'");
+    exec(
+        "UPDATE cards SET card_state = 'new', stability = 0, difficulty = 0, interval = 0, last_review = NULL, "
+        "repetitions = 0, learning_step = 0 WHERE id = 'new1'");
     auto* plugin = add_plugin("p", {HookType::OnReviewOverride});
     plugin->review_override = [answer](const std::string&, const std::string&) {
       return Result<std::optional<std::string>>(std::string(answer));
@@ -231,8 +233,9 @@ TEST_F(ReviewOperationsTest, PreferencesRoundTripAndKeepOtherColumns) {
   EXPECT_EQ(db_->get_preferences("local"), edited);
   EXPECT_EQ(text("SELECT review_order FROM user_preferences WHERE user_id = 'local'"), "fade_first");
 
-  exec("UPDATE user_preferences SET fsrs_parameters = '[1,2]', min_interval = 3, show_timer = 5, "
-       "display_name = 'Ada' WHERE user_id = 'local'");
+  exec(
+      "UPDATE user_preferences SET fsrs_parameters = '[1,2]', min_interval = 3, show_timer = 5, "
+      "display_name = 'Ada' WHERE user_id = 'local'");
   auto shown = db_->get_preferences("local");
   ASSERT_TRUE(shown.has_value());
   EXPECT_TRUE(shown->show_timer);

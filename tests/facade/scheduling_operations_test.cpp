@@ -42,9 +42,10 @@ class SchedulingOperationsTest : public testing::FacadeTest {
           FROM n;)",
                      cards, per_card));
     for (int i = 0; i < bad; ++i) {
-      exec(fmt::format("INSERT INTO reviews (id, card_id, user_id, rating, reviewed_at) "
-                       "VALUES ('bad{0}', 'h0', 'local', 'so-so', '2026-02-0{1}T00:00:00')",
-                       i, i % 9 + 1));
+      exec(
+          fmt::format("INSERT INTO reviews (id, card_id, user_id, rating, reviewed_at) "
+                      "VALUES ('bad{0}', 'h0', 'local', 'so-so', '2026-02-0{1}T00:00:00')",
+                      i, i % 9 + 1));
     }
   }
 
@@ -66,15 +67,15 @@ TEST(FitHistories, ElapsedDaysFollowTheReviewTimesOrTheRecordedInterval) {
   using srs::Rating;
   const std::vector<Review> log = {
       review("a", "good", "2026-01-01T00:00:00.900Z"),
-      review("b", "Again", "2026-01-01 08:00:00"),        // rating read in any case
-      review("a", "bogus", "2026-01-01T06:00:00"),        // left out: its time is not remembered
-      review("a", "hard", "2026-01-02T12:00:00.100Z"),    // 1.5 days less a second, cut to whole seconds
-      review("b", "good", "yesterday", 3),                // unreadable time: interval_before
-      review("b", "easy", "2026-01-01T20:00:00"),         // from b's last readable time
-      review("b", "good", std::nullopt, 0),               // below 1 counts 0
-      review("b", "good", "garbled"),                     // neither: 1
-      review("a", "good", "2026-01-01T00:00:00"),         // earlier than the last: never negative
-      review("c", "easy", std::nullopt, 9),               // a card's first review is always 0
+      review("b", "Again", "2026-01-01 08:00:00"),      // rating read in any case
+      review("a", "bogus", "2026-01-01T06:00:00"),      // left out: its time is not remembered
+      review("a", "hard", "2026-01-02T12:00:00.100Z"),  // 1.5 days less a second, cut to whole seconds
+      review("b", "good", "yesterday", 3),              // unreadable time: interval_before
+      review("b", "easy", "2026-01-01T20:00:00"),       // from b's last readable time
+      review("b", "good", std::nullopt, 0),             // below 1 counts 0
+      review("b", "good", "garbled"),                   // neither: 1
+      review("a", "good", "2026-01-01T00:00:00"),       // earlier than the last: never negative
+      review("c", "easy", std::nullopt, 9),             // a card's first review is always 0
   };
   auto histories = card_histories_for_fit(log);
   ASSERT_EQ(histories.size(), 3u);
@@ -87,11 +88,10 @@ TEST(FitHistories, ElapsedDaysFollowTheReviewTimesOrTheRecordedInterval) {
   };
   EXPECT_EQ(entries(histories[0]),
             (Entries{{0.0, Rating::Good}, {(86400.0 + 43199.0) / 86400.0, Rating::Hard}, {0.0, Rating::Good}}));
-  EXPECT_EQ(entries(histories[1]), (Entries{{0.0, Rating::Again},
-                                            {3.0, Rating::Good},
-                                            {0.5, Rating::Easy},
-                                            {0.0, Rating::Good},
-                                            {1.0, Rating::Good}}));
+  EXPECT_EQ(
+      entries(histories[1]),
+      (Entries{
+          {0.0, Rating::Again}, {3.0, Rating::Good}, {0.5, Rating::Easy}, {0.0, Rating::Good}, {1.0, Rating::Good}}));
   EXPECT_EQ(entries(histories[2]), (Entries{{0.0, Rating::Easy}}));
 }
 
@@ -100,8 +100,7 @@ TEST_F(SchedulingOperationsTest, PreviewUsesTheGivenUsersPreferencesAndReportsAM
           INSERT INTO user_preferences (user_id, learning_steps, fsrs_parameters)
             VALUES ('patient', '[30, 120]', '[]');)");
   const std::string now = "2026-03-10T12:00:00Z";
-  auto card = db_->with_store(
-      [](store::Connection conn) { return lift(store::CardRepo(conn).find_by_id("n1")); });
+  auto card = db_->with_store([](store::Connection conn) { return lift(store::CardRepo(conn).find_by_id("n1")); });
   ASSERT_TRUE(card.has_value() && card->has_value());
 
   for (const std::string user : {"local", "patient"}) {

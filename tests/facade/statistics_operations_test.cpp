@@ -30,11 +30,11 @@ class StatisticsOperationsTest : public testing::FacadeTest {
   // ease is stored as NULL.
   void review(const std::string& id, const std::string& card, const std::string& rating, const std::string& at,
               double ease_after = 2.5, int duration_ms = 1000, const std::string& user = "local") {
-    exec(fmt::format(
-        "INSERT INTO reviews (id, card_id, user_id, rating, ease_factor_after, duration_ms, reviewed_at) "
-        "VALUES ('{}', '{}', '{}', '{}', {}, {}, {})",
-        id, card, user, rating, ease_after < 0 ? "NULL" : fmt::format("{}", ease_after), duration_ms,
-        at.empty() ? "NULL" : "'" + at + "'"));
+    exec(
+        fmt::format("INSERT INTO reviews (id, card_id, user_id, rating, ease_factor_after, duration_ms, reviewed_at) "
+                    "VALUES ('{}', '{}', '{}', '{}', {}, {}, {})",
+                    id, card, user, rating, ease_after < 0 ? "NULL" : fmt::format("{}", ease_after), duration_ms,
+                    at.empty() ? "NULL" : "'" + at + "'"));
   }
 
   std::vector<std::string> days_of(const FfiResult<std::vector<FfiReviewStats>>& stats) {
@@ -151,8 +151,8 @@ TEST_F(StatisticsOperationsTest, FacadeRecordsCarryTheStoreFiguresUnchanged) {
 
   auto ffi_time = db_->get_time_stats("local", std::nullopt, month_start, today);
   ASSERT_TRUE(ffi_time.has_value());
-  EXPECT_EQ(*ffi_time, (FfiTimeStats{time.total_ms, time.avg_ms_per_card, time.avg_ms_per_day,
-                                     time.reviews_per_day, time.busiest_hour}));
+  EXPECT_EQ(*ffi_time, (FfiTimeStats{time.total_ms, time.avg_ms_per_card, time.avg_ms_per_day, time.reviews_per_day,
+                                     time.busiest_hour}));
   EXPECT_EQ(ffi_time->busiest_hour, 10);
 
   auto ffi_scoped = db_->get_review_stats_scoped("local", std::string("P"), month_start, today);
@@ -160,8 +160,8 @@ TEST_F(StatisticsOperationsTest, FacadeRecordsCarryTheStoreFiguresUnchanged) {
   ASSERT_EQ(ffi_scoped->size(), scoped.size());
   ASSERT_EQ(scoped.size(), 2u);
   for (size_t i = 0; i < scoped.size(); ++i) {
-    EXPECT_EQ((*ffi_scoped)[i], (FfiReviewStats{scoped[i].date, scoped[i].count, scoped[i].avg_ease,
-                                                scoped[i].pass_count}));
+    EXPECT_EQ((*ffi_scoped)[i],
+              (FfiReviewStats{scoped[i].date, scoped[i].count, scoped[i].avg_ease, scoped[i].pass_count}));
   }
 
   auto ratings = db_->get_rating_distribution("local", std::nullopt, std::nullopt, today);
@@ -200,7 +200,8 @@ TEST_F(StatisticsOperationsTest, ReviewsCountOnTheirLocalDayInTheHistoryAndTheDa
     exec("DELETE FROM reviews");
     const CivilDate local_today = local_now().date;
     const std::string today = format_date(local_today);
-    review("r", "p1", "good", format_date(civil_from_days(days_from_civil(local_today) + c.utc_day_shift)) + c.utc_time);
+    review("r", "p1", "good",
+           format_date(civil_from_days(days_from_civil(local_today) + c.utc_day_shift)) + c.utc_time);
 
     auto history = db_->get_review_stats_scoped("local", std::nullopt, today, today);
     ASSERT_TRUE(history.has_value()) << history.error().display();

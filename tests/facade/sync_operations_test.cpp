@@ -8,7 +8,8 @@ namespace {
 class SyncOperationsTest : public testing::FacadeTest {};
 
 TEST_F(SyncOperationsTest, DirtyDecksRoundTripWithEmptyTextsForAbsentValues) {
-  exec(R"(INSERT INTO decks (id, user_id, name, description, updated_at) VALUES ('d1', 'u1', 'Deck', NULL, '2026-06-09T12:00:00.000Z');
+  exec(
+      R"(INSERT INTO decks (id, user_id, name, description, updated_at) VALUES ('d1', 'u1', 'Deck', NULL, '2026-06-09T12:00:00.000Z');
           INSERT INTO cards (id, deck_id, front_content, back_content, due_date, updated_at)
             VALUES ('c1', 'd1', 'Q', 'A', NULL, '2026-06-09T12:00:00.000Z');)");
   auto decks = db_->sync_local_dirty_decks("u1");
@@ -45,8 +46,8 @@ TEST_F(SyncOperationsTest, RemoteDeletionsAndTheirPushMarks) {
                                                                     ('d2', 'u1', 'Kept', '2026-06-11T00:00:00.000Z');
           INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('c1', 'd2', 'Q', 'A');
           DELETE FROM cards WHERE id = 'c1';)");
-  EXPECT_EQ(db_->sync_apply_remote_tombstones({{"deck", "d1", "2026-06-10T00:00:00.000Z"},
-                                               {"deck", "d2", "2026-06-10T00:00:00.000Z"}})
+  EXPECT_EQ(db_->sync_apply_remote_tombstones(
+                   {{"deck", "d1", "2026-06-10T00:00:00.000Z"}, {"deck", "d2", "2026-06-10T00:00:00.000Z"}})
                 .value(),
             1u);
   EXPECT_EQ(count("SELECT COUNT(*) FROM decks"), 1);

@@ -12,8 +12,7 @@ class TagOperationsTest : public testing::FacadeTest {
  protected:
   // Makes every later use of the database mutex fail.
   void poison_database_lock() {
-    EXPECT_THROW(db_->with_store([](store::Connection) { throw std::runtime_error("boom"); }),
-                 std::runtime_error);
+    EXPECT_THROW(db_->with_store([](store::Connection) { throw std::runtime_error("boom"); }), std::runtime_error);
   }
 
   int64_t tag_rows() { return count("SELECT COUNT(*) FROM tags"); }
@@ -169,8 +168,10 @@ class CardNoteTest : public TagOperationsTest {
   }
   // "user/name/kind" of the note type of the card's note.
   std::string note_type_of(const std::string& card_id) {
-    return text("SELECT t.user_id || '/' || t.name || '/' || t.is_cloze FROM notes n "
-                "JOIN note_types t ON t.id = n.note_type_id WHERE n.id = '" + note_of(card_id) + "'");
+    return text(
+        "SELECT t.user_id || '/' || t.name || '/' || t.is_cloze FROM notes n "
+        "JOIN note_types t ON t.id = n.note_type_id WHERE n.id = '" +
+        note_of(card_id) + "'");
   }
   int64_t note_rows() { return count("SELECT COUNT(*) FROM notes"); }
 

@@ -48,9 +48,8 @@ TEST(TravikDatabaseOpen, TwoObjectsOnOneFileAreIndependent) {
   auto first = TravikDatabase::open(dir.file("travik.db"), dir.file("media"));
   auto second = TravikDatabase::open(dir.file("travik.db"), dir.file("media"));
   ASSERT_TRUE(first.has_value() && second.has_value());
-  auto write = (*first)->with_store([](store::Connection conn) {
-    return conn.execute_batch("CREATE TABLE probe(x); INSERT INTO probe VALUES (1)");
-  });
+  auto write = (*first)->with_store(
+      [](store::Connection conn) { return conn.execute_batch("CREATE TABLE probe(x); INSERT INTO probe VALUES (1)"); });
   ASSERT_TRUE(write.has_value());
   auto read = (*second)->with_store([](store::Connection conn) {
     auto st = conn.prepare("SELECT COUNT(*) FROM probe");
@@ -64,17 +63,15 @@ TEST(TravikDatabaseOpen, TwoObjectsOnOneFileAreIndependent) {
 TEST(TravikDatabaseLocks, AnExceptionPoisonsOnlyItsOwnLockForGood) {
   testing::TempDir dir;
   auto db = *TravikDatabase::open(dir.file("travik.db"), dir.file("media"));
-  EXPECT_THROW(db->with_store([](store::Connection) -> int { throw std::runtime_error("crash"); }),
-               std::runtime_error);
+  EXPECT_THROW(db->with_store([](store::Connection) -> int { throw std::runtime_error("crash"); }), std::runtime_error);
 
   for (int attempt = 0; attempt < 2; ++attempt) {
     auto after = db->with_store([](store::Connection) { return 1; });
     ASSERT_FALSE(after.has_value());
     EXPECT_EQ(after.error().display(), "Database error: Lock error: poisoned lock: another task failed inside");
   }
-  auto registry = db->read_registry([](const plugins::HookRegistry& r) {
-    return r.count_for(plugins::HookType::OnBeforeReview);
-  });
+  auto registry =
+      db->read_registry([](const plugins::HookRegistry& r) { return r.count_for(plugins::HookType::OnBeforeReview); });
   ASSERT_TRUE(registry.has_value());
   EXPECT_EQ(*registry, 0u);
 
@@ -100,9 +97,11 @@ TEST(FfiRecords, ConvertStoredTextsAndAbsentValues) {
   EXPECT_TRUE(to_ffi(card).suspended);
   EXPECT_EQ(to_ffi(card).due_date, "");
 
-  const std::pair<const char*, FfiCardState> states[] = {
-      {"learning", FfiCardState::Learning}, {"review", FfiCardState::Review},
-      {"relearning", FfiCardState::Relearning}, {"Review", FfiCardState::New}, {"", FfiCardState::New}};
+  const std::pair<const char*, FfiCardState> states[] = {{"learning", FfiCardState::Learning},
+                                                         {"review", FfiCardState::Review},
+                                                         {"relearning", FfiCardState::Relearning},
+                                                         {"Review", FfiCardState::New},
+                                                         {"", FfiCardState::New}};
   for (const auto& [text, state] : states) EXPECT_EQ(card_state_from_text(text), state) << text;
   EXPECT_EQ(card_type_from_text("image_occlusion"), FfiCardType::ImageOcclusion);
   EXPECT_EQ(card_type_from_text("cloze"), FfiCardType::Cloze);

@@ -13,14 +13,15 @@ class TutorProfileOperationsTest : public travik::testing::FacadeTest {
  protected:
   void SetUp() override {
     FacadeTest::SetUp();
-    exec("INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Deck'), ('d2', 'other', 'Theirs');"
-         "INSERT INTO cards (id, deck_id, front_content, back_content, card_state, stability, difficulty, lapses)"
-         " VALUES ('a', 'd1', 'Q', 'A', 'new', 0, 5, 0), ('c', 'd1', 'Q', 'A', 'review', 3, 8, 0),"
-         " ('d', 'd1', 'Q', 'A', 'relearning', 10, 8, 1), ('x', 'd2', 'Q', 'A', 'new', 0, 0, 0);"
-         "UPDATE cards SET last_review = '2026-05-04T10:00:00' WHERE id = 'd';"
-         "INSERT INTO reviews (id, card_id, rating, duration_ms, reviewed_at) VALUES"
-         " ('r1', 'd', 'good', 1000, '2026-05-01T10:00:00'), ('r2', 'd', 'again', 1000, '2026-05-02T10:00:00'),"
-         " ('r3', 'd', 'again', 1000, '2026-05-03T10:00:00'), ('r4', 'd', 'Again', 1000, '2026-05-04T10:00:00');");
+    exec(
+        "INSERT INTO decks (id, user_id, name) VALUES ('d1', 'local', 'Deck'), ('d2', 'other', 'Theirs');"
+        "INSERT INTO cards (id, deck_id, front_content, back_content, card_state, stability, difficulty, lapses)"
+        " VALUES ('a', 'd1', 'Q', 'A', 'new', 0, 5, 0), ('c', 'd1', 'Q', 'A', 'review', 3, 8, 0),"
+        " ('d', 'd1', 'Q', 'A', 'relearning', 10, 8, 1), ('x', 'd2', 'Q', 'A', 'new', 0, 0, 0);"
+        "UPDATE cards SET last_review = '2026-05-04T10:00:00' WHERE id = 'd';"
+        "INSERT INTO reviews (id, card_id, rating, duration_ms, reviewed_at) VALUES"
+        " ('r1', 'd', 'good', 1000, '2026-05-01T10:00:00'), ('r2', 'd', 'again', 1000, '2026-05-02T10:00:00'),"
+        " ('r3', 'd', 'again', 1000, '2026-05-03T10:00:00'), ('r4', 'd', 'Again', 1000, '2026-05-04T10:00:00');");
   }
 };
 

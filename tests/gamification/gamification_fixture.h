@@ -41,8 +41,8 @@ class GamificationTest : public travik::testing::StoreTest {
     return found.value_or(std::vector<UserItem>{});
   }
 
-  void put_item(const std::string& id, const std::string& user_id, const std::string& item_name,
-                int32_t quantity, int32_t equipped = 0) const {
+  void put_item(const std::string& id, const std::string& user_id, const std::string& item_name, int32_t quantity,
+                int32_t equipped = 0) const {
     auto created = ItemRepo(conn()).create(UserItem{id, user_id, item_name, quantity, equipped});
     ASSERT_TRUE(created.has_value()) << created.error().display();
   }
@@ -72,14 +72,14 @@ class GamificationTest : public travik::testing::StoreTest {
   void add_card(const std::string& id, const std::string& deck_id,
                 const std::optional<std::string>& last_review = std::nullopt) const {
     const std::string last = last_review ? "'" + *last_review + "'" : "NULL";
-    exec("INSERT INTO cards (id, deck_id, front_content, back_content, last_review) VALUES ('" + id + "', '" +
-         deck_id + "', 'front', 'back', " + last + ")");
+    exec("INSERT INTO cards (id, deck_id, front_content, back_content, last_review) VALUES ('" + id + "', '" + deck_id +
+         "', 'front', 'back', " + last + ")");
   }
 
   void add_review(const std::string& id, const std::string& card_id, const std::string& rating,
                   const std::string& reviewed_at, const std::string& user_id = "local") const {
-    exec("INSERT INTO reviews (id, card_id, user_id, rating, reviewed_at) VALUES ('" + id + "', '" + card_id +
-         "', '" + user_id + "', '" + rating + "', '" + reviewed_at + "')");
+    exec("INSERT INTO reviews (id, card_id, user_id, rating, reviewed_at) VALUES ('" + id + "', '" + card_id + "', '" +
+         user_id + "', '" + rating + "', '" + reviewed_at + "')");
   }
 };
 

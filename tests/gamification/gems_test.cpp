@@ -65,11 +65,8 @@ TEST_F(GemsTest, TheBoostRunsWhileItsExpirySortsAfterNow) {
     bool active;
   };
   const Case cases[] = {
-      {"2026-01-01T10:59:59Z", true},
-      {"2026-01-01T10:59:59.999Z", true},
-      {"2026-01-01T11:00:00Z", false},
-      {"2026-01-01T11:00:01Z", false},
-      {"2026-01-01T11:00:00", true},  // a prefix of the expiry sorts before it
+      {"2026-01-01T10:59:59Z", true},  {"2026-01-01T10:59:59.999Z", true}, {"2026-01-01T11:00:00Z", false},
+      {"2026-01-01T11:00:01Z", false}, {"2026-01-01T11:00:00", true},  // a prefix of the expiry sorts before it
   };
   for (const Case& c : cases) {
     auto active = service().is_double_gems_active("u1", c.now);

@@ -17,8 +17,8 @@ TEST_F(ItemRepoTest, CreatedRowsAreFoundByUserAndByName) {
   put_item("i2", "u1", "streak_freeze", 3);
   put_item("i3", "u2", "party_hat", 1);
 
-  EXPECT_EQ(items_of("u1"), (std::vector<UserItem>{{"i1", "u1", "party_hat", 1, 1},
-                                                   {"i2", "u1", "streak_freeze", 3, 0}}));
+  EXPECT_EQ(items_of("u1"),
+            (std::vector<UserItem>{{"i1", "u1", "party_hat", 1, 1}, {"i2", "u1", "streak_freeze", 3, 0}}));
   EXPECT_EQ(item_of("u2", "party_hat"), (UserItem{"i3", "u2", "party_hat", 1, 0}));
   EXPECT_EQ(item_of("u2", "streak_freeze"), std::nullopt);
   EXPECT_TRUE(items_of("nobody").empty());

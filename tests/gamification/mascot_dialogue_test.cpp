@@ -48,8 +48,7 @@ TEST(MascotDialogueTest, SelectsTheLineForTheSituationAndStreak) {
       {CompletedToday, -3, "-3 DAYS! You absolute machine!"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(select_dialogue(c.context, c.streak), c.line)
-        << static_cast<int>(c.context) << " streak " << c.streak;
+    EXPECT_EQ(select_dialogue(c.context, c.streak), c.line) << static_cast<int>(c.context) << " streak " << c.streak;
   }
 }
 

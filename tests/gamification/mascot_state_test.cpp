@@ -190,8 +190,8 @@ TEST_F(MascotStateTest, HardStreakCountsTheNewestRunOfHardAndAgain) {
   EXPECT_EQ(state(9, "2026-03-10").hard_streak_count, 2);
 
   for (int i = 0; i < 12; ++i) {
-    add_review("late" + std::to_string(i), "c1", "hard", "2026-03-10T1" + std::to_string(i % 10) + ":3" +
-                                                             std::to_string(i / 10) + ":00.000Z");
+    add_review("late" + std::to_string(i), "c1", "hard",
+               "2026-03-10T1" + std::to_string(i % 10) + ":3" + std::to_string(i / 10) + ":00.000Z");
   }
   EXPECT_EQ(state(9, "2026-03-10").hard_streak_count, 10);
 }

@@ -9,12 +9,12 @@ namespace {
 
 TEST(ShopCatalogTest, HoldsTheEightItemsInDisplayOrder) {
   const std::vector<ShopCatalogItem> expected = {
-      {"streak_freeze", "Streak Freeze", "Protects your streak through a gap in reviews", 75, "snowflake",
-       "consumable", ""},
+      {"streak_freeze", "Streak Freeze", "Protects your streak through a gap in reviews", 75, "snowflake", "consumable",
+       ""},
       {"double_gems", "Double Gems", "2x gem rewards for 1 hour", 100, "sparkles", "consumable", ""},
       {"party_hat", "Party Hat", "A festive party hat for Travik", 100, "party.popper", "cosmetic", "hat"},
-      {"grad_cap", "Graduation Cap", "Travik graduated! Academic excellence.", 150, "graduationcap.fill",
-       "cosmetic", "hat"},
+      {"grad_cap", "Graduation Cap", "Travik graduated! Academic excellence.", 150, "graduationcap.fill", "cosmetic",
+       "hat"},
       {"cool_shades", "Cool Shades", "Travik looks cool in these", 75, "sunglasses", "cosmetic", "glasses"},
       {"nerd_glasses", "Nerd Glasses", "For the studious elephant", 50, "eyeglasses", "cosmetic", "glasses"},
       {"scarf", "Scarf", "A cozy scarf for Travik", 75, "wind", "cosmetic", "scarf"},

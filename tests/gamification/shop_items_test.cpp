@@ -140,8 +140,8 @@ TEST_F(ShopItemsTest, EquippingTakesOffOnlyTheWornItemOfTheSameCategory) {
 
   auto worn_now = service().equip_cosmetic("local", "grad_cap");
   ASSERT_TRUE(worn_now.has_value()) << worn_now.error().display();
-  EXPECT_EQ(*worn_now, (std::vector<UserItem>{{"hat2", "local", "grad_cap", 1, 1},
-                                              {"cape", "local", "hero_cape", 1, 1}}));
+  EXPECT_EQ(*worn_now,
+            (std::vector<UserItem>{{"hat2", "local", "grad_cap", 1, 1}, {"cape", "local", "hero_cape", 1, 1}}));
 
   worn_now = service().equip_cosmetic("local", "cool_shades");
   ASSERT_TRUE(worn_now.has_value()) << worn_now.error().display();
@@ -255,8 +255,7 @@ TEST_F(ShopItemsTest, AStreakFreezeIsNeverSpentByHand) {
   put_item("sf", "local", "streak_freeze", 2);
   auto used = service().use_consumable("local", "streak_freeze", "2026-05-01T09:30:00Z");
   ASSERT_FALSE(used.has_value());
-  EXPECT_EQ(used.error(),
-            TravikError::invalid_input("A streak freeze is used automatically when you miss a day"));
+  EXPECT_EQ(used.error(), TravikError::invalid_input("A streak freeze is used automatically when you miss a day"));
   EXPECT_EQ(item_of("local", "streak_freeze")->quantity, 2);
 }
 

@@ -79,7 +79,7 @@ TEST_F(StatsRepoTest, AlertDismissalHoldsForTheDayItWasMadeOn) {
     bool dismissed;
   };
   const Case cases[] = {
-      {"u1", "2026-03-04", true},   {"u1", "2026-03-05", false},      {"u1", "2026-03-0", false},
+      {"u1", "2026-03-04", true},   {"u1", "2026-03-05", false},       {"u1", "2026-03-0", false},
       {"u1", "2026-03-044", false}, {"no_stamp", "2026-03-04", false}, {"no_row", "2026-03-04", false},
   };
   for (const Case& c : cases) {

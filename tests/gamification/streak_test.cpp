@@ -48,11 +48,8 @@ TEST_F(StreakTest, YesterdayContinuesTheStreakAcrossMonthYearAndLeapDay) {
     const char* today;
   };
   const Case cases[] = {
-      {"2026-03-09", "2026-03-10"},
-      {"2025-12-31", "2026-01-01"},
-      {"2024-02-29", "2024-03-01"},
-      {"2024-02-28", "2024-02-29"},
-      {"2026-02-28", "2026-03-01"},
+      {"2026-03-09", "2026-03-10"}, {"2025-12-31", "2026-01-01"}, {"2024-02-29", "2024-03-01"},
+      {"2024-02-28", "2024-02-29"}, {"2026-02-28", "2026-03-01"},
   };
   for (const Case& c : cases) {
     put_stats(UserStats{"local", 3, 0, c.last_day, 3});
@@ -67,7 +64,7 @@ TEST_F(StreakTest, GrowingToAMilestonePaysItsBonusAndGivesItsFreezes) {
     int32_t freezes_after;  // -1: no freeze row
   };
   const Case cases[] = {
-      {6, 30, -1},   {29, 105, -1}, {99, 255, 1}, {199, 405, 1},
+      {6, 30, -1},    {29, 105, -1},  {99, 255, 1},   {199, 405, 1},
       {364, 1005, 3}, {499, 1505, 3}, {999, 3005, 6}, {7, 5, 6},
   };
   for (const Case& c : cases) {
@@ -98,12 +95,10 @@ TEST_F(StreakTest, MissedDaysAreBridgedOnlyWhenEveryOneHasAFreeze) {
     int32_t freezes_after;
   };
   const Case cases[] = {
-      {"2026-03-07", 2, 11, true, 0},   // two missed days, two freezes
-      {"2026-03-07", 3, 11, true, 1},
-      {"2026-03-07", 1, 1, false, 1},   // a partial cover spends nothing
-      {"2026-03-08", 1, 11, true, 0},   // one missed day
-      {"2026-03-08", 0, 1, false, 0},
-      {"2026-02-28", 9, 11, true, 0},   // nine missed days across a month end
+      {"2026-03-07", 2, 11, true, 0},                                  // two missed days, two freezes
+      {"2026-03-07", 3, 11, true, 1}, {"2026-03-07", 1, 1, false, 1},  // a partial cover spends nothing
+      {"2026-03-08", 1, 11, true, 0},                                  // one missed day
+      {"2026-03-08", 0, 1, false, 0}, {"2026-02-28", 9, 11, true, 0},  // nine missed days across a month end
   };
   for (const Case& c : cases) {
     exec("DELETE FROM user_items");
@@ -138,8 +133,7 @@ TEST_F(StreakTest, AnUnchangedStreakEarnsTheDailyGemsButNoMilestone) {
     int32_t streak_after;
   };
   const Case cases[] = {
-      {"2026-03-12", 4, 4}, {"2026-03-12", 0, 1}, {"2026-03-12", 7, 7},
-      {"last week", 30, 30}, {"2026-3-9", 2, 2},
+      {"2026-03-12", 4, 4}, {"2026-03-12", 0, 1}, {"2026-03-12", 7, 7}, {"last week", 30, 30}, {"2026-3-9", 2, 2},
   };
   for (const Case& c : cases) {
     put_stats(UserStats{"local", c.streak_before, 0, c.last_day, 40});

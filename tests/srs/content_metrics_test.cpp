@@ -18,10 +18,16 @@ TEST(ContentMetricsTest, CountsWordsAcrossUnicodeWhiteSpace) {
       {"one", 1},
       {" two  words ", 2},
       {"tab\tnew\nline\rform\ffeed\vvertical", 6},
-      {"no\xC2\xA0" "break", 2},       // U+00A0 no-break space
-      {"ideo\xE3\x80\x80" "graphic", 2},  // U+3000 ideographic space
+      {"no\xC2\xA0"
+       "break",
+       2},  // U+00A0 no-break space
+      {"ideo\xE3\x80\x80"
+       "graphic",
+       2},  // U+3000 ideographic space
       {"caf\xC3\xA9 cr\xC3\xA8me", 2},
-      {"bad\xFF" "byte", 1},
+      {"bad\xFF"
+       "byte",
+       1},
   };
   for (const Case& c : cases) EXPECT_EQ(ContentMetrics::from_content(c.text).word_count, c.words) << c.text;
 }
@@ -53,8 +59,12 @@ TEST(ContentMetricsTest, CardSidesCountAsIfJoinedByABlank) {
       {"half a fence ``", "`"},
       {"!", "[not an image]"},
       {"trailing space ", " leading space"},
-      {"cut short \xE2\x80", "\x83" "continues"},
-      {"$", "no\xC2\xA0" "break"},
+      {"cut short \xE2\x80",
+       "\x83"
+       "continues"},
+      {"$",
+       "no\xC2\xA0"
+       "break"},
       {"```", "![x](y.png)"},
   };
   for (const Case& c : cases) {

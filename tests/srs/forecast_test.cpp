@@ -26,11 +26,10 @@ TEST(ForecastTest, CardOfStabilityTenFirstAtRiskOnDayTwenty) {
 
 TEST(ForecastTest, AtRiskListIsOrderedByFirstDayThenInputOrder) {
   const std::vector<ForecastCard> cards = {
-      {"late", 25.0, 0.0},    // at risk about day 50
-      {"never", 0.0, 400.0},  // stability 0 always counts as remembered
-      {"early-b", 2.0, 5.0},  // same first day as early-a, listed first
-      {"early-a", 2.0, 5.0},
-      {"fresh", 100.0, 0.0},  // stays above within the horizon
+      {"late", 25.0, 0.0},                           // at risk about day 50
+      {"never", 0.0, 400.0},                         // stability 0 always counts as remembered
+      {"early-b", 2.0, 5.0},                         // same first day as early-a, listed first
+      {"early-a", 2.0, 5.0}, {"fresh", 100.0, 0.0},  // stays above within the horizon
   };
   auto forecast = compute_forecast(cards, 60, std::nullopt, 0.85, 0.1542);
   EXPECT_EQ(forecast.at_risk_card_ids, (std::vector<std::string>{"early-b", "early-a", "late"}));
@@ -71,7 +70,8 @@ TEST(ForecastTest, GoalProjection) {
     EXPECT_EQ(goal.required_reviews_per_day, c.required) << c.days_until_target;
     EXPECT_FALSE(goal.on_track);
     double sum = 0.0;
-    for (const auto& card : cards) sum += retrievability(card.elapsed_days + c.days_until_target, card.stability, 0.1542);
+    for (const auto& card : cards)
+      sum += retrievability(card.elapsed_days + c.days_until_target, card.stability, 0.1542);
     EXPECT_DOUBLE_EQ(goal.projected_retention_at_target, sum / 5);
   }
   auto met = compute_forecast({{"d", 200.0, 0.0}}, 1, ForecastGoal{"x", 0.9, 10}, 0.9, 0.1542);

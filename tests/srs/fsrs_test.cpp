@@ -39,13 +39,12 @@ TEST(ParseParamsTest, RefusesTextThatIsNotAnArrayOfNumbers) {
   // A fault past the 21st number counts as much as one before it.
   std::string long_then_bad = json_of(std::vector<double>(25, 1.0));
   long_then_bad.insert(long_then_bad.size() - 1, ",\"x\"");
-  for (const std::string text : {"", "not json", "{\"w\":1}", "[1,\"2\"]", "[1,null]", "0.5", "[1e400]",
-                                 long_then_bad.c_str()}) {
+  for (const std::string text :
+       {"", "not json", "{\"w\":1}", "[1,\"2\"]", "[1,null]", "0.5", "[1e400]", long_then_bad.c_str()}) {
     auto parsed = parse_params(text);
     ASSERT_FALSE(parsed.has_value()) << text;
     EXPECT_EQ(parsed.error().kind(), TravikError::Kind::Serialization);
-    EXPECT_TRUE(parsed.error().message().starts_with("Failed to parse FSRS parameters: "))
-        << parsed.error().message();
+    EXPECT_TRUE(parsed.error().message().starts_with("Failed to parse FSRS parameters: ")) << parsed.error().message();
   }
 }
 
@@ -60,7 +59,7 @@ TEST(ParseParamsTest, UpgradesNineteenWeights) {
 }
 
 TEST(ParseParamsTest, UpgradesSeventeenWeights) {
-  std::vector<double> seventeen = {0.4, 0.6, 2.4, 5.8, 4.93, 0.94, 0.86, 0.01, 1.49,
+  std::vector<double> seventeen = {0.4,  0.6,  2.4,  5.8,  4.93, 0.94, 0.86, 0.01, 1.49,
                                    0.14, 0.94, 2.18, 0.05, 0.34, 1.26, 0.29, 2.61};
   auto parsed = parse_params(json_of(seventeen));
   ASSERT_TRUE(parsed.has_value());
@@ -142,8 +141,7 @@ TEST(MemoryFormulaTest, StabilityUpdates) {
   const double s = 10.0;
   const double d2 = next_difficulty(w, 5.0, Rating::Good);
   const double r = retrievability(10.0, s, w[20]);
-  const double expected =
-      s * (1 + std::exp(w[8]) * (11 - d2) * std::pow(s, -w[9]) * (std::exp((1 - r) * w[10]) - 1));
+  const double expected = s * (1 + std::exp(w[8]) * (11 - d2) * std::pow(s, -w[9]) * (std::exp((1 - r) * w[10]) - 1));
   EXPECT_NEAR(stability_after_success(w, s, d2, r, Rating::Good), expected, 1e-9);
   EXPECT_LT(stability_after_success(w, s, d2, r, Rating::Hard), expected);
   EXPECT_GT(stability_after_success(w, s, d2, r, Rating::Easy), expected);

@@ -22,8 +22,8 @@ TEST(FuzzTest, StaysWithinTheRadiusAndIsStablePerCard) {
     int32_t interval;
     int32_t radius;
   };
-  const Case cases[] = {{3, 1}, {7, 1}, {8, 2}, {10, 2}, {20, 2}, {21, 1}, {25, 1}, {29, 1},
-                        {30, 2}, {49, 2}, {50, 3}, {100, 5}, {36500, 1825}};
+  const Case cases[] = {{3, 1},  {7, 1},  {8, 2},  {10, 2}, {20, 2},  {21, 1},      {25, 1},
+                        {29, 1}, {30, 2}, {49, 2}, {50, 3}, {100, 5}, {36500, 1825}};
   for (const Case& c : cases) {
     std::map<int32_t, int> seen;
     for (int i = 0; i < 400; ++i) {
@@ -76,17 +76,15 @@ TEST(AdaptiveStepsTest, ScalesByLapsesEaseAndPriorInterval) {
     std::vector<double> expected;
   };
   const Case cases[] = {
-      {{1, 10}, 0, 0, false, 2.5, {1, 10}},
-      {{1, 10}, 3, 8, true, 2.5, {2, 24}},       // 1.5 x 1 x 1.6 = 2.4
-      {{1, 10}, 3, 8, false, 2.5, {2, 15}},      // no interval factor outside relearning
-      {{10}, 0, 2, true, 2.5, {12}},             // 1.2 at two days
-      {{10}, 0, 1, true, 2.5, {10}},             // below two days no factor
-      {{10}, 12, 0, false, 2.5, {20}},           // six or more lapses double
-      {{10}, -6, 0, false, 2.5, {0}},            // a negative count stays negative
-      {{10}, 0, 0, false, 1.0, {19}},            // ease floor 1.3: 10 x 1.923 = 19.2
-      {{10}, 0, 0, false, 5.0, {5}},
-      {{0.4}, 0, 0, false, 2.5, {0}},            // due at once
-      {{2.5}, 0, 0, false, 2.5, {3}},            // halves away from zero
+      {{1, 10}, 0, 0, false, 2.5, {1, 10}}, {{1, 10}, 3, 8, true, 2.5, {2, 24}},  // 1.5 x 1 x 1.6 = 2.4
+      {{1, 10}, 3, 8, false, 2.5, {2, 15}},                                  // no interval factor outside relearning
+      {{10}, 0, 2, true, 2.5, {12}},                                         // 1.2 at two days
+      {{10}, 0, 1, true, 2.5, {10}},                                         // below two days no factor
+      {{10}, 12, 0, false, 2.5, {20}},                                       // six or more lapses double
+      {{10}, -6, 0, false, 2.5, {0}},                                        // a negative count stays negative
+      {{10}, 0, 0, false, 1.0, {19}},                                        // ease floor 1.3: 10 x 1.923 = 19.2
+      {{10}, 0, 0, false, 5.0, {5}},        {{0.4}, 0, 0, false, 2.5, {0}},  // due at once
+      {{2.5}, 0, 0, false, 2.5, {3}},                                        // halves away from zero
       {{}, 5, 100, true, 1.3, {1, 10}},
   };
   for (const Case& c : cases) {

@@ -13,8 +13,15 @@ namespace {
 
 // The quick reader either declines or agrees with the full JSON reader.
 TEST(NumberArrayTest, AgreesWithTheJsonReaderOrDeclines) {
-  const char* accepted[] = {"[]", " [ ] ", "[1,10]", "[ 1 , 10 ]\n", "[0.212,1.2931,-0.5e-3]", "[1E2,0,-0]",
-                            "[12345678901234567890]", "[0.1000000000000000055511151231257827]", "[4.9e-324]",
+  const char* accepted[] = {"[]",
+                            " [ ] ",
+                            "[1,10]",
+                            "[ 1 , 10 ]\n",
+                            "[0.212,1.2931,-0.5e-3]",
+                            "[1E2,0,-0]",
+                            "[12345678901234567890]",
+                            "[0.1000000000000000055511151231257827]",
+                            "[4.9e-324]",
                             "[123456789012345,0.000000000000000000001,0.0000000000000000000000012]",
                             "[9007199254740993,1.7976931348623157e308,-0.0,-0e5,0.5e1,25e-1,1e22,1e23,123e-24]",
                             "[1234567890123456789012345678901234567890e-20,0.00001234e+3]"};
@@ -28,9 +35,9 @@ TEST(NumberArrayTest, AgreesWithTheJsonReaderOrDeclines) {
       EXPECT_EQ(std::bit_cast<uint64_t>(quick[i]), std::bit_cast<uint64_t>(full[i])) << text << " #" << i;
     }
   }
-  const char* declined[] = {"",      "[",     "[1,]",   "[,1]",   "[01]",  "[1.]",  "[.5]",   "[+1]",
-                            "[1e]",  "[nan]", "[inf]",  "[1e400]", "[1] x", "1",     "[\"1\"]", "[[1]]",
-                            "[1 2]", "[0x10]", "\xEF\xBB\xBF[1]"};
+  const char* declined[] = {"",        "[",     "[1,]",  "[,1]",   "[01]",           "[1.]",  "[.5]",
+                            "[+1]",    "[1e]",  "[nan]", "[inf]",  "[1e400]",        "[1] x", "1",
+                            "[\"1\"]", "[[1]]", "[1 2]", "[0x10]", "\xEF\xBB\xBF[1]"};
   for (const char* text : declined) {
     std::vector<double> quick;
     EXPECT_FALSE(read_plain_number_array(text, quick)) << text;

@@ -113,7 +113,8 @@ TEST(OptimizerTest, HistoriesWithoutScoredReviewsKeepTheDefaults) {
   // Only same-day answers: nothing the forgetting curve can be fitted to.
   std::vector<ReviewRecord> records;
   for (int card = 0; card < 40; ++card) {
-    auto history = prepare_review_records(replay_card_history({{0.0, Rating::Good}, {0.01, Rating::Good}, {0.5, Rating::Again}}));
+    auto history =
+        prepare_review_records(replay_card_history({{0.0, Rating::Good}, {0.01, Rating::Good}, {0.5, Rating::Again}}));
     records.insert(records.end(), history.begin(), history.end());
   }
   auto result = optimize_parameters(records, {100, 100, 0.01});
@@ -187,7 +188,7 @@ TEST(TrainingLossTest, GradientMatchesForwardModeDifferentiation) {
     size_t first_record;  // 1: the first card's history is cut and resumes from its stored state
   } cases[] = {
       {"defaults", kDefaultWeights, 0}, {"learner", kSimulatedLearner, 1}, {"steep", steep, 0},
-      {"clamped", clamped, 0},           {"fast decay", fast_decay, 1},
+      {"clamped", clamped, 0},          {"fast decay", fast_decay, 1},
   };
   for (const auto& c : cases) {
     const std::span<const ReviewRecord> part = std::span(records).subspan(c.first_record);

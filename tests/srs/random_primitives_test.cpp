@@ -15,7 +15,8 @@ namespace {
 std::vector<uint8_t> bytes_from_hex(std::string hex) {
   std::erase(hex, ' ');
   std::vector<uint8_t> bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
   return bytes;
 }
 
@@ -109,8 +110,7 @@ TEST(ChaChaTest, ChaCha12ReferenceVectors) {
        "3a629f2ca0de6919 610be82f411326be",
        "0bd58841203e74fe 86fc71338ce0173d c628ebb719bdcbcc 151585214cc089b4 42258dcda14cf111 c602b8971b8cc843 "
        "e91e46ca905151c0 2744a6b017e69316"},
-      {"TC4 all bits set", "ffffffffffffffff ffffffffffffffff ffffffffffffffff ffffffffffffffff",
-       0xffffffffffffffffULL,
+      {"TC4 all bits set", "ffffffffffffffff ffffffffffffffff ffffffffffffffff ffffffffffffffff", 0xffffffffffffffffULL,
        "04bf88dae8e47a22 8fa47b7e6379434b a664a7d28f4dab84 e5f8b464add20c3a caa69c5ab221a23a 57eb5f345c96f4d1 "
        "322d0a2ff7a9cd43 401cd536639a615a",
        ""},

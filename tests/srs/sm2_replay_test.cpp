@@ -28,9 +28,9 @@ TEST(HistoryRatingTest, DigitsAndWordsInAnyAsciiCase) {
     const char* text;
     Rating rating;
   };
-  for (const Case c : {Case{"1", Rating::Again}, Case{"AGAIN", Rating::Again}, Case{"2", Rating::Hard},
-                       Case{"3", Rating::Good}, Case{"GOOD", Rating::Good}, Case{"Easy", Rating::Easy},
-                       Case{"4", Rating::Easy}}) {
+  for (const Case c :
+       {Case{"1", Rating::Again}, Case{"AGAIN", Rating::Again}, Case{"2", Rating::Hard}, Case{"3", Rating::Good},
+        Case{"GOOD", Rating::Good}, Case{"Easy", Rating::Easy}, Case{"4", Rating::Easy}}) {
     EXPECT_EQ(parse_history_rating(c.text), c.rating) << c.text;
   }
   EXPECT_EQ(parse_history_rating("OK").error(), TravikError::invalid_input("Unknown rating: ok"));
@@ -63,8 +63,10 @@ TEST(Sm2ReplayTest, DigitAndWordRatingsReplayAlike) {
   Card by_digit = new_card();
   Card by_word = new_card();
   const auto prefs = study_preferences();
-  ASSERT_TRUE(replay_sm2_history(by_digit, {answer("3", "2026-01-01T09:00:00Z"), answer("3", "2026-01-04T09:00:00Z")}, prefs));
-  ASSERT_TRUE(replay_sm2_history(by_word, {answer("good", "2026-01-01T09:00:00Z"), answer("GOOD", "2026-01-04T09:00:00Z")}, prefs));
+  ASSERT_TRUE(
+      replay_sm2_history(by_digit, {answer("3", "2026-01-01T09:00:00Z"), answer("3", "2026-01-04T09:00:00Z")}, prefs));
+  ASSERT_TRUE(replay_sm2_history(
+      by_word, {answer("good", "2026-01-01T09:00:00Z"), answer("GOOD", "2026-01-04T09:00:00Z")}, prefs));
   EXPECT_EQ(by_digit, by_word);
   EXPECT_EQ(by_digit.repetitions, 2);
   EXPECT_GT(by_digit.stability, 2.3065);
@@ -78,16 +80,17 @@ TEST(Sm2ReplayTest, EntriesWithoutATimeArePassedOver) {
                                   answer("easy", ""), answer("good", "2026-01-05T09:00:00Z")},
                                  prefs));
   Card direct = new_card();
-  ASSERT_TRUE(replay_sm2_history(direct, {answer("good", "2026-01-01T09:00:00Z"), answer("good", "2026-01-05T09:00:00Z")},
-                                 prefs));
+  ASSERT_TRUE(replay_sm2_history(
+      direct, {answer("good", "2026-01-01T09:00:00Z"), answer("good", "2026-01-05T09:00:00Z")}, prefs));
   EXPECT_EQ(skipping, direct);
   EXPECT_EQ(direct.lapses, 0);
 }
 
 TEST(Sm2ReplayTest, GoodThenAgainRelearns) {
   Card card = new_card();
-  ASSERT_TRUE(replay_sm2_history(card, {answer("good", "2026-01-01T09:00:00Z"), answer("again", "2026-01-02T09:00:00Z", 4000)},
-                                 study_preferences()));
+  ASSERT_TRUE(
+      replay_sm2_history(card, {answer("good", "2026-01-01T09:00:00Z"), answer("again", "2026-01-02T09:00:00Z", 4000)},
+                         study_preferences()));
   EXPECT_EQ(card.card_state, "relearning");
   EXPECT_EQ(card.lapses, 1);
   EXPECT_EQ(card.repetitions, 2);
@@ -99,11 +102,13 @@ TEST(Sm2ReplayTest, GoodThenAgainRelearns) {
 TEST(Sm2ReplayTest, Errors) {
   auto prefs = study_preferences();
   Card card = new_card();
-  auto bad_rating = replay_sm2_history(card, {answer("good", "2026-01-01T09:00:00Z"), answer("Meh", std::nullopt)}, prefs);
+  auto bad_rating =
+      replay_sm2_history(card, {answer("good", "2026-01-01T09:00:00Z"), answer("Meh", std::nullopt)}, prefs);
   EXPECT_EQ(bad_rating.error(), TravikError::invalid_input("Unknown rating: meh"));
 
   Card other = new_card();
-  auto bad_time = replay_sm2_history(other, {answer("good", "2026-01-01T09:00:00Z"), answer("good", "2026-01-02 09:00:00")}, prefs);
+  auto bad_time =
+      replay_sm2_history(other, {answer("good", "2026-01-01T09:00:00Z"), answer("good", "2026-01-02 09:00:00")}, prefs);
   EXPECT_EQ(bad_time.error(), TravikError::invalid_input("Cannot parse datetime: '2026-01-02 09:00:00'"));
 
   prefs.fsrs_parameters = "{}";

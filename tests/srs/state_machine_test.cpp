@@ -70,12 +70,14 @@ TEST(ScheduleReviewTest, StepTransitions) {
       {"learning step 1 good graduates", "learning", 1, "[10]", Rating::Good, CardState::Review, 0, nullptr},
       {"learning again restarts", "learning", 1, "[10]", Rating::Again, CardState::Learning, 0, "2026-03-10T12:01:00"},
       {"learning hard repeats", "learning", 1, "[10]", Rating::Hard, CardState::Learning, 1, "2026-03-10T12:10:00"},
-      {"learning hard past the end", "learning", 5, "[10]", Rating::Hard, CardState::Learning, 5, "2026-03-10T12:10:00"},
+      {"learning hard past the end", "learning", 5, "[10]", Rating::Hard, CardState::Learning, 5,
+       "2026-03-10T12:10:00"},
       {"learning negative step", "learning", -3, "[10]", Rating::Hard, CardState::Learning, 0, "2026-03-10T12:01:00"},
       {"learning easy graduates", "learning", 0, "[10]", Rating::Easy, CardState::Review, 0, nullptr},
       {"relearning single step good", "relearning", 0, "[10]", Rating::Good, CardState::Review, 0, nullptr},
       {"relearning again", "relearning", 0, "[10, 30]", Rating::Again, CardState::Relearning, 0, "2026-03-10T12:10:00"},
-      {"relearning good moves on", "relearning", 0, "[10, 30]", Rating::Good, CardState::Relearning, 1, "2026-03-10T12:30:00"},
+      {"relearning good moves on", "relearning", 0, "[10, 30]", Rating::Good, CardState::Relearning, 1,
+       "2026-03-10T12:30:00"},
   };
   for (const Case& c : cases) {
     UserPreferences prefs = study_preferences();
@@ -133,17 +135,19 @@ TEST(ScheduleReviewTest, SameDayReviewNeverLosesStability) {
 TEST(ScheduleReviewTest, ElapsedTimeCountsWholeSecondsAndNeverGoesNegative) {
   // A last review after `now` counts as no time at all: the same-day formula.
   Card future = card_in("review", 30.0, 8.0, "2026-03-12T06:00:00", 30);
-  EXPECT_DOUBLE_EQ(schedule_ok(future, Rating::Good).stability, stability_same_day(kDefaultWeights, 30.0, Rating::Good));
+  EXPECT_DOUBLE_EQ(schedule_ok(future, Rating::Good).stability,
+                   stability_same_day(kDefaultWeights, 30.0, Rating::Good));
   // 0.6 s short of a full day is still the same day ...
   Card almost = card_in("review", 30.0, 8.0, "2026-03-09T12:00:00.600Z", 30);
-  EXPECT_DOUBLE_EQ(schedule_ok(almost, Rating::Good, study_preferences(), std::nullopt, "2026-03-10T12:00:00").stability,
-                   stability_same_day(kDefaultWeights, 30.0, Rating::Good));
+  EXPECT_DOUBLE_EQ(
+      schedule_ok(almost, Rating::Good, study_preferences(), std::nullopt, "2026-03-10T12:00:00").stability,
+      stability_same_day(kDefaultWeights, 30.0, Rating::Good));
   // ... and a full day is not.
   Card day = card_in("review", 30.0, 8.0, "2026-03-09T12:00:00Z", 30);
   const double d = next_difficulty(kDefaultWeights, 8.0, Rating::Good);
-  EXPECT_DOUBLE_EQ(schedule_ok(day, Rating::Good).stability,
-                   stability_after_success(kDefaultWeights, 30.0, d, retrievability(1.0, 30.0, kDefaultWeights[20]),
-                                           Rating::Good));
+  EXPECT_DOUBLE_EQ(
+      schedule_ok(day, Rating::Good).stability,
+      stability_after_success(kDefaultWeights, 30.0, d, retrievability(1.0, 30.0, kDefaultWeights[20]), Rating::Good));
 }
 
 TEST(ScheduleReviewTest, LapseCountsAndMarksLeeches) {
@@ -181,8 +185,8 @@ TEST(ScheduleReviewTest, AnswerTimeAdjustsTheGain) {
     std::optional<int32_t> ms;
     double factor;
   };
-  for (const Case c : {Case{999, 1.0}, Case{1000, 1.05}, Case{2079, 1.05}, Case{2080, 1.0},
-                       Case{8320, 1.0}, Case{8321, 0.92}}) {
+  for (const Case c :
+       {Case{999, 1.0}, Case{1000, 1.05}, Case{2079, 1.05}, Case{2080, 1.0}, Case{8320, 1.0}, Case{8321, 0.92}}) {
     const double gain = schedule_ok(card, Rating::Good, study_preferences(), c.ms).stability - 10.0;
     EXPECT_NEAR(gain / base, c.factor, 1e-12) << *c.ms;
   }
@@ -224,7 +228,8 @@ TEST(ScheduleReviewTest, FallsBackToDefaultStepsWhenUnparsable) {
   EXPECT_EQ(schedule_ok(card_in("learning", 2.0, 5.0, "2026-03-10T11:00:00", 0, 0), Rating::Good, prefs).due_timestamp,
             "2026-03-10T12:10:00");
   // The relearning fallback is [1, 10] too, so "good" at step 0 stays.
-  const ScheduleResult r = schedule_ok(card_in("relearning", 2.0, 5.0, "2026-03-10T11:00:00", 1, 0), Rating::Good, prefs);
+  const ScheduleResult r =
+      schedule_ok(card_in("relearning", 2.0, 5.0, "2026-03-10T11:00:00", 1, 0), Rating::Good, prefs);
   EXPECT_EQ(r.card_state, CardState::Relearning);
   EXPECT_EQ(r.due_timestamp, "2026-03-10T12:10:00");
 }
@@ -237,7 +242,11 @@ TEST(ScheduleReviewTest, ErrorsInCheckingOrder) {
     TravikError expected;
   };
   const Case cases[] = {
-      {"weights before all", [](Card& c, UserPreferences& p) { p.fsrs_parameters = "oops"; c.card_state = "bogus"; },
+      {"weights before all",
+       [](Card& c, UserPreferences& p) {
+         p.fsrs_parameters = "oops";
+         c.card_state = "bogus";
+       },
        "bad", TravikError::serialization("")},
       {"now with an offset", [](Card&, UserPreferences&) {}, "2026-03-10T12:00:00+00:00",
        TravikError::invalid_input("Cannot parse datetime: '2026-03-10T12:00:00+00:00'")},
@@ -245,13 +254,24 @@ TEST(ScheduleReviewTest, ErrorsInCheckingOrder) {
        TravikError::invalid_input("Invalid card state: Review")},
       {"last review of a new card", [](Card& c, UserPreferences&) { c.last_review = "yesterday"; }, kNow,
        TravikError::invalid_input("Cannot parse datetime: 'yesterday'")},
-      {"min above max", [](Card&, UserPreferences& p) { p.min_interval = 40; p.max_interval = 30; }, kNow,
-       TravikError::invalid_input("min_interval (40) cannot exceed max_interval (30)")},
+      {"min above max",
+       [](Card&, UserPreferences& p) {
+         p.min_interval = 40;
+         p.max_interval = 30;
+       },
+       kNow, TravikError::invalid_input("min_interval (40) cannot exceed max_interval (30)")},
       {"step beyond the dates", [](Card&, UserPreferences& p) { p.learning_steps = "[1e15]"; }, kNow,
        TravikError::invalid_input("Step of 1000000000000000 minutes is out of range")},
-      {"interval beyond the dates", [](Card& c, UserPreferences& p) { c.card_state = "learning"; c.stability = 100; c.learning_step = 1;
-                                                                      p.min_interval = 3'000'000; p.max_interval = 3'000'000; },
-       kNow, TravikError::invalid_input(fmt::format("Interval of {} days is out of range", apply_fuzz(3'000'000, "card-1")))},
+      {"interval beyond the dates",
+       [](Card& c, UserPreferences& p) {
+         c.card_state = "learning";
+         c.stability = 100;
+         c.learning_step = 1;
+         p.min_interval = 3'000'000;
+         p.max_interval = 3'000'000;
+       },
+       kNow,
+       TravikError::invalid_input(fmt::format("Interval of {} days is out of range", apply_fuzz(3'000'000, "card-1")))},
   };
   for (const Case& c : cases) {
     Card card = new_card();

@@ -68,8 +68,8 @@ TEST(TimeTextTest, DueTimestampIsTheFirstFormOnly) {
 
 TEST(TimeTextTest, WrittenFormsMatchTheCalendarFormatter) {
   const CivilDateTime cases[] = {
-      {{2026, 3, 9}, 7, 5, 3, 0},       {{0, 1, 1}, 0, 0, 0, 0},       {{9999, 12, 31}, 23, 59, 59, 999'000'000},
-      {{1970, 1, 1}, 12, 0, 0, 0},      {{204, 10, 20}, 1, 2, 3, 0},   {{10000, 1, 1}, 0, 0, 0, 0},
+      {{2026, 3, 9}, 7, 5, 3, 0},  {{0, 1, 1}, 0, 0, 0, 0},     {{9999, 12, 31}, 23, 59, 59, 999'000'000},
+      {{1970, 1, 1}, 12, 0, 0, 0}, {{204, 10, 20}, 1, 2, 3, 0}, {{10000, 1, 1}, 0, 0, 0, 0},
       {{-1, 12, 31}, 23, 0, 0, 0},
   };
   for (const CivilDateTime& value : cases) {

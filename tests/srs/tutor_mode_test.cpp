@@ -25,31 +25,103 @@ TEST(TutorModeTest, RulesInOrder) {
     TutorMode expected;
   };
   const Case cases[] = {
-      {"leech with a long interval", [](TutorSignals& s) { s.is_leech = 1; s.interval = 90; s.stability = 100; },
+      {"leech with a long interval",
+       [](TutorSignals& s) {
+         s.is_leech = 1;
+         s.interval = 90;
+         s.stability = 100;
+       },
        TutorMode::Remediation},
       {"four lapses, no streak", [](TutorSignals& s) { s.lapses = 4; }, TutorMode::Remediation},
-      {"streak on a weak card", [](TutorSignals& s) { s.recent_again_streak = 2; s.lapses = 1; }, TutorMode::Remediation},
-      {"streak on a strong card", [](TutorSignals& s) { s.recent_again_streak = 2; s.stability = 20; s.lapses = 1; },
-       TutorMode::Struggling},
-      {"streak with two lapses", [](TutorSignals& s) { s.recent_again_streak = 2; s.stability = 20; s.lapses = 2; },
+      {"streak on a weak card",
+       [](TutorSignals& s) {
+         s.recent_again_streak = 2;
+         s.lapses = 1;
+       },
        TutorMode::Remediation},
-      {"one again is no streak", [](TutorSignals& s) { s.recent_again_streak = 1; s.stability = 20; s.interval = 30; },
+      {"streak on a strong card",
+       [](TutorSignals& s) {
+         s.recent_again_streak = 2;
+         s.stability = 20;
+         s.lapses = 1;
+       },
+       TutorMode::Struggling},
+      {"streak with two lapses",
+       [](TutorSignals& s) {
+         s.recent_again_streak = 2;
+         s.stability = 20;
+         s.lapses = 2;
+       },
+       TutorMode::Remediation},
+      {"one again is no streak",
+       [](TutorSignals& s) {
+         s.recent_again_streak = 1;
+         s.stability = 20;
+         s.interval = 30;
+       },
        TutorMode::Neutral},
-      {"hard and unstable", [](TutorSignals& s) { s.difficulty = 7; s.stability = 6.9; }, TutorMode::Struggling},
-      {"slow after hard", [](TutorSignals& s) { s.slowness = 1.6; s.last_rating = "hard"; }, TutorMode::Struggling},
-      {"slow after good", [](TutorSignals& s) { s.slowness = 1.6; s.interval = 30; }, TutorMode::Neutral},
-      {"slow, rating text not exact", [](TutorSignals& s) { s.slowness = 1.6; s.last_rating = "Hard"; s.interval = 30; },
+      {"hard and unstable",
+       [](TutorSignals& s) {
+         s.difficulty = 7;
+         s.stability = 6.9;
+       },
+       TutorMode::Struggling},
+      {"slow after hard",
+       [](TutorSignals& s) {
+         s.slowness = 1.6;
+         s.last_rating = "hard";
+       },
+       TutorMode::Struggling},
+      {"slow after good",
+       [](TutorSignals& s) {
+         s.slowness = 1.6;
+         s.interval = 30;
+       },
        TutorMode::Neutral},
-      {"relearning", [](TutorSignals& s) { s.card_state = "relearning"; s.lapses = 1; s.interval = 60; },
+      {"slow, rating text not exact",
+       [](TutorSignals& s) {
+         s.slowness = 1.6;
+         s.last_rating = "Hard";
+         s.interval = 30;
+       },
+       TutorMode::Neutral},
+      {"relearning",
+       [](TutorSignals& s) {
+         s.card_state = "relearning";
+         s.lapses = 1;
+         s.interval = 60;
+       },
        TutorMode::Consolidating},
       {"short interval, fading", [](TutorSignals& s) { s.retrievability = 0.84; }, TutorMode::Consolidating},
       {"short interval, fresh", [](TutorSignals& s) { s.retrievability = 0.85; }, TutorMode::Neutral},
-      {"new card, fading", [](TutorSignals& s) { s.card_state = "new"; s.retrievability = 0.0; }, TutorMode::Neutral},
-      {"confirmed", [](TutorSignals& s) { s.interval = 40; s.difficulty = 3; s.stability = 45; s.lapses = 1; },
-       TutorMode::Confirming},
-      {"confirmed but two lapses", [](TutorSignals& s) { s.interval = 40; s.difficulty = 3; s.stability = 45; s.lapses = 2; },
+      {"new card, fading",
+       [](TutorSignals& s) {
+         s.card_state = "new";
+         s.retrievability = 0.0;
+       },
        TutorMode::Neutral},
-      {"confirmed but interval 20", [](TutorSignals& s) { s.interval = 20; s.difficulty = 3; s.stability = 45; },
+      {"confirmed",
+       [](TutorSignals& s) {
+         s.interval = 40;
+         s.difficulty = 3;
+         s.stability = 45;
+         s.lapses = 1;
+       },
+       TutorMode::Confirming},
+      {"confirmed but two lapses",
+       [](TutorSignals& s) {
+         s.interval = 40;
+         s.difficulty = 3;
+         s.stability = 45;
+         s.lapses = 2;
+       },
+       TutorMode::Neutral},
+      {"confirmed but interval 20",
+       [](TutorSignals& s) {
+         s.interval = 20;
+         s.difficulty = 3;
+         s.stability = 45;
+       },
        TutorMode::Neutral},
   };
   for (const Case& c : cases) {

@@ -96,19 +96,18 @@ struct LlmTestServer::State {
       return;
     }
     auto script = std::make_shared<ScriptedReply>(std::move(*reply));
-    response.set_chunked_content_provider(
-        script->content_type, [this, script](std::size_t, httplib::DataSink& sink) {
-          for (std::size_t i = 0; i < script->chunks.size(); ++i) {
-            if (i > 0 && script->pause.count() > 0 && !wait(script->pause)) return false;
-            if (!sink.write(script->chunks[i].data(), script->chunks[i].size())) return false;
-          }
-          switch (script->ending) {
-            case ScriptedReply::Ending::Complete: sink.done(); return true;
-            case ScriptedReply::Ending::Abort: return false;
-            case ScriptedReply::Ending::Stall: wait(script->stall); return false;
-          }
-          return false;
-        });
+    response.set_chunked_content_provider(script->content_type, [this, script](std::size_t, httplib::DataSink& sink) {
+      for (std::size_t i = 0; i < script->chunks.size(); ++i) {
+        if (i > 0 && script->pause.count() > 0 && !wait(script->pause)) return false;
+        if (!sink.write(script->chunks[i].data(), script->chunks[i].size())) return false;
+      }
+      switch (script->ending) {
+        case ScriptedReply::Ending::Complete: sink.done(); return true;
+        case ScriptedReply::Ending::Abort: return false;
+        case ScriptedReply::Ending::Stall: wait(script->stall); return false;
+      }
+      return false;
+    });
   }
 };
 
@@ -210,19 +209,17 @@ std::string anthropic_reply(std::string_view text, std::string_view model, std::
 
 std::string gemini_reply(std::string_view text, std::string_view finish_reason) {
   nlohmann::json reply = {
-      {"candidates", {{{"content", {{"role", "model"}, {"parts", {{{"text", text}}}}}}, {"finishReason", finish_reason}}}},
+      {"candidates",
+       {{{"content", {{"role", "model"}, {"parts", {{{"text", text}}}}}}, {"finishReason", finish_reason}}}},
       {"usageMetadata", {{"promptTokenCount", 2}, {"candidatesTokenCount", 3}}},
       {"modelVersion", "gemini-other-version"}};
   return reply.dump();
 }
 
 std::string ollama_reply(std::string_view content, std::string_view model, std::string_view done_reason) {
-  nlohmann::json reply = {{"model", model},
-                          {"message", {{"role", "assistant"}, {"content", content}}},
-                          {"done", true},
-                          {"done_reason", done_reason},
-                          {"prompt_eval_count", 9},
-                          {"eval_count", 11}};
+  nlohmann::json reply = {{"model", model},         {"message", {{"role", "assistant"}, {"content", content}}},
+                          {"done", true},           {"done_reason", done_reason},
+                          {"prompt_eval_count", 9}, {"eval_count", 11}};
   return reply.dump();
 }
 

@@ -35,11 +35,11 @@ struct ScriptedReply {
 
   int status = 200;
   std::string content_type = "application/json";
-  std::vector<std::string> chunks;          // the body, written and flushed piece by piece
-  std::chrono::milliseconds pause{0};       // between two pieces
-  bool streamed = false;                    // chunked transfer encoding
+  std::vector<std::string> chunks;     // the body, written and flushed piece by piece
+  std::chrono::milliseconds pause{0};  // between two pieces
+  bool streamed = false;               // chunked transfer encoding
   Ending ending = Ending::Complete;
-  std::chrono::milliseconds stall{10'000};  // how long a stall lasts at most
+  std::chrono::milliseconds stall{10'000};                   // how long a stall lasts at most
   std::vector<std::pair<std::string, std::string>> headers;  // more header fields ("Location", ...)
 
   static ScriptedReply json(int status, std::string body);

@@ -50,7 +50,8 @@ pid_t spawn(const std::vector<std::string>& argv, const ClusterUser& user, int d
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  const int log_fd = output_fd >= 0 ? output_fd : ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  const int log_fd =
+      output_fd >= 0 ? output_fd : ::open(log_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (log_fd < 0) throw std::runtime_error("cannot open " + log_path.string());
   const pid_t parent = getpid();
   const pid_t pid = fork();
@@ -208,11 +209,11 @@ void LocalCluster::set_up() {
   start();
   sql("postgres", "CREATE DATABASE travik_template");
   const fs::path settings = dir_.path() / "template.json";
-  std::ofstream(settings) << "{\"dsn\": " << json_text(dsn("travik_template"))
-                          << ", \"jwt_secret\": \"" << random_hex(48) << "\", \"storage_dir\": "
-                          << json_text((dir_.path() / "unused").string()) << "}";
-  const auto [migrated, log] = run({kBackendPython, (backend_source_dir() / "run.py").string(), "--config",
-                                    settings.string(), "--migrate-only"});
+  std::ofstream(settings) << "{\"dsn\": " << json_text(dsn("travik_template")) << ", \"jwt_secret\": \""
+                          << random_hex(48) << "\", \"storage_dir\": " << json_text((dir_.path() / "unused").string())
+                          << "}";
+  const auto [migrated, log] = run(
+      {kBackendPython, (backend_source_dir() / "run.py").string(), "--config", settings.string(), "--migrate-only"});
   if (migrated != 0) throw std::runtime_error("migrations failed: " + log);
 }
 
@@ -265,8 +266,8 @@ LocalBackend::LocalBackend(LocalCluster& cluster, LocalBackendOptions options)
 void LocalBackend::start(const LocalBackendOptions& options) {
   std::ostringstream settings;
   settings << "{\"dsn\": " << json_text(cluster_.dsn(database_)) << ", \"jwt_secret\": \"" << random_hex(48)
-           << "\", \"storage_dir\": " << json_text(storage_dir().string()) << ", \"autoconfirm\": "
-           << (options.autoconfirm ? "true" : "false") << ", \"redirect_allow_list\": [";
+           << "\", \"storage_dir\": " << json_text(storage_dir().string())
+           << ", \"autoconfirm\": " << (options.autoconfirm ? "true" : "false") << ", \"redirect_allow_list\": [";
   for (size_t i = 0; i < options.redirect_allow_list.size(); ++i)
     settings << (i ? ", " : "") << json_text(options.redirect_allow_list[i]);
   settings << "]";

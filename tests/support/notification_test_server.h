@@ -37,8 +37,8 @@ class NotificationTestServer : public QDBusVirtualObject {
 
   // False when there is no session bus or the name is taken.
   bool start() {
-    started_ = bus_.isConnected() &&
-               bus_.registerVirtualObject(kPath, this, QDBusConnection::SingleNode) && bus_.registerService(kService);
+    started_ = bus_.isConnected() && bus_.registerVirtualObject(kPath, this, QDBusConnection::SingleNode) &&
+               bus_.registerService(kService);
     return started_;
   }
   void press(uint id, const QString& action = "default") {

@@ -16,8 +16,10 @@ class ScopedDataHome {
     qputenv("XDG_DATA_HOME", dir_.path().toUtf8());
   }
   ~ScopedDataHome() {
-    if (had_previous_) qputenv("XDG_DATA_HOME", previous_);
-    else qunsetenv("XDG_DATA_HOME");
+    if (had_previous_)
+      qputenv("XDG_DATA_HOME", previous_);
+    else
+      qunsetenv("XDG_DATA_HOME");
   }
   ScopedDataHome(const ScopedDataHome&) = delete;
   ScopedDataHome& operator=(const ScopedDataHome&) = delete;

@@ -23,8 +23,10 @@ inline std::string make_text_pdf(int pages, int lines_per_page, const std::funct
     for (int n = 1; n <= lines_per_page; ++n) stream += "(" + line(page, n) + ") '\n";
     stream += "ET\n";
     const int content = static_cast<int>(objects.size()) + 2;
-    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> "
-                      "/Contents " + std::to_string(content) + " 0 R >>");
+    objects.push_back(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> "
+        "/Contents " +
+        std::to_string(content) + " 0 R >>");
     objects.push_back("<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "endstream");
     kids += std::to_string(content - 1) + " 0 R ";
   }

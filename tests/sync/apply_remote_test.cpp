@@ -10,8 +10,8 @@ namespace {
 constexpr const char* kStamp = "2026-06-09T12:00:00.000Z";
 
 SyncCard card(const std::string& id, const std::string& updated_at, const std::string& deck = "d1") {
-  return SyncCard{id, deck, "remote front", "remote back", "basic", "review", 4.5, 5.5, 3, 1, "2026-06-12", updated_at,
-                  std::nullopt};
+  return SyncCard{id, deck, "remote front", "remote back", "basic",     "review", 4.5, 5.5,
+                  3,  1,    "2026-06-12",   updated_at,    std::nullopt};
 }
 
 SyncDeck deck(const std::string& id, std::optional<std::string> parent, const std::string& updated_at = kStamp) {
@@ -49,7 +49,7 @@ TEST_F(ApplyRemoteTest, LastWriteWinsByInstantNotByText) {
       {"2026-06-09T12:00:00.001Z", "2026-06-09 12:00:00", "zz local", true},
       {"2026-06-09T13:00:00+00:00", "2026-06-09 12:00:00", "local front", true},
       {"not a time", "2026-06-09 12:00:00", "local front", false},  // an unreadable remote stamp never wins
-      {"2026-01-01T00:00:00Z", "garbage", "zz local", true},         // an unreadable local stamp counts as the oldest
+      {"2026-01-01T00:00:00Z", "garbage", "zz local", true},        // an unreadable local stamp counts as the oldest
   };
   for (const auto& c : cases) {
     exec("UPDATE cards SET updated_at = NULL WHERE id = 'c1'");  // so that the edit trigger keeps out
@@ -82,8 +82,8 @@ TEST_F(ApplyRemoteTest, ReportsWhichRowsLostToTheVersionHereOrToALaterDeletion) 
   EXPECT_TRUE(same->lost.empty());
 
   const SyncCard stored = card("c1", "2026-06-09T12:00:00.000Z");
-  auto report = apply_remote_cards(conn(), {stored, card("c1", "2026-06-09T11:00:00.000Z"),
-                                            card("gone", "2026-06-09T12:30:00.000Z")});
+  auto report = apply_remote_cards(
+      conn(), {stored, card("c1", "2026-06-09T11:00:00.000Z"), card("gone", "2026-06-09T12:30:00.000Z")});
   ASSERT_TRUE(report.has_value()) << report.error().display();
   EXPECT_EQ(report->applied, 0u);
   EXPECT_EQ(report->lost, (std::vector<std::string>{"c1", "gone"}));
@@ -144,8 +144,8 @@ TEST_F(ApplyRemoteTest, AStoreFailureLeavesNothingOfTheBatch) {
 }
 
 TEST_F(ApplyRemoteTest, ParentsAreWrittenBeforeChildrenAndOrphansAreSkipped) {
-  auto report = apply_remote_decks(conn(), {deck("child", "parent"), deck("orphan", "nowhere"), deck("parent", "d1"),
-                                            deck("top", std::nullopt)});
+  auto report = apply_remote_decks(
+      conn(), {deck("child", "parent"), deck("orphan", "nowhere"), deck("parent", "d1"), deck("top", std::nullopt)});
   ASSERT_TRUE(report.has_value()) << report.error().display();
   EXPECT_EQ(report->applied, 3u);
   EXPECT_EQ(report->skipped, std::vector<std::string>{"orphan"});
@@ -214,20 +214,21 @@ TEST_F(ApplyRemoteTest, AnUnpushedCardEditThatWentWithItsDeckIsDeletedOnThePeerT
 
 TEST_F(ApplyRemoteTest, PulledDeletionsAgainstNewerRowsUnknownTypesAndOwnDeletions) {
   // Older than the row: nothing goes.
-  EXPECT_EQ(apply_remote_tombstones(conn(), {{"card", "c1", "2026-06-09T11:00:00.000Z"},
-                                             {"note", "c1", "2027-01-01T00:00:00.000Z"}})
+  EXPECT_EQ(apply_remote_tombstones(
+                conn(), {{"card", "c1", "2026-06-09T11:00:00.000Z"}, {"note", "c1", "2027-01-01T00:00:00.000Z"}})
                 .value(),
             0u);
   EXPECT_EQ(front("c1"), "local front");
 
   // Deleted here too: settled when the pulled deletion is as late, kept
   // pending when this device's deletion is later.
-  exec(R"(INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('early', 'd1', 'Q', 'A'), ('late', 'd1', 'Q', 'A');
+  exec(
+      R"(INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('early', 'd1', 'Q', 'A'), ('late', 'd1', 'Q', 'A');
           DELETE FROM cards WHERE id IN ('early', 'late');
           UPDATE sync_tombstones SET deleted_at = '2026-06-01T00:00:00.000Z' WHERE entity_id = 'early';
           UPDATE sync_tombstones SET deleted_at = '2026-07-01T00:00:00.000Z' WHERE entity_id = 'late';)");
-  EXPECT_EQ(apply_remote_tombstones(conn(), {{"card", "early", "2026-06-05T00:00:00.000Z"},
-                                             {"card", "late", "2026-06-05T00:00:00.000Z"}})
+  EXPECT_EQ(apply_remote_tombstones(
+                conn(), {{"card", "early", "2026-06-05T00:00:00.000Z"}, {"card", "late", "2026-06-05T00:00:00.000Z"}})
                 .value(),
             0u);
   EXPECT_EQ(pending("early"), 0);
@@ -281,9 +282,14 @@ TEST_F(ApplyRemoteTest, APulledMoveThatClosesALoopIsBrokenByTheLatestVersion) {
   for (const auto& c : cases) {
     exec(std::string("DELETE FROM decks WHERE id IN ('x', 'y', 'z');"
                      "INSERT INTO decks (id, user_id, name, description, parent_id, updated_at, last_pushed_at) VALUES"
-                     " ('x', 'u1', 'remote x', 'desc', NULL, '") + kStamp + "', '" + kStamp + "'),"
-                     " ('y', 'u1', 'remote y', 'desc', 'x', '" + kStamp + "', '" + kStamp + "'),"
-                     " ('z', 'u1', 'remote z', 'desc', 'y', '" + kStamp + "', '" + kStamp + "');");
+                     " ('x', 'u1', 'remote x', 'desc', NULL, '") +
+         kStamp + "', '" + kStamp +
+         "'),"
+         " ('y', 'u1', 'remote y', 'desc', 'x', '" +
+         kStamp + "', '" + kStamp +
+         "'),"
+         " ('z', 'u1', 'remote z', 'desc', 'y', '" +
+         kStamp + "', '" + kStamp + "');");
     auto report = apply_remote_decks(conn(), {deck("x", "z", c.pulled_stamp)});
     ASSERT_TRUE(report.has_value()) << report.error().display();
     EXPECT_EQ(report->applied, 1u);

@@ -50,10 +50,10 @@ struct CardVersion {
 // Everything that happened, on either device, by logical instant.
 struct History {
   std::map<std::string, std::map<std::string, CardVersion>> card_edits;  // card -> time -> version
-  std::map<std::string, std::string> card_deleted;                        // card -> last direct deletion
-  std::map<std::string, std::set<std::string>> card_decks;                // every deck a card was in
-  std::map<std::string, std::map<std::string, std::string>> deck_names;   // deck -> time -> name
-  std::map<std::string, std::string> deck_deleted;                        // deck -> last direct deletion
+  std::map<std::string, std::string> card_deleted;                       // card -> last direct deletion
+  std::map<std::string, std::set<std::string>> card_decks;               // every deck a card was in
+  std::map<std::string, std::map<std::string, std::string>> deck_names;  // deck -> time -> name
+  std::map<std::string, std::string> deck_deleted;                       // deck -> last direct deletion
   std::map<std::string, std::optional<std::string>> deck_parent;
 };
 
@@ -132,7 +132,8 @@ class Simulation {
     if (kind == 1) return rename_deck(device, *deck);
     if (kind <= 3 || !card) return create_card(device, *deck);
     if (kind == 4) return edit_card(device, *card, "front_content = ?1");
-    if (kind == 5) return edit_card(device, *card, "card_state = 'review', interval = interval + 1, stability = stability + 1.5");
+    if (kind == 5)
+      return edit_card(device, *card, "card_state = 'review', interval = interval + 1, stability = stability + 1.5");
     if (kind == 6) return edit_card(device, *card, "deck_id = ?3", *deck);
     if (kind == 7) return device.exec("UPDATE cards SET flag = flag + 1 WHERE id = ?1", {*card});
     if (kind == 8) return delete_row(device, "cards", *card);
@@ -170,9 +171,9 @@ class Simulation {
   void edit_card(Device& device, const std::string& id, const std::string& change,
                  const std::string& deck = std::string()) {
     const std::string at = clock_.next();
-    device.exec(fmt::format("UPDATE cards SET {}, updated_at = ?2 WHERE id = ?4 AND ?1 IS NOT NULL AND ?3 IS NOT NULL",
-                            change),
-                {"front " + at, at, deck, id});
+    device.exec(
+        fmt::format("UPDATE cards SET {}, updated_at = ?2 WHERE id = ?4 AND ?1 IS NOT NULL AND ?3 IS NOT NULL", change),
+        {"front " + at, at, deck, id});
     record_card(device, id, at);
   }
 
@@ -313,7 +314,8 @@ TEST_P(ConvergenceTest, TwoStoresEndIdenticalWithNoLostEditAndNoReturningCard) {
     const bool deletion_last = deleted != history.card_deleted.end() && deleted->second > last_edit_at;
     if (cards_left.contains(id)) {
       EXPECT_FALSE(deletion_last) << "card " << id << " came back after its deletion";
-      auto row = sim.a().rows(fmt::format("SELECT front_content || '|' || deck_id || '|' || updated_at FROM cards WHERE id = '{}'", id));
+      auto row = sim.a().rows(
+          fmt::format("SELECT front_content || '|' || deck_id || '|' || updated_at FROM cards WHERE id = '{}'", id));
       EXPECT_EQ(row.at(0), last_version.front + "|" + last_version.deck_id + "|" + last_edit_at)
           << "card " << id << " lost its latest edit";
     } else if (!deletion_last) {

@@ -11,7 +11,8 @@ class DirtyRowsTest : public testing::SyncTest {
  protected:
   void SetUp() override {
     SyncTest::SetUp();
-    exec(R"(INSERT INTO decks (id, user_id, name, description, updated_at) VALUES ('d1', 'u1', 'Deck', NULL, '2026-06-09T12:00:00.000Z');
+    exec(
+        R"(INSERT INTO decks (id, user_id, name, description, updated_at) VALUES ('d1', 'u1', 'Deck', NULL, '2026-06-09T12:00:00.000Z');
             INSERT INTO decks (id, user_id, name, updated_at) VALUES ('other', 'u2', 'Theirs', '2026-06-09T12:00:00.000Z');
             INSERT INTO cards (id, deck_id, front_content, back_content, due_date, updated_at)
               VALUES ('c1', 'd1', 'Q', 'A', NULL, '2026-06-09T12:00:00.000Z'),

@@ -23,7 +23,8 @@ TEST_F(IdentityTest, LinkingWithNothingLocalMovesNothing) {
 }
 
 TEST_F(IdentityTest, LinkingMovesEveryTableAndTheLocalOneRowTablesWin) {
-  exec(R"(INSERT INTO decks (id, user_id, name, updated_at, last_pushed_at) VALUES ('d1', 'local', 'Deck', '2026-01-01T00:00:00.000Z', NULL);
+  exec(
+      R"(INSERT INTO decks (id, user_id, name, updated_at, last_pushed_at) VALUES ('d1', 'local', 'Deck', '2026-01-01T00:00:00.000Z', NULL);
           INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('c1', 'd1', 'Q', 'A');
           INSERT INTO note_types (id, user_id, name, fields, card_templates) VALUES ('nt', 'local', 'Basic', '[]', '[]');
           INSERT INTO reviews (id, card_id, user_id, rating) VALUES ('r1', 'c1', 'local', 'good');

@@ -36,9 +36,10 @@ TEST_F(TwoDevicesTest, AnEditOnADeviceWhoseClockIsBehindReplacesThePulledVersion
   constexpr const char* kThreeSecondsAhead = "strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '+3 seconds')";
   b_.exec(fmt::format("INSERT INTO decks (id, user_id, name, updated_at) VALUES ('S', 'u1', 'Spanish', {})",
                       kThreeSecondsAhead));
-  b_.exec(fmt::format("INSERT INTO cards (id, deck_id, front_content, back_content, updated_at)"
-                      " VALUES ('K', 'S', 'hola', 'hello', {})",
-                      kThreeSecondsAhead));
+  b_.exec(
+      fmt::format("INSERT INTO cards (id, deck_id, front_content, back_content, updated_at)"
+                  " VALUES ('K', 'S', 'hola', 'hello', {})",
+                  kThreeSecondsAhead));
   sync(b_);
   sync(a_);
 
@@ -57,23 +58,25 @@ TEST_F(TwoDevicesTest, AnEditOnADeviceWhoseClockIsBehindReplacesThePulledVersion
 // and on A the card comes back with its three answers.
 TEST_F(TwoDevicesTest, ACardDeletedDuringItsFirstPushKeepsItsReviewsWhenALaterEditBringsItBack) {
   a_.exec("INSERT INTO decks (id, user_id, name, updated_at) VALUES ('S', 'u1', 'Spanish', ?1)", {clock_.next()});
-  a_.exec("INSERT INTO cards (id, deck_id, front_content, back_content, updated_at) VALUES ('K', 'S', 'hola', 'hi', ?1)",
-          {clock_.next()});
+  a_.exec(
+      "INSERT INTO cards (id, deck_id, front_content, back_content, updated_at) VALUES ('K', 'S', 'hola', 'hi', ?1)",
+      {clock_.next()});
   for (const char* at : {"2030-01-01T01:00:01.000Z", "2030-01-01T01:00:02.000Z", "2030-01-01T01:00:03.000Z"})
     ASSERT_TRUE(a_.db().submit_review("K", FfiRating::Good, kUser, at, 4000).has_value());
   ASSERT_EQ(a_.rows("SELECT id FROM reviews WHERE card_id = 'K'").size(), 3u);
 
-  driver_.step(a_);  // pull
-  driver_.step(a_);  // decks
+  driver_.step(a_);                                                                       // pull
+  driver_.step(a_);                                                                       // decks
   driver_.step(a_, [](Device& a) { ASSERT_TRUE(a.db().delete_card("K").has_value()); });  // cards: listed, sent
   ASSERT_TRUE(a_.ids("cards").empty());
   const std::string deleted_at = a_.rows("SELECT deleted_at FROM sync_tombstones WHERE entity_id = 'K'").at(0);
 
   sync(b_);
   ASSERT_EQ(b_.ids("cards"), std::vector<std::string>{"K"});
-  b_.exec("UPDATE cards SET front_content = 'hola, edited', updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', ?1, "
-          "'+0.005 seconds') WHERE id = 'K'",
-          {deleted_at});
+  b_.exec(
+      "UPDATE cards SET front_content = 'hola, edited', updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', ?1, "
+      "'+0.005 seconds') WHERE id = 'K'",
+      {deleted_at});
   sync(b_);
   driver_.run(a_);  // the deletion goes, and loses to B's edit
 
@@ -150,9 +153,10 @@ TEST_F(TwoDeviceScenarioTest, ACardBroughtBackByALaterEditKeepsItsReviews) {
   ASSERT_EQ(answers.size(), 2u);
   ASSERT_TRUE(a_.db().delete_card("C").has_value());
   const std::string deleted_at = a_.rows("SELECT deleted_at FROM sync_tombstones WHERE entity_id = 'C'").at(0);
-  b_.exec("UPDATE cards SET front_content = 'Q, edited', updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', ?1, "
-          "'+0.005 seconds') WHERE id = 'C'",
-          {deleted_at});
+  b_.exec(
+      "UPDATE cards SET front_content = 'Q, edited', updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', ?1, "
+      "'+0.005 seconds') WHERE id = 'C'",
+      {deleted_at});
   sync(a_);
   sync(b_);
 

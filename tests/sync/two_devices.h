@@ -232,18 +232,14 @@ class SyncDriver {
 
   void step(Device& device, const std::function<void(Device&)>& during_push = {}) {
     switch (device.stage) {
-      case 0:
-        pull(device);
-        break;
+      case 0: pull(device); break;
       case 1:
         push(device, &TravikDatabase::sync_local_dirty_decks, &TravikDatabase::sync_mark_decks_pushed, during_push);
         break;
       case 2:
         push(device, &TravikDatabase::sync_local_dirty_cards, &TravikDatabase::sync_mark_cards_pushed, during_push);
         break;
-      default:
-        push_tombstones(device, during_push);
-        break;
+      default: push_tombstones(device, during_push); break;
     }
     device.stage = (device.stage + 1) % 4;
   }

@@ -17,16 +17,18 @@ QDateTime parse_moment(const QString& text) {
 
 }  // namespace
 
-std::variant<PrintTimeline, RenderWidget, RunWidgets, CommandLineError> parse_command_line(
-    const QStringList& arguments, const QDateTime& now) {
+std::variant<PrintTimeline, RenderWidget, RunWidgets, CommandLineError> parse_command_line(const QStringList& arguments,
+                                                                                           const QDateTime& now) {
   if (arguments.isEmpty()) return RunWidgets{};
   QCommandLineParser parser;
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   const QCommandLineOption print(QStringLiteral("print-timeline"), "Print the widget's timeline as JSON.");
-  const QCommandLineOption kind(QStringLiteral("kind"), "TravikWidget or TravikMinimalWidget.", "kind", kStudyWidgetKind);
+  const QCommandLineOption kind(QStringLiteral("kind"), "TravikWidget or TravikMinimalWidget.", "kind",
+                                kStudyWidgetKind);
   const QCommandLineOption deck(QStringLiteral("deck"), "The deck's id; empty for all decks.", "id", "");
   const QCommandLineOption moment(QStringLiteral("now"), "The moment to start from (ISO 8601).", "time");
-  const QCommandLineOption render(QStringLiteral("render"), "Draw one widget: small, medium, large or minimal.", "family");
+  const QCommandLineOption render(QStringLiteral("render"), "Draw one widget: small, medium, large or minimal.",
+                                  "family");
   const QCommandLineOption out(QStringLiteral("out"), "The PNG file --render writes.", "file");
   parser.addOptions({print, kind, deck, moment, render, out});
   if (!parser.parse(QStringList{"travik-widgets"} + arguments)) return CommandLineError{parser.errorText()};

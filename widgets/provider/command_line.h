@@ -32,7 +32,7 @@ struct CommandLineError {
 
 // Parses the arguments after the program name's. `now` stands in when no
 // --now is given.
-std::variant<PrintTimeline, RenderWidget, RunWidgets, CommandLineError> parse_command_line(
-    const QStringList& arguments, const QDateTime& now);
+std::variant<PrintTimeline, RenderWidget, RunWidgets, CommandLineError> parse_command_line(const QStringList& arguments,
+                                                                                           const QDateTime& now);
 
 }  // namespace travik::widgets

@@ -16,8 +16,8 @@ nlohmann::ordered_json entry_json(const TravikEntry& e) {
   json["mood"] = e.mood.toStdString();
   json["moodIconName"] = e.mood_icon_name.toStdString();
   json["motivationalMessage"] = e.motivational_message.toStdString();
-  json["lastReviewDate"] = e.last_review_date ? nlohmann::ordered_json(e.last_review_date->toStdString())
-                                              : nlohmann::ordered_json(nullptr);
+  json["lastReviewDate"] =
+      e.last_review_date ? nlohmann::ordered_json(e.last_review_date->toStdString()) : nlohmann::ordered_json(nullptr);
   json["updatedAt"] = e.updated_at.toStdString();
   return json;
 }

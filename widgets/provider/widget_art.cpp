@@ -55,16 +55,22 @@ bool is_day_art_mood(const QString& mood) {
 
 QString season_name(const QDate& date) {
   switch (date.month()) {
-    case 12: case 1: case 2: return "winter";
-    case 3: case 4: case 5: return "spring";
-    case 6: case 7: case 8: return "summer";
+    case 12:
+    case 1:
+    case 2: return "winter";
+    case 3:
+    case 4:
+    case 5: return "spring";
+    case 6:
+    case 7:
+    case 8: return "summer";
     default: return "autumn";
   }
 }
 
 std::optional<QString> day_art_background_name(int64_t streak, const QString& mood,
-                                               const std::optional<QString>& last_review_day,
-                                               const QDateTime& date, const ImageExists& exists) {
+                                               const std::optional<QString>& last_review_day, const QDateTime& date,
+                                               const ImageExists& exists) {
   const bool reviewed_that_day =
       last_review_day && !last_review_day->isEmpty() && *last_review_day == date.date().toString("yyyy-MM-dd");
   if (!reviewed_that_day || streak < 1 || !is_day_art_mood(mood)) return mood_background_name(mood, date, exists);

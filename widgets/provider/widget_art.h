@@ -20,8 +20,8 @@ QString season_name(const QDate& date);
 // Day art for a day with a review and a running streak ("widget-spring-day-07",
 // then "widget-day-07"), else mood art, else none.
 std::optional<QString> day_art_background_name(int64_t streak, const QString& mood,
-                                               const std::optional<QString>& last_review_day,
-                                               const QDateTime& date, const ImageExists& exists);
+                                               const std::optional<QString>& last_review_day, const QDateTime& date,
+                                               const ImageExists& exists);
 
 // The first existing "widget-mood-<mood>-<1..10>", starting from a variant
 // that moves on every hour and every day.

@@ -10,9 +10,9 @@ namespace travik::widgets {
 namespace {
 
 constexpr std::array<std::string_view, 24> kMoods = {
-    "happy",   "encouraging", "sad",    "desperate",   "angry",    "celebrating", "sleeping", "proud",
-    "thinking", "pleading",   "dead",   "begging",     "buff",     "countdown",   "crying",   "euphoric",
-    "facepressed", "ghost",   "hopeful", "judging",    "panicking", "smug",       "watching", "worried"};
+    "happy",       "encouraging", "sad",     "desperate", "angry",     "celebrating", "sleeping", "proud",
+    "thinking",    "pleading",    "dead",    "begging",   "buff",      "countdown",   "crying",   "euphoric",
+    "facepressed", "ghost",       "hopeful", "judging",   "panicking", "smug",        "watching", "worried"};
 
 constexpr int64_t kSampleStreak = 14;
 constexpr int64_t kSampleGems = 210;
@@ -57,8 +57,8 @@ std::optional<int64_t> deck_due(const QString& deck_id) {
 }  // namespace
 
 TravikEntry placeholder_entry(const QDateTime& date) {
-  return {date,          kSampleStreak, kSampleGems, kSampleDue, "happy", "travik-happy", kWaitingMessage,
-          std::nullopt, "",    kSampleStreak};
+  return {date,           kSampleStreak,   kSampleGems,  kSampleDue, "happy",
+          "travik-happy", kWaitingMessage, std::nullopt, "",         kSampleStreak};
 }
 
 EntrySource read_entry_source(const std::optional<QString>& deck_id) {

@@ -42,8 +42,8 @@ std::optional<std::vector<WidgetDeck>> decode_deck_list(const QByteArray& bytes)
     if (!id->is_string() || !name->is_string()) return std::nullopt;
     const auto count = json_int64(*due);
     if (!count) return std::nullopt;
-    decks.push_back({QString::fromStdString(id->get<std::string>()),
-                     QString::fromStdString(name->get<std::string>()), *count});
+    decks.push_back(
+        {QString::fromStdString(id->get<std::string>()), QString::fromStdString(name->get<std::string>()), *count});
   }
   return decks;
 }

@@ -10,9 +10,9 @@
 namespace travik::widgets {
 namespace {
 
-const QStringList kLegacyKeys = {"widgetDueCount",       "widgetStreak",
-                                 "widgetGems",           "widgetLastReviewDate",
-                                 "widgetMotivationalMessage", "widgetUpdatedAt"};
+const QStringList kLegacyKeys = {
+    "widgetDueCount", "widgetStreak", "widgetGems", "widgetLastReviewDate", "widgetMotivationalMessage",
+    "widgetUpdatedAt"};
 
 WidgetSnapshot legacy_snapshot(const QSettings& suite) {
   WidgetSnapshot s;
@@ -32,8 +32,8 @@ void move_legacy_keys() {
   std::optional<WidgetSnapshot> snapshot;
   {
     QSettings suite(*file, QSettings::IniFormat);
-    const bool any = std::any_of(kLegacyKeys.begin(), kLegacyKeys.end(),
-                                 [&](const QString& key) { return suite.contains(key); });
+    const bool any =
+        std::any_of(kLegacyKeys.begin(), kLegacyKeys.end(), [&](const QString& key) { return suite.contains(key); });
     if (any) snapshot = legacy_snapshot(suite);
   }
   if (snapshot && !write_snapshot(*snapshot)) remove_shared_values(kLegacyKeys);

@@ -20,15 +20,13 @@ std::optional<QString> shared_container_dir() {
   // Only when it is wider: even an unchanged mode, set again, tells every
   // watcher of the folder that it changed (the widgets would reload for ever).
   constexpr auto kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-  constexpr auto kOthers = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                           QFile::WriteOther | QFile::ExeOther;
+  constexpr auto kOthers =
+      QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
   if ((info.permissions() & kOthers) && !QFile::setPermissions(path, kOwnerOnly)) return std::nullopt;
   return path;
 }
 
-bool make_owner_only(const QString& file) {
-  return QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-}
+bool make_owner_only(const QString& file) { return QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner); }
 
 std::optional<QString> write_container_file(const QString& name, const QByteArray& bytes) {
   const auto container = shared_container_dir();

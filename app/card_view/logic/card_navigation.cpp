@@ -9,10 +9,9 @@ bool opens_outside(const QUrl& url) {
 }
 }  // namespace
 
-CardNavigation decide_card_navigation(const CardNavigationRequest& request,
-                                      const QUrl& template_url, bool template_loaded) {
-  if (!template_loaded && request.is_main_frame && !request.is_link_click &&
-      request.url == template_url) {
+CardNavigation decide_card_navigation(const CardNavigationRequest& request, const QUrl& template_url,
+                                      bool template_loaded) {
+  if (!template_loaded && request.is_main_frame && !request.is_link_click && request.url == template_url) {
     return CardNavigation::LoadTemplate;
   }
   if (request.is_link_click && request.url.isValid() && opens_outside(request.url)) {

@@ -22,8 +22,8 @@ struct CardNavigationRequest {
 
 // `template_url` is the card page's own address; `template_loaded` whether it
 // has finished loading once.
-CardNavigation decide_card_navigation(const CardNavigationRequest& request,
-                                      const QUrl& template_url, bool template_loaded);
+CardNavigation decide_card_navigation(const CardNavigationRequest& request, const QUrl& template_url,
+                                      bool template_loaded);
 
 // The diagnostic line for a refused link: its scheme, or "<nil>" without one.
 QString blocked_link_line(const QUrl& url);

@@ -7,7 +7,7 @@ namespace travik::card_view {
 
 // One side of one card as the card view shows it.
 struct CardContent {
-  QString html;                // card HTML, or the occlusion JSON of an occlusion card
+  QString html;  // card HTML, or the occlusion JSON of an occlusion card
   bool is_front = true;
   std::optional<QString> css;  // the card's own CSS; absent and empty differ
   bool occlusion = false;

@@ -10,8 +10,9 @@ namespace travik::card_view {
 QString card_script_call(const QString& function, std::initializer_list<QJsonValue> arguments) {
   // One JSON array holds the arguments; spreading it keeps each a literal.
   const QByteArray json = QJsonDocument(QJsonArray(arguments)).toJson(QJsonDocument::Compact);
-  return QStringLiteral("(function () { try { %1.apply(null, %2); return ''; } "
-                        "catch (e) { return String((e && e.message) || e); } })()")
+  return QStringLiteral(
+             "(function () { try { %1.apply(null, %2); return ''; } "
+             "catch (e) { return String((e && e.message) || e); } })()")
       .arg(function, QString::fromUtf8(json));
 }
 
@@ -22,10 +23,8 @@ std::optional<double> reported_height(const QVariant& body) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-      return body.toDouble();
-    default:
-      return std::nullopt;
+    case QMetaType::ULongLong: return body.toDouble();
+    default: return std::nullopt;
   }
 }
 

@@ -11,18 +11,28 @@ namespace travik::card_view {
 namespace {
 
 constexpr std::array<std::pair<const char*, const char*>, 17> kContentTypes{{
-    {"jpg", "image/jpeg"},  {"jpeg", "image/jpeg"}, {"png", "image/png"},
-    {"gif", "image/gif"},   {"webp", "image/webp"}, {"svg", "image/svg+xml"},
-    {"heic", "image/heic"}, {"heif", "image/heif"}, {"mp3", "audio/mpeg"},
-    {"ogg", "audio/ogg"},   {"wav", "audio/wav"},   {"m4a", "audio/mp4"},
-    {"aac", "audio/aac"},   {"bmp", "image/bmp"},   {"tiff", "image/tiff"},
-    {"tif", "image/tiff"},  {"avif", "image/avif"},
+    {"jpg", "image/jpeg"},
+    {"jpeg", "image/jpeg"},
+    {"png", "image/png"},
+    {"gif", "image/gif"},
+    {"webp", "image/webp"},
+    {"svg", "image/svg+xml"},
+    {"heic", "image/heic"},
+    {"heif", "image/heif"},
+    {"mp3", "audio/mpeg"},
+    {"ogg", "audio/ogg"},
+    {"wav", "audio/wav"},
+    {"m4a", "audio/mp4"},
+    {"aac", "audio/aac"},
+    {"bmp", "image/bmp"},
+    {"tiff", "image/tiff"},
+    {"tif", "image/tiff"},
+    {"avif", "image/avif"},
 }};
 
 bool is_acceptable_name(const QString& name) {
-  return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) &&
-         !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-         !name.contains(QChar(u'\0'));
+  return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/')) &&
+         !name.contains(QLatin1Char('\\')) && !name.contains(QChar(u'\0'));
 }
 
 // The path of `name` when it is a regular file whose real location is
@@ -79,8 +89,7 @@ const QByteArray& media_placeholder_svg() {
   return svg;
 }
 
-std::expected<MediaAnswer, QString> answer_media_request(const QUrl& url,
-                                                         const QString& media_dir) {
+std::expected<MediaAnswer, QString> answer_media_request(const QUrl& url, const QString& media_dir) {
   auto name = media_file_name(url);
   if (!name) return std::unexpected(name.error());
   const QByteArray svg_type = QByteArrayLiteral("image/svg+xml");

@@ -34,7 +34,6 @@ struct MediaAnswer {
 // name is acceptable but no regular file of that name lies directly in
 // `media_dir` (missing, a directory, unreadable, a link leading outside).
 // The error is the refused name.
-std::expected<MediaAnswer, QString> answer_media_request(const QUrl& url,
-                                                         const QString& media_dir);
+std::expected<MediaAnswer, QString> answer_media_request(const QUrl& url, const QString& media_dir);
 
 }  // namespace travik::card_view

@@ -46,17 +46,12 @@ void CardPage::show_card(const CardContent& content) {
 bool CardPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is_main_frame) {
   const CardNavigationRequest request{url, type == NavigationTypeLinkClicked, is_main_frame};
   switch (decide_card_navigation(request, card_template_url(), template_requested_)) {
-    case CardNavigation::LoadTemplate:
-      template_requested_ = true;
-      return true;
-    case CardNavigation::OpenOutside:
-      open_outside(link_gate_.navigation(url));
-      return false;
+    case CardNavigation::LoadTemplate: template_requested_ = true; return true;
+    case CardNavigation::OpenOutside: open_outside(link_gate_.navigation(url)); return false;
     case CardNavigation::Refuse:
-      diagnostic(request.is_link_click
-                     ? blocked_link_line(url)
-                     : QStringLiteral("[CardWebView] refused navigation to scheme: ") +
-                           (url.scheme().isEmpty() ? QStringLiteral("<nil>") : url.scheme()));
+      diagnostic(request.is_link_click ? blocked_link_line(url)
+                                       : QStringLiteral("[CardWebView] refused navigation to scheme: ") +
+                                             (url.scheme().isEmpty() ? QStringLiteral("<nil>") : url.scheme()));
       return false;
   }
   return false;
@@ -84,29 +79,25 @@ void CardPage::push(const CardContent& content) {
              QStringLiteral("[CardWebView] renderOcclusion error: "), true);
     return;
   }
-  run_call(card_script_call(QStringLiteral("setCardCSS"),
-                            {QJsonValue(content.css.value_or(QString()))}),
+  run_call(card_script_call(QStringLiteral("setCardCSS"), {QJsonValue(content.css.value_or(QString()))}),
            QStringLiteral("[CardWebView] setCardCSS error: "), false);
-  run_call(card_script_call(QStringLiteral("renderContent"),
-                            {QJsonValue(content.html), QJsonValue(content.is_front)}),
+  run_call(card_script_call(QStringLiteral("renderContent"), {QJsonValue(content.html), QJsonValue(content.is_front)}),
            QStringLiteral("[CardWebView] renderContent error: "), true);
 }
 
 void CardPage::run_call(const QString& script, const QString& error_prefix, bool signals_render) {
   QPointer<CardPage> self(this);
-  runJavaScript(script, QWebEngineScript::MainWorld,
-                [self, error_prefix, signals_render](const QVariant& result) {
-                  if (!self) return;
-                  // A call that never ran (page gone, script refused) yields no string.
-                  const QString error = result.typeId() == QMetaType::QString
-                                            ? result.toString()
-                                            : QStringLiteral("script did not run");
-                  if (!error.isEmpty()) {
-                    diagnostic(error_prefix + error);
-                    emit self->scriptFailed(error_prefix + error);
-                  }
-                  if (signals_render) self->signal_first_render();
-                });
+  runJavaScript(script, QWebEngineScript::MainWorld, [self, error_prefix, signals_render](const QVariant& result) {
+    if (!self) return;
+    // A call that never ran (page gone, script refused) yields no string.
+    const QString error =
+        result.typeId() == QMetaType::QString ? result.toString() : QStringLiteral("script did not run");
+    if (!error.isEmpty()) {
+      diagnostic(error_prefix + error);
+      emit self->scriptFailed(error_prefix + error);
+    }
+    if (signals_render) self->signal_first_render();
+  });
 }
 
 void CardPage::signal_first_render() {

@@ -25,8 +25,8 @@ void MediaSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     return;
   }
   if (answer->is_placeholder) {
-    diagnostic(QStringLiteral("[travik-media] file missing, serving placeholder: ") +
-               media_dir_ + u'/' + *media_file_name(url));
+    diagnostic(QStringLiteral("[travik-media] file missing, serving placeholder: ") + media_dir_ + u'/' +
+               *media_file_name(url));
   }
   auto* body = new QBuffer(job);  // the job owns and outlives the reply device
   body->setData(answer->body);

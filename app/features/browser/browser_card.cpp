@@ -44,7 +44,8 @@ BrowserCard browser_card(const facade::FfiCard& card, const std::map<std::string
   return row;
 }
 
-LoadedRows loaded_rows(const std::vector<facade::FfiCard>& cards, const std::map<std::string, std::string>& deck_names) {
+LoadedRows loaded_rows(const std::vector<facade::FfiCard>& cards,
+                       const std::map<std::string, std::string>& deck_names) {
   LoadedRows loaded;
   const size_t kept = std::min(cards.size(), size_t{kResultLimit});
   loaded.truncated = cards.size() > kept;

@@ -19,9 +19,9 @@ inline constexpr int kResultLimit = 500;
 
 struct BrowserFilters {
   std::string search_query;
-  std::string selected_state;     // "new", "learning", "review", "relearning"; anything else: all
-  std::string selected_deck_id;   // empty: all decks
-  std::set<std::string> selected_tag_ids;  // a card's note carries any of them
+  std::string selected_state;                 // "new", "learning", "review", "relearning"; anything else: all
+  std::string selected_deck_id;               // empty: all decks
+  std::set<std::string> selected_tag_ids;     // a card's note carries any of them
   std::optional<std::string> special_filter;  // "bookmarked", "flagged", "suspended", "leech", "formula"
   std::optional<std::string> topic_filter;
   std::optional<std::string> question_type_filter;

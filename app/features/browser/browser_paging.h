@@ -12,7 +12,7 @@ int total_pages(size_t row_count);
 
 struct PageSpan {
   size_t begin = 0;
-  size_t end = 0;          // one past the last row shown
+  size_t end = 0;           // one past the last row shown
   bool reset_page = false;  // the page lay past the rows: show page 1 and go back to it
 };
 

@@ -247,8 +247,10 @@ void BrowserViewModel::applyBrowseFilter(const QVariantMap& filter) {
   if (!handoff) return;
   const bool now = browser::apply_handoff(filters_, *handoff);
   emit filtersChanged();
-  if (now) load();
-  else debounce_.start();
+  if (now)
+    load();
+  else
+    debounce_.start();
 }
 
 void BrowserViewModel::set_page(int page) {

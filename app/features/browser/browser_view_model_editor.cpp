@@ -80,10 +80,14 @@ void BrowserViewModel::closeEditor() {
 
 void BrowserViewModel::editField(const QString& field, const QString& text) {
   using browser::FaceField;
-  if (field == "front") buffers_.edit(FaceField::FrontBody, s(text));
-  else if (field == "back") buffers_.edit(FaceField::Back, s(text));
-  else if (field == "css") buffers_.edit(FaceField::Css, s(text));
-  else return;
+  if (field == "front")
+    buffers_.edit(FaceField::FrontBody, s(text));
+  else if (field == "back")
+    buffers_.edit(FaceField::Back, s(text));
+  else if (field == "css")
+    buffers_.edit(FaceField::Css, s(text));
+  else
+    return;
   emit editorChanged();
 }
 
@@ -106,8 +110,10 @@ void BrowserViewModel::saveActiveCard() {
       },
       [this, id = request->card_id, sent = request->sent](std::optional<QString>& failure) {
         --saves_in_flight_;
-        if (failure) save_error_ = *failure;
-        else buffers_.save_succeeded(id, sent);
+        if (failure)
+          save_error_ = *failure;
+        else
+          buffers_.save_succeeded(id, sent);
         emit editorChanged();
         if (!failure) announce_change();
       });

@@ -94,9 +94,8 @@ void BrowserViewModel::loadSelectionTags() {
       });
 }
 
-void BrowserViewModel::run_bulk(
-    std::function<CoreResult<void>(BrowserCore&, const std::vector<std::string>&)> call, bool clears_selection_tags,
-    bool deletes) {
+void BrowserViewModel::run_bulk(std::function<CoreResult<void>(BrowserCore&, const std::vector<std::string>&)> call,
+                                bool clears_selection_tags, bool deletes) {
   if (!core_) return;
   const auto ids = browser::visible_selection(selected_, loaded_ids());
   if (ids.empty()) return;
@@ -135,8 +134,10 @@ void BrowserViewModel::finish_bulk(const std::vector<std::string>& ids, bool cle
 void BrowserViewModel::announce_change() {
   emit cardsMutated();
   // The bus brings the reload; without one, reload here.
-  if (events_) events_->post(app::notification_name::cardMutated);
-  else load();
+  if (events_)
+    events_->post(app::notification_name::cardMutated);
+  else
+    load();
 }
 
 void BrowserViewModel::addTagToSelection(const QString& tag_id) {
@@ -167,8 +168,8 @@ void BrowserViewModel::createAndAddTagToSelection(const QString& name) {
         return Created{*tag, std::nullopt};
       },
       [this, ids](Created& created) {
-        if (created.tag && std::ranges::find(available_tags_, created.tag->id, &facade::FfiTag::id) ==
-                               available_tags_.end()) {
+        if (created.tag &&
+            std::ranges::find(available_tags_, created.tag->id, &facade::FfiTag::id) == available_tags_.end()) {
           available_tags_.push_back(*created.tag);
           sort_by_name(available_tags_);
           emit tagsChanged();
@@ -215,11 +216,10 @@ QVariantList BrowserViewModel::moveDestinationsMatching(const QString& query) co
   const std::string wanted = s(query.trimmed());
   QCollator collator;
   collator.setCaseSensitivity(Qt::CaseInsensitive);
-  const auto rows = browser::move_destinations(
-      decks_, [&collator](std::string_view a, std::string_view b) {
-        return collator.compare(QString::fromUtf8(a.data(), qsizetype(a.size())),
-                                QString::fromUtf8(b.data(), qsizetype(b.size()))) < 0;
-      });
+  const auto rows = browser::move_destinations(decks_, [&collator](std::string_view a, std::string_view b) {
+    return collator.compare(QString::fromUtf8(a.data(), qsizetype(a.size())),
+                            QString::fromUtf8(b.data(), qsizetype(b.size()))) < 0;
+  });
   QVariantList list;
   list.reserve(qsizetype(rows.size()));
   for (const auto& row : rows) {
@@ -231,8 +231,7 @@ QVariantList BrowserViewModel::moveDestinationsMatching(const QString& query) co
 
 void BrowserViewModel::bulkMove(const QString& deck_id) {
   if (deck_id.isEmpty()) return;
-  run_bulk([deck = s(deck_id)](BrowserCore& core, const auto& ids) { return core.bulk_move(ids, deck); }, false,
-           false);
+  run_bulk([deck = s(deck_id)](BrowserCore& core, const auto& ids) { return core.bulk_move(ids, deck); }, false, false);
 }
 
 }  // namespace travik::features

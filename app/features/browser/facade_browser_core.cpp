@@ -105,8 +105,7 @@ CoreResult<void> FacadeBrowserCore::bulk_suspend(const std::vector<std::string>&
   return done(db->bulk_suspend_cards(card_ids, suspend));
 }
 
-CoreResult<void> FacadeBrowserCore::bulk_move(const std::vector<std::string>& card_ids,
-                                              const std::string& deck_id) {
+CoreResult<void> FacadeBrowserCore::bulk_move(const std::vector<std::string>& card_ids, const std::string& deck_id) {
   const auto db = current();
   if (!db) return std::unexpected(kNoDatabase);
   return done(db->bulk_move_cards(card_ids, deck_id));

@@ -31,8 +31,7 @@ class FacadeBrowserCore final : public BrowserCore {
   CoreResult<void> bulk_move(const std::vector<std::string>& card_ids, const std::string& deck_id) override;
   CoreResult<void> bulk_tag(const std::vector<std::string>& card_ids, const std::string& tag_id) override;
   CoreResult<void> bulk_remove_tag(const std::vector<std::string>& card_ids, const std::string& tag_id) override;
-  CoreResult<void> update_card(const std::string& card_id, const std::string& front,
-                               const std::string& back) override;
+  CoreResult<void> update_card(const std::string& card_id, const std::string& front, const std::string& back) override;
 
  private:
   std::shared_ptr<facade::TravikDatabase> current() const { return core_ ? core_() : nullptr; }

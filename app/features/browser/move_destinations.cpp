@@ -17,8 +17,10 @@ std::vector<MoveDestination> move_destinations(const std::vector<DeckEntry>& dec
   for (size_t i = 0; i < decks.size(); ++i) {
     if (index_of.at(decks[i].id) != i) continue;  // a repeated id is listed once
     const auto& parent = decks[i].parent_id;
-    if (parent.empty() || parent == decks[i].id || !index_of.contains(parent)) roots.push_back(i);
-    else children[parent].push_back(i);
+    if (parent.empty() || parent == decks[i].id || !index_of.contains(parent))
+      roots.push_back(i);
+    else
+      children[parent].push_back(i);
   }
   const auto by_name = [&](std::vector<size_t>& group) {
     std::ranges::stable_sort(group, [&](size_t a, size_t b) {

@@ -73,7 +73,12 @@ std::string trim_spaces(std::string text) {
 std::string plain_text(std::string_view html) {
   std::string text = tags_to_spaces(html);
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kEntities = {{
-      {"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"},
+      {"&nbsp;", " "},
+      {"&lt;", "<"},
+      {"&gt;", ">"},
+      {"&quot;", "\""},
+      {"&#39;", "'"},
+      {"&amp;", "&"},
   }};
   for (const auto& [entity, character] : kEntities) text = replace_text(text, entity, character);
   return trim_spaces(collapse_white_space(text));

@@ -33,7 +33,7 @@ struct EditorSetup {
 // A stored card as the sheet edits it.
 struct StoredCard {
   std::string id;
-  std::string front;      // stored front, CSS block included
+  std::string front;  // stored front, CSS block included
   std::string back;
   std::string card_type;  // "basic", "cloze" or "image_occlusion"
   std::vector<std::string> tags;

@@ -48,8 +48,8 @@ struct CardEditorViewModel::Loaded {
 CardEditorViewModel::CardEditorViewModel(QObject* parent) : AsyncViewModel(parent), user_id_(app::kLocalUserId) {}
 
 CardEditorViewModel::CardEditorViewModel(std::shared_ptr<CardEditorStore> store, EditorSettings* settings,
-                                         DictionaryClient* dictionary, app::NotificationCenter* events,
-                                         QString user_id, QThreadPool* pool, QObject* parent)
+                                         DictionaryClient* dictionary, app::NotificationCenter* events, QString user_id,
+                                         QThreadPool* pool, QObject* parent)
     : AsyncViewModel(parent, pool),
       store_(std::move(store)),
       settings_(settings),
@@ -69,8 +69,7 @@ void CardEditorViewModel::set_services(app::AppServices* services) {
     store_ = std::make_shared<FacadeCardEditorStore>(services->core_source(), app::ai_config::route_of(services));
     own_settings_ = std::make_unique<QSettingsEditorSettings>(services->settings_file());
     settings_ = own_settings_.get();
-    own_dictionary_ =
-        std::make_unique<NetworkDictionaryClient>(kDictionaryTimeoutMs, logic::kMaxDictionaryAnswerBytes);
+    own_dictionary_ = std::make_unique<NetworkDictionaryClient>(kDictionaryTimeoutMs, logic::kMaxDictionaryAnswerBytes);
     dictionary_ = own_dictionary_.get();
     events_ = services->events();
     pins_ = logic::parse_pin_map(s(settings_->pin_map_json()));
@@ -313,19 +312,18 @@ void CardEditorViewModel::save() {
         "This basic card has cloze deletions but no back. Fill in the back, or add the text as a new cloze card.");
     return;
   }
-  const QString notice =
-      cloze_by_text ? "Saved as a cloze card: the text has cloze deletions and no back." : QString();
+  const QString notice = cloze_by_text ? "Saved as a cloze card: the text has cloze deletions and no back." : QString();
 
-  CardSave request{s(user_id()), s(is_editing() ? card_id_ : stored_card_id_), s(deck_id_),
-                   logic::compose_card(draft), to_std(tags_), stored_tags_};
+  CardSave request{s(user_id()),  s(is_editing() ? card_id_ : stored_card_id_),
+                   s(deck_id_),   logic::compose_card(draft),
+                   to_std(tags_), stored_tags_};
   const bool keep_open = !is_editing() && has_pinned_fields();
   const auto store = store_;
   set_saving(true);
   run_action<CardSaveOutcome>(
       [store, request]() -> app::Outcome<CardSaveOutcome> {
         CardSaveOutcome outcome = store->save_card(request);
-        if (outcome.card_id.empty())
-          return std::unexpected(q(outcome.error.value_or("The card could not be saved.")));
+        if (outcome.card_id.empty()) return std::unexpected(q(outcome.error.value_or("The card could not be saved.")));
         return outcome;
       },
       [this, keep_open, notice](CardSaveOutcome& outcome) { finish_save(outcome, keep_open, notice); },
@@ -423,8 +421,7 @@ bool CardEditorViewModel::hasUnsavedChanges() const { return loaded_ && typed_co
 
 // ---- pasted images ---------------------------------------------------------
 
-void CardEditorViewModel::storePastedImage(const QString& temp_id, const QString& data_url,
-                                           const QString& extension) {
+void CardEditorViewModel::storePastedImage(const QString& temp_id, const QString& data_url, const QString& extension) {
   auto checked = logic::check_pasted_image(s(data_url), s(extension));
   if (auto* refusal = std::get_if<logic::PastedImageRefusal>(&checked)) {
     set_error(q(refusal->message));

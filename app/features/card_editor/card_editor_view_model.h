@@ -70,9 +70,9 @@ class CardEditorViewModel : public app::AsyncViewModel {
   explicit CardEditorViewModel(QObject* parent = nullptr);
   // For tests: the store, the settings, the dictionary and the event bus
   // (all borrowed except the store) and the user id in use.
-  CardEditorViewModel(std::shared_ptr<CardEditorStore> store, EditorSettings* settings,
-                      DictionaryClient* dictionary, app::NotificationCenter* events, QString user_id,
-                      QThreadPool* pool = nullptr, QObject* parent = nullptr);
+  CardEditorViewModel(std::shared_ptr<CardEditorStore> store, EditorSettings* settings, DictionaryClient* dictionary,
+                      app::NotificationCenter* events, QString user_id, QThreadPool* pool = nullptr,
+                      QObject* parent = nullptr);
   ~CardEditorViewModel() override;
 
   app::AppServices* services() const { return services_; }

@@ -15,17 +15,18 @@ void NetworkDictionaryClient::fetch(const QUrl& url, std::function<void(std::opt
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   QNetworkReply* reply = manager_.get(request);
   auto too_large = std::make_shared<bool>(false);
-  QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, too_large, max = max_bytes_](qint64 got, qint64) {
-    if (got > max && !*too_large) {
-      *too_large = true;
-      reply->abort();
-    }
-  });
+  QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                   [reply, too_large, max = max_bytes_](qint64 got, qint64) {
+                     if (got > max && !*too_large) {
+                       *too_large = true;
+                       reply->abort();
+                     }
+                   });
   QObject::connect(reply, &QNetworkReply::finished, reply, [reply, too_large, done = std::move(done)] {
     reply->deleteLater();
     // An HTTP error status still carries the body the look-up reads.
-    const bool transport_failed = reply->error() != QNetworkReply::NoError &&
-                                  reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull();
+    const bool transport_failed =
+        reply->error() != QNetworkReply::NoError && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull();
     if (*too_large || transport_failed) {
       done(std::nullopt);
       return;

@@ -19,8 +19,7 @@ class FacadeCardEditorStore final : public CardEditorStore {
   StoreResult<EditorSetup> load_setup(const std::string& user_id) override;
   StoreResult<StoredCard> load_card(const std::string& card_id) override;
   CardSaveOutcome save_card(const CardSave& save) override;
-  StoreResult<std::string> store_media(const std::vector<unsigned char>& bytes,
-                                       const std::string& extension) override;
+  StoreResult<std::string> store_media(const std::vector<unsigned char>& bytes, const std::string& extension) override;
   StoreResult<std::string> create_card(const std::string& deck_id,
                                        const ::travik::card_editor::CardTexts& texts) override;
   std::expected<std::string, ProposalFailure> propose_occlusion_regions(const std::string& jpeg_base64, double width,

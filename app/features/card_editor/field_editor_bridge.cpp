@@ -93,8 +93,10 @@ void FieldEditorBridge::mediaInsert(const QVariant& body) {
 void FieldEditorBridge::keyOut(const QVariant& body) {
   if (!from_own_page() || !is_string(body)) return;
   const QString key = body.toString();
-  if (key == "next" || key == "previous") emit tabbedOut(key == "previous");
-  else if (key == "escape") emit escapePressed();
+  if (key == "next" || key == "previous")
+    emit tabbedOut(key == "previous");
+  else if (key == "escape")
+    emit escapePressed();
 }
 
 }  // namespace travik::features::card_editor

@@ -15,7 +15,7 @@ namespace travik::features::dashboard {
 
 // Stored per user between launches.
 struct CelebrationMemory {
-  int64_t last_comeback_gap = 0;               // 0 = none pending
+  int64_t last_comeback_gap = 0;                // 0 = none pending
   std::optional<std::string> last_perfect_day;  // day key of the last one
   std::optional<int64_t> last_level;            // absent before the first seeding
 
@@ -45,7 +45,7 @@ struct CelebrationDecision {
   int64_t comeback_days = 0;
   int64_t perfect_day_cards = 0;
   int64_t new_level = 0;
-  int64_t bonus_gems = 0;  // (new level - last acknowledged level) x 100, shown only
+  int64_t bonus_gems = 0;    // (new level - last acknowledged level) x 100, shown only
   CelebrationMemory memory;  // what to store afterwards
 };
 

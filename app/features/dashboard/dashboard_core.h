@@ -18,8 +18,8 @@ namespace travik::features::dashboard {
 struct DashboardSnapshot {
   std::vector<DashboardDeck> decks;  // the core's order
   DashboardStats stats;
-  std::vector<HeatmapDay> heatmap;   // oldest first
-  std::vector<ForecastDay> forecast; // overload flags not yet set
+  std::vector<HeatmapDay> heatmap;    // oldest first
+  std::vector<ForecastDay> forecast;  // overload flags not yet set
   std::optional<std::string> streak_at_risk_message;
 };
 

@@ -4,8 +4,6 @@
 
 namespace travik::features::dashboard {
 
-std::string display_name(const DashboardDeck& deck) {
-  return ui::deck_leaf_name(deck.name);
-}
+std::string display_name(const DashboardDeck& deck) { return ui::deck_leaf_name(deck.name); }
 
 }  // namespace travik::features::dashboard

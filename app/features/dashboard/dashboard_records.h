@@ -11,9 +11,9 @@ namespace travik::features::dashboard {
 // One deck as the dashboard shows it.
 struct DashboardDeck {
   std::string id;
-  std::string name;         // "::" separates folder segments; see display_name()
+  std::string name;  // "::" separates folder segments; see display_name()
   std::string description;
-  std::string parent_id;    // empty for a top-level deck
+  std::string parent_id;  // empty for a top-level deck
   int64_t card_count = 0;
   int64_t due_count = 0;
   int64_t new_count = 0;

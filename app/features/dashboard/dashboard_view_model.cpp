@@ -69,8 +69,7 @@ std::chrono::year_month_day ymd(const QDate& date) {
 bool reloads_on(const QString& name) {
   namespace n = app::notification_name;
   return name == n::reviewSessionCompleted || name == n::cardsApproved || name == n::starterDeckInstalled ||
-         name == n::deckImported || name == n::localDataAdopted || name == n::deckMutated ||
-         name == n::cardMutated;
+         name == n::deckImported || name == n::localDataAdopted || name == n::deckMutated || name == n::cardMutated;
 }
 
 }  // namespace
@@ -80,7 +79,8 @@ DashboardViewModel::DashboardViewModel(QObject* parent)
 
 DashboardViewModel::DashboardViewModel(std::shared_ptr<dashboard::DashboardCore> core, QThreadPool* pool,
                                        QObject* parent)
-    : AsyncViewModel(parent, pool), core_(std::move(core)),
+    : AsyncViewModel(parent, pool),
+      core_(std::move(core)),
       neighbours_(std::make_shared<dashboard::LocalNeighbours>()) {}
 
 void DashboardViewModel::set_services(app::AppServices* services) {
@@ -118,7 +118,8 @@ void DashboardViewModel::watch_friends() {
   neighbours_->watch_friends(friends_watch_, [this] {
     if (friends_rebuild_queued_) return;
     friends_rebuild_queued_ = true;
-    QMetaObject::invokeMethod(friends_watch_, [this] { rebuild_friends_this_week(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        friends_watch_, [this] { rebuild_friends_this_week(); }, Qt::QueuedConnection);
   });
   rebuild_friends_this_week();
 }
@@ -155,11 +156,13 @@ void DashboardViewModel::on_event(const QString& name, const QVariantMap& info) 
   if (!reloads_on(name) || info.value(kSourceKey).toString() == kSource) return;
   // The session's own streak update is the one that saw the milestone or
   // the freeze; the dashboard's later update of the same day finds neither.
-  if (name == app::notification_name::reviewSessionCompleted && info.contains(app::notification_name::streakResultKey)) {
+  if (name == app::notification_name::reviewSessionCompleted &&
+      info.contains(app::notification_name::streakResultKey)) {
     const QVariantMap result = info.value(app::notification_name::streakResultKey).toMap();
     const int64_t milestone = result.value("milestoneReached").toLongLong();
     if (milestone > 0) neighbours_->streak_milestone_reached(milestone);
-    publish_streak_celebration(result.value("streakFreezeUsed").toBool(), milestone, result.value("streak").toLongLong());
+    publish_streak_celebration(result.value("streakFreezeUsed").toBool(), milestone,
+                               result.value("streak").toLongLong());
   }
   load(true);
 }
@@ -174,8 +177,10 @@ void DashboardViewModel::follow_signed_in_user() {
 QVariantList DashboardViewModel::all_decks() const {
   QVariantList list;
   for (const auto& d : decks_) {
-    list.append(QVariantMap{
-        {"id", q(d.id)}, {"name", q(d.name)}, {"displayName", q(dashboard::display_name(d))}, {"parentId", q(d.parent_id)}});
+    list.append(QVariantMap{{"id", q(d.id)},
+                            {"name", q(d.name)},
+                            {"displayName", q(dashboard::display_name(d))},
+                            {"parentId", q(d.parent_id)}});
   }
   return list;
 }
@@ -471,7 +476,9 @@ QString DashboardViewModel::minutesText(qint64 minutes) const { return q(dashboa
 
 QVariantMap DashboardViewModel::deleteDialogTexts(const QString& id) const {
   const auto texts = dashboard::delete_dialog_texts(decks_, id.toStdString());
-  return {{"title", q(texts.title)}, {"message", q(texts.message)}, {"confirm", q(texts.confirm)},
+  return {{"title", q(texts.title)},
+          {"message", q(texts.message)},
+          {"confirm", q(texts.confirm)},
           {"cancel", q(texts.cancel)}};
 }
 

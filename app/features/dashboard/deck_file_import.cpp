@@ -44,7 +44,8 @@ CoreResult<DeckFileImport> import_package(DashboardCore& core, const std::string
   if (!suffix.isEmpty()) name += "." + suffix;
   const QString copy = dir.filePath(name);
   QFile source(file.filePath());
-  if (!source.copy(copy)) return std::unexpected(text("Could not copy " + file.fileName() + ": " + source.errorString()));
+  if (!source.copy(copy))
+    return std::unexpected(text("Could not copy " + file.fileName() + ": " + source.errorString()));
   auto imported = core.import_package(user_id, copy.toStdString());
   if (!imported) return std::unexpected(imported.error());
   return DeckFileImport{std::move(*imported)};

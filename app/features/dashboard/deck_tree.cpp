@@ -89,8 +89,7 @@ struct RowBuilder {
 }  // namespace
 
 std::vector<DeckTreeRow> visible_deck_rows(const std::vector<DashboardDeck>& decks,
-                                           const std::set<std::string>& collapsed,
-                                           const NameOrder& order) {
+                                           const std::set<std::string>& collapsed, const NameOrder& order) {
   if (decks.empty()) return {};
   const DeckMaps maps = build_maps(decks);
   DeckList roots;
@@ -102,8 +101,7 @@ std::vector<DeckTreeRow> visible_deck_rows(const std::vector<DashboardDeck>& dec
   return std::move(builder.rows);
 }
 
-std::vector<const DashboardDeck*> descendants_of(const std::vector<DashboardDeck>& decks,
-                                                 const std::string& deck_id) {
+std::vector<const DashboardDeck*> descendants_of(const std::vector<DashboardDeck>& decks, const std::string& deck_id) {
   const DeckMaps maps = build_maps(decks);
   const auto found = maps.by_id.find(deck_id);
   if (found == maps.by_id.end()) return {};

@@ -35,12 +35,10 @@ using NameOrder = std::function<int(std::string_view a, std::string_view b)>;
 //   is the card-weighted mean over the subtree, or its own when the subtree
 //   holds no cards.
 std::vector<DeckTreeRow> visible_deck_rows(const std::vector<DashboardDeck>& decks,
-                                           const std::set<std::string>& collapsed,
-                                           const NameOrder& order);
+                                           const std::set<std::string>& collapsed, const NameOrder& order);
 
 // Every deck below `deck_id` (children, their children, ...), each once.
 // A cycle in the parent ids ends the walk where it closes.
-std::vector<const DashboardDeck*> descendants_of(const std::vector<DashboardDeck>& decks,
-                                                 const std::string& deck_id);
+std::vector<const DashboardDeck*> descendants_of(const std::vector<DashboardDeck>& decks, const std::string& deck_id);
 
 }  // namespace travik::features::dashboard

@@ -17,8 +17,7 @@ std::string plural(int64_t n, const char* one, const char* many) {
 }  // namespace
 
 DeleteDialogTexts delete_dialog_texts(const std::vector<DashboardDeck>& decks, const std::string& deck_id) {
-  const auto deck = std::find_if(decks.begin(), decks.end(),
-                                 [&](const DashboardDeck& d) { return d.id == deck_id; });
+  const auto deck = std::find_if(decks.begin(), decks.end(), [&](const DashboardDeck& d) { return d.id == deck_id; });
   if (deck == decks.end()) return {"Delete deck?", kNoSubDecks, "Delete", kKeep};
 
   const auto below = descendants_of(decks, deck_id);

@@ -6,17 +6,16 @@ namespace {
 constexpr char kNoDatabase[] = "Database not initialized";
 
 DashboardDeck deck_from(const facade::FfiDeck& d) {
-  return {d.id,          d.name,           d.description, d.parent_id,  d.card_count,
-          d.due_count,   d.new_count,      d.learning_count, d.est_minutes, d.mastery_pct,
-          d.review_due_count};
+  return {d.id,        d.name,           d.description, d.parent_id,   d.card_count,      d.due_count,
+          d.new_count, d.learning_count, d.est_minutes, d.mastery_pct, d.review_due_count};
 }
 
 DashboardSnapshot snapshot_from(const facade::FfiDashboardData& data) {
   DashboardSnapshot s;
   s.decks.reserve(data.decks.size());
   for (const auto& d : data.decks) s.decks.push_back(deck_from(d));
-  s.stats = {data.stats.streak,  data.stats.longest_streak, data.stats.gems,         data.total_due,
-             data.total_new,     data.retention_pct,        data.studied_today};
+  s.stats = {data.stats.streak, data.stats.longest_streak, data.stats.gems,   data.total_due,
+             data.total_new,    data.retention_pct,        data.studied_today};
   for (const auto& h : data.heatmap) s.heatmap.push_back({h.date, h.count});
   for (const auto& f : data.forecast) s.forecast.push_back({f.date, f.count, false});
   s.streak_at_risk_message = data.streak_at_risk_message;

@@ -17,10 +17,9 @@ int64_t week_total(const std::vector<FriendDayCount>& rows, const std::set<std::
 
 }  // namespace
 
-std::vector<FriendStatSummary> top_friends_this_week(
-    const std::vector<FriendEntry>& friends,
-    const std::map<std::string, std::vector<FriendDayCount>>& counts,
-    const std::set<std::string>& week_keys) {
+std::vector<FriendStatSummary> top_friends_this_week(const std::vector<FriendEntry>& friends,
+                                                     const std::map<std::string, std::vector<FriendDayCount>>& counts,
+                                                     const std::set<std::string>& week_keys) {
   std::vector<FriendStatSummary> summaries;
   for (const auto& friend_entry : friends) {
     const auto rows = counts.find(friend_entry.id);

@@ -34,9 +34,8 @@ struct FriendStatSummary {
 // Sums each friend's rows dated on one of `week_keys` (the last seven local
 // day keys, today included), drops friends with no reviews, orders by total
 // (largest first, ties in friends-list order) and keeps five.
-std::vector<FriendStatSummary> top_friends_this_week(
-    const std::vector<FriendEntry>& friends,
-    const std::map<std::string, std::vector<FriendDayCount>>& counts,
-    const std::set<std::string>& week_keys);
+std::vector<FriendStatSummary> top_friends_this_week(const std::vector<FriendEntry>& friends,
+                                                     const std::map<std::string, std::vector<FriendDayCount>>& counts,
+                                                     const std::set<std::string>& week_keys);
 
 }  // namespace travik::features::dashboard

@@ -18,14 +18,14 @@ enum class ValueTone { success, warning, text_primary, destructive, text_muted }
 struct RetentionTile {
   std::string value_text;  // "85%", or an em dash before anything was measured
   ValueTone tone;
-  std::string spoken;      // accessibility label
+  std::string spoken;  // accessibility label
 };
 
 struct DueTile {
   std::string value_text;
-  bool enabled;       // false while nothing is due
+  bool enabled;  // false while nothing is due
   std::string spoken;
-  std::string hint;   // empty while nothing is due
+  std::string hint;  // empty while nothing is due
 };
 
 // `value` rounded to the nearest integer, halves away from zero.

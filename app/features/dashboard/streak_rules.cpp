@@ -17,8 +17,10 @@ struct TierStart {
   int64_t days;
   StreakTier tier;
 };
-constexpr TierStart kTierStarts[] = {{1, StreakTier::ember},     {7, StreakTier::flame},
-                                     {30, StreakTier::blaze},    {100, StreakTier::wildfire},
+constexpr TierStart kTierStarts[] = {{1, StreakTier::ember},
+                                     {7, StreakTier::flame},
+                                     {30, StreakTier::blaze},
+                                     {100, StreakTier::wildfire},
                                      {365, StreakTier::eternal}};
 
 }  // namespace
@@ -86,9 +88,8 @@ double merged_week_width(double cell_width) { return kWeek * cell_width + (kWeek
 
 std::string streak_summary(int64_t streak, int64_t longest, bool full_week) {
   std::string summary = streak < 1 ? std::string("No streak yet.")
-                                   : "Streak: " + std::to_string(streak) + " days, " +
-                                         tier_name(streak_tier(streak)) + " tier. Longest " +
-                                         std::to_string(longest) + ".";
+                                   : "Streak: " + std::to_string(streak) + " days, " + tier_name(streak_tier(streak)) +
+                                         " tier. Longest " + std::to_string(longest) + ".";
   if (full_week) summary += " A full week without a gap.";
   return summary;
 }

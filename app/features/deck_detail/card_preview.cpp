@@ -24,14 +24,20 @@ bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' |
 // Trims ASCII white space and the no-break space (U+00A0) at both ends.
 std::string_view trim(std::string_view text) {
   for (;;) {
-    if (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    else if (text.starts_with("\xC2\xA0")) text.remove_prefix(2);
-    else break;
+    if (!text.empty() && is_space(text.front()))
+      text.remove_prefix(1);
+    else if (text.starts_with("\xC2\xA0"))
+      text.remove_prefix(2);
+    else
+      break;
   }
   for (;;) {
-    if (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-    else if (text.ends_with("\xC2\xA0")) text.remove_suffix(2);
-    else break;
+    if (!text.empty() && is_space(text.back()))
+      text.remove_suffix(1);
+    else if (text.ends_with("\xC2\xA0"))
+      text.remove_suffix(2);
+    else
+      break;
   }
   return text;
 }
@@ -83,8 +89,8 @@ std::string remove_tags(std::string_view html) {
 
 // "&amp;" last, so an escaped entity ("&amp;lt;") stays the text it shows.
 void decode_entities(std::string& text) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kEntities{{
-      {"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}}};
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kEntities{
+      {{"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}}};
   for (const auto& [entity, character] : kEntities) text = replace_text(text, entity, character);
 }
 

@@ -14,52 +14,38 @@ using ui::q;
 
 const char* state_key(CardState state) {
   switch (state) {
-    case CardState::Learning:
-      return "learning";
-    case CardState::Review:
-      return "review";
-    case CardState::Relearning:
-      return "relearning";
-    case CardState::New:
-      break;
+    case CardState::Learning: return "learning";
+    case CardState::Review: return "review";
+    case CardState::Relearning: return "relearning";
+    case CardState::New: break;
   }
   return "new";
 }
 
 const char* state_text(CardState state) {
   switch (state) {
-    case CardState::Learning:
-      return "Learning";
-    case CardState::Review:
-      return "Review";
-    case CardState::Relearning:
-      return "Relearning";
-    case CardState::New:
-      break;
+    case CardState::Learning: return "Learning";
+    case CardState::Review: return "Review";
+    case CardState::Relearning: return "Relearning";
+    case CardState::New: break;
   }
   return "New";
 }
 
 const char* type_key(CardType type) {
   switch (type) {
-    case CardType::Cloze:
-      return "cloze";
-    case CardType::ImageOcclusion:
-      return "image_occlusion";
-    case CardType::Basic:
-      break;
+    case CardType::Cloze: return "cloze";
+    case CardType::ImageOcclusion: return "image_occlusion";
+    case CardType::Basic: break;
   }
   return "basic";
 }
 
 const char* type_badge(CardType type) {
   switch (type) {
-    case CardType::Cloze:
-      return "CLOZE";
-    case CardType::ImageOcclusion:
-      return "IMAGE";
-    case CardType::Basic:
-      break;
+    case CardType::Cloze: return "CLOZE";
+    case CardType::ImageOcclusion: return "IMAGE";
+    case CardType::Basic: break;
   }
   return "";
 }

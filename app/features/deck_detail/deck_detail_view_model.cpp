@@ -19,7 +19,6 @@ using namespace deck_detail;
 
 namespace {
 
-
 using ui::q;
 
 }  // namespace
@@ -145,17 +144,19 @@ void DeckDetailViewModel::load() {
     return;
   }
   run_load<LoadOutcome>(
-      [core, deck = deck_id_.toStdString(), now = clock_(), user = app::current_user_id_of(services_)]() -> app::Outcome<LoadOutcome> {
+      [core, deck = deck_id_.toStdString(), now = clock_(),
+       user = app::current_user_id_of(services_)]() -> app::Outcome<LoadOutcome> {
         auto loaded = core->load(deck, user);
         if (!loaded) return std::unexpected(q(loaded.error()));
         LoadOutcome outcome{std::move(*loaded), std::nullopt, {}};
         auto profile = core->struggle_profile(deck, user, now);
-        if (profile) outcome.profile = std::move(*profile);
-        else outcome.profile_error = profile.error();
+        if (profile)
+          outcome.profile = std::move(*profile);
+        else
+          outcome.profile_error = profile.error();
         return outcome;
       },
-      [this](LoadOutcome& outcome) { apply_load(outcome); },
-      [this](const QString&) { set_loading(false); });
+      [this](LoadOutcome& outcome) { apply_load(outcome); }, [this](const QString&) { set_loading(false); });
 }
 
 void DeckDetailViewModel::apply_load(LoadOutcome& outcome) {
@@ -180,9 +181,8 @@ void DeckDetailViewModel::apply_load(LoadOutcome& outcome) {
   profile_ = std::move(outcome.profile);
   if (!outcome.profile_error.empty()) log("getDeckStruggleProfile failed: " + q(outcome.profile_error));
 
-  const bool expanded_gone = std::none_of(cards_.begin(), cards_.end(), [&](const DeckCard& c) {
-    return q(c.id) == expanded_card_id_;
-  });
+  const bool expanded_gone =
+      std::none_of(cards_.begin(), cards_.end(), [&](const DeckCard& c) { return q(c.id) == expanded_card_id_; });
   if (!expanded_card_id_.isEmpty() && expanded_gone) collapse();
 
   current_page_ = 1;
@@ -201,7 +201,8 @@ void DeckDetailViewModel::rebuild_page() {
   current_page_ = slice.page;
   const auto today = local_day_of_(clock_());
   page_cards_.clear();
-  for (std::size_t i = slice.begin; i < slice.end; ++i) page_cards_.append(deck_card_row(cards_[i], today, local_day_of_));
+  for (std::size_t i = slice.begin; i < slice.end; ++i)
+    page_cards_.append(deck_card_row(cards_[i], today, local_day_of_));
   emit pageChanged();
 }
 
@@ -299,7 +300,9 @@ QVariantMap DeckDetailViewModel::deckDeletionTexts() const {
     counts = {0, card_count_};
   }
   const auto texts = deck_deletion_texts(deck_name_.toStdString(), counts.cards, counts.descendant_decks);
-  return {{"title", q(texts.title)}, {"message", q(texts.message)}, {"confirm", q(texts.confirm)},
+  return {{"title", q(texts.title)},
+          {"message", q(texts.message)},
+          {"confirm", q(texts.confirm)},
           {"cancel", q(texts.cancel)}};
 }
 
@@ -348,10 +351,8 @@ QVariantList DeckDetailViewModel::moveDestinations() const {
                             QString::fromUtf8(b.data(), qsizetype(b.size())));
   };
   QVariantList rows;
-  rows.append(QVariantMap{{"id", ""},
-                          {"title", "Collection (top level)"},
-                          {"depth", 0},
-                          {"isCurrent", own_.parent_id.empty()}});
+  rows.append(QVariantMap{
+      {"id", ""}, {"title", "Collection (top level)"}, {"depth", 0}, {"isCurrent", own_.parent_id.empty()}});
   for (const auto& row : destination_rows(decks_, deck_id_.toStdString(), order)) {
     rows.append(QVariantMap{{"id", q(row.deck.id)},
                             {"title", q(deck_detail::display_name(row.deck))},

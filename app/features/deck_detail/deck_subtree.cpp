@@ -33,9 +33,7 @@ DeckList sorted_by_name(DeckList list, const NameOrder& order) {
 
 }  // namespace
 
-std::string display_name(const DeckSummary& deck) {
-  return ui::deck_leaf_name(deck.name);
-}
+std::string display_name(const DeckSummary& deck) { return ui::deck_leaf_name(deck.name); }
 
 std::set<std::string> subtree_ids(const std::vector<DeckSummary>& decks, const std::string& deck_id) {
   const auto children = children_by_parent(all_of(decks));

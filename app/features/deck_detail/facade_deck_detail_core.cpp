@@ -7,26 +7,19 @@ namespace {
 
 CardType type_of(facade::FfiCardType type) {
   switch (type) {
-    case facade::FfiCardType::Cloze:
-      return CardType::Cloze;
-    case facade::FfiCardType::ImageOcclusion:
-      return CardType::ImageOcclusion;
-    case facade::FfiCardType::Basic:
-      break;
+    case facade::FfiCardType::Cloze: return CardType::Cloze;
+    case facade::FfiCardType::ImageOcclusion: return CardType::ImageOcclusion;
+    case facade::FfiCardType::Basic: break;
   }
   return CardType::Basic;
 }
 
 CardState state_of(facade::FfiCardState state) {
   switch (state) {
-    case facade::FfiCardState::Learning:
-      return CardState::Learning;
-    case facade::FfiCardState::Review:
-      return CardState::Review;
-    case facade::FfiCardState::Relearning:
-      return CardState::Relearning;
-    case facade::FfiCardState::New:
-      break;
+    case facade::FfiCardState::Learning: return CardState::Learning;
+    case facade::FfiCardState::Review: return CardState::Review;
+    case facade::FfiCardState::Relearning: return CardState::Relearning;
+    case facade::FfiCardState::New: break;
   }
   return CardState::New;
 }
@@ -44,8 +37,8 @@ CardPage page_from(facade::FfiCardPage&& page) {
 }
 
 DeckSummary summary_from(const facade::FfiDeck& d) {
-  return {d.id, d.name, d.parent_id, d.card_count, d.due_count, d.new_count, d.learning_count, d.est_minutes,
-          d.mastery_pct};
+  return {d.id,        d.name,           d.parent_id,   d.card_count, d.due_count,
+          d.new_count, d.learning_count, d.est_minutes, d.mastery_pct};
 }
 
 template <class T>

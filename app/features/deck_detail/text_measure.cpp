@@ -20,8 +20,8 @@ ClusterWalk walk_clusters(std::string_view text, std::size_t limit) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<UText, decltype(&utext_close)> utext(
       utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status), &utext_close);
-  std::unique_ptr<UBreakIterator, decltype(&ubrk_close)> breaks(
-      ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status), &ubrk_close);
+  std::unique_ptr<UBreakIterator, decltype(&ubrk_close)> breaks(ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status),
+                                                                &ubrk_close);
   if (U_SUCCESS(status)) ubrk_setUText(breaks.get(), utext.get(), &status);
   if (U_FAILURE(status)) return {limit < text.size() ? limit : text.size(), limit < text.size() ? limit : text.size()};
   ClusterWalk walk;

@@ -10,15 +10,15 @@ namespace ex = travik::features::explanations;
 
 DeckAuditViewModel::DeckAuditViewModel(QObject* parent) : AsyncViewModel(parent) {}
 
-DeckAuditViewModel::DeckAuditViewModel(std::shared_ptr<ex::WeakCardFinder> finder, QThreadPool* pool,
-                                       QObject* parent)
+DeckAuditViewModel::DeckAuditViewModel(std::shared_ptr<ex::WeakCardFinder> finder, QThreadPool* pool, QObject* parent)
     : AsyncViewModel(parent, pool), finder_(std::move(finder)) {}
 
 void DeckAuditViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
   use_pools_of(services);
-  if (services) finder_ = std::make_shared<ex::FacadeWeakCardFinder>(services->core_source(), services->current_user_id());
+  if (services)
+    finder_ = std::make_shared<ex::FacadeWeakCardFinder>(services->core_source(), services->current_user_id());
   emit servicesChanged();
 }
 

@@ -71,8 +71,8 @@ class ExplainMarkdownModel : public QAbstractListModel {
   bool show_blocks();
 
   QString raw_;
-  std::string pending_;    // the text as UTF-8, the parser's part of it fed
-  std::size_t fed_ = 0;    // bytes of pending_ given to the parser
+  std::string pending_;  // the text as UTF-8, the parser's part of it fed
+  std::size_t fed_ = 0;  // bytes of pending_ given to the parser
   bool more_rows_ = false;
   QTimer next_slice_;
   travik::tutor::StreamingMarkdown markdown_;

@@ -6,8 +6,8 @@
 namespace travik::features::explanations {
 
 bool is_connection_failure(const QString& message) {
-  static const char* const kMarks[] = {"error sending request", "Connection refused", "Ollama request failed: ",
-                                       "Ollama stream request failed: "};
+  static const char* const kMarks[] = {"error sending request", "Connection refused",
+                                       "Ollama request failed: ", "Ollama stream request failed: "};
   for (const char* mark : kMarks) {
     if (message.contains(QLatin1String(mark))) return true;
   }
@@ -50,15 +50,13 @@ QString failure_text(const facade::FfiError& error, const FailureWords& words) {
   const QString message = QString::fromStdString(error.message());
   switch (error.kind()) {
     case facade::FfiError::Kind::NotFound:
-    case facade::FfiError::Kind::InvalidInput:
-      return message;
+    case facade::FfiError::Kind::InvalidInput: return message;
     case facade::FfiError::Kind::Database:
       if (!words.unreachable.isEmpty() && is_connection_failure(message)) return words.unreachable;
       if (!words.gateway_unreachable.isEmpty() && is_gateway_unreachable(message)) return words.gateway_unreachable;
       if (!words.model_error.isEmpty() && message.contains(QLatin1String("Ollama"))) return words.model_error;
       break;
-    case facade::FfiError::Kind::Crypto:
-      break;
+    case facade::FfiError::Kind::Crypto: break;
   }
   return words.fallback;
 }
@@ -66,9 +64,9 @@ QString failure_text(const facade::FfiError& error, const FailureWords& words) {
 }  // namespace
 
 QString explanation_error_text(const facade::FfiError& error) {
-  return failure_text(error, {not_running_text(),
-                              QStringLiteral("Ollama error. Check that your model is installed and try again."),
-                              QStringLiteral("Explanation failed. Please try again.")});
+  return failure_text(
+      error, {not_running_text(), QStringLiteral("Ollama error. Check that your model is installed and try again."),
+              QStringLiteral("Explanation failed. Please try again.")});
 }
 
 QString remediation_error_text(const facade::FfiError& error) {

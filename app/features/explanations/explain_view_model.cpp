@@ -63,8 +63,8 @@ class ExplainViewModel::Sink final : public facade::ExplainStreamCallback,
   QString token_;
   app::MainThreadPost::Poster post_;
   std::mutex mutex_;
-  QString pending_;                 // fragments not yet handed over
-  bool hand_over_posted_ = false;   // a hand-over is on its way
+  QString pending_;                // fragments not yet handed over
+  bool hand_over_posted_ = false;  // a hand-over is on its way
 };
 
 namespace {
@@ -74,9 +74,8 @@ QString new_id() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 QVariantList tiers_for_qml(std::span<const ui::WorkingNarration::Tier> tiers) {
   QVariantList list;
   for (const auto& tier : tiers) {
-    list.append(QVariantMap{{"after", tier.after},
-                            {"text", QString::fromStdString(tier.text)},
-                            {"isWarning", tier.isWarning}});
+    list.append(
+        QVariantMap{{"after", tier.after}, {"text", QString::fromStdString(tier.text)}, {"isWarning", tier.isWarning}});
   }
   return list;
 }
@@ -160,8 +159,9 @@ void ExplainViewModel::loadTutorProfile() {
                             {"lapses", profile->lapses},
                             {"isLeech", profile->is_leech}};
         } else {
-          log_info(QStringLiteral("[explain] tutor profile read failed cardId=%1 err=%2").arg(card_id_, profile.error()),
-                   "loadTutorProfile()");
+          log_info(
+              QStringLiteral("[explain] tutor profile read failed cardId=%1 err=%2").arg(card_id_, profile.error()),
+              "loadTutorProfile()");
         }
         emit profileChanged();
       });
@@ -199,8 +199,8 @@ void ExplainViewModel::explain_over_stream() {
   auto sink = std::make_shared<Sink>(this, stream_token_, post_.poster());
   const QString token = stream_token_;
   run_action<ex::ExplainContext>(
-      [explainer = explainer_, card = card_id_.toStdString(), token = token.toStdString(),
-       sink, user = user_id()]() -> app::Outcome<ex::ExplainContext> { return explainer->start(card, user, token, sink); },
+      [explainer = explainer_, card = card_id_.toStdString(), token = token.toStdString(), sink,
+       user = user_id()]() -> app::Outcome<ex::ExplainContext> { return explainer->start(card, user, token, sink); },
       [this](ex::ExplainContext& context) { set_context(context); },
       [this, token](const QString&) {
         if (stream_token_ != token) return;
@@ -213,9 +213,8 @@ void ExplainViewModel::explain_over_knowledge_graph() {
   // A newer request replaces it.
   run_load<ex::OneShotExplanation>(
       knowledge_graph_load_,
-      [explainer = explainer_, card = card_id_.toStdString(), user = user_id()]() -> app::Outcome<ex::OneShotExplanation> {
-        return explainer->explain_over_knowledge_graph(card, user);
-      },
+      [explainer = explainer_, card = card_id_.toStdString(), user = user_id()]()
+          -> app::Outcome<ex::OneShotExplanation> { return explainer->explain_over_knowledge_graph(card, user); },
       [this](ex::OneShotExplanation& result) {
         explanation_ = result.text;
         streaming_text_ = result.text;
@@ -341,9 +340,8 @@ void ExplainViewModel::ask(QString question) {
   using Reply = std::expected<ex::ChatTurn, QString>;
   run_action<Reply>(
       [explainer = explainer_, chat = chat_id_.toStdString(), card = card_id_.toStdString(),
-       text = message.toStdString(), user = user_id(), token = token.toStdString()]() -> app::Outcome<Reply> {
-        return explainer->ask(chat, user, card, text, token);
-      },
+       text = message.toStdString(), user = user_id(),
+       token = token.toStdString()]() -> app::Outcome<Reply> { return explainer->ask(chat, user, card, text, token); },
       [this, question, carries_explanation, token](Reply& reply) {
         if (!chat_tokens_.removeOne(token)) return;  // given up: nothing of it shows
         if (reply && carries_explanation) explanation_in_chat_ = true;

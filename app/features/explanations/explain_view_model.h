@@ -159,9 +159,9 @@ class ExplainViewModel : public app::AsyncViewModel {
   QStringList chat_tokens_;  // the follow-ups waiting for their reply
   QString chat_error_;
   QString failed_question_;
-  QString chat_id_;  // this sheet's chat in the core
+  QString chat_id_;                   // this sheet's chat in the core
   bool explanation_in_chat_ = false;  // a follow-up that carried the explanation was answered
-  LoadKind knowledge_graph_load_;  // the one-shot explanation
+  LoadKind knowledge_graph_load_;     // the one-shot explanation
   app::MainThreadPost post_;
 };
 

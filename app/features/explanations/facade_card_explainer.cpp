@@ -59,8 +59,7 @@ std::expected<OneShotExplanation, QString> FacadeCardExplainer::explain_over_kno
     const std::string& card_id, const std::string& user_id) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
-  const auto result =
-      db->explain_card_knowledge_graph(card_id, user_id, route(), clock_().toSecsSinceEpoch()).await();
+  const auto result = db->explain_card_knowledge_graph(card_id, user_id, route(), clock_().toSecsSinceEpoch()).await();
   if (!result) return std::unexpected(explanation_error_text(result.error()));
   return OneShotExplanation{QString::fromStdString(result->text), context_of(*result, true), result->input_tokens,
                             result->output_tokens, result->est_usd_cents};
@@ -90,8 +89,8 @@ std::optional<QString> FacadeCardExplainer::record_cost(std::uint32_t, std::uint
 }
 
 std::expected<ChatTurn, QString> FacadeCardExplainer::ask(const std::string& chat_id, const std::string& user_id,
-                                                         const std::string& card_id, const std::string& question,
-                                                         const std::string& token) {
+                                                          const std::string& card_id, const std::string& question,
+                                                          const std::string& token) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
   // The tutor chat's streamed turn, about this card.

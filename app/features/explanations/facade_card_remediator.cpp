@@ -60,8 +60,7 @@ std::expected<std::optional<facade::FfiRemediationProposal>, QString> FacadeCard
     const std::string& card_id) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
-  auto proposal =
-      db->generate_remediation_proposal(card_id, user_, config_()).await();
+  auto proposal = db->generate_remediation_proposal(card_id, user_, config_()).await();
   if (!proposal) return std::unexpected(remediation_error_text(proposal.error()));
   return std::move(*proposal);
 }

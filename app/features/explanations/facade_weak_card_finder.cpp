@@ -25,12 +25,13 @@ QVariantMap weak_card_for_qml(const facade::FfiAuditCandidate& card) {
 }
 
 QVariantMap weak_deck_for_qml(const facade::FfiDeckWeakness& deck) {
-  return {{"deckId", QString::fromStdString(deck.deck_id)},
-          {"deckName", QString::fromStdString(deck.deck_name)},
-          {"weakCount", deck.weak_count},
-          {"totalCards", deck.total_cards},
-          {"ratio", QString::fromStdString(logic::weak_deck_ratio(deck.weak_count, deck.total_cards))},
-          {"spoken", QString::fromStdString(logic::weak_deck_spoken(deck.deck_name, deck.weak_count, deck.total_cards))}};
+  return {
+      {"deckId", QString::fromStdString(deck.deck_id)},
+      {"deckName", QString::fromStdString(deck.deck_name)},
+      {"weakCount", deck.weak_count},
+      {"totalCards", deck.total_cards},
+      {"ratio", QString::fromStdString(logic::weak_deck_ratio(deck.weak_count, deck.total_cards))},
+      {"spoken", QString::fromStdString(logic::weak_deck_spoken(deck.deck_name, deck.weak_count, deck.total_cards))}};
 }
 
 std::expected<facade::FfiDeckAuditReport, QString> FacadeWeakCardFinder::audit_deck(const std::string& deck_id) {

@@ -48,9 +48,8 @@ void RemediationViewModel::set_services(app::AppServices* services) {
   services_ = services;
   use_pools_of(services);
   if (services) {
-    remediator_ =
-        std::make_shared<ex::FacadeCardRemediator>(services->core_source(), app::ai_config::route_of(services),
-                                                 services->current_user_id());
+    remediator_ = std::make_shared<ex::FacadeCardRemediator>(
+        services->core_source(), app::ai_config::route_of(services), services->current_user_id());
   }
   emit servicesChanged();
 }
@@ -67,18 +66,17 @@ void RemediationViewModel::set_loading(bool on) {
 void RemediationViewModel::checkCandidate() {
   if (!remediator_) return;
   using Answer = std::expected<bool, QString>;
-  run_load<Answer>([r = remediator_, card = card_id_.toStdString()]() -> app::Outcome<Answer> {
-    return r->is_candidate(card);
-  },
-                   [this](Answer& answer) {
-                     if (!answer) {
-                       log_info(QStringLiteral("[remediation] candidate check failed cardId=%1 err=%2")
-                                    .arg(card_id_, answer.error()),
-                                "checkCandidate()");
-                     }
-                     is_candidate_ = answer.value_or(false);
-                     emit changed();
-                   });
+  run_load<Answer>(
+      [r = remediator_, card = card_id_.toStdString()]() -> app::Outcome<Answer> { return r->is_candidate(card); },
+      [this](Answer& answer) {
+        if (!answer) {
+          log_info(
+              QStringLiteral("[remediation] candidate check failed cardId=%1 err=%2").arg(card_id_, answer.error()),
+              "checkCandidate()");
+        }
+        is_candidate_ = answer.value_or(false);
+        emit changed();
+      });
 }
 
 void RemediationViewModel::generate() {
@@ -199,9 +197,7 @@ bool RemediationViewModel::hasEdits(const QVariantList& editedCards) const {
   return logic::has_edits(texts_of(editedCards), texts_of(proposal_.value("cards").toList()));
 }
 
-bool RemediationViewModel::canSaveEdit(const QString& front) const {
-  return logic::can_save_edit(front.toStdString());
-}
+bool RemediationViewModel::canSaveEdit(const QString& front) const { return logic::can_save_edit(front.toStdString()); }
 
 QVariantList RemediationViewModel::withSavedEdit(const QVariantList& cards, int index, const QString& front,
                                                  const QString& back) const {

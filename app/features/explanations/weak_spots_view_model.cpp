@@ -11,15 +11,15 @@ namespace logic = travik::explanations;
 
 WeakSpotsViewModel::WeakSpotsViewModel(QObject* parent) : AsyncViewModel(parent) {}
 
-WeakSpotsViewModel::WeakSpotsViewModel(std::shared_ptr<ex::WeakCardFinder> finder, QThreadPool* pool,
-                                       QObject* parent)
+WeakSpotsViewModel::WeakSpotsViewModel(std::shared_ptr<ex::WeakCardFinder> finder, QThreadPool* pool, QObject* parent)
     : AsyncViewModel(parent, pool), finder_(std::move(finder)) {}
 
 void WeakSpotsViewModel::set_services(app::AppServices* services) {
   if (services_ == services) return;
   services_ = services;
   use_pools_of(services);
-  if (services) finder_ = std::make_shared<ex::FacadeWeakCardFinder>(services->core_source(), services->current_user_id());
+  if (services)
+    finder_ = std::make_shared<ex::FacadeWeakCardFinder>(services->core_source(), services->current_user_id());
   emit servicesChanged();
 }
 
@@ -41,21 +41,19 @@ QVariantList WeakSpotsViewModel::weak_decks() const {
 
 QString WeakSpotsViewModel::intro_text() const {
   if (!report_) return {};
-  return QString::fromStdString(logic::weak_spots_intro(static_cast<long long>(report_->weak_cards.size()),
-                                                        report_->total_cards_scanned));
+  return QString::fromStdString(
+      logic::weak_spots_intro(static_cast<long long>(report_->weak_cards.size()), report_->total_cards_scanned));
 }
 
 QString WeakSpotsViewModel::count_text() const {
   if (!report_) return {};
-  return QString::fromStdString(logic::weak_summary(static_cast<long long>(report_->weak_cards.size()),
-                                                    report_->total_cards_scanned)) +
+  return QString::fromStdString(
+             logic::weak_summary(static_cast<long long>(report_->weak_cards.size()), report_->total_cards_scanned)) +
          QStringLiteral(" scanned");
 }
 
 QString WeakSpotsViewModel::leech_text() const { return QString::fromStdString(logic::leech_badge(leech_count())); }
-QString WeakSpotsViewModel::leech_spoken() const {
-  return QString::fromStdString(logic::leech_spoken(leech_count()));
-}
+QString WeakSpotsViewModel::leech_spoken() const { return QString::fromStdString(logic::leech_spoken(leech_count())); }
 
 void WeakSpotsViewModel::load() {
   if (!finder_) {

@@ -122,7 +122,9 @@ QString FacadeGenerationCore::media_dir() {
 // ---- cards on a typed topic ----
 
 // Only whether the server answers: no chat is made, so no user is named.
-bool FacadeGenerationCore::local_model_available() { return app::LocalServerModelProvider(core_, {}, settings_file_).is_available(); }
+bool FacadeGenerationCore::local_model_available() {
+  return app::LocalServerModelProvider(core_, {}, settings_file_).is_available();
+}
 
 CoreResult<std::string> FacadeGenerationCore::ask_local_model(const std::string& user_id, const std::string& prompt) {
   app::LocalServerModelProvider model(core_, user_id, settings_file_);
@@ -131,7 +133,9 @@ CoreResult<std::string> FacadeGenerationCore::ask_local_model(const std::string&
   return reply->content.toStdString();
 }
 
-facade::FfiAiProviderConfig FacadeGenerationCore::local_config() { return app::ai_config::local_config(settings_file_); }
+facade::FfiAiProviderConfig FacadeGenerationCore::local_config() {
+  return app::ai_config::local_config(settings_file_);
+}
 
 CoreResult<std::string> FacadeGenerationCore::ask_model(const std::string& user_id, const std::string& prompt,
                                                         const facade::FfiAiProviderConfig& config) {

@@ -33,8 +33,8 @@ class FacadeGenerationCore final : public GenerationCore {
                                                              facade::FfiAiEffort effort) override;
   CoreResult<std::vector<facade::FfiPendingCard>> get_pending_cards(const std::string& deck_id,
                                                                     const std::string& user_id) override;
-  CoreResult<void> update_pending_card(const std::string& card_id, const std::string& user_id,
-                                       const std::string& front, const std::string& back, bool selected) override;
+  CoreResult<void> update_pending_card(const std::string& card_id, const std::string& user_id, const std::string& front,
+                                       const std::string& back, bool selected) override;
   CoreResult<void> delete_pending_card(const std::string& card_id, const std::string& user_id) override;
   CoreResult<void> discard_all_pending_cards(const std::string& deck_id, const std::string& user_id) override;
   CoreResult<std::int32_t> approve_pending_cards(const std::string& deck_id, const std::string& user_id) override;
@@ -47,9 +47,8 @@ class FacadeGenerationCore final : public GenerationCore {
   facade::FfiAiProviderConfig local_config() override;
   CoreResult<std::string> ask_model(const std::string& user_id, const std::string& prompt,
                                     const facade::FfiAiProviderConfig& config) override;
-  CoreResult<void> create_drafted_card(const std::string& deck_id, const std::string& user_id,
-                                       const std::string& front, const std::string& back,
-                                       const std::string& card_type) override;
+  CoreResult<void> create_drafted_card(const std::string& deck_id, const std::string& user_id, const std::string& front,
+                                       const std::string& back, const std::string& card_type) override;
 
  private:
   std::shared_ptr<facade::TravikDatabase> db() const { return core_ ? core_() : nullptr; }

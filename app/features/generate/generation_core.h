@@ -47,8 +47,7 @@ class GenerationCore {
   virtual CoreResult<std::vector<facade::FfiPendingCard>> get_pending_cards(const std::string& deck_id,
                                                                             const std::string& user_id) = 0;
   virtual CoreResult<void> update_pending_card(const std::string& card_id, const std::string& user_id,
-                                               const std::string& front, const std::string& back,
-                                               bool selected) = 0;
+                                               const std::string& front, const std::string& back, bool selected) = 0;
   virtual CoreResult<void> delete_pending_card(const std::string& card_id, const std::string& user_id) = 0;
   virtual CoreResult<void> discard_all_pending_cards(const std::string& deck_id, const std::string& user_id) = 0;
   virtual CoreResult<std::int32_t> approve_pending_cards(const std::string& deck_id, const std::string& user_id) = 0;

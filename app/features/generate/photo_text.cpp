@@ -44,8 +44,8 @@ struct HeifImageFree {
 QImage decode_heic(const QByteArray& bytes) {
   std::unique_ptr<heif_context, HeifContextFree> context(heif_context_alloc());
   if (!context) return {};
-  if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr).code !=
-      heif_error_Ok) {
+  if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr)
+          .code != heif_error_Ok) {
     return {};
   }
   heif_image_handle* raw_handle = nullptr;

@@ -40,9 +40,10 @@ PicturesViewModel::~PicturesViewModel() = default;
 QDateTime PicturesViewModel::now() const { return screen_.now(); }
 
 void PicturesViewModel::use_web() {
-  commons_ = std::make_unique<websources::CommonsImageService>(websources::CommonsHosts::from_settings(screen_.settings_file()),
-                                                               screen_.work_pool());
-  image_lookup_.search = [service = commons_.get()](const QString& query, int limit, websources::CommonsSearchDone done) {
+  commons_ = std::make_unique<websources::CommonsImageService>(
+      websources::CommonsHosts::from_settings(screen_.settings_file()), screen_.work_pool());
+  image_lookup_.search = [service = commons_.get()](const QString& query, int limit,
+                                                    websources::CommonsSearchDone done) {
     service->search(query, limit, std::move(done));
   };
   image_lookup_.download = [service = commons_.get()](const ws::CommonsImageCandidate& candidate,
@@ -76,14 +77,15 @@ QString PicturesViewModel::illustrate_description() const {
 
 QString PicturesViewModel::imageSearchWords(const QString& cardId) const {
   const auto& drafts = screen_.staging()->pending_records();
-  const auto it = std::find_if(drafts.begin(), drafts.end(),
-                               [id = cardId.toStdString()](const auto& c) { return c.id == id; });
+  const auto it =
+      std::find_if(drafts.begin(), drafts.end(), [id = cardId.toStdString()](const auto& c) { return c.id == id; });
   if (it == drafts.end()) return {};
   return qs(ws::image_search_query(it->front_content, it->back_content, it->card_type));
 }
 
 void PicturesViewModel::search_images(const QString& query, int limit, websources::CommonsSearchDone done) {
-  if (!image_lookup_.search) return done(std::unexpected(ws::CommonsImageError{ws::CommonsImageErrorKind::Network, {}, 0}));
+  if (!image_lookup_.search)
+    return done(std::unexpected(ws::CommonsImageError{ws::CommonsImageErrorKind::Network, {}, 0}));
   image_lookup_.search(query, limit, std::move(done));
 }
 

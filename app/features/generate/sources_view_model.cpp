@@ -96,9 +96,8 @@ void SourcesViewModel::loadDocuments() {
   if (!screen_.require_core(kNotInitialized)) return;
   screen_.run_load<CoreResult<std::vector<facade::FfiDocument>>>(
       GenerateViewModel::Load::Documents,
-      [core = screen_.core(), user = screen_.user_id()]() -> app::Outcome<CoreResult<std::vector<facade::FfiDocument>>> {
-        return core->get_documents(user);
-      },
+      [core = screen_.core(), user = screen_.user_id()]()
+          -> app::Outcome<CoreResult<std::vector<facade::FfiDocument>>> { return core->get_documents(user); },
       [this](CoreResult<std::vector<facade::FfiDocument>>& loaded) {
         if (!loaded) {
           screen_.show_error("Couldn't load documents: " + loaded.error());
@@ -142,8 +141,7 @@ void SourcesViewModel::uploadDocument(const QUrl& file) {
           upload->bytes = rules::trimmed_text(text);
           type.file_type = "txt";
         }
-        auto document = core->process_document(user, upload->name, type.file_type,
-                                                std::move(upload->bytes));
+        auto document = core->process_document(user, upload->name, type.file_type, std::move(upload->bytes));
         if (!document) return std::unexpected("Upload failed: " + document.error());
         return std::move(*document);
       },
@@ -158,8 +156,7 @@ void SourcesViewModel::uploadDocument(const QUrl& file) {
 // Text read elsewhere (an article) stored as a document straight from
 // memory: nothing of it is written to disk on the way.
 void SourcesViewModel::store_document(std::string name, std::string file_type, std::string bytes,
-                                      std::function<void(facade::FfiDocument&)> stored,
-                                      std::function<void()> failed) {
+                                      std::function<void(facade::FfiDocument&)> stored, std::function<void()> failed) {
   ++uploads_in_flight_;
   emit uploadingChanged();
   screen_.run<facade::FfiDocument>(
@@ -257,15 +254,17 @@ void SourcesViewModel::add_web_source(const QString& typed) {
     if (outcome) return self->store_web_source(token, *outcome, false);
     const auto kind = outcome.error().kind;
     const std::string text = typed.toStdString();
-    const bool typed_scheme = ws::starts_with_ignoring_case(text, "http://") ||
-                              ws::starts_with_ignoring_case(text, "https://");
+    const bool typed_scheme =
+        ws::starts_with_ignoring_case(text, "http://") || ws::starts_with_ignoring_case(text, "https://");
     // A bare "word.word" that is no readable page may be a topic after all.
-    const bool maybe_topic = kind == ws::WebSourceErrorKind::UnsupportedContent || kind == ws::WebSourceErrorKind::Http ||
-                             kind == ws::WebSourceErrorKind::Network || kind == ws::WebSourceErrorKind::InvalidUrl ||
+    const bool maybe_topic = kind == ws::WebSourceErrorKind::UnsupportedContent ||
+                             kind == ws::WebSourceErrorKind::Http || kind == ws::WebSourceErrorKind::Network ||
+                             kind == ws::WebSourceErrorKind::InvalidUrl ||
                              kind == ws::WebSourceErrorKind::NotEnoughText || kind == ws::WebSourceErrorKind::Blocked;
     if (!typed_scheme && maybe_topic) return self->add_topic_source(typed, {});
     self->finish_web_fetch();
-    if (kind != ws::WebSourceErrorKind::Cancelled) self->screen_.show_error(qs(ws::web_source_error_text(outcome.error())));
+    if (kind != ws::WebSourceErrorKind::Cancelled)
+      self->screen_.show_error(qs(ws::web_source_error_text(outcome.error())));
   });
 }
 

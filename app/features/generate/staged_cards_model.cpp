@@ -56,7 +56,8 @@ QVariant StagedCardsModel::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> StagedCardsModel::roleNames() const {
   QHash<int, QByteArray> names;
-  for (std::size_t i = 0; i < role_keys().size(); ++i) names.insert(Qt::UserRole + 1 + static_cast<int>(i), role_keys()[i]);
+  for (std::size_t i = 0; i < role_keys().size(); ++i)
+    names.insert(Qt::UserRole + 1 + static_cast<int>(i), role_keys()[i]);
   return names;
 }
 

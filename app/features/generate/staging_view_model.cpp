@@ -57,8 +57,7 @@ QString StagingViewModel::approveButtonText() const {
 }
 QString StagingViewModel::discardMessage() const { return qs(rules::discard_message(pending_.size())); }
 
-void StagingViewModel::updatePendingCard(const QString& id, const QString& front, const QString& back,
-                                         bool selected) {
+void StagingViewModel::updatePendingCard(const QString& id, const QString& front, const QString& back, bool selected) {
   if (!screen_.require_core(kNotInitialized)) return;
   const std::string card_id = id.toStdString(), front_text = front.toStdString(), back_text = back.toStdString();
   const auto staged = std::find_if(pending_.begin(), pending_.end(), [&](const auto& c) { return c.id == card_id; });
@@ -133,10 +132,8 @@ void StagingViewModel::approveSelectedCards() {
   if (!screen_.require_core(QStringLiteral("Database unavailable."))) return;
   const QString deck_id = screen_.selected_deck_id();
   screen_.run<CoreResult<std::int32_t>>(
-      [core = screen_.core(), user = screen_.user_id(),
-       deck = deck_id.toStdString()]() -> app::Outcome<CoreResult<std::int32_t>> {
-        return core->approve_pending_cards(deck, user);
-      },
+      [core = screen_.core(), user = screen_.user_id(), deck = deck_id.toStdString()]()
+          -> app::Outcome<CoreResult<std::int32_t>> { return core->approve_pending_cards(deck, user); },
       [this, deck_id](CoreResult<std::int32_t>& approved) {
         if (!approved) {
           screen_.show_error("Failed to add cards: " + approved.error());

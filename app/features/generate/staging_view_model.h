@@ -26,8 +26,8 @@ class StagingViewModel : public QObject {
   Q_PROPERTY(travik::features::generate::StagedCardsModel* stagedCards READ staged_cards CONSTANT)
   Q_PROPERTY(int pendingCount READ pending_count NOTIFY pendingCardsChanged)
   Q_PROPERTY(int selectedPendingCount READ selected_pending_count NOTIFY pendingCardsChanged)
-  Q_PROPERTY(bool showDiscardConfirm READ show_discard_confirm WRITE set_show_discard_confirm NOTIFY
-                 discardConfirmChanged)
+  Q_PROPERTY(
+      bool showDiscardConfirm READ show_discard_confirm WRITE set_show_discard_confirm NOTIFY discardConfirmChanged)
 
  public:
   // A child of `screen`, whose core, deck, banner and sources it uses.

@@ -88,8 +88,7 @@ void TopicCardsViewModel::generateTopicCards() {
         reply.cards = rules::cards_from_topic_reply(*answer);
         return reply;
       },
-      [this](TopicReply& reply) { add_topic_cards(reply); },
-      [this](const QString&) { end_topic_run(); });
+      [this](TopicReply& reply) { add_topic_cards(reply); }, [this](const QString&) { end_topic_run(); });
 }
 
 void TopicCardsViewModel::add_topic_cards(TopicReply& reply) {
@@ -138,8 +137,8 @@ void TopicCardsViewModel::add_topic_cards(TopicReply& reply) {
         }
         local_ai_cards_added_ = static_cast<int>(added.count);
         local_ai_topic_.clear();
-        screen_.show_success(
-            qs(rules::approved_message(static_cast<std::int32_t>(added.count), screen_.deck_name(deck_id).toStdString())));
+        screen_.show_success(qs(
+            rules::approved_message(static_cast<std::int32_t>(added.count), screen_.deck_name(deck_id).toStdString())));
         end_topic_run();
       },
       [this](const QString&) { end_topic_run(); });

@@ -37,9 +37,12 @@ void WebImagePickerModel::set_query(const QString& query) {
 QVariantList WebImagePickerModel::candidates() const {
   QVariantList out;
   for (const auto& c : candidates_) {
-    out << QVariantMap{{"id", qs(c.id)},           {"title", qs(c.title)},
-                       {"thumbUrl", qs(c.thumb_url)}, {"licenseShort", qs(c.license_short)},
-                       {"artist", qs(c.artist)},   {"accessibleName", accessible_name(c)}};
+    out << QVariantMap{{"id", qs(c.id)},
+                       {"title", qs(c.title)},
+                       {"thumbUrl", qs(c.thumb_url)},
+                       {"licenseShort", qs(c.license_short)},
+                       {"artist", qs(c.artist)},
+                       {"accessibleName", accessible_name(c)}};
   }
   return out;
 }

@@ -12,9 +12,8 @@ CoreResult<std::vector<facade::FfiDeck>> FacadeInsightsCore::decks(const std::st
 
 CoreResult<facade::FfiRetentionForecast> FacadeInsightsCore::retention_forecast(
     const std::string& user_id, const std::optional<std::string>& deck_id, uint32_t horizon_days, int64_t now_unix) {
-  return with_facade(core_, [&](TravikDatabase& db) {
-    return db.get_retention_forecast(user_id, deck_id, horizon_days, now_unix);
-  });
+  return with_facade(
+      core_, [&](TravikDatabase& db) { return db.get_retention_forecast(user_id, deck_id, horizon_days, now_unix); });
 }
 
 CoreResult<facade::FfiKbIndexStatus> FacadeInsightsCore::kb_index_status(const std::string& user_id) {
@@ -22,8 +21,8 @@ CoreResult<facade::FfiKbIndexStatus> FacadeInsightsCore::kb_index_status(const s
 }
 
 CoreResult<facade::FfiTileInsights> FacadeInsightsCore::tile_insights(const std::string& user_id,
-                                                                     const std::optional<std::string>& scope,
-                                                                     int32_t formula_limit) {
+                                                                      const std::optional<std::string>& scope,
+                                                                      int32_t formula_limit) {
   return with_facade(core_, [&](TravikDatabase& db) { return db.get_tile_insights(user_id, scope, formula_limit); });
 }
 

@@ -17,8 +17,7 @@ class FacadeInsightsCore final : public InsightsCore {
                                                               const std::optional<std::string>& deck_id,
                                                               uint32_t horizon_days, int64_t now_unix) override;
   CoreResult<facade::FfiKbIndexStatus> kb_index_status(const std::string& user_id) override;
-  CoreResult<facade::FfiTileInsights> tile_insights(const std::string& user_id,
-                                                    const std::optional<std::string>& scope,
+  CoreResult<facade::FfiTileInsights> tile_insights(const std::string& user_id, const std::optional<std::string>& scope,
                                                     int32_t formula_limit) override;
   CoreResult<facade::FfiWeakSpotsReport> weak_spots(const std::string& user_id) override;
   CoreResult<facade::FfiKbIndexStepResult> kb_index_run_step(const std::string& user_id,

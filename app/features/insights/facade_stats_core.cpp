@@ -24,16 +24,16 @@ CoreResult<facade::FfiUserStats> FacadeStatsCore::user_stats(const std::string& 
   return with_facade(core_, [&](facade::TravikDatabase& db) { return db.get_user_stats(user_id); });
 }
 
-CoreResult<std::vector<facade::FfiCardTime>> FacadeStatsCore::card_time_ranking(
-    const std::string& user_id, const std::optional<std::string>& scope, int32_t limit) {
+CoreResult<std::vector<facade::FfiCardTime>> FacadeStatsCore::card_time_ranking(const std::string& user_id,
+                                                                                const std::optional<std::string>& scope,
+                                                                                int32_t limit) {
   return with_facade(core_,
                      [&](facade::TravikDatabase& db) { return db.get_card_time_ranking(user_id, scope, limit); });
 }
 
 CoreResult<std::vector<facade::FfiCardStateCount>> FacadeStatsCore::card_state_distribution(
     const std::string& user_id, const std::optional<std::string>& scope) {
-  return with_facade(core_,
-                     [&](facade::TravikDatabase& db) { return db.get_card_state_distribution(user_id, scope); });
+  return with_facade(core_, [&](facade::TravikDatabase& db) { return db.get_card_state_distribution(user_id, scope); });
 }
 
 CoreResult<facade::FfiWeakSpotsReport> FacadeStatsCore::weak_spots(const std::string& user_id) {

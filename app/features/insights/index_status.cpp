@@ -30,7 +30,8 @@ StatusChip status_chip(KbIndexHaltState halt, const std::optional<facade::FfiKbI
   if (status && status->indexed < status->total) {
     const std::string indexed = std::to_string(status->indexed);
     const std::string total = std::to_string(status->total);
-    return {Kind::progress, "Indexing\u2026 " + indexed + "/" + total, "Indexing " + indexed + " of " + total + " cards"};
+    return {Kind::progress, "Indexing\u2026 " + indexed + "/" + total,
+            "Indexing " + indexed + " of " + total + " cards"};
   }
   if (running) return {Kind::building, "Indexing\u2026", "Indexing your cards"};
   return {};

@@ -170,11 +170,17 @@ QString InsightsViewModel::segment() const { return kSegments[segment_]; }
 int InsightsViewModel::segment_index() const { return segment_; }
 
 QVariantList InsightsViewModel::segments() const {
-  return {QVariantMap{{"id", "overview"}, {"title", "Overview"}, {"systemImage", "chart.bar"},
+  return {QVariantMap{{"id", "overview"},
+                      {"title", "Overview"},
+                      {"systemImage", "chart.bar"},
                       {"selectedSystemImage", "chart.bar.fill"}},
-          QVariantMap{{"id", "browse"}, {"title", "Browse"}, {"systemImage", "rectangle.stack"},
+          QVariantMap{{"id", "browse"},
+                      {"title", "Browse"},
+                      {"systemImage", "rectangle.stack"},
                       {"selectedSystemImage", "rectangle.stack.fill"}},
-          QVariantMap{{"id", "graph"}, {"title", "Graph"}, {"systemImage", "point.3.connected.trianglepath.dotted"},
+          QVariantMap{{"id", "graph"},
+                      {"title", "Graph"},
+                      {"systemImage", "point.3.connected.trianglepath.dotted"},
                       {"selectedSystemImage", "point.3.filled.connected.trianglepath.dotted"}}};
 }
 
@@ -325,8 +331,10 @@ void InsightsViewModel::loadForecast() {
         return core->retention_forecast(user, scope, insights::kForecastDays, now);
       },
       [this](Loaded& loaded) {
-        if (loaded) forecast_ = std::move(*loaded);
-        else forecast_error_ = q(loaded.error());
+        if (loaded)
+          forecast_ = std::move(*loaded);
+        else
+          forecast_error_ = q(loaded.error());
         has_loaded_forecast_ = true;
         emit forecastChanged();
       });
@@ -369,18 +377,18 @@ void InsightsViewModel::appearForecast() {
 void InsightsViewModel::loadWeakSpots() {
   if (!core_open()) return;
   using Loaded = CoreResult<facade::FfiWeakSpotsReport>;
-  run_load<Loaded>(weak_spots_load_,
-                   [core = core_, user = user_id()]() -> app::Outcome<Loaded> { return core->weak_spots(user); },
-                   [this](Loaded& loaded) {
-                     if (!loaded) {
-                       log_info("[insights] loadWeakSpots failed: " + q(loaded.error()), "loadWeakSpots()");
-                       return;
-                     }
-                     weak_spots_ = *loaded;
-                     stats_->apply_external_weak_spots(*loaded);
-                     weak_spots_value_ = ui::shared_weak_spots_value(weak_spots_);
-                     emit weakSpotsReportChanged();
-                   });
+  run_load<Loaded>(
+      weak_spots_load_, [core = core_, user = user_id()]() -> app::Outcome<Loaded> { return core->weak_spots(user); },
+      [this](Loaded& loaded) {
+        if (!loaded) {
+          log_info("[insights] loadWeakSpots failed: " + q(loaded.error()), "loadWeakSpots()");
+          return;
+        }
+        weak_spots_ = *loaded;
+        stats_->apply_external_weak_spots(*loaded);
+        weak_spots_value_ = ui::shared_weak_spots_value(weak_spots_);
+        emit weakSpotsReportChanged();
+      });
 }
 
 void InsightsViewModel::appearOverview() {

@@ -86,8 +86,8 @@ TileRow deck_row(const facade::FfiDeckWeakness& deck, bool hardest) {
   row.name = deck.deck_name;
   row.numbers = std::to_string(deck.weak_count) + "/" + std::to_string(deck.total_cards) + " weak";
   row.filter_value = deck.deck_id;
-  row.accessible_label = capitalized_words(row.badge) + ": " + deck.deck_name + ", " +
-                         std::to_string(deck.weak_count) + " of " + cards(deck.total_cards) + " weak";
+  row.accessible_label = capitalized_words(row.badge) + ": " + deck.deck_name + ", " + std::to_string(deck.weak_count) +
+                         " of " + cards(deck.total_cards) + " weak";
   row.accessible_hint = "Opens Browse filtered to this deck";
   return row;
 }
@@ -160,8 +160,8 @@ std::vector<TileRow> tile_rows(const TileInputs& inputs) {
 
 std::string tile_state(const TileInputs& inputs, bool loading, bool has_formula_cards) {
   if (loading && inputs.topics.empty() && !inputs.status) return "loading";
-  const bool any = hardest_topic(inputs.topics) || easiest_topic(inputs.topics) ||
-                   hardest_deck(inputs.weak_decks) || struggling_question_type(inputs.question_types, inputs.status);
+  const bool any = hardest_topic(inputs.topics) || easiest_topic(inputs.topics) || hardest_deck(inputs.weak_decks) ||
+                   struggling_question_type(inputs.question_types, inputs.status);
   return any || has_formula_cards ? "tiles" : "empty";
 }
 
@@ -197,8 +197,10 @@ std::string capitalized_words(const std::string& text) {
       start = true;
       continue;
     }
-    if (c >= 'a' && c <= 'z' && start) c = char(c - 'a' + 'A');
-    else if (c >= 'A' && c <= 'Z' && !start) c = char(c - 'A' + 'a');
+    if (c >= 'a' && c <= 'z' && start)
+      c = char(c - 'a' + 'A');
+    else if (c >= 'A' && c <= 'Z' && !start)
+      c = char(c - 'A' + 'a');
     start = false;
   }
   return out;

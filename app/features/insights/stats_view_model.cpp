@@ -114,9 +114,8 @@ void StatsViewModel::load() {
   using Loaded = insights::CoreResult<insights::PreparedStats>;
   run_load<Loaded>(
       stats_load_,
-      [core = core_, scope = scope_, days = range_days_, today = today(), user = app::current_user_id_of(services_)]() -> app::Outcome<Loaded> {
-        return insights::prepare_stats(*core, user, scope, days, today);
-      },
+      [core = core_, scope = scope_, days = range_days_, today = today(), user = app::current_user_id_of(services_)]()
+          -> app::Outcome<Loaded> { return insights::prepare_stats(*core, user, scope, days, today); },
       [this](Loaded& loaded) {
         if (loaded) {
           publish(std::move(*loaded));
@@ -137,7 +136,9 @@ void StatsViewModel::fetch_weak_spots() {
   using Fetched = insights::CoreResult<facade::FfiWeakSpotsReport>;
   run_load<Fetched>(
       weak_spots_load_,
-      [core = core_, user = app::current_user_id_of(services_)]() -> app::Outcome<Fetched> { return core->weak_spots(user); },
+      [core = core_, user = app::current_user_id_of(services_)]() -> app::Outcome<Fetched> {
+        return core->weak_spots(user);
+      },
       [this, ids = scope_descendant_ids_](Fetched& fetched) {
         if (has_external_weak_spots_) return;
         if (!fetched) {
@@ -263,11 +264,15 @@ bool StatsViewModel::shows_struggling_section() const { return insights::shows_s
 
 QVariantMap StatsViewModel::stagger_indices() const {
   const auto s = insights::stagger_indices(shows_struggling_section(), shows_distributions_);
-  return QVariantMap{{"header", s.header},   {"struggling", s.struggling},
-                     {"range", s.range},     {"tiles", s.tiles},
+  return QVariantMap{{"header", s.header},
+                     {"struggling", s.struggling},
+                     {"range", s.range},
+                     {"tiles", s.tiles},
                      {"reviewActivity", s.review_activity},
-                     {"rating", s.rating},   {"state", s.state},
-                     {"heatmap", s.heatmap}, {"leaderboard", s.leaderboard},
+                     {"rating", s.rating},
+                     {"state", s.state},
+                     {"heatmap", s.heatmap},
+                     {"leaderboard", s.leaderboard},
                      {"footer", s.footer}};
 }
 
@@ -288,17 +293,14 @@ QString StatsViewModel::range_title() const {
 
 QString StatsViewModel::range_subtitle() const { return q(insights::range_subtitle(range_days_)); }
 
-QString StatsViewModel::active_chip_id() const {
-  return q(insights::active_chip_id(range_days_, is_custom_range_));
-}
+QString StatsViewModel::active_chip_id() const { return q(insights::active_chip_id(range_days_, is_custom_range_)); }
 
 QVariantList StatsViewModel::presets() const {
   QVariantList list;
   for (auto period : insights::kAllStatsPeriods) {
     const int days = insights::period_days(period);
-    list.append(QVariantMap{{"label", q(std::string(insights::raw_value(period)))},
-                            {"days", days},
-                            {"id", QString::number(days)}});
+    list.append(QVariantMap{
+        {"label", q(std::string(insights::raw_value(period)))}, {"days", days}, {"id", QString::number(days)}});
   }
   return list;
 }

@@ -55,7 +55,8 @@ std::vector<Chip> detail_chips(const ClusterDetail& detail) {
     chips.push_back({"exclamationmark.triangle", std::to_string(detail.weak_count) + " weak", ChipTint::Danger});
   }
   if (detail.avg_difficulty && std::isfinite(*detail.avg_difficulty)) {
-    chips.push_back({"gauge.with.needle", formatted("%.1f/10 difficulty", *detail.avg_difficulty), ChipTint::Secondary});
+    chips.push_back(
+        {"gauge.with.needle", formatted("%.1f/10 difficulty", *detail.avg_difficulty), ChipTint::Secondary});
   }
   if (detail.avg_time_ms && *detail.avg_time_ms > 0.0 && std::isfinite(*detail.avg_time_ms)) {
     chips.push_back({"clock", formatted("%.0fs / card", *detail.avg_time_ms / 1000.0), ChipTint::Secondary});

@@ -62,7 +62,8 @@ CoreResult<std::vector<std::string>> FacadeMapCore::card_ids_by_index(const std:
                                                                       bool untagged_only) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(kNoDatabase);
-  return converted(db->search_card_ids_by_index(user_id, std::nullopt, topic, std::nullopt, std::nullopt, untagged_only));
+  return converted(
+      db->search_card_ids_by_index(user_id, std::nullopt, topic, std::nullopt, std::nullopt, untagged_only));
 }
 
 CoreResult<std::vector<facade::FfiCard>> FacadeMapCore::cards_by_ids(const std::string& user_id,

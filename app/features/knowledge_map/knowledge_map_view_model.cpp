@@ -123,13 +123,13 @@ void KnowledgeMapViewModel::load() {
   // A newer map load publishes instead; the detail's load runs on.
   run_load<km::CoreResult<km::MapData>>(
       map_load_,
-      [core, user = app::current_user_id_of(services_),
-       shared_weak = std::move(shared_weak)]() -> app::Outcome<km::CoreResult<km::MapData>> {
-        return km::load_map_data(*core, user, shared_weak);
-      },
+      [core, user = app::current_user_id_of(services_), shared_weak = std::move(shared_weak)]()
+          -> app::Outcome<km::CoreResult<km::MapData>> { return km::load_map_data(*core, user, shared_weak); },
       [this](km::CoreResult<km::MapData>& result) {
-        if (result) apply_map(*result);
-        else set_error(QString::fromStdString(result.error()));
+        if (result)
+          apply_map(*result);
+        else
+          set_error(QString::fromStdString(result.error()));
         is_loading_ = false;
         emit loadingChanged();
       });
@@ -177,9 +177,8 @@ QString KnowledgeMapViewModel::heat_mode_symbol() const { return km::heat_mode_s
 QVariantList KnowledgeMapViewModel::heat_modes() const {
   QVariantList modes;
   for (const auto mode : km::all_heat_modes()) {
-    modes.append(QVariantMap{{"raw", km::raw_value(mode)},
-                             {"title", km::heat_mode_title(mode)},
-                             {"symbol", km::heat_mode_symbol(mode)}});
+    modes.append(QVariantMap{
+        {"raw", km::raw_value(mode)}, {"title", km::heat_mode_title(mode)}, {"symbol", km::heat_mode_symbol(mode)}});
   }
   return modes;
 }
@@ -363,12 +362,15 @@ void KnowledgeMapViewModel::openDetail(const QString& key, const QString& label,
   // A newer request publishes instead.
   run_load<km::CoreResult<km::ClusterDetail>>(
       detail_load_,
-      [core, target, label = label.toStdString(), now = clock_(), user = app::current_user_id_of(services_)]() -> app::Outcome<km::CoreResult<km::ClusterDetail>> {
+      [core, target, label = label.toStdString(), now = clock_(),
+       user = app::current_user_id_of(services_)]() -> app::Outcome<km::CoreResult<km::ClusterDetail>> {
         return km::build_detail(*core, user, target, label, now);
       },
       [this](km::CoreResult<km::ClusterDetail>& result) {
-        if (result) detail_ = km::detail_map(*result);
-        else detail_error_ = QString::fromStdString(result.error());
+        if (result)
+          detail_ = km::detail_map(*result);
+        else
+          detail_error_ = QString::fromStdString(result.error());
         is_detail_loading_ = false;
         emit detailChanged();
       });

@@ -12,8 +12,8 @@ namespace {
 constexpr char kUnknownDeck[] = "Unknown deck";
 
 ClusterDetailRow stats_row(std::string id, std::string label, const CardSetStats& stats, Handoff filter) {
-  return {std::move(id), std::move(label), stats.count, stats.recall, stats.mastery, stats.weak_count,
-          std::move(filter)};
+  return {std::move(id), std::move(label), stats.count,      stats.recall,
+          stats.mastery, stats.weak_count, std::move(filter)};
 }
 
 std::vector<ClusterDetailRow> rows_by_deck(const std::vector<facade::FfiCard>& cards,
@@ -25,8 +25,8 @@ std::vector<ClusterDetailRow> rows_by_deck(const std::vector<facade::FfiCard>& c
   for (const auto& [deck_id, group] : groups) {
     const auto name = deck_names.find(deck_id);
     std::string label = name == deck_names.end() ? kUnknownDeck : name->second;
-    keyed.emplace_back(name_key(label), stats_row(deck_id, std::move(label), card_set_stats(group, now, decay),
-                                                   deck_handoff(deck_id)));
+    keyed.emplace_back(name_key(label),
+                       stats_row(deck_id, std::move(label), card_set_stats(group, now, decay), deck_handoff(deck_id)));
   }
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
     if (a.second.card_count != b.second.card_count) return a.second.card_count > b.second.card_count;

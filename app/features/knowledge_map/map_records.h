@@ -43,8 +43,8 @@ inline constexpr char kOverflowId[] = "\u2022other";
 inline constexpr char kRootId[] = "\u2022root";
 
 struct MapNode {
-  std::string id;    // path of names from the top joined with " > "
-  std::string name;  // last path segment; "Uncategorized", "General", "Other"
+  std::string id;                          // path of names from the top joined with " > "
+  std::string name;                        // last path segment; "Uncategorized", "General", "Other"
   std::optional<std::string> cluster_key;  // leaves only: topic, deck id or kUncategorizedKey
   int64_t card_count = 0;
   int64_t weak_count = 0;

@@ -139,9 +139,8 @@ ClusterRaw deck_cluster(const facade::FfiDeck& deck, const facade::FfiDeckWeakne
   raw.weak_count = weakness ? weakness->weak_count : 0;
   raw.rating_severity = 1.0 - finite_or_zero(deck.mastery_pct) / 100.0;
   raw.raw_time = deck.est_minutes;
-  raw.struggle_severity = weakness && weakness->total_cards >= 1
-                              ? static_cast<double>(weakness->weak_count) / weakness->total_cards
-                              : 0.0;
+  raw.struggle_severity =
+      weakness && weakness->total_cards >= 1 ? static_cast<double>(weakness->weak_count) / weakness->total_cards : 0.0;
   const auto cards = static_cast<double>(deck.card_count);
   raw.coverage_severity = deck.card_count >= 1 ? 1.0 - (cards - deck.new_count) / cards : 1.0;
   return raw;
@@ -181,9 +180,8 @@ std::vector<std::string> label_path(const std::string& label) {
   std::size_t start = 0;
   while (true) {
     const std::size_t at = label.find(kSeparator, start);
-    std::string piece = trim_spaces(std::string_view(label).substr(start, at == std::string::npos
-                                                                              ? std::string::npos
-                                                                              : at - start));
+    std::string piece =
+        trim_spaces(std::string_view(label).substr(start, at == std::string::npos ? std::string::npos : at - start));
     if (!piece.empty()) pieces.push_back(std::move(piece));
     if (at == std::string::npos) break;
     start = at + std::char_traits<char>::length(kSeparator);

@@ -137,9 +137,7 @@ const char* heat_mode_symbol(GraphHeatMode mode) {
   return "gauge.with.needle";
 }
 
-std::string heat_legend_word(GraphHeatMode mode) {
-  return ascii_lower(heat_mode_title(mode));
-}
+std::string heat_legend_word(GraphHeatMode mode) { return ascii_lower(heat_mode_title(mode)); }
 
 std::string heat_level_description(GraphHeatMode mode, double severity) {
   if (std::isnan(severity)) severity = 0.0;

@@ -49,7 +49,7 @@ enum class DisplayMode { Map, Tree, Outline };
 DisplayMode display_mode_from_raw(const std::string& raw);
 const char* raw_value(DisplayMode mode);
 
-const char* heat_mode_title(GraphHeatMode mode);   // "Difficulty", "Time cost", "Lapses", "Learned"
+const char* heat_mode_title(GraphHeatMode mode);  // "Difficulty", "Time cost", "Lapses", "Learned"
 const char* heat_mode_symbol(GraphHeatMode mode);
 std::string heat_legend_word(GraphHeatMode mode);  // the title in lower case
 // The title and "low" (< 0.34), "medium" (< 0.67) or "high"; NaN is low.

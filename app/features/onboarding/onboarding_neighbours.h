@@ -45,8 +45,8 @@ class ServiceReminderPermission final : public ReminderPermission {
       : service_(std::move(service)) {}
   void request(int daily_hour, std::function<void(bool)> done) override {
     if (service_) {
-      return service_->request_authorization_if_needed(
-          std::move(done), system::ReminderService::FirstGrant::first_run, daily_hour);
+      return service_->request_authorization_if_needed(std::move(done), system::ReminderService::FirstGrant::first_run,
+                                                       daily_hour);
     }
     QTimer::singleShot(0, [done = std::move(done)] { done(false); });
   }

@@ -102,8 +102,8 @@ std::optional<OnboardingProfile> decode_profile(const QByteArray& json) {
   profile.subject = *subject;
   profile.intent_type = *intent;
   if (value.isString()) profile.intent_value = value.toString();
-  profile.completed_at = QDateTime::fromMSecsSinceEpoch(
-      static_cast<qint64>((seconds + kReferenceDateUnixSeconds) * 1000.0), Qt::UTC);
+  profile.completed_at =
+      QDateTime::fromMSecsSinceEpoch(static_cast<qint64>((seconds + kReferenceDateUnixSeconds) * 1000.0), Qt::UTC);
   return profile;
 }
 

@@ -135,7 +135,9 @@ void OnboardingViewModel::track(const QString& event, const QVariantMap& propert
   if (parts_.analytics) parts_.analytics(event, properties);
 }
 
-QString OnboardingViewModel::age_bracket() const { return age_bracket_ ? app::age_bracket_raw(*age_bracket_) : QString(); }
+QString OnboardingViewModel::age_bracket() const {
+  return age_bracket_ ? app::age_bracket_raw(*age_bracket_) : QString();
+}
 
 // A missing or unreadable time of the answer holds from now on; one in the
 // future (a clock set back) holds no longer than 24 hours from now.
@@ -297,8 +299,10 @@ void OnboardingViewModel::startDownload() {
     // name, made here as a curated subject's deck is installed.
     installing_ = true;
     emit downloadChanged();
-    if (custom) parts_.starter->installEmptyDeck(subject_value());
-    else parts_.starter->install(subject_value());
+    if (custom)
+      parts_.starter->installEmptyDeck(subject_value());
+    else
+      parts_.starter->install(subject_value());
   }
   set_step(Step::Download);
 }

@@ -26,7 +26,8 @@ void open_software_centre_page(std::function<void(bool opened)> done) {
     process->deleteLater();
     // A program that cannot start may say so inside start(): the answer
     // still comes a turn later.
-    QTimer::singleShot(0, [reply, handled] { reply(handled && QDesktopServices::openUrl(software_centre_page_url())); });
+    QTimer::singleShot(0,
+                       [reply, handled] { reply(handled && QDesktopServices::openUrl(software_centre_page_url())); });
   };
   QObject::connect(process, &QProcess::finished, process, [process, finish](int code, QProcess::ExitStatus status) {
     const QByteArray handler = process->readAllStandardOutput().left(kAnswerLimit).trimmed();
@@ -39,8 +40,8 @@ void open_software_centre_page(std::function<void(bool opened)> done) {
     process->kill();
     finish(false);
   });
-  process->start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                               QStringLiteral("x-scheme-handler/appstream")});
+  process->start(QStringLiteral("xdg-mime"),
+                 {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/appstream")});
 }
 
 }  // namespace travik::features::onboarding

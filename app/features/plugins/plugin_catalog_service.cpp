@@ -32,16 +32,19 @@ Fetcher backend_fetcher(app::BackendClient* client, QObject* context) {
     });
     deadline->start(limits.timeout_ms);
     QPointer<QTimer> timer(deadline);
-    guarded->get_public_object("plugins", path, [answer, timer](app::BackendResult result) {
-      if (timer) timer->deleteLater();
-      if (!*answer) return;
-      auto respond = std::exchange(*answer, nullptr);
-      if (result) return respond(result->body);
-      const auto& failure = result.error();
-      if (failure.kind == app::BackendFailure::Kind::http)
-        return respond(std::unexpected(QString("The server answered %1.").arg(failure.status)));
-      respond(std::unexpected(QString("The download failed or was too large.")));
-    }, limits);
+    guarded->get_public_object(
+        "plugins", path,
+        [answer, timer](app::BackendResult result) {
+          if (timer) timer->deleteLater();
+          if (!*answer) return;
+          auto respond = std::exchange(*answer, nullptr);
+          if (result) return respond(result->body);
+          const auto& failure = result.error();
+          if (failure.kind == app::BackendFailure::Kind::http)
+            return respond(std::unexpected(QString("The server answered %1.").arg(failure.status)));
+          respond(std::unexpected(QString("The download failed or was too large.")));
+        },
+        limits);
   };
 }
 

@@ -21,9 +21,9 @@ class PluginCore {
  public:
   virtual ~PluginCore() = default;
   virtual PluginResult<std::vector<facade::FfiPlugin>> list() = 0;
-  virtual PluginResult<facade::FfiPlugin> install(const std::vector<uint8_t>& wasm, const std::vector<uint8_t>& signature,
-                                                  const std::string& sha256, const std::string& plugin_id,
-                                                  const std::string& version) = 0;
+  virtual PluginResult<facade::FfiPlugin> install(const std::vector<uint8_t>& wasm,
+                                                  const std::vector<uint8_t>& signature, const std::string& sha256,
+                                                  const std::string& plugin_id, const std::string& version) = 0;
   virtual PluginResult<void> toggle(const std::string& id, bool enabled) = 0;
   virtual PluginResult<void> update_settings(const std::string& id, const std::string& settings_json) = 0;
   virtual PluginResult<void> uninstall(const std::string& id) = 0;

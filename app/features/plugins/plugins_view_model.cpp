@@ -30,7 +30,7 @@ bool has_trusted_keys_in(const QString& settings_file) {
   const QSettings settings(settings_file, QSettings::IniFormat);
   const QVariant stored = settings.value(PluginsViewModel::kTrustedKeysSetting);
   const QStringList keys = stored.typeId() == QMetaType::QStringList ? stored.toStringList()
-                                                                      : stored.toString().split(',', Qt::SkipEmptyParts);
+                                                                     : stored.toString().split(',', Qt::SkipEmptyParts);
   for (const QString& key : keys)
     if (!key.trimmed().isEmpty()) return true;
   return false;
@@ -229,8 +229,8 @@ void PluginsViewModel::setEnabled(const QString& id, bool enabled) {
 }
 
 void PluginsViewModel::saveSettings(const QString& id, const QString& settings_json) {
-  run_change([id = id.toStdString(), json = settings_json.toStdString()](
-                 PluginCore& core) { return core.update_settings(id, json); },
+  run_change([id = id.toStdString(),
+              json = settings_json.toStdString()](PluginCore& core) { return core.update_settings(id, json); },
              [this, id] { emit settingsSaved(id); });
 }
 

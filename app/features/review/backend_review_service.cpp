@@ -7,7 +7,10 @@ namespace travik::features::review {
 
 BackendReviewService::BackendReviewService(app::BackendClient& client, CurrentUser current_user,
                                            app::TravikLogger* logger, MarkerRoute marker_route)
-    : client_(client), current_user_(std::move(current_user)), logger_(logger), marker_route_(std::move(marker_route)) {}
+    : client_(client),
+      current_user_(std::move(current_user)),
+      logger_(logger),
+      marker_route_(std::move(marker_route)) {}
 
 void BackendReviewService::submit_best(const LifeDrainBest& best) {
   const auto user = current_user_ ? current_user_() : std::nullopt;
@@ -56,22 +59,22 @@ void BackendReviewService::fetch_friend_leaderboard(
                    "fetchFriendLeaderboard()");
     }
   };
-  client_.rpc(
-      "get_friend_life_drain_scores", QJsonObject{},
-      [done = std::move(done), unavailable](std::optional<QByteArray> body) {
-        if (!body) {
-          unavailable("the request failed or the backend refused it");
-          return done({});
-        }
-        auto reply = travik::review::decode_leaderboard_reply(*body);
-        if (!reply) {
-          unavailable("the reply is not a list of rows");
-          return done({});
-        }
-        if (reply->skipped > 0) unavailable(QString("%1 rows could not be read and are left out").arg(reply->skipped));
-        done(std::move(reply->rows));
-      },
-      user->access_token, {kMaxLeaderboardReplyBytes, kLeaderboardTimeoutMs});
+  client_.rpc("get_friend_life_drain_scores", QJsonObject{},
+              [done = std::move(done), unavailable](std::optional<QByteArray> body) {
+                if (!body) {
+                  unavailable("the request failed or the backend refused it");
+                  return done({});
+                }
+                auto reply = travik::review::decode_leaderboard_reply(*body);
+                if (!reply) {
+                  unavailable("the reply is not a list of rows");
+                  return done({});
+                }
+                if (reply->skipped > 0)
+                  unavailable(QString("%1 rows could not be read and are left out").arg(reply->skipped));
+                done(std::move(reply->rows));
+              },
+              user->access_token, {kMaxLeaderboardReplyBytes, kLeaderboardTimeoutMs});
 }
 
 }  // namespace travik::features::review

@@ -34,7 +34,8 @@ class BackendReviewService final : public ReviewBackend {
 
   void submit_best(const LifeDrainBest& best) override;
   void write_review_marker(const QString& user_id, const QString& day, int day_total) override;
-  void fetch_friend_leaderboard(std::function<void(std::vector<travik::review::LifeDrainLeaderboardRow>)> done) override;
+  void fetch_friend_leaderboard(
+      std::function<void(std::vector<travik::review::LifeDrainLeaderboardRow>)> done) override;
 
   // The largest leaderboard reply read, and how long it may take.
   static constexpr qint64 kMaxLeaderboardReplyBytes = 256 * 1024;

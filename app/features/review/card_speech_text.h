@@ -14,7 +14,6 @@ bool is_speakable(facade::FfiCardType type);
 // card, which is always read from its front. Cloze deletions ({{answer}} as
 // stored, or Anki's {{c1::answer::hint}}) read as their answer once the answer is shown and as
 // the word "blank" before.
-QString card_speech_source(const QString& front, const QString& back, facade::FfiCardType type,
-                           bool answer_shown);
+QString card_speech_source(const QString& front, const QString& back, facade::FfiCardType type, bool answer_shown);
 
 }  // namespace travik::features::review

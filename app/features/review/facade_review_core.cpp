@@ -4,7 +4,6 @@
 namespace travik::features::review {
 namespace {
 
-
 template <class T>
 CoreResult<T> converted(facade::FfiResult<T> result) {
   if (!result) return std::unexpected(result.error().display());
@@ -45,8 +44,7 @@ CoreResult<bool> FacadeReviewCore::show_timer(const std::string& user_id) {
 
 CoreResult<std::vector<facade::FfiCard>> FacadeReviewCore::due_cards(const std::string& deck_id,
                                                                      const std::string& user_id,
-                                                                     const std::string& today,
-                                                                     const std::string& now) {
+                                                                     const std::string& today, const std::string& now) {
   const auto d = db();
   if (!d) return std::unexpected(app::kDatabaseNotAvailable);
   return converted(d->get_due_cards(deck_id, user_id, today, now));

@@ -32,7 +32,8 @@ class ReviewBackend {
   // The friends' best runs, in the backend's order, handed to `done` on the
   // main thread: empty when signed out (nothing is asked then) or when the
   // backend fails; rows that are not complete entries are left out.
-  virtual void fetch_friend_leaderboard(std::function<void(std::vector<travik::review::LifeDrainLeaderboardRow>)> done) = 0;
+  virtual void fetch_friend_leaderboard(
+      std::function<void(std::vector<travik::review::LifeDrainLeaderboardRow>)> done) = 0;
 };
 
 }  // namespace travik::features::review

@@ -34,10 +34,8 @@ class ReviewCore {
   virtual CoreResult<bool> show_timer(const std::string& user_id) = 0;
   // The deck's study queue for `today` ("yyyy-MM-dd", local) at `now` (ISO
   // 8601 UTC with milliseconds), in the order the cards are to be shown.
-  virtual CoreResult<std::vector<facade::FfiCard>> due_cards(const std::string& deck_id,
-                                                             const std::string& user_id,
-                                                             const std::string& today,
-                                                             const std::string& now) = 0;
+  virtual CoreResult<std::vector<facade::FfiCard>> due_cards(const std::string& deck_id, const std::string& user_id,
+                                                             const std::string& today, const std::string& now) = 0;
   // The next interval of each rating, formatted for display.
   virtual CoreResult<facade::FfiIntervalPreview> preview_intervals(const std::string& card_id,
                                                                    const std::string& user_id,
@@ -51,8 +49,7 @@ class ReviewCore {
                                                      bool is_double) = 0;
   virtual CoreResult<std::int32_t> award_session_bonus(const std::string& user_id, bool is_double) = 0;
   // Only the day's first call reports a milestone or a freeze used.
-  virtual CoreResult<facade::FfiStreakResult> update_streak(const std::string& user_id,
-                                                            const std::string& today) = 0;
+  virtual CoreResult<facade::FfiStreakResult> update_streak(const std::string& user_id, const std::string& today) = 0;
   // `now` is compared to the stored expiry to the second: no fraction.
   virtual CoreResult<bool> is_double_gems_active(const std::string& user_id, const std::string& now) = 0;
   virtual CoreResult<void> flag_card(const std::string& card_id, std::int32_t flag) = 0;

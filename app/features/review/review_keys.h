@@ -11,11 +11,11 @@ namespace travik::features::review {
 
 // What the session looks like when a key arrives.
 struct ReviewKeyContext {
-  bool has_modifier = false;  // Ctrl, Alt or Meta (Shift does not count)
-  bool input_blocked = false; // a sheet or dialog is open, or a text field has focus
+  bool has_modifier = false;   // Ctrl, Alt or Meta (Shift does not count)
+  bool input_blocked = false;  // a sheet or dialog is open, or a text field has focus
   bool loading = false;
   bool complete = false;
-  bool game_over = false;     // a life-drain run has ended
+  bool game_over = false;  // a life-drain run has ended
   bool has_card = false;
   bool answer_shown = false;
 };

@@ -7,9 +7,9 @@
 
 namespace travik::features {
 
-using travik::review::Rating;
 using review::diagnostic;
 using review::q;
+using travik::review::Rating;
 namespace rv = travik::features::review;
 
 // ---- card actions ----
@@ -141,11 +141,8 @@ bool ReviewSessionViewModel::handleKey(bool isSpace, const QString& text, bool h
   };
   const auto decision = rv::decide_review_key(isSpace, text, context);
   switch (decision.action) {
-    case rv::ReviewKeyAction::Pass:
-      return false;
-    case rv::ReviewKeyAction::ToggleSpeech:
-      toggleSpeech();
-      return true;
+    case rv::ReviewKeyAction::Pass: return false;
+    case rv::ReviewKeyAction::ToggleSpeech: toggleSpeech(); return true;
     case rv::ReviewKeyAction::Reveal:
       play(rv::ReviewSound::CardFlip);
       showAnswer();
@@ -186,8 +183,8 @@ void ReviewSessionViewModel::speakCurrentCard() {
     emit speechUnavailable(reason);
     return;
   }
-  QString text = rv::card_speech_source(q(card->front_content), q(card->back_content), card->card_type,
-                                        is_answer_shown_);
+  QString text =
+      rv::card_speech_source(q(card->front_content), q(card->back_content), card->card_type, is_answer_shown_);
   if (core_) {
     // Stripping is pure text work in the core: quick enough for the main thread.
     if (const auto plain = core_->strip_html(text.toStdString())) text = q(*plain);

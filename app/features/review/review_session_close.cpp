@@ -54,8 +54,8 @@ void ReviewSessionViewModel::complete_session() {
     return;
   }
   if (bonus_wanted) bonus_gate_.mark_paid();
-  run_action<CloseResult>(close_writes(bonus_wanted), [this](CloseResult& result) { apply_close(result); }, {},
-                          close_pool());
+  run_action<CloseResult>(
+      close_writes(bonus_wanted), [this](CloseResult& result) { apply_close(result); }, {}, close_pool());
 }
 
 void ReviewSessionViewModel::close_left_session(bool model_going) {
@@ -75,16 +75,14 @@ void ReviewSessionViewModel::close_left_session(bool model_going) {
     start_on_worker([writes = std::move(writes)] { (void)writes(); }, close_pool());
     return;
   }
-  run_action<CloseResult>(std::move(writes), [this](CloseResult& result) { apply_close(result); }, {},
-                          close_pool());
+  run_action<CloseResult>(
+      std::move(writes), [this](CloseResult& result) { apply_close(result); }, {}, close_pool());
 }
 
 // The application's ordered worker outlives every screen, and the
 // application waits for it when it ends, so a session closed by quitting
 // still has its day counted.
-QThreadPool* ReviewSessionViewModel::close_pool() const {
-  return services_ ? services_->ordered_worker() : nullptr;
-}
+QThreadPool* ReviewSessionViewModel::close_pool() const { return services_ ? services_->ordered_worker() : nullptr; }
 
 std::function<app::Outcome<ReviewSessionViewModel::CloseResult>()> ReviewSessionViewModel::close_writes(
     bool bonus_wanted) const {

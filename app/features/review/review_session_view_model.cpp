@@ -17,9 +17,9 @@
 
 namespace travik::features {
 
-using travik::review::Rating;
 using review::diagnostic;
 using review::q;
+using travik::review::Rating;
 namespace rv = travik::features::review;
 
 namespace {
@@ -273,10 +273,9 @@ void ReviewSessionViewModel::loadSession() {
           result.bonus_gems += *paid;
         }
         for (const auto& entry : queued) {
-          const auto stored = core->submit_review(entry.card_id.toStdString(),
-                                                  travik::review::replay_rating(entry.rating),
-                                                  entry.user_id.toStdString(), entry.now.toStdString(),
-                                                  entry.duration_ms);
+          const auto stored =
+              core->submit_review(entry.card_id.toStdString(), travik::review::replay_rating(entry.rating),
+                                  entry.user_id.toStdString(), entry.now.toStdString(), entry.duration_ms);
           if (!stored) {
             diagnostic(QStringLiteral("Review replay failed (card=%1): %2").arg(entry.card_id, q(stored.error())));
             result.failed_replays.push_back(entry);
@@ -371,13 +370,15 @@ void ReviewSessionViewModel::fetch_preview_ahead() {
   // Dropped when the card changes first (forget_preview_ahead).
   run_load<facade::FfiIntervalPreview>(
       preview_ahead_load_,
-      [core = core_, id = card->id, user = user_id(), at = rv::core_time(now())]() -> app::Outcome<facade::FfiIntervalPreview> {
+      [core = core_, id = card->id, user = user_id(),
+       at = rv::core_time(now())]() -> app::Outcome<facade::FfiIntervalPreview> {
         auto preview = core->preview_intervals(id, user, at);
         if (!preview) return facade::FfiIntervalPreview{};  // no previews: the buttons show "?"
         return std::move(*preview);
       },
       [this](facade::FfiIntervalPreview& p) {
-        preview_ahead_ = QVariantMap{{"again", q(p.again)}, {"hard", q(p.hard)}, {"good", q(p.good)}, {"easy", q(p.easy)}};
+        preview_ahead_ =
+            QVariantMap{{"again", q(p.again)}, {"hard", q(p.hard)}, {"good", q(p.good)}, {"easy", q(p.easy)}};
         if (is_answer_shown_) publish_preview();
       });
 }
@@ -405,7 +406,8 @@ void ReviewSessionViewModel::rate(const QString& text) {
   const double seconds = card_started_at_.isValid() ? card_started_at_.msecsTo(at) / 1000.0 : 0.0;
   run_action<int>(
       [core = core_, id = card->id, rating, user = user_id(), at_text = rv::core_time(at),
-       duration = travik::review::answer_duration_ms(seconds), is_double = is_double_gems_active_]() -> app::Outcome<int> {
+       duration = travik::review::answer_duration_ms(seconds),
+       is_double = is_double_gems_active_]() -> app::Outcome<int> {
         const auto stored = core->submit_review(id, rating, user, at_text, duration);
         if (!stored) return std::unexpected(q(stored.error()));
         // Only gems the core reports count: a failed award shows none.

@@ -44,8 +44,10 @@ void NotificationSettingsViewModel::setKindEnabled(Kind kind, bool on) {
     self->set_kind(kind, true);
     self->save_and_reschedule();
   };
-  if (auto* reminders = service()) reminders->request_authorization_if_needed(answer);
-  else answer(false);
+  if (auto* reminders = service())
+    reminders->request_authorization_if_needed(answer);
+  else
+    answer(false);
 }
 
 void NotificationSettingsViewModel::setQuietHoursEnabled(bool on) {

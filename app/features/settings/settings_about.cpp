@@ -31,7 +31,8 @@ void SettingsAbout::set_services(app::AppServices* services) {
 }
 
 QString SettingsAbout::version_line() const {
-  return services_ ? settings::version_line(services_->short_version(), services_->build()) : settings::version_line({}, {});
+  return services_ ? settings::version_line(services_->short_version(), services_->build())
+                   : settings::version_line({}, {});
 }
 
 QVariantList SettingsAbout::links() const {

@@ -18,9 +18,9 @@
 namespace travik::features::sharing {
 
 struct TransferOutcome {
-  int status = 0;            // the HTTP status; 0 when the transfer failed before one
-  QByteArray body;           // the body when kept in memory, or the error body
-  bool too_large = false;    // the answer passed the limit and was refused
+  int status = 0;                         // the HTTP status; 0 when the transfer failed before one
+  QByteArray body;                        // the body when kept in memory, or the error body
+  bool too_large = false;                 // the answer passed the limit and was refused
   std::optional<NetworkFailure> failure;  // the transfer itself failed
   bool ok() const { return !failure && !too_large && status >= 200 && status <= 299; }
 };

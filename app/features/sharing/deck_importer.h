@@ -18,8 +18,8 @@ namespace travik::features::sharing {
 class DeckImporter {
  public:
   virtual ~DeckImporter() = default;
-  virtual std::expected<facade::FfiShareImportResult, DescribedFailure> import_code(const std::string& code,
-                                                                                    const std::string& user_id) const = 0;
+  virtual std::expected<facade::FfiShareImportResult, DescribedFailure> import_code(
+      const std::string& code, const std::string& user_id) const = 0;
   virtual std::expected<facade::FfiShareImportResult, DescribedFailure> import_archive(
       const std::string& bytes, const std::string& user_id) const = 0;
   virtual std::expected<facade::FfiImportResult, DescribedFailure> import_package(const std::string& path,

@@ -27,7 +27,8 @@ std::expected<QString, QString> chosen_save_path(const QUrl& chosen, const QStri
 
 QUrl suggested_save_file(const QString& folder, const QString& name, const QString& suffix) {
   QString safe;
-  for (const QChar c : name) safe += (c == u'/' || c == u'\\' || c == u':' || c.category() == QChar::Other_Control) ? u'-' : c;
+  for (const QChar c : name)
+    safe += (c == u'/' || c == u'\\' || c == u':' || c.category() == QChar::Other_Control) ? u'-' : c;
   safe = safe.trimmed();
   while (safe.startsWith(u'.')) safe.remove(0, 1);
   safe = safe.trimmed();
@@ -42,7 +43,8 @@ std::expected<void, QString> save_png(const QImage& image, const QString& target
   QSaveFile out(target);
   if (!out.open(QIODevice::WriteOnly)) return failed(out.errorString());
   if (!image.save(&out, "PNG")) {
-    const QString reason = out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("the image was not written");
+    const QString reason =
+        out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("the image was not written");
     out.cancelWriting();
     return failed(reason);
   }

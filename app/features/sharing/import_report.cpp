@@ -51,7 +51,8 @@ std::string quoted_list(const std::vector<std::string>& names) {
 
 std::string repeated_notice(const std::vector<std::string>& names) {
   if (names.empty()) return {};
-  if (names.size() == 1) return "You already had a deck named " + quoted_list(names) + "; this import made a second one.";
+  if (names.size() == 1)
+    return "You already had a deck named " + quoted_list(names) + "; this import made a second one.";
   return "You already had decks named " + quoted_list(names) + "; this import made second ones.";
 }
 
@@ -115,36 +116,35 @@ std::string warned_card(const facade::FfiImportWarning& warning) {
 }  // namespace
 
 WarningDetail warning_detail(const facade::FfiImportWarning& warning) {
-  return std::visit(
-      Overloaded{
-          [](const w::HtmlNormalized& x) {
-            return WarningDetail{
-                "HTML normalized in card " + card_name(x.card_id, x.card_front) + " field " + x.original_field,
-                x.reason};
-          },
-          [](const w::UnknownNoteType& x) {
-            return WarningDetail{"Unknown note type mid=" + std::to_string(x.mid),
-                                 x.fallback_used ? "Used Basic fallback" : "No fallback applied"};
-          },
-          [](const w::MediaReferenceUnresolved& x) {
-            // The reader notes a file the package lists but did not hold, before any card exists.
-            const std::string card = x.card_id.empty() ? "A card" : "Card " + x.card_id;
-            return WarningDetail{card + " references missing media " + x.media_name,
-                                 "The card will render with a broken image marker"};
-          },
-          [](const w::InvalidRevlogTimestamp& x) {
-            return WarningDetail{
-                "Skipped revlog row " + std::to_string(x.revlog_id) + " (year " + std::to_string(x.parsed_year) + ")",
-                "Timestamp outside acceptable range; review skipped"};
-          },
-          [](const w::ImageOcclusionFieldUnknown& x) {
-            return WarningDetail{"Card " + card_name(x.card_id, x.card_front) + " image-occlusion field " +
-                                     x.field_name + " preserved verbatim",
-                                 "Raw bytes available for round-trip; render fidelity may differ"};
-          },
-          [](const w::NameCut& x) { return name_cut_detail(x); },
-      },
-      warning);
+  return std::visit(Overloaded{
+                        [](const w::HtmlNormalized& x) {
+                          return WarningDetail{"HTML normalized in card " + card_name(x.card_id, x.card_front) +
+                                                   " field " + x.original_field,
+                                               x.reason};
+                        },
+                        [](const w::UnknownNoteType& x) {
+                          return WarningDetail{"Unknown note type mid=" + std::to_string(x.mid),
+                                               x.fallback_used ? "Used Basic fallback" : "No fallback applied"};
+                        },
+                        [](const w::MediaReferenceUnresolved& x) {
+                          // The reader notes a file the package lists but did not hold, before any card exists.
+                          const std::string card = x.card_id.empty() ? "A card" : "Card " + x.card_id;
+                          return WarningDetail{card + " references missing media " + x.media_name,
+                                               "The card will render with a broken image marker"};
+                        },
+                        [](const w::InvalidRevlogTimestamp& x) {
+                          return WarningDetail{"Skipped revlog row " + std::to_string(x.revlog_id) + " (year " +
+                                                   std::to_string(x.parsed_year) + ")",
+                                               "Timestamp outside acceptable range; review skipped"};
+                        },
+                        [](const w::ImageOcclusionFieldUnknown& x) {
+                          return WarningDetail{"Card " + card_name(x.card_id, x.card_front) +
+                                                   " image-occlusion field " + x.field_name + " preserved verbatim",
+                                               "Raw bytes available for round-trip; render fidelity may differ"};
+                        },
+                        [](const w::NameCut& x) { return name_cut_detail(x); },
+                    },
+                    warning);
 }
 
 ImportReport build_import_report(const facade::FfiImportResult& result, std::string deck_name,

@@ -19,9 +19,9 @@ namespace travik::features::sharing {
 // The report's rows, in the order the screen shows them.
 enum class ReportCategory { cards, note_types, media, reviews, scheduling };
 
-inline constexpr std::array<ReportCategory, 5> kReportCategories{
-    ReportCategory::cards, ReportCategory::note_types, ReportCategory::media, ReportCategory::reviews,
-    ReportCategory::scheduling};
+inline constexpr std::array<ReportCategory, 5> kReportCategories{ReportCategory::cards, ReportCategory::note_types,
+                                                                 ReportCategory::media, ReportCategory::reviews,
+                                                                 ReportCategory::scheduling};
 
 // The row title ("Cards", "Note types", "Media files", "Review history",
 // "Scheduling state"), and back; nothing for any other text.
@@ -42,8 +42,8 @@ using CountFormatter = std::function<std::string(int64_t)>;
 
 struct ImportReport {
   std::string deck_name;
-  std::string source_label;  // "Anki collection · imported from <file name>"
-  int64_t total_cards = 0;   // imported + failed
+  std::string source_label;    // "Anki collection · imported from <file name>"
+  int64_t total_cards = 0;     // imported + failed
   int64_t imported_clean = 0;  // imported, cards with warnings included
   int64_t with_warnings = 0;   // warnings, not distinct cards
   // The imported cards some warning names, each once; the rest of the

@@ -117,9 +117,11 @@ void ImportShareViewModel::importFile(const QUrl& url, const QString& shown_name
     return;
   }
   run_action<facade::FfiShareImportResult>(
-      [importer = importer(), path, user = app::current_user_id_of(services_)]() -> app::Outcome<facade::FfiShareImportResult> {
+      [importer = importer(), path,
+       user = app::current_user_id_of(services_)]() -> app::Outcome<facade::FfiShareImportResult> {
         auto bytes = read_archive(path);
-        if (!bytes) return std::unexpected(text_of(classify_import_error(bytes.error(), ImportErrorContext::deck_archive)));
+        if (!bytes)
+          return std::unexpected(text_of(classify_import_error(bytes.error(), ImportErrorContext::deck_archive)));
         return classified(importer->import_archive(*bytes, user), ImportErrorContext::deck_archive);
       },
       [self](facade::FfiShareImportResult& result) { self->apply_share_import(result); },

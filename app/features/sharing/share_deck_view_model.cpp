@@ -190,8 +190,9 @@ void ShareDeckViewModel::saveExportAs(const QUrl& destination) {
       [source, target = *target]() -> app::Outcome<SaveOutcome> {
         auto saved = save_copy(source, target);
         if (!saved) {
-          return SaveOutcome{{}, QString::fromStdString(save_failure_text(saved.error().out_of_space,
-                                                                          saved.error().text.toStdString()))};
+          return SaveOutcome{
+              {},
+              QString::fromStdString(save_failure_text(saved.error().out_of_space, saved.error().text.toStdString()))};
         }
         return SaveOutcome{target, {}};
       },
@@ -207,8 +208,8 @@ void ShareDeckViewModel::set_save_state(bool saving, const QString& saved_path, 
 }
 
 void ShareDeckViewModel::copyShareCode() {
-  if (auto* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
-                                                                                     : nullptr) {
+  if (auto* clipboard =
+          qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr) {
     clipboard->clear();
     clipboard->setText(share_code_);
   }

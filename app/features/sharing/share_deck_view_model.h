@@ -36,8 +36,8 @@ class ShareDeckViewModel : public app::AsyncViewModel {
   Q_PROPERTY(bool isSaving READ is_saving NOTIFY saveStateChanged)
   Q_PROPERTY(QString savedPath READ saved_path NOTIFY saveStateChanged)
   Q_PROPERTY(QString saveError READ save_error NOTIFY saveStateChanged)
-  Q_PROPERTY(bool includeScheduling READ include_scheduling WRITE set_include_scheduling NOTIFY
-                 includeSchedulingChanged)
+  Q_PROPERTY(
+      bool includeScheduling READ include_scheduling WRITE set_include_scheduling NOTIFY includeSchedulingChanged)
 
  public:
   // How long "Copied!" shows after a copy.
@@ -124,8 +124,8 @@ class ShareDeckViewModel : public app::AsyncViewModel {
   QString saved_path_;
   QString save_error_;
   bool include_scheduling_ = false;
-  bool code_asked_ = false;              // generateShareCode ran at least once
-  bool code_scheduling_ = false;         // the switch as the last request saw it
+  bool code_asked_ = false;       // generateShareCode ran at least once
+  bool code_scheduling_ = false;  // the switch as the last request saw it
 };
 
 }  // namespace travik::features::sharing

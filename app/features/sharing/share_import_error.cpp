@@ -10,8 +10,7 @@ namespace travik::features::sharing {
 
 std::string_view share_import_error_text(ShareImportError error) {
   switch (error) {
-    case ShareImportError::database_unavailable:
-      return "Your library isn't ready yet. Give it a moment and try again.";
+    case ShareImportError::database_unavailable: return "Your library isn't ready yet. Give it a moment and try again.";
     case ShareImportError::invalid_share_code:
       return "That share code doesn't look right. Double-check it and try again.";
     case ShareImportError::code_not_found: return "That share code has expired or isn't available.";

@@ -47,9 +47,9 @@ std::expected<StarterDeckEntry, std::string> parse_entry(const Json& value, cons
   auto version = integer_at(value, "version", where);
   auto cards = integer_at(value, "card_count", where);
   auto name = string_at(value, "display_name", where);
-  for (const std::string* error : {url ? nullptr : &url.error(), size ? nullptr : &size.error(),
-                                   sha ? nullptr : &sha.error(), version ? nullptr : &version.error(),
-                                   cards ? nullptr : &cards.error(), name ? nullptr : &name.error()}) {
+  for (const std::string* error :
+       {url ? nullptr : &url.error(), size ? nullptr : &size.error(), sha ? nullptr : &sha.error(),
+        version ? nullptr : &version.error(), cards ? nullptr : &cards.error(), name ? nullptr : &name.error()}) {
     if (error) return Reason(*error);
   }
   return StarterDeckEntry{*url, *size, *sha, *version, *cards, *name};
@@ -102,7 +102,9 @@ std::string starter_deck_manifest_url(std::string_view backend_url) {
 std::expected<void, StarterDeckError> check_deck_url(std::string_view deck_url, std::string_view backend_url) {
   using Kind = StarterDeckError::Kind;
   const auto deck = parse_url_origin(deck_url);
-  if (!deck) return std::unexpected(StarterDeckError{Kind::manifest_decode_failed, "Invalid deck URL: " + std::string(deck_url)});
+  if (!deck)
+    return std::unexpected(
+        StarterDeckError{Kind::manifest_decode_failed, "Invalid deck URL: " + std::string(deck_url)});
   const auto backend = parse_url_origin(backend_url);
   const bool loopback_http = backend && backend->scheme == "http" && is_loopback_host(backend->host);
   const bool scheme_allowed = deck->scheme == "https" || (loopback_http && deck->scheme == "http");

@@ -61,7 +61,7 @@ struct StarterDeckService::Install {
   }
   void drop_transfer() {
     if (!transfer) return;
-    transfer->cancel();  // no more writes into the file, no more callbacks
+    transfer->cancel();                 // no more writes into the file, no more callbacks
     transfer.release()->deleteLater();  // it may be the caller up the stack
   }
   void stop_network() {
@@ -186,10 +186,11 @@ void StarterDeckService::fetch_manifest(const std::shared_ptr<Install>& install)
     return;
   }
   std::weak_ptr<Install> weak = install;
-  install->transfer = std::make_unique<BoundedTransfer>(
-      reply, parts_.limits.max_manifest_bytes, QString{}, nullptr, [this, weak](TransferOutcome outcome) {
-        if (auto live = weak.lock(); live && is_current(live)) on_manifest(live, outcome);
-      });
+  install->transfer = std::make_unique<BoundedTransfer>(reply, parts_.limits.max_manifest_bytes, QString{}, nullptr,
+                                                        [this, weak](TransferOutcome outcome) {
+                                                          if (auto live = weak.lock(); live && is_current(live))
+                                                            on_manifest(live, outcome);
+                                                        });
 }
 
 std::expected<StarterDeckManifest, StarterDeckError> StarterDeckService::manifest_from(
@@ -240,10 +241,11 @@ void StarterDeckService::download_deck(const std::shared_ptr<Install>& install, 
     if (!live || !is_current(live) || phase_ != Phase::Downloading || fraction <= progress_) return;
     set_progress(fraction);
   };
-  install->transfer = std::make_unique<BoundedTransfer>(
-      reply, parts_.limits.max_deck_bytes, install->file_path, progress, [this, weak](TransferOutcome outcome) {
-        if (auto live = weak.lock(); live && is_current(live)) on_download(live, outcome);
-      });
+  install->transfer = std::make_unique<BoundedTransfer>(reply, parts_.limits.max_deck_bytes, install->file_path,
+                                                        progress, [this, weak](TransferOutcome outcome) {
+                                                          if (auto live = weak.lock(); live && is_current(live))
+                                                            on_download(live, outcome);
+                                                        });
 }
 
 void StarterDeckService::on_download(const std::shared_ptr<Install>& install, const TransferOutcome& outcome) {
@@ -265,7 +267,8 @@ void StarterDeckService::on_download(const std::shared_ptr<Install>& install, co
 
 std::expected<QString, QString> StarterDeckService::new_download_path() const {
   using Directory = std::expected<QString, QString>;
-  const Directory directory = parts_.temp_directory.isEmpty() ? private_temp_directory() : Directory(parts_.temp_directory);
+  const Directory directory =
+      parts_.temp_directory.isEmpty() ? private_temp_directory() : Directory(parts_.temp_directory);
   if (!directory) return directory;
   return *directory + "/starter-deck-" + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".apkg";
 }
@@ -277,8 +280,8 @@ std::expected<StarterDeckManifest, StarterDeckError> StarterDeckService::carried
   if (!file.open(QIODevice::ReadOnly)) return std::unexpected(StarterDeckError(Kind::manifest_not_published));
   const QByteArray body = file.read(parts_.limits.max_manifest_bytes + 1);
   if (body.size() > parts_.limits.max_manifest_bytes) {
-    return std::unexpected(error_of(
-        Kind::manifest_decode_failed, QString("Manifest is larger than %1 bytes").arg(parts_.limits.max_manifest_bytes)));
+    return std::unexpected(error_of(Kind::manifest_decode_failed,
+                                    QString("Manifest is larger than %1 bytes").arg(parts_.limits.max_manifest_bytes)));
   }
   auto manifest = parse_starter_deck_manifest(body.toStdString());
   if (!manifest) return std::unexpected(error_of(Kind::manifest_decode_failed, q(manifest.error())));
@@ -316,7 +319,8 @@ void StarterDeckService::install_from_catalogue(const std::shared_ptr<Install>& 
   }
   auto path = new_download_path();
   if (!path) return fail(install, error_of(Kind::download_failed, path.error()));
-  if (!QFile::copy(source, *path)) return fail(install, error_of(Kind::download_failed, "the deck file could not be copied"));
+  if (!QFile::copy(source, *path))
+    return fail(install, error_of(Kind::download_failed, "the deck file could not be copied"));
   install->file_path = *path;
   // A copy of a resource keeps its read-only mode; the import only reads it,
   // but the file must be removable afterwards.
@@ -410,12 +414,13 @@ void StarterDeckService::loadCatalogue() {
   QNetworkReply* reply = parts_.get(request);
   if (!reply) return;
   // Counts are shown when the manifest is read; otherwise the tiles name none.
-  catalogue_transfer_ = std::make_unique<BoundedTransfer>(
-      reply, parts_.limits.max_manifest_bytes, QString{}, nullptr, [this](TransferOutcome outcome) {
-        // It may be the caller up the stack.
-        catalogue_transfer_.release()->deleteLater();
-        if (auto manifest = manifest_from(outcome)) publish_card_counts(*manifest);
-      });
+  catalogue_transfer_ = std::make_unique<BoundedTransfer>(reply, parts_.limits.max_manifest_bytes, QString{}, nullptr,
+                                                          [this](TransferOutcome outcome) {
+                                                            // It may be the caller up the stack.
+                                                            catalogue_transfer_.release()->deleteLater();
+                                                            if (auto manifest = manifest_from(outcome))
+                                                              publish_card_counts(*manifest);
+                                                          });
 }
 
 void StarterDeckService::publish_card_counts(const StarterDeckManifest& manifest) {

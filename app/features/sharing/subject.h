@@ -15,9 +15,8 @@ namespace travik::features::sharing {
 enum class SubjectId { mcat, usmle, neet, jee, sat, gre, aws, jlpt, spanish, mandarin, japanese, german };
 
 inline constexpr std::array<SubjectId, 12> kAllSubjects{
-    SubjectId::mcat,   SubjectId::usmle,   SubjectId::neet,     SubjectId::jee,      SubjectId::sat,
-    SubjectId::gre,    SubjectId::aws,     SubjectId::jlpt,     SubjectId::spanish,  SubjectId::mandarin,
-    SubjectId::japanese, SubjectId::german};
+    SubjectId::mcat, SubjectId::usmle, SubjectId::neet,    SubjectId::jee,      SubjectId::sat,      SubjectId::gre,
+    SubjectId::aws,  SubjectId::jlpt,  SubjectId::spanish, SubjectId::mandarin, SubjectId::japanese, SubjectId::german};
 
 // The key of the subject's deck in the starter-deck manifest ("mcat").
 std::string_view subject_raw_value(SubjectId subject);

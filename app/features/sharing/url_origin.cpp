@@ -83,8 +83,6 @@ std::optional<UrlOrigin> parse_url_origin(std::string_view url) {
   return origin;
 }
 
-bool is_loopback_host(std::string_view host) {
-  return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
-}
+bool is_loopback_host(std::string_view host) { return host == "127.0.0.1" || host == "localhost" || host == "[::1]"; }
 
 }  // namespace travik::features::sharing

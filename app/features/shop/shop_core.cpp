@@ -35,7 +35,7 @@ class FacadeShopCore final : public ShopCore {
     return lifted(db_->get_double_gems_expiry(user));
   }
   std::expected<void, PurchaseRefusal> purchase(const std::string& user, const std::string& item,
-                                               int32_t cost) override {
+                                                int32_t cost) override {
     auto bought = db_->purchase_item(user, item, cost);
     if (!bought) {
       return std::unexpected(

@@ -32,7 +32,7 @@ class ShopCore {
   // The stored end of the boost; empty when none was started.
   virtual CoreResult<std::string> double_gems_expiry(const std::string& user) = 0;
   virtual std::expected<void, PurchaseRefusal> purchase(const std::string& user, const std::string& item,
-                                                       int32_t cost) = 0;
+                                                        int32_t cost) = 0;
   virtual CoreResult<void> equip(const std::string& user, const std::string& item) = 0;
   virtual CoreResult<void> unequip(const std::string& user, const std::string& item) = 0;
   // The new end of the boost after "double_gems"; empty otherwise.

@@ -15,9 +15,7 @@ class ApplicationFeedback final : public ShopFeedback {
   void haptic(const QString& pattern) override {
     if (haptic_) haptic_(pattern);
   }
-  void sound(const QString& effect) override {
-    effects_.play_named(effect);
-  }
+  void sound(const QString& effect) override { effects_.play_named(effect); }
 
  private:
   std::function<void(const QString&)> haptic_;
@@ -27,7 +25,7 @@ class ApplicationFeedback final : public ShopFeedback {
 }  // namespace
 
 std::unique_ptr<ShopFeedback> application_feedback(const QString& settings_file,
-                                                  std::function<void(const QString&)> haptic) {
+                                                   std::function<void(const QString&)> haptic) {
   return std::make_unique<ApplicationFeedback>(settings_file, std::move(haptic));
 }
 

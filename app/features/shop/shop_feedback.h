@@ -20,6 +20,6 @@ class ShopFeedback {
 // learner's switch in `settings_file`); haptics handed to `haptic`, which
 // forwards them to the design system's performer.
 std::unique_ptr<ShopFeedback> application_feedback(const QString& settings_file,
-                                                  std::function<void(const QString&)> haptic);
+                                                   std::function<void(const QString&)> haptic);
 
 }  // namespace travik::features::shop

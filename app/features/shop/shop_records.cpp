@@ -145,8 +145,6 @@ std::string progress_percent(double progress) {
   return decimal(static_cast<int64_t>(std::trunc(clamped_progress(progress) * 100))) + "%";
 }
 
-std::string download_label(std::string_view subject_name) {
-  return "Download " + std::string(subject_name) + " deck";
-}
+std::string download_label(std::string_view subject_name) { return "Download " + std::string(subject_name) + " deck"; }
 
 }  // namespace travik::features::shop

@@ -64,9 +64,9 @@ bool shows_use(const ShopItem& item, bool owned, int64_t quantity);
 
 // The tile's accent colour by its slot ("#F4B8C8" for a hat, ...).
 std::string accent_for(std::string_view sub_category);
-std::string buy_label(const ShopItem& item);                 // "Buy Party Hat for 100 gems"
+std::string buy_label(const ShopItem& item);                  // "Buy Party Hat for 100 gems"
 std::string buy_hint(const ShopItem& item, bool can_afford);  // "Purchases Party Hat" / "Insufficient gems"
-std::string quantity_text(int64_t quantity);                 // "x3"
+std::string quantity_text(int64_t quantity);                  // "x3"
 
 // Starter tiles take 0-11; consumables follow them, then cosmetics.
 inline constexpr int kStarterTiles = 12;

@@ -1,6 +1,5 @@
 #include "shop_texts.h"
 
-
 #include "shop_records.h"
 
 namespace travik::features::shop {

@@ -51,7 +51,8 @@ void ShopViewModel::set_services(app::AppServices* services) {
   services_ = services;
   use_pools_of(services);
   core_ = services ? facade_shop_core(services->core_source()) : ShopCoreSource{};
-  own_feedback_ = application_feedback(app::settings_file_of(services), [this](const QString& pattern) { emit hapticRequested(pattern); });
+  own_feedback_ = application_feedback(app::settings_file_of(services),
+                                       [this](const QString& pattern) { emit hapticRequested(pattern); });
   feedback_ = own_feedback_.get();
   publish_gems_ = [this](int gems) {
     if (services_ && services_->app_state()) services_->app_state()->set_gems(gems);
@@ -119,13 +120,12 @@ void ShopViewModel::load() {
     set_loading(false);
     return;
   }
-  run_load<Snapshot>(
-      [core, user = user()]() -> app::Outcome<Snapshot> { return read_snapshot(*core, user); },
-      [this](Snapshot& snapshot) {
-        apply_snapshot(snapshot);
-        set_loading(false);
-      },
-      [this](const QString&) { set_loading(false); });
+  run_load<Snapshot>([core, user = user()]() -> app::Outcome<Snapshot> { return read_snapshot(*core, user); },
+                     [this](Snapshot& snapshot) {
+                       apply_snapshot(snapshot);
+                       set_loading(false);
+                     },
+                     [this](const QString&) { set_loading(false); });
 }
 
 void ShopViewModel::purchase(const QString& item_id) {

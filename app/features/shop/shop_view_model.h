@@ -54,9 +54,9 @@ class ShopViewModel : public app::AsyncViewModel {
   struct Parts {
     ShopCoreSource core;
     ShopFeedback* feedback = nullptr;  // borrowed; must outlive the model
-    Clock clock;                        // null: the system clock
+    Clock clock;                       // null: the system clock
     QThreadPool* pool = nullptr;
-    std::function<std::string()> user;  // null: the current user
+    std::function<std::string()> user;      // null: the current user
     std::function<void(int)> publish_gems;  // null: nothing to tell
     std::function<void()> reload_worn;      // null: nothing to tell
   };

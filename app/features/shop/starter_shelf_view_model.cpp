@@ -25,7 +25,8 @@ void StarterShelfViewModel::set_services(app::AppServices* services) {
   services_ = services;
   own_service_ = std::make_unique<StarterDeckService>();
   own_service_->set_services(services);
-  own_feedback_ = application_feedback(app::settings_file_of(services), [this](const QString& pattern) { emit hapticRequested(pattern); });
+  own_feedback_ = application_feedback(app::settings_file_of(services),
+                                       [this](const QString& pattern) { emit hapticRequested(pattern); });
   feedback_ = own_feedback_.get();
   announce_ = [this](const QString& name) {
     if (services_ && services_->events()) services_->events()->post(name);

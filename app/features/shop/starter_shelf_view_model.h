@@ -47,7 +47,7 @@ class StarterShelfViewModel : public QObject {
   struct Parts {
     sharing::StarterDeckService* service = nullptr;  // borrowed
     QString settings_file;
-    ShopFeedback* feedback = nullptr;             // borrowed; may be null
+    ShopFeedback* feedback = nullptr;              // borrowed; may be null
     std::function<void(const QString&)> announce;  // posts an application notification
   };
 

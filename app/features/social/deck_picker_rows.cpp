@@ -4,9 +4,7 @@
 
 namespace travik::features::social {
 
-QString picker_display_name(const std::string& name) {
-  return QString::fromStdString(ui::deck_leaf_name(name));
-}
+QString picker_display_name(const std::string& name) { return QString::fromStdString(ui::deck_leaf_name(name)); }
 
 std::vector<PickerDeck> shareable_decks(const std::vector<facade::FfiDeck>& decks) {
   std::vector<PickerDeck> shown;

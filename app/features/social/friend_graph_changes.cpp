@@ -65,13 +65,16 @@ void FriendGraphService::respond(const QUuid& request_id, FriendRequestResponse 
   QPointer<FriendGraphService> self(this);
   const QString id = id_text(request_id);
   if (response == FriendRequestResponse::accept) {
-    retried([client, id](BackendClient::Done d) { client->call("accept_friend_request", {{"request_id", id}}, d); },
-            [self, done](RetriedResult outcome) {
-              if (!outcome.result) return done(map_friend_graph_error(outcome.result.error()));
-              self->load_friends([self, done] {
-                if (self) self->load_incoming_requests([done] { done(std::nullopt); });
-              });
-            });
+    retried(
+        [client, id](BackendClient::Done d) {
+          client->call("accept_friend_request", {{"request_id", id}}, d);
+        },
+        [self, done](RetriedResult outcome) {
+          if (!outcome.result) return done(map_friend_graph_error(outcome.result.error()));
+          self->load_friends([self, done] {
+            if (self) self->load_incoming_requests([done] { done(std::nullopt); });
+          });
+        });
     return;
   }
   const QString status = response == FriendRequestResponse::decline ? "declined" : "ignored";
@@ -92,46 +95,55 @@ void FriendGraphService::block(const QUuid& user, Done done) {
   BackendClient* client = setup_.client;
   QPointer<FriendGraphService> self(this);
   const QString id = id_text(user);
-  retried([client, id](BackendClient::Done d) { client->call("block_user", {{"target", id}}, d); },
-          [self, done](RetriedResult outcome) {
-            if (!outcome.result) return done(map_friend_graph_error(outcome.result.error()));
-            if (!self) return;
-            self->load_in_order({&FriendGraphService::load_friends, &FriendGraphService::load_incoming_requests,
-                                 &FriendGraphService::load_blocked_users},
-                                [done] { done(std::nullopt); });
-          });
+  retried(
+      [client, id](BackendClient::Done d) {
+        client->call("block_user", {{"target", id}}, d);
+      },
+      [self, done](RetriedResult outcome) {
+        if (!outcome.result) return done(map_friend_graph_error(outcome.result.error()));
+        if (!self) return;
+        self->load_in_order({&FriendGraphService::load_friends, &FriendGraphService::load_incoming_requests,
+                             &FriendGraphService::load_blocked_users},
+                            [done] { done(std::nullopt); });
+      });
 }
 
 void FriendGraphService::unfriend(const QUuid& user, Done done) {
   BackendClient* client = setup_.client;
   QPointer<FriendGraphService> self(this);
   const QString id = id_text(user);
-  retried([client, id](BackendClient::Done d) { client->call("unfriend_user", {{"other", id}}, d); },
-          [self, done](RetriedResult outcome) {
-            if (!outcome.result) return done(map_friend_graph_error(outcome.result.error()));
-            self->load_friends([done] { done(std::nullopt); });
-          });
+  retried(
+      [client, id](BackendClient::Done d) {
+        client->call("unfriend_user", {{"other", id}}, d);
+      },
+      [self, done](RetriedResult outcome) {
+        if (!outcome.result) return done(map_friend_graph_error(outcome.result.error()));
+        self->load_friends([done] { done(std::nullopt); });
+      });
 }
 
 void FriendGraphService::change_handle(const QString& handle, Done done) {
   BackendClient* client = setup_.client;
   QPointer<FriendGraphService> self(this);
-  retried([client, handle](BackendClient::Done d) { client->call("change_handle", {{"new_handle", handle}}, d); },
-          [self, handle, done](RetriedResult outcome) {
-            if (outcome.result) {
-              self->load_my_handle([done] { done(std::nullopt); });
-              return;
-            }
-            const FriendGraphError error = map_friend_graph_error(outcome.result.error());
-            const bool may_be_own_change = error.kind == FriendGraphErrorKind::handle_taken ||
-                                           error.kind == FriendGraphErrorKind::handle_change_rate_limited;
-            if (!outcome.earlier_reply_lost || !may_be_own_change) return done(error);
-            // A lost reply may have carried the change: the stored handle says.
-            self->load_my_handle([self, handle, error, done] {
-              if (self && self->my_handle_ == handle) return done(std::nullopt);
-              done(error);
-            });
-          });
+  retried(
+      [client, handle](BackendClient::Done d) {
+        client->call("change_handle", {{"new_handle", handle}}, d);
+      },
+      [self, handle, done](RetriedResult outcome) {
+        if (outcome.result) {
+          self->load_my_handle([done] { done(std::nullopt); });
+          return;
+        }
+        const FriendGraphError error = map_friend_graph_error(outcome.result.error());
+        const bool may_be_own_change = error.kind == FriendGraphErrorKind::handle_taken ||
+                                       error.kind == FriendGraphErrorKind::handle_change_rate_limited;
+        if (!outcome.earlier_reply_lost || !may_be_own_change) return done(error);
+        // A lost reply may have carried the change: the stored handle says.
+        self->load_my_handle([self, handle, error, done] {
+          if (self && self->my_handle_ == handle) return done(std::nullopt);
+          done(error);
+        });
+      });
 }
 
 void FriendGraphService::send_nudge(const QUuid& to, NudgeKind kind, NudgeDone done) {

@@ -21,19 +21,19 @@ void FriendGraphReads::handle_info(const QList<QUuid>& ids,
     return;
   }
   const QList<QString> texts = id_texts(ids);
-  read_by_ids<HandleRow>(
-      "handles", "user_id,handle", "user_id", texts, decode_handle_rows,
-      [this, texts, done](ReadResult<QList<HandleRow>> handles) {
-        if (!handles) return done({{}, handles.error()});
-        // Only reached while the context lives, and the reads live as long as it.
-        read_by_ids<ProfileRow>("profiles", "id,display_name", "id", texts, decode_profile_rows,
-                                [handles = *handles, done](ReadResult<QList<ProfileRow>> profiles) {
-                                  Lookup<QHash<QUuid, HandleInfo>> found;
-                                  found.value = handle_info_of(handles, profiles.value_or(QList<ProfileRow>{}));
-                                  if (!profiles) found.failure = profiles.error();
-                                  done(std::move(found));
-                                });
-      });
+  read_by_ids<HandleRow>("handles", "user_id,handle", "user_id", texts, decode_handle_rows,
+                         [this, texts, done](ReadResult<QList<HandleRow>> handles) {
+                           if (!handles) return done({{}, handles.error()});
+                           // Only reached while the context lives, and the reads live as long as it.
+                           read_by_ids<ProfileRow>("profiles", "id,display_name", "id", texts, decode_profile_rows,
+                                                   [handles = *handles, done](ReadResult<QList<ProfileRow>> profiles) {
+                                                     Lookup<QHash<QUuid, HandleInfo>> found;
+                                                     found.value = handle_info_of(
+                                                         handles, profiles.value_or(QList<ProfileRow>{}));
+                                                     if (!profiles) found.failure = profiles.error();
+                                                     done(std::move(found));
+                                                   });
+                         });
 }
 
 void FriendGraphReads::friend_streaks(const QString& viewer, const QList<QUuid>& ids,

@@ -117,9 +117,9 @@ void FriendGraphService::report_read(GraphRead read, const QString& user,
   }
   const FriendGraphError error = map_friend_graph_error(*failure);
   if (setup_.logger) {
-    QString detail = failure->kind == BackendFailure::Kind::http ? QStringLiteral("HTTP %1").arg(failure->status)
+    QString detail = failure->kind == BackendFailure::Kind::http     ? QStringLiteral("HTTP %1").arg(failure->status)
                      : failure->kind == BackendFailure::Kind::decode ? QStringLiteral("unreadable answer")
-                                                                      : QStringLiteral("no answer");
+                                                                     : QStringLiteral("no answer");
     setup_.logger->error(QStringLiteral("Loading the %1 failed (%2): %3").arg(read_name(read), detail, error.text()),
                          kLogContext);
   }
@@ -155,12 +155,9 @@ void FriendGraphService::on_auth_event(AccountSession::AuthEvent event) {
       }
       return;
     case E::signed_out:
-    case E::user_deleted:
-      reset_for_sign_out();
-      return;
+    case E::user_deleted: reset_for_sign_out(); return;
     case E::password_recovery:
-    case E::mfa_challenge_verified:
-      return;
+    case E::mfa_challenge_verified: return;
   }
 }
 
@@ -298,12 +295,11 @@ void FriendGraphService::load_friends(Then then) {
             Lookup<StreakMap> streaks;
           };
           auto parts = std::make_shared<Parts>();
-          auto joiner = std::make_shared<Joiner>(Joiner{2, [parts, ids, publish] {
-                                                          publish(friends_of(ids, parts->handles.value,
-                                                                             parts->streaks.value),
-                                                                  first_of({parts->handles.failure,
-                                                                            parts->streaks.failure}));
-                                                        }});
+          auto joiner =
+              std::make_shared<Joiner>(Joiner{2, [parts, ids, publish] {
+                                                publish(friends_of(ids, parts->handles.value, parts->streaks.value),
+                                                        first_of({parts->handles.failure, parts->streaks.failure}));
+                                              }});
           self->reads_.handle_info(ids, [parts, joiner](Lookup<QHash<QUuid, HandleInfo>> handles) {
             parts->handles = std::move(handles);
             joiner->finished();
@@ -342,16 +338,17 @@ void FriendGraphService::load_incoming_requests(Then then) {
           }
           QList<QString> senders;
           for (const RequestRow& row : *rows) senders.push_back(row.from_user);
-          self->reads_.handle_info(
-              parsed_ids(senders), [self, rows = *rows, publish](Lookup<QHash<QUuid, HandleInfo>> handles) {
-                if (!self) return;
-                QList<FriendRequest> requests;
-                const QDateTime now = self->setup_.now();
-                for (const RequestRow& row : rows) {
-                  if (auto request = make_friend_request(row, handles.value, now)) requests.push_back(*request);
-                }
-                publish(std::move(requests), handles.failure);
-              });
+          self->reads_.handle_info(parsed_ids(senders),
+                                   [self, rows = *rows, publish](Lookup<QHash<QUuid, HandleInfo>> handles) {
+                                     if (!self) return;
+                                     QList<FriendRequest> requests;
+                                     const QDateTime now = self->setup_.now();
+                                     for (const RequestRow& row : rows) {
+                                       if (auto request = make_friend_request(row, handles.value, now))
+                                         requests.push_back(*request);
+                                     }
+                                     publish(std::move(requests), handles.failure);
+                                   });
         });
   });
 }
@@ -400,29 +397,29 @@ void FriendGraphService::fetch_incoming_nudges(Then then) {
     return;
   }
   QPointer<FriendGraphService> self(this);
-  reads_.read<QList<NudgeRow>>(
-      "nudges",
-      query_of({{"select", "id,sender,recipient,sent_on,payload_kind,created_at,seen_at"},
-                {"recipient", "eq." + *user},
-                {"order", "created_at.desc"},
-                {"limit", QString::number(kNudgesKept)}}),
-      decode_nudge_rows, [self, user = *user, then](ReadResult<QList<NudgeRow>> rows) {
-        self->report_read(GraphRead::incoming_nudges, user, rows ? std::nullopt : std::optional(rows.error()));
-        if (rows && self->still_signed_in_as(user)) {
-          QList<Nudge> nudges;
-          const QDateTime now = self->setup_.now();
-          for (const NudgeRow& row : *rows) {
-            if (auto nudge = make_nudge(row, now)) nudges.push_back(*nudge);
-          }
-          // The newest 50, whatever the server sent.
-          nudges = nudges.mid(0, kNudgesKept);
-          if (nudges != self->incoming_nudges_) {
-            self->incoming_nudges_ = std::move(nudges);
-            emit self->incomingNudgesChanged();
-          }
-        }
-        if (then) then();
-      });
+  reads_.read<QList<NudgeRow>>("nudges",
+                               query_of({{"select", "id,sender,recipient,sent_on,payload_kind,created_at,seen_at"},
+                                         {"recipient", "eq." + *user},
+                                         {"order", "created_at.desc"},
+                                         {"limit", QString::number(kNudgesKept)}}),
+                               decode_nudge_rows, [self, user = *user, then](ReadResult<QList<NudgeRow>> rows) {
+                                 self->report_read(GraphRead::incoming_nudges, user,
+                                                   rows ? std::nullopt : std::optional(rows.error()));
+                                 if (rows && self->still_signed_in_as(user)) {
+                                   QList<Nudge> nudges;
+                                   const QDateTime now = self->setup_.now();
+                                   for (const NudgeRow& row : *rows) {
+                                     if (auto nudge = make_nudge(row, now)) nudges.push_back(*nudge);
+                                   }
+                                   // The newest 50, whatever the server sent.
+                                   nudges = nudges.mid(0, kNudgesKept);
+                                   if (nudges != self->incoming_nudges_) {
+                                     self->incoming_nudges_ = std::move(nudges);
+                                     emit self->incomingNudgesChanged();
+                                   }
+                                 }
+                                 if (then) then();
+                               });
 }
 
 }  // namespace travik::features::social

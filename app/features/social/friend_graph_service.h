@@ -44,8 +44,8 @@ inline constexpr int kNudgesKept = 50;
 enum class GraphRead { my_handle, friends, incoming_requests, blocked_users, incoming_nudges };
 
 struct FriendGraphSetup {
-  app::BackendClient* client = nullptr;      // must outlive the service
-  app::AccountSession* session = nullptr;    // null: nobody ever signs in
+  app::BackendClient* client = nullptr;            // must outlive the service
+  app::AccountSession* session = nullptr;          // null: nobody ever signs in
   std::unique_ptr<app::BackendRealtime> realtime;  // null: no live updates
   std::function<bool()> is_under13 = [] { return false; };
   QList<int> retry_waits = kRetryWaitsMs;

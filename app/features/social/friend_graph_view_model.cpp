@@ -41,7 +41,9 @@ void FriendGraphViewModel::attach(FriendGraphService* service) {
   emit readFailuresChanged();
 }
 
-QVariantList FriendGraphViewModel::friends() const { return service_ ? variants_of(service_->friends()) : QVariantList{}; }
+QVariantList FriendGraphViewModel::friends() const {
+  return service_ ? variants_of(service_->friends()) : QVariantList{};
+}
 QVariantList FriendGraphViewModel::incoming_requests() const {
   return service_ ? variants_of(service_->incoming_requests()) : QVariantList{};
 }
@@ -63,7 +65,8 @@ bool FriendGraphViewModel::under13() const { return service_ && service_->under1
 
 QVariant FriendGraphViewModel::recent_milestone() const {
   if (!service_ || !service_->recent_milestone()) return {};
-  return QVariantMap{{"handle", service_->recent_milestone()->handle}, {"streak", service_->recent_milestone()->streak}};
+  return QVariantMap{{"handle", service_->recent_milestone()->handle},
+                     {"streak", service_->recent_milestone()->streak}};
 }
 
 void FriendGraphViewModel::set_banner(const QString& banner) {

@@ -69,31 +69,31 @@ void FriendSearchViewModel::search(const QString& text) {
   }
   set_searching(true);
   QPointer<FriendSearchViewModel> self(this);
-  service_->search_users(trimmed, [self, generation, trimmed](std::expected<QList<SearchResult>, FriendGraphError> hits) {
-    if (!self) return;
-    if (generation != self->generation_ || self->query_.trimmed() != trimmed) {
-      self->set_searching(false);
-      return;
-    }
-    if (!hits) {
-      self->results_.clear();
-      emit self->resultsChanged();
-      self->show_banner(hits.error().text(), false);
-      self->set_searching(false);
-      return;
-    }
-    QList<SearchResult> kept;
-    for (const SearchResult& hit : *hits) {
-      if (!self->sent_.contains(hit.id)) kept.push_back(hit);
-    }
-    self->results_ = std::move(kept);
-    emit self->resultsChanged();
-    self->show_banner(self->results_.isEmpty()
-                          ? "No one matches " + trimmed + ". Double-check the handle spelling."
-                          : QString(),
-                      false);
-    self->set_searching(false);
-  });
+  service_->search_users(
+      trimmed, [self, generation, trimmed](std::expected<QList<SearchResult>, FriendGraphError> hits) {
+        if (!self) return;
+        if (generation != self->generation_ || self->query_.trimmed() != trimmed) {
+          self->set_searching(false);
+          return;
+        }
+        if (!hits) {
+          self->results_.clear();
+          emit self->resultsChanged();
+          self->show_banner(hits.error().text(), false);
+          self->set_searching(false);
+          return;
+        }
+        QList<SearchResult> kept;
+        for (const SearchResult& hit : *hits) {
+          if (!self->sent_.contains(hit.id)) kept.push_back(hit);
+        }
+        self->results_ = std::move(kept);
+        emit self->resultsChanged();
+        self->show_banner(
+            self->results_.isEmpty() ? "No one matches " + trimmed + ". Double-check the handle spelling." : QString(),
+            false);
+        self->set_searching(false);
+      });
 }
 
 void FriendSearchViewModel::sendRequest(const QString& user_id) {

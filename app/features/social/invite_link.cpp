@@ -19,16 +19,15 @@ std::optional<InviteLink> invite_link(const QString& handle) {
   QUrl url("travik://add-friend?handle=" + encoded, QUrl::StrictMode);
   if (!url.isValid()) url = QUrl("travik://add-friend", QUrl::StrictMode);
   if (!url.isValid()) return std::nullopt;
-  return InviteLink{.url = url,
-                    .subject = "Study with me on Travik",
-                    .message = "Add me as a study buddy! My handle is @" + handle};
+  return InviteLink{
+      .url = url, .subject = "Study with me on Travik", .message = "Add me as a study buddy! My handle is @" + handle};
 }
 
 QUrl invite_mail_url(const InviteLink& link) {
   QUrlQuery query;
   query.addQueryItem("subject", QString::fromLatin1(QUrl::toPercentEncoding(link.subject)));
-  query.addQueryItem("body", QString::fromLatin1(QUrl::toPercentEncoding(
-                                 link.message + "\n" + link.url.toString(QUrl::FullyEncoded))));
+  query.addQueryItem("body", QString::fromLatin1(
+                                 QUrl::toPercentEncoding(link.message + "\n" + link.url.toString(QUrl::FullyEncoded))));
   QUrl mail("mailto:");
   mail.setQuery(query.toString(QUrl::FullyEncoded), QUrl::StrictMode);
   return mail;

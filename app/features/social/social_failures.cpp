@@ -11,10 +11,8 @@ using app::BackendFailure;
 bool worth_retrying(const BackendFailure& failure) {
   switch (failure.kind) {
     case BackendFailure::Kind::offline:
-    case BackendFailure::Kind::decode:
-      return true;
-    case BackendFailure::Kind::http:
-      return failure.status == 408 || failure.status == 429 || failure.status >= 500;
+    case BackendFailure::Kind::decode: return true;
+    case BackendFailure::Kind::http: return failure.status == 408 || failure.status == 429 || failure.status >= 500;
   }
   return false;
 }
@@ -81,8 +79,7 @@ void attempt(std::shared_ptr<RetryState> state) {
 
 }  // namespace
 
-void with_backend_retry(QObject* context, const QList<int>& waits,
-                        std::function<void(app::BackendClient::Done)> call,
+void with_backend_retry(QObject* context, const QList<int>& waits, std::function<void(app::BackendClient::Done)> call,
                         std::function<void(RetriedResult)> done) {
   auto state = std::make_shared<RetryState>();
   state->context = context;

@@ -36,8 +36,7 @@ struct RetriedResult {
 // function) until it succeeds, fails in a way not worth retrying, or has
 // been made 1 + waits.size() times. `done` runs on the thread of `context`,
 // and never when `context` is gone.
-void with_backend_retry(QObject* context, const QList<int>& waits,
-                        std::function<void(app::BackendClient::Done)> call,
+void with_backend_retry(QObject* context, const QList<int>& waits, std::function<void(app::BackendClient::Done)> call,
                         std::function<void(RetriedResult)> done);
 
 }  // namespace travik::features::social

@@ -17,10 +17,10 @@ struct Friend {
   QUuid id{};
   QString handle{};
   std::optional<QString> display_name{};
-  qint64 current_personal_streak = 0;             // not known to the backend's reads: 0
-  qint64 friend_streak_with_viewer = 0;           // the pair's current co-study streak
-  qint64 longest_friend_streak_with_viewer = 0;   // the pair's longest one
-  std::optional<QDate> last_review_date{};          // never known: absent
+  qint64 current_personal_streak = 0;            // not known to the backend's reads: 0
+  qint64 friend_streak_with_viewer = 0;          // the pair's current co-study streak
+  qint64 longest_friend_streak_with_viewer = 0;  // the pair's longest one
+  std::optional<QDate> last_review_date{};       // never known: absent
 
   bool operator==(const Friend&) const = default;
 };

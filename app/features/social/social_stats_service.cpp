@@ -15,22 +15,16 @@ SocialStatsService::SocialStatsService(SocialStatsSetup setup, QObject* parent)
       case E::initial_session:
       case E::signed_in:
       case E::token_refreshed:
-      case E::user_updated:
-        refresh(30);
-        return;
+      case E::user_updated: refresh(30); return;
       case E::signed_out:
-      case E::user_deleted:
-        clear();
-        return;
-      default:
-        return;
+      case E::user_deleted: clear(); return;
+      default: return;
     }
   });
 }
 
 SocialStatsService* SocialStatsService::of(app::AppServices& services) {
-  if (auto* existing = services.findChild<SocialStatsService*>(QString(), Qt::FindDirectChildrenOnly))
-    return existing;
+  if (auto* existing = services.findChild<SocialStatsService*>(QString(), Qt::FindDirectChildrenOnly)) return existing;
   SocialStatsSetup setup;
   setup.client = services.backend();
   setup.session = services.account_session();
@@ -162,7 +156,8 @@ void SocialStatsService::refresh_friends(int days, std::function<void()> then) {
     if (!counts) {
       QString why = "the answer could not be read";
       if (!result) why = result.error().message.isEmpty() ? "no answer" : result.error().message;
-      if (self->setup_.log_info) self->setup_.log_info("SocialStatsService: get_friend_review_counts unavailable: " + why);
+      if (self->setup_.log_info)
+        self->setup_.log_info("SocialStatsService: get_friend_review_counts unavailable: " + why);
     } else if (*counts != self->friend_counts_) {
       self->friend_counts_ = *counts;
       emit self->friendCountsChanged();

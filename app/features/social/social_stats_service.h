@@ -37,8 +37,8 @@ struct LocalDayCount {
 };
 
 struct SocialStatsSetup {
-  app::BackendClient* client = nullptr;    // must outlive the service
-  app::AccountSession* session = nullptr;  // null: never signed in
+  app::BackendClient* client = nullptr;                           // must outlive the service
+  app::AccountSession* session = nullptr;                         // null: never signed in
   std::function<std::shared_ptr<facade::TravikDatabase>()> core;  // null result while closed
   std::function<void(const QString&)> log_info;
   // The clock: the local day and the time of the last refresh follow it.
@@ -87,9 +87,9 @@ class SocialStatsService : public QObject {
   bool refreshing_ = false;
   int days_ = 30;
   std::optional<int> next_days_;
-  std::vector<std::function<void()>> waiting_;   // for the running refresh
+  std::vector<std::function<void()>> waiting_;       // for the running refresh
   std::vector<std::function<void()>> next_waiting_;  // for the one after it
-  quint64 generation_ = 0;  // a sign-out drops the answers of earlier refreshes
+  quint64 generation_ = 0;                           // a sign-out drops the answers of earlier refreshes
 };
 
 }  // namespace travik::features::social

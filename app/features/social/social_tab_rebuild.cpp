@@ -40,8 +40,8 @@ PersonSeries series_of(const Entries& entries, const QHash<QString, int>& window
   return series;
 }
 
-void add_points(QList<ChartPoint>& points, const QUuid& id, const QString& handle, bool local,
-                const QList<QDate>& days, const PersonSeries& series) {
+void add_points(QList<ChartPoint>& points, const QUuid& id, const QString& handle, bool local, const QList<QDate>& days,
+                const PersonSeries& series) {
   for (int i = 0; i < days.size(); ++i)
     points.push_back(ChartPoint{id, handle, days[i], series.first_by_day[i], local});
 }

@@ -33,7 +33,7 @@ struct LeaderboardRow {
   QList<qint64> daily_counts{};  // the counts dated on a window day, in the order held
   qint64 co_study_streak = 0;
   std::optional<qint64> rank_delta{};  // earlier rank minus this one
-  int rank = 0;  // 1-based place in the full leaderboard
+  int rank = 0;                        // 1-based place in the full leaderboard
 
   bool operator==(const LeaderboardRow&) const = default;
 };
@@ -54,8 +54,8 @@ struct ChartPoint {
 struct SocialTabInput {
   TimeWindow window = TimeWindow::seven_day;
   SortKey sort = SortKey::total_reviews_desc;
-  QDate today{};                      // the local day
-  std::optional<QUuid> user_id{};     // none while signed out
+  QDate today{};                   // the local day
+  std::optional<QUuid> user_id{};  // none while signed out
   std::optional<QString> my_handle{};
   QList<LocalDayCount> local_counts{};
   QList<Friend> friends{};

@@ -166,4 +166,3 @@ QVariantList SocialTabViewModel::recent() const {
 }
 
 }  // namespace travik::features::social
-

@@ -58,14 +58,10 @@ QVariantMap variant_of(const ActivityEntry& entry) {
 
 QString nudge_button_toast(const NudgeError& error, const QString& handle) {
   switch (error.kind) {
-    case NudgeErrorKind::already_sent_today:
-      return "You already nudged @" + handle + " today.";
-    case NudgeErrorKind::offline:
-      return QString::fromUtf8("Showing your last sync \u2014 try again in a moment.");
-    case NudgeErrorKind::backend_failure:
-      return "Try again in a moment.";
-    default:
-      return error.text();
+    case NudgeErrorKind::already_sent_today: return "You already nudged @" + handle + " today.";
+    case NudgeErrorKind::offline: return QString::fromUtf8("Showing your last sync \u2014 try again in a moment.");
+    case NudgeErrorKind::backend_failure: return "Try again in a moment.";
+    default: return error.text();
   }
 }
 

@@ -143,7 +143,7 @@ QJsonObject tombstone_payload(const FfiSyncTombstone& tombstone, const QString& 
 }
 
 std::expected<std::vector<Numbered<FfiSyncDeck>>, PageError> read_decks(const QJsonArray& rows,
-                                                                      const QString& user_id) {
+                                                                        const QString& user_id) {
   return read_page<FfiSyncDeck>(rows, [&](RowReader& r) {
     FfiSyncDeck deck;
     deck.id = r.text("id");
@@ -208,8 +208,10 @@ std::expected<std::vector<Numbered<FfiSyncTombstone>>, PageError> read_tombstone
 
 FfiSyncCard fused_card(const RemoteCard& card, const RemoteCardState* state) {
   FfiSyncCard fused;
-  if (state) fused = state->schedule;
-  else fused.card_state = "new";
+  if (state)
+    fused = state->schedule;
+  else
+    fused.card_state = "new";
   fused.id = card.id.toStdString();
   fused.deck_id = card.deck_id.toStdString();
   fused.front_content = card.front.toStdString();

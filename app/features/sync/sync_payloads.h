@@ -45,7 +45,7 @@ struct RemoteCardState {
 using PageError = QString;
 
 std::expected<std::vector<Numbered<facade::FfiSyncDeck>>, PageError> read_decks(const QJsonArray& rows,
-                                                                              const QString& user_id);
+                                                                                const QString& user_id);
 std::expected<std::vector<Numbered<RemoteCard>>, PageError> read_cards(const QJsonArray& rows);
 std::expected<std::vector<Numbered<RemoteCardState>>, PageError> read_card_states(const QJsonArray& rows);
 std::expected<std::vector<Numbered<facade::FfiSyncTombstone>>, PageError> read_tombstones(const QJsonArray& rows);

@@ -40,7 +40,7 @@ std::optional<QString> not_an_array(const app::BackendResponse& response) {
 // A read of `table` whose rows must decode with `decode` (checked before the page is taken).
 template <class Decode>
 std::expected<QJsonArray, SyncError> read_rows(RunContext& run, const QString& label, const QString& table,
-                                              QUrlQuery query, Decode decode) {
+                                               QUrlQuery query, Decode decode) {
   auto outcome = run.transport.call({label,
                                      [table, query](app::BackendClient& client, app::BackendClient::Done done) {
                                        client.read(table, query, std::move(done), kPageLimits);
@@ -69,7 +69,9 @@ qint64 last_seq(const std::vector<Numbered<Row>>& page) {
   return seq;
 }
 
-QStringList pending(RunContext& run, const QString& kind) { return run.marks.value(run.key("pending_" + kind)).toStringList(); }
+QStringList pending(RunContext& run, const QString& kind) {
+  return run.marks.value(run.key("pending_" + kind)).toStringList();
+}
 
 // Records which rows of an apply must be fetched again and which are done.
 void note_report(RunContext& run, const QString& kind, const QStringList& offered, const FfiSyncApplyReport& report) {
@@ -131,8 +133,8 @@ StepResult complete_and_apply(RunContext& run, std::map<QString, RemoteCard> car
   QStringList missing_cards, missing_states;
   for (const auto& [id, state] : states)
     if (!cards.contains(id)) missing_cards << id;
-  auto fetched_cards = fetch_by_id<RemoteCard>(run, "pull cards (fill)", "cards", kCardColumns, "id", missing_cards,
-                                               read_cards);
+  auto fetched_cards =
+      fetch_by_id<RemoteCard>(run, "pull cards (fill)", "cards", kCardColumns, "id", missing_cards, read_cards);
   if (!fetched_cards) return fetched_cards.error();
   for (auto& row : *fetched_cards) cards[row.row.id] = std::move(row.row);
   for (const auto& [id, card] : cards)
@@ -146,8 +148,8 @@ StepResult complete_and_apply(RunContext& run, std::map<QString, RemoteCard> car
 
 // Pages of one table past its cursor; `apply` takes each decoded page.
 template <class Row, class Decode, class Apply>
-StepResult pull_table(RunContext& run, const QString& label, const QString& table, const char* columns,
-                      Decode decode, Apply apply) {
+StepResult pull_table(RunContext& run, const QString& label, const QString& table, const char* columns, Decode decode,
+                      Apply apply) {
   const QString cursor_key = run.key("cursor_" + table);
   while (true) {
     const qint64 cursor = run.marks.value(cursor_key, 0).toLongLong();
@@ -194,13 +196,13 @@ StepResult pull_cards(RunContext& run) {
                                              return complete_and_apply(run, std::move(cards), {});
                                            }))
     return failed;
-  if (auto failed = pull_table<RemoteCardState>(run, "pull card_state", "card_state", kCardStateColumns,
-                                                read_card_states,
-                                                [&run](const std::vector<Numbered<RemoteCardState>>& page) {
-                                                  std::map<QString, RemoteCardState> states;
-                                                  for (const auto& row : page) states[row.row.card_id] = row.row;
-                                                  return complete_and_apply(run, {}, std::move(states));
-                                                }))
+  if (auto failed =
+          pull_table<RemoteCardState>(run, "pull card_state", "card_state", kCardStateColumns, read_card_states,
+                                      [&run](const std::vector<Numbered<RemoteCardState>>& page) {
+                                        std::map<QString, RemoteCardState> states;
+                                        for (const auto& row : page) states[row.row.card_id] = row.row;
+                                        return complete_and_apply(run, {}, std::move(states));
+                                      }))
     return failed;
   const QStringList waiting = pending(run, "cards");
   if (waiting.isEmpty()) return std::nullopt;
@@ -213,21 +215,21 @@ StepResult pull_cards(RunContext& run) {
 }
 
 StepResult pull_tombstones(RunContext& run) {
-  return pull_table<FfiSyncTombstone>(
-      run, "pull tombstones", "sync_tombstones", kTombstoneColumns, read_tombstones,
-      [&run](const std::vector<Numbered<FfiSyncTombstone>>& page) -> StepResult {
-        std::vector<FfiSyncTombstone> tombstones;
-        for (const auto& row : page) tombstones.push_back(row.row);
-        auto applied = run.db.sync_apply_remote_tombstones(tombstones);
-        if (!applied) return store_error(applied.error());
-        // A deleted row is no longer waited for.
-        for (const QString kind : {"decks", "cards"}) {
-          QStringList waiting = pending(run, kind);
-          for (const auto& t : tombstones) waiting.removeAll(QString::fromStdString(t.entity_id));
-          run.marks.setValue(run.key("pending_" + kind), waiting);
-        }
-        return std::nullopt;
-      });
+  return pull_table<FfiSyncTombstone>(run, "pull tombstones", "sync_tombstones", kTombstoneColumns, read_tombstones,
+                                      [&run](const std::vector<Numbered<FfiSyncTombstone>>& page) -> StepResult {
+                                        std::vector<FfiSyncTombstone> tombstones;
+                                        for (const auto& row : page) tombstones.push_back(row.row);
+                                        auto applied = run.db.sync_apply_remote_tombstones(tombstones);
+                                        if (!applied) return store_error(applied.error());
+                                        // A deleted row is no longer waited for.
+                                        for (const QString kind : {"decks", "cards"}) {
+                                          QStringList waiting = pending(run, kind);
+                                          for (const auto& t : tombstones)
+                                            waiting.removeAll(QString::fromStdString(t.entity_id));
+                                          run.marks.setValue(run.key("pending_" + kind), waiting);
+                                        }
+                                        return std::nullopt;
+                                      });
 }
 
 }  // namespace

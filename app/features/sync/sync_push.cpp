@@ -55,7 +55,7 @@ std::set<QString> returned_ids(const app::BackendResponse& response, const char*
 
 // Reads rows of `table` by id, all pages of 500.
 std::expected<QJsonArray, SyncError> read_by_id(RunContext& run, const QString& table, const char* columns,
-                                               const QString& id_column, const QStringList& ids) {
+                                                const QString& id_column, const QStringList& ids) {
   QJsonArray all;
   for (qsizetype start = 0; start < ids.size(); start += 500) {
     QUrlQuery query;
@@ -79,8 +79,10 @@ StepResult settle_decks(RunContext& run, const std::vector<FfiSyncDeck>& sent, c
   std::vector<FfiSyncDeck> marked;
   QStringList unconfirmed;
   for (const auto& deck : sent) {
-    if (taken.contains(q(deck.id))) marked.push_back(deck);
-    else unconfirmed << q(deck.id);
+    if (taken.contains(q(deck.id)))
+      marked.push_back(deck);
+    else
+      unconfirmed << q(deck.id);
   }
   if (!unconfirmed.isEmpty()) {
     auto rows = read_by_id(run, "decks", kDeckColumns, "id", unconfirmed);
@@ -90,8 +92,10 @@ StepResult settle_decks(RunContext& run, const std::vector<FfiSyncDeck>& sent, c
     std::vector<FfiSyncDeck> winners;
     for (const auto& [deck, seq] : *held) {
       auto mine = std::ranges::find(sent, deck.id, &FfiSyncDeck::id);
-      if (mine != sent.end() && *mine == deck) marked.push_back(deck);
-      else winners.push_back(deck);
+      if (mine != sent.end() && *mine == deck)
+        marked.push_back(deck);
+      else
+        winners.push_back(deck);
     }
     if (!winners.empty()) {
       auto applied = run.db.sync_apply_remote_decks(winners);
@@ -107,7 +111,8 @@ StepResult settle_decks(RunContext& run, const std::vector<FfiSyncDeck>& sent, c
 
 StepResult push_decks(RunContext& run, const std::vector<FfiSyncDeck>& decks) {
   for (size_t start = 0; start < decks.size(); start += kDeckBatch) {
-    const std::vector<FfiSyncDeck> batch(decks.begin() + start, decks.begin() + std::min(decks.size(), start + kDeckBatch));
+    const std::vector<FfiSyncDeck> batch(decks.begin() + start,
+                                         decks.begin() + std::min(decks.size(), start + kDeckBatch));
     QJsonArray rows;
     for (const auto& deck : batch) rows.append(deck_payload(deck, run.setup.user_id));
     auto outcome = run.transport.call(upsert("decks upsert", "decks", rows, "id", true));
@@ -126,8 +131,10 @@ StepResult settle_cards(RunContext& run, const std::vector<FfiSyncCard>& sent, c
   std::vector<FfiSyncCard> marked;
   QStringList unconfirmed;
   for (const auto& card : sent) {
-    if (cards_taken.contains(q(card.id)) && states_taken.contains(q(card.id))) marked.push_back(card);
-    else unconfirmed << q(card.id);
+    if (cards_taken.contains(q(card.id)) && states_taken.contains(q(card.id)))
+      marked.push_back(card);
+    else
+      unconfirmed << q(card.id);
   }
   if (!unconfirmed.isEmpty()) {
     auto card_rows = read_by_id(run, "cards", kCardColumns, "id", unconfirmed);
@@ -145,8 +152,10 @@ StepResult settle_cards(RunContext& run, const std::vector<FfiSyncCard>& sent, c
       auto state = state_of.find(content.id);
       const FfiSyncCard held = fused_card(content, state == state_of.end() ? nullptr : &state->second);
       auto mine = std::ranges::find(sent, held.id, &FfiSyncCard::id);
-      if (mine != sent.end() && *mine == held) marked.push_back(held);
-      else winners.push_back(held);
+      if (mine != sent.end() && *mine == held)
+        marked.push_back(held);
+      else
+        winners.push_back(held);
     }
     if (!winners.empty()) {
       auto applied = run.db.sync_apply_remote_cards(winners);
@@ -198,8 +207,8 @@ StepResult push_tombstones(RunContext& run, const std::vector<FfiSyncTombstone>&
     QJsonArray rows;
     for (size_t i = start; i < std::min(tombstones.size(), start + kTombstoneBatch); ++i)
       rows.append(tombstone_payload(tombstones[i], run.setup.user_id));
-    auto outcome =
-        run.transport.call(upsert("tombstones upsert", "sync_tombstones", rows, "user_id,entity_type,entity_id", false));
+    auto outcome = run.transport.call(
+        upsert("tombstones upsert", "sync_tombstones", rows, "user_id,entity_type,entity_id", false));
     if (!outcome) return outcome.error();
   }
   if (tombstones.empty()) return std::nullopt;

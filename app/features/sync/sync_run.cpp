@@ -43,11 +43,10 @@ std::expected<bool, SyncError> cloud_holds_decks(RunContext& run) {
   QUrlQuery filters;
   filters.addQueryItem("select", "id");
   filters.addQueryItem("user_id", "eq." + run.setup.user_id);
-  auto counted = run.transport.call({"decks count",
-                                     [filters](app::BackendClient& c, app::BackendClient::Done done) {
-                                       c.count("decks", filters, std::move(done));
-                                     },
-                                     {}});
+  auto counted = run.transport.call(
+      {"decks count",
+       [filters](app::BackendClient& c, app::BackendClient::Done done) { c.count("decks", filters, std::move(done)); },
+       {}});
   if (!counted) return std::unexpected(counted.error());
   return counted->count.value_or(0) > 0;
 }

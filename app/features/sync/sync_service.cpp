@@ -57,10 +57,9 @@ SyncService::SyncService(SyncServiceSetup setup, QObject* parent) : QObject(pare
       if (state == Qt::ApplicationActive) trigger_background();
     });
     if (auto* network = network_information()) {
-      connect(network, &QNetworkInformation::reachabilityChanged, this,
-              [this](QNetworkInformation::Reachability now) {
-                if (reachable(now)) server_reachable();
-              });
+      connect(network, &QNetworkInformation::reachabilityChanged, this, [this](QNetworkInformation::Reachability now) {
+        if (reachable(now)) server_reachable();
+      });
     }
   }
 }
@@ -182,7 +181,8 @@ void SyncService::run(std::optional<bool> user_initiated) {
   worker_ = QThread::create([this, run_setup, hooks, config, token] {
     SyncTransport transport(config, token, hooks);
     const SyncProgress outcome = run_sync(run_setup, transport);
-    QMetaObject::invokeMethod(this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
   });
   if (!quiet_run_) set_progress({.phase = SyncPhase::startingBackup});
   worker_->start();
@@ -288,7 +288,8 @@ void SyncService::send_review_marker(const QJsonObject& row, const QString& toke
                }
                // Not from inside its own call: the transport goes once this returns.
                QMetaObject::invokeMethod(
-                   this, [this, sent] { std::erase_if(marker_uploads_, [sent](const auto& u) { return u.get() == sent; }); },
+                   this,
+                   [this, sent] { std::erase_if(marker_uploads_, [sent](const auto& u) { return u.get() == sent; }); },
                    Qt::QueuedConnection);
              });
 }

@@ -38,10 +38,10 @@ struct SyncServiceSetup {
   QString settings_file;
   QString backups_dir;
   QString media_dir;
-  app::TravikLogger* logger = nullptr;      // may be null
+  app::TravikLogger* logger = nullptr;        // may be null
   app::NotificationCenter* events = nullptr;  // background triggers; may be null
-  std::function<bool()> is_under13;         // null: never
-  std::function<QDateTime()> now;           // null: the system clock
+  std::function<bool()> is_under13;           // null: never
+  std::function<QDateTime()> now;             // null: the system clock
   // Waits between attempts; null: real timers. Tests record the pauses.
   std::function<void(int ms, std::function<void()> next)> pause;
   // Waits before a run ended offline is tried again; null: a real timer.

@@ -59,8 +59,10 @@ void SyncTransport::failed(std::shared_ptr<Attempt> attempt, const BackendFailur
     return attempt->done(std::unexpected(SyncError::backend(SyncError::Kind::refused, failure)));
   }
   ++attempt->failures;
-  hooks_.log(
-      QStringLiteral("[SyncService] %1 attempt %2 failed: %3").arg(label).arg(attempt->failures).arg(describe(failure)));
+  hooks_.log(QStringLiteral("[SyncService] %1 attempt %2 failed: %3")
+                 .arg(label)
+                 .arg(attempt->failures)
+                 .arg(describe(failure)));
   if (attempt->failures >= kAttempts)
     return attempt->done(std::unexpected(SyncError::backend(SyncError::Kind::uploadFailedAfterRetries, failure)));
   hooks_.pause(kPausesMs[attempt->failures - 1], [this, alive = std::weak_ptr(alive_), attempt] {
@@ -114,8 +116,10 @@ std::optional<SyncError> SyncTransport::run_chains(std::vector<Chain> chains, in
     attempt->done = [&, index, step](Outcome outcome) {
       Chain& current = chains[index];
       std::optional<SyncError> error;
-      if (!outcome) error = outcome.error();
-      else if (current.then) error = current.then(step, *outcome);
+      if (!outcome)
+        error = outcome.error();
+      else if (current.then)
+        error = current.then(step, *outcome);
       if (!error && step + 1 < current.calls.size() && !first_failure) return run_step(index, step + 1);
       if (error && !first_failure) first_failure = error;
       --running;

@@ -28,9 +28,7 @@ bool same_local_model(const QString& a, const QString& b) {
   return !a.isEmpty() && !b.isEmpty() && tagged(a) == tagged(b);
 }
 
-AiProviderSettingsViewModel::AiProviderSettingsViewModel(QObject* parent) : AsyncViewModel(parent) {
-  read_stored();
-}
+AiProviderSettingsViewModel::AiProviderSettingsViewModel(QObject* parent) : AsyncViewModel(parent) { read_stored(); }
 
 AiProviderSettingsViewModel::AiProviderSettingsViewModel(std::shared_ptr<AiProviderSettingsCore> core,
                                                          QThreadPool* pool, QObject* parent)

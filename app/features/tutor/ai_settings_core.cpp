@@ -27,7 +27,7 @@ std::expected<std::vector<std::string>, QString> FacadeAiSettingsCore::list_ai_m
 }
 
 std::expected<facade::FfiCostSummary, QString> FacadeAiSettingsCore::get_cost_summary(const std::string& install_id,
-                                                                                     const std::string& month) {
+                                                                                      const std::string& month) {
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
   return plain(db->get_cost_summary(install_id, month).await());

@@ -24,8 +24,9 @@ QVariant ChatMessageList::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> ChatMessageList::roleNames() const {
-  return {{IdRole, "messageId"},     {RoleRole, "role"},     {ContentRole, "content"},
-          {ContextSummaryRole, "contextSummary"}, {BlocksRole, "blocks"}, {IsUserRole, "isUser"}};
+  return {{IdRole, "messageId"},    {RoleRole, "role"},
+          {ContentRole, "content"}, {ContextSummaryRole, "contextSummary"},
+          {BlocksRole, "blocks"},   {IsUserRole, "isUser"}};
 }
 
 void ChatMessageList::append(facade::FfiChatMessage message) {

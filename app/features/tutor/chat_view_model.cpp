@@ -73,8 +73,12 @@ void ChatViewModel::send() {
   const quint64 generation = send_generation_;
   const std::string token = new_id();
   reply_tokens_.push_back(token);
-  ChatSendRequest request{chat_id, app::current_user_id_of(services_), text.toStdString(), {},
-                          app::to_ffi_effort(app::stored_effort(app::settings_file_of(services_))), token};
+  ChatSendRequest request{chat_id,
+                          app::current_user_id_of(services_),
+                          text.toStdString(),
+                          {},
+                          app::to_ffi_effort(app::stored_effort(app::settings_file_of(services_))),
+                          token};
   run_action<SendOutcome>(
       [core = core_, request]() mutable -> app::Outcome<SendOutcome> {
         request.config = core->current_config();

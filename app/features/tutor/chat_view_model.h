@@ -28,8 +28,8 @@ class ChatViewModel : public app::AsyncViewModel {
   Q_PROPERTY(QString inputText READ input_text WRITE set_input_text NOTIFY inputTextChanged)
   Q_PROPERTY(bool isSending READ is_sending NOTIFY stateChanged)
   Q_PROPERTY(bool isCompacting READ is_compacting NOTIFY stateChanged)
-  Q_PROPERTY(bool showCompactionWarning READ show_compaction_warning WRITE set_show_compaction_warning NOTIFY
-                 stateChanged)
+  Q_PROPERTY(
+      bool showCompactionWarning READ show_compaction_warning WRITE set_show_compaction_warning NOTIFY stateChanged)
   Q_PROPERTY(QStringList starterPrompts READ starter_prompts CONSTANT)
 
  public:
@@ -87,7 +87,7 @@ class ChatViewModel : public app::AsyncViewModel {
   QString input_text_;
   std::string chat_id_;
   int sends_in_flight_ = 0;
-  quint64 send_generation_ = 0;  // raised by a cancel: older replies are dropped
+  quint64 send_generation_ = 0;            // raised by a cancel: older replies are dropped
   std::vector<std::string> reply_tokens_;  // the turns still out
   bool is_compacting_ = false;
   bool show_compaction_warning_ = false;

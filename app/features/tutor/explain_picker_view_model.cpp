@@ -109,7 +109,8 @@ void ExplainPickerViewModel::load_cards(const QString& deck_id) {
   using Loaded = std::expected<std::vector<PickerCard>, QString>;
   // A load for a deck chosen before the current one shows nothing.
   run_load<Loaded>(
-      cards_load_, [core = core_, id = deck_id.toStdString()]() -> app::Outcome<Loaded> { return core->load_cards(id); },
+      cards_load_,
+      [core = core_, id = deck_id.toStdString()]() -> app::Outcome<Loaded> { return core->load_cards(id); },
       [this, deck_id](Loaded& loaded) {
         if (deck_id != selected_deck_id_) return;
         if (loaded) {

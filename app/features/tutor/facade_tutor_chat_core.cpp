@@ -12,8 +12,8 @@ std::expected<facade::FfiChatMessage, QString> FacadeTutorChatCore::send_chat_me
   const auto db = core_ ? core_() : nullptr;
   if (!db) return std::unexpected(QString(app::kDatabaseNotAvailable));
   // The chat is tied to no card or deck.
-  auto reply = db->send_chat_message_streamed(request.chat_id, request.user_id, request.message, "", "",
-                                              request.config, request.effort, request.token, limits_)
+  auto reply = db->send_chat_message_streamed(request.chat_id, request.user_id, request.message, "", "", request.config,
+                                              request.effort, request.token, limits_)
                    .await();
   if (!reply) return std::unexpected(text_of(reply.error()));
   return std::move(*reply);

@@ -65,7 +65,9 @@ void TrBrainViewModel::set_services(app::AppServices* services) {
   emit effortChanged();  // the services name the settings file
 }
 
-QString TrBrainViewModel::effort() const { return app::effort_raw(app::stored_effort(app::settings_file_of(services_))); }
+QString TrBrainViewModel::effort() const {
+  return app::effort_raw(app::stored_effort(app::settings_file_of(services_)));
+}
 
 void TrBrainViewModel::set_effort(const QString& raw) {
   const auto chosen = app::effort_from_raw(raw);

@@ -21,8 +21,7 @@ const std::array<Accessory, 6> kAccessories{{
      "travik-cosmetic-cool-shades", 0.352, -0.253},
     {"nerd_glasses", "Nerd Glasses", AccessoryCategory::glasses, "eyeglasses", kInfoBlue, 0.28, -0.08,
      "travik-cosmetic-nerd-glasses", 0.389, -0.253},
-    {"scarf", "Red Scarf", AccessoryCategory::scarf, "wind", kDanger, 0.28, 0.32, "travik-cosmetic-scarf", 0.19,
-     0.03},
+    {"scarf", "Red Scarf", AccessoryCategory::scarf, "wind", kDanger, 0.28, 0.32, "travik-cosmetic-scarf", 0.19, 0.03},
     {"hero_cape", "Hero Cape", AccessoryCategory::cape, "bolt.shield.fill", kWarning, 0.3, 0.32,
      "travik-cosmetic-hero-cape", 0.479, 0.23},
 }};

@@ -15,8 +15,10 @@ double bezier(double x1, double y1, double x2, double y2, double x) {
   double lo = 0, hi = 1, s = x;
   for (int i = 0; i < 40; ++i) {
     s = (lo + hi) / 2;
-    if (at(x1, x2, s) < x) lo = s;
-    else hi = s;
+    if (at(x1, x2, s) < x)
+      lo = s;
+    else
+      hi = s;
   }
   return at(y1, y2, s);
 }

@@ -16,9 +16,9 @@ const Bank& refresh_bank(std::string_view mood) {
                              "I've been guarding your cards. Easy shift.", "Today's still wide open."};
   static const Bank worried{"It's getting late, friend.", "One quick session?",
                             "I did warmup stretches. For both of us.", "I taught the cards a dance. Come see."};
-  static const Bank hopeful{"Your cards are right where you left them.",
-                            "An elephant never forgets. I saved everything.",
-                            "I kept your seat warm. It's trunk-shaped now.", "Fresh start any time. No questions asked."};
+  static const Bank hopeful{
+      "Your cards are right where you left them.", "An elephant never forgets. I saved everything.",
+      "I kept your seat warm. It's trunk-shaped now.", "Fresh start any time. No questions asked."};
   static const Bank other{"Your cards are waiting."};
   if (mood == "celebrating") return celebrating;
   if (mood == "happy") return happy;
@@ -44,9 +44,11 @@ const Bank& reminder_bank(std::string_view mood) {
 
 const Bank& at_risk_bank(std::string_view mood) {
   static const Bank worried{"Your streak's flame is fine. I'm the one sweating.",
-                            "I'm fanning the streak flame with my ears. Help.", "Streak's at risk. A few cards saves it."};
+                            "I'm fanning the streak flame with my ears. Help.",
+                            "Streak's at risk. A few cards saves it."};
   static const Bank watching{"A few cards tonight keeps the streak cozy.",
-                             "I'm holding the streak with my trunk. It tickles.", "Quick review and we're safe for today."};
+                             "I'm holding the streak with my trunk. It tickles.",
+                             "Quick review and we're safe for today."};
   static const Bank other{"Streak's at risk. A few cards saves it.", "Late notice — a quick review keeps the streak.",
                           "Quick review and we're safe for today."};
   if (mood == "worried") return worried;
@@ -95,9 +97,7 @@ const Bank& bank_for(const VoiceContext& context, std::string_view mood) {
   return refresh_bank(mood);
 }
 
-int64_t day_of_year(const CivilDate& date) {
-  return days_from_civil(date) - days_from_civil({date.year, 1, 1}) + 1;
-}
+int64_t day_of_year(const CivilDate& date) { return days_from_civil(date) - days_from_civil({date.year, 1, 1}) + 1; }
 
 // Decodes one UTF-8 sequence from the front of `text`; a malformed byte is
 // taken as its own value.

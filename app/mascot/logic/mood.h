@@ -15,9 +15,30 @@ namespace travik::mascot {
 
 // In declaration order; the order is part of the contract (lists, tests).
 enum class Mood : uint8_t {
-  happy, encouraging, sad, desperate, angry, celebrating, sleeping, proud, thinking, pleading,
-  dead, begging, buff, countdown, crying, euphoric, facepressed, ghost, hopeful, judging,
-  panicking, smug, watching, worried,
+  happy,
+  encouraging,
+  sad,
+  desperate,
+  angry,
+  celebrating,
+  sleeping,
+  proud,
+  thinking,
+  pleading,
+  dead,
+  begging,
+  buff,
+  countdown,
+  crying,
+  euphoric,
+  facepressed,
+  ghost,
+  hopeful,
+  judging,
+  panicking,
+  smug,
+  watching,
+  worried,
 };
 
 inline constexpr int kMoodCount = 24;
@@ -31,7 +52,7 @@ struct MoodTraits {
   std::string_view body_image;
   uint32_t burst_color;  // 0xRRGGBB
   bool blinks;
-  double breath_dip;     // points added to y while breathing; negative is up
+  double breath_dip;  // points added to y while breathing; negative is up
   Glow glow;
 };
 

@@ -26,14 +26,14 @@ enum class EmblemKind : uint8_t {
 
 struct EmblemElement {
   EmblemKind kind;
-  double x = 0, y = 0;   // offset before the scale
-  double size = 0;       // font size, diameter or frame width
-  double height = 0;     // frame height of a shape (0 for text and circles)
-  double rotation = 0;   // degrees clockwise about the element's own centre
+  double x = 0, y = 0;  // offset before the scale
+  double size = 0;      // font size, diameter or frame width
+  double height = 0;    // frame height of a shape (0 for text and circles)
+  double rotation = 0;  // degrees clockwise about the element's own centre
   double opacity = 1;
-  double scale = 1;      // about the box centre: drawn at (scale x, scale y)
+  double scale = 1;  // about the box centre: drawn at (scale x, scale y)
   double shadow_radius = 0;
-  uint32_t color = 0;    // 0xRRGGBB
+  uint32_t color = 0;  // 0xRRGGBB
   double color_opacity = 1;
 
   double drawn_x() const { return scale * x; }

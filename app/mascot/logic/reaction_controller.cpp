@@ -9,8 +9,8 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kCheerLines{"You're amazing!", "Go go go!", "Keep going!",
                                                       "I believe in you!"};
-constexpr std::array<std::string_view, 6> kIdleLines{"Still there?", "Pssst.", "Working hard?",
-                                                     "How's it going?", "Take a break if you need.", "I'm here."};
+constexpr std::array<std::string_view, 6> kIdleLines{
+    "Still there?", "Pssst.", "Working hard?", "How's it going?", "Take a break if you need.", "I'm here."};
 
 bool before(const std::optional<double>& deadline, double now) { return deadline && now < *deadline; }
 
@@ -52,8 +52,10 @@ void ReactionController::disappear() {
 }
 
 void ReactionController::schedule_whisper() {
-  if (level_ == InteractionLevel::full && !reduce_motion_ && shown_) whisper_from_ = now() + kWhisperAfterSeconds;
-  else whisper_from_.reset();
+  if (level_ == InteractionLevel::full && !reduce_motion_ && shown_)
+    whisper_from_ = now() + kWhisperAfterSeconds;
+  else
+    whisper_from_.reset();
 }
 
 ReactionController::Greeting ReactionController::greet() {
@@ -157,8 +159,7 @@ std::optional<double> ReactionController::sprite_play_start() const {
 }
 
 bool ReactionController::eyelids_may_close() const {
-  return !reduce_motion_ && !autoplay_ && !sprite_play_start() && !one_shot_ &&
-         (easter_egg_ || traits(mood_).blinks);
+  return !reduce_motion_ && !autoplay_ && !sprite_play_start() && !one_shot_ && (easter_egg_ || traits(mood_).blinks);
 }
 
 std::pair<double, double> ReactionController::rubber_band(double dx, double dy) {

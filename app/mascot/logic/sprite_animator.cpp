@@ -44,10 +44,8 @@ int sprite_cycle_steps(int frame_count) { return 2 * std::max(frame_count, 2) - 
 SpriteFrame sprite_frame_at(const SpriteTimeline& t, double now_unix) {
   const int n = t.frame_count;
   switch (mode_of(t)) {
-    case Mode::still_rest:
-      return still(t.one_shot_start ? rest_index(t) : 0, n);
-    case Mode::still_first:
-      return still(0, n);
+    case Mode::still_rest: return still(t.one_shot_start ? rest_index(t) : 0, n);
+    case Mode::still_first: return still(0, n);
     case Mode::loop: {
       const double cycle = sprite_cycle_steps(n);
       double p = std::fmod((now_unix - kLoopEpochUnixSeconds) * t.steps_per_second, cycle);
@@ -71,21 +69,16 @@ SpriteFrame sprite_frame_at(const SpriteTimeline& t, double now_unix) {
 
 bool sprite_is_moving(const SpriteTimeline& t, double now_unix) {
   switch (mode_of(t)) {
-    case Mode::loop:
-      return true;
-    case Mode::timed:
-      return now_unix - *t.play_start < t.play_duration;
-    case Mode::one_shot:
-      return (now_unix - *t.one_shot_start) * t.steps_per_second < t.frame_count - 1;
-    default:
-      return false;
+    case Mode::loop: return true;
+    case Mode::timed: return now_unix - *t.play_start < t.play_duration;
+    case Mode::one_shot: return (now_unix - *t.one_shot_start) * t.steps_per_second < t.frame_count - 1;
+    default: return false;
   }
 }
 
 std::optional<double> one_shot_remaining(const SpriteTimeline& t, double now_unix) {
   if (!t.one_shot_start) return std::nullopt;
-  const double duration =
-      t.frame_count < 2 || t.reduce_motion ? 0.0 : (t.frame_count - 1) / t.steps_per_second;
+  const double duration = t.frame_count < 2 || t.reduce_motion ? 0.0 : (t.frame_count - 1) / t.steps_per_second;
   return std::max(0.0, duration - (now_unix - *t.one_shot_start));
 }
 

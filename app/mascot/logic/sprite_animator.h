@@ -15,8 +15,8 @@ struct SpriteTimeline {
   int frame_count = 0;
   bool reduce_motion = false;
   bool autoplay = false;
-  std::optional<double> play_start;  // timed pass, Unix seconds
-  double play_duration = 2.0;        // seconds, > 0
+  std::optional<double> play_start;      // timed pass, Unix seconds
+  double play_duration = 2.0;            // seconds, > 0
   std::optional<double> one_shot_start;  // Unix seconds
   std::optional<int> one_shot_rest_index;
   double steps_per_second = 12.0;  // > 0

@@ -54,7 +54,9 @@ QStringList MascotCatalog::moods() const {
 }
 
 bool MascotCatalog::isMood(const QString& raw) const { return mood_from_raw(raw.toStdString()).has_value(); }
-QString MascotCatalog::defaultDialogue(const QString& mood) const { return text(traits(mood_of(mood)).default_dialogue); }
+QString MascotCatalog::defaultDialogue(const QString& mood) const {
+  return text(traits(mood_of(mood)).default_dialogue);
+}
 
 QStringList MascotCatalog::tapLines(const QString& mood) const {
   QStringList lines;
@@ -82,11 +84,16 @@ QVariantList MascotCatalog::emblem(const QString& mood, double size, double elap
   for (const EmblemElement& e : emblem_elements(mood_of(mood), size, emblem_phases_at(elapsed), motion)) {
     QColor color = rgb(e.color);
     color.setAlphaF(static_cast<float>(e.color_opacity));
-    out.append(QVariantMap{{"kind", kind_name(e.kind)},  {"x", e.drawn_x()},
-                           {"y", e.drawn_y()},            {"size", e.size},
-                           {"height", e.height},          {"rotation", e.rotation},
-                           {"opacity", e.opacity},        {"scale", e.scale},
-                           {"shadowRadius", e.shadow_radius}, {"color", color}});
+    out.append(QVariantMap{{"kind", kind_name(e.kind)},
+                           {"x", e.drawn_x()},
+                           {"y", e.drawn_y()},
+                           {"size", e.size},
+                           {"height", e.height},
+                           {"rotation", e.rotation},
+                           {"opacity", e.opacity},
+                           {"scale", e.scale},
+                           {"shadowRadius", e.shadow_radius},
+                           {"color", color}});
   }
   return out;
 }
@@ -139,9 +146,7 @@ double wall_seconds() { return QDateTime::currentMSecsSinceEpoch() / 1000.0; }
 double MascotCatalog::nowSeconds() const { return wall_seconds(); }
 
 QString MascotCatalog::milestoneTitle(qint64 days) const { return QString::fromStdString(milestone_title(days)); }
-QString MascotCatalog::milestoneSubtitle(qint64 days) const {
-  return QString::fromStdString(milestone_subtitle(days));
-}
+QString MascotCatalog::milestoneSubtitle(qint64 days) const { return QString::fromStdString(milestone_subtitle(days)); }
 int MascotCatalog::milestoneFreezeGifts(qint64 days) const { return milestone_freeze_gifts(days); }
 QString MascotCatalog::freezeGiftLine(qint64 days) const { return QString::fromStdString(freeze_gift_line(days)); }
 qint64 MascotCatalog::milestoneBonusGems(qint64 days) const { return milestone_bonus_gems(days); }

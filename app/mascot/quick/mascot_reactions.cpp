@@ -69,8 +69,10 @@ void MascotReactions::setOneShotRunning(bool on) {
 
 void MascotReactions::setActive(bool on) {
   if (controller_.shown() == on) return;
-  if (on) controller_.appear();
-  else controller_.disappear();
+  if (on)
+    controller_.appear();
+  else
+    controller_.disappear();
   changed();
 }
 

@@ -170,7 +170,8 @@ QImage with_clear_background(const QImage& on_black, const QImage& on_white) {
 bool draw_opaque(QQuickView& view, const QVariantMap& properties, const QString& out) {
   view.resize(kBackgroundSize);
   view.rootObject()->setSize(kBackgroundSize);
-  for (auto it = properties.begin(); it != properties.end(); ++it) view.rootObject()->setProperty(qPrintable(it.key()), it.value());
+  for (auto it = properties.begin(); it != properties.end(); ++it)
+    view.rootObject()->setProperty(qPrintable(it.key()), it.value());
   view.show();
   return grab_on(view, Qt::black).save(out, "PNG");
 }
@@ -218,7 +219,8 @@ int draw_backgrounds(const QDir& out) {
 bool draw(QQuickView& view, const QVariantMap& properties, const QSize& size, const QString& out) {
   view.resize(size);
   view.rootObject()->setSize(size);
-  for (auto it = properties.begin(); it != properties.end(); ++it) view.rootObject()->setProperty(qPrintable(it.key()), it.value());
+  for (auto it = properties.begin(); it != properties.end(); ++it)
+    view.rootObject()->setProperty(qPrintable(it.key()), it.value());
   view.show();
   return with_clear_background(grab_on(view, Qt::black), grab_on(view, Qt::white)).save(out, "PNG");
 }
@@ -245,7 +247,8 @@ int main(int argc, char** argv) {
   }
   view.setContent(QUrl(), &scene, root);
   for (auto mood : travik::mascot::all_moods()) {
-    const QString raw = QString::fromUtf8(travik::mascot::raw_value(mood).data(), int(travik::mascot::raw_value(mood).size()));
+    const QString raw =
+        QString::fromUtf8(travik::mascot::raw_value(mood).data(), int(travik::mascot::raw_value(mood).size()));
     if (!draw(view, {{"icon", ""}, {"mood", raw}}, {240, 264}, out.filePath("travik-" + raw + ".png"))) return 1;
   }
   for (const auto& icon : kIcons) {

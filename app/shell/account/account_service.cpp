@@ -39,12 +39,10 @@ QByteArray session_fingerprint(const AccountSessionData& session) {
 
 AccountFailure account_failure_of(const BackendFailure& failure) {
   switch (failure.kind) {
-    case BackendFailure::Kind::offline:
-      return {AccountFailure::Kind::offline, 0, failure.code, failure.message};
+    case BackendFailure::Kind::offline: return {AccountFailure::Kind::offline, 0, failure.code, failure.message};
     case BackendFailure::Kind::decode:
       return {AccountFailure::Kind::decode, failure.status, failure.code, failure.message};
-    case BackendFailure::Kind::http:
-      break;
+    case BackendFailure::Kind::http: break;
   }
   AccountFailure::Kind kind = AccountFailure::Kind::refused;
   if (failure.status == 410) kind = AccountFailure::Kind::user_gone;
@@ -74,9 +72,7 @@ AccountService::AccountService(BackendClient& client, SecretStore& secrets, QSet
 
 AccountService::~AccountService() { client_.set_token_renewal({}); }
 
-qint64 AccountService::now() const {
-  return hooks_.now ? hooks_.now() : QDateTime::currentSecsSinceEpoch();
-}
+qint64 AccountService::now() const { return hooks_.now ? hooks_.now() : QDateTime::currentSecsSinceEpoch(); }
 
 void AccountService::log_info(const QString& line) const {
   if (hooks_.log_info) hooks_.log_info(line);
@@ -206,21 +202,22 @@ void AccountService::adopt_local_data() {
   adopting_ = true;
   auto report = std::make_shared<facade::FfiResult<facade::FfiLinkReport>>(facade::FfiLinkReport{});
   const std::string uid = session_->user_id.toStdString();
-  run_on_core([report, uid](facade::TravikDatabase& db) { *report = db.link_local_user(uid); },
-              [this, report] {
-                adopting_ = false;
-                if (!*report) {
-                  log_error("[adoptLocalData] link failed: " + QString::fromStdString(report->error().message()));
-                } else if (report->value().total > 0) {
-                  log_info(QStringLiteral("[adoptLocalData] adopted %1 local rows into cloud identity")
-                               .arg(report->value().total));
-                  if (hooks_.events) hooks_.events->post(notification_name::localDataAdopted);
-                }
-                if (adopt_again_ && session_) {
-                  adopt_again_ = false;
-                  adopt_local_data();
-                }
-              });
+  run_on_core(
+      [report, uid](facade::TravikDatabase& db) { *report = db.link_local_user(uid); },
+      [this, report] {
+        adopting_ = false;
+        if (!*report) {
+          log_error("[adoptLocalData] link failed: " + QString::fromStdString(report->error().message()));
+        } else if (report->value().total > 0) {
+          log_info(
+              QStringLiteral("[adoptLocalData] adopted %1 local rows into cloud identity").arg(report->value().total));
+          if (hooks_.events) hooks_.events->post(notification_name::localDataAdopted);
+        }
+        if (adopt_again_ && session_) {
+          adopt_again_ = false;
+          adopt_local_data();
+        }
+      });
 }
 
 void AccountService::link_user_install() {
@@ -265,7 +262,8 @@ void AccountService::refresh(TokenDone done) {
       refresh_timer_.start(30'000);  // offline: try again soon, keep the session
       return finish_refresh(std::nullopt);
     }
-    std::optional<AccountSessionData> session = session_from_json(json_of(result).value_or(QJsonDocument()).object(), now());
+    std::optional<AccountSessionData> session =
+        session_from_json(json_of(result).value_or(QJsonDocument()).object(), now());
     if (!session) return finish_refresh(std::nullopt);
     adopt_session(*session, AuthEvent::token_refreshed);
     finish_refresh(session_->access_token);
@@ -281,7 +279,8 @@ void AccountService::finish_refresh(std::optional<QString> token) {
 void AccountService::exchange_for_session(const QString& grant, const QJsonObject& body, Done done) {
   client_.auth(grant, body, [this, done = std::move(done)](BackendResult result) {
     if (!result) return done(std::unexpected(account_failure_of(result.error())));
-    std::optional<AccountSessionData> session = session_from_json(json_of(result).value_or(QJsonDocument()).object(), now());
+    std::optional<AccountSessionData> session =
+        session_from_json(json_of(result).value_or(QJsonDocument()).object(), now());
     if (!session) return done(std::unexpected(AccountFailure{AccountFailure::Kind::decode, 0, {}, "no session"}));
     adopt_session(*session, AuthEvent::signed_in);
     done({});
@@ -294,10 +293,10 @@ void AccountService::sign_in_with_password(const QString& email, const QString& 
 
 void AccountService::sign_in_with_id_token(const QString& id_token, const QString& access_token, const QString& nonce,
                                            Done done) {
-  exchange_for_session("token?grant_type=id_token",
-                       {{"provider", "google"}, {"id_token", id_token}, {"access_token", access_token},
-                        {"nonce", nonce}},
-                       std::move(done));
+  exchange_for_session(
+      "token?grant_type=id_token",
+      {{"provider", "google"}, {"id_token", id_token}, {"access_token", access_token}, {"nonce", nonce}},
+      std::move(done));
 }
 
 void AccountService::sign_up(const QString& email, const QString& password,
@@ -394,12 +393,13 @@ void AccountService::save_birth_year(int year, Done done) {
     if (!ready) return done(ready);
     // The row is the user's own: the backend checks the id against the token.
     const QJsonObject row{{"id", session_->user_id}, {"birth_year", QString::number(year)}};
-    client_.insert("profiles", QJsonArray{row}, "id",
-                   [done](BackendResult result) {
-                     if (!result) return done(std::unexpected(account_failure_of(result.error())));
-                     done({});
-                   },
-                   true);
+    client_.insert(
+        "profiles", QJsonArray{row}, "id",
+        [done](BackendResult result) {
+          if (!result) return done(std::unexpected(account_failure_of(result.error())));
+          done({});
+        },
+        true);
   });
 }
 
@@ -452,20 +452,21 @@ void AccountService::end_session(AuthEvent event, Done done) {
   // (a deleted account's for whoever signs in next).
   auto report = std::make_shared<facade::FfiResult<facade::FfiLinkReport>>(facade::FfiLinkReport{});
   const bool deleted = event == AuthEvent::user_deleted;
-  run_on_core([report, uid, deleted](facade::TravikDatabase& db) {
-                *report = deleted ? db.release_deleted_user(uid) : db.unlink_local_user(uid);
-              },
-              [this, report, event, done = std::move(done)] {
-                if (!*report) log_error("[AccountService.signOut] unlink failed: " +
-                                        QString::fromStdString(report->error().message()));
-                ending_ = false;
-                session_.reset();
-                emit identityChanged();
-                emit authEvent(event, false);
-                if (*report && report->value().total > 0 && hooks_.events)
-                  hooks_.events->post(notification_name::localDataAdopted);
-                done({});
-              });
+  run_on_core(
+      [report, uid, deleted](facade::TravikDatabase& db) {
+        *report = deleted ? db.release_deleted_user(uid) : db.unlink_local_user(uid);
+      },
+      [this, report, event, done = std::move(done)] {
+        if (!*report)
+          log_error("[AccountService.signOut] unlink failed: " + QString::fromStdString(report->error().message()));
+        ending_ = false;
+        session_.reset();
+        emit identityChanged();
+        emit authEvent(event, false);
+        if (*report && report->value().total > 0 && hooks_.events)
+          hooks_.events->post(notification_name::localDataAdopted);
+        done({});
+      });
 }
 
 void AccountService::delete_account(Done done) {
@@ -481,7 +482,9 @@ void AccountService::delete_account(Done done) {
       if (!ok.isBool())
         return done(std::unexpected(AccountFailure{AccountFailure::Kind::decode, result->status, {}, "no ok member"}));
       if (!ok.toBool())
-        return done(std::unexpected(AccountFailure{AccountFailure::Kind::refused, result->status, {},
+        return done(std::unexpected(AccountFailure{AccountFailure::Kind::refused,
+                                                   result->status,
+                                                   {},
                                                    "Couldn't delete account right now. Try again in a moment."}));
       end_session(AuthEvent::user_deleted, done);
     });
@@ -505,8 +508,8 @@ void AccountService::sign_in_with_google(Done done) {
   google_flow_([this, done = std::move(done)](AccountOutcome<QStringList> tokens) {
     if (!tokens) return done(std::unexpected(tokens.error()));
     if (tokens->size() != 3 || tokens->at(0).isEmpty())
-      return done(std::unexpected(AccountFailure{AccountFailure::Kind::refused, 0, {},
-                                                 "Sign-in didn't complete. Try again or use another method."}));
+      return done(std::unexpected(AccountFailure{
+          AccountFailure::Kind::refused, 0, {}, "Sign-in didn't complete. Try again or use another method."}));
     sign_in_with_id_token(tokens->at(0), tokens->at(1), tokens->at(2), done);
   });
 }

@@ -43,7 +43,7 @@ class AccountService : public AccountSession, public AccountActions {
     NotificationCenter* events = nullptr;
     std::function<void(const QString& line)> log_info;
     std::function<void(const QString& line)> log_error;
-    std::function<qint64()> now;             // seconds since 1970; the system clock when empty
+    std::function<qint64()> now;                // seconds since 1970; the system clock when empty
     std::function<void(const QUrl&)> open_url;  // the system browser
     // Runs after each session-bearing event with the user id (review-deck seeding).
     std::function<void(const QString& user_id)> after_session;

@@ -81,14 +81,9 @@ void AccountViewModel::follow_user_id() {
     const QString address = email.isEmpty() ? QString::fromStdString(parts_.session->user_id()) : email;
     switch (state_) {
       case AuthState::SignedOut:
-      case AuthState::SignedIn:
-        set_state(AuthState::SignedIn, address);
-        break;
-      case AuthState::Authenticating:
-        set_state(AuthState::CollectingBirthYear);
-        break;
-      case AuthState::CollectingBirthYear:
-        break;
+      case AuthState::SignedIn: set_state(AuthState::SignedIn, address); break;
+      case AuthState::Authenticating: set_state(AuthState::CollectingBirthYear); break;
+      case AuthState::CollectingBirthYear: break;
     }
   } else if (state_ != AuthState::Authenticating) {
     set_state(AuthState::SignedOut);
@@ -212,7 +207,8 @@ void AccountViewModel::end_attempt(int attempt, const AccountOutcome<void>& outc
     return;
   }
   if (outcome.error().kind == AccountFailure::Kind::cancelled) return conclude_attempt({});
-  if (parts_.log && !failure_text.isEmpty()) parts_.log("[AccountViewModel] sign-in failed: " + outcome.error().message);
+  if (parts_.log && !failure_text.isEmpty())
+    parts_.log("[AccountViewModel] sign-in failed: " + outcome.error().message);
   conclude_attempt(failure_text.isEmpty() ? outcome.error().message : failure_text);
 }
 
@@ -319,7 +315,8 @@ void AccountViewModel::saveBirthYear() {
   QPointer<AccountViewModel> self(this);
   parts_.actions->save_birth_year(birth_year_, [self](AccountOutcome<void> outcome) {
     if (!self) return;
-    if (!outcome && self->parts_.log) self->parts_.log("[AccountViewModel] Birth year save failed: " + outcome.error().message);
+    if (!outcome && self->parts_.log)
+      self->parts_.log("[AccountViewModel] Birth year save failed: " + outcome.error().message);
     self->set_state(AuthState::SignedIn, self->parts_.session->email());
     self->start_background_sync();
   });
@@ -332,8 +329,7 @@ void AccountViewModel::finishPendingSignIn() {
 }
 
 void AccountViewModel::start_background_sync() {
-  if (parts_.session->signed_in())
-    parts_.sync->run(QString::fromStdString(parts_.session->user_id()), false);
+  if (parts_.session->signed_in()) parts_.sync->run(QString::fromStdString(parts_.session->user_id()), false);
 }
 
 // ---- sign-out, deletion ----

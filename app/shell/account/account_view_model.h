@@ -39,16 +39,17 @@ class AccountViewModel : public QObject {
   Q_PROPERTY(QString error READ error WRITE set_error NOTIFY errorChanged)
   Q_PROPERTY(QString pendingEmailConfirmation READ pending_email_confirmation WRITE set_pending_email_confirmation
                  NOTIFY pendingEmailConfirmationChanged)
-  Q_PROPERTY(QString passwordResetSentTo READ password_reset_sent_to WRITE set_password_reset_sent_to
-                 NOTIFY passwordResetSentToChanged)
+  Q_PROPERTY(QString passwordResetSentTo READ password_reset_sent_to WRITE set_password_reset_sent_to NOTIFY
+                 passwordResetSentToChanged)
   Q_PROPERTY(QString resendConfirmationFeedback READ resend_confirmation_feedback NOTIFY resendFeedbackChanged)
   Q_PROPERTY(QString signOutFeedback READ sign_out_feedback NOTIFY signOutFeedbackChanged)
   Q_PROPERTY(bool isSigningOut READ is_signing_out NOTIFY isSigningOutChanged)
   Q_PROPERTY(bool isDeletingAccount READ is_deleting_account NOTIFY isDeletingAccountChanged)
   Q_PROPERTY(bool showAuthSheet READ show_auth_sheet WRITE set_show_auth_sheet NOTIFY showAuthSheetChanged)
-  Q_PROPERTY(bool showDeleteConfirm READ show_delete_confirm WRITE set_show_delete_confirm NOTIFY showDeleteConfirmChanged)
-  Q_PROPERTY(bool showSyncFailedAlert READ show_sync_failed_alert WRITE set_show_sync_failed_alert
-                 NOTIFY syncAlertChanged)
+  Q_PROPERTY(
+      bool showDeleteConfirm READ show_delete_confirm WRITE set_show_delete_confirm NOTIFY showDeleteConfirmChanged)
+  Q_PROPERTY(
+      bool showSyncFailedAlert READ show_sync_failed_alert WRITE set_show_sync_failed_alert NOTIFY syncAlertChanged)
   Q_PROPERTY(QString syncFailureMessage READ sync_failure_message NOTIFY syncAlertChanged)
   // A sync run is under way; the end of the last one that completed (invalid: none).
   Q_PROPERTY(bool syncing READ syncing NOTIFY syncStatusChanged)
@@ -82,7 +83,7 @@ class AccountViewModel : public QObject {
     SignInState* sign_in = nullptr;  // the window's sign-in panel flag and the web sign-in's wait
     const AccountClock* clock = nullptr;
     std::function<void(const QString&)> log;
-    QString web_domain;                          // travik.json's "WebDomain"
+    QString web_domain;                         // travik.json's "WebDomain"
     std::function<void(const QUrl&)> open_url;  // the system browser
   };
 

@@ -51,8 +51,8 @@ void GoogleSignIn::start(Done done) {
   query.addQueryItem("scope", "openid email");
   query.addQueryItem("state", state_);
   query.addQueryItem("nonce", QString::fromLatin1(sha256(nonce_).toHex()));
-  query.addQueryItem("code_challenge", QString::fromLatin1(sha256(verifier_).toBase64(
-                                           QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)));
+  query.addQueryItem("code_challenge", QString::fromLatin1(sha256(verifier_).toBase64(QByteArray::Base64UrlEncoding |
+                                                                                      QByteArray::OmitTrailingEquals)));
   query.addQueryItem("code_challenge_method", "S256");
   QUrl url = config_.authorize_url;
   url.setQuery(query);

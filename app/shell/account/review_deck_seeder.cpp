@@ -71,8 +71,7 @@ void ReviewDeckSeeder::seed_if_needed(const QString& user_id) {
   if (running_) return;
   running_ = user_id;
   client_.get_public_object(
-      kReviewDeckBucket, kReviewDeckObject,
-      [this, user_id](BackendResult result) { on_download(user_id, result); },
+      kReviewDeckBucket, kReviewDeckObject, [this, user_id](BackendResult result) { on_download(user_id, result); },
       ReplyLimits{.max_bytes = kMaxDeckBytes, .timeout_ms = 60'000});
 }
 
@@ -80,7 +79,8 @@ void ReviewDeckSeeder::on_download(const QString& user_id, const BackendResult& 
   if (!result) {
     const BackendFailure& failure = result.error();
     if (failure.kind == BackendFailure::Kind::http) {
-      if (hooks_.log_error) hooks_.log_error(QStringLiteral("%1download failed (HTTP %2)").arg(kLinePrefix).arg(failure.status));
+      if (hooks_.log_error)
+        hooks_.log_error(QStringLiteral("%1download failed (HTTP %2)").arg(kLinePrefix).arg(failure.status));
     } else if (hooks_.log_error) {
       hooks_.log_error(kLinePrefix + QStringLiteral("seed failed: ") +
                        (failure.message.isEmpty() ? QStringLiteral("no answer") : failure.message));
@@ -88,13 +88,15 @@ void ReviewDeckSeeder::on_download(const QString& user_id, const BackendResult& 
     return finish(user_id, false);
   }
   if (result->status != 200) {
-    if (hooks_.log_error) hooks_.log_error(QStringLiteral("%1download failed (HTTP %2)").arg(kLinePrefix).arg(result->status));
+    if (hooks_.log_error)
+      hooks_.log_error(QStringLiteral("%1download failed (HTTP %2)").arg(kLinePrefix).arg(result->status));
     return finish(user_id, false);
   }
   const QString current = hooks_.current_user ? hooks_.current_user() : user_id;
   if (current.compare(user_id, Qt::CaseInsensitive) != 0) {
     // Signed out (or someone else signed in) while it downloaded.
-    if (hooks_.log_info) hooks_.log_info(kLinePrefix + QStringLiteral("the account left before the import; skipping seed"));
+    if (hooks_.log_info)
+      hooks_.log_info(kLinePrefix + QStringLiteral("the account left before the import; skipping seed"));
     return finish(user_id, false);
   }
   import_file(user_id, result->body);
@@ -124,7 +126,8 @@ void ReviewDeckSeeder::finish(const QString& user_id, bool seeded) {
 
 QString ReviewDeckSeeder::temporary_path() const {
   const QString dir = hooks_.temp_dir.isEmpty() ? QDir::tempPath() : hooks_.temp_dir;
-  return QDir(dir).filePath("review-skeletal-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + ".apkg");
+  return QDir(dir).filePath("review-skeletal-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+                            ".apkg");
 }
 
 }  // namespace travik::app

@@ -6,9 +6,7 @@
 namespace travik::app {
 namespace {
 
-SecretKey data_protection(const QString& key) {
-  return {kAccountSecretService, key, SecretNamespace::data_protection};
-}
+SecretKey data_protection(const QString& key) { return {kAccountSecretService, key, SecretNamespace::data_protection}; }
 
 std::array<SecretKey, 2> legacy_places(const QString& key) {
   return {SecretKey{kAccountSecretService, key, SecretNamespace::legacy},

@@ -72,9 +72,8 @@ SessionLookup session_of(AccountSession* account) {
     // At once while the token is fresh, later when it must be refreshed first
     // (a refresh under way on the account's own thread sends this call to
     // the local model server).
-    auto token = token_from(account, [](AccountSession& a, AccountSession::TokenDone done) {
-      a.fresh_access_token(std::move(done));
-    });
+    auto token = token_from(
+        account, [](AccountSession& a, AccountSession::TokenDone done) { a.fresh_access_token(std::move(done)); });
     if (!token) return std::unexpected(token.error());
     if (!*token || (*token)->isEmpty()) return signed_out_session();
     return **token;
@@ -152,7 +151,8 @@ facade::FfiAiProviderConfig current(const AiRouteSources& sources) {
   }
   auto config = with_install_id({"gateway", endpoint->toStdString(), session->toStdString(), ""}, file);
   if (sources.renew) {
-    config.renew_api_key = [renew = sources.renew](const std::string& refused) -> std::expected<std::string, std::string> {
+    config.renew_api_key = [renew =
+                                sources.renew](const std::string& refused) -> std::expected<std::string, std::string> {
       auto token = renew(QString::fromStdString(refused));
       if (!token) return std::unexpected(token.error().toStdString());
       return token->toStdString();

@@ -58,11 +58,11 @@ SessionRenewal renewal_of(AccountSession* account);
 
 // What the resolver reads.
 struct AiRouteSources {
-  QString backend_url;     // BackendConfig's SupabaseURL (no trailing "/"); empty when none
-  SessionLookup session;   // null counts as signed out
+  QString backend_url;             // BackendConfig's SupabaseURL (no trailing "/"); empty when none
+  SessionLookup session;           // null counts as signed out
   TravikLogger* logger = nullptr;  // thread-safe; may be null
-  QString settings_file;   // AppServices::settings_file()
-  SessionRenewal renew;    // null: a token the gateway refuses is not renewed
+  QString settings_file;           // AppServices::settings_file()
+  SessionRenewal renew;            // null: a token the gateway refuses is not renewed
 };
 
 namespace ai_config {

@@ -38,14 +38,15 @@ std::expected<LlmResponse, AiLayerError> AIDispatcher::dispatch_ai(const std::ve
     auto answer = foundation_models_->chat(messages);
     if (answer) return answer;
     if (logger_) {
-      logger_->error("[AIDispatcher] on-device chat failed, falling through to the router: " +
-                         answer.error().description,
-                     "dispatch_ai");
+      logger_->error(
+          "[AIDispatcher] on-device chat failed, falling through to the router: " + answer.error().description,
+          "dispatch_ai");
     }
   }
   const auto db = core_ ? core_() : nullptr;
   if (!db) {
-    return std::unexpected(AiLayerError{kDispatcherDomain, -10, "TravikCore.db unavailable — DB initialization failed"});
+    return std::unexpected(
+        AiLayerError{kDispatcherDomain, -10, "TravikCore.db unavailable — DB initialization failed"});
   }
   auto decision = db->route_ai_request(feature, estimated_input_tokens(messages), true, false, false, "").await();
   if (!decision) {

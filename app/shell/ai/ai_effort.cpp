@@ -2,7 +2,6 @@
 
 #include <QSettings>
 
-
 namespace travik::app {
 
 QString effort_raw(AIEffort effort) {

@@ -16,15 +16,16 @@ OnDeviceAvailability LocalServerModelProvider::availability() {
         OnDeviceUnavailableReason::other(QString::fromStdString(status.error().display())));
   }
   if (status->connected && !status->models.empty()) return OnDeviceAvailability::yes();
-  const QString reason = status->connected ? QStringLiteral("No models installed")
-                                           : QString::fromStdString(status->error_message);
+  const QString reason =
+      status->connected ? QStringLiteral("No models installed") : QString::fromStdString(status->error_message);
   return OnDeviceAvailability::unavailable(OnDeviceUnavailableReason::other(reason));
 }
 
 std::expected<LlmResponse, AiLayerError> LocalServerModelProvider::chat(const std::vector<LlmMessage>& messages) {
   const OnDeviceAvailability now = availability();
   if (!now.available) {
-    return std::unexpected(AiLayerError{kOnDeviceDomain, -2, "Foundation Models unavailable: " + availability_text(now)});
+    return std::unexpected(
+        AiLayerError{kOnDeviceDomain, -2, "Foundation Models unavailable: " + availability_text(now)});
   }
   const auto db = core_ ? core_() : nullptr;
   if (!db) {

@@ -53,7 +53,8 @@ BackendResult result_of(BoundedAnswer answer) {
 
 // "<bucket>/<name>" with each part percent-encoded, the name's folders kept.
 QString object_key(const QString& bucket, const QString& name) {
-  return QString::fromUtf8(QUrl::toPercentEncoding(bucket)) + "/" + QString::fromUtf8(QUrl::toPercentEncoding(name, "/"));
+  return QString::fromUtf8(QUrl::toPercentEncoding(bucket)) + "/" +
+         QString::fromUtf8(QUrl::toPercentEncoding(name, "/"));
 }
 
 QString object_path(const QString& bucket, const QString& name) {
@@ -86,8 +87,7 @@ std::expected<QJsonDocument, BackendFailure> json_of(const BackendResult& result
   return document;
 }
 
-BackendClient::BackendClient(BackendConfig config, QObject* parent)
-    : QObject(parent), config_(std::move(config)) {}
+BackendClient::BackendClient(BackendConfig config, QObject* parent) : QObject(parent), config_(std::move(config)) {}
 
 QNetworkRequest BackendClient::request_for(const QString& path, const QString& user_token) const {
   QNetworkRequest request(QUrl(config_.backend_url(path)));
@@ -153,14 +153,20 @@ void BackendClient::insert(const QString& table, const QJsonArray& rows, const Q
     query.addQueryItem("on_conflict", on_conflict);
     prefer = "resolution=merge-duplicates," + prefer;
   }
-  exchange({.verb = "POST", .path = "/rest/v1/" + table, .query = query, .body = compact(QJsonDocument(rows)),
+  exchange({.verb = "POST",
+            .path = "/rest/v1/" + table,
+            .query = query,
+            .body = compact(QJsonDocument(rows)),
             .headers = {{"Prefer", prefer}}},
            std::move(done));
 }
 
 void BackendClient::update(const QString& table, const QUrlQuery& filters, const QJsonObject& values, Done done,
                            bool return_rows) {
-  exchange({.verb = "PATCH", .path = "/rest/v1/" + table, .query = filters, .body = compact(QJsonDocument(values)),
+  exchange({.verb = "PATCH",
+            .path = "/rest/v1/" + table,
+            .query = filters,
+            .body = compact(QJsonDocument(values)),
             .headers = {{"Prefer", return_rows ? "return=representation" : "return=minimal"}}},
            std::move(done));
 }
@@ -170,7 +176,9 @@ void BackendClient::remove(const QString& table, const QUrlQuery& filters, Done 
 }
 
 void BackendClient::call(const QString& procedure, const QJsonObject& parameters, Done done, ReplyLimits limits) {
-  exchange({.verb = "POST", .path = "/rest/v1/rpc/" + procedure, .body = compact(QJsonDocument(parameters)),
+  exchange({.verb = "POST",
+            .path = "/rest/v1/rpc/" + procedure,
+            .body = compact(QJsonDocument(parameters)),
             .limits = limits},
            std::move(done));
 }
@@ -210,9 +218,9 @@ void BackendClient::head_object(const QString& bucket, const QString& name, Done
 }
 
 void BackendClient::get_public_object(const QString& bucket, const QString& name, Done done, ReplyLimits limits) {
-  exchange({.path = "/storage/v1/object/public/" + object_key(bucket, name), .send_credentials = false,
-            .limits = limits},
-           std::move(done));
+  exchange(
+      {.path = "/storage/v1/object/public/" + object_key(bucket, name), .send_credentials = false, .limits = limits},
+      std::move(done));
 }
 
 void BackendClient::delete_object(const QString& bucket, const QString& name, Done done) {
@@ -220,21 +228,28 @@ void BackendClient::delete_object(const QString& bucket, const QString& name, Do
 }
 
 void BackendClient::select(const QString& table, const QUrlQuery& query, Reply reply, ReplyLimits limits) {
-  read(table, query, [reply = std::move(reply)](BackendResult r) { reply(body_of(r)); }, limits);
+  read(
+      table, query, [reply = std::move(reply)](BackendResult r) { reply(body_of(r)); }, limits);
 }
 
-void BackendClient::rpc(const QString& procedure, const QJsonObject& parameters, Reply reply,
-                        const QString& user_token, ReplyLimits limits) {
-  exchange({.verb = "POST", .path = "/rest/v1/rpc/" + procedure, .body = compact(QJsonDocument(parameters)),
-            .token = user_token, .limits = limits},
+void BackendClient::rpc(const QString& procedure, const QJsonObject& parameters, Reply reply, const QString& user_token,
+                        ReplyLimits limits) {
+  exchange({.verb = "POST",
+            .path = "/rest/v1/rpc/" + procedure,
+            .body = compact(QJsonDocument(parameters)),
+            .token = user_token,
+            .limits = limits},
            [reply = std::move(reply)](BackendResult r) { reply(body_of(r)); });
 }
 
 void BackendClient::upsert(const QString& table, const QJsonArray& rows, const QString& on_conflict,
                            const QString& user_token, Reply reply, ReplyLimits limits) {
-  exchange({.verb = "POST", .path = "/rest/v1/" + table, .query = QUrlQuery{{"on_conflict", on_conflict}},
+  exchange({.verb = "POST",
+            .path = "/rest/v1/" + table,
+            .query = QUrlQuery{{"on_conflict", on_conflict}},
             .body = compact(QJsonDocument(rows)),
-            .headers = {{"Prefer", "resolution=merge-duplicates,return=minimal"}}, .token = user_token,
+            .headers = {{"Prefer", "resolution=merge-duplicates,return=minimal"}},
+            .token = user_token,
             .limits = limits},
            [reply = std::move(reply)](BackendResult r) { reply(body_of(r)); });
 }

@@ -12,8 +12,7 @@ const QString kTopicPrefix = "realtime:";
 
 }  // namespace
 
-BackendRealtime::BackendRealtime(BackendConfig config, QObject* parent)
-    : QObject(parent), config_(std::move(config)) {
+BackendRealtime::BackendRealtime(BackendConfig config, QObject* parent) : QObject(parent), config_(std::move(config)) {
   socket_.setMaxAllowedIncomingMessageSize(kMaxFrame);
   socket_.setMaxAllowedIncomingFrameSize(kMaxFrame);
   heartbeat_.setInterval(25'000);
@@ -94,7 +93,8 @@ void BackendRealtime::beat() {
 }
 
 void BackendRealtime::send(const QString& topic, const QString& event, const QJsonObject& payload) {
-  const QJsonObject frame{{"topic", topic}, {"event", event}, {"payload", payload}, {"ref", QString::number(++next_ref_)}};
+  const QJsonObject frame{
+      {"topic", topic}, {"event", event}, {"payload", payload}, {"ref", QString::number(++next_ref_)}};
   socket_.sendTextMessage(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
 }
 

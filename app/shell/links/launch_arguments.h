@@ -11,9 +11,9 @@
 namespace travik::app {
 
 struct UiScreenRequest {
-  bool present = false;                   // some argument carries the prefix
-  std::optional<NavigationItem> tab;      // the tab to show, when recognised
-  bool auto_start_review = false;         // the value "review"
+  bool present = false;               // some argument carries the prefix
+  std::optional<NavigationItem> tab;  // the tab to show, when recognised
+  bool auto_start_review = false;     // the value "review"
 };
 
 // Only the first argument with the prefix counts, whatever its value.

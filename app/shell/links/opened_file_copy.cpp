@@ -107,9 +107,12 @@ std::uint64_t OpenedFileCopy::copy(const QString& source) {
   const std::optional<std::uint64_t> limit = max_deck_file_bytes(extension);
   QPointer<OpenedFileCopy> self(this);
   auto fail_later = [self, request](const QString& reason) {
-    QMetaObject::invokeMethod(self.data(), [self, request, reason] {
-      if (self) emit self->failed(request, reason);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        self.data(),
+        [self, request, reason] {
+          if (self) emit self->failed(request, reason);
+        },
+        Qt::QueuedConnection);
   };
   if (!directory_.isValid()) {
     fail_later(QStringLiteral("no private temporary folder: ") + directory_.errorString());
@@ -120,29 +123,35 @@ std::uint64_t OpenedFileCopy::copy(const QString& source) {
     return request;
   }
   Job job{source,
-          QDir(directory_.path()).filePath(QStringLiteral("travik-import-%1.%2")
-                                               .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
-                                                    extension)),
+          QDir(directory_.path())
+              .filePath(QStringLiteral("travik-import-%1.%2")
+                            .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), extension)),
           *limit, stopping_};
   worker_.start([self, request, job] {
     auto report = [self, request](qint64 copied, qint64 total) {
-      QMetaObject::invokeMethod(self.data(), [self, request, copied, total] {
-        if (self) emit self->progress(request, copied, total);
-      }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          self.data(),
+          [self, request, copied, total] {
+            if (self) emit self->progress(request, copied, total);
+          },
+          Qt::QueuedConnection);
     };
     const auto result = copy_file(job, report);
     const QString reason = result ? QString() : result.error();
-    QMetaObject::invokeMethod(self.data(), [self, request, reason, path = job.destination] {
-      if (!self) {
-        QFile::remove(path);
-        return;
-      }
-      if (reason.isEmpty()) {
-        emit self->copied(request, path);
-      } else {
-        emit self->failed(request, reason);
-      }
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        self.data(),
+        [self, request, reason, path = job.destination] {
+          if (!self) {
+            QFile::remove(path);
+            return;
+          }
+          if (reason.isEmpty()) {
+            emit self->copied(request, path);
+          } else {
+            emit self->failed(request, reason);
+          }
+        },
+        Qt::QueuedConnection);
   });
   return request;
 }

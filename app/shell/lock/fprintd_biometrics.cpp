@@ -26,8 +26,7 @@ bool no_service(const QDBusError& error) {
   switch (error.type()) {
     case QDBusError::ServiceUnknown:
     case QDBusError::NoServer:
-    case QDBusError::Disconnected:
-      return true;
+    case QDBusError::Disconnected: return true;
     default:
       return error.name() == "org.freedesktop.DBus.Error.NameHasNoOwner" ||
              error.name().startsWith("org.freedesktop.DBus.Error.Spawn.");
@@ -176,7 +175,7 @@ void FprintdBiometrics::claim(quint64 id, const QString& device) {
 
 void FprintdBiometrics::start_verify(quint64 id) {
   const QString device = session_->device;
-  bus_.connect(kService, device, kDevice, "VerifyStatus", this, SLOT(on_verify_status(QString,bool)));
+  bus_.connect(kService, device, kDevice, "VerifyStatus", this, SLOT(on_verify_status(QString, bool)));
   session_->verify_sent = true;
   call(device, kDevice, "VerifyStart", {QStringLiteral("any")}, [this, id](const QDBusMessage& reply) {
     if (!current(id) || !is_error(reply)) return;
@@ -220,7 +219,7 @@ std::optional<FprintdBiometrics::Session> FprintdBiometrics::end_session() {
 
 void FprintdBiometrics::wind_down(Session& session, bool chained) {
   if (session.verify_sent) {
-    bus_.disconnect(kService, session.device, kDevice, "VerifyStatus", this, SLOT(on_verify_status(QString,bool)));
+    bus_.disconnect(kService, session.device, kDevice, "VerifyStatus", this, SLOT(on_verify_status(QString, bool)));
   }
   if (!session.claim_sent) return;
   holding_.insert(session.id);

@@ -113,8 +113,9 @@ void LockScreenViewModel::load_hash(quint64 generation, std::optional<facade::Ff
         return;
       case KeychainRead::Status::failed:
         self->hash_.reset();
-        self->log(marked ? "The PIN could not be read from the keychain (" + read.problem + "); the app lock stays closed."
-                         : "No keychain could be read (" + read.problem + "); no app-lock PIN is set.");
+        self->log(marked
+                      ? "The PIN could not be read from the keychain (" + read.problem + "); the app lock stays closed."
+                      : "No keychain could be read (" + read.problem + "); no app-lock PIN is set.");
         if (marked) self->restore_counters(failures, remaining, stored);
         self->finish_load(generation, marked, marked ? kUnreadableKeychain : QString());
         return;
@@ -293,7 +294,8 @@ void LockScreenViewModel::refreshBiometryType() {
     if (generation != biometry_generation_) return;
     biometry_asking_ = false;
     biometry_ = availability.kind;
-    biometric_unavailable_reason_ = availability.kind == BiometryKind::none ? availability.unavailable_reason : QString();
+    biometric_unavailable_reason_ =
+        availability.kind == BiometryKind::none ? availability.unavailable_reason : QString();
     biometric_switched_on_ = biometric_switched_on();
     emit biometryChanged();
     if (prompt_after_refresh_) {

@@ -13,8 +13,7 @@ bool app_lock_set_in_files(const QString& database_file, const QString& settings
   if (QSettings(settings_file, QSettings::IniFormat).value(kPinConfiguredKey, false).toBool()) return true;
   const QFileInfo database(database_file);
   if (!database.exists()) return false;  // no data to show either
-  auto db = facade::TravikDatabase::open(database_file.toStdString(),
-                                         database.dir().filePath("media").toStdString());
+  auto db = facade::TravikDatabase::open(database_file.toStdString(), database.dir().filePath("media").toStdString());
   if (!db) return true;
   auto state = (*db)->get_app_lock_state();
   return !state || state->configured;

@@ -33,9 +33,9 @@ void ask_whether_locked(const QString& service, const QString& key, QObject* con
     return true;
   }();
   (void)registered;
-  QDBusMessage search =
-      QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
-                                     QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+  QDBusMessage search = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+      QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
   search << QVariant::fromValue(SecretAttributes{{QStringLiteral("user"), key}, {QStringLiteral("server"), service}});
   auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(search, 5'000), context);
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, done = std::move(done)] {
@@ -58,10 +58,8 @@ QString write_problem(QKeychain::Job* job) {
 
 KeychainRead keychain_read_from_job(QKeychain::Error error, const QByteArray& data, const QString& error_text) {
   switch (error) {
-    case QKeychain::NoError:
-      return {KeychainRead::Status::found, data, {}};
-    case QKeychain::EntryNotFound:
-      return {KeychainRead::Status::missing, {}, {}};
+    case QKeychain::NoError: return {KeychainRead::Status::found, data, {}};
+    case QKeychain::EntryNotFound: return {KeychainRead::Status::missing, {}, {}};
     default:
       return {KeychainRead::Status::failed, {}, error_text.isEmpty() ? QStringLiteral("unknown error") : error_text};
   }

@@ -33,8 +33,8 @@ class BackgroundMusicService : public QObject {
     std::unique_ptr<MusicPlayer> player;
     // Where "<resource name>.wav" of each track lies.
     QString tracks_folder = QStringLiteral(":/travik/music/");
-    Delay delay;                                // none: a QTimer on this object
-    std::function<void(const QString&)> log;    // none: standard output
+    Delay delay;                              // none: a QTimer on this object
+    std::function<void(const QString&)> log;  // none: standard output
   };
 
   explicit BackgroundMusicService(std::unique_ptr<MusicPlayer> player = nullptr);

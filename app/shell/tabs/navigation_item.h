@@ -9,9 +9,9 @@ namespace travik::app {
 
 enum class NavigationItem { dashboard, insights, trbrain, shop, friends, settings };
 
-inline constexpr std::array<NavigationItem, 6> kNavigationItems = {
-    NavigationItem::dashboard, NavigationItem::insights, NavigationItem::trbrain,
-    NavigationItem::shop,      NavigationItem::friends,  NavigationItem::settings};
+inline constexpr std::array<NavigationItem, 6> kNavigationItems = {NavigationItem::dashboard, NavigationItem::insights,
+                                                                   NavigationItem::trbrain,   NavigationItem::shop,
+                                                                   NavigationItem::friends,   NavigationItem::settings};
 
 std::string_view raw_value(NavigationItem item);
 // Accepts exactly the six raw values.

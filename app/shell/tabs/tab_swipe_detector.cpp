@@ -9,12 +9,9 @@ bool TabSwipeDetector::begins_gesture(const ScrollSample& sample) const {
   if (!sample.precise) return false;
   switch (sample.phase) {
     case ScrollPhase::began:
-    case ScrollPhase::may_begin:
-      return true;
-    case ScrollPhase::none:
-      return !last_phaseless_at_ || sample.at - *last_phaseless_at_ >= kIdleGap;
-    default:
-      return false;
+    case ScrollPhase::may_begin: return true;
+    case ScrollPhase::none: return !last_phaseless_at_ || sample.at - *last_phaseless_at_ >= kIdleGap;
+    default: return false;
   }
 }
 
@@ -30,15 +27,10 @@ std::optional<TabSwipeDirection> TabSwipeDetector::handle(const ScrollSample& sa
   if (!sample.precise) return std::nullopt;
   if (begins_gesture(sample)) begin(sample);
   switch (sample.phase) {
-    case ScrollPhase::none:
-      last_phaseless_at_ = sample.at;
-      break;
+    case ScrollPhase::none: last_phaseless_at_ = sample.at; break;
     case ScrollPhase::ended:
-    case ScrollPhase::cancelled:
-      gesture_live_ = false;
-      return std::nullopt;
-    default:
-      break;
+    case ScrollPhase::cancelled: gesture_live_ = false; return std::nullopt;
+    default: break;
   }
   if (!gesture_live_ || did_commit_ || !gesture_eligible_) return std::nullopt;
   return accumulate(sample);

@@ -22,11 +22,11 @@ namespace travik::app {
 enum class ScrollPhase { none, may_begin, began, stationary, changed, ended, cancelled, momentum };
 
 struct ScrollSample {
-  bool precise = true;      // trackpad deltas, not a wheel
+  bool precise = true;  // trackpad deltas, not a wheel
   ScrollPhase phase = ScrollPhase::none;
   double dx = 0;
   double dy = 0;
-  bool eligible = true;     // only read when a gesture begins
+  bool eligible = true;  // only read when a gesture begins
   std::chrono::steady_clock::time_point at;
 };
 

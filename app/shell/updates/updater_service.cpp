@@ -41,8 +41,8 @@ void UpdaterService::checkForUpdates() {
   if (!start_error_.isEmpty()) {
     qCCritical(updaterLog).noquote() << "Cannot check for updates:" << start_error_;
     if (open_download_page()) {
-      emit checkFinished("This copy of Travik can't check for updates itself: the download page is open in your browser.",
-                         "info");
+      emit checkFinished(
+          "This copy of Travik can't check for updates itself: the download page is open in your browser.", "info");
     } else {
       emit checkFinished("Travik can't check for updates: " + start_error_ + ".", "warning");
     }
@@ -72,7 +72,8 @@ void UpdaterService::offer(const std::optional<QByteArray>& document) {
     emit checkFinished("Travik is up to date.", "info");
     return;
   }
-  const QString version = release->short_version.isEmpty() ? QString("A new version") : "Travik " + release->short_version;
+  const QString version =
+      release->short_version.isEmpty() ? QString("A new version") : "Travik " + release->short_version;
   if (open_download_page()) {
     emit checkFinished(version + " is available: the download page is open in your browser.", "info");
   } else {

@@ -33,13 +33,14 @@ ws::CommonsImageError commons_failure(const ws::WebSourceError& error) {
 // Written whole or not at all, under a new name only this call knows.
 CommonsDownloadOutcome save_picture(const QByteArray& bytes, const QString& directory,
                                     ws::CommonsImageCandidate candidate) {
-  const auto extension = ws::image_extension(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  const auto extension =
+      ws::image_extension(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   if (!extension) return std::unexpected(error_of(Kind::NotAnImage));
   if (directory.isEmpty() || !QDir().mkpath(directory)) {
     return std::unexpected(error_of(Kind::SaveFailed, "the media folder can't be created."));
   }
-  const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower() + '.' +
-                       QString::fromStdString(*extension);
+  const QString name =
+      QUuid::createUuid().toString(QUuid::WithoutBraces).toLower() + '.' + QString::fromStdString(*extension);
   QSaveFile file(QDir(directory).filePath(name));
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
     return std::unexpected(error_of(Kind::SaveFailed, file.errorString().toStdString()));
@@ -85,16 +86,16 @@ void CommonsImageService::download(const ws::CommonsImageCandidate& candidate, c
     return done(std::unexpected(error_of(Kind::Network)));
   }
   auto post = post_.poster();
-  fetch_bounded_data(network_, url, "image/*", ws::kMaxCommonsImageBytes, this,
-                     [post, pool = pool_, directory, candidate, done = std::move(done)](auto answer) mutable {
-                       if (!answer) return done(std::unexpected(commons_failure(answer.error())));
-                       // Up to 8 MiB to write: on a worker.
-                       pool->start(
-                           [post, bytes = std::move(answer->body), directory, candidate, done = std::move(done)] {
-                             auto saved = save_picture(bytes, directory, candidate);
-                             post([done, saved = std::move(saved)]() mutable { done(std::move(saved)); });
-                           });
-                     });
+  fetch_bounded_data(
+      network_, url, "image/*", ws::kMaxCommonsImageBytes, this,
+      [post, pool = pool_, directory, candidate, done = std::move(done)](auto answer) mutable {
+        if (!answer) return done(std::unexpected(commons_failure(answer.error())));
+        // Up to 8 MiB to write: on a worker.
+        pool->start([post, bytes = std::move(answer->body), directory, candidate, done = std::move(done)] {
+          auto saved = save_picture(bytes, directory, candidate);
+          post([done, saved = std::move(saved)]() mutable { done(std::move(saved)); });
+        });
+      });
 }
 
 }  // namespace travik::features::websources

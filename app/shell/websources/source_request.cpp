@@ -25,7 +25,9 @@ QUrl redirect_target(const app::BoundedAnswer& answer, const QUrl& from) {
   return from.resolved(QUrl::fromEncoded(location));
 }
 
-bool is_redirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool is_redirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 }  // namespace
 
@@ -86,27 +88,29 @@ void get_following(QNetworkAccessManager& network, const QUrl& url, const QByteA
   // connects after this and so runs after it).
   auto error = std::make_shared<QNetworkReply::NetworkError>(QNetworkReply::NoError);
   QObject::connect(reply, &QNetworkReply::finished, reply, [reply, error] { *error = reply->error(); });
-  app::read_bounded_answer(
-      reply, limits, context,
-      [manager, url, accept, hops_left, max_bytes, context, error, done = std::move(done)](app::BoundedAnswer answer) mutable {
-        if (answer.too_long) return done(std::unexpected(failure(ws::WebSourceErrorKind::TooLarge)));
-        if (answer.status == 0) {
-          return done(std::unexpected(failure(transport_failure(*error, current_reachability()))));
-        }
-        if (is_redirect(answer.status) && hops_left >= 0) {
-          const QUrl target = redirect_target(answer, url);
-          if (hops_left == 0 || !manager || !target.isValid() ||
-              !ws::redirect_allowed(url.host().toStdString(), target.scheme().toStdString(),
-                                    target.host().toStdString())) {
-            return done(std::unexpected(failure(ws::WebSourceErrorKind::Network)));
-          }
-          return get_following(*manager, target, accept, hops_left - 1, max_bytes, context, std::move(done));
-        }
-        if (answer.status < 200 || answer.status > 299) {
-          return done(std::unexpected(failure(ws::WebSourceErrorKind::Http, answer.status)));
-        }
-        done(SourceAnswer{std::move(answer.body), answer.header("Content-Type"), url});
-      });
+  app::read_bounded_answer(reply, limits, context,
+                           [manager, url, accept, hops_left, max_bytes, context, error,
+                            done = std::move(done)](app::BoundedAnswer answer) mutable {
+                             if (answer.too_long)
+                               return done(std::unexpected(failure(ws::WebSourceErrorKind::TooLarge)));
+                             if (answer.status == 0) {
+                               return done(std::unexpected(failure(transport_failure(*error, current_reachability()))));
+                             }
+                             if (is_redirect(answer.status) && hops_left >= 0) {
+                               const QUrl target = redirect_target(answer, url);
+                               if (hops_left == 0 || !manager || !target.isValid() ||
+                                   !ws::redirect_allowed(url.host().toStdString(), target.scheme().toStdString(),
+                                                         target.host().toStdString())) {
+                                 return done(std::unexpected(failure(ws::WebSourceErrorKind::Network)));
+                               }
+                               return get_following(*manager, target, accept, hops_left - 1, max_bytes, context,
+                                                    std::move(done));
+                             }
+                             if (answer.status < 200 || answer.status > 299) {
+                               return done(std::unexpected(failure(ws::WebSourceErrorKind::Http, answer.status)));
+                             }
+                             done(SourceAnswer{std::move(answer.body), answer.header("Content-Type"), url});
+                           });
 }
 
 }  // namespace

@@ -30,11 +30,10 @@ void WikipediaReader::get_json(const QUrl& url, BodyDone done) {
     return;
   }
   // The API answers where it is asked; a redirect elsewhere is not followed.
-  fetch_source_data(network_, url, "application/json", Redirects::Refused, this,
-                    [done = std::move(done)](auto answer) {
-                      if (!answer) return done(std::unexpected(answer.error()));
-                      done(std::move(answer->body));
-                    });
+  fetch_source_data(network_, url, "application/json", Redirects::Refused, this, [done = std::move(done)](auto answer) {
+    if (!answer) return done(std::unexpected(answer.error()));
+    done(std::move(answer->body));
+  });
 }
 
 void WikipediaReader::article_for_topic(const QString& topic, const QString& language, SourceDone done) {
@@ -43,10 +42,16 @@ void WikipediaReader::article_for_topic(const QString& topic, const QString& lan
     done(std::unexpected(ws::WebSourceError{ws::WebSourceErrorKind::NoArticle, {}, 0}));
     return;
   }
-  QUrl url(QString::fromStdString(ws::wikipedia_api_address(hosts_.api_template.toStdString(), language.toStdString())));
+  QUrl url(
+      QString::fromStdString(ws::wikipedia_api_address(hosts_.api_template.toStdString(), language.toStdString())));
   QUrlQuery query;
-  query.setQueryItems({{"action", "query"}, {"list", "search"}, {"srsearch", trimmed}, {"srlimit", "1"},
-                       {"srnamespace", "0"}, {"format", "json"}, {"formatversion", "2"}});
+  query.setQueryItems({{"action", "query"},
+                       {"list", "search"},
+                       {"srsearch", trimmed},
+                       {"srlimit", "1"},
+                       {"srnamespace", "0"},
+                       {"format", "json"},
+                       {"formatversion", "2"}});
   url.setQuery(query);
   QPointer<WikipediaReader> self(this);
   get_json(url, [self, trimmed, language, done = std::move(done)](auto body) mutable {
@@ -59,11 +64,19 @@ void WikipediaReader::article_for_topic(const QString& topic, const QString& lan
 }
 
 void WikipediaReader::article(const QString& title, const QString& language, SourceDone done) {
-  const QUrl api(QString::fromStdString(ws::wikipedia_api_address(hosts_.api_template.toStdString(), language.toStdString())));
+  const QUrl api(
+      QString::fromStdString(ws::wikipedia_api_address(hosts_.api_template.toStdString(), language.toStdString())));
   QUrl url = api;
   QUrlQuery query;
-  query.setQueryItems({{"action", "query"}, {"prop", "extracts|info"}, {"explaintext", "1"}, {"exsectionformat", "plain"},
-                       {"redirects", "1"}, {"inprop", "url"}, {"titles", title}, {"format", "json"}, {"formatversion", "2"}});
+  query.setQueryItems({{"action", "query"},
+                       {"prop", "extracts|info"},
+                       {"explaintext", "1"},
+                       {"exsectionformat", "plain"},
+                       {"redirects", "1"},
+                       {"inprop", "url"},
+                       {"titles", title},
+                       {"format", "json"},
+                       {"formatversion", "2"}});
   url.setQuery(query);
   // Where the article's own page is, when the answer gives no address.
   QUrl base = api;

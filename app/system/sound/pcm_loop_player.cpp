@@ -64,8 +64,7 @@ std::optional<PcmClip> read_pcm_wav(const QString& path, QString* error) {
   return fail(QStringLiteral("the file holds no samples"));
 }
 
-LoopingSamples::LoopingSamples(QByteArray samples, QObject* parent)
-    : QIODevice(parent), samples_(std::move(samples)) {
+LoopingSamples::LoopingSamples(QByteArray samples, QObject* parent) : QIODevice(parent), samples_(std::move(samples)) {
   open(QIODevice::ReadOnly | QIODevice::Unbuffered);  // a rewind takes effect at once
 }
 

@@ -47,8 +47,7 @@ using SettingReader = std::function<std::optional<QByteArray>(const QString& key
 class SoundEffectService {
  public:
   // `player` is borrowed and must outlive the service.
-  SoundEffectService(SettingReader settings, EffectPlayer& player)
-      : settings_(std::move(settings)), player_(player) {}
+  SoundEffectService(SettingReader settings, EffectPlayer& player) : settings_(std::move(settings)), player_(player) {}
 
   // Read at every call, so the switch applies at once. Absent, or anything
   // but "true"/"false": on.

@@ -6,19 +6,16 @@ namespace {
 constexpr int kGeyserPeakRepeats = 13;
 
 const QStringList& art_names() {
-  static const QStringList names{
-      QStringLiteral("travik-react-correct"),     QStringLiteral("travik-react-wince"),
-      QStringLiteral("travik-react-wave"),        QStringLiteral("travik-gemgeyser-anim-01"),
-      QStringLiteral("travik-gemgeyser-anim-02"), QStringLiteral("travik-gemgeyser-anim-03"),
-      QStringLiteral("travik-gemgeyser-anim-04"), QStringLiteral("travik-gemgeyser-anim-05"),
-      QStringLiteral("travik-gemgeyser-anim-06"), QStringLiteral("travik-gemgeyser-anim-07"),
-      QStringLiteral("travik-gemgeyser-anim-08")};
+  static const QStringList names{QStringLiteral("travik-react-correct"),     QStringLiteral("travik-react-wince"),
+                                 QStringLiteral("travik-react-wave"),        QStringLiteral("travik-gemgeyser-anim-01"),
+                                 QStringLiteral("travik-gemgeyser-anim-02"), QStringLiteral("travik-gemgeyser-anim-03"),
+                                 QStringLiteral("travik-gemgeyser-anim-04"), QStringLiteral("travik-gemgeyser-anim-05"),
+                                 QStringLiteral("travik-gemgeyser-anim-06"), QStringLiteral("travik-gemgeyser-anim-07"),
+                                 QStringLiteral("travik-gemgeyser-anim-08")};
   return names;
 }
 
-QString geyser_name(int frame) {
-  return QStringLiteral("travik-gemgeyser-anim-%1").arg(frame, 2, 10, QChar(u'0'));
-}
+QString geyser_name(int frame) { return QStringLiteral("travik-gemgeyser-anim-%1").arg(frame, 2, 10, QChar(u'0')); }
 }  // namespace
 
 QStringList gem_geyser_frame_names() {

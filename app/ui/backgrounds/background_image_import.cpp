@@ -15,8 +15,8 @@
 namespace travik::ui {
 namespace {
 
-constexpr std::array<const char*, 10> kAllowedExtensions{
-    "jpg", "jpeg", "png", "heic", "heif", "tif", "tiff", "gif", "bmp", "webp"};
+constexpr std::array<const char*, 10> kAllowedExtensions{"jpg", "jpeg", "png", "heic", "heif",
+                                                         "tif", "tiff", "gif", "bmp",  "webp"};
 
 bool is_allowed_extension(const QString& extension) {
   for (const char* allowed : kAllowedExtensions) {
@@ -64,9 +64,8 @@ bool same_file(const QString& a, const QString& b) {
 }
 
 void remove_older_copies(const QDir& folder, const QString& keep, const QString& source) {
-  const QStringList entries =
-      folder.entryList(QStringList{QStringLiteral("background.*")},
-                       QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  const QStringList entries = folder.entryList(QStringList{QStringLiteral("background.*")},
+                                               QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   for (const QString& name : entries) {
     const QString path = folder.filePath(name);
     if (path == keep || same_file(path, source)) continue;
@@ -84,12 +83,11 @@ QString stored_background_extension(const QString& source_path, const QString& d
   return QStringLiteral("jpg");
 }
 
-std::expected<QString, ImportImageError> import_background_image(const QString& source_path,
-                                                                  const QString& data_root) {
+std::expected<QString, ImportImageError> import_background_image(const QString& source_path, const QString& data_root) {
   const auto format = decoded_format(source_path);
   if (!format) {
-    return fail_with(QStringLiteral(
-        "Could not decode this image. Supported formats: JPEG, PNG, HEIC, WebP, TIFF, GIF, BMP."));
+    return fail_with(
+        QStringLiteral("Could not decode this image. Supported formats: JPEG, PNG, HEIC, WebP, TIFF, GIF, BMP."));
   }
   if (data_root.isEmpty()) {
     return fail_with(QStringLiteral("Could not locate Application Support directory."));
@@ -102,8 +100,8 @@ std::expected<QString, ImportImageError> import_background_image(const QString& 
   const QDir folder(folder_path);
   const QString target =
       folder.filePath(QStringLiteral("background.") + stored_background_extension(source_path, *format));
-  const QString temporary = folder.filePath(
-      QStringLiteral(".import-%1.tmp").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+  const QString temporary =
+      folder.filePath(QStringLiteral(".import-%1.tmp").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
 
   QFile source(source_path);
   if (!source.copy(temporary)) {

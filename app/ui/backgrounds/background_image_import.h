@@ -20,7 +20,6 @@ QString stored_background_extension(const QString& source_path, const QString& d
 // leaves the earlier image intact; the chosen file itself is never removed,
 // even when it is one of the older copies. Not safe to run twice at once on
 // the same folder: callers serialise imports.
-std::expected<QString, ImportImageError> import_background_image(const QString& source_path,
-                                                                  const QString& data_root);
+std::expected<QString, ImportImageError> import_background_image(const QString& source_path, const QString& data_root);
 
 }  // namespace travik::ui

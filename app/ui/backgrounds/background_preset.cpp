@@ -29,19 +29,15 @@ constexpr std::array<PresetInfo, kBackgroundPresetCount> kPresets{{
     {schematic, "schematic", "Schematic", schematic, ""},
     {mosaic, "mosaic", "Mosaic", mosaic, ""},
     {stipple, "stipple", "Stipple", stipple, ""},
-    {constellationLive, "constellation_live", "Constellation Live", constellation,
-     "constellation-loop-1920x1080"},
-    {topographicLive, "topographic_live", "Topographic Live", topographic,
-     "topographic-loop-1920x1080"},
+    {constellationLive, "constellation_live", "Constellation Live", constellation, "constellation-loop-1920x1080"},
+    {topographicLive, "topographic_live", "Topographic Live", topographic, "topographic-loop-1920x1080"},
     {blueprintLive, "blueprint_live", "Blueprint Live", blueprint, "blueprint-loop-1920x1080"},
     {halftoneLive, "halftone_live", "Halftone Live", halftone, "halftone-loop-1920x1080"},
     {auroraLive, "aurora_live", "Aurora Live", inkIndigo, "aurora-loop-1920x1080"},
     {isometricLive, "isometric_live", "Isometric Live", isometric, "isometric-loop-1920x1080"},
 }};
 
-const PresetInfo& info(BackgroundPreset preset) {
-  return kPresets[static_cast<std::size_t>(preset)];
-}
+const PresetInfo& info(BackgroundPreset preset) { return kPresets[static_cast<std::size_t>(preset)]; }
 
 }  // namespace
 
@@ -73,10 +69,8 @@ BackgroundPreset background_preset_or_default(std::string_view raw) {
 BackgroundPreset static_fallback(BackgroundPreset preset) { return info(preset).fallback; }
 std::string_view loop_video_stem(BackgroundPreset preset) { return info(preset).video; }
 
-BackgroundContent background_content(bool transparent_window, bool has_custom_image,
-                                     bool onboarding_completed) {
-  if (transparent_window && !has_custom_image && onboarding_completed)
-    return BackgroundContent::nothing;
+BackgroundContent background_content(bool transparent_window, bool has_custom_image, bool onboarding_completed) {
+  if (transparent_window && !has_custom_image && onboarding_completed) return BackgroundContent::nothing;
   return has_custom_image ? BackgroundContent::customImage : BackgroundContent::preset;
 }
 

@@ -8,10 +8,25 @@ namespace travik::ui {
 
 // The window background presets, in picker order.
 enum class BackgroundPreset {
-  inkIndigo, spaceGrey, solidDark, jetBlack,
-  graphPaper, topographic, blueprint, halftone, isometric,
-  constellation, schematic, mosaic, stipple,
-  constellationLive, topographicLive, blueprintLive, halftoneLive, auroraLive, isometricLive,
+  inkIndigo,
+  spaceGrey,
+  solidDark,
+  jetBlack,
+  graphPaper,
+  topographic,
+  blueprint,
+  halftone,
+  isometric,
+  constellation,
+  schematic,
+  mosaic,
+  stipple,
+  constellationLive,
+  topographicLive,
+  blueprintLive,
+  halftoneLive,
+  auroraLive,
+  isometricLive,
 };
 
 inline constexpr std::size_t kBackgroundPresetCount = 19;
@@ -33,7 +48,6 @@ std::string_view loop_video_stem(BackgroundPreset preset);
 
 // What the window background shows for the stored settings.
 enum class BackgroundContent { nothing, customImage, preset };
-BackgroundContent background_content(bool transparent_window, bool has_custom_image,
-                                     bool onboarding_completed);
+BackgroundContent background_content(bool transparent_window, bool has_custom_image, bool onboarding_completed);
 
 }  // namespace travik::ui

@@ -140,8 +140,8 @@ void BackgroundSettings::clearPickerError() { setPickerError(QString()); }
 void BackgroundSettings::importImage(const QUrl& file) {
   setPickerError(QString());
   if (!file.isLocalFile()) {
-    setPickerError(QStringLiteral(
-        "Could not decode this image. Supported formats: JPEG, PNG, HEIC, WebP, TIFF, GIF, BMP."));
+    setPickerError(
+        QStringLiteral("Could not decode this image. Supported formats: JPEG, PNG, HEIC, WebP, TIFF, GIF, BMP."));
     return;
   }
   if (pending_imports_++ == 0) emit importingChanged();
@@ -153,9 +153,12 @@ void BackgroundSettings::importImage(const QUrl& file) {
     const QString path = result ? *result : QString();
     const QString error = result ? QString() : result.error().message;
     if (!self) return;
-    QMetaObject::invokeMethod(self.data(), [self, path, error] {
-      if (self) self->finishImport(path, error);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        self.data(),
+        [self, path, error] {
+          if (self) self->finishImport(path, error);
+        },
+        Qt::QueuedConnection);
   });
 }
 

@@ -4,9 +4,7 @@
 
 namespace travik::ui {
 
-PatternBackground::PatternBackground(QQuickItem* parent) : QQuickPaintedItem(parent) {
-  setOpaquePainting(true);
-}
+PatternBackground::PatternBackground(QQuickItem* parent) : QQuickPaintedItem(parent) { setOpaquePainting(true); }
 
 void PatternBackground::setPreset(const QString& preset) {
   if (preset == preset_) return;

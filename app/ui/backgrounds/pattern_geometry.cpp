@@ -29,12 +29,8 @@ QRectF blueprint_title_block(QSizeF size) {
 }
 
 double mosaic_tile(QSizeF size) { return std::max(shorter_side(size) / 14, 12.0); }
-int mosaic_columns(QSizeF size) {
-  return static_cast<int>(std::ceil(size.width() / mosaic_tile(size))) + 1;
-}
-int mosaic_rows(QSizeF size) {
-  return static_cast<int>(std::ceil(size.height() / mosaic_tile(size))) + 1;
-}
+int mosaic_columns(QSizeF size) { return static_cast<int>(std::ceil(size.width() / mosaic_tile(size))) + 1; }
+int mosaic_rows(QSizeF size) { return static_cast<int>(std::ceil(size.height() / mosaic_tile(size))) + 1; }
 
 double halftone_step(QSizeF size) { return std::max(shorter_side(size) / 60, 4.0); }
 

@@ -14,8 +14,7 @@ namespace travik::ui {
 namespace {
 
 QColor rgb(double r, double g, double b, double a = 1.0) {
-  return QColor::fromRgbF(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b),
-                          static_cast<float>(a));
+  return QColor::fromRgbF(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), static_cast<float>(a));
 }
 
 QPen line_pen(const QColor& color, double width) {
@@ -174,22 +173,29 @@ struct Constellation {
   std::span<const std::pair<int, int>> links;
 };
 
-constexpr std::array<Star, 7> kStars1{{{0.1, 0.22, 2.5}, {0.14, 0.18, 2}, {0.18, 0.16, 2.5},
-                                       {0.22, 0.2, 1.5}, {0.27, 0.24, 2.5}, {0.32, 0.2, 2},
+constexpr std::array<Star, 7> kStars1{{{0.1, 0.22, 2.5},
+                                       {0.14, 0.18, 2},
+                                       {0.18, 0.16, 2.5},
+                                       {0.22, 0.2, 1.5},
+                                       {0.27, 0.24, 2.5},
+                                       {0.32, 0.2, 2},
                                        {0.36, 0.16, 2.5}}};
 constexpr std::array<std::pair<int, int>, 7> kLinks1{{{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {3, 5}}};
-constexpr std::array<Star, 7> kStars2{{{0.48, 0.42, 2}, {0.52, 0.44, 2.5}, {0.56, 0.46, 2},
-                                       {0.43, 0.32, 1.5}, {0.61, 0.38, 1.5}, {0.46, 0.54, 2},
+constexpr std::array<Star, 7> kStars2{{{0.48, 0.42, 2},
+                                       {0.52, 0.44, 2.5},
+                                       {0.56, 0.46, 2},
+                                       {0.43, 0.32, 1.5},
+                                       {0.61, 0.38, 1.5},
+                                       {0.46, 0.54, 2},
                                        {0.58, 0.56, 2}}};
 constexpr std::array<std::pair<int, int>, 7> kLinks2{{{0, 1}, {1, 2}, {0, 3}, {2, 4}, {0, 5}, {2, 6}, {5, 6}}};
-constexpr std::array<Star, 5> kStars3{{{0.7, 0.15, 2}, {0.74, 0.22, 2.5}, {0.78, 0.16, 1.5},
-                                       {0.82, 0.22, 2}, {0.86, 0.15, 2.5}}};
+constexpr std::array<Star, 5> kStars3{
+    {{0.7, 0.15, 2}, {0.74, 0.22, 2.5}, {0.78, 0.16, 1.5}, {0.82, 0.22, 2}, {0.86, 0.15, 2.5}}};
 constexpr std::array<std::pair<int, int>, 4> kLinks3{{{0, 1}, {1, 2}, {2, 3}, {3, 4}}};
-constexpr std::array<Star, 5> kStars4{{{0.85, 0.55, 1.5}, {0.82, 0.62, 2.5}, {0.79, 0.68, 2},
-                                       {0.88, 0.62, 2.5}, {0.76, 0.55, 2.5}}};
+constexpr std::array<Star, 5> kStars4{
+    {{0.85, 0.55, 1.5}, {0.82, 0.62, 2.5}, {0.79, 0.68, 2}, {0.88, 0.62, 2.5}, {0.76, 0.55, 2.5}}};
 constexpr std::array<std::pair<int, int>, 4> kLinks4{{{0, 1}, {1, 2}, {1, 3}, {0, 4}}};
-constexpr std::array<Star, 4> kStars5{{{0.15, 0.78, 1.5}, {0.18, 0.84, 2.5}, {0.13, 0.86, 2.5},
-                                       {0.1, 0.8, 2.5}}};
+constexpr std::array<Star, 4> kStars5{{{0.15, 0.78, 1.5}, {0.18, 0.84, 2.5}, {0.13, 0.86, 2.5}, {0.1, 0.8, 2.5}}};
 constexpr std::array<std::pair<int, int>, 4> kLinks5{{{0, 1}, {1, 2}, {2, 3}, {3, 0}}};
 
 void draw_constellation(QPainter& p, double w, double h) {
@@ -201,8 +207,8 @@ void draw_constellation(QPainter& p, double w, double h) {
     faint.setAlphaF(0.28f);
     fill_circle(p, {x, y}, 0.5 + 0.35 * (i % 3), faint);
   }
-  const std::array<Constellation, 5> all{{{kStars1, kLinks1}, {kStars2, kLinks2}, {kStars3, kLinks3},
-                                          {kStars4, kLinks4}, {kStars5, kLinks5}}};
+  const std::array<Constellation, 5> all{
+      {{kStars1, kLinks1}, {kStars2, kLinks2}, {kStars3, kLinks3}, {kStars4, kLinks4}, {kStars5, kLinks5}}};
   const auto at = [&](const Star& s) { return QPointF(s.x * w, s.y * h); };
   p.setPen(line_pen(rgb(0.65, 0.78, 0.95, 0.32), 0.55));
   for (const auto& group : all)
@@ -248,11 +254,22 @@ void draw_schematic(QPainter& p, double w, double h) {
     for (int i = 1; i < trace.count; ++i) path.lineTo(trace.points[i].x() * w, trace.points[i].y() * h);
     p.drawPath(path);
   }
-  constexpr std::array<std::array<double, 3>, 16> kPads{{
-      {0.05, 0.2, 4.5}, {0.3, 0.45, 4}, {0.55, 0.45, 4}, {0.55, 0.7, 4}, {0.85, 0.7, 5},
-      {0.1, 0.62, 4.5}, {0.4, 0.85, 4.5}, {0.65, 0.85, 4.5}, {0.65, 0.15, 4.5}, {0.9, 0.35, 5},
-      {0.05, 0.55, 4}, {0.95, 0.55, 4.5}, {0.32, 0.05, 4}, {0.5, 0.28, 4}, {0.92, 0.05, 4},
-      {0.78, 0.18, 4}}};
+  constexpr std::array<std::array<double, 3>, 16> kPads{{{0.05, 0.2, 4.5},
+                                                         {0.3, 0.45, 4},
+                                                         {0.55, 0.45, 4},
+                                                         {0.55, 0.7, 4},
+                                                         {0.85, 0.7, 5},
+                                                         {0.1, 0.62, 4.5},
+                                                         {0.4, 0.85, 4.5},
+                                                         {0.65, 0.85, 4.5},
+                                                         {0.65, 0.15, 4.5},
+                                                         {0.9, 0.35, 5},
+                                                         {0.05, 0.55, 4},
+                                                         {0.95, 0.55, 4.5},
+                                                         {0.32, 0.05, 4},
+                                                         {0.5, 0.28, 4},
+                                                         {0.92, 0.05, 4},
+                                                         {0.78, 0.18, 4}}};
   for (const auto& [x, y, r] : kPads) {
     fill_circle(p, {x * w, y * h}, r, rgb(0.96, 0.86, 0.48));
     fill_circle(p, {x * w, y * h}, 0.42 * r, rgb(0.03, 0.1, 0.06));
@@ -278,11 +295,11 @@ void draw_mosaic(QPainter& p, double w, double h) {
       const double y0 = i * s;
       QPainterPath path;
       if ((i + j) % 2 == 0) {
-        quarter(path, {x0, y0}, 0);          // (x0 + r, y0) to (x0, y0 + r)
+        quarter(path, {x0, y0}, 0);            // (x0 + r, y0) to (x0, y0 + r)
         quarter(path, {x0 + s, y0 + s}, 180);  // (x0 + s - r, y1) to (x0 + s, y1 - r)
       } else {
-        quarter(path, {x0 + s, y0}, 90);     // (x0 + s, y0 + r) to (x0 + s - r, y0)
-        quarter(path, {x0, y0 + s}, 270);    // (x0, y1 - r) to (x0 + r, y1)
+        quarter(path, {x0 + s, y0}, 90);   // (x0 + s, y0 + r) to (x0 + s - r, y0)
+        quarter(path, {x0, y0 + s}, 270);  // (x0, y1 - r) to (x0 + r, y1)
       }
       p.drawPath(path);
     }
@@ -341,14 +358,38 @@ void paint_background_preset(QPainter& painter, QSizeF size, BackgroundPreset pr
       radial_glow(painter, size, {0.4, 0.32}, 700, rgb(1, 1, 1, 0.04));
       draw_graph_paper(painter, w, h);
       break;
-    case topographic: base(painter, size, rgb(0.04, 0.09, 0.07)); draw_topographic(painter, w, h); break;
-    case blueprint: base(painter, size, rgb(0.05, 0.2, 0.36)); draw_blueprint(painter, w, h); break;
-    case halftone: base(painter, size, rgb(0.1, 0.07, 0.16)); draw_halftone(painter, w, h); break;
-    case isometric: base(painter, size, rgb(0.07, 0.06, 0.12)); draw_isometric(painter, w, h); break;
-    case constellation: base(painter, size, rgb(0.02, 0.04, 0.1)); draw_constellation(painter, w, h); break;
-    case schematic: base(painter, size, rgb(0.03, 0.18, 0.1)); draw_schematic(painter, w, h); break;
-    case mosaic: base(painter, size, rgb(0.1, 0.07, 0.05)); draw_mosaic(painter, w, h); break;
-    case stipple: base(painter, size, rgb(0.06, 0.05, 0.1)); draw_stipple(painter, w, h); break;
+    case topographic:
+      base(painter, size, rgb(0.04, 0.09, 0.07));
+      draw_topographic(painter, w, h);
+      break;
+    case blueprint:
+      base(painter, size, rgb(0.05, 0.2, 0.36));
+      draw_blueprint(painter, w, h);
+      break;
+    case halftone:
+      base(painter, size, rgb(0.1, 0.07, 0.16));
+      draw_halftone(painter, w, h);
+      break;
+    case isometric:
+      base(painter, size, rgb(0.07, 0.06, 0.12));
+      draw_isometric(painter, w, h);
+      break;
+    case constellation:
+      base(painter, size, rgb(0.02, 0.04, 0.1));
+      draw_constellation(painter, w, h);
+      break;
+    case schematic:
+      base(painter, size, rgb(0.03, 0.18, 0.1));
+      draw_schematic(painter, w, h);
+      break;
+    case mosaic:
+      base(painter, size, rgb(0.1, 0.07, 0.05));
+      draw_mosaic(painter, w, h);
+      break;
+    case stipple:
+      base(painter, size, rgb(0.06, 0.05, 0.1));
+      draw_stipple(painter, w, h);
+      break;
     default: break;
   }
   painter.restore();

@@ -32,13 +32,9 @@ StreakTier streak_tier_for(long long streak_days) {
   return StreakTier::eternal;
 }
 
-const StreakTierStyle& streak_tier_style(StreakTier tier) {
-  return kStyles[static_cast<std::size_t>(tier)];
-}
+const StreakTierStyle& streak_tier_style(StreakTier tier) { return kStyles[static_cast<std::size_t>(tier)]; }
 
-double badge_rim_opacity(StreakTier tier) {
-  return 0.3 + 0.25 * streak_tier_style(tier).intensity;
-}
+double badge_rim_opacity(StreakTier tier) { return 0.3 + 0.25 * streak_tier_style(tier).intensity; }
 
 double badge_halo_opacity(StreakTier tier) { return 0.1 * streak_tier_style(tier).intensity; }
 

@@ -15,8 +15,7 @@ constexpr const char* kTierNames[] = {"dormant", "ember", "flame", "blaze", "wil
 
 QColor stop_color(const ColorStop& stop) {
   if (stop.hex == "white") return QColor::fromRgbF(1, 1, 1, static_cast<float>(stop.opacity));
-  return color_from_hex(QString::fromLatin1(stop.hex.data(), static_cast<qsizetype>(stop.hex.size())),
-                        stop.opacity);
+  return color_from_hex(QString::fromLatin1(stop.hex.data(), static_cast<qsizetype>(stop.hex.size())), stop.opacity);
 }
 
 }  // namespace
@@ -42,8 +41,8 @@ QVariantMap TravikBadges::style_map(StreakTier tier, bool atRisk) const {
   for (const ColorStop& stop : style.gradient) gradient.append(stop_color(stop));
   return {
       {QStringLiteral("tier"), QString::fromLatin1(kTierNames[static_cast<int>(tier)])},
-      {QStringLiteral("displayName"), QString::fromLatin1(style.display_name_key.data(),
-                                                          static_cast<qsizetype>(style.display_name_key.size()))},
+      {QStringLiteral("displayName"),
+       QString::fromLatin1(style.display_name_key.data(), static_cast<qsizetype>(style.display_name_key.size()))},
       {QStringLiteral("gradient"), gradient},
       {QStringLiteral("intensity"), style.intensity},
       {QStringLiteral("flickerAmplitude"), style.flicker_amplitude},
@@ -54,9 +53,7 @@ QVariantMap TravikBadges::style_map(StreakTier tier, bool atRisk) const {
   };
 }
 
-int TravikBadges::milestoneFreezes(qint64 streak) const {
-  return streak_milestone_freezes(streak).value_or(0);
-}
+int TravikBadges::milestoneFreezes(qint64 streak) const { return streak_milestone_freezes(streak).value_or(0); }
 
 QVariantMap TravikBadges::rainbow(const QString& mood) const {
   const RainbowStyle& style = rainbow_style(mood.toStdString());

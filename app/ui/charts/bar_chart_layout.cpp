@@ -48,12 +48,9 @@ std::vector<int> date_label_days(int day_count, int target) {
   return days;
 }
 
-QString short_day_label(QDate day, const QLocale& locale) {
-  return locale.toString(day, QStringLiteral("MMM d"));
-}
+QString short_day_label(QDate day, const QLocale& locale) { return locale.toString(day, QStringLiteral("MMM d")); }
 
-BarChartLayout bar_chart_layout(std::span<const BarChartEntry> entries, std::optional<DayRange> range,
-                                QDate today) {
+BarChartLayout bar_chart_layout(std::span<const BarChartEntry> entries, std::optional<DayRange> range, QDate today) {
   DayRange domain = range.value_or(domain_of(entries, today));
   if (domain.last < domain.first) std::swap(domain.first, domain.last);
 

@@ -36,9 +36,9 @@ struct BarChartBar {
 struct BarChartLayout {
   QDate first_day;
   int day_count = 0;
-  std::vector<BarChartBar> bars;        // in the caller's order
-  std::vector<long long> count_marks;   // from 0 up to at least the tallest bar
-  std::vector<int> labelled_days;       // offsets of the days with a date label
+  std::vector<BarChartBar> bars;       // in the caller's order
+  std::vector<long long> count_marks;  // from 0 up to at least the tallest bar
+  std::vector<int> labelled_days;      // offsets of the days with a date label
   QString accessibility_label;
   QString accessibility_value;
 };
@@ -49,8 +49,7 @@ inline constexpr int kDateLabelTarget = 6;
 // With a range the axis spans exactly its days and entries outside it get no
 // bar; without one it spans the entries' first to last day, or the week
 // ending today when there are none.
-BarChartLayout bar_chart_layout(std::span<const BarChartEntry> entries, std::optional<DayRange> range,
-                                QDate today);
+BarChartLayout bar_chart_layout(std::span<const BarChartEntry> entries, std::optional<DayRange> range, QDate today);
 
 // About `target` evenly stepped marks from 0, in steps of 1, 2 or 5 times a
 // power of ten, the last one at or above `highest`.

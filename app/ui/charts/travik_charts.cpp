@@ -42,9 +42,8 @@ QVariantMap TravikCharts::barChartLayout(const QVariantList& data, const QVarian
 
   QVariantList bars;
   for (const BarChartBar& bar : layout.bars)
-    bars.append(QVariantMap{{QStringLiteral("id"), bar.id},
-                            {QStringLiteral("day"), bar.day_offset},
-                            {QStringLiteral("count"), bar.count}});
+    bars.append(QVariantMap{
+        {QStringLiteral("id"), bar.id}, {QStringLiteral("day"), bar.day_offset}, {QStringLiteral("count"), bar.count}});
   QVariantList marks;
   for (long long mark : layout.count_marks) marks.append(mark);
   QVariantList labels;
@@ -63,8 +62,7 @@ QVariantMap TravikCharts::barChartLayout(const QVariantList& data, const QVarian
   };
 }
 
-QVariant TravikCharts::dailyReviewStat(const QString& id, const QDateTime& date, int count,
-                                       double avgEase) const {
+QVariant TravikCharts::dailyReviewStat(const QString& id, const QDateTime& date, int count, double avgEase) const {
   return QVariant::fromValue(DailyReviewStat{id, date, count, avgEase});
 }
 

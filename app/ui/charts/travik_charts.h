@@ -30,8 +30,7 @@ class TravikCharts : public QObject {
   Q_INVOKABLE QString lineChartPath(const QVariantList& points) const;
   Q_INVOKABLE QVariantMap barChartLayout(const QVariantList& data, const QVariant& dateRange) const;
   // A DailyReviewStat for QML callers and tests.
-  Q_INVOKABLE QVariant dailyReviewStat(const QString& id, const QDateTime& date, int count,
-                                       double avgEase = 0) const;
+  Q_INVOKABLE QVariant dailyReviewStat(const QString& id, const QDateTime& date, int count, double avgEase = 0) const;
 
  private:
   // The design system's own clock: its singleton has no services.

@@ -21,11 +21,26 @@ const QColor kAccent(0xC5, 0xB4, 0xE0);
 
 constexpr const char* kApplied = "travikDarkPalette";
 
-constexpr QPalette::ColorRole kRoles[] = {
-    QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::AlternateBase, QPalette::Text,
-    QPalette::PlaceholderText, QPalette::Button, QPalette::ButtonText, QPalette::BrightText, QPalette::ToolTipBase,
-    QPalette::ToolTipText, QPalette::Highlight, QPalette::HighlightedText, QPalette::Link, QPalette::LinkVisited,
-    QPalette::Light, QPalette::Midlight, QPalette::Mid, QPalette::Dark, QPalette::Shadow};
+constexpr QPalette::ColorRole kRoles[] = {QPalette::Window,
+                                          QPalette::WindowText,
+                                          QPalette::Base,
+                                          QPalette::AlternateBase,
+                                          QPalette::Text,
+                                          QPalette::PlaceholderText,
+                                          QPalette::Button,
+                                          QPalette::ButtonText,
+                                          QPalette::BrightText,
+                                          QPalette::ToolTipBase,
+                                          QPalette::ToolTipText,
+                                          QPalette::Highlight,
+                                          QPalette::HighlightedText,
+                                          QPalette::Link,
+                                          QPalette::LinkVisited,
+                                          QPalette::Light,
+                                          QPalette::Midlight,
+                                          QPalette::Mid,
+                                          QPalette::Dark,
+                                          QPalette::Shadow};
 
 // The QML name of a role ("placeholderText", ...).
 const char* qml_role_name(QPalette::ColorRole role) {

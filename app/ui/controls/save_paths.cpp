@@ -62,7 +62,8 @@ QString SavePaths::pathOf(const QUrl& url) const { return url.toLocalFile(); }
 QString SavePaths::nameOf(const QUrl& url) const { return QFileInfo(url.toLocalFile()).fileName(); }
 
 QUrl SavePaths::startFolder(const QUrl& folder) const {
-  return folder.isLocalFile() && QFileInfo(folder.toLocalFile()).isDir() ? folder : QUrl::fromLocalFile(QDir::homePath());
+  return folder.isLocalFile() && QFileInfo(folder.toLocalFile()).isDir() ? folder
+                                                                         : QUrl::fromLocalFile(QDir::homePath());
 }
 
 }  // namespace travik::ui

@@ -22,8 +22,7 @@ struct SaveTarget {
 
 // `folder` is the folder shown; `suffix` the default extension without its
 // dot ("travik"), or empty; `home` the home folder.
-SaveTarget resolve_save_target(const QString& folder, const QString& typed, const QString& suffix,
-                               const QString& home);
+SaveTarget resolve_save_target(const QString& folder, const QString& typed, const QString& suffix, const QString& home);
 
 // The save dialog's reading of paths for QML (SavePaths).
 class SavePaths : public QObject {

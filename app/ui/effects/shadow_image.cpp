@@ -98,7 +98,8 @@ QImage ShadowImageProvider::requestImage(const QString& id, QSize* size, const Q
   const double blur = parts.value(0).toDouble(&blur_ok);
   const double corner = parts.value(1).toDouble(&corner_ok);
   const QColor color = QColor::fromString(QStringLiteral("#") + parts.value(2));
-  QImage image = (blur_ok && corner_ok && color.isValid()) ? shadow_image(blur, corner, color) : QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+  QImage image = (blur_ok && corner_ok && color.isValid()) ? shadow_image(blur, corner, color)
+                                                           : QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
   if (image.width() == 1) image.fill(Qt::transparent);
   if (size) *size = image.size();
   return image;

@@ -28,8 +28,6 @@ QString heatmap_tooltip(QDate day, int count, const QLocale& locale) {
          QStringLiteral(" reviews");
 }
 
-QString heatmap_month_name(QDate day, const QLocale& locale) {
-  return locale.toString(day, QStringLiteral("MMM"));
-}
+QString heatmap_month_name(QDate day, const QLocale& locale) { return locale.toString(day, QStringLiteral("MMM")); }
 
 }  // namespace travik::ui

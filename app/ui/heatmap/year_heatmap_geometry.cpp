@@ -15,13 +15,9 @@ int heatmap_week_count(std::size_t day_count) {
   return static_cast<int>(std::clamp<std::size_t>(weeks, 1, kHeatmapColumns));
 }
 
-double heatmap_grid_width(double cell, double gap) {
-  return kHeatmapColumns * (cell + gap) - gap;
-}
+double heatmap_grid_width(double cell, double gap) { return kHeatmapColumns * (cell + gap) - gap; }
 
-double heatmap_grid_height(double cell, double gap) {
-  return kHeatmapRows * (cell + gap) - gap;
-}
+double heatmap_grid_height(double cell, double gap) { return kHeatmapRows * (cell + gap) - gap; }
 
 int heatmap_scale_maximum(std::span<const int> counts) {
   const int largest = counts.empty() ? 0 : *std::ranges::max_element(counts);

@@ -7,8 +7,18 @@ enum class FontScaleTier { small, normal, large, accessibility };
 
 // The user's text-size setting, smallest first.
 enum class DynamicTypeSize {
-  xSmall, small, medium, large, xLarge, xxLarge, xxxLarge,
-  accessibility1, accessibility2, accessibility3, accessibility4, accessibility5,
+  xSmall,
+  small,
+  medium,
+  large,
+  xLarge,
+  xxLarge,
+  xxxLarge,
+  accessibility1,
+  accessibility2,
+  accessibility3,
+  accessibility4,
+  accessibility5,
 };
 
 struct TravikLayoutEnvironment {

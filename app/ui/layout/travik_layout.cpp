@@ -46,8 +46,8 @@ void TravikLayout::setCompactSizeClass(bool compact) {
 }
 
 void TravikLayout::setDynamicTypeSize(int size) {
-  const auto clamped = static_cast<DynamicTypeSize>(
-      std::clamp(size, 0, static_cast<int>(DynamicTypeSize::accessibility5)));
+  const auto clamped =
+      static_cast<DynamicTypeSize>(std::clamp(size, 0, static_cast<int>(DynamicTypeSize::accessibility5)));
   if (clamped == type_size_) return;
   update([&] { type_size_ = clamped; });
 }

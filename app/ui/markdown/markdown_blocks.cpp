@@ -60,10 +60,10 @@ std::string decode_entity(std::string_view entity) {
     const std::string_view digits = entity.substr(hex ? 3 : 2, entity.size() - (hex ? 4 : 3));
     std::uint32_t cp = 0;
     for (char c : digits) {
-      const int digit = (c >= '0' && c <= '9')             ? c - '0'
-                        : hex && (c >= 'a' && c <= 'f')   ? c - 'a' + 10
-                        : hex && (c >= 'A' && c <= 'F')   ? c - 'A' + 10
-                                                          : -1;
+      const int digit = (c >= '0' && c <= '9')          ? c - '0'
+                        : hex && (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                        : hex && (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                        : -1;
       if (digit < 0 || cp > 0x10FFFF) return std::string(entity);
       cp = cp * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
     }

@@ -23,8 +23,8 @@ bool is_blank(std::string_view line) { return line.find_first_not_of(" \t\r") ==
 bool starts_own_block(std::string_view line) {
   if (line.empty()) return false;
   const char first = line.front();
-  if (first == ' ' || first == '\t' || first == '\r' || first == '-' || first == '*' || first == '+' ||
-      first == '>' || first == '|') {
+  if (first == ' ' || first == '\t' || first == '\r' || first == '-' || first == '*' || first == '+' || first == '>' ||
+      first == '|') {
     return false;
   }
   return first < '0' || first > '9';

@@ -58,11 +58,11 @@ class StreamingMarkdown {
   std::string text_;
   std::vector<MarkdownBlock> closed_;
   std::vector<MarkdownBlock> open_;
-  std::size_t open_begin_ = 0;         // where the open piece starts
-  bool open_starts_in_code_ = false;   // it starts inside a fenced code block
-  std::size_t scanned_ = 0;            // start of the first line not yet read
-  bool in_code_ = false;               // inside a fenced code block at scanned_
-  bool after_blank_ = false;           // the line before scanned_ was blank (outside code)
+  std::size_t open_begin_ = 0;        // where the open piece starts
+  bool open_starts_in_code_ = false;  // it starts inside a fenced code block
+  std::size_t scanned_ = 0;           // start of the first line not yet read
+  bool in_code_ = false;              // inside a fenced code block at scanned_
+  bool after_blank_ = false;          // the line before scanned_ was blank (outside code)
   std::size_t parsed_bytes_ = 0;
   std::size_t longest_piece_ = 0;
   int deepest_nesting_ = 0;

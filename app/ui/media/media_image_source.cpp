@@ -31,8 +31,6 @@ MediaImageSource resolve_media_image_source(const QString& src) {
   return media_file(src);
 }
 
-QString media_image_placeholder(const QString& src) {
-  return QStringLiteral("[image: ") + src + u']';
-}
+QString media_image_placeholder(const QString& src) { return QStringLiteral("[image: ") + src + u']'; }
 
 }  // namespace travik::ui

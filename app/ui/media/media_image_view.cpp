@@ -72,8 +72,7 @@ void MediaImageView::reload() {
   download_.reset();
   const auto source = resolve_media_image_source(src_);
   switch (source.kind) {
-    case MediaImageSource::Kind::None:
-      return apply(generation, {});
+    case MediaImageSource::Kind::None: return apply(generation, {});
     case MediaImageSource::Kind::MediaFile: {
       if (media_directory_.isEmpty()) return apply(generation, {});
       const QString path = QDir(media_directory_).filePath(source.media_name);
@@ -86,14 +85,13 @@ void MediaImageView::reload() {
     case MediaImageSource::Kind::Https: {
       if (!network_) network_ = std::make_unique<QNetworkAccessManager>();
       set_loading(true);
-      download_ = std::make_unique<BoundedDownload>(*network_, source.url, kMediaImageMaxBytes,
-                                                    kDownloadTimeoutMilliseconds);
-      connect(download_.get(), &BoundedDownload::finished, this,
-              [this, generation](bool ok, const QByteArray& bytes) {
-                if (generation != generation_) return;
-                if (!ok) return apply(generation, {});
-                decode_async(generation, [bytes] { return std::optional<QByteArray>(bytes); });
-              });
+      download_ =
+          std::make_unique<BoundedDownload>(*network_, source.url, kMediaImageMaxBytes, kDownloadTimeoutMilliseconds);
+      connect(download_.get(), &BoundedDownload::finished, this, [this, generation](bool ok, const QByteArray& bytes) {
+        if (generation != generation_) return;
+        if (!ok) return apply(generation, {});
+        decode_async(generation, [bytes] { return std::optional<QByteArray>(bytes); });
+      });
       return;
     }
   }

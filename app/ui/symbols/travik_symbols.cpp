@@ -14,8 +14,6 @@ QString TravikSymbols::glyph(const QString& symbol) const {
   return QString::fromUcs4(&codepoint, 1);
 }
 
-bool TravikSymbols::isKnown(const QString& symbol) const {
-  return find_symbol_glyph(symbol.toStdString()).has_value();
-}
+bool TravikSymbols::isKnown(const QString& symbol) const { return find_symbol_glyph(symbol.toStdString()).has_value(); }
 
 }  // namespace travik::ui

@@ -14,13 +14,9 @@ const CompiledPattern& style_element() {
   return pattern;
 }
 
-std::string escape_css(std::string_view css) {
-  return replace_text(replace_text(css, "</", "<\\/"), "<!", "<\\!");
-}
+std::string escape_css(std::string_view css) { return replace_text(replace_text(css, "</", "<\\/"), "<!", "<\\!"); }
 
-std::string unescape_css(std::string css) {
-  return replace_text(replace_text(css, "<\\/", "</"), "<\\!", "<!");
-}
+std::string unescape_css(std::string css) { return replace_text(replace_text(css, "<\\/", "</"), "<\\!", "<!"); }
 
 // Offset in UTF-16 units of the first character after leading white space
 // (characters whose first code point is White_Space).

@@ -26,8 +26,8 @@ std::string tags_as_spaces(std::string_view text) {
 }
 
 std::string decoded_entities(std::string text) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kEntities{{
-      {"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}}};
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kEntities{
+      {{"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}}};
   for (const auto& [entity, character] : kEntities) text = replace_text(text, entity, character);
   return text;
 }

@@ -3,7 +3,6 @@
 
 #include <optional>
 
-
 namespace travik::ui {
 namespace {
 
@@ -168,7 +167,8 @@ std::string without_markdown_markers(std::string_view text, PictureText pictures
   std::size_t start = 0;
   for (;;) {
     const std::size_t end = text.find('\n', start);
-    const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const std::string_view line =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (!is_rule_line(line)) out += without_emphasis(without_pictures_and_links(line, pictures));
     if (end == std::string_view::npos) return out;
     out += '\n';

@@ -34,8 +34,7 @@ QString keep_white_space(const QString& escaped) {
 
 }  // namespace
 
-QString TravikText::highlightedTemplateFields(const QString& text, bool enabled,
-                                              const QColor& fieldColor) const {
+QString TravikText::highlightedTemplateFields(const QString& text, bool enabled, const QColor& fieldColor) const {
   QString styled;
   for (const TextRun& run : highlighted_template_fields(text.toStdString(), enabled)) {
     const QString escaped = keep_white_space(QString::fromStdString(run.text).toHtmlEscaped());

@@ -8,8 +8,7 @@
 namespace travik::ui {
 
 NudgeToastRelay::NudgeToastRelay(QObject* parent)
-    : NudgeToastRelay([](int count) { return static_cast<int>(QRandomGenerator::global()->bounded(count)); },
-                      parent) {}
+    : NudgeToastRelay([](int count) { return static_cast<int>(QRandomGenerator::global()->bounded(count)); }, parent) {}
 
 NudgeToastRelay::NudgeToastRelay(std::function<int(int)> pick_line, QObject* parent)
     : QObject(parent), pick_line_(std::move(pick_line)) {}
@@ -43,9 +42,7 @@ void NudgeToastRelay::set_active(bool active) {
   }
 }
 
-void NudgeToastRelay::set_mark_seen_delay(int milliseconds) {
-  mark_seen_delay_ = milliseconds;
-}
+void NudgeToastRelay::set_mark_seen_delay(int milliseconds) { mark_seen_delay_ = milliseconds; }
 
 QString NudgeToastRelay::first_unseen_id() const {
   const int first = first_unseen_nudge(nudges_);

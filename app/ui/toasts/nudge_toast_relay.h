@@ -62,7 +62,7 @@ class NudgeToastRelay : public QObject {
   QVariantList friends_;
   bool active_ = false;
   int mark_seen_delay_ = kMarkSeenMilliseconds;
-  QString shown_first_;  // the first unseen nudge's id when last looked at
+  QString shown_first_;         // the first unseen nudge's id when last looked at
   QPointer<QTimer> mark_seen_;  // the newest pending mark-as-seen
 };
 

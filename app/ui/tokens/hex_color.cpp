@@ -29,15 +29,14 @@ Rgb rgb_from_hex(std::string_view text) {
     if (digit < 0) break;
     value = (value << 4) | static_cast<std::uint64_t>(digit);
   }
-  return Rgb{static_cast<double>((value >> 16) & 0xFF) / 255.0,
-             static_cast<double>((value >> 8) & 0xFF) / 255.0,
+  return Rgb{static_cast<double>((value >> 16) & 0xFF) / 255.0, static_cast<double>((value >> 8) & 0xFF) / 255.0,
              static_cast<double>(value & 0xFF) / 255.0};
 }
 
 QColor color_from_hex(QStringView text, double opacity) {
   const Rgb rgb = rgb_from_hex(text.toString().toStdString());
-  return QColor::fromRgbF(static_cast<float>(rgb.red), static_cast<float>(rgb.green),
-                          static_cast<float>(rgb.blue), static_cast<float>(opacity));
+  return QColor::fromRgbF(static_cast<float>(rgb.red), static_cast<float>(rgb.green), static_cast<float>(rgb.blue),
+                          static_cast<float>(opacity));
 }
 
 }  // namespace travik::ui

@@ -10,15 +10,13 @@ namespace {
 constexpr MotionToken spring_token(std::string_view name, double response, double fraction) {
   return {name, MotionCurve::spring, response, fraction};
 }
-constexpr MotionToken timed(std::string_view name, MotionCurve curve, double seconds,
-                            bool forever = false, bool reverses = false) {
+constexpr MotionToken timed(std::string_view name, MotionCurve curve, double seconds, bool forever = false,
+                            bool reverses = false) {
   return {name, curve, seconds, 0, {}, forever, reverses};
 }
-constexpr MotionToken bezier(std::string_view name, double x1, double y1, double x2, double y2,
-                             double seconds) {
+constexpr MotionToken bezier(std::string_view name, double x1, double y1, double x2, double y2, double seconds) {
   return {name, MotionCurve::timing_curve, seconds, 0, {x1, y1, x2, y2}};
 }
-
 
 constexpr std::array kTokens{
     spring_token("standardSpring", 0.38, 0.7),
@@ -97,8 +95,8 @@ SteppedSpring stepped_spring(double response, double damping_fraction) {
   const double omega = angular_frequency(response);
   const double zeta = std::max(damping_fraction, 0.0);
   const double decay = std::exp(-zeta * omega * h);
-  const double swing = zeta < 1 ? std::cos(omega * std::sqrt(1 - zeta * zeta) * h)
-                                 : std::cosh(omega * std::sqrt(zeta * zeta - 1) * h);
+  const double swing =
+      zeta < 1 ? std::cos(omega * std::sqrt(1 - zeta * zeta) * h) : std::cosh(omega * std::sqrt(zeta * zeta - 1) * h);
   const double damping = 1 - decay * decay;
   return {(2 - damping - 2 * decay * swing) / h, damping, 1.0};
 }

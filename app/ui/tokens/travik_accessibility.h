@@ -19,8 +19,8 @@ class TravikAccessibility : public QObject {
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
-  Q_PROPERTY(bool reduceTransparency READ reduceTransparency WRITE setReduceTransparency NOTIFY
-                 reduceTransparencyChanged)
+  Q_PROPERTY(
+      bool reduceTransparency READ reduceTransparency WRITE setReduceTransparency NOTIFY reduceTransparencyChanged)
 
  public:
   explicit TravikAccessibility(QObject* parent = nullptr);

@@ -48,9 +48,7 @@ QVariantMap TravikMotion::token(const QString& name) const {
   return found ? to_map(*found) : to_map(*find_motion_token("standardEase"));
 }
 
-int TravikMotion::duration(const QString& name) const {
-  return token(name).value(QStringLiteral("duration")).toInt();
-}
+int TravikMotion::duration(const QString& name) const { return token(name).value(QStringLiteral("duration")).toInt(); }
 
 QVariantMap TravikMotion::spring(double response, double dampingFraction) const {
   const SteppedSpring stepped = stepped_spring(response, dampingFraction);

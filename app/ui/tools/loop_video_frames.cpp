@@ -34,7 +34,6 @@ QColor rgba(double r, double g, double b, double a) {
                           static_cast<float>(std::clamp(a, 0.0, 1.0)));
 }
 
-
 // A soft light travelling once round an ellipse per loop.
 void wandering_light(QPainter& p, QSizeF size, double phase, const QColor& color) {
   const double w = size.width();
@@ -135,8 +134,8 @@ void aurora(QPainter& p, QSizeF size, double phase) {
     path.moveTo(0, h);
     for (int i = 0; i <= 64; ++i) {
       const double x = w * i / 64.0;
-      const double wave = std::sin(kTau * (x / w + phase + curtain.shift)) +
-                          0.5 * std::sin(kTau * (2 * x / w - phase + curtain.shift));
+      const double wave =
+          std::sin(kTau * (x / w + phase + curtain.shift)) + 0.5 * std::sin(kTau * (2 * x / w - phase + curtain.shift));
       path.lineTo(x, h * (curtain.height + 0.06 * wave));
     }
     path.lineTo(w, h);

@@ -36,7 +36,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-const QColor kSkin(0x9a, 0x8f, 0xd8);       // the elephant's lavender grey
+const QColor kSkin(0x9a, 0x8f, 0xd8);  // the elephant's lavender grey
 const QColor kSkinShade(0x7b, 0x6f, 0xc4);
 const QColor kEarInner(0xf0, 0xb8, 0xd0);
 const QColor kInk(0x1c, 0x1a, 0x33);
@@ -76,8 +76,7 @@ void draw_elephant(QPainter& p, double s, const Pose& pose) {
   // the pose.
   const QPointF root(s * 0.5, s * 0.6);
   const double angle = kPi / 2 - pose.trunk_lift * kPi * 0.95;  // down to up, curling to the right
-  const QPointF tip = root + QPointF(std::cos(angle) * s * 0.1 + pose.trunk_lift * s * 0.32,
-                                     std::sin(angle) * s * 0.3);
+  const QPointF tip = root + QPointF(std::cos(angle) * s * 0.1 + pose.trunk_lift * s * 0.32, std::sin(angle) * s * 0.3);
   QPainterPath trunk;
   trunk.moveTo(root);
   trunk.quadTo(root + QPointF(s * (0.02 + 0.3 * pose.trunk_lift), s * (0.18 - 0.03 * pose.trunk_lift)), tip);
@@ -145,7 +144,8 @@ void draw_gem(QPainter& p, QPointF centre, double size, const QColor& color, dou
   p.drawPath(gem);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(255, 255, 255, 150));
-  p.drawPolygon(QPolygonF({QPointF(0, -size * 0.55), QPointF(size * 0.18, -size * 0.15), QPointF(-size * 0.18, -size * 0.15)}));
+  p.drawPolygon(
+      QPolygonF({QPointF(0, -size * 0.55), QPointF(size * 0.18, -size * 0.15), QPointF(-size * 0.18, -size * 0.15)}));
   p.restore();
 }
 
@@ -201,7 +201,8 @@ QImage sticker(const QString& kind) {
     p.setBrush(QColor(0x34, 0xd3, 0x99));
     p.drawEllipse(QPointF(s * 0.8, s * 0.22), s * 0.12, s * 0.12);
     p.setPen(QPen(Qt::white, s * 0.035, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(QPolygonF({QPointF(s * 0.745, s * 0.225), QPointF(s * 0.785, s * 0.265), QPointF(s * 0.86, s * 0.18)}));
+    p.drawPolyline(
+        QPolygonF({QPointF(s * 0.745, s * 0.225), QPointF(s * 0.785, s * 0.265), QPointF(s * 0.86, s * 0.18)}));
     draw_sparkle(p, QPointF(s * 0.17, s * 0.2), s * 0.06, QColor(0xfb, 0xbf, 0x24));
   } else if (kind == "wince") {
     draw_badge(p, s, QColor(0xfb, 0xbf, 0x24));

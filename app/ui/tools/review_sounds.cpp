@@ -57,9 +57,8 @@ class Mix {
 
   std::vector<qint16> samples() const {
     std::vector<qint16> out(buffer_.size());
-    std::transform(buffer_.begin(), buffer_.end(), out.begin(), [](double v) {
-      return static_cast<qint16>(std::clamp(v, -1.0, 1.0) * 30000);
-    });
+    std::transform(buffer_.begin(), buffer_.end(), out.begin(),
+                   [](double v) { return static_cast<qint16>(std::clamp(v, -1.0, 1.0) * 30000); });
     return out;
   }
 
@@ -151,8 +150,14 @@ bool write_wav(const QString& path, const std::vector<qint16>& samples, int rate
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   const quint32 data_bytes = static_cast<quint32>(samples.size() * sizeof(qint16));
-  auto u32 = [&](quint32 v) { v = qToLittleEndian(v); file.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](quint16 v) { v = qToLittleEndian(v); file.write(reinterpret_cast<const char*>(&v), 2); };
+  auto u32 = [&](quint32 v) {
+    v = qToLittleEndian(v);
+    file.write(reinterpret_cast<const char*>(&v), 4);
+  };
+  auto u16 = [&](quint16 v) {
+    v = qToLittleEndian(v);
+    file.write(reinterpret_cast<const char*>(&v), 2);
+  };
   file.write("RIFF");
   u32(36 + data_bytes);
   file.write("WAVEfmt ");

@@ -33,9 +33,7 @@ void skip(const std::string& reason) { std::cerr << "document image extraction: 
 
 }  // namespace
 
-std::string visual_marker(std::string_view file_name) {
-  return "\n\n[Visual: " + std::string(file_name) + "]\n\n";
-}
+std::string visual_marker(std::string_view file_name) { return "\n\n[Visual: " + std::string(file_name) + "]\n\n"; }
 
 std::optional<std::string> save_extracted_image(const std::filesystem::path& media_dir, std::string_view bytes,
                                                 std::string_view source_name, ImageBudget& budget) {
@@ -45,8 +43,7 @@ std::optional<std::string> save_extracted_image(const std::filesystem::path& med
   }
   const std::string extension = lower_extension(source_name);
   if (std::find(kAcceptedExtensions.begin(), kAcceptedExtensions.end(), extension) == kAcceptedExtensions.end()) {
-    skip("skipping unsupported image extension " + debug_quote(extension) + " (from " + debug_quote(source_name) +
-         ")");
+    skip("skipping unsupported image extension " + debug_quote(extension) + " (from " + debug_quote(source_name) + ")");
     return std::nullopt;
   }
   if (bytes.size() > kMaxImageBytes) {
@@ -71,7 +68,8 @@ std::optional<std::string> save_extracted_image(const std::filesystem::path& med
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) {
-    skip("failed to write " + debug_quote(path.string()) + ": " + std::error_code(errno, std::generic_category()).message());
+    skip("failed to write " + debug_quote(path.string()) + ": " +
+         std::error_code(errno, std::generic_category()).message());
     return std::nullopt;
   }
   budget.total_bytes = total;

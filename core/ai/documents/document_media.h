@@ -13,7 +13,7 @@
 namespace travik::ai {
 
 inline constexpr std::uint64_t kMaxSavedImagesPerDocument = 200;
-inline constexpr std::uint64_t kMaxImageBytes = 15'728'640;            // 15 MiB
+inline constexpr std::uint64_t kMaxImageBytes = 15'728'640;           // 15 MiB
 inline constexpr std::uint64_t kMaxDocumentImageBytes = 157'286'400;  // 150 MiB
 
 // The counters of one document, made at zero when reading starts; they move

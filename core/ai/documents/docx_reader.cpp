@@ -82,8 +82,7 @@ std::string resolve_body_target(std::string_view target) {
   return path + std::string(target);
 }
 
-std::expected<pugi::xml_document, std::string> parse_part(const packages::ZipArchive& archive,
-                                                          std::string_view name) {
+std::expected<pugi::xml_document, std::string> parse_part(const packages::ZipArchive& archive, std::string_view name) {
   auto index = archive.find(name);
   if (!index) return std::unexpected(std::string(name) + " is missing");
   auto bytes = packages::read_bounded(archive, *index, kMaxXmlPartBytes, name);

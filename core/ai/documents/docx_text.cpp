@@ -10,8 +10,8 @@ namespace travik::ai {
 
 namespace {
 
-std::string picture_marker(const DocxDocument& document, const std::string& id,
-                           const std::filesystem::path& media_dir, ImageBudget& budget) {
+std::string picture_marker(const DocxDocument& document, const std::string& id, const std::filesystem::path& media_dir,
+                           ImageBudget& budget) {
   auto image = document.images().find(id);
   if (image == document.images().end()) {
     std::cerr << "docx extraction: unresolved image relationship id " << debug_quote(id) << ", skipping\n";

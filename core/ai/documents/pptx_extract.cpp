@@ -100,8 +100,8 @@ std::string slide_text(const packages::ZipArchive& archive, const SlidePart& sli
     if (run.data() != nullptr) {
       text += decode_run_text(std::string_view(run.data(), run.size()));
     } else if (embed.data() != nullptr) {
-      text += picture_marker(archive, targets, std::string(embed.data(), embed.size()), slide.number, media_dir,
-                             budget);
+      text +=
+          picture_marker(archive, targets, std::string(embed.data(), embed.size()), slide.number, media_dir, budget);
     }
   }
   return std::string(trim_unicode_ws(text));

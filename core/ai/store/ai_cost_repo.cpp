@@ -54,9 +54,8 @@ Result<std::vector<CostEvent>> AiCostRepo::get_pending_events(std::uint32_t limi
   if (!st) return fail(st.error());
   st->bind(1, static_cast<std::int64_t>(limit));
   return st->collect<CostEvent>([](store::Row& row) {
-    return CostEvent{row.text(0),  row.text(1),  row.text(2),  row.text(3),
-                     row.text(4),  row.text(5),  row.int64(6), row.int64(7),
-                     row.int64(8), row.text(9),  row.int64(10) != 0};
+    return CostEvent{row.text(0),  row.text(1),  row.text(2),  row.text(3), row.text(4),       row.text(5),
+                     row.int64(6), row.int64(7), row.int64(8), row.text(9), row.int64(10) != 0};
   });
 }
 

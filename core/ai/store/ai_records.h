@@ -12,10 +12,10 @@ struct AiDocument {
   std::string id;
   std::string user_id;
   std::string filename;
-  std::string file_type;  // the short type label given at upload ("pdf", "docx", ...)
+  std::string file_type;       // the short type label given at upload ("pdf", "docx", ...)
   std::int64_t file_size = 0;  // bytes of the upload
   std::int32_t chunk_count = 0;
-  std::string created_at;  // "YYYY-MM-DD HH:MM:SS" UTC
+  std::string created_at;               // "YYYY-MM-DD HH:MM:SS" UTC
   std::int32_t pending_card_count = 0;  // drafted cards naming the document, computed on read
 
   bool operator==(const AiDocument&) const = default;

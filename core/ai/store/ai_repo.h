@@ -34,13 +34,11 @@ class AiRepo {
   // in their inbox, no longer naming it. Unknown ids change nothing.
   Status delete_document(std::string_view id, std::string_view user_id) const;
   // In chunk_index order; empty for a document the user does not have.
-  Result<std::vector<AiChunk>> get_chunks_by_document(std::string_view document_id,
-                                                      std::string_view user_id) const;
+  Result<std::vector<AiChunk>> get_chunks_by_document(std::string_view document_id, std::string_view user_id) const;
 
   // ---- chats ------------------------------------------------------------
   Status save_chat(std::string_view id, std::string_view user_id, std::string_view title,
-                   const std::optional<std::string>& context_type,
-                   const std::optional<std::string>& context_id) const;
+                   const std::optional<std::string>& context_type, const std::optional<std::string>& context_id) const;
   // The owner of a chat; none when no chat has the id.
   Result<std::optional<std::string>> chat_owner(std::string_view chat_id) const;
   // Inserts the message and moves the chat's updated_at to now, in one

@@ -27,7 +27,7 @@ constexpr std::string_view kChunks =
     "ORDER BY c.chunk_index ASC";
 
 AiDocument read_document(store::Row& row) {
-  return AiDocument{row.text(0), row.text(1), row.text(2),  row.text(3),
+  return AiDocument{row.text(0),  row.text(1),  row.text(2), row.text(3),
                     row.int64(4), row.int32(5), row.text(6), row.int32(7)};
 }
 
@@ -85,8 +85,8 @@ Result<std::optional<AiDocument>> AiRepo::get_document(std::string_view id, std:
 }
 
 Result<std::vector<AiDocument>> AiRepo::get_documents_by_user(std::string_view user_id) const {
-  auto st = conn_.prepare(std::string(kDocumentColumns) +
-                          "WHERE d.user_id = ?1 ORDER BY d.created_at DESC, d.rowid DESC");
+  auto st =
+      conn_.prepare(std::string(kDocumentColumns) + "WHERE d.user_id = ?1 ORDER BY d.created_at DESC, d.rowid DESC");
   if (!st) return fail(st.error());
   st->bind(1, user_id);
   return st->collect<AiDocument>(read_document);

@@ -76,8 +76,7 @@ Status AiRepo::save_pending_cards(const std::vector<PendingCard>& cards) const {
   return tx->commit();
 }
 
-Result<std::vector<PendingCard>> AiRepo::get_pending_cards(std::string_view deck_id,
-                                                           std::string_view user_id) const {
+Result<std::vector<PendingCard>> AiRepo::get_pending_cards(std::string_view deck_id, std::string_view user_id) const {
   auto st = conn_.prepare(kPendingOfDeck);
   if (!st) return fail(st.error());
   st->bind(1, deck_id).bind(2, user_id);
@@ -109,8 +108,9 @@ Result<std::int32_t> AiRepo::approve_pending_cards(std::string_view deck_id, std
   auto select = conn_.prepare(kSelectedOfOwnDeck);
   if (!select) return fail(select.error());
   select->bind(1, deck_id).bind(2, user_id);
-  auto drafts = select->collect<DraftText>(
-      [](store::Row& row) { return DraftText{row.text(0), row.text(1), row.text(2)}; });
+  auto drafts = select->collect<DraftText>([](store::Row& row) {
+    return DraftText{row.text(0), row.text(1), row.text(2)};
+  });
   if (!drafts) return fail(drafts.error());
 
   // Due today (a calendar day, as every card's due date); created and

@@ -56,9 +56,8 @@ class AiService {
   Result<std::int32_t> approve_pending_cards(std::string_view deck_id, std::string_view user_id) const;
   // A card a model wrote, cleaned like a draft (sanitize_card_html on both
   // sides), created at once in the user's own deck; returns its id.
-  Result<std::string> create_drafted_card(std::string_view deck_id, std::string_view user_id,
-                                          std::string_view front, std::string_view back,
-                                          std::string_view card_type) const;
+  Result<std::string> create_drafted_card(std::string_view deck_id, std::string_view user_id, std::string_view front,
+                                          std::string_view back, std::string_view card_type) const;
 
   // Stores an uploaded document as chunked text and returns its new id.
   // `file_type` picks the reader, compared exactly: "pdf", "docx", "pptx",
@@ -70,9 +69,8 @@ class AiService {
   // are stored in one transaction; pictures already saved stay in the
   // folder when a later step fails. Over 50 MiB: InvalidInput "File exceeds
   // 50MB size limit" with nothing read.
-  Result<std::string> process_document(std::string_view user_id, std::string_view filename,
-                                       std::string_view file_type, std::string_view file_data,
-                                       const std::filesystem::path& media_dir) const;
+  Result<std::string> process_document(std::string_view user_id, std::string_view filename, std::string_view file_type,
+                                       std::string_view file_data, const std::filesystem::path& media_dir) const;
   // The second half of process_document: stores a document read by
   // read_document (row and chunks in one transaction); returns its id.
   Result<std::string> store_document(const ReadDocument& document) const;

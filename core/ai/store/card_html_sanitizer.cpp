@@ -14,9 +14,9 @@ namespace travik::ai {
 
 namespace {
 
-constexpr std::array<GumboTag, 12> kKeptTags = {
-    GUMBO_TAG_SPAN, GUMBO_TAG_B,   GUMBO_TAG_I,    GUMBO_TAG_U, GUMBO_TAG_STRONG, GUMBO_TAG_EM,
-    GUMBO_TAG_SUB,  GUMBO_TAG_SUP, GUMBO_TAG_MARK, GUMBO_TAG_A, GUMBO_TAG_PRE,    GUMBO_TAG_CODE};
+constexpr std::array<GumboTag, 12> kKeptTags = {GUMBO_TAG_SPAN,   GUMBO_TAG_B,  GUMBO_TAG_I,   GUMBO_TAG_U,
+                                                GUMBO_TAG_STRONG, GUMBO_TAG_EM, GUMBO_TAG_SUB, GUMBO_TAG_SUP,
+                                                GUMBO_TAG_MARK,   GUMBO_TAG_A,  GUMBO_TAG_PRE, GUMBO_TAG_CODE};
 
 bool is_kept(GumboTag tag) { return std::find(kKeptTags.begin(), kKeptTags.end(), tag) != kKeptTags.end(); }
 
@@ -25,11 +25,16 @@ std::string escape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
-    if (c == '&') out += "&amp;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '"') out += "&quot;";
-    else out += c;
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out += c;
   }
   return out;
 }
@@ -90,8 +95,7 @@ std::string markdown_image(const GumboElement& element) {
 std::string clean_text_with_pictures(std::string_view decoded) {
   std::string out;
   std::size_t done = 0;
-  for (std::size_t start = decoded.find("!["); start != std::string_view::npos;
-       start = decoded.find("![", start + 2)) {
+  for (std::size_t start = decoded.find("!["); start != std::string_view::npos; start = decoded.find("![", start + 2)) {
     const std::size_t alt_end = decoded.find(']', start + 2);
     if (alt_end == std::string_view::npos || alt_end + 1 >= decoded.size() || decoded[alt_end + 1] != '(') continue;
     const std::size_t close = decoded.find(')', alt_end + 2);
@@ -157,8 +161,10 @@ bool may_nest_too_deep(std::string_view html) {
   int depth = 0;
   for (std::size_t i = 0; i + 1 < html.size(); ++i) {
     if (html[i] != '<') continue;
-    if (html[i + 1] == '/') depth = std::max(0, depth - 1);
-    else if (++depth > kMaxNestingEstimate) return true;
+    if (html[i + 1] == '/')
+      depth = std::max(0, depth - 1);
+    else if (++depth > kMaxNestingEstimate)
+      return true;
   }
   return false;
 }
@@ -175,8 +181,7 @@ std::string sanitize_card_html(std::string_view html) {
   GumboOptions options = kGumboDefaultOptions;
   options.fragment_context = GUMBO_TAG_BODY;
   options.fragment_namespace = GUMBO_NAMESPACE_HTML;
-  std::unique_ptr<GumboOutput, GumboOutputDeleter> output(
-      gumbo_parse_with_options(&options, html.data(), html.size()));
+  std::unique_ptr<GumboOutput, GumboOutputDeleter> output(gumbo_parse_with_options(&options, html.data(), html.size()));
   if (!output || !output->root || output->root->type != GUMBO_NODE_ELEMENT) return {};
   return write_fragment(output->root);
 }

@@ -20,8 +20,8 @@ constexpr std::size_t kChunkOverlap = 200;
 Result<std::string> pdf_text(std::string_view file_data) {
   auto text = extract_pdf_text(file_data);
   if (text && trim_unicode_ws(*text).empty()) {
-    return fail(TravikError::document_processing(
-        "PDF extraction failed: no text found (the pages may be scanned images)"));
+    return fail(
+        TravikError::document_processing("PDF extraction failed: no text found (the pages may be scanned images)"));
   }
   return text;
 }

@@ -64,8 +64,8 @@ Status KbIndexService::sync_scope(Connection conn, std::string_view user_id, con
   if (!st) return fail(st.error());
   bind_ids(*st, 1, *decks);
   auto rows = st->collect<SyncRow>([](store::Row& row) {
-    return SyncRow{row.text(0), row.text(1), row.text(2), row.optional_text(3), row.optional_text(4),
-                   row.optional_int64(5)};
+    return SyncRow{row.text(0),          row.text(1),          row.text(2),
+                   row.optional_text(3), row.optional_text(4), row.optional_int64(5)};
   });
   if (!rows) return fail(rows.error());
 
@@ -120,9 +120,13 @@ Result<std::vector<std::string>> KbIndexService::top_topics(Connection conn, std
   auto decks = scope_deck_ids(conn, user_id, scope);
   if (!decks || decks->empty()) return decks;
   const std::size_t n = decks->size();
-  auto st = conn.prepare("SELECT ci.topic, COUNT(*) as cnt FROM card_index ci JOIN cards c ON c.id = ci.card_id "
-                         "WHERE c.deck_id IN (" + numbered_placeholders(1, n) + ") AND ci.topic IS NOT NULL "
-                         "GROUP BY ci.topic ORDER BY cnt DESC, ci.topic ASC LIMIT ?" + std::to_string(n + 1));
+  auto st = conn.prepare(
+      "SELECT ci.topic, COUNT(*) as cnt FROM card_index ci JOIN cards c ON c.id = ci.card_id "
+      "WHERE c.deck_id IN (" +
+      numbered_placeholders(1, n) +
+      ") AND ci.topic IS NOT NULL "
+      "GROUP BY ci.topic ORDER BY cnt DESC, ci.topic ASC LIMIT ?" +
+      std::to_string(n + 1));
   if (!st) return fail(st.error());
   bind_ids(*st, 1, *decks);
   st->bind(static_cast<int>(n + 1), static_cast<std::int64_t>(limit));
@@ -134,14 +138,16 @@ Result<std::vector<KbBatchCard>> KbIndexService::select_batch(Connection conn, s
   auto decks = scope_deck_ids(conn, user_id, scope);
   if (!decks) return fail(decks.error());
   if (decks->empty()) return std::vector<KbBatchCard>{};
-  auto st = conn.prepare("SELECT c.id, c.front_content FROM card_index ci JOIN cards c ON c.id = ci.card_id "
-                         "WHERE ci.user_id = ?1 AND ci.topic IS NULL AND c.deck_id IN (" +
-                         numbered_placeholders(2, decks->size()) + ") LIMIT " + std::to_string(kKbBatchSize));
+  auto st = conn.prepare(
+      "SELECT c.id, c.front_content FROM card_index ci JOIN cards c ON c.id = ci.card_id "
+      "WHERE ci.user_id = ?1 AND ci.topic IS NULL AND c.deck_id IN (" +
+      numbered_placeholders(2, decks->size()) + ") LIMIT " + std::to_string(kKbBatchSize));
   if (!st) return fail(st.error());
   st->bind(1, user_id);
   bind_ids(*st, 2, *decks);
-  return st->collect<KbBatchCard>(
-      [](store::Row& row) { return KbBatchCard{row.text(0), store::text_excerpt(row.text(1))}; });
+  return st->collect<KbBatchCard>([](store::Row& row) {
+    return KbBatchCard{row.text(0), store::text_excerpt(row.text(1))};
+  });
 }
 
 Result<std::uint32_t> KbIndexService::apply_labels(Connection conn, std::string_view user_id,
@@ -155,8 +161,9 @@ Result<std::uint32_t> KbIndexService::apply_labels(Connection conn, std::string_
   if (!tx) return fail(tx.error());
   for (const auto& [card_id, label] : labels) {
     if (!batch_ids.contains(card_id)) continue;
-    auto st = conn.prepare("UPDATE card_index SET topic = ?1, question_type = ?2, indexed_at = ?3 "
-                           "WHERE card_id = ?4 AND user_id = ?5");
+    auto st = conn.prepare(
+        "UPDATE card_index SET topic = ?1, question_type = ?2, indexed_at = ?3 "
+        "WHERE card_id = ?4 AND user_id = ?5");
     if (!st) return fail(st.error());
     st->bind(1, label.topic).bind(2, label.question_type).bind(3, indexed_at).bind(4, card_id).bind(5, user_id);
     if (auto done = st->run(); !done) return fail(done.error());
@@ -171,9 +178,10 @@ Result<std::uint32_t> KbIndexService::remaining_count(Connection conn, std::stri
   auto decks = scope_deck_ids(conn, user_id, scope);
   if (!decks) return fail(decks.error());
   if (decks->empty()) return 0u;
-  auto st = conn.prepare("SELECT COUNT(*) FROM card_index ci JOIN cards c ON c.id = ci.card_id "
-                         "WHERE ci.user_id = ?1 AND ci.topic IS NULL AND c.deck_id IN (" +
-                         numbered_placeholders(2, decks->size()) + ")");
+  auto st = conn.prepare(
+      "SELECT COUNT(*) FROM card_index ci JOIN cards c ON c.id = ci.card_id "
+      "WHERE ci.user_id = ?1 AND ci.topic IS NULL AND c.deck_id IN (" +
+      numbered_placeholders(2, decks->size()) + ")");
   if (!st) return fail(st.error());
   st->bind(1, user_id);
   bind_ids(*st, 2, *decks);
@@ -189,11 +197,12 @@ Result<KbIndexStatus> KbIndexService::status(Connection conn, std::string_view u
   if (decks->empty()) return KbIndexStatus{};
   // Neither the card rows nor the index rows are read: each card's topic
   // comes off idx_card_index_card_labels.
-  auto st = conn.prepare("SELECT COUNT(*), COALESCE(SUM(CASE WHEN ci.topic IS NOT NULL THEN 1 ELSE 0 END), 0) "
-                         "FROM cards c INDEXED BY idx_cards_deck_figures "
-                         "LEFT JOIN card_index ci INDEXED BY idx_card_index_card_labels "
-                         "ON ci.card_id = c.id WHERE c.deck_id IN (" +
-                         anonymous_placeholders(decks->size()) + ")");
+  auto st = conn.prepare(
+      "SELECT COUNT(*), COALESCE(SUM(CASE WHEN ci.topic IS NOT NULL THEN 1 ELSE 0 END), 0) "
+      "FROM cards c INDEXED BY idx_cards_deck_figures "
+      "LEFT JOIN card_index ci INDEXED BY idx_card_index_card_labels "
+      "ON ci.card_id = c.id WHERE c.deck_id IN (" +
+      anonymous_placeholders(decks->size()) + ")");
   if (!st) return fail(st.error());
   bind_ids(*st, 1, *decks);
   auto counts = st->first<KbIndexStatus>([](store::Row& row) {

@@ -37,7 +37,7 @@ struct TopicInsight {
   std::int32_t card_count = 0;
   double avg_difficulty = 0.0;
   double avg_retrievability = 0.0;
-  double avg_time_ms = 0.0;  // over the cards with reviews; 0 when none has one
+  double avg_time_ms = 0.0;     // over the cards with reviews; 0 when none has one
   std::int32_t weak_count = 0;  // more than 3 lapses, or a leech
   std::int32_t new_count = 0;
 };

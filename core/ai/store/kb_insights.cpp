@@ -55,8 +55,10 @@ Result<std::vector<TopicInsight>> KbIndexService::topic_insights(Connection conn
   return topic_rows(walked->topics);
 }
 
-Result<std::vector<QuestionTypeInsight>> KbIndexService::question_type_insights(
-    Connection conn, std::string_view user_id, const std::optional<std::string>& scope, std::int64_t now) {
+Result<std::vector<QuestionTypeInsight>> KbIndexService::question_type_insights(Connection conn,
+                                                                                std::string_view user_id,
+                                                                                const std::optional<std::string>& scope,
+                                                                                std::int64_t now) {
   auto walked = walk_scope(conn, user_id, scope, now, WalkWants{.by_type = true});
   if (!walked) return fail(walked.error());
   return question_type_rows(walked->question_types);
@@ -65,8 +67,8 @@ Result<std::vector<QuestionTypeInsight>> KbIndexService::question_type_insights(
 Result<TileInsights> KbIndexService::tile_insights(Connection conn, std::string_view user_id,
                                                    const std::optional<std::string>& scope, std::int64_t now,
                                                    std::int32_t formula_limit) {
-  auto walked =
-      walk_scope(conn, user_id, scope, now, WalkWants{.by_topic = true, .by_type = true, .formula_limit = formula_limit});
+  auto walked = walk_scope(conn, user_id, scope, now,
+                           WalkWants{.by_topic = true, .by_type = true, .formula_limit = formula_limit});
   if (!walked) return fail(walked.error());
   auto formulas = with_fronts(conn, std::move(walked->hardest_formulas));
   if (!formulas) return fail(formulas.error());

@@ -46,8 +46,8 @@ struct RawProposal {
 
 Result<RemediationProposalRow> convert(RawProposal raw) {
   auto column_error = [](int column, const std::string& message) {
-    return TravikError::database("Conversion error from type Text at index: " + std::to_string(column) +
-                                 ", " + message);
+    return TravikError::database("Conversion error from type Text at index: " + std::to_string(column) + ", " +
+                                 message);
   };
   auto diagnosis = RemediationDiagnosis::from_str(raw.columns[4]);
   if (!diagnosis || raw.columns[4] != diagnosis->as_str()) {
@@ -132,14 +132,13 @@ Status RemediationRepo::insert(const NewProposal& p) const {
   return {};
 }
 
-Result<std::vector<RemediationProposalRow>> RemediationRepo::find_pending_for_card(
-    std::string_view card_id, std::string_view user_id) const {
+Result<std::vector<RemediationProposalRow>> RemediationRepo::find_pending_for_card(std::string_view card_id,
+                                                                                   std::string_view user_id) const {
   return query(conn_, "WHERE card_id = ?1 AND user_id = ?2 AND status = 'GENERATED' ORDER BY created_at DESC",
                {card_id, user_id});
 }
 
-Result<std::vector<RemediationProposalRow>> RemediationRepo::find_pending_for_user(
-    std::string_view user_id) const {
+Result<std::vector<RemediationProposalRow>> RemediationRepo::find_pending_for_user(std::string_view user_id) const {
   return query(conn_, "WHERE user_id = ?1 AND status = 'GENERATED' ORDER BY created_at DESC", {user_id});
 }
 
@@ -198,15 +197,15 @@ Status RemediationRepo::reject(std::string_view proposal_id, std::string_view us
 }
 
 Result<std::vector<OutcomeCount>> RemediationRepo::outcome_stats(const std::optional<std::string>& user_id) const {
-  std::string sql =
-      "SELECT diagnosis, outcome, COUNT(*) FROM remediation_proposals WHERE outcome IS NOT NULL";
+  std::string sql = "SELECT diagnosis, outcome, COUNT(*) FROM remediation_proposals WHERE outcome IS NOT NULL";
   if (user_id) sql += " AND user_id = ?1";
   sql += " GROUP BY diagnosis, outcome ORDER BY diagnosis ASC, outcome ASC";
   auto st = conn_.prepare(sql);
   if (!st) return fail(st.error());
   if (user_id) st->bind(1, *user_id);
-  return st->collect<OutcomeCount>(
-      [](store::Row& row) { return OutcomeCount{row.text(0), row.text(1), row.int64(2)}; });
+  return st->collect<OutcomeCount>([](store::Row& row) {
+    return OutcomeCount{row.text(0), row.text(1), row.int64(2)};
+  });
 }
 
 }  // namespace travik::ai

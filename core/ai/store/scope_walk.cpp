@@ -247,8 +247,10 @@ class CardOrderedRead {
       auto more = st_.step();
       if (!more) return fail(more.error());
       done_ = !*more;
-      if (done_) row_.reset();
-      else row_.emplace(st_.row());
+      if (done_)
+        row_.reset();
+      else
+        row_.emplace(st_.row());
     }
     if (done_ || row_->text_view(0) != card_id) return nullptr;
     return &*row_;
@@ -274,7 +276,8 @@ Status walk_library(Connection conn, const std::vector<std::string>& decks, Walk
   auto answers_st = conn.prepare("SELECT card_id, timed_answers, answer_ms FROM card_answer_totals ORDER BY card_id");
   if (!answers_st) return fail(answers_st.error());
   auto st = cards_of_decks(
-      conn, "SELECT " + std::string(kFigureColumns) + " FROM cards c INDEXED BY idx_cards_deck_figures WHERE c.deck_id IN (",
+      conn,
+      "SELECT " + std::string(kFigureColumns) + " FROM cards c INDEXED BY idx_cards_deck_figures WHERE c.deck_id IN (",
       decks, " ORDER BY c.id");
   if (!st) return fail(st.error());
   CardOrderedRead labels(std::move(*labels_st));

@@ -163,7 +163,8 @@ Result<DeckStruggleProfile> TutorService::deck_struggle_profile(std::string_view
     if (a->difficulty < b->difficulty) return false;
     return a->stability < b->stability;
   });
-  for (std::size_t i = 0; i < std::min(kHardestCards, order.size()); ++i) profile.hardest_card_ids.push_back(order[i]->id);
+  for (std::size_t i = 0; i < std::min(kHardestCards, order.size()); ++i)
+    profile.hardest_card_ids.push_back(order[i]->id);
   return profile;
 }
 

@@ -30,7 +30,9 @@ class AheadPipeline {
   using Produce = std::function<Chunk(std::size_t index)>;
 
   AheadPipeline(std::size_t chunk_count, std::size_t workers, std::size_t window, Produce produce)
-      : chunk_count_(chunk_count), window_(std::max<std::size_t>(window, 1)), produce_(std::move(produce)),
+      : chunk_count_(chunk_count),
+        window_(std::max<std::size_t>(window, 1)),
+        produce_(std::move(produce)),
         slots_(window_) {
     workers = std::min(workers, chunk_count);
     workers_.reserve(workers);
@@ -97,9 +99,9 @@ class AheadPipeline {
   const Produce produce_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<Slot> slots_;                  // chunk i waits in slot i % window
-  std::size_t next_ = 0;                     // the next chunk a worker produces
-  std::size_t consumed_ = 0;                 // chunks the consumer has taken
+  std::vector<Slot> slots_;   // chunk i waits in slot i % window
+  std::size_t next_ = 0;      // the next chunk a worker produces
+  std::size_t consumed_ = 0;  // chunks the consumer has taken
   bool stopping_ = false;
   std::vector<std::jthread> workers_;  // last: joined before the rest goes
 };

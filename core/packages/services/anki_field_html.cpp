@@ -50,9 +50,8 @@ bool is_remote(std::string_view target) { return target.starts_with("http://") |
 class Converter {
  public:
   AnkiFieldHtml convert(std::string_view text) {
-    std::string out = replace_each(text, audio_pattern(), [&](MatchGroups groups) {
-      return "[sound:" + use(view(groups[1])) + "]";
-    });
+    std::string out =
+        replace_each(text, audio_pattern(), [&](MatchGroups groups) { return "[sound:" + use(view(groups[1])) + "]"; });
     out = replace_each(out, image_pattern(), [&](MatchGroups groups) {
       std::string_view target = view(groups[2]);
       if (target.starts_with("/media/")) return "<img src=\"" + attribute_escaped(use(target.substr(7))) + "\">";
@@ -62,11 +61,13 @@ class Converter {
     out = replace_each(out, link_pattern(), [&](MatchGroups groups) {
       std::string_view target = view(groups[2]);
       std::string label(view(groups[1]));
-      if (target.starts_with("/media/")) return "<a href=\"" + attribute_escaped(use(target.substr(7))) + "\">" + label + "</a>";
+      if (target.starts_with("/media/"))
+        return "<a href=\"" + attribute_escaped(use(target.substr(7))) + "\">" + label + "</a>";
       if (is_remote(target)) return "<a href=\"" + attribute_escaped(target) + "\">" + label + "</a>";
       return label;
     });
-    out = replace_each(out, bold_pattern(), [](MatchGroups groups) { return "<b>" + std::string(view(groups[1])) + "</b>"; });
+    out = replace_each(out, bold_pattern(),
+                       [](MatchGroups groups) { return "<b>" + std::string(view(groups[1])) + "</b>"; });
     result_.html = replace_text(out, "\n", "<br>");
     return std::move(result_);
   }
@@ -75,7 +76,8 @@ class Converter {
   // The file name of a "/media/" address, noted as used.
   std::string use(std::string_view encoded) {
     std::string name = percent_decode_media_ref(encoded);
-    if (std::find(result_.media.begin(), result_.media.end(), name) == result_.media.end()) result_.media.push_back(name);
+    if (std::find(result_.media.begin(), result_.media.end(), name) == result_.media.end())
+      result_.media.push_back(name);
     return name;
   }
 

@@ -19,9 +19,9 @@ class CardBatch {
  public:
   // What the import keeps of a card until it is written.
   struct Source {
-    const AnkiNote* note;                      // the note the card stands for
-    std::vector<std::int64_t> anki_cards;      // the note's Anki cards it replaces
-    HistoryReplay::TrainingRecords training;   // its replayed history, for the fit
+    const AnkiNote* note;                     // the note the card stands for
+    std::vector<std::int64_t> anki_cards;     // the note's Anki cards it replaces
+    HistoryReplay::TrainingRecords training;  // its replayed history, for the fit
   };
 
   // Queues the card; writes the batch once it is full.

@@ -118,7 +118,8 @@ HistoryReplay::Replayed HistoryReplay::replay(const std::vector<std::int64_t>& a
   if (auto history = history_for_fit(reviews); !history.empty()) replayed.training = srs::replay_card_history(history);
   Card scheduled = card;
   std::optional<UserPreferences> unloaded;  // only when load_preferences was not called
-  const UserPreferences& preferences = preferences_ ? *preferences_ : unloaded.emplace(store::default_preferences(user_id));
+  const UserPreferences& preferences =
+      preferences_ ? *preferences_ : unloaded.emplace(store::default_preferences(user_id));
   if (auto ok = srs::replay_sm2_history(scheduled, reviews, preferences); !ok) {
     replayed.error = fmt::format("FSRS replay failed for card {}: {}", card.id, ok.error().display());
     return replayed;
@@ -127,9 +128,7 @@ HistoryReplay::Replayed HistoryReplay::replay(const std::vector<std::int64_t>& a
   return replayed;
 }
 
-void HistoryReplay::keep(TrainingRecords records) {
-  records_.insert(records_.end(), records.begin(), records.end());
-}
+void HistoryReplay::keep(TrainingRecords records) { records_.insert(records_.end(), records.begin(), records.end()); }
 
 namespace {
 
@@ -172,8 +171,8 @@ void HistoryReplay::personalize(ImportContext& context) {
   if (!fitted_) fitted_ = fit(records_);
   const auto& fitted = *fitted_;
   if (!fitted) {
-    context.result.errors.push_back(fmt::format(
-        "FSRS personalization: optimizer failed, keeping default weights: {}", fitted.error().display()));
+    context.result.errors.push_back(
+        fmt::format("FSRS personalization: optimizer failed, keeping default weights: {}", fitted.error().display()));
     return;
   }
   std::string text = weights_json(fitted->parameters);

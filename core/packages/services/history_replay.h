@@ -85,7 +85,7 @@ class HistoryReplay {
   TrainingRecords records_;
   std::optional<Result<srs::OptimizeResult>> fitted_;  // set by the fit's thread
   std::exception_ptr fit_failure_;                     // or what it threw
-  std::jthread fit_;  // last: joined before the records and the answer go
+  std::jthread fit_;                                   // last: joined before the records and the answer go
 };
 
 }  // namespace travik::packages

@@ -47,8 +47,7 @@ class ImportService {
   // are never reused: a deck of the same name is made again, and
   // `repeated_deck_names` names it. The caller holds the connection
   // exclusively.
-  Result<ImportResult> persist_apkg(ParsedApkg parsed, const std::string& user_id,
-                                    ImportProgressSink* progress) const;
+  Result<ImportResult> persist_apkg(ParsedApkg parsed, const std::string& user_id, ImportProgressSink* progress) const;
 
   // One new deck (named "Imported Deck" when `deck_name` is blank) with a new
   // basic card per pair whose front is not blank, in one transaction; card

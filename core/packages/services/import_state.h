@@ -23,10 +23,10 @@ struct ImportMaps {
   std::unordered_map<std::int64_t, std::string> note_type_ids;  // Anki note type id -> store id
   std::unordered_map<std::int64_t, ModelStyle> styles;          // Anki note type id -> style hints
   std::unordered_map<std::int64_t, std::string> deck_ids_by_anki_deck;
-  std::map<std::string, std::string> deck_ids_by_name;           // full deck name -> store id
-  std::unordered_map<std::string, std::string> tag_ids;          // tag name -> store id
-  std::unordered_map<std::int64_t, std::string> card_ids;        // Anki card id -> store card id
-  std::unordered_map<std::string, std::int32_t> card_counts;     // store deck id -> cards created
+  std::map<std::string, std::string> deck_ids_by_name;                  // full deck name -> store id
+  std::unordered_map<std::string, std::string> tag_ids;                 // tag name -> store id
+  std::unordered_map<std::int64_t, std::string> card_ids;               // Anki card id -> store card id
+  std::unordered_map<std::string, std::int32_t> card_counts;            // store deck id -> cards created
   std::unordered_map<std::int64_t, std::uint32_t> anki_cards_per_note;  // Anki note id -> its cards in the package
   std::set<std::string> referenced_media;  // media file names the imported notes' texts refer to
 };
@@ -40,8 +40,8 @@ struct ImportContext {
   ImportMaps& maps;
   ImportResult& result;
   HistoryReplay& replay;
-  const SortedIds& note_ids;  // note i of the package takes id i
-  const SortedIds& card_ids;  // and its card likewise
+  const SortedIds& note_ids;           // note i of the package takes id i
+  const SortedIds& card_ids;           // and its card likewise
   std::optional<std::size_t> workers;  // threads for the pure work; chosen from the cores when absent
 };
 

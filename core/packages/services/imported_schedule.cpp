@@ -45,8 +45,8 @@ std::optional<std::string> range_problem(const Card& card) {
     return fmt::format("difficulty {} is outside 0 to {}", card.difficulty, kMaxImportedDifficulty);
   }
   if (card.repetitions < 0 || card.lapses < 0 || card.learning_step < 0) {
-    return fmt::format("negative counter (repetitions {}, lapses {}, learning step {})", card.repetitions,
-                       card.lapses, card.learning_step);
+    return fmt::format("negative counter (repetitions {}, lapses {}, learning step {})", card.repetitions, card.lapses,
+                       card.learning_step);
   }
   return std::nullopt;
 }

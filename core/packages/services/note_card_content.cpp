@@ -72,8 +72,8 @@ bool holds_picture(std::string_view value) { return RE2::PartialMatch(value, pic
 bool names_an_identifier(const std::string& field_name) {
   std::string name = to_lower_unicode(trim_unicode_space(field_name));
   if (name == "id") return true;
-  return name.size() > 3 && name.ends_with("id") && std::string_view(" -_").find(name[name.size() - 3]) !=
-                                                         std::string_view::npos;
+  return name.size() > 3 && name.ends_with("id") &&
+         std::string_view(" -_").find(name[name.size() - 3]) != std::string_view::npos;
 }
 
 // The field whose name is `name` in any letter case and that holds a
@@ -180,15 +180,13 @@ std::vector<std::string_view> split_fields(std::string_view flds) {
 NoteKind note_kind(const AnkiNoteType& note_type, const std::vector<std::string_view>& raw) {
   if (note_type.name == kOwnOcclusionTypeName) return NoteKind::OwnOcclusion;
   if (note_type.kind == 1) return NoteKind::Cloze;
-  bool numbered = std::ranges::any_of(raw, [](std::string_view value) {
-    return RE2::PartialMatch(value, cloze_detection_pattern());
-  });
+  bool numbered = std::ranges::any_of(
+      raw, [](std::string_view value) { return RE2::PartialMatch(value, cloze_detection_pattern()); });
   return numbered ? NoteKind::Cloze : NoteKind::Basic;
 }
 
-Result<CardContent> card_content(NoteKind kind, const AnkiNoteType& note_type,
-                                 const std::vector<std::string_view>& raw, const FieldMap& fields,
-                                 const MediaNameMap& media) {
+Result<CardContent> card_content(NoteKind kind, const AnkiNoteType& note_type, const std::vector<std::string_view>& raw,
+                                 const FieldMap& fields, const MediaNameMap& media) {
   switch (kind) {
     case NoteKind::OwnOcclusion: return occlusion_content(raw, media);
     case NoteKind::Cloze: return cloze_content(note_type, raw, fields);

@@ -24,7 +24,7 @@ using FieldMap = std::map<std::string, std::string>;
 struct CardContent {
   std::string front;
   std::string back;
-  std::string card_type;                 // "basic", "cloze" or "image_occlusion"
+  std::string card_type;                    // "basic", "cloze" or "image_occlusion"
   std::vector<std::int32_t> cloze_numbers;  // of raw field 0, for cloze notes
 };
 
@@ -41,9 +41,8 @@ NoteKind note_kind(const AnkiNoteType& note_type, const std::vector<std::string_
 // holds a picture asks with the fields up to that picture instead; with
 // "Question Mask" and "Answer Mask" pictures after it (image-occlusion
 // exports) each side shows its mask over the picture.
-Result<CardContent> card_content(NoteKind kind, const AnkiNoteType& note_type,
-                                 const std::vector<std::string_view>& raw, const FieldMap& fields,
-                                 const MediaNameMap& media);
+Result<CardContent> card_content(NoteKind kind, const AnkiNoteType& note_type, const std::vector<std::string_view>& raw,
+                                 const FieldMap& fields, const MediaNameMap& media);
 
 // The Anki template ordinals whose cards the new card stands for: 0 for
 // basic and occlusion notes; for cloze notes n - 1 per cloze number n (0 for

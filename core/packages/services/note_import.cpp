@@ -27,8 +27,7 @@ void report_note_failure(ImportContext& context, const AnkiNote& note, const Tra
   context.result.errors.push_back(fmt::format("Note {} (mid={}): {}", note.id, note.mid, error.display()));
 }
 
-Status import_note(ImportContext& context, std::size_t index, std::optional<PreparedNote> prepared,
-                   CardBatch& cards) {
+Status import_note(ImportContext& context, std::size_t index, std::optional<PreparedNote> prepared, CardBatch& cards) {
   const AnkiNote& note = context.parsed.notes[index];
   const AnkiNoteType* note_type = lookup(context.parsed.collection.note_types, note.mid);
   if (!note_type) return fail(TravikError::invalid_input(fmt::format("No model found for mid={}", note.mid)));

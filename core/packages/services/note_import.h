@@ -19,8 +19,7 @@ inline constexpr const char* kHtmlStrippedReason = "HTML cleaner stripped script
 // Runs inside the import's transaction. On an error, whatever the note
 // already wrote stays (the caller counts the note as failed and goes on).
 // The note's card goes to `cards`, which reports it if it cannot be written.
-Status import_note(ImportContext& context, std::size_t index, std::optional<PreparedNote> prepared,
-                   CardBatch& cards);
+Status import_note(ImportContext& context, std::size_t index, std::optional<PreparedNote> prepared, CardBatch& cards);
 
 // Counts the note as failed and says why in the result's errors.
 void report_note_failure(ImportContext& context, const AnkiNote& note, const TravikError& error);

@@ -34,9 +34,8 @@ Result<ImportResult> ImportService::persist_plugin_cards(const std::string& user
                                                          const std::vector<PluginCard>& cards) const {
   const std::string now = format_canonical(utc_now());
   ImportResult result;
-  std::string name = trim_unicode_space(deck_name).empty()
-                         ? std::string(kDefaultImportDeckName)
-                         : cut_imported_name(deck_name, "deck name", result.warnings);
+  std::string name = trim_unicode_space(deck_name).empty() ? std::string(kDefaultImportDeckName)
+                                                           : cut_imported_name(deck_name, "deck name", result.warnings);
   Deck deck{.id = new_uuid_v4(),
             .user_id = user_id,
             .name = name,

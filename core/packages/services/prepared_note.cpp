@@ -23,8 +23,8 @@ const RE2& html_danger_pattern() {
   return pattern;
 }
 
-constexpr std::array<std::string_view, 6> kOcclusionFieldNames = {"id",     "image",   "header",
-                                                                   "footer", "image-id", "occlusions"};
+constexpr std::array<std::string_view, 6> kOcclusionFieldNames = {"id",     "image",    "header",
+                                                                  "footer", "image-id", "occlusions"};
 
 bool has_low_control_byte(std::string_view text) {
   for (char c : text) {

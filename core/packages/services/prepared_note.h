@@ -30,15 +30,15 @@ struct PreparedNote {
   FieldMap fields;                      // cleaned values
   Result<std::string> values;           // the fields as the note's JSON
   Result<CardContent> content;
-  std::optional<ScheduledCard> card;    // when there is content
+  std::optional<ScheduledCard> card;  // when there is content
 };
 
 // What preparing notes reads; none of it changes while notes are prepared.
 struct NoteSources {
   const ParsedApkg& parsed;
-  const ImportMaps& maps;        // the note types' styles
-  const HistoryReplay& replay;   // with its preferences loaded
-  const SortedIds& card_ids;     // the card of note i takes id i
+  const ImportMaps& maps;       // the note types' styles
+  const HistoryReplay& replay;  // with its preferences loaded
+  const SortedIds& card_ids;    // the card of note i takes id i
   const std::string& user_id;
 };
 

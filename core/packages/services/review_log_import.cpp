@@ -162,9 +162,8 @@ void import_review_log(ImportContext& context, ImportProgressSink* progress) {
 
   const std::size_t workers = import_worker_count(context.workers, rows.size(), kRowsPerChunk);
   AheadPipeline<std::vector<Review>> pipeline(
-      counts.size(), workers, workers * kChunksAheadPerWorker, [&](std::size_t chunk) {
-        return build_reviews(context, chunk, latest_year, ids, first_ids[chunk]);
-      });
+      counts.size(), workers, workers * kChunksAheadPerWorker,
+      [&](std::size_t chunk) { return build_reviews(context, chunk, latest_year, ids, first_ids[chunk]); });
   const store::ReviewRepo repo(context.conn);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (i % kRowsPerChunk == 0) {
@@ -185,7 +184,8 @@ void import_review_log(ImportContext& context, ImportProgressSink* progress) {
       // beyond the first, a card of a note that failed): counted as left out.
       ++context.result.reviews_skipped;
     }
-    if (progress && i % 100 == 0) report(progress, fmt::format("Review {}/{}", i + 1, total), static_cast<std::uint32_t>(i + 1), total);
+    if (progress && i % 100 == 0)
+      report(progress, fmt::format("Review {}/{}", i + 1, total), static_cast<std::uint32_t>(i + 1), total);
   }
 }
 

@@ -15,7 +15,7 @@
 namespace travik::packages {
 
 struct ScheduledCard {
-  Card card;  // id, flag and scheduling columns; the writer fills in the rest
+  Card card;                                // id, flag and scheduling columns; the writer fills in the rest
   std::vector<std::int64_t> anki_cards;     // the note's Anki cards it stands for
   HistoryReplay::TrainingRecords training;  // its replayed history, for the fit
   std::vector<std::string> errors;          // for the result's errors, in order

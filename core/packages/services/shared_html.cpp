@@ -72,8 +72,16 @@ bool passes_unchanged(std::string_view text) {
   for (char c : text) {
     if (c < 0x20 || c > 0x7E) return false;
     switch (c) {
-      case '<': case '>': case '&': case '{': case '}': case '[': case ']': case '(': case ')': case '=':
-        return false;
+      case '<':
+      case '>':
+      case '&':
+      case '{':
+      case '}':
+      case '[':
+      case ']':
+      case '(':
+      case ')':
+      case '=': return false;
       default: break;
     }
   }

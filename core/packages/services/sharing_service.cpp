@@ -218,8 +218,7 @@ Result<std::string> SharingService::export_travik_file(const std::string& deck_i
   return packages::export_travik_file(deck, media_dir);
 }
 
-Result<ShareCodeResult> SharingService::generate_share_code(const std::string& deck_id,
-                                                            bool include_scheduling) const {
+Result<ShareCodeResult> SharingService::generate_share_code(const std::string& deck_id, bool include_scheduling) const {
   auto loaded = load_deck(conn_, deck_id);
   if (!loaded) return fail(loaded.error());
   auto cards = share_cards(conn_, loaded->cards, include_scheduling);

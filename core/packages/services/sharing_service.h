@@ -77,8 +77,8 @@ class SharingService {
 
  private:
   Result<ImportedArchive> create_deck(std::string_view deck_name, const std::string& deck_description,
-                                  std::span<const ShareCard> shared, const std::string& user_id,
-                                  const std::map<std::string, std::string>& media_renames) const;
+                                      std::span<const ShareCard> shared, const std::string& user_id,
+                                      const std::map<std::string, std::string>& media_renames) const;
   Result<ImportedArchive> create_archive_deck(const TravikDiskImport& archive, const std::string& user_id) const;
 
   store::Connection conn_;

@@ -104,10 +104,8 @@ Expected<ConstExpr> read_const_expr(Reader& r) {
       expr = {ConstExpr::Kind::GlobalGet, ValType::I32, 0, index};
       break;
     }
-    case 0x0B:
-      return wasm_error(ErrorKind::Invalid, "type mismatch");
-    default:
-      return wasm_error(ErrorKind::Invalid, "constant expression required");
+    case 0x0B: return wasm_error(ErrorKind::Invalid, "type mismatch");
+    default: return wasm_error(ErrorKind::Invalid, "constant expression required");
   }
   TRY_ASSIGN(end, r.byte());
   if (end != 0x0B) return wasm_error(ErrorKind::Invalid, "constant expression required");
@@ -157,8 +155,15 @@ class Decoder {
 
   static Expected<uint8_t> section_order(uint8_t id) {
     switch (id) {
-      case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9:
-        return id;
+      case 1:
+      case 2:
+      case 3:
+      case 4:
+      case 5:
+      case 6:
+      case 7:
+      case 8:
+      case 9: return id;
       case 12: return 10;  // data count sits between elements and code
       case 10: return 11;
       case 11: return 12;
@@ -258,10 +263,8 @@ class Decoder {
           ++module_.imported_globals;
           break;
         }
-        case 4:
-          return unsupported("exception handling is not supported (tag import)");
-        default:
-          return malformed("malformed import kind");
+        case 4: return unsupported("exception handling is not supported (tag import)");
+        default: return malformed("malformed import kind");
       }
       module_.imports.push_back(std::move(import));
     }
@@ -436,9 +439,7 @@ class Decoder {
           segment.offset = offset;
           break;
         }
-        case 1:
-          segment.mode = SegmentMode::Passive;
-          break;
+        case 1: segment.mode = SegmentMode::Passive; break;
         case 2: {
           TRY_ASSIGN(memory, s.u32());
           segment.memory = memory;
@@ -446,8 +447,7 @@ class Decoder {
           segment.offset = offset;
           break;
         }
-        default:
-          return malformed("malformed data segment kind");
+        default: return malformed("malformed data segment kind");
       }
       TRY_ASSIGN(size, s.u32());
       TRY_ASSIGN(bytes, s.bytes(size));
@@ -479,9 +479,18 @@ Expected<ValType> decode_val_type(uint8_t byte) {
     case 0x70: return ValType::FuncRef;
     case 0x6F: return ValType::ExternRef;
     case 0x7B: return unsupported("SIMD (v128) is not supported");
-    case 0x64: case 0x63: case 0x6E: case 0x6D: case 0x6C: case 0x6B: case 0x6A:
-    case 0x71: case 0x72: case 0x73: case 0x74: case 0x69:
-      return unsupported("garbage collection and typed references are not supported");
+    case 0x64:
+    case 0x63:
+    case 0x6E:
+    case 0x6D:
+    case 0x6C:
+    case 0x6B:
+    case 0x6A:
+    case 0x71:
+    case 0x72:
+    case 0x73:
+    case 0x74:
+    case 0x69: return unsupported("garbage collection and typed references are not supported");
     default: return malformed("malformed value type");
   }
 }

@@ -136,55 +136,55 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
     return wasm_error(ErrorKind::Trap, trap_message);
   }
 
-#define TRAP(message)        \
-  do {                       \
+#define TRAP(message)         \
+  do {                        \
     trap_message = (message); \
-    goto trapped;            \
+    goto trapped;             \
   } while (0)
 
 // Work beyond the instruction itself is paid before it is done: bulk
 // operations one unit per byte or element, memory.grow one per byte added,
 // branches one per carried value after the first.
-#define CHARGE(units)                                                        \
-  do {                                                                       \
-    if (metered && fuel < static_cast<int64_t>(units)) {                    \
-      fuel = 0;                                                              \
-      TRAP(trap::kFuelExhausted);                                            \
-    }                                                                        \
-    fuel -= static_cast<int64_t>(units);                                     \
+#define CHARGE(units)                                    \
+  do {                                                   \
+    if (metered && fuel < static_cast<int64_t>(units)) { \
+      fuel = 0;                                          \
+      TRAP(trap::kFuelExhausted);                        \
+    }                                                    \
+    fuel -= static_cast<int64_t>(units);                 \
   } while (0)
 
 #define CHARGE_CARRIED(arity) \
-  if ((arity) > 1) CHARGE((arity) - 1)
+  if ((arity) > 1) CHARGE((arity)-1)
 
 #define MEM_CHECK(ea, size) \
   if ((ea) + (size) > mem_size) TRAP(trap::kMemoryOutOfBounds)
 
-#define LOAD(opcode, T, convert)                               \
-  case opcode: {                                               \
-    const uint64_t ea = uint64_t{u32(sp[-1])} + ins.a;         \
-    MEM_CHECK(ea, sizeof(T));                                  \
-    T v;                                                       \
-    std::memcpy(&v, mem + ea, sizeof(T));                      \
-    sp[-1] = (convert);                                        \
-    break;                                                     \
+#define LOAD(opcode, T, convert)                       \
+  case opcode: {                                       \
+    const uint64_t ea = uint64_t{u32(sp[-1])} + ins.a; \
+    MEM_CHECK(ea, sizeof(T));                          \
+    T v;                                               \
+    std::memcpy(&v, mem + ea, sizeof(T));              \
+    sp[-1] = (convert);                                \
+    break;                                             \
   }
 
-#define STORE(opcode, T)                                       \
-  case opcode: {                                               \
-    const T v = static_cast<T>(sp[-1]);                        \
-    const uint64_t ea = uint64_t{u32(sp[-2])} + ins.a;         \
-    MEM_CHECK(ea, sizeof(T));                                  \
-    std::memcpy(mem + ea, &v, sizeof(T));                      \
-    sp -= 2;                                                   \
-    break;                                                     \
+#define STORE(opcode, T)                               \
+  case opcode: {                                       \
+    const T v = static_cast<T>(sp[-1]);                \
+    const uint64_t ea = uint64_t{u32(sp[-2])} + ins.a; \
+    MEM_CHECK(ea, sizeof(T));                          \
+    std::memcpy(mem + ea, &v, sizeof(T));              \
+    sp -= 2;                                           \
+    break;                                             \
   }
 
-#define I32_UNARY(opcode, expr)  \
-  case opcode: {                 \
+#define I32_UNARY(opcode, expr)     \
+  case opcode: {                    \
     const uint32_t a = u32(sp[-1]); \
-    sp[-1] = uint32_t(expr);     \
-    break;                       \
+    sp[-1] = uint32_t(expr);        \
+    break;                          \
   }
 #define I32_BINARY(opcode, expr)    \
   case opcode: {                    \
@@ -216,11 +216,11 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
     sp[-1] = (expr) ? 1 : 0;      \
     break;                        \
   }
-#define F32_UNARY(opcode, expr) \
-  case opcode: {                \
+#define F32_UNARY(opcode, expr)  \
+  case opcode: {                 \
     const float a = f32(sp[-1]); \
-    sp[-1] = bits(float(expr)); \
-    break;                      \
+    sp[-1] = bits(float(expr));  \
+    break;                       \
   }
 #define F32_BINARY(opcode, expr) \
   case opcode: {                 \
@@ -238,11 +238,11 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
     sp[-1] = (expr) ? 1 : 0;      \
     break;                        \
   }
-#define F64_UNARY(opcode, expr)  \
-  case opcode: {                 \
+#define F64_UNARY(opcode, expr)   \
+  case opcode: {                  \
     const double a = f64(sp[-1]); \
-    sp[-1] = bits(double(expr)); \
-    break;                       \
+    sp[-1] = bits(double(expr));  \
+    break;                        \
   }
 #define F64_BINARY(opcode, expr)  \
   case opcode: {                  \
@@ -260,37 +260,33 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
     sp[-1] = (expr) ? 1 : 0;      \
     break;                        \
   }
-#define TRUNC(opcode, I, getter)                                           \
-  case opcode: {                                                           \
-    I out{};                                                               \
-    switch (fops::trunc_checked<I>(double(getter(sp[-1])), out)) {         \
-      case fops::TruncError::NaN: TRAP(trap::kInvalidConversion);          \
-      case fops::TruncError::Overflow: TRAP(trap::kIntegerOverflow);       \
-      case fops::TruncError::None: break;                                  \
-    }                                                                      \
-    sp[-1] = sizeof(I) == 4 ? uint64_t{uint32_t(out)} : uint64_t(out);    \
-    break;                                                                 \
+#define TRUNC(opcode, I, getter)                                       \
+  case opcode: {                                                       \
+    I out{};                                                           \
+    switch (fops::trunc_checked<I>(double(getter(sp[-1])), out)) {     \
+      case fops::TruncError::NaN: TRAP(trap::kInvalidConversion);      \
+      case fops::TruncError::Overflow: TRAP(trap::kIntegerOverflow);   \
+      case fops::TruncError::None: break;                              \
+    }                                                                  \
+    sp[-1] = sizeof(I) == 4 ? uint64_t{uint32_t(out)} : uint64_t(out); \
+    break;                                                             \
   }
-#define TRUNC_SAT(opcode, I, getter)                                       \
-  case opcode: {                                                           \
-    const I out = fops::trunc_saturating<I>(double(getter(sp[-1])));       \
-    sp[-1] = sizeof(I) == 4 ? uint64_t{uint32_t(out)} : uint64_t(out);    \
-    break;                                                                 \
+#define TRUNC_SAT(opcode, I, getter)                                   \
+  case opcode: {                                                       \
+    const I out = fops::trunc_saturating<I>(double(getter(sp[-1])));   \
+    sp[-1] = sizeof(I) == 4 ? uint64_t{uint32_t(out)} : uint64_t(out); \
+    break;                                                             \
   }
 
   for (;;) {
     if (--fuel < 0 && metered) TRAP(trap::kFuelExhausted);
     const Instr& ins = *pc++;
     switch (ins.op) {
-      case op::kUnreachable:
-        TRAP(trap::kUnreachable);
-      case op::kNop:
-        break;
+      case op::kUnreachable: TRAP(trap::kUnreachable);
+      case op::kNop: break;
 
       // ---- lowered control flow ----
-      case op::kJump:
-        pc = &ins + static_cast<int32_t>(ins.a);
-        break;
+      case op::kJump: pc = &ins + static_cast<int32_t>(ins.a); break;
       case op::kJumpIf:
         if (u32(*--sp) != 0) pc = &ins + static_cast<int32_t>(ins.a);
         break;
@@ -334,9 +330,7 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
         reload_memory();
         break;
       }
-      case op::kCall:
-        callee = inst->functions[ins.a];
-        goto call_function;
+      case op::kCall: callee = inst->functions[ins.a]; goto call_function;
       case op::kCallIndirect: {
         const uint32_t index = u32(*--sp);
         const TableInstance& table = *inst->tables[static_cast<uint32_t>(ins.b)];
@@ -348,30 +342,18 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
       }
 
       // ---- parametric and variables ----
-      case op::kDrop:
-        --sp;
-        break;
+      case op::kDrop: --sp; break;
       case op::kSelect: {
         const uint32_t condition = u32(sp[-1]);
         sp -= 2;
         if (condition == 0) sp[-1] = sp[0];
         break;
       }
-      case op::kLocalGet:
-        *sp++ = fp[ins.a];
-        break;
-      case op::kLocalSet:
-        fp[ins.a] = *--sp;
-        break;
-      case op::kLocalTee:
-        fp[ins.a] = sp[-1];
-        break;
-      case op::kGlobalGet:
-        *sp++ = inst->globals[ins.a]->bits;
-        break;
-      case op::kGlobalSet:
-        inst->globals[ins.a]->bits = *--sp;
-        break;
+      case op::kLocalGet: *sp++ = fp[ins.a]; break;
+      case op::kLocalSet: fp[ins.a] = *--sp; break;
+      case op::kLocalTee: fp[ins.a] = sp[-1]; break;
+      case op::kGlobalGet: *sp++ = inst->globals[ins.a]->bits; break;
+      case op::kGlobalSet: inst->globals[ins.a]->bits = *--sp; break;
       case op::kTableGet: {
         const TableInstance& table = *inst->tables[ins.a];
         const uint32_t index = u32(sp[-1]);
@@ -388,33 +370,31 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
         break;
       }
 
-      // ---- memory ----
-      LOAD(0x28, uint32_t, uint64_t{v})
-      LOAD(0x29, uint64_t, v)
-      LOAD(0x2A, uint32_t, uint64_t{v})
-      LOAD(0x2B, uint64_t, v)
-      LOAD(0x2C, int8_t, from_i32(v))
-      LOAD(0x2D, uint8_t, uint64_t{v})
-      LOAD(0x2E, int16_t, from_i32(v))
-      LOAD(0x2F, uint16_t, uint64_t{v})
-      LOAD(0x30, int8_t, static_cast<uint64_t>(int64_t{v}))
-      LOAD(0x31, uint8_t, uint64_t{v})
-      LOAD(0x32, int16_t, static_cast<uint64_t>(int64_t{v}))
-      LOAD(0x33, uint16_t, uint64_t{v})
-      LOAD(0x34, int32_t, static_cast<uint64_t>(int64_t{v}))
-      LOAD(0x35, uint32_t, uint64_t{v})
-      STORE(0x36, uint32_t)
-      STORE(0x37, uint64_t)
-      STORE(0x38, uint32_t)
-      STORE(0x39, uint64_t)
-      STORE(0x3A, uint8_t)
-      STORE(0x3B, uint16_t)
-      STORE(0x3C, uint8_t)
-      STORE(0x3D, uint16_t)
-      STORE(0x3E, uint32_t)
-      case op::kMemorySize:
-        *sp++ = mem_size / MemoryInstance::kPageSize;
-        break;
+        // ---- memory ----
+        LOAD(0x28, uint32_t, uint64_t{v})
+        LOAD(0x29, uint64_t, v)
+        LOAD(0x2A, uint32_t, uint64_t{v})
+        LOAD(0x2B, uint64_t, v)
+        LOAD(0x2C, int8_t, from_i32(v))
+        LOAD(0x2D, uint8_t, uint64_t{v})
+        LOAD(0x2E, int16_t, from_i32(v))
+        LOAD(0x2F, uint16_t, uint64_t{v})
+        LOAD(0x30, int8_t, static_cast<uint64_t>(int64_t{v}))
+        LOAD(0x31, uint8_t, uint64_t{v})
+        LOAD(0x32, int16_t, static_cast<uint64_t>(int64_t{v}))
+        LOAD(0x33, uint16_t, uint64_t{v})
+        LOAD(0x34, int32_t, static_cast<uint64_t>(int64_t{v}))
+        LOAD(0x35, uint32_t, uint64_t{v})
+        STORE(0x36, uint32_t)
+        STORE(0x37, uint64_t)
+        STORE(0x38, uint32_t)
+        STORE(0x39, uint64_t)
+        STORE(0x3A, uint8_t)
+        STORE(0x3B, uint16_t)
+        STORE(0x3C, uint8_t)
+        STORE(0x3D, uint16_t)
+        STORE(0x3E, uint32_t)
+      case op::kMemorySize: *sp++ = mem_size / MemoryInstance::kPageSize; break;
       case op::kMemoryGrow: {
         MemoryInstance& memory = *inst->memories[0];
         const uint64_t delta = u32(sp[-1]);
@@ -427,62 +407,58 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
       }
 
       // ---- constants and references ----
-      case op::kI64Const:
-        *sp++ = ins.b;
-        break;
-      case op::kRefIsNull:
-        sp[-1] = sp[-1] == 0 ? 1 : 0;
-        break;
+      case op::kI64Const: *sp++ = ins.b; break;
+      case op::kRefIsNull: sp[-1] = sp[-1] == 0 ? 1 : 0; break;
       case op::kRefFunc:
         *sp++ = ref_of(inst->functions[ins.a]);
         break;
 
-      // ---- i32 ----
-      I32_UNARY(0x45, a == 0)
-      I32_BINARY(0x46, a == b)
-      I32_BINARY(0x47, a != b)
-      I32_BINARY(0x48, int32_t(a) < int32_t(b))
-      I32_BINARY(0x49, a < b)
-      I32_BINARY(0x4A, int32_t(a) > int32_t(b))
-      I32_BINARY(0x4B, a > b)
-      I32_BINARY(0x4C, int32_t(a) <= int32_t(b))
-      I32_BINARY(0x4D, a <= b)
-      I32_BINARY(0x4E, int32_t(a) >= int32_t(b))
-      I32_BINARY(0x4F, a >= b)
+        // ---- i32 ----
+        I32_UNARY(0x45, a == 0)
+        I32_BINARY(0x46, a == b)
+        I32_BINARY(0x47, a != b)
+        I32_BINARY(0x48, int32_t(a) < int32_t(b))
+        I32_BINARY(0x49, a < b)
+        I32_BINARY(0x4A, int32_t(a) > int32_t(b))
+        I32_BINARY(0x4B, a > b)
+        I32_BINARY(0x4C, int32_t(a) <= int32_t(b))
+        I32_BINARY(0x4D, a <= b)
+        I32_BINARY(0x4E, int32_t(a) >= int32_t(b))
+        I32_BINARY(0x4F, a >= b)
       // ---- i64 comparisons ----
       case 0x50:
         sp[-1] = sp[-1] == 0 ? 1 : 0;
         break;
-      I64_COMPARE(0x51, a == b)
-      I64_COMPARE(0x52, a != b)
-      I64_COMPARE(0x53, int64_t(a) < int64_t(b))
-      I64_COMPARE(0x54, a < b)
-      I64_COMPARE(0x55, int64_t(a) > int64_t(b))
-      I64_COMPARE(0x56, a > b)
-      I64_COMPARE(0x57, int64_t(a) <= int64_t(b))
-      I64_COMPARE(0x58, a <= b)
-      I64_COMPARE(0x59, int64_t(a) >= int64_t(b))
-      I64_COMPARE(0x5A, a >= b)
-      // ---- float comparisons ----
-      F32_COMPARE(0x5B, a == b)
-      F32_COMPARE(0x5C, a != b)
-      F32_COMPARE(0x5D, a < b)
-      F32_COMPARE(0x5E, a > b)
-      F32_COMPARE(0x5F, a <= b)
-      F32_COMPARE(0x60, a >= b)
-      F64_COMPARE(0x61, a == b)
-      F64_COMPARE(0x62, a != b)
-      F64_COMPARE(0x63, a < b)
-      F64_COMPARE(0x64, a > b)
-      F64_COMPARE(0x65, a <= b)
-      F64_COMPARE(0x66, a >= b)
-      // ---- i32 arithmetic ----
-      I32_UNARY(0x67, std::countl_zero(a))
-      I32_UNARY(0x68, std::countr_zero(a))
-      I32_UNARY(0x69, std::popcount(a))
-      I32_BINARY(0x6A, a + b)
-      I32_BINARY(0x6B, a - b)
-      I32_BINARY(0x6C, a * b)
+        I64_COMPARE(0x51, a == b)
+        I64_COMPARE(0x52, a != b)
+        I64_COMPARE(0x53, int64_t(a) < int64_t(b))
+        I64_COMPARE(0x54, a < b)
+        I64_COMPARE(0x55, int64_t(a) > int64_t(b))
+        I64_COMPARE(0x56, a > b)
+        I64_COMPARE(0x57, int64_t(a) <= int64_t(b))
+        I64_COMPARE(0x58, a <= b)
+        I64_COMPARE(0x59, int64_t(a) >= int64_t(b))
+        I64_COMPARE(0x5A, a >= b)
+        // ---- float comparisons ----
+        F32_COMPARE(0x5B, a == b)
+        F32_COMPARE(0x5C, a != b)
+        F32_COMPARE(0x5D, a < b)
+        F32_COMPARE(0x5E, a > b)
+        F32_COMPARE(0x5F, a <= b)
+        F32_COMPARE(0x60, a >= b)
+        F64_COMPARE(0x61, a == b)
+        F64_COMPARE(0x62, a != b)
+        F64_COMPARE(0x63, a < b)
+        F64_COMPARE(0x64, a > b)
+        F64_COMPARE(0x65, a <= b)
+        F64_COMPARE(0x66, a >= b)
+        // ---- i32 arithmetic ----
+        I32_UNARY(0x67, std::countl_zero(a))
+        I32_UNARY(0x68, std::countr_zero(a))
+        I32_UNARY(0x69, std::popcount(a))
+        I32_BINARY(0x6A, a + b)
+        I32_BINARY(0x6B, a - b)
+        I32_BINARY(0x6C, a * b)
       case 0x6D: {
         const int32_t b = s32(sp[-1]);
         const int32_t a = s32(sp[-2]);
@@ -516,21 +492,21 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
         sp[-1] = a % b;
         break;
       }
-      I32_BINARY(0x71, a & b)
-      I32_BINARY(0x72, a | b)
-      I32_BINARY(0x73, a ^ b)
-      I32_BINARY(0x74, a << (b & 31))
-      I32_BINARY(0x75, int32_t(a) >> (b & 31))
-      I32_BINARY(0x76, a >> (b & 31))
-      I32_BINARY(0x77, std::rotl(a, int(b & 31)))
-      I32_BINARY(0x78, std::rotr(a, int(b & 31)))
-      // ---- i64 arithmetic ----
-      I64_UNARY(0x79, std::countl_zero(a))
-      I64_UNARY(0x7A, std::countr_zero(a))
-      I64_UNARY(0x7B, std::popcount(a))
-      I64_BINARY(0x7C, a + b)
-      I64_BINARY(0x7D, a - b)
-      I64_BINARY(0x7E, a * b)
+        I32_BINARY(0x71, a & b)
+        I32_BINARY(0x72, a | b)
+        I32_BINARY(0x73, a ^ b)
+        I32_BINARY(0x74, a << (b & 31))
+        I32_BINARY(0x75, int32_t(a) >> (b & 31))
+        I32_BINARY(0x76, a >> (b & 31))
+        I32_BINARY(0x77, std::rotl(a, int(b & 31)))
+        I32_BINARY(0x78, std::rotr(a, int(b & 31)))
+        // ---- i64 arithmetic ----
+        I64_UNARY(0x79, std::countl_zero(a))
+        I64_UNARY(0x7A, std::countr_zero(a))
+        I64_UNARY(0x7B, std::popcount(a))
+        I64_BINARY(0x7C, a + b)
+        I64_BINARY(0x7D, a - b)
+        I64_BINARY(0x7E, a * b)
       case 0x7F: {
         const int64_t b = s64(sp[-1]);
         const int64_t a = s64(sp[-2]);
@@ -564,32 +540,30 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
         sp[-1] = a % b;
         break;
       }
-      I64_BINARY(0x83, a & b)
-      I64_BINARY(0x84, a | b)
-      I64_BINARY(0x85, a ^ b)
-      I64_BINARY(0x86, a << (b & 63))
-      I64_BINARY(0x87, int64_t(a) >> (b & 63))
-      I64_BINARY(0x88, a >> (b & 63))
-      I64_BINARY(0x89, std::rotl(a, int(b & 63)))
-      I64_BINARY(0x8A, std::rotr(a, int(b & 63)))
+        I64_BINARY(0x83, a & b)
+        I64_BINARY(0x84, a | b)
+        I64_BINARY(0x85, a ^ b)
+        I64_BINARY(0x86, a << (b & 63))
+        I64_BINARY(0x87, int64_t(a) >> (b & 63))
+        I64_BINARY(0x88, a >> (b & 63))
+        I64_BINARY(0x89, std::rotl(a, int(b & 63)))
+        I64_BINARY(0x8A, std::rotr(a, int(b & 63)))
       // ---- f32 arithmetic ----
-      case 0x8B:
-        sp[-1] = u32(sp[-1]) & ~fops::kSign32;
-        break;
+      case 0x8B: sp[-1] = u32(sp[-1]) & ~fops::kSign32; break;
       case 0x8C:
         sp[-1] = u32(sp[-1]) ^ fops::kSign32;
         break;
-      F32_UNARY(0x8D, fops::ceil(a))
-      F32_UNARY(0x8E, fops::floor(a))
-      F32_UNARY(0x8F, fops::trunc(a))
-      F32_UNARY(0x90, fops::nearest(a))
-      F32_UNARY(0x91, std::sqrt(a))
-      F32_BINARY(0x92, a + b)
-      F32_BINARY(0x93, a - b)
-      F32_BINARY(0x94, a * b)
-      F32_BINARY(0x95, a / b)
-      F32_BINARY(0x96, fops::min(a, b))
-      F32_BINARY(0x97, fops::max(a, b))
+        F32_UNARY(0x8D, fops::ceil(a))
+        F32_UNARY(0x8E, fops::floor(a))
+        F32_UNARY(0x8F, fops::trunc(a))
+        F32_UNARY(0x90, fops::nearest(a))
+        F32_UNARY(0x91, std::sqrt(a))
+        F32_BINARY(0x92, a + b)
+        F32_BINARY(0x93, a - b)
+        F32_BINARY(0x94, a * b)
+        F32_BINARY(0x95, a / b)
+        F32_BINARY(0x96, fops::min(a, b))
+        F32_BINARY(0x97, fops::max(a, b))
       case 0x98: {
         const uint32_t b = u32(sp[-1]);
         const uint32_t a = u32(sp[-2]);
@@ -598,23 +572,21 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
         break;
       }
       // ---- f64 arithmetic ----
-      case 0x99:
-        sp[-1] &= ~fops::kSign64;
-        break;
+      case 0x99: sp[-1] &= ~fops::kSign64; break;
       case 0x9A:
         sp[-1] ^= fops::kSign64;
         break;
-      F64_UNARY(0x9B, fops::ceil(a))
-      F64_UNARY(0x9C, fops::floor(a))
-      F64_UNARY(0x9D, fops::trunc(a))
-      F64_UNARY(0x9E, fops::nearest(a))
-      F64_UNARY(0x9F, std::sqrt(a))
-      F64_BINARY(0xA0, a + b)
-      F64_BINARY(0xA1, a - b)
-      F64_BINARY(0xA2, a * b)
-      F64_BINARY(0xA3, a / b)
-      F64_BINARY(0xA4, fops::min(a, b))
-      F64_BINARY(0xA5, fops::max(a, b))
+        F64_UNARY(0x9B, fops::ceil(a))
+        F64_UNARY(0x9C, fops::floor(a))
+        F64_UNARY(0x9D, fops::trunc(a))
+        F64_UNARY(0x9E, fops::nearest(a))
+        F64_UNARY(0x9F, std::sqrt(a))
+        F64_BINARY(0xA0, a + b)
+        F64_BINARY(0xA1, a - b)
+        F64_BINARY(0xA2, a * b)
+        F64_BINARY(0xA3, a / b)
+        F64_BINARY(0xA4, fops::min(a, b))
+        F64_BINARY(0xA5, fops::max(a, b))
       case 0xA6: {
         const uint64_t b = sp[-1];
         const uint64_t a = sp[-2];
@@ -626,20 +598,18 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
       case 0xA7:
         sp[-1] = u32(sp[-1]);
         break;
-      TRUNC(0xA8, int32_t, f32)
-      TRUNC(0xA9, uint32_t, f32)
-      TRUNC(0xAA, int32_t, f64)
-      TRUNC(0xAB, uint32_t, f64)
-      case 0xAC:
-        sp[-1] = static_cast<uint64_t>(int64_t{s32(sp[-1])});
-        break;
+        TRUNC(0xA8, int32_t, f32)
+        TRUNC(0xA9, uint32_t, f32)
+        TRUNC(0xAA, int32_t, f64)
+        TRUNC(0xAB, uint32_t, f64)
+      case 0xAC: sp[-1] = static_cast<uint64_t>(int64_t{s32(sp[-1])}); break;
       case 0xAD:
         sp[-1] = u32(sp[-1]);
         break;
-      TRUNC(0xAE, int64_t, f32)
-      TRUNC(0xAF, uint64_t, f32)
-      TRUNC(0xB0, int64_t, f64)
-      TRUNC(0xB1, uint64_t, f64)
+        TRUNC(0xAE, int64_t, f32)
+        TRUNC(0xAF, uint64_t, f32)
+        TRUNC(0xB0, int64_t, f64)
+        TRUNC(0xB1, uint64_t, f64)
       case 0xB2: sp[-1] = bits(static_cast<float>(s32(sp[-1]))); break;
       case 0xB3: sp[-1] = bits(static_cast<float>(u32(sp[-1]))); break;
       case 0xB4: sp[-1] = bits(static_cast<float>(s64(sp[-1]))); break;
@@ -653,21 +623,22 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
       case 0xBC:  // reinterpretations move the bits unchanged
       case 0xBD:
       case 0xBE:
-      case 0xBF:
-        break;
+      case 0xBF: break;
       case 0xC0: sp[-1] = from_i32(static_cast<int8_t>(sp[-1])); break;
       case 0xC1: sp[-1] = from_i32(static_cast<int16_t>(sp[-1])); break;
       case 0xC2: sp[-1] = static_cast<uint64_t>(int64_t{static_cast<int8_t>(sp[-1])}); break;
       case 0xC3: sp[-1] = static_cast<uint64_t>(int64_t{static_cast<int16_t>(sp[-1])}); break;
-      case 0xC4: sp[-1] = static_cast<uint64_t>(int64_t{static_cast<int32_t>(sp[-1])}); break;
-      TRUNC_SAT(op::kPrefixFC + 0, int32_t, f32)
-      TRUNC_SAT(op::kPrefixFC + 1, uint32_t, f32)
-      TRUNC_SAT(op::kPrefixFC + 2, int32_t, f64)
-      TRUNC_SAT(op::kPrefixFC + 3, uint32_t, f64)
-      TRUNC_SAT(op::kPrefixFC + 4, int64_t, f32)
-      TRUNC_SAT(op::kPrefixFC + 5, uint64_t, f32)
-      TRUNC_SAT(op::kPrefixFC + 6, int64_t, f64)
-      TRUNC_SAT(op::kPrefixFC + 7, uint64_t, f64)
+      case 0xC4:
+        sp[-1] = static_cast<uint64_t>(int64_t{static_cast<int32_t>(sp[-1])});
+        break;
+        TRUNC_SAT(op::kPrefixFC + 0, int32_t, f32)
+        TRUNC_SAT(op::kPrefixFC + 1, uint32_t, f32)
+        TRUNC_SAT(op::kPrefixFC + 2, int32_t, f64)
+        TRUNC_SAT(op::kPrefixFC + 3, uint32_t, f64)
+        TRUNC_SAT(op::kPrefixFC + 4, int64_t, f32)
+        TRUNC_SAT(op::kPrefixFC + 5, uint64_t, f32)
+        TRUNC_SAT(op::kPrefixFC + 6, int64_t, f64)
+        TRUNC_SAT(op::kPrefixFC + 7, uint64_t, f64)
 
       // ---- bulk memory and tables ----
       case op::kPrefixFC + op::kMemoryInit: {
@@ -680,9 +651,7 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
         if (n > 0) std::memcpy(mem + dst, data.data() + src, n);
         break;
       }
-      case op::kPrefixFC + op::kDataDrop:
-        inst->data_dropped[ins.a] = true;
-        break;
+      case op::kPrefixFC + op::kDataDrop: inst->data_dropped[ins.a] = true; break;
       case op::kPrefixFC + op::kMemoryCopy: {
         const uint64_t n = u32(sp[-1]), src = u32(sp[-2]), dst = u32(sp[-3]);
         sp -= 3;
@@ -735,9 +704,7 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
         sp[-1] = from_i32(static_cast<int32_t>(old));
         break;
       }
-      case op::kPrefixFC + op::kTableSize:
-        *sp++ = inst->tables[ins.a]->refs.size();
-        break;
+      case op::kPrefixFC + op::kTableSize: *sp++ = inst->tables[ins.a]->refs.size(); break;
       case op::kPrefixFC + op::kTableFill: {
         TableInstance& table = *inst->tables[ins.a];
         const uint64_t n = u32(sp[-1]), dst = u32(sp[-3]);
@@ -748,8 +715,7 @@ Expected<void> Machine::run(FunctionInstance& entry, uint64_t* stack) {
         std::fill_n(table.refs.begin() + static_cast<ptrdiff_t>(dst), n, value);
         break;
       }
-      default:
-        TRAP("invalid instruction");
+      default: TRAP("invalid instruction");
     }
     continue;
 

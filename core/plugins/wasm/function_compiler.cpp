@@ -28,9 +28,9 @@ struct Control {
   BlockKind kind = BlockKind::Block;
   std::vector<ValType> params;
   std::vector<ValType> results;
-  uint32_t height = 0;     // operand stack size below the block's parameters
+  uint32_t height = 0;  // operand stack size below the block's parameters
   bool unreachable = false;
-  uint32_t start_pc = 0;   // a loop's branch target
+  uint32_t start_pc = 0;          // a loop's branch target
   uint32_t else_jump = kNoFixup;  // an if's conditional jump to its else or end
   std::vector<uint32_t> fixups;   // forward branches to patch at the end
 
@@ -77,11 +77,12 @@ class FunctionCompiler {
     for (size_t i = 0; i < f_.code.size(); ++i) {
       Instr& ins = f_.code[i];
       switch (ins.op) {
-        case op::kBr: case op::kBrIf: case op::kJumpUnless: case op::kJump: case op::kJumpIf:
-          ins.a = ins.a - static_cast<uint32_t>(i);
-          break;
-        default:
-          break;
+        case op::kBr:
+        case op::kBrIf:
+        case op::kJumpUnless:
+        case op::kJump:
+        case op::kJumpIf: ins.a = ins.a - static_cast<uint32_t>(i); break;
+        default: break;
       }
     }
   }
@@ -227,10 +228,9 @@ class FunctionCompiler {
 
   Expected<void> load(uint8_t opcode) {
     static constexpr MemoryAccess kLoads[] = {
-        {ValType::I32, 2}, {ValType::I64, 3}, {ValType::F32, 2}, {ValType::F64, 3},
-        {ValType::I32, 0}, {ValType::I32, 0}, {ValType::I32, 1}, {ValType::I32, 1},
-        {ValType::I64, 0}, {ValType::I64, 0}, {ValType::I64, 1}, {ValType::I64, 1},
-        {ValType::I64, 2}, {ValType::I64, 2}};
+        {ValType::I32, 2}, {ValType::I64, 3}, {ValType::F32, 2}, {ValType::F64, 3}, {ValType::I32, 0},
+        {ValType::I32, 0}, {ValType::I32, 1}, {ValType::I32, 1}, {ValType::I64, 0}, {ValType::I64, 0},
+        {ValType::I64, 1}, {ValType::I64, 1}, {ValType::I64, 2}, {ValType::I64, 2}};
     const MemoryAccess access = kLoads[opcode - 0x28];
     TRY_ASSIGN(offset, memarg(access.natural_log2));
     TRY(pop(ValType::I32));
@@ -240,9 +240,9 @@ class FunctionCompiler {
   }
 
   Expected<void> store(uint8_t opcode) {
-    static constexpr MemoryAccess kStores[] = {
-        {ValType::I32, 2}, {ValType::I64, 3}, {ValType::F32, 2}, {ValType::F64, 3}, {ValType::I32, 0},
-        {ValType::I32, 1}, {ValType::I64, 0}, {ValType::I64, 1}, {ValType::I64, 2}};
+    static constexpr MemoryAccess kStores[] = {{ValType::I32, 2}, {ValType::I64, 3}, {ValType::F32, 2},
+                                               {ValType::F64, 3}, {ValType::I32, 0}, {ValType::I32, 1},
+                                               {ValType::I64, 0}, {ValType::I64, 1}, {ValType::I64, 2}};
     const MemoryAccess access = kStores[opcode - 0x36];
     TRY_ASSIGN(offset, memarg(access.natural_log2));
     TRY(pop(access.type));
@@ -258,16 +258,12 @@ class FunctionCompiler {
         emit(op::kUnreachable);
         mark_unreachable();
         return {};
-      case 0x01:
-        return {};
+      case 0x01: return {};
       case 0x02:
       case 0x03:
-      case 0x04:
-        return begin_block(opcode);
-      case 0x05:
-        return else_();
-      case 0x0B:
-        return end();
+      case 0x04: return begin_block(opcode);
+      case 0x05: return else_();
+      case 0x0B: return end();
       case 0x0C: {
         TRY_ASSIGN(depth, r_.u32());
         TRY_ASSIGN(target, label(depth));
@@ -286,8 +282,7 @@ class FunctionCompiler {
         branch_to(op::kBrIf, *target);
         return {};
       }
-      case 0x0E:
-        return br_table();
+      case 0x0E: return br_table();
       case 0x0F: {
         const auto results = ctrls_.front().results;
         TRY(pop_all(results));
@@ -295,24 +290,30 @@ class FunctionCompiler {
         mark_unreachable();
         return {};
       }
-      case 0x10:
-        return call();
-      case 0x11:
-        return call_indirect();
-      case 0x06: case 0x07: case 0x08: case 0x09: case 0x0A: case 0x18: case 0x19: case 0x1F:
-        return unsupported("exception handling is not supported");
-      case 0x12: case 0x13:
-        return unsupported("tail calls are not supported");
-      case 0x14: case 0x15: case 0xD3: case 0xD4: case 0xD5: case 0xD6:
-        return unsupported("typed function references and garbage collection are not supported");
+      case 0x10: return call();
+      case 0x11: return call_indirect();
+      case 0x06:
+      case 0x07:
+      case 0x08:
+      case 0x09:
+      case 0x0A:
+      case 0x18:
+      case 0x19:
+      case 0x1F: return unsupported("exception handling is not supported");
+      case 0x12:
+      case 0x13: return unsupported("tail calls are not supported");
+      case 0x14:
+      case 0x15:
+      case 0xD3:
+      case 0xD4:
+      case 0xD5:
+      case 0xD6: return unsupported("typed function references and garbage collection are not supported");
       case 0x1A:
         TRY(pop());
         emit(op::kDrop);
         return {};
-      case 0x1B:
-        return select(false);
-      case 0x1C:
-        return select(true);
+      case 0x1B: return select(false);
+      case 0x1C: return select(true);
       case 0x20: {
         TRY_ASSIGN(index, r_.u32());
         TRY_ASSIGN(type, local_type(index));
@@ -422,16 +423,11 @@ class FunctionCompiler {
         emit(op::kRefFunc, index);
         return {};
       }
-      case 0xFC:
-        return prefixed();
-      case 0xFD:
-        return unsupported("SIMD is not supported");
-      case 0xFE:
-        return unsupported("threads are not supported");
-      case 0xFB:
-        return unsupported("garbage collection is not supported");
-      default:
-        break;
+      case 0xFC: return prefixed();
+      case 0xFD: return unsupported("SIMD is not supported");
+      case 0xFE: return unsupported("threads are not supported");
+      case 0xFB: return unsupported("garbage collection is not supported");
+      default: break;
     }
     if (opcode >= 0x28 && opcode <= 0x35) return load(opcode);
     if (opcode >= 0x36 && opcode <= 0x3E) return store(opcode);
@@ -485,10 +481,14 @@ class FunctionCompiler {
     TRY_ASSIGN(sub, r_.u32());
     const uint16_t code = static_cast<uint16_t>(op::kPrefixFC + sub);
     switch (sub) {
-      case 0: case 1: return unary(V::F32, V::I32, code);
-      case 2: case 3: return unary(V::F64, V::I32, code);
-      case 4: case 5: return unary(V::F32, V::I64, code);
-      case 6: case 7: return unary(V::F64, V::I64, code);
+      case 0:
+      case 1: return unary(V::F32, V::I32, code);
+      case 2:
+      case 3: return unary(V::F64, V::I32, code);
+      case 4:
+      case 5: return unary(V::F32, V::I64, code);
+      case 6:
+      case 7: return unary(V::F64, V::I64, code);
       case op::kMemoryInit: {
         TRY_ASSIGN(index, r_.u32());
         TRY(zero_byte());
@@ -580,8 +580,7 @@ class FunctionCompiler {
         emit(code, index);
         return {};
       }
-      default:
-        return malformed(fmt::format("illegal opcode fc {}", sub));
+      default: return malformed(fmt::format("illegal opcode fc {}", sub));
     }
   }
 

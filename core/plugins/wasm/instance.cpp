@@ -26,11 +26,7 @@ static T* exported(const Instance& instance, std::string_view name) {
 FunctionInstance* Instance::exported_function(std::string_view name) const {
   return exported<FunctionInstance>(*this, name);
 }
-MemoryInstance* Instance::exported_memory(std::string_view name) const {
-  return exported<MemoryInstance>(*this, name);
-}
-GlobalInstance* Instance::exported_global(std::string_view name) const {
-  return exported<GlobalInstance>(*this, name);
-}
+MemoryInstance* Instance::exported_memory(std::string_view name) const { return exported<MemoryInstance>(*this, name); }
+GlobalInstance* Instance::exported_global(std::string_view name) const { return exported<GlobalInstance>(*this, name); }
 
 }  // namespace travik::plugins::wasm

@@ -7,9 +7,7 @@
 namespace travik::plugins::wasm {
 namespace {
 
-std::unexpected<Error> unlinkable(std::string message) {
-  return wasm_error(ErrorKind::Unlinkable, std::move(message));
-}
+std::unexpected<Error> unlinkable(std::string message) { return wasm_error(ErrorKind::Unlinkable, std::move(message)); }
 
 // An imported table or memory fits when it is at least as large as asked and
 // its maximum, if one is asked, is no larger.

@@ -17,14 +17,14 @@ struct Instr {
 
 namespace op {
 // Control flow, lowered.
-inline constexpr uint16_t kBr = 0x100;         // a: target pc; b: height << 32 | arity
-inline constexpr uint16_t kBrIf = 0x101;       // as kBr, taken when the popped i32 is not 0
-inline constexpr uint16_t kJumpUnless = 0x102; // a: target pc, taken when the popped i32 is 0
-inline constexpr uint16_t kJump = 0x103;       // a: target pc
-inline constexpr uint16_t kJumpIf = 0x104;     // a: target pc, no stack adjustment needed
-inline constexpr uint16_t kBrTable = 0x105;    // a: label count; followed by count + 1 kBr entries
-inline constexpr uint16_t kReturn = 0x106;     // b: arity
-inline constexpr uint16_t kPrefixFC = 0x120;   // + sub-opcode
+inline constexpr uint16_t kBr = 0x100;          // a: target pc; b: height << 32 | arity
+inline constexpr uint16_t kBrIf = 0x101;        // as kBr, taken when the popped i32 is not 0
+inline constexpr uint16_t kJumpUnless = 0x102;  // a: target pc, taken when the popped i32 is 0
+inline constexpr uint16_t kJump = 0x103;        // a: target pc
+inline constexpr uint16_t kJumpIf = 0x104;      // a: target pc, no stack adjustment needed
+inline constexpr uint16_t kBrTable = 0x105;     // a: label count; followed by count + 1 kBr entries
+inline constexpr uint16_t kReturn = 0x106;      // b: arity
+inline constexpr uint16_t kPrefixFC = 0x120;    // + sub-opcode
 
 // Binary opcodes used by name in the compiler and executor.
 inline constexpr uint16_t kUnreachable = 0x00;

@@ -28,8 +28,10 @@ LinearMemoryBytes::~LinearMemoryBytes() { release(); }
 
 void LinearMemoryBytes::release() {
   if (data_ == nullptr) return;
-  if (mapped_) munmap(data_, capacity_);
-  else std::free(data_);
+  if (mapped_)
+    munmap(data_, capacity_);
+  else
+    std::free(data_);
   data_ = nullptr;
   size_ = capacity_ = 0;
   mapped_ = false;

@@ -85,11 +85,11 @@ struct DataSegment {
 
 struct Function {
   uint32_t type_index = 0;
-  std::vector<ValType> locals;     // declared locals, after the parameters
-  std::vector<uint8_t> body;       // the raw expression, kept until compiled
-  std::vector<Instr> code;         // the pre-decoded stream
-  uint32_t frame_size = 0;         // parameters plus locals
-  uint32_t max_stack = 0;          // frame_size plus the deepest operand stack
+  std::vector<ValType> locals;  // declared locals, after the parameters
+  std::vector<uint8_t> body;    // the raw expression, kept until compiled
+  std::vector<Instr> code;      // the pre-decoded stream
+  uint32_t frame_size = 0;      // parameters plus locals
+  uint32_t max_stack = 0;       // frame_size plus the deepest operand stack
 };
 
 struct Module {

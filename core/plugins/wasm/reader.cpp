@@ -2,9 +2,7 @@
 
 namespace travik::plugins::wasm {
 
-std::unexpected<Error> malformed(std::string message) {
-  return wasm_error(ErrorKind::Malformed, std::move(message));
-}
+std::unexpected<Error> malformed(std::string message) { return wasm_error(ErrorKind::Malformed, std::move(message)); }
 
 Expected<uint8_t> Reader::byte() {
   if (pos_ >= bytes_.size()) return malformed("unexpected end");

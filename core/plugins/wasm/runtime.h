@@ -40,8 +40,8 @@ struct FunctionInstance {
   const FuncType* type = nullptr;
   uint32_t param_count = 0;
   uint32_t result_count = 0;
-  Instance* instance = nullptr;      // set for WebAssembly functions
-  const Function* code = nullptr;    // set for WebAssembly functions
+  Instance* instance = nullptr;        // set for WebAssembly functions
+  const Function* code = nullptr;      // set for WebAssembly functions
   const HostFunction* host = nullptr;  // set for host functions
 };
 

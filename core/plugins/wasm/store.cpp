@@ -52,8 +52,8 @@ Expected<MemoryInstance*> Store::add_memory(const MemoryType& type) {
     return wasm_error(ErrorKind::Trap, fmt::format("more than {} memories", limits_.max_memories));
   }
   if (type.limits.min > limits_.max_memory_pages) {
-    return wasm_error(ErrorKind::Trap, fmt::format("memory of {} pages exceeds the limit of {} pages",
-                                                   type.limits.min, limits_.max_memory_pages));
+    return wasm_error(ErrorKind::Trap, fmt::format("memory of {} pages exceeds the limit of {} pages", type.limits.min,
+                                                   limits_.max_memory_pages));
   }
   auto memory = std::make_unique<MemoryInstance>();
   memory->bytes.resize(type.limits.min * MemoryInstance::kPageSize);
@@ -97,15 +97,15 @@ Expected<std::vector<Value>> Store::call(FunctionInstance& function, std::span<c
   return call_as(nullptr, function, args);
 }
 
-Expected<std::vector<Value>> Store::call_as(Instance* caller, FunctionInstance& function,
-                                            std::span<const Value> args) {
+Expected<std::vector<Value>> Store::call_as(Instance* caller, FunctionInstance& function, std::span<const Value> args) {
   if (running_) return wasm_error(ErrorKind::Trap, "a host function may not call back into its store");
   if (args.size() != function.param_count) {
     return wasm_error(ErrorKind::Trap, fmt::format("expected {} arguments, got {}", function.param_count, args.size()));
   }
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i].type != function.type->params[i]) {
-      return wasm_error(ErrorKind::Trap, fmt::format("argument {} should be {}", i, val_type_name(function.type->params[i])));
+      return wasm_error(ErrorKind::Trap,
+                        fmt::format("argument {} should be {}", i, val_type_name(function.type->params[i])));
     }
   }
   uint64_t* stack = stack_base();

@@ -24,9 +24,9 @@ namespace travik::plugins::wasm {
 // per value a branch or return carries beyond the first. Host functions pay
 // for their own work through Store::consume_fuel.
 struct StoreLimits {
-  uint64_t fuel = UINT64_MAX;               // UINT64_MAX: unmetered
-  uint64_t max_memory_pages = 65536;        // per memory
-  uint64_t max_table_elements = 10'000'000; // per table; also bounds table.grow
+  uint64_t fuel = UINT64_MAX;                // UINT64_MAX: unmetered
+  uint64_t max_memory_pages = 65536;         // per memory
+  uint64_t max_table_elements = 10'000'000;  // per table; also bounds table.grow
   uint32_t max_call_depth = 10'000;
   uint32_t max_instances = UINT32_MAX;
   uint32_t max_tables = UINT32_MAX;

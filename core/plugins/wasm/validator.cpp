@@ -62,12 +62,9 @@ class ModuleValidator {
       case ExternKind::Func:
         if (import.type_index >= m_.types.size()) return invalid("unknown type");
         return {};
-      case ExternKind::Table:
-        return check_table(import.table);
-      case ExternKind::Memory:
-        return check_memory(import.memory);
-      case ExternKind::Global:
-        return {};
+      case ExternKind::Table: return check_table(import.table);
+      case ExternKind::Memory: return check_memory(import.memory);
+      case ExternKind::Global: return {};
     }
     return {};
   }
@@ -94,8 +91,7 @@ class ModuleValidator {
     const uint32_t visible_globals = m_.imported_globals;
     ValType actual = expr.type;
     switch (expr.kind) {
-      case ConstExpr::Kind::Value:
-        break;
+      case ConstExpr::Kind::Value: break;
       case ConstExpr::Kind::RefFunc:
         if (expr.index >= m_.func_types.size()) return invalid(fmt::format("unknown function {}", expr.index));
         break;

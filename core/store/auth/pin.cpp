@@ -45,8 +45,8 @@ std::optional<uint8_t> hex_digit(char c) {
 // `what` ("salt", "hash") and the reason.
 Result<std::vector<uint8_t>> from_hex(std::string_view hex, std::string_view what) {
   auto invalid = [what](std::string_view reason) {
-    return fail(TravikError::invalid_input(std::string("Invalid ") + std::string(what) + " hex: " +
-                                           std::string(reason)));
+    return fail(
+        TravikError::invalid_input(std::string("Invalid ") + std::string(what) + " hex: " + std::string(reason)));
   };
   if (hex.size() % 2 != 0) return invalid("Odd-length hex string");
   std::vector<uint8_t> bytes;

@@ -5,9 +5,7 @@ namespace travik::store {
 Result<AppLockRow> AppLockRepo::read() const {
   auto st = conn_.prepare("SELECT configured, failed_attempts, lockout_remaining_ms FROM app_lock WHERE id = 1");
   if (!st) return fail(st.error());
-  auto row = st->first<AppLockRow>([](Row& r) {
-    return AppLockRow{r.int64(0) != 0, r.int32(1), r.int64(2)};
-  });
+  auto row = st->first<AppLockRow>([](Row& r) { return AppLockRow{r.int64(0) != 0, r.int32(1), r.int64(2)}; });
   if (!row) return fail(row.error());
   return row->value_or(AppLockRow{});
 }

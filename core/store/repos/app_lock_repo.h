@@ -11,9 +11,9 @@
 namespace travik::store {
 
 struct AppLockRow {
-  bool configured = false;            // a PIN guards the application
-  int32_t failed_attempts = 0;        // failed PIN checks since the last unlock, >= 0
-  int64_t lockout_remaining_ms = 0;   // lockout still to serve while the app runs, >= 0
+  bool configured = false;           // a PIN guards the application
+  int32_t failed_attempts = 0;       // failed PIN checks since the last unlock, >= 0
+  int64_t lockout_remaining_ms = 0;  // lockout still to serve while the app runs, >= 0
 };
 
 class AppLockRepo {

@@ -132,8 +132,7 @@ Result<std::optional<Card>> CardRepo::find_by_id(std::string_view card_id) const
   return st->first<Card>(card_from_row);
 }
 
-Result<std::optional<Card>> CardRepo::find_by_id_for_user(std::string_view card_id,
-                                                          std::string_view user_id) const {
+Result<std::optional<Card>> CardRepo::find_by_id_for_user(std::string_view card_id, std::string_view user_id) const {
   auto st = conn_.prepare_cached(find_by_id_for_user_sql());
   if (!st) return fail(st.error());
   st->bind(1, card_id).bind(2, user_id);

@@ -100,8 +100,7 @@ class CardRepo {
   Status update_css(std::string_view card_id, std::string_view css, std::string_view user_id) const;
   // Writes the scheduling columns and stamps updated_at; content, ease,
   // learning step and flags stay.
-  Status update_schedule(std::string_view card_id, const CardSchedule& schedule,
-                         std::string_view user_id) const;
+  Status update_schedule(std::string_view card_id, const CardSchedule& schedule, std::string_view user_id) const;
   // Unburies the deck's own cards whose due day lies before `today`
   // ("YYYY-MM-DD"); returns how many changed.
   Result<uint64_t> auto_unbury(std::string_view deck_id, std::string_view today) const;

@@ -38,11 +38,12 @@ Result<uint32_t> CardRepo::count_by_deck(std::string_view deck_id) const {
 Result<std::vector<Card>> CardRepo::find_by_deck_page(std::string_view deck_id,
                                                       const std::optional<CardPageCursor>& cursor,
                                                       uint32_t limit) const {
-  std::string sql =
-      cursor ? fmt::format("SELECT {} FROM cards WHERE deck_id = ?1 AND (COALESCE(created_at, ''), id) > (?2, ?3) "
-                           "{} LIMIT ?4",
-                           CARD_COLUMNS, kPageOrder)
-             : fmt::format("SELECT {} FROM cards WHERE deck_id = ?1 {} LIMIT ?2", CARD_COLUMNS, kPageOrder);
+  std::string sql = cursor
+                        ? fmt::format(
+                              "SELECT {} FROM cards WHERE deck_id = ?1 AND (COALESCE(created_at, ''), id) > (?2, ?3) "
+                              "{} LIMIT ?4",
+                              CARD_COLUMNS, kPageOrder)
+                        : fmt::format("SELECT {} FROM cards WHERE deck_id = ?1 {} LIMIT ?2", CARD_COLUMNS, kPageOrder);
   auto st = conn_.prepare(sql);
   if (!st) return fail(st.error());
   st->bind(1, deck_id);

@@ -84,13 +84,13 @@ Result<std::vector<SkyCardRow>> CardRepo::find_for_sky(std::string_view user_id,
   st->bind(1, user_id);
   if (deck_id) st->bind(2, *deck_id);
   return st->collect<SkyCardRow>([](Row& row) {
-    return SkyCardRow{row.text(0),  row.text(1),  row.real(2),         row.real(3),
+    return SkyCardRow{row.text(0),  row.text(1), row.real(2),         row.real(3),
                       row.int32(4), row.text(5), row.optional_text(6)};
   });
 }
 
-Result<std::vector<CardStateCount>> CardRepo::card_state_distribution(
-    std::string_view user_id, const std::optional<std::string>& deck_id) const {
+Result<std::vector<CardStateCount>> CardRepo::card_state_distribution(std::string_view user_id,
+                                                                      const std::optional<std::string>& deck_id) const {
   std::string sql =
       "SELECT c.card_state, COUNT(*) AS cnt FROM cards c JOIN decks d ON d.id = c.deck_id WHERE d.user_id = ?1";
   std::vector<std::string> subtree;
@@ -119,7 +119,7 @@ Result<std::vector<CardStateCount>> CardRepo::card_state_distribution(
 }
 
 Result<std::vector<Card>> CardRepo::find_figures_by_ids(std::string_view user_id,
-                                                         const std::vector<std::string>& card_ids) const {
+                                                        const std::vector<std::string>& card_ids) const {
   if (card_ids.empty()) return std::vector<Card>{};
   // Bare placeholders after ?1: numbered ones cost SQLite a look-up among all
   // earlier names each. The unary + keeps the owner test off the deck index,
@@ -128,11 +128,11 @@ Result<std::vector<Card>> CardRepo::find_figures_by_ids(std::string_view user_id
   std::string placeholders;
   placeholders.reserve(card_ids.size() * 3);
   for (size_t i = 0; i < card_ids.size(); ++i) placeholders += i == 0 ? "?" : ", ?";
-  auto st = conn_.prepare(fmt::format(
-      "SELECT c.id, c.deck_id, c.card_state, c.interval, c.due_date, c.suspended, c.buried, c.is_leech,"
-      " c.stability, c.difficulty, c.lapses, c.rowid FROM cards c"
-      " WHERE +c.deck_id IN (SELECT id FROM decks WHERE user_id = ?1) AND c.id IN ({})",
-      placeholders));
+  auto st = conn_.prepare(
+      fmt::format("SELECT c.id, c.deck_id, c.card_state, c.interval, c.due_date, c.suspended, c.buried, c.is_leech,"
+                  " c.stability, c.difficulty, c.lapses, c.rowid FROM cards c"
+                  " WHERE +c.deck_id IN (SELECT id FROM decks WHERE user_id = ?1) AND c.id IN ({})",
+                  placeholders));
   if (!st) return fail(st.error());
   st->bind(1, user_id);
   for (size_t i = 0; i < card_ids.size(); ++i) st->bind(static_cast<int>(i + 2), card_ids[i]);

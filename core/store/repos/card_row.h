@@ -21,11 +21,10 @@ inline constexpr std::string_view CARD_COLUMNS =
     "updated_at";
 
 inline constexpr std::array<std::string_view, 25> CARD_COLUMN_NAMES = {
-    "id",          "deck_id",        "front_content", "back_content", "card_type",
-    "ease_factor", "interval",       "repetitions",   "due_date",     "note_id",
-    "template_index", "card_state",  "learning_step", "due_timestamp", "stability",
-    "difficulty",  "last_review",    "lapses",        "suspended",    "is_leech",
-    "flag",        "buried",         "bookmarked",    "created_at",   "updated_at",
+    "id",          "deck_id",    "front_content", "back_content",   "card_type",  "ease_factor",   "interval",
+    "repetitions", "due_date",   "note_id",       "template_index", "card_state", "learning_step", "due_timestamp",
+    "stability",   "difficulty", "last_review",   "lapses",         "suspended",  "is_leech",      "flag",
+    "buried",      "bookmarked", "created_at",    "updated_at",
 };
 
 // The same list with every column prefixed by a table alias ("c.id, c.deck_id, ...").

@@ -186,14 +186,12 @@ Result<std::optional<DeckGoal>> DeckRepo::get_deck_goal(std::string_view deck_id
   auto st = conn_.prepare(kGetDeckGoal);
   if (!st) return fail(st.error());
   st->bind(1, deck_id);
-  return st->first<DeckGoal>([](Row& row) {
-    return DeckGoal{.target_date = row.optional_text(0), .target_retention = row.optional_real(1)};
-  });
+  return st->first<DeckGoal>(
+      [](Row& row) { return DeckGoal{.target_date = row.optional_text(0), .target_retention = row.optional_real(1)}; });
 }
 
 Status DeckRepo::set_deck_goal(std::string_view deck_id, std::string_view user_id,
-                               std::optional<std::string> target_date,
-                               std::optional<double> target_retention) const {
+                               std::optional<std::string> target_date, std::optional<double> target_retention) const {
   auto st = conn_.prepare(kSetDeckGoal);
   if (!st) return fail(st.error());
   st->bind(1, target_date).bind(2, target_retention).bind(3, deck_id).bind(4, user_id);

@@ -60,14 +60,13 @@ class DeckRepo {
 
   // Every deck of the user, keyed by deck id. `today` is the learner's local
   // day ("YYYY-MM-DD").
-  Result<std::unordered_map<std::string, DeckDashboardCounts>> dashboard_counts_for_user(
-      std::string_view user_id, std::string_view today) const;
+  Result<std::unordered_map<std::string, DeckDashboardCounts>> dashboard_counts_for_user(std::string_view user_id,
+                                                                                         std::string_view today) const;
 
   // None when no deck has the id; a present goal of two absent values when
   // the deck has no goal.
   Result<std::optional<DeckGoal>> get_deck_goal(std::string_view deck_id) const;
-  Status set_deck_goal(std::string_view deck_id, std::string_view user_id,
-                       std::optional<std::string> target_date,
+  Status set_deck_goal(std::string_view deck_id, std::string_view user_id, std::optional<std::string> target_date,
                        std::optional<double> target_retention) const;
 
  private:

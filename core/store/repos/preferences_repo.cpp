@@ -10,8 +10,7 @@ namespace travik::store {
 namespace {
 
 // One column of user_preferences and the record field it holds.
-using Field = std::variant<std::string UserPreferences::*, int32_t UserPreferences::*,
-                           double UserPreferences::*>;
+using Field = std::variant<std::string UserPreferences::*, int32_t UserPreferences::*, double UserPreferences::*>;
 struct Column {
   std::string_view name;
   Field field;
@@ -66,9 +65,7 @@ std::string column_list() {
   return list;
 }
 
-std::string select_sql() {
-  return "SELECT " + column_list() + " FROM user_preferences WHERE user_id = ?1";
-}
+std::string select_sql() { return "SELECT " + column_list() + " FROM user_preferences WHERE user_id = ?1"; }
 
 // Inserts the row, or on an existing row overwrites exactly the record's
 // columns, so display_name (kept by its own queries) survives a save.

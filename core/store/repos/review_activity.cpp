@@ -36,8 +36,7 @@ std::vector<DayCount> fill_days(int64_t first_day, size_t days, const DayMap& co
 }
 
 TravikError window_out_of_range(size_t days) {
-  return TravikError::invalid_input(
-      fmt::format("a window of {} days leaves the calendar range", days));
+  return TravikError::invalid_input(fmt::format("a window of {} days leaves the calendar range", days));
 }
 
 }  // namespace
@@ -50,8 +49,7 @@ Result<int32_t> ReviewRepo::count_today(std::string_view user_id, std::string_vi
     // Not a date: keep the plain text bounds, which normally match nothing.
     bounds = StampBounds{std::string(today) + "T00:00:00", std::string(today) + "T99:99:99"};
   }
-  auto st = conn_.prepare(
-      "SELECT COUNT(*) FROM reviews WHERE user_id = ?1 AND reviewed_at >= ?2 AND reviewed_at < ?3");
+  auto st = conn_.prepare("SELECT COUNT(*) FROM reviews WHERE user_id = ?1 AND reviewed_at >= ?2 AND reviewed_at < ?3");
   if (!st) return fail(st.error());
   st->bind(1, user_id).bind(2, bounds.start).bind(3, bounds.end);
   auto count = st->first<int32_t>([](Row& row) { return row.int32(0); });

@@ -12,7 +12,7 @@ constexpr int64_t kSecondsPerDay = 86400;
 
 // SQLite's localtime reads an instant before 1971 or from 2038 on as the
 // same day and time of year 2000 + year % 4, then moves the result back.
-constexpr int64_t kFirstDirectSecond = 31536000;    // 1971-01-01T00:00:00Z
+constexpr int64_t kFirstDirectSecond = 31536000;     // 1971-01-01T00:00:00Z
 constexpr int64_t kEndOfDirectSeconds = 2145916800;  // 2038-01-01T00:00:00Z
 
 bool is_separator_layout(std::string_view s) {

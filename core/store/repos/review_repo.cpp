@@ -73,7 +73,8 @@ Review review_from_row(Row& row) {
 }
 
 std::string select_by_card(std::string_view direction) {
-  return std::string("SELECT ").append(kReviewColumns)
+  return std::string("SELECT ")
+      .append(kReviewColumns)
       .append(" FROM reviews WHERE card_id = ?1 ORDER BY reviewed_at ")
       .append(direction);
 }
@@ -102,8 +103,7 @@ Status ReviewRepo::create_many(std::span<const Review> reviews) const {
   return st->run();
 }
 
-Result<std::vector<Review>> ReviewRepo::find_reviews(std::string_view sql,
-                                                     std::string_view key) const {
+Result<std::vector<Review>> ReviewRepo::find_reviews(std::string_view sql, std::string_view key) const {
   auto st = conn_.prepare(sql);
   if (!st) return fail(st.error());
   st->bind(1, key);
@@ -114,27 +114,25 @@ Result<std::vector<Review>> ReviewRepo::find_by_card(std::string_view card_id) c
   return find_reviews(select_by_card("DESC"), card_id);
 }
 
-Result<std::vector<Review>> ReviewRepo::find_by_card_chronological(
-    std::string_view card_id) const {
+Result<std::vector<Review>> ReviewRepo::find_by_card_chronological(std::string_view card_id) const {
   return find_reviews(select_by_card("ASC"), card_id);
 }
 
 Result<std::vector<Review>> ReviewRepo::find_by_user(std::string_view user_id) const {
-  return find_reviews(std::string("SELECT ").append(kReviewColumns)
-                          .append(" FROM reviews WHERE user_id = ?1 ORDER BY reviewed_at ASC"),
-                      user_id);
+  return find_reviews(
+      std::string("SELECT ").append(kReviewColumns).append(" FROM reviews WHERE user_id = ?1 ORDER BY reviewed_at ASC"),
+      user_id);
 }
 
-Result<std::vector<Review>> ReviewRepo::find_by_deck_chronological(
-    std::string_view deck_id) const {
-  return find_reviews(std::string("SELECT ").append(kJoinedReviewColumns)
+Result<std::vector<Review>> ReviewRepo::find_by_deck_chronological(std::string_view deck_id) const {
+  return find_reviews(std::string("SELECT ")
+                          .append(kJoinedReviewColumns)
                           .append(" FROM reviews r JOIN cards c ON c.id = r.card_id"
                                   " WHERE c.deck_id = ?1 ORDER BY r.reviewed_at ASC"),
                       deck_id);
 }
 
-Result<std::unordered_map<std::string, int32_t>> ReviewRepo::count_by_card_for_deck(
-    std::string_view deck_id) const {
+Result<std::unordered_map<std::string, int32_t>> ReviewRepo::count_by_card_for_deck(std::string_view deck_id) const {
   // Counted per card off idx_reviews_card: grouping the joined rows instead
   // sorts every review of the deck first.
   auto st = conn_.prepare(

@@ -57,8 +57,7 @@ class ReviewRepo {
   // oldest first, whoever recorded them.
   Result<std::vector<Review>> find_by_deck_chronological(std::string_view deck_id) const;
   // Card id -> number of reviews, for the deck's cards that have any.
-  Result<std::unordered_map<std::string, int32_t>> count_by_card_for_deck(
-      std::string_view deck_id) const;
+  Result<std::unordered_map<std::string, int32_t>> count_by_card_for_deck(std::string_view deck_id) const;
 
   // ---- Activity by day -------------------------------------------------------
 
@@ -69,16 +68,14 @@ class ReviewRepo {
   Result<int32_t> count_today(std::string_view user_id, std::string_view today) const;
   // The user's review counts for the `days` local days ending with the
   // local day `today` ("YYYY-MM-DD"), oldest first, every day present.
-  Result<std::vector<DayCount>> count_by_day(std::string_view user_id, std::string_view today,
-                                             size_t days) const;
+  Result<std::vector<DayCount>> count_by_day(std::string_view user_id, std::string_view today, size_t days) const;
   // Share of passed answers (any rating but "again") since the start of the
   // UTC day 30 days before the UTC day `utc_today` ("YYYY-MM-DD"), 0..100;
   // 0 without reviews.
   Result<double> retention_pct(std::string_view user_id, std::string_view utc_today) const;
   // Cards of the user's decks, neither suspended nor buried, falling due on
   // each of the `days` local days after the local day `today` ("YYYY-MM-DD").
-  Result<std::vector<DayCount>> forecast_next_days(std::string_view user_id, std::string_view today,
-                                                   size_t days) const;
+  Result<std::vector<DayCount>> forecast_next_days(std::string_view user_id, std::string_view today, size_t days) const;
 
   // ---- Scoped statistics ---------------------------------------------------
   // A scope is a deck id that stands for the deck and every deck below it.
@@ -93,8 +90,7 @@ class ReviewRepo {
   Result<TimeStats> time_stats(std::string_view user_id, std::optional<std::string_view> scope,
                                std::optional<std::string_view> first_day, std::string_view today) const;
   // Cards by total answer time, most first, at most `limit`.
-  Result<std::vector<CardTime>> card_time_ranking(std::string_view user_id,
-                                                  std::optional<std::string_view> scope,
+  Result<std::vector<CardTime>> card_time_ranking(std::string_view user_id, std::optional<std::string_view> scope,
                                                   int32_t limit) const;
   // Exactly "again", "hard", "good", "easy" with their counts over the
   // window.
@@ -103,8 +99,7 @@ class ReviewRepo {
                                                        std::optional<std::string_view> first_day,
                                                        std::string_view today) const;
   // One row per local day of the window with reviews, oldest first.
-  Result<std::vector<ReviewStats>> review_stats_scoped(std::string_view user_id,
-                                                       std::optional<std::string_view> scope,
+  Result<std::vector<ReviewStats>> review_stats_scoped(std::string_view user_id, std::optional<std::string_view> scope,
                                                        std::optional<std::string_view> first_day,
                                                        std::string_view today) const;
   // The three reads above in one walk over the window's reviews.
@@ -113,8 +108,7 @@ class ReviewRepo {
 
  private:
   Result<std::vector<Review>> find_reviews(std::string_view sql, std::string_view key) const;
-  Result<std::optional<std::vector<std::string>>> resolve_scope(
-      std::optional<std::string_view> scope) const;
+  Result<std::optional<std::vector<std::string>>> resolve_scope(std::optional<std::string_view> scope) const;
 
   Connection conn_;
 };

@@ -42,9 +42,7 @@ std::string deck_filter(const std::optional<std::vector<std::string>>& decks, in
                      placeholders(first, decks->size()));
 }
 
-size_t deck_count(const std::optional<std::vector<std::string>>& decks) {
-  return decks ? decks->size() : 0;
-}
+size_t deck_count(const std::optional<std::vector<std::string>>& decks) { return decks ? decks->size() : 0; }
 
 int bind_decks(Statement& st, const std::optional<std::vector<std::string>>& decks, int first) {
   if (!decks) return first;
@@ -217,8 +215,7 @@ class WindowTally {
   std::vector<ReviewStats> day_rows() const {
     auto figures = [](std::string date, const Day& day) {
       return ReviewStats{std::move(date), day.count,
-                         day.ease_count == 0 ? 2.5 : day.ease_sum / static_cast<double>(day.ease_count),
-                         day.passes};
+                         day.ease_count == 0 ? 2.5 : day.ease_sum / static_cast<double>(day.ease_count), day.passes};
     };
     std::vector<ReviewStats> rows;
     rows.reserve(days_.size() + 1);
@@ -246,18 +243,15 @@ class WindowTally {
 
 // The deck ids of a scope: none without a scope, an empty list when no deck
 // has the id.
-Result<std::optional<std::vector<std::string>>> ReviewRepo::resolve_scope(
-    std::optional<std::string_view> scope) const {
+Result<std::optional<std::vector<std::string>>> ReviewRepo::resolve_scope(std::optional<std::string_view> scope) const {
   if (!scope) return std::optional<std::vector<std::string>>{};
   auto ids = DeckRepo(conn_).descendant_ids(*scope);
   if (!ids) return fail(ids.error());
   return std::optional<std::vector<std::string>>(std::move(*ids));
 }
 
-Result<TimeStats> ReviewRepo::time_stats(std::string_view user_id,
-                                         std::optional<std::string_view> scope,
-                                         std::optional<std::string_view> first_day,
-                                         std::string_view today) const {
+Result<TimeStats> ReviewRepo::time_stats(std::string_view user_id, std::optional<std::string_view> scope,
+                                         std::optional<std::string_view> first_day, std::string_view today) const {
   auto figures = range_figures(user_id, scope, first_day, today);
   if (!figures) return fail(figures.error());
   return figures->time;
@@ -272,32 +266,32 @@ Result<std::vector<CardTime>> ReviewRepo::card_time_ranking(std::string_view use
 
   // The totals per card first, then the fronts of the few that rank.
   const int limit_index = 3 + static_cast<int>(deck_count(*decks));
-  auto st = conn_.prepare(fmt::format(
-      "SELECT c.id, c.front_content, t.total_ms, t.avg_ms FROM"
-      " (SELECT r.card_id, SUM(MIN(r.duration_ms, ?1)) AS total_ms, AVG(MIN(r.duration_ms, ?1)) AS avg_ms{}"
-      "  WHERE r.user_id = ?2{} GROUP BY r.card_id ORDER BY total_ms DESC LIMIT ?{}) t"
-      " JOIN cards c ON c.id = t.card_id ORDER BY t.total_ms DESC",
-      kReviews, deck_filter(*decks, 3), limit_index));
+  auto st = conn_.prepare(
+      fmt::format("SELECT c.id, c.front_content, t.total_ms, t.avg_ms FROM"
+                  " (SELECT r.card_id, SUM(MIN(r.duration_ms, ?1)) AS total_ms, AVG(MIN(r.duration_ms, ?1)) AS avg_ms{}"
+                  "  WHERE r.user_id = ?2{} GROUP BY r.card_id ORDER BY total_ms DESC LIMIT ?{}) t"
+                  " JOIN cards c ON c.id = t.card_id ORDER BY t.total_ms DESC",
+                  kReviews, deck_filter(*decks, 3), limit_index));
   if (!st) return fail(st.error());
   st->bind(1, kAnswerTimeCapMs).bind(2, user_id);
   bind_decks(*st, *decks, 3);
   st->bind(limit_index, static_cast<int64_t>(std::max(limit, 0)));
-  return st->collect<CardTime>([](Row& row) {
-    return CardTime{row.text(0), row.text(1), row.int64(2), row.real(3)};
-  });
+  return st->collect<CardTime>([](Row& row) { return CardTime{row.text(0), row.text(1), row.int64(2), row.real(3)}; });
 }
 
-Result<std::vector<RatingCount>> ReviewRepo::rating_distribution(
-    std::string_view user_id, std::optional<std::string_view> deck_id,
-    std::optional<std::string_view> first_day, std::string_view today) const {
+Result<std::vector<RatingCount>> ReviewRepo::rating_distribution(std::string_view user_id,
+                                                                 std::optional<std::string_view> deck_id,
+                                                                 std::optional<std::string_view> first_day,
+                                                                 std::string_view today) const {
   auto figures = range_figures(user_id, deck_id, first_day, today);
   if (!figures) return fail(figures.error());
   return std::move(figures->ratings);
 }
 
-Result<std::vector<ReviewStats>> ReviewRepo::review_stats_scoped(
-    std::string_view user_id, std::optional<std::string_view> scope,
-    std::optional<std::string_view> first_day, std::string_view today) const {
+Result<std::vector<ReviewStats>> ReviewRepo::review_stats_scoped(std::string_view user_id,
+                                                                 std::optional<std::string_view> scope,
+                                                                 std::optional<std::string_view> first_day,
+                                                                 std::string_view today) const {
   auto figures = range_figures(user_id, scope, first_day, today);
   if (!figures) return fail(figures.error());
   return std::move(figures->days);
@@ -315,10 +309,10 @@ Result<RangeFigures> ReviewRepo::range_figures(std::string_view user_id, std::op
   // One walk in time order over the covering index, every figure kept
   // here: grouping in SQL sorted the window's reviews once per figure.
   const int cap = 4 + static_cast<int>(deck_count(*decks));
-  auto st = conn_.prepare_cached(fmt::format(
-      "SELECT r.reviewed_at, CAST(r.ease_factor_after AS REAL), r.rating, MIN(r.duration_ms, ?{}){}"
-      " WHERE r.user_id = ?1 AND r.reviewed_at >= ?2 AND r.reviewed_at < ?3{}",
-      cap, kReviews, deck_filter(*decks, 4)));
+  auto st = conn_.prepare_cached(
+      fmt::format("SELECT r.reviewed_at, CAST(r.ease_factor_after AS REAL), r.rating, MIN(r.duration_ms, ?{}){}"
+                  " WHERE r.user_id = ?1 AND r.reviewed_at >= ?2 AND r.reviewed_at < ?3{}",
+                  cap, kReviews, deck_filter(*decks, 4)));
   if (!st) return fail(st.error());
   st->bind(1, user_id).bind(2, window->start).bind(3, window->end);
   bind_decks(*st, *decks, 4);

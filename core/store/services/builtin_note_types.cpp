@@ -26,9 +26,7 @@ constexpr BuiltinDefinition kCloze{
     ".card { font-family: arial; font-size: 20px; text-align: center; color: black; background: white; } "
     ".cloze { font-weight: bold; color: blue; } .nightMode .cloze { color: lightblue; }"};
 
-const BuiltinDefinition& definition(BuiltinNoteType type) {
-  return type == BuiltinNoteType::cloze ? kCloze : kBasic;
-}
+const BuiltinDefinition& definition(BuiltinNoteType type) { return type == BuiltinNoteType::cloze ? kCloze : kBasic; }
 
 }  // namespace
 

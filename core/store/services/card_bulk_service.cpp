@@ -93,8 +93,8 @@ Result<uint64_t> CardBulkService::bulk_set_column(const std::vector<std::string>
                                                   int64_t value) const {
   if (card_ids.empty()) return 0;
   std::string_view name = column == BulkColumn::Suspended ? "suspended" : "flag";
-  std::string sql = fmt::format(
-      "UPDATE cards SET {} = ?1, updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') WHERE id = ?2", name);
+  std::string sql =
+      fmt::format("UPDATE cards SET {} = ?1, updated_at = strftime('%Y-%m-%dT%H:%M:%fZ', 'now') WHERE id = ?2", name);
   return in_transaction(conn_, [&](uint64_t& total) -> Status {
     auto st = conn_.prepare(sql);
     if (!st) return fail(st.error());

@@ -49,8 +49,7 @@ Status CardNoteService::ensure_notes(const std::vector<std::string>& card_ids, s
   return tx->commit();
 }
 
-Result<std::string> CardNoteService::make_note(const Card& card, std::string_view user_id,
-                                               std::string_view now) const {
+Result<std::string> CardNoteService::make_note(const Card& card, std::string_view user_id, std::string_view now) const {
   const BuiltinNoteType kind = card.card_type == "cloze" ? BuiltinNoteType::cloze : BuiltinNoteType::basic;
   auto note_type_id = BuiltinNoteTypes(conn_).ensure(user_id, kind, now);
   if (!note_type_id) return fail(note_type_id.error());

@@ -96,13 +96,20 @@ void set_if_absent(std::optional<T>& field, T value) {
 }
 
 bool apply_is(std::string_view value, std::string_view local_today, CardSearchFilter& filter) {
-  if (value == "new") set_if_absent(filter.card_state, std::string("new"));
-  else if (value == "learn" || value == "learning") set_if_absent(filter.card_state, std::string("learning"));
-  else if (value == "review") set_if_absent(filter.card_state, std::string("review"));
-  else if (value == "due") set_if_absent(filter.due_before, std::string(local_today));
-  else if (value == "leech") set_if_absent(filter.is_leech, true);
-  else if (value == "suspended") set_if_absent(filter.suspended, true);
-  else return false;
+  if (value == "new")
+    set_if_absent(filter.card_state, std::string("new"));
+  else if (value == "learn" || value == "learning")
+    set_if_absent(filter.card_state, std::string("learning"));
+  else if (value == "review")
+    set_if_absent(filter.card_state, std::string("review"));
+  else if (value == "due")
+    set_if_absent(filter.due_before, std::string(local_today));
+  else if (value == "leech")
+    set_if_absent(filter.is_leech, true);
+  else if (value == "suspended")
+    set_if_absent(filter.suspended, true);
+  else
+    return false;
   return true;
 }
 
@@ -169,8 +176,10 @@ CardSearchFilter lift_search_operators(CardSearchFilter filter, std::string_view
     first_plain = false;
   }
   std::string remaining = trim_white_space(plain);
-  if (!remaining.empty()) filter.query = std::move(remaining);
-  else if (!consumed) filter.query = std::move(received);
+  if (!remaining.empty())
+    filter.query = std::move(remaining);
+  else if (!consumed)
+    filter.query = std::move(received);
   return filter;
 }
 

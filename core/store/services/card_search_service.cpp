@@ -119,7 +119,8 @@ class QueryBuilder {
 
   SearchQuery finish(std::string from) && {
     std::string where;
-    for (const auto& condition : conditions_) where += fmt::format("{}{}", where.empty() ? " WHERE " : " AND ", condition);
+    for (const auto& condition : conditions_)
+      where += fmt::format("{}{}", where.empty() ? " WHERE " : " AND ", condition);
     return SearchQuery{std::move(from), std::move(where), std::move(params_)};
   }
 
@@ -157,7 +158,8 @@ void add_deck_names(const std::vector<std::string>& names, QueryBuilder& q) {
   for (const auto& name : names) {
     const std::string p = q.bind(packages::to_lower_unicode(name));
     if (!any.empty()) any += " OR ";
-    any += fmt::format("unicode_lower(d.name) = {0} OR substr(unicode_lower(d.name), 1, length({0}) + 2) = {0} || '::'", p);
+    any += fmt::format("unicode_lower(d.name) = {0} OR substr(unicode_lower(d.name), 1, length({0}) + 2) = {0} || '::'",
+                       p);
   }
   q.add_literal(fmt::format("c.deck_id IN (SELECT d.id FROM decks d WHERE {})", any));
 }
@@ -184,8 +186,8 @@ constexpr std::string_view kOwnDecks = "+c.deck_id IN (SELECT id FROM decks WHER
 // card by rowid instead of first collecting them into a temporary set.
 // CROSS JOIN keeps the full-text table as the outer loop.
 SearchQuery text_only_query(std::string expression, const std::optional<std::string>& user_id) {
-  SearchQuery query{"cards_fts f CROSS JOIN cards c ON c.rowid = f.rowid", " WHERE f.cards_fts MATCH ?1",
-                    {std::move(expression)}};
+  SearchQuery query{
+      "cards_fts f CROSS JOIN cards c ON c.rowid = f.rowid", " WHERE f.cards_fts MATCH ?1", {std::move(expression)}};
   if (user_id) {
     query.where += fmt::format(" AND {}?2)", kOwnDecks);
     query.params.emplace_back(*user_id);
@@ -207,15 +209,18 @@ SearchQuery build_search_query(const CardSearchFilter& received, std::string_vie
   if (!filter.tag_names.empty()) {
     std::vector<std::string> lowered;
     for (const auto& name : filter.tag_names) lowered.push_back(packages::to_lower_unicode(name));
-    q.add_in_list("EXISTS (SELECT 1 FROM note_tags nt JOIN tags t ON t.id = nt.tag_id"
-                  " WHERE nt.note_id = n.id AND unicode_lower(t.name) IN (",
-                  lowered, "))");
+    q.add_in_list(
+        "EXISTS (SELECT 1 FROM note_tags nt JOIN tags t ON t.id = nt.tag_id"
+        " WHERE nt.note_id = n.id AND unicode_lower(t.name) IN (",
+        lowered, "))");
   }
   if (!filter.deck_names.empty()) add_deck_names(filter.deck_names, q);
   add_field_conditions(filter, q);
   if (filter.card_ids) {
-    if (filter.card_ids->empty()) q.add_literal("1=0");
-    else q.add_in_list("c.id IN (", *filter.card_ids, ")");
+    if (filter.card_ids->empty())
+      q.add_literal("1=0");
+    else
+      q.add_in_list("c.id IN (", *filter.card_ids, ")");
   }
   if (filter.query) {
     std::string expression = full_text_expression(*filter.query);

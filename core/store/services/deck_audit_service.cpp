@@ -190,8 +190,9 @@ Status excerpt_fronts(Connection conn, std::vector<AuditCandidate>& candidates) 
 // cards as sorting the whole library's at the end, without holding them all.
 void keep_least_recalled(std::vector<AuditCandidate>& kept, std::vector<AuditCandidate>&& more) {
   std::move(more.begin(), more.end(), std::back_inserter(kept));
-  std::stable_sort(kept.begin(), kept.end(),
-                   [](const AuditCandidate& a, const AuditCandidate& b) { return a.retrievability < b.retrievability; });
+  std::stable_sort(kept.begin(), kept.end(), [](const AuditCandidate& a, const AuditCandidate& b) {
+    return a.retrievability < b.retrievability;
+  });
   if (kept.size() > kWeakCardsKept) kept.resize(kWeakCardsKept);
 }
 

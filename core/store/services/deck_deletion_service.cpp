@@ -50,8 +50,7 @@ Status DeckDeletionService::delete_deck(std::string_view deck_id, std::string_vi
   return tx->commit();
 }
 
-Status DeckDeletionService::keep_notes_of_cards_outside(std::string_view deck_id,
-                                                        std::string_view user_id) const {
+Status DeckDeletionService::keep_notes_of_cards_outside(std::string_view deck_id, std::string_view user_id) const {
   return run_for_subtree(kRehomeNotesWithCardsOutside, deck_id, user_id);
 }
 

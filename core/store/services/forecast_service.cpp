@@ -28,8 +28,7 @@ double elapsed_days(const std::optional<std::string>& last_review, int64_t now_u
 }
 
 Result<std::vector<srs::ForecastCard>> forecast_cards(Connection conn, std::string_view user_id,
-                                                      const std::optional<std::string>& deck_id,
-                                                      int64_t now_unix) {
+                                                      const std::optional<std::string>& deck_id, int64_t now_unix) {
   auto rows = CardRepo(conn).find_for_forecast(user_id, deck_id);
   if (!rows) return fail(rows.error());
   std::vector<srs::ForecastCard> cards;

@@ -36,10 +36,8 @@ int64_t review_allowance(int32_t max_reviews_per_day, int32_t reviewed_today) {
 
 }  // namespace
 
-Result<ReviewQueue> ReviewQueueService::build_deck_queue(std::string_view deck_id,
-                                                         std::string_view user_id,
-                                                         std::string_view today,
-                                                         std::string_view now_ts) const {
+Result<ReviewQueue> ReviewQueueService::build_deck_queue(std::string_view deck_id, std::string_view user_id,
+                                                         std::string_view today, std::string_view now_ts) const {
   auto limits = load_limits(conn_, user_id);
   if (!limits) return fail(limits.error());
 
@@ -55,8 +53,7 @@ Result<ReviewQueue> ReviewQueueService::build_deck_queue(std::string_view deck_i
   if (!learning) return fail(learning.error());
   queue.learning_cards = std::move(*learning);
 
-  auto due = cards.find_due_cards(deck_id, today,
-                                  review_allowance(limits->max_reviews_per_day, *reviewed_today),
+  auto due = cards.find_due_cards(deck_id, today, review_allowance(limits->max_reviews_per_day, *reviewed_today),
                                   limits->review_order, now_ts);
   if (!due) return fail(due.error());
   queue.due_cards = std::move(*due);

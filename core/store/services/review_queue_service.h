@@ -31,8 +31,8 @@ class ReviewQueueService {
   // `today` is the learner's local day ("YYYY-MM-DD"); `now_ts` the current
   // instant as ISO 8601 UTC text. Releases the deck's buried cards whose day
   // has passed before reading; that write stays even if a later read fails.
-  Result<ReviewQueue> build_deck_queue(std::string_view deck_id, std::string_view user_id,
-                                       std::string_view today, std::string_view now_ts) const;
+  Result<ReviewQueue> build_deck_queue(std::string_view deck_id, std::string_view user_id, std::string_view today,
+                                       std::string_view now_ts) const;
 
  private:
   Connection conn_;

@@ -25,8 +25,7 @@ double elapsed_days(const std::optional<std::string>& last_review, int64_t now) 
 }  // namespace
 
 Result<std::vector<SkyStar>> SkyService::build_snapshot(std::string_view user_id,
-                                                        const std::optional<std::string>& deck_id,
-                                                        int64_t now) const {
+                                                        const std::optional<std::string>& deck_id, int64_t now) const {
   auto rows = CardRepo(conn_).find_for_sky(user_id, deck_id);
   if (!rows) return fail(rows.error());
   double decay = PrefsRepo(conn_).decay_w20(user_id);

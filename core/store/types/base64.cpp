@@ -59,7 +59,9 @@ std::expected<std::string, std::string> base64_decode_strict(std::string_view te
   std::size_t data_end = text.size() - padding;
   for (std::size_t i = 0; i < data_end; ++i) {
     int v = value_of(text[i]);
-    if (v < 0) return std::unexpected(fmt::format("Invalid symbol {}, offset {}.", static_cast<int>(static_cast<unsigned char>(text[i])), i));
+    if (v < 0)
+      return std::unexpected(
+          fmt::format("Invalid symbol {}, offset {}.", static_cast<int>(static_cast<unsigned char>(text[i])), i));
     buffer = (buffer << 6) | static_cast<std::uint32_t>(v);
     bits += 6;
     if (bits >= 8) {

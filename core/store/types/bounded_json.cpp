@@ -32,9 +32,12 @@ bool json_nests_too_deep(std::string_view text, std::size_t limit) {
   bool escaped = false;
   for (char c : text) {
     if (in_string) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') in_string = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
       continue;
     }
     switch (c) {
@@ -55,9 +58,7 @@ bool json_nests_too_deep(std::string_view text, std::size_t limit) {
   return false;
 }
 
-std::string json_too_deep_message(std::size_t limit) {
-  return fmt::format("JSON nests deeper than {} levels", limit);
-}
+std::string json_too_deep_message(std::size_t limit) { return fmt::format("JSON nests deeper than {} levels", limit); }
 
 std::size_t json_depth(const nlohmann::json& value) { return depth_of(value); }
 std::size_t json_depth(const nlohmann::ordered_json& value) { return depth_of(value); }

@@ -57,8 +57,7 @@ nlohmann::json parse_bounded_json_or_discarded(std::string_view text);
 // reports text that is not UTF-8 under the strict handler as an error.
 template <class Json>
 std::expected<std::string, std::string> dump_bounded_json(
-    const Json& value, int indent = -1,
-    typename Json::error_handler_t handler = Json::error_handler_t::strict) {
+    const Json& value, int indent = -1, typename Json::error_handler_t handler = Json::error_handler_t::strict) {
   if (json_depth(value) > kJsonDepthLimit) return std::unexpected(json_too_deep_message());
   try {
     return value.dump(indent, ' ', false, handler);

@@ -70,13 +70,11 @@ CivilDate civil_from_days(int64_t days) {
   int64_t mp = (5 * doy + 2) / 153;
   int64_t d = doy - (153 * mp + 2) / 5 + 1;
   int64_t m = mp < 10 ? mp + 3 : mp - 9;
-  return CivilDate{static_cast<int32_t>(y + (m <= 2 ? 1 : 0)), static_cast<int32_t>(m),
-                   static_cast<int32_t>(d)};
+  return CivilDate{static_cast<int32_t>(y + (m <= 2 ? 1 : 0)), static_cast<int32_t>(m), static_cast<int32_t>(d)};
 }
 
 bool is_valid_date(const CivilDate& date) {
-  return date.month >= 1 && date.month <= 12 && date.day >= 1 &&
-         date.day <= days_in_month(date.year, date.month);
+  return date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= days_in_month(date.year, date.month);
 }
 
 int64_t to_unix_seconds(const CivilDateTime& value) {
@@ -160,8 +158,7 @@ std::string format_date(const CivilDate& date) {
 }
 
 std::string format_datetime(const CivilDateTime& value) {
-  return fmt::format("{}T{:02}:{:02}:{:02}", format_date(value.date), value.hour, value.minute,
-                     value.second);
+  return fmt::format("{}T{:02}:{:02}:{:02}", format_date(value.date), value.hour, value.minute, value.second);
 }
 
 std::string format_canonical(const CivilDateTime& value) {
@@ -180,8 +177,8 @@ CivilDateTime local_now() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return CivilDateTime{CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour,
-                       local.tm_min, local.tm_sec, 0};
+  return CivilDateTime{CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, local.tm_hour, local.tm_min,
+                       local.tm_sec, 0};
 }
 
 namespace {

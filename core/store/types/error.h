@@ -30,9 +30,7 @@ class TravikError {
   static TravikError serialization(std::string message) { return {Kind::Serialization, std::move(message)}; }
   static TravikError internal(std::string message) { return {Kind::Internal, std::move(message)}; }
   static TravikError ai_provider(std::string message) { return {Kind::AiProvider, std::move(message)}; }
-  static TravikError document_processing(std::string message) {
-    return {Kind::DocumentProcessing, std::move(message)};
-  }
+  static TravikError document_processing(std::string message) { return {Kind::DocumentProcessing, std::move(message)}; }
   static TravikError ai_generation(std::string message) { return {Kind::AiGeneration, std::move(message)}; }
 
   Kind kind() const { return kind_; }
@@ -61,8 +59,6 @@ using Result = std::expected<T, TravikError>;
 using Status = Result<void>;
 
 // Shorthand for the error branch: `return fail(TravikError::internal("..."));`
-inline std::unexpected<TravikError> fail(TravikError error) {
-  return std::unexpected<TravikError>(std::move(error));
-}
+inline std::unexpected<TravikError> fail(TravikError error) { return std::unexpected<TravikError>(std::move(error)); }
 
 }  // namespace travik

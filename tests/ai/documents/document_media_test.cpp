@@ -24,7 +24,8 @@ TEST_F(DocumentMediaTest, SavesUnderAFreshNameWithTheLowerCasedExtension) {
   auto first = save_extracted_image(media(), "abc", "word/media/Photo.JPEG", budget);
   auto second = save_extracted_image(media(), "abc", "word/media/Photo.JPEG", budget);
   ASSERT_TRUE(first && second);
-  EXPECT_TRUE(std::regex_match(*first, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\\.jpeg")))
+  EXPECT_TRUE(std::regex_match(
+      *first, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\\.jpeg")))
       << *first;
   EXPECT_NE(*first, *second);
   EXPECT_EQ(read_file(media() / *first), "abc");

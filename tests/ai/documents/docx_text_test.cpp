@@ -42,7 +42,8 @@ TEST_F(DocxTextTest, APictureIsSavedAndMarkedWhereItStood) {
                      "<w:r><w:t>after</w:t></w:r></w:p>"
                      "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>In a table</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
                      "<w:p/>"
-                     "<w:p><w:r><w:t>Tail &amp; end</w:t></w:r>" + word_picture_run("rId77") + "</w:p>";
+                     "<w:p><w:r><w:t>Tail &amp; end</w:t></w:r>" +
+                     word_picture_run("rId77") + "</w:p>";
   std::string bytes = zip_of({
       {"word/document.xml", word_document(body)},
       {"word/_rels/document.xml.rels", testing::image_relationships({{"rId5", "media/image1.png"}})},

@@ -60,8 +60,8 @@ inline std::string image_relationships(const Parts& id_and_target) {
                     R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
   for (const auto& [id, target] : id_and_target) {
     xml += R"(<Relationship Id=")" + id +
-           R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target=")" +
-           target + R"("/>)";
+           R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target=")" + target +
+           R"("/>)";
   }
   return xml + "</Relationships>";
 }

@@ -71,7 +71,8 @@ TEST_F(PptxExtractTest, PackageFailures) {
   auto not_zip = extract("plain text");
   ASSERT_FALSE(not_zip.has_value());
   EXPECT_EQ(not_zip.error().kind(), TravikError::Kind::DocumentProcessing);
-  EXPECT_TRUE(not_zip.error().message().starts_with("PPTX parsing failed (invalid zip): ")) << not_zip.error().message();
+  EXPECT_TRUE(not_zip.error().message().starts_with("PPTX parsing failed (invalid zip): "))
+      << not_zip.error().message();
 
   auto no_slides = extract(zip_of({{"ppt/notesSlides/notesSlide1.xml", slide("<a:t>n</a:t>")}}));
   ASSERT_FALSE(no_slides.has_value());

@@ -9,10 +9,19 @@ namespace {
 
 using testing::AiStoreTest;
 
-CostEvent event(std::string id, std::string occurred_at, std::string route = "chat",
-                std::string install = "inst", int64_t cents = 5) {
-  return CostEvent{std::move(id), std::move(install), std::move(occurred_at), "gateway", "model-x",
-                   std::move(route), 100, 40, cents, "free", false};
+CostEvent event(std::string id, std::string occurred_at, std::string route = "chat", std::string install = "inst",
+                int64_t cents = 5) {
+  return CostEvent{std::move(id),
+                   std::move(install),
+                   std::move(occurred_at),
+                   "gateway",
+                   "model-x",
+                   std::move(route),
+                   100,
+                   40,
+                   cents,
+                   "free",
+                   false};
 }
 
 class AiCostTest : public AiStoreTest {
@@ -81,7 +90,8 @@ TEST_F(AiCostTest, RollupsFoldByDayRouteAndInstallationInKeyOrder) {
   ASSERT_TRUE(again.has_value());
   EXPECT_EQ(*again, *rollups);
   std::vector<std::string> ids;
-  for (const auto& rollup : *rollups) ids.insert(ids.end(), rollup.source_event_ids.begin(), rollup.source_event_ids.end());
+  for (const auto& rollup : *rollups)
+    ids.insert(ids.end(), rollup.source_event_ids.begin(), rollup.source_event_ids.end());
   ASSERT_TRUE(AiCostRepo(conn()).mark_flushed(ids).has_value());
   EXPECT_TRUE(AiCostRollupService(conn()).aggregate_pending(100)->empty());
   record(event("late", "2026-05-03 09:00:00"));

@@ -20,8 +20,9 @@ class AiRepoTest : public AiStoreTest {
   AiRepo repo() const { return AiRepo(conn()); }
 
   static PendingCard draft(std::string id, bool selected, std::string user = "local", std::string deck = "d1") {
-    return PendingCard{std::move(id), std::move(user), std::move(deck), std::nullopt,
-                       "Front " + std::to_string(selected), "Back", "basic", selected};
+    return PendingCard{
+        std::move(id), std::move(user), std::move(deck), std::nullopt, "Front " + std::to_string(selected),
+        "Back",        "basic",         selected};
   }
 
   void save(const std::vector<PendingCard>& cards) {
@@ -51,7 +52,8 @@ TEST_F(AiRepoTest, ApprovingTurnsSelectedDraftsIntoNewCardsAndEmptiesTheUsersInb
   EXPECT_EQ(count("SELECT COUNT(DISTINCT created_at || updated_at || due_date) FROM cards"), 1);
   // Due on the day of approval; created and updated at one canonical time.
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE created_at = updated_at AND due_date = substr(created_at, 1, 10) "
-                  "AND created_at GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9].[0-9][0-9][0-9]Z'"
+                  "AND created_at GLOB "
+                  "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9].[0-9][0-9][0-9]Z'"
                   " AND length(due_date) = 10"),
             3);
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE id IN ('s1', 's2', 's3')"), 0);

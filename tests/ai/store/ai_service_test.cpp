@@ -54,13 +54,19 @@ TEST_F(AiServiceTest, TheNewQuestionIsInTheHistoryOfALongChat) {
 
 TEST_F(AiServiceTest, DraftedCardTextIsSanitisedAndTheRestStoredAsGiven) {
   add_deck("d1");
-  PendingCard card{"p", "local", "d1", std::nullopt, R"h(<a href="jav&#x61;script:x()">go</a>)h",
-                   "<pre><code>a &lt; b</code></pre>", "cloze", false};
+  PendingCard card{"p",
+                   "local",
+                   "d1",
+                   std::nullopt,
+                   R"h(<a href="jav&#x61;script:x()">go</a>)h",
+                   "<pre><code>a &lt; b</code></pre>",
+                   "cloze",
+                   false};
   ASSERT_TRUE(service().save_pending_cards({card}).has_value());
   auto stored = service().get_pending_cards("d1", "local").value();
   ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(stored[0], (PendingCard{"p", "local", "d1", std::nullopt, "<a>go</a>",
-                                    "<pre><code>a &lt; b</code></pre>", "cloze", false}));
+  EXPECT_EQ(stored[0], (PendingCard{"p", "local", "d1", std::nullopt, "<a>go</a>", "<pre><code>a &lt; b</code></pre>",
+                                    "cloze", false}));
 
   ASSERT_TRUE(service().update_pending_card("p", "local", "<img src=x onerror=alert(1)>ok", "b", true));
   EXPECT_EQ(text("SELECT front_content || '/' || selected FROM ai_pending_cards"), "ok/1");

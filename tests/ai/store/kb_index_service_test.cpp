@@ -49,8 +49,9 @@ TEST_F(KbIndexServiceTest, SyncIndexesNewCardsAndClearsTheLabelOfEditedOnes) {
   // An unchanged card keeps its label; its formula flag is set again.
   EXPECT_EQ(text("SELECT topic || '/' || has_formula FROM card_index WHERE card_id = 'plain'"), "Biology/0");
 
-  exec("UPDATE cards SET back_content = 'The smallest unit of life', updated_at = '2026-05-01T00:00:00.000Z' "
-       "WHERE id = 'plain'");
+  exec(
+      "UPDATE cards SET back_content = 'The smallest unit of life', updated_at = '2026-05-01T00:00:00.000Z' "
+      "WHERE id = 'plain'");
   sync();
   EXPECT_EQ(count("SELECT COUNT(*) FROM card_index WHERE card_id = 'plain' AND topic IS NULL AND "
                   "question_type IS NULL AND indexed_at IS NULL"),
@@ -63,9 +64,11 @@ TEST_F(KbIndexServiceTest, ALabelWriteThatFailsLeavesTheBatchUnlabelled) {
   add_card("a", "top");
   add_card("b", "top");
   sync();
-  exec("CREATE TRIGGER refuse_b BEFORE UPDATE OF topic ON card_index WHEN NEW.card_id = 'b' "
-       "BEGIN SELECT RAISE(ABORT, 'disk is full'); END;");
-  auto applied = KbIndexService::apply_labels(conn(), "local", {"a", "b"}, {{"a", {"T", "recall"}}, {"b", {"T", "recall"}}});
+  exec(
+      "CREATE TRIGGER refuse_b BEFORE UPDATE OF topic ON card_index WHEN NEW.card_id = 'b' "
+      "BEGIN SELECT RAISE(ABORT, 'disk is full'); END;");
+  auto applied =
+      KbIndexService::apply_labels(conn(), "local", {"a", "b"}, {{"a", {"T", "recall"}}, {"b", {"T", "recall"}}});
   ASSERT_FALSE(applied.has_value());
   EXPECT_NE(applied.error().display().find("disk is full"), std::string::npos) << applied.error().display();
   EXPECT_EQ(count("SELECT COUNT(*) FROM card_index WHERE topic IS NOT NULL"), 0);
@@ -88,9 +91,9 @@ TEST_F(KbIndexServiceTest, RowsOfAnotherOwnerAreNeitherChosenCountedNorLabelled)
   EXPECT_EQ((*batch)[0].id, "mine");
   EXPECT_EQ(KbIndexService::remaining_count(conn(), "local", std::nullopt).value(), 1u);
 
-  auto applied = KbIndexService::apply_labels(conn(), "local", {"mine", "theirs"},
-                                              {{"mine", {"T", "recall"}}, {"theirs", {"T", "recall"}},
-                                               {"outside", {"T", "recall"}}});
+  auto applied = KbIndexService::apply_labels(
+      conn(), "local", {"mine", "theirs"},
+      {{"mine", {"T", "recall"}}, {"theirs", {"T", "recall"}}, {"outside", {"T", "recall"}}});
   EXPECT_EQ(applied.value(), 1u);
   auto status = KbIndexService::status(conn(), "local", std::nullopt).value();
   EXPECT_EQ(status.indexed, 1);
@@ -127,8 +130,9 @@ TEST_F(KbIndexServiceTest, StatusMatchesTheJoinOfCardsWithTheirIndexRows) {
   exec("DELETE FROM card_index WHERE card_id = 'never_indexed'");
   label("labelled", "Bio");
   label("sub_labelled", "Chem");
-  exec("INSERT INTO card_index (card_id, user_id, topic, has_formula) VALUES "
-       "('theirs_labelled', 'u2', 'Art', 0)");
+  exec(
+      "INSERT INTO card_index (card_id, user_id, topic, has_formula) VALUES "
+      "('theirs_labelled', 'u2', 'Art', 0)");
   exec("UPDATE card_index SET user_id = 'u2', topic = 'Art' WHERE card_id = 'labelled_by_another'");
 
   for (const Scope& scope : {Scope(), Scope("top"), Scope("sub"), Scope("other"), Scope("missing")}) {
@@ -138,8 +142,8 @@ TEST_F(KbIndexServiceTest, StatusMatchesTheJoinOfCardsWithTheirIndexRows) {
     for (const std::string& deck : scope_decks) {
       decks += (decks.empty() ? "'" : ",'") + deck + "'";
     }
-    const std::string joined = " FROM cards c LEFT JOIN card_index ci ON ci.card_id = c.id WHERE c.deck_id IN (" +
-                               decks + ")";
+    const std::string joined =
+        " FROM cards c LEFT JOIN card_index ci ON ci.card_id = c.id WHERE c.deck_id IN (" + decks + ")";
     auto status = KbIndexService::status(conn(), "local", scope);
     ASSERT_TRUE(status.has_value()) << status.error().display();
     EXPECT_EQ(status->total, count("SELECT COUNT(*)" + joined));
@@ -156,17 +160,20 @@ TEST_F(KbIndexServiceTest, StatusMatchesTheJoinOfCardsWithTheirIndexRows) {
 
 TEST_F(KbIndexServiceTest, TopicInsightsAverageRecallDifficultyAndAnswerTime) {
   // Decay 0.5: a card of stability 10 last reviewed 10 days ago recalls at 0.9.
-  exec("INSERT INTO user_preferences (user_id, fsrs_parameters) VALUES ('local', "
-       "'[0.2,1.2,3.2,15.7,7.1,0.6,1.6,0.004,1.8,0.1,1.0,1.9,0.1,0.3,2.3,0.2,3.0,0.5,0.3,0.1,0.5]')");
+  exec(
+      "INSERT INTO user_preferences (user_id, fsrs_parameters) VALUES ('local', "
+      "'[0.2,1.2,3.2,15.7,7.1,0.6,1.6,0.004,1.8,0.1,1.0,1.9,0.1,0.3,2.3,0.2,3.0,0.5,0.3,0.1,0.5]')");
   add_card("b1", "top");
   add_card("b2", "top");
   add_card("a1", "sub");
   add_card("a2", "sub");
-  exec("UPDATE cards SET stability = 10, difficulty = 4, last_review = '2026-05-18T20:26:40.000Z', "
-       "card_state = 'review', lapses = 4 WHERE id = 'b1'");
+  exec(
+      "UPDATE cards SET stability = 10, difficulty = 4, last_review = '2026-05-18T20:26:40.000Z', "
+      "card_state = 'review', lapses = 4 WHERE id = 'b1'");
   exec("UPDATE cards SET difficulty = 6 WHERE id = 'b2'");
-  exec("INSERT INTO reviews (id, card_id, rating, duration_ms) VALUES ('r1', 'b1', 'good', 1000), "
-       "('r2', 'b1', 'good', 3000)");
+  exec(
+      "INSERT INTO reviews (id, card_id, rating, duration_ms) VALUES ('r1', 'b1', 'good', 1000), "
+      "('r2', 'b1', 'good', 3000)");
   sync();
   label("b1", "Bio");
   label("b2", "Bio", "definition");
@@ -202,11 +209,13 @@ TEST_F(KbIndexServiceTest, TopicInsightsAverageRecallDifficultyAndAnswerTime) {
 TEST_F(KbIndexServiceTest, TileInsightsEqualTheTopicAndQuestionTypeReads) {
   const char* const cards[] = {"t1", "t2", "t3", "s1", "s2", "s3", "s4"};
   for (const char* card : cards) add_card(card, card[0] == 't' ? "top" : "sub");
-  exec("UPDATE cards SET stability = 8, difficulty = 7, last_review = '2026-05-20T10:00:00.000Z', "
-       "card_state = 'review', lapses = 5 WHERE id IN ('t2', 's1')");
+  exec(
+      "UPDATE cards SET stability = 8, difficulty = 7, last_review = '2026-05-20T10:00:00.000Z', "
+      "card_state = 'review', lapses = 5 WHERE id IN ('t2', 's1')");
   exec("UPDATE cards SET is_leech = 1, difficulty = 2 WHERE id = 's3'");
-  exec("INSERT INTO reviews (id, card_id, rating, duration_ms) VALUES ('r1', 't2', 'good', 1200), "
-       "('r2', 's1', 'again', 800), ('r3', 's1', 'good', NULL)");
+  exec(
+      "INSERT INTO reviews (id, card_id, rating, duration_ms) VALUES ('r1', 't2', 'good', 1200), "
+      "('r2', 's1', 'again', 800), ('r3', 's1', 'good', NULL)");
   sync();
   label("t1", "Bio", "recall");
   label("t2", "Bio", "definition");
@@ -215,11 +224,12 @@ TEST_F(KbIndexServiceTest, TileInsightsEqualTheTopicAndQuestionTypeReads) {
   label("s2", "Chem", "recall");
   exec("UPDATE card_index SET topic = NULL WHERE card_id = 't3'");          // a type only
   exec("UPDATE card_index SET question_type = NULL WHERE card_id = 's2'");  // a topic only
-  label("s3", "Chem", "cloze");                                              // s4 stays unlabelled
+  label("s3", "Chem", "cloze");                                             // s4 stays unlabelled
   // Another user's labelled card counts nowhere.
   add_card("x1", "other");
-  exec("INSERT INTO card_index (card_id, user_id, topic, question_type, has_formula) "
-       "VALUES ('x1', 'u2', 'Bio', 'recall', 1)");
+  exec(
+      "INSERT INTO card_index (card_id, user_id, topic, question_type, has_formula) "
+      "VALUES ('x1', 'u2', 'Bio', 'recall', 1)");
 
   // Topic and question-type rows share their figures; a topic also counts
   // its new cards.
@@ -281,8 +291,9 @@ TEST_F(KbIndexServiceTest, FormulaCardsAndSearchFilters) {
   add_card("f2", "top", "<math>e</math>", "x");
   add_card("p", "top", "Plain", "x");
   exec("UPDATE cards SET difficulty = 8 WHERE id = 'f2'");
-  exec("INSERT INTO reviews (id, card_id, rating, duration_ms) VALUES ('r1', 'f2', 'again', 700), "
-       "('r2', 'f2', 'good', 300)");
+  exec(
+      "INSERT INTO reviews (id, card_id, rating, duration_ms) VALUES ('r1', 'f2', 'again', 700), "
+      "('r2', 'f2', 'good', 300)");
   sync();
   label("f1", "Geometry");
 
@@ -318,8 +329,8 @@ TEST_F(KbIndexServiceTest, TheHardestFormulaCardsComeFirst) {
   };
   for (const Card& card : {Card{"f1", 5, 0}, Card{"f2", 8, 0}, Card{"f3", 8, 2}, Card{"f4", 9.5, 0}}) {
     add_card(card.id, "top", "\\(x^2\\)", "x");
-    exec("UPDATE cards SET difficulty = " + std::to_string(card.difficulty) + ", lapses = " +
-         std::to_string(card.lapses) + " WHERE id = '" + card.id + "'");
+    exec("UPDATE cards SET difficulty = " + std::to_string(card.difficulty) +
+         ", lapses = " + std::to_string(card.lapses) + " WHERE id = '" + card.id + "'");
   }
   add_card("plain", "top", "Plain", "x");
   exec("UPDATE cards SET difficulty = 10 WHERE id = 'plain'");

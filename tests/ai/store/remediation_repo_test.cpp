@@ -15,15 +15,24 @@ class RemediationRepoTest : public AiStoreTest {
     AiStoreTest::SetUp();
     add_deck("d1");
     add_card("c1", "d1", "Old front", "Old back");
-    exec("UPDATE cards SET stability = 12.5, difficulty = 6.25, due_date = '2026-07-01', card_state = 'review' "
-         "WHERE id = 'c1'");
+    exec(
+        "UPDATE cards SET stability = 12.5, difficulty = 6.25, due_date = '2026-07-01', card_state = 'review' "
+        "WHERE id = 'c1'");
   }
 
   RemediationRepo repo() const { return RemediationRepo(conn()); }
 
   void insert(const std::string& id, std::vector<ProposedCard> cards, const std::string& user = "local") {
-    NewProposal p{id, user, "c1", "d1", RemediationDiagnosis::Ambiguity, "lapse_threshold",
-                  "Too vague", std::move(cards), "model-x", "lapse_remediation"};
+    NewProposal p{id,
+                  user,
+                  "c1",
+                  "d1",
+                  RemediationDiagnosis::Ambiguity,
+                  "lapse_threshold",
+                  "Too vague",
+                  std::move(cards),
+                  "model-x",
+                  "lapse_remediation"};
     auto done = repo().insert(p);
     ASSERT_TRUE(done.has_value()) << done.error().display();
   }
@@ -62,10 +71,11 @@ TEST_F(RemediationRepoTest, ApplyingRewritesInPlaceAddsFreshCardsAndResolvesOnce
                   "stability = 12.5 AND difficulty = 6.25 AND due_date = '2026-07-01' AND card_state = 'review' AND "
                   "updated_at LIKE '____-__-__T__:__:__.___Z'"),
             1);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM cards WHERE front_content = 'Extra front' AND card_type = 'cloze' AND "
-                  "deck_id = 'd1' AND card_state = 'new' AND ease_factor = 2.5 AND due_date = substr(created_at, 1, 10) AND "
-                  "created_at = updated_at AND length(due_date) = 10 AND created_at LIKE '____-__-__T__:__:__.___Z'"),
-            1);
+  EXPECT_EQ(
+      count("SELECT COUNT(*) FROM cards WHERE front_content = 'Extra front' AND card_type = 'cloze' AND "
+            "deck_id = 'd1' AND card_state = 'new' AND ease_factor = 2.5 AND due_date = substr(created_at, 1, 10) AND "
+            "created_at = updated_at AND length(due_date) = 10 AND created_at LIKE '____-__-__T__:__:__.___Z'"),
+      1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards"), 2);
   EXPECT_EQ(text("SELECT status || '/' || outcome FROM remediation_proposals"), "ACCEPTED/accepted");
 
@@ -94,8 +104,9 @@ TEST_F(RemediationRepoTest, AnotherUsersProposalIsNotFound) {
   ASSERT_TRUE(repo().reject("p1", "intruder").has_value());
   EXPECT_EQ(text("SELECT status FROM remediation_proposals"), "GENERATED");
   // Nor can a proposal be staged on another user's deck.
-  NewProposal foreign{"p2", "intruder", "c1", "d1", RemediationDiagnosis::Encoding, "lapse_threshold",
-                      "", {kAddition}, "", "lapse_remediation"};
+  NewProposal foreign{
+      "p2", "intruder",         "c1", "d1", RemediationDiagnosis::Encoding, "lapse_threshold", "", {kAddition},
+      "",   "lapse_remediation"};
   EXPECT_EQ(repo().insert(foreign).error(), TravikError::not_found("Deck", "d1"));
 }
 

@@ -116,7 +116,8 @@ TEST_F(TutorServiceTest, TheFiveHardestCardsByDifficultyThenLowerStability) {
   // The deck's listing order decides between c5 and c6.
   auto listed = store::CardRepo(conn()).find_by_deck("d").value();
   std::vector<std::string> tied;
-  for (const Card& card : listed) if (card.id == "c5" || card.id == "c6") tied.push_back(card.id);
+  for (const Card& card : listed)
+    if (card.id == "c5" || card.id == "c6") tied.push_back(card.id);
   EXPECT_EQ(profile->hardest_card_ids, (std::vector<std::string>{"c3", "c2", tied[0], tied[1], "c1"}));
   EXPECT_EQ(profile->remediation_count + profile->struggling_count + profile->consolidating_count +
                 profile->confirming_count + profile->neutral_count,

@@ -45,8 +45,7 @@ TEST(CardNavigation, LinkClicksAndOtherNavigations) {
 TEST(CardNavigation, BlockedLinkLineNamesTheScheme) {
   EXPECT_EQ(blocked_link_line(QUrl("JavaScript:void(0)")),
             "[CardWebView] blocked link with disallowed scheme: javascript");
-  EXPECT_EQ(blocked_link_line(QUrl("relative/page")),
-            "[CardWebView] blocked link with disallowed scheme: <nil>");
+  EXPECT_EQ(blocked_link_line(QUrl("relative/page")), "[CardWebView] blocked link with disallowed scheme: <nil>");
 }
 
 }  // namespace

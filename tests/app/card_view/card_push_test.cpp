@@ -23,8 +23,7 @@ TEST(MediaRewrite, OnlyTheSixSpellingsAreRewritten) {
       {R"(<img SRC="/media/a.png">)", R"(<img SRC="/media/a.png">)"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(rewrite_media_references(QString::fromUtf8(c.stored)), QString::fromUtf8(c.shown))
-        << c.stored;
+    EXPECT_EQ(rewrite_media_references(QString::fromUtf8(c.stored)), QString::fromUtf8(c.shown)) << c.stored;
   }
 }
 

@@ -31,10 +31,9 @@ class CardScriptCall : public ::testing::Test {
 };
 
 TEST_F(CardScriptCall, HostileTextArrivesAsOneArgumentUnchanged) {
-  const QString hostile = QString::fromUtf8(
-      "'); window.pwned = 1; ('\" </script><img src=x onerror=alert(1)> \\ \u2028 \u2029 ${x} `");
-  const QJSValue result =
-      engine.evaluate(card_script_call("renderContent", {QJsonValue(hostile), QJsonValue(false)}));
+  const QString hostile =
+      QString::fromUtf8("'); window.pwned = 1; ('\" </script><img src=x onerror=alert(1)> \\ \u2028 \u2029 ${x} `");
+  const QJSValue result = engine.evaluate(card_script_call("renderContent", {QJsonValue(hostile), QJsonValue(false)}));
   EXPECT_EQ(result.toString(), "");
   EXPECT_EQ(engine.evaluate("received[0]").toString(), hostile);
   EXPECT_EQ(engine.evaluate("received[1]").toBool(), false);
@@ -42,10 +41,8 @@ TEST_F(CardScriptCall, HostileTextArrivesAsOneArgumentUnchanged) {
 }
 
 TEST_F(CardScriptCall, ErrorsComeBackAsTheirMessage) {
-  EXPECT_EQ(engine.evaluate(card_script_call("renderOcclusion", {QJsonValue("abc")})).toString(),
-            "bad occlusion 3");
-  EXPECT_EQ(engine.evaluate(card_script_call("setCardCSS", {QJsonValue("")})).toString(),
-            "setCardCSS is not defined");
+  EXPECT_EQ(engine.evaluate(card_script_call("renderOcclusion", {QJsonValue("abc")})).toString(), "bad occlusion 3");
+  EXPECT_EQ(engine.evaluate(card_script_call("setCardCSS", {QJsonValue("")})).toString(), "setCardCSS is not defined");
 }
 
 TEST(ReportedHeight, NumbersOnly) {

@@ -62,9 +62,8 @@ TEST_F(MediaRequest, ServesFilesWithTheirContentType) {
 
 TEST_F(MediaRequest, RefusesNamesThatAreNotFlatMediaNames) {
   const char* refused[] = {
-      "travik-media:///",             "travik-media:///.DS_Store",
-      "travik-media:///..",           "travik-media:///a%2Fb.png",
-      "travik-media:///..%2Fsecret.png", "travik-media:///a%5Cb.png",
+      "travik-media:///",          "travik-media:///.DS_Store",       "travik-media:///..",
+      "travik-media:///a%2Fb.png", "travik-media:///..%2Fsecret.png", "travik-media:///a%5Cb.png",
       "travik-media:///a%00.png",
   };
   for (const char* url : refused) EXPECT_FALSE(answer(url)) << url;
@@ -72,8 +71,7 @@ TEST_F(MediaRequest, RefusesNamesThatAreNotFlatMediaNames) {
 
 TEST_F(MediaRequest, MissingOrUnservableFilesGetThePlaceholder) {
   ASSERT_TRUE(QFile::link(root.filePath("secret.png"), media + "/link.png"));
-  for (const char* url : {"travik-media:///missing.png", "travik-media:///sub",
-                          "travik-media:///link.png"}) {
+  for (const char* url : {"travik-media:///missing.png", "travik-media:///sub", "travik-media:///link.png"}) {
     const auto result = answer(url);
     ASSERT_TRUE(result) << url;
     EXPECT_TRUE(result->is_placeholder) << url;
@@ -98,12 +96,23 @@ TEST(MediaContentType, ExtensionTable) {
     const char* type;
   };
   const Case cases[] = {
-      {"a.jpg", "image/jpeg"},  {"a.JPEG", "image/jpeg"}, {"a.gif", "image/gif"},
-      {"a.webp", "image/webp"}, {"a.svg", "image/svg+xml"}, {"a.heic", "image/heic"},
-      {"a.heif", "image/heif"}, {"a.mp3", "audio/mpeg"},  {"a.ogg", "audio/ogg"},
-      {"a.m4a", "audio/mp4"},   {"a.aac", "audio/aac"},   {"a.bmp", "image/bmp"},
-      {"a.tif", "image/tiff"},  {"a.tiff", "image/tiff"}, {"a.avif", "image/avif"},
-      {"noextension", "application/octet-stream"}, {"a.png.exe", "application/octet-stream"},
+      {"a.jpg", "image/jpeg"},
+      {"a.JPEG", "image/jpeg"},
+      {"a.gif", "image/gif"},
+      {"a.webp", "image/webp"},
+      {"a.svg", "image/svg+xml"},
+      {"a.heic", "image/heic"},
+      {"a.heif", "image/heif"},
+      {"a.mp3", "audio/mpeg"},
+      {"a.ogg", "audio/ogg"},
+      {"a.m4a", "audio/mp4"},
+      {"a.aac", "audio/aac"},
+      {"a.bmp", "image/bmp"},
+      {"a.tif", "image/tiff"},
+      {"a.tiff", "image/tiff"},
+      {"a.avif", "image/avif"},
+      {"noextension", "application/octet-stream"},
+      {"a.png.exe", "application/octet-stream"},
   };
   for (const auto& c : cases) EXPECT_EQ(media_content_type(c.name), c.type) << c.name;
 }

@@ -12,7 +12,7 @@ TEST(Celebration, MilestoneTitles) {
     int64_t days;
     const char* title;
   };
-  const Case cases[] = {{7, "1 Week Streak!"},     {30, "1 Month Streak!"}, {365, "One Year Streak!"},
+  const Case cases[] = {{7, "1 Week Streak!"},       {30, "1 Month Streak!"}, {365, "One Year Streak!"},
                         {1000, "1,000 Day Streak!"}, {42, "42 Day Streak!"},  {2000, "2000 Day Streak!"}};
   for (const Case& c : cases) EXPECT_EQ(milestone_title(c.days), c.title) << c.days;
   EXPECT_EQ(milestone_subtitle(42), "Amazing streak!");

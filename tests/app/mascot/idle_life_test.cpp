@@ -16,8 +16,8 @@ TEST(IdleLife, BreathingRisesAndFallsEasedInAndOut) {
     double seconds, half_cycle, breath;
   };
   const Case cases[] = {
-      {0, 2.5, 0},    {0.625, 2.5, 0.125}, {1.25, 2.5, 0.5}, {2.5, 2.5, 1},   {3.75, 2.5, 0.5},
-      {5.0, 2.5, 0},  {7.5, 2.5, 1},       {0.3, 0.6, 0.5},  {0.6, 0.6, 1},   {-1, 2.5, 0},
+      {0, 2.5, 0},   {0.625, 2.5, 0.125}, {1.25, 2.5, 0.5}, {2.5, 2.5, 1}, {3.75, 2.5, 0.5},
+      {5.0, 2.5, 0}, {7.5, 2.5, 1},       {0.3, 0.6, 0.5},  {0.6, 0.6, 1}, {-1, 2.5, 0},
   };
   for (const Case& c : cases) EXPECT_NEAR(breath_at(c.seconds, c.half_cycle), c.breath, 1e-12) << c.seconds;
 }

@@ -65,7 +65,7 @@ TEST(MascotVoice, Moods) {
 // yesterday and today lasts 23 hours; a review yesterday still counts as one
 // day away.
 TEST(MascotVoice, ACalendarDayAcrossTheSpringForwardNight) {
-  testing::ScopedTimeZone zone("America/New_York");  // DST from 2026-03-08 02:00
+  testing::ScopedTimeZone zone("America/New_York");                                 // DST from 2026-03-08 02:00
   const time_t nine_am = static_cast<time_t>(to_unix_seconds(at(2026, 3, 9, 13)));  // 09:00 EDT
   MemoryHistory history;
   MascotVoice voice(

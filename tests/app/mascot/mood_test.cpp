@@ -10,9 +10,9 @@ namespace {
 
 TEST(Mood, TheTwentyFourInDeclarationOrder) {
   const std::vector<std::string> expected{
-      "happy", "encouraging", "sad",   "desperate", "angry",  "celebrating", "sleeping",    "proud",
-      "thinking", "pleading", "dead",  "begging",   "buff",   "countdown",   "crying",      "euphoric",
-      "facepressed", "ghost", "hopeful", "judging", "panicking", "smug",      "watching",    "worried"};
+      "happy",       "encouraging", "sad",     "desperate", "angry",     "celebrating", "sleeping", "proud",
+      "thinking",    "pleading",    "dead",    "begging",   "buff",      "countdown",   "crying",   "euphoric",
+      "facepressed", "ghost",       "hopeful", "judging",   "panicking", "smug",        "watching", "worried"};
   std::vector<std::string> names;
   for (Mood mood : all_moods()) names.emplace_back(raw_value(mood));
   EXPECT_EQ(names, expected);
@@ -57,8 +57,8 @@ TEST(Mood, TapLinesColoursAndBlinkers) {
   std::vector<std::string_view> blinkers;
   for (Mood mood : all_moods())
     if (traits(mood).blinks) blinkers.push_back(raw_value(mood));
-  const std::vector<std::string_view> expected{"happy", "encouraging", "sad",    "desperate", "angry",
-                                               "celebrating", "proud",   "thinking", "pleading"};
+  const std::vector<std::string_view> expected{"happy",       "encouraging", "sad",      "desperate", "angry",
+                                               "celebrating", "proud",       "thinking", "pleading"};
   EXPECT_EQ(blinkers, expected);
 }
 

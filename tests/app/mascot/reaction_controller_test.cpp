@@ -144,7 +144,7 @@ TEST_F(Reactions, WhisperLines) {
 
 TEST_F(Reactions, RubberBand) {
   const auto [x, y] = ReactionController::rubber_band(40, -100);
-  EXPECT_NEAR(x, 30.46, 0.01);  // 40 tanh 1
+  EXPECT_NEAR(x, 30.46, 0.01);   // 40 tanh 1
   EXPECT_NEAR(y, -39.46, 0.01);  // 40 tanh −2.5: never past 40
   EXPECT_EQ(ReactionController::rubber_band(0, 0), std::make_pair(0.0, 0.0));
 }
@@ -198,7 +198,7 @@ TEST_F(Reactions, EventsPlayOnAChangeAfterAppearing) {
   controller.appear();
   EXPECT_FALSE(controller.offer_event(MascotEvent::bounce));  // unchanged
   EXPECT_FALSE(controller.offer_event(std::nullopt));
-  EXPECT_TRUE(controller.offer_event(MascotEvent::bounce));   // absent, then bounce again
+  EXPECT_TRUE(controller.offer_event(MascotEvent::bounce));  // absent, then bounce again
   EXPECT_FALSE(controller.offer_event(MascotEvent::bounce));
   EXPECT_TRUE(controller.offer_event(MascotEvent::wince));
   controller.set_reduce_motion(true);

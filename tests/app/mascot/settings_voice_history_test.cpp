@@ -15,7 +15,8 @@ TEST(SettingsVoiceHistory, KeepsTheLinesInTheSettingsFile) {
   EXPECT_TRUE(history.read("mascotVoiceHistory.refresh").empty());
   // The first pick leaves a history of one line.
   history.write("mascotVoiceHistory.refresh", {"Steady as we go."});
-  EXPECT_EQ(SettingsVoiceHistory(file).read("mascotVoiceHistory.refresh"), std::vector<std::string>{"Steady as we go."});
+  EXPECT_EQ(SettingsVoiceHistory(file).read("mascotVoiceHistory.refresh"),
+            std::vector<std::string>{"Steady as we go."});
   history.write("mascotVoiceHistory.refresh", {"Steady as we go.", "Let's get a few in."});
   const std::vector<std::string> expected{"Steady as we go.", "Let's get a few in."};
   EXPECT_EQ(SettingsVoiceHistory(file).read("mascotVoiceHistory.refresh"), expected);

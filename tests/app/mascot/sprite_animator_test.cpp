@@ -32,7 +32,8 @@ TEST(SpriteAnimator, LoopFollowsTheAbsoluteClock) {
     double position;
   };
   const Case cases[] = {{40.0, 18}, {29.0, 29}, {0.0, 0}, {57.5, 0.5}};  // 58 − 40 on the way back
-  for (const Case& c : cases) EXPECT_NEAR(position(sprite_frame_at(loop, loop_moment(c.steps))), c.position, 1e-4) << c.steps;
+  for (const Case& c : cases)
+    EXPECT_NEAR(position(sprite_frame_at(loop, loop_moment(c.steps))), c.position, 1e-4) << c.steps;
   // One cycle (58/12 s) later, the same frame; a loop never stops.
   EXPECT_NEAR(position(sprite_frame_at(loop, loop_moment(10.5) + 58.0 / 12)), 10.5, 1e-4);
   EXPECT_TRUE(sprite_is_moving(loop, loop_moment(3)));

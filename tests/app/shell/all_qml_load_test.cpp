@@ -156,9 +156,9 @@ TEST_F(AllQml, QtsOwnFileDialogLoads) {
 
 TEST_F(AllQml, EveryFileDialogOpensAndCancels) {
   struct Case {
-    const char* file;     // relative to app/
-    const char* module;   // what the view needs imported
-    const char* view;     // the view, with what it requires
+    const char* file;    // relative to app/
+    const char* module;  // what the view needs imported
+    const char* view;    // the view, with what it requires
   } cases[] = {
       {"ui/qml/BackgroundImagePicker.qml", "Travik.UI", "BackgroundImagePicker {}"},
       {"features/card_editor/OcclusionEditorView.qml", "Travik.Features.CardEditor",

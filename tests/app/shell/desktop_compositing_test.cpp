@@ -12,9 +12,8 @@ TEST(DesktopCompositingTest, OnlyWaylandAndACompositedX11ShowWhatLiesBehind) {
     bool composites;
   };
   const Case cases[] = {
-      {"wayland", false, true},       {"wayland-egl", false, true}, {"xcb", true, true},
-      {"xcb", false, false},          {"offscreen", true, false},   {"minimal", true, false},
-      {"eglfs", true, false},
+      {"wayland", false, true},   {"wayland-egl", false, true}, {"xcb", true, true},    {"xcb", false, false},
+      {"offscreen", true, false}, {"minimal", true, false},     {"eglfs", true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.platform);

@@ -147,8 +147,8 @@ class FirstHour : public QObject {
     if (apple) {
       apple_ = std::make_unique<travik::testing::OpenIdStandIn>();
       const std::string id = apple_->url();
-      settings["apple"] = "{\"issuer\": \"" + id + "\", \"jwks_url\": \"" + id +
-                          "/jwks\", \"authorize_url\": \"" + id + "/authorize\", \"token_url\": \"" + id +
+      settings["apple"] = "{\"issuer\": \"" + id + "\", \"jwks_url\": \"" + id + "/jwks\", \"authorize_url\": \"" + id +
+                          "/authorize\", \"token_url\": \"" + id +
                           "/token\", \"client_id\": \"apple-client\", \"client_secret\": \"s\"}";
     }
     start_accounts(std::move(settings));
@@ -159,8 +159,8 @@ class FirstHour : public QObject {
   Q_INVOKABLE void serveAccountsWithGateway() {
     gateway_models_ = std::make_unique<travik::testing::LlmTestServer>();
     apple_.reset();
-    start_accounts({{"ai_gateway", "{\"base_url\": \"" + gateway_models_->base_url() +
-                                       "/v1\", \"api_key\": \"operator-key\"}"}});
+    start_accounts(
+        {{"ai_gateway", "{\"base_url\": \"" + gateway_models_->base_url() + "/v1\", \"api_key\": \"operator-key\"}"}});
   }
   Q_INVOKABLE void queueGatewayAnswer(const QString& content) {
     gateway_models_->enqueue(travik::testing::ScriptedReply::json(
@@ -207,21 +207,21 @@ class FirstHour : public QObject {
     const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     const std::string m = me.toStdString(), h = handle.toStdString();
     std::string sql = "INSERT INTO auth.users (id, email, email_confirmed_at) VALUES ('" + id + "', '" + id +
-                      "@example.org', now()); UPDATE public.handles SET handle = '" + h + "' WHERE user_id = '" +
-                      id + "';";
+                      "@example.org', now()); UPDATE public.handles SET handle = '" + h + "' WHERE user_id = '" + id +
+                      "';";
     if (pending) {
       sql += "INSERT INTO public.friend_requests (from_user, to_user) VALUES ('" + id + "', '" + m + "');";
     } else {
-      sql += "INSERT INTO public.friendships (user_id, friend_id) VALUES ('" + id + "', '" + m + "'), ('" + m +
-             "', '" + id + "');";
+      sql += "INSERT INTO public.friendships (user_id, friend_id) VALUES ('" + id + "', '" + m + "'), ('" + m + "', '" +
+             id + "');";
       for (int i = 0; i < counts.size(); ++i) {
         if (counts[i].toInt() <= 0) continue;
         sql += "INSERT INTO public.daily_review_marker (user_id, review_date, review_count) VALUES ('" + id +
-               "', (now() AT TIME ZONE 'UTC')::date - " + std::to_string(i) + ", " +
-               std::to_string(counts[i].toInt()) + ");";
+               "', (now() AT TIME ZONE 'UTC')::date - " + std::to_string(i) + ", " + std::to_string(counts[i].toInt()) +
+               ");";
       }
-      sql += "INSERT INTO public.friend_streaks (user_a, user_b, current_streak, longest_streak) VALUES (least('" +
-             id + "'::uuid, '" + m + "'::uuid), greatest('" + id + "'::uuid, '" + m + "'::uuid), 3, 5);";
+      sql += "INSERT INTO public.friend_streaks (user_a, user_b, current_streak, longest_streak) VALUES (least('" + id +
+             "'::uuid, '" + m + "'::uuid), greatest('" + id + "'::uuid, '" + m + "'::uuid), 3, 5);";
     }
     accounts_->sql(sql);
     return true;
@@ -300,14 +300,13 @@ class FirstHour : public QObject {
     const std::string shift = "'-" + std::to_string(days) + " days'";
     const std::string sql = "UPDATE user_stats SET last_review_date = date(last_review_date, " + shift +
                             ") WHERE last_review_date IS NOT NULL;"
-                            "UPDATE reviews SET reviewed_at = strftime('%Y-%m-%dT%H:%M:%fZ', reviewed_at, " + shift + ");";
+                            "UPDATE reviews SET reviewed_at = strftime('%Y-%m-%dT%H:%M:%fZ', reviewed_at, " +
+                            shift + ");";
     const bool moved = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return moved;
   }
-  Q_INVOKABLE int starterManifestRequests() const {
-    return starter_server_ ? starter_server_->manifest_requests() : 0;
-  }
+  Q_INVOKABLE int starterManifestRequests() const { return starter_server_ ? starter_server_->manifest_requests() : 0; }
   // A value of the folder's settings file.
   Q_INVOKABLE QVariant storedSetting(const QString& key) const {
     return QSettings(paths_.settings_file, QSettings::IniFormat).value(key);
@@ -399,7 +398,8 @@ class FirstHour : public QObject {
     model_server_ = std::make_unique<travik::testing::LlmTestServer>();
     model_name_ = model;
     const QString url = QString::fromStdString(model_server_->base_url());
-    for (const QString& file : {travik::ui::standard_settings_file(), QString(folder_->filePath("config/Travik/settings.ini"))}) {
+    for (const QString& file :
+         {travik::ui::standard_settings_file(), QString(folder_->filePath("config/Travik/settings.ini"))}) {
       QSettings settings(file, QSettings::IniFormat);
       settings.setValue("ai_base_url", url);
       settings.setValue("ai_model", model);
@@ -500,8 +500,10 @@ class FirstHour : public QObject {
   // The learner's time zone from now on in this walk (TZ), as for someone
   // who lives there; "" goes back to the process's own.
   Q_INVOKABLE void useTimeZone(const QString& zone) {
-    if (zone.isEmpty()) qunsetenv("TZ");
-    else qputenv("TZ", zone.toUtf8());
+    if (zone.isEmpty())
+      qunsetenv("TZ");
+    else
+      qputenv("TZ", zone.toUtf8());
     tzset();
   }
   // Answers the `index`-th card of the deck `deck_name` "good" as if at the
@@ -642,12 +644,13 @@ class FirstHour : public QObject {
   // The desktop search provider; a chosen deck's link goes to `hand_over`.
   std::unique_ptr<travik::system::DeckSearchProvider> search_provider(
       std::function<void(const QStringList&)> hand_over = {}) const {
-    return std::make_unique<travik::system::DeckSearchProvider>(travik::system::DeckSearchProvider::Actions{
-        .open_deck =
-            [hand_over](const QString& deck_id) {
-              if (hand_over) hand_over({travik::app::open_deck_url(deck_id).toString()});
-            },
-        .open_app = {}});
+    return std::make_unique<travik::system::DeckSearchProvider>(
+        travik::system::DeckSearchProvider::Actions{.open_deck =
+                                                        [hand_over](const QString& deck_id) {
+                                                          if (hand_over)
+                                                            hand_over({travik::app::open_deck_url(deck_id).toString()});
+                                                        },
+                                                    .open_app = {}});
   }
   // The backend of backend/ on a private PostgreSQL cluster, confirming
   // sign-ups by mailed links, with `settings` added to its settings.
@@ -681,7 +684,8 @@ class FirstHour : public QObject {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return;
     file.write(QString(R"({"SupabaseURL":"%1","SupabaseAnonKey":"walk-key"})")
-                   .arg(QString::fromStdString(starter_server_->base_url())).toUtf8());
+                   .arg(QString::fromStdString(starter_server_->base_url()))
+                   .toUtf8());
   }
 
   QString fixtures_;

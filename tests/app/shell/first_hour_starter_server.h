@@ -40,9 +40,10 @@ class StarterDeckTestServer {
       }
       response.set_content(manifest(), "application/json");
     });
-    server_.Get(R"(/storage/v1/object/public/starter-decks/(spanish|mcat|usmle)\.apkg)", [this](const httplib::Request&, httplib::Response& response) {
-      response.set_content(package_, "application/octet-stream");
-    });
+    server_.Get(R"(/storage/v1/object/public/starter-decks/(spanish|mcat|usmle)\.apkg)",
+                [this](const httplib::Request&, httplib::Response& response) {
+                  response.set_content(package_, "application/octet-stream");
+                });
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
   ~StarterDeckTestServer() {
@@ -60,8 +61,8 @@ class StarterDeckTestServer {
   }
   std::string entry(const std::string& id, const std::string& name, const std::string& digest = kDigest) const {
     return "\"" + id + R"(":{"url":")" + base_url() + kPrefix + id + R"(.apkg","size_bytes":)" +
-           std::to_string(package_.size()) + R"(,"sha256":")" + digest + R"(","version":1,"card_count":40,"display_name":")" +
-           name + "\"}";
+           std::to_string(package_.size()) + R"(,"sha256":")" + digest +
+           R"(","version":1,"card_count":40,"display_name":")" + name + "\"}";
   }
 
   httplib::Server server_;

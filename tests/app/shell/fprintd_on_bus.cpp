@@ -67,7 +67,12 @@ TEST_F(Fprintd, AvailableOnlyWithAReaderAndAFingerOfTheUser) {
       {"no reader", false, {{kUser, {"left-thumb"}}}, true, true, BiometryKind::none, biometric_text::no_reader},
       {"no finger (error)", true, {}, true, true, BiometryKind::none, biometric_text::no_enrolled_finger},
       {"no finger (empty list)", true, {}, false, true, BiometryKind::none, biometric_text::no_enrolled_finger},
-      {"another user's finger", true, {{"someone-else", {"left-thumb"}}}, false, true, BiometryKind::none,
+      {"another user's finger",
+       true,
+       {{"someone-else", {"left-thumb"}}},
+       false,
+       true,
+       BiometryKind::none,
        biometric_text::no_enrolled_finger},
       // Last: the service leaves for good.
       {"no service", true, {{kUser, {"left-thumb"}}}, true, false, BiometryKind::none, biometric_text::no_service},
@@ -140,7 +145,7 @@ TEST_F(Fprintd, EveryOtherFinalStatusIsNoMatch) {
     fake.status(c.status, true);
     ASSERT_TRUE(test::wait_until([&] { return answer.has_value(); })) << c.status;
     EXPECT_EQ(answer->outcome, c.outcome) << c.status;
-      ASSERT_TRUE(released()) << c.status;
+    ASSERT_TRUE(released()) << c.status;
     EXPECT_EQ(fake.calls, kFullVerify) << c.status;
   }
   EXPECT_TRUE(fake.broken_rules.isEmpty()) << fake.broken_rules.join("; ").toStdString();
@@ -259,7 +264,8 @@ struct LockOverFprintd : Fprintd {
 
   void SetUp() override {
     Fprintd::SetUp();
-    auto opened = facade::TravikDatabase::open(dir.filePath("travik.db").toStdString(), dir.filePath("media").toStdString());
+    auto opened =
+        facade::TravikDatabase::open(dir.filePath("travik.db").toStdString(), dir.filePath("media").toStdString());
     ASSERT_TRUE(opened.has_value());
     db = std::move(*opened);
     settings = std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat);
@@ -270,7 +276,8 @@ struct LockOverFprintd : Fprintd {
   // The lock as the lock screen meets it: asked what it offers, then to
   // prompt.
   std::unique_ptr<LockScreenViewModel> shown_lock() {
-    auto lock = std::make_unique<LockScreenViewModel>(keychain, *settings, [this] { return db; }, clock);
+    auto lock = std::make_unique<LockScreenViewModel>(
+        keychain, *settings, [this] { return db; }, clock);
     lock->use_biometrics(*reader);
     EXPECT_TRUE(test::wait_until([&] { return lock->pin_checked(); }));
     lock->refreshBiometryType();

@@ -59,7 +59,8 @@ struct Keyring : ::testing::Test {
 
   void SetUp() override {
     test::ensure_qt_application();
-    auto opened = facade::TravikDatabase::open(dir.filePath("travik.db").toStdString(), dir.filePath("media").toStdString());
+    auto opened =
+        facade::TravikDatabase::open(dir.filePath("travik.db").toStdString(), dir.filePath("media").toStdString());
     ASSERT_TRUE(opened.has_value());
     db = std::move(*opened);
     settings = std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat);
@@ -73,7 +74,8 @@ struct Keyring : ::testing::Test {
     }
   }
   std::unique_ptr<LockScreenViewModel> launch() {
-    auto lock = std::make_unique<LockScreenViewModel>(keychain, *settings, [this] { return db; }, clock);
+    auto lock = std::make_unique<LockScreenViewModel>(
+        keychain, *settings, [this] { return db; }, clock);
     EXPECT_TRUE(test::wait_until([&] { return lock->pin_checked(); }, 20000));
     return lock;
   }

@@ -25,7 +25,8 @@ struct MascotFixture : ::testing::Test {
 
   void SetUp() override {
     test::ensure_qt_application();
-    auto opened = facade::TravikDatabase::open(dir.filePath("travik.db").toStdString(), dir.filePath("media").toStdString());
+    auto opened =
+        facade::TravikDatabase::open(dir.filePath("travik.db").toStdString(), dir.filePath("media").toStdString());
     ASSERT_TRUE(opened.has_value());
     db = std::move(*opened);
     mascot.connect_core([this] { return db; }, [this](const QString& message) { errors << message; }, "0.1.0", &pool);

@@ -62,10 +62,14 @@ TEST_F(SettingsFixture, OnlyAnAppliedResultIsStored) {
     std::optional<QString> line;
   };
   const std::vector<Case> cases = {
-      {"applied, revoking two", {true, 4, {"bad", "worse"}, "{list v4}", ""}, true,
+      {"applied, revoking two",
+       {true, 4, {"bad", "worse"}, "{list v4}", ""},
+       true,
        "[TravikCore] revocation applied v4; blocked: bad, worse"},
       {"applied, revoking nothing", {true, 3, {}, "{list v3}", ""}, true, std::nullopt},
-      {"declined with a reason", {false, 0, {}, "", "revocation list rejected: rolled back"}, false,
+      {"declined with a reason",
+       {false, 0, {}, "", "revocation list rejected: rolled back"},
+       false,
        "[TravikCore] revocation refresh not applied: revocation list rejected: rolled back"},
       {"declined without a reason", {false, 0, {}, "", ""}, false, std::nullopt},
   };
@@ -152,7 +156,8 @@ TEST_F(RefreshFixture, NothingHappensWithoutADatabaseOrAListUrl) {
 }
 
 TEST_F(RefreshFixture, ARefreshStillRunningWhenTheHolderGoesIsDropped) {
-  testing::ScriptedReply slow = testing::ScriptedReply::json(200, publisher.signed_revocation_list(5, nlohmann::json::array()));
+  testing::ScriptedReply slow =
+      testing::ScriptedReply::json(200, publisher.signed_revocation_list(5, nlohmann::json::array()));
   slow.chunks = {slow.chunks.front()};
   slow.ending = testing::ScriptedReply::Ending::Stall;
   slow.stall = std::chrono::milliseconds(300);

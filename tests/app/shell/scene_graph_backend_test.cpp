@@ -57,7 +57,9 @@ TEST(SceneGraphBackend, DrawsInSoftwareByItsOwnChoiceOrTheUsers) {
 }
 
 TEST(SceneGraphBackend, TheUsersChoiceIsNamedInTheLog) {
-  const auto lookup = [](const char* name) { return QString(name) == "QSG_RHI_BACKEND" ? QString("vulkan") : QString(); };
+  const auto lookup = [](const char* name) {
+    return QString(name) == "QSG_RHI_BACKEND" ? QString("vulkan") : QString();
+  };
   EXPECT_TRUE(choose_scene_graph_backend(false, lookup).reason.contains("QSG_RHI_BACKEND=vulkan"));
 }
 

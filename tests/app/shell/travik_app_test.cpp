@@ -88,7 +88,7 @@ TEST_F(AppFixture, StartUpOpensTheDatabaseBesideItsMediaFolder) {
   EXPECT_TRUE(QFile::exists(paths.data_dir + "/travik.db"));
   EXPECT_TRUE(QDir(paths.data_dir + "/media").exists());
   EXPECT_FALSE(app->onboarding_completed());  // an empty database
-  EXPECT_FALSE(app->backend_configured());     // no configuration file: runs local
+  EXPECT_FALSE(app->backend_configured());    // no configuration file: runs local
   EXPECT_TRUE(QFile::exists(paths.data_dir + "/updater-state.txt"));
 }
 
@@ -120,7 +120,8 @@ TEST_F(AppFixture, RejectedDatabaseFileCanBeRetriedOnceRemoved) {
   write_unreadable_database();
   auto app = make();
   start(*app);
-  EXPECT_TRUE(app->app_state()->error().startsWith("Database failed to open: ")) << app->app_state()->error().toStdString();
+  EXPECT_TRUE(app->app_state()->error().startsWith("Database failed to open: "))
+      << app->app_state()->error().toStdString();
   // The alert names the file, so the learner can find it.
   EXPECT_TRUE(app->database_error_message().endsWith("\n\nDatabase file: " +
                                                      QDir::toNativeSeparators(paths.data_dir + "/travik.db")))

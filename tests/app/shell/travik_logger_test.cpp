@@ -95,7 +95,8 @@ TEST(QtMessageCaptureTest, WarningsBecomeErrorEntriesAndStillReachStderr) {
   qWarning("after the capture");
   qInstallMessageHandler(before);
 
-  EXPECT_EQ(messages_of(logger), (std::vector<QString>{"disk almost full", "cannot write the snapshot", "import failed"}));
+  EXPECT_EQ(messages_of(logger),
+            (std::vector<QString>{"disk almost full", "cannot write the snapshot", "import failed"}));
   for (const LogEntry& entry : logger.entries()) EXPECT_EQ(entry.level, LogLevel::error);
   // The source line where the build records it (debug builds), else the category.
   const QString context = logger.entries().front().context;
@@ -112,12 +113,13 @@ TEST(QtMessageCaptureTest, QmlWarningsReachTheLog) {
     QtMessageCapture capture(logger);
     QQmlEngine engine;
     QQmlComponent component(&engine);
-    component.setData("import QtQml\n"
-                      "QtObject {\n"
-                      "  property int size: missingValue\n"
-                      "  Component.onCompleted: console.warn('no deck to show')\n"
-                      "}\n",
-                      QUrl("qrc:/travik/shell/Probe.qml"));
+    component.setData(
+        "import QtQml\n"
+        "QtObject {\n"
+        "  property int size: missingValue\n"
+        "  Component.onCompleted: console.warn('no deck to show')\n"
+        "}\n",
+        QUrl("qrc:/travik/shell/Probe.qml"));
     std::unique_ptr<QObject> object(component.create());
     ASSERT_NE(object, nullptr) << component.errorString().toStdString();
   }

@@ -14,8 +14,14 @@ TEST(UpdateDecisionTest, BuildNumbersAreWholeDecimalNumbers) {
     const char* text;
     std::optional<int64_t> expected;
   };
-  const Case cases[] = {{"120", 120},     {"+7", 7},          {"-3", -3},        {"1.2.3", std::nullopt},
-                        {"", std::nullopt}, {" 5", std::nullopt}, {"+", std::nullopt}, {"+-5", std::nullopt},
+  const Case cases[] = {{"120", 120},
+                        {"+7", 7},
+                        {"-3", -3},
+                        {"1.2.3", std::nullopt},
+                        {"", std::nullopt},
+                        {" 5", std::nullopt},
+                        {"+", std::nullopt},
+                        {"+-5", std::nullopt},
                         {"99999999999999999999", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(parse_build_number(c.text), c.expected) << c.text;
 }
@@ -39,7 +45,8 @@ TEST(UpdateDecisionTest, ComparesBuildsAsIntegers) {
   EXPECT_EQ(decide_update(120, row("121")), UpdateOutcome(UpdateInfo{"2.0", "", false}));
   EXPECT_EQ(decide_update(120, row("121", ",\"is_minimum_required\":true,\"release_notes_html\":\"<p>x</p>\"")),
             UpdateOutcome(UpdateInfo{"2.0", "x", true}));
-  EXPECT_EQ(decide_update(120, row("121", ",\"is_minimum_required\":null")), UpdateOutcome(UpdateInfo{"2.0", "", false}));
+  EXPECT_EQ(decide_update(120, row("121", ",\"is_minimum_required\":null")),
+            UpdateOutcome(UpdateInfo{"2.0", "", false}));
   EXPECT_TRUE(std::holds_alternative<update_outcome::UpToDate>(decide_update(120, row("120"))));
   EXPECT_TRUE(std::holds_alternative<update_outcome::UpToDate>(decide_update(120, row("119"))));
   EXPECT_TRUE(std::holds_alternative<update_outcome::UpToDate>(decide_update(9, row("10.0"))));

@@ -12,8 +12,12 @@ namespace travik::system {
 namespace {
 
 widgets::WidgetSnapshot streak_of(int64_t streak) {
-  return {.due_count = 4, .streak = streak, .gems = 10, .last_review_date = "2025-03-10",
-          .motivational_message = "Go", .updated_at = "2025-03-10T08:00:00.000Z"};
+  return {.due_count = 4,
+          .streak = streak,
+          .gems = 10,
+          .last_review_date = "2025-03-10",
+          .motivational_message = "Go",
+          .updated_at = "2025-03-10T08:00:00.000Z"};
 }
 
 struct PromptFixture : ::testing::Test {
@@ -36,12 +40,9 @@ TEST_F(PromptFixture, OfferedOnlyOverAStreakOfTwoWithNoWidgetPlaced) {
     bool offered;
   };
   const Case cases[] = {
-      {"streak 2, no widget", streak_of(2), false, true},
-      {"streak 40, no widget", streak_of(40), false, true},
-      {"streak 1", streak_of(1), false, false},
-      {"streak 0", streak_of(0), false, false},
-      {"no snapshot yet", std::nullopt, false, false},
-      {"a widget already placed", streak_of(5), true, false},
+      {"streak 2, no widget", streak_of(2), false, true}, {"streak 40, no widget", streak_of(40), false, true},
+      {"streak 1", streak_of(1), false, false},           {"streak 0", streak_of(0), false, false},
+      {"no snapshot yet", std::nullopt, false, false},    {"a widget already placed", streak_of(5), true, false},
   };
   for (const auto& c : cases) {
     settings.clear();

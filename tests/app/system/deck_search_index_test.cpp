@@ -26,8 +26,7 @@ TEST(DeckSearchIndexTest, IndexIsReplacedWholeAndWritesTheDeckList) {
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].id, "deck:d1");
   EXPECT_EQ(items[1].id, "deck:d2");  // same name, told apart by id
-  EXPECT_EQ(widgets::read_deck_list(),
-            (std::vector<widgets::WidgetDeck>{{"d1", "Biology", 12}, {"d2", "Biology", 0}}));
+  EXPECT_EQ(widgets::read_deck_list(), (std::vector<widgets::WidgetDeck>{{"d1", "Biology", 12}, {"d2", "Biology", 0}}));
 
   // A deleted deck (or the previous account's) leaves search.
   ASSERT_FALSE(index.index({{"d2", "Biology", "", 3}}));

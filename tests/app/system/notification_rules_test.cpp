@@ -54,10 +54,21 @@ TEST(NotificationRulesTest, QuietHoursTable) {
     int expected;
   };
   const Case cases[] = {
-      {quiet(22, 7), 23, 7}, {quiet(22, 7), 3, 7},   {quiet(22, 7), 19, 19}, {quiet(22, 7), 21, 21},
-      {quiet(22, 7), 12, 12}, {quiet(22, 7), 22, 7}, {quiet(22, 7), 7, 7},   {quiet(13, 15), 12, 12},
-      {quiet(13, 15), 14, 15}, {quiet(13, 15), 15, 15}, {quiet(8, 8), 8, 8}, {quiet(8, 8), 23, 23},
-      {NotificationSettings{}, 23, 23}, {quiet(-5, 40), 23, 23}, {quiet(-5, 40), 5, 23},
+      {quiet(22, 7), 23, 7},
+      {quiet(22, 7), 3, 7},
+      {quiet(22, 7), 19, 19},
+      {quiet(22, 7), 21, 21},
+      {quiet(22, 7), 12, 12},
+      {quiet(22, 7), 22, 7},
+      {quiet(22, 7), 7, 7},
+      {quiet(13, 15), 12, 12},
+      {quiet(13, 15), 14, 15},
+      {quiet(13, 15), 15, 15},
+      {quiet(8, 8), 8, 8},
+      {quiet(8, 8), 23, 23},
+      {NotificationSettings{}, 23, 23},
+      {quiet(-5, 40), 23, 23},
+      {quiet(-5, 40), 5, 23},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(quiet_hours_adjusted(c.hour, c.settings), c.expected)
@@ -114,8 +125,12 @@ TEST(NotificationRulesTest, ThePileUpNoticeNeedsCardsDue) {
     bool speaks;
   };
   const Case cases[] = {
-      {kPileUpId, 0, false},           {kPileUpId, std::nullopt, false}, {kPileUpId, 1, true},
-      {kPileUpId, 40, true},           {kDailyReminderId, 0, true},      {kStreakAtRiskId, std::nullopt, true},
+      {kPileUpId, 0, false},
+      {kPileUpId, std::nullopt, false},
+      {kPileUpId, 1, true},
+      {kPileUpId, 40, true},
+      {kDailyReminderId, 0, true},
+      {kStreakAtRiskId, std::nullopt, true},
       {"travik.notif.milestone.7", 0, true},
   };
   for (const auto& c : cases) {

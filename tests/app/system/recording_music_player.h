@@ -29,7 +29,9 @@ struct RecordingMusicPlayer final : MusicPlayer {
   void stop() override { record("stop", false); }
   bool is_playing() const override { return playing; }
   void set_volume(double volume) override { calls->push_back("volume " + number(volume)); }
-  void fade_to(double volume, int ms) override { calls->push_back("fade " + number(volume) + " " + std::to_string(ms)); }
+  void fade_to(double volume, int ms) override {
+    calls->push_back("fade " + number(volume) + " " + std::to_string(ms));
+  }
 
   std::vector<std::string>* calls;
   QString open_error;  // set: open fails with it

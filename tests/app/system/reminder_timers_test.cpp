@@ -39,7 +39,8 @@ TEST_F(TimersFixture, EachKindOnGetsAnEnabledTimerAtItsLocalHour) {
   EXPECT_FALSE(QFileInfo::exists(unit("travik-reminder-streak-at-risk.timer")));
   EXPECT_EQ(QFileInfo(unit("timers.target.wants/travik-reminder-daily.timer")).symLinkTarget(),
             QFileInfo(unit("travik-reminder-daily.timer")).absoluteFilePath());
-  EXPECT_EQ(commands, (QStringList{"daemon-reload", "restart travik-reminder-daily.timer travik-reminder-pile-up.timer"}));
+  EXPECT_EQ(commands,
+            (QStringList{"daemon-reload", "restart travik-reminder-daily.timer travik-reminder-pile-up.timer"}));
   EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -73,8 +74,10 @@ TEST(ReminderServiceUnitTest, ProgramPathsAreQuotedAndALineBreakIsRefused) {
   };
   for (const auto& c : cases) {
     const QString text = reminder_service_unit(daily, c.program);
-    if (c.exec.isEmpty()) EXPECT_TRUE(text.isEmpty()) << c.program.toStdString();
-    else EXPECT_TRUE(text.contains(c.exec)) << text.toStdString();
+    if (c.exec.isEmpty())
+      EXPECT_TRUE(text.isEmpty()) << c.program.toStdString();
+    else
+      EXPECT_TRUE(text.contains(c.exec)) << text.toStdString();
   }
 }
 

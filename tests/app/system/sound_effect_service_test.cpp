@@ -37,15 +37,14 @@ TEST(SoundEffectServiceTest, PlaysOnlyWhileTheUserHasSoundEffectsOn) {
 }
 
 TEST(SoundEffectServiceTest, EveryEffectHasItsOwnSoundFileAndQmlName) {
-  const std::vector<std::pair<QString, QString>> expected = {
-      {"cardFlip", "sfx_cardFlip"},
-      {"correct", "sfx_correct"},
-      {"incorrect", "sfx_incorrect"},
-      {"sessionComplete", "sfx_sessionComplete"},
-      {"streakMilestone", "sfx_streakMilestone"},
-      {"purchaseConfirm", "sfx_purchaseConfirm"},
-      {"achievementUnlock", "sfx_achievementUnlock"},
-      {"welcomeChime", "travik_notif_welcome"}};
+  const std::vector<std::pair<QString, QString>> expected = {{"cardFlip", "sfx_cardFlip"},
+                                                             {"correct", "sfx_correct"},
+                                                             {"incorrect", "sfx_incorrect"},
+                                                             {"sessionComplete", "sfx_sessionComplete"},
+                                                             {"streakMilestone", "sfx_streakMilestone"},
+                                                             {"purchaseConfirm", "sfx_purchaseConfirm"},
+                                                             {"achievementUnlock", "sfx_achievementUnlock"},
+                                                             {"welcomeChime", "travik_notif_welcome"}};
   ASSERT_EQ(all_sound_effects().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const auto& [name, resource] = expected[i];

@@ -20,10 +20,11 @@ struct Recorder {
   WidgetSnapshotWriter writer(QDateTime now) {
     return WidgetSnapshotWriter({
         .now = [now] { return now; },
-        .message = [this](const std::optional<QString>& day, int64_t streak) {
-          asked.emplace_back(day, streak);
-          return QStringLiteral("Keep it up/on");
-        },
+        .message =
+            [this](const std::optional<QString>& day, int64_t streak) {
+              asked.emplace_back(day, streak);
+              return QStringLiteral("Keep it up/on");
+            },
         .log_error = [this](const QString& m, const QString& c) { errors.emplace_back(m, c); },
         .refresh = [this] { ++refreshes; },
     });

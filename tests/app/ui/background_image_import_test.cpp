@@ -15,9 +15,7 @@ class BackgroundImportTest : public ::testing::Test {
  protected:
   QString write_png(const QString& name) { return test_files::write_png(QDir(sources_.path()), name); }
   QString write_text(const QString& name) { return test_files::write_text(QDir(sources_.path()), name); }
-  QStringList stored() const {
-    return QDir(root_.filePath("Travik")).entryList(QDir::Files | QDir::Hidden);
-  }
+  QStringList stored() const { return QDir(root_.filePath("Travik")).entryList(QDir::Files | QDir::Hidden); }
   static QByteArray bytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -45,9 +45,9 @@ TEST(BackgroundPreset, WhatTheWindowShows) {
     BackgroundContent expected;
   };
   using enum BackgroundContent;
-  for (const Case c : {Case{true, false, true, nothing}, Case{true, false, false, preset},
-                       Case{true, true, true, customImage}, Case{false, true, false, customImage},
-                       Case{false, false, true, preset}}) {
+  for (const Case c :
+       {Case{true, false, true, nothing}, Case{true, false, false, preset}, Case{true, true, true, customImage},
+        Case{false, true, false, customImage}, Case{false, false, true, preset}}) {
     EXPECT_EQ(background_content(c.transparent, c.image, c.onboarded), c.expected)
         << c.transparent << c.image << c.onboarded;
   }

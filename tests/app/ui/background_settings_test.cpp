@@ -16,8 +16,7 @@
 namespace travik::ui {
 namespace {
 
-const QString kDecodeMessage =
-    "Could not decode this image. Supported formats: JPEG, PNG, HEIC, WebP, TIFF, GIF, BMP.";
+const QString kDecodeMessage = "Could not decode this image. Supported formats: JPEG, PNG, HEIC, WebP, TIFF, GIF, BMP.";
 
 class BackgroundSettingsTest : public ::testing::Test {
  protected:
@@ -77,8 +76,9 @@ TEST_F(BackgroundSettingsTest, WritesOnlyTheApplicationSettingsFile) {
   QDirIterator it(config_home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
   while (it.hasNext()) files << QDir(config_home.path()).relativeFilePath(it.next());
   EXPECT_EQ(files, QStringList{"Travik/settings.ini"});
-  EXPECT_EQ(QSettings(config_home.filePath("Travik/settings.ini"), QSettings::IniFormat).value("travik.backgroundPreset"),
-            "midnight_plum");
+  EXPECT_EQ(
+      QSettings(config_home.filePath("Travik/settings.ini"), QSettings::IniFormat).value("travik.backgroundPreset"),
+      "midnight_plum");
   qputenv("XDG_CONFIG_HOME", saved_config_home);
   QCoreApplication::setOrganizationName(saved_organisation);
   QCoreApplication::setApplicationName(saved_application);

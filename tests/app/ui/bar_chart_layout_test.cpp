@@ -12,10 +12,8 @@ namespace {
 const QDate kToday(2026, 3, 20);
 
 TEST(BarChartLayout, RangeSpansItsDaysAndDropsEntriesOutsideIt) {
-  const std::vector<BarChartEntry> entries{{"a", {2026, 3, 5}, 12},
-                                           {"outside", {2026, 2, 28}, 90},
-                                           {"b", {2026, 3, 1}, 3},
-                                           {"c", {2026, 3, 30}, 0}};
+  const std::vector<BarChartEntry> entries{
+      {"a", {2026, 3, 5}, 12}, {"outside", {2026, 2, 28}, 90}, {"b", {2026, 3, 1}, 3}, {"c", {2026, 3, 30}, 0}};
   const auto layout = bar_chart_layout(entries, DayRange{{2026, 3, 1}, {2026, 3, 30}}, kToday);
 
   EXPECT_EQ(layout.first_day, QDate(2026, 3, 1));
@@ -58,12 +56,9 @@ TEST(BarChartLayout, CountMarksAreRoundStepsCoveringTheTallestBar) {
     std::vector<long long> marks;
   };
   const std::vector<Case> cases{
-      {0, {0, 1}},
-      {3, {0, 1, 2, 3}},
-      {7, {0, 2, 4, 6, 8}},
-      {40, {0, 10, 20, 30, 40}},
-      {41, {0, 20, 40, 60}},
-      {1234, {0, 500, 1000, 1500}},
+      {0, {0, 1}},           {3, {0, 1, 2, 3}},
+      {7, {0, 2, 4, 6, 8}},  {40, {0, 10, 20, 30, 40}},
+      {41, {0, 20, 40, 60}}, {1234, {0, 500, 1000, 1500}},
   };
   for (const Case& c : cases) EXPECT_EQ(count_axis_marks(c.highest, 4), c.marks) << c.highest;
 }

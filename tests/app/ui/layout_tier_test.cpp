@@ -22,11 +22,14 @@ TEST(LayoutTier, WidthThresholdAndCompactSizeClass) {
 
 TEST(LayoutTier, FontScaleFromTextSize) {
   using enum DynamicTypeSize;
-  const std::pair<DynamicTypeSize, FontScaleTier> cases[] = {
-      {xSmall, FontScaleTier::small},      {medium, FontScaleTier::small},
-      {large, FontScaleTier::normal},      {xLarge, FontScaleTier::large},
-      {xxLarge, FontScaleTier::large},     {xxxLarge, FontScaleTier::accessibility},
-      {accessibility1, FontScaleTier::accessibility}, {accessibility5, FontScaleTier::accessibility}};
+  const std::pair<DynamicTypeSize, FontScaleTier> cases[] = {{xSmall, FontScaleTier::small},
+                                                             {medium, FontScaleTier::small},
+                                                             {large, FontScaleTier::normal},
+                                                             {xLarge, FontScaleTier::large},
+                                                             {xxLarge, FontScaleTier::large},
+                                                             {xxxLarge, FontScaleTier::accessibility},
+                                                             {accessibility1, FontScaleTier::accessibility},
+                                                             {accessibility5, FontScaleTier::accessibility}};
   for (const auto& [size, expected] : cases) EXPECT_EQ(font_scale_for(size), expected) << static_cast<int>(size);
   EXPECT_FALSE(is_accessibility_size(xxxLarge));
   EXPECT_TRUE(is_accessibility_size(accessibility1));

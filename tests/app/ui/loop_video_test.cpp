@@ -36,8 +36,7 @@ TEST_F(LoopVideoTest, FirstFolderHoldingTheVideoWins) {
   touch(first + "/aurora-loop-1920x1080.mp4");
   touch(second + "/aurora-loop-1920x1080.mp4");
 
-  EXPECT_EQ(find_loop_video(BackgroundPreset::auroraLive, {first, second}),
-            first + "/aurora-loop-1920x1080.mp4");
+  EXPECT_EQ(find_loop_video(BackgroundPreset::auroraLive, {first, second}), first + "/aurora-loop-1920x1080.mp4");
   EXPECT_EQ(find_loop_video(BackgroundPreset::blueprintLive, {first, second}),
             second + "/blueprint-loop-1920x1080.mp4");
 }

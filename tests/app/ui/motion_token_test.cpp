@@ -41,21 +41,21 @@ TEST_P(MotionTokenTable, HasItsParameters) {
   EXPECT_EQ(token->autoreverses, c.reverses);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tokens, MotionTokenTable,
-    ::testing::Values(TokenCase{"standardSpring", MotionCurve::spring, 0.38, 0.7, false, false},
-                      TokenCase{"pressSpring", MotionCurve::spring, 0.22, 0.65, false, false},
-                      // Given as duration 0.5, bounce 0.25.
-                      TokenCase{"tapReleaseSpring", MotionCurve::spring, 0.5, 0.75, false, false},
-                      TokenCase{"tabIndicatorSpring", MotionCurve::spring, 0.42, 0.78, false, false},
-                      TokenCase{"quickFade", MotionCurve::ease_out, 0.28, 0, false, false},
-                      TokenCase{"standardEase", MotionCurve::ease_in_out, 0.38, 0, false, false},
-                      TokenCase{"mascotSquash", MotionCurve::ease_in, 0.15, 0, false, false},
-                      TokenCase{"spin", MotionCurve::linear, 1.2, 0, true, false},
-                      TokenCase{"shimmerSweep", MotionCurve::linear, 1.4, 0, true, false},
-                      TokenCase{"skeletonPulse", MotionCurve::ease_in_out, 0.6, 0, true, true},
-                      TokenCase{"mascotBreathe", MotionCurve::ease_in_out, 2.5, 0, true, true},
-                      TokenCase{"popupSpring", MotionCurve::spring, 0.4, 0.75, false, false}));
+INSTANTIATE_TEST_SUITE_P(Tokens, MotionTokenTable,
+                         ::testing::Values(TokenCase{"standardSpring", MotionCurve::spring, 0.38, 0.7, false, false},
+                                           TokenCase{"pressSpring", MotionCurve::spring, 0.22, 0.65, false, false},
+                                           // Given as duration 0.5, bounce 0.25.
+                                           TokenCase{"tapReleaseSpring", MotionCurve::spring, 0.5, 0.75, false, false},
+                                           TokenCase{"tabIndicatorSpring", MotionCurve::spring, 0.42, 0.78, false,
+                                                     false},
+                                           TokenCase{"quickFade", MotionCurve::ease_out, 0.28, 0, false, false},
+                                           TokenCase{"standardEase", MotionCurve::ease_in_out, 0.38, 0, false, false},
+                                           TokenCase{"mascotSquash", MotionCurve::ease_in, 0.15, 0, false, false},
+                                           TokenCase{"spin", MotionCurve::linear, 1.2, 0, true, false},
+                                           TokenCase{"shimmerSweep", MotionCurve::linear, 1.4, 0, true, false},
+                                           TokenCase{"skeletonPulse", MotionCurve::ease_in_out, 0.6, 0, true, true},
+                                           TokenCase{"mascotBreathe", MotionCurve::ease_in_out, 2.5, 0, true, true},
+                                           TokenCase{"popupSpring", MotionCurve::spring, 0.4, 0.75, false, false}));
 
 TEST(MotionTokens, RevealAndEntranceAreSeparateTokensWithEqualCurves) {
   const auto reveal = find_motion_token("revealCurve");

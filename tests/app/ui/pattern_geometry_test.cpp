@@ -39,8 +39,8 @@ QImage render(BackgroundPreset preset, QSize size) {
 }
 
 TEST(PatternPainter, DrawingIsDeterministicAndCoversTheArea) {
-  for (BackgroundPreset preset : {BackgroundPreset::constellation, BackgroundPreset::stipple,
-                                  BackgroundPreset::mosaic, BackgroundPreset::blueprint}) {
+  for (BackgroundPreset preset : {BackgroundPreset::constellation, BackgroundPreset::stipple, BackgroundPreset::mosaic,
+                                  BackgroundPreset::blueprint}) {
     const QImage first = render(preset, {160, 120});
     EXPECT_EQ(first, render(preset, {160, 120})) << static_cast<int>(preset);
     EXPECT_EQ(qAlpha(first.pixel(0, 0)), 255);

@@ -23,8 +23,7 @@ class Setup : public QObject {
                                               QString::fromLocal8Bit(qgetenv("TRAVIK_GALLERY_SHOT")));
     engine->rootContext()->setContextProperty(QStringLiteral("componentShotDir"),
                                               QString::fromLocal8Bit(qgetenv("TRAVIK_COMPONENT_SHOTS")));
-    engine->rootContext()->setContextProperty(QStringLiteral("uiFixtureDir"),
-                                              QStringLiteral(TRAVIK_UI_FIXTURE_DIR));
+    engine->rootContext()->setContextProperty(QStringLiteral("uiFixtureDir"), QStringLiteral(TRAVIK_UI_FIXTURE_DIR));
     // The save dialog's folders: "docs" holding a deck file and a folder,
     // and an empty folder beside it.
     QDir().mkpath(scratch_.filePath("docs/Lang"));

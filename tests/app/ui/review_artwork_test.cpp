@@ -23,8 +23,8 @@ class ReviewArtworkTest : public ::testing::Test {
 
 TEST_F(ReviewArtworkTest, GeyserStepsHoldTheFirstTwoAndThePeak) {
   QStringList expected;
-  for (const char* suffix : {"01", "01", "02", "02", "03", "04", "05", "06", "07", "07", "07", "07", "07", "07", "07",
-                             "07", "07", "07", "07", "07", "07", "08"}) {
+  for (const char* suffix : {"01", "01", "02", "02", "03", "04", "05", "06", "07", "07", "07",
+                             "07", "07", "07", "07", "07", "07", "07", "07", "07", "07", "08"}) {
     expected.append(QStringLiteral("travik-gemgeyser-anim-") + suffix);
   }
   EXPECT_EQ(gem_geyser_frame_names(), expected);

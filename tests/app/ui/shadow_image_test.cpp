@@ -21,10 +21,11 @@ TEST(ShadowImage, EdgeFollowsAGaussianOfTheBlurRadius) {
   const int margin = shadow_margin(blur);
   const int mid = side / 2;
   const double opacity = 128 / 255.0;
-  EXPECT_NEAR(alpha_at(image, mid, mid), opacity, 0.01);                         // inside: the full tint
-  EXPECT_NEAR((alpha_at(image, margin, mid) + alpha_at(image, margin - 1, mid)) / 2, 0.5 * opacity, 0.04);  // on the edge
+  EXPECT_NEAR(alpha_at(image, mid, mid), opacity, 0.01);  // inside: the full tint
+  EXPECT_NEAR((alpha_at(image, margin, mid) + alpha_at(image, margin - 1, mid)) / 2, 0.5 * opacity,
+              0.04);  // on the edge
   EXPECT_NEAR(alpha_at(image, margin - static_cast<int>(blur), mid), 0.023 * opacity, 0.02);
-  EXPECT_LT(alpha_at(image, 0, mid), 0.01);                                     // the margin holds the blur
+  EXPECT_LT(alpha_at(image, 0, mid), 0.01);                                              // the margin holds the blur
   EXPECT_LT(alpha_at(image, margin + 2, margin + 2), alpha_at(image, mid, margin + 2));  // the corner is round
   // Symmetric, so the nine-patch stretches it the same on every side.
   EXPECT_EQ(image.pixel(margin - 3, mid), image.pixel(side - 1 - (margin - 3), mid));

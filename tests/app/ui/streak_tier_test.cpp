@@ -9,9 +9,9 @@ namespace {
 
 TEST(StreakTier, Boundaries) {
   using enum StreakTier;
-  const std::pair<long long, StreakTier> cases[] = {
-      {-3, dormant}, {0, dormant}, {1, ember},     {6, ember},     {7, flame},      {29, flame},
-      {30, blaze},   {99, blaze},  {100, wildfire}, {364, wildfire}, {365, eternal}, {1000, eternal}};
+  const std::pair<long long, StreakTier> cases[] = {{-3, dormant},   {0, dormant},    {1, ember},     {6, ember},
+                                                    {7, flame},      {29, flame},     {30, blaze},    {99, blaze},
+                                                    {100, wildfire}, {364, wildfire}, {365, eternal}, {1000, eternal}};
   for (const auto& [streak, tier] : cases) EXPECT_EQ(streak_tier_for(streak), tier) << streak;
 }
 
@@ -22,9 +22,9 @@ TEST(StreakTier, RimHaloAndAtRiskLight) {
     int sparks;
   };
   using enum StreakTier;
-  for (const Case c : {Case{dormant, 0.3, 0, 0, 0}, Case{ember, 0.37, 0.028, 0.126, 0},
-                       Case{flame, 0.4125, 0.045, 0.2025, 2}, Case{blaze, 0.455, 0.062, 0.279, 3},
-                       Case{wildfire, 0.5, 0.08, 0.36, 4}, Case{eternal, 0.55, 0.1, 0.45, 5}}) {
+  for (const Case c :
+       {Case{dormant, 0.3, 0, 0, 0}, Case{ember, 0.37, 0.028, 0.126, 0}, Case{flame, 0.4125, 0.045, 0.2025, 2},
+        Case{blaze, 0.455, 0.062, 0.279, 3}, Case{wildfire, 0.5, 0.08, 0.36, 4}, Case{eternal, 0.55, 0.1, 0.45, 5}}) {
     EXPECT_NEAR(badge_rim_opacity(c.tier), c.rim, 1e-9);
     EXPECT_NEAR(badge_halo_opacity(c.tier), c.halo, 1e-9);
     EXPECT_NEAR(effective_intensity(c.tier, true), c.at_risk, 1e-9);

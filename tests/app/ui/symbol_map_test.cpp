@@ -13,9 +13,7 @@
 namespace travik::ui {
 namespace {
 
-QString text_of(std::string_view text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString text_of(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The icon font draws a glyph both for its code point and for its name
 // typed out (a ligature); the two must be the same glyph.
@@ -42,22 +40,20 @@ class SymbolFontTest : public ::testing::Test {
 };
 
 TEST(SymbolMap, EverySymbolNameOfTheShellAndDesignSystemIsMapped) {
-  for (const char* symbol :
-       {// design system
-        "exclamationmark.triangle.fill", "play.circle.fill", "rectangle.checkered", "plus", "photo",
-        "checkmark.circle.fill", "flame.fill", "diamond.fill",
-        // main tabs
-        "rectangle.stack.fill", "chart.dots.scatter", "brain", "bag.fill", "person.2.fill", "gear",
-        // log viewer and import sheet
-        "doc.on.doc", "trash", "xmark.circle.fill"}) {
+  for (const char* symbol : {// design system
+                             "exclamationmark.triangle.fill", "play.circle.fill", "rectangle.checkered", "plus",
+                             "photo", "checkmark.circle.fill", "flame.fill", "diamond.fill",
+                             // main tabs
+                             "rectangle.stack.fill", "chart.dots.scatter", "brain", "bag.fill", "person.2.fill", "gear",
+                             // log viewer and import sheet
+                             "doc.on.doc", "trash", "xmark.circle.fill"}) {
     EXPECT_TRUE(find_symbol_glyph(symbol).has_value()) << symbol;
   }
 }
 
 TEST(SymbolMap, EachSymbolNameIsListedOnce) {
   std::set<std::string_view> seen;
-  for (const SymbolGlyph& glyph : all_symbol_glyphs())
-    EXPECT_TRUE(seen.insert(glyph.symbol).second) << glyph.symbol;
+  for (const SymbolGlyph& glyph : all_symbol_glyphs()) EXPECT_TRUE(seen.insert(glyph.symbol).second) << glyph.symbol;
 }
 
 TEST(SymbolMap, UnknownNamesDrawTheFallbackGlyph) {

@@ -40,8 +40,8 @@ bool reduce_motion_at_start(const QVariant& stored) {
 }
 
 TEST(TravikAccessibilityTest, ReduceMotionStartsFromTheStoredSwitch) {
-  const std::vector<std::pair<QVariant, bool>> cases = {
-      {QVariant(), false}, {true, true}, {"true", true}, {false, false}, {"yes", false}, {"1", false}};
+  const std::vector<std::pair<QVariant, bool>> cases = {{QVariant(), false}, {true, true},   {"true", true},
+                                                        {false, false},      {"yes", false}, {"1", false}};
   for (const auto& [stored, reduced] : cases) {
     EXPECT_EQ(reduce_motion_at_start(stored), reduced) << stored.toString().toStdString();
   }

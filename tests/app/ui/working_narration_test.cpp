@@ -8,8 +8,8 @@ namespace {
 
 TEST(WorkingNarration, TierTakesOverExactlyAtItsThreshold) {
   const std::vector<WorkingNarration::Tier> tiers{{0, "A", false}, {8, "B", false}, {20, "C", true}};
-  const std::pair<double, std::optional<std::size_t>> cases[] = {
-      {7.99, 0}, {8, 1}, {19.9, 1}, {20, 2}, {500, 2}, {-1, std::nullopt}};
+  const std::pair<double, std::optional<std::size_t>> cases[] = {{7.99, 0}, {8, 1},   {19.9, 1},
+                                                                 {20, 2},   {500, 2}, {-1, std::nullopt}};
   for (const auto& [elapsed, expected] : cases) EXPECT_EQ(current_narration_tier(tiers, elapsed), expected) << elapsed;
 }
 
@@ -22,9 +22,8 @@ TEST(WorkingNarration, NoTierBeforeTheFirstAndScanFromTheEndForUnsortedLists) {
 }
 
 TEST(WorkingNarration, ElapsedBadgeText) {
-  const std::pair<double, const char*> cases[] = {{0, "0s"},         {3, "3s"},        {59.9, "59s"},
-                                                  {60, "1m 0s"},     {61, "1m 1s"},    {125.4, "2m 5s"},
-                                                  {600, "10m 0s"},   {3725, "62m 5s"}};
+  const std::pair<double, const char*> cases[] = {{0, "0s"},     {3, "3s"},        {59.9, "59s"},   {60, "1m 0s"},
+                                                  {61, "1m 1s"}, {125.4, "2m 5s"}, {600, "10m 0s"}, {3725, "62m 5s"}};
   for (const auto& [seconds, text] : cases) EXPECT_EQ(elapsed_badge_text(seconds), text) << seconds;
   // Absurd values stay safe.
   EXPECT_FALSE(elapsed_badge_text(1e300).empty());

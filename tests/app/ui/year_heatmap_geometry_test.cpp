@@ -54,7 +54,6 @@ TEST(YearHeatmapGeometry, WeekCountAndFixedGridSize) {
   EXPECT_DOUBLE_EQ(heatmap_grid_height(10, 2), 82);
 }
 
-
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
 
 TEST(YearHeatmapDays, AYearOfCountsEndsInColumn52Row0) {

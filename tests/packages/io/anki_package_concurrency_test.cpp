@@ -263,9 +263,10 @@ INSTANTIATE_TEST_SUITE_P(
                           TravikError::Kind::Database, "Invalid column type or value for column `data`"},
         FailingCollection{"NoNotesTable", "collection.anki2", testing::sqlite_file_bytes("CREATE TABLE x(y);"),
                           TravikError::Kind::Database, "no such table: notes"},
-        FailingCollection{"Trigger", "collection.anki2",
-                          testing::legacy_collection("CREATE TRIGGER t AFTER INSERT ON notes BEGIN DELETE FROM cards; END;"),
-                          TravikError::Kind::InvalidInput, "Invalid .apkg file: the collection holds a trigger or a view"},
+        FailingCollection{
+            "Trigger", "collection.anki2",
+            testing::legacy_collection("CREATE TRIGGER t AFTER INSERT ON notes BEGIN DELETE FROM cards; END;"),
+            TravikError::Kind::InvalidInput, "Invalid .apkg file: the collection holds a trigger or a view"},
         FailingCollection{"CorruptFrame", "collection.anki21b", corrupt_frame(), TravikError::Kind::Internal,
                           "Failed to read decompressed anki21b database: "}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -25,10 +25,11 @@ using testing::kLegacyCollectionSchema;
 
 std::string legacy_collection(const std::string& rows) {
   return testing::sqlite_file_bytes(std::string(kLegacyCollectionSchema) +
-                          R"sql(INSERT INTO col VALUES (1, 1641600000,
+                                    R"sql(INSERT INTO col VALUES (1, 1641600000,
   '{"1700":{"name":"Basic","type":0,"css":".card{font-size:18px}","flds":[{"name":"Front","ord":0},{"name":"Back","ord":1}],
     "tmpls":[{"name":"Card 1","qfmt":"{{Front}}","afmt":"{{Back}}"}]}}',
-  '{"1":{"name":"Default"},"55":{"name":"Lang::French"}}');)sql" + rows);
+  '{"1":{"name":"Default"},"55":{"name":"Lang::French"}}');)sql" +
+                                    rows);
 }
 
 std::string zstd_of(const std::string& bytes) {
@@ -122,8 +123,8 @@ INSERT INTO cards VALUES (1, 1, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, NULL);
   sql += "INSERT INTO notetypes VALUES (7, 'Cloze', x'" + hex(type_config) + "');\n";
   sql += "INSERT INTO templates VALUES (7, 0, 'Cloze', x'" + hex(template_config) + "');\n";
   std::string db = testing::sqlite_file_bytes(sql);
-  auto parsed = parse(build_zip({stored_entry("collection.anki2", legacy_collection("")),
-                                 stored_entry("collection.anki21b", zstd_of(db))}));
+  auto parsed = parse(build_zip(
+      {stored_entry("collection.anki2", legacy_collection("")), stored_entry("collection.anki21b", zstd_of(db))}));
   ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
   const auto& type = parsed->collection.note_types.at(7);
   EXPECT_EQ(type.kind, 1);
@@ -161,16 +162,16 @@ TEST_F(AnkiPackageTest, MediaWithUnsafeNamesLinksAndBombs) {
   bomb.size = 3;
   std::string manifest =
       R"({"0":"../../x.png","1":"..","2":"/etc/cron.d/job","3":"link.png","4":"bomb.bin","5":"absent.png","6":"UP.JPG"})";
-  auto parsed = parse(build_zip({stored_entry("collection.anki2", db), stored_entry("0", "png-bytes"),
-                                 stored_entry("1", "dots"), stored_entry("2", "cron"), link, bomb,
-                                 stored_entry("6", "jpg"), stored_entry("media", manifest)}));
+  auto parsed = parse(
+      build_zip({stored_entry("collection.anki2", db), stored_entry("0", "png-bytes"), stored_entry("1", "dots"),
+                 stored_entry("2", "cron"), link, bomb, stored_entry("6", "jpg"), stored_entry("media", manifest)}));
   ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
   std::filesystem::path media(media_dir());
   EXPECT_EQ(parsed->result.media_extracted, 3u);
   ASSERT_TRUE(parsed->media.contains("../../x.png"));
   EXPECT_EQ(parsed->media.at("../../x.png"), "x.png");
-  EXPECT_TRUE(std::filesystem::is_regular_file(media / "x.png"));       // inside the directory
-  EXPECT_TRUE(std::filesystem::is_regular_file(media / "job"));         // never /etc/cron.d/job
+  EXPECT_TRUE(std::filesystem::is_regular_file(media / "x.png"));  // inside the directory
+  EXPECT_TRUE(std::filesystem::is_regular_file(media / "job"));    // never /etc/cron.d/job
   EXPECT_EQ(parsed->media.at("UP.JPG"), "UP.JPG");
   EXPECT_FALSE(parsed->media.contains(".."));
   EXPECT_FALSE(parsed->media.contains("link.png"));
@@ -191,10 +192,10 @@ TEST_F(AnkiPackageTest, EntriesSharingOneFilesDataAreRefusedBeforeAnyMedia) {
     manifest += fmt::format(R"(,"{}":"pic{}.png")", i, i);
   }
   manifest += "}";
-  std::string package = build_zip({stored_entry("collection.anki2", legacy_collection("")),
-                                   testing::deflated_entry("0", std::string(1 << 20, '\0')),
-                                   stored_entry("media", manifest)},
-                                  aliases);
+  std::string package =
+      build_zip({stored_entry("collection.anki2", legacy_collection("")),
+                 testing::deflated_entry("0", std::string(1 << 20, '\0')), stored_entry("media", manifest)},
+                aliases);
   for (auto mode : {MediaExtraction::After, MediaExtraction::Alongside}) {
     auto parsed = parse_apkg(write_package(package), media_dir(), nullptr, mode);
     ASSERT_FALSE(parsed.has_value());
@@ -300,10 +301,10 @@ TEST_F(AnkiPackageTest, HostilePackagesAreRefusedForTheirTrueReason) {
 }
 
 TEST_F(AnkiPackageTest, MediaBeyondTheTotalBudgetAreReported) {
-  std::string package = build_zip({stored_entry("collection.anki2", legacy_collection("")),
-                                   stored_entry("0", std::string(10, 'a')), stored_entry("1", std::string(10, 'b')),
-                                   stored_entry("2", std::string(10, 'c')),
-                                   stored_entry("media", R"({"0":"a.png","1":"b.png","2":"c.png"})")});
+  std::string package =
+      build_zip({stored_entry("collection.anki2", legacy_collection("")), stored_entry("0", std::string(10, 'a')),
+                 stored_entry("1", std::string(10, 'b')), stored_entry("2", std::string(10, 'c')),
+                 stored_entry("media", R"({"0":"a.png","1":"b.png","2":"c.png"})")});
   auto archive = ZipArchive::open_file(write_package(package));
   ASSERT_TRUE(archive.has_value());
   ImportResult result;
@@ -351,8 +352,8 @@ TEST_F(AnkiPackageTest, MediaGoWithTheParsedPackageUnlessKept) {
 TEST_F(AnkiPackageTest, MediaNeverReplaceAnotherFile) {
   std::filesystem::create_directories(media_dir());
   std::ofstream(std::filesystem::path(media_dir()) / "x.png") << "mine";
-  auto parsed = parse(build_zip({stored_entry("collection.anki2", legacy_collection("")),
-                                 stored_entry("0", "theirs"), stored_entry("media", R"({"0":"x.png"})")}));
+  auto parsed = parse(build_zip({stored_entry("collection.anki2", legacy_collection("")), stored_entry("0", "theirs"),
+                                 stored_entry("media", R"({"0":"x.png"})")}));
   ASSERT_TRUE(parsed.has_value());
   std::ifstream in(std::filesystem::path(media_dir()) / "x.png");
   std::string content((std::istreambuf_iterator<char>(in)), {});
@@ -433,8 +434,7 @@ TEST_P(AnkiHostileTest, RefusedCleanly) {
 
 std::string with_trigger() {
   return build_zip({stored_entry(
-      "collection.anki2",
-      legacy_collection("CREATE TRIGGER t AFTER INSERT ON notes BEGIN DELETE FROM cards; END;"))});
+      "collection.anki2", legacy_collection("CREATE TRIGGER t AFTER INSERT ON notes BEGIN DELETE FROM cards; END;"))});
 }
 
 std::string with_view() {
@@ -484,7 +484,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HostileCase{"NotZip", "hello", TravikError::Kind::Internal, "Failed to open ZIP: "},
         HostileCase{"Truncated", truncated(), TravikError::Kind::Internal, "Failed to open ZIP: "},
-        HostileCase{"Empty", build_zip({}), TravikError::Kind::InvalidInput, "Invalid .apkg file: no Anki database found"},
+        HostileCase{"Empty", build_zip({}), TravikError::Kind::InvalidInput,
+                    "Invalid .apkg file: no Anki database found"},
         HostileCase{"EncryptedOnly", encrypted_only(), TravikError::Kind::InvalidInput,
                     "Invalid .apkg file: no Anki database found"},
         HostileCase{"CollectionIsALink", collection_link(), TravikError::Kind::InvalidInput,
@@ -501,7 +502,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TravikError::Kind::Internal, "Failed to read decompressed anki21b database: "},
         HostileCase{"NotADatabase", build_zip({stored_entry("collection.anki2", std::string(4096, 'q'))}),
                     TravikError::Kind::Database, "file is not a database"},
-        HostileCase{"NoNotesTable", build_zip({stored_entry("collection.anki2", testing::sqlite_file_bytes("CREATE TABLE x(y);"))}),
+        HostileCase{"NoNotesTable",
+                    build_zip({stored_entry("collection.anki2", testing::sqlite_file_bytes("CREATE TABLE x(y);"))}),
                     TravikError::Kind::Database, "no such table: notes"}),
     [](const auto& info) { return std::string(info.param.name); });
 

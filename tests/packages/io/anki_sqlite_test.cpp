@@ -50,30 +50,31 @@ TEST_P(AnkiDbSchemaTest, RefusesWhatComputesOnRead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AnkiDbSchemaTest,
-    ::testing::Values(
-        SchemaCase{"PlainTables", "CREATE TABLE notes(id integer primary key, flds text);", nullptr},
-        // Such a column can make a 1 KB file read back as gigabytes.
-        SchemaCase{"VirtualGeneratedColumn",
-                   "CREATE TABLE notes(id integer primary key, n int, "
-                   "flds text GENERATED ALWAYS AS (printf('%.*c', n, 'x')) VIRTUAL);",
-                   "a generated or hidden column"},
-        SchemaCase{"StoredGeneratedColumn",
-                   "CREATE TABLE notes(id integer primary key, flds text GENERATED ALWAYS AS ('a') STORED);",
-                   "a generated or hidden column"},
-        SchemaCase{"GeneratedColumnInAnotherTable",
-                   "CREATE TABLE notes(id integer primary key, flds text);"
-                   "CREATE TABLE other(a int, b int AS (a * 2));",
-                   "a generated or hidden column"},
-        SchemaCase{"VirtualTable", "CREATE VIRTUAL TABLE notes USING fts5(flds);", "a virtual table"},
-        SchemaCase{"Trigger",
-                   "CREATE TABLE notes(id integer primary key, flds text);"
-                   "CREATE TRIGGER t AFTER INSERT ON notes BEGIN DELETE FROM notes; END;",
-                   "a trigger or a view"}),
+    ::testing::Values(SchemaCase{"PlainTables", "CREATE TABLE notes(id integer primary key, flds text);", nullptr},
+                      // Such a column can make a 1 KB file read back as gigabytes.
+                      SchemaCase{"VirtualGeneratedColumn",
+                                 "CREATE TABLE notes(id integer primary key, n int, "
+                                 "flds text GENERATED ALWAYS AS (printf('%.*c', n, 'x')) VIRTUAL);",
+                                 "a generated or hidden column"},
+                      SchemaCase{
+                          "StoredGeneratedColumn",
+                          "CREATE TABLE notes(id integer primary key, flds text GENERATED ALWAYS AS ('a') STORED);",
+                          "a generated or hidden column"},
+                      SchemaCase{"GeneratedColumnInAnotherTable",
+                                 "CREATE TABLE notes(id integer primary key, flds text);"
+                                 "CREATE TABLE other(a int, b int AS (a * 2));",
+                                 "a generated or hidden column"},
+                      SchemaCase{"VirtualTable", "CREATE VIRTUAL TABLE notes USING fts5(flds);", "a virtual table"},
+                      SchemaCase{"Trigger",
+                                 "CREATE TABLE notes(id integer primary key, flds text);"
+                                 "CREATE TRIGGER t AFTER INSERT ON notes BEGIN DELETE FROM notes; END;",
+                                 "a trigger or a view"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnkiDbTest, ValueLongerThanTheLimitIsNotRead) {
-  auto db = AnkiDb::open_untrusted(database("CREATE TABLE t(v text); INSERT INTO t VALUES (printf('%.*c', 5000, 'x'));"),
-                                   AnkiDbLimits{.max_value_bytes = 4096});
+  auto db =
+      AnkiDb::open_untrusted(database("CREATE TABLE t(v text); INSERT INTO t VALUES (printf('%.*c', 5000, 'x'));"),
+                             AnkiDbLimits{.max_value_bytes = 4096});
   ASSERT_TRUE(db.has_value());
   AnkiStatement read(db->handle(), "SELECT v FROM t");
   ASSERT_TRUE(read.ok());

@@ -17,8 +17,8 @@ TEST(ApkgIds, SameStoredIdSameAnkiIdOtherwiseDistinct) {
   std::set<std::string> guids;
   for (int i = 0; i < 1000; ++i) {
     std::string stored = "0b8f3c2e-5d7a-4e1b-9c6f-" + std::to_string(100000000000 + i);
-    for (std::int64_t id : {apkg_deck_id(stored), apkg_note_id(stored), apkg_card_id(stored, 0),
-                            apkg_card_id(stored, 1)}) {
+    for (std::int64_t id :
+         {apkg_deck_id(stored), apkg_note_id(stored), apkg_card_id(stored, 0), apkg_card_id(stored, 1)}) {
       EXPECT_GE(id, kFirstDerivedApkgId);
       EXPECT_LT(id, kLargestExactJsonInteger);
       EXPECT_TRUE(ids.insert(id).second) << stored;

@@ -80,7 +80,9 @@ TEST(ApkgWriter, ExportedPackageReadsBackWithEveryCardAndBack) {
   EXPECT_EQ(note("card-1").flds, "Bonjour\x1fHello");
   EXPECT_EQ(note("card-1").tags, " greeting fr ");
   EXPECT_EQ(parsed->collection.note_types.at(note("card-1").mid).kind, 0);
-  EXPECT_EQ(note("card-2").flds, "The capital is {{c1::Paris}}.\x1f" "extra");
+  EXPECT_EQ(note("card-2").flds,
+            "The capital is {{c1::Paris}}.\x1f"
+            "extra");
   EXPECT_EQ(parsed->collection.note_types.at(note("card-2").mid).kind, 1);
   EXPECT_EQ(note("card-3").flds, "\x1f");
   EXPECT_EQ(parsed->collection.decks.at(apkg_deck_id("deck-1")), "Lang::French");

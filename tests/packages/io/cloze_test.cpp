@@ -29,15 +29,12 @@ INSTANTIATE_TEST_SUITE_P(
         ClozeCase{"{{c1::a {{c2::b}} c}}", "{{a {{c2::b}} c}}", {1, 2}, {0, 1}},
         ClozeCase{"{{{c1::x}}", "{{{x}}", {1}, {0}},
         ClozeCase{"{{c1::a}b}} {{c2::c}}", "{{c1::a}b}} {{c2::c}}", {1, 2}, {0, 1}},
-        ClozeCase{"{{c1::never closed", "{{c1::never closed", {1}, {}},
-        ClozeCase{"{{Paris}}", "{{Paris}}", {}, {}},
-        ClozeCase{"{{C1::x}}", "{{C1::x}}", {}, {}},
-        ClozeCase{"{{c99999999999::x}}", "{{x}}", {}, {}},
+        ClozeCase{"{{c1::never closed", "{{c1::never closed", {1}, {}}, ClozeCase{"{{Paris}}", "{{Paris}}", {}, {}},
+        ClozeCase{"{{C1::x}}", "{{C1::x}}", {}, {}}, ClozeCase{"{{c99999999999::x}}", "{{x}}", {}, {}},
         ClozeCase{"{{c2::a}} {{c1::b}} {{c2::c}}", "{{a}} {{b}} {{c}}", {1, 2}, {0, 1}},
         ClozeCase{"{{c01::x}} {{c0::y}}", "{{x}} {{y}}", {0, 1}, {0}},
         ClozeCase{"{{c١::x}} é", "{{x}} é", {}, {}},  // Arabic-Indic digit one: rewritten, no number
-        ClozeCase{"{{c3::x}} {{c1::open", "{{x}} {{c1::open", {1, 3}, {2}},
-        ClozeCase{"", "", {}, {}}));
+        ClozeCase{"{{c3::x}} {{c1::open", "{{x}} {{c1::open", {1, 3}, {2}}, ClozeCase{"", "", {}, {}}));
 
 }  // namespace
 }  // namespace travik::packages

@@ -37,8 +37,9 @@ TEST(DeckJsonReader, ReadsWhatTheWriterWrites) {
 }
 
 TEST(DeckJsonReader, SkipsUnknownKeysAndTakesIntegersAsFloats) {
-  std::string json = deck_with(card_with("\"ease_factor\":2.5", R"("x":{"cards":[1],"tags":{"a":[{}]}},"ease_factor":2)"),
-                               R"("extra":[{"version":1},[[]],null,true,-1.5e3],)");
+  std::string json =
+      deck_with(card_with("\"ease_factor\":2.5", R"("x":{"cards":[1],"tags":{"a":[{}]}},"ease_factor":2)"),
+                R"("extra":[{"version":1},[[]],null,true,-1.5e3],)");
   auto read = read_deck_json(" \t\r\n" + json + "\n");
   ASSERT_TRUE(read.has_value()) << read.error();
   ASSERT_EQ(read->cards.size(), 1u);
@@ -75,9 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "duplicate field `interval`"},
         RefusedCase{"MissingCardField", deck_with(card_with(",\"due_date\":\"\"", "")), "missing field `due_date`"},
         RefusedCase{"CardNotAnObject", deck_with("1"), "invalid type: expected a card object"},
-        RefusedCase{"CardsNotAList", R"({"version":"1","deck_name":"D","deck_description":"","cards":{},"media_files":[]})",
+        RefusedCase{"CardsNotAList",
+                    R"({"version":"1","deck_name":"D","deck_description":"","cards":{},"media_files":[]})",
                     "invalid type for field `cards`: expected a sequence"},
-        RefusedCase{"NameNotText", R"({"version":"1","deck_name":null,"deck_description":"","cards":[],"media_files":[]})",
+        RefusedCase{"NameNotText",
+                    R"({"version":"1","deck_name":null,"deck_description":"","cards":[],"media_files":[]})",
                     "invalid type for field `deck_name`: expected a string"},
         RefusedCase{"IntervalFraction", deck_with(card_with("\"interval\":1", "\"interval\":1.0")),
                     "invalid type for field `interval`: expected i32"},

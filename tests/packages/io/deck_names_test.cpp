@@ -20,7 +20,7 @@ TEST(NameLimit, CutsWholeCharactersOnly) {
       {"", ""},
       {repeated("a", 256), repeated("a", 256)},
       {repeated("a", 257), repeated("a", 256)},
-      {repeated("\xC3\xA9", 300), repeated("\xC3\xA9", 256)},         // two bytes each
+      {repeated("\xC3\xA9", 300), repeated("\xC3\xA9", 256)},                  // two bytes each
       {repeated("\xF0\x9F\x99\x82", 257), repeated("\xF0\x9F\x99\x82", 256)},  // four bytes each
   };
   for (const auto& c : cases) EXPECT_EQ(cut_to_name_limit(c.name), c.kept) << c.name.size();
@@ -34,8 +34,8 @@ TEST(NameLimit, DeckPathCutLeavesNoBrokenLevel) {
   };
   const Case cases[] = {
       {"a::b", "a::b", false},
-      {repeated("a", 255) + "::b", repeated("a", 255), true},    // cut inside the separator
-      {repeated("a", 254) + "::b", repeated("a", 254), true},    // cut right after it
+      {repeated("a", 255) + "::b", repeated("a", 255), true},  // cut inside the separator
+      {repeated("a", 254) + "::b", repeated("a", 254), true},  // cut right after it
       {repeated("a", 253) + ":: b" + repeated("c", 9), repeated("a", 253) + "::b", true},
   };
   for (const auto& c : cases) {

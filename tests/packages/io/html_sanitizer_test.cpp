@@ -100,8 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         SanitizeCase{"StyleKeepsPlainDeclarations", "<span style=\"color:red; position:fixed\">x</span>",
                      "<span style=\"color: red\">x</span>"},
         SanitizeCase{"StyleUrlDropped", "<span style=\"background:url(javascript:x)\">x</span>", "<span>x</span>"},
-        SanitizeCase{"StyleExpressionDropped", "<span style=\"color:expression(alert(1))\">x</span>",
-                     "<span>x</span>"},
+        SanitizeCase{"StyleExpressionDropped", "<span style=\"color:expression(alert(1))\">x</span>", "<span>x</span>"},
         SanitizeCase{"MarkdownJavascriptLink", "[x](javascript:alert(1)) ![i](/media/a%20b.png)",
                      "[x](#) ![i](/media/a%20b.png)"},
         SanitizeCase{"ControlCharactersDropped", "a&#19;b&#13;d", "ab\nd"},
@@ -156,7 +155,8 @@ TEST(SanitizeCardHtml, CleanedAnkiFieldKeepsItsMeaning) {
       {}, {});
   EXPECT_EQ(sanitize_imported_card_html(cleaned),
             "Q\n<b>bold</b> &amp; <span style=\"color: red\">red</span>\n![image](/media/a%20b.png)");
-  EXPECT_EQ(sanitize_imported_card_html(clean_anki_html("[sound:hello.mp3] &lt;b&gt;x&lt;/b&gt;", {{"hello.mp3", "u1.mp3"}}, {})),
+  EXPECT_EQ(sanitize_imported_card_html(
+                clean_anki_html("[sound:hello.mp3] &lt;b&gt;x&lt;/b&gt;", {{"hello.mp3", "u1.mp3"}}, {})),
             "<audio controls src=\"/media/u1.mp3\"></audio> &lt;b>x&lt;/b>");
 }
 

@@ -16,7 +16,8 @@ TEST(WriteJson, NestingDoesNotDeepenTheCallStack) {
 
 TEST(WriteJson, PrettyLayout) {
   nlohmann::ordered_json value = nlohmann::ordered_json::parse(R"({"b":[1,{"c":2.5},[]],"a":{}})");
-  EXPECT_EQ(write_json(value, true), "{\n  \"b\": [\n    1,\n    {\n      \"c\": 2.5\n    },\n    []\n  ],\n  \"a\": {}\n}");
+  EXPECT_EQ(write_json(value, true),
+            "{\n  \"b\": [\n    1,\n    {\n      \"c\": 2.5\n    },\n    []\n  ],\n  \"a\": {}\n}");
   EXPECT_EQ(write_json(value, false), R"({"b":[1,{"c":2.5},[]],"a":{}})");
 }
 

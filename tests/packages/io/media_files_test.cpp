@@ -12,10 +12,10 @@ namespace {
 
 TEST(SafeMediaName, LastPartOrNone) {
   std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-      {"img.png", "img.png"},       {"a/b/img.png", "img.png"}, {"../../img.png", "img.png"},
-      {"img.png/", "img.png"},      {"img.png/.", "img.png"},   {"a/..", std::nullopt},
-      {"", std::nullopt},           {"/", std::nullopt},        {".", std::nullopt},
-      {".hidden", std::nullopt},    {"a\\b.png", "a\\b.png"},   {std::string("a\0b", 3), std::nullopt},
+      {"img.png", "img.png"},    {"a/b/img.png", "img.png"}, {"../../img.png", "img.png"},
+      {"img.png/", "img.png"},   {"img.png/.", "img.png"},   {"a/..", std::nullopt},
+      {"", std::nullopt},        {"/", std::nullopt},        {".", std::nullopt},
+      {".hidden", std::nullopt}, {"a\\b.png", "a\\b.png"},   {std::string("a\0b", 3), std::nullopt},
       {"/etc/passwd", "passwd"}};
   for (const auto& [input, expected] : cases) EXPECT_EQ(safe_media_name(input), expected) << input;
 }

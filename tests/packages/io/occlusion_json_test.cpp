@@ -46,8 +46,8 @@ TEST(RewriteOcclusionJson, MalformedJsonIsInvalidInput) {
 // A note field of a few hundred kilobytes nested this deep used to be parsed
 // and then written back by a recursive writer that ran out of stack.
 TEST(RewriteOcclusionJson, DeepNestingIsRefusedNotWalked) {
-  const std::string deep = "{\"imageSrc\":\"a.png\",\"shapes\":" + std::string(200'000, '[') +
-                           std::string(200'000, ']') + "}";
+  const std::string deep =
+      "{\"imageSrc\":\"a.png\",\"shapes\":" + std::string(200'000, '[') + std::string(200'000, ']') + "}";
   auto rewritten = rewrite_occlusion_json({{"a.png", "u.png"}}, deep);
   ASSERT_FALSE(rewritten.has_value());
   EXPECT_EQ(rewritten.error().kind(), TravikError::Kind::InvalidInput);

@@ -47,9 +47,10 @@ TEST(OcclusionRegions, FlipsClipsAndSkips) {
   EXPECT_EQ(parse_proposed_regions(R"([{"x":-10,"y":0,"width":30,"height":10},{"x":900,"y":0,"width":5,"height":5}])",
                                    800, 600),
             (Regions{{0, 0, 20, 10, std::nullopt}}));
-  EXPECT_EQ(parse_proposed_regions(R"([{"x":"12","y":0,"width":5,"height":5},{"x":1,"y":0,"width":5},)"
-                                   R"({"x":2,"y":3,"width":4,"height":5,"label":7},{"x":3,"y":3,"width":4,"height":5,"label":"k"}])",
-                                   800, 600),
+  EXPECT_EQ(parse_proposed_regions(
+                R"([{"x":"12","y":0,"width":5,"height":5},{"x":1,"y":0,"width":5},)"
+                R"({"x":2,"y":3,"width":4,"height":5,"label":7},{"x":3,"y":3,"width":4,"height":5,"label":"k"}])",
+                800, 600),
             (Regions{{2, 3, 4, 5, std::nullopt}, {3, 3, 4, 5, "k"}}));
 }
 

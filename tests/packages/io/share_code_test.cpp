@@ -155,13 +155,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "Share code decompresses to an unreasonable size"},
         DecodeCase{"MissingCards", code_of_json(R"({"deck_name":"D","deck_description":""})"),
                    TravikError::Kind::Serialization, "Failed to deserialize share payload: missing field `cards`"},
-        DecodeCase{"DuplicateKey", code_of_json(R"({"deck_name":"D","deck_name":"E","deck_description":"","cards":[]})"),
-                   TravikError::Kind::Serialization, "Failed to deserialize share payload: duplicate field `deck_name`"},
-        DecodeCase{"IntervalWithFraction",
-                   code_of_json(R"({"deck_name":"D","deck_description":"","cards":[)" +
-                                std::string(kCardJson).replace(kCardJson.find("\"interval\":1"), 12, "\"interval\":1.0") +
-                                "]}"),
-                   TravikError::Kind::Serialization, "Failed to deserialize share payload: "},
+        DecodeCase{
+            "DuplicateKey", code_of_json(R"({"deck_name":"D","deck_name":"E","deck_description":"","cards":[]})"),
+            TravikError::Kind::Serialization, "Failed to deserialize share payload: duplicate field `deck_name`"},
+        DecodeCase{
+            "IntervalWithFraction",
+            code_of_json(R"({"deck_name":"D","deck_description":"","cards":[)" +
+                         std::string(kCardJson).replace(kCardJson.find("\"interval\":1"), 12, "\"interval\":1.0") +
+                         "]}"),
+            TravikError::Kind::Serialization, "Failed to deserialize share payload: "},
         DecodeCase{"NullFloat",
                    code_of_json(R"({"deck_name":"D","deck_description":"","cards":[)" +
                                 std::string(kCardJson).replace(kCardJson.find("2.5"), 3, "null") + "]}"),
@@ -171,11 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::string(kCardJson).replace(kCardJson.size() - 1, 1, R"(,"tags":"verb"})") + "]}"),
                    TravikError::Kind::Serialization,
                    "Failed to deserialize share payload: invalid type for field `tags`: expected a sequence"},
-        DecodeCase{"TagNotText",
-                   code_of_json(R"({"deck_name":"D","deck_description":"","cards":[)" +
-                                std::string(kCardJson).replace(kCardJson.size() - 1, 1, R"(,"tags":["a",1]})") + "]}"),
-                   TravikError::Kind::Serialization,
-                   "Failed to deserialize share payload: invalid type for field `tags`: expected a sequence of strings"},
+        DecodeCase{
+            "TagNotText",
+            code_of_json(R"({"deck_name":"D","deck_description":"","cards":[)" +
+                         std::string(kCardJson).replace(kCardJson.size() - 1, 1, R"(,"tags":["a",1]})") + "]}"),
+            TravikError::Kind::Serialization,
+            "Failed to deserialize share payload: invalid type for field `tags`: expected a sequence of strings"},
         DecodeCase{"TrailingGarbage", code_of_json(R"({"deck_name":"D","deck_description":"","cards":[]} x)"),
                    TravikError::Kind::Serialization, "Failed to deserialize share payload: "}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -40,7 +40,10 @@ TEST(TravikArchive, RoundTripsDeckAndListedMedia) {
   testing::TempDir dir;
   write_file(dir.path() / "a.png", "png-a");
   write_file(dir.path() / "b.mp3", std::string(200000, 'b'));
-  TravikExport deck{"1.0", "Deck ü", "desc", {card("![image](/media/a.png)"), card("x")},
+  TravikExport deck{"1.0",
+                    "Deck ü",
+                    "desc",
+                    {card("![image](/media/a.png)"), card("x")},
                     {"a.png", "sub/b.mp3", "missing.png", ".."}};
   auto bytes = export_travik_file(deck, dir.path());
   ASSERT_TRUE(bytes.has_value()) << bytes.error().display();
@@ -92,16 +95,17 @@ TEST(TravikArchive, ExportDoesNotFollowLinksOutOfTheMediaDirectory) {
 }
 
 TEST(TravikArchive, TakesMediaEntriesByTheirSafeNames) {
-  std::string bytes = build_zip({stored_entry("media/a/b.png", "1"), stored_entry("media/", ""),
-                                 stored_entry("media/..", "2"), stored_entry("media/../x.png", "3"),
-                                 stored_entry("../y.png", "4"), stored_entry("/etc/z.png", "5"),
-                                 stored_entry("media/.htaccess", "6"), stored_entry("media/pics/", ""),
-                                 stored_entry("media/a/b.png/.", "7"), stored_entry("deck.json", kDeckJson)});
+  std::string bytes =
+      build_zip({stored_entry("media/a/b.png", "1"), stored_entry("media/", ""), stored_entry("media/..", "2"),
+                 stored_entry("media/../x.png", "3"), stored_entry("../y.png", "4"), stored_entry("/etc/z.png", "5"),
+                 stored_entry("media/.htaccess", "6"), stored_entry("media/pics/", ""),
+                 stored_entry("media/a/b.png/.", "7"), stored_entry("deck.json", kDeckJson)});
   auto imported = import_travik_file(bytes);
   ASSERT_TRUE(imported.has_value()) << imported.error().display();
   std::vector<std::pair<std::string, std::string>> media;
   for (const auto& file : imported->media) media.emplace_back(file.name, file.bytes);
-  std::vector<std::pair<std::string, std::string>> expected{{"b.png", "1"}, {"x.png", "3"}, {"pics", ""}, {"b.png", "7"}};
+  std::vector<std::pair<std::string, std::string>> expected{
+      {"b.png", "1"}, {"x.png", "3"}, {"pics", ""}, {"b.png", "7"}};
   EXPECT_EQ(media, expected);
   EXPECT_EQ(imported->deck.version, "2.0");
 }
@@ -183,8 +187,8 @@ TEST(TravikArchive, StreamsMediaToDiskWithoutOverwriting) {
   EXPECT_EQ(imported->media[2].stored_name, "c-1.png");
   std::ifstream mine(dir.path() / "a b.png");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(mine), {}), "mine");
-  EXPECT_EQ(rewrite_media_references("![image](/media/a%20b.png) <a href=\"/media/c.png\">c</a> ![image](/media/same.png)",
-                                     imported->media),
+  EXPECT_EQ(rewrite_media_references(
+                "![image](/media/a%20b.png) <a href=\"/media/c.png\">c</a> ![image](/media/same.png)", imported->media),
             "![image](/media/a%20b-1.png) <a href=\"/media/c-1.png\">c</a> ![image](/media/same.png)");
 }
 
@@ -217,10 +221,10 @@ TEST(TravikArchive, ALimitBrokenLateTakesBackWhatTheArchivePlaced) {
   write_file(dir.path() / "same.png", "same");  // an identical file the archive reuses: it stays
   auto bomb = testing::deflated_entry("media/big.bin", std::string(67108865, '\0'));
   bomb.size = 1;
-  auto imported = import_travik_file_to(build_zip({stored_entry("deck.json", kDeckJson),
-                                                   stored_entry("media/new.png", "new"),
-                                                   stored_entry("media/same.png", "same"), bomb}),
-                                        dir.path());
+  auto imported =
+      import_travik_file_to(build_zip({stored_entry("deck.json", kDeckJson), stored_entry("media/new.png", "new"),
+                                       stored_entry("media/same.png", "same"), bomb}),
+                            dir.path());
   ASSERT_FALSE(imported.has_value());
   EXPECT_EQ(imported.error().message(), "big.bin exceeds the maximum allowed size of 67108864 bytes");
   std::vector<std::string> left;
@@ -237,7 +241,8 @@ TEST(TravikArchive, EntriesSharingOneFilesDataAreRefused) {
       aliases);
   auto imported = import_travik_file_to(archive, dir.path());
   ASSERT_FALSE(imported.has_value());
-  EXPECT_EQ(imported.error().message(), "Invalid .travik ZIP file: entries share compressed data (overlapping entries)");
+  EXPECT_EQ(imported.error().message(),
+            "Invalid .travik ZIP file: entries share compressed data (overlapping entries)");
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   EXPECT_FALSE(import_travik_file(archive).has_value());
 }
@@ -254,7 +259,8 @@ TEST(TravikArchive, SizeAndCountLimits) {
   EXPECT_EQ(import_travik_file(build_zip(entries)).error().message(),
             ".travik archive has too many media entries (max 10000)");
   while (entries.size() < 20001) entries.push_back(stored_entry("other/" + std::to_string(entries.size()), ""));
-  EXPECT_EQ(import_travik_file(build_zip(entries)).error().message(), ".travik archive has too many entries (max 20000)");
+  EXPECT_EQ(import_travik_file(build_zip(entries)).error().message(),
+            ".travik archive has too many entries (max 20000)");
 }
 
 }  // namespace

@@ -13,12 +13,12 @@ namespace travik::testing {
 
 struct RawZipEntry {
   std::string name;
-  std::string data;             // as stored in the archive (already compressed)
+  std::string data;  // as stored in the archive (already compressed)
   std::uint16_t method = 0;
-  std::uint32_t crc = 0;        // of the uncompressed content
-  std::uint32_t size = 0;       // uncompressed size, as declared
-  std::uint32_t unix_mode = 0;  // 0: no Unix attributes
-  std::uint16_t flags = 0x0800; // UTF-8 names
+  std::uint32_t crc = 0;                                 // of the uncompressed content
+  std::uint32_t size = 0;                                // uncompressed size, as declared
+  std::uint32_t unix_mode = 0;                           // 0: no Unix attributes
+  std::uint16_t flags = 0x0800;                          // UTF-8 names
   std::optional<std::uint32_t> claimed_compressed_size;  // declared instead of data.size()
 };
 

@@ -19,7 +19,7 @@ struct FixtureCase {
   std::uint32_t media;
   std::uint32_t reviews;
   std::uint32_t tag_links;
-  std::vector<std::string> decks;  // among the decks created
+  std::vector<std::string> decks;     // among the decks created
   std::uint32_t reviews_skipped = 0;  // of Anki cards no imported card stands for
 };
 
@@ -35,8 +35,8 @@ class AnkiFixtureImportTest : public testing::StoreTest, public ::testing::WithP
 
 TEST_P(AnkiFixtureImportTest, ImportsEverything) {
   const FixtureCase& c = GetParam();
-  auto parsed = ImportService::parse_apkg((testing::fixtures_dir() / "anki" / c.file).string(), media().string(),
-                                          nullptr);
+  auto parsed =
+      ImportService::parse_apkg((testing::fixtures_dir() / "anki" / c.file).string(), media().string(), nullptr);
   ASSERT_TRUE(parsed.has_value()) << parsed.error().display();
   std::size_t notes = parsed->notes.size();
   std::size_t parsed_revlog = parsed->revlog.size();
@@ -92,8 +92,8 @@ TEST_F(AnkiImportFailureTest, FailedImportLeavesNoMedia) {
 // The image-occlusion export's notes start with an identifier: each card
 // asks with its picture instead.
 TEST_F(AnkiImportFailureTest, ImageOcclusionExportAsksWithItsPicture) {
-  auto parsed = ImportService::parse_apkg((testing::fixtures_dir() / "anki" / "io-enhanced-Export-deck-60108.apkg").string(),
-                                          media().string(), nullptr);
+  auto parsed = ImportService::parse_apkg(
+      (testing::fixtures_dir() / "anki" / "io-enhanced-Export-deck-60108.apkg").string(), media().string(), nullptr);
   ASSERT_TRUE(parsed.has_value());
   ASSERT_TRUE(ImportService(conn()).persist_apkg(std::move(*parsed), "u1", nullptr).has_value());
   auto fronts = column("SELECT front_content FROM cards");
@@ -107,13 +107,16 @@ TEST_F(AnkiImportFailureTest, ImageOcclusionExportAsksWithItsPicture) {
 INSTANTIATE_TEST_SUITE_P(
     Packages, AnkiFixtureImportTest,
     ::testing::Values(
-        FixtureCase{"media.apkg", 1, 1, 0, 0, {"Default"}},
-        FixtureCase{"update1.apkg", 1, 0, 0, 0, {"Default"}},
+        FixtureCase{"media.apkg", 1, 1, 0, 0, {"Default"}}, FixtureCase{"update1.apkg", 1, 0, 0, 0, {"Default"}},
         FixtureCase{"update2.apkg", 1, 0, 0, 0, {"Default"}},
         // 146 Anki cards: only the review rows of the cards that stand for a note
         // (ordinal 0, or a cloze number) come along. The decks are those of the
         // notes' first cards, with their parents.
-        FixtureCase{"templates.apkg", 48, 0, 60, 52,
+        FixtureCase{"templates.apkg",
+                    48,
+                    0,
+                    60,
+                    52,
                     {"1-TEMPLATES", "1-TEMPLATES::Anatomy", "1-TEMPLATES::NestedClozes", "1-TEMPLATES::Typing broken"},
                     42},
         FixtureCase{"AllDefaultTemplatesAndImageAndMp3.apkg", 8, 4, 0, 8, {"Default"}},
@@ -121,13 +124,25 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"RandomReviews-21.colpkg", 25, 0, 110, 0, {"Default"}},
         FixtureCase{"ankihub-small.apkg", 3, 0, 0, 4, {"Testdeck", "Testdeck::Subdeck"}},
         FixtureCase{"ankihub-backup-2023-02-14-16.44.38.colpkg", 0, 0, 0, 0, {}},
-        FixtureCase{"example_music_intervals.apkg", 340, 0, 0, 578,
+        FixtureCase{"example_music_intervals.apkg",
+                    340,
+                    0,
+                    0,
+                    578,
                     {"Music Intervals", "Music Intervals::1/ Easy - major 2nd, 3rd, perfect 5th"}},
         FixtureCase{"soltura-Example-Deck.apkg", 4, 0, 0, 0, {"Example Deck"}},
-        FixtureCase{"SpanishAnkiExportReal.apkg", 2887, 0, 31363, 70,
+        FixtureCase{"SpanishAnkiExportReal.apkg",
+                    2887,
+                    0,
+                    31363,
+                    70,
                     {"Old Decks", "Old Decks::Board Review 2023", "Spanish", "Example Deck"}},
         FixtureCase{"io-enhanced-Export-deck-60108.apkg", 7, 18, 0, 0, {"Anki Image Occlusion"}},
-        FixtureCase{"Amino_Acid_Flashcards.apkg", 20, 20, 0, 0,
+        FixtureCase{"Amino_Acid_Flashcards.apkg",
+                    20,
+                    20,
+                    0,
+                    0,
                     {"Classes", "Classes::CBIO 3400", "Classes::CBIO 3400::Amino Acids"}}),
     [](const auto& info) {
       std::string name = info.param.file;

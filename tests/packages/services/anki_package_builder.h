@@ -58,8 +58,7 @@ inline std::string legacy_collection(const std::string& rows) {
 
 // A package holding `collection` as collection.anki2 and the media files
 // (listed name -> bytes) as entries "0", "1", ... with their manifest.
-inline std::string anki_package(const std::string& collection,
-                                const std::map<std::string, std::string>& media = {}) {
+inline std::string anki_package(const std::string& collection, const std::map<std::string, std::string>& media = {}) {
   auto zip = packages::ZipWriter::create(1700000000);
   EXPECT_TRUE(zip.has_value());
   EXPECT_TRUE(zip->add("collection.anki2", collection).has_value());

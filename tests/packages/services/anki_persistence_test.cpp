@@ -23,9 +23,12 @@ constexpr std::int64_t kOcclusion = 1900;
 
 ParsedApkg model() {
   ParsedApkg parsed;
-  parsed.collection.note_types[kBasic] =
-      AnkiNoteType{"Basic", {{"Front", 0}, {"Back", 1}, {"Notes", 2}}, {{"Card 1", "{{Front}}", "{{Back}}"}},
-                   ".card { font-size: 20px; }", std::nullopt, 0};
+  parsed.collection.note_types[kBasic] = AnkiNoteType{"Basic",
+                                                      {{"Front", 0}, {"Back", 1}, {"Notes", 2}},
+                                                      {{"Card 1", "{{Front}}", "{{Back}}"}},
+                                                      ".card { font-size: 20px; }",
+                                                      std::nullopt,
+                                                      0};
   parsed.collection.note_types[kCloze] = AnkiNoteType{
       "Cloze", {{"Text", 0}, {"Back Extra", 1}}, {{"Cloze", "{{cloze:Text}}", "{{cloze:Text}}"}}, {}, {}, 1};
   parsed.collection.note_types[kOcclusion] =
@@ -70,13 +73,16 @@ class AnkiPersistenceTest : public testing::StoreTest {
 
 TEST_F(AnkiPersistenceTest, DecksNotesCardsAndTags) {
   ParsedApkg parsed = model();
-  add_note(parsed, 10, kBasic, "hola\x1fhello\x1f" "a note", 55, "  verb French verb ");
+  add_note(parsed, 10, kBasic,
+           "hola\x1fhello\x1f"
+           "a note",
+           55, "  verb French verb ");
   add_note(parsed, 11, kCloze, "{{c1::Paris}} is in {{c2::France}}\x1f extra ", 56);
   add_note(parsed, 12, kBasic, "only front", 99);  // a deck the collection does not know
   parsed.notes.back().tags = "verb";
   parsed.note_decks.erase(12);  // no deck at all: Anki deck 1
-  parsed.schedules["10-0"] = ScheduleData{"review", "2026-01-05", std::nullopt, "2025-12-01T10:00:00.000Z",
-                                          2.3, 35, 7, 1, false, 0};
+  parsed.schedules["10-0"] =
+      ScheduleData{"review", "2026-01-05", std::nullopt, "2025-12-01T10:00:00.000Z", 2.3, 35, 7, 1, false, 0};
   parsed.card_flags["10-0"] = 3;
 
   auto result = persist(std::move(parsed));
@@ -98,7 +104,9 @@ TEST_F(AnkiPersistenceTest, DecksNotesCardsAndTags) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM decks WHERE name = 'Lang' AND parent_id IS NULL"), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM tags WHERE user_id = 'u1'"), 2);
 
-  Card basic = card_of_note_with("hola\x1fhello\x1f" "a note");
+  Card basic = card_of_note_with(
+      "hola\x1fhello\x1f"
+      "a note");
   EXPECT_EQ(basic.card_type, "basic");
   EXPECT_EQ(basic.front_content, "hola");
   EXPECT_EQ(basic.back_content, "hello\n\n---\n**Notes**\na note");
@@ -129,14 +137,16 @@ TEST_F(AnkiPersistenceTest, APictureAfterAnIdentifierIsTheQuestion) {
   };
   const std::vector<Case> cases{
       {{"id", "Header", "Image", "Question Mask", "Footer"},
-       "occ-note-17\x1f\x1f<img src='a.png'>\x1f<img src='m.svg'>\x1f" "Foot",
+       "occ-note-17\x1f\x1f<img src='a.png'>\x1f<img src='m.svg'>\x1f"
+       "Foot",
        "![image](/media/a.png)",
        "\n\n---\n**Question Mask**\n![image](/media/m.svg)\n\n---\n**Footer**\nFoot"},
       {{"Note ID", "Header", "Image"}, "n1\x1fLegs\x1f<img src='b.png'>", "Legs\n\n![image](/media/b.png)", ""},
       // With both masks the question's mask covers the picture on the front,
       // the answer's on the back.
       {{"id", "Header", "Image", "Question Mask", "Footer", "Answer Mask"},
-       "n3\x1fLegs\x1f<img src='p.png'>\x1f<img src='q.svg'>\x1f" "Foot\x1f<img src='a.svg'>",
+       "n3\x1fLegs\x1f<img src='p.png'>\x1f<img src='q.svg'>\x1f"
+       "Foot\x1f<img src='a.svg'>",
        "Legs\n\n<span class=\"picture-stack\">![image](/media/p.png)![image](/media/q.svg)</span>",
        "<span class=\"picture-stack\">![image](/media/p.png)![image](/media/a.svg)</span>\n\n---\n**Footer**\nFoot"},
       // Without a picture, or without an identifier first, the first field asks.
@@ -163,20 +173,35 @@ TEST_F(AnkiPersistenceTest, APictureAfterAnIdentifierIsTheQuestion) {
 
 TEST_F(AnkiPersistenceTest, ZeroIsNoClozeNumber) {
   ParsedApkg parsed = model();
-  add_note(parsed, 12, kBasic, "{{c0::x}}\x1f" "b", 1);
-  add_note(parsed, 13, kBasic, "{{c01::y}}\x1f" "b", 1);
+  add_note(parsed, 12, kBasic,
+           "{{c0::x}}\x1f"
+           "b",
+           1);
+  add_note(parsed, 13, kBasic,
+           "{{c01::y}}\x1f"
+           "b",
+           1);
   ASSERT_TRUE(persist(std::move(parsed)).has_value());
-  EXPECT_EQ(card_of_note_with("{{c0::x}}\x1f" "b").card_type, "basic");
-  EXPECT_EQ(card_of_note_with("{{c01::y}}\x1f" "b").card_type, "cloze");
+  EXPECT_EQ(card_of_note_with("{{c0::x}}\x1f"
+                              "b")
+                .card_type,
+            "basic");
+  EXPECT_EQ(card_of_note_with("{{c01::y}}\x1f"
+                              "b")
+                .card_type,
+            "cloze");
 }
 
 TEST_F(AnkiPersistenceTest, ClozeNotesLinkEveryNumberedCard) {
   ParsedApkg parsed = model();
   add_note(parsed, 11, kCloze, "{{c1::a}} {{c3::b}}", 1);
   add_note(parsed, 12, kBasic, "{{c3::x}}\x1f", 1);  // a basic type with a cloze: only ordinal 2 links
-  add_note(parsed, 13, kBasic, "q\x1f" "a", 1);      // templates beyond the first stay unlinked
-  parsed.card_ids = {{"11-0", {110}}, {"11-2", {112}}, {"12-0", {120}}, {"12-2", {122}},
-                     {"13-0", {130}}, {"13-1", {131}}};
+  add_note(parsed, 13, kBasic,
+           "q\x1f"
+           "a",
+           1);  // templates beyond the first stay unlinked
+  parsed.card_ids = {{"11-0", {110}}, {"11-2", {112}}, {"12-0", {120}},
+                     {"12-2", {122}}, {"13-0", {130}}, {"13-1", {131}}};
   std::int64_t ms = 1735689600000;  // 2025-01-01
   for (std::int64_t cid : {110, 112, 120, 122, 130, 131}) {
     parsed.revlog.push_back(AnkiRevlogEntry{ms += 1000, cid, 3, 1, 0, 2500, 5000, 1});
@@ -191,8 +216,14 @@ TEST_F(AnkiPersistenceTest, ClozeNotesLinkEveryNumberedCard) {
 TEST_F(AnkiPersistenceTest, NotesWithoutTheirNoteTypeFailOneByOne) {
   ParsedApkg parsed = model();
   parsed.collection.note_types.clear();
-  add_note(parsed, 10, kBasic, "a\x1f" "b", 1);
-  add_note(parsed, 11, kBasic, "c\x1f" "d", 1);
+  add_note(parsed, 10, kBasic,
+           "a\x1f"
+           "b",
+           1);
+  add_note(parsed, 11, kBasic,
+           "c\x1f"
+           "d",
+           1);
   auto result = persist(std::move(parsed));
   ASSERT_TRUE(result.has_value()) << result.error().display();
   EXPECT_EQ(result->cards_failed, 2u);
@@ -207,9 +238,18 @@ TEST_F(AnkiPersistenceTest, ACardTheStoreRefusesFailsOnlyItsNote) {
   exec(R"sql(CREATE TRIGGER refuse_card BEFORE INSERT ON cards WHEN NEW.front_content LIKE '%poison%'
              BEGIN SELECT RAISE(ABORT, 'refused card'); END;)sql");
   ParsedApkg parsed = model();
-  add_note(parsed, 10, kBasic, "first\x1f" "a", 55, "kept");
-  add_note(parsed, 11, kBasic, "poison\x1f" "b", 55);
-  add_note(parsed, 12, kBasic, "third\x1f" "c", 56);
+  add_note(parsed, 10, kBasic,
+           "first\x1f"
+           "a",
+           55, "kept");
+  add_note(parsed, 11, kBasic,
+           "poison\x1f"
+           "b",
+           55);
+  add_note(parsed, 12, kBasic,
+           "third\x1f"
+           "c",
+           56);
   parsed.card_ids["10-0"] = {100};
   parsed.card_ids["11-0"] = {110};
   parsed.card_ids["12-0"] = {120};
@@ -239,7 +279,10 @@ TEST_F(AnkiPersistenceTest, AReviewTheStoreRefusesIsLeftOutAlone) {
   exec(R"sql(CREATE TRIGGER refuse_review BEFORE INSERT ON reviews WHEN NEW.duration_ms = 6666
              BEGIN SELECT RAISE(ABORT, 'refused review'); END;)sql");
   ParsedApkg parsed = model();
-  add_note(parsed, 10, kBasic, "front\x1f" "back", 55);
+  add_note(parsed, 10, kBasic,
+           "front\x1f"
+           "back",
+           55);
   parsed.card_ids["10-0"] = {100};
   std::int64_t ms = 1735725600000;
   for (std::int32_t duration : {4000, 6666, 5000}) {
@@ -257,7 +300,10 @@ TEST_F(AnkiPersistenceTest, FailingNoteTypeRollsBackTheWholeImport) {
   exec(R"sql(CREATE TRIGGER refuse_occlusion BEFORE INSERT ON note_types WHEN NEW.name = 'Travik Occlusion'
              BEGIN SELECT RAISE(ABORT, 'refused'); END;)sql");
   ParsedApkg parsed = model();
-  add_note(parsed, 10, kBasic, "a\x1f" "b", 55);
+  add_note(parsed, 10, kBasic,
+           "a\x1f"
+           "b",
+           55);
   auto result = persist(std::move(parsed));
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), TravikError::database("refused"));
@@ -268,7 +314,10 @@ TEST_F(AnkiPersistenceTest, FailingNoteTypeRollsBackTheWholeImport) {
 TEST_F(AnkiPersistenceTest, ImportingTwiceMakesTwoCopies) {
   for (int i = 0; i < 2; ++i) {
     ParsedApkg parsed = model();
-    add_note(parsed, 10, kBasic, "a\x1f" "b", 55, "t");
+    add_note(parsed, 10, kBasic,
+             "a\x1f"
+             "b",
+             55, "t");
     ASSERT_TRUE(persist(std::move(parsed)).has_value());
   }
   EXPECT_EQ(count("SELECT COUNT(*) FROM decks WHERE name = 'Lang::French::Verbs'"), 2);
@@ -305,8 +354,8 @@ TEST_F(AnkiPersistenceTest, HostileHtmlIsCleanedAndReported) {
 TEST_F(AnkiPersistenceTest, ReviewCardWithoutHistoryKeepsItsSpacing) {
   ParsedApkg parsed = model();
   add_note(parsed, 10, kBasic, "q\x1fa", 1);
-  parsed.schedules["10-0"] = ScheduleData{"review", "2026-03-11", std::nullopt, "2025-12-01T10:00:00.000Z",
-                                          2.5, 100, 9, 0, false, 0};
+  parsed.schedules["10-0"] =
+      ScheduleData{"review", "2026-03-11", std::nullopt, "2025-12-01T10:00:00.000Z", 2.5, 100, 9, 0, false, 0};
   ASSERT_TRUE(persist(std::move(parsed)).has_value());
   Card card = card_of_note_with("q\x1fa");
   EXPECT_DOUBLE_EQ(card.stability, 100.0);  // at 90% recall an interval of S days
@@ -360,8 +409,8 @@ TEST_F(AnkiPersistenceTest, OverLongNamesAreCutWithAWarning) {
     EXPECT_TRUE(cuts.emplace(cut.what, cut.kept_start).second) << cut.what << " warned twice";
   }
   const std::string start = repeated(e_acute, 64);
-  EXPECT_EQ(cuts, (std::map<std::string, std::string>{
-                      {"deck name", start}, {"note type name", start}, {"tag name", start}}));
+  EXPECT_EQ(cuts,
+            (std::map<std::string, std::string>{{"deck name", start}, {"note type name", start}, {"tag name", start}}));
 }
 
 TEST_F(AnkiPersistenceTest, OverLongFieldIsCutWithAWarning) {
@@ -403,8 +452,8 @@ TEST_F(AnkiPersistenceTest, OwnOcclusionNotes) {
 // JSON was written back; now it fails alone.
 TEST_F(AnkiPersistenceTest, DeeplyNestedOcclusionNoteFailsAlone) {
   ParsedApkg parsed = model();
-  add_note(parsed, 10, kOcclusion, R"({"imageSrc":"a.png","shapes":)" + std::string(200'000, '[') +
-                                       std::string(200'000, ']') + "}", 1);
+  add_note(parsed, 10, kOcclusion,
+           R"({"imageSrc":"a.png","shapes":)" + std::string(200'000, '[') + std::string(200'000, ']') + "}", 1);
   add_note(parsed, 11, kOcclusion, R"({"imageSrc":"b.png"})", 1);
   auto result = persist(std::move(parsed));
   ASSERT_TRUE(result.has_value()) << result.error().display();
@@ -439,7 +488,10 @@ TEST_F(AnkiPersistenceTest, ScheduleValuesOutOfPlaceMakeANewCard) {
     SCOPED_TRACE(c.name);
     exec("DELETE FROM cards; DELETE FROM notes; DELETE FROM decks;");
     ParsedApkg parsed = model();
-    add_note(parsed, 10, kBasic, "q\x1f" "a", 1);
+    add_note(parsed, 10, kBasic,
+             "q\x1f"
+             "a",
+             1);
     parsed.schedules["10-0"] = c.schedule;
     parsed.schedules["10-0"].suspended = true;
     auto result = persist(std::move(parsed));
@@ -465,7 +517,11 @@ TEST_F(AnkiPersistenceTest, NoteProgressEveryFiftyNotes) {
     }
   } recorder;
   ParsedApkg parsed = model();
-  for (int i = 0; i < 120; ++i) add_note(parsed, 100 + i, kBasic, "q\x1f" "a", 1);
+  for (int i = 0; i < 120; ++i)
+    add_note(parsed, 100 + i, kBasic,
+             "q\x1f"
+             "a",
+             1);
   ASSERT_TRUE(persist(std::move(parsed), &recorder).has_value());
   EXPECT_EQ(recorder.notes, (std::vector<std::uint32_t>{1, 51, 101, 120}));
 }

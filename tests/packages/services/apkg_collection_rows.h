@@ -43,7 +43,11 @@ inline std::string apkg_entry_text(const packages::ZipArchive& zip, const std::s
   std::string out;
   auto index = zip.find(name);
   EXPECT_TRUE(index.has_value()) << name;
-  if (index) (void)zip.read(*index, [&](std::string_view chunk) { out.append(chunk); return true; });
+  if (index)
+    (void)zip.read(*index, [&](std::string_view chunk) {
+      out.append(chunk);
+      return true;
+    });
   return out;
 }
 

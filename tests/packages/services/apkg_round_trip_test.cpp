@@ -114,7 +114,11 @@ TEST(ApkgRoundTrip, ExportReadsRightElsewhereAndImportsTheSame) {
     std::string out;
     auto index = zip->find(name);
     EXPECT_TRUE(index.has_value()) << name;
-    if (index) (void)zip->read(*index, [&](std::string_view chunk) { out.append(chunk); return true; });
+    if (index)
+      (void)zip->read(*index, [&](std::string_view chunk) {
+        out.append(chunk);
+        return true;
+      });
     return out;
   };
   auto media_list = nlohmann::json::parse(entry_text("media"));
@@ -162,7 +166,8 @@ TEST(ApkgRoundTrip, ExportReadsRightElsewhereAndImportsTheSame) {
 TEST(ApkgRoundTrip, ExportImportExportKeepsTheFields) {
   testing::TempDir dir;
   for (const char* name : {"first", "second", "third"}) fs::create_directories(dir.path() / name);
-  testing::write_file(dir.path() / "source.apkg", testing::anki_package(testing::legacy_collection(R"sql(
+  testing::write_file(dir.path() / "source.apkg",
+                      testing::anki_package(testing::legacy_collection(R"sql(
 INSERT INTO notes VALUES (10, 1700, 'Picture: <img src="heart.png">' || char(31) || 'A heart<img src="heart.png">after',
   '');
 INSERT INTO notes VALUES (11, 1700, 'Two<br><br><img src="heart.png"><img src="beat.png">' || char(31) || 'x', '');
@@ -171,8 +176,7 @@ INSERT INTO cards VALUES (100, 10, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, NULL);
 INSERT INTO cards VALUES (110, 11, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, NULL);
 INSERT INTO cards VALUES (120, 12, 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, NULL);
 )sql"),
-                                                                              {{"heart.png", "PNG heart bytes"},
-                                                                               {"beat.png", "PNG beat bytes"}}));
+                                            {{"heart.png", "PNG heart bytes"}, {"beat.png", "PNG beat bytes"}}));
   std::vector<std::string> fields_of_each_export;
   std::vector<std::vector<std::string>> content_of_each_store;
   std::string package = (dir.path() / "source.apkg").string();
@@ -214,11 +218,13 @@ INSERT INTO notes VALUES (10, 1700,
   '<p>Which branch runs?</p><pre><code class="language-python">if a &lt; b:<br>    print(a)</code></pre>'
   || char(31) || '<p>The <code>if</code> branch</p><p>when a is smaller</p>', '');
 INSERT INTO cards VALUES (100, 10, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, NULL);
-)sql"), {}));
+)sql"),
+                                                                        {}));
   Store first(dir.path() / "first");
   first.import((dir.path() / "source.apkg").string());
   const std::vector<std::string> expected = {
-      "basic | <p>Which branch runs?</p>\n<pre><code class=\"language-python\">if a &lt; b:\n    print(a)</code></pre> | "
+      "basic | <p>Which branch runs?</p>\n<pre><code class=\"language-python\">if a &lt; b:\n    print(a)</code></pre> "
+      "| "
       "<p>The <code>if</code> branch</p>\n<p>when a is smaller</p> | "};
   EXPECT_EQ(first.content(), expected);
 

@@ -210,7 +210,9 @@ TEST_F(ExportServiceTest, ClozeTextGoesOutWithOneCardPerNumber) {
   }
   auto editor_note = std::find_if(rows.notes.begin(), rows.notes.end(),
                                   [](const testing::ApkgNoteRow& n) { return n.flds.starts_with("Editor"); });
-  EXPECT_EQ(editor_note->flds, "Editor cloze {{c1::x}} under a basic type {{c2::y::hint}}\x1f" "extra");
+  EXPECT_EQ(editor_note->flds,
+            "Editor cloze {{c1::x}} under a basic type {{c2::y::hint}}\x1f"
+            "extra");
 
   EXPECT_EQ(reimport(*bytes).size(), cases.size());
 }
@@ -237,8 +239,8 @@ INSERT INTO cards VALUES (110, 11, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, NULL);
     for (const auto& card : rows.cards) ords.push_back(card.ord);
     return std::make_pair(rows.notes.empty() ? "" : rows.notes[0].flds, ords);
   };
-  EXPECT_EQ(first_fields(), std::make_pair(std::string("{{c1::Paris}} is in {{c2::France}}\x1f"),
-                                           std::vector<std::int64_t>{0, 1}));
+  EXPECT_EQ(first_fields(),
+            std::make_pair(std::string("{{c1::Paris}} is in {{c2::France}}\x1f"), std::vector<std::int64_t>{0, 1}));
 
   Card edited = cards->front();
   edited.front_content = "{{Rome}} is in {{Italy}}";

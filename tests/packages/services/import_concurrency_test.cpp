@@ -22,7 +22,7 @@ namespace {
 constexpr std::int64_t kBasic = 1700;
 constexpr std::int64_t kCloze = 1800;
 constexpr std::int64_t kUnknownType = 4242;
-constexpr int kNotes = 1300;  // several chunks of notes
+constexpr int kNotes = 1300;        // several chunks of notes
 constexpr int kReviewsPerCard = 7;  // several chunks of review rows
 
 std::int64_t millis(int year, int month, int day) { return days_from_civil(CivilDate{year, month, day}) * 86400000; }
@@ -30,8 +30,14 @@ std::int64_t millis(int year, int month, int day) { return days_from_civil(Civil
 std::string fields_of(int i) {
   std::string front = "<b>q" + std::to_string(i) + "</b> &amp; <img src=\"a.png\">";
   if (i % 97 == 0) front += "<script>alert(1)</script><iframe src=x>";
-  if (i % 5 == 0) return "{{c1::Paris " + std::to_string(i) + "}} is in {{c2::France}}\x1f" "extra";
-  return front + "\x1f" "<div onclick=\"x()\">a" + std::to_string(i) + "</div>";
+  if (i % 5 == 0)
+    return "{{c1::Paris " + std::to_string(i) +
+           "}} is in {{c2::France}}\x1f"
+           "extra";
+  return front +
+         "\x1f"
+         "<div onclick=\"x()\">a" +
+         std::to_string(i) + "</div>";
 }
 
 // Basic and cloze notes in three decks, a few with a script, two of an
@@ -40,8 +46,8 @@ std::string fields_of(int i) {
 ParsedApkg package() {
   ParsedApkg parsed;
   parsed.collection.note_types[kBasic] = AnkiNoteType{"Basic", {{"Front", 0}, {"Back", 1}}, {}, {}, {}, 0};
-  parsed.collection.note_types[kCloze] =
-      AnkiNoteType{"Cloze", {{"Text", 0}, {"Back Extra", 1}}, {{"Cloze", "{{cloze:Text}}", "{{cloze:Text}}"}}, {}, {}, 1};
+  parsed.collection.note_types[kCloze] = AnkiNoteType{
+      "Cloze", {{"Text", 0}, {"Back Extra", 1}}, {{"Cloze", "{{cloze:Text}}", "{{cloze:Text}}"}}, {}, {}, 1};
   parsed.collection.decks = {{1, "Default"}, {55, "Lang::French"}, {56, "Lang::German"}};
   for (int i = 0; i < kNotes; ++i) {
     std::int64_t mid = (i == 700 || i == 1100) ? kUnknownType : (i % 5 == 0 ? kCloze : kBasic);
@@ -80,8 +86,8 @@ class StoreDump {
 
   std::map<std::string, std::vector<std::string>> tables() {
     std::map<std::string, std::vector<std::string>> dump;
-    for (const std::string& table : column(
-             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' AND name NOT LIKE '%fts%'")) {
+    for (const std::string& table : column("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                           "'sqlite%' AND name NOT LIKE '%fts%'")) {
       std::vector<std::string> rows = table_rows(table);
       std::sort(rows.begin(), rows.end());
       dump[table] = std::move(rows);

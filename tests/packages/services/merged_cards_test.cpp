@@ -52,8 +52,8 @@ TEST_F(MergedCardsTest, CountsThePackagesCardsBehindEachImportedCard) {
     rows += "INSERT INTO notes VALUES (" + std::to_string(i) + ", 2000, 'q" + std::to_string(i) +
             "' || char(31) || 'a' || char(31) || '' || char(31) || '', '');\n";
     for (int ord = 0; ord < 2; ++ord) {
-      rows += "INSERT INTO cards VALUES (" + std::to_string(100 + i * 2 + ord) + ", " + std::to_string(i) +
-              ", 1, " + std::to_string(ord) + ", 0, 0, 1, 0, 0, 0, 0, 0, 0, NULL);\n";
+      rows += "INSERT INTO cards VALUES (" + std::to_string(100 + i * 2 + ord) + ", " + std::to_string(i) + ", 1, " +
+              std::to_string(ord) + ", 0, 0, 1, 0, 0, 0, 0, 0, 0, NULL);\n";
     }
   }
   rows += R"sql(

@@ -17,15 +17,23 @@ constexpr std::int64_t kAnkiBasic = 1600;
 // A deck as Travik exports it (both built-ins), with an Anki "Basic" beside them.
 ParsedApkg exported_deck() {
   ParsedApkg parsed;
-  parsed.collection.note_types[kTravikBasic] = AnkiNoteType{
-      "Travik Basic", {{"Front", 0}, {"Back", 1}}, {{"Card 1", "{{Front}}", "{{FrontSide}}<hr id=answer>{{Back}}"}},
-      ".card{}", std::nullopt, 0};
+  parsed.collection.note_types[kTravikBasic] =
+      AnkiNoteType{"Travik Basic",
+                   {{"Front", 0}, {"Back", 1}},
+                   {{"Card 1", "{{Front}}", "{{FrontSide}}<hr id=answer>{{Back}}"}},
+                   ".card{}",
+                   std::nullopt,
+                   0};
   parsed.collection.note_types[kTravikCloze] = AnkiNoteType{
       "Travik Cloze", {{"Text", 0}, {"Back Extra", 1}}, {{"Cloze", "{{cloze:Text}}", "{{cloze:Text}}"}}, {}, {}, 1};
   parsed.collection.note_types[kAnkiBasic] =
       AnkiNoteType{"Basic", {{"Front", 0}, {"Back", 1}}, {{"Card 1", "{{Front}}", "{{Back}}"}}, {}, {}, 0};
   parsed.collection.decks = {{1, "Default"}};
-  parsed.notes = {AnkiNote{10, kTravikBasic, "q\x1f" "a", ""}, AnkiNote{11, kTravikCloze, "{{c1::x}}\x1f", ""}};
+  parsed.notes = {AnkiNote{10, kTravikBasic,
+                           "q\x1f"
+                           "a",
+                           ""},
+                  AnkiNote{11, kTravikCloze, "{{c1::x}}\x1f", ""}};
   return parsed;
 }
 

@@ -20,9 +20,7 @@ namespace {
 
 constexpr std::int64_t kBasic = 1700;
 
-std::int64_t millis(int year, int month, int day) {
-  return days_from_civil(CivilDate{year, month, day}) * 86400000;
-}
+std::int64_t millis(int year, int month, int day) { return days_from_civil(CivilDate{year, month, day}) * 86400000; }
 
 // `notes` basic notes, note i with the Anki card 1000 + i.
 ParsedApkg model(int notes) {
@@ -30,7 +28,11 @@ ParsedApkg model(int notes) {
   parsed.collection.note_types[kBasic] = AnkiNoteType{"Basic", {{"Front", 0}, {"Back", 1}}, {}, {}, {}, 0};
   parsed.collection.decks = {{1, "Default"}};
   for (int i = 0; i < notes; ++i) {
-    parsed.notes.push_back(AnkiNote{i, kBasic, "q" + std::to_string(i) + "\x1f" "a", ""});
+    parsed.notes.push_back(AnkiNote{i, kBasic,
+                                    "q" + std::to_string(i) +
+                                        "\x1f"
+                                        "a",
+                                    ""});
     parsed.card_ids[card_key(i, 0)] = {1000 + i};
   }
   return parsed;
@@ -46,12 +48,12 @@ class ReviewHistoryTest : public testing::StoreTest {
     auto st = conn().prepare(
         "SELECT id, card_id, user_id, rating, ease_factor_before, ease_factor_after, interval_before, "
         "interval_after, duration_ms, reviewed_at FROM reviews ORDER BY reviewed_at");
-    return st->collect<Review>([](store::Row& row) {
-             return Review{row.text(0),          row.text(1),          row.text(2),
-                           row.text(3),          row.optional_real(4), row.optional_real(5),
-                           row.optional_int32(6), row.optional_int32(7), row.int32(8),
-                           row.optional_text(9)};
-           })
+    return st
+        ->collect<Review>([](store::Row& row) {
+          return Review{row.text(0),          row.text(1),          row.text(2),           row.text(3),
+                        row.optional_real(4), row.optional_real(5), row.optional_int32(6), row.optional_int32(7),
+                        row.int32(8),         row.optional_text(9)};
+        })
         .value_or(std::vector<Review>{});
   }
 };
@@ -60,13 +62,13 @@ TEST_F(ReviewHistoryTest, RowsAreStoredCheckedAndLinked) {
   ParsedApkg parsed = model(1);
   int next_year = utc_now().date.year + 1;
   parsed.revlog = {
-      {millis(1999, 12, 31), 1000, 3, 1, 0, 2500, 100, 0},           // before 2000: skipped
-      {millis(2020, 3, 1) + 1999, 1000, 0, -600, 0, 0, 4000, 0},     // ease 0 counts as good
-      {millis(2020, 3, 2), 1000, 5, 3, 1, 2500, 100, 1},             // ease 5 as well
+      {millis(1999, 12, 31), 1000, 3, 1, 0, 2500, 100, 0},        // before 2000: skipped
+      {millis(2020, 3, 1) + 1999, 1000, 0, -600, 0, 0, 4000, 0},  // ease 0 counts as good
+      {millis(2020, 3, 2), 1000, 5, 3, 1, 2500, 100, 1},          // ease 5 as well
       {millis(2020, 3, 3), 1000, 1, 1, 3, 1300, 100, 1},
-      {millis(2020, 3, 4), 4242, 3, 1, 1, 2500, 100, 1},             // an unlinked card: skipped, no warning
-      {millis(next_year, 6, 1), 1000, 4, 9, 1, 2650, 100, 1},        // next year is accepted
-      {millis(next_year + 1, 1, 1), 1000, 4, 9, 1, 2650, 100, 1},    // the year after is not
+      {millis(2020, 3, 4), 4242, 3, 1, 1, 2500, 100, 1},           // an unlinked card: skipped, no warning
+      {millis(next_year, 6, 1), 1000, 4, 9, 1, 2650, 100, 1},      // next year is accepted
+      {millis(next_year + 1, 1, 1), 1000, 4, 9, 1, 2650, 100, 1},  // the year after is not
   };
   auto result = persist(std::move(parsed));
   ASSERT_TRUE(result.has_value()) << result.error().display();
@@ -81,8 +83,8 @@ TEST_F(ReviewHistoryTest, RowsAreStoredCheckedAndLinked) {
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].rating, "good");
   EXPECT_EQ(rows[0].reviewed_at, "2020-03-01T00:00:01Z");  // milliseconds dropped
-  EXPECT_EQ(rows[0].ease_factor_after, std::nullopt);       // factor 0
-  EXPECT_EQ(rows[0].interval_after, -600);                  // Anki's learning seconds kept as they are
+  EXPECT_EQ(rows[0].ease_factor_after, std::nullopt);      // factor 0
+  EXPECT_EQ(rows[0].interval_after, -600);                 // Anki's learning seconds kept as they are
   EXPECT_EQ(rows[0].duration_ms, 4000);
   EXPECT_EQ(rows[1].rating, "good");
   EXPECT_EQ(rows[1].ease_factor_after, 2.5);
@@ -104,13 +106,15 @@ TEST_F(ReviewHistoryTest, ImportedAnswersAreCountedAndLaterOnesStillAre) {
   ASSERT_TRUE(persist(std::move(parsed)).has_value());
   auto totals = [&] {
     auto st = conn().prepare(
-        "SELECT group_concat(line, '; ') FROM (SELECT c.front_content || ' ' || t.answers || ' ' || t.answer_ms AS line "
+        "SELECT group_concat(line, '; ') FROM (SELECT c.front_content || ' ' || t.answers || ' ' || t.answer_ms AS "
+        "line "
         "FROM card_answer_totals t JOIN cards c ON c.id = t.card_id ORDER BY c.front_content)");
     return st->scalar_optional_text().value_or(std::nullopt).value_or("(none)");
   };
   EXPECT_EQ(totals(), "q0 3 6200");
-  exec("INSERT INTO reviews (id, card_id, rating, duration_ms) "
-       "SELECT 'later', id, 'good', 900 FROM cards WHERE front_content = 'q1'");
+  exec(
+      "INSERT INTO reviews (id, card_id, rating, duration_ms) "
+      "SELECT 'later', id, 'good', 900 FROM cards WHERE front_content = 'q1'");
   EXPECT_EQ(totals(), "q0 3 6200; q1 1 900");
 }
 
@@ -172,11 +176,10 @@ ParsedApkg with_history(int fewer) {
     int card = i % 100;
     int step = i / 100;
     std::int32_t ease = (i * 7) % 11 == 0 ? 1 : 3;
-    parsed.revlog.push_back({day + (step * step + 1) * 86400000LL + card * 1000 + step, 1000 + card, ease, 1, 0,
-                             2500, 3000, 1});
+    parsed.revlog.push_back(
+        {day + (step * step + 1) * 86400000LL + card * 1000 + step, 1000 + card, ease, 1, 0, 2500, 3000, 1});
   }
-  std::sort(parsed.revlog.begin(), parsed.revlog.end(),
-            [](const auto& a, const auto& b) { return a.id < b.id; });
+  std::sort(parsed.revlog.begin(), parsed.revlog.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
   return parsed;
 }
 
@@ -227,14 +230,14 @@ TEST_F(ReviewHistoryTest, NoReplayWhenEveryNoteFailed) {
 // the same as that formatter's text for every id it can meet.
 TEST_F(ReviewHistoryTest, ReviewTimeTextMatchesTheGeneralForm) {
   const std::int64_t ids[] = {
-      millis(2020, 3, 1) + 1999,      // fraction dropped
-      millis(2020, 1, 1) - 1,         // a millisecond before midnight
-      millis(2024, 2, 29) + 45296000, // leap day, 12:34:56
+      millis(2020, 3, 1) + 1999,       // fraction dropped
+      millis(2020, 1, 1) - 1,          // a millisecond before midnight
+      millis(2024, 2, 29) + 45296000,  // leap day, 12:34:56
       millis(2000, 1, 1),
       millis(9999, 12, 31) + 86399999,
-      millis(10000, 1, 1),            // five-digit year
-      -1,                             // just before 1970
-      millis(-5, 6, 1),               // before year 0
+      millis(10000, 1, 1),  // five-digit year
+      -1,                   // just before 1970
+      millis(-5, 6, 1),     // before year 0
   };
   for (std::int64_t id : ids) {
     AnkiRevlogEntry row{id, 1000, 3, 1, 0, 2500, 100, 1};

@@ -27,7 +27,7 @@ TEST_F(ScopedPragmaTest, HoldsWhileAliveAndRestoresAfterwards) {
     ASSERT_TRUE(cache.has_value() && temp.has_value());
     EXPECT_EQ(setting("cache_size"), -4096);
     EXPECT_EQ(setting("temp_store"), 2);
-      ScopedPragma moved = std::move(*cache);  // the moved-from value restores nothing
+    ScopedPragma moved = std::move(*cache);  // the moved-from value restores nothing
   }
   EXPECT_EQ(setting("cache_size"), -3000);
   EXPECT_EQ(setting("temp_store"), 1);
@@ -48,7 +48,10 @@ TEST_F(ScopedPragmaTest, AnImportLeavesTheConnectionsSettingsAsTheyWere) {
   ParsedApkg fine;
   fine.collection.note_types[1700] = AnkiNoteType{"Basic", {{"Front", 0}, {"Back", 1}}, {}, {}, {}, 0};
   fine.collection.decks = {{1, "Default"}};
-  fine.notes.push_back(AnkiNote{1, 1700, "q\x1f" "a", ""});
+  fine.notes.push_back(AnkiNote{1, 1700,
+                                "q\x1f"
+                                "a",
+                                ""});
   ASSERT_TRUE(ImportService(conn()).persist_apkg(std::move(fine), "u1", nullptr).has_value());
   EXPECT_EQ(setting("cache_size"), -3000);
   EXPECT_EQ(setting("temp_store"), 1);

@@ -66,8 +66,8 @@ class SharingServiceTest : public testing::StoreTest {
   SharingService service() const { return SharingService(conn()); }
 
   std::string make_deck(const std::string& name, std::optional<std::string> description = std::nullopt) {
-    Deck deck{new_uuid_v4(), "u1", name, std::move(description), std::nullopt, std::nullopt, "2026-01-01",
-              "2026-01-01"};
+    Deck deck{new_uuid_v4(), "u1",         name,         std::move(description),
+              std::nullopt,  std::nullopt, "2026-01-01", "2026-01-01"};
     EXPECT_TRUE(store::DeckRepo(conn()).create(deck).has_value());
     return deck.id;
   }
@@ -155,7 +155,8 @@ std::map<std::string, std::vector<std::string>> tags_by_front(store::Connection 
 std::vector<std::pair<std::string, std::string>> canonical_sides() {
   return {
       {"Capital of France?", "Paris"},
-      {sanitize_imported_card_html("<b>bold</b> <i>it</i> <u>u</u> <span style=\"color: red\">red</span> 1 &lt; 2 &amp; 3"),
+      {sanitize_imported_card_html(
+           "<b>bold</b> <i>it</i> <u>u</u> <span style=\"color: red\">red</span> 1 &lt; 2 &amp; 3"),
        "line one\nline two\n\n---\n**Source**\nbook"},
       {"{{Paris}} is in {{France}}", "{{Paris}} is in {{France}}\n\nextra"},
       {"{{c1::Numbered}} cloze", "quotes \" and ' and \\ and emoji 🙂"},
@@ -166,7 +167,8 @@ std::vector<std::pair<std::string, std::string>> canonical_sides() {
 
 TEST_F(SharingServiceTest, ShareCodeRoundTripKeepsTextAndSchedulingOnlyWhenAsked) {
   std::string deck = make_deck("Geo", "about geo");
-  for (const auto& [front, back] : canonical_sides()) add_card(deck, front, back, front.starts_with("{{") ? "cloze" : "basic");
+  for (const auto& [front, back] : canonical_sides())
+    add_card(deck, front, back, front.starts_with("{{") ? "cloze" : "basic");
   add_studied_card(deck);
 
   for (bool scheduling : {true, false}) {
@@ -285,7 +287,8 @@ TEST_F(SharingServiceTest, ArchiveRoundTripWithAndWithoutScheduling) {
 // shows them there.
 TEST_F(SharingServiceTest, ArchiveCarriesPicturesAndSounds) {
   std::string deck = make_deck("Heart");
-  add_card(deck, "What is this? ![image](/media/heart.png)", "The heart <audio controls src=\"/media/beat.wav\"></audio>");
+  add_card(deck, "What is this? ![image](/media/heart.png)",
+           "The heart <audio controls src=\"/media/beat.wav\"></audio>");
   std::ofstream(media() / "heart.png", std::ios::binary) << "PNG";
   std::ofstream(media() / "beat.wav", std::ios::binary) << "RIFF-WAVE";
   auto bytes = service().export_travik_file(deck, media(), false);
@@ -396,8 +399,9 @@ TEST_F(SharingServiceTest, LargeMediaArriveWhole) {
 
 TEST_F(SharingServiceTest, AFailedDeckTakesBackItsMedia) {
   std::ofstream(media() / "same.png", std::ios::binary) << "same";  // reused, so it stays
-  ASSERT_TRUE(conn().execute_batch("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.cards "
-                                   "BEGIN SELECT RAISE(ABORT, 'no cards today'); END")
+  ASSERT_TRUE(conn()
+                  .execute_batch("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.cards "
+                                 "BEGIN SELECT RAISE(ABORT, 'no cards today'); END")
                   .has_value());
   std::string bytes = archive_bytes({"a"}, {{"new.png", "new"}, {"same.png", "same"}});
   auto imported = service().import_travik_file(bytes, "u2", media());
@@ -425,14 +429,17 @@ TEST_F(SharingServiceTest, SharedTextIsSanitised) {
       {"[click](javascript:alert(1))", "[click](#)"},
       // Plain text: unchanged but for the trimming, even where it reads
       // like an attribute.
-      {"Capital of France? Paris, of course: 'yes' \"no\" 100% #1", "Capital of France? Paris, of course: 'yes' \"no\" 100% #1"},
+      {"Capital of France? Paris, of course: 'yes' \"no\" 100% #1",
+       "Capital of France? Paris, of course: 'yes' \"no\" 100% #1"},
       {" \t padded ", "padded"},
       {"href=javascript:alert(1)", "href=\"#\""},
       // Attribute values are data, whatever they hold.
-      {R"(<span class='"><b onclick=x'>real text</span> tail)", R"(<span class="&quot;&gt;&lt;b onclick=x">real text</span> tail)"},
+      {R"(<span class='"><b onclick=x'>real text</span> tail)",
+       R"(<span class="&quot;&gt;&lt;b onclick=x">real text</span> tail)"},
       {R"(<img title="&quot;&gt;&lt;img src=x&gt;" src="/media/x.png">)", "![image](/media/x.png)"},
       {R"(<span title='{{c1::x"><b}}'>t</span>)", R"(<span title="{{c1::x&quot;&gt;&lt;b}}">t</span>)"},
-      {R"(<span title="href='data:x' src=vbscript:y">t</span>)", R"(<span title="href='data:x' src=vbscript:y">t</span>)"},
+      {R"(<span title="href='data:x' src=vbscript:y">t</span>)",
+       R"(<span title="href='data:x' src=vbscript:y">t</span>)"},
       {R"x(<p>a <img src="/media/x.png" title='"><img src=y onerror=alert(1)>'></p>)x",
        R"(<p>a <img src="/media/x.png" alt="image"></p>)"},
   };
@@ -450,12 +457,12 @@ TEST_F(SharingServiceTest, ValuesThisProgramCannotScheduleMakeNewCards) {
     change(c);
     return c;
   };
-  SharePayload payload{"D", "", {with([](ShareCard& c) { c.card_state = "mastered"; }),
-                                 with([](ShareCard& c) { c.due_date = "01/02/2026"; }),
-                                 with([](ShareCard& c) { c.due_date = ""; }),
-                                 with([](ShareCard& c) { c.interval = -3; }),
-                                 with([](ShareCard& c) { c.difficulty = 99.0; }),
-                                 with([](ShareCard& c) { c.card_type = "<img>"; }), good}};
+  SharePayload payload{
+      "D",
+      "",
+      {with([](ShareCard& c) { c.card_state = "mastered"; }), with([](ShareCard& c) { c.due_date = "01/02/2026"; }),
+       with([](ShareCard& c) { c.due_date = ""; }), with([](ShareCard& c) { c.interval = -3; }),
+       with([](ShareCard& c) { c.difficulty = 99.0; }), with([](ShareCard& c) { c.card_type = "<img>"; }), good}};
   ::testing::internal::CaptureStderr();
   auto deck = service().create_deck_from_share(payload, "u2");
   std::string err = ::testing::internal::GetCapturedStderr();
@@ -487,7 +494,7 @@ TEST_F(SharingServiceTest, SharedDeckNamesLoseHiddenCharacters) {
   };
   std::vector<Case> cases = {
       {std::string("Bio\0logy", 8), "Biology"},
-      {"\u202Egpj.exe", "gpj.exe"},             // right-to-left override
+      {"\u202Egpj.exe", "gpj.exe"},                  // right-to-left override
       {"a\u2066b\u2069\u200Fc\x1b[31m", "abc[31m"},  // isolate, mark, escape
       {" \t\u202E ", "Imported Deck"},
       {"Spanish::Verbs", "Spanish::Verbs"},
@@ -506,7 +513,9 @@ TEST_F(SharingServiceTest, SharedDeckNamesLoseHiddenCharacters) {
 // each cut is warned about once, quoting the start of the name as kept.
 TEST_F(SharingServiceTest, OverLongNamesFromAnArchiveAreCut) {
   const std::string long_tag = std::string(300, 't');
-  TravikExport deck{"1.0", std::string(5 << 20, 'n'), "",
+  TravikExport deck{"1.0",
+                    std::string(5 << 20, 'n'),
+                    "",
                     {ShareCard{"basic", "f", "b", 2.5, 0, "new", "", 0, 0, {long_tag, "ok"}},
                      ShareCard{"basic", "g", "b", 2.5, 0, "new", "", 0, 0, {long_tag}}},
                     {}};
@@ -526,8 +535,7 @@ TEST_F(SharingServiceTest, OverLongNamesFromAnArchiveAreCut) {
   // A share code's names are cut and warned about alike.
   auto shared = service().import_payload(SharePayload{std::string(300, 's'), "", {}}, "u2");
   ASSERT_TRUE(shared.has_value()) << shared.error().display();
-  EXPECT_EQ(shared->warnings,
-            (std::vector<ImportWarning>{import_warning::NameCut{"deck name", std::string(64, 's')}}));
+  EXPECT_EQ(shared->warnings, (std::vector<ImportWarning>{import_warning::NameCut{"deck name", std::string(64, 's')}}));
 }
 
 // Cards are written in batches: a deck of several batches, the last one
@@ -535,8 +543,8 @@ TEST_F(SharingServiceTest, OverLongNamesFromAnArchiveAreCut) {
 TEST_F(SharingServiceTest, ADeckOfSeveralWriteBatchesArrivesWhole) {
   SharePayload payload{"Big", "", {}};
   for (int i = 0; i < 130; ++i) {
-    payload.cards.push_back({"basic", fmt::format("front {:03}", i), fmt::format("back {:03}", i), 2.5, 0, "new", "",
-                             0, 0});
+    payload.cards.push_back(
+        {"basic", fmt::format("front {:03}", i), fmt::format("back {:03}", i), 2.5, 0, "new", "", 0, 0});
   }
   auto deck = service().create_deck_from_share(payload, "u2");
   ASSERT_TRUE(deck.has_value()) << deck.error().display();
@@ -554,7 +562,8 @@ TEST_F(SharingServiceTest, ADeckOfSeveralWriteBatchesArrivesWhole) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards_fts WHERE cards_fts MATCH 'later'"), 1);
   // The shared order is the deck's order: ids ascend with it.
   EXPECT_EQ(count("SELECT COUNT(*) FROM cards a JOIN cards b ON a.deck_id = b.deck_id AND a.rowid < b.rowid "
-                  "WHERE a.deck_id = '" + *deck + "' AND a.id > b.id AND b.front_content <> 'later'"),
+                  "WHERE a.deck_id = '" +
+                  *deck + "' AND a.id > b.id AND b.front_content <> 'later'"),
             0);
 }
 
@@ -562,7 +571,8 @@ TEST_F(SharingServiceTest, AFailingCardLeavesNoDeck) {
   exec(R"sql(CREATE TRIGGER refuse BEFORE INSERT ON cards WHEN NEW.front_content = 'card 10'
              BEGIN SELECT RAISE(ABORT, 'refused'); END;)sql");
   SharePayload payload{"D", "", {}};
-  for (int i = 1; i <= 12; ++i) payload.cards.push_back({"basic", "card " + std::to_string(i), "", 2.5, 0, "new", "", 0, 0});
+  for (int i = 1; i <= 12; ++i)
+    payload.cards.push_back({"basic", "card " + std::to_string(i), "", 2.5, 0, "new", "", 0, 0});
   auto code = encode_share_code(payload);
   ASSERT_TRUE(code.has_value());
   auto imported = service().import_from_share_code(*code, "u2");

@@ -28,16 +28,14 @@ TEST_F(UnusedMediaTest, OnlyTheFilesImportedNotesShowStay) {
   // Note 10 shows used.png and plays used.mp3; note 11 has no note type and
   // fails, so its picture is shown by no imported note; nothing names
   // unused.png.
-  std::string package = testing::anki_package(testing::legacy_collection(R"sql(
+  std::string package = testing::anki_package(
+      testing::legacy_collection(R"sql(
 INSERT INTO notes VALUES (10, 1700, '<img src="used.png">' || char(31) || 'beat [sound:used.mp3]', '');
 INSERT INTO notes VALUES (11, 4242, '<img src="failed.png">' || char(31) || 'x', '');
 INSERT INTO cards VALUES (100, 10, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, NULL);
 INSERT INTO cards VALUES (110, 11, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, NULL);
 )sql"),
-                                              {{"used.png", "picture"},
-                                               {"used.mp3", "sound"},
-                                               {"failed.png", "other picture"},
-                                               {"unused.png", "stray"}});
+      {{"used.png", "picture"}, {"used.mp3", "sound"}, {"failed.png", "other picture"}, {"unused.png", "stray"}});
   std::string path = dir_.file("deck.apkg");
   testing::write_file(path, package);
   fs::path media = dir_.path() / "media";

@@ -64,8 +64,7 @@ TEST(ContentDigest, IsLowercaseHexSha256) {
   auto empty = content_sha256_hex({});
   ASSERT_TRUE(empty.has_value());
   EXPECT_EQ(*empty, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(*content_sha256_hex({'a', 'b', 'c'}),
-            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(*content_sha256_hex({'a', 'b', 'c'}), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 TEST(WasmArtifact, NeedsExactSourceAndAPath) {

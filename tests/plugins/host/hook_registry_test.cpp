@@ -9,8 +9,8 @@
 namespace travik::plugins {
 namespace {
 
-using testing::ScriptedPlugin;
 using testing::manifest_listening;
+using testing::ScriptedPlugin;
 using testing::verified;
 using Log = std::vector<ScriptedPlugin::Call>;
 
@@ -144,18 +144,19 @@ TEST_F(HookRegistryTest, AFailingPluginIsPassedOverAndShowsAsFailed) {
   };
   a->before_review = change("front", "by a");
   b->before_review = [](const std::string&) {
-    return Result<std::string>(fail(TravikError::internal("WASM hook 'on_before_review' execution failed: out of fuel")));
+    return Result<std::string>(
+        fail(TravikError::internal("WASM hook 'on_before_review' execution failed: out of fuel")));
   };
   auto result = registry_.waterfall_before_review(R"({"card_id":"c1","front":"F","back":"B"})");
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(*result, R"({"back":"B","card_id":"c1","front":"by a"})");
-  EXPECT_EQ(hooks_called(), (std::vector<std::string>{"a:on_before_review", "b:on_before_review",
-                                                      "c:on_before_review"}));
+  EXPECT_EQ(hooks_called(),
+            (std::vector<std::string>{"a:on_before_review", "b:on_before_review", "c:on_before_review"}));
   EXPECT_EQ((*log_)[2].payload, R"({"back":"B","card_id":"c1","front":"by a","settings":{}})");
   EXPECT_EQ(registry_.runtime_status("a"), RuntimeStatus::loaded());
   EXPECT_EQ(registry_.runtime_status("b"),
-            RuntimeStatus::hook_failed(TravikError::internal("WASM hook 'on_before_review' execution failed: out of fuel")
-                                           .display()));
+            RuntimeStatus::hook_failed(
+                TravikError::internal("WASM hook 'on_before_review' execution failed: out of fuel").display()));
   EXPECT_EQ(registry_.count_for(HookType::OnBeforeReview), 3u);
 
   // Registered again, it starts clean.
@@ -217,8 +218,8 @@ TEST_F(HookRegistryTest, TapCallsEveryPluginEvenWhenAllFail) {
     plugin->cards_imported = [](const std::string&) { return Status(fail(TravikError::internal("no"))); };
   }
   registry_.tap_cards_imported(R"({"cards_imported":3})");
-  EXPECT_EQ(hooks_called(), (std::vector<std::string>{"a:on_cards_imported", "b:on_cards_imported",
-                                                      "c:on_cards_imported"}));
+  EXPECT_EQ(hooks_called(),
+            (std::vector<std::string>{"a:on_cards_imported", "b:on_cards_imported", "c:on_cards_imported"}));
 }
 
 TEST_F(HookRegistryTest, PluginsAreCalledOnlyWithTheCapabilitiesTheirHooksNeed) {
@@ -263,7 +264,8 @@ TEST_F(HookRegistryTest, CardTextChangesNeedWriteCardsAndAreSanitised) {
   writer->before_review = [](const std::string&) {
     return Result<std::string>(R"({"back":"<script>x()</script>kept","front":"<i>new</i><img src=x onerror=y()>"})");
   };
-  EXPECT_EQ(registry_.waterfall_before_review(R"({"back":"B","front":"F"})"), R"({"back":"kept","front":"<i>new</i>"})");
+  EXPECT_EQ(registry_.waterfall_before_review(R"({"back":"B","front":"F"})"),
+            R"({"back":"kept","front":"<i>new</i>"})");
   // A card's own text that no plugin changed is left alone.
   writer->before_review = [](const std::string& payload) { return Result<std::string>(payload); };
   EXPECT_EQ(registry_.waterfall_before_review(R"({"front":"<u>mine</u><img src=a>"})").value_or("error"),
@@ -289,8 +291,8 @@ TEST_F(HookRegistryTest, DeeplyNestedOutputIsPassedOnUnread) {
   EXPECT_EQ(log_->back().payload, R"({"settings":{}})");  // the deep settings were not read either
 
   auto* importer = add("importer", {HookType::OnImportFormat});
-  const std::string answer = R"({"cards":[{"front":"<script>x</script>","n":)" + std::string(200'000, '[') +
-                             std::string(200'000, ']') + "}]}";
+  const std::string answer =
+      R"({"cards":[{"front":"<script>x</script>","n":)" + std::string(200'000, '[') + std::string(200'000, ']') + "}]}";
   importer->import_format = [&](const std::string&, const std::vector<uint8_t>&) {
     return Result<std::optional<std::string>>(answer);
   };

@@ -81,8 +81,9 @@ TEST_F(PluginServiceTest, SettingsAgainstTheSchema) {
   const std::string schema = R"({"type":"object","properties":{"a":{},"c":{}},"required":["a",5]})";
   ASSERT_TRUE(service().install_plugin("s", "", "", "", "", "built-in", schema).has_value());
   ASSERT_TRUE(service().install_plugin("free", "", "", "", "", "built-in", "").has_value());
-  ASSERT_TRUE(service().install_plugin("capital", "", "", "", "", "built-in",
-                                       R"({"type":"Object","properties":{}})").has_value());
+  ASSERT_TRUE(service()
+                  .install_plugin("capital", "", "", "", "", "built-in", R"({"type":"Object","properties":{}})")
+                  .has_value());
   struct Case {
     const char* id;
     const char* settings;
@@ -90,7 +91,8 @@ TEST_F(PluginServiceTest, SettingsAgainstTheSchema) {
   };
   const Case cases[] = {
       {"s", "{}", "Invalid input: settings is missing required key 'a' declared in settings_schema"},
-      {"s", R"({"a":1,"z":2,"b":3})", "Invalid input: settings key 'b' is not declared in the plugin's settings_schema"},
+      {"s", R"({"a":1,"z":2,"b":3})",
+       "Invalid input: settings key 'b' is not declared in the plugin's settings_schema"},
       {"s", "[1]", "Invalid input: settings must be a JSON object per the declared settings_schema"},
       {"s", R"({ "a" : [1, 2],  "c" : [] })", nullptr},
       {"free", "[1,2]", nullptr},
@@ -108,7 +110,8 @@ TEST_F(PluginServiceTest, SettingsAgainstTheSchema) {
       EXPECT_EQ(service().get_plugin(c.id)->settings, c.settings);
     }
   }
-  EXPECT_TRUE(error_of(service().update_settings("free", "{nope")).starts_with("Invalid input: Invalid settings JSON: "));
+  EXPECT_TRUE(
+      error_of(service().update_settings("free", "{nope")).starts_with("Invalid input: Invalid settings JSON: "));
 }
 
 TEST_F(PluginServiceTest, SignedArtifactsShareFilesAndUninstallKeepsToThePluginsDirectory) {

@@ -14,7 +14,9 @@ using testing::PublisherKey;
 
 class TrustTest : public ::testing::Test {
  protected:
-  Bytes artifact(const std::string& manifest) { return testing::with_manifest(testing::read_test_plugin("review_plugin"), manifest); }
+  Bytes artifact(const std::string& manifest) {
+    return testing::with_manifest(testing::read_test_plugin("review_plugin"), manifest);
+  }
   Bytes good_artifact() {
     return artifact(testing::manifest_json("com.example.review", "1.2.0", {"on_before_review"}, {"ReadCards"}));
   }
@@ -68,7 +70,13 @@ TEST_F(TrustTest, Refusals) {
       {"listing version", refusal(bytes, signature, pin_for(bytes, "com.example.review", "9"), keys_)},
   };
   const std::string expected[] = {
-      kHashMismatch, kHashMismatch, kHashMismatch, kHashMismatch, kNoTrustedKey, kNoTrustedKey, kNoTrustedKey,
+      kHashMismatch,
+      kHashMismatch,
+      kHashMismatch,
+      kHashMismatch,
+      kNoTrustedKey,
+      kNoTrustedKey,
+      kNoTrustedKey,
       "artifact manifest id 'com.example.review' does not match the listing's 'com.example.other'",
       "artifact manifest version '1.2.0' does not match the listing's '9'",
   };
@@ -82,7 +90,8 @@ TEST_F(TrustTest, ManifestAndAbiRefusals) {
   EXPECT_EQ(refused(testing::read_test_plugin("review_plugin")), "plugin artifact has no \"travik.manifest\" section");
   EXPECT_EQ(refused(artifact(testing::manifest_json("../evil", "1.2.0", {}, {}))),
             "plugin id '../evil' must match [A-Za-z0-9._-]+");
-  EXPECT_EQ(refused(artifact(R"({"id":"com.example.review","version":"1.2.0","hooks":["on_everything"],"abi_min":1,"abi_max":1})")),
+  EXPECT_EQ(refused(artifact(
+                R"({"id":"com.example.review","version":"1.2.0","hooks":["on_everything"],"abi_min":1,"abi_max":1})")),
             "plugin manifest names an unknown hook: \"on_everything\"");
   // Signed and pinned bytes that are not a valid module.
   Bytes broken = testing::with_manifest({0x00, 0x61, 0x73, 0x6D, 0x01, 0x00, 0x00, 0x00, 0x01, 0x05},

@@ -88,11 +88,11 @@ std::vector<uint8_t> copying_module(bool output, int32_t times) {
                                  : b.import_function("env", "get_input", b.type({V::I32}, {}));
   b.memory(256);
   b.export_memory("memory");
-  const Bytes copy = output ? cat({i32_const(0), i32_const(16 << 20), {0x10}, leb(import)})
-                            : cat({i32_const(0), {0x10}, leb(import)});
+  const Bytes copy =
+      output ? cat({i32_const(0), i32_const(16 << 20), {0x10}, leb(import)}) : cat({i32_const(0), {0x10}, leb(import)});
   // loop { copy; i += 1; br_if 0 (i < times) }
-  const Bytes body = cat({{0x03, 0x40}, copy, {0x20, 0x00}, i32_const(1), {0x6A, 0x22, 0x00}, i32_const(times),
-                          {0x49, 0x0D, 0x00, 0x0B}});
+  const Bytes body = cat(
+      {{0x03, 0x40}, copy, {0x20, 0x00}, i32_const(1), {0x6A, 0x22, 0x00}, i32_const(times), {0x49, 0x0D, 0x00, 0x0B}});
   b.export_function("on_after_review", b.function(b.type({}, {}), body, {0x01, 0x01, 0x7F}));
   return b.build();
 }

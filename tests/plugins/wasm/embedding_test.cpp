@@ -40,19 +40,28 @@ Bytes upper_case_module() {
   b.memory(1);
   b.export_memory("memory");
   const Bytes body = cat({
-      {0x10, 0x00, 0x21, 0x00},                    // local0 = get_input_len()
-      i32_const(0), {0x10, 0x01},                  // get_input(0)
+      {0x10, 0x00, 0x21, 0x00},  // local0 = get_input_len()
+      i32_const(0),
+      {0x10, 0x01},                                // get_input(0)
       {0x02, 0x40, 0x03, 0x40},                    // block loop
       {0x20, 0x01, 0x20, 0x00, 0x4F, 0x0D, 0x01},  // br_if 1 (i >= len)
       {0x20, 0x01, 0x2D, 0x00, 0x00, 0x21, 0x02},  // c = load8_u(i)
-      {0x20, 0x02}, i32_const('a'), {0x6B},        // c - 'a'
-      i32_const(26), {0x49},                       // < 26 (unsigned)
-      {0x04, 0x40},                                // if
-      {0x20, 0x01, 0x20, 0x02}, i32_const(32), {0x6B, 0x3A, 0x00, 0x00},  // store8(i, c - 32)
-      {0x0B},                                      // end if
-      {0x20, 0x01}, i32_const(1), {0x6A, 0x21, 0x01},  // i += 1
-      {0x0C, 0x00, 0x0B, 0x0B},                    // br 0, end loop, end block
-      i32_const(0), {0x20, 0x00, 0x10, 0x02},      // set_output(0, len)
+      {0x20, 0x02},
+      i32_const('a'),
+      {0x6B},  // c - 'a'
+      i32_const(26),
+      {0x49},        // < 26 (unsigned)
+      {0x04, 0x40},  // if
+      {0x20, 0x01, 0x20, 0x02},
+      i32_const(32),
+      {0x6B, 0x3A, 0x00, 0x00},  // store8(i, c - 32)
+      {0x0B},                    // end if
+      {0x20, 0x01},
+      i32_const(1),
+      {0x6A, 0x21, 0x01},        // i += 1
+      {0x0C, 0x00, 0x0B, 0x0B},  // br 0, end loop, end block
+      i32_const(0),
+      {0x20, 0x00, 0x10, 0x02},  // set_output(0, len)
   });
   b.export_function("run", b.function(nothing, body, {0x01, 0x03, 0x7F}));
   return b.build();
@@ -66,28 +75,28 @@ struct TextExchange {
 Imports text_exchange_imports(Store& store, TextExchange& state) {
   Imports imports;
   imports.define("env", "get_input_len",
-                 store.add_host_function(FuncType{{}, {V::I32}}, [&state](HostContext&, std::span<const Value>,
-                                                                           std::span<Value> results) {
-                   results[0] = Value::i32(static_cast<int32_t>(state.input.size()));
-                   return Expected<void>{};
-                 }));
+                 store.add_host_function(FuncType{{}, {V::I32}},
+                                         [&state](HostContext&, std::span<const Value>, std::span<Value> results) {
+                                           results[0] = Value::i32(static_cast<int32_t>(state.input.size()));
+                                           return Expected<void>{};
+                                         }));
   imports.define("env", "get_input",
-                 store.add_host_function(FuncType{{V::I32}, {}}, [&state](HostContext& context,
-                                                                        std::span<const Value> args,
-                                                                        std::span<Value>) {
-                   MemoryInstance* memory = context.caller->exported_memory("memory");
-                   std::memcpy(memory->bytes.data() + args[0].as_i32(), state.input.data(), state.input.size());
-                   return Expected<void>{};
-                 }));
+                 store.add_host_function(FuncType{{V::I32}, {}},
+                                         [&state](HostContext& context, std::span<const Value> args, std::span<Value>) {
+                                           MemoryInstance* memory = context.caller->exported_memory("memory");
+                                           std::memcpy(memory->bytes.data() + args[0].as_i32(), state.input.data(),
+                                                       state.input.size());
+                                           return Expected<void>{};
+                                         }));
   imports.define("env", "set_output",
-                 store.add_host_function(FuncType{{V::I32, V::I32}, {}}, [&state](HostContext& context,
-                                                                                std::span<const Value> args,
-                                                                                std::span<Value>) {
-                   MemoryInstance* memory = context.caller->exported_memory("memory");
-                   const char* start = reinterpret_cast<const char*>(memory->bytes.data()) + args[0].as_i32();
-                   state.output.assign(start, static_cast<size_t>(args[1].as_i32()));
-                   return Expected<void>{};
-                 }));
+                 store.add_host_function(FuncType{{V::I32, V::I32}, {}},
+                                         [&state](HostContext& context, std::span<const Value> args, std::span<Value>) {
+                                           MemoryInstance* memory = context.caller->exported_memory("memory");
+                                           const char* start =
+                                               reinterpret_cast<const char*>(memory->bytes.data()) + args[0].as_i32();
+                                           state.output.assign(start, static_cast<size_t>(args[1].as_i32()));
+                                           return Expected<void>{};
+                                         }));
   return imports;
 }
 
@@ -113,12 +122,13 @@ TEST(Embedding, HostStartFunctionSeesTheNewInstanceAsItsCaller) {
   b.export_memory("memory");
   Store store;
   Imports imports;
-  imports.define("env", "init", store.add_host_function(FuncType{}, [](HostContext& context, std::span<const Value>,
-                                                                       std::span<Value>) -> Expected<void> {
-                   if (context.caller == nullptr) return wasm_error(ErrorKind::Trap, "no caller");
-                   context.caller->exported_memory("memory")->bytes[7] = 0x5A;
-                   return {};
-                 }));
+  imports.define("env", "init",
+                 store.add_host_function(
+                     FuncType{}, [](HostContext& context, std::span<const Value>, std::span<Value>) -> Expected<void> {
+                       if (context.caller == nullptr) return wasm_error(ErrorKind::Trap, "no caller");
+                       context.caller->exported_memory("memory")->bytes[7] = 0x5A;
+                       return {};
+                     }));
   auto instance = store.instantiate(compiled(b.build()), imports);
   ASSERT_TRUE(instance) << instance.error().message;
   EXPECT_EQ((*instance)->exported_memory("memory")->bytes[7], 0x5A);
@@ -131,10 +141,11 @@ TEST(Embedding, HostFunctionErrorBecomesATrapWithItsText) {
   b.export_function("run", b.function(nothing, {0x10, 0x00}));
   Store store;
   Imports imports;
-  imports.define("env", "refuse", store.add_host_function(FuncType{}, [](HostContext&, std::span<const Value>,
-                                                                         std::span<Value>) -> Expected<void> {
-                   return wasm_error(ErrorKind::Trap, "host said no");
-                 }));
+  imports.define(
+      "env", "refuse",
+      store.add_host_function(FuncType{}, [](HostContext&, std::span<const Value>, std::span<Value>) -> Expected<void> {
+        return wasm_error(ErrorKind::Trap, "host said no");
+      }));
   auto result = store.call(**store.instantiate(compiled(b.build()), imports), "run", {});
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().kind, ErrorKind::Trap);

@@ -24,8 +24,13 @@ std::shared_ptr<const Module> compiled(const Bytes& bytes) {
 // loop { body; counter += 1; br_if 0 (counter < times) }, with the counter in
 // local `counter`.
 Bytes repeat(const Bytes& body, int32_t times, uint8_t counter) {
-  return cat({{0x03, 0x40}, body,
-              {0x20, counter}, i32_const(1), {0x6A, 0x22, counter}, i32_const(times), {0x49, 0x0D, 0x00},
+  return cat({{0x03, 0x40},
+              body,
+              {0x20, counter},
+              i32_const(1),
+              {0x6A, 0x22, counter},
+              i32_const(times),
+              {0x49, 0x0D, 0x00},
               {0x0B}});
 }
 
@@ -48,8 +53,14 @@ Bytes carried_values_module(int32_t times) {
   const uint32_t run_type = b.type({}, std::vector<V>(kCarried + 1, V::I32));
   Bytes body;
   for (size_t i = 0; i < kCarried; ++i) append(body, i32_const(0));
-  append(body, cat({{0x03}, leb(loop_type), i32_const(7),
-                    {0x20, 0x00}, i32_const(1), {0x6A, 0x22, 0x00}, i32_const(times), {0x49, 0x0D, 0x00},
+  append(body, cat({{0x03},
+                    leb(loop_type),
+                    i32_const(7),
+                    {0x20, 0x00},
+                    i32_const(1),
+                    {0x6A, 0x22, 0x00},
+                    i32_const(times),
+                    {0x49, 0x0D, 0x00},
                     {0x0B}}));
   b.export_function("run", b.function(run_type, body, {0x01, 0x01, 0x7F}));
   return b.build();

@@ -64,8 +64,8 @@ TEST(HostileModule, BulkFillIsChargedPerByteBeforeItRuns) {
   b.memory(256);
   b.export_memory("memory");
   // memory.fill(0, 0xAB, 16 MiB)
-  b.export_function("fill", b.function(b.type({}, {}), cat({i32_const(0), i32_const(0xAB), i32_const(16 << 20),
-                                                             {0xFC, 0x0B, 0x00}})));
+  b.export_function("fill", b.function(b.type({}, {}),
+                                       cat({i32_const(0), i32_const(0xAB), i32_const(16 << 20), {0xFC, 0x0B, 0x00}})));
   StoreLimits limits = plugin_store_limits();
   limits.fuel = 1'000'000;
   Store store(limits);
@@ -203,11 +203,10 @@ TEST(HostileModule, BlockTypeIsATypeIndexOrOneByte) {
 TEST(HostileModule, ImportsOutsideTheProvidedOnesDoNotLink) {
   Store host_store;
   Imports imports;
-  imports.define("env", "set_output",
-                 host_store.add_host_function(FuncType{{V::I32, V::I32}, {}},
-                                              [](HostContext&, std::span<const Value>, std::span<Value>) {
-                                                return Expected<void>{};
-                                              }));
+  imports.define(
+      "env", "set_output",
+      host_store.add_host_function(FuncType{{V::I32, V::I32}, {}}, [](HostContext&, std::span<const Value>,
+                                                                      std::span<Value>) { return Expected<void>{}; }));
   ModuleBuilder log;
   log.import_function("env", "log", log.type({V::I32}, {}));
   const Error error = instantiation_error(log.build(), imports);

@@ -17,7 +17,7 @@ constexpr size_t kMapped = LinearMemoryBytes::kMappedBytes;
 struct Growth {
   const char* name;
   std::vector<size_t> sizes;  // in bytes, each reached by reserve (doubling) then resize
-  bool reserve_first;       // reserve twice the capacity before each growth, as memory.grow does
+  bool reserve_first;         // reserve twice the capacity before each growth, as memory.grow does
   size_t reserved_at_start = 0;
 };
 
@@ -34,7 +34,8 @@ TEST(LinearMemoryBytes, GrowthKeepsEveryWrittenByteAndAddsZeros) {
       {"from the heap into a mapping", {kPage, 3 * kPage, kMapped + kPage}, false},
       {"a large first size, then growth into a mapping", {256 * kPage, 300 * kPage}, false},
       {"mapped, growing a page at a time with doubled reserves",
-       {kMapped - kPage, kMapped, kMapped + kPage, kMapped + 2 * kPage, 4 * kMapped, 4 * kMapped + kPage}, true},
+       {kMapped - kPage, kMapped, kMapped + kPage, kMapped + 2 * kPage, 4 * kMapped, 4 * kMapped + kPage},
+       true},
       {"a large first reservation, then small sizes", {kPage, 2 * kPage, 3 * kPage}, false, 2 * kMapped},
       {"a small first reservation, then a large size", {kPage, 3 * kMapped}, false, kPage},
   };

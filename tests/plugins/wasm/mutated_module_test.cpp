@@ -66,8 +66,8 @@ void run_exports(Store& store, Instance& instance) {
 }
 
 TEST(MutatedModule, IsRefusedOrRunsToAResultOrATrap) {
-  const auto modules = suite_modules({"block", "br_table", "call_indirect", "loop", "memory_copy", "table_copy",
-                                      "bulk", "select", "ref_func", "local_tee", "stack", "unreached-valid"});
+  const auto modules = suite_modules({"block", "br_table", "call_indirect", "loop", "memory_copy", "table_copy", "bulk",
+                                      "select", "ref_func", "local_tee", "stack", "unreached-valid"});
   ASSERT_FALSE(modules.empty());
   std::mt19937 random(20261216);
   int compiled = 0;

@@ -13,10 +13,13 @@ namespace travik::plugins::wasm::testing {
 inline void define_spectest(Store& store, Imports& imports) {
   auto nothing = [](HostContext&, std::span<const Value>, std::span<Value>) -> Expected<void> { return {}; };
   using V = ValType;
-  const std::pair<const char*, std::vector<ValType>> prints[] = {
-      {"print", {}},           {"print_i32", {V::I32}}, {"print_i64", {V::I64}},
-      {"print_f32", {V::F32}}, {"print_f64", {V::F64}}, {"print_i32_f32", {V::I32, V::F32}},
-      {"print_f64_f64", {V::F64, V::F64}}};
+  const std::pair<const char*, std::vector<ValType>> prints[] = {{"print", {}},
+                                                                 {"print_i32", {V::I32}},
+                                                                 {"print_i64", {V::I64}},
+                                                                 {"print_f32", {V::F32}},
+                                                                 {"print_f64", {V::F64}},
+                                                                 {"print_i32_f32", {V::I32, V::F32}},
+                                                                 {"print_f64_f64", {V::F64, V::F64}}};
   for (const auto& [name, params] : prints) {
     imports.define("spectest", name, store.add_host_function(FuncType{params, {}}, nothing));
   }

@@ -45,8 +45,8 @@ class SuiteScriptRunner {
   using Json = nlohmann::json;
 
   void fail(const Json& command, const std::string& what) {
-    report_.failures.push_back(fmt::format("line {}: {}: {}", command.value("line", 0),
-                                           command.value("type", std::string{}), what));
+    report_.failures.push_back(
+        fmt::format("line {}: {}: {}", command.value("line", 0), command.value("type", std::string{}), what));
   }
 
   std::vector<uint8_t> read_module(const std::string& filename) {
@@ -77,7 +77,8 @@ class SuiteScriptRunner {
     } else if (type == "assert_trap" || type == "assert_exhaustion") {
       auto result = perform(command.at("action"));
       if (result) return fail(command, fmt::format("expected a trap \"{}\", got results", command.value("text", "")));
-      if (result.error().kind != ErrorKind::Trap) return fail(command, "expected a trap, got " + describe(result.error()));
+      if (result.error().kind != ErrorKind::Trap)
+        return fail(command, "expected a trap, got " + describe(result.error()));
       const std::string text = command.value("text", "");
       if (!same_text(text, result.error().message)) {
         return fail(command, fmt::format("expected trap \"{}\", got \"{}\"", text, result.error().message));
@@ -120,8 +121,8 @@ class SuiteScriptRunner {
     if (instance) return fail(command, fmt::format("instantiated, expected \"{}\"", command.value("text", "")));
     if (instance.error().kind != expected) return fail(command, "wrong failure: " + describe(instance.error()));
     if (!same_text(command.value("text", ""), instance.error().message)) {
-      return fail(command, fmt::format("expected \"{}\", got \"{}\"", command.value("text", ""),
-                                       instance.error().message));
+      return fail(command,
+                  fmt::format("expected \"{}\", got \"{}\"", command.value("text", ""), instance.error().message));
     }
     ++report_.passed;
   }
@@ -141,7 +142,8 @@ class SuiteScriptRunner {
   }
 
   Expected<std::vector<Value>> perform(const Json& action) {
-    Instance* instance = instance_named(action.contains("module") ? Json{{"name", action.at("module")}} : Json::object());
+    Instance* instance =
+        instance_named(action.contains("module") ? Json{{"name", action.at("module")}} : Json::object());
     if (!instance) return wasm_error(ErrorKind::Unlinkable, "no current module");
     const std::string field = action.at("field");
     if (action.at("type") == "get") {

@@ -28,8 +28,9 @@ const std::vector<SkippedScript> kSkipped = {
     {"obsolete-keywords", "every command is a text module that must not parse; there is no text parser here"},
     {"utf8-invalid-encoding", "every command is a text module that must not parse; there is no text parser here"},
     {"simd_*", "SIMD is refused by the interpreter (the 58 files are not in the fixtures)"},
-    {"proposals/*", "threads, exception handling, tail calls, GC, memory64 and the other proposals are refused "
-                    "by the interpreter (not in the fixtures)"},
+    {"proposals/*",
+     "threads, exception handling, tail calls, GC, memory64 and the other proposals are refused "
+     "by the interpreter (not in the fixtures)"},
 };
 
 bool is_skipped(const std::string& name) {
@@ -48,7 +49,8 @@ std::vector<std::string> script_names() {
 
 std::string test_name(const ::testing::TestParamInfo<std::string>& info) {
   std::string name = info.param;
-  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
   return name;
 }
 
@@ -76,8 +78,9 @@ TEST_P(SkippedSuiteScript, IsNotRun) { GTEST_SKIP() << GetParam().name << ".wast
 INSTANTIATE_TEST_SUITE_P(Core, SkippedSuiteScript, ::testing::ValuesIn(kSkipped),
                          [](const ::testing::TestParamInfo<SkippedScript>& info) {
                            std::string name = info.param.name;
-                           std::replace_if(name.begin(), name.end(),
-                                           [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                           std::replace_if(
+                               name.begin(), name.end(),
+                               [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
                            return name;
                          });
 

@@ -120,10 +120,10 @@ TEST(VerifyPin, RejectsMalformedInputWithExactMessages) {
       {"1234", std::string(kSalt) + "$" + digest + "$", "Malformed PIN hash: missing salt$hash separator"},
       {"1234", std::string(kSalt).substr(0, 31) + "$" + digest, "Invalid salt hex: Odd-length hex string"},
       {"1234", "zz" + std::string(kSalt).substr(2) + "$" + digest, "Invalid salt hex: invalid digit found in string"},
-      {"1234", "+f" + std::string(kSalt).substr(2) + "$" + digest,
-       "Invalid salt hex: invalid digit found in string"},
+      {"1234", "+f" + std::string(kSalt).substr(2) + "$" + digest, "Invalid salt hex: invalid digit found in string"},
       {"1234", std::string(kSalt) + "$" + digest.substr(1), "Invalid hash hex: Odd-length hex string"},
-      {"1234", std::string(kSalt) + "$" + digest.substr(0, 62) + "g0", "Invalid hash hex: invalid digit found in string"},
+      {"1234", std::string(kSalt) + "$" + digest.substr(0, 62) + "g0",
+       "Invalid hash hex: invalid digit found in string"},
   };
   for (const auto& c : cases) {
     auto result = verify_pin(c.pin, c.hash);

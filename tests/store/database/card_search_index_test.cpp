@@ -35,9 +35,7 @@ class CardSearchIndexTest : public testing::StoreTest {
     return ids.value_or(std::vector<std::string>{});
   }
 
-  void expect_index_consistent() {
-    exec("INSERT INTO cards_fts (cards_fts) VALUES ('integrity-check')");
-  }
+  void expect_index_consistent() { exec("INSERT INTO cards_fts (cards_fts) VALUES ('integrity-check')"); }
 };
 
 using Ids = std::vector<std::string>;
@@ -48,15 +46,8 @@ TEST_F(CardSearchIndexTest, FindsWordsWhateverTheirCaseAndDiacritics) {
     Ids ids;
   };
   const Case cases[] = {
-      {"\"cafe\"", {"c1"}},
-      {"\"CAFE\"", {"c1"}},
-      {"\"café\"", {"c1"}},
-      {"\"CAFÉ\"", {"c1"}},
-      {"\"naive\"", {"c3"}},
-      {"\"caf\"*", {"c1"}},
-      {"\"street\"", {"c2"}},
-      {"\"milk\"", {"c1"}},
-      {"\"tea\"", {}},
+      {"\"cafe\"", {"c1"}}, {"\"CAFE\"", {"c1"}},   {"\"café\"", {"c1"}}, {"\"CAFÉ\"", {"c1"}}, {"\"naive\"", {"c3"}},
+      {"\"caf\"*", {"c1"}}, {"\"street\"", {"c2"}}, {"\"milk\"", {"c1"}}, {"\"tea\"", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(search(c.match), c.ids) << c.match;
   expect_index_consistent();
@@ -75,8 +66,8 @@ TEST_F(CardSearchIndexTest, HoldsTheTextAReaderSees) {
     Ids ids;
   };
   const Case cases[] = {
-      {"\"strong\"", {}}, {"\"p\"", {}},      {"\"div\"", {}},       {"\"style\"", {}},
-      {"\"color\"", {}},  {"\"hidden\"", {}}, {"\"alert\"", {}},     {"\"eacute\"", {}},
+      {"\"strong\"", {}},     {"\"p\"", {}},           {"\"div\"", {}},       {"\"style\"", {}},
+      {"\"color\"", {}},      {"\"hidden\"", {}},      {"\"alert\"", {}},     {"\"eacute\"", {}},
       {"\"bold\"", {"html"}}, {"\"claim\"", {"html"}}, {"\"red\"", {"html"}}, {"\"creme\"", {"html"}},
   };
   for (const auto& c : cases) EXPECT_EQ(search(c.match), c.ids) << c.match;

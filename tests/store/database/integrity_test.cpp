@@ -84,7 +84,8 @@ TEST_F(IntegrityTest, ConstraintFailuresAreDatabaseErrorsWithSQLiteText) {
        "UNIQUE constraint failed: decks.share_code"},
       {"INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('c1', 'd1', 'f', 'b')",
        "UNIQUE constraint failed: cards.id"},
-      {"INSERT INTO user_preferences (user_id) VALUES ('local'); INSERT INTO user_preferences (user_id) VALUES ('local')",
+      {"INSERT INTO user_preferences (user_id) VALUES ('local'); INSERT INTO user_preferences (user_id) VALUES "
+       "('local')",
        "UNIQUE constraint failed: user_preferences.user_id"},
       {"INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('c2', 'missing', 'f', 'b')",
        "FOREIGN KEY constraint failed"},

@@ -254,10 +254,8 @@ TEST_F(MigrationRunnerTest, ConnectionSettingsApplyOnEveryOpen) {
   };
   const Case cases[] = {
       {"PRAGMA synchronous", 1},  // NORMAL
-      {"PRAGMA busy_timeout", 5000},
-      {"PRAGMA wal_autocheckpoint", 1000},
-      {"PRAGMA foreign_keys", 1},
-      {"PRAGMA cache_size", -65536},  // 64 MiB, in KiB
+      {"PRAGMA busy_timeout", 5000}, {"PRAGMA wal_autocheckpoint", 1000},
+      {"PRAGMA foreign_keys", 1},    {"PRAGMA cache_size", -65536},  // 64 MiB, in KiB
   };
   for (const auto& c : cases) {
     auto st = db->connection().prepare(c.pragma);
@@ -358,8 +356,8 @@ TEST_F(MigrationRunnerTest, AFileThatCanOnlyBeReadIsRefusedAtOpen) {
   { ASSERT_TRUE(Database::open(path()).has_value()); }
   std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);  // others may reach and journal it
   std::filesystem::permissions(path(), std::filesystem::perms(0444));
-  const std::string expected = "The database file is read-only: " + path() +
-                               ". Travik needs to write to it; check the file's permissions.";
+  const std::string expected =
+      "The database file is read-only: " + path() + ". Travik needs to write to it; check the file's permissions.";
 
   EXPECT_EQ(open_error_without_write_access(path()), expected);
 

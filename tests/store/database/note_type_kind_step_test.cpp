@@ -35,8 +35,7 @@ TEST(NoteTypeKindStep, StoredNoteTypesAreClozeByTheirTemplates) {
   ASSERT_TRUE(db.has_value()) << db.error().display();
   auto st = db->connection().prepare("SELECT group_concat(id || '=' || is_cloze, ' ') FROM note_types ORDER BY rowid");
   ASSERT_TRUE(st.has_value());
-  EXPECT_EQ(st->scalar_optional_text().value_or(std::nullopt),
-            "cloze-ga=1 named-cloze=0 capital-filter=0 basic=0");
+  EXPECT_EQ(st->scalar_optional_text().value_or(std::nullopt), "cloze-ga=1 named-cloze=0 capital-filter=0 basic=0");
 }
 
 }  // namespace

@@ -12,8 +12,9 @@ namespace {
 constexpr int32_t kStep = 30;
 
 std::vector<std::string> ids_matching(Connection conn, const std::string& match) {
-  auto st = conn.prepare("SELECT id FROM cards WHERE rowid IN (SELECT rowid FROM cards_fts WHERE cards_fts MATCH ?1)"
-                         " ORDER BY id");
+  auto st = conn.prepare(
+      "SELECT id FROM cards WHERE rowid IN (SELECT rowid FROM cards_fts WHERE cards_fts MATCH ?1)"
+      " ORDER BY id");
   EXPECT_TRUE(st.has_value());
   st->bind(1, match);
   return st->collect<std::string>([](Row& row) { return row.text(0); }).value_or(std::vector<std::string>{});

@@ -23,21 +23,23 @@ TEST(ReviewsSetAsideStep, PushedAndListedCardsSetTheirAnswersAsideAndOthersDoNot
   {
     auto db = Database::open_with(path, migrations_before(42));
     ASSERT_TRUE(db.has_value()) << db.error().display();
-    ASSERT_TRUE(db->connection()
-                    .execute_batch("INSERT INTO decks (id, user_id, name) VALUES ('D', 'u1', 'D');"
-                          "INSERT INTO cards (id, deck_id, front_content, back_content, updated_at, last_pushed_at)"
-                          " VALUES ('pushed', 'D', 'q', 'a', '2030-01-01T00:00:00.000Z', '2030-01-01T00:00:00.000Z'),"
-                          "        ('listed', 'D', 'q', 'a', '2030-01-01T00:00:00.000Z', NULL),"
-                          "        ('never', 'D', 'q', 'a', '2030-01-01T00:00:00.000Z', NULL);"
-                          "INSERT INTO reviews (id, card_id, user_id, rating) VALUES"
-                          " ('r1', 'pushed', 'u1', 'good'), ('r2', 'listed', 'u1', 'good'), ('r3', 'never', 'u1', 'good');")
-                    .has_value());
+    ASSERT_TRUE(
+        db->connection()
+            .execute_batch(
+                "INSERT INTO decks (id, user_id, name) VALUES ('D', 'u1', 'D');"
+                "INSERT INTO cards (id, deck_id, front_content, back_content, updated_at, last_pushed_at)"
+                " VALUES ('pushed', 'D', 'q', 'a', '2030-01-01T00:00:00.000Z', '2030-01-01T00:00:00.000Z'),"
+                "        ('listed', 'D', 'q', 'a', '2030-01-01T00:00:00.000Z', NULL),"
+                "        ('never', 'D', 'q', 'a', '2030-01-01T00:00:00.000Z', NULL);"
+                "INSERT INTO reviews (id, card_id, user_id, rating) VALUES"
+                " ('r1', 'pushed', 'u1', 'good'), ('r2', 'listed', 'u1', 'good'), ('r3', 'never', 'u1', 'good');")
+            .has_value());
   }
   auto db = Database::open(path);
   ASSERT_TRUE(db.has_value()) << db.error().display();
   Connection conn = db->connection();
   ASSERT_TRUE(conn.execute_batch("INSERT INTO cards_listed_for_push (card_id) VALUES ('listed');"
-                        "DELETE FROM cards;")
+                                 "DELETE FROM cards;")
                   .has_value());
   EXPECT_EQ(count(conn, "SELECT count(*) FROM deleted_card_reviews WHERE card_id = 'pushed'"), 1);
   EXPECT_EQ(count(conn, "SELECT count(*) FROM deleted_card_reviews WHERE card_id = 'listed'"), 1);

@@ -70,9 +70,10 @@ class RewriteStepsTest : public ::testing::Test {
 
 TEST_F(RewriteStepsTest, Step17IndexesTheCardsThatAlreadyExist) {
   stage_before(17, [](Connection c) {
-    exec(c, "INSERT INTO decks (id, name) VALUES ('d1', 'Deck');"
-            "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES "
-            "('c1', 'd1', 'Crème brûlée', 'dessert'), ('c2', 'd1', 'Apfel', 'apple');");
+    exec(c,
+         "INSERT INTO decks (id, name) VALUES ('d1', 'Deck');"
+         "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES "
+         "('c1', 'd1', 'Crème brûlée', 'dessert'), ('c2', 'd1', 'Apfel', 'apple');");
   });
   upgrade();
   auto st = conn().prepare(
@@ -89,11 +90,12 @@ TEST_F(RewriteStepsTest, Step17IndexesTheCardsThatAlreadyExist) {
 // only the steps before it refuses the upgraded file.
 TEST_F(RewriteStepsTest, Step28IndexesTheCardsFlaggedBeforeIt) {
   stage_before(28, [](Connection c) {
-    exec(c, "INSERT INTO decks (id, name) VALUES ('d1', 'Deck');"
-            "INSERT INTO cards (id, deck_id, front_content, back_content, due_date, flag) VALUES "
-            "('red', 'd1', 'a', 'b', '2026-08-07', 1), ('none', 'd1', 'a', 'b', '2026-08-01', 0),"
-            "('blue', 'd1', 'a', 'b', '2026-08-03', 4), ('odd', 'd1', 'a', 'b', '2026-08-02', -1),"
-            "('green', 'd1', 'a', 'b', NULL, 3);");
+    exec(c,
+         "INSERT INTO decks (id, name) VALUES ('d1', 'Deck');"
+         "INSERT INTO cards (id, deck_id, front_content, back_content, due_date, flag) VALUES "
+         "('red', 'd1', 'a', 'b', '2026-08-07', 1), ('none', 'd1', 'a', 'b', '2026-08-01', 0),"
+         "('blue', 'd1', 'a', 'b', '2026-08-03', 4), ('odd', 'd1', 'a', 'b', '2026-08-02', -1),"
+         "('green', 'd1', 'a', 'b', NULL, 3);");
   });
   upgrade();
   const std::string indexed = "SELECT id FROM cards INDEXED BY idx_cards_flagged WHERE flag > 0 ORDER BY due_date";
@@ -118,10 +120,9 @@ TEST_F(RewriteStepsTest, Step28IndexesTheCardsFlaggedBeforeIt) {
   db_.reset();
   auto older = Database::open_with(path(), migrations_before(28));
   ASSERT_FALSE(older.has_value());
-  const std::string refusal = "newer version of Travik (schema version " +
-                              std::to_string(migrations.back().version) + "; this version knows up to 27)";
-  EXPECT_NE(older.error().message().find(refusal), std::string::npos)
-      << older.error().message();
+  const std::string refusal = "newer version of Travik (schema version " + std::to_string(migrations.back().version) +
+                              "; this version knows up to 27)";
+  EXPECT_NE(older.error().message().find(refusal), std::string::npos) << older.error().message();
   upgrade();
   EXPECT_EQ(ids(), flagged);
 }
@@ -137,20 +138,18 @@ TEST_F(RewriteStepsTest, Step23MovesTheExtraTextOffClozeFronts) {
   };
   const std::string tail = " \t\r\n";
   const Case cases[] = {
-      {"plain", R"({"Text":"{{c1::Paris}} is a city","Extra":"Capital"})", "cloze",
-       "{{c1::Paris}} is a city Capital", "{{c1::Paris}} is a city Capital", "{{c1::Paris}} is a city"},
+      {"plain", R"({"Text":"{{c1::Paris}} is a city","Extra":"Capital"})", "cloze", "{{c1::Paris}} is a city Capital",
+       "{{c1::Paris}} is a city Capital", "{{c1::Paris}} is a city"},
       {"html-break", R"({"Extra":"Capital"})", "cloze", "{{c1::Paris}}<br>Capital", "{{c1::Paris}}<br>Capital",
        "{{c1::Paris}}<br>"},
       {"trailing-space", R"({"Extra":"  Capital  "})", "cloze", "{{c1::Paris}}\nCapital" + tail,
        "{{c1::Paris}}\nCapital" + tail, "{{c1::Paris}}"},
-      {"unicode", R"({"Extra":"Ünïcödé"})", "cloze", "{{c1::Frage}} Ünïcödé", "{{c1::Frage}} Ünïcödé",
-       "{{c1::Frage}}"},
+      {"unicode", R"({"Extra":"Ünïcödé"})", "cloze", "{{c1::Frage}} Ünïcödé", "{{c1::Frage}} Ünïcödé", "{{c1::Frage}}"},
       {"front-differs", R"({"Extra":"Capital"})", "cloze", "{{c1::Paris}} Capital", "{{c1::Paris}} Capital.",
        "{{c1::Paris}} Capital"},
       {"basic", R"({"Extra":"Capital"})", "basic", "Paris Capital", "Paris Capital", "Paris Capital"},
       {"blank-extra", R"({"Extra":"   "})", "cloze", "{{c1::x}}   ", "{{c1::x}}   ", "{{c1::x}}   "},
-      {"no-extra", R"({"Text":"Capital"})", "cloze", "{{c1::x}} Capital", "{{c1::x}} Capital",
-       "{{c1::x}} Capital"},
+      {"no-extra", R"({"Text":"Capital"})", "cloze", "{{c1::x}} Capital", "{{c1::x}} Capital", "{{c1::x}} Capital"},
       {"invalid-json", "{not json", "cloze", "{{c1::x}} json", "{{c1::x}} json", "{{c1::x}} json"},
       {"only-extra", R"({"Extra":"{{c1::x}}"})", "cloze", "{{c1::x}}", "{{c1::x}}", "{{c1::x}}"},
       {"other-ending", R"({"Extra":"Capital"})", "cloze", "Capital {{c1::x}}", "Capital {{c1::x}}",
@@ -158,16 +157,19 @@ TEST_F(RewriteStepsTest, Step23MovesTheExtraTextOffClozeFronts) {
       {"no-note", nullptr, "cloze", "{{c1::x}} Capital", "{{c1::x}} Capital", "{{c1::x}} Capital"},
   };
   stage_before(23, [&](Connection c) {
-    exec(c, "INSERT INTO decks (id, name) VALUES ('d1', 'Deck');"
-            "INSERT INTO note_types (id, name, fields, card_templates) VALUES ('nt', 'Cloze', '[]', '[]');");
+    exec(c,
+         "INSERT INTO decks (id, name) VALUES ('d1', 'Deck');"
+         "INSERT INTO note_types (id, name, fields, card_templates) VALUES ('nt', 'Cloze', '[]', '[]');");
     for (const auto& k : cases) {
       if (k.field_values) {
-        auto note = c.prepare("INSERT INTO notes (id, note_type_id, deck_id, field_values) VALUES (?1, 'nt', 'd1', ?2)");
+        auto note =
+            c.prepare("INSERT INTO notes (id, note_type_id, deck_id, field_values) VALUES (?1, 'nt', 'd1', ?2)");
         note->bind(1, k.id).bind(2, k.field_values);
         ASSERT_TRUE(note->run().has_value()) << k.id;
       }
       auto card = c.prepare(
-          "INSERT INTO cards (id, deck_id, note_id, card_type, front_content, back_content, updated_at, last_pushed_at) "
+          "INSERT INTO cards (id, deck_id, note_id, card_type, front_content, back_content, updated_at, "
+          "last_pushed_at) "
           "VALUES (?1, 'd1', ?2, ?3, ?4, ?5, '2026-01-01T00:00:00.000Z', '2026-01-01T00:00:00.000Z')");
       card->bind(1, k.id).bind(2, k.field_values ? OptText(k.id) : std::nullopt).bind(3, k.card_type);
       card->bind(4, k.front).bind(5, k.back);
@@ -219,8 +221,9 @@ TEST_F(RewriteStepsTest, Step24TurnsClozeCardsWithoutADeletionIntoBasicCards) {
       ASSERT_TRUE(card->run().has_value());
     }
     // The bump trigger of this version does not watch card_type.
-    exec(c, "UPDATE cards SET card_type = 'cloze' WHERE id = 'occlusion';"
-            "UPDATE cards SET card_type = 'image_occlusion' WHERE id = 'occlusion';");
+    exec(c,
+         "UPDATE cards SET card_type = 'cloze' WHERE id = 'occlusion';"
+         "UPDATE cards SET card_type = 'image_occlusion' WHERE id = 'occlusion';");
     auto st = c.prepare("SELECT updated_at FROM cards WHERE id = 'occlusion'");
     EXPECT_EQ(st->scalar_optional_text().value_or(std::nullopt), "2026-01-01 00:00:00");
   });
@@ -290,8 +293,9 @@ TEST_F(RewriteStepsTest, Step25WritesCanonicalStampsAndKeepsCleanAndDirtyRowsSo)
 
 TEST_F(RewriteStepsTest, Step25InstallsTheBumpTriggerThatWatchesTypeAndDeck) {
   stage_before(25, [](Connection c) {
-    exec(c, "INSERT INTO decks (id, name) VALUES ('d1', 'One'), ('d2', 'Two');"
-            "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('c1', 'd1', 'f', 'b');");
+    exec(c,
+         "INSERT INTO decks (id, name) VALUES ('d1', 'One'), ('d2', 'Two');"
+         "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('c1', 'd1', 'f', 'b');");
   });
   upgrade();
   for (const char* set : {"card_type = 'cloze'", "deck_id = 'd2'"}) {
@@ -303,7 +307,8 @@ TEST_F(RewriteStepsTest, Step25InstallsTheBumpTriggerThatWatchesTypeAndDeck) {
 }
 
 TEST_F(RewriteStepsTest, Step26UpgradesStoredWeightsToTwentyOneWeights) {
-  std::string fitted19 = "[0.5, 1.1, 2.2, 6.0, 4.9, 0.9, 0.8, 0.02, 1.5, 0.1, 0.9, 2.1, 0.06, 0.3, 1.2, 0.3, 2.6, 0.1, 0.2]";
+  std::string fitted19 =
+      "[0.5, 1.1, 2.2, 6.0, 4.9, 0.9, 0.8, 0.02, 1.5, 0.1, 0.9, 2.1, 0.06, 0.3, 1.2, 0.3, 2.6, 0.1, 0.2]";
   std::string spaced_default = kOld19Defaults;
   for (size_t at = spaced_default.find(','); at != std::string::npos; at = spaced_default.find(',', at + 2)) {
     spaced_default.insert(at + 1, " ");
@@ -323,11 +328,13 @@ TEST_F(RewriteStepsTest, Step26UpgradesStoredWeightsToTwentyOneWeights) {
       {"spaced-empty-array", "[ ]", kFsrs6Defaults},
       {"old-default", kOld19Defaults, kFsrs6Defaults},
       {"spaced-old-default", spaced_default, kFsrs6Defaults},
-      {"fitted-19", fitted19, "[0.5,1.1,2.2,6.0,4.9,0.9,0.8,0.02,1.5,0.1,0.9,2.1,0.06,0.3,1.2,0.3,2.6,0.1,0.2,0.0,0.5]"},
+      {"fitted-19", fitted19,
+       "[0.5,1.1,2.2,6.0,4.9,0.9,0.8,0.02,1.5,0.1,0.9,2.1,0.06,0.3,1.2,0.3,2.6,0.1,0.2,0.0,0.5]"},
       {"fitted-21", weights21, weights21},
       {"fsrs6-default", kFsrs6Defaults, kFsrs6Defaults},
       {"seventeen", "[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17]", "[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17]"},
-      {"not-an-array", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19"},
+      {"not-an-array", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19",
+       "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19"},
       {"garbage", "weights", "weights"},
   };
   stage_before(26, [&](Connection c) {
@@ -339,8 +346,7 @@ TEST_F(RewriteStepsTest, Step26UpgradesStoredWeightsToTwentyOneWeights) {
   });
   upgrade();
   for (const auto& k : cases) {
-    EXPECT_EQ(text_of("SELECT fsrs_parameters FROM user_preferences WHERE user_id = ?1", k.user), k.expected)
-        << k.user;
+    EXPECT_EQ(text_of("SELECT fsrs_parameters FROM user_preferences WHERE user_id = ?1", k.user), k.expected) << k.user;
   }
 }
 

@@ -37,8 +37,9 @@ inline std::vector<HistoryRow> read_history(Connection conn) {
   auto st = conn.prepare("SELECT version, name, applied_on, checksum FROM travik_schema_history ORDER BY version");
   EXPECT_TRUE(st.has_value()) << st.error().display();
   if (!st) return {};
-  auto rows = st->collect<HistoryRow>(
-      [](Row& row) { return HistoryRow{row.int32(0), row.text(1), row.text(2), row.text(3)}; });
+  auto rows = st->collect<HistoryRow>([](Row& row) {
+    return HistoryRow{row.int32(0), row.text(1), row.text(2), row.text(3)};
+  });
   EXPECT_TRUE(rows.has_value()) << rows.error().display();
   return rows.value_or(std::vector<HistoryRow>{});
 }

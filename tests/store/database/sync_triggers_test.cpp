@@ -55,8 +55,9 @@ class SyncTriggersTest : public testing::StoreTest {
     auto st = conn().prepare("SELECT updated_at, last_pushed_at, updated_at IS NOT last_pushed_at FROM " + table +
                              " WHERE id = ?1");
     st->bind(1, id);
-    auto row = st->first<SyncColumns>(
-        [](Row& r) { return SyncColumns{r.optional_text(0), r.optional_text(1), r.int64(2) == 1}; });
+    auto row = st->first<SyncColumns>([](Row& r) {
+      return SyncColumns{r.optional_text(0), r.optional_text(1), r.int64(2) == 1};
+    });
     EXPECT_TRUE(row.has_value() && row->has_value()) << table << " " << id;
     return row.value_or(std::nullopt).value_or(SyncColumns{});
   }
@@ -65,8 +66,9 @@ class SyncTriggersTest : public testing::StoreTest {
     auto st = conn().prepare(
         "SELECT user_id, entity_type, entity_id, deleted_at, pushed FROM sync_tombstones "
         "ORDER BY entity_type DESC, entity_id");
-    auto rows = st->collect<Tombstone>(
-        [](Row& r) { return Tombstone{r.text(0), r.text(1), r.text(2), r.text(3), r.int64(4)}; });
+    auto rows = st->collect<Tombstone>([](Row& r) {
+      return Tombstone{r.text(0), r.text(1), r.text(2), r.text(3), r.int64(4)};
+    });
     EXPECT_TRUE(rows.has_value());
     return rows.value_or(std::vector<Tombstone>{});
   }
@@ -136,8 +138,10 @@ TEST_F(SyncTriggersTest, DeckEditsStampOnlyForNameDescriptionAndParent) {
     exec(std::string("UPDATE decks SET ") + c.set + " WHERE id = 'd2'");
     SyncColumns after = sync_columns("decks", "d2");
     EXPECT_EQ(after.dirty, c.stamps) << c.set;
-    if (c.stamps) EXPECT_TRUE(is_canonical(after.updated_at.value_or(""))) << c.set;
-    else EXPECT_EQ(after.updated_at, kUploaded) << c.set;
+    if (c.stamps)
+      EXPECT_TRUE(is_canonical(after.updated_at.value_or(""))) << c.set;
+    else
+      EXPECT_EQ(after.updated_at, kUploaded) << c.set;
   }
 }
 
@@ -150,10 +154,12 @@ TEST_F(SyncTriggersTest, AWriterThatSetsUpdatedAtItselfKeepsItsStamp) {
   EXPECT_TRUE(edited.dirty);
 
   // Applying a pulled row writes the remote stamp into both columns: clean.
-  exec("UPDATE cards SET front_content = 'remote', updated_at = '2026-03-03T00:00:00.000Z', "
-       "last_pushed_at = '2026-03-03T00:00:00.000Z' WHERE id = 'c2'");
-  exec("UPDATE decks SET name = 'Remote', updated_at = '2026-03-03T00:00:00.000Z', "
-       "last_pushed_at = '2026-03-03T00:00:00.000Z' WHERE id = 'd2'");
+  exec(
+      "UPDATE cards SET front_content = 'remote', updated_at = '2026-03-03T00:00:00.000Z', "
+      "last_pushed_at = '2026-03-03T00:00:00.000Z' WHERE id = 'c2'");
+  exec(
+      "UPDATE decks SET name = 'Remote', updated_at = '2026-03-03T00:00:00.000Z', "
+      "last_pushed_at = '2026-03-03T00:00:00.000Z' WHERE id = 'd2'");
   EXPECT_FALSE(sync_columns("cards", "c2").dirty);
   EXPECT_EQ(sync_columns("cards", "c2").updated_at, "2026-03-03T00:00:00.000Z");
   EXPECT_FALSE(sync_columns("decks", "d2").dirty);
@@ -241,11 +247,8 @@ TEST_F(SyncTriggersTest, DeletingADeckRecordsItsDecksUnderTheUserAndCascadedCard
     EXPECT_EQ(row.pushed, 0);
   }
   const std::vector<std::tuple<std::string, std::string, std::string>> expected = {
-      {"cloud-1", "deck", "d1"},
-      {"cloud-1", "deck", "d1-sub"},
-      {"local", "card", "c1"},
-      {"local", "card", "c2"},
-      {"local", "card", "c3"},
+      {"cloud-1", "deck", "d1"}, {"cloud-1", "deck", "d1-sub"}, {"local", "card", "c1"},
+      {"local", "card", "c2"},   {"local", "card", "c3"},
   };
   EXPECT_EQ(keys, expected);
 }

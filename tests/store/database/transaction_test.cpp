@@ -89,8 +89,8 @@ TEST_F(TransactionTest, ConcurrentReadThenWriteTransactionsAllSucceedAndSerialis
         continue;
       }
       auto name = deck_name(conn);
-      Status done = name ? set_deck_name(conn, std::to_string(std::stoi(name->value_or("0")) + 1))
-                         : Status(fail(name.error()));
+      Status done =
+          name ? set_deck_name(conn, std::to_string(std::stoi(name->value_or("0")) + 1)) : Status(fail(name.error()));
       if (done) done = tx->commit();
       if (!done) failures.push_back(done.error().display());
     }

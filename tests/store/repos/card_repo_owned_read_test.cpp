@@ -30,12 +30,8 @@ TEST_F(CardOwnedReadTest, FindsOnlyCardsOfTheUsersOwnDecks) {
     bool found;
   };
   const Case cases[] = {
-      {"mine", "local", true},
-      {"nested", "local", true},
-      {"theirs", "cloud-user", true},
-      {"theirs", "local", false},
-      {"mine", "cloud-user", false},
-      {"missing", "local", false},
+      {"mine", "local", true},    {"nested", "local", true},     {"theirs", "cloud-user", true},
+      {"theirs", "local", false}, {"mine", "cloud-user", false}, {"missing", "local", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.card_id) + " for " + c.user_id);

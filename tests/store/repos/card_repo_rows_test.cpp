@@ -161,8 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CardRowsTest, ValuesAtTheEdgesOfTheirKindStillRead) {
   add_card(sample_card("c1", "d1"));
-  exec("UPDATE cards SET interval = 2147483647, flag = -2147483648, front_content = 'caf' || char(233) || ' ✓'"
-       " WHERE id = 'c1'");
+  exec(
+      "UPDATE cards SET interval = 2147483647, flag = -2147483648, front_content = 'caf' || char(233) || ' ✓'"
+      " WHERE id = 'c1'");
 
   Card card = stored("c1");
   EXPECT_EQ(card.interval, 2147483647);

@@ -87,8 +87,8 @@ TEST_F(CardStatisticsTest, ForecastCoversStudiedActiveCardsOfTheDeckSubtree) {
 
   EXPECT_THAT(forecast_ids("top"), UnorderedElementsAre("top-review", "mid-learning", "leaf-relearning"));
   EXPECT_THAT(forecast_ids("mid"), UnorderedElementsAre("mid-learning", "leaf-relearning"));
-  EXPECT_THAT(forecast_ids(std::nullopt), UnorderedElementsAre("top-review", "mid-learning", "leaf-relearning",
-                                                              "side-review", "side-odd-state"));
+  EXPECT_THAT(forecast_ids(std::nullopt),
+              UnorderedElementsAre("top-review", "mid-learning", "leaf-relearning", "side-review", "side-odd-state"));
   EXPECT_THAT(forecast_ids("no-such-deck"), IsEmpty());
   EXPECT_THAT(forecast_ids("foreign"), IsEmpty());
 
@@ -102,15 +102,14 @@ TEST_F(CardStatisticsTest, SkyCoversEveryStateOfOneDeckWithoutSuspendedOrBuried)
 
   EXPECT_THAT(sky_ids("top"), ElementsAre("top-review"));
   EXPECT_THAT(sky_ids("leaf"), UnorderedElementsAre("leaf-relearning", "leaf-new"));
-  EXPECT_THAT(sky_ids(std::nullopt),
-              UnorderedElementsAre("top-review", "mid-learning", "leaf-relearning", "leaf-new", "side-review",
-                                   "side-odd-state"));
+  EXPECT_THAT(sky_ids(std::nullopt), UnorderedElementsAre("top-review", "mid-learning", "leaf-relearning", "leaf-new",
+                                                          "side-review", "side-odd-state"));
   EXPECT_THAT(sky_ids("foreign"), IsEmpty());
 
   auto rows = cards().find_for_sky("local", std::string("mid"));
   ASSERT_TRUE(rows.has_value());
-  EXPECT_THAT(*rows, ElementsAre(SkyCardRow{"mid-learning", "mid", 2.5, 5.5, 3, "learning",
-                                            "2026-08-10T00:00:00.000Z"}));
+  EXPECT_THAT(*rows,
+              ElementsAre(SkyCardRow{"mid-learning", "mid", 2.5, 5.5, 3, "learning", "2026-08-10T00:00:00.000Z"}));
 }
 
 TEST_F(CardStatisticsTest, StateDistributionIsAlwaysFourCountsInFixedOrder) {
@@ -166,9 +165,10 @@ TEST_F(CardStatisticsTest, FiguresByIdsComeByDueDayThenWritingOrderAsSqliteSorts
   // The same order as SQLite's own sort of the same rows.
   std::string listed;
   for (const std::string& id : asked) listed += (listed.empty() ? "'" : ", '") + id + "'";
-  auto sorted = conn().prepare("SELECT c.id, c.deck_id, c.interval, c.due_date FROM cards c"
-                               " WHERE +c.deck_id IN (SELECT id FROM decks WHERE user_id = 'local') AND c.id IN (" +
-                               listed + ") ORDER BY c.due_date ASC, c.rowid ASC");
+  auto sorted = conn().prepare(
+      "SELECT c.id, c.deck_id, c.interval, c.due_date FROM cards c"
+      " WHERE +c.deck_id IN (SELECT id FROM decks WHERE user_id = 'local') AND c.id IN (" +
+      listed + ") ORDER BY c.due_date ASC, c.rowid ASC");
   ASSERT_TRUE(sorted.has_value()) << sorted.error().display();
   auto expected = sorted->collect<Card>([](Row& row) {
     Card card;

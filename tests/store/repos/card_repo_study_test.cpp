@@ -68,8 +68,8 @@ TEST_F(CardFadeOrderTest, OnlyTheExactWordFadeFirstOrdersByFading) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"fade_first", fade},          {"Fade_first", by_due_day}, {"fade_first ", by_due_day},
-      {" fade_first", by_due_day},   {"due_date", by_due_day},   {"", by_due_day},
+      {"fade_first", fade},        {"Fade_first", by_due_day}, {"fade_first ", by_due_day},
+      {" fade_first", by_due_day}, {"due_date", by_due_day},   {"", by_due_day},
   };
   for (const auto& c : cases) EXPECT_EQ(due(-1, c.review_order), c.expected) << "'" << c.review_order << "'";
 }
@@ -86,13 +86,14 @@ TEST_F(CardStudyTest, DueCardsAreReviewCardsOfThisDeckDueByToday) {
   add_review_card("overdue", "2026-08-01", 1, std::nullopt);
   add_review_card("tomorrow", "2026-08-19", 1, std::nullopt);
   add_review_card("sub-deck", "2026-08-01", 1, std::nullopt, "child");
-  exec("INSERT INTO cards (id, deck_id, front_content, back_content, card_state, due_date, suspended, buried)"
-       " VALUES ('no-day', 'd1', 'f', 'b', 'review', NULL, 0, 0),"
-       "        ('suspended', 'd1', 'f', 'b', 'review', '2026-08-01', 1, 0),"
-       "        ('odd-suspend', 'd1', 'f', 'b', 'review', '2026-08-01', 2, 0),"
-       "        ('buried', 'd1', 'f', 'b', 'review', '2026-08-01', 0, 1),"
-       "        ('upper-case', 'd1', 'f', 'b', 'Review', '2026-08-01', 0, 0),"
-       "        ('relearning', 'd1', 'f', 'b', 'relearning', '2026-08-01', 0, 0)");
+  exec(
+      "INSERT INTO cards (id, deck_id, front_content, back_content, card_state, due_date, suspended, buried)"
+      " VALUES ('no-day', 'd1', 'f', 'b', 'review', NULL, 0, 0),"
+      "        ('suspended', 'd1', 'f', 'b', 'review', '2026-08-01', 1, 0),"
+      "        ('odd-suspend', 'd1', 'f', 'b', 'review', '2026-08-01', 2, 0),"
+      "        ('buried', 'd1', 'f', 'b', 'review', '2026-08-01', 0, 1),"
+      "        ('upper-case', 'd1', 'f', 'b', 'Review', '2026-08-01', 0, 0),"
+      "        ('relearning', 'd1', 'f', 'b', 'relearning', '2026-08-01', 0, 0)");
 
   EXPECT_THAT(due(100), ElementsAre("overdue", "due-today"));
 }

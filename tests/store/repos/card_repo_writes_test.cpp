@@ -210,12 +210,9 @@ TEST_F(CardWritesTest, AutoUnburyReleasesOnlyThisDecksCardsWhoseDayHasPassed) {
     bool released;
   };
   const Buried rows[] = {
-      {"yesterday", "d1", "2026-08-17", 1, true},
-      {"last-year", "d1", "2025-12-31", 1, true},
-      {"today", "d1", "2026-08-18", 1, false},
-      {"tomorrow", "d1", "2026-08-19", 1, false},
-      {"no-due-day", "d1", std::nullopt, 1, false},
-      {"not-buried", "d1", "2026-08-17", 0, false},
+      {"yesterday", "d1", "2026-08-17", 1, true},    {"last-year", "d1", "2025-12-31", 1, true},
+      {"today", "d1", "2026-08-18", 1, false},       {"tomorrow", "d1", "2026-08-19", 1, false},
+      {"no-due-day", "d1", std::nullopt, 1, false},  {"not-buried", "d1", "2026-08-17", 0, false},
       {"sub-deck", "child", "2026-08-17", 1, false},
   };
   for (const auto& row : rows) {
@@ -232,8 +229,10 @@ TEST_F(CardWritesTest, AutoUnburyReleasesOnlyThisDecksCardsWhoseDayHasPassed) {
   for (const auto& row : rows) {
     Card card = stored(row.id);
     EXPECT_EQ(card.buried, row.released ? 0 : row.buried) << row.id;
-    if (row.released) expect_fresh_stamp(card.updated_at);
-    else EXPECT_EQ(card.updated_at, "2026-08-01T10:00:00.000Z") << row.id;
+    if (row.released)
+      expect_fresh_stamp(card.updated_at);
+    else
+      EXPECT_EQ(card.updated_at, "2026-08-01T10:00:00.000Z") << row.id;
   }
 }
 

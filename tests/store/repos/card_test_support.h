@@ -42,8 +42,8 @@ class CardStoreTest : public StoreTest {
 
   void add_deck(const std::string& id, const std::string& user = "local",
                 const std::optional<std::string>& parent = std::nullopt) const {
-    exec("INSERT INTO decks (id, user_id, name, parent_id) VALUES ('" + id + "', '" + user + "', 'Deck " + id +
-         "', " + (parent ? "'" + *parent + "'" : "NULL") + ")");
+    exec("INSERT INTO decks (id, user_id, name, parent_id) VALUES ('" + id + "', '" + user + "', 'Deck " + id + "', " +
+         (parent ? "'" + *parent + "'" : "NULL") + ")");
   }
 
   void add_note(const std::string& id, const std::string& deck) const {

@@ -17,18 +17,19 @@ class DeckRepoTest : public StoreTest {
  protected:
   DeckRepo repo() const { return DeckRepo(conn()); }
 
-  void add_deck(const std::string& id, const std::string& user = "local",
-                const std::string& parent = "NULL") const {
-    exec("INSERT INTO decks (id, user_id, name, parent_id) VALUES ('" + id + "', '" + user + "', 'Deck " +
-         id + "', " + (parent == "NULL" ? parent : "'" + parent + "'") + ")");
+  void add_deck(const std::string& id, const std::string& user = "local", const std::string& parent = "NULL") const {
+    exec("INSERT INTO decks (id, user_id, name, parent_id) VALUES ('" + id + "', '" + user + "', 'Deck " + id + "', " +
+         (parent == "NULL" ? parent : "'" + parent + "'") + ")");
   }
 
   // A card given only the columns the rollup reads.
-  void add_card(const std::string& id, const std::string& deck, const std::string& state, int suspended,
-                int buried, const std::string& due_date) const {
-    exec("INSERT INTO cards (id, deck_id, front_content, back_content, card_state, suspended, buried, due_date)"
-         " VALUES ('" + id + "', '" + deck + "', 'f', 'b', '" + state + "', " + std::to_string(suspended) +
-         ", " + std::to_string(buried) + ", " + due_date + ")");
+  void add_card(const std::string& id, const std::string& deck, const std::string& state, int suspended, int buried,
+                const std::string& due_date) const {
+    exec(
+        "INSERT INTO cards (id, deck_id, front_content, back_content, card_state, suspended, buried, due_date)"
+        " VALUES ('" +
+        id + "', '" + deck + "', 'f', 'b', '" + state + "', " + std::to_string(suspended) + ", " +
+        std::to_string(buried) + ", " + due_date + ")");
   }
 
   int64_t count(const std::string& sql) const {
@@ -177,11 +178,7 @@ TEST_F(DeckRepoTest, DescendantIdsWalksTheSubtreeAndEndsOnCycles) {
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {"root", {"root", "a", "a1", "b"}},
-      {"a", {"a", "a1"}},
-      {"z", {"z"}},
-      {"x", {"x", "y"}},
-      {"missing", {}},
+      {"root", {"root", "a", "a1", "b"}}, {"a", {"a", "a1"}}, {"z", {"z"}}, {"x", {"x", "y"}}, {"missing", {}},
   };
   for (const Case& c : cases) {
     auto ids = repo().descendant_ids(c.deck_id);
@@ -219,18 +216,16 @@ TEST_F(DeckRepoTest, DashboardCountsEachDecksOwnCards) {
   // Active non-new cards: l1, r1, r2, r3; of them r1, r2, r3 are in review.
   // Due: l1 and r1, of which only r1 is a review card.
   EXPECT_EQ(counts->at("mixed"), (DeckDashboardCounts{.card_count = 9,
-                                                       .due_count = 2,
-                                                       .new_count = 1,
-                                                       .learning_count = 2,
-                                                       .est_minutes = 1,
-                                                       .mastery_pct = 75.0,
-                                                       .review_due_count = 1}));
+                                                      .due_count = 2,
+                                                      .new_count = 1,
+                                                      .learning_count = 2,
+                                                      .est_minutes = 1,
+                                                      .mastery_pct = 75.0,
+                                                      .review_due_count = 1}));
   EXPECT_EQ(counts->at("empty"), DeckDashboardCounts{});
-  EXPECT_EQ(counts->at("child"), (DeckDashboardCounts{.card_count = 1,
-                                                       .due_count = 1,
-                                                       .est_minutes = 1,
-                                                       .mastery_pct = 100.0,
-                                                       .review_due_count = 1}));
+  EXPECT_EQ(counts->at("child"),
+            (DeckDashboardCounts{
+                .card_count = 1, .due_count = 1, .est_minutes = 1, .mastery_pct = 100.0, .review_due_count = 1}));
 }
 
 TEST_F(DeckRepoTest, MasteryIgnoresSuspendedAndBuriedReviewCards) {

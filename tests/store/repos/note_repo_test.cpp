@@ -31,7 +31,9 @@ class NoteRepoTest : public testing::StoreTest {
                 .note_type_id = "nt1",
                 .deck_id = "d1",
                 .field_values = R"({"Front":"a","Back":"b"})",
-                .raw_flds = "a\x1f" "b",
+                .raw_flds =
+                    "a\x1f"
+                    "b",
                 .created_at = std::nullopt,
                 .updated_at = std::nullopt};
   }
@@ -82,7 +84,8 @@ TEST_F(NoteRepoTest, AUserWithoutNoteTypesGetsAnEmptyList) {
 
 TEST_F(NoteRepoTest, AStoredValueOfTheWrongKindFailsTheWholeList) {
   exec("INSERT INTO note_types (id, user_id, name, fields, card_templates) VALUES ('ok', 'local', 'A', '[]', '[]')");
-  exec("INSERT INTO note_types (id, user_id, name, fields, card_templates) VALUES ('bad', 'local', 'B', X'5B5D', '[]')");
+  exec(
+      "INSERT INTO note_types (id, user_id, name, fields, card_templates) VALUES ('bad', 'local', 'B', X'5B5D', '[]')");
   auto found = NoteTypeRepo(conn()).find_all_by_user("local");
   ASSERT_FALSE(found.has_value());
   EXPECT_EQ(found.error().kind(), TravikError::Kind::Database);
@@ -100,8 +103,8 @@ TEST_F(NoteRepoTest, NotesAreStoredWithTheirFieldsAndNullTimesWhenAbsent) {
   auto st = conn().prepare(
       "SELECT id, note_type_id, deck_id, field_values, raw_flds, created_at, updated_at FROM notes ORDER BY id");
   auto rows = st->collect<Note>([](Row& row) {
-    return Note{row.text(0), row.text(1), row.text(2), row.text(3), row.text(4), row.optional_text(5),
-                row.optional_text(6)};
+    return Note{row.text(0), row.text(1),          row.text(2),         row.text(3),
+                row.text(4), row.optional_text(5), row.optional_text(6)};
   });
   ASSERT_TRUE(rows.has_value());
   ASSERT_EQ(rows->size(), 2u);

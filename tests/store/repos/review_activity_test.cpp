@@ -37,18 +37,19 @@ class ReviewActivityTest : public StoreTest {
 
   ReviewRepo repo() const { return ReviewRepo(conn()); }
 
-  void add_review(const std::string& reviewed_at, const std::string& rating = "good",
-                  const std::string& user = "u1", const std::string& card = "c1") {
-    exec("INSERT INTO reviews (id, card_id, user_id, rating, reviewed_at) VALUES ('r" +
-         std::to_string(++next_id_) + "', '" + card + "', '" + user + "', '" + rating + "', '" +
-         reviewed_at + "')");
+  void add_review(const std::string& reviewed_at, const std::string& rating = "good", const std::string& user = "u1",
+                  const std::string& card = "c1") {
+    exec("INSERT INTO reviews (id, card_id, user_id, rating, reviewed_at) VALUES ('r" + std::to_string(++next_id_) +
+         "', '" + card + "', '" + user + "', '" + rating + "', '" + reviewed_at + "')");
   }
 
-  void add_due_card(const std::string& id, const std::string& deck, const std::string& due_date,
-                    int suspended = 0, int buried = 0) {
-    exec("INSERT INTO cards (id, deck_id, front_content, back_content, card_state, due_date, suspended, buried)"
-         " VALUES ('" + id + "', '" + deck + "', 'f', 'b', 'review', '" + due_date + "', " +
-         std::to_string(suspended) + ", " + std::to_string(buried) + ")");
+  void add_due_card(const std::string& id, const std::string& deck, const std::string& due_date, int suspended = 0,
+                    int buried = 0) {
+    exec(
+        "INSERT INTO cards (id, deck_id, front_content, back_content, card_state, due_date, suspended, buried)"
+        " VALUES ('" +
+        id + "', '" + deck + "', 'f', 'b', 'review', '" + due_date + "', " + std::to_string(suspended) + ", " +
+        std::to_string(buried) + ")");
   }
 
  private:
@@ -59,12 +60,22 @@ class ReviewActivityTest : public StoreTest {
 // different local days in different zones, across decks, other users apart.
 TEST_F(ReviewActivityTest, CountTodayCountsTheLearnersLocalDay) {
   const char* stamps[] = {
-      "2026-02-27T10:59:59.999Z", "2026-02-27T11:00:00.000Z", "2026-02-28T00:00:00.000Z",
-      "2026-02-28T07:59:59.999Z", "2026-02-28T08:00:00.000Z", "2026-02-28T10:59:59.999Z",
-      "2026-02-28T11:00:00.000Z", "2026-02-28T23:59:59.999Z", "2026-03-01T00:00:00.000Z",
-      "2026-03-01T05:00:00.000Z", "2026-03-01T07:59:59.999Z", "2026-03-01T08:00:00.000Z",
+      "2026-02-27T10:59:59.999Z",
+      "2026-02-27T11:00:00.000Z",
+      "2026-02-28T00:00:00.000Z",
+      "2026-02-28T07:59:59.999Z",
+      "2026-02-28T08:00:00.000Z",
+      "2026-02-28T10:59:59.999Z",
+      "2026-02-28T11:00:00.000Z",
+      "2026-02-28T23:59:59.999Z",
+      "2026-03-01T00:00:00.000Z",
+      "2026-03-01T05:00:00.000Z",
+      "2026-03-01T07:59:59.999Z",
+      "2026-03-01T08:00:00.000Z",
       // Around the start of daylight saving time in Los Angeles (8 March).
-      "2026-03-08T07:59:59.000Z", "2026-03-08T08:00:00.000Z", "2026-03-09T06:59:59.000Z",
+      "2026-03-08T07:59:59.000Z",
+      "2026-03-08T08:00:00.000Z",
+      "2026-03-09T06:59:59.000Z",
       "2026-03-09T07:00:00.000Z",
   };
   for (const char* stamp : stamps) add_review(stamp, "again", "u1", "c2");
@@ -115,10 +126,10 @@ TEST_F(ReviewActivityTest, CountByDayFillsEveryLocalDayEndingToday) {
 
   auto week = repo().count_by_day("u1", today_text, 7);
   ASSERT_TRUE(week.has_value()) << week.error().display();
-  EXPECT_THAT(*week, ElementsAre(DayCount{shift(today, -6), 2}, DayCount{shift(today, -5), 0},
-                                 DayCount{shift(today, -4), 0}, DayCount{shift(today, -3), 1},
-                                 DayCount{shift(today, -2), 0}, DayCount{shift(today, -1), 0},
-                                 DayCount{shift(today, 0), 1}));
+  EXPECT_THAT(*week,
+              ElementsAre(DayCount{shift(today, -6), 2}, DayCount{shift(today, -5), 0}, DayCount{shift(today, -4), 0},
+                          DayCount{shift(today, -3), 1}, DayCount{shift(today, -2), 0}, DayCount{shift(today, -1), 0},
+                          DayCount{shift(today, 0), 1}));
 
   auto one = repo().count_by_day("u1", today_text, 1);
   auto none = repo().count_by_day("u1", today_text, 0);
@@ -193,8 +204,8 @@ TEST_F(ReviewActivityTest, ForecastCountsTheUsersActiveCardsDueOnEachLocalDayFro
 
   auto forecast = repo().forecast_next_days("u1", format_date(today), 3);
   ASSERT_TRUE(forecast.has_value()) << forecast.error().display();
-  EXPECT_THAT(*forecast, ElementsAre(DayCount{shift(today, 1), 2}, DayCount{shift(today, 2), 0},
-                                     DayCount{shift(today, 3), 1}));
+  EXPECT_THAT(*forecast,
+              ElementsAre(DayCount{shift(today, 1), 2}, DayCount{shift(today, 2), 0}, DayCount{shift(today, 3), 1}));
 
   auto none = repo().forecast_next_days("u1", format_date(today), 0);
   ASSERT_TRUE(none.has_value());

@@ -40,32 +40,57 @@ const char* const kZones[] = {
 // Stamps in the store's layouts near midnights and offset changes, and
 // stamps in other layouts or out of range that SQLite reads its own way.
 const char* const kStamps[] = {
-    "2026-03-09T23:30:00.000Z", "2026-03-10T00:30:00Z",     "2026-03-10T10:59:59.600Z",
-    "2026-03-10T11:00:00.000Z", "2026-03-29T00:59:59.499Z", "2026-03-29T00:59:59.500Z",
-    "2026-03-29T01:00:00.000Z", "2026-10-25T00:59:59.700Z", "2026-10-25T01:30:00.000Z",
-    "2026-10-04T02:59:59.999Z", "2026-10-04T03:00:00.000Z", "2027-02-21T01:59:59.500Z",
-    "2026-10-03T15:29:59.600Z", "2026-10-03T15:30:00.000Z", "2026-04-04T14:59:59.999Z",
-    "2026-02-30T10:00:00.000Z", "2026-04-31T23:59:00Z",     "2026-03-10T24:00:00Z",
-    "2026-03-10T24:30:00.000Z", "2026-13-01T10:00:00.000Z", "2026-00-10T10:00:00Z",
-    "2026-03-00T10:00:00Z",     "2026-03-10T25:00:00Z",     "1960-07-01T22:30:00.000Z",
-    "2040-07-01T22:30:00.000Z", "2037-12-31T23:59:59.999Z", "1970-12-31T23:30:00Z",
-    "2026-03-10 22:30:00",      "2026-03-10T22:30:00+05:00", "2026-03-10T22:30:00.1234Z",
-    "2026-03-10",               "2026-03-10T22:30",          "2026-03-1OT22:30:00Z",
+    "2026-03-09T23:30:00.000Z",
+    "2026-03-10T00:30:00Z",
+    "2026-03-10T10:59:59.600Z",
+    "2026-03-10T11:00:00.000Z",
+    "2026-03-29T00:59:59.499Z",
+    "2026-03-29T00:59:59.500Z",
+    "2026-03-29T01:00:00.000Z",
+    "2026-10-25T00:59:59.700Z",
+    "2026-10-25T01:30:00.000Z",
+    "2026-10-04T02:59:59.999Z",
+    "2026-10-04T03:00:00.000Z",
+    "2027-02-21T01:59:59.500Z",
+    "2026-10-03T15:29:59.600Z",
+    "2026-10-03T15:30:00.000Z",
+    "2026-04-04T14:59:59.999Z",
+    "2026-02-30T10:00:00.000Z",
+    "2026-04-31T23:59:00Z",
+    "2026-03-10T24:00:00Z",
+    "2026-03-10T24:30:00.000Z",
+    "2026-13-01T10:00:00.000Z",
+    "2026-00-10T10:00:00Z",
+    "2026-03-00T10:00:00Z",
+    "2026-03-10T25:00:00Z",
+    "1960-07-01T22:30:00.000Z",
+    "2040-07-01T22:30:00.000Z",
+    "2037-12-31T23:59:59.999Z",
+    "1970-12-31T23:30:00Z",
+    "2026-03-10 22:30:00",
+    "2026-03-10T22:30:00+05:00",
+    "2026-03-10T22:30:00.1234Z",
+    "2026-03-10",
+    "2026-03-10T22:30",
+    "2026-03-1OT22:30:00Z",
 };
 
 class ReviewLocalDayTest : public StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    exec("INSERT INTO decks (id, user_id, name) VALUES ('d', 'u1', 'D');"
-         "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('c', 'd', 'f', 'b');");
+    exec(
+        "INSERT INTO decks (id, user_id, name) VALUES ('d', 'u1', 'D');"
+        "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('c', 'd', 'f', 'b');");
     const char* ratings[] = {"again", "good", "hard", "easy", "good"};
     const char* eases[] = {"2.5", "NULL", "2.65", "1.3", "'3.1'"};
     int n = 0;
     for (const char* stamp : kStamps) {
-      exec("INSERT INTO reviews (id, card_id, user_id, rating, ease_factor_after, duration_ms, reviewed_at)"
-           " VALUES ('r" + std::to_string(n) + "', 'c', 'u1', '" + ratings[n % 5] + "', " + eases[n % 5] + ", " +
-           std::to_string(1000 + n) + ", '" + stamp + "')");
+      exec(
+          "INSERT INTO reviews (id, card_id, user_id, rating, ease_factor_after, duration_ms, reviewed_at)"
+          " VALUES ('r" +
+          std::to_string(n) + "', 'c', 'u1', '" + ratings[n % 5] + "', " + eases[n % 5] + ", " +
+          std::to_string(1000 + n) + ", '" + stamp + "')");
       ++n;
     }
   }
@@ -133,14 +158,14 @@ TEST_F(ReviewLocalDayTest, BusiestHourAndRatingsMatchTheGroupedReads) {
   hour_and_ratings();
   // Most stamps unreadable: the hour is none, as SQLite's NULL group was.
   for (int i = 0; i < 40; ++i) {
-    exec("INSERT INTO reviews (id, card_id, user_id, rating, duration_ms, reviewed_at) VALUES ('x" +
-         std::to_string(i) + "', 'c', 'u1', 'good', 10, '2026-13-0" + std::to_string(i % 9 + 1) + "T10:00:00Z')");
+    exec("INSERT INTO reviews (id, card_id, user_id, rating, duration_ms, reviewed_at) VALUES ('x" + std::to_string(i) +
+         "', 'c', 'u1', 'good', 10, '2026-13-0" + std::to_string(i % 9 + 1) + "T10:00:00Z')");
   }
   hour_and_ratings();
   // Hour 24 stays hour 24, as SQLite prints it, and now wins.
   for (int i = 0; i < 80; ++i) {
-    exec("INSERT INTO reviews (id, card_id, user_id, rating, duration_ms, reviewed_at) VALUES ('y" +
-         std::to_string(i) + "', 'c', 'u1', 'again', 10, '2026-03-11T24:00:00.000Z')");
+    exec("INSERT INTO reviews (id, card_id, user_id, rating, duration_ms, reviewed_at) VALUES ('y" + std::to_string(i) +
+         "', 'c', 'u1', 'again', 10, '2026-03-11T24:00:00.000Z')");
   }
   hour_and_ratings();
   EXPECT_EQ(grouped_busiest_hour(), 24);
@@ -151,12 +176,13 @@ TEST_F(ReviewLocalDayTest, BusiestHourAndRatingsMatchTheGroupedReads) {
 // and a window, for odd answer times too (none, text, fractional, over the
 // cap).
 TEST_F(ReviewLocalDayTest, RangeFiguresMatchTheSeparateGroupedReads) {
-  exec("INSERT INTO reviews (id, card_id, user_id, rating, duration_ms, reviewed_at) VALUES"
-       " ('t1', 'c', 'u1', 'hard', NULL, '2026-03-12T08:00:00.000Z'),"
-       " ('t2', 'c', 'u1', 'easy', 'slow', '2026-03-12T08:10:00.000Z'),"
-       " ('t3', 'c', 'u1', 'good', 1500.5, '2026-03-12T09:00:00Z'),"
-       " ('t4', 'c', 'u1', 'again', 600000, '2026-03-13T09:00:00Z'),"
-       " ('t5', 'c', 'u2', 'good', 5, '2026-03-13T09:00:00Z')");
+  exec(
+      "INSERT INTO reviews (id, card_id, user_id, rating, duration_ms, reviewed_at) VALUES"
+      " ('t1', 'c', 'u1', 'hard', NULL, '2026-03-12T08:00:00.000Z'),"
+      " ('t2', 'c', 'u1', 'easy', 'slow', '2026-03-12T08:10:00.000Z'),"
+      " ('t3', 'c', 'u1', 'good', 1500.5, '2026-03-12T09:00:00Z'),"
+      " ('t4', 'c', 'u1', 'again', 600000, '2026-03-13T09:00:00Z'),"
+      " ('t5', 'c', 'u2', 'good', 5, '2026-03-13T09:00:00Z')");
   for (const char* zone : {"UTC0", "<+13>-13", "CET-1CEST,M3.5.0,M10.5.0/3"}) {
     ScopedTimeZone pinned(zone);
     for (std::optional<std::string_view> first_day :
@@ -167,7 +193,8 @@ TEST_F(ReviewLocalDayTest, RangeFiguresMatchTheSeparateGroupedReads) {
 
       auto window = local_days_utc_bounds(first_day, kToday);
       auto windowed = [&](const std::string& select) {
-        auto st = conn().prepare(select + " FROM reviews WHERE user_id = 'u1' AND reviewed_at >= ?1 AND reviewed_at < ?2");
+        auto st =
+            conn().prepare(select + " FROM reviews WHERE user_id = 'u1' AND reviewed_at >= ?1 AND reviewed_at < ?2");
         st->bind(1, window->start).bind(2, window->end);
         return st;
       };
@@ -180,8 +207,9 @@ TEST_F(ReviewLocalDayTest, RangeFiguresMatchTheSeparateGroupedReads) {
         EXPECT_EQ(figures->days[i].pass_count, expected_days[i].pass_count);
       }
 
-      auto totals = windowed("SELECT SUM(MIN(duration_ms, 120000)), AVG(MIN(duration_ms, 120000)), COUNT(*),"
-                             " date(MIN(reviewed_at), 'localtime')");
+      auto totals = windowed(
+          "SELECT SUM(MIN(duration_ms, 120000)), AVG(MIN(duration_ms, 120000)), COUNT(*),"
+          " date(MIN(reviewed_at), 'localtime')");
       ASSERT_TRUE(totals->step().value());
       Row row = totals->row();
       const double sum = row.real(0);

@@ -30,12 +30,10 @@ class ReviewRepoTest : public StoreTest {
   ReviewRepo repo() const { return ReviewRepo(conn()); }
 
   // A review row written by SQL, for values the repository itself never writes.
-  void add_row(const std::string& id, const std::string& card, const std::string& user,
-               const std::string& reviewed_at, const std::string& extra_columns = "",
-               const std::string& extra_values = "") const {
-    exec("INSERT INTO reviews (id, card_id, user_id, rating, reviewed_at" + extra_columns +
-         ") VALUES ('" + id + "', '" + card + "', '" + user + "', 'good', '" + reviewed_at + "'" +
-         extra_values + ")");
+  void add_row(const std::string& id, const std::string& card, const std::string& user, const std::string& reviewed_at,
+               const std::string& extra_columns = "", const std::string& extra_values = "") const {
+    exec("INSERT INTO reviews (id, card_id, user_id, rating, reviewed_at" + extra_columns + ") VALUES ('" + id +
+         "', '" + card + "', '" + user + "', 'good', '" + reviewed_at + "'" + extra_values + ")");
   }
 
   int64_t count(const std::string& sql) const {

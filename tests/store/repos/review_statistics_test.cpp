@@ -47,9 +47,11 @@ class ReviewStatisticsTest : public StoreTest {
   void add_review(const std::string& card, const std::string& reviewed_at, int duration_ms = 1000,
                   const std::string& rating = "good", const std::string& ease_after = "NULL",
                   const std::string& user = "u1") {
-    exec("INSERT INTO reviews (id, card_id, user_id, rating, ease_factor_after, duration_ms, reviewed_at)"
-         " VALUES ('r" + std::to_string(++next_id_) + "', '" + card + "', '" + user + "', '" + rating +
-         "', " + ease_after + ", " + std::to_string(duration_ms) + ", '" + reviewed_at + "')");
+    exec(
+        "INSERT INTO reviews (id, card_id, user_id, rating, ease_factor_after, duration_ms, reviewed_at)"
+        " VALUES ('r" +
+        std::to_string(++next_id_) + "', '" + card + "', '" + user + "', '" + rating + "', " + ease_after + ", " +
+        std::to_string(duration_ms) + ", '" + reviewed_at + "')");
   }
 
  private:
@@ -99,8 +101,8 @@ TEST_F(ReviewStatisticsTest, TimeStatsWithoutWindowSpansFromTheEarliestReviewsDa
 
 TEST_F(ReviewStatisticsTest, BusiestHourIsTheUtcHourWithMostReviewsEarliestOnATie) {
   const std::string day = day_from_today(-1);
-  for (const char* time : {"T14:05:00Z", "T09:10:00.000Z", "T14:40:00Z", "T09:59:59Z", "T14:00:00Z",
-                           "T09:00:00Z", "T23:00:00Z"}) {
+  for (const char* time :
+       {"T14:05:00Z", "T09:10:00.000Z", "T14:40:00Z", "T09:59:59Z", "T14:00:00Z", "T09:00:00Z", "T23:00:00Z"}) {
     add_review("t1", day + time);
   }
   auto stats = repo().time_stats("u1", std::nullopt, day_from_today(-2), kToday);
@@ -133,10 +135,8 @@ TEST_F(ReviewStatisticsTest, ScopesCoverTheDeckSubtreeAsItIsNow) {
     int32_t reviews_today;
   };
   const Case cases[] = {
-      {std::nullopt, 15000, 4, {1, 1, 1, 1}, 4},
-      {"top", 3000, 2, {1, 0, 1, 0}, 2},
-      {"mid", 2000, 1, {1, 0, 0, 0}, 1},
-      {"other", 12000, 2, {0, 1, 0, 1}, 2},
+      {std::nullopt, 15000, 4, {1, 1, 1, 1}, 4}, {"top", 3000, 2, {1, 0, 1, 0}, 2},
+      {"mid", 2000, 1, {1, 0, 0, 0}, 1},         {"other", 12000, 2, {0, 1, 0, 1}, 2},
       {"no-such-deck", 0, 0, {0, 0, 0, 0}, 0},
   };
   for (const Case& c : cases) {
@@ -173,8 +173,7 @@ TEST_F(ReviewStatisticsTest, CardRankingOrdersByCappedTotalAndHonoursTheLimit) {
   auto ranking = repo().card_time_ranking("u1", std::nullopt, 3);
   ASSERT_TRUE(ranking.has_value()) << ranking.error().display();
   EXPECT_THAT(*ranking, ElementsAre(CardTime{"t1", "<b>top</b>", 165000, 82500.0},
-                                    CardTime{"m1", "mid", 120000, 120000.0},
-                                    CardTime{"o1", "other", 2000, 2000.0}));
+                                    CardTime{"m1", "mid", 120000, 120000.0}, CardTime{"o1", "other", 2000, 2000.0}));
 
   auto negative = repo().card_time_ranking("u1", std::nullopt, -3);
   ASSERT_TRUE(negative.has_value());
@@ -194,10 +193,10 @@ TEST_F(ReviewStatisticsTest, RatingDistributionHasFourFixedEntriesOverTheWindows
   ASSERT_TRUE(all && today_only && stranger);
   EXPECT_THAT(*all, ElementsAre(RatingCount{"again", 2}, RatingCount{"hard", 0}, RatingCount{"good", 0},
                                 RatingCount{"easy", 1}));
-  EXPECT_THAT(*today_only, ElementsAre(RatingCount{"again", 1}, RatingCount{"hard", 0},
-                                       RatingCount{"good", 0}, RatingCount{"easy", 1}));
-  EXPECT_THAT(*stranger, ElementsAre(RatingCount{"again", 0}, RatingCount{"hard", 0},
-                                     RatingCount{"good", 0}, RatingCount{"easy", 0}));
+  EXPECT_THAT(*today_only, ElementsAre(RatingCount{"again", 1}, RatingCount{"hard", 0}, RatingCount{"good", 0},
+                                       RatingCount{"easy", 1}));
+  EXPECT_THAT(*stranger, ElementsAre(RatingCount{"again", 0}, RatingCount{"hard", 0}, RatingCount{"good", 0},
+                                     RatingCount{"easy", 0}));
 }
 
 TEST_F(ReviewStatisticsTest, DailyStatsAverageEaseCountPassesAndStopAtToday) {
@@ -206,7 +205,7 @@ TEST_F(ReviewStatisticsTest, DailyStatsAverageEaseCountPassesAndStopAtToday) {
   add_review("t1", day_from_today(-2) + "T23:59:59Z", 1000, "good", "2.0");  // before the window
   add_review("t1", yesterday + "T00:00:00Z", 1000, "good", "2.0");
   add_review("m1", yesterday + "T22:00:00Z", 1000, "again", "2.4");
-  add_review("t1", today + "T05:00:00Z", 1000, "hard");  // no ease values that day
+  add_review("t1", today + "T05:00:00Z", 1000, "hard");                     // no ease values that day
   add_review("t1", day_from_today(1) + "T05:00:00Z", 1000, "good", "3.0");  // after today
 
   auto recent = repo().review_stats_scoped("u1", std::nullopt, yesterday, kToday);
@@ -227,7 +226,8 @@ TEST_F(ReviewStatisticsTest, DailyStatsAverageEaseCountPassesAndStopAtToday) {
 
 TEST_F(ReviewStatisticsTest, WindowsRefuseTextThatIsNotADay) {
   for (auto [first, today] : {std::pair<std::optional<std::string_view>, std::string_view>{std::nullopt, "2026-02-30"},
-                              {"2026-13-01", kToday}, {"yesterday", kToday}}) {
+                              {"2026-13-01", kToday},
+                              {"yesterday", kToday}}) {
     EXPECT_FALSE(repo().review_stats_scoped("u1", std::nullopt, first, today).has_value());
     EXPECT_FALSE(repo().time_stats("u1", std::nullopt, first, today).has_value());
     EXPECT_FALSE(repo().rating_distribution("u1", std::nullopt, first, today).has_value());
@@ -240,12 +240,12 @@ TEST_F(ReviewStatisticsTest, WindowsRefuseTextThatIsNotADay) {
 TEST_F(ReviewStatisticsTest, ReviewsCountOnTheirLocalDay) {
   struct Case {
     const char* zone;
-    std::string stamp;            // UTC
-    std::string outside_stamp;    // UTC, just before the local window
+    std::string stamp;          // UTC
+    std::string outside_stamp;  // UTC, just before the local window
   };
   const Case cases[] = {
       {"<+13>-13", day_from_today(-1) + "T11:30:00.000Z", day_from_today(-1) + "T10:59:59.000Z"},  // 00:30 today
-      {"<-08>8", day_from_today(1) + "T07:30:00.000Z", day_from_today(0) + "T07:59:59.000Z"},     // 23:30 today
+      {"<-08>8", day_from_today(1) + "T07:30:00.000Z", day_from_today(0) + "T07:59:59.000Z"},      // 23:30 today
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.zone);

@@ -73,11 +73,7 @@ TEST_F(TagRepoTest, ACardCarriesTheTagsOfItsNote) {
     std::vector<Tag> expected;
   };
   const std::vector<Case> cases = {
-      {"c1a", {verbs, hard}},
-      {"c1b", {verbs, hard}},
-      {"c2", {nouns}},
-      {"c3", {}},
-      {"no-such-card", {}},
+      {"c1a", {verbs, hard}}, {"c1b", {verbs, hard}}, {"c2", {nouns}}, {"c3", {}}, {"no-such-card", {}},
   };
   for (const Case& c : cases) {
     auto tags = repo().find_tags_for_card(c.card_id);

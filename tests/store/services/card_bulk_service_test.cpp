@@ -114,10 +114,12 @@ TEST_F(CardBulkTest, AddTagLinksEachNoteOnceAndSkipsCardsWithoutNotes) {
 }
 
 TEST_F(CardBulkTest, AddTagCoversLongListsAcrossStatementChunks) {
-  exec("WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < 2000)"
-       " INSERT INTO notes (id, note_type_id, deck_id, field_values) SELECT 'bn' || i, 'nt', 'd2', '{}' FROM seq");
-  exec("INSERT INTO cards (id, deck_id, note_id, front_content, back_content)"
-       " SELECT 'b' || substr(id, 3), 'd2', id, 'f', 'b' FROM notes WHERE id LIKE 'bn%'");
+  exec(
+      "WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < 2000)"
+      " INSERT INTO notes (id, note_type_id, deck_id, field_values) SELECT 'bn' || i, 'nt', 'd2', '{}' FROM seq");
+  exec(
+      "INSERT INTO cards (id, deck_id, note_id, front_content, back_content)"
+      " SELECT 'b' || substr(id, 3), 'd2', id, 'f', 'b' FROM notes WHERE id LIKE 'bn%'");
   add_tag("t2");
   Ids ids;
   for (int i = 1; i <= 2000; ++i) ids.push_back("b" + std::to_string(i));
@@ -179,21 +181,19 @@ TEST_F(CardBulkTest, UnknownTagOrTargetDeckChangesNothing) {
 // the connection is left outside any transaction.
 TEST_F(CardBulkTest, AFailureLateInTheListRollsBackTheWholeCall) {
   tag_note("n1", "t1");
-  exec("CREATE TEMP TRIGGER refuse_card_update BEFORE UPDATE ON cards WHEN OLD.id = 'c3'"
-       " BEGIN SELECT RAISE(ABORT, 'refused'); END;"
-       "CREATE TEMP TRIGGER refuse_card_delete BEFORE DELETE ON cards WHEN OLD.id = 'c3'"
-       " BEGIN SELECT RAISE(ABORT, 'refused'); END;"
-       "CREATE TEMP TRIGGER refuse_unlink BEFORE DELETE ON note_tags WHEN OLD.note_id = 'n3'"
-       " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  exec(
+      "CREATE TEMP TRIGGER refuse_card_update BEFORE UPDATE ON cards WHEN OLD.id = 'c3'"
+      " BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+      "CREATE TEMP TRIGGER refuse_card_delete BEFORE DELETE ON cards WHEN OLD.id = 'c3'"
+      " BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+      "CREATE TEMP TRIGGER refuse_unlink BEFORE DELETE ON note_tags WHEN OLD.note_id = 'n3'"
+      " BEGIN SELECT RAISE(ABORT, 'refused'); END;");
   std::string before = snapshot();
   const Ids ids = {"c1", "c2", "c3", "c4"};
   const std::function<Result<uint64_t>()> calls[] = {
-      [&] { return bulk().bulk_delete(ids); },
-      [&] { return bulk().bulk_suspend(ids); },
-      [&] { return bulk().bulk_unsuspend(ids); },
-      [&] { return bulk().bulk_flag(ids, 3); },
-      [&] { return bulk().bulk_move(ids, "d2"); },
-      [&] { return bulk().bulk_remove_tag(ids, "t1"); },
+      [&] { return bulk().bulk_delete(ids); },     [&] { return bulk().bulk_suspend(ids); },
+      [&] { return bulk().bulk_unsuspend(ids); },  [&] { return bulk().bulk_flag(ids, 3); },
+      [&] { return bulk().bulk_move(ids, "d2"); }, [&] { return bulk().bulk_remove_tag(ids, "t1"); },
   };
   for (size_t i = 0; i < std::size(calls); ++i) {
     auto result = calls[i]();

@@ -112,9 +112,9 @@ TEST(SearchOperatorsTest, IsOperatorsNeverOverrideCriteriaAlreadySet) {
 
 TEST(SearchOperatorsTest, MalformedOperatorsStayPlainText) {
   const std::string plain[] = {
-      "IS:NEW",          "Tag:x",         "tag:",         "is:buried",        "prop:ivl>=x",
-      "prop:ivl>",       "prop:ivl",      "prop:ivl5",    "prop:ivl>+-5",
-      "prop:ivl>99999999999999999999",    "prop:due>5",   "prop:ivl> 5",
+      "IS:NEW",     "Tag:x",       "tag:",      "is:buried",    "prop:ivl>=x",
+      "prop:ivl>",  "prop:ivl",    "prop:ivl5", "prop:ivl>+-5", "prop:ivl>99999999999999999999",
+      "prop:due>5", "prop:ivl> 5",
   };
   for (const auto& query : plain) {
     CardSearchFilter filter;

@@ -59,11 +59,24 @@ TEST(SearchQueryTest, EveryStructuredCriterionAddsItsBoundCondition) {
             " AND c.bookmarked = ?7 AND c.suspended = ?8 AND c.buried = ?9 AND c.is_leech = ?10"
             " AND c.interval >= ?11 AND c.interval <= ?12 AND c.due_date <= ?13 AND c.due_date >= ?14"
             " AND c.created_at <= ?15 AND c.created_at >= ?16 AND c.id IN (?, ?)");
-  std::vector<SearchValue> expected = {
-      std::string("t1"), std::string("t2"), std::string("D"), std::string("review"), std::string("cloze"),
-      int64_t{3}, int64_t{1}, int64_t{0}, int64_t{1}, int64_t{0}, int64_t{2}, int64_t{30},
-      std::string("2026-09-01"), std::string("2026-08-01"), std::string("2026-07-01T00:00:00.000Z"),
-      std::string("2026-06-01T00:00:00.000Z"), std::string("a"), std::string("b")};
+  std::vector<SearchValue> expected = {std::string("t1"),
+                                       std::string("t2"),
+                                       std::string("D"),
+                                       std::string("review"),
+                                       std::string("cloze"),
+                                       int64_t{3},
+                                       int64_t{1},
+                                       int64_t{0},
+                                       int64_t{1},
+                                       int64_t{0},
+                                       int64_t{2},
+                                       int64_t{30},
+                                       std::string("2026-09-01"),
+                                       std::string("2026-08-01"),
+                                       std::string("2026-07-01T00:00:00.000Z"),
+                                       std::string("2026-06-01T00:00:00.000Z"),
+                                       std::string("a"),
+                                       std::string("b")};
   EXPECT_EQ(query.params, expected);
 }
 
@@ -117,7 +130,8 @@ TEST(SearchQueryTest, TextWithOtherCriteriaIsASetOfMatches) {
   filter.query = "is:review café";
   SearchQuery query = build_search_query(filter, kToday);
   EXPECT_EQ(query.from, "cards c");
-  EXPECT_EQ(query.where, " WHERE c.card_state = ?1 AND c.rowid IN (SELECT rowid FROM cards_fts WHERE cards_fts MATCH ?2)");
+  EXPECT_EQ(query.where,
+            " WHERE c.card_state = ?1 AND c.rowid IN (SELECT rowid FROM cards_fts WHERE cards_fts MATCH ?2)");
   EXPECT_EQ(query.params, texts({"review", "\"café\"*"}));
 }
 

@@ -110,9 +110,8 @@ TEST_F(CardSearchTest, TagFilterMatchesCardsWhoseNoteCarriesAnyOfTheTags) {
   EXPECT_THAT(search(CardSearchFilter{.query = "tag:t2"}), IsEmpty());
   EXPECT_THAT(search(CardSearchFilter{.tag_ids = {"t3"}}), IsEmpty());
   // Each list's values and the criteria between them bind where they belong.
-  EXPECT_THAT(search(CardSearchFilter{.tag_ids = {"t1", "t2"},
-                                      .deck_id = "d1",
-                                      .card_ids = std::vector<std::string>{"second", "no-note"}}),
+  EXPECT_THAT(search(CardSearchFilter{
+                  .tag_ids = {"t1", "t2"}, .deck_id = "d1", .card_ids = std::vector<std::string>{"second", "no-note"}}),
               ElementsAre("second"));
 }
 
@@ -150,8 +149,8 @@ TEST_F(CardSearchTest, StructuredCriteriaAndOperatorsNarrowTogether) {
     int32_t flag;
   };
   const Row rows[] = {
-      {"hit", "d1", 5, 1, 1, 2},         {"short", "d1", 2, 1, 1, 2},    {"not-leech", "d1", 5, 0, 1, 2},
-      {"active", "d1", 5, 1, 0, 2},      {"other-flag", "d1", 5, 1, 1, 1}, {"other-deck", "d2", 5, 1, 1, 2},
+      {"hit", "d1", 5, 1, 1, 2},    {"short", "d1", 2, 1, 1, 2},      {"not-leech", "d1", 5, 0, 1, 2},
+      {"active", "d1", 5, 1, 0, 2}, {"other-flag", "d1", 5, 1, 1, 1}, {"other-deck", "d2", 5, 1, 1, 2},
   };
   for (const auto& row : rows) {
     Card card = sample_card(row.id, row.deck);
@@ -199,8 +198,8 @@ TEST_F(CardSearchTest, SortsByTheChosenColumnInEitherDirection) {
     std::vector<std::string> ascending;
   };
   const Case cases[] = {
-      {CardSortKey::DueDate, {"b", "c", "a"}},    {CardSortKey::CreatedAt, {"c", "a", "b"}},
-      {CardSortKey::Interval, {"a", "b", "c"}},   {CardSortKey::EaseFactor, {"c", "a", "b"}},
+      {CardSortKey::DueDate, {"b", "c", "a"}},  {CardSortKey::CreatedAt, {"c", "a", "b"}},
+      {CardSortKey::Interval, {"a", "b", "c"}}, {CardSortKey::EaseFactor, {"c", "a", "b"}},
       {CardSortKey::Lapses, {"b", "c", "a"}},
   };
   for (const auto& c : cases) {
@@ -222,7 +221,7 @@ TEST_F(CardSearchTest, PagesFollowTheDatabaseLimitAndOffsetRules) {
     std::vector<std::string> ids;
   };
   const Case cases[] = {
-      {2, 0, {"a", "b"}}, {2, 2, {"c", "d"}}, {2, 4, {"e"}},           {2, 5, {}},
+      {2, 0, {"a", "b"}}, {2, 2, {"c", "d"}},  {2, 4, {"e"}},       {2, 5, {}},
       {0, 0, {}},         {-1, 3, {"d", "e"}}, {2, -3, {"a", "b"}},
   };
   for (const auto& c : cases)
@@ -239,8 +238,8 @@ TEST_F(CardSearchTest, TextMatchesArePagedInTheChosenOrder) {
     std::string created_at;
   };
   const Row rows[] = {
-      {"m3", "apple pie", "2026-07-03"}, {"x1", "pear", "2026-07-01"},  {"m1", "apple", "2026-07-05"},
-      {"m4", "an apple", "2026-07-02"},  {"x2", "plum", "2026-07-04"},  {"m2", "apples", "2026-07-06"},
+      {"m3", "apple pie", "2026-07-03"}, {"x1", "pear", "2026-07-01"}, {"m1", "apple", "2026-07-05"},
+      {"m4", "an apple", "2026-07-02"},  {"x2", "plum", "2026-07-04"}, {"m2", "apples", "2026-07-06"},
   };
   for (const auto& row : rows) {
     Card card = sample_card(row.id, "d1");
@@ -254,7 +253,10 @@ TEST_F(CardSearchTest, TextMatchesArePagedInTheChosenOrder) {
     std::vector<std::string> ids;
   };
   const Case cases[] = {
-      {false, 0, {"m4", "m3", "m1"}}, {false, 3, {"m2"}}, {true, 0, {"m2", "m1", "m3"}}, {true, 3, {"m4"}},
+      {false, 0, {"m4", "m3", "m1"}},
+      {false, 3, {"m2"}},
+      {true, 0, {"m2", "m1", "m3"}},
+      {true, 3, {"m4"}},
   };
   for (const auto& c : cases) {
     CardSearchFilter filter{.query = "appl", .sort_desc = c.descending, .limit = 3, .offset = c.offset};
@@ -400,7 +402,9 @@ TEST_F(FlaggedSearchTest, AUsersSearchWalksTheIndexItsOrderNeeds) {
        "idx_cards_due",
        false},
       {"is:due", {.query = "is:due", .user_id = "local", .sort_by = CardSortKey::DueDate}, "idx_cards_due", false},
-      {"flagged", {.user_id = "local", .flagged_only = true, .sort_by = CardSortKey::DueDate}, "idx_cards_flagged",
+      {"flagged",
+       {.user_id = "local", .flagged_only = true, .sort_by = CardSortKey::DueDate},
+       "idx_cards_flagged",
        false},
       {"flagged by interval",
        {.user_id = "local", .flagged_only = true, .sort_by = CardSortKey::Interval, .sort_desc = true},
@@ -440,14 +444,16 @@ TEST_F(FlaggedSearchTest, AnotherUsersCardsNeverShow) {
       {"no text by due date",
        {.sort_by = CardSortKey::DueDate, .limit = -1},
        {"f5", "u1", "neg", "f2", "f3", "u2", "f1", "f4"}},
-      {"due by a day", {.due_before = "2026-08-04", .sort_by = CardSortKey::DueDate, .limit = -1},
+      {"due by a day",
+       {.due_before = "2026-08-04", .sort_by = CardSortKey::DueDate, .limit = -1},
        {"u1", "neg", "f2", "f3", "u2"}},
-      {"flagged", {.flagged_only = true, .sort_by = CardSortKey::DueDate, .limit = -1},
-       {"f5", "f2", "f3", "f1", "f4"}},
-      {"flagged by interval", {.flagged_only = true, .sort_by = CardSortKey::Interval, .sort_desc = true, .limit = -1},
+      {"flagged", {.flagged_only = true, .sort_by = CardSortKey::DueDate, .limit = -1}, {"f5", "f2", "f3", "f1", "f4"}},
+      {"flagged by interval",
+       {.flagged_only = true, .sort_by = CardSortKey::Interval, .sort_desc = true, .limit = -1},
        {"f5", "f3", "f1", "f2", "f4"}},
       {"text", {.query = "gamma", .sort_by = CardSortKey::DueDate, .limit = -1}, {"f2", "u2"}},
-      {"text and flag", {.query = "alpha", .flagged_only = true, .sort_by = CardSortKey::DueDate, .limit = -1},
+      {"text and flag",
+       {.query = "alpha", .flagged_only = true, .sort_by = CardSortKey::DueDate, .limit = -1},
        {"f3", "f1"}},
       {"tag", {.tag_ids = {"t1"}, .sort_by = CardSortKey::DueDate, .limit = -1}, {"u1", "f3", "f1"}},
       {"their deck", {.deck_id = "theirs", .limit = -1}, {}},

@@ -33,9 +33,7 @@ struct CardRow {
   int is_leech = 0;
 };
 
-std::string days_ago(int days) {
-  return "strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-" + std::to_string(days) + " days')";
-}
+std::string days_ago(int days) { return "strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-" + std::to_string(days) + " days')"; }
 
 int64_t now_seconds() { return to_unix_seconds(utc_now()); }
 
@@ -46,10 +44,12 @@ class DeckAuditTest : public StoreTest {
   }
 
   void add_card(const std::string& deck, const CardRow& card) const {
-    exec("INSERT INTO cards (id, deck_id, front_content, back_content, card_state, lapses, stability,"
-         " last_review, is_leech) VALUES ('" + card.id + "', '" + deck + "', '<p>Front of " + card.id +
-         "</p>', 'b', 'review', " + std::to_string(card.lapses) + ", " + std::to_string(card.stability) + ", " +
-         card.last_review + ", " + std::to_string(card.is_leech) + ")");
+    exec(
+        "INSERT INTO cards (id, deck_id, front_content, back_content, card_state, lapses, stability,"
+        " last_review, is_leech) VALUES ('" +
+        card.id + "', '" + deck + "', '<p>Front of " + card.id + "</p>', 'b', 'review', " +
+        std::to_string(card.lapses) + ", " + std::to_string(card.stability) + ", " + card.last_review + ", " +
+        std::to_string(card.is_leech) + ")");
     for (int i = 0; i < card.reviews; ++i) {
       exec("INSERT INTO reviews (id, card_id, user_id, rating) VALUES ('" + card.id + "-r" + std::to_string(i) +
            "', '" + card.id + "', 'local', 'good')");
@@ -121,10 +121,8 @@ TEST_F(DeckAuditTest, ScanJudgesLapsesAndFadedRecall) {
     double retrievability;
   };
   const std::vector<Expected> expected = {
-      {"lapsed-unreviewed", "lapse_threshold", 1.0},
-      {"faded", "low_retrievability", recall(10, 1)},
-      {"lapsed-faded", "lapse_threshold", recall(10, 1)},
-      {"lapsed-future-review", "lapse_threshold", 1.0},
+      {"lapsed-unreviewed", "lapse_threshold", 1.0},      {"faded", "low_retrievability", recall(10, 1)},
+      {"lapsed-faded", "lapse_threshold", recall(10, 1)}, {"lapsed-future-review", "lapse_threshold", 1.0},
       {"lapsed-unreadable", "lapse_threshold", 1.0},
   };
   ASSERT_EQ(scan->candidates.size(), expected.size());
@@ -161,8 +159,7 @@ TEST_F(DeckAuditTest, FadedCardsAreJudgedByTheirReviewsAsTheLogCountsThem) {
       {"four-one-deleted", 4, "DELETE FROM reviews WHERE id = 'four-one-deleted-r0'", true},
       {"all-deleted", 5, "DELETE FROM reviews WHERE card_id = 'all-deleted'", false},
       {"two-one-moved-in", 2, "UPDATE reviews SET card_id = 'two-one-moved-in' WHERE id = 'donor-r0'", true},
-      {"three-one-moved-out", 3, "UPDATE reviews SET card_id = 'donor' WHERE id = 'three-one-moved-out-r0'",
-       false},
+      {"three-one-moved-out", 3, "UPDATE reviews SET card_id = 'donor' WHERE id = 'three-one-moved-out-r0'", false},
       {"deleted-and-added-again", 3,
        "DELETE FROM reviews WHERE card_id = 'deleted-and-added-again';"
        "INSERT INTO reviews (id, card_id, rating) VALUES ('again-r', 'deleted-and-added-again', 'good')",
@@ -271,8 +268,11 @@ TEST_F(DeckAuditTest, LibraryKeepsTheSameCardsAsSortingEveryDecksWeakCardsAtOnce
   ASSERT_TRUE(decks.has_value());
   const std::string last = decks->back().id;
   for (int s = 1; s <= 3; ++s) {
-    add_card(last, {.id = "faint" + std::to_string(s), .lapses = 5, .stability = double(s),
-                    .last_review = days_ago(90), .reviews = 3});
+    add_card(last, {.id = "faint" + std::to_string(s),
+                    .lapses = 5,
+                    .stability = double(s),
+                    .last_review = days_ago(90),
+                    .reviews = 3});
   }
 
   std::vector<AuditCandidate> all;
@@ -281,8 +281,9 @@ TEST_F(DeckAuditTest, LibraryKeepsTheSameCardsAsSortingEveryDecksWeakCardsAtOnce
     ASSERT_TRUE(audit.has_value());
     std::move(audit->candidates.begin(), audit->candidates.end(), std::back_inserter(all));
   }
-  std::stable_sort(all.begin(), all.end(),
-                   [](const AuditCandidate& a, const AuditCandidate& b) { return a.retrievability < b.retrievability; });
+  std::stable_sort(all.begin(), all.end(), [](const AuditCandidate& a, const AuditCandidate& b) {
+    return a.retrievability < b.retrievability;
+  });
   std::vector<std::string> expected;
   for (size_t i = 0; i < 20; ++i) expected.push_back(all[i].card_id);
 
@@ -323,8 +324,9 @@ TEST_F(DeckAuditTest, LibraryKeepsFromADeckWithManyWeakCardsWhatSortingThemAllWo
     std::move(audit->candidates.begin(), audit->candidates.end(), std::back_inserter(all));
   }
   EXPECT_EQ(weak_by_deck["big"], 35u);
-  std::stable_sort(all.begin(), all.end(),
-                   [](const AuditCandidate& a, const AuditCandidate& b) { return a.retrievability < b.retrievability; });
+  std::stable_sort(all.begin(), all.end(), [](const AuditCandidate& a, const AuditCandidate& b) {
+    return a.retrievability < b.retrievability;
+  });
   all.resize(20);
 
   auto report = DeckAuditService(conn()).audit_library("local", now_seconds());
@@ -332,7 +334,8 @@ TEST_F(DeckAuditTest, LibraryKeepsFromADeckWithManyWeakCardsWhatSortingThemAllWo
   EXPECT_EQ(report->weak_cards, all);
   EXPECT_EQ(report->weak_cards[0].card_id, "big-00");
   ASSERT_EQ(report->weak_decks.size(), 2u);
-  for (const DeckWeakness& deck : report->weak_decks) EXPECT_EQ(deck.weak_count, weak_by_deck[deck.deck_id]) << deck.deck_id;
+  for (const DeckWeakness& deck : report->weak_decks)
+    EXPECT_EQ(deck.weak_count, weak_by_deck[deck.deck_id]) << deck.deck_id;
 }
 
 TEST_F(DeckAuditTest, LibraryKeepsTheEightDecksWithTheHighestWeakShare) {

@@ -29,9 +29,11 @@ class ForecastServiceTest : public StoreTest {
   // R = 0.69 and are at risk from day 0.
   void add_card(const std::string& id, const std::string& deck, const std::string& state,
                 const std::string& last_review = "'2026-08-08T12:00:00Z'", int suspended = 0, int buried = 0) const {
-    exec("INSERT INTO cards (id, deck_id, front_content, back_content, card_state, stability, last_review,"
-         " suspended, buried) VALUES ('" + id + "', '" + deck + "', 'f', 'b', '" + state + "', 1.0, " + last_review +
-         ", " + std::to_string(suspended) + ", " + std::to_string(buried) + ")");
+    exec(
+        "INSERT INTO cards (id, deck_id, front_content, back_content, card_state, stability, last_review,"
+        " suspended, buried) VALUES ('" +
+        id + "', '" + deck + "', 'f', 'b', '" + state + "', 1.0, " + last_review + ", " + std::to_string(suspended) +
+        ", " + std::to_string(buried) + ")");
   }
 
   srs::RetentionForecast forecast(const std::optional<std::string>& deck_id, uint32_t horizon = 3) const {
@@ -43,13 +45,11 @@ class ForecastServiceTest : public StoreTest {
 
 TEST(DaysUntilTarget, CountsWholeDaysRoundedUp) {
   const std::vector<std::pair<std::string, uint32_t>> cases = {
-      {"2026-08-19", 1},   // half a day away
-      {"2026-08-20", 2},
-      {"2026-08-18", 0},   // started this morning
-      {"2025-01-01", 0},   // in the past
-      {"someday", 0},      // unreadable
-      {"2026-8-19", 0},
-      {"9999-12-31", 2932896 - 20683},  // days_from_civil of both dates
+      {"2026-08-19", 1},                                   // half a day away
+      {"2026-08-20", 2}, {"2026-08-18", 0},                // started this morning
+      {"2025-01-01", 0},                                   // in the past
+      {"someday", 0},                                      // unreadable
+      {"2026-8-19", 0},  {"9999-12-31", 2932896 - 20683},  // days_from_civil of both dates
   };
   for (const auto& [date, days] : cases) EXPECT_EQ(days_until_target(date, kNow), days) << date;
 }
@@ -97,9 +97,10 @@ TEST_F(ForecastServiceTest, AnUnreadableReviewTimeCountsAsJustReviewed) {
 
 TEST_F(ForecastServiceTest, ThresholdComesFromThePreferences) {
   add_card("review", "parent", "review");  // R ~ 0.69 today
-  exec("INSERT INTO user_preferences (user_id, desired_retention, fsrs_parameters) VALUES ('local', 0.5,"
-       " '[0.212,1.2931,2.3065,8.2956,6.4133,0.8334,3.0194,0.001,1.8722,0.1666,0.796,1.4835,0.0614,"
-       "0.2629,1.6483,0.6014,1.8729,0.5425,0.0912,0.0658,0.1542]')");
+  exec(
+      "INSERT INTO user_preferences (user_id, desired_retention, fsrs_parameters) VALUES ('local', 0.5,"
+      " '[0.212,1.2931,2.3065,8.2956,6.4133,0.8334,3.0194,0.001,1.8722,0.1666,0.796,1.4835,0.0614,"
+      "0.2629,1.6483,0.6014,1.8729,0.5425,0.0912,0.0658,0.1542]')");
   auto result = forecast(std::nullopt, 0);
   EXPECT_DOUBLE_EQ(result.threshold, 0.5);
   EXPECT_TRUE(result.at_risk_card_ids.empty());

@@ -43,23 +43,29 @@ class ReviewQueueTest : public StoreTest {
 
   void add_review_card(const std::string& id, const std::string& due_date, double stability = 0.0,
                        const std::string& last_review = "NULL", const std::string& deck = "d1") const {
-    exec("INSERT INTO cards (id, deck_id, front_content, back_content, card_state, due_date, stability,"
-         " last_review) VALUES ('" + id + "', '" + deck + "', 'f', 'b', 'review', '" + due_date + "', " +
-         std::to_string(stability) + ", " + last_review + ")");
+    exec(
+        "INSERT INTO cards (id, deck_id, front_content, back_content, card_state, due_date, stability,"
+        " last_review) VALUES ('" +
+        id + "', '" + deck + "', 'f', 'b', 'review', '" + due_date + "', " + std::to_string(stability) + ", " +
+        last_review + ")");
   }
 
   void add_learning_card(const std::string& id, const std::string& due_timestamp,
                          const std::string& state = "learning") const {
-    exec("INSERT INTO cards (id, deck_id, front_content, back_content, card_state, due_timestamp)"
-         " VALUES ('" + id + "', 'd1', 'f', 'b', '" + state + "', '" + due_timestamp + "')");
+    exec(
+        "INSERT INTO cards (id, deck_id, front_content, back_content, card_state, due_timestamp)"
+        " VALUES ('" +
+        id + "', 'd1', 'f', 'b', '" + state + "', '" + due_timestamp + "')");
   }
 
   // `count` new cards n00, n01, ... created in that order.
   void add_new_cards(int count) const {
     for (int i = 0; i < count; ++i) {
       const std::string number = (i < 10 ? "0" : "") + std::to_string(i);
-      exec("INSERT INTO cards (id, deck_id, front_content, back_content, card_state, created_at)"
-           " VALUES ('n" + number + "', 'd1', 'f', 'b', 'new', '2026-01-01T00:00:" + number + "Z')");
+      exec(
+          "INSERT INTO cards (id, deck_id, front_content, back_content, card_state, created_at)"
+          " VALUES ('n" +
+          number + "', 'd1', 'f', 'b', 'new', '2026-01-01T00:00:" + number + "Z')");
     }
   }
 
@@ -134,9 +140,9 @@ TEST_F(ReviewQueueTest, TodaysReviewsInAnyDeckUseUpTheReviewAllowance) {
   for (const char* id : {"r1", "r2", "r3", "r4", "r5", "r6"}) add_review_card(id, "2026-03-05");
   add_learning_card("step", "2026-03-10T17:00:00");
   add_new_cards(2);
-  add_reviews(2, "2026-03-10T07:00:00.000Z");               // local day's first moment
-  add_reviews(1, "2026-03-11T06:59:59.999Z", "r1");         // its last, in this deck
-  add_reviews(4, "2026-03-10T06:59:59.999Z");               // same UTC date, local yesterday
+  add_reviews(2, "2026-03-10T07:00:00.000Z");                // local day's first moment
+  add_reviews(1, "2026-03-11T06:59:59.999Z", "r1");          // its last, in this deck
+  add_reviews(4, "2026-03-10T06:59:59.999Z");                // same UTC date, local yesterday
   add_reviews(5, "2026-03-10T12:00:00.000Z", "seen", "u2");  // someone else
 
   struct Case {
@@ -177,8 +183,9 @@ TEST_F(ReviewQueueTest, BuriedCardsComeBackTheDayAfterTheirDueDay) {
   add_learning_card("relearning-step", "2026-03-10T12:00:00", "relearning");
   add_learning_card("later-step", "2026-03-10T18:00:01");
   add_learning_card("suspended-step", "2026-03-10T08:00:00");
-  exec("UPDATE cards SET buried = 1 WHERE id IN ('buried-yesterday', 'buried-today');"
-       "UPDATE cards SET suspended = 1 WHERE id = 'suspended-step'");
+  exec(
+      "UPDATE cards SET buried = 1 WHERE id IN ('buried-yesterday', 'buried-today');"
+      "UPDATE cards SET suspended = 1 WHERE id = 'suspended-step'");
 
   auto queue = build();
   ASSERT_TRUE(queue.has_value()) << queue.error().display();
@@ -228,8 +235,11 @@ TEST(ReviewQueueOrder, NewCardsAreInterleavedAfterEveryNthReviewCard) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {1, 12, 4, 5, {"L1", "R1", "R2", "R3", "R4", "R5", "N1", "R6", "R7", "R8", "R9", "R10", "N2", "R11",
-                     "R12", "N3", "N4"}},
+      {1,
+       12,
+       4,
+       5,
+       {"L1", "R1", "R2", "R3", "R4", "R5", "N1", "R6", "R7", "R8", "R9", "R10", "N2", "R11", "R12", "N3", "N4"}},
       {0, 4, 3, 5, {"R1", "R2", "R3", "R4", "N1", "N2", "N3"}},
       {0, 10, 1, 5, {"R1", "R2", "R3", "R4", "R5", "N1", "R6", "R7", "R8", "R9", "R10"}},
       {0, 3, 2, 1, {"R1", "N1", "R2", "N2", "R3"}},

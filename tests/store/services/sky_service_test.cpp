@@ -27,10 +27,11 @@ class SkyServiceTest : public StoreTest {
 
   void add_card(const std::string& id, const std::string& deck, const std::string& state, double stability,
                 const std::string& last_review, int suspended = 0, int buried = 0) const {
-    exec("INSERT INTO cards (id, deck_id, front_content, back_content, card_state, stability, difficulty, lapses,"
-         " last_review, suspended, buried) VALUES ('" + id + "', '" + deck + "', 'f', 'b', '" + state + "', " +
-         std::to_string(stability) + ", 5.5, 2, " + last_review + ", " + std::to_string(suspended) + ", " +
-         std::to_string(buried) + ")");
+    exec(
+        "INSERT INTO cards (id, deck_id, front_content, back_content, card_state, stability, difficulty, lapses,"
+        " last_review, suspended, buried) VALUES ('" +
+        id + "', '" + deck + "', 'f', 'b', '" + state + "', " + std::to_string(stability) + ", 5.5, 2, " + last_review +
+        ", " + std::to_string(suspended) + ", " + std::to_string(buried) + ")");
   }
 
   std::vector<SkyStar> snapshot(const std::optional<std::string>& deck_id = std::nullopt) const {
@@ -68,8 +69,10 @@ TEST_F(SkyServiceTest, EachCardShinesByItsRecallNow) {
   for (size_t i = 0; i < cases.size(); ++i) {
     const SkyStar& star = stars[i];
     EXPECT_EQ(star.card_id, cases[i].id);
-    if (cases[i].retrievability >= 0) EXPECT_NEAR(star.retrievability, cases[i].retrievability, 1e-9) << star.card_id;
-    else EXPECT_LT(star.retrievability, 0.5) << star.card_id;
+    if (cases[i].retrievability >= 0)
+      EXPECT_NEAR(star.retrievability, cases[i].retrievability, 1e-9) << star.card_id;
+    else
+      EXPECT_LT(star.retrievability, 0.5) << star.card_id;
     EXPECT_NEAR(star.forgetting, cases[i].forgetting, 1e-9) << star.card_id;
     EXPECT_EQ(star.is_new, cases[i].state == "new");
     EXPECT_EQ(star.deck_id, "parent");
@@ -101,8 +104,9 @@ TEST_F(SkyServiceTest, UsesTheLearnersDecay) {
   double default_recall = snapshot()[0].retrievability;
 
   // An older 19-weight list reads as decay 0.5: a steeper curve.
-  exec("INSERT INTO user_preferences (user_id, fsrs_parameters) VALUES ('local',"
-       " '[0.4,0.6,2.4,5.8,4.93,0.94,0.86,0.01,1.49,0.14,0.94,2.18,0.05,0.34,1.26,0.29,2.61,0.0,0.0]')");
+  exec(
+      "INSERT INTO user_preferences (user_id, fsrs_parameters) VALUES ('local',"
+      " '[0.4,0.6,2.4,5.8,4.93,0.94,0.86,0.01,1.49,0.14,0.94,2.18,0.05,0.34,1.26,0.29,2.61,0.0,0.0]')");
   double steep_recall = snapshot()[0].retrievability;
   EXPECT_LT(steep_recall, default_recall);
 }

@@ -19,9 +19,9 @@ TEST(AsciiCase, ComparesIgnoringAsciiCaseOnly) {
     bool equal;
   };
   const Case cases[] = {
-      {"Image/PNG", "image/png", true}, {"", "", true},          {"abc", "abcd", false},
-      {"a@", "A`", false},              // "@" and "`" are not letters
-      {"\xC3\x84", "\xC3\xA4", false},  // Ä and ä: not ASCII
+      {"Image/PNG", "image/png", true}, {"", "", true},
+      {"abc", "abcd", false},           {"a@", "A`", false},  // "@" and "`" are not letters
+      {"\xC3\x84", "\xC3\xA4", false},                        // Ä and ä: not ASCII
   };
   for (const Case& c : cases) EXPECT_EQ(equal_ignoring_ascii_case(c.a, c.b), c.equal) << c.a << " / " << c.b;
 }

@@ -28,10 +28,8 @@ class ScriptedPlugin : public plugins::TravikPlugin {
   };
   std::function<Result<std::optional<std::string>>(const std::string&, const std::string&)> review_override =
       [](const std::string&, const std::string&) { return Result<std::optional<std::string>>(std::nullopt); };
-  std::function<Result<std::optional<std::string>>(const std::string&, const std::vector<uint8_t>&)>
-      import_format = [](const std::string&, const std::vector<uint8_t>&) {
-        return Result<std::optional<std::string>>(std::nullopt);
-      };
+  std::function<Result<std::optional<std::string>>(const std::string&, const std::vector<uint8_t>&)> import_format =
+      [](const std::string&, const std::vector<uint8_t>&) { return Result<std::optional<std::string>>(std::nullopt); };
   std::function<Status(const std::string&)> after_review = [](const std::string&) { return Status{}; };
   std::function<Status(const std::string&)> cards_imported = [](const std::string&) { return Status{}; };
 

@@ -60,9 +60,14 @@ inline std::string manifest_json(const std::string& id, const std::string& versi
                                  const nlohmann::json& settings_schema = nullptr) {
   nlohmann::json caps = nlohmann::json::array();
   for (const auto& kind : capabilities) caps.push_back({{"kind", kind}});
-  nlohmann::json manifest{{"id", id},          {"name", id + " name"}, {"version", version},
-                          {"author", "Tester"}, {"description", "a test plugin"},
-                          {"hooks", hooks},    {"capabilities", caps}, {"abi_min", abi_min},
+  nlohmann::json manifest{{"id", id},
+                          {"name", id + " name"},
+                          {"version", version},
+                          {"author", "Tester"},
+                          {"description", "a test plugin"},
+                          {"hooks", hooks},
+                          {"capabilities", caps},
+                          {"abi_min", abi_min},
                           {"abi_max", abi_max}};
   if (!settings_schema.is_null()) manifest["settings_schema"] = settings_schema;
   return manifest.dump();

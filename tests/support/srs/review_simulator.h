@@ -31,8 +31,10 @@ inline std::vector<srs::HistoryEntry> simulate_card(const srs::Weights& w, size_
   };
   std::vector<srs::HistoryEntry> history;
   const double first = unit(random);
-  const Rating first_rating =
-      first < 0.2 ? Rating::Again : first < 0.3 ? Rating::Hard : first < 0.85 ? Rating::Good : Rating::Easy;
+  const Rating first_rating = first < 0.2    ? Rating::Again
+                              : first < 0.3  ? Rating::Hard
+                              : first < 0.85 ? Rating::Good
+                                             : Rating::Easy;
   history.push_back({0.0, first_rating});
   srs::MemoryState<double> state = srs::first_memory_state(w, first_rating);
   bool relearn_step = first_rating == Rating::Again;
@@ -66,8 +68,7 @@ inline std::vector<srs::ReviewRecord> simulate_records(const srs::Weights& w, co
 
 // A learner who differs from the defaults: a weaker start, a faster-falling
 // curve, smaller gains after success.
-inline constexpr srs::Weights kSimulatedLearner = {
-    0.1, 0.5, 1.0, 3.0, 7.0, 0.6, 1.5, 0.05, 1.2, 0.3, 1.2,
-    0.8, 0.1, 0.3, 1.2, 0.4, 2.5, 0.5, 0.1, 0.05, 0.5};
+inline constexpr srs::Weights kSimulatedLearner = {0.1, 0.5, 1.0, 3.0, 7.0, 0.6, 1.5, 0.05, 1.2,  0.3, 1.2,
+                                                   0.8, 0.1, 0.3, 1.2, 0.4, 2.5, 0.5, 0.1,  0.05, 0.5};
 
 }  // namespace travik::testing

@@ -55,10 +55,11 @@ struct HostFixture : ::testing::Test {
   }
   // The application's writer, signal included, for a review made today.
   void app_writes(int64_t streak, bool signal = true) {
-    system::WidgetSnapshotWriter writer({.now = [] { return QDateTime::currentDateTimeUtc(); },
-                                         .message = [](const std::optional<QString>&, int64_t) { return QString("Go!"); },
-                                         .log_error = {},
-                                         .refresh = signal ? system::send_widget_refresh : std::function<void()>{}});
+    system::WidgetSnapshotWriter writer(
+        {.now = [] { return QDateTime::currentDateTimeUtc(); },
+         .message = [](const std::optional<QString>&, int64_t) { return QString("Go!"); },
+         .log_error = {},
+         .refresh = signal ? system::send_widget_refresh : std::function<void()>{}});
     writer.write(5, streak, streak, 120, clock().date());
   }
   std::unique_ptr<WidgetHost> start_host(QDBusConnection bus = QDBusConnection::sessionBus()) {
@@ -105,7 +106,8 @@ TEST_F(HostFixture, WithNothingPlacedTheGalleryOpensAndPlacesWhatIsChosen) {
 
 TEST_F(HostFixture, ANewSnapshotReachesTheStudyWidgetsWithinASecondAndTheMoodWidgetKeepsItsTimeline) {
   app_writes(3);
-  ASSERT_FALSE(write_placements({{"TravikWidget", "small", "", {40, 40}}, {"TravikMinimalWidget", "small", "", {40, 240}}}));
+  ASSERT_FALSE(
+      write_placements({{"TravikWidget", "small", "", {40, 40}}, {"TravikMinimalWidget", "small", "", {40, 240}}}));
   auto host = start_host();
   ASSERT_EQ(host->widgets().size(), 2u);
   EXPECT_EQ(host->widgets()[0]->entry().value("streak").toLongLong(), 3);
@@ -147,11 +149,13 @@ TEST_F(HostFixture, AtRestTheWidgetsReadNothingAgain) {
 
 TEST_F(HostFixture, TheMenuChoosesADeckChangesTheSizeRemovesAndOpensTravik) {
   app_writes(3);
-  ASSERT_FALSE(write_placements({{"TravikWidget", "small", "", {40, 40}}, {"TravikMinimalWidget", "small", "", {40, 240}}}));
+  ASSERT_FALSE(
+      write_placements({{"TravikWidget", "small", "", {40, 40}}, {"TravikMinimalWidget", "small", "", {40, 240}}}));
   auto host = start_host();
   WidgetWindow* study = host->widgets()[0].get();
   auto menu = study->make_menu();
-  EXPECT_EQ(action_texts(*menu), (QStringList{"Choose Deck\u2026", "Size", "Remove", "Open Travik", "Add Widget\u2026"}));
+  EXPECT_EQ(action_texts(*menu),
+            (QStringList{"Choose Deck\u2026", "Size", "Remove", "Open Travik", "Add Widget\u2026"}));
   QAction* choose = find_action(*menu, "Choose Deck\u2026");
   ASSERT_TRUE(choose && choose->menu());
   EXPECT_EQ(action_texts(*choose->menu()), (QStringList{"All Decks", "Biology", "History"}));

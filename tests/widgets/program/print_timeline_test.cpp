@@ -61,8 +61,8 @@ TEST(PrintTimelineTest, ReadsWhatTheApplicationWrote) {
   EXPECT_EQ(json["entries"][1]["date"], "2025-03-10T11:00:00");
   EXPECT_EQ(json["reloadAfter"], "2025-03-10T16:00:00");
 
-  const auto deck = run_widgets(home, {"--print-timeline", "--kind", "TravikMinimalWidget", "--deck", "bio",
-                                       "--now", "2025-03-12T23:30"});
+  const auto deck = run_widgets(
+      home, {"--print-timeline", "--kind", "TravikMinimalWidget", "--deck", "bio", "--now", "2025-03-12T23:30"});
   ASSERT_EQ(deck.exit_code, 0) << deck.err.toStdString();
   EXPECT_EQ(parse(deck.out)["entries"][0]["cardsDue"], 12);
   EXPECT_EQ(parse(deck.out)["entries"][0]["mood"], "worried");
@@ -124,7 +124,8 @@ TEST(PrintTimelineTest, HostileFilesGiveTheFallbackAndOneLogLine) {
                                        .message = [](const std::optional<QString>&, int64_t) { return QString("Go"); },
                                        .log_error = {},
                                        .refresh = {}});
-  const QByteArray valid_snapshot = R"({"dueCount":5,"gems":120,"lastReviewDate":"2025-03-10","motivationalMessage":"Go","streak":31,"updatedAt":"2025-03-10T08:00:00.000Z"})";
+  const QByteArray valid_snapshot =
+      R"({"dueCount":5,"gems":120,"lastReviewDate":"2025-03-10","motivationalMessage":"Go","streak":31,"updatedAt":"2025-03-10T08:00:00.000Z"})";
   for (const auto& hostile : hostile_files(valid_snapshot)) {
     testing::ScopedDataHome home;
     put(*shared_container_dir() + "/widget-snapshot.json", hostile);

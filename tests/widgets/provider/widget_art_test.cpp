@@ -12,10 +12,10 @@ ImageExists catalogue(QSet<QString> names) {
 }
 
 TEST(WidgetArtTest, Seasons) {
-  const std::pair<QDate, const char*> cases[] = {
-      {QDate(2025, 1, 1), "winter"},  {QDate(2025, 2, 28), "winter"}, {QDate(2025, 3, 1), "spring"},
-      {QDate(2025, 5, 31), "spring"}, {QDate(2025, 8, 31), "summer"}, {QDate(2025, 9, 1), "autumn"},
-      {QDate(2025, 11, 30), "autumn"}, {QDate(2025, 12, 1), "winter"}};
+  const std::pair<QDate, const char*> cases[] = {{QDate(2025, 1, 1), "winter"},   {QDate(2025, 2, 28), "winter"},
+                                                 {QDate(2025, 3, 1), "spring"},   {QDate(2025, 5, 31), "spring"},
+                                                 {QDate(2025, 8, 31), "summer"},  {QDate(2025, 9, 1), "autumn"},
+                                                 {QDate(2025, 11, 30), "autumn"}, {QDate(2025, 12, 1), "winter"}};
   for (const auto& [date, season] : cases) EXPECT_EQ(season_name(date), season) << date.toString().toStdString();
 }
 
@@ -31,7 +31,8 @@ TEST(WidgetArtTest, DayArtFallsThroughSeasonPlainAndMoodArt) {
     std::optional<QString> expected;
   };
   const QSet<QString> all = {"widget-spring-day-07", "widget-day-07", "widget-mood-celebrating-1",
-                             "widget-day-01", "widget-day-30", "widget-mood-happy-3", "widget-mood-worried-2"};
+                             "widget-day-01",        "widget-day-30", "widget-mood-happy-3",
+                             "widget-mood-worried-2"};
   const Case cases[] = {
       {"seasonal first", 7, "celebrating", today, all, QString("widget-spring-day-07")},
       {"then plain", 7, "celebrating", today, {"widget-day-07", "widget-mood-celebrating-1"}, QString("widget-day-07")},
@@ -46,8 +47,7 @@ TEST(WidgetArtTest, DayArtFallsThroughSeasonPlainAndMoodArt) {
       {"not a day-art mood", 7, "worried", today, all, QString("widget-mood-worried-2")},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(day_art_background_name(c.streak, c.mood, c.reviewed, april, catalogue(c.images)), c.expected)
-        << c.name;
+    EXPECT_EQ(day_art_background_name(c.streak, c.mood, c.reviewed, april, catalogue(c.images)), c.expected) << c.name;
   }
 }
 

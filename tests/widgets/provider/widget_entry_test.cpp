@@ -52,12 +52,10 @@ TEST(WidgetMoodTest, MoodTable) {
 }
 
 TEST(WidgetMoodTest, HourBands) {
-  const std::pair<int, const char*> bands[] = {{0, "sleeping"},     {5, "sleeping"},     {6, "hopeful"},
-                                               {9, "hopeful"},      {10, "happy"},       {12, "happy"},
-                                               {13, "watching"},    {14, "watching"},    {15, "worried"},
-                                               {16, "worried"},     {17, "judging"},     {18, "judging"},
-                                               {19, "facepressed"}, {20, "facepressed"}, {21, "countdown"},
-                                               {22, "countdown"},   {23, "panicking"}};
+  const std::pair<int, const char*> bands[] = {
+      {0, "sleeping"},     {5, "sleeping"},     {6, "hopeful"},    {9, "hopeful"},    {10, "happy"},    {12, "happy"},
+      {13, "watching"},    {14, "watching"},    {15, "worried"},   {16, "worried"},   {17, "judging"},  {18, "judging"},
+      {19, "facepressed"}, {20, "facepressed"}, {21, "countdown"}, {22, "countdown"}, {23, "panicking"}};
   for (const auto& [hour, mood] : bands) EXPECT_EQ(mood_for_entry("2025-03-09", 1, at(10, hour)), mood) << hour;
 }
 
@@ -105,9 +103,10 @@ TEST(WidgetEntryTest, SnapshotAndDeckChoice) {
     std::optional<QString> deck;
     int64_t due;
   };
-  const Case cases[] = {{std::nullopt, 40}, {QString(""), 40}, {QString("bio"), 12},
+  const Case cases[] = {{std::nullopt, 40}, {QString(""), 40},     {QString("bio"), 12},
                         {QString("es"), 0}, {QString("gone"), 40}, {QString("BIO"), 40}};
-  for (const auto& c : cases) EXPECT_EQ(make_entry(at(10, 9), c.deck).cards_due, c.due) << c.deck.value_or("-").toStdString();
+  for (const auto& c : cases)
+    EXPECT_EQ(make_entry(at(10, 9), c.deck).cards_due, c.due) << c.deck.value_or("-").toStdString();
 
   const auto entry = make_entry(at(10, 9), std::nullopt);
   EXPECT_EQ(entry.streak, 7);

@@ -14,8 +14,9 @@
 namespace travik::widgets {
 namespace {
 
-const QStringList kLegacy = {"widgetDueCount",           "widgetStreak",   "widgetGems", "widgetLastReviewDate",
-                             "widgetMotivationalMessage", "widgetUpdatedAt"};
+const QStringList kLegacy = {
+    "widgetDueCount", "widgetStreak", "widgetGems", "widgetLastReviewDate", "widgetMotivationalMessage",
+    "widgetUpdatedAt"};
 
 class LegacyMigrationTest : public ::testing::Test {
  protected:
@@ -45,8 +46,11 @@ TEST_F(LegacyMigrationTest, OnlyAMessageStillMigrates) {
 }
 
 TEST_F(LegacyMigrationTest, AllKeysCarryOver) {
-  put_legacy({{"widgetDueCount", 5}, {"widgetStreak", 3}, {"widgetGems", 120},
-              {"widgetLastReviewDate", "2025-03-04"}, {"widgetMotivationalMessage", "a/b"},
+  put_legacy({{"widgetDueCount", 5},
+              {"widgetStreak", 3},
+              {"widgetGems", 120},
+              {"widgetLastReviewDate", "2025-03-04"},
+              {"widgetMotivationalMessage", "a/b"},
               {"widgetUpdatedAt", "2025-03-04T18:22:10.123Z"}});
   migrate_legacy_defaults_if_needed(app);
   EXPECT_EQ(read_snapshot(), (WidgetSnapshot{5, 3, 120, QString("2025-03-04"), "a/b", "2025-03-04T18:22:10.123Z", 3}));

@@ -12,9 +12,7 @@
 namespace travik::widgets {
 namespace {
 
-WidgetSnapshot example() {
-  return {5, 3, 120, QString("2025-03-04"), "a/b", "2025-03-04T18:22:10.123Z", 9};
-}
+WidgetSnapshot example() { return {5, 3, 120, QString("2025-03-04"), "a/b", "2025-03-04T18:22:10.123Z", 9}; }
 
 QByteArray file_bytes(const QString& path) {
   QFile file(path);
@@ -62,8 +60,7 @@ TEST(WidgetSnapshotTest, DecodeTable) {
       {"missing updatedAt", R"({"dueCount":1,"streak":2,"gems":3,"motivationalMessage":"m"})", false},
       {"missing gems", R"({"dueCount":1,"streak":2,"motivationalMessage":"m","updatedAt":"u"})", false},
       {"count as text", R"({"dueCount":"1","streak":2,"gems":3,"motivationalMessage":"m","updatedAt":"u"})", false},
-      {"count as fraction", R"({"dueCount":1.5,"streak":2,"gems":3,"motivationalMessage":"m","updatedAt":"u"})",
-       false},
+      {"count as fraction", R"({"dueCount":1.5,"streak":2,"gems":3,"motivationalMessage":"m","updatedAt":"u"})", false},
       {"count past 64 bits",
        R"({"dueCount":18446744073709551616,"streak":2,"gems":3,"motivationalMessage":"m","updatedAt":"u"})", false},
       {"count past signed 64 bits",

@@ -24,7 +24,8 @@ struct Face {
   const char* family;
   QSize size;
 };
-constexpr Face kFaces[] = {{"small", {170, 170}}, {"medium", {364, 170}}, {"large", {364, 382}}, {"minimal", {170, 170}}};
+constexpr Face kFaces[] = {
+    {"small", {170, 170}}, {"medium", {364, 170}}, {"large", {364, 382}}, {"minimal", {170, 170}}};
 
 struct Case {
   const char* name;
@@ -38,8 +39,8 @@ TEST(WidgetFacesTest, TheProgramShipsDayArtAndMoodArt) {
     const QString name = "widget-day-" + QString::number(day).rightJustified(2, '0');
     EXPECT_TRUE(widget_image_exists(name)) << qPrintable(name);
   }
-  for (const char* mood : {"happy", "smug", "celebrating", "euphoric", "buff", "hopeful", "worried", "watching",
-                           "sad", "sleeping", "dead", "thinking"}) {
+  for (const char* mood : {"happy", "smug", "celebrating", "euphoric", "buff", "hopeful", "worried", "watching", "sad",
+                           "sleeping", "dead", "thinking"}) {
     for (int variant = 1; variant <= 2; ++variant) {
       const QString name = QString("widget-mood-%1-%2").arg(mood).arg(variant);
       EXPECT_TRUE(widget_image_exists(name)) << qPrintable(name);
@@ -60,7 +61,10 @@ TEST(WidgetFacesTest, EachFaceDrawsItsArtWhenThereIsSomeAndItsGradientsWhenNot) 
   for (const auto& c : cases) {
     testing::ScopedDataHome home;
     if (c.snapshot) {
-      ASSERT_FALSE(write_snapshot({.due_count = 5, .streak = 31, .gems = 120, .last_review_date = "2025-03-10",
+      ASSERT_FALSE(write_snapshot({.due_count = 5,
+                                   .streak = 31,
+                                   .gems = 120,
+                                   .last_review_date = "2025-03-10",
                                    .motivational_message = "Thirty-one days! Keep the streak alive with today's cards.",
                                    .updated_at = "2025-03-10T08:00:00.000Z"}));
     }

@@ -79,8 +79,8 @@ CardTexts compose_card(const CardDraft& draft) {
   CardTexts texts;
   const bool by_text = is_cloze_by_its_text(draft);
   if (draft.field_names.empty()) {
-    texts = by_text ? CardTexts{draft.front, draft.front, "cloze"}
-                    : CardTexts{draft.front, draft.back, draft.card_type};
+    texts =
+        by_text ? CardTexts{draft.front, draft.front, "cloze"} : CardTexts{draft.front, draft.back, draft.card_type};
   } else if (draft.cloze_note_type || by_text) {
     texts = {primary_text(draft), cloze_back(draft), "cloze"};
   } else {

@@ -73,8 +73,7 @@ std::string cloze_card_front(std::string_view text, std::int64_t number) {
 
 std::vector<ClozePreviewCard> cloze_preview_cards(std::string_view text) {
   std::vector<ClozePreviewCard> cards;
-  for (const std::int64_t number : cloze_card_numbers(text))
-    cards.push_back({number, cloze_card_front(text, number)});
+  for (const std::int64_t number : cloze_card_numbers(text)) cards.push_back({number, cloze_card_front(text, number)});
   return cards;
 }
 

@@ -46,8 +46,7 @@ std::string format_meaning(const nlohmann::json& meaning) {
   const auto definition = string_member(first, "definition");
   if (!definition) return {};
   std::string line = "<b>" + escape_html(*part) + "</b>: " + escape_html(*definition);
-  if (const auto example = string_member(first, "example"))
-    line += "<br/><i>\"" + escape_html(*example) + "\"</i>";
+  if (const auto example = string_member(first, "example")) line += "<br/><i>\"" + escape_html(*example) + "\"</i>";
   return line;
 }
 
@@ -117,8 +116,7 @@ std::optional<std::string> dictionary_definition_html(std::string_view answer) {
 
   const auto& entry = parsed.front();
   std::string html;
-  if (const auto phonetic = string_member(entry, "phonetic"))
-    html += "<i>" + escape_html(*phonetic) + "</i><br/><br/>";
+  if (const auto phonetic = string_member(entry, "phonetic")) html += "<i>" + escape_html(*phonetic) + "</i><br/><br/>";
   const auto meanings = entry.find("meanings");
   if (meanings != entry.end() && meanings->is_array() &&
       std::all_of(meanings->begin(), meanings->end(), [](const auto& m) { return m.is_object(); })) {

@@ -35,8 +35,8 @@ std::u16string any_ascii_case(std::initializer_list<const char*> names) {
 const CompiledPattern& leading_block_tag() {
   static const std::u16string source =
       u"^" + std::u16string(kSpace) + u"*<(" +
-      any_ascii_case({"p", "div", "h[1-6]", "ul", "ol", "table", "blockquote", "pre", "hr", "figure",
-                      "article", "section", "aside", "main", "nav", "header", "footer", "form"}) +
+      any_ascii_case({"p", "div", "h[1-6]", "ul", "ol", "table", "blockquote", "pre", "hr", "figure", "article",
+                      "section", "aside", "main", "nav", "header", "footer", "form"}) +
       u")\\b";
   static const CompiledPattern pattern(source.c_str());
   return pattern;
@@ -54,11 +54,10 @@ const CompiledPattern& space_between_tags() {
 }
 
 const CompiledPattern& self_closing_void_tag() {
-  static const std::u16string source =
-      u"<(" +
-      any_ascii_case({"br", "img", "hr", "input", "meta", "link", "area", "base", "col", "embed", "source",
-                      "track", "wbr"}) +
-      u")\\b([^>]*?)" + std::u16string(kSpace) + u"*/>";
+  static const std::u16string source = u"<(" +
+                                       any_ascii_case({"br", "img", "hr", "input", "meta", "link", "area", "base",
+                                                       "col", "embed", "source", "track", "wbr"}) +
+                                       u")\\b([^>]*?)" + std::u16string(kSpace) + u"*/>";
   static const CompiledPattern pattern(source.c_str());
   return pattern;
 }
@@ -93,8 +92,7 @@ icu::UnicodeString ascii_lower(icu::UnicodeString text) {
 
 // Copies `text`, writing each match as `rewrite(match)` (one pass).
 template <typename Rewrite>
-icu::UnicodeString rewrite_matches(const CompiledPattern& pattern, const icu::UnicodeString& text,
-                                   Rewrite rewrite) {
+icu::UnicodeString rewrite_matches(const CompiledPattern& pattern, const icu::UnicodeString& text, Rewrite rewrite) {
   auto match = pattern.matcher(text);
   if (!match) return text;
   icu::UnicodeString out;

@@ -9,8 +9,8 @@ namespace travik::card_editor {
 namespace {
 
 // The inline tags an import keeps, and the player it writes for a sound.
-constexpr std::array<std::string_view, 11> kInlineTags = {"span", "b",   "i",   "u",    "strong", "em",
-                                                          "sub",  "sup", "mark", "a",   "audio"};
+constexpr std::array<std::string_view, 11> kInlineTags = {"span", "b",   "i",    "u", "strong", "em",
+                                                          "sub",  "sup", "mark", "a", "audio"};
 
 bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)); }

@@ -77,8 +77,8 @@ std::string occlusion_json_number(double value) {
   return std::string(buffer, result.ptr);
 }
 
-std::string occlusion_document(const OcclusionCardContent& content, std::size_t active_region,
-                               bool show_answer, std::string_view header, std::string_view footer) {
+std::string occlusion_document(const OcclusionCardContent& content, std::size_t active_region, bool show_answer,
+                               std::string_view header, std::string_view footer) {
   std::string out = "{\"activeRegion\":" + std::to_string(active_region);
   out += ",\"footer\":" + occlusion_json_string(footer);
   out += ",\"header\":" + occlusion_json_string(header);

@@ -36,8 +36,8 @@ inline constexpr std::string_view kImageOcclusionCardType = "image_occlusion";
 // "width":…,"x":…,"y":…},…],"showAnswer":false|true,"type":"occlusion"}.
 // A label that is empty or only white space is written null; any other label
 // exactly as entered.
-std::string occlusion_document(const OcclusionCardContent& content, std::size_t active_region,
-                               bool show_answer, std::string_view header = {}, std::string_view footer = {});
+std::string occlusion_document(const OcclusionCardContent& content, std::size_t active_region, bool show_answer,
+                               std::string_view header = {}, std::string_view footer = {});
 
 // (front, back) of card i for region i, in region order; none for no regions.
 // Front and back differ only in "showAnswer".

@@ -37,8 +37,7 @@ Rect fitted_image_rect(Rect container, Size image) {
   const double scale = std::min(container.width / image.width, container.height / image.height);
   const double width = image.width * scale;
   const double height = image.height * scale;
-  return {container.x + (container.width - width) / 2, container.y + (container.height - height) / 2, width,
-          height};
+  return {container.x + (container.width - width) / 2, container.y + (container.height - height) / 2, width, height};
 }
 
 Rect view_rect(Rect image_rect, Rect container, Size image) {
@@ -46,8 +45,7 @@ Rect view_rect(Rect image_rect, Rect container, Size image) {
   const Rect fitted = fitted_image_rect(container, image);
   const double sx = fitted.width / image.width;
   const double sy = fitted.height / image.height;
-  return {fitted.x + image_rect.x * sx, fitted.y + image_rect.y * sy, image_rect.width * sx,
-          image_rect.height * sy};
+  return {fitted.x + image_rect.x * sx, fitted.y + image_rect.y * sy, image_rect.width * sx, image_rect.height * sy};
 }
 
 Point image_point(Point view_point, Rect container, Size image) {

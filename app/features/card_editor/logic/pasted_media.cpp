@@ -52,16 +52,14 @@ std::variant<PastedImage, PastedImageRefusal> check_pasted_image(std::string_vie
 
   std::string lower = ascii_lower(extension);
   const ImageFormat declared = format_of_extension(lower);
-  if (declared == ImageFormat::Unknown)
-    return PastedImageRefusal{"Only PNG, JPEG, GIF and WebP images can be pasted."};
+  if (declared == ImageFormat::Unknown) return PastedImageRefusal{"Only PNG, JPEG, GIF and WebP images can be pasted."};
 
   PastedImage image;
   if (!decode_base64_strict(encoded, image.bytes) || image.bytes.empty())
     return PastedImageRefusal{"The pasted image could not be read."};
   if (image.bytes.size() > kMaxPastedImageBytes)
     return PastedImageRefusal{"The pasted image is too large (at most 10 MB)."};
-  if (sniff(image.bytes) != declared)
-    return PastedImageRefusal{"The pasted file is not the image it claims to be."};
+  if (sniff(image.bytes) != declared) return PastedImageRefusal{"The pasted file is not the image it claims to be."};
   image.extension = std::move(lower);
   return image;
 }

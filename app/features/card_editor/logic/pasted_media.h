@@ -28,8 +28,7 @@ inline constexpr std::size_t kMaxPastedImageBytes = 10 * 1024 * 1024;
 // comma must be strict padded base64 of at most `kMaxPastedImageBytes`; the
 // extension must be on the allow-list and the bytes must be an image of that
 // very format (PNG, JPEG, GIF or WebP by their signatures).
-std::variant<PastedImage, PastedImageRefusal> check_pasted_image(std::string_view data_url,
-                                                                 std::string_view extension);
+std::variant<PastedImage, PastedImageRefusal> check_pasted_image(std::string_view data_url, std::string_view extension);
 
 // Strict standard base64 (padded, canonical, no white space), as bytes;
 // false and nothing on any other input.

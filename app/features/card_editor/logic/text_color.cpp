@@ -40,7 +40,9 @@ Rgb hsl_to_rgb(double hue, double saturation, double lightness) {
   return from_hue(hue_sixths(hue), chroma, lightness - chroma / 2);
 }
 
-Rgb cmyk_to_rgb(double c, double m, double y, double k) { return {(1 - c) * (1 - k), (1 - m) * (1 - k), (1 - y) * (1 - k)}; }
+Rgb cmyk_to_rgb(double c, double m, double y, double k) {
+  return {(1 - c) * (1 - k), (1 - m) * (1 - k), (1 - y) * (1 - k)};
+}
 
 // 0..255, truncated. The small allowance keeps a component picked as an
 // 8-bit value (128/255) from dropping to the value below through rounding

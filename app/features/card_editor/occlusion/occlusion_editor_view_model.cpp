@@ -45,8 +45,7 @@ std::string string_member(const nlohmann::json& doc, const char* name) {
 }
 
 logic::Rect rect_of(const QVariantMap& m) {
-  return {m.value("x").toDouble(), m.value("y").toDouble(), m.value("width").toDouble(),
-          m.value("height").toDouble()};
+  return {m.value("x").toDouble(), m.value("y").toDouble(), m.value("width").toDouble(), m.value("height").toDouble()};
 }
 
 logic::Rect container(double width, double height) { return {0, 0, width, height}; }
@@ -56,8 +55,7 @@ logic::Rect container(double width, double height) { return {0, 0, width, height
 OcclusionEditorViewModel::OcclusionEditorViewModel(QObject* parent) : AsyncViewModel(parent) {}
 
 OcclusionEditorViewModel::OcclusionEditorViewModel(std::shared_ptr<CardEditorStore> store, QString media_dir,
-                                                   app::NotificationCenter* events, QThreadPool* pool,
-                                                   QObject* parent)
+                                                   app::NotificationCenter* events, QThreadPool* pool, QObject* parent)
     : AsyncViewModel(parent, pool), store_(std::move(store)), media_dir_(std::move(media_dir)), events_(events) {}
 
 void OcclusionEditorViewModel::set_services(app::AppServices* services) {
@@ -232,9 +230,8 @@ bool OcclusionEditorViewModel::openCard(const QString& card_id, const QString& f
   const auto height = doc.find("imageHeight");
   const auto list = doc.find("regions");
   const auto active = doc.find("activeRegion");
-  if (src == doc.end() || !src->is_string() || width == doc.end() || !width->is_number() ||
-      height == doc.end() || !height->is_number() || list == doc.end() || active == doc.end() ||
-      !active->is_number())
+  if (src == doc.end() || !src->is_string() || width == doc.end() || !width->is_number() || height == doc.end() ||
+      !height->is_number() || list == doc.end() || active == doc.end() || !active->is_number())
     return false;
   const auto decoded =
       logic::decode_occlusion_regions(list->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
@@ -265,8 +262,8 @@ logic::OcclusionCardContent OcclusionEditorViewModel::card_content() const {
   logic::OcclusionCardContent content = content_;
   content.regions.clear();
   for (const auto& region : regions_)
-    content.regions.push_back({region.rect.x, region.rect.y, region.rect.width, region.rect.height,
-                               region.label.toStdString()});
+    content.regions.push_back(
+        {region.rect.x, region.rect.y, region.rect.width, region.rect.height, region.label.toStdString()});
   return content;
 }
 
@@ -300,8 +297,10 @@ void OcclusionEditorViewModel::createCards() {
           const logic::CardTexts texts{pairs[i].first, pairs[i].second, type};
           if (card_id.empty()) {
             auto made = store->create_card(deck, texts);
-            if (!made) result.error = QString::fromStdString(made.error());
-            else result.ids.append(QString::fromStdString(*made));
+            if (!made)
+              result.error = QString::fromStdString(made.error());
+            else
+              result.ids.append(QString::fromStdString(*made));
           } else if (auto error = store->save_card({"", card_id, deck, texts, {}, {}}).error) {
             result.error = QString::fromStdString(*error);
           }
@@ -319,8 +318,8 @@ void OcclusionEditorViewModel::finish_create(const CreateResult& result, std::si
   if (any && events_) events_->post(app::notification_name::cardMutated);
   set_saving(false);
   if (result.error) {
-    const QString made = is_editing_card() ? QString()
-                                           : QString(" (%1 of %2 cards created)").arg(created_count()).arg(total);
+    const QString made =
+        is_editing_card() ? QString() : QString(" (%1 of %2 cards created)").arg(created_count()).arg(total);
     set_error("Couldn't create occlusion cards: " + *result.error + made);
     emit regionsChanged();
     return;
@@ -368,8 +367,8 @@ void OcclusionEditorViewModel::autoDetect() {
         const auto answer = store->propose_occlusion_regions(picture->toStdString(), width, height);
         if (!answer && answer.error().no_database) return DetectResult{{}, kNoDatabase, {}};
         if (!answer) return DetectResult{{}, {}, QString::fromStdString(answer.error().text)};
-        return DetectResult{logic::decode_occlusion_regions(*answer).value_or(std::vector<logic::OcclusionRegion>{}),
-                            {}, {}};
+        return DetectResult{
+            logic::decode_occlusion_regions(*answer).value_or(std::vector<logic::OcclusionRegion>{}), {}, {}};
       },
       [this](DetectResult& result) { finish_detect(result); });
 }
@@ -385,7 +384,8 @@ void OcclusionEditorViewModel::finish_detect(const DetectResult& result) {
   if (result.proposals.empty()) return set_notice("No regions detected — draw them manually.");
   int added = 0;
   for (const auto& box : logic::usable_proposals(result.proposals, image_size()))
-    if (!addRegion(box.rect.x, box.rect.y, box.rect.width, box.rect.height, QString::fromStdString(box.label)).isEmpty())
+    if (!addRegion(box.rect.x, box.rect.y, box.rect.width, box.rect.height, QString::fromStdString(box.label))
+             .isEmpty())
       ++added;
   if (added == 0) set_notice("No usable regions detected — draw them manually.");
 }
@@ -424,8 +424,7 @@ bool OcclusionEditorViewModel::resizeSelected(double x, double y, double width, 
   return updateRegion(selected_id_, rect.x, rect.y, rect.width, rect.height);
 }
 
-QString OcclusionEditorViewModel::finishDraw(double x0, double y0, double x1, double y1, double width,
-                                             double height) {
+QString OcclusionEditorViewModel::finishDraw(double x0, double y0, double x1, double y1, double width, double height) {
   if (std::hypot(x1 - x0, y1 - y0) < logic::kMinDrawDragPoints) return {};
   const auto a = logic::image_point({x0, y0}, container(width, height), image_size());
   const auto b = logic::image_point({x1, y1}, container(width, height), image_size());

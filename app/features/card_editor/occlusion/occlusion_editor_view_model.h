@@ -57,8 +57,8 @@ class OcclusionEditorViewModel : public app::AsyncViewModel {
  public:
   explicit OcclusionEditorViewModel(QObject* parent = nullptr);
   // For tests: the store; `media_dir` resolves "/media/<name>" for display.
-  OcclusionEditorViewModel(std::shared_ptr<CardEditorStore> store, QString media_dir,
-                           app::NotificationCenter* events, QThreadPool* pool = nullptr, QObject* parent = nullptr);
+  OcclusionEditorViewModel(std::shared_ptr<CardEditorStore> store, QString media_dir, app::NotificationCenter* events,
+                           QThreadPool* pool = nullptr, QObject* parent = nullptr);
 
   app::AppServices* services() const { return services_; }
   void set_services(app::AppServices* services);
@@ -133,8 +133,8 @@ class OcclusionEditorViewModel : public app::AsyncViewModel {
   };
   struct DetectResult {
     std::vector<::travik::card_editor::OcclusionRegion> proposals;  // decoded answer; empty for none
-    QString error;    // refused before the AI was asked
-    QString failure;  // the AI call failed: why (logged, never shown)
+    QString error;                                                  // refused before the AI was asked
+    QString failure;                                                // the AI call failed: why (logged, never shown)
   };
   struct CreateResult {
     QStringList ids;  // of the cards this run created, in order
@@ -165,9 +165,9 @@ class OcclusionEditorViewModel : public app::AsyncViewModel {
   LoadKind detect_load_;  // the auto-detect whose answer is wanted
   QString notice_;
   std::shared_ptr<const QByteArray> staged_bytes_;  // the staged file, for auto-detect
-  QString card_id_;             // the edited card
-  std::size_t card_active_ = 0; // its own box
-  std::string card_header_;     // its header and footer, written back as they were
+  QString card_id_;                                 // the edited card
+  std::size_t card_active_ = 0;                     // its own box
+  std::string card_header_;                         // its header and footer, written back as they were
   std::string card_footer_;
 };
 

@@ -65,7 +65,8 @@ std::string leech_spoken(int leech_count) {
 
 std::string weak_spots_intro(long long weak_count, long long scanned) {
   if (weak_count == 0) {
-    return "I scanned " + counted(scanned, "card") + " and none of them are slipping. I'll flag anything that starts to.";
+    return "I scanned " + counted(scanned, "card") +
+           " and none of them are slipping. I'll flag anything that starts to.";
   }
   return counted(weak_count, "weak card") + " out of " + std::to_string(scanned) +
          " scanned. Click any one and I'll tell you why it keeps failing — and offer a fix.";

@@ -13,9 +13,9 @@ std::string weak_summary(long long weak_count, long long total_cards);
 std::string clean_audit_text(long long total_cards);
 
 struct ReasonBadge {
-  std::string label;   // "Keeps failing", "Slipping away", "Needs attention"
+  std::string label;  // "Keeps failing", "Slipping away", "Needs attention"
   std::string symbol;
-  std::string tone;    // "danger", "warning", "accent"
+  std::string tone;  // "danger", "warning", "accent"
   bool operator==(const ReasonBadge&) const = default;
 };
 // "lapse_threshold" and "low_retrievability" exactly; anything else needs attention.

@@ -27,8 +27,7 @@ KnowledgeTier knowledge_tier(std::int64_t chunks) {
 double knowledge_progress(std::int64_t chunks) {
   const auto tier = knowledge_tier(chunks);
   if (!tier.ceiling || tier.floor >= *tier.ceiling) return 1.0;
-  const double fraction =
-      static_cast<double>(chunks - tier.floor) / static_cast<double>(*tier.ceiling - tier.floor);
+  const double fraction = static_cast<double>(chunks - tier.floor) / static_cast<double>(*tier.ceiling - tier.floor);
   return fraction < 0 ? 0 : fraction > 1 ? 1 : fraction;
 }
 

@@ -24,9 +24,7 @@ std::string health_status_word(HealthTier tier) {
   return "";
 }
 
-std::string health_points_text(double hp) {
-  return std::to_string(static_cast<long long>(std::trunc(hp))) + " HP";
-}
+std::string health_points_text(double hp) { return std::to_string(static_cast<long long>(std::trunc(hp))) + " HP"; }
 
 std::string drain_rate_text(double per_second) {
   char text[32];
@@ -48,8 +46,6 @@ std::string health_summary(double hp, int combo, bool fever, double per_second) 
   return summary + ", draining " + drain_rate_text(per_second) + " per second";
 }
 
-std::string accuracy_text(double percent) {
-  return std::to_string(static_cast<long long>(std::trunc(percent))) + "%";
-}
+std::string accuracy_text(double percent) { return std::to_string(static_cast<long long>(std::trunc(percent))) + "%"; }
 
 }  // namespace travik::review

@@ -28,7 +28,8 @@ std::optional<LifeDrainLeaderboardRow> decode_row(const QJsonValue& value) {
   const auto survived = whole_number(row.value("cards_survived"));
   const auto combo = whole_number(row.value("max_combo"));
   if (uuid.isNull() || handle.trimmed().isEmpty() || !score || !survived || !combo) return std::nullopt;
-  return LifeDrainLeaderboardRow{uuid.toString(QUuid::WithoutBraces), handle.left(kMaxHandleLength), *score, *survived, *combo};
+  return LifeDrainLeaderboardRow{uuid.toString(QUuid::WithoutBraces), handle.left(kMaxHandleLength), *score, *survived,
+                                 *combo};
 }
 
 }  // namespace

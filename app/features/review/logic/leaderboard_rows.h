@@ -27,7 +27,7 @@ inline constexpr qsizetype kMaxHandleLength = 64;
 
 struct LeaderboardReply {
   std::vector<LifeDrainLeaderboardRow> rows;  // in the backend's order
-  int skipped = 0;                   // rows that were not complete entries
+  int skipped = 0;                            // rows that were not complete entries
 };
 
 // Rows need "user_id" (a UUID), "handle" (non-empty text) and "best_score",

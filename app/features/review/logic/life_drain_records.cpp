@@ -13,8 +13,7 @@ namespace {
 // Apple's reference date, in Unix seconds.
 constexpr double kReferenceDateUnix = 978307200;
 
-constexpr std::array kIntegerMembers{"bestScore", "bestCardsSurvived", "bestAccuracy",
-                                     "bestMaxCombo", "totalRuns"};
+constexpr std::array kIntegerMembers{"bestScore", "bestCardsSurvived", "bestAccuracy", "bestMaxCombo", "totalRuns"};
 
 // A JSON number that is a whole value representable as int64.
 std::optional<std::int64_t> whole_number(const QJsonValue& value) {
@@ -37,8 +36,7 @@ std::optional<LifeDrainRecord> decode_record(const QJsonValue& value) {
   }
   const QJsonValue last_played = object.value(QLatin1String("lastPlayed"));
   if (!last_played.isDouble() || !std::isfinite(last_played.toDouble())) return std::nullopt;
-  return LifeDrainRecord{numbers[0], numbers[1], numbers[2], numbers[3], numbers[4],
-                         last_played.toDouble()};
+  return LifeDrainRecord{numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], last_played.toDouble()};
 }
 
 QJsonObject encode_record(const LifeDrainRecord& record) {
@@ -69,8 +67,7 @@ DecodedLifeDrainRecords decode_life_drain_records(const QByteArray& json) {
   return decoded;
 }
 
-QByteArray encode_life_drain_records(const LifeDrainRecordMap& records,
-                                     const QJsonObject& undecodable) {
+QByteArray encode_life_drain_records(const LifeDrainRecordMap& records, const QJsonObject& undecodable) {
   QJsonObject object = undecodable;
   for (const auto& [deck_id, record] : records) object.insert(deck_id, encode_record(record));
   return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -81,8 +78,7 @@ double seconds_since_2001(std::chrono::system_clock::time_point when) {
   return since_epoch.count() - kReferenceDateUnix;
 }
 
-LifeDrainRecords::LifeDrainRecords(BlobStore& store, Clock clock)
-    : store_(store), clock_(std::move(clock)) {
+LifeDrainRecords::LifeDrainRecords(BlobStore& store, Clock clock) : store_(store), clock_(std::move(clock)) {
   if (const auto stored = store_.read(QString::fromLatin1(kStorageKey))) {
     auto decoded = decode_life_drain_records(*stored);
     records_ = std::move(decoded.records);
@@ -90,9 +86,8 @@ LifeDrainRecords::LifeDrainRecords(BlobStore& store, Clock clock)
   }
 }
 
-RecordedRun LifeDrainRecords::record_run(const QString& deck_id, std::int64_t score,
-                                         std::int64_t cards_survived, std::int64_t accuracy,
-                                         std::int64_t max_combo) {
+RecordedRun LifeDrainRecords::record_run(const QString& deck_id, std::int64_t score, std::int64_t cards_survived,
+                                         std::int64_t accuracy, std::int64_t max_combo) {
   RecordedRun found;
   if (const auto best = overall_best()) found.previous_overall_best = best->best_score;
   const double now = seconds_since_2001(clock_());
@@ -107,8 +102,7 @@ RecordedRun LifeDrainRecords::record_run(const QString& deck_id, std::int64_t sc
   record.last_played = now;
   // A good record now stands where an unreadable one was.
   undecodable_.remove(deck_id);
-  store_.write(QString::fromLatin1(kStorageKey),
-               encode_life_drain_records(records_, undecodable_));
+  store_.write(QString::fromLatin1(kStorageKey), encode_life_drain_records(records_, undecodable_));
   return found;
 }
 

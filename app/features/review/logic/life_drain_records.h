@@ -18,10 +18,10 @@ namespace travik::review {
 struct LifeDrainRecord {
   std::int64_t best_score = 0;
   std::int64_t best_cards_survived = 0;
-  std::int64_t best_accuracy = 0;   // whole percent, 0-100
+  std::int64_t best_accuracy = 0;  // whole percent, 0-100
   std::int64_t best_max_combo = 0;
   std::int64_t total_runs = 0;
-  double last_played = 0;           // seconds since 2001-01-01T00:00:00Z
+  double last_played = 0;  // seconds since 2001-01-01T00:00:00Z
   bool operator==(const LifeDrainRecord&) const = default;
 };
 
@@ -36,8 +36,7 @@ struct DecodedLifeDrainRecords {
   QJsonObject undecodable;  // deck id -> the stored value as read
 };
 DecodedLifeDrainRecords decode_life_drain_records(const QByteArray& json);
-QByteArray encode_life_drain_records(const LifeDrainRecordMap& records,
-                                     const QJsonObject& undecodable = {});
+QByteArray encode_life_drain_records(const LifeDrainRecordMap& records, const QJsonObject& undecodable = {});
 
 // Seconds since 2001-01-01T00:00:00Z of a point in time.
 double seconds_since_2001(std::chrono::system_clock::time_point when);
@@ -47,9 +46,7 @@ struct RecordedRun {
   std::optional<std::int64_t> previous_deck_best;     // none: first run on the deck
   std::optional<std::int64_t> previous_overall_best;  // none: first run anywhere
   // The run beat the deck's best (a first run always does; a tie does not).
-  bool is_new_deck_best(std::int64_t score) const {
-    return !previous_deck_best || *previous_deck_best < score;
-  }
+  bool is_new_deck_best(std::int64_t score) const { return !previous_deck_best || *previous_deck_best < score; }
   // The friends leaderboard holds one best per user over all decks: only a
   // score above every earlier run is sent, so the shown best never drops.
   bool raises_leaderboard_best(std::int64_t score) const {
@@ -67,8 +64,7 @@ class LifeDrainRecords {
   LifeDrainRecords(BlobStore& store, Clock clock);  // borrows store
 
   // Updates the deck's bests with one finished run and saves.
-  RecordedRun record_run(const QString& deck_id, std::int64_t score,
-                         std::int64_t cards_survived, std::int64_t accuracy,
+  RecordedRun record_run(const QString& deck_id, std::int64_t score, std::int64_t cards_survived, std::int64_t accuracy,
                          std::int64_t max_combo);
 
   // The record with the greatest best score (first deck id in order on a tie).

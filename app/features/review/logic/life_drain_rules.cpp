@@ -11,13 +11,9 @@ constexpr double kDamage = 10;
 constexpr double kHeartbeatBelow = 20;
 }  // namespace
 
-double drain_per_tick(int cards_survived) {
-  return kBaseDrainPerTick * (1 + 0.5 * (std::max(cards_survived, 0) / 10));
-}
+double drain_per_tick(int cards_survived) { return kBaseDrainPerTick * (1 + 0.5 * (std::max(cards_survived, 0) / 10)); }
 
-double drain_per_second(int cards_survived) {
-  return 1 + 0.5 * (std::max(cards_survived, 0) / 10);
-}
+double drain_per_second(int cards_survived) { return 1 + 0.5 * (std::max(cards_survived, 0) / 10); }
 
 double heal_for_combo(int combo) { return 5 + std::min(combo, 5); }
 
@@ -66,19 +62,16 @@ LifeDrainRatingEffect LifeDrainRun::apply(Rating rating) {
 
 LifeDrainResult LifeDrainRun::finish() {
   over_ = true;
-  const auto result =
-      score_life_drain_run(cards_survived_, correct_answers_, answer_count_, max_combo_);
+  const auto result = score_life_drain_run(cards_survived_, correct_answers_, answer_count_, max_combo_);
   combo_ = 0;
   return result;
 }
 
-LifeDrainResult score_life_drain_run(int cards_survived, int correct_answers,
-                                     int answer_count, int max_combo) {
+LifeDrainResult score_life_drain_run(int cards_survived, int correct_answers, int answer_count, int max_combo) {
   LifeDrainResult result;
   result.cards_survived = cards_survived;
   result.max_combo = max_combo;
-  result.accuracy_pct =
-      answer_count >= 1 ? static_cast<double>(correct_answers) / answer_count * 100 : 0;
+  result.accuracy_pct = answer_count >= 1 ? static_cast<double>(correct_answers) / answer_count * 100 : 0;
   result.score = std::int64_t{cards_survived} * 100 + std::int64_t{max_combo} * 25 +
                  static_cast<std::int64_t>(std::trunc(result.accuracy_pct));
   result.gems = cards_survived < 2 ? 1 : cards_survived / 2;

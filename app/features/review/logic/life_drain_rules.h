@@ -34,10 +34,10 @@ struct LifeDrainResult {
 
 // What a rating did to the run, for the effects the screen plays.
 struct LifeDrainRatingEffect {
-  bool combo_step = false;       // "good"/"easy": the combo grew
-  bool miss = false;             // "again": health was lost
-  bool tenth_survivor = false;   // cards survived reached a multiple of 10
-  bool game_over = false;        // health hit 0: the card stays, the run ends
+  bool combo_step = false;      // "good"/"easy": the combo grew
+  bool miss = false;            // "again": health was lost
+  bool tenth_survivor = false;  // cards survived reached a multiple of 10
+  bool game_over = false;       // health hit 0: the card stays, the run ends
 };
 
 // The rules of one life-drain run: health, combo, counters. Time, sound and
@@ -76,8 +76,7 @@ class LifeDrainRun {
 };
 
 // Scores a run from its counters (see `LifeDrainResult`).
-LifeDrainResult score_life_drain_run(int cards_survived, int correct_answers,
-                                     int answer_count, int max_combo);
+LifeDrainResult score_life_drain_run(int cards_survived, int correct_answers, int answer_count, int max_combo);
 
 // "Try again" after game over: a new run on the current card only when one is
 // left; otherwise the due cards must be loaded again first (an empty run

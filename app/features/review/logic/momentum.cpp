@@ -10,12 +10,9 @@ constexpr std::array kComboMilestones{5, 10, 25, 50, 75, 100, 150, 200, 300};
 constexpr int kHalfwayMinimumCards = 12;
 }  // namespace
 
-bool is_combo_milestone(int count) {
-  return std::ranges::find(kComboMilestones, count) != kComboMilestones.end();
-}
+bool is_combo_milestone(int count) { return std::ranges::find(kComboMilestones, count) != kComboMilestones.end(); }
 
-std::optional<MomentumTag> Momentum::after_rating(Rating rating, int reviewed,
-                                                  int card_count, bool quiet) {
+std::optional<MomentumTag> Momentum::after_rating(Rating rating, int reviewed, int card_count, bool quiet) {
   ++combo_;
   max_combo_ = std::max(max_combo_, combo_);
   if (rating == Rating::Again) {

@@ -9,9 +9,9 @@ namespace travik::review {
 
 // A celebratory tag to show beside the progress bar.
 struct MomentumTag {
-  std::string text;     // "25 CARDS", "HALFWAY · 9 TO GO" or "HALFWAY"
-  bool is_milestone;    // true for a card-count milestone (reaction + sound),
-                        // false for the halfway tag (haptic only)
+  std::string text;   // "25 CARDS", "HALFWAY · 9 TO GO" or "HALFWAY"
+  bool is_milestone;  // true for a card-count milestone (reaction + sound),
+                      // false for the halfway tag (haptic only)
   bool operator==(const MomentumTag&) const = default;
 };
 
@@ -25,8 +25,7 @@ class Momentum {
   // Counts one stored rating. `reviewed` is the session's reviewed count
   // including this rating, `card_count` the number of cards in the session.
   // Returns the tag to show, or none.
-  std::optional<MomentumTag> after_rating(Rating rating, int reviewed, int card_count,
-                                          bool quiet);
+  std::optional<MomentumTag> after_rating(Rating rating, int reviewed, int card_count, bool quiet);
 
   // Back to a fresh run (a restarted life-drain run).
   void reset() { *this = Momentum{}; }

@@ -31,8 +31,7 @@ std::optional<PendingReplay> decode_entry(const QJsonValue& value) {
   const auto duration = int32_member(object, "durationMs");
   if (!duration) return std::nullopt;
   return PendingReplay{object.value("cardId").toString(), object.value("rating").toString(),
-                       object.value("userId").toString(), object.value("now").toString(),
-                       *duration};
+                       object.value("userId").toString(), object.value("now").toString(), *duration};
 }
 
 // The whole array, or none when any part of it does not decode.
@@ -62,9 +61,7 @@ QByteArray encode_all(const std::vector<PendingReplay>& replays) {
 
 }  // namespace
 
-Rating replay_rating(const QString& text) {
-  return parse_rating(text.toStdString()).value_or(Rating::Good);
-}
+Rating replay_rating(const QString& text) { return parse_rating(text.toStdString()).value_or(Rating::Good); }
 
 std::vector<PendingReplay> PendingReplays::take_all() {
   const auto stored = store_.read(QString::fromLatin1(kStorageKey));

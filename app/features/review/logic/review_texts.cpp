@@ -20,14 +20,12 @@ std::string end_session_message(int reviewed, int total) {
 
 std::string session_recap(bool is_perfect, int reviewed, std::int64_t gems, bool is_double) {
   std::string text = is_perfect ? "100% accuracy \u00B7 " : "";
-  text += std::to_string(reviewed) + (reviewed == 1 ? " card" : " cards") + " reviewed \u00B7 " +
-          std::to_string(gems) + (gems == 1 ? " gem" : " gems") + " earned";
+  text += std::to_string(reviewed) + (reviewed == 1 ? " card" : " cards") + " reviewed \u00B7 " + std::to_string(gems) +
+          (gems == 1 ? " gem" : " gems") + " earned";
   if (is_double) text += " (2x!)";
   return text;
 }
 
-bool is_perfect_session(int miss_count, int reviewed) {
-  return miss_count == 0 && reviewed >= 10;
-}
+bool is_perfect_session(int miss_count, int reviewed) { return miss_count == 0 && reviewed >= 10; }
 
 }  // namespace travik::review

@@ -56,8 +56,7 @@ template <class Streak>
 SessionCloseOutcome<Streak> run_session_close_writes(
     const std::function<std::expected<std::int64_t, std::string>()>& award_bonus,
     const std::function<std::expected<Streak, std::string>()>& update_streak,
-    const std::function<void(int attempt, const std::string& error)>& on_failure,
-    bool award = true) {
+    const std::function<void(int attempt, const std::string& error)>& on_failure, bool award = true) {
   constexpr int kAttempts = 3;
   SessionCloseOutcome<Streak> outcome;
   for (int attempt = 1; attempt <= kAttempts; ++attempt) {

@@ -232,8 +232,10 @@ bool on_origin(std::string_view address, std::string_view origin) {
   return address_origin && wanted && *address_origin == *wanted;
 }
 
-std::expected<std::vector<CommonsImageCandidate>, CommonsImageError> commons_candidates(
-    std::string_view body, std::string_view trimmed_query, int limit, const CommonsOrigins& origins) {
+std::expected<std::vector<CommonsImageCandidate>, CommonsImageError> commons_candidates(std::string_view body,
+                                                                                        std::string_view trimmed_query,
+                                                                                        int limit,
+                                                                                        const CommonsOrigins& origins) {
   const CommonsImageError none{CommonsImageErrorKind::NoResults, std::string(trimmed_query), 0};
   const auto document = parse_bounded_json(body);
   if (!document) return std::unexpected(none);

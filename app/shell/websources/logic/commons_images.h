@@ -73,8 +73,10 @@ struct CommonsOrigins {
 // The candidates of a search answer, in rank order, at most `limit`; a
 // picture only from the media origin, a description page only over https.
 // NoResults(query) when none passes or the answer can't be read.
-std::expected<std::vector<CommonsImageCandidate>, CommonsImageError> commons_candidates(
-    std::string_view body, std::string_view trimmed_query, int limit, const CommonsOrigins& origins);
+std::expected<std::vector<CommonsImageCandidate>, CommonsImageError> commons_candidates(std::string_view body,
+                                                                                        std::string_view trimmed_query,
+                                                                                        int limit,
+                                                                                        const CommonsOrigins& origins);
 
 // Whether `address` is on `origin` (same scheme, host and port).
 bool on_origin(std::string_view address, std::string_view origin);

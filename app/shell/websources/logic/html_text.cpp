@@ -40,8 +40,9 @@ struct Patterns {
   RE2 comment{R"re(<!--[\s\S]*?-->)re", insensitive()};
   RE2 article{R"re(<article\b[^>]*>([\s\S]*?)</article>)re", insensitive()};
   RE2 main{R"re(<main\b[^>]*>([\s\S]*?)</main>)re", insensitive()};
-  RE2 block_tag{R"re(</?(p|div|section|li|h[1-6]|blockquote|pre|tr|td|th|dd|dt|br|hr|table|ul|ol|figure|figcaption)\b[^>]*>)re",
-                insensitive()};
+  RE2 block_tag{
+      R"re(</?(p|div|section|li|h[1-6]|blockquote|pre|tr|td|th|dd|dt|br|hr|table|ul|ol|figure|figcaption)\b[^>]*>)re",
+      insensitive()};
   RE2 tag{R"re(<[^>]+>)re", insensitive()};
   RE2 link_text{R"re(<a\b[^>]*>([\s\S]*?)</a>)re", insensitive()};
   // White space as Unicode counts it, not only ASCII.
@@ -51,10 +52,10 @@ struct Patterns {
   std::vector<std::unique_ptr<RE2>> furniture;
 
   Patterns() {
-    for (const char* name : {"script", "style", "noscript", "svg", "nav", "header", "footer", "aside", "form",
-                             "iframe", "template", "button", "select"}) {
-      furniture.push_back(std::make_unique<RE2>(std::string("<") + name + R"(\b[^>]*>[\s\S]*?</)" + name + ">",
-                                                insensitive()));
+    for (const char* name : {"script", "style", "noscript", "svg", "nav", "header", "footer", "aside", "form", "iframe",
+                             "template", "button", "select"}) {
+      furniture.push_back(
+          std::make_unique<RE2>(std::string("<") + name + R"(\b[^>]*>[\s\S]*?</)" + name + ">", insensitive()));
     }
   }
 };
@@ -89,9 +90,12 @@ std::optional<std::uint32_t> parse_number(std::string_view digits, int radix) {
   std::uint64_t value = 0;
   for (const char d : digits) {
     int digit = -1;
-    if (d >= '0' && d <= '9') digit = d - '0';
-    else if (d >= 'a' && d <= 'f') digit = d - 'a' + 10;
-    else if (d >= 'A' && d <= 'F') digit = d - 'A' + 10;
+    if (d >= '0' && d <= '9')
+      digit = d - '0';
+    else if (d >= 'a' && d <= 'f')
+      digit = d - 'a' + 10;
+    else if (d >= 'A' && d <= 'F')
+      digit = d - 'A' + 10;
     if (digit < 0 || digit >= radix) return std::nullopt;
     value = value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit);
     if (value > UINT32_MAX) return std::nullopt;
@@ -192,11 +196,24 @@ std::string decode_html_entities(std::string_view input) {
   std::string text(input);
   if (text.find('&') == std::string::npos) return text;
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kNamed{{
-      {"&amp;", "&"},          {"&lt;", "<"},          {"&gt;", ">"},          {"&quot;", "\""},
-      {"&#39;", "'"},          {"&apos;", "'"},        {"&nbsp;", " "},        {"&ndash;", "\u2013"},
-      {"&mdash;", "\u2014"},   {"&hellip;", "\u2026"}, {"&lsquo;", "\u2018"},  {"&rsquo;", "\u2019"},
-      {"&ldquo;", "\u201C"},   {"&rdquo;", "\u201D"},  {"&copy;", "\u00A9"},   {"&deg;", "\u00B0"},
-      {"&times;", "\u00D7"},   {"&middot;", "\u00B7"},
+      {"&amp;", "&"},
+      {"&lt;", "<"},
+      {"&gt;", ">"},
+      {"&quot;", "\""},
+      {"&#39;", "'"},
+      {"&apos;", "'"},
+      {"&nbsp;", " "},
+      {"&ndash;", "\u2013"},
+      {"&mdash;", "\u2014"},
+      {"&hellip;", "\u2026"},
+      {"&lsquo;", "\u2018"},
+      {"&rsquo;", "\u2019"},
+      {"&ldquo;", "\u201C"},
+      {"&rdquo;", "\u201D"},
+      {"&copy;", "\u00A9"},
+      {"&deg;", "\u00B0"},
+      {"&times;", "\u00D7"},
+      {"&middot;", "\u00B7"},
   }};
   for (const auto& [entity, character] : kNamed) text = replace_text(text, entity, character);
   return decode_numeric_references(text);
@@ -217,7 +234,8 @@ ReadableText readable_text(std::string_view html) {
   std::size_t start = 0;
   for (;;) {
     const auto at = document.find(kBlockMarker, start);
-    const std::string_view raw = std::string_view(document).substr(start, at == std::string::npos ? std::string::npos : at - start);
+    const std::string_view raw =
+        std::string_view(document).substr(start, at == std::string::npos ? std::string::npos : at - start);
     if (auto block = readable_block(raw); block && seen.insert(*block).second) {
       if (!joined.empty()) joined += "\n\n";
       joined += *block;

@@ -42,18 +42,21 @@ std::string lowered(std::string_view text) {
 // verbs and adjectives, and the words cards are phrased with.
 bool is_common_word(const std::string& lower) {
   static const std::unordered_set<std::string> words{
-      "the", "and", "for", "are", "but", "not", "you", "all", "any", "can", "had", "her", "was", "one", "our",
-      "out", "has", "his", "how", "its", "may", "new", "now", "old", "see", "two", "way", "who", "did", "get",
-      "let", "say", "she", "too", "use", "with", "from", "that", "this", "these", "those", "they", "them",
-      "their", "there", "then", "than", "what", "when", "where", "which", "while", "whose", "why", "will",
-      "would", "could", "should", "been", "being", "have", "into", "onto", "over", "under", "about", "after",
-      "before", "between", "through", "during", "because", "also", "only", "very", "such", "some", "most",
-      "more", "many", "much", "each", "every", "other", "another", "same", "both", "either", "neither",
-      "called", "known", "named", "used", "made", "does", "doing", "done", "were", "just", "like", "well",
-      "first", "second", "third", "last", "main", "large", "small", "big", "great", "long", "high", "low",
-      "true", "false", "yes", "answer", "question", "following", "example", "means", "mean", "which",
-      "is", "of", "in", "on", "at", "to", "by", "as", "an", "or", "if", "it", "be", "do", "so", "up",
-      };
+      "the",    "and",     "for",    "are",   "but",     "not",   "you",    "all",      "any",       "can",
+      "had",    "her",     "was",    "one",   "our",     "out",   "has",    "his",      "how",       "its",
+      "may",    "new",     "now",    "old",   "see",     "two",   "way",    "who",      "did",       "get",
+      "let",    "say",     "she",    "too",   "use",     "with",  "from",   "that",     "this",      "these",
+      "those",  "they",    "them",   "their", "there",   "then",  "than",   "what",     "when",      "where",
+      "which",  "while",   "whose",  "why",   "will",    "would", "could",  "should",   "been",      "being",
+      "have",   "into",    "onto",   "over",  "under",   "about", "after",  "before",   "between",   "through",
+      "during", "because", "also",   "only",  "very",    "such",  "some",   "most",     "more",      "many",
+      "much",   "each",    "every",  "other", "another", "same",  "both",   "either",   "neither",   "called",
+      "known",  "named",   "used",   "made",  "does",    "doing", "done",   "were",     "just",      "like",
+      "well",   "first",   "second", "third", "last",    "main",  "large",  "small",    "big",       "great",
+      "long",   "high",    "low",    "true",  "false",   "yes",   "answer", "question", "following", "example",
+      "means",  "mean",    "which",  "is",    "of",      "in",    "on",     "at",       "to",        "by",
+      "as",     "an",      "or",     "if",    "it",      "be",    "do",     "so",       "up",
+  };
   return words.contains(lower);
 }
 

@@ -9,8 +9,8 @@ namespace travik::websources {
 namespace {
 
 constexpr std::array<std::string_view, 29> kKnownTopLevelDomains{
-    "com", "org", "edu", "gov", "io", "ai", "co", "uk", "de", "fr", "in", "ca", "au", "app", "dev",
-    "info", "me", "us", "eu", "jp", "kr", "nl", "se", "ch", "es", "it", "br", "mil", "int"};
+    "com",  "org", "edu", "gov", "io", "ai", "co", "uk", "de", "fr", "in", "ca", "au",  "app", "dev",
+    "info", "me",  "us",  "eu",  "jp", "kr", "nl", "se", "ch", "es", "it", "br", "mil", "int"};
 
 std::vector<std::string> labels_of(std::string_view host) {
   auto labels = split_text(host, '.');
@@ -33,9 +33,8 @@ bool looks_like_url(std::string_view typed) {
   if (host.front() == '.' || host.back() == '.') return false;
   if (text.find('/') != std::string::npos && address->path.size() >= 2) return true;
   const auto labels = labels_of(host);
-  return !labels.empty() &&
-         std::find(kKnownTopLevelDomains.begin(), kKnownTopLevelDomains.end(), labels.back()) !=
-             kKnownTopLevelDomains.end();
+  return !labels.empty() && std::find(kKnownTopLevelDomains.begin(), kKnownTopLevelDomains.end(), labels.back()) !=
+                                kKnownTopLevelDomains.end();
 }
 
 std::optional<WikipediaArticle> wikipedia_link(std::string_view address_text, std::string_view domain) {
@@ -62,7 +61,7 @@ std::optional<WikipediaArticle> wikipedia_link(std::string_view address_text, st
 
 std::string strip_trailing_sections(std::string_view extract) {
   static constexpr std::array<std::string_view, 7> kTrailing{
-      "\n== See also ==", "\n== References ==", "\n== Notes ==",     "\n== External links ==",
+      "\n== See also ==",        "\n== References ==",   "\n== Notes ==",  "\n== External links ==",
       "\n== Further reading ==", "\n== Bibliography ==", "\n== Sources =="};
   std::size_t cut = extract.size();
   for (const auto heading : kTrailing) {

@@ -19,8 +19,7 @@ bool video_id_characters(std::string_view id) {
     UChar32 c;
     U8_NEXT(bytes, i, length, c);
     if (c < 0) return false;
-    const bool allowed = c == '-' || c == '_' ||
-                         (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
+    const bool allowed = c == '-' || c == '_' || (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
     if (!allowed) return false;
   }
   return count == 11;
@@ -80,9 +79,12 @@ std::expected<std::string, YouTubeError> caption_track_url(std::string_view page
   for (std::size_t i = open; i < page.size() && close == std::string_view::npos; ++i) {
     const char c = page[i];
     if (in_string) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') in_string = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
     } else if (c == '"') {
       in_string = true;
     } else if (c == '[') {
@@ -116,7 +118,10 @@ std::expected<std::string, YouTubeError> caption_track_url(std::string_view page
   std::string query;
   if (const auto question = url.find('?'); question != std::string::npos) {
     const auto hash = url.find('#', question);
-    for (const auto& item : split_text(std::string_view(url).substr(question + 1, hash == std::string::npos ? std::string::npos : hash - question - 1), '&')) {
+    for (const auto& item :
+         split_text(std::string_view(url).substr(question + 1,
+                                                 hash == std::string::npos ? std::string::npos : hash - question - 1),
+                    '&')) {
       if (item.empty() || item.substr(0, item.find('=')) == "fmt") continue;
       query += item + "&";
     }

@@ -39,7 +39,8 @@ std::optional<std::array<int, 4>> ipv4_parts(std::string_view host) {
 
 std::string bare_host(std::string_view host) {
   std::string lowered = lower_ascii(host);
-  if (lowered.size() >= 2 && lowered.front() == '[' && lowered.back() == ']') lowered = lowered.substr(1, lowered.size() - 2);
+  if (lowered.size() >= 2 && lowered.front() == '[' && lowered.back() == ']')
+    lowered = lowered.substr(1, lowered.size() - 2);
   while (!lowered.empty() && lowered.back() == '.') lowered.pop_back();
   return lowered;
 }
@@ -83,9 +84,10 @@ std::optional<std::string> normalized_url(std::string_view typed) {
 }
 
 bool is_bot_wall_title(std::string_view title) {
-  static constexpr std::array<std::string_view, 11> kPhrases{
-      "client challenge", "just a moment", "access denied", "attention required", "are you a robot", "are you human",
-      "verify you are human", "captcha", "please verify", "bot detection", "security check"};
+  static constexpr std::array<std::string_view, 11> kPhrases{"client challenge",     "just a moment",   "access denied",
+                                                             "attention required",   "are you a robot", "are you human",
+                                                             "verify you are human", "captcha",         "please verify",
+                                                             "bot detection",        "security check"};
   const std::string lowered = lower_ascii(title);
   for (const auto phrase : kPhrases) {
     if (lowered.find(phrase) != std::string::npos) return true;
@@ -111,7 +113,8 @@ std::pair<std::string, std::string> content_type_parts(std::string_view header) 
     const std::string parameter = trim_text(pieces[i]);
     if (!starts_with_ignoring_case(parameter, "charset=")) continue;
     charset = trim_text(parameter.substr(8));
-    if (charset.size() >= 2 && (charset.front() == '"' || charset.front() == '\'') && charset.back() == charset.front()) {
+    if (charset.size() >= 2 && (charset.front() == '"' || charset.front() == '\'') &&
+        charset.back() == charset.front()) {
       charset = charset.substr(1, charset.size() - 2);
     }
     break;

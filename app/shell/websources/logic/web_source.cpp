@@ -91,7 +91,8 @@ std::expected<WebSource, WebSourceError> wikipedia_article_source(std::string_vi
     return std::unexpected(WebSourceError{WebSourceErrorKind::NotEnoughText, {}, 0});
   }
   const auto* canonical = member(*page, "canonicalurl");
-  const auto parsed = canonical && canonical->is_string() ? parse_web_address(canonical->get<std::string>()) : std::nullopt;
+  const auto parsed =
+      canonical && canonical->is_string() ? parse_web_address(canonical->get<std::string>()) : std::nullopt;
   if (parsed && !parsed->host.empty() && (parsed->scheme == "https" || parsed->scheme == "http")) {
     source.url = canonical->get<std::string>();
   } else {
@@ -99,8 +100,7 @@ std::expected<WebSource, WebSourceError> wikipedia_article_source(std::string_vi
     std::replace(path.begin(), path.end(), ' ', '_');
     source.url = std::string(article_base) + path;
   }
-  source.attribution =
-      "Source: \u201c" + source.title + "\u201d \u2014 Wikipedia, CC BY-SA 4.0. " + source.url;
+  source.attribution = "Source: \u201c" + source.title + "\u201d \u2014 Wikipedia, CC BY-SA 4.0. " + source.url;
   return source;
 }
 

@@ -117,9 +117,9 @@ std::optional<WebAddress> parse_web_address(std::string_view text) {
   if (const auto hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
   if (const auto scheme_end = rest.find("://"); scheme_end != std::string_view::npos) {
     address.scheme = lower_ascii(rest.substr(0, scheme_end));
-    if (address.scheme.empty() ||
-        !std::all_of(address.scheme.begin(), address.scheme.end(),
-                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; })) {
+    if (address.scheme.empty() || !std::all_of(address.scheme.begin(), address.scheme.end(), [](char c) {
+          return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+        })) {
       return std::nullopt;
     }
     rest = rest.substr(scheme_end + 3);

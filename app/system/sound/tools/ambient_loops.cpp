@@ -43,7 +43,8 @@ class Loop {
     for (std::size_t i = 0; i < length; ++i) {
       const double u = static_cast<double>(i) / kRate;
       const double attack = std::min(1.0, u / 0.015);
-      buffer_[(first + i) % buffer_.size()] += loudness * attack * std::exp(-u * decay) * std::sin(2 * kPi * frequency * u);
+      buffer_[(first + i) % buffer_.size()] +=
+          loudness * attack * std::exp(-u * decay) * std::sin(2 * kPi * frequency * u);
     }
   }
 
@@ -119,8 +120,11 @@ int main(int argc, char** argv) {
   }
   const QString folder = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
   const std::pair<const char*, Loop> loops[] = {
-      {"ambient_air", air()},           {"ambient_healing", healing()},         {"ambient_twilight", twilight()},
-      {"ambient_tranquility", tranquility()}, {"ambient_easylemon", easy_lemon()},
+      {"ambient_air", air()},
+      {"ambient_healing", healing()},
+      {"ambient_twilight", twilight()},
+      {"ambient_tranquility", tranquility()},
+      {"ambient_easylemon", easy_lemon()},
   };
   bool ok = true;
   for (const auto& [name, loop] : loops) {

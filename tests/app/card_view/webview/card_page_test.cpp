@@ -23,9 +23,7 @@ namespace {
 
 constexpr int kTimeoutMs = 20000;
 
-CardContent side(const QString& html, bool is_front = true) {
-  return CardContent{html, is_front, std::nullopt, false};
-}
+CardContent side(const QString& html, bool is_front = true) { return CardContent{html, is_front, std::nullopt, false}; }
 
 void write_png(const QString& path, int width, int height) {
   QImage image(width, height, QImage::Format_RGB32);
@@ -90,8 +88,7 @@ void CardPageTest::cleanup() {
 
 QVariant CardPageTest::eval(const QString& script) {
   std::optional<QVariant> result;
-  page_->runJavaScript(script, QWebEngineScript::MainWorld,
-                       [&result](const QVariant& value) { result = value; });
+  page_->runJavaScript(script, QWebEngineScript::MainWorld, [&result](const QVariant& value) { result = value; });
   if (!QTest::qWaitFor([&] { return result.has_value(); }, kTimeoutMs)) return {};
   return *result;
 }
@@ -105,46 +102,41 @@ void CardPageTest::show_and_wait(const CardContent& content) {
   marked.html += QStringLiteral("<img id=\"%1\" src=\"/media/sentinel.png\">").arg(sentinel);
   page_->show_card(marked);
   const QString loaded = QStringLiteral(
-      "(function(){var i=document.getElementById('%1');return !!i && i.complete && "
-      "i.naturalWidth===4;})()").arg(sentinel);
+                             "(function(){var i=document.getElementById('%1');return !!i && i.complete && "
+                             "i.naturalWidth===4;})()")
+                             .arg(sentinel);
   QVERIFY2(QTest::qWaitFor([&] { return eval_true(loaded); }, kTimeoutMs),
            qPrintable("card not shown: " + content.html));
 }
 
 void CardPageTest::renders_cloze_sides_markdown_and_media() {
   show_and_wait(side("The capital is {{c1::Paris::city}}."));
-  QCOMPARE(eval("document.getElementById('card').textContent").toString(),
-           QString("The capital is [city]."));
+  QCOMPARE(eval("document.getElementById('card').textContent").toString(), QString("The capital is [city]."));
   show_and_wait(side("The capital is {{c1::Paris::city}}.", false));
-  QCOMPARE(eval("document.querySelector('.cloze-answer').textContent").toString(),
-           QString("Paris"));
+  QCOMPARE(eval("document.querySelector('.cloze-answer').textContent").toString(), QString("Paris"));
 
   // Text without tags is Markdown (so no sentinel picture here).
   page_->show_card(side("**bold** and ![cat](/media/cat.png)"));
-  QTRY_VERIFY_WITH_TIMEOUT(
-      eval_true("(function(){var b=document.querySelector('#card strong');"
-                "return !!b && b.textContent === 'bold';})()"),
-      kTimeoutMs);
-  QTRY_VERIFY_WITH_TIMEOUT(
-      eval_true("(function(){var i=document.querySelector('#card img[alt=cat]');"
-                "return i.complete && i.naturalWidth === 32;})()"),
-      kTimeoutMs);
+  QTRY_VERIFY_WITH_TIMEOUT(eval_true("(function(){var b=document.querySelector('#card strong');"
+                                     "return !!b && b.textContent === 'bold';})()"),
+                           kTimeoutMs);
+  QTRY_VERIFY_WITH_TIMEOUT(eval_true("(function(){var i=document.querySelector('#card img[alt=cat]');"
+                                     "return i.complete && i.naturalWidth === 32;})()"),
+                           kTimeoutMs);
 
   // A missing file shows the placeholder picture, 240 × 160.
   show_and_wait(side("<img id=\"gone\" src=\"/media/missing.png\">"));
-  QTRY_VERIFY_WITH_TIMEOUT(
-      eval_true("document.getElementById('gone').naturalWidth === 240"), kTimeoutMs);
+  QTRY_VERIFY_WITH_TIMEOUT(eval_true("document.getElementById('gone').naturalWidth === 240"), kTimeoutMs);
 }
 
 // Imported cards keep the inline tags their fields had (a size span here)
 // around Markdown: a rule, a bold field name, a picture line.
 void CardPageTest::renders_imported_text_with_inline_tags_as_markdown() {
-  page_->show_card(side("Intro\n\n---\n**Image**\n<span style=\"font-size: 150%\">![image](/media/cat.png)</span>",
-                        false));
-  QTRY_VERIFY_WITH_TIMEOUT(
-      eval_true("(function(){var i=document.querySelector('#card span img');"
-                "return !!i && i.complete && i.naturalWidth === 32;})()"),
-      kTimeoutMs);
+  page_->show_card(
+      side("Intro\n\n---\n**Image**\n<span style=\"font-size: 150%\">![image](/media/cat.png)</span>", false));
+  QTRY_VERIFY_WITH_TIMEOUT(eval_true("(function(){var i=document.querySelector('#card span img');"
+                                     "return !!i && i.complete && i.naturalWidth === 32;})()"),
+                           kTimeoutMs);
   QVERIFY(eval_true("!!document.querySelector('#card hr')"));
   QCOMPARE(eval("document.querySelector('#card strong').textContent").toString(), QString("Image"));
   QVERIFY(!eval("document.getElementById('card').textContent").toString().contains("**"));
@@ -157,12 +149,11 @@ void CardPageTest::renders_imported_text_with_inline_tags_as_markdown() {
   view.show();
   QVERIFY(QTest::qWaitForWindowExposed(&view));
   page_->show_card(side("<span class=\"picture-stack\">![image](/media/cat.png)![mask](/media/cat.png)</span>"));
-  QTRY_VERIFY_WITH_TIMEOUT(
-      eval_true("(function(){var i=document.querySelectorAll('#card .picture-stack img');"
-                "if (i.length !== 2 || !i[1].complete || i[1].naturalWidth !== 32) return false;"
-                "var a=i[0].getBoundingClientRect(), b=i[1].getBoundingClientRect();"
-                "return a.width > 0 && a.left === b.left && a.top === b.top;})()"),
-      kTimeoutMs);
+  QTRY_VERIFY_WITH_TIMEOUT(eval_true("(function(){var i=document.querySelectorAll('#card .picture-stack img');"
+                                     "if (i.length !== 2 || !i[1].complete || i[1].naturalWidth !== 32) return false;"
+                                     "var a=i[0].getBoundingClientRect(), b=i[1].getBoundingClientRect();"
+                                     "return a.width > 0 && a.left === b.left && a.top === b.top;})()"),
+                           kTimeoutMs);
 
   // Block markup means the card is HTML: its text stays as written.
   show_and_wait(side("<p>2 * 3 * 4 = **24**</p>"));
@@ -170,18 +161,15 @@ void CardPageTest::renders_imported_text_with_inline_tags_as_markdown() {
 }
 
 void CardPageTest::renders_occlusion_over_the_picture() {
-  CardContent occlusion{
-      R"({"type":"occlusion","imageSrc":"/media/cat.png","imageWidth":32,"imageHeight":24,)"
-      R"("regions":[{"x":8,"y":6,"width":16,"height":12,"label":"<b>ear</b>"}],)"
-      R"("activeRegion":0,"showAnswer":false,"header":"<img src=x onerror=alert(1)>","footer":""})",
-      true, QString("body{color:red}"), true};
+  CardContent occlusion{R"({"type":"occlusion","imageSrc":"/media/cat.png","imageWidth":32,"imageHeight":24,)"
+                        R"("regions":[{"x":8,"y":6,"width":16,"height":12,"label":"<b>ear</b>"}],)"
+                        R"("activeRegion":0,"showAnswer":false,"header":"<img src=x onerror=alert(1)>","footer":""})",
+                        true, QString("body{color:red}"), true};
   page_->show_card(occlusion);
-  QTRY_VERIFY_WITH_TIMEOUT(
-      eval_true("(function(){var i=document.querySelector('.occlusion img');"
-                "return !!i && i.complete && i.naturalWidth === 32;})()"),
-      kTimeoutMs);
-  QCOMPARE(eval("document.querySelector('.occlusion-region').style.left").toString(),
-           QString("25%"));
+  QTRY_VERIFY_WITH_TIMEOUT(eval_true("(function(){var i=document.querySelector('.occlusion img');"
+                                     "return !!i && i.complete && i.naturalWidth === 32;})()"),
+                           kTimeoutMs);
+  QCOMPARE(eval("document.querySelector('.occlusion-region').style.left").toString(), QString("25%"));
   // The header is text, never markup; an occlusion card gets no card CSS.
   QCOMPARE(eval("document.querySelector('.occlusion-text').textContent").toString(),
            QString("<img src=x onerror=alert(1)>"));
@@ -207,13 +195,10 @@ void CardPageTest::hostile_cards_cannot_script_navigate_or_read_files_data() {
   QTest::newRow("onerror") << "<img src=\"nothing\" onerror=\"window.pwned = 1\">";
   QTest::newRow("svg onload") << "<svg onload=\"window.pwned = 1\"><circle r=\"2\"/></svg>";
   QTest::newRow("svg script") << "<svg><script>window.pwned = 1;</script></svg>";
-  QTest::newRow("javascript link")
-      << "<a id=\"bad\" href=\"javascript:window.pwned = 1\">x</a>";
-  QTest::newRow("data html frame")
-      << "<iframe src=\"data:text/html,<script>parent.pwned = 1</script>\"></iframe>";
+  QTest::newRow("javascript link") << "<a id=\"bad\" href=\"javascript:window.pwned = 1\">x</a>";
+  QTest::newRow("data html frame") << "<iframe src=\"data:text/html,<script>parent.pwned = 1</script>\"></iframe>";
   QTest::newRow("data link") << "<a id=\"bad\" href=\"data:text/html,<script>alert(1)</script>\">x</a>";
-  QTest::newRow("meta refresh")
-      << "<meta http-equiv=\"refresh\" content=\"0;url=https://127.0.0.1:9/\">";
+  QTest::newRow("meta refresh") << "<meta http-equiv=\"refresh\" content=\"0;url=https://127.0.0.1:9/\">";
   QTest::newRow("base") << "<base href=\"https://127.0.0.1:9/\"><a id=\"bad\" href=\"x\">x</a>";
   QTest::newRow("file image") << "<img id=\"bad\" src=\"" + outside + "\">";
   QTest::newRow("file link") << "<a id=\"bad\" href=\"" + outside + "\">x</a>";
@@ -230,12 +215,14 @@ void CardPageTest::hostile_cards_cannot_script_navigate_or_read_files() {
   for (bool is_front : {true, false}) {
     show_and_wait(side(html, is_front));
     // Nothing that runs, frames, submits or redirects reached the card.
-    QVERIFY(eval_true("document.querySelectorAll('#card iframe, #card object, #card embed, "
-                      "#card script, #card meta, #card base, #card form, #card [onerror], "
-                      "#card [onload]').length === 0"));
+    QVERIFY(
+        eval_true("document.querySelectorAll('#card iframe, #card object, #card embed, "
+                  "#card script, #card meta, #card base, #card form, #card [onerror], "
+                  "#card [onload]').length === 0"));
     // Nothing outside the media directory was read.
-    QVERIFY(eval_true("Array.prototype.every.call(document.images, "
-                      "function(i){ return i.naturalWidth !== 50; })"));
+    QVERIFY(
+        eval_true("Array.prototype.every.call(document.images, "
+                  "function(i){ return i.naturalWidth !== 50; })"));
     // Try whatever survived: click the link, press the button.
     eval("(function(){var b=document.getElementById('bad'); if (b) b.click();})()");
   }
@@ -249,11 +236,12 @@ void CardPageTest::policy_blocks_inline_script_even_past_the_sanitiser() {
   show_and_wait(side("<p>plain</p>"));
   // Markup placed by a page script without the sanitiser: the page's policy
   // alone must keep its handlers and requests from running.
-  eval("document.getElementById('card').innerHTML = "
-       "'<img src=\"nothing\" onerror=\"window.pwned = 1\">';"
-       "window.fetchFailed = 'pending';"
-       "fetch('travik-media:///cat.png').then(function(){ window.fetchFailed = false; },"
-       " function(){ window.fetchFailed = true; });");
+  eval(
+      "document.getElementById('card').innerHTML = "
+      "'<img src=\"nothing\" onerror=\"window.pwned = 1\">';"
+      "window.fetchFailed = 'pending';"
+      "fetch('travik-media:///cat.png').then(function(){ window.fetchFailed = false; },"
+      " function(){ window.fetchFailed = true; });");
   QTRY_VERIFY_WITH_TIMEOUT(eval_true("window.fetchFailed === true"), kTimeoutMs);
   show_and_wait(side("<p>after</p>"));
   QVERIFY(eval_true("typeof window.pwned === 'undefined'"));
@@ -307,9 +295,10 @@ void CardPageTest::web_links_open_outside_only_on_the_users_click() {
   // The file link lost its address to the sanitiser; clicking it opens nothing.
   show_and_wait(links);
   QVERIFY(eval_true("!document.getElementById('file').hasAttribute('href')"));
-  const QVariantList box =
-      eval("(function(){var r=document.getElementById('web').getBoundingClientRect();"
-           "return [r.left + r.width / 2, r.top + r.height / 2];})()").toList();
+  const QVariantList box = eval(
+                               "(function(){var r=document.getElementById('web').getBoundingClientRect();"
+                               "return [r.left + r.width / 2, r.top + r.height / 2];})()")
+                               .toList();
   QCOMPARE(box.size(), 2);
   QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {},
                     QPoint(qRound(box.at(0).toDouble()), qRound(box.at(1).toDouble())));

@@ -80,8 +80,8 @@ class BrowserFixture : public QObject {
   // topics and three question types in turn, every fifth card a formula.
   // "" on success, else what failed.
   Q_INVOKABLE QString storeIndex() {
-    static const char* const topics[] = {"amino acid structure", "Polarity", "side chains", "charge",
-                                         "peptide bonds", "isomers", "codons", "pKa values",
+    static const char* const topics[] = {"amino acid structure",  "Polarity",     "side chains", "charge",
+                                         "peptide bonds",         "isomers",      "codons",      "pKa values",
                                          "essential amino acids", "abbreviations"};
     static const char* const types[] = {"recall", "definition", "multiple choice"};
     const auto all = ids("");
@@ -90,9 +90,8 @@ class BrowserFixture : public QObject {
       sql += (i ? ", ('" : "('") + all[i] + "', 'local', '" + topics[i % 10] + "', '" + types[i % 3] + "', " +
              (i % 5 == 0 ? "1" : "0") + ")";
     }
-    auto stored = db_->with_store([&](travik::store::Connection conn) {
-      return travik::facade::lift(conn.execute_batch(sql));
-    });
+    auto stored =
+        db_->with_store([&](travik::store::Connection conn) { return travik::facade::lift(conn.execute_batch(sql)); });
     return stored ? QString() : q(stored.error().display());
   }
 

@@ -53,8 +53,14 @@ TEST(BrowserSearchRequest, EachFilterBecomesItsCondition) {
        [](const auto& r) { EXPECT_EQ(r.card_state, ""); }},
       {"deck", [](BrowserFilters& f) { f.selected_deck_id = "D1"; }, std::nullopt,
        [](const auto& r) { EXPECT_EQ(r.deck_id, "D1"); }},
-      {"tag ids", [](BrowserFilters& f) { f.selected_tag_ids = {"t2", "t1"}; }, std::nullopt,
-       [](const auto& r) { EXPECT_EQ(r.tag_names, (Ids{"t1", "t2"})); }},
+      {"tag ids",
+       [](BrowserFilters& f) {
+         f.selected_tag_ids = {"t2", "t1"};
+       },
+       std::nullopt,
+       [](const auto& r) {
+         EXPECT_EQ(r.tag_names, (Ids{"t1", "t2"}));
+       }},
       {"flagged runs in the core", [](BrowserFilters& f) { f.special_filter = "flagged"; }, std::nullopt,
        [](const auto& r) {
          EXPECT_TRUE(r.flagged_only);
@@ -75,8 +81,13 @@ TEST(BrowserSearchRequest, EachFilterBecomesItsCondition) {
       {"an empty index result matches nothing", [](BrowserFilters& f) { f.topic_filter = "Cells"; }, Ids{},
        [](const auto& r) { EXPECT_EQ(r.card_ids, Ids{}); }},
       {"handed-over ids win over an index restriction",
-       [](BrowserFilters& f) { f.card_id_filter = Ids{"h1", "h2"}; }, Ids{"c1"},
-       [](const auto& r) { EXPECT_EQ(r.card_ids, (Ids{"h1", "h2"})); }},
+       [](BrowserFilters& f) {
+         f.card_id_filter = Ids{"h1", "h2"};
+       },
+       Ids{"c1"},
+       [](const auto& r) {
+         EXPECT_EQ(r.card_ids, (Ids{"h1", "h2"}));
+       }},
       {"sort", [](BrowserFilters& f) { f.sort_by = "lapses", f.sort_desc = true; }, std::nullopt,
        [](const auto& r) {
          EXPECT_EQ(r.sort_by, "lapses");
@@ -173,18 +184,35 @@ TEST(BrowserHandoff, EachCaseSetsItsFilterClearsTopicAndTypeAndLoadsAtOnceExcept
     return f;
   };
   const std::vector<Case> cases = {
-      {"topic keeps another special", {Kind::Topic, "Cells", {}}, "bookmarked",
-       with([](auto& f) { f.topic_filter = "Cells", f.special_filter = "bookmarked"; }), true},
-      {"topic drops formula", {Kind::Topic, "Cells", {}}, "formula", with([](auto& f) { f.topic_filter = "Cells"; }),
+      {"topic keeps another special",
+       {Kind::Topic, "Cells", {}},
+       "bookmarked",
+       with([](auto& f) { f.topic_filter = "Cells", f.special_filter = "bookmarked"; }),
        true},
-      {"question type", {Kind::QuestionType, "recall", {}}, std::nullopt,
-       with([](auto& f) { f.question_type_filter = "recall"; }), true},
+      {"topic drops formula",
+       {Kind::Topic, "Cells", {}},
+       "formula",
+       with([](auto& f) { f.topic_filter = "Cells"; }),
+       true},
+      {"question type",
+       {Kind::QuestionType, "recall", {}},
+       std::nullopt,
+       with([](auto& f) { f.question_type_filter = "recall"; }),
+       true},
       {"one card", {Kind::CardId, "c9", {}}, std::nullopt, with([](auto& f) { f.card_id_filter = Ids{"c9"}; }), true},
-      {"several cards", {Kind::CardIds, "", {"c1", "c2"}}, "formula",
-       with([](auto& f) { f.card_id_filter = Ids{"c1", "c2"}; }), true},
+      {"several cards",
+       {Kind::CardIds, "", {"c1", "c2"}},
+       "formula",
+       with([](auto& f) {
+         f.card_id_filter = Ids{"c1", "c2"};
+       }),
+       true},
       {"deck", {Kind::Deck, "D7", {}}, std::nullopt, with([](auto& f) { f.selected_deck_id = "D7"; }), true},
-      {"query waits for the debounce", {Kind::Query, "is:due", {}}, std::nullopt,
-       with([](auto& f) { f.search_query = "is:due"; }), false},
+      {"query waits for the debounce",
+       {Kind::Query, "is:due", {}},
+       std::nullopt,
+       with([](auto& f) { f.search_query = "is:due"; }),
+       false},
       {"formula", {Kind::Formula, "", {}}, "leech", with([](auto& f) { f.special_filter = "formula"; }), true},
   };
   for (const auto& c : cases) {
@@ -212,9 +240,9 @@ TEST(BrowserPaging, PagesOfFiftyWithThePastTheEndRule) {
     bool reset;
   };
   const std::vector<Case> cases = {
-      {120, 1, 0, 50, false},  {120, 3, 100, 120, false},  // page 3 of 120 holds 20 rows
-      {40, 3, 0, 40, true},                                // past the end: the first page, then back to 1
-      {0, 3, 0, 0, false},                                 // nothing at all: an empty page, page kept
+      {120, 1, 0, 50, false}, {120, 3, 100, 120, false},  // page 3 of 120 holds 20 rows
+      {40, 3, 0, 40, true},                               // past the end: the first page, then back to 1
+      {0, 3, 0, 0, false},                                // nothing at all: an empty page, page kept
       {120, 0, 0, 50, true},
   };
   for (const auto& c : cases) {
@@ -264,7 +292,10 @@ TEST(MoveDestinations, EveryDeckOnceAsATreeWithSiblingsByName) {
   };
   const std::vector<Case> cases = {
       {"children under their parent, siblings by last segment",
-       {{"s", "Spanish", ""}, {"v", "Spanish::Verbs", "s"}, {"a", "Art", ""}, {"n", "Spanish::Nouns", "s"},
+       {{"s", "Spanish", ""},
+        {"v", "Spanish::Verbs", "s"},
+        {"a", "Art", ""},
+        {"n", "Spanish::Nouns", "s"},
         {"i", "Irregular", "v"}},
        {"Art", "Spanish", " Nouns", " Verbs", "  Irregular"}},
       {"a missing parent puts the deck at the top", {{"b", "B", "gone"}, {"a", "A", ""}}, {"A", "B"}},
@@ -333,13 +364,12 @@ TEST(BrowserRowText, TitleAndSubtitleFollowTheCardType) {
   EXPECT_EQ(row_subtitle("image_occlusion", "Front", "<br>"), "Front");
   // A cloze card shows its front with each answer highlighted; never its back.
   EXPECT_EQ(row_title("cloze", "The <i>capital</i> is {{c1::Paris}}, not {{Lyon}}.", "Extra"),
-            (Runs{{"The capital is ", false}, {"[Paris]", true}, {", not ", false}, {"[Lyon]", true},
-                  {".", false}}));
+            (Runs{{"The capital is ", false}, {"[Paris]", true}, {", not ", false}, {"[Lyon]", true}, {".", false}}));
   EXPECT_EQ(row_subtitle("cloze", "{{c1::x}}", "Extra"), std::nullopt);
   // Imported cards: Markdown and stored cloze deletions read as the card shows them.
-  EXPECT_EQ(row_title("basic", "<span>![image](/media/u1.PNG)</span>",
-                      "\n\n---\n**Question Mask**\n![image](/media/m.svg)"),
-            (Runs{{"Question Mask [image]", false}}));
+  EXPECT_EQ(
+      row_title("basic", "<span>![image](/media/u1.PNG)</span>", "\n\n---\n**Question Mask**\n![image](/media/m.svg)"),
+      (Runs{{"Question Mask [image]", false}}));
   EXPECT_EQ(row_subtitle("basic", "<span>![image](/media/u1.PNG)</span>", "x"), "[image]");
   EXPECT_EQ(row_title("basic", "When?", "It ended in {{1913}}."), (Runs{{"It ended in 1913.", false}}));
   EXPECT_EQ(row_title("cloze", "**Year:** {{1913::year}}", ""), (Runs{{"Year: ", false}, {"[1913]", true}}));
@@ -395,7 +425,7 @@ TEST(BrowserTexts, TopicQueryIgnoresCaseAndSurroundingSpaces) {
 }
 
 constexpr char kBlockHead[] = "<!--TRAVIK-CSS-START-->\n<style data-travik-card-css>\n";  // 53 bytes
-constexpr char kBlockTail[] = "\n</style>\n<!--TRAVIK-CSS-END-->\n";                       // 32 bytes
+constexpr char kBlockTail[] = "\n</style>\n<!--TRAVIK-CSS-END-->\n";                      // 32 bytes
 
 TEST(CardCssBlock, JoinAndSplitRoundTrip) {
   EXPECT_EQ(std::string(kBlockHead).size(), 53u);
@@ -414,11 +444,15 @@ TEST(CardCssBlock, JoinAndSplitRoundTrip) {
       {"empty", "", {"", ""}},
       {"no block", "<p>Q</p>", {"", "<p>Q</p>"}},
       {"two spaces of CSS split to none", std::string(kBlockHead) + "  " + kBlockTail + "B", {"", "B"}},
-      {"white space before the block is dropped", "  \n" + std::string(kBlockHead) + "a{}" + kBlockTail + "B",
+      {"white space before the block is dropped",
+       "  \n" + std::string(kBlockHead) + "a{}" + kBlockTail + "B",
        {"a{}", "B"}},
       {"CRLF after the end marker is kept",
-       std::string(kBlockHead) + "a{}\n</style>\n<!--TRAVIK-CSS-END-->\r\nB", {"a{}", "\r\nB"}},
-      {"a start without an end is no block", std::string(kBlockHead) + "a{} B", {"", std::string(kBlockHead) + "a{} B"}},
+       std::string(kBlockHead) + "a{}\n</style>\n<!--TRAVIK-CSS-END-->\r\nB",
+       {"a{}", "\r\nB"}},
+      {"a start without an end is no block",
+       std::string(kBlockHead) + "a{} B",
+       {"", std::string(kBlockHead) + "a{} B"}},
       {"a body starting with LF keeps it", card_editor::embed_card_css("a{}", "\nB"), {"a{}", "\nB"}},
   };
   for (const auto& c : cases) {

@@ -362,8 +362,8 @@ TEST_F(BrowserViewModelTest, OpeningAnotherCardKeepsUnsavedEditsAndSaveErrorsSta
 }
 
 TEST_F(BrowserViewModelTest, ASaveWithoutADatabaseIsReported) {
-  auto services = std::make_unique<app::AppServices>(app::AppServices::Parts{
-      .core = [] { return std::shared_ptr<facade::TravikDatabase>(); }, .events = &events_});
+  auto services = std::make_unique<app::AppServices>(
+      app::AppServices::Parts{.core = [] { return std::shared_ptr<facade::TravikDatabase>(); }, .events = &events_});
   BrowserViewModel vm;
   vm.set_services(services.get());
   vm.load();
@@ -573,7 +573,7 @@ TEST_F(BrowserOverFacadeTest, MovingReachesOnlyTheCardsStillShownAndAFailedMoveM
   vm_->setMultiSelectMode(true);
   vm_->selectAll();
   EXPECT_EQ(vm_->selected_count(), 4);  // the user's cards only
-  vm_->setSearchQuery("ATP");  // front of mito, back of atp
+  vm_->setSearchQuery("ATP");           // front of mito, back of atp
   vm_->load();
   wait_idle();
   EXPECT_EQ(shown_ids(), (Ids{"atp", "mito"}));

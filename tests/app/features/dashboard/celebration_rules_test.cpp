@@ -82,8 +82,8 @@ TEST(Celebration, PriorityWelcomeBackThenPerfectDayThenLevelUp) {
 }
 
 TEST(MilestoneBonus, Table) {
-  const std::pair<int64_t, int64_t> cases[] = {{7, 25},     {30, 100},   {100, 250}, {200, 400},
-                                               {365, 1000}, {500, 1500}, {1000, 3000}, {45, 0}, {0, 0}};
+  const std::pair<int64_t, int64_t> cases[] = {{7, 25},     {30, 100},    {100, 250}, {200, 400}, {365, 1000},
+                                               {500, 1500}, {1000, 3000}, {45, 0},    {0, 0}};
   for (const auto& [days, bonus] : cases) EXPECT_EQ(milestone_bonus_gems(days), bonus) << days;
 }
 

@@ -9,8 +9,8 @@ namespace {
 
 TEST(CompactCount, TruncatesToOneDecimalOfThousands) {
   const std::pair<int64_t, const char*> cases[] = {
-      {1, "1"},        {999, "999"},       {1000, "1k"},       {1099, "1k"},        {1100, "1.1k"},
-      {1999, "1.9k"},  {12345, "12.3k"},   {25960, "25.9k"},   {1000000, "1000k"},
+      {1, "1"},       {999, "999"},     {1000, "1k"},     {1099, "1k"},       {1100, "1.1k"},
+      {1999, "1.9k"}, {12345, "12.3k"}, {25960, "25.9k"}, {1000000, "1000k"},
   };
   for (const auto& [count, text] : cases) EXPECT_EQ(compact_count(count), text) << count;
 }

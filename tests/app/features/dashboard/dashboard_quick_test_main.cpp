@@ -25,7 +25,8 @@
 namespace {
 
 const QString kFixtures = QStringLiteral(TRAVIK_FIXTURES_DIR);
-const char* const kPackages[] = {"anki/Amino_Acid_Flashcards.apkg", "anki/templates.apkg", "anki/RandomReviews-21.colpkg"};
+const char* const kPackages[] = {"anki/Amino_Acid_Flashcards.apkg", "anki/templates.apkg",
+                                 "anki/RandomReviews-21.colpkg"};
 
 class Setup : public QObject {
   Q_OBJECT
@@ -60,8 +61,8 @@ class Setup : public QObject {
   void study_today(const std::string& deck_name, int cards) {
     const auto data = db_->get_dashboard_data("local");
     if (!data) qFatal("could not load the dashboard: %s", data.error().display().c_str());
-    const auto deck = std::find_if(data->decks.begin(), data->decks.end(),
-                                   [&](const auto& d) { return d.name == deck_name; });
+    const auto deck =
+        std::find_if(data->decks.begin(), data->decks.end(), [&](const auto& d) { return d.name == deck_name; });
     if (deck == data->decks.end()) qFatal("no deck %s", deck_name.c_str());
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const std::string stamp = now.toString("yyyy-MM-ddTHH:mm:ss.zzzZ").toStdString();

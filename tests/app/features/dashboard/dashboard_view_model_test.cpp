@@ -221,7 +221,12 @@ TEST_F(DashboardFixture, DeleteRemovesTheSubtreeAndAnOlderLoadCannotBringItBack)
   std::promise<void> release;
   core->gates.push_back(release.get_future().share());
   model.load(true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { std::lock_guard l(core->mutex); return core->loads == 2; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        std::lock_guard l(core->mutex);
+        return core->loads == 2;
+      },
+      5000));
   {
     std::lock_guard lock(core->mutex);
     core->next_load = std::optional{snapshot({deck("z", "Z")})};
@@ -340,7 +345,12 @@ TEST_F(StreakFixture, OneUpdateAtATimeAndFailuresStaySilent) {
   s.stats.streak = 6;
   core->next_load = std::optional{s};
   model.load(true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { std::lock_guard l(core->mutex); return !core->streak_days.empty(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        std::lock_guard l(core->mutex);
+        return !core->streak_days.empty();
+      },
+      5000));
   model.load(true);  // a second load while the first update still runs
   ASSERT_TRUE(QTest::qWaitFor([&] { return core->loads == 2 && !model.is_loading(); }, 5000));
   release.set_value();
@@ -363,8 +373,14 @@ TEST_F(StreakFixture, TheSessionsOwnStreakResultIsCelebrated) {
   s.stats.studied_today = 12;
   core->next_load = std::optional{s};
   events.post(app::notification_name::reviewSessionCompleted,
-              {{app::notification_name::streakResultKey, QVariantMap{{"milestoneReached", 30}, {"streakFreezeUsed", true}, {"streak", 30}}}});
-  ASSERT_TRUE(QTest::qWaitFor([&] { std::lock_guard l(core->mutex); return core->streak_days.size() == 1; }, 5000));
+              {{app::notification_name::streakResultKey,
+                QVariantMap{{"milestoneReached", 30}, {"streakFreezeUsed", true}, {"streak", 30}}}});
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        std::lock_guard l(core->mutex);
+        return core->streak_days.size() == 1;
+      },
+      5000));
   ASSERT_TRUE(settled());
   const QVariantMap celebration = model.streak_celebration();
   EXPECT_EQ(celebration["milestone"].toLongLong(), 30);
@@ -382,9 +398,9 @@ TEST_F(DashboardFixture, ApplicationEventsForceOneReloadEach) {
   model.set_services(&services);
   model.load(false);
   ASSERT_TRUE(settled());
-  const QStringList reloading{"travik.reviewSessionCompleted", "travik.cardsApproved", "travik.starterDeckInstalled",
-                              "travik.deckImported",          "travik.localDataAdopted", "travik.deckMutated",
-                              "travik.cardMutated"};
+  const QStringList reloading{
+      "travik.reviewSessionCompleted", "travik.cardsApproved", "travik.starterDeckInstalled", "travik.deckImported",
+      "travik.localDataAdopted",       "travik.deckMutated",   "travik.cardMutated"};
   for (const QString& name : reloading) {
     const int before = core->loads;
     events.post(name);
@@ -439,8 +455,9 @@ TEST(WidgetReviewDay, FollowsTodaysReviewsAndTheStreak) {
     int64_t studied, streak;
     dashboard::WidgetReviewDay day;
   };
-  for (const Case& c : {Case{1, 0, dashboard::WidgetReviewDay::today}, Case{0, 3, dashboard::WidgetReviewDay::yesterday},
-                        Case{0, 0, dashboard::WidgetReviewDay::none}}) {
+  for (const Case& c :
+       {Case{1, 0, dashboard::WidgetReviewDay::today}, Case{0, 3, dashboard::WidgetReviewDay::yesterday},
+        Case{0, 0, dashboard::WidgetReviewDay::none}}) {
     dashboard::DashboardStats stats;
     stats.studied_today = c.studied;
     stats.streak = c.streak;
@@ -513,8 +530,9 @@ TEST_F(ImportFixture, TheReportSaysWhichCardsBecameOne) {
     int64_t source_cards, imported;
     QString line;
   };
-  for (const Case& c : {Case{12, 6, "12 Anki cards became 6: reverse cards and extra cloze numbers are studied as one card"},
-                        Case{6, 6, ""}, Case{0, 4, ""}}) {
+  for (const Case& c :
+       {Case{12, 6, "12 Anki cards became 6: reverse cards and extra cloze numbers are studied as one card"},
+        Case{6, 6, ""}, Case{0, 4, ""}}) {
     core->package_answer = dashboard::PackageImport{.cards_imported = c.imported, .source_cards = c.source_cards};
     model.importFile(file("merged.apkg"));
     ASSERT_TRUE(imported());
@@ -524,7 +542,8 @@ TEST_F(ImportFixture, TheReportSaysWhichCardsBecameOne) {
 }
 
 TEST_F(ImportFixture, APackageThatImportedNothingButFailuresIsAFailure) {
-  core->package_answer = dashboard::PackageImport{.cards_imported = 0, .cards_failed = 3, .errors = {"a", "b", "c", "d"}};
+  core->package_answer =
+      dashboard::PackageImport{.cards_imported = 0, .cards_failed = 3, .errors = {"a", "b", "c", "d"}};
   model.importFile(file("broken.apkg"));
   ASSERT_TRUE(imported());
   EXPECT_EQ(model.error(), "Import failed: a; b; c");
@@ -561,7 +580,8 @@ TEST_F(StreakFixture, TheLevelIsSeededOnlyAfterASuccessfulLoad) {
   model.load(false);
   ASSERT_TRUE(settled());
   EXPECT_EQ(model.checkCelebrations(0, false)["kind"].toString(), "none");
-  EXPECT_FALSE(QSettings(dir.filePath("settings.ini"), QSettings::IniFormat).contains("mascot.lastLevelAcknowledged.local"));
+  EXPECT_FALSE(
+      QSettings(dir.filePath("settings.ini"), QSettings::IniFormat).contains("mascot.lastLevelAcknowledged.local"));
 
   load_with(0, 250);
   EXPECT_EQ(model.checkCelebrations(0, false)["kind"].toString(), "none");  // seeds level 2

@@ -18,8 +18,7 @@ int ascii_case_insensitive(std::string_view a, std::string_view b) {
   return static_cast<int>(a.size()) - static_cast<int>(b.size());
 }
 
-DashboardDeck deck(std::string id, std::string name, std::string parent = {},
-                   int64_t cards = 0, double mastery = 0) {
+DashboardDeck deck(std::string id, std::string name, std::string parent = {}, int64_t cards = 0, double mastery = 0) {
   DashboardDeck d;
   d.id = std::move(id);
   d.name = std::move(name);
@@ -41,8 +40,7 @@ std::vector<Shown> shown(const std::vector<DeckTreeRow>& rows) {
   return out;
 }
 
-std::vector<DeckTreeRow> rows_of(const std::vector<DashboardDeck>& decks,
-                                 const std::set<std::string>& collapsed = {}) {
+std::vector<DeckTreeRow> rows_of(const std::vector<DashboardDeck>& decks, const std::set<std::string>& collapsed = {}) {
   return visible_deck_rows(decks, collapsed, ascii_case_insensitive);
 }
 
@@ -54,11 +52,14 @@ TEST(DisplayName, IsTheLastSegment) {
 }
 
 TEST(DeckTree, OrdersSiblingsByDisplayNameWithoutCaseAndNestsChildren) {
-  const std::vector<DashboardDeck> decks = {
-      deck("b", "B"), deck("lang", "Languages"), deck("a", "a"), deck("c", "C"),
-      deck("es", "Languages::Spanish", "lang"), deck("fr", "Languages::French", "lang")};
-  EXPECT_EQ(shown(rows_of(decks)), (std::vector<Shown>{
-                                       {"a", 0}, {"b", 0}, {"c", 0}, {"lang", 0}, {"fr", 1}, {"es", 1}}));
+  const std::vector<DashboardDeck> decks = {deck("b", "B"),
+                                            deck("lang", "Languages"),
+                                            deck("a", "a"),
+                                            deck("c", "C"),
+                                            deck("es", "Languages::Spanish", "lang"),
+                                            deck("fr", "Languages::French", "lang")};
+  EXPECT_EQ(shown(rows_of(decks)),
+            (std::vector<Shown>{{"a", 0}, {"b", 0}, {"c", 0}, {"lang", 0}, {"fr", 1}, {"es", 1}}));
   EXPECT_TRUE(rows_of({}).empty());
 }
 
@@ -68,9 +69,8 @@ TEST(DeckTree, EqualNamesKeepTheFacadeOrder) {
 }
 
 TEST(DeckTree, OrphansAreRootsAndCyclesAreHidden) {
-  const std::vector<DashboardDeck> decks = {
-      deck("orphan", "Orphan", "gone"), deck("x", "X", "y"), deck("y", "Y", "x"),
-      deck("self", "Self", "self")};
+  const std::vector<DashboardDeck> decks = {deck("orphan", "Orphan", "gone"), deck("x", "X", "y"), deck("y", "Y", "x"),
+                                            deck("self", "Self", "self")};
   EXPECT_EQ(shown(rows_of(decks)), (std::vector<Shown>{{"orphan", 0}}));
 }
 
@@ -101,8 +101,8 @@ TEST(DeckTree, EmptySubtreeKeepsTheFolderOwnMastery) {
 }
 
 TEST(DeckTree, CollapsingHidesEveryDescendantButKeepsTheTotals) {
-  const std::vector<DashboardDeck> decks = {
-      deck("f", "F", "", 1), deck("c", "F::C", "f", 2), deck("g", "F::C::G", "c", 4), deck("z", "Z")};
+  const std::vector<DashboardDeck> decks = {deck("f", "F", "", 1), deck("c", "F::C", "f", 2),
+                                            deck("g", "F::C::G", "c", 4), deck("z", "Z")};
   EXPECT_EQ(shown(rows_of(decks)), (std::vector<Shown>{{"f", 0}, {"c", 1}, {"g", 2}, {"z", 0}}));
   const auto collapsed = rows_of(decks, {"f", "no-such-deck"});
   EXPECT_EQ(shown(collapsed), (std::vector<Shown>{{"f", 0}, {"z", 0}}));
@@ -111,9 +111,8 @@ TEST(DeckTree, CollapsingHidesEveryDescendantButKeepsTheTotals) {
 }
 
 TEST(DeckTree, DescendantsReachEveryLevelOnce) {
-  const std::vector<DashboardDeck> decks = {
-      deck("f", "F"), deck("a", "F::A", "f"), deck("b", "F::B", "f"), deck("a1", "F::A::1", "a"),
-      deck("other", "Other")};
+  const std::vector<DashboardDeck> decks = {deck("f", "F"), deck("a", "F::A", "f"), deck("b", "F::B", "f"),
+                                            deck("a1", "F::A::1", "a"), deck("other", "Other")};
   std::set<std::string> ids;
   for (const auto* d : descendants_of(decks, "f")) ids.insert(d->id);
   EXPECT_EQ(ids, (std::set<std::string>{"a", "b", "a1"}));

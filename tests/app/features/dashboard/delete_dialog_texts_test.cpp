@@ -37,9 +37,9 @@ TEST(DeleteDialog, SingleDeckCounts) {
 TEST(DeleteDialog, CountsTheWholeSubtree) {
   // Two child folders, each with a child of its own: four sub-decks and
   // 1 + 2 + 3 + 4 + 5 = 15 cards go with the deck.
-  const std::vector<DashboardDeck> decks = {
-      deck("top", "Top", "", 1),       deck("a", "Top::A", "top", 2), deck("b", "Top::B", "top", 3),
-      deck("a1", "Top::A::1", "a", 4), deck("b1", "Top::B::1", "b", 5), deck("x", "Other", "", 100)};
+  const std::vector<DashboardDeck> decks = {deck("top", "Top", "", 1),       deck("a", "Top::A", "top", 2),
+                                            deck("b", "Top::B", "top", 3),   deck("a1", "Top::A::1", "a", 4),
+                                            deck("b1", "Top::B::1", "b", 5), deck("x", "Other", "", 100)};
   const auto texts = delete_dialog_texts(decks, "top");
   EXPECT_EQ(texts.title, "Delete \"Top\" and its 15 cards?");
   EXPECT_EQ(texts.confirm, "Delete 15 Cards");

@@ -26,9 +26,9 @@ TEST(FriendsWeek, TopFiveLargestFirstTiesInListOrder) {
     friends.push_back({id, "h" + std::to_string(i)});
     counts[id] = {{"2024-05-10", totals[i]}};
   }
-  friends.push_back({"quiet", "q"});               // no counts at all
+  friends.push_back({"quiet", "q"});  // no counts at all
   counts["idle"] = {{"2024-05-10", 0}};
-  friends.push_back({"idle", "i"});                // total 0
+  friends.push_back({"idle", "i"});  // total 0
   std::vector<std::string> ids;
   for (const auto& s : top_friends_this_week(friends, counts, kWeek)) ids.push_back(s.id);
   EXPECT_EQ(ids, (std::vector<std::string>{"f0", "f2", "f6", "f4", "f1"}));

@@ -16,18 +16,12 @@ TEST(StreakTier, BoundariesAndHints) {
     std::optional<std::string> hint;
   };
   const Case cases[] = {
-      {-2, StreakTier::dormant, "3 days to Ember"},
-      {0, StreakTier::dormant, "1 day to Ember"},
-      {1, StreakTier::ember, "6 days to Flame"},
-      {6, StreakTier::ember, "1 day to Flame"},
-      {7, StreakTier::flame, "23 days to Blaze"},
-      {10, StreakTier::flame, "20 days to Blaze"},
-      {29, StreakTier::flame, "1 day to Blaze"},
-      {30, StreakTier::blaze, "70 days to Wildfire"},
-      {99, StreakTier::blaze, "1 day to Wildfire"},
-      {100, StreakTier::wildfire, "265 days to Eternal"},
-      {364, StreakTier::wildfire, "1 day to Eternal"},
-      {365, StreakTier::eternal, std::nullopt},
+      {-2, StreakTier::dormant, "3 days to Ember"},    {0, StreakTier::dormant, "1 day to Ember"},
+      {1, StreakTier::ember, "6 days to Flame"},       {6, StreakTier::ember, "1 day to Flame"},
+      {7, StreakTier::flame, "23 days to Blaze"},      {10, StreakTier::flame, "20 days to Blaze"},
+      {29, StreakTier::flame, "1 day to Blaze"},       {30, StreakTier::blaze, "70 days to Wildfire"},
+      {99, StreakTier::blaze, "1 day to Wildfire"},    {100, StreakTier::wildfire, "265 days to Eternal"},
+      {364, StreakTier::wildfire, "1 day to Eternal"}, {365, StreakTier::eternal, std::nullopt},
       {2000, StreakTier::eternal, std::nullopt},
   };
   for (const auto& c : cases) {

@@ -119,11 +119,15 @@ TEST(CardPreviews, FollowTheCardType) {
 
 TEST(GraphemeCount, CountsWhatAReaderSees) {
   EXPECT_EQ(grapheme_count("abc"), 3u);
-  EXPECT_EQ(grapheme_count("e\xCC\x81"), 1u);                  // e + combining acute
+  EXPECT_EQ(grapheme_count("e\xCC\x81"), 1u);                         // e + combining acute
   EXPECT_EQ(grapheme_count("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"), 1u);  // thumbs up, skin tone
   EXPECT_EQ(grapheme_count("\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7"), 1u);  // flag of France
   EXPECT_EQ(grapheme_count(""), 0u);
-  EXPECT_EQ(first_graphemes("e\xCC\x81" "abc", 2), "e\xCC\x81" "a");
+  EXPECT_EQ(first_graphemes("e\xCC\x81"
+                            "abc",
+                            2),
+            "e\xCC\x81"
+            "a");
 }
 
 TEST(CardDeletionMessage, QuotesAShortPreviewOnly) {

@@ -79,7 +79,8 @@ class Setup : public QObject {
  private:
   Database open_collection() {
     const QString path = directory_.path();
-    auto db = travik::facade::TravikDatabase::open((path + "/travik.db").toStdString(), (path + "/media").toStdString());
+    auto db =
+        travik::facade::TravikDatabase::open((path + "/travik.db").toStdString(), (path + "/media").toStdString());
     if (!db) qFatal("cannot open the test collection: %s", db.error().display().c_str());
     for (const char* package :
          {"example_music_intervals.apkg", "RandomReviews-21.colpkg", "io-enhanced-Export-deck-60108.apkg"}) {

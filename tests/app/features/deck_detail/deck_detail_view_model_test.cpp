@@ -53,8 +53,10 @@ class FakeCore : public DeckDetailCore {
       std::lock_guard lock(mutex);
       cursors.push_back(cursor);
       gate = page_gate;
-      if (!page_error.empty()) answer = std::unexpected(page_error);
-      else answer = page_from(std::stoi(cursor.substr(cursor.find(':') + 1)));
+      if (!page_error.empty())
+        answer = std::unexpected(page_error);
+      else
+        answer = page_from(std::stoi(cursor.substr(cursor.find(':') + 1)));
     }
     if (gate.valid()) gate.wait();
     return answer;
@@ -66,8 +68,10 @@ class FakeCore : public DeckDetailCore {
       std::lock_guard lock(mutex);
       ++review_calls;
       if (card_id == gated_reviews_card) gate = reviews_gate;
-      if (!reviews_error.empty()) answer = std::unexpected(reviews_error);
-      else answer = reviews[card_id];
+      if (!reviews_error.empty())
+        answer = std::unexpected(reviews_error);
+      else
+        answer = reviews[card_id];
     }
     if (gate.valid()) gate.wait();
     return answer;
@@ -124,7 +128,7 @@ class FakeCore : public DeckDetailCore {
   std::optional<std::vector<DeckSummary>> decks;
   StruggleProfile profile;
   std::map<std::string, std::vector<CardReview>> reviews;
-  std::string gated_reviews_card;       // its history waits for reviews_gate
+  std::string gated_reviews_card;  // its history waits for reviews_gate
   std::shared_future<void> reviews_gate;
   std::string load_error, page_error, reviews_error, profile_error, delete_error, move_error;
   int loads = 0, review_calls = 0;
@@ -154,10 +158,9 @@ struct DeckDetailFixture : ::testing::Test {
   travik::app::WaitingPool pool;
   std::shared_ptr<FakeCore> core = std::make_shared<FakeCore>();
   bool database_open = true;
-  DeckDetailViewModel model{[this]() -> std::shared_ptr<DeckDetailCore> { return database_open ? core : nullptr; },
-                            [] { return kNow; },
-                            [](std::int64_t utc) { return year_month_day{floor<days>(sys_seconds{seconds{utc}})}; },
-                            &pool};
+  DeckDetailViewModel model{
+      [this]() -> std::shared_ptr<DeckDetailCore> { return database_open ? core : nullptr; }, [] { return kNow; },
+      [](std::int64_t utc) { return year_month_day{floor<days>(sys_seconds{seconds{utc}})}; }, &pool};
 };
 
 TEST_F(DeckDetailFixture, LoadShowsTheDecksNumbersFirstPageAndTutorFocus) {
@@ -308,8 +311,8 @@ TEST_F(DeckDetailFixture, APageFetchedBeforeAReloadIsDropped) {
 
 TEST_F(DeckDetailFixture, ExpandingACardShowsItsHistoryAndSummary) {
   core->total = 2;
-  core->reviews["c1"] = {{"good", "2025-03-14T08:15:00.000Z"}, {"good", "2025-03-10T08:00:00Z"},
-                         {"again", "2025-03-09T08:00:00Z"}};
+  core->reviews["c1"] = {
+      {"good", "2025-03-14T08:15:00.000Z"}, {"good", "2025-03-10T08:00:00Z"}, {"again", "2025-03-09T08:00:00Z"}};
   model.load();
   ASSERT_TRUE(settled());
   model.toggleExpanded("c1");
@@ -352,8 +355,10 @@ TEST_F(DeckDetailFixture, AHistoryArrivingAfterAnotherRowOpenedOrItsRowClosedIsD
     core->gated_reviews_card = "c0";
     core->reviews_gate = release.get_future().share();
     model.toggleExpanded("c0");
-    if (c.then_open) model.toggleExpanded(c.then_open);
-    else model.toggleExpanded("c0");
+    if (c.then_open)
+      model.toggleExpanded(c.then_open);
+    else
+      model.toggleExpanded("c0");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.is_loading_reviews(); }, 5000));
     release.set_value();  // c0's history answers last
     ASSERT_TRUE(settled());
@@ -407,8 +412,14 @@ TEST_F(DeckDetailFixture, DeletingACardReloadsFromTheFirstPage) {
 
 TEST_F(DeckDetailFixture, DeckDeletionCountsTheSubtreeAndPostsOnce) {
   app::NotificationCenter events;
-  app::AppServices services({.core = {}, .events = &events, .deeplinks = nullptr, .catalog = nullptr,
-                              .logger = nullptr, .app_state = nullptr, .short_version = {}, .build = {}});
+  app::AppServices services({.core = {},
+                             .events = &events,
+                             .deeplinks = nullptr,
+                             .catalog = nullptr,
+                             .logger = nullptr,
+                             .app_state = nullptr,
+                             .short_version = {},
+                             .build = {}});
   model.set_services(&services);
   QSignalSpy posted(&events, &app::NotificationCenter::posted);
   QSignalSpy deleted(&model, &DeckDetailViewModel::deckDeleted);
@@ -440,8 +451,14 @@ TEST_F(DeckDetailFixture, DeckDeletionCountsTheSubtreeAndPostsOnce) {
 
 TEST_F(DeckDetailFixture, ChangesElsewhereReload) {
   app::NotificationCenter events;
-  app::AppServices services({.core = {}, .events = &events, .deeplinks = nullptr, .catalog = nullptr,
-                              .logger = nullptr, .app_state = nullptr, .short_version = {}, .build = {}});
+  app::AppServices services({.core = {},
+                             .events = &events,
+                             .deeplinks = nullptr,
+                             .catalog = nullptr,
+                             .logger = nullptr,
+                             .app_state = nullptr,
+                             .short_version = {},
+                             .build = {}});
   model.set_services(&services);
   core->total = 1;
   model.load();

@@ -73,8 +73,12 @@ TEST(CardPaging, SlicesAndRepairsAPagePastTheFetchedCards) {
 
 TEST(DeckSubtree, WalksBelowADeckAndStopsOnCycles) {
   const std::vector<DeckSummary> decks = {
-      deck("r", "Biology", "", 5),     deck("a", "Biology::Cells", "r", 3), deck("b", "Biology::Cells::ATP", "a", 4),
-      deck("s", "Spanish", "", 9),     deck("x", "X", "y", 1),              deck("y", "Y", "x", 2),
+      deck("r", "Biology", "", 5),
+      deck("a", "Biology::Cells", "r", 3),
+      deck("b", "Biology::Cells::ATP", "a", 4),
+      deck("s", "Spanish", "", 9),
+      deck("x", "X", "y", 1),
+      deck("y", "Y", "x", 2),
   };
   EXPECT_EQ(subtree_ids(decks, "r"), (std::set<std::string>{"r", "a", "b"}));
   EXPECT_EQ(subtree_ids(decks, "x"), (std::set<std::string>{"x", "y"}));
@@ -87,9 +91,8 @@ TEST(DeckSubtree, WalksBelowADeckAndStopsOnCycles) {
 
 TEST(DeckSubtree, DestinationsLeaveOutTheDeckAndItsSubtreeInNameOrder) {
   const std::vector<DeckSummary> decks = {
-      deck("p", "Parent", ""),   deck("b", "b", "p"),      deck("A", "A", "p"),  deck("c", "a::C", "p"),
-      deck("m", "Moving", ""),   deck("m1", "Inside", "m"), deck("m2", "Deeper", "m1"),
-      deck("q", "Orphan", "gone"),
+      deck("p", "Parent", ""), deck("b", "b", "p"),       deck("A", "A", "p"),        deck("c", "a::C", "p"),
+      deck("m", "Moving", ""), deck("m1", "Inside", "m"), deck("m2", "Deeper", "m1"), deck("q", "Orphan", "gone"),
   };
   const auto rows = destination_rows(decks, "m", case_insensitive);
   std::vector<std::pair<std::string, int>> seen;
@@ -114,7 +117,7 @@ TEST(LocalDates, DueDatesAreUtcShownInTheLocalDay) {
   } cases[] = {
       {"2031-03-07T02:00:00.000Z", -5, "Today"},  // 21:00 on the 6th in New York
       {"2031-03-07T02:00:00.000Z", 0, "Mar 7"},
-      {"2031-03-06T23:30:00Z", 9, "Mar 7"},       // Tokyo is already on the 7th
+      {"2031-03-06T23:30:00Z", 9, "Mar 7"},  // Tokyo is already on the 7th
       {"2031-03-07 02:00:00", -5, "Today"},
       {"2031-03-07T02:00:00+00:00", -5, "Today"},
       {"2031-03-07T04:00:00+02:00", -5, "Today"},
@@ -127,7 +130,8 @@ TEST(LocalDates, DueDatesAreUtcShownInTheLocalDay) {
       {"someday-soon-maybe", 0, "someday-so"},
       {"", 0, std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(due_date_text(c.stored, today, at_offset(c.offset_hours)), c.expected) << c.stored;
+  for (const auto& c : cases)
+    EXPECT_EQ(due_date_text(c.stored, today, at_offset(c.offset_hours)), c.expected) << c.stored;
 }
 
 TEST(LocalDates, SystemZoneIsRead) {
@@ -164,17 +168,22 @@ TEST(DeckTexts, DeletionDialogCountsTheWholeSubtree) {
     std::int64_t sub_decks;
     DeckDeletionTexts expected;
   } cases[] = {
-      {"Spanish", 12, 2,
+      {"Spanish",
+       12,
+       2,
        {"Delete \"Spanish\" and its 12 cards?",
         "This will also delete 2 sub-decks and all review history. This cannot be undone.", "Delete 12 cards",
         "Keep deck"}},
-      {"", 1, 0,
+      {"",
+       1,
+       0,
        {"Delete this deck and its 1 card?", "Review history for these cards will be lost. This cannot be undone.",
         "Delete 1 card", "Keep deck"}},
-      {"Empty", 0, 1,
+      {"Empty",
+       0,
+       1,
        {"Delete \"Empty\" and its 0 cards?",
-        "This will also delete 1 sub-deck and all review history. This cannot be undone.", "Delete deck",
-        "Keep deck"}},
+        "This will also delete 1 sub-deck and all review history. This cannot be undone.", "Delete deck", "Keep deck"}},
   };
   for (const auto& c : cases) EXPECT_EQ(deck_deletion_texts(c.name, c.cards, c.sub_decks), c.expected) << c.name;
 

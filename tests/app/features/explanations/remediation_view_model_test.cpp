@@ -42,7 +42,10 @@ class RemediationTest : public travik::testing::FacadeTest {
   RemediationViewModel& model(const QString& card = "leech") {
     auto remediator = std::make_shared<explanations::FacadeCardRemediator>(
         [db = db_] { return db; },
-        [url = server.base_url()] { return facade::FfiAiProviderConfig{"gateway", url, "jwt", ""}; }, "local");
+        [url = server.base_url()] {
+          return facade::FfiAiProviderConfig{"gateway", url, "jwt", ""};
+        },
+        "local");
     vm = std::make_unique<RemediationViewModel>(remediator, &pool);
     vm->setProperty("cardId", card);
     return *vm;
@@ -147,7 +150,10 @@ TEST_F(RemediationTest, AFixSheetShowsThePendingProposalInsteadOfPayingForAnothe
 TEST_F(RemediationTest, AGatewayThatCannotBeReachedSaysSo) {
   const std::string closed = travik::testing::stopped_server_url();
   auto remediator = std::make_shared<explanations::FacadeCardRemediator>(
-      [db = db_] { return db; }, [closed] { return facade::FfiAiProviderConfig{"gateway", closed, "jwt", ""}; },
+      [db = db_] { return db; },
+      [closed] {
+        return facade::FfiAiProviderConfig{"gateway", closed, "jwt", ""};
+      },
       "local");
   vm = std::make_unique<RemediationViewModel>(remediator, &pool);
   vm->setProperty("cardId", "leech");
@@ -172,7 +178,8 @@ TEST_F(RemediationTest, FailuresInTheLearnersWords) {
 
   using facade::FfiError;
   const std::vector<std::pair<FfiError, QString>> cases = {
-      {FfiError::database("error sending request"), "Could not reach the AI provider. Check your connection and try again."},
+      {FfiError::database("error sending request"),
+       "Could not reach the AI provider. Check your connection and try again."},
       {FfiError::database("AI provider: Ollama request failed: Couldn't connect to server"),
        "Could not reach the AI provider. Check your connection and try again."},
       {FfiError::database("disk I/O error"), "Remediation failed. Please try again."},

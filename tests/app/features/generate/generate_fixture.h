@@ -62,9 +62,11 @@ class FakeGenerationCore final : public GenerationCore {
   }
   CoreResult<void> delete_document(const std::string&, const std::string&) override { return {}; }
 
-  CoreResult<std::vector<facade::FfiGeneratedCard>> generate_cards_from_document(
-      const std::string& document_id, const std::string& deck_id, const std::string&,
-      const facade::FfiAiProviderConfig&, facade::FfiAiEffort) override {
+  CoreResult<std::vector<facade::FfiGeneratedCard>> generate_cards_from_document(const std::string& document_id,
+                                                                                 const std::string& deck_id,
+                                                                                 const std::string&,
+                                                                                 const facade::FfiAiProviderConfig&,
+                                                                                 facade::FfiAiEffort) override {
     Job job;
     {
       std::lock_guard lock(mutex);
@@ -78,7 +80,8 @@ class FakeGenerationCore final : public GenerationCore {
     inbox = job.drafts;
     return std::vector<facade::FfiGeneratedCard>(job.drafts.size());
   }
-  CoreResult<facade::FfiBatchGenResult> generate_cards_batch(const std::string&, const std::vector<std::string>& sources,
+  CoreResult<facade::FfiBatchGenResult> generate_cards_batch(const std::string&,
+                                                             const std::vector<std::string>& sources,
                                                              const std::string&, const facade::FfiAiProviderConfig&,
                                                              facade::FfiAiEffort) override {
     std::lock_guard lock(mutex);
@@ -233,7 +236,8 @@ class GenerateScreenTest : public ::testing::Test {
   GenerateScreenTest() {
     app::test::ensure_qt_application();
     core_->decks = {deck("d1", "Biology"), deck("d2", "History")};
-    core_->documents = {FfiDocument{"doc2", "b.pdf", "pdf", 10, 1, "", 0}, FfiDocument{"doc1", "a.pdf", "pdf", 10, 1, "", 0}};
+    core_->documents = {FfiDocument{"doc2", "b.pdf", "pdf", 10, 1, "", 0},
+                        FfiDocument{"doc1", "a.pdf", "pdf", 10, 1, "", 0}};
   }
   ~GenerateScreenTest() override { pool_.waitForDone(); }
 
@@ -263,6 +267,5 @@ class GenerateScreenTest : public ::testing::Test {
 inline constexpr char kThreeCards[] =
     "```\nTYPE: basic\r\nQ: What makes ATP?\r\nA: Mitochondria\r\n\r\nTYPE: cloze\nQ: The {{c1::nucleus}} holds DNA\n\n"
     "TYPE: mcq\nQ: Which is an organelle?\n(A) Ribosome\n(B) Atom\nA: (A) Ribosome\n```";
-
 
 }  // namespace travik::features::generate::test

@@ -50,7 +50,8 @@ class GenerationAnswersTest : public travik::testing::FacadeTest {
           return app::ai_config::local_config(settings_file, QString::fromStdString(server_.base_url()), "llama3");
         },
         settings_file);
-    model_ = std::make_unique<GenerateViewModel>(core, &pool_, [] {}, [](const QString&) {});
+    model_ = std::make_unique<GenerateViewModel>(
+        core, &pool_, [] {}, [](const QString&) {});
     model_->loadDocuments();
     model_->loadDecks();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model_->busy() && model_->sources()->document_count() == 1; }, 10'000));

@@ -66,7 +66,8 @@ class PhotoText : public ::testing::Test {
       heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
       int stride = 0;
       uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-      for (int y = 0; y < rgb.height(); ++y) std::memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+      for (int y = 0; y < rgb.height(); ++y)
+        std::memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
       heif_context_encode_image(context, image, encoder, nullptr, nullptr);
       heif_writer writer{1, [](heif_context*, const void* data, size_t size, void* target) {
                            static_cast<QByteArray*>(target)->append(static_cast<const char*>(data), qsizetype(size));
@@ -111,8 +112,8 @@ TEST_F(PhotoText, ADroppedPhotoBecomesADocumentHoldingItsSentence) {
   auto opened = facade::TravikDatabase::open(dir.file("travik.db"), dir.file("media"));
   ASSERT_TRUE(opened.has_value()) << opened.error().display();
   std::shared_ptr<facade::TravikDatabase> db = *opened;
-  auto core = std::make_shared<FacadeGenerationCore>(
-      [db] { return db; }, [] { return facade::FfiAiProviderConfig{}; }, QString::fromStdString(dir.file("settings.ini")));
+  auto core = std::make_shared<FacadeGenerationCore>([db] { return db; }, [] { return facade::FfiAiProviderConfig{}; },
+                                                     QString::fromStdString(dir.file("settings.ini")));
   travik::app::WaitingPool pool;
   GenerateViewModel model(core, &pool, {}, {});
   const QImage image = page();

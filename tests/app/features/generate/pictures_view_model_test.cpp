@@ -32,9 +32,10 @@ class DraftsCore final : public GenerationCore {
     return std::vector{facade::FfiDocument{"doc", "notes.txt", "txt", 10, 1, "", 0}};
   }
   CoreResult<void> delete_document(const std::string&, const std::string&) override { return {}; }
-  CoreResult<std::vector<facade::FfiGeneratedCard>> generate_cards_from_document(
-      const std::string&, const std::string&, const std::string&, const facade::FfiAiProviderConfig&,
-      facade::FfiAiEffort) override {
+  CoreResult<std::vector<facade::FfiGeneratedCard>> generate_cards_from_document(const std::string&, const std::string&,
+                                                                                 const std::string&,
+                                                                                 const facade::FfiAiProviderConfig&,
+                                                                                 facade::FfiAiEffort) override {
     return std::vector<facade::FfiGeneratedCard>(1);
   }
   CoreResult<facade::FfiBatchGenResult> generate_cards_batch(const std::string&, const std::vector<std::string>&,
@@ -68,9 +69,12 @@ class DraftsCore final : public GenerationCore {
   QString media_dir() override { return open ? QStringLiteral("/media-folder") : QString(); }
   // Illustrating never asks a model.
   bool local_model_available() override { return false; }
-  CoreResult<std::string> ask_local_model(const std::string&, const std::string&) override { return std::unexpected(QString("no model")); }
+  CoreResult<std::string> ask_local_model(const std::string&, const std::string&) override {
+    return std::unexpected(QString("no model"));
+  }
   facade::FfiAiProviderConfig local_config() override { return {}; }
-  CoreResult<std::string> ask_model(const std::string&, const std::string&, const facade::FfiAiProviderConfig&) override {
+  CoreResult<std::string> ask_model(const std::string&, const std::string&,
+                                    const facade::FfiAiProviderConfig&) override {
     return std::unexpected(QString("no model"));
   }
   CoreResult<void> create_drafted_card(const std::string&, const std::string&, const std::string&, const std::string&,
@@ -104,16 +108,17 @@ class IllustrateTest : public ::testing::Test {
  protected:
   IllustrateTest() {
     app::test::ensure_qt_application();
-    model_.pictures()->set_image_lookup({[this](const QString& query, int limit, websources::CommonsSearchDone done) {
-                               searches_.push_back({query, limit});
-                               search_answers_.push_back(std::move(done));
-                             },
-                             [this](const ws::CommonsImageCandidate& candidate, const QString& folder,
-                                    websources::CommonsDownloadDone done) {
-                               downloads_.push_back({candidate.title, folder.toStdString()});
-                               if (download_error_) return done(std::unexpected(ws::CommonsImageError{*download_error_, "", 0}));
-                               done(ws::AttachedWebImage{candidate.title + ".png", candidate});
-                             }});
+    model_.pictures()->set_image_lookup(
+        {[this](const QString& query, int limit, websources::CommonsSearchDone done) {
+           searches_.push_back({query, limit});
+           search_answers_.push_back(std::move(done));
+         },
+         [this](const ws::CommonsImageCandidate& candidate, const QString& folder,
+                websources::CommonsDownloadDone done) {
+           downloads_.push_back({candidate.title, folder.toStdString()});
+           if (download_error_) return done(std::unexpected(ws::CommonsImageError{*download_error_, "", 0}));
+           done(ws::AttachedWebImage{candidate.title + ".png", candidate});
+         }});
   }
   ~IllustrateTest() override { pool_.waitForDone(); }
 
@@ -124,7 +129,8 @@ class IllustrateTest : public ::testing::Test {
     model_.loadDecks();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model_.busy(); }, 5000));
     model_.jobs()->generateCards();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model_.jobs()->generation_state() == "complete"; }, 5000)) << model_.error().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model_.jobs()->generation_state() == "complete"; }, 5000))
+        << model_.error().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model_.busy(); }, 5000));
   }
   // Answers the oldest open search, then lets the attach settle.
@@ -165,8 +171,8 @@ class IllustrateTest : public ::testing::Test {
   std::optional<K> download_error_;
 };
 
-
-const std::string kOld = "<br><img src=\"/media/old.png\" alt=\"Old\"><br><small>Image: Wikimedia Commons \u00B7 CC0</small>";
+const std::string kOld =
+    "<br><img src=\"/media/old.png\" alt=\"Old\"><br><small>Image: Wikimedia Commons \u00B7 CC0</small>";
 
 TEST_F(IllustrateTest, APassGivesEachSelectedDraftWithoutAPictureTheFirstFreeHit) {
   stage({draft("a", "Red fox", "A fox"), draft("b", "Volcano", "Lava"), draft("c", "Q", "![x](/media/has.png)"),
@@ -183,8 +189,9 @@ TEST_F(IllustrateTest, APassGivesEachSelectedDraftWithoutAPictureTheFirstFreeHit
   EXPECT_EQ(model_.pictures()->illustrate_progress()["position"].toString(), "1 of 3");
 
   answer(found({hit("Fox"), hit("Other")}));
-  EXPECT_EQ(back_of("a"), "A fox<br><img src=\"/media/Fox.png\" alt=\"Fox\"><br><small>Image: Wikimedia Commons \u00B7 "
-                          "CC0</small>");
+  EXPECT_EQ(back_of("a"),
+            "A fox<br><img src=\"/media/Fox.png\" alt=\"Fox\"><br><small>Image: Wikimedia Commons \u00B7 "
+            "CC0</small>");
   EXPECT_EQ(downloads_.at(0).folder, "/media-folder");
   ASSERT_EQ(core_->saved.size(), 1u);
   EXPECT_EQ(core_->saved[0].front_content, "Red fox");
@@ -286,8 +293,9 @@ TEST_F(IllustrateTest, GoingOfflineEndsThePassWithTheReasonAndNoSummary) {
 TEST_F(IllustrateTest, AttachingReplacesAnEarlierPictureAndSaysWhyItFailed) {
   stage({draft("a", "Red fox", "A fox" + kOld + " end")});
   EXPECT_EQ(attach(hit("New"), "a"), "");
-  EXPECT_EQ(back_of("a"), "A fox<br><img src=\"/media/New.png\" alt=\"New\"><br><small>Image: Wikimedia Commons \u00B7 "
-                          "CC0</small> end");
+  EXPECT_EQ(back_of("a"),
+            "A fox<br><img src=\"/media/New.png\" alt=\"New\"><br><small>Image: Wikimedia Commons \u00B7 "
+            "CC0</small> end");
 
   struct Case {
     const char* name;

@@ -99,9 +99,12 @@ ws::WebSource article_named(const std::string& title) {
 class WebSourceTest : public GenerateScreenTest {
  protected:
   WebSourceTest() {
-    model_.sources()->set_source_lookup(
-        {[this](const QString& topic, websources::SourceDone done) { ask({topic, "topic"}, std::move(done)); },
-         [this](const QString& link, websources::SourceDone done) { ask({link, "link"}, std::move(done)); }});
+    model_.sources()->set_source_lookup({[this](const QString& topic, websources::SourceDone done) {
+                                           ask({topic, "topic"}, std::move(done));
+                                         },
+                                         [this](const QString& link, websources::SourceDone done) {
+                                           ask({link, "link"}, std::move(done));
+                                         }});
   }
   void ask(std::pair<QString, QString> what, websources::SourceDone done) {
     asked_.push_back(std::move(what));
@@ -208,9 +211,9 @@ TEST_F(WebSourceTest, ALinkWithoutSchemeThatIsNoPageIsLookedUpAsATopic) {
     K failure;
     bool as_topic;
   } cases[] = {
-      {"node.io/intro", K::Http, true},         {"node.io/intro", K::NotEnoughText, true},
-      {"node.io/intro", K::Blocked, true},      {"node.io/intro", K::UnsupportedContent, true},
-      {"node.io/intro", K::TooLarge, false},    {"node.io/intro", K::Offline, false},
+      {"node.io/intro", K::Http, true},          {"node.io/intro", K::NotEnoughText, true},
+      {"node.io/intro", K::Blocked, true},       {"node.io/intro", K::UnsupportedContent, true},
+      {"node.io/intro", K::TooLarge, false},     {"node.io/intro", K::Offline, false},
       {"https://node.io/intro", K::Http, false},
   };
   load();
@@ -261,11 +264,14 @@ TEST_F(WebSourceTest, AVideoLinkBecomesItsCaptionTranscript) {
         links.push_back(link);
         videos.push_back(std::move(done));
       },
-      [](const QString& text) { return text.toLower().contains("youtube.com") || text.toLower().contains("youtu.be"); });
+      [](const QString& text) {
+        return text.toLower().contains("youtube.com") || text.toLower().contains("youtu.be");
+      });
   // Any text naming the video host takes the video path, a sentence too.
   model_.sources()->submitSource(" https://www.YouTube.com/watch?v=dQw4w9WgXcQ ");
   model_.sources()->submitSource("a talk on youtube.com about tides");
-  ASSERT_EQ(links, (std::vector<QString>{"https://www.YouTube.com/watch?v=dQw4w9WgXcQ", "a talk on youtube.com about tides"}));
+  ASSERT_EQ(links,
+            (std::vector<QString>{"https://www.YouTube.com/watch?v=dQw4w9WgXcQ", "a talk on youtube.com about tides"}));
   EXPECT_TRUE(asked_.empty());
   EXPECT_TRUE(model_.sources()->is_uploading());
   // Both run: neither replaces the other.

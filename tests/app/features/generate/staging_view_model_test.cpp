@@ -22,12 +22,15 @@ TEST_F(StagingTest, ASourcesDraftsAwaitingReviewFollowTheStagingArea) {
   const std::vector<std::pair<const char*, std::function<void()>>> leaving = {
       {"approved", [&] { model_.staging()->approveSelectedCards(); }},
       {"discarded", [&] { model_.staging()->discardAllPendingCards(); }},
-      {"deleted one by one", [&] { model_.staging()->deletePendingCard("p1"), model_.staging()->deletePendingCard("p2"); }}};
+      {"deleted one by one",
+       [&] { model_.staging()->deletePendingCard("p1"), model_.staging()->deletePendingCard("p2"); }}};
   for (const auto& [how, leave] : leaving) {
     SCOPED_TRACE(how);
     core_->documents = {FfiDocument{"doc", "a.pdf", "pdf", 10, 1, "", 0}};
     load();
-    const auto awaiting = [&] { return model_.sources()->documents()[0].toMap()["pendingText"].toString().toStdString(); };
+    const auto awaiting = [&] {
+      return model_.sources()->documents()[0].toMap()["pendingText"].toString().toStdString();
+    };
     EXPECT_EQ(awaiting(), "");
     core_->jobs.push_back({nullptr, {}, {draft("p1"), draft("p2")}});
     model_.jobs()->generateCards();

@@ -95,8 +95,8 @@ TEST_F(TopicCardsTest, NothingStartsWithoutATopicOrADeck) {
     bool deck;
     QString error;
   };
-  for (const Case& c : {Case{" \n\t ", true, "Enter a topic to generate cards"},
-                        Case{"Cells", false, "Select a deck first"}}) {
+  for (const Case& c :
+       {Case{" \n\t ", true, "Enter a topic to generate cards"}, Case{"Cells", false, "Select a deck first"}}) {
     load();
     if (!c.deck) model_.set_selected_deck_id("");
     model_.topic_cards()->set_local_ai_topic(c.topic);

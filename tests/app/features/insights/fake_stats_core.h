@@ -41,8 +41,7 @@ struct FakeStatsCore : StatsCore {
     calls.push_back("user");
     return user;
   }
-  CoreResult<std::vector<facade::FfiCardTime>> card_time_ranking(const std::string&,
-                                                                 const std::optional<std::string>&,
+  CoreResult<std::vector<facade::FfiCardTime>> card_time_ranking(const std::string&, const std::optional<std::string>&,
                                                                  int32_t limit) override {
     std::lock_guard lock(mutex);
     calls.push_back("ranking");
@@ -79,8 +78,8 @@ struct FakeStatsCore : StatsCore {
   }
 
   // Notes a read of days and hands out the next gate, if any.
-  std::shared_future<void> record(const char* what, const std::string& user,
-                                  const std::optional<std::string>& scope, const DayWindow& window) {
+  std::shared_future<void> record(const char* what, const std::string& user, const std::optional<std::string>& scope,
+                                  const DayWindow& window) {
     std::lock_guard lock(mutex);
     calls.push_back(what);
     (std::string_view(what) == "range" ? range_windows : history_windows).push_back(window);

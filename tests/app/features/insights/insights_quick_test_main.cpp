@@ -165,7 +165,8 @@ class TestControl : public QObject {
         std::string(300, 'x'), "Greetings"};
     nlohmann::json labels = nlohmann::json::object();
     for (size_t i = 0; i < ids.size(); ++i) {
-      labels[ids[i]] = {{"topic", topics[i % topics.size()]}, {"question_type", i % 2 ? "recall" : "fill in the blank"}};
+      labels[ids[i]] = {{"topic", topics[i % topics.size()]},
+                        {"question_type", i % 2 ? "recall" : "fill in the blank"}};
     }
     const std::string body = nlohmann::json{{"labels", labels}}.dump();
     const std::string reply = travik::testing::gateway_reply(body, "m");
@@ -210,10 +211,9 @@ class TestControl : public QObject {
     const std::string base = "http://127.0.0.1:" + std::to_string(hostile_port());
     auto deck = db_->create_deck("local", "<b>Hostile</b> <img src=\"" + base + "/deck.png\">", "");
     if (!deck) return QString::fromStdString(deck.error().display());
-    auto card = db_->create_card(deck->id,
-                                 "<img src=\"" + base + "/front.png\"><script>fetch('" + base +
-                                     "/script')</script>Mitosis",
-                                 "back", "");
+    auto card = db_->create_card(
+        deck->id, "<img src=\"" + base + "/front.png\"><script>fetch('" + base + "/script')</script>Mitosis", "back",
+        "");
     if (!card) return QString::fromStdString(card.error().display());
     auto hostile = db_->submit_review(card->id, travik::facade::FfiRating::Good, "local", now, 110000);
     if (!hostile) return QString::fromStdString(hostile.error().display());

@@ -142,8 +142,9 @@ TEST(OverviewTiles, RowTexts) {
 }
 
 TEST(OverviewTiles, NumbersRoundHalvesAwayAndShowADashWhenNotFinite) {
-  const std::vector<std::pair<double, std::string>> percents = {
-      {0.625, "63%"}, {0.004, "0%"}, {0.005, "1%"}, {1.0, "100%"}, {kNaN, "\u2014"}, {kInf, "\u2014"}, {1e300, "\u2014"}};
+  const std::vector<std::pair<double, std::string>> percents = {{0.625, "63%"},   {0.004, "0%"},    {0.005, "1%"},
+                                                                {1.0, "100%"},    {kNaN, "\u2014"}, {kInf, "\u2014"},
+                                                                {1e300, "\u2014"}};
   for (const auto& [value, text] : percents) EXPECT_EQ(percent_text(value), text) << value;
   EXPECT_EQ(one_decimal(7.34), "7.3");
   EXPECT_EQ(one_decimal(7.36), "7.4");
@@ -158,12 +159,9 @@ TEST(IndexBuild, StepVerdicts) {
     StepVerdict verdict;
   };
   const std::vector<Case> cases = {
-      {{10, 20, std::nullopt}, {true, H::none}},
-      {{20, 0, std::nullopt}, {false, H::none}},
-      {{10, 5, "budget"}, {false, H::budgetReached}},
-      {{10, 5, "Budget"}, {false, H::transientError}},
-      {{0, 0, "transient"}, {false, H::transientError}},
-      {{0, 5, std::nullopt}, {false, H::transientError}},
+      {{10, 20, std::nullopt}, {true, H::none}},         {{20, 0, std::nullopt}, {false, H::none}},
+      {{10, 5, "budget"}, {false, H::budgetReached}},    {{10, 5, "Budget"}, {false, H::transientError}},
+      {{0, 0, "transient"}, {false, H::transientError}}, {{0, 5, std::nullopt}, {false, H::transientError}},
   };
   for (const auto& c : cases) EXPECT_EQ(step_verdict(c.step), c.verdict) << c.step.applied << "/" << c.step.remaining;
 }

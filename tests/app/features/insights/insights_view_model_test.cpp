@@ -151,8 +151,8 @@ TEST_F(InsightsFixture, AScopeCoversItsSubDecks) {
 }
 
 TEST_F(InsightsFixture, ParentCyclesEndAndStayOutOfTheMenu) {
-  core->decks_answer = std::vector{deck("A", "Loop::A", "B"), deck("B", "Loop::B", "A"), deck("S", "Self", "S"),
-                                   deck("T", "Top")};
+  core->decks_answer =
+      std::vector{deck("A", "Loop::A", "B"), deck("B", "Loop::B", "A"), deck("S", "Self", "S"), deck("T", "Top")};
   model.loadDecksIfNeeded();
   ASSERT_TRUE(idle());
   model.selectScope("A");
@@ -242,8 +242,8 @@ TEST_F(InsightsFixture, ForecastStatesAndTheNoDatabaseText) {
   ASSERT_TRUE(idle());
   EXPECT_EQ(model.forecast_state(), "forecast");
   const QString weekday = QLocale().dayName(kNow.date().addDays(7).dayOfWeek(), QLocale::LongFormat);
-  EXPECT_EQ(model.forecast_summary(),
-            "Retention holds at 63% through " + weekday + QString::fromUtf8(" \u2014 nothing crosses your fade threshold."));
+  EXPECT_EQ(model.forecast_summary(), "Retention holds at 63% through " + weekday +
+                                          QString::fromUtf8(" \u2014 nothing crosses your fade threshold."));
   ASSERT_EQ(model.forecast_points().size(), 2);
   EXPECT_DOUBLE_EQ(model.forecast_points()[1].toMap()["y"].toDouble(), 62.5);
   model.appearForecast();  // loaded once: no second load

@@ -60,8 +60,7 @@ TEST(StatsLoadingTest, TheWholeHistoryGivesTheHeatmapItsLastYear) {
       {"", 9, 2.5, 9}, {"2025-04-02", 5, 2.5, 5}, {"2025-04-03", 4, 2.5, 4}, {"2026-04-02", 2, 2.5, 1}};
   auto whole = gather_stats(core, "local", std::nullopt, 0, kToday);
   ASSERT_TRUE(whole.has_value());
-  EXPECT_EQ(whole->heatmap_history,
-            (std::vector<StatDay>{{kToday - 364, 4, 2.5}, {kToday, 2, 2.5}}));
+  EXPECT_EQ(whole->heatmap_history, (std::vector<StatDay>{{kToday - 364, 4, 2.5}, {kToday, 2, 2.5}}));
   EXPECT_EQ(whole->review_history.size(), 3u);
   // The same as the year's own read gives.
   core.rows = std::vector<facade::FfiReviewStats>{{"2025-04-03", 4, 2.5, 4}, {"2026-04-02", 2, 2.5, 1}};
@@ -105,8 +104,8 @@ TEST(StatsLoadingTest, FiguresDistributionsAndPlainFronts) {
   core.user = facade::FfiUserStats{4, 120, "2026-04-01", 9};
   core.time = facade::FfiTimeStats{5400000, 1.0, 2.0, 3.0, 9};
   core.ratings = std::vector<facade::FfiRatingCount>{{"again", 3}, {"good", 7}};
-  core.states = std::vector<facade::FfiCardStateCount>{{facade::FfiCardState::Review, 5},
-                                                       {facade::FfiCardState::Relearning, 1}};
+  core.states =
+      std::vector<facade::FfiCardStateCount>{{facade::FfiCardState::Review, 5}, {facade::FfiCardState::Relearning, 1}};
   core.ranking = std::vector<facade::FfiCardTime>{
       {"a", "<b>Mitosis</b>", 3900000, 10.0}, {"b", "", 60000, 1.0}, {"c", "<i>unstrippable</i>", 1000, 1.0}};
   auto snapshot = gather_stats(core, "local", std::nullopt, 365, kToday);
@@ -120,10 +119,9 @@ TEST(StatsLoadingTest, FiguresDistributionsAndPlainFronts) {
   // Stripped once, on the worker; an empty front is not sent, and a front
   // the core cannot strip stays as stored (the screen shows it as text).
   EXPECT_EQ(core.stripped, (Strings{"<b>Mitosis</b>", "<i>unstrippable</i>"}));
-  EXPECT_EQ(snapshot->card_time_ranking,
-            (std::vector<RankedCard>{{"a", "plain:<b>Mitosis</b>", 3900000, 10.0},
-                                     {"b", "", 60000, 1.0},
-                                     {"c", "<i>unstrippable</i>", 1000, 1.0}}));
+  EXPECT_EQ(snapshot->card_time_ranking, (std::vector<RankedCard>{{"a", "plain:<b>Mitosis</b>", 3900000, 10.0},
+                                                                  {"b", "", 60000, 1.0},
+                                                                  {"c", "<i>unstrippable</i>", 1000, 1.0}}));
 }
 
 }  // namespace

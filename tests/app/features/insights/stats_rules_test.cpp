@@ -23,9 +23,9 @@ TEST(StatsPeriodTest, ChipLabelsMatchExactly) {
     int days;
   };
   const Case cases[] = {
-      {"7D", StatsPeriod::week, 7},          {"30D", StatsPeriod::month, 30}, {"3M", StatsPeriod::threeMonths, 90},
-      {"1Y", StatsPeriod::year, 365},        {"All", StatsPeriod::allTime, 0}, {"30d", std::nullopt, 0},
-      {"", std::nullopt, 0},                 {"all", std::nullopt, 0},         {" 7D", std::nullopt, 0},
+      {"7D", StatsPeriod::week, 7},   {"30D", StatsPeriod::month, 30},  {"3M", StatsPeriod::threeMonths, 90},
+      {"1Y", StatsPeriod::year, 365}, {"All", StatsPeriod::allTime, 0}, {"30d", std::nullopt, 0},
+      {"", std::nullopt, 0},          {"all", std::nullopt, 0},         {" 7D", std::nullopt, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.raw));
@@ -95,10 +95,10 @@ TEST(StatsFiguresTest, RetentionPercentAndBand) {
     RetentionBand band;
   };
   const Case cases[] = {
-      {0.57, "57%", RetentionBand::danger},   {0.599, "59%", RetentionBand::danger},
-      {0.6, "60%", RetentionBand::warning},   {0.7999, "79%", RetentionBand::warning},
-      {0.8, "80%", RetentionBand::success},   {1.0, "100%", RetentionBand::success},
-      {0.0, "0%", RetentionBand::danger},     {std::nan(""), "\u2014", RetentionBand::neutral},
+      {0.57, "57%", RetentionBand::danger},         {0.599, "59%", RetentionBand::danger},
+      {0.6, "60%", RetentionBand::warning},         {0.7999, "79%", RetentionBand::warning},
+      {0.8, "80%", RetentionBand::success},         {1.0, "100%", RetentionBand::success},
+      {0.0, "0%", RetentionBand::danger},           {std::nan(""), "\u2014", RetentionBand::neutral},
       {INFINITY, "\u2014", RetentionBand::neutral},
   };
   for (const auto& c : cases) {
@@ -114,9 +114,9 @@ TEST(StatsFiguresTest, DurationsInMinutesAndHours) {
     int64_t ms;
     std::string text;
   };
-  const Case cases[] = {{0, "0m"},          {29999, "0m"},       {30000, "1m"},          {59000, "1m"},
-                        {3570000, "1h"},    {5400000, "1h 30m"}, {86400000, "24h"},      {3900000, "1h 5m"},
-                        {360300000, "100h 5m"}};
+  const Case cases[] = {{0, "0m"},         {29999, "0m"},      {30000, "1m"},
+                        {59000, "1m"},     {3570000, "1h"},    {5400000, "1h 30m"},
+                        {86400000, "24h"}, {3900000, "1h 5m"}, {360300000, "100h 5m"}};
   for (const auto& c : cases) EXPECT_EQ(format_duration(c.ms), c.text) << c.ms;
 }
 
@@ -128,10 +128,10 @@ TEST(StatsChartsTest, SlicesKeepTheirOrderAndIgnoreUnknownKeys) {
   EXPECT_EQ(ratings[2], (Slice{"Good", 12, "#10b981"}));
   EXPECT_EQ(ratings[3], (Slice{"Easy", 0, "#7075f3"}));
   const auto states = state_slices({{"relearning", 2}, {"new", 5}});
-  EXPECT_EQ(states, (std::vector<Slice>{{"New", 5, "#818cf8"},
-                                        {"Learning", 0, "#f59e0b"},
-                                        {"Review", 0, "#34d399"},
-                                        {"Relearning", 2, "#ef6b6b"}}));
+  EXPECT_EQ(
+      states,
+      (std::vector<Slice>{
+          {"New", 5, "#818cf8"}, {"Learning", 0, "#f59e0b"}, {"Review", 0, "#34d399"}, {"Relearning", 2, "#ef6b6b"}}));
 
   EXPECT_FALSE(shows_distributions({}, {}));
   EXPECT_FALSE(shows_distributions({{"superb", 3}}, {{"new", 0}}));
@@ -142,8 +142,8 @@ TEST(StatsChartsTest, SlicesKeepTheirOrderAndIgnoreUnknownKeys) {
 TEST(StatsChartsTest, HeatmapHas371DaysEndingToday) {
   const int64_t today = day("2026-04-02");
   const std::vector<StatDay> history = {
-      {today, 5, 2.5},        {today - 370, 7, 2.5}, {today - 371, 9, 2.5},
-      {today + 1, 11, 2.5},   {today - 3, 1, 2.5},   {today - 3, 4, 2.5},  // the later one wins
+      {today, 5, 2.5},      {today - 370, 7, 2.5}, {today - 371, 9, 2.5},
+      {today + 1, 11, 2.5}, {today - 3, 1, 2.5},   {today - 3, 4, 2.5},  // the later one wins
   };
   const auto counts = heatmap_counts(history, today);
   ASSERT_EQ(counts.size(), 371u);
@@ -154,7 +154,8 @@ TEST(StatsChartsTest, HeatmapHas371DaysEndingToday) {
 }
 
 TEST(StatsChartsTest, DayRowsThatAreNotDaysStayOutOfTheCharts) {
-  const std::vector<facade::FfiReviewStats> rows = {{"2026-02-30", 3, 2.5, 3}, {"2026-03-01", 2, 2.1, 1}, {"", 1, 2.5, 1}};
+  const std::vector<facade::FfiReviewStats> rows = {
+      {"2026-02-30", 3, 2.5, 3}, {"2026-03-01", 2, 2.1, 1}, {"", 1, 2.5, 1}};
   EXPECT_EQ(stat_days(rows), (std::vector<StatDay>{{day("2026-03-01"), 2, 2.1}}));
 }
 

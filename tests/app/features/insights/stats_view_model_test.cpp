@@ -190,7 +190,7 @@ TEST_F(StatsModelFixture, ABurstOfScopeChangesLoadsOnceForTheLast) {
   ASSERT_TRUE(settled());
   EXPECT_EQ(core->scopes.back(), std::optional<std::string>("c"));
   EXPECT_EQ(core->calls_made().size(), reads_before + 4);  // one load of four reads
-  debounce->fire();  // already spent
+  debounce->fire();                                        // already spent
   ASSERT_TRUE(settled());
   EXPECT_EQ(core->calls_made().size(), reads_before + 4);
 }

@@ -65,9 +65,9 @@ class Setup : public QObject {
     const auto cards = checked(db_->search_cards(kUser, every), "could not list the cards");
     label_part_of(cards);
 
-    const auto thirds = checked(db_->search_card_ids_by_index(kUser, std::nullopt, std::string(kTopics[0]),
-                                                              std::nullopt, std::nullopt, false),
-                                "could not read the index");
+    const auto thirds = checked(
+        db_->search_card_ids_by_index(kUser, std::nullopt, std::string(kTopics[0]), std::nullopt, std::nullopt, false),
+        "could not read the index");
     if (thirds.empty()) qFatal("no card was labelled with the thirds");
     checked(db_->bulk_flag_cards({thirds.front()}, 3), "could not flag a card");
     const auto status = checked(db_->kb_index_status(kUser), "could not read the index status");

@@ -106,16 +106,17 @@ class KnowledgeMapViewModelTest : public ::testing::Test {
   void SetUp() override {
     app::test::ensure_qt_application();
     core_ = std::make_shared<FakeCore>();
-    KnowledgeMapViewModel::SettingsPort settings{[this] { return stored_; },
-                                                 [this](const QString& v) { stored_ = v; }};
-    vm_ = std::make_unique<KnowledgeMapViewModel>(core_, &pool_, &events_, [] { return int64_t{1'800'000'000}; },
-                                                  km::ReloadDebouncer::TimerFactory{}, settings);
+    KnowledgeMapViewModel::SettingsPort settings{[this] { return stored_; }, [this](const QString& v) { stored_ = v; }};
+    vm_ = std::make_unique<KnowledgeMapViewModel>(
+        core_, &pool_, &events_, [] { return int64_t{1'800'000'000}; }, km::ReloadDebouncer::TimerFactory{}, settings);
   }
   void TearDown() override {
     vm_.reset();
     pool_.waitForDone();
   }
-  void wait_loaded() { ASSERT_TRUE(QTest::qWaitFor([&] { return !vm_->is_loading(); }, 30000)); }
+  void wait_loaded() {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !vm_->is_loading(); }, 30000));
+  }
   std::vector<std::string> root_names() {
     std::vector<std::string> names;
     for (const auto& n : vm_->root_nodes()) names.push_back(n.name);

@@ -151,8 +151,9 @@ MapNode tree_node(const std::string& id, int64_t cards, std::vector<MapNode> chi
 }
 
 std::vector<MapNode> biology_tree() {
-  return {tree_node("Biology", 40, {tree_node("Biology > Cells", 30, {tree_node("Biology > Cells > Mitosis", 30)}),
-                                    tree_node("Biology > General", 10)}),
+  return {tree_node("Biology", 40,
+                    {tree_node("Biology > Cells", 30, {tree_node("Biology > Cells > Mitosis", 30)}),
+                     tree_node("Biology > General", 10)}),
           tree_node("Chemistry", 10)};
 }
 
@@ -195,9 +196,12 @@ TEST(BubbleLabels, ByRadius) {
     int64_t weak;
     BubbleLabel label;
   };
-  const Case cases[] = {{44, 3, BubbleLabel::NameCountAndWeak}, {43.9, 3, BubbleLabel::NameAndCount},
-                        {44, 0, BubbleLabel::NameAndCount},     {34, 0, BubbleLabel::NameAndCount},
-                        {33.9, 0, BubbleLabel::Name},           {22, 0, BubbleLabel::Name},
+  const Case cases[] = {{44, 3, BubbleLabel::NameCountAndWeak},
+                        {43.9, 3, BubbleLabel::NameAndCount},
+                        {44, 0, BubbleLabel::NameAndCount},
+                        {34, 0, BubbleLabel::NameAndCount},
+                        {33.9, 0, BubbleLabel::Name},
+                        {22, 0, BubbleLabel::Name},
                         {21.9, 0, BubbleLabel::None}};
   for (const auto& c : cases) EXPECT_EQ(bubble_label(c.radius, c.weak), c.label) << c.radius;
 }
@@ -258,9 +262,12 @@ TEST(DetailTexts, PercentsHealthAndBars) {
     std::string text;
     Health health;
   };
-  const Case cases[] = {{0.125, "13%", Health::Destructive}, {1.3, "100%", Health::Green},
-                        {0.3999, "40%", Health::Destructive}, {0.4, "40%", Health::Amber},
-                        {0.7, "70%", Health::Green},          {-0.2, "0%", Health::Destructive},
+  const Case cases[] = {{0.125, "13%", Health::Destructive},
+                        {1.3, "100%", Health::Green},
+                        {0.3999, "40%", Health::Destructive},
+                        {0.4, "40%", Health::Amber},
+                        {0.7, "70%", Health::Green},
+                        {-0.2, "0%", Health::Destructive},
                         {std::nan(""), "0%", Health::Destructive}};
   for (const auto& c : cases) {
     EXPECT_EQ(percent_text(c.v), c.text) << c.v;

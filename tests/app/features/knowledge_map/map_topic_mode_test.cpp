@@ -34,10 +34,17 @@ class MapTopicModeTest : public travik::testing::FacadeTest {
   // Labels the first four cards; the other two stay unlabelled.
   void label_cards() {
     const std::string labels = R"({"labels":{)"
-                               R"(")" + ids_[0] + R"(":{"topic":"Music > Intervals > Thirds","question_type":"recall"},)"
-                               R"(")" + ids_[1] + R"(":{"topic":"Music > Intervals > Thirds","question_type":"recall"},)"
-                               R"(")" + ids_[2] + R"(":{"topic":"Music > Intervals > Fifths","question_type":"recall"},)"
-                               R"(")" + ids_[3] + R"(":{"topic":"Music","question_type":"recall"}}})";
+                               R"(")" +
+                               ids_[0] +
+                               R"(":{"topic":"Music > Intervals > Thirds","question_type":"recall"},)"
+                               R"(")" +
+                               ids_[1] +
+                               R"(":{"topic":"Music > Intervals > Thirds","question_type":"recall"},)"
+                               R"(")" +
+                               ids_[2] +
+                               R"(":{"topic":"Music > Intervals > Fifths","question_type":"recall"},)"
+                               R"(")" +
+                               ids_[3] + R"(":{"topic":"Music","question_type":"recall"}}})";
     server_.enqueue(ScriptedReply::json(200, gateway_reply(labels, "m")));
     const facade::FfiAiProviderConfig gateway{"gateway", server_.base_url(), "jwt", ""};
     const auto step = db_->kb_index_run_step("local", std::nullopt, gateway).await();

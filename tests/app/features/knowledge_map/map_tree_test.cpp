@@ -35,9 +35,8 @@ TEST(HeatColor, StopsBetweenThemAndClampsOutside) {
     double severity;
     double red, green, blue;  // 0..255
   };
-  const Case cases[] = {{0.0, 68, 227, 169},    {0.25, 160, 214, 123}, {0.5, 252, 201, 77},
-                        {0.75, 253.5, 154, 92}, {1.0, 255, 107, 107},  {-0.3, 68, 227, 169},
-                        {1.7, 255, 107, 107},   {nan, 68, 227, 169}};
+  const Case cases[] = {{0.0, 68, 227, 169},  {0.25, 160, 214, 123}, {0.5, 252, 201, 77},  {0.75, 253.5, 154, 92},
+                        {1.0, 255, 107, 107}, {-0.3, 68, 227, 169},  {1.7, 255, 107, 107}, {nan, 68, 227, 169}};
   for (const auto& c : cases) {
     const HeatColor color = heat_color(c.severity);
     EXPECT_NEAR(color.red * 255, c.red, 1e-9) << c.severity;
@@ -112,8 +111,8 @@ TEST(MapTree, ACarriedClusterUnderItsOwnSubtopicsBecomesGeneral) {
 }
 
 TEST(MapTree, SiblingsByCountThenByScalarValues) {
-  const auto roots = build_tree({cluster("algebra", 5), cluster("Geometry", 5), cluster("Algebra", 5),
-                                 cluster("Zoology", 9)});
+  const auto roots =
+      build_tree({cluster("algebra", 5), cluster("Geometry", 5), cluster("Algebra", 5), cluster("Zoology", 9)});
   std::vector<std::string> names;
   for (const auto& n : roots) names.push_back(n.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Zoology", "Algebra", "Geometry", "algebra"}));
@@ -127,12 +126,8 @@ TEST(MapTree, LabelsSplitOnlyOnSpacedSeparatorsAndDropEmptyPieces) {
     std::string label;
     std::vector<std::string> path;
   };
-  const Case cases[] = {{"A>B", {"A>B"}},
-                        {"A  >  B", {"A", "B"}},
-                        {"A >  > B", {"A", "B"}},
-                        {" > \t >  ", {}},
-                        {"\u00a0Cells\u3000", {"Cells"}},
-                        {"A > B\n", {"A", "B\n"}}};
+  const Case cases[] = {{"A>B", {"A>B"}},  {"A  >  B", {"A", "B"}},          {"A >  > B", {"A", "B"}},
+                        {" > \t >  ", {}}, {"\u00a0Cells\u3000", {"Cells"}}, {"A > B\n", {"A", "B\n"}}};
   for (const auto& c : cases) EXPECT_EQ(label_path(c.label), c.path) << c.label;
 }
 

@@ -54,8 +54,10 @@ TEST(OnboardingProfileTest, RefusesWhatIsNotACompleteProfile) {
     QByteArray json;
   } cases[] = {
       {"unknown intent", R"({"subject":{"kind":"curated","value":"mcat"},"intentType":"cram","completedAt":1})"},
-      {"intent in other case", R"({"subject":{"kind":"curated","value":"mcat"},"intentType":"Skipped","completedAt":1})"},
-      {"number for text", R"({"subject":{"kind":"curated","value":"mcat"},"intentType":"skipped","intentValue":3,"completedAt":1})"},
+      {"intent in other case",
+       R"({"subject":{"kind":"curated","value":"mcat"},"intentType":"Skipped","completedAt":1})"},
+      {"number for text",
+       R"({"subject":{"kind":"curated","value":"mcat"},"intentType":"skipped","intentValue":3,"completedAt":1})"},
       {"text for date", R"({"subject":{"kind":"curated","value":"mcat"},"intentType":"skipped","completedAt":"now"})"},
       {"missing date", R"({"subject":{"kind":"curated","value":"mcat"},"intentType":"skipped"})"},
       {"unknown subject", R"({"subject":{"kind":"curated","value":"latin"},"intentType":"skipped","completedAt":1})"},
@@ -99,11 +101,10 @@ TEST(OnboardingProfileTest, SubjectTagAndMirrorRow) {
   EXPECT_EQ(onboarding_subject_tag(OtherSubject{"Organic chemistry"}), "other:Organic chemistry");
   const OnboardingProfile profile{SubjectId::mcat, IntentType::test_date, QString("2026-03-14T11:00:00Z"),
                                   kCompleted.addMSecs(750)};
-  EXPECT_EQ(profile_mirror_row(profile),
-            (QJsonObject{{"onboarding_subject", "curated:mcat"},
-                         {"onboarding_intent_type", "test_date"},
-                         {"onboarding_intent_value", "2026-03-14T11:00:00Z"},
-                         {"onboarding_completed_at", "2025-01-31T09:05:00Z"}}));
+  EXPECT_EQ(profile_mirror_row(profile), (QJsonObject{{"onboarding_subject", "curated:mcat"},
+                                                      {"onboarding_intent_type", "test_date"},
+                                                      {"onboarding_intent_value", "2026-03-14T11:00:00Z"},
+                                                      {"onboarding_completed_at", "2025-01-31T09:05:00Z"}}));
 }
 
 class ProfileStoreTest : public ::testing::Test {

@@ -39,8 +39,8 @@ std::string fixture_package() {
 class CountingImporter : public sharing::DeckImporter {
  public:
   explicit CountingImporter(int cards) : cards_(cards) {}
-  std::expected<facade::FfiShareImportResult, sharing::DescribedFailure> import_code(const std::string&,
-                                                                                     const std::string&) const override {
+  std::expected<facade::FfiShareImportResult, sharing::DescribedFailure> import_code(
+      const std::string&, const std::string&) const override {
     return std::unexpected(sharing::DescribedFailure{"not used"});
   }
   std::expected<facade::FfiShareImportResult, sharing::DescribedFailure> import_archive(
@@ -207,9 +207,12 @@ TEST_F(OnboardingViewModelTest, FirstStepFollowsTheStoredAnswer) {
     QVariant stored;
     Step step;
     const char* bracket;
-  } cases[] = {{"under13", Step::CoppaBlocked, "under13"}, {"teen", Step::Auth, "teen"},
-               {"adult", Step::Auth, "adult"},             {"Teen ", Step::AgeGate, ""},
-               {"TEEN", Step::AgeGate, ""},                {QVariant(), Step::AgeGate, ""}};
+  } cases[] = {{"under13", Step::CoppaBlocked, "under13"},
+               {"teen", Step::Auth, "teen"},
+               {"adult", Step::Auth, "adult"},
+               {"Teen ", Step::AgeGate, ""},
+               {"TEEN", Step::AgeGate, ""},
+               {QVariant(), Step::AgeGate, ""}};
   view_model();
   for (const auto& c : cases) {
     store("travik.user.ageBracket", c.stored);
@@ -279,8 +282,9 @@ TEST_F(OnboardingViewModelTest, InstallsTheSubjectsDeckOnceAndReportsIt) {
   EXPECT_EQ(starter->phase(), Phase::Success);
   EXPECT_EQ(importer->calls(), 1);
   EXPECT_EQ(vm->deck_card_count(), 7);
-  EXPECT_EQ(events, (std::vector<Event>{{"onboarding_completed",
-                                         {{"subject", "curated:spanish"}, {"intent_type", "proficiency"}}}}));
+  EXPECT_EQ(
+      events,
+      (std::vector<Event>{{"onboarding_completed", {{"subject", "curated:spanish"}, {"intent_type", "proficiency"}}}}));
 }
 
 // The download screen asks for a download as it appears, which is while
@@ -301,8 +305,9 @@ TEST_F(OnboardingViewModelTest, TheDownloadScreenAppearingStartsNoSecondInstall)
   EXPECT_EQ(starter->phase(), Phase::Success);
   EXPECT_EQ(manifest_fetches, 1);
   const auto requests = server.requests();
-  EXPECT_EQ(std::ranges::count_if(requests, [](const auto& request) { return request.target.ends_with("manifest.json"); }),
-            1);
+  EXPECT_EQ(
+      std::ranges::count_if(requests, [](const auto& request) { return request.target.ends_with("manifest.json"); }),
+      1);
   EXPECT_EQ(importer->calls(), 1);
 }
 
@@ -316,7 +321,8 @@ TEST_F(OnboardingViewModelTest, FailedManifestThenRetryInstallsOneDeck) {
   EXPECT_EQ(vm->download_phase(), static_cast<int>(Phase::Failure));
   EXPECT_EQ(vm->last_error_code(), "manifest_fetch_failed");
   EXPECT_TRUE(vm->error().startsWith("Could not reach the deck server: ")) << vm->error().toStdString();
-  EXPECT_EQ(events.back(), (Event{"onboarding_failed", {{"subject", "curated:spanish"}, {"reason", "manifest_fetch_failed"}}}));
+  EXPECT_EQ(events.back(),
+            (Event{"onboarding_failed", {{"subject", "curated:spanish"}, {"reason", "manifest_fetch_failed"}}}));
   vm->startDownload();
   vm->startDownload();
   ASSERT_TRUE(wait_for_install_end(*vm));
@@ -621,13 +627,14 @@ TEST_F(OnboardingViewModelTest, WithoutAStarterDeckTheTourRatingAndRemindersStil
     bool backend;
     const char* subject;  // curated raw value, or free text
     bool failing_server;
-  } cases[] = {{"no deck server", false, "mcat", false},
-               {"failed install", true, "spanish", true}};
+  } cases[] = {{"no deck server", false, "mcat", false}, {"failed install", true, "spanish", true}};
   for (const auto& c : cases) {
     if (c.failing_server) server.enqueue(ScriptedReply::json(500, R"({"message":"down"})"));
     auto vm = at_subject(c.backend);
-    if (sharing::subject_from_raw_value(c.subject)) vm->chooseCurated(c.subject);
-    else vm->chooseOther(c.subject);
+    if (sharing::subject_from_raw_value(c.subject))
+      vm->chooseCurated(c.subject);
+    else
+      vm->chooseOther(c.subject);
     vm->startDownload();
     ASSERT_TRUE(wait_for_install_end(*vm)) << c.name;
     ASSERT_EQ(vm->download_phase(), static_cast<int>(Phase::Failure)) << c.name;

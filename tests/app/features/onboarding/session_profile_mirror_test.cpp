@@ -54,8 +54,8 @@ class SessionProfileMirrorTest : public app::test::BackendStack {
   }
 
   std::string column(const Account& account, const std::string& name) {
-    return sql("SELECT coalesce(" + name + ", '<null>') FROM public.profiles WHERE id = '" +
-               account.id.toStdString() + "'");
+    return sql("SELECT coalesce(" + name + ", '<null>') FROM public.profiles WHERE id = '" + account.id.toStdString() +
+               "'");
   }
 
   // Waits for the copy to land (or not), then reads the column.

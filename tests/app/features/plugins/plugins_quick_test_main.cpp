@@ -42,9 +42,9 @@ class CatalogFixture : public QObject {
       : store_(std::move(store)), media_(std::move(media)) {
     // The review plugin's signed manifest declares one setting, "deck".
     const nlohmann::json schema = {{"type", "object"}, {"properties", {{"deck", nlohmann::json::object()}}}};
-    review_ = tp::with_manifest(tp::read_test_plugin("review_plugin"),
-                                tp::manifest_json(kReviewId, "1.0.0", {"on_before_review"},
-                                                  {"ReadCards", "WriteScheduling"}, 1, 1, schema));
+    review_ = tp::with_manifest(
+        tp::read_test_plugin("review_plugin"),
+        tp::manifest_json(kReviewId, "1.0.0", {"on_before_review"}, {"ReadCards", "WriteScheduling"}, 1, 1, schema));
     markup_ = tp::with_manifest(tp::read_test_plugin("review_plugin"),
                                 tp::manifest_json("com.example.markup", "1.0.0", {"on_before_review"}, {"ReadCards"}));
     huge_ = tp::Bytes(17 * 1024 * 1024, 0);

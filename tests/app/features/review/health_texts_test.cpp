@@ -14,11 +14,8 @@ TEST(HealthTexts, TiersAtTheirEdges) {
     const char* word;
   };
   const Case cases[] = {
-      {60.5, HealthTier::Healthy, ""},
-      {60, HealthTier::Low, "LOW"},
-      {30.1, HealthTier::Low, "LOW"},
-      {30, HealthTier::Critical, "CRITICAL"},
-      {0, HealthTier::Critical, "CRITICAL"},
+      {60.5, HealthTier::Healthy, ""},        {60, HealthTier::Low, "LOW"},          {30.1, HealthTier::Low, "LOW"},
+      {30, HealthTier::Critical, "CRITICAL"}, {0, HealthTier::Critical, "CRITICAL"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(health_tier(c.hp), c.tier) << c.hp;
@@ -27,8 +24,7 @@ TEST(HealthTexts, TiersAtTheirEdges) {
 }
 
 TEST(HealthTexts, SpokenSummary) {
-  EXPECT_EQ(health_summary(25.7, 6, true, 1.5),
-            "25 HP, CRITICAL, fever combo 6, draining 1.5 per second");
+  EXPECT_EQ(health_summary(25.7, 6, true, 1.5), "25 HP, CRITICAL, fever combo 6, draining 1.5 per second");
   EXPECT_EQ(health_summary(80, 0, false, 1), "80 HP, draining 1.0 per second");
   // A combo of 1 is not mentioned; 2 is.
   EXPECT_EQ(health_summary(45, 1, false, 2), "45 HP, LOW, draining 2.0 per second");

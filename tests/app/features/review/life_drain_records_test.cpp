@@ -51,8 +51,7 @@ TEST(LifeDrainRecords, SurvivesAReloadInTheStoredForm) {
   EXPECT_EQ(entry.value("bestScore").toInteger(), 1200);
   EXPECT_EQ(entry.value("totalRuns").toInteger(), 1);
   EXPECT_DOUBLE_EQ(entry.value("lastPlayed").toDouble(), 100);
-  EXPECT_EQ(make_records(store).records().at("deck-a"),
-            (LifeDrainRecord{1200, 11, 92, 6, 1, 100}));
+  EXPECT_EQ(make_records(store).records().at("deck-a"), (LifeDrainRecord{1200, 11, 92, 6, 1, 100}));
 }
 
 TEST(LifeDrainRecords, ABadEntryIsSkippedAndKeptNotTheWholeStore) {
@@ -74,8 +73,7 @@ TEST(LifeDrainRecords, ABadEntryIsSkippedAndKeptNotTheWholeStore) {
 
   records.record_run("other", 10, 0, 0, 0);
   const auto saved = QJsonDocument::fromJson(store.values.value(kKey)).object();
-  EXPECT_EQ(saved.keys(), (QStringList{"fraction", "good", "no-date", "not-an-object",
-                                       "other", "text-score"}));
+  EXPECT_EQ(saved.keys(), (QStringList{"fraction", "good", "no-date", "not-an-object", "other", "text-score"}));
   EXPECT_EQ(saved.value("no-date").toObject().value("bestScore").toInteger(), 1500);
 }
 

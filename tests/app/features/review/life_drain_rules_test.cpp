@@ -12,7 +12,7 @@ TEST(LifeDrainRules, DrainSpeedsUpEveryTenSurvivedCards) {
     double per_second;
   };
   const Case cases[] = {
-      {0, 0.10, 1.0}, {9, 0.10, 1.0}, {10, 0.15, 1.5}, {19, 0.15, 1.5},
+      {0, 0.10, 1.0},  {9, 0.10, 1.0},  {10, 0.15, 1.5}, {19, 0.15, 1.5},
       {20, 0.20, 2.0}, {30, 0.25, 2.5}, {45, 0.30, 3.0},
   };
   for (const auto& c : cases) {
@@ -109,9 +109,8 @@ TEST(LifeDrainRules, ScoresWorkedRuns) {
 
 TEST(LifeDrainRules, FinishScoresTheRunItPlayed) {
   LifeDrainRun run;
-  const Rating answers[] = {Rating::Good, Rating::Good, Rating::Again, Rating::Hard,
-                            Rating::Good, Rating::Good, Rating::Good, Rating::Good,
-                            Rating::Again};
+  const Rating answers[] = {Rating::Good, Rating::Good, Rating::Again, Rating::Hard, Rating::Good,
+                            Rating::Good, Rating::Good, Rating::Good,  Rating::Again};
   for (Rating r : answers) run.apply(r);
   const auto result = run.finish();
   EXPECT_EQ(result.score, 877);

@@ -30,8 +30,7 @@ TEST(Momentum, TagsOfWholeSessions) {
       {20, {{5, "5 CARDS"}, {10, "10 CARDS"}, {11, "HALFWAY \u00B7 9 TO GO"}}},
       {11, {{5, "5 CARDS"}, {10, "10 CARDS"}}},
       {12, {{5, "5 CARDS"}, {6, "HALFWAY \u00B7 6 TO GO"}, {10, "10 CARDS"}}},
-      {50, {{5, "5 CARDS"}, {10, "10 CARDS"}, {25, "25 CARDS"},
-            {26, "HALFWAY \u00B7 24 TO GO"}, {50, "50 CARDS"}}},
+      {50, {{5, "5 CARDS"}, {10, "10 CARDS"}, {25, "25 CARDS"}, {26, "HALFWAY \u00B7 24 TO GO"}, {50, "50 CARDS"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(tags_of_session(c.cards), c.tags) << c.cards << " cards";
 }

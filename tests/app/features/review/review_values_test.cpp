@@ -20,10 +20,10 @@ TEST(AnswerDuration, TruncatesAndClampsToInt32) {
   const Case cases[] = {
       {1.2345, 1234},
       {0, 0},
-      {-3.5, 0},                      // clock stepped back
+      {-3.5, 0},  // clock stepped back
       {2147483.0, 2147483000},
-      {2147483.648, kMax},            // one past INT32_MAX ms
-      {30.0 * 24 * 3600, kMax},       // a card left open for a month
+      {2147483.648, kMax},       // one past INT32_MAX ms
+      {30.0 * 24 * 3600, kMax},  // a card left open for a month
       {std::numeric_limits<double>::infinity(), kMax},
       {std::nan(""), 0},
   };
@@ -48,8 +48,7 @@ TEST(ReviewTexts, EndSessionMessage) {
 }
 
 TEST(ReviewTexts, RecapAndPerfectSession) {
-  EXPECT_EQ(session_recap(true, 12, 34, true),
-            "100% accuracy \u00B7 12 cards reviewed \u00B7 34 gems earned (2x!)");
+  EXPECT_EQ(session_recap(true, 12, 34, true), "100% accuracy \u00B7 12 cards reviewed \u00B7 34 gems earned (2x!)");
   EXPECT_EQ(session_recap(false, 1234, 0, false), "1234 cards reviewed \u00B7 0 gems earned");
   // One of a kind is named in the singular.
   EXPECT_EQ(session_recap(false, 1, 1, false), "1 card reviewed \u00B7 1 gem earned");

@@ -118,8 +118,8 @@ QVariantList StudyFixture::deckCards(const QString& deckId) const {
   const auto cards = db_->get_deck_cards(deckId.toStdString());
   if (!cards) return list;
   for (const auto& card : *cards) {
-    list.append(QVariantMap{{"id", q(card.id)}, {"cardType", type_name(card.card_type)},
-                            {"front", q(card.front_content)}});
+    list.append(
+        QVariantMap{{"id", q(card.id)}, {"cardType", type_name(card.card_type)}, {"front", q(card.front_content)}});
   }
   return list;
 }
@@ -189,7 +189,8 @@ void StudyFixture::serveExplanation(const QStringList& pieces) {
     lines.push_back(QJsonDocument(line).toJson(QJsonDocument::Compact).toStdString() + "\n");
   }
   lines.push_back(R"({"message":{"role":"assistant","content":""},"done":true,"done_reason":"stop",)"
-                  R"("prompt_eval_count":10,"eval_count":20})" "\n");
+                  R"("prompt_eval_count":10,"eval_count":20})"
+                  "\n");
   model_server_->enqueue(testing::ScriptedReply::stream(lines, "application/x-ndjson"));
   QSettings settings(travik::ui::standard_settings_file(), QSettings::IniFormat);
   settings.setValue("ai_base_url", QString::fromStdString(model_server_->base_url()));

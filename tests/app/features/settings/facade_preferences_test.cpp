@@ -17,7 +17,8 @@ namespace {
 TEST(FacadePreferences, NewCardsPerDayOfFiveOffersFiveNewCards) {
   app::test::ensure_qt_application();
   QTemporaryDir dir;
-  auto opened = facade::TravikDatabase::open(dir.filePath("travik.db").toStdString(), dir.filePath("media").toStdString());
+  auto opened =
+      facade::TravikDatabase::open(dir.filePath("travik.db").toStdString(), dir.filePath("media").toStdString());
   ASSERT_TRUE(opened.has_value());
   std::shared_ptr<facade::TravikDatabase> db = *opened;
   auto deck = db->create_deck("local", "Capitals", "");
@@ -49,7 +50,8 @@ TEST(FacadePreferences, NewCardsPerDayOfFiveOffersFiveNewCards) {
 TEST(FacadePreferences, SignedInTheScreenEditsTheAccountsPreferences) {
   app::test::ensure_qt_application();
   QTemporaryDir dir;
-  auto opened = facade::TravikDatabase::open(dir.filePath("travik.db").toStdString(), dir.filePath("media").toStdString());
+  auto opened =
+      facade::TravikDatabase::open(dir.filePath("travik.db").toStdString(), dir.filePath("media").toStdString());
   ASSERT_TRUE(opened.has_value());
   std::shared_ptr<facade::TravikDatabase> db = *opened;
   const std::string account = "0B7E4C1A-2F3D-4E5B-9A6C-7D8E9F0A1B2C";

@@ -17,11 +17,8 @@ TEST(OptimizeSummary, SignsAndPercentages) {
     const char* change;
   };
   const Case cases[] = {
-      {0.412, 0.356, "(\u221213.6%)"},
-      {0.300, 0.330, "(+10.0%)"},
-      {0.300, 0.300, "(\u22120.0%)"},
-      {0.0, 0.1, "(+0.0%)"},
-      {0.0, 0.0, "(\u22120.0%)"},
+      {0.412, 0.356, "(\u221213.6%)"}, {0.300, 0.330, "(+10.0%)"}, {0.300, 0.300, "(\u22120.0%)"},
+      {0.0, 0.1, "(+0.0%)"},           {0.0, 0.0, "(\u22120.0%)"},
   };
   for (const Case& c : cases) {
     const QString summary = optimize_summary({{}, c.initial, c.final_loss, 31, 250});
@@ -48,21 +45,10 @@ TEST(StepList, ReadsTypedMinutesAndStoresTheSchedulersArray) {
     std::optional<QString> stored;
   };
   const Case cases[] = {
-      {"1, 10", "[1, 10]"},
-      {"[1, 10]", "[1, 10]"},
-      {" 1,10 ,60 ", "[1, 10, 60]"},
-      {"10", "[10]"},
-      {"525600", "[525600]"},
-      {"525601", std::nullopt},
-      {"0", std::nullopt},
-      {"-5", std::nullopt},
-      {"1.5", std::nullopt},
-      {"1,,10", std::nullopt},
-      {"1, 10,", std::nullopt},
-      {"", std::nullopt},
-      {"[]", std::nullopt},
-      {"ten", std::nullopt},
-      {"[[1]]", std::nullopt},
+      {"1, 10", "[1, 10]"},   {"[1, 10]", "[1, 10]"},   {" 1,10 ,60 ", "[1, 10, 60]"}, {"10", "[10]"},
+      {"525600", "[525600]"}, {"525601", std::nullopt}, {"0", std::nullopt},           {"-5", std::nullopt},
+      {"1.5", std::nullopt},  {"1,,10", std::nullopt},  {"1, 10,", std::nullopt},      {"", std::nullopt},
+      {"[]", std::nullopt},   {"ten", std::nullopt},    {"[[1]]", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(step_list_to_stored(c.typed), c.stored) << c.typed;
   EXPECT_EQ(step_list_to_stored(QString(600, u'1')), std::nullopt);

@@ -264,10 +264,11 @@ TEST_F(SettingsFixture, AFailedSaveAfterTheScreenWentIsLogged) {
     std::lock_guard lock(warnings_mutex);
     warnings.clear();
   }
-  const QtMessageHandler before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-    std::lock_guard lock(warnings_mutex);
-    if (type == QtWarningMsg) warnings << text;
-  });
+  const QtMessageHandler before =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        std::lock_guard lock(warnings_mutex);
+        if (type == QtWarningMsg) warnings << text;
+      });
   store->save_error = "Database error: attempt to write a readonly database";
   {
     auto vm = make();
@@ -302,8 +303,9 @@ TEST_F(SettingsFixture, OptimizingRunsOnceAtATimeAndSummarisesTheFit) {
   EXPECT_TRUE(vm->is_optimizing());
   settle(*vm);
   EXPECT_EQ(store->optimizations, 1);
-  EXPECT_EQ(vm->optimize_summary(),
-            QString::fromUtf8("Personalized from 250 reviews \u00b7 loss 0.412 \u2192 0.356 (\u221213.6%) over 31 epochs"));
+  EXPECT_EQ(
+      vm->optimize_summary(),
+      QString::fromUtf8("Personalized from 250 reviews \u00b7 loss 0.412 \u2192 0.356 (\u221213.6%) over 31 epochs"));
 
   vm->resetFsrsParameters();
   settle(*vm);

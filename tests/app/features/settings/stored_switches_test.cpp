@@ -41,12 +41,13 @@ TEST(StoredSwitches, HostileStoredValuesReadAsTheDefaults) {
   const QString path = dir.filePath("settings.ini");
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("[General]\n"
-             "travik.audio.music.volume=loud\n"
-             "travik.audio.sfx.enabled=yes\n"
-             "travik_tap_to_reveal_enabled=1\n"
-             "travik.audio.music.scope=App-wide\n"
-             "travik.audio.music.track=easylemon\n");
+  file.write(
+      "[General]\n"
+      "travik.audio.music.volume=loud\n"
+      "travik.audio.sfx.enabled=yes\n"
+      "travik_tap_to_reveal_enabled=1\n"
+      "travik.audio.music.scope=App-wide\n"
+      "travik.audio.music.track=easylemon\n");
   file.close();
   StoredSwitches switches;
   switches.set_file(path);

@@ -86,15 +86,28 @@ TEST(ImportReport, CleanWarnedAndFailedCardsAddUp) {
   };
   const Case cases[] = {
       {"cards merged, nothing else", 6, 0, 12, {}, 6, 0},
-      {"one card, two warnings", 6, 0, 6,
-       {w::HtmlNormalized{"101", "Front", "font tag replaced"}, w::ImageOcclusionFieldUnknown{"101", "Occlusion"}}, 5,
+      {"one card, two warnings",
+       6,
+       0,
+       6,
+       {w::HtmlNormalized{"101", "Front", "font tag replaced"}, w::ImageOcclusionFieldUnknown{"101", "Occlusion"}},
+       5,
        1},
-      {"two cards and a failure", 4, 1, 5,
-       {w::HtmlNormalized{"101", "Front", "x"}, w::MediaReferenceUnresolved{"102", "a.png"}}, 2, 2},
-      {"warnings about no card", 3, 0, 3,
+      {"two cards and a failure",
+       4,
+       1,
+       5,
+       {w::HtmlNormalized{"101", "Front", "x"}, w::MediaReferenceUnresolved{"102", "a.png"}},
+       2,
+       2},
+      {"warnings about no card",
+       3,
+       0,
+       3,
        {w::UnknownNoteType{-42, true}, w::InvalidRevlogTimestamp{1700000000000, 1969},
         w::MediaReferenceUnresolved{"", "listed.png"}, w::NameCut{"deck name", "Lang"}},
-       3, 0},
+       3,
+       0},
   };
   for (const auto& c : cases) {
     FfiImportResult result = counts(c.imported, c.failed);
@@ -126,12 +139,9 @@ TEST(ImportReport, EmptyImportReadsAsZerosWithCleanBadges) {
 TEST(ImportReport, WarningsLandInTheirRowsInRecordOrder) {
   FfiImportResult result = counts(4, 0);
   result.warnings = {
-      w::HtmlNormalized{"101", "Front", "font tag replaced"},
-      w::UnknownNoteType{-42, true},
-      w::ImageOcclusionFieldUnknown{"102", "Occlusion"},
-      w::InvalidRevlogTimestamp{1700000000000, 1969},
-      w::HtmlNormalized{"103", "Back", "script removed"},
-      w::UnknownNoteType{7, false},
+      w::HtmlNormalized{"101", "Front", "font tag replaced"}, w::UnknownNoteType{-42, true},
+      w::ImageOcclusionFieldUnknown{"102", "Occlusion"},      w::InvalidRevlogTimestamp{1700000000000, 1969},
+      w::HtmlNormalized{"103", "Back", "script removed"},     w::UnknownNoteType{7, false},
       w::MediaReferenceUnresolved{"104", "paste-1.png"},
   };
   const ImportReport report = build_import_report(result, "Bio", "Bio.apkg");
@@ -181,8 +191,8 @@ TEST(ImportReport, CardWarningsNameTheCardByItsFront) {
   // A missing file is found before any card exists: no card to name.
   result.warnings = {w::MediaReferenceUnresolved{"", "paste-1.png"}};
   EXPECT_EQ(build_import_report(result, "D", "d.apkg").warnings_by_category.at(ReportCategory::media),
-            (std::vector<WarningDetail>{{"A card references missing media paste-1.png",
-                                         "The card will render with a broken image marker"}}));
+            (std::vector<WarningDetail>{
+                {"A card references missing media paste-1.png", "The card will render with a broken image marker"}}));
 }
 
 // A cut name says which name it was and how it starts; note type names go to
@@ -197,9 +207,8 @@ TEST(ImportReport, CutNamesAreListedWithTheirStart) {
   const ImportReport report = build_import_report(result, "D", "d.apkg");
   const std::string detail = "Only the first 256 characters of the name were kept";
   EXPECT_EQ(report.warnings_by_category.at(ReportCategory::cards),
-            (std::vector<WarningDetail>{
-                {"Deck name \u201cLang::Verbs\u2026\u201d was cut to 256 characters", detail},
-                {"Tag name \u201cverb\u2026\u201d was cut to 256 characters", detail}}));
+            (std::vector<WarningDetail>{{"Deck name \u201cLang::Verbs\u2026\u201d was cut to 256 characters", detail},
+                                        {"Tag name \u201cverb\u2026\u201d was cut to 256 characters", detail}}));
   EXPECT_EQ(report.warnings_by_category.at(ReportCategory::note_types),
             (std::vector<WarningDetail>{
                 {"Note type name \u201cBasic (long)\u2026\u201d was cut to 256 characters", detail}}));

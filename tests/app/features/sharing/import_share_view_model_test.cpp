@@ -100,7 +100,9 @@ struct ImportShareViewModelTest : ::testing::Test {
     out.write(bytes);
     return QUrl::fromLocalFile(path);
   }
-  bool finished() { return wait_until([&] { return !model->is_importing(); }); }
+  bool finished() {
+    return wait_until([&] { return !model->is_importing(); });
+  }
 
   QTemporaryDir directory;
   std::shared_ptr<FakeImporter> fake = std::make_shared<FakeImporter>();
@@ -158,9 +160,8 @@ TEST_F(ImportShareViewModelTest, CutNamesAreListedOnTheResult) {
                            facade::ffi_import_warning::NameCut{"tag name", "irregular"}};
   model->importFile(file("shared.travik", "PK"));
   ASSERT_TRUE(finished());
-  EXPECT_EQ(model->import_warnings(),
-            (QStringList{"Deck name \u201cVerbs\u2026\u201d was cut to 256 characters",
-                         "Tag name \u201cirregular\u2026\u201d was cut to 256 characters"}));
+  EXPECT_EQ(model->import_warnings(), (QStringList{"Deck name \u201cVerbs\u2026\u201d was cut to 256 characters",
+                                                   "Tag name \u201cirregular\u2026\u201d was cut to 256 characters"}));
 
   model->importFile(file("Spanish.apkg", "not read here"));
   ASSERT_TRUE(finished());
@@ -208,7 +209,8 @@ TEST_F(ImportShareViewModelTest, FailuresShowTheirImportError) {
   ASSERT_TRUE(finished());
   EXPECT_EQ(model->error(), text(ShareImportError::invalid_share_code));
 
-  fake->package = std::unexpected(DescribedFailure{FfiError::invalid_input("Invalid .apkg file: no Anki database found").display()});
+  fake->package = std::unexpected(
+      DescribedFailure{FfiError::invalid_input("Invalid .apkg file: no Anki database found").display()});
   model->importFile(file("broken.apkg", ""));
   ASSERT_TRUE(finished());
   EXPECT_EQ(model->error(), text(ShareImportError::apkg_parse_failed));

@@ -251,8 +251,8 @@ TEST_F(ShareDeckViewModelTest, SavingTheExportCopiesItWhereTheLearnerChose) {
     EXPECT_EQ(contents_of(c.lands), kArchive) << c.lands.toStdString();
   }
   EXPECT_EQ(QDir(chosen.path()).entryList(QDir::Files).size(), 5);  // no temporary file left beside them
-  EXPECT_EQ(model->error(), "");  // the code area shows nothing of saves
-  EXPECT_EQ(exported_files().size(), 1);  // the export stays until the sheet goes
+  EXPECT_EQ(model->error(), "");                                    // the code area shows nothing of saves
+  EXPECT_EQ(exported_files().size(), 1);                            // the export stays until the sheet goes
 }
 
 TEST_F(ShareDeckViewModelTest, AFailedSaveSaysSoAndKeepsTheFileThatWasThere) {

@@ -62,8 +62,7 @@ TEST(ClassifyImportError, FirstMatchingRuleDecides) {
       // A transfer error that is not about reaching the server is judged by its text.
       {"other transfer error", NetworkFailure{false, "Protocol \"ftp\" is unknown"}, C::pasted_code,
        E::invalid_share_code},
-      {"other transfer error with a word", NetworkFailure{false, "Host not found"}, C::deck_archive,
-       E::code_not_found},
+      {"other transfer error with a word", NetworkFailure{false, "Host not found"}, C::deck_archive, E::code_not_found},
       // A local file failure wins over the words in its text.
       {"file failure", FileFailure{"No such file: deck.apkg"}, C::anki_package, E::file_unreadable},
   };

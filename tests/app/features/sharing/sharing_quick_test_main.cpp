@@ -32,9 +32,8 @@ class Setup : public QObject {
     backend_ = std::make_unique<travik::app::BackendClient>(config);
     services_ = parts_.services([store = store_] { return store; }, backend_.get());
     offline_ = parts_.services_without_database();
-    late_ = parts_.services([store = store_, fixtures = fixtures_.get()] {
-          return fixtures->late_library_open() ? store : nullptr;
-        });
+    late_ = parts_.services(
+        [store = store_, fixtures = fixtures_.get()] { return fixtures->late_library_open() ? store : nullptr; });
     engine->rootContext()->setContextProperty("testServices", services_.get());
     engine->rootContext()->setContextProperty("lateServices", late_.get());
     // The same door while the library is not open (no store, no backend).

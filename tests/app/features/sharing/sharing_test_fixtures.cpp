@@ -47,8 +47,10 @@ SharingFixtures::SharingFixtures(std::shared_ptr<facade::TravikDatabase> store, 
     : QObject(parent), store_(std::move(store)) {
   // The decks that are given away come from another person's store.
   auto source = must(facade::TravikDatabase::open(files_.file("source.sqlite"), files_.file("source-media")), "open");
-  const std::string verbs = deck_with_cards(*source, "Verbs", {{"hablar", "to speak"}, {"comer", "to eat"}, {"vivir", "to live"}});
-  share_code_ = QString::fromStdString(must(source->share_generate_code(verbs, true), "share_generate_code").share_code);
+  const std::string verbs =
+      deck_with_cards(*source, "Verbs", {{"hablar", "to speak"}, {"comer", "to eat"}, {"vivir", "to live"}});
+  share_code_ =
+      QString::fromStdString(must(source->share_generate_code(verbs, true), "share_generate_code").share_code);
   // No store names a deck this long: the code is written directly.
   long_name_share_code_ = QString::fromStdString(
       packages::encode_share_code({"Long" + std::string(300, 'g'), "", {}}).value_or(std::string()));
@@ -57,8 +59,8 @@ SharingFixtures::SharingFixtures(std::shared_ptr<facade::TravikDatabase> store, 
   write_file(travik_file_.toStdString(), must(source->share_export_file(capitals, false), "share_export_file"));
   apkg_file_ = QString::fromStdString(files_.file("ankihub-small.apkg"));
   write_file(apkg_file_.toStdString(), read_file(testing::fixtures_dir() / "anki" / "ankihub-small.apkg"));
-  share_deck_id_ = QString::fromStdString(deck_with_cards(
-      *store_, "Spanish Basics", {{"hola", "hello"}, {"gracias", "thank you"}, {"adiós", "goodbye"}}));
+  share_deck_id_ = QString::fromStdString(
+      deck_with_cards(*store_, "Spanish Basics", {{"hola", "hello"}, {"gracias", "thank you"}, {"adiós", "goodbye"}}));
   // Digits of a fixed pseudo-random sequence hardly compress: 200 cards of
   // 40 of them (about 3.3 bits each) make a code far beyond the 2,331
   // bytes a QR code holds.
@@ -85,16 +87,18 @@ QStringList SharingFixtures::deckNames() const {
 }
 
 QString SharingFixtures::shareCodeOf(const QString& deck_id) const {
-  return QString::fromStdString(must(store_->share_generate_code(deck_id.toStdString(), false), "share_generate_code").share_code);
+  return QString::fromStdString(
+      must(store_->share_generate_code(deck_id.toStdString(), false), "share_generate_code").share_code);
 }
 
 void SharingFixtures::serveStarterDeck(bool right_digest) {
   const std::string url = server_.base_url() + "/storage/v1/object/public/starter-decks/spanish.apkg";
   const std::string digest = right_digest ? kFixtureDigest : std::string(64, 'f');
   server_.enqueue(testing::ScriptedReply::json(
-      200, R"({"schema_version":1,"decks":{"spanish":{"url":")" + url + R"(","size_bytes":7645,"sha256":")" +
-               digest + R"(","version":1,"card_count":12,"display_name":"Spanish"}}})"));
-  server_.enqueue(testing::ScriptedReply::text(200, read_file(testing::fixtures_dir() / "anki" / "ankihub-small.apkg")));
+      200, R"({"schema_version":1,"decks":{"spanish":{"url":")" + url + R"(","size_bytes":7645,"sha256":")" + digest +
+               R"(","version":1,"card_count":12,"display_name":"Spanish"}}})"));
+  server_.enqueue(
+      testing::ScriptedReply::text(200, read_file(testing::fixtures_dir() / "anki" / "ankihub-small.apkg")));
 }
 
 QSize SharingFixtures::imageSize(const QString& path) const { return QImage(path).size(); }
@@ -104,7 +108,9 @@ bool SharingFixtures::writeText(const QString& path, const QString& text) const 
   return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
 }
 
-QString SharingFixtures::scratchFile(const QString& name) const { return QString::fromStdString(files_.file(name.toStdString())); }
+QString SharingFixtures::scratchFile(const QString& name) const {
+  return QString::fromStdString(files_.file(name.toStdString()));
+}
 
 int SharingFixtures::starterFilesLeft() const {
   const QDir directory(QDir::tempPath() + "/travik-" + QString::number(::getuid()));

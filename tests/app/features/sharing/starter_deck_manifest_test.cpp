@@ -110,12 +110,11 @@ TEST(StarterDeckErrorTexts, TextsAndCodes) {
   };
   const Case cases[] = {
       {StarterDeckError(Kind::manifest_fetch_failed, "Manifest HTTP 404"),
-       "Could not reach the deck server: Manifest HTTP 404",
-       "manifest_fetch_failed"},
-      {StarterDeckError(Kind::subject_not_in_manifest, "gre"), "No starter deck found for 'gre' yet.", "subject_not_in_manifest"},
+       "Could not reach the deck server: Manifest HTTP 404", "manifest_fetch_failed"},
+      {StarterDeckError(Kind::subject_not_in_manifest, "gre"), "No starter deck found for 'gre' yet.",
+       "subject_not_in_manifest"},
       {StarterDeckError(Kind::download_failed, "Deck download HTTP 500"),
-       "Could not download the starter deck: Deck download HTTP 500",
-       "download_failed"},
+       "Could not download the starter deck: Deck download HTTP 500", "download_failed"},
       {StarterDeckError(Kind::import_failed, "Invalid input: Invalid .apkg file: no Anki database found"),
        "Could not install the starter deck: Invalid input: Invalid .apkg file: no Anki database found",
        "import_failed"},
@@ -129,8 +128,7 @@ TEST(StarterDeckErrorTexts, TextsAndCodes) {
        "import your own decks anytime from the Dashboard.",
        "manifest_not_published"},
       {StarterDeckError(Kind::timeout), "Deck install took longer than 60 seconds. Please try again.", "timeout"},
-      {StarterDeckError::timed_out(5), "Deck install took longer than 5 seconds. Please try again.",
-       "timeout"},
+      {StarterDeckError::timed_out(5), "Deck install took longer than 5 seconds. Please try again.", "timeout"},
       {StarterDeckError(Kind::no_curated_deck_for_other),
        "Custom subjects don't have a prebuilt starter deck. Click Use Travik offline to continue \xE2\x80\x94 you can "
        "generate cards with TrBrain anytime.",
@@ -146,7 +144,8 @@ TEST(StarterDeckErrorEquality, PayloadsCountExceptUnderlyingTexts) {
   EXPECT_EQ((StarterDeckError{Kind::download_failed, "a"}), (StarterDeckError{Kind::download_failed, "b"}));
   EXPECT_NE((StarterDeckError{Kind::subject_not_in_manifest, "gre"}),
             (StarterDeckError{Kind::subject_not_in_manifest, "sat"}));
-  EXPECT_NE((StarterDeckError{Kind::sha256_mismatch, "00", "aa"}), (StarterDeckError{Kind::sha256_mismatch, "00", "bb"}));
+  EXPECT_NE((StarterDeckError{Kind::sha256_mismatch, "00", "aa"}),
+            (StarterDeckError{Kind::sha256_mismatch, "00", "bb"}));
   EXPECT_NE((StarterDeckError{Kind::timeout}), (StarterDeckError{Kind::manifest_not_published}));
 }
 

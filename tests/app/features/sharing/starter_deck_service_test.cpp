@@ -100,7 +100,6 @@ struct QtApplication {
 };
 
 struct StarterDeckServiceTest : ::testing::Test {
-
   std::unique_ptr<StarterDeckService> service(int deadline_seconds = 60, bool with_database = true) {
     StarterDeckService::Parts parts;
     parts.backend_url = QString::fromStdString(server.base_url());
@@ -172,21 +171,30 @@ TEST_F(StarterDeckServiceTest, RefusedAnswersImportNothingAndLeaveNoFile) {
   const std::string other_host = "https://example.org/spanish.apkg";
   const std::string wrong_digest(64, '0');
   const std::vector<RefusedCase> cases = {
-      {"manifest not published", {ScriptedReply::json(404, R"({"error":"not_found"})")}, "manifest_not_published",
+      {"manifest not published",
+       {ScriptedReply::json(404, R"({"error":"not_found"})")},
+       "manifest_not_published",
        "Starter decks aren't available yet. Click Use Travik offline to start with an empty deck \u2014 you can "
        "import your own decks anytime from the Dashboard."},
       {"statusCode 404 as text", {ScriptedReply::json(400, R"({"statusCode":"404"})")}, "manifest_not_published", ""},
-      {"statusCode 404 as a number", {ScriptedReply::json(500, R"({"statusCode":404})")}, "manifest_fetch_failed",
+      {"statusCode 404 as a number",
+       {ScriptedReply::json(500, R"({"statusCode":404})")},
+       "manifest_fetch_failed",
        "Could not reach the deck server: Manifest HTTP 500"},
-      {"manifest 404 without body", {ScriptedReply::text(404, "")}, "manifest_fetch_failed",
+      {"manifest 404 without body",
+       {ScriptedReply::text(404, "")},
+       "manifest_fetch_failed",
        "Could not reach the deck server: Manifest HTTP 404"},
-      {"entry without card_count", {ScriptedReply::json(200, manifest_with(deck_url(), kFixtureDigest, false))},
-       "manifest_decode_failed", ""},
+      {"entry without card_count",
+       {ScriptedReply::json(200, manifest_with(deck_url(), kFixtureDigest, false))},
+       "manifest_decode_failed",
+       ""},
       {"subject missing",
        {ScriptedReply::json(200, R"({"schema_version":1,"decks":{}})")},
        "subject_not_in_manifest",
        "No starter deck found for 'spanish' yet."},
-      {"deck on another host", {ScriptedReply::json(200, manifest_with(other_host, kFixtureDigest))},
+      {"deck on another host",
+       {ScriptedReply::json(200, manifest_with(other_host, kFixtureDigest))},
        "manifest_decode_failed",
        "Deck server returned an invalid response: Deck URL is not on the deck server: " + other_host},
       {"deck file missing",

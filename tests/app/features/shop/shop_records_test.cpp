@@ -12,8 +12,13 @@ namespace travik::features::shop {
 namespace {
 
 facade::FfiShopItem entry(std::string id, std::string type, std::string category = "") {
-  return facade::FfiShopItem{.id = id, .name = "N " + id, .description = "D", .cost = 10, .icon = "i",
-                             .item_type = std::move(type), .category = std::move(category)};
+  return facade::FfiShopItem{.id = id,
+                             .name = "N " + id,
+                             .description = "D",
+                             .cost = 10,
+                             .icon = "i",
+                             .item_type = std::move(type),
+                             .category = std::move(category)};
 }
 
 ShopItem item(std::string id, ShopCategory category, int64_t cost = 100, std::string name = "Party Hat") {
@@ -119,8 +124,8 @@ TEST(ShopRecordsTest, PurchaseDialogAndBalanceTexts) {
 }
 
 TEST(ShopRecordsTest, CountdownShowsWholeMinutesAndSeconds) {
-  const std::pair<int64_t, const char*> cases[] = {
-      {90, "01:30"}, {3600, "60:00"}, {3661, "61:01"}, {1, "00:01"}, {0, ""}, {-5, ""}};
+  const std::pair<int64_t, const char*> cases[] = {{90, "01:30"}, {3600, "60:00"}, {3661, "61:01"},
+                                                   {1, "00:01"},  {0, ""},         {-5, ""}};
   for (const auto& [seconds, text] : cases) EXPECT_EQ(countdown_text(seconds), text) << seconds;
   EXPECT_EQ(countdown_accessibility(90), "Double gems active. 1 minutes 30 seconds remaining.");
 }

@@ -152,15 +152,18 @@ TEST_F(ShopFixture, FailuresBecomeTheirTexts) {
     QString expected_prefix;
   };
   const Case cases[] = {
-      {"load, items", [](FakeCore& c) { c.items_error = "Database error: gone"; },
-       [](ShopViewModel& vm) { vm.load(); }, "Could not load shop: Database error: gone"},
+      {"load, items", [](FakeCore& c) { c.items_error = "Database error: gone"; }, [](ShopViewModel& vm) { vm.load(); },
+       "Could not load shop: Database error: gone"},
       {"equip", [](FakeCore& c) { c.equip_error = "Invalid input: Not a cosmetic: double_gems"; },
        [](ShopViewModel& vm) { vm.equip("double_gems"); }, "Failed to equip item: Invalid input: Not a cosmetic"},
       {"unequip", [](FakeCore& c) { c.unequip_error = "Not found: UserItem with id 'scarf'"; },
        [](ShopViewModel& vm) { vm.unequip("scarf"); }, "Failed to unequip item: Not found: UserItem"},
       {"use", [](FakeCore& c) { c.use_error = "Invalid input: No double_gems remaining"; },
        [](ShopViewModel& vm) { vm.use("double_gems"); }, "Failed to use item: Invalid input: No double_gems"},
-      {"purchase refused", [](FakeCore& c) { c.purchase_error = {"Invalid input: Already owned: party_hat", false}; },
+      {"purchase refused",
+       [](FakeCore& c) {
+         c.purchase_error = {"Invalid input: Already owned: party_hat", false};
+       },
        [](ShopViewModel& vm) { vm.purchase("party_hat"); }, "Invalid input: Already owned: party_hat"},
   };
   for (const auto& c : cases) {
@@ -169,7 +172,8 @@ TEST_F(ShopFixture, FailuresBecomeTheirTexts) {
     c.arrange(*core);
     c.act(*vm);
     settle(*vm);
-    EXPECT_TRUE(vm->purchase_error().startsWith(c.expected_prefix)) << c.what << ": " << vm->purchase_error().toStdString();
+    EXPECT_TRUE(vm->purchase_error().startsWith(c.expected_prefix))
+        << c.what << ": " << vm->purchase_error().toStdString();
     EXPECT_FALSE(vm->purchase_error_is_shortfall()) << c.what;
   }
 }

@@ -76,7 +76,8 @@ struct PickerFixture : ::testing::Test {
 };
 
 TEST_F(PickerFixture, PhasesFollowTheDatabaseAndTryAgainReadsAnew) {
-  FriendDeckPickerViewModel model(read(), [] { return std::string("local"); }, &pool);
+  FriendDeckPickerViewModel model(
+      read(), [] { return std::string("local"); }, &pool);
   EXPECT_EQ(model.phase(), "loading");
   model.load();
   EXPECT_EQ(settled_phase(model), "error");

@@ -111,9 +111,9 @@ class SocialTest : public QObject {
       who.client->insert("friend_requests", {QJsonObject{{"from_user", who.id}, {"to_user", me_.id}}}, {}, done);
     });
     auto mine = client_for(me_.token);
-    const auto pending = travik::app::json_of(wait_for([&](auto done) {
-                           mine->read("friend_requests", {}, done);
-                         })).value_or(QJsonDocument()).array();
+    const auto pending = travik::app::json_of(wait_for([&](auto done) { mine->read("friend_requests", {}, done); }))
+                             .value_or(QJsonDocument())
+                             .array();
     for (const auto& row : pending) {
       const QJsonObject request = row.toObject();
       if (request["from_user"].toString() != who.id) continue;
@@ -140,8 +140,8 @@ class SocialTest : public QObject {
   }
   // The friend graph announces a shared streak.
   Q_INVOKABLE void announceMilestone(const QString& handle, int streak) {
-    travik::features::social::FriendGraphService::of(*services_)->set_recent_milestone(
-        travik::features::social::FriendMilestone{handle, streak});
+    travik::features::social::FriendGraphService::of(*services_)
+        ->set_recent_milestone(travik::features::social::FriendMilestone{handle, streak});
   }
   // A deck of the window's user named `name` with `cards` cards; its id.
   Q_INVOKABLE QString addDeck(const QString& name, int cards) {
@@ -177,7 +177,9 @@ class SocialTest : public QObject {
     auto anonymous = client_for({});
     const QJsonObject session = travik::app::json_of(wait_for([&](auto done) {
                                   anonymous->auth("signup", {{"email", email}, {"password", "correct horse"}}, done);
-                                })).value_or(QJsonDocument()).object();
+                                }))
+                                    .value_or(QJsonDocument())
+                                    .object();
     Someone who;
     who.id = session["user"].toObject()["id"].toString();
     who.token = session["access_token"].toString();

@@ -39,7 +39,8 @@ TEST(SocialFailures, RefusalsMapToTheirTexts) {
       {refusal(409, "23505", "duplicate key"), true, "You've already sent this person a request."},
       {refusal(400, "P0001", "a handle can change once every 30 days"), false,
        "You can only change your handle once every 30 days."},
-      {refusal(400, "22023", "Invalid handle format"), false, "Handles use 3\u201324 letters, numbers, or underscores."},
+      {refusal(400, "22023", "Invalid handle format"), false,
+       "Handles use 3\u201324 letters, numbers, or underscores."},
       {refusal(404, "P0002", "request not found"), false, "That friend request isn't available anymore."},
       {refusal(400, "P0001", "cannot block self"), false, "You can't block yourself."},
       {refusal(429, "", "Rate limit exceeded"), false, "You're doing that too fast. Take a breather and try again."},
@@ -95,10 +96,16 @@ TEST(SocialFailures, RetriesStopAtTheFirstAnswerWorthKeeping) {
     bool lost;
   };
   const Case cases[] = {
-      {"never answered", {std::unexpected(kOffline), std::unexpected(kOffline), std::unexpected(kOffline),
-                          std::unexpected(kOffline), ok}, 4, false, true},
+      {"never answered",
+       {std::unexpected(kOffline), std::unexpected(kOffline), std::unexpected(kOffline), std::unexpected(kOffline), ok},
+       4,
+       false,
+       true},
       {"a duplicate is final", {std::unexpected(refusal(409, "23505", "dup")), ok}, 1, false, false},
-      {"lost, then a duplicate", {std::unexpected(kOffline), std::unexpected(refusal(409, "23505", "dup"))}, 2, false,
+      {"lost, then a duplicate",
+       {std::unexpected(kOffline), std::unexpected(refusal(409, "23505", "dup"))},
+       2,
+       false,
        true},
       {"busy, then stored", {std::unexpected(refusal(503, "", "busy")), ok}, 2, true, false},
   };
@@ -107,8 +114,7 @@ TEST(SocialFailures, RetriesStopAtTheFirstAnswerWorthKeeping) {
     int attempts = 0;
     std::optional<RetriedResult> outcome;
     with_backend_retry(
-        &context, {1, 1, 1},
-        [&](app::BackendClient::Done done) { done(c.answers[attempts++]); },
+        &context, {1, 1, 1}, [&](app::BackendClient::Done done) { done(c.answers[attempts++]); },
         [&](RetriedResult r) { outcome = std::move(r); });
     QElapsedTimer timer;
     timer.start();
@@ -144,7 +150,8 @@ TEST(SocialRows, AnswersReadWholeOrNotAtAll) {
   };
   const Case search[] = {
       {"no display name", R"([{"user_id":"0B7C3C1E-1D0A-4F7E-9A57-3A1C5E2B6D10","handle":"sam"}])", true},
-      {"null display name", R"([{"user_id":"0b7c3c1e-1d0a-4f7e-9a57-3a1c5e2b6d10","handle":"sam","display_name":null}])", true},
+      {"null display name",
+       R"([{"user_id":"0b7c3c1e-1d0a-4f7e-9a57-3a1c5e2b6d10","handle":"sam","display_name":null}])", true},
       {"no user id", R"([{"handle":"sam"}])", false},
       {"user id not a UUID", R"([{"user_id":"sam","handle":"sam"}])", false},
       {"not an array", R"({"user_id":"0b7c3c1e-1d0a-4f7e-9a57-3a1c5e2b6d10"})", false},
@@ -157,9 +164,12 @@ TEST(SocialRows, AnswersReadWholeOrNotAtAll) {
     }
   }
   const Case counts[] = {
-      {"complete", R"([{"user_id":"0b7c3c1e-1d0a-4f7e-9a57-3a1c5e2b6d10","review_date":"2026-12-18","review_count":4}])", true},
-      {"null count", R"([{"user_id":"0b7c3c1e-1d0a-4f7e-9a57-3a1c5e2b6d10","review_date":"2026-12-18","review_count":null}])", false},
-      {"fractional count", R"([{"user_id":"0b7c3c1e-1d0a-4f7e-9a57-3a1c5e2b6d10","review_date":"2026-12-18","review_count":1.5}])", false},
+      {"complete",
+       R"([{"user_id":"0b7c3c1e-1d0a-4f7e-9a57-3a1c5e2b6d10","review_date":"2026-12-18","review_count":4}])", true},
+      {"null count",
+       R"([{"user_id":"0b7c3c1e-1d0a-4f7e-9a57-3a1c5e2b6d10","review_date":"2026-12-18","review_count":null}])", false},
+      {"fractional count",
+       R"([{"user_id":"0b7c3c1e-1d0a-4f7e-9a57-3a1c5e2b6d10","review_date":"2026-12-18","review_count":1.5}])", false},
       {"no date", R"([{"user_id":"0b7c3c1e-1d0a-4f7e-9a57-3a1c5e2b6d10","review_count":4}])", false},
   };
   for (const Case& c : counts) EXPECT_EQ(decode_friend_counts(json(c.answer)).has_value(), c.reads) << c.what;
@@ -187,8 +197,9 @@ TEST(SocialRows, NamesLoseTheMarksThatReorderText) {
     const auto profiles = decode_profile_rows(json(row.constData()));
     ASSERT_TRUE(profiles) << c.name;
     EXPECT_EQ(profiles->at(0).display_name, c.shown) << c.name;
-    const QByteArray result = QByteArray(R"([{"user_id":"0b7c3c1e-1d0a-4f7e-9a57-3a1c5e2b6d10","handle":"sam","display_name":")") +
-                              c.name + R"("}])";
+    const QByteArray result =
+        QByteArray(R"([{"user_id":"0b7c3c1e-1d0a-4f7e-9a57-3a1c5e2b6d10","handle":"sam","display_name":")") + c.name +
+        R"("}])";
     const auto found = decode_search_results(json(result.constData()));
     ASSERT_TRUE(found) << c.name;
     EXPECT_EQ(found->at(0).display_name, c.shown) << c.name;

@@ -62,10 +62,9 @@ class SocialStack : public BackendStack {
     setup.is_under13 = [under13_device] { return under13_device; };
     setup.retry_waits = {20, 40, 80};
     p->graph = std::make_unique<FriendGraphService>(std::move(setup));
-    wait_until([&] {
-      return p->graph->channel_joined(kStreakChannel) && p->graph->channel_joined(kNudgesChannel);
-    });
-    EXPECT_TRUE(p->graph->channel_joined(kStreakChannel) && p->graph->channel_joined(kNudgesChannel)) << name.toStdString();
+    wait_until([&] { return p->graph->channel_joined(kStreakChannel) && p->graph->channel_joined(kNudgesChannel); });
+    EXPECT_TRUE(p->graph->channel_joined(kStreakChannel) && p->graph->channel_joined(kNudgesChannel))
+        << name.toStdString();
     return p;
   }
 

@@ -50,9 +50,8 @@ TEST(SocialTabRebuild, WindowsAreTheLastLocalDaysEndingToday) {
 TEST(SocialTabRebuild, TheUserFirstThenFriendsByTotalInAStableOrder) {
   SocialTabInput in = week();
   in.friends = {pal(kF1, "ann", 2), pal(kF2, "bob", 9), pal(kF3, "cat", 2)};
-  in.friend_counts = {{kF1, {day(kF1, "2026-12-18", 40)}},
-                      {kF2, {day(kF2, "2026-12-17", 12)}},
-                      {kF3, {day(kF3, "2026-12-12", 40)}}};
+  in.friend_counts = {
+      {kF1, {day(kF1, "2026-12-18", 40)}}, {kF2, {day(kF2, "2026-12-17", 12)}}, {kF3, {day(kF3, "2026-12-12", 40)}}};
   in.local_counts = {{"2026-12-18", 1}};
   const auto out = rebuild_social_tab(in);
   EXPECT_EQ(handles(out.rows), (QList<QString>{"mia", "ann", "cat", "bob"}));
@@ -88,7 +87,7 @@ TEST(SocialTabRebuild, EveryonesCountsAreCutToTheWindow) {
   EXPECT_EQ(out.rows[1].handle, "ann");
   EXPECT_EQ(out.rows[1].total_reviews, 10);  // both records of 2026-12-16
   EXPECT_EQ(out.rows[1].daily_counts, (QList<qint64>{4, 6}));
-  EXPECT_EQ(out.points[7 + 4].count, 4);  // the chart shows the first record of the day
+  EXPECT_EQ(out.points[7 + 4].count, 4);    // the chart shows the first record of the day
   EXPECT_EQ(out.rows[2].total_reviews, 0);  // bob has no counts at all
   EXPECT_TRUE(out.rows[2].daily_counts.isEmpty());
   for (int i = 14; i < 21; ++i) EXPECT_EQ(out.points[i].count, 0);
@@ -126,17 +125,16 @@ TEST(SocialTabRebuild, SignedOutShowsOnlyFriendsRankedFromOne) {
 TEST(SocialTabRebuild, RankMovesCompareWithTheStoredSnapshot) {
   SocialTabInput in = week();
   in.friends = {pal(kF1, "ann"), pal(kF2, "bob"), pal(kF3, "cat"), pal(kF4, "dan")};
-  in.friend_counts = {{kF1, {day(kF1, "2026-12-18", 9)}},
-                      {kF2, {day(kF2, "2026-12-18", 5)}},
-                      {kF3, {day(kF3, "2026-12-18", 1)}}};
+  in.friend_counts = {
+      {kF1, {day(kF1, "2026-12-18", 9)}}, {kF2, {day(kF2, "2026-12-18", 5)}}, {kF3, {day(kF3, "2026-12-18", 1)}}};
   const QString me = kMe.toString(QUuid::WithoutBraces).toUpper();
   const auto upper = [](const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); };
   const QVariantMap snapshot{{me, 1}, {upper(kF1), 4}, {upper(kF2), 2}, {"not-an-id", 7}};
   in.previous_ranks = ranks_from_snapshot(snapshot);
   const auto out = rebuild_social_tab(in);
-  EXPECT_EQ(out.rows[0].rank_delta, 0);   // the user, 1 then 1
-  EXPECT_EQ(out.rows[1].rank_delta, 2);   // ann, 4 then 2
-  EXPECT_EQ(out.rows[2].rank_delta, -1);  // bob, 2 then 3
+  EXPECT_EQ(out.rows[0].rank_delta, 0);             // the user, 1 then 1
+  EXPECT_EQ(out.rows[1].rank_delta, 2);             // ann, 4 then 2
+  EXPECT_EQ(out.rows[2].rank_delta, -1);            // bob, 2 then 3
   EXPECT_EQ(out.rows[3].rank_delta, std::nullopt);  // cat, not in the snapshot
 
   QVariantMap spoiled = snapshot;
@@ -212,8 +210,11 @@ TEST(SocialTabLook, SparklinesAvatarsAndChartColours) {
     const char* handle;
     const char* colour;
     const char* initial;
-  } avatars[] = {{"abc", "#A8C7E8", "A"}, {"cba", "#A8C7E8", "C"}, {"a", "#06b6d4", "A"},
-                 {"", "#C5B4E0", "?"},    {"\xC3\xA9mile", "#60a5fa", "\xC3\x89"}};
+  } avatars[] = {{"abc", "#A8C7E8", "A"},
+                 {"cba", "#A8C7E8", "C"},
+                 {"a", "#06b6d4", "A"},
+                 {"", "#C5B4E0", "?"},
+                 {"\xC3\xA9mile", "#60a5fa", "\xC3\x89"}};
   for (const auto& a : avatars) {
     EXPECT_EQ(avatar_colour(QString::fromUtf8(a.handle)), a.colour) << a.handle;
     EXPECT_EQ(avatar_initial(QString::fromUtf8(a.handle)), QString::fromUtf8(a.initial)) << a.handle;

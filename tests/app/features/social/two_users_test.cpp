@@ -31,7 +31,9 @@ class TwoUsers : public SocialStack {
     ASSERT_EQ(change([&](auto done) { a.graph->send_request(b.id(), done); }), std::nullopt);
     wait_until([&] { return !b.graph->incoming_requests().isEmpty(); });
     ASSERT_EQ(b.graph->incoming_requests().size(), 1);
-    ASSERT_EQ(change([&](auto done) { b.graph->respond(b.graph->incoming_requests()[0].id, FriendRequestResponse::accept, done); }),
+    ASSERT_EQ(change([&](auto done) {
+                b.graph->respond(b.graph->incoming_requests()[0].id, FriendRequestResponse::accept, done);
+              }),
               std::nullopt);
     wait_until([&] { return a.graph->friends().size() == 1 && b.graph->friends().size() == 1; });
     ASSERT_EQ(a.graph->friends().size(), 1);
@@ -88,10 +90,11 @@ TEST_F(TwoUsers, AFindsBAsksAndBothListsFillLiveThenNudgesReachTheToast) {
   QSignalSpy presented(&relay, &ui::NudgeToastRelay::presented);
 
   // B nudges A once a day.
-  EXPECT_EQ(outcome_of<std::optional<NudgeError>>([&](auto done) { b->graph->send_nudge(a->id(), NudgeKind::wave, done); }),
-            std::nullopt);
-  const auto second = outcome_of<std::optional<NudgeError>>(
-      [&](auto done) { b->graph->send_nudge(a->id(), NudgeKind::tap, done); });
+  EXPECT_EQ(
+      outcome_of<std::optional<NudgeError>>([&](auto done) { b->graph->send_nudge(a->id(), NudgeKind::wave, done); }),
+      std::nullopt);
+  const auto second =
+      outcome_of<std::optional<NudgeError>>([&](auto done) { b->graph->send_nudge(a->id(), NudgeKind::tap, done); });
   ASSERT_TRUE(second.has_value());
   EXPECT_EQ(second->text(), "You already nudged @" + a_handle + " today.");
 
@@ -157,7 +160,8 @@ TEST_F(TwoUsers, AFriendsNewReviewCountsReachTheBoardLive) {
   QObject::connect(c->graph.get(), &FriendGraphService::friendReviewsChanged, [&] { ++c_heard; });
   const auto mark = [&](int count) {
     const QJsonObject row{{"user_id", b->account.id}, {"review_date", "2026-12-18"}, {"review_count", count}};
-    ASSERT_TRUE(run([&](auto done) { b->client->insert("daily_review_marker", QJsonArray{row}, "user_id,review_date", done); }));
+    ASSERT_TRUE(run(
+        [&](auto done) { b->client->insert("daily_review_marker", QJsonArray{row}, "user_id,review_date", done); }));
   };
   mark(5);
   wait_until([&] { return a_heard >= 1; });
@@ -196,8 +200,9 @@ TEST_F(TwoUsers, HandleRulesHold) {
 TEST_F(TwoUsers, AThirdPersonSeesNoneOfIt) {
   auto a = person("a"), b = person("b"), c = person("c");
   befriend(*a, *b);
-  ASSERT_EQ(outcome_of<std::optional<NudgeError>>([&](auto done) { a->graph->send_nudge(b->id(), NudgeKind::cheer, done); }),
-            std::nullopt);
+  ASSERT_EQ(
+      outcome_of<std::optional<NudgeError>>([&](auto done) { a->graph->send_nudge(b->id(), NudgeKind::cheer, done); }),
+      std::nullopt);
   ASSERT_EQ(change([&](auto done) { b->graph->block(a->id(), done); }), std::nullopt);
   wait_until([&] { return a->graph->friends().isEmpty(); });
 
@@ -213,8 +218,8 @@ TEST_F(TwoUsers, AThirdPersonSeesNoneOfIt) {
     EXPECT_TRUE(rows.isEmpty()) << table;
   }
   // Nor can C nudge or block-by-proxy: a nudge to a stranger is refused.
-  const auto nudge = outcome_of<std::optional<NudgeError>>(
-      [&](auto done) { c->graph->send_nudge(a->id(), NudgeKind::tap, done); });
+  const auto nudge =
+      outcome_of<std::optional<NudgeError>>([&](auto done) { c->graph->send_nudge(a->id(), NudgeKind::tap, done); });
   ASSERT_TRUE(nudge.has_value());
   EXPECT_EQ(nudge->kind, NudgeErrorKind::backend_failure);
 }
@@ -237,9 +242,9 @@ TEST_F(TwoUsers, AnAccountBornUnder13IsRefused) {
 
   // A device whose owner said "under 13" sends nothing at all.
   auto young = person("young", true);
-  QList<SearchResult> none = outcome_of<std::expected<QList<SearchResult>, FriendGraphError>>(
-                                 [&](auto done) { young->graph->search_users("amy", done); })
-                                 .value_or(QList<SearchResult>{{}});
+  QList<SearchResult> none = outcome_of<std::expected<QList<SearchResult>, FriendGraphError>>([&](auto done) {
+                               young->graph->search_users("amy", done);
+                             }).value_or(QList<SearchResult>{{}});
   EXPECT_TRUE(none.isEmpty());
   EXPECT_EQ(text_of(change([&](auto done) { young->graph->send_request(a->id(), done); })),
             "Friends aren't available on this account.");
@@ -253,9 +258,10 @@ TEST_F(TwoUsers, AnAccountBornUnder13IsRefused) {
 TEST_F(TwoUsers, SixtyNudgesKeepTheNewestFifty) {
   auto a = person("a"), b = person("b");
   // Sixty nudges from B on sixty different days, the newest last.
-  sql("INSERT INTO nudges (sender, recipient, sent_on, payload_kind, created_at) SELECT '" + b->account.id.toStdString() +
-      "', '" + a->account.id.toStdString() +
-      "', to_char(date '2026-01-01' + n, 'YYYY-MM-DD'), 'cheer', timestamptz '2026-01-01 12:00Z' + n * interval '1 day' "
+  sql("INSERT INTO nudges (sender, recipient, sent_on, payload_kind, created_at) SELECT '" +
+      b->account.id.toStdString() + "', '" + a->account.id.toStdString() +
+      "', to_char(date '2026-01-01' + n, 'YYYY-MM-DD'), 'cheer', timestamptz '2026-01-01 12:00Z' + n * interval '1 "
+      "day' "
       "FROM generate_series(1, 60) AS n");
   bool fetched = false;
   a->graph->fetch_incoming_nudges([&] { fetched = true; });

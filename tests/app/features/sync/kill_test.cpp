@@ -37,7 +37,8 @@ TEST(KilledSyncChild, RunsOneSync) {
   if (brief_text.isEmpty()) GTEST_SKIP() << "started by the kill test only";
   app::test::ensure_qt_application();
   const QJsonObject brief = QJsonDocument::fromJson(brief_text).object();
-  auto opened = facade::TravikDatabase::open(brief["db"].toString().toStdString(), brief["media"].toString().toStdString());
+  auto opened =
+      facade::TravikDatabase::open(brief["db"].toString().toStdString(), brief["media"].toString().toStdString());
   ASSERT_TRUE(opened.has_value());
   std::shared_ptr<facade::TravikDatabase> db = *opened;
   app::BackendConfig config;
@@ -75,8 +76,9 @@ class KilledSync : public SyncStack {
         file.write(QByteArray("picture bytes ") + QByteArray::number(c));
         front += "<img src=\"/media/" + image.toStdString() + "\">";
       }
-      m.device.exec("INSERT INTO cards (id, deck_id, front_content, back_content, updated_at) VALUES (?1, ?2, ?3, 'b', ?4)",
-                    {fmt::format("{}card{:03}", p, c), fmt::format("{}deck{}", p, c % 3), front, "2030-01-01T00:00:00.000Z"});
+      m.device.exec(
+          "INSERT INTO cards (id, deck_id, front_content, back_content, updated_at) VALUES (?1, ?2, ?3, 'b', ?4)",
+          {fmt::format("{}card{:03}", p, c), fmt::format("{}deck{}", p, c % 3), front, "2030-01-01T00:00:00.000Z"});
     }
     m.device.exec("COMMIT");
   }
@@ -162,7 +164,8 @@ TEST_F(KilledSync, AKilledRunLosesNothingAndTheNextRunConverges) {
     // Nothing unsent is marked sent.
     const std::string user = of_user(account);
     const auto sent_cards = server_rows("SELECT id || '|' || updated_at FROM public.cards" + user);
-    const auto marked_cards = local_rows(*m, "SELECT id || '|' || updated_at FROM cards WHERE last_pushed_at IS updated_at");
+    const auto marked_cards =
+        local_rows(*m, "SELECT id || '|' || updated_at FROM cards WHERE last_pushed_at IS updated_at");
     EXPECT_TRUE(within(marked_cards, sent_cards));
     EXPECT_TRUE(within(local_rows(*m, "SELECT id || '|' || updated_at FROM decks WHERE last_pushed_at IS updated_at"),
                        server_rows("SELECT id || '|' || updated_at FROM public.decks" + user)));
@@ -186,7 +189,8 @@ TEST_F(KilledSync, AKilledRunLosesNothingAndTheNextRunConverges) {
       return facade::lift(st->collect<std::string>([](store::Row& row) { return row.text(0); }));
     });
     ASSERT_TRUE(held_cards.has_value()) << held_cards.error().display();
-    EXPECT_EQ(std::set<std::string>(held_cards->begin(), held_cards->end()), local_rows(*m, "SELECT CAST(count(*) AS TEXT) FROM cards"));
+    EXPECT_EQ(std::set<std::string>(held_cards->begin(), held_cards->end()),
+              local_rows(*m, "SELECT CAST(count(*) AS TEXT) FROM cards"));
 
     // A restart and a sync: the same rows on both sides, all sent, every image in the cloud.
     EXPECT_EQ(m->sync().back(), "complete") << m->service->message().toStdString();
@@ -198,11 +202,13 @@ TEST_F(KilledSync, AKilledRunLosesNothingAndTheNextRunConverges) {
     EXPECT_TRUE(local_rows(*m, "SELECT entity_id FROM sync_tombstones WHERE pushed = 0").empty());
     EXPECT_EQ(local_rows(*m, "SELECT " + tombstone + " FROM sync_tombstones"),
               server_rows("SELECT " + tombstone + " FROM public.sync_tombstones" + user));
-    EXPECT_EQ(server_rows("SELECT name FROM storage.objects WHERE bucket_id = 'card-media' AND name LIKE '" +
-                          account.id.toStdString() + "/%'"),
-              (std::set<std::string>{account.id.toStdString() + "/picture0.png", account.id.toStdString() + "/picture1.png",
-                                     account.id.toStdString() + "/picture2.png"}));
-    if (!c.deletions) EXPECT_EQ(local_rows(*m, "SELECT CAST(count(*) AS TEXT) FROM cards"), std::set<std::string>{"250"});
+    EXPECT_EQ(
+        server_rows("SELECT name FROM storage.objects WHERE bucket_id = 'card-media' AND name LIKE '" +
+                    account.id.toStdString() + "/%'"),
+        (std::set<std::string>{account.id.toStdString() + "/picture0.png", account.id.toStdString() + "/picture1.png",
+                               account.id.toStdString() + "/picture2.png"}));
+    if (!c.deletions)
+      EXPECT_EQ(local_rows(*m, "SELECT CAST(count(*) AS TEXT) FROM cards"), std::set<std::string>{"250"});
   }
 }
 

@@ -47,10 +47,12 @@ class PasswordSession final : public travik::features::sync::SyncSession {
 
  private:
   void sign_in() {
-    const QJsonObject session = travik::app::json_of(wait_for([&](auto done) {
-                                  client_.auth("token?grant_type=password",
-                                               {{"email", email_}, {"password", "correct horse"}}, done);
-                                })).value_or(QJsonDocument()).object();
+    const QJsonObject session =
+        travik::app::json_of(wait_for([&](auto done) {
+          client_.auth("token?grant_type=password", {{"email", email_}, {"password", "correct horse"}}, done);
+        }))
+            .value_or(QJsonDocument())
+            .object();
     id_ = session["user"].toObject()["id"].toString();
     token_ = session["access_token"].toString();
   }
@@ -66,8 +68,12 @@ class SyncTest : public QObject {
  public:
   SyncTest(travik::app::AppServices& services, travik::testing::LocalBackend& backend, BackendClient& client,
            std::shared_ptr<travik::facade::TravikDatabase> db, QString settings_file, std::string switch_path)
-      : services_(services), backend_(backend), client_(client), db_(std::move(db)),
-        settings_file_(std::move(settings_file)), switch_path_(std::move(switch_path)) {}
+      : services_(services),
+        backend_(backend),
+        client_(client),
+        db_(std::move(db)),
+        settings_file_(std::move(settings_file)),
+        switch_path_(std::move(switch_path)) {}
 
   QString shots_dir() const { return qEnvironmentVariable("TRAVIK_SCREENSHOT_DIR"); }
 
@@ -83,12 +89,13 @@ class SyncTest : public QObject {
   Q_INVOKABLE void addDeck(const QString& name, int cards) {
     auto deck = db_->create_deck("local", name.toStdString(), "");
     if (!deck) return;
-    for (int i = 0; i < cards; ++i) db_->create_card(deck->id, QString("Front %1").arg(i).toStdString(), "Back", "basic");
+    for (int i = 0; i < cards; ++i)
+      db_->create_card(deck->id, QString("Front %1").arg(i).toStdString(), "Back", "basic");
   }
   // Every request under `path` fails with `status`.
   Q_INVOKABLE void failRequests(const QString& path, int status) {
-    std::ofstream(switch_path_) << "[{\"path\": \"" << path.toStdString() << "\", \"action\": \"fail\", \"status\": "
-                                << status << "}]";
+    std::ofstream(switch_path_) << "[{\"path\": \"" << path.toStdString()
+                                << "\", \"action\": \"fail\", \"status\": " << status << "}]";
   }
   Q_INVOKABLE void clearFailures() { std::ofstream(switch_path_) << "[]"; }
   Q_INVOKABLE void stopServer() { backend_.stop_server(); }

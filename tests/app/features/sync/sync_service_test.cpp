@@ -56,8 +56,8 @@ TEST_F(SyncService_, FirstBackupSendsDecksCardsAndStatesInBatchesWithTheirPhases
   m->service->set_session(session.get());
   const std::vector<QString> phases = m->sync();
 
-  EXPECT_EQ(phases, (std::vector<QString>{"startingBackup", "backingUp", "linking", "counting", "uploading",
-                                          "complete"}));
+  EXPECT_EQ(phases,
+            (std::vector<QString>{"startingBackup", "backingUp", "linking", "counting", "uploading", "complete"}));
   EXPECT_EQ(m->service->progress().decks_total, 1001);
   EXPECT_EQ(m->service->progress().cards_done, 250);
   EXPECT_TRUE(m->service->last_success_at().isValid());
@@ -81,7 +81,8 @@ TEST_F(SyncService_, FirstBackupSendsDecksCardsAndStatesInBatchesWithTheirPhases
     });
     EXPECT_TRUE(after_its_cards) << first.toStdString();
   }
-  const QJsonObject deck = QJsonDocument::fromJson(requests("/rest/v1/decks", "POST")[0].body.toUtf8()).array()[0].toObject();
+  const QJsonObject deck =
+      QJsonDocument::fromJson(requests("/rest/v1/decks", "POST")[0].body.toUtf8()).array()[0].toObject();
   EXPECT_TRUE(deck.contains("parent_id") && deck["parent_id"].isNull());
   EXPECT_EQ(deck["updated_at"].toString(), "2030-01-01T00:00:00.000Z");
   QJsonObject state;
@@ -126,17 +127,28 @@ TEST_F(SyncService_, FailuresAreRetriedWithPausesAndRefusalsAreNot) {
     QString message;
   };
   const Case cases[] = {
-      {"server fault", R"([{"method": "POST", "path": "/rest/v1/decks", "action": "fail", "status": 503}])", 4,
-       {500, 1000, 2000}, "Upload failed after multiple retries: HTTP 503 (XX000): failed by the test switch"},
+      {"server fault",
+       R"([{"method": "POST", "path": "/rest/v1/decks", "action": "fail", "status": 503}])",
+       4,
+       {500, 1000, 2000},
+       "Upload failed after multiple retries: HTTP 503 (XX000): failed by the test switch"},
       {"two faults, then through",
-       R"([{"method": "POST", "path": "/rest/v1/decks", "action": "fail", "status": 500, "times": 2}])", 3,
-       {500, 1000}, ""},
-      {"row rules", R"([{"method": "POST", "path": "/rest/v1/decks", "action": "fail", "status": 403, "code": "42501",
+       R"([{"method": "POST", "path": "/rest/v1/decks", "action": "fail", "status": 500, "times": 2}])",
+       3,
+       {500, 1000},
+       ""},
+      {"row rules",
+       R"([{"method": "POST", "path": "/rest/v1/decks", "action": "fail", "status": 403, "code": "42501",
           "message": "new row violates row-level security policy"}])",
-       1, {}, "The server didn't accept your cloud copy. Sign in again and retry."},
-      {"a bad request", R"([{"method": "POST", "path": "/rest/v1/decks", "action": "fail", "status": 400,
+       1,
+       {},
+       "The server didn't accept your cloud copy. Sign in again and retry."},
+      {"a bad request",
+       R"([{"method": "POST", "path": "/rest/v1/decks", "action": "fail", "status": 400,
           "code": "22023", "message": "bad"}])",
-       1, {}, "The server refused the cloud copy: HTTP 400 (22023): bad"},
+       1,
+       {},
+       "The server refused the cloud copy: HTTP 400 (22023): bad"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,7 +193,8 @@ TEST_F(SyncService_, TheReviewMarkerGoesWithRetriesAndKeepsTheDaysTotal) {
 
   m->service->write_review_marker(a.id, "2026-12-17", 12);  // signed out: nothing
   m->service->set_session(session.get());
-  set_switch(R"([{"method": "POST", "path": "/rest/v1/daily_review_marker", "action": "fail", "status": 503, "times": 2}])");
+  set_switch(
+      R"([{"method": "POST", "path": "/rest/v1/daily_review_marker", "action": "fail", "status": 503, "times": 2}])");
   m->service->write_review_marker(a.id, "2026-12-17", 12);
   settle_until([&] { return sql(marker) == "12"; });
   EXPECT_EQ(sql(marker), "12");
@@ -215,12 +228,13 @@ TEST_F(SyncService_, AMarkerGoesOnlyUnderTheUserItWasCountedFor) {
   auto session_b = session_for(b);
   auto m = machine("a");
   const auto markers_of = [&](const Account& who) {
-    return sql("SELECT coalesce(string_agg(review_count::text, ','), '') FROM public.daily_review_marker WHERE user_id = '" +
-               who.id.toStdString() + "'");
+    return sql(
+        "SELECT coalesce(string_agg(review_count::text, ','), '') FROM public.daily_review_marker WHERE user_id = '" +
+        who.id.toStdString() + "'");
   };
 
   m->service->set_session(session_b.get());
-  m->service->write_review_marker(a.id, "2026-12-17", 12);  // counted for a; b is signed in
+  m->service->write_review_marker(a.id, "2026-12-17", 12);    // counted for a; b is signed in
   m->service->write_review_marker("local", "2026-12-17", 9);  // counted while signed out
   // Signed in as a when the marker is asked for, b by the time its renewal answers.
   m->service->set_session(session_a.get());
@@ -397,8 +411,8 @@ TEST_F(SyncService_, ASecondMachinePullsEverythingAndAPageThatDoesNotDecodeAppli
   EXPECT_TRUE(pages[0].query.contains("order=seq.asc")) << pages[0].query.toStdString();
 
   clear_log();
-  EXPECT_EQ(second->sync(), (std::vector<QString>{"startingBackup", "backingUp", "linking", "counting", "uploading",
-                                                  "complete"}));
+  EXPECT_EQ(second->sync(),
+            (std::vector<QString>{"startingBackup", "backingUp", "linking", "counting", "uploading", "complete"}));
   EXPECT_EQ(second->device.rows(facade::two_devices::kDeckRows), first->device.rows(facade::two_devices::kDeckRows));
   EXPECT_EQ(second->device.rows(facade::two_devices::kCardRows), first->device.rows(facade::two_devices::kCardRows));
   const auto again = requests("/rest/v1/cards", "GET");

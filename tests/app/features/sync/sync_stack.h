@@ -82,14 +82,19 @@ struct Machine {
               if (pauses) pauses->push_back(ms);
               QTimer::singleShot(0, std::move(next));
             },
-        .wait_to_retry = [this](int ms, std::function<void()> next) { retries.push_back({ms, std::move(next)}); },
+        .wait_to_retry =
+            [this](int ms, std::function<void()> next) {
+              retries.push_back({ms, std::move(next)});
+            },
     };
     media_dir = setup.media_dir;
     db = std::shared_ptr<facade::TravikDatabase>(&device.db(), [](facade::TravikDatabase*) {});
     service = std::make_unique<SyncService>(std::move(setup));
   }
 
-  void set_two_way(bool on) { QSettings(root + "/settings.ini", QSettings::IniFormat).setValue(SyncService::kTwoWayKey, on); }
+  void set_two_way(bool on) {
+    QSettings(root + "/settings.ini", QSettings::IniFormat).setValue(SyncService::kTwoWayKey, on);
+  }
 
   // Runs the service once to its end; the phases it published on the way.
   std::vector<QString> sync(std::optional<bool> user_initiated = true) {
@@ -156,9 +161,9 @@ class SyncStack : public BackendStack {
     for (const QByteArray& line : file.readAll().split('\n')) {
       const QJsonObject o = QJsonDocument::fromJson(line).object();
       if (o.isEmpty()) continue;
-      LoggedRequest r{o["method"].toString(), o["path"].toString(), o["query"].toString(), o["body"].toString(),
-                      o["event"].toString(), o["rows"].isNull() ? -1 : o["rows"].toInt(), o["status"].toInt(),
-                      o["start"].toDouble(), o["end"].toDouble()};
+      LoggedRequest r{o["method"].toString(), o["path"].toString(),  o["query"].toString(),
+                      o["body"].toString(),   o["event"].toString(), o["rows"].isNull() ? -1 : o["rows"].toInt(),
+                      o["status"].toInt(),    o["start"].toDouble(), o["end"].toDouble()};
       if (!r.path.startsWith(path_prefix) || (!method.isEmpty() && r.method != method)) continue;
       found.push_back(r);
     }

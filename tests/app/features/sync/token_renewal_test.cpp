@@ -69,7 +69,8 @@ TEST_F(TokenRenewal, AServerClockAheadRenewsTheRefusedTokenOnceAndTheEditArrives
   AccountSyncSession session(*account);
   m->service->set_session(&session);
   m->device.exec("INSERT INTO decks (id, user_id, name) VALUES ('deck1', 'local', 'Spanish')");
-  m->device.exec("INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('card1', 'deck1', 'hola', 'hi')");
+  m->device.exec(
+      "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('card1', 'deck1', 'hola', 'hi')");
 
   move_server_clock(3700);  // every token handed out so far has ended by the server's clock
   clear_log();
@@ -87,7 +88,8 @@ TEST_F(TokenRenewal, TheDaysReviewMarkerRefusedForItsTokenGoesOnceRenewed) {
   move_server_clock(3700);
   clear_log();
   m->service->write_review_marker(QString::fromStdString(account->user_id()), "2026-12-17", 6);
-  wait_until([&] { return sql("SELECT count(*) FROM public.daily_review_marker WHERE review_count = 6") == "1"; }, 30'000);
+  wait_until([&] { return sql("SELECT count(*) FROM public.daily_review_marker WHERE review_count = 6") == "1"; },
+             30'000);
   EXPECT_EQ(sql("SELECT count(*) FROM public.daily_review_marker WHERE review_count = 6"), "1");
   EXPECT_EQ(refreshes(), 1u);
 }
@@ -103,7 +105,8 @@ TEST_F(TokenRenewal, CallsThroughTheAccountsClientRenewTheRefusedTokenOnce) {
   std::optional<app::AccountOutcome<void>> saved;
   account->save_birth_year(1990, [&](app::AccountOutcome<void> o) { saved = std::move(o); });
   wait_until([&] { return saved.has_value(); }, 30'000);
-  ASSERT_TRUE(saved && saved->has_value()) << (saved && !saved->has_value() ? saved->error().message.toStdString() : "");
+  ASSERT_TRUE(saved && saved->has_value())
+      << (saved && !saved->has_value() ? saved->error().message.toStdString() : "");
   EXPECT_EQ(sql("SELECT birth_year FROM public.profiles WHERE id = '" + user.toStdString() + "'"), "1990");
   EXPECT_EQ(refreshes(), 1u);
 

@@ -70,7 +70,8 @@ class TwoMachines : public SyncStack {
       auto parent = pick(d.ids("decks"));
       auto below = d.rows(fmt::format(
           "WITH RECURSIVE below(id) AS (SELECT '{}' UNION SELECT x.id FROM decks x JOIN below b ON x.parent_id = b.id)"
-          " SELECT id FROM below WHERE id = '{}'", *deck, parent.value_or("")));
+          " SELECT id FROM below WHERE id = '{}'",
+          *deck, parent.value_or("")));
       if (below.empty()) d.exec("UPDATE decks SET parent_id = ?1, updated_at = ?2 WHERE id = ?3", {parent, at, *deck});
     } else if (kind == 3 && chance(0.4)) {
       d.delete_at("decks", *deck, at);
@@ -91,9 +92,10 @@ class TwoMachines : public SyncStack {
     } else if (kind == 5) {
       d.exec("UPDATE cards SET front_content = ?1, updated_at = ?2 WHERE id = ?3", {"edited " + at, at, *card});
     } else if (kind == 6 || kind == 7) {
-      d.exec("UPDATE cards SET card_state = 'learning', stability = stability + 1.5, repetitions = repetitions + 1,"
-             " learning_step = learning_step + 1, last_review = ?1, due_timestamp = ?1, updated_at = ?1 WHERE id = ?2",
-             {at, *card});
+      d.exec(
+          "UPDATE cards SET card_state = 'learning', stability = stability + 1.5, repetitions = repetitions + 1,"
+          " learning_step = learning_step + 1, last_review = ?1, due_timestamp = ?1, updated_at = ?1 WHERE id = ?2",
+          {at, *card});
     } else if (kind == 8) {
       d.exec("UPDATE cards SET deck_id = ?1, updated_at = ?2 WHERE id = ?3", {*deck, at, *card});
     } else {
@@ -132,8 +134,7 @@ class TwoMachines : public SyncStack {
     m.service->run(true);
     QElapsedTimer timer;
     timer.start();
-    while (!finished && !held() && timer.elapsed() < 60'000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!finished && !held() && timer.elapsed() < 60'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     edit(m);
     set_switch("[]");
     while (!finished && timer.elapsed() < 600'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -152,10 +153,14 @@ class TwoMachines : public SyncStack {
     skew_ms_ = skew_ms;
     for (int i = 0; i < steps && !HasFatalFailure(); ++i) {
       const double roll = std::uniform_real_distribution<double>(0, 1)(random_);
-      if (roll < 0.6) edit(either());
-      else if (roll < 0.68) sync_both();
-      else if (roll < 0.74) sync_with_edit_during_push(either());
-      else sync(either());
+      if (roll < 0.6)
+        edit(either());
+      else if (roll < 0.68)
+        sync_both();
+      else if (roll < 0.74)
+        sync_with_edit_during_push(either());
+      else
+        sync(either());
     }
     // Settle: alternate whole runs until neither has anything to send and a
     // last round changes nothing.
@@ -195,12 +200,17 @@ class TwoMachines : public SyncStack {
     // A deletion later than every edit of its row keeps it gone.
     for (const auto& [id, at] : deleted_) {
       const bool edited_later =
-          !a_->device.rows(fmt::format("SELECT id FROM decks WHERE id = '{0}' AND updated_at > '{1}' UNION "
-                                       "SELECT id FROM cards WHERE id = '{0}' AND updated_at > '{1}'", id, at))
+          !a_->device
+               .rows(fmt::format("SELECT id FROM decks WHERE id = '{0}' AND updated_at > '{1}' UNION "
+                                 "SELECT id FROM cards WHERE id = '{0}' AND updated_at > '{1}'",
+                                 id, at))
                .empty();
       if (edited_later) continue;
-      EXPECT_TRUE(a_->device.rows(fmt::format("SELECT id FROM cards WHERE id = '{0}' UNION SELECT id FROM decks "
-                                              "WHERE id = '{0}'", id)).empty())
+      EXPECT_TRUE(a_->device
+                      .rows(fmt::format("SELECT id FROM cards WHERE id = '{0}' UNION SELECT id FROM decks "
+                                        "WHERE id = '{0}'",
+                                        id))
+                      .empty())
           << id << " came back";
     }
     // Every image a card names is on both machines, with the same bytes.
@@ -233,7 +243,8 @@ TEST_P(TwoMachinesBySeed, ConvergeAfterRandomEditsAndSyncs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TwoMachinesBySeed,
-                         ::testing::Combine(::testing::Range(0, seeds()), ::testing::Values(int64_t{1000}, int64_t{4000})));
+                         ::testing::Combine(::testing::Range(0, seeds()),
+                                            ::testing::Values(int64_t{1000}, int64_t{4000})));
 
 // A picture as an import stores it: a Markdown image line with the file
 // name percent-encoded.
@@ -246,10 +257,12 @@ TEST_F(TwoMachines, AnImportedPictureReachesTheSecondMachine) {
   ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
   picture.write("\x89PNG not really a cat");
   picture.close();
-  a_->device.exec("INSERT INTO decks (id, user_id, name, updated_at) VALUES ('d', 'local', 'D', '2030-01-01T00:00:00.000Z')");
-  a_->device.exec("INSERT INTO cards (id, deck_id, front_content, back_content, updated_at) VALUES ('c', 'd', ?1, 'b', "
-                  "'2030-01-01T00:00:00.000Z')",
-                  {front});
+  a_->device.exec(
+      "INSERT INTO decks (id, user_id, name, updated_at) VALUES ('d', 'local', 'D', '2030-01-01T00:00:00.000Z')");
+  a_->device.exec(
+      "INSERT INTO cards (id, deck_id, front_content, back_content, updated_at) VALUES ('c', 'd', ?1, 'b', "
+      "'2030-01-01T00:00:00.000Z')",
+      {front});
   sync(*a_);
   sync(*b_);
   EXPECT_EQ(b_->device.rows("SELECT front_content FROM cards"), (std::vector<std::string>{front}));
@@ -259,12 +272,14 @@ TEST_F(TwoMachines, AnImportedPictureReachesTheSecondMachine) {
 }
 
 TEST_F(TwoMachines, TheSecondUsersRunsNeverSeeTheFirstUsersRows) {
-  a_->device.exec("INSERT INTO decks (id, user_id, name, updated_at) VALUES ('a-deck', 'local', 'A', '2030-01-01T00:00:00.000Z')");
+  a_->device.exec(
+      "INSERT INTO decks (id, user_id, name, updated_at) VALUES ('a-deck', 'local', 'A', '2030-01-01T00:00:00.000Z')");
   sync(*a_);
   const Account other = sign_up();
   auto other_session = session_for(other);
   b_->service->set_session(other_session.get());
-  b_->device.exec("INSERT INTO decks (id, user_id, name, updated_at) VALUES ('b-deck', 'local', 'B', '2030-01-01T00:00:00.000Z')");
+  b_->device.exec(
+      "INSERT INTO decks (id, user_id, name, updated_at) VALUES ('b-deck', 'local', 'B', '2030-01-01T00:00:00.000Z')");
   clear_log();
   sync(*b_);
   EXPECT_EQ(b_->device.ids("decks"), (std::vector<std::string>{"b-deck"}));

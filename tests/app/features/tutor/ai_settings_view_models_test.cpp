@@ -43,9 +43,7 @@ class AiSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override { app::test::ensure_qt_application(); }
   ~AiSettingsTest() override { pool_.waitForDone(); }
-  QVariant stored(const char* key) {
-    return QSettings(ui::standard_settings_file(), QSettings::IniFormat).value(key);
-  }
+  QVariant stored(const char* key) { return QSettings(ui::standard_settings_file(), QSettings::IniFormat).value(key); }
 
   app::test::DocumentedSettingsFile settings_;
   travik::app::WaitingPool pool_;
@@ -101,9 +99,14 @@ TEST(SameLocalModel, ANameWithoutATagIsItsLatestTag) {
     bool same;
   };
   const Case cases[] = {
-      {"llama3", "llama3:latest", true},  {"llama3:latest", "llama3", true}, {"llama3", "llama3", true},
-      {"llama3:8b", "llama3:latest", false}, {"llama3", "llama3:8b", false}, {"llama3", "llama", false},
-      {"", ":latest", false},              {"", "", false},
+      {"llama3", "llama3:latest", true},
+      {"llama3:latest", "llama3", true},
+      {"llama3", "llama3", true},
+      {"llama3:8b", "llama3:latest", false},
+      {"llama3", "llama3:8b", false},
+      {"llama3", "llama", false},
+      {"", ":latest", false},
+      {"", "", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(same_local_model(c.a, c.b), c.same) << c.a << " / " << c.b;

@@ -11,8 +11,8 @@ TEST(ChatMessageListTest, ScrollingALongChatParsesEachMessageOnce) {
   app::test::ensure_qt_application();
   ChatMessageList list;
   for (int i = 0; i < 500; ++i) {
-    list.append({"m" + std::to_string(i), i % 2 ? "assistant" : "user", "# Answer " + std::to_string(i) + "\n\n- a\n- b",
-                 "", 0, "", 0});
+    list.append({"m" + std::to_string(i), i % 2 ? "assistant" : "user",
+                 "# Answer " + std::to_string(i) + "\n\n- a\n- b", "", 0, "", 0});
   }
   // Down the whole chat and back up again, as the list view's delegates ask.
   for (int pass = 0; pass < 2; ++pass) {

@@ -66,7 +66,9 @@ class ChatStopUnderLoadTest : public travik::testing::FacadeTest {
   }
 
   static std::string line(const std::string& content) {
-    return R"({"model":"llama3","message":{"role":"assistant","content":")" + content + R"("},"done":false})" "\n";
+    return R"({"model":"llama3","message":{"role":"assistant","content":")" + content +
+           R"("},"done":false})"
+           "\n";
   }
 
   app::test::DocumentedSettingsFile settings_;

@@ -57,8 +57,8 @@ class FakeChatCore final : public TutorChatCore {
     checked_models.push_back(model);
     return policy;
   }
-  std::expected<std::vector<FfiChatMessage>, QString> compact_chat_messages(const std::vector<FfiChatMessage>& messages,
-                                                                            const facade::FfiAiProviderConfig&) override {
+  std::expected<std::vector<FfiChatMessage>, QString> compact_chat_messages(
+      const std::vector<FfiChatMessage>& messages, const facade::FfiAiProviderConfig&) override {
     if (compact_gate) compact_gate->pass();
     ++compactions;
     if (!compact_error.isEmpty()) return std::unexpected(compact_error);
@@ -66,7 +66,8 @@ class FakeChatCore final : public TutorChatCore {
   }
 
   void reply_with(const std::string& content, std::shared_ptr<test::Gate> gate = nullptr) {
-    replies.push_back({std::move(gate), FfiChatMessage{"r-" + content, "assistant", content, "2025-01-01 10:00:00", 3, "", 0}});
+    replies.push_back(
+        {std::move(gate), FfiChatMessage{"r-" + content, "assistant", content, "2025-01-01 10:00:00", 3, "", 0}});
   }
 
   std::mutex mutex;
@@ -165,7 +166,12 @@ TEST_F(ChatViewModelTest, ANewChatEndsTheRunningTurnFirst) {
   core_->reply_with("old answer", gate);
   core_->reply_with("new answer");
   say("old question");
-  ASSERT_TRUE(QTest::qWaitFor([&] { std::lock_guard l(core_->mutex); return core_->requests.size() == 1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        std::lock_guard l(core_->mutex);
+        return core_->requests.size() == 1;
+      },
+      5000));
   const std::string old_chat = model_.chat_id();
   model_.startNewChat();
   EXPECT_NE(model_.chat_id(), old_chat);
@@ -219,7 +225,12 @@ TEST_F(ChatViewModelTest, OverlappingSendsKeepTheWorkingRowUntilBothEnd) {
   core_->reply_with("one", first);
   core_->reply_with("two", second);
   say("a");
-  ASSERT_TRUE(QTest::qWaitFor([&] { std::lock_guard l(core_->mutex); return core_->requests.size() == 1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        std::lock_guard l(core_->mutex);
+        return core_->requests.size() == 1;
+      },
+      5000));
   say("b");
   first->open();
   ASSERT_TRUE(QTest::qWaitFor([&] { return model_.message_count() == 3; }, 5000));
@@ -284,9 +295,11 @@ class ChatOverFacadeTest : public travik::testing::FacadeTest {
     pool_.waitForDone();
   }
   ChatViewModel& chat(facade::ChatReplyLimits limits) {
-    auto core = std::make_shared<FacadeTutorChatCore>(
-        [db = db_] { return db; },
-        [url = server_.base_url()] { return facade::FfiAiProviderConfig{"ollama", url, "", "llama3"}; }, limits);
+    auto core = std::make_shared<FacadeTutorChatCore>([db = db_] { return db; },
+                                                      [url = server_.base_url()] {
+                                                        return facade::FfiAiProviderConfig{"ollama", url, "", "llama3"};
+                                                      },
+                                                      limits);
     model_ = std::make_unique<ChatViewModel>(core, &pool_);
     return *model_;
   }
@@ -404,8 +417,9 @@ TEST_F(ChatOverFacadeTest, AHugeReplyIsCutAndDrawnInBoundedSlices) {
     const QVariantList blocks =
         model.messages()->data(model.messages()->index(1), ChatMessageList::BlocksRole).toList();
     ASSERT_FALSE(blocks.isEmpty());
-    EXPECT_LE(blocks.size(), static_cast<qsizetype>(::travik::tutor::StreamingMarkdown::kMaxBlocks +
-                                                    reply.size() / ::travik::tutor::StreamingMarkdown::kOpenPieceLimit + 2));
+    EXPECT_LE(blocks.size(),
+              static_cast<qsizetype>(::travik::tutor::StreamingMarkdown::kMaxBlocks +
+                                     reply.size() / ::travik::tutor::StreamingMarkdown::kOpenPieceLimit + 2));
     for (const QVariant& block : blocks) {
       ASSERT_LE(block.toMap().value("plain").toString().size(),
                 static_cast<qsizetype>(::travik::tutor::StreamingMarkdown::kOpenPieceLimit));

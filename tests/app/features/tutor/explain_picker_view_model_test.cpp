@@ -49,7 +49,9 @@ class ExplainPickerTest : public ::testing::Test {
   }
   ~ExplainPickerTest() override { pool_.waitForDone(); }
 
-  bool idle() { return QTest::qWaitFor([&] { return !model_.busy(); }, 5000); }
+  bool idle() {
+    return QTest::qWaitFor([&] { return !model_.busy(); }, 5000);
+  }
   QStringList ids(const QVariantList& list) {
     QStringList out;
     for (const QVariant& item : list) out.append(item.toMap().value("id").toString());
@@ -79,11 +81,8 @@ TEST_F(ExplainPickerTest, TheSearchMatchesFrontThenBackIgnoringCase) {
     QStringList ids;
     QString phase;
   } cases[] = {
-      {"", {"c1", "c2"}, "content"},
-      {"   ", {"c1", "c2"}, "content"},
-      {"MITO", {"c1"}, "content"},
-      {" ribosome ", {"c2"}, "content"},
-      {"zebra", {}, "noMatches"},
+      {"", {"c1", "c2"}, "content"},     {"   ", {"c1", "c2"}, "content"}, {"MITO", {"c1"}, "content"},
+      {" ribosome ", {"c2"}, "content"}, {"zebra", {}, "noMatches"},
   };
   for (const Case& c : cases) {
     model_.set_search(c.search);

@@ -79,7 +79,8 @@ class AccountServiceTest : public BackendStack {
     if (!outcome) return std::unexpected(AccountFailure{AccountFailure::Kind::offline, 0, {}, "test timeout"});
     return *outcome;
   }
-  static AccountOutcome<void> sign_in(AccountService& service, const QString& email, const QString& password = kPassword) {
+  static AccountOutcome<void> sign_in(AccountService& service, const QString& email,
+                                      const QString& password = kPassword) {
     return wait_for<void>([&](auto done) { service.sign_in_with_password(email, password, done); });
   }
 
@@ -451,8 +452,8 @@ class GoogleSignInTest : public AccountServiceTest {
   LocalBackendOptions options() const override {
     LocalBackendOptions o = AccountServiceTest::options();
     const std::string id = provider.url();
-    o.settings_json["google"] = "{\"issuer\": \"" + id + "\", \"jwks_url\": \"" + id +
-                                "/jwks\", \"client_ids\": [\"google-client\"]}";
+    o.settings_json["google"] =
+        "{\"issuer\": \"" + id + "\", \"jwks_url\": \"" + id + "/jwks\", \"client_ids\": [\"google-client\"]}";
     return o;
   }
 
@@ -463,9 +464,9 @@ TEST_F(GoogleSignInTest, OnlyTheAnswerWithThisSignInsStateIsTaken) {
   auto app = instance(store);
   const QString id = QString::fromStdString(provider.url());
   QUrl consent;
-  GoogleSignIn google({.client_id = "google-client", .authorize_url = QUrl(id + "/authorize"),
-                       .token_url = QUrl(id + "/token")},
-                      [&](const QUrl& url) { consent = url; });
+  GoogleSignIn google(
+      {.client_id = "google-client", .authorize_url = QUrl(id + "/authorize"), .token_url = QUrl(id + "/token")},
+      [&](const QUrl& url) { consent = url; });
   app->service->set_google_flow([&](GoogleSignIn::Done done) { google.start(std::move(done)); },
                                 [&] { google.cancel(); });
   std::optional<AccountOutcome<void>> outcome;

@@ -125,7 +125,8 @@ class AccountViewModelTest : public ::testing::Test {
   FakeAccount account;
   FakeSync sync;
   FakeClock clock;
-  AccountViewModel vm{{.session = &account, .actions = &account, .sync = &sync, .settings = &settings, .clock = &clock}};
+  AccountViewModel vm{
+      {.session = &account, .actions = &account, .sync = &sync, .settings = &settings, .clock = &clock}};
 };
 
 TEST_F(AccountViewModelTest, InputChecksRefuseBeforeAnythingIsSent) {
@@ -144,7 +145,11 @@ TEST_F(AccountViewModelTest, InputChecksRefuseBeforeAnythingIsSent) {
       {true, "a@b.org", "12345", "Enter a valid email and a password of at least 6 characters.", {}},
       {true, "", "123456", "Enter a valid email and a password of at least 6 characters.", {}},
       {true, "a@b.org", "12345\u00e9", {}, "signUp:a@b.org:12345\u00e9"},
-      {true, "a@b.org", "e\u0301e\u0301e\u0301e\u0301e\u0301", "Enter a valid email and a password of at least 6 characters.", {}},
+      {true,
+       "a@b.org",
+       "e\u0301e\u0301e\u0301e\u0301e\u0301",
+       "Enter a valid email and a password of at least 6 characters.",
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.email.toStdString() + " / " + c.password.toStdString());
@@ -203,7 +208,12 @@ TEST_F(AccountViewModelTest, AnAttemptConcludesByWhetherTheServiceHoldsAUser) {
       {"success", false, {}, false, State::CollectingBirthYear, {}},
       {"refused, backend text shown", false, failure(AccountFailure::Kind::refused, "Invalid login credentials"), false,
        State::SignedOut, "Invalid login credentials"},
-      {"refused but a session exists", true, failure(AccountFailure::Kind::refused), false, State::CollectingBirthYear, {}},
+      {"refused but a session exists",
+       true,
+       failure(AccountFailure::Kind::refused),
+       false,
+       State::CollectingBirthYear,
+       {}},
       {"Apple refused", false, failure(AccountFailure::Kind::refused), true, State::SignedOut,
        "Sign in with Apple failed. Please try again."},
       {"Apple cancelled: silent", false, failure(AccountFailure::Kind::cancelled), true, State::SignedOut, {}},
@@ -291,12 +301,13 @@ TEST_F(AccountViewModelTest, SignOutAndDeletionTexts) {
     AccountFailure::Kind kind;
     QString text;
   };
-  for (const Case& c : {Case{AccountFailure::Kind::offline, "You're offline. Reconnect and try again."},
-                        Case{AccountFailure::Kind::session_expired, "Your session expired. Sign in again, then retry deleting."},
-                        Case{AccountFailure::Kind::refused,
-                             "Couldn't delete account right now. Try again in a moment, or contact support if it persists."},
-                        Case{AccountFailure::Kind::decode,
-                             "Couldn't delete account right now. Try again in a moment, or contact support if it persists."}}) {
+  for (const Case& c :
+       {Case{AccountFailure::Kind::offline, "You're offline. Reconnect and try again."},
+        Case{AccountFailure::Kind::session_expired, "Your session expired. Sign in again, then retry deleting."},
+        Case{AccountFailure::Kind::refused,
+             "Couldn't delete account right now. Try again in a moment, or contact support if it persists."},
+        Case{AccountFailure::Kind::decode,
+             "Couldn't delete account right now. Try again in a moment, or contact support if it persists."}}) {
     vm.deleteAccount();
     account.answer(failure(c.kind));
     EXPECT_EQ(vm.error(), c.text);
@@ -441,8 +452,12 @@ TEST_F(AccountViewModelTest, TheLegalLinksOpenThePagesOnTheWebDomain) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.domain.toStdString());
     QList<QUrl> opened;
-    AccountViewModel legal{{.session = &account, .actions = &account, .sync = &sync, .settings = &settings,
-                            .clock = &clock, .web_domain = c.domain,
+    AccountViewModel legal{{.session = &account,
+                            .actions = &account,
+                            .sync = &sync,
+                            .settings = &settings,
+                            .clock = &clock,
+                            .web_domain = c.domain,
                             .open_url = [&opened](const QUrl& url) { opened << url; }}};
     EXPECT_EQ(legal.terms_url(), c.terms);
     legal.openLegalPage("terms");

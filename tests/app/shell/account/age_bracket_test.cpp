@@ -47,10 +47,10 @@ TEST_F(AgeBracketTest, TheChecksReadEveryStoredValue) {
     bool minor;
     bool under13;
   } cases[] = {
-      {"under13", true, true}, {"teen", true, false},   {"adult", false, false},
-      {QVariant(), false, false},                       // nothing stored
-      {"Teen", false, false},  {" teen", false, false}, {"UNDER13", false, false},
-      {"", false, false},      {"child", false, false},
+      {"under13", true, true},    {"teen", true, false},   {"adult", false, false},
+      {QVariant(), false, false},  // nothing stored
+      {"Teen", false, false},     {" teen", false, false}, {"UNDER13", false, false},
+      {"", false, false},         {"child", false, false},
   };
   for (const Case& c : cases) {
     store(c.stored);

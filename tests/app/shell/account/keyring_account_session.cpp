@@ -88,8 +88,7 @@ bool lock_default_collection() {
   QDBusInterface service("org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.Secret.Service");
   const QDBusReply<QDBusObjectPath> alias = service.call("ReadAlias", QStringLiteral("default"));
   if (!alias.isValid() || alias.value().path() == "/") return false;
-  const QDBusMessage locked =
-      service.call("Lock", QVariant::fromValue(QList<QDBusObjectPath>{alias.value()}));
+  const QDBusMessage locked = service.call("Lock", QVariant::fromValue(QList<QDBusObjectPath>{alias.value()}));
   return locked.type() == QDBusMessage::ReplyMessage;
 }
 

@@ -93,9 +93,8 @@ class ReviewDeckSeederTest : public ::testing::Test {
     hooks.log_error = [this](const QString& line) { lines << line; };
     hooks.temp_dir = temp_dir();
     auto made = std::make_unique<ReviewDeckSeeder>(kAccount, digest, *client, *settings, hooks);
-    QObject::connect(made.get(), &ReviewDeckSeeder::finished, [this](const QString&, bool seeded) {
-      outcomes << seeded;
-    });
+    QObject::connect(made.get(), &ReviewDeckSeeder::finished,
+                     [this](const QString&, bool seeded) { outcomes << seeded; });
     return made;
   }
 

@@ -91,7 +91,8 @@ TEST_F(SessionStoreTest, AFailedMoveKeepsTheLegacyItemAndStillAnswers) {
   EXPECT_EQ(load(), QByteArray("a"));
   EXPECT_TRUE(store.items.contains(InMemorySecretStore::key_of(kLegacyApp)));
   ASSERT_EQ(log.size(), 2);
-  EXPECT_TRUE(log[1].startsWith("Keychain session migration to data-protection keychain failed")) << log[1].toStdString();
+  EXPECT_TRUE(log[1].startsWith("Keychain session migration to data-protection keychain failed"))
+      << log[1].toStdString();
 }
 
 // A locked keychain holds a session we cannot see: that is a failure to

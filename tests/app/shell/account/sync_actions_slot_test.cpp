@@ -17,7 +17,9 @@ class RecordingSync : public AccountSyncActions {
   QStringList calls;
   std::vector<Progress> followers;
   QDateTime success;
-  void run(const QString& uid, bool user_initiated) override { calls << "run " + uid + (user_initiated ? " user" : " auto"); }
+  void run(const QString& uid, bool user_initiated) override {
+    calls << "run " + uid + (user_initiated ? " user" : " auto");
+  }
   void retry() override { calls << "retry"; }
   QString last_cloud_uid() const override { return "U1"; }
   void follow_progress(Progress p) override { followers.push_back(std::move(p)); }
@@ -78,9 +80,9 @@ TEST(LastSyncText, TellsTheLastSuccessAgainstTheClock) {
     const char* text;
   };
   const Case cases[] = {
-      {std::nullopt, "Not yet"},  {-90, "Just now"},      {10, "Just now"},          {29, "Just now"},
-      {30, "30 sec. ago"},        {60, "1 min. ago"},     {3599, "59 min. ago"},     {3600, "1 hr. ago"},
-      {86400, "1 day ago"},       {2 * 86400, "2 days ago"}, {14 * 86400, "2 wk. ago"}, {400 * 86400, "1 yr. ago"},
+      {std::nullopt, "Not yet"}, {-90, "Just now"},         {10, "Just now"},          {29, "Just now"},
+      {30, "30 sec. ago"},       {60, "1 min. ago"},        {3599, "59 min. ago"},     {3600, "1 hr. ago"},
+      {86400, "1 day ago"},      {2 * 86400, "2 days ago"}, {14 * 86400, "2 wk. ago"}, {400 * 86400, "1 yr. ago"},
   };
   for (const Case& c : cases) {
     const QDateTime last = c.seconds_before ? now.addSecs(-*c.seconds_before) : QDateTime();

@@ -159,7 +159,8 @@ class ScriptedSession final : public AccountSession {
     EXPECT_EQ(QThread::currentThread(), thread());  // the account answers on its own thread only
     if (token_ == Token::fresh) return done(QStringLiteral("jwt-fresh"));
     if (token_ == Token::none) return done(std::nullopt);
-    QMetaObject::invokeMethod(this, [done] { done(QStringLiteral("jwt-refreshed")); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [done] { done(QStringLiteral("jwt-refreshed")); }, Qt::QueuedConnection);
   }
 
  private:
@@ -174,10 +175,9 @@ TEST_F(AIConfigTest, TheSignedInSessionsTokenReachesTheGatewayFromAnyThread) {
     const char* key;  // empty: the local model server
   };
   const Case cases[] = {
-      {Token::fresh, false, "jwt-fresh"},  {Token::fresh, true, "jwt-fresh"},
-      {Token::refreshed, true, "jwt-refreshed"},
+      {Token::fresh, false, "jwt-fresh"}, {Token::fresh, true, "jwt-fresh"}, {Token::refreshed, true, "jwt-refreshed"},
       {Token::refreshed, false, ""},  // the window's thread never waits for a refresh
-      {Token::none, false, ""},      {Token::none, true, ""},
+      {Token::none, false, ""},           {Token::none, true, ""},
   };
   store(kAgeBracketKey, "adult");
   for (const auto& c : cases) {
@@ -220,10 +220,13 @@ class RenewingSession final : public AccountSession {
   void renew_access_token(TokenDone done) override {
     EXPECT_EQ(QThread::currentThread(), thread());
     ++renewals;
-    QMetaObject::invokeMethod(this, [this, done] {
-      if (renews_) token_ = "jwt-renewed";
-      done(renews_ ? std::optional<QString>(token_) : std::nullopt);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, done] {
+          if (renews_) token_ = "jwt-renewed";
+          done(renews_ ? std::optional<QString>(token_) : std::nullopt);
+        },
+        Qt::QueuedConnection);
   }
   int renewals = 0;
 
@@ -270,8 +273,8 @@ TEST_F(AIConfigTest, ARefusedTokenIsRenewedOnTheAccountsThreadOnlyWhenStillHeld)
     EXPECT_EQ(session.renewals, c.renewals);
   }
   // Sources without a renewal give a route without one.
-  EXPECT_FALSE(ai_config::current({"https://x.example", [] { return QString("t"); }, nullptr, file_.path()})
-                   .renew_api_key);
+  EXPECT_FALSE(
+      ai_config::current({"https://x.example", [] { return QString("t"); }, nullptr, file_.path()}).renew_api_key);
 }
 
 TEST(GatewayUrlTest, OnlyAddressesThatKeepTheTokenPrivate) {

@@ -51,10 +51,10 @@ class GatewayRenewal : public BackendStack {
     ASSERT_TRUE(outcome && outcome->has_value() && !**outcome) << "signed in at once";
     user_ = account_->user_id();
     const auto written = db_->with_store([&](store::Connection conn) {
-      return facade::lift(conn.execute_batch(
-          "INSERT INTO decks (id, user_id, name) VALUES ('d1', '" + user_ +
-          "', 'Anatomy');"
-          "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES ('c1', 'd1', 'Longest bone?', 'Femur');"));
+      return facade::lift(conn.execute_batch("INSERT INTO decks (id, user_id, name) VALUES ('d1', '" + user_ +
+                                             "', 'Anatomy');"
+                                             "INSERT INTO cards (id, deck_id, front_content, back_content) VALUES "
+                                             "('c1', 'd1', 'Longest bone?', 'Femur');"));
     });
     ASSERT_TRUE(written.has_value()) << written.error().display();
   }

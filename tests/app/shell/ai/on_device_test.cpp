@@ -39,7 +39,8 @@ TEST(AvailabilityTest, EqualityAndText) {
             OnDeviceAvailability::unavailable(OnDeviceUnavailableReason::other("x")));
   EXPECT_NE(OnDeviceAvailability::unavailable(OnDeviceUnavailableReason::other("x")),
             OnDeviceAvailability::unavailable(OnDeviceUnavailableReason::other("y")));
-  EXPECT_NE(OnDeviceAvailability::yes(), OnDeviceAvailability::unavailable(OnDeviceUnavailableReason::of(Kind::osTooOld)));
+  EXPECT_NE(OnDeviceAvailability::yes(),
+            OnDeviceAvailability::unavailable(OnDeviceUnavailableReason::of(Kind::osTooOld)));
   EXPECT_EQ(availability_text(OnDeviceAvailability::unavailable(OnDeviceUnavailableReason::other("down"))),
             "unavailable(other(\"down\"))");
 }
@@ -103,7 +104,9 @@ class OnDeviceFacadeTest : public testing::FacadeTest {
     settings.setValue(kAiBaseUrlKey, QString::fromStdString(server_.base_url()));
     settings.setValue(kAiModelKey, "llama3:latest");
   }
-  CoreSource core() { return [db = db_] { return db; }; }
+  CoreSource core() {
+    return [db = db_] { return db; };
+  }
 
   // The provider's file names the server; the standard file, beside it,
   // stays empty.

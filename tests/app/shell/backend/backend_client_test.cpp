@@ -34,7 +34,13 @@ class BackendClientTest : public ::testing::Test {
     BackendClient client(config());
     bool answered = false;
     std::optional<QByteArray> body;
-    call(client, [&](std::optional<QByteArray> b) { answered = true; body = std::move(b); }, limits);
+    call(
+        client,
+        [&](std::optional<QByteArray> b) {
+          answered = true;
+          body = std::move(b);
+        },
+        limits);
     QElapsedTimer timer;
     timer.start();
     while (!answered && timer.elapsed() < 20'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -12,16 +12,11 @@ TEST(BackendConfigTest, PlainHttpIsRefusedBeyondThisMachine) {
     bool accepted;
   };
   const Case cases[] = {
-      {"https://project.example.org", true},
-      {"http://127.0.0.1:8300", true},
-      {"http://localhost:8300/", true},
-      {"http://[::1]:8300", true},
-      {"http://127.0.0.2:8300", true},
-      {"http://192.168.1.20:8300", false},
-      {"http://example.org", false},
-      {"http://localhost.example.org", false},
-      {"ftp://example.org", false},
-      {"https://", false},
+      {"https://project.example.org", true}, {"http://127.0.0.1:8300", true},
+      {"http://localhost:8300/", true},      {"http://[::1]:8300", true},
+      {"http://127.0.0.2:8300", true},       {"http://192.168.1.20:8300", false},
+      {"http://example.org", false},         {"http://localhost.example.org", false},
+      {"ftp://example.org", false},          {"https://", false},
   };
   for (const Case& c : cases) {
     const BackendConfig config =
@@ -58,7 +53,8 @@ TEST(BackendConfigTest, ReviewDeckNeedsAnAccountUuidAndAFullDigest) {
   for (const Case& c : cases) {
     const BackendConfig config = parse_backend_config(
         QString(R"({"ReviewDeckAccountId":"%1","ReviewDeckSHA256":"%2"})").arg(c.account, c.digest).toUtf8());
-    EXPECT_EQ(!config.review_deck_account_id.isEmpty(), c.kept) << c.account.toStdString() << " " << c.digest.toStdString();
+    EXPECT_EQ(!config.review_deck_account_id.isEmpty(), c.kept)
+        << c.account.toStdString() << " " << c.digest.toStdString();
     EXPECT_EQ(config.review_deck_sha256, c.kept ? c.digest.toLower() : QString());
   }
 }

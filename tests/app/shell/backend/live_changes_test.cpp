@@ -39,13 +39,19 @@ TEST_F(LiveChanges, OnlyThePartiesHearAChange) {
   QSignalSpy a_heard(a_live.get(), &BackendRealtime::changed);
   QSignalSpy stranger_heard(stranger_live.get(), &BackendRealtime::changed);
 
-  ASSERT_TRUE(run([&](auto f) { as_b->insert("friend_requests", {QJsonObject{{"from_user", b.id}, {"to_user", a.id}}}, "", f); }));
+  ASSERT_TRUE(run([&](auto f) {
+    as_b->insert("friend_requests", {QJsonObject{{"from_user", b.id}, {"to_user", a.id}}}, "", f);
+  }));
   wait_until([&] { return !a_heard.isEmpty(); });
   EXPECT_EQ(heard(a_heard), QStringList{"friend_streaks_personal:friend_requests:INSERT"});
 
   const QJsonArray pending = rows_of(run([&](auto f) { as_a->read("friend_requests", {}, f); }));
-  ASSERT_TRUE(run([&](auto f) { as_a->call("accept_friend_request", {{"request_id", pending[0].toObject().value("id")}}, f); }));
-  ASSERT_TRUE(run([&](auto f) { as_b->insert("nudges", {QJsonObject{{"sender", b.id}, {"recipient", a.id}, {"payload_kind", "tap"}}}, "", f); }));
+  ASSERT_TRUE(run([&](auto f) {
+    as_a->call("accept_friend_request", {{"request_id", pending[0].toObject().value("id")}}, f);
+  }));
+  ASSERT_TRUE(run([&](auto f) {
+    as_b->insert("nudges", {QJsonObject{{"sender", b.id}, {"recipient", a.id}, {"payload_kind", "tap"}}}, "", f);
+  }));
   wait_until([&] { return heard(a_heard).contains("nudges_inbox:nudges:INSERT"); });
   EXPECT_TRUE(heard(a_heard).contains("friend_streaks_personal:friend_requests:UPDATE"));
   EXPECT_TRUE(heard(a_heard).contains("nudges_inbox:nudges:INSERT"));
@@ -68,7 +74,9 @@ TEST_F(LiveChanges, ASessionThatSignedOutHearsNothingMore) {
   auto as_a = client(&a);
   ASSERT_TRUE(run([&](auto f) { as_a->auth("logout?scope=local", {}, f); }));
   auto as_b = client(&b);
-  ASSERT_TRUE(run([&](auto f) { as_b->insert("friend_requests", {QJsonObject{{"from_user", b.id}, {"to_user", a.id}}}, "", f); }));
+  ASSERT_TRUE(run([&](auto f) {
+    as_b->insert("friend_requests", {QJsonObject{{"from_user", b.id}, {"to_user", a.id}}}, "", f);
+  }));
 
   wait_until([&] { return !elsewhere_heard.isEmpty(); });
   EXPECT_EQ(heard(elsewhere_heard), QStringList{"friend_streaks_personal:friend_requests:INSERT"})
@@ -82,7 +90,8 @@ TEST_F(LiveChanges, ASessionThatSignedOutHearsNothingMore) {
 
 TEST_F(LiveChanges, JoinsAreRefusedWithoutAValidSessionOrForAMinor) {
   const Account minor = sign_up();
-  sql("UPDATE profiles SET birth_year = (extract(year FROM now())::int - 10)::text WHERE id = '" + minor.id.toStdString() + "'");
+  sql("UPDATE profiles SET birth_year = (extract(year FROM now())::int - 10)::text WHERE id = '" +
+      minor.id.toStdString() + "'");
   struct Case {
     const char* what;
     QString token;
@@ -115,7 +124,9 @@ TEST_F(LiveChanges, TheClientJoinsAgainAfterTheServerComesBack) {
   EXPECT_GE(lost.size(), 1);
   ASSERT_EQ(joined.size(), 1);
   auto as_b = client(&b);
-  ASSERT_TRUE(run([&](auto f) { as_b->insert("friend_requests", {QJsonObject{{"from_user", b.id}, {"to_user", a.id}}}, "", f); }));
+  ASSERT_TRUE(run([&](auto f) {
+    as_b->insert("friend_requests", {QJsonObject{{"from_user", b.id}, {"to_user", a.id}}}, "", f);
+  }));
   wait_until([&] { return !a_heard.isEmpty(); });
   EXPECT_EQ(a_heard.size(), 1);
 }

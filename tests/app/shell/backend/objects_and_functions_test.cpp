@@ -18,8 +18,9 @@ class ObjectsAndFunctions : public BackendStack {
  protected:
   LocalBackendOptions options() const override {
     LocalBackendOptions o;
-    o.settings_json["ai_gateway"] = "{\"base_url\": \"" + model_server.base_url() +
-                                    "/v1\", \"api_key\": \"operator-key\", \"usd_cents_per_million_input_tokens\": 100000}";
+    o.settings_json["ai_gateway"] =
+        "{\"base_url\": \"" + model_server.base_url() +
+        "/v1\", \"api_key\": \"operator-key\", \"usd_cents_per_million_input_tokens\": 100000}";
     return o;
   }
 
@@ -49,10 +50,8 @@ TEST_F(ObjectsAndFunctions, PublicBucketsServeTheOperatorsFiles) {
     QString name;
   };
   const Case refused[] = {
-      {"a missing file", "plugins", "nothing.json"},
-      {"a private bucket", "card-media", "x/y.png"},
-      {"an unknown bucket", "secrets", "secret.txt"},
-      {"a way out of the folder", "plugins", "..%2F..%2Fsecret.txt"},
+      {"a missing file", "plugins", "nothing.json"},  {"a private bucket", "card-media", "x/y.png"},
+      {"an unknown bucket", "secrets", "secret.txt"}, {"a way out of the folder", "plugins", "..%2F..%2Fsecret.txt"},
       {"a folder", "starter-decks", "review"},
   };
   for (const Case& c : refused) {
@@ -63,7 +62,8 @@ TEST_F(ObjectsAndFunctions, PublicBucketsServeTheOperatorsFiles) {
   // Only the operator writes public buckets.
   const Account a = sign_up();
   auto as_a = client(&a);
-  EXPECT_EQ(status_of(run([&](auto f) { as_a->put_object("plugins", "revocations.json", "[]", "application/json", true, f); })),
+  EXPECT_EQ(status_of(run(
+                [&](auto f) { as_a->put_object("plugins", "revocations.json", "[]", "application/json", true, f); })),
             403);
 }
 
@@ -82,7 +82,9 @@ TEST_F(ObjectsAndFunctions, PrivateObjectsAreTheOwnersAlone) {
   EXPECT_EQ(got->body, "v2");
   EXPECT_EQ(got->etag, '"' + QCryptographicHash::hash("v2", QCryptographicHash::Sha256).toHex() + '"');
   EXPECT_EQ(status_of(run([&](auto f) { anonymous->get_object("card-media", name, f); })), 404);
-  EXPECT_EQ(status_of(run([&](auto f) { as_a->put_object("card-media", "elsewhere/x.png", "v", "image/png", true, f); })), 403);
+  EXPECT_EQ(
+      status_of(run([&](auto f) { as_a->put_object("card-media", "elsewhere/x.png", "v", "image/png", true, f); })),
+      403);
   ASSERT_TRUE(run([&](auto f) { as_a->delete_object("card-media", name, f); }));
   EXPECT_EQ(status_of(run([&](auto f) { as_a->get_object("card-media", name, f); })), 404);
 }
@@ -90,11 +92,16 @@ TEST_F(ObjectsAndFunctions, PrivateObjectsAreTheOwnersAlone) {
 TEST_F(ObjectsAndFunctions, TheGatewayAnswersThroughTheModelServer) {
   const Account adult = sign_up();
   auto as_adult = client(&adult);
-  model_server.enqueue(ScriptedReply::json(200, R"({"model":"m-1","choices":[{"message":{"content":"Femur"},"finish_reason":"stop"}],
+  model_server.enqueue(
+      ScriptedReply::json(200, R"({"model":"m-1","choices":[{"message":{"content":"Femur"},"finish_reason":"stop"}],
                                                     "usage":{"prompt_tokens":12,"completion_tokens":3}})"));
-  const QJsonObject request{{"provider", "openai"}, {"model", "m-1"},
+  const QJsonObject request{{"provider", "openai"},
+                            {"model", "m-1"},
                             {"messages", QJsonArray{QJsonObject{{"role", "user"}, {"content", "Longest bone?"}}}},
-                            {"max_tokens", 100}, {"temperature", 0.2}, {"json_mode", true}, {"intent", "chat"}};
+                            {"max_tokens", 100},
+                            {"temperature", 0.2},
+                            {"json_mode", true},
+                            {"intent", "chat"}};
   const QJsonObject answer = object_of(run([&](auto f) { as_adult->function("ai-gateway", request, f); }));
   EXPECT_EQ(answer.value("response").toString(), "Femur");
   EXPECT_EQ(answer.value("finish_reason").toString(), "stop");
@@ -112,7 +119,8 @@ TEST_F(ObjectsAndFunctions, TheGatewayAnswersThroughTheModelServer) {
 
   model_server.enqueue(ScriptedReply::json(200, R"({"data":[{"b64_json":"aW1n"}]})"));
   const QJsonObject image = object_of(run([&](auto f) {
-    as_adult->function("ai-gateway", {{"kind", "image"}, {"provider", "deepinfra"}, {"model", "img"}, {"prompt", "a skull"}}, f);
+    as_adult->function("ai-gateway",
+                       {{"kind", "image"}, {"provider", "deepinfra"}, {"model", "img"}, {"prompt", "a skull"}}, f);
   }));
   EXPECT_EQ(image.value("image_base64").toString(), "aW1n");
   EXPECT_TRUE(image.value("mime").isString());
@@ -137,14 +145,16 @@ TEST_F(ObjectsAndFunctions, TheGatewayAnswersThroughTheModelServer) {
   EXPECT_EQ(items[2].value("finish_reason").toString(), "stop");
   EXPECT_EQ(items[2].value("input_tokens").toInt(), 12);
   EXPECT_EQ(items[2].value("output_tokens").toInt(), 2);
-  EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(model_server.last_request().body)).object().value("stream"),
-            QJsonValue(true));
+  EXPECT_EQ(
+      QJsonDocument::fromJson(QByteArray::fromStdString(model_server.last_request().body)).object().value("stream"),
+      QJsonValue(true));
 
   // Refusals: the model server failing, a minor, no session.
   model_server.enqueue(ScriptedReply::text(500, "boom"));
   EXPECT_EQ(status_of(run([&](auto f) { as_adult->function("ai-gateway", request, f); })), 502);
   const Account teen = sign_up();
-  sql("UPDATE profiles SET birth_year = (extract(year FROM now())::int - 16)::text WHERE id = '" + teen.id.toStdString() + "'");
+  sql("UPDATE profiles SET birth_year = (extract(year FROM now())::int - 16)::text WHERE id = '" +
+      teen.id.toStdString() + "'");
   auto as_teen = client(&teen);
   const BackendResult refused = run([&](auto f) { as_teen->function("ai-gateway", request, f); });
   ASSERT_FALSE(refused.has_value());

@@ -60,7 +60,9 @@ class ProviderSignIn : public BackendStack {
 
   // Walks Apple's web sign-in as the browser would; the app's code, or what stopped it.
   QString web_sign_in(const QString& challenge, const QString& redirect = kCallback) {
-    QUrlQuery start{{"provider", "apple"}, {"redirect_to", redirect}, {"code_challenge", challenge},
+    QUrlQuery start{{"provider", "apple"},
+                    {"redirect_to", redirect},
+                    {"code_challenge", challenge},
                     {"code_challenge_method", "s256"}};
     QString at = QString::fromStdString(backend().url()) + "/auth/v1/authorize?" + start.toString(QUrl::FullyEncoded);
     for (int hop = 0; hop < 3; ++hop) {
@@ -74,7 +76,9 @@ class ProviderSignIn : public BackendStack {
 
   BackendResult exchange(const QString& code, const QString& verifier) {
     auto c = client();
-    return run([&](auto f) { c->auth("token?grant_type=pkce", {{"auth_code", code}, {"code_verifier", verifier}}, f); });
+    return run([&](auto f) {
+      c->auth("token?grant_type=pkce", {{"auth_code", code}, {"code_verifier", verifier}}, f);
+    });
   }
 
   testing::OpenIdStandIn provider;
@@ -94,7 +98,8 @@ TEST_F(ProviderSignIn, GoogleTokensAreCheckedBeforeAnyoneSignsIn) {
   ASSERT_TRUE(good) << describe(good);
   const Account first = session_account(object_of(good), "google-user@example.org");
   const BackendResult again = grant(mint({{"aud", kGoogleClient}, {"nonce", hashed}}), raw_nonce);
-  EXPECT_EQ(object_of(again).value("user").toObject().value("id").toString(), first.id) << "the same subject, the same account";
+  EXPECT_EQ(object_of(again).value("user").toObject().value("id").toString(), first.id)
+      << "the same subject, the same account";
 
   struct Case {
     const char* what;
@@ -106,7 +111,9 @@ TEST_F(ProviderSignIn, GoogleTokensAreCheckedBeforeAnyoneSignsIn) {
       {"a wrong nonce", {{"aud", kGoogleClient}, {"nonce", hashed}}, "other-nonce"},
       {"an expired token", {{"aud", kGoogleClient}, {"nonce", hashed}, {"expires_in", -120}}, raw_nonce},
       {"another issuer", {{"aud", kGoogleClient}, {"nonce", hashed}, {"iss", "https://accounts.example"}}, raw_nonce},
-      {"a key the provider never published", {{"aud", kGoogleClient}, {"nonce", hashed}, {"foreign_key", true}}, raw_nonce},
+      {"a key the provider never published",
+       {{"aud", kGoogleClient}, {"nonce", hashed}, {"foreign_key", true}},
+       raw_nonce},
   };
   for (const Case& c : refused) {
     const BackendResult r = grant(mint(c.claims), c.nonce);
@@ -133,12 +140,15 @@ TEST_F(ProviderSignIn, ClaimingAnAddressDropsWhatTheUnconfirmedAccountMade) {
     as_second->call("accept_friend_request", {{"request_id", QString::fromStdString(request)}}, f);
   }));
   ASSERT_TRUE(run([&](auto f) {
-    as_squatter->insert("decks", {QJsonObject{{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                                              {"user_id", squatter.id}, {"name", "Planted"}}}, "id", f);
+    as_squatter->insert(
+        "decks",
+        {QJsonObject{
+            {"id", QUuid::createUuid().toString(QUuid::WithoutBraces)}, {"user_id", squatter.id}, {"name", "Planted"}}},
+        "id", f);
   }));
   ASSERT_TRUE(run([&](auto f) {
-    as_squatter->insert("nudges", {QJsonObject{{"sender", squatter.id}, {"recipient", second.id}, {"payload_kind", "tap"}}},
-                        "", f);
+    as_squatter->insert(
+        "nudges", {QJsonObject{{"sender", squatter.id}, {"recipient", second.id}, {"payload_kind", "tap"}}}, "", f);
   }));
   sql("UPDATE profiles SET display_name = 'The owner' WHERE id = '" + id + "'");
   ASSERT_EQ(sql("SELECT count(*) FROM friendships WHERE user_id = '" + id + "' OR friend_id = '" + id + "'"), "2");
@@ -146,7 +156,8 @@ TEST_F(ProviderSignIn, ClaimingAnAddressDropsWhatTheUnconfirmedAccountMade) {
   auto anonymous = client();
   const BackendResult owner = run([&](auto f) {
     anonymous->auth("token?grant_type=id_token",
-                    {{"provider", "google"}, {"id_token", mint({{"aud", kGoogleClient}, {"email", squatter.email}, {"sub", "owner-1"}})}},
+                    {{"provider", "google"},
+                     {"id_token", mint({{"aud", kGoogleClient}, {"email", squatter.email}, {"sub", "owner-1"}})}},
                     f);
   });
   ASSERT_TRUE(owner) << describe(owner);
@@ -171,7 +182,8 @@ TEST_F(ProviderSignIn, ClaimingAnAddressDropsWhatTheUnconfirmedAccountMade) {
   auto as_owner = client(&claimed);
   ASSERT_TRUE(run([&](auto f) {
     as_owner->insert("daily_review_marker",
-                     {QJsonObject{{"user_id", claimed.id}, {"review_date", QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate)},
+                     {QJsonObject{{"user_id", claimed.id},
+                                  {"review_date", QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate)},
                                   {"review_count", 6}}},
                      "user_id,review_date", f);
   }));
@@ -236,7 +248,8 @@ class AddressOwner : public ProviderSignIn, public ::testing::WithParamInterface
     const std::string body = sql("SELECT body FROM auth.outbox WHERE recipient = '" + email.toStdString() +
                                  "' AND subject LIKE '" + subject + "%' ORDER BY id DESC LIMIT 1");
     const size_t start = body.find("http");
-    return start == std::string::npos ? QString() : QString::fromStdString(body.substr(start, body.find('\n', start) - start));
+    return start == std::string::npos ? QString()
+                                      : QString::fromStdString(body.substr(start, body.find('\n', start) - start));
   }
 
   // Opens the last confirmation link mailed to `email`, as its owner's browser would.
@@ -255,8 +268,8 @@ class AddressOwner : public ProviderSignIn, public ::testing::WithParamInterface
     QNetworkAccessManager network;
     QNetworkRequest request(QUrl(QString::fromStdString(backend().url()) + "/auth/v1/reset"));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-    QNetworkReply* reply =
-        network.post(request, QUrlQuery{{"token", token}, {"password", password}}.toString(QUrl::FullyEncoded).toUtf8());
+    QNetworkReply* reply = network.post(
+        request, QUrlQuery{{"token", token}, {"password", password}}.toString(QUrl::FullyEncoded).toUtf8());
     wait_until([&] { return reply->isFinished(); });
     reply->deleteLater();
     EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
@@ -269,15 +282,21 @@ class AddressOwner : public ProviderSignIn, public ::testing::WithParamInterface
     const BackendResult read = run([&](auto f) { c->read("decks", query({{"select", "id"}}), f); });
     if (!read) return "refused " + std::to_string(read.error().status);
     QStringList ids;
-    for (const auto& row : json_of(read).value_or(QJsonDocument()).array()) ids << row.toObject().value("id").toString();
+    for (const auto& row : json_of(read).value_or(QJsonDocument()).array())
+      ids << row.toObject().value("id").toString();
     return ids.join(",").toStdString();
   }
 
   void keep_a_deck(const Account& owner, const QString& id) {
     auto c = client(&owner);
     ASSERT_TRUE(run([&](auto f) {
-      c->insert("decks", {QJsonObject{{"id", id}, {"user_id", owner.id}, {"name", "Private"}, {"description", ""},
-                                      {"updated_at", "2030-01-01T00:00:00Z"}}}, "id", f);
+      c->insert("decks",
+                {QJsonObject{{"id", id},
+                             {"user_id", owner.id},
+                             {"name", "Private"},
+                             {"description", ""},
+                             {"updated_at", "2030-01-01T00:00:00Z"}}},
+                "id", f);
     }));
   }
 

@@ -19,8 +19,8 @@ using Kind = BackendFailure::Kind;
 class RestAndAccounts : public BackendStack {};
 
 QJsonObject deck(const Account& owner, const QString& id, const QString& stamp, const QString& name = "Bones") {
-  return {{"id", id}, {"user_id", owner.id}, {"name", name}, {"description", ""}, {"parent_id", QJsonValue::Null},
-          {"updated_at", stamp}};
+  return {{"id", id},          {"user_id", owner.id},           {"name", name},
+          {"description", ""}, {"parent_id", QJsonValue::Null}, {"updated_at", stamp}};
 }
 
 TEST_F(RestAndAccounts, TableCallsAnswerAsTheClientReadsThem) {
@@ -28,7 +28,8 @@ TEST_F(RestAndAccounts, TableCallsAnswerAsTheClientReadsThem) {
   auto c = client(&a);
   QJsonArray decks;
   for (int i = 0; i < 5; ++i)
-    decks.append(deck(a, QString("d%1").arg(i), QString("2030-01-0%1T00:00:00Z").arg(i + 1), i == 4 ? "Skull+Jaw" : "Bones"));
+    decks.append(
+        deck(a, QString("d%1").arg(i), QString("2030-01-0%1T00:00:00Z").arg(i + 1), i == 4 ? "Skull+Jaw" : "Bones"));
   ASSERT_TRUE(run([&](auto done) { c->insert("decks", decks, "id", done); }));
 
   struct Case {
@@ -38,12 +39,14 @@ TEST_F(RestAndAccounts, TableCallsAnswerAsTheClientReadsThem) {
   };
   const QString mine = "eq." + a.id;
   const Case cases[] = {
-      {"all, ordered", query({{"select", "id"}, {"user_id", mine}, {"order", "updated_at.asc.nullslast"}}),
+      {"all, ordered",
+       query({{"select", "id"}, {"user_id", mine}, {"order", "updated_at.asc.nullslast"}}),
        {"d0", "d1", "d2", "d3", "d4"}},
       {"after a watermark",
        query({{"select", "id"}, {"user_id", mine}, {"updated_at", "gt.2030-01-03T00:00:00Z"}, {"order", "id"}}),
        {"d3", "d4"}},
-      {"up to a stamp", query({{"select", "id"}, {"updated_at", "lte.2030-01-02T00:00:00Z"}, {"order", "id"}}),
+      {"up to a stamp",
+       query({{"select", "id"}, {"updated_at", "lte.2030-01-02T00:00:00Z"}, {"order", "id"}}),
        {"d0", "d1"}},
       {"in a list", query({{"select", "id"}, {"id", "in.(d4,d0,\"d9\")"}, {"order", "id.desc"}}), {"d4", "d0"}},
       {"a page", query({{"select", "id"}, {"order", "id"}, {"limit", "2"}, {"offset", "2"}}), {"d2", "d3"}},
@@ -84,18 +87,22 @@ TEST_F(RestAndAccounts, ProfilesInstallsAndReleasesAnswerAsTheAppCallsThem) {
   const Account a = sign_up();
   auto c = client(&a);
   auto anonymous = client();
-  ASSERT_TRUE(run([&](auto d) { c->insert("profiles", {QJsonObject{{"id", a.id.toUpper()}, {"birth_year", "1990"}}}, "id", d, true); }))
-      << "an upper-case id is the same user";
+  ASSERT_TRUE(run([&](auto d) {
+    c->insert("profiles", {QJsonObject{{"id", a.id.toUpper()}, {"birth_year", "1990"}}}, "id", d, true);
+  })) << "an upper-case id is the same user";
   const BackendResult onboarding = run([&](auto d) {
     c->update("profiles", query({{"id", "eq." + a.id}}),
-              {{"onboarding_subject", "curated:anatomy"}, {"onboarding_intent_type", "skipped"},
-               {"onboarding_completed_at", "2025-01-31T09:05:00Z"}}, d);
+              {{"onboarding_subject", "curated:anatomy"},
+               {"onboarding_intent_type", "skipped"},
+               {"onboarding_completed_at", "2025-01-31T09:05:00Z"}},
+              d);
   });
   ASSERT_TRUE(onboarding) << describe(onboarding);
   EXPECT_EQ(sql("SELECT birth_year || ' ' || onboarding_subject FROM profiles WHERE id = '" + a.id.toStdString() + "'"),
             "1990 curated:anatomy");
-  const BackendResult bad_year =
-      run([&](auto d) { c->update("profiles", query({{"id", "eq." + a.id}}), {{"birth_year", "nineteen"}}, d); });
+  const BackendResult bad_year = run([&](auto d) {
+    c->update("profiles", query({{"id", "eq." + a.id}}), {{"birth_year", "nineteen"}}, d);
+  });
   ASSERT_FALSE(bad_year.has_value());
   EXPECT_EQ(bad_year.error().code, "23514");
   // A name with marks that reorder its letters reads as another name.
@@ -107,15 +114,23 @@ TEST_F(RestAndAccounts, ProfilesInstallsAndReleasesAnswerAsTheAppCallsThem) {
     EXPECT_EQ(reordered.error().code, "23514") << name;
   }
   ASSERT_TRUE(run([&](auto d) {
-    c->update("profiles", query({{"id", "eq." + a.id}}), {{"display_name", QString::fromUtf8("Zo\u00EB \u05E9\u05DC\u05D5\u05DD")}}, d);
+    c->update("profiles", query({{"id", "eq." + a.id}}),
+              {{"display_name", QString::fromUtf8("Zo\u00EB \u05E9\u05DC\u05D5\u05DD")}}, d);
   }));
 
-  ASSERT_TRUE(run([&](auto d) { anonymous->call("attribute_creator_install", {{"p_install_id", "install-1"}, {"p_creator_slug", "ana"}}, d); }));
-  ASSERT_TRUE(run([&](auto d) { anonymous->call("attribute_creator_install", {{"p_install_id", "install-1"}, {"p_creator_slug", "bo"}}, d); }));
+  ASSERT_TRUE(run([&](auto d) {
+    anonymous->call("attribute_creator_install", {{"p_install_id", "install-1"}, {"p_creator_slug", "ana"}}, d);
+  }));
+  ASSERT_TRUE(run([&](auto d) {
+    anonymous->call("attribute_creator_install", {{"p_install_id", "install-1"}, {"p_creator_slug", "bo"}}, d);
+  }));
   ASSERT_TRUE(run([&](auto d) { c->call("link_user_install", {{"p_install_id", "install-1"}}, d); }));
   EXPECT_EQ(sql("SELECT creator_slug || ' ' || user_id FROM user_installs"), "ana " + a.id.toStdString())
       << "the first creator keeps the install";
-  EXPECT_EQ(status_of(run([&](auto d) { anonymous->call("link_user_install", {{"p_install_id", "install-2"}}, d); })), 401);
+  EXPECT_EQ(status_of(run([&](auto d) {
+              anonymous->call("link_user_install", {{"p_install_id", "install-2"}}, d);
+            })),
+            401);
 
   sql("INSERT INTO app_releases (channel, build, short_version, release_notes_html, is_published, published_at) VALUES "
       "('macos-direct', '41', '4.1', NULL, true, now() - interval '2 days'),"
@@ -124,14 +139,17 @@ TEST_F(RestAndAccounts, ProfilesInstallsAndReleasesAnswerAsTheAppCallsThem) {
   const QJsonArray latest = rows_of(run([&](auto d) {
     anonymous->read("app_releases",
                     query({{"select", "build,short_version,release_notes_html,is_minimum_required"},
-                           {"channel", "eq.macos-direct"}, {"is_published", "eq.true"},
-                           {"order", "published_at.desc.nullslast"}, {"limit", "1"}}),
+                           {"channel", "eq.macos-direct"},
+                           {"is_published", "eq.true"},
+                           {"order", "published_at.desc.nullslast"},
+                           {"limit", "1"}}),
                     d);
   }));
   ASSERT_EQ(latest.size(), 1);
   EXPECT_EQ(latest[0].toObject().value("build").toString(), "42");
   EXPECT_EQ(latest[0].toObject().value("is_minimum_required"), QJsonValue(false));
-  EXPECT_EQ(run([&](auto d) { anonymous->count("app_releases", {}, d); })->count, 2) << "unpublished releases stay hidden";
+  EXPECT_EQ(run([&](auto d) { anonymous->count("app_releases", {}, d); })->count, 2)
+      << "unpublished releases stay hidden";
 }
 
 TEST_F(RestAndAccounts, ALargeBatchIsReadWhole) {
@@ -140,8 +158,12 @@ TEST_F(RestAndAccounts, ALargeBatchIsReadWhole) {
   auto c = client(&a);
   QJsonArray cards;
   for (int i = 0; i < 300; ++i)
-    cards.append(QJsonObject{{"id", QString("c%1").arg(i)}, {"user_id", a.id}, {"deck_id", "d"},
-                             {"front_content", QString(1000, 'f')}, {"back_content", "b"}, {"card_type", "basic"},
+    cards.append(QJsonObject{{"id", QString("c%1").arg(i)},
+                             {"user_id", a.id},
+                             {"deck_id", "d"},
+                             {"front_content", QString(1000, 'f')},
+                             {"back_content", "b"},
+                             {"card_type", "basic"},
                              {"updated_at", "2030-01-01T00:00:00Z"}});
   const BackendResult pushed = run([&](auto d) { c->insert("cards", cards, "id", d); });
   ASSERT_TRUE(pushed) << describe(pushed);
@@ -166,36 +188,81 @@ TEST_F(RestAndAccounts, RefusalsCarryTheDatabaseCodes) {
   };
   const Case cases[] = {
       {"unknown table", [&](auto d) { signed_in->read("nope", {}, d); }, 404, "42P01"},
-      {"unknown column", [&](auto d) { signed_in->read("decks", query({{"colour", "eq.red"}}), d); }, 400, "42703"},
-      {"unknown operator", [&](auto d) { signed_in->read("decks", query({{"name", "like.a*"}}), d); }, 400, "42883"},
-      {"a name that is not a name", [&](auto d) { signed_in->read("decks", query({{"select", "id;drop"}}), d); }, 400,
-       "42703"},
-      {"a value of the wrong type", [&](auto d) { signed_in->read("decks", query({{"user_id", "eq.x"}}), d); }, 400,
-       "22P02"},
-      {"more than 1000 rows asked", [&](auto d) { signed_in->read("decks", query({{"limit", "1001"}}), d); }, 400,
-       "42601"},
-      {"more than 1000 ids", [&](auto d) { signed_in->read("decks", query({{"id", huge_list}}), d); }, 400, "54000"},
-      {"JSON nested past 100", [&](auto d) { signed_in->insert("decks", QJsonArray{QJsonObject{{"name", deep}}}, "", d); },
+      {"unknown column",
+       [&](auto d) {
+         signed_in->read("decks", query({{"colour", "eq.red"}}), d);
+       },
+       400, "42703"},
+      {"unknown operator",
+       [&](auto d) {
+         signed_in->read("decks", query({{"name", "like.a*"}}), d);
+       },
+       400, "42883"},
+      {"a name that is not a name",
+       [&](auto d) {
+         signed_in->read("decks", query({{"select", "id;drop"}}), d);
+       },
+       400, "42703"},
+      {"a value of the wrong type",
+       [&](auto d) {
+         signed_in->read("decks", query({{"user_id", "eq.x"}}), d);
+       },
+       400, "22P02"},
+      {"more than 1000 rows asked",
+       [&](auto d) {
+         signed_in->read("decks", query({{"limit", "1001"}}), d);
+       },
+       400, "42601"},
+      {"more than 1000 ids",
+       [&](auto d) {
+         signed_in->read("decks", query({{"id", huge_list}}), d);
+       },
+       400, "54000"},
+      {"JSON nested past 100",
+       [&](auto d) {
+         signed_in->insert("decks", QJsonArray{QJsonObject{{"name", deep}}}, "", d);
+       },
        400, "54001"},
       {"a body past 4 MiB",
-       [&](auto d) { signed_in->call("change_handle", {{"new_handle", QString(5 << 20, 'a')}}, d); }, 413, "54000"},
+       [&](auto d) {
+         signed_in->call("change_handle", {{"new_handle", QString(5 << 20, 'a')}}, d);
+       },
+       413, "54000"},
       {"another user's row",
        [&](auto d) { signed_in->insert("decks", {deck(b, "x", "2030-01-01T00:00:00Z")}, "id", d); }, 403, "42501"},
       {"anonymous read of private rows", [&](auto d) { anonymous->read("decks", {}, d); }, 401, "42501"},
       {"unknown procedure", [&](auto d) { signed_in->call("drop_everything", {}, d); }, 404, "42883"},
-      {"unknown parameter", [&](auto d) { signed_in->call("change_handle", {{"handle", "abc"}}, d); }, 404, "42883"},
+      {"unknown parameter",
+       [&](auto d) {
+         signed_in->call("change_handle", {{"handle", "abc"}}, d);
+       },
+       404, "42883"},
       {"a helper outside the public schema", [&](auto d) { signed_in->call("social_open", {}, d); }, 404, "42883"},
-      {"a badly formed handle", [&](auto d) { signed_in->call("change_handle", {{"new_handle", "a b"}}, d); }, 400,
-       "22023"},
+      {"a badly formed handle",
+       [&](auto d) {
+         signed_in->call("change_handle", {{"new_handle", "a b"}}, d);
+       },
+       400, "22023"},
       // PostgreSQL's text cannot hold NUL: the client's error, not the server's.
-      {"a NUL in a filter", [&](auto d) { signed_in->read("decks", query({{"name", "eq.a" + nul + "b"}}), d); }, 400,
-       "22021"},
-      {"a NUL in an 'in' list", [&](auto d) { signed_in->read("decks", query({{"id", "in.(a" + nul + "b,c)"}}), d); },
+      {"a NUL in a filter",
+       [&](auto d) {
+         signed_in->read("decks", query({{"name", "eq.a" + nul + "b"}}), d);
+       },
+       400, "22021"},
+      {"a NUL in an 'in' list",
+       [&](auto d) {
+         signed_in->read("decks", query({{"id", "in.(a" + nul + "b,c)"}}), d);
+       },
        400, "22021"},
       {"a NUL in a procedure's argument",
-       [&](auto d) { signed_in->call("change_handle", {{"new_handle", "a" + nul + "b"}}, d); }, 400, "22021"},
+       [&](auto d) {
+         signed_in->call("change_handle", {{"new_handle", "a" + nul + "b"}}, d);
+       },
+       400, "22021"},
       {"a NUL in a sign-up address",
-       [&](auto d) { anonymous->auth("signup", {{"email", "a" + nul + "b@example.org"}, {"password", "correct horse"}}, d); },
+       [&](auto d) {
+         anonymous->auth("signup", {{"email", "a" + nul + "b@example.org"}, {"password", "correct horse"}}, d);
+       },
        400, "22021"},
   };
   for (const Case& c : cases) {
@@ -207,8 +274,9 @@ TEST_F(RestAndAccounts, RefusalsCarryTheDatabaseCodes) {
   }
 
   // A URL past 32 KiB is refused before any work.
-  const BackendResult long_url =
-      run([&](auto d) { signed_in->read("decks", query({{"id", "eq." + QString(33 * 1024, 'a')}}), d); });
+  const BackendResult long_url = run([&](auto d) {
+    signed_in->read("decks", query({{"id", "eq." + QString(33 * 1024, 'a')}}), d);
+  });
   ASSERT_FALSE(long_url.has_value());
   EXPECT_GE(long_url.error().status, 400);
 }
@@ -241,8 +309,9 @@ TEST_F(RestAndAccounts, PasswordsRefreshAndSignOut) {
   EXPECT_EQ(wrong.error().status, 400);
   EXPECT_EQ(wrong.error().code, "invalid_credentials");
 
-  const BackendResult taken =
-      run([&](auto d) { anonymous->auth("signup", {{"email", first.email}, {"password", "another horse"}}, d); });
+  const BackendResult taken = run([&](auto d) {
+    anonymous->auth("signup", {{"email", first.email}, {"password", "another horse"}}, d);
+  });
   ASSERT_FALSE(taken.has_value());
   EXPECT_EQ(taken.error().code, "user_already_exists");
 
@@ -260,8 +329,9 @@ TEST_F(RestAndAccounts, PasswordsRefreshAndSignOut) {
   ASSERT_FALSE(replayed.has_value());
   EXPECT_EQ(replayed.error().code, "refresh_token_not_found");
   EXPECT_FALSE(run([&](auto d) {
-    anonymous->auth("token?grant_type=refresh_token", {{"refresh_token", next_refresh}}, d);
-  }).has_value()) << "the session of a replayed token ends";
+                 anonymous->auth("token?grant_type=refresh_token", {{"refresh_token", next_refresh}}, d);
+               }).has_value())
+      << "the session of a replayed token ends";
 
   // A global sign-out ends every session of the user, refresh tokens included.
   const Account third = sign_in(first.email);
@@ -275,8 +345,8 @@ TEST_F(RestAndAccounts, PasswordsRefreshAndSignOut) {
     EXPECT_EQ(after.error().status, 401);
   }
   EXPECT_FALSE(run([&](auto d) {
-    anonymous->auth("token?grant_type=refresh_token", {{"refresh_token", third.refresh_token}}, d);
-  }).has_value());
+                 anonymous->auth("token?grant_type=refresh_token", {{"refresh_token", third.refresh_token}}, d);
+               }).has_value());
 
   // A local sign-out ends only the caller's session.
   const Account fourth = sign_in(first.email);
@@ -292,7 +362,9 @@ TEST_F(RestAndAccounts, RepeatedWrongPasswordsLockTheAccountForAWhile) {
   const Account a = sign_up();
   auto anonymous = client();
   for (int i = 0; i < 5; ++i)
-    run([&](auto d) { anonymous->auth("token?grant_type=password", {{"email", a.email}, {"password", "nope nope"}}, d); });
+    run([&](auto d) {
+      anonymous->auth("token?grant_type=password", {{"email", a.email}, {"password", "nope nope"}}, d);
+    });
   const BackendResult locked = run([&](auto d) {
     anonymous->auth("token?grant_type=password", {{"email", a.email}, {"password", "correct horse"}}, d);
   });
@@ -319,7 +391,8 @@ class SignInLockout : public BackendStack {
   int sign_in_from(const QString& source, const QString& email, const QString& password,
                    const QString& forwarded_for = {}) {
     const QUrl server(QString::fromStdString(backend().url()));
-    const QByteArray body = QJsonDocument(QJsonObject{{"email", email}, {"password", password}}).toJson(QJsonDocument::Compact);
+    const QByteArray body =
+        QJsonDocument(QJsonObject{{"email", email}, {"password", password}}).toJson(QJsonDocument::Compact);
     QTcpSocket socket;
     EXPECT_TRUE(socket.bind(QHostAddress(source))) << source.toStdString();
     socket.connectToHost(QHostAddress::LocalHost, server.port());
@@ -330,10 +403,10 @@ class SignInLockout : public BackendStack {
     socket.write("POST /auth/v1/token?grant_type=password HTTP/1.1\r\nHost: " + server.authority().toUtf8() +
                  "\r\nContent-Type: application/json\r\nConnection: close\r\n" +
                  (forwarded_for.isEmpty() ? QByteArray() : "X-Forwarded-For: " + forwarded_for.toUtf8() + "\r\n") +
-                 "Content-Length: " +
-                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                 "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
     QByteArray answer;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(30'000)) answer += socket.readAll();
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(30'000))
+      answer += socket.readAll();
     answer += socket.readAll();
     // "HTTP/1.1 200 OK"
     return answer.startsWith("HTTP/1.1 ") ? answer.mid(9, 3).toInt() : 0;
@@ -419,11 +492,15 @@ TEST_F(RestAndAccounts, ADeletedAccountLeavesNothingAndItsTokenSaysSo) {
   auto c = client(&a);
   ASSERT_TRUE(run([&](auto d) { c->insert("decks", {deck(a, "d1", "2030-01-01T00:00:00Z")}, "id", d); }));
   ASSERT_TRUE(run([&](auto d) {
-    c->insert("daily_review_marker", {QJsonObject{{"user_id", a.id}, {"review_date", "2030-01-01"}, {"review_count", 3}}},
+    c->insert("daily_review_marker",
+              {QJsonObject{{"user_id", a.id}, {"review_date", "2030-01-01"}, {"review_count", 3}}},
               "user_id,review_date", d);
   }));
-  ASSERT_TRUE(run([&](auto d) { c->put_object("card-media", a.id + "/bone.png", "png bytes", "image/png", false, d); }));
-  ASSERT_TRUE(run([&](auto d) { c->insert("friend_requests", {QJsonObject{{"from_user", a.id}, {"to_user", b.id}}}, "", d); }));
+  ASSERT_TRUE(
+      run([&](auto d) { c->put_object("card-media", a.id + "/bone.png", "png bytes", "image/png", false, d); }));
+  ASSERT_TRUE(run([&](auto d) {
+    c->insert("friend_requests", {QJsonObject{{"from_user", a.id}, {"to_user", b.id}}}, "", d);
+  }));
 
   const QJsonObject answer = object_of(run([&](auto d) { c->function("delete-account", {}, d); }));
   EXPECT_EQ(answer.value("ok"), QJsonValue(true));
@@ -492,8 +569,9 @@ class MailLinks : public BackendStack {
 TEST_F(MailLinks, SignUpWaitsForTheLinkInTheOutbox) {
   auto anonymous = client();
   const QString email = "link@example.org";
-  const BackendResult signed_up =
-      run([&](auto d) { anonymous->auth("signup", {{"email", email}, {"password", "correct horse"}}, d); });
+  const BackendResult signed_up = run([&](auto d) {
+    anonymous->auth("signup", {{"email", email}, {"password", "correct horse"}}, d);
+  });
   ASSERT_TRUE(signed_up) << describe(signed_up);
   EXPECT_FALSE(object_of(signed_up).contains("access_token"));
   const BackendResult early = run([&](auto d) {
@@ -504,7 +582,8 @@ TEST_F(MailLinks, SignUpWaitsForTheLinkInTheOutbox) {
 
   ASSERT_TRUE(run([&](auto d) { anonymous->auth("resend", {{"type", "signup"}, {"email", email}}, d); }));
   EXPECT_EQ(sql("SELECT count(*) FROM auth.outbox WHERE recipient = 'link@example.org'"), "2") << "a resent link";
-  const std::string mail = sql("SELECT body FROM auth.outbox WHERE recipient = 'link@example.org' ORDER BY id DESC LIMIT 1");
+  const std::string mail =
+      sql("SELECT body FROM auth.outbox WHERE recipient = 'link@example.org' ORDER BY id DESC LIMIT 1");
   const size_t start = mail.find("/auth/v1/verify?");
   ASSERT_NE(start, std::string::npos) << mail;
   const QString link = QString::fromStdString(mail.substr(start + 9, mail.find('\n', start) - start - 9));
@@ -515,13 +594,15 @@ TEST_F(MailLinks, SignUpWaitsForTheLinkInTheOutbox) {
 
   // A password reset: the mail's link opens a plain page whose form sets the password once.
   ASSERT_TRUE(run([&](auto d) { anonymous->auth("recover", {{"email", email}}, d); }));
-  ASSERT_TRUE(run([&](auto d) { anonymous->auth("recover", {{"email", "nobody@example.org"}}, d); }))
-      << "the same answer for an unknown address";
+  ASSERT_TRUE(run([&](auto d) {
+    anonymous->auth("recover", {{"email", "nobody@example.org"}}, d);
+  })) << "the same answer for an unknown address";
   const std::string reset_mail =
       sql("SELECT body FROM auth.outbox WHERE subject LIKE 'Reset%' ORDER BY id DESC LIMIT 1");
   const size_t token_at = reset_mail.find("token=");
   ASSERT_NE(token_at, std::string::npos) << reset_mail;
-  const QString token = QString::fromStdString(reset_mail.substr(token_at + 6, reset_mail.find('&', token_at) - token_at - 6));
+  const QString token =
+      QString::fromStdString(reset_mail.substr(token_at + 6, reset_mail.find('&', token_at) - token_at - 6));
   const BackendResult page = run([&](auto d) { anonymous->auth_get("verify?type=recovery&token=" + token, d); });
   ASSERT_TRUE(page) << describe(page);
   EXPECT_TRUE(page->body.contains("<form")) << page->body.toStdString();
@@ -541,7 +622,8 @@ TEST_F(MailLinks, SignUpWaitsForTheLinkInTheOutbox) {
 
   // Redirects go only to addresses on the allow-list.
   const BackendResult off_list = run([&](auto d) {
-    anonymous->auth("signup?redirect_to=https%3A%2F%2Fevil.example%2F", {{"email", "x@example.org"}, {"password", "correct horse"}}, d);
+    anonymous->auth("signup?redirect_to=https%3A%2F%2Fevil.example%2F",
+                    {{"email", "x@example.org"}, {"password", "correct horse"}}, d);
   });
   ASSERT_FALSE(off_list.has_value());
   EXPECT_EQ(off_list.error().code, "redirect_not_allowed");

@@ -10,21 +10,27 @@ class SocialRules : public BackendStack {
  protected:
   BackendResult request(const Account& from, const Account& to) {
     auto c = client(&from);
-    return run([&](auto f) { c->insert("friend_requests", {QJsonObject{{"from_user", from.id}, {"to_user", to.id}}}, "", f); });
+    return run([&](auto f) {
+      c->insert("friend_requests", {QJsonObject{{"from_user", from.id}, {"to_user", to.id}}}, "", f);
+    });
   }
 
   void befriend(const Account& a, const Account& b) {
     ASSERT_TRUE(request(a, b));
     auto c = client(&b);
     const QJsonArray pending = rows_of(run([&](auto f) {
-      c->read("friend_requests", query({{"to_user", "eq." + b.id}, {"from_user", "eq." + a.id}, {"status", "eq.pending"}}), f);
+      c->read("friend_requests",
+              query({{"to_user", "eq." + b.id}, {"from_user", "eq." + a.id}, {"status", "eq.pending"}}), f);
     }));
     ASSERT_EQ(pending.size(), 1);
-    ASSERT_TRUE(run([&](auto f) { c->call("accept_friend_request", {{"request_id", pending[0].toObject().value("id")}}, f); }));
+    ASSERT_TRUE(run([&](auto f) {
+      c->call("accept_friend_request", {{"request_id", pending[0].toObject().value("id")}}, f);
+    }));
   }
 
   void make_minor(const Account& who) {
-    sql("UPDATE profiles SET birth_year = (extract(year FROM now())::int - 12)::text WHERE id = '" + who.id.toStdString() + "'");
+    sql("UPDATE profiles SET birth_year = (extract(year FROM now())::int - 12)::text WHERE id = '" +
+        who.id.toStdString() + "'");
   }
 
   static void expect_refused(const BackendResult& result, const QString& code, const QString& text, const char* what) {
@@ -55,25 +61,41 @@ TEST_F(SocialRules, RefusalsCarryTheCodesAndTextsTheScreensMap) {
       {"a request to someone who blocked you", request(a, blocker), "42501", "row-level security"},
       {"a request from the one who blocked", request(blocker, a), "42501", "row-level security"},
       {"a request to a minor", request(a, minor), "42501", "row-level security"},
-      {"a minor's search", run([&](auto f) { as_minor->call("search_users_by_handle", {{"query", "user"}}, f); }), "42501", ""},
-      {"a nudge to a stranger",
-       run([&](auto f) { as_a->insert("nudges", {QJsonObject{{"sender", a.id}, {"recipient", stranger.id}, {"payload_kind", "tap"}}}, "", f); }),
+      {"a minor's search", run([&](auto f) {
+         as_minor->call("search_users_by_handle", {{"query", "user"}}, f);
+       }),
        "42501", ""},
-      {"a handle of the wrong form", run([&](auto f) { as_a->call("change_handle", {{"new_handle", "ab"}}, f); }), "22023",
-       "invalid handle format"},
-      {"accepting a request that is not there",
-       run([&](auto f) { as_a->call("accept_friend_request", {{"request_id", QUuid::createUuid().toString(QUuid::WithoutBraces)}}, f); }),
+      {"a nudge to a stranger", run([&](auto f) {
+         as_a->insert("nudges", {QJsonObject{{"sender", a.id}, {"recipient", stranger.id}, {"payload_kind", "tap"}}},
+                      "", f);
+       }),
+       "42501", ""},
+      {"a handle of the wrong form", run([&](auto f) {
+         as_a->call("change_handle", {{"new_handle", "ab"}}, f);
+       }),
+       "22023", "invalid handle format"},
+      {"accepting a request that is not there", run([&](auto f) {
+         as_a->call("accept_friend_request", {{"request_id", QUuid::createUuid().toString(QUuid::WithoutBraces)}}, f);
+       }),
        "P0002", "request not found"},
-      {"blocking oneself", run([&](auto f) { as_a->call("block_user", {{"target", a.id}}, f); }), "P0001", "cannot block self"},
+      {"blocking oneself", run([&](auto f) {
+         as_a->call("block_user", {{"target", a.id}}, f);
+       }),
+       "P0001", "cannot block self"},
   };
   for (const Case& c : cases) expect_refused(c.result, c.code, c.text, c.what);
 
   // Handles: unique whatever the case, then once per 30 days (the generated one is exempt).
   ASSERT_TRUE(run([&](auto f) { as_a->call("change_handle", {{"new_handle", "Tibia"}}, f); }));
   auto as_b = client(&b);
-  expect_refused(run([&](auto f) { as_b->call("change_handle", {{"new_handle", "tibia"}}, f); }), "23505", "", "a taken handle");
-  expect_refused(run([&](auto f) { as_a->call("change_handle", {{"new_handle", "Fibula"}}, f); }), "P0001", "30 days",
-                 "a second change within 30 days");
+  expect_refused(run([&](auto f) {
+                   as_b->call("change_handle", {{"new_handle", "tibia"}}, f);
+                 }),
+                 "23505", "", "a taken handle");
+  expect_refused(run([&](auto f) {
+                   as_a->call("change_handle", {{"new_handle", "Fibula"}}, f);
+                 }),
+                 "P0001", "30 days", "a second change within 30 days");
 
   // 50 requests a day.
   sql("INSERT INTO auth.users (email) SELECT 'bulk' || g || '@example.org' FROM generate_series(1, 49) g");
@@ -88,12 +110,20 @@ TEST_F(SocialRules, AcceptBlockUnfriendNudgeAndStreaks) {
   EXPECT_EQ(sql("SELECT count(*) FROM friendships"), "2") << "accepting writes both rows";
   auto as_a = client(&a);
   auto as_b = client(&b);
-  const QJsonArray friends = rows_of(run([&](auto f) { as_a->read("friendships", query({{"select", "friend_id"}}), f); }));
+  const QJsonArray friends = rows_of(run([&](auto f) {
+    as_a->read("friendships", query({{"select", "friend_id"}}), f);
+  }));
   ASSERT_EQ(friends.size(), 1);
   EXPECT_EQ(friends[0].toObject().value("friend_id").toString(), b.id);
-  EXPECT_EQ(rows_of(run([&](auto f) { as_a->read("handles", query({{"user_id", "eq." + b.id}}), f); })).size(), 1)
+  EXPECT_EQ(rows_of(run([&](auto f) {
+              as_a->read("handles", query({{"user_id", "eq." + b.id}}), f);
+            })).size(),
+            1)
       << "a friend's handle is visible";
-  EXPECT_EQ(rows_of(run([&](auto f) { as_a->read("handles", query({{"user_id", "eq." + c.id}}), f); })).size(), 0)
+  EXPECT_EQ(rows_of(run([&](auto f) {
+              as_a->read("handles", query({{"user_id", "eq." + c.id}}), f);
+            })).size(),
+            0)
       << "a stranger's is not";
 
   // One nudge a pair and day; the recipient marks it seen.
@@ -106,9 +136,11 @@ TEST_F(SocialRules, AcceptBlockUnfriendNudgeAndStreaks) {
   ASSERT_EQ(received.size(), 1);
   for (const char* key : {"id", "sender", "recipient", "sent_on", "payload_kind", "created_at", "seen_at"})
     EXPECT_TRUE(received[0].toObject().value(key).isString()) << key;
-  EXPECT_TRUE(rows_of(run([&](auto f) {
-    as_a->update("nudges", query({{"sender", "eq." + a.id}}), {{"seen_at", "2030-01-02T00:00:00Z"}}, f, true);
-  })).isEmpty()) << "only the recipient marks a nudge seen";
+  EXPECT_TRUE(
+      rows_of(run([&](auto f) {
+        as_a->update("nudges", query({{"sender", "eq." + a.id}}), {{"seen_at", "2030-01-02T00:00:00Z"}}, f, true);
+      })).isEmpty())
+      << "only the recipient marks a nudge seen";
 
   // Streaks: consecutive days on which both reviewed.
   auto marker = [&](const Account& who, const char* day) {
@@ -131,9 +163,11 @@ TEST_F(SocialRules, AcceptBlockUnfriendNudgeAndStreaks) {
   // Life drain keeps the better run.
   for (int score : {40, 25}) {
     ASSERT_TRUE(run([&](auto f) {
-      as_b->insert("life_drain_scores", {QJsonObject{{"user_id", b.id}, {"best_score", score}, {"cards_survived", 3},
-                                                     {"accuracy", 80}, {"max_combo", 5}}},
-                   "user_id", f);
+      as_b->insert(
+          "life_drain_scores",
+          {QJsonObject{
+              {"user_id", b.id}, {"best_score", score}, {"cards_survived", 3}, {"accuracy", 80}, {"max_combo", 5}}},
+          "user_id", f);
     }));
   }
   const QJsonArray board = rows_of(run([&](auto f) { as_a->call("get_friend_life_drain_scores", {}, f); }));
@@ -146,9 +180,13 @@ TEST_F(SocialRules, AcceptBlockUnfriendNudgeAndStreaks) {
   ASSERT_TRUE(run([&](auto f) { as_a->call("block_user", {{"target", b.id}}, f); }));
   EXPECT_EQ(sql("SELECT count(*) FROM friendships"), "0");
   EXPECT_EQ(sql("SELECT count(*) FROM friend_streaks"), "0");
-  EXPECT_EQ(sql("SELECT count(*) FROM friend_requests WHERE '" + b.id.toStdString() + "' IN (from_user, to_user)"), "0");
+  EXPECT_EQ(sql("SELECT count(*) FROM friend_requests WHERE '" + b.id.toStdString() + "' IN (from_user, to_user)"),
+            "0");
   EXPECT_EQ(sql("SELECT count(*) FROM friend_requests"), "1") << "others' requests stay";
-  EXPECT_EQ(rows_of(run([&](auto f) { as_a->read("handles", query({{"user_id", "eq." + b.id}}), f); })).size(), 1)
+  EXPECT_EQ(rows_of(run([&](auto f) {
+              as_a->read("handles", query({{"user_id", "eq." + b.id}}), f);
+            })).size(),
+            1)
       << "the handle of someone one blocked stays visible";
 }
 

@@ -78,15 +78,20 @@ TEST_F(SyncTables, AnyPushOrderEndsAsTheCloudOfTheTwoDeviceTests) {
       QJsonObject row;
       QString conflict = "id";
       if (kind <= 1) {
-        FfiSyncDeck d{prefix + pick({"d1", "d2"}), user, pick({"Bones", "Muscles", "Nerves"}), pick({"", "x"}),
-                      pick({"", prefix + "d9"}), pick(stamps)};
+        FfiSyncDeck d{prefix + pick({"d1", "d2"}), user,        pick({"Bones", "Muscles", "Nerves"}), pick({"", "x"}),
+                      pick({"", prefix + "d9"}),   pick(stamps)};
         cloud.push(std::vector{d});
         table = "decks";
         row = deck_row(d);
       } else if (kind <= 3) {
-        FfiSyncCard c{.id = prefix + pick({"c1", "c2", "c3"}), .deck_id = prefix + "d1", .front_content = pick({"a", "b"}),
-                      .back_content = pick({"x", "y"}), .card_type = "basic", .card_state = "new",
-                      .updated_at = pick(stamps), .schedule = FfiSyncSchedule{}};
+        FfiSyncCard c{.id = prefix + pick({"c1", "c2", "c3"}),
+                      .deck_id = prefix + "d1",
+                      .front_content = pick({"a", "b"}),
+                      .back_content = pick({"x", "y"}),
+                      .card_type = "basic",
+                      .card_state = "new",
+                      .updated_at = pick(stamps),
+                      .schedule = FfiSyncSchedule{}};
         cloud.push(std::vector{c});
         table = "cards";
         row = card_row(c, a.id);
@@ -109,8 +114,13 @@ TEST_F(SyncTables, AnyPushOrderEndsAsTheCloudOfTheTwoDeviceTests) {
     for (const auto& t : expected.tombstones) tombstones.append(tombstone_row(t, a.id));
     auto server_rows = [&](const QString& table, const QString& id_column) {
       return rows_of(run([&](auto done) {
-        device->read(table, query({{"order", id_column}, {id_column, "in.(" + QString::fromStdString(
-            prefix + "d1," + prefix + "d2," + prefix + "c1," + prefix + "c2," + prefix + "c3") + ")"}}), done);
+        device->read(table,
+                     query({{"order", id_column},
+                            {id_column, "in.(" +
+                                            QString::fromStdString(prefix + "d1," + prefix + "d2," + prefix + "c1," +
+                                                                   prefix + "c2," + prefix + "c3") +
+                                            ")"}}),
+                     done);
       }));
     };
     const QStringList deck_columns = {"id", "name", "description", "parent_id", "updated_at"};
@@ -128,9 +138,9 @@ TEST_F(SyncTables, ScheduleRowsSettleOnTheirOwnColumns) {
   const Account a = sign_up();
   auto c = client(&a);
   auto state = [&](const QString& stamp, double stability, const QString& name) {
-    return QJsonObject{{"card_id", "c1"}, {"user_id", a.id}, {"stability", stability}, {"difficulty", 5.0},
-                       {"interval_days", 3}, {"lapses", 0}, {"due_date", QJsonValue()}, {"state", name},
-                       {"updated_at", stamp}};
+    return QJsonObject{{"card_id", "c1"},          {"user_id", a.id},    {"stability", stability},
+                       {"difficulty", 5.0},        {"interval_days", 3}, {"lapses", 0},
+                       {"due_date", QJsonValue()}, {"state", name},      {"updated_at", stamp}};
   };
   struct Step {
     QJsonObject row;
@@ -148,7 +158,9 @@ TEST_F(SyncTables, ScheduleRowsSettleOnTheirOwnColumns) {
   for (const Step& step : steps) {
     const BackendResult pushed = run([&](auto done) { c->insert("card_state", {step.row}, "card_id", done); });
     ASSERT_TRUE(pushed.has_value() || pushed.error().code == "22007") << describe(pushed);
-    const QJsonArray rows = rows_of(run([&](auto done) { c->read("card_state", query({{"select", "stability"}}), done); }));
+    const QJsonArray rows = rows_of(run([&](auto done) {
+      c->read("card_state", query({{"select", "stability"}}), done);
+    }));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].toObject().value("stability").toDouble(), step.kept_stability)
         << QJsonDocument(step.row).toJson(QJsonDocument::Compact).toStdString();
@@ -157,20 +169,30 @@ TEST_F(SyncTables, ScheduleRowsSettleOnTheirOwnColumns) {
   // A deletion removes older schedules and content in its own transaction,
   // and versions older than it are dropped afterwards.
   ASSERT_TRUE(run([&](auto done) {
-    c->insert("cards", {QJsonObject{{"id", "c1"}, {"user_id", a.id}, {"deck_id", "d"}, {"front_content", "f"},
-                                    {"back_content", "b"}, {"card_type", "basic"}, {"updated_at", "2030-01-01T00:00:01Z"}}},
+    c->insert("cards",
+              {QJsonObject{{"id", "c1"},
+                           {"user_id", a.id},
+                           {"deck_id", "d"},
+                           {"front_content", "f"},
+                           {"back_content", "b"},
+                           {"card_type", "basic"},
+                           {"updated_at", "2030-01-01T00:00:01Z"}}},
               "id", done);
   }));
   ASSERT_TRUE(run([&](auto done) {
-    c->insert("sync_tombstones", {QJsonObject{{"user_id", a.id}, {"entity_type", "card"}, {"entity_id", "c1"},
-                                              {"deleted_at", "2030-01-01T00:00:05Z"}}},
-              "user_id,entity_type,entity_id", done);
+    c->insert(
+        "sync_tombstones",
+        {QJsonObject{
+            {"user_id", a.id}, {"entity_type", "card"}, {"entity_id", "c1"}, {"deleted_at", "2030-01-01T00:00:05Z"}}},
+        "user_id,entity_type,entity_id", done);
   }));
   EXPECT_EQ(run([&](auto done) { c->count("card_state", {}, done); })->count, 0);
   EXPECT_EQ(run([&](auto done) { c->count("cards", {}, done); })->count, 0);
-  ASSERT_TRUE(run([&](auto done) { c->insert("card_state", {state("2030-01-01T00:00:04Z", 1.0, "new")}, "card_id", done); }));
+  ASSERT_TRUE(
+      run([&](auto done) { c->insert("card_state", {state("2030-01-01T00:00:04Z", 1.0, "new")}, "card_id", done); }));
   EXPECT_EQ(run([&](auto done) { c->count("card_state", {}, done); })->count, 0);
-  ASSERT_TRUE(run([&](auto done) { c->insert("card_state", {state("2030-01-01T00:00:05Z", 1.0, "new")}, "card_id", done); }));
+  ASSERT_TRUE(
+      run([&](auto done) { c->insert("card_state", {state("2030-01-01T00:00:05Z", 1.0, "new")}, "card_id", done); }));
   EXPECT_EQ(run([&](auto done) { c->count("card_state", {}, done); })->count, 1) << "as late as the deletion: kept";
 }
 
@@ -184,8 +206,11 @@ TEST_F(SyncTables, APagingCursorNeverPassesAnUnreadRow) {
   int failed = 0;
   for (int i = 0; i < 150; ++i) {
     ++pending;
-    QJsonObject row{{"id", QString("p%1").arg(i % 40)}, {"user_id", a.id}, {"name", QString("v%1").arg(i)},
-                    {"description", ""}, {"updated_at", QString("2030-01-01T00:%1:00Z").arg(i / 3, 2, 10, QChar('0'))}};
+    QJsonObject row{{"id", QString("p%1").arg(i % 40)},
+                    {"user_id", a.id},
+                    {"name", QString("v%1").arg(i)},
+                    {"description", ""},
+                    {"updated_at", QString("2030-01-01T00:%1:00Z").arg(i / 3, 2, 10, QChar('0'))}};
     writers[i % writers.size()]->insert("decks", {row}, "id", [&](BackendResult r) {
       --pending;
       failed += !r.has_value();
@@ -195,9 +220,9 @@ TEST_F(SyncTables, APagingCursorNeverPassesAnUnreadRow) {
   qint64 cursor = 0;
   auto read_page = [&] {
     const QJsonArray page = rows_of(run([&](auto done) {
-      reader->read("decks", query({{"select", "id,seq"}, {"seq", QString("gt.%1").arg(cursor)}, {"order", "seq"},
-                                   {"limit", "7"}}),
-                   done);
+      reader->read(
+          "decks",
+          query({{"select", "id,seq"}, {"seq", QString("gt.%1").arg(cursor)}, {"order", "seq"}, {"limit", "7"}}), done);
     }));
     for (const auto& row : page) {
       const qint64 seq = row.toObject().value("seq").toInteger();
@@ -210,10 +235,13 @@ TEST_F(SyncTables, APagingCursorNeverPassesAnUnreadRow) {
   while (read_page() > 0) {
   }
   EXPECT_EQ(failed, 0);
-  const QJsonArray final_rows = rows_of(run([&](auto done) { reader->read("decks", query({{"select", "id,seq"}}), done); }));
+  const QJsonArray final_rows = rows_of(run([&](auto done) {
+    reader->read("decks", query({{"select", "id,seq"}}), done);
+  }));
   EXPECT_EQ(final_rows.size(), 40);
   for (const auto& row : final_rows) {
-    const std::pair<QString, qint64> key{row.toObject().value("id").toString(), row.toObject().value("seq").toInteger()};
+    const std::pair<QString, qint64> key{row.toObject().value("id").toString(),
+                                         row.toObject().value("seq").toInteger()};
     EXPECT_TRUE(seen.contains(key)) << key.first.toStdString() << " at " << key.second << " was passed unread";
   }
 }

@@ -46,8 +46,9 @@ class MapProbeViewModel : public AsyncViewModel {
  public:
   explicit MapProbeViewModel(QThreadPool* pool) : AsyncViewModel(nullptr, pool) {}
   void load_map(const Gate& gate) {
-    run_load<QString>(map_load_, gate.work(), [this](QString& value) { map = value; },
-                      [this](const QString& problem) { map_failures.append(problem); });
+    run_load<QString>(
+        map_load_, gate.work(), [this](QString& value) { map = value; },
+        [this](const QString& problem) { map_failures.append(problem); });
   }
   void load_detail(const Gate& gate) {
     run_load<QString>(detail_load_, gate.work(), [this](QString& value) { detail = value; });

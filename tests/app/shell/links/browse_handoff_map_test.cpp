@@ -11,10 +11,14 @@ using Kind = BrowseHandoff::Kind;
 
 TEST(BrowseHandoffMap, EveryCaseCrossesToQmlAndBack) {
   const std::vector<BrowseHandoff> cases = {
-      {Kind::Topic, "Cell biology", {}},   {Kind::QuestionType, "definition", {}},
-      {Kind::CardId, "c1", {}},            {Kind::CardIds, {}, {"c1", "c2"}},
-      {Kind::CardIds, {}, {}},             {Kind::Deck, "d1", {}},
-      {Kind::Query, "<b>mitosis</b>", {}}, {Kind::Formula, {}, {}},
+      {Kind::Topic, "Cell biology", {}},
+      {Kind::QuestionType, "definition", {}},
+      {Kind::CardId, "c1", {}},
+      {Kind::CardIds, {}, {"c1", "c2"}},
+      {Kind::CardIds, {}, {}},
+      {Kind::Deck, "d1", {}},
+      {Kind::Query, "<b>mitosis</b>", {}},
+      {Kind::Formula, {}, {}},
   };
   for (const auto& handoff : cases) {
     const QVariantMap map = handoff_map(handoff);

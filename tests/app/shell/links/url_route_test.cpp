@@ -17,17 +17,17 @@ TEST(UrlRouteTest, FirstApplicableRuleWins) {
     size_t expected_route;  // index into UrlRoute
   };
   const Case cases[] = {
-      {"travik://oauth-callback?code=secret", true, 0},      // SignInCallback
-      {"travik://oauth-callback?code=secret", false, 1},     // UnexpectedCallback
-      {"file:///tmp/deck.APKG", false, 2},                   // DeckFile
+      {"travik://oauth-callback?code=secret", true, 0},   // SignInCallback
+      {"travik://oauth-callback?code=secret", false, 1},  // UnexpectedCallback
+      {"file:///tmp/deck.APKG", false, 2},                // DeckFile
       {"file:///tmp/collection.colpkg", false, 2},
-      {"file:///tmp/notes.txt", false, 5},                   // Ignored
-      {"travik://add-friend?handle=amy", false, 3},          // FriendInvite
+      {"file:///tmp/notes.txt", false, 5},           // Ignored
+      {"travik://add-friend?handle=amy", false, 3},  // FriendInvite
       {"travik://add-friend?handle=", false, 5},
       {"travik://add-friend", false, 5},
-      {"travik://deck?slug=spanish", false, 4},              // Attribution
+      {"travik://deck?slug=spanish", false, 4},  // Attribution
       {"https://other.net/review/spanish?ref=amy", false, 5},
-      {"travik://open-deck?id=d1", false, 6},                // OpenDeck
+      {"travik://open-deck?id=d1", false, 6},  // OpenDeck
       {"travik://open-deck?id=", false, 5},
       {"travik://open-deck", false, 5},
   };
@@ -51,8 +51,8 @@ TEST(UrlRouteTest, AnOpenDeckLinkCarriesAnyDeckIdWhole) {
 }
 
 TEST(UrlRouteTest, BrowsingActivityIsOnlyEverAttribution) {
-  EXPECT_TRUE(std::holds_alternative<route::Ignored>(
-      route_browsing_url(QUrl("travik://add-friend?handle=amy"), kDomain)));
+  EXPECT_TRUE(
+      std::holds_alternative<route::Ignored>(route_browsing_url(QUrl("travik://add-friend?handle=amy"), kDomain)));
   EXPECT_TRUE(std::holds_alternative<route::Ignored>(route_browsing_url(QUrl("file:///tmp/a.apkg"), kDomain)));
   auto routed = route_browsing_url(QUrl("https://link.example.org/review/spanish-101?ref=maria"), kDomain);
   ASSERT_TRUE(std::holds_alternative<route::Attribution>(routed));

@@ -34,7 +34,8 @@ struct LockFixture : ::testing::Test {
 
   void SetUp() override {
     test::ensure_qt_application();
-    auto opened = facade::TravikDatabase::open(dir.filePath("travik.db").toStdString(), dir.filePath("media").toStdString());
+    auto opened =
+        facade::TravikDatabase::open(dir.filePath("travik.db").toStdString(), dir.filePath("media").toStdString());
     ASSERT_TRUE(opened.has_value());
     db = std::move(*opened);
     settings = std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat);
@@ -370,7 +371,8 @@ struct BiometricLock : LockFixture {
     lock->use_biometrics(biometrics);
     lock->refreshBiometryType();
     lock->unlockWithBiometrics();
-    test::wait_until([&] { return lock->biometry_type() != "none" || !lock->biometric_unavailable_reason().isEmpty(); });
+    test::wait_until(
+        [&] { return lock->biometry_type() != "none" || !lock->biometric_unavailable_reason().isEmpty(); });
     return lock;
   }
 };
@@ -391,8 +393,10 @@ TEST_F(BiometricLock, NoCheckUnlessSwitchedOnAndOffered) {
   };
   for (const Case& c : cases) {
     keychain.items.clear();
-    if (c.keychain_readable) set_pin("4821");
-    else ASSERT_TRUE(db->set_app_lock_state({true, 0, 0}).has_value());
+    if (c.keychain_readable)
+      set_pin("4821");
+    else
+      ASSERT_TRUE(db->set_app_lock_state({true, 0, 0}).has_value());
     settings->setValue(kBiometricEnabledKey, c.switched_on);
     biometrics.offered = c.offered;
     biometrics.evaluations = 0;

@@ -14,10 +14,10 @@ TEST(PinDigitFilter, KeepsTheFirstDigitsOfAnyScriptAsAscii) {
   const Case cases[] = {
       {"12ab3456", "1234"},
       {"1 2-3", "123"},
-      {"\u0663\u0664\u0665\u0666", "3456"},      // Arabic-Indic digits
-      {"\u0967\u0968x9", "129"},                  // Devanagari digits
-      {"\U0001D7D9\U0001D7DA55", "1255"},         // mathematical digits beyond the BMP
-      {"\u00bd\u00b21", "1"},                     // "½" and "²" are numerals, not digits
+      {"\u0663\u0664\u0665\u0666", "3456"},  // Arabic-Indic digits
+      {"\u0967\u0968x9", "129"},             // Devanagari digits
+      {"\U0001D7D9\U0001D7DA55", "1255"},    // mathematical digits beyond the BMP
+      {"\u00bd\u00b21", "1"},                // "½" and "²" are numerals, not digits
       {"", ""},
   };
   for (const Case& c : cases) {

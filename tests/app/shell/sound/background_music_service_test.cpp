@@ -85,9 +85,13 @@ TEST(BackgroundMusicServiceTest, FollowsTheWindowAndTheSetting) {
       {"enabled: plays once however often started", true, {"start", "start"}, {"play"}},
       {"background and back", true, {"start", "background", "active"}, {"play", "pause", "resume"}},
       {"becoming active without having played", true, {"active", "background", "active"}, {}},
-      {"switched off while in the background", true, {"start", "background", "disable", "active"},
+      {"switched off while in the background",
+       true,
+       {"start", "background", "disable", "active"},
        {"play", "pause", "stop"}},
-      {"two pauses, one resume", true, {"start", "background", "background", "active", "active"},
+      {"two pauses, one resume",
+       true,
+       {"start", "background", "background", "active", "active"},
        {"play", "pause", "resume"}},
   };
   for (const Case& c : cases) {
@@ -113,22 +117,57 @@ TEST(BackgroundMusicServiceTest, ReviewSessionsStartEndAndMuteTheMusic) {
   const auto everywhere = MusicScope::Everywhere;
   const std::vector<SessionCase> cases = {
       {"disabled: a session plays nothing", false, reviews, {"begin", "mute", "end"}, {}, false, false},
-      {"reviews only: not at the window, only in a session", true, reviews, {"start", "begin", "end"},
-       {"play", "stop"}, false, false},
-      {"mute pauses, unmute resumes", true, reviews, {"begin", "mute", "mute"}, {"play", "pause", "resume"}, false,
+      {"reviews only: not at the window, only in a session",
+       true,
+       reviews,
+       {"start", "begin", "end"},
+       {"play", "stop"},
+       false,
+       false},
+      {"mute pauses, unmute resumes",
+       true,
+       reviews,
+       {"begin", "mute", "mute"},
+       {"play", "pause", "resume"},
+       false,
        true},
       {"muted: still marked as playing", true, reviews, {"begin", "mute"}, {"play", "pause"}, true, true},
       {"muting silence resumes nothing", true, everywhere, {"mute", "mute"}, {}, false, false},
-      {"a muted session's end stops reviews-only music", true, reviews, {"begin", "mute", "end"},
-       {"play", "pause", "stop"}, false, false},
-      {"a muted session's end lets app-wide music play on", true, everywhere, {"start", "mute", "end"},
-       {"play", "pause", "resume"}, false, true},
-      {"the next session after a muted one plays", true, everywhere, {"start", "mute", "begin"},
-       {"play", "pause", "resume"}, false, true},
-      {"app-wide music keeps playing through a session", true, everywhere, {"start", "begin", "end"}, {"play"}, false,
+      {"a muted session's end stops reviews-only music",
+       true,
+       reviews,
+       {"begin", "mute", "end"},
+       {"play", "pause", "stop"},
+       false,
+       false},
+      {"a muted session's end lets app-wide music play on",
+       true,
+       everywhere,
+       {"start", "mute", "end"},
+       {"play", "pause", "resume"},
+       false,
        true},
-      {"coming back while muted resumes nothing", true, everywhere, {"start", "mute", "background", "active"},
-       {"play", "pause", "pause"}, true, false},
+      {"the next session after a muted one plays",
+       true,
+       everywhere,
+       {"start", "mute", "begin"},
+       {"play", "pause", "resume"},
+       false,
+       true},
+      {"app-wide music keeps playing through a session",
+       true,
+       everywhere,
+       {"start", "begin", "end"},
+       {"play"},
+       false,
+       true},
+      {"coming back while muted resumes nothing",
+       true,
+       everywhere,
+       {"start", "mute", "background", "active"},
+       {"play", "pause", "pause"},
+       true,
+       false},
   };
   for (const SessionCase& c : cases) {
     Music music;
@@ -156,8 +195,8 @@ TEST(BackgroundMusicServiceTest, FadesInOutAndToEachNewVolume) {
 
   music.calls.clear();
   music.service->set_track(MusicTrack::EasyLemon);  // the old track ends at once, the new one fades in
-  EXPECT_EQ(music.calls, (std::vector<std::string>{"stop", "open ambient_easylemon.wav", "volume 0", "play",
-                                                   "fade 0.6 800"}));
+  EXPECT_EQ(music.calls,
+            (std::vector<std::string>{"stop", "open ambient_easylemon.wav", "volume 0", "play", "fade 0.6 800"}));
 
   music.calls.clear();
   music.service->set_enabled(false);
@@ -199,16 +238,17 @@ TEST(BackgroundMusicServiceTest, WithoutAPlayerOrTrackNothingPlays) {
   broken.set_enabled(true);
   broken.begin_review_session();
   EXPECT_FALSE(broken.is_playing());
-  EXPECT_EQ(log, (std::vector<std::string>{
-                     "[BGMusic] Failed to create player for ambient_air: no sound output is available"}));
+  EXPECT_EQ(
+      log,
+      (std::vector<std::string>{"[BGMusic] Failed to create player for ambient_air: no sound output is available"}));
 
   QTemporaryDir empty;
   log.clear();
   calls.clear();
-  BackgroundMusicService missing(BackgroundMusicService::Parts{
-      .player = std::make_unique<RecordingMusicPlayer>(&calls),
-      .tracks_folder = empty.path() + "/",
-      .log = [&](const QString& line) { log.push_back(line.toStdString()); }});
+  BackgroundMusicService missing(
+      BackgroundMusicService::Parts{.player = std::make_unique<RecordingMusicPlayer>(&calls),
+                                    .tracks_folder = empty.path() + "/",
+                                    .log = [&](const QString& line) { log.push_back(line.toStdString()); }});
   missing.set_enabled(true);
   missing.set_track(MusicTrack::EasyLemon);
   missing.begin_review_session();
@@ -230,13 +270,23 @@ TEST(BackgroundMusicServiceTest, ReadsAndStoresItsFourSettings) {
   const std::vector<Stored> cases = {
       {"fresh", {}, false, reviews, MusicTrack::Air, 0.35},
       {"all set",
-       {{"travik.audio.music.enabled", "true"}, {"travik.audio.music.scope", "everywhere"},
-        {"travik.audio.music.track", "easyLemon"}, {"travik.audio.music.volume", "0.8"}},
-       true, MusicScope::Everywhere, MusicTrack::EasyLemon, 0.8},
+       {{"travik.audio.music.enabled", "true"},
+        {"travik.audio.music.scope", "everywhere"},
+        {"travik.audio.music.track", "easyLemon"},
+        {"travik.audio.music.volume", "0.8"}},
+       true,
+       MusicScope::Everywhere,
+       MusicTrack::EasyLemon,
+       0.8},
       {"not of their kind",
-       {{"travik.audio.music.enabled", "yes"}, {"travik.audio.music.scope", "App-wide"},
-        {"travik.audio.music.track", "easylemon"}, {"travik.audio.music.volume", "loud"}},
-       false, reviews, MusicTrack::Air, 0.35},
+       {{"travik.audio.music.enabled", "yes"},
+        {"travik.audio.music.scope", "App-wide"},
+        {"travik.audio.music.track", "easylemon"},
+        {"travik.audio.music.volume", "loud"}},
+       false,
+       reviews,
+       MusicTrack::Air,
+       0.35},
       {"volume out of range", {{"travik.audio.music.volume", "7"}}, false, reviews, MusicTrack::Air, 0.35},
   };
   for (const Stored& c : cases) {

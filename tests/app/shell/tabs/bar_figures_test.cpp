@@ -28,11 +28,12 @@ struct BarFiguresFixture : ::testing::Test {
 
   void SetUp() override {
     test::ensure_qt_application();
-    auto opened = facade::TravikDatabase::open(dir.filePath("travik.db").toStdString(), dir.filePath("media").toStdString());
+    auto opened =
+        facade::TravikDatabase::open(dir.filePath("travik.db").toStdString(), dir.filePath("media").toStdString());
     ASSERT_TRUE(opened.has_value());
     db = std::move(*opened);
-    figures = std::make_unique<BarFigures>(state, session, [this] { return db; },
-                                           [this](const QString& line) { errors << line; });
+    figures = std::make_unique<BarFigures>(
+        state, session, [this] { return db; }, [this](const QString& line) { errors << line; });
   }
 
   // A learner who studied today (a streak of 1) and earned some gems.

@@ -24,7 +24,8 @@ std::vector<std::optional<TabSwipeDirection>> run(TabSwipeDetector& detector, co
   const Clock::time_point start{};
   std::vector<std::optional<TabSwipeDirection>> reports;
   for (const Step& step : steps) {
-    reports.push_back(detector.handle({step.precise, step.phase, step.dx, step.dy, step.eligible, start + 10s + step.at}));
+    reports.push_back(
+        detector.handle({step.precise, step.phase, step.dx, step.dy, step.eligible, start + 10s + step.at}));
   }
   return reports;
 }
@@ -39,7 +40,7 @@ TEST(TabSwipeDetectorTest, RecognisesOneSwipePerGestureAtTheThreshold) {
   TabSwipeDetector detector;
   auto reports = run(detector, {{ScrollPhase::began, -30, 0},
                                 {ScrollPhase::changed, -30, 0},
-                                {ScrollPhase::changed, -20, 0},   // sum 80: switches here
+                                {ScrollPhase::changed, -20, 0},  // sum 80: switches here
                                 {ScrollPhase::changed, -50, 0},
                                 {ScrollPhase::ended, 0, 0},
                                 {ScrollPhase::momentum, -200, 0}});
@@ -58,17 +59,13 @@ TEST(TabSwipeDetectorTest, DecisionRules) {
   };
   const std::vector<Case> cases = {
       {"mouse wheel never switches",
-       {{ScrollPhase::began, 500, 0, 0ms, false}, {ScrollPhase::changed, 500, 0, 0ms, false}}, 0},
-      {"h 90 v 60 neither switches nor gives up",
-       {{ScrollPhase::began, 90, 60}, {ScrollPhase::changed, 0, 0}}, 0},
-      {"h 90 v 60 then more sideways switches",
-       {{ScrollPhase::began, 90, 60}, {ScrollPhase::changed, 10, 0}}, 1},
-      {"vertical start gives the gesture up",
-       {{ScrollPhase::began, 0.4, 1.5}, {ScrollPhase::changed, 200, 0}}, 0},
-      {"gesture over sideways content",
-       {{ScrollPhase::began, 100, 0, 0ms, true, false}}, 0},
-      {"events without a live gesture",
-       {{ScrollPhase::changed, 100, 0}}, 0},
+       {{ScrollPhase::began, 500, 0, 0ms, false}, {ScrollPhase::changed, 500, 0, 0ms, false}},
+       0},
+      {"h 90 v 60 neither switches nor gives up", {{ScrollPhase::began, 90, 60}, {ScrollPhase::changed, 0, 0}}, 0},
+      {"h 90 v 60 then more sideways switches", {{ScrollPhase::began, 90, 60}, {ScrollPhase::changed, 10, 0}}, 1},
+      {"vertical start gives the gesture up", {{ScrollPhase::began, 0.4, 1.5}, {ScrollPhase::changed, 200, 0}}, 0},
+      {"gesture over sideways content", {{ScrollPhase::began, 100, 0, 0ms, true, false}}, 0},
+      {"events without a live gesture", {{ScrollPhase::changed, 100, 0}}, 0},
   };
   for (const Case& c : cases) {
     TabSwipeDetector detector;
@@ -80,9 +77,9 @@ TEST(TabSwipeDetectorTest, CooldownDropsDeltasInsteadOfSavingThem) {
   TabSwipeDetector detector;
   auto reports = run(detector, {{ScrollPhase::began, 80, 0, 0ms},
                                 {ScrollPhase::ended, 0, 0, 50ms},
-                                {ScrollPhase::began, 70, 0, 100ms},     // dropped: inside 0.4 s
-                                {ScrollPhase::changed, 70, 0, 300ms},   // dropped
-                                {ScrollPhase::changed, 70, 0, 400ms},   // counts: 70
+                                {ScrollPhase::began, 70, 0, 100ms},      // dropped: inside 0.4 s
+                                {ScrollPhase::changed, 70, 0, 300ms},    // dropped
+                                {ScrollPhase::changed, 70, 0, 400ms},    // counts: 70
                                 {ScrollPhase::changed, 10, 0, 450ms}});  // 80: switches
   EXPECT_EQ(reports[0], TabSwipeDirection::previous);
   EXPECT_FALSE(reports[3].has_value());
@@ -104,19 +101,19 @@ TEST(TabSwipeDetectorTest, PhaselessGesturesAreSplitByIdleGaps) {
   const auto next = TabSwipeDirection::next;
   const std::vector<Case> cases = {
       {"one swipe, reported where the sum reaches 80",
-       {{none, -40, 0, 0ms}, {none, -40, 0, 10ms}, {none, -40, 0, 20ms}}, {no, next, no}},
+       {{none, -40, 0, 0ms}, {none, -40, 0, 10ms}, {none, -40, 0, 20ms}},
+       {no, next, no}},
       {"the rest of the gesture changes nothing, a gesture after a gap switches again",
-       {{none, 50, 0, 0ms}, {none, 50, 0, 10ms}, {none, 50, 0, 20ms},
-        {none, 50, 0, 800ms}, {none, 50, 0, 810ms}},
+       {{none, 50, 0, 0ms}, {none, 50, 0, 10ms}, {none, 50, 0, 20ms}, {none, 50, 0, 800ms}, {none, 50, 0, 810ms}},
        {no, prev, no, no, prev}},
       {"a vertical scroll given up stays given up while the fingers move",
-       {{none, 0, 30, 0ms}, {none, 100, 0, 200ms}}, {no, no}},
-      {"after a gap the given-up gesture is over",
-       {{none, 0, 30, 0ms}, {none, 100, 0, 300ms}}, {no, prev}},
+       {{none, 0, 30, 0ms}, {none, 100, 0, 200ms}},
+       {no, no}},
+      {"after a gap the given-up gesture is over", {{none, 0, 30, 0ms}, {none, 100, 0, 300ms}}, {no, prev}},
       {"a gesture starting over sideways content",
-       {{none, 100, 0, 0ms, true, false}, {none, 100, 0, 300ms}}, {no, prev}},
-      {"a classic wheel without pixel deltas",
-       {{none, 200, 0, 0ms, false}, {none, 200, 0, 400ms, false}}, {no, no}},
+       {{none, 100, 0, 0ms, true, false}, {none, 100, 0, 300ms}},
+       {no, prev}},
+      {"a classic wheel without pixel deltas", {{none, 200, 0, 0ms, false}, {none, 200, 0, 400ms, false}}, {no, no}},
   };
   for (const Case& c : cases) {
     TabSwipeDetector detector;

@@ -26,8 +26,8 @@ struct KeyPair {
     crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
                          reinterpret_cast<const unsigned char*>(feed.constData()), feed.size(),
                          reinterpret_cast<const unsigned char*>(secret_key.constData()));
-    return QJsonDocument(QJsonObject{{"feed", QString::fromUtf8(feed)},
-                                     {"signature", QString::fromLatin1(signature.toBase64())}})
+    return QJsonDocument(
+               QJsonObject{{"feed", QString::fromUtf8(feed)}, {"signature", QString::fromLatin1(signature.toBase64())}})
         .toJson();
   }
 };
@@ -132,8 +132,8 @@ TEST_F(UpdaterFixture, EveryCheckEndsWithOneMessage) {
        "The update information could not be verified, so nothing was opened.", "warning", 0},
       {"no feed", no_feed, "4", std::nullopt,
        "This copy of Travik can't check for updates itself: the download page is open in your browser.", "info", 1},
-      {"no feed, no page", nothing, "4", std::nullopt,
-       "Travik can't check for updates: no update feed is configured.", "warning", 0},
+      {"no feed, no page", nothing, "4", std::nullopt, "Travik can't check for updates: no update feed is configured.",
+       "warning", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,8 +141,9 @@ TEST_F(UpdaterFixture, EveryCheckEndsWithOneMessage) {
     feed_answer = c.answer;
     auto updater = make(c.config, c.build);
     std::vector<std::pair<QString, QString>> finished;
-    QObject::connect(updater.get(), &UpdaterService::checkFinished,
-                     [&finished](const QString& message, const QString& kind) { finished.emplace_back(message, kind); });
+    QObject::connect(
+        updater.get(), &UpdaterService::checkFinished,
+        [&finished](const QString& message, const QString& kind) { finished.emplace_back(message, kind); });
     updater->checkForUpdates();
     ASSERT_EQ(finished.size(), 1u);
     EXPECT_EQ(finished[0].first, c.message);

@@ -79,7 +79,8 @@ class CommonsImageServiceTest : public ::testing::Test {
     QStringList out;
     for (const auto& entry : QDir(root_.path()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
       if (entry.isDir()) {
-        for (const auto& inner : QDir(entry.filePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        for (const auto& inner :
+             QDir(entry.filePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
           out << entry.fileName() + "/" + inner;
         }
       } else {
@@ -93,9 +94,8 @@ class CommonsImageServiceTest : public ::testing::Test {
   LlmTestServer media_;
   QTemporaryDir root_;
   travik::app::WaitingPool pool_;
-  CommonsImageService service_{{QString::fromStdString(api_.base_url() + "/w/api.php"),
-                                QString::fromStdString(media_.base_url())},
-                               &pool_};
+  CommonsImageService service_{
+      {QString::fromStdString(api_.base_url() + "/w/api.php"), QString::fromStdString(media_.base_url())}, &pool_};
 };
 
 TEST_F(CommonsImageServiceTest, SearchAsksForTheFreeRenditionsAndReadsTheAnswer) {
@@ -126,8 +126,8 @@ TEST_F(CommonsImageServiceTest, ABlankQueryAsksNothing) {
 }
 
 TEST_F(CommonsImageServiceTest, PicturesFromElsewhereAreNeverOffered) {
-  api_.enqueue(ScriptedReply::json(200, answer({"file:///etc/passwd", "https://evil.example/x.png",
-                                                media("/ok.png").replace(0, 4, "ftp")})));
+  api_.enqueue(ScriptedReply::json(
+      200, answer({"file:///etc/passwd", "https://evil.example/x.png", media("/ok.png").replace(0, 4, "ftp")})));
   const auto found = search("fox", 3);
   ASSERT_FALSE(found.has_value());
   EXPECT_EQ(ws::commons_error_text(found.error()),

@@ -18,8 +18,8 @@ using testing::ScriptedReply;
 constexpr char kId[] = "dQw4w9WgXcQ";
 
 ScriptedReply watch_page(const std::string& tracks) {
-  ScriptedReply reply = ScriptedReply::text(200, "<script>var player = {\"captions\":{\"captionTracks\":" + tracks +
-                                                     "}};</script>");
+  ScriptedReply reply =
+      ScriptedReply::text(200, "<script>var player = {\"captions\":{\"captionTracks\":" + tracks + "}};</script>");
   reply.content_type = "text/html; charset=utf-8";
   return reply;
 }
@@ -48,8 +48,8 @@ class VideoCaptionReaderTest : public ::testing::Test {
 TEST_F(VideoCaptionReaderTest, ThePreferredTrackIsReadAsJson3) {
   const std::string base = server_.base_url();
   server_.enqueue(watch_page("[" + track(base + "/tt?lang=de", "de") + "," +
-                             track(base + "/tt?lang=en-GB&fmt=srv3", "en-GB") + "," + track(base + "/tt?lang=en", "en") +
-                             "]"));
+                             track(base + "/tt?lang=en-GB&fmt=srv3", "en-GB") + "," +
+                             track(base + "/tt?lang=en", "en") + "]"));
   server_.enqueue(ScriptedReply::json(200, R"({"events":[{"segs":[{"utf8":"Tides"},{"utf8":" rise"}]},)"
                                            R"({"segs":[{"utf8":"\n"}]},{"segs":[{"utf8":"and fall."}]}]})"));
   EXPECT_EQ(read(std::string("https://youtu.be/") + kId + "?t=3"), "Tides rise and fall.");
@@ -68,11 +68,13 @@ TEST_F(VideoCaptionReaderTest, FailuresSayWhichStepFailed) {
   } cases[] = {
       {std::nullopt, std::nullopt, "   ", "That doesn't look like a valid YouTube URL."},
       {std::nullopt, std::nullopt, "https://youtube.com/embed/x", "Couldn't extract video ID from that URL."},
-      {ScriptedReply::text(503, "busy"), std::nullopt, "", "Couldn't fetch the YouTube page \u2014 check your connection."},
+      {ScriptedReply::text(503, "busy"), std::nullopt, "",
+       "Couldn't fetch the YouTube page \u2014 check your connection."},
       {watch_page("[]"), std::nullopt, "", "No captions available for this video."},
-      {watch_page("[" + track("file:///etc/passwd", "en") + "]"), std::nullopt, "", "No captions available for this video."},
-      {watch_page("[" + track(server_.base_url() + "/tt", "en") + "]"), ScriptedReply::json(200, R"({"events":[]})"), "",
-       "Couldn't fetch captions \u2014 try a video with subtitles enabled."},
+      {watch_page("[" + track("file:///etc/passwd", "en") + "]"), std::nullopt, "",
+       "No captions available for this video."},
+      {watch_page("[" + track(server_.base_url() + "/tt", "en") + "]"), ScriptedReply::json(200, R"({"events":[]})"),
+       "", "Couldn't fetch captions \u2014 try a video with subtitles enabled."},
       {watch_page("[" + track(server_.base_url() + "/tt", "en") + "]"),
        ScriptedReply::text(200, std::string(6 * 1024 * 1024, '{')), "",
        "Couldn't fetch captions \u2014 try a video with subtitles enabled."},

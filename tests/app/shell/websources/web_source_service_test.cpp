@@ -61,8 +61,8 @@ class WebSourceServiceTest : public ::testing::Test {
 };
 
 TEST_F(WebSourceServiceTest, APageIsReadAsItsReadableText) {
-  server_.enqueue(page("<html><head><title>Red foxes</title></head><body><nav><p>" + prose(80) +
-                           "</p></nav><p>" + prose(240) + "</p></body></html>"));
+  server_.enqueue(page("<html><head><title>Red foxes</title></head><body><nav><p>" + prose(80) + "</p></nav><p>" +
+                       prose(240) + "</p></body></html>"));
   const auto source = fetch(address("/foxes"));
   ASSERT_TRUE(source.has_value()) << ws::web_source_error_text(source.error());
   EXPECT_EQ(source->title, "Red foxes");
@@ -129,9 +129,8 @@ TEST_F(WebSourceServiceTest, AHostThatRefusesTheConnectionIsNoAnswer) {
 }
 
 TEST_F(WebSourceServiceTest, AWikipediaLinkIsReadAsItsArticle) {
-  wiki_.enqueue(ScriptedReply::json(
-      200, R"({"query":{"pages":[{"title":"Rotfuchs","extract":")" + prose(240) +
-               R"(","canonicalurl":"https://de.wikipedia.org/wiki/Rotfuchs"}]}})"));
+  wiki_.enqueue(ScriptedReply::json(200, R"({"query":{"pages":[{"title":"Rotfuchs","extract":")" + prose(240) +
+                                             R"(","canonicalurl":"https://de.wikipedia.org/wiki/Rotfuchs"}]}})"));
   const auto source = fetch("de.wikipedia.org/wiki/Roter_Fuchs");
   ASSERT_TRUE(source.has_value());
   EXPECT_EQ(source->title, "Rotfuchs");

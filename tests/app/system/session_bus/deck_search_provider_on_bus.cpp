@@ -44,8 +44,8 @@ struct ProviderFixture : ::testing::Test {
 
   // Without waiting on the bus: the provider answers on this thread.
   static QDBusPendingCall send(const QString& method, const QVariantList& arguments) {
-    auto message = QDBusMessage::createMethodCall(kSearchProviderService, kSearchProviderPath,
-                                                  kSearchProviderInterface, method);
+    auto message =
+        QDBusMessage::createMethodCall(kSearchProviderService, kSearchProviderPath, kSearchProviderInterface, method);
     message.setArguments(arguments);
     QDBusPendingCall reply = QDBusConnection::sessionBus().asyncCall(message);
     EXPECT_TRUE(QTest::qWaitFor([&] { return reply.isFinished(); }, 10000)) << qPrintable(method);
@@ -76,12 +76,9 @@ TEST_F(ProviderFixture, TermsFindDecksByEveryWordOfTheirName) {
     QStringList results;
   };
   const std::vector<Case> cases = {
-      {{"bio"}, {"deck:d1", "deck:d2"}},
-      {{"BIO", "basics"}, {"deck:d2"}},
-      {{"history"}, {"deck:d3"}},
-      {{"chemistry"}, {}},
-      {{"bio", "history"}, {}},
-      {{""}, {"deck:d1", "deck:d2", "deck:d3"}},
+      {{"bio"}, {"deck:d1", "deck:d2"}}, {{"BIO", "basics"}, {"deck:d2"}},
+      {{"history"}, {"deck:d3"}},        {{"chemistry"}, {}},
+      {{"bio", "history"}, {}},          {{""}, {"deck:d1", "deck:d2", "deck:d3"}},
   };
   for (const auto& c : cases) EXPECT_EQ(search(c.terms), c.results) << qPrintable(c.terms.join(' '));
 }
@@ -94,8 +91,7 @@ TEST_F(ProviderFixture, ANarrowedSearchKeepsToThePreviousResults) {
 }
 
 TEST_F(ProviderFixture, MetasGiveTheNameAndTheDueCountOfListedDecksOnly) {
-  const auto metas = call<QList<QVariantMap>>("GetResultMetas",
-                                              {QStringList{"deck:d3", "deck:gone", "d1", "deck:d1"}});
+  const auto metas = call<QList<QVariantMap>>("GetResultMetas", {QStringList{"deck:d3", "deck:gone", "d1", "deck:d1"}});
   ASSERT_EQ(metas.size(), 2);
   // The list's order, not the request's.
   EXPECT_EQ(metas[0].value("id").toString(), "deck:d1");
@@ -125,7 +121,7 @@ TEST_F(ProviderFixture, ADeckDeletedSinceLeavesSearchAtTheNextIndexing) {
 TEST_F(ProviderFixture, ADamagedOrOversizedListFindsNothingAndTheProviderStillAnswers) {
   const std::vector<QByteArray> lists = {
       QByteArray("[{\"id\":\"d1\",\"name\":\"Biology\""),  // cut short
-      QByteArray(64, '[') + QByteArray(64, ']'),          // nested past any deck list
+      QByteArray(64, '[') + QByteArray(64, ']'),           // nested past any deck list
       "[{\"id\":\"d1\",\"name\":\"Biology\",\"dueCount\":\"12\"}]",
       "[\"" + QByteArray(2 * 1024 * 1024, 'b') + "\"]",  // 2 MiB
   };

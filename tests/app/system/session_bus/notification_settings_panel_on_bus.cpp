@@ -27,8 +27,13 @@ struct PanelFixture : ::testing::Test {
   system::DesktopNotifier notifier;
   system::ReminderService service{{.now = [] { return QDateTime::currentDateTime(); },
                                    .settings_file = dir.filePath("settings.ini"),
-                                   .line = {}, .milestone_line = {}, .sound_file = {}, .welcome_sound_file = {},
-                                   .log_error = {}, .pending_file = dir.filePath("pending.json"), .timers = {}},
+                                   .line = {},
+                                   .milestone_line = {},
+                                   .sound_file = {},
+                                   .welcome_sound_file = {},
+                                   .log_error = {},
+                                   .pending_file = dir.filePath("pending.json"),
+                                   .timers = {}},
                                   notifier};
   app::AppServices services{{.reminders = &service}};
   NotificationSettingsViewModel panel;
@@ -60,7 +65,8 @@ TEST_F(PanelFixture, WithoutAServerTheSwitchStaysOffAndTheHintShows) {
   panel.setKindEnabled(Kind::DailyReminder, true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return panel.permission_denied_hint(); }, 10000));
   EXPECT_FALSE(panel.daily_reminder_enabled());
-  EXPECT_FALSE(QSettings(dir.filePath("settings.ini"), QSettings::IniFormat).contains("travik.notif.dailyReminder.enabled"));
+  EXPECT_FALSE(
+      QSettings(dir.filePath("settings.ini"), QSettings::IniFormat).contains("travik.notif.dailyReminder.enabled"));
 
   // Switching off and quiet hours ask nobody; every change writes all eight.
   panel.setKindEnabled(Kind::Milestones, false);

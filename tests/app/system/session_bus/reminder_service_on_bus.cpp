@@ -31,8 +31,10 @@ struct ReminderFixture : ::testing::Test {
   ReminderService::Parts parts() {
     return {.now = [this] { return clock; },
             .settings_file = dir.filePath("settings.ini"),
-            .line = [](ReminderKind kind) { return kind == ReminderKind::daily_reminder ? QString("Review time")
-                                                                                        : QString("Other"); },
+            .line =
+                [](ReminderKind kind) {
+                  return kind == ReminderKind::daily_reminder ? QString("Review time") : QString("Other");
+                },
             .milestone_line = [](int64_t days) { return QString("%1 days!").arg(days); },
             .sound_file = "/data/travik_notif.wav",
             .welcome_sound_file = "/data/travik_notif_welcome.wav",
@@ -75,7 +77,6 @@ struct RecordingTimers : ReminderTimers {
   void install(const std::vector<RepeatingReminder>& reminders) override { installs.push_back(reminders); }
   std::vector<std::vector<RepeatingReminder>> installs;
 };
-
 
 TEST_F(ReminderFixture, DailyReminderReachesTheServerAtSeven_pm) {
   daily_reminder_at(19);
@@ -185,9 +186,13 @@ TEST(ReminderWithoutServerTest, AFailedWelcomeIsNotMarkedAndIsTriedAgain) {
   DesktopNotifier notifier;
   ReminderService service({.now = [] { return QDateTime::currentDateTime(); },
                            .settings_file = dir.filePath("settings.ini"),
-                           .line = {}, .milestone_line = {}, .sound_file = {}, .welcome_sound_file = {},
+                           .line = {},
+                           .milestone_line = {},
+                           .sound_file = {},
+                           .welcome_sound_file = {},
                            .log_error = [&](const QString& m, const QString&) { errors << m; },
-                           .pending_file = {}, .timers = {}},
+                           .pending_file = {},
+                           .timers = {}},
                           notifier);
   std::optional<bool> answer;
   service.fire_first_login_welcome_if_needed([&](bool shown) { answer = shown; });
@@ -195,7 +200,8 @@ TEST(ReminderWithoutServerTest, AFailedWelcomeIsNotMarkedAndIsTriedAgain) {
   EXPECT_FALSE(*answer);
   // No server is said once at start-up, not as an error each time.
   EXPECT_TRUE(errors.isEmpty());
-  EXPECT_FALSE(QSettings(dir.filePath("settings.ini"), QSettings::IniFormat).contains("travik.notif.firstLoginWelcome.fired"));
+  EXPECT_FALSE(
+      QSettings(dir.filePath("settings.ini"), QSettings::IniFormat).contains("travik.notif.firstLoginWelcome.fired"));
 }
 
 TEST_F(ReminderFixture, TheFirstAnswerFromAServerTurnsTheFourKindsOnOnce) {
@@ -260,7 +266,8 @@ TEST_F(ReminderFixture, WithTimersTheTickShowsNothingAndEveryRescheduleInstallsT
   settings(daily);
   timed.reschedule_all();
   ASSERT_EQ(recording->installs.size(), 1u);
-  EXPECT_EQ(recording->installs[0], (std::vector<RepeatingReminder>{{ReminderKind::daily_reminder, kDailyReminderId, 19}}));
+  EXPECT_EQ(recording->installs[0],
+            (std::vector<RepeatingReminder>{{ReminderKind::daily_reminder, kDailyReminderId, 19}}));
   clock = QDateTime(QDate(2025, 3, 10), QTime(19, 0, 10), QTimeZone::utc());
   timed.tick();
   EXPECT_EQ(received_after_wait(1), 0u);
@@ -295,8 +302,18 @@ TEST_F(ReminderFixture, AClickOnAReminderATimerShowedOpensTravik) {
   const std::vector<Case> cases = {
       {"clicked", [this](uint id) { server.press(id); }, 1},
       {"another program's clicked, then ours dismissed",
-       [this](uint id) { server.press(id + 100); server.close(id + 100); server.close(id); }, 0},
-      {"a button of ours, then dismissed", [this](uint id) { server.press(id, "other"); server.close(id); }, 0},
+       [this](uint id) {
+         server.press(id + 100);
+         server.close(id + 100);
+         server.close(id);
+       },
+       0},
+      {"a button of ours, then dismissed",
+       [this](uint id) {
+         server.press(id, "other");
+         server.close(id);
+       },
+       0},
   };
   for (const auto& c : cases) {
     const size_t before = server.received().size();
@@ -311,7 +328,10 @@ TEST_F(ReminderFixture, AClickOnAReminderATimerShowedOpensTravik) {
     int opened = 0;
     QElapsedTimer waited;
     waited.start();
-    EXPECT_EQ(deliver_reminder_by_itself(file, kDailyReminderId, {}, 10000, [&] { ++opened; }, 60000), 0) << c.what;
+    EXPECT_EQ(deliver_reminder_by_itself(
+                  file, kDailyReminderId, {}, 10000, [&] { ++opened; }, 60000),
+              0)
+        << c.what;
     EXPECT_EQ(opened, c.opened) << c.what;
     EXPECT_LT(waited.elapsed(), 30000) << c.what << ": the process ends with its reminder";
   }
@@ -320,8 +340,8 @@ TEST_F(ReminderFixture, AClickOnAReminderATimerShowedOpensTravik) {
 TEST_F(ReminderFixture, AReminderNobodyTouchesLetsTheProcessEndAfterItsWait) {
   daily_reminder_at(19);
   int opened = 0;
-  EXPECT_EQ(deliver_reminder_by_itself(dir.filePath("pending-reminders.json"), kDailyReminderId, {}, 10000,
-                                       [&] { ++opened; }, 300),
+  EXPECT_EQ(deliver_reminder_by_itself(
+                dir.filePath("pending-reminders.json"), kDailyReminderId, {}, 10000, [&] { ++opened; }, 300),
             0);
   EXPECT_EQ(opened, 0);
 }
@@ -332,8 +352,13 @@ TEST(ReminderWithoutServerTest, NoServerMeansNotAllowedAndNothingChanges) {
   DesktopNotifier notifier;
   ReminderService service({.now = [] { return QDateTime::currentDateTime(); },
                            .settings_file = dir.filePath("settings.ini"),
-                           .line = {}, .milestone_line = {}, .sound_file = {}, .welcome_sound_file = {},
-                           .log_error = {}, .pending_file = {}, .timers = {}},
+                           .line = {},
+                           .milestone_line = {},
+                           .sound_file = {},
+                           .welcome_sound_file = {},
+                           .log_error = {},
+                           .pending_file = {},
+                           .timers = {}},
                           notifier);
   std::optional<bool> answer;
   service.request_authorization_if_needed([&](bool allowed) { answer = allowed; });

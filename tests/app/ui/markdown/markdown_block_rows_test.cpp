@@ -12,7 +12,8 @@ namespace {
 QVariantList paragraphs(int count, int characters) {
   QVariantList blocks;
   for (int i = 0; i < count; ++i)
-    blocks.append(QVariantMap{{"kind", "paragraph"}, {"plain", QString(characters, 'w')}, {"text", QString(characters, 'w')}});
+    blocks.append(
+        QVariantMap{{"kind", "paragraph"}, {"plain", QString(characters, 'w')}, {"text", QString(characters, 'w')}});
   return blocks;
 }
 
@@ -24,8 +25,8 @@ TEST(MarkdownBlockRowsTest, EachTurnShowsBoundedTextAndInTheEndEveryRow) {
   struct Case {
     int count, characters, first_slice;
   };
-  for (const Case& c : {Case{100, 20, kSliceRows}, Case{64, 4096, 1}, Case{40, 1000, kSliceCharacters / 1000},
-                        Case{3, 10, 3}}) {
+  for (const Case& c :
+       {Case{100, 20, kSliceRows}, Case{64, 4096, 1}, Case{40, 1000, kSliceCharacters / 1000}, Case{3, 10, 3}}) {
     MarkdownBlockRows rows;
     rows.set_blocks(paragraphs(c.count, c.characters));
     EXPECT_EQ(rows.count(), c.first_slice) << c.count << " x " << c.characters;
@@ -37,9 +38,10 @@ TEST(MarkdownBlockRowsTest, EachTurnShowsBoundedTextAndInTheEndEveryRow) {
 TEST(MarkdownBlockRowsTest, ListsAndTablesCountTheirItemsText) {
   app::test::ensure_qt_application();
   const QString item(3000, 'x');
-  QVariantList blocks{QVariantMap{{"kind", "list"}, {"items", QVariantList{item, item}}},
-                      QVariantMap{{"kind", "table"}, {"header", QVariantList{item}}, {"rows", QVariantList{QVariantList{item}}}},
-                      QVariantMap{{"kind", "paragraph"}, {"plain", "short"}}};
+  QVariantList blocks{
+      QVariantMap{{"kind", "list"}, {"items", QVariantList{item, item}}},
+      QVariantMap{{"kind", "table"}, {"header", QVariantList{item}}, {"rows", QVariantList{QVariantList{item}}}},
+      QVariantMap{{"kind", "paragraph"}, {"plain", "short"}}};
   MarkdownBlockRows rows;
   rows.set_blocks(blocks);
   EXPECT_EQ(rows.count(), 1);

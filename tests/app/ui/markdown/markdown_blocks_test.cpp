@@ -95,8 +95,7 @@ TEST(MarkdownBlocksTest, OnlyWebLinksKeepTheirTarget) {
     const char* markdown;
     std::string styled;
   } cases[] = {
-      {"[site](https://example.org/a?b=1&c=\"2\")",
-       "<a href=\"https://example.org/a?b=1&amp;c=%222%22\">site</a>"},
+      {"[site](https://example.org/a?b=1&c=\"2\")", "<a href=\"https://example.org/a?b=1&amp;c=%222%22\">site</a>"},
       {"[add](travik://add-friend?code=1)", "add"},
       {"[f](file:///etc/passwd)", "f"},
       {"[j](javascript:alert(1))", "j"},

@@ -20,7 +20,8 @@ std::vector<MarkdownBlock> streamed(std::string_view text, std::size_t piece) {
 
 TEST(StreamingMarkdown, GivesTheBlocksOfTheWholeTextHoweverItArrives) {
   const std::pair<const char*, std::string> cases[] = {
-      {"heading, paragraph, list, quote", "## Mitochondria\n\nThe **powerhouse**.\n\n- ATP\n- DNA\n\n> a quote\n\nEnd."},
+      {"heading, paragraph, list, quote",
+       "## Mitochondria\n\nThe **powerhouse**.\n\n- ATP\n- DNA\n\n> a quote\n\nEnd."},
       {"a loose list stays one list", "1. one\n\n2. two\n\n3. three\n\nAfter."},
       {"a list item's indented paragraph", "- item\n\n  more of the item\n\nNext."},
       {"a table", "Intro\n\n| Part | Role |\n|---|---|\n| Matrix | fluid |\n\nAfter the table."},

@@ -21,8 +21,7 @@ TEST(DictionaryLookupTest, OfferedForShortTermsWithASecondField) {
 }
 
 TEST(DictionaryLookupTest, WordIsOneEncodedPathSegment) {
-  EXPECT_EQ(dictionary_request_url("https://dict.example", "heart"),
-            "https://dict.example/api/v2/entries/en/heart");
+  EXPECT_EQ(dictionary_request_url("https://dict.example", "heart"), "https://dict.example/api/v2/entries/en/heart");
   EXPECT_EQ(dictionary_request_url("https://dict.example/", "a b/../x?y#z"),
             "https://dict.example/api/v2/entries/en/a%20b%2F..%2Fx%3Fy%23z");
   EXPECT_EQ(dictionary_request_url("https://dict.example", "caf\xC3\xA9"),
@@ -53,20 +52,21 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DictionaryAnswerTest,
     testing::Values(
         AnswerCase{"PhoneticOnly", R"([{"phonetic":"/hɑːt/"}])", "<i>/hɑːt/</i><br/><br/>"},
-        AnswerCase{"Full",
-                   R"([{"phonetic":"P","meanings":[{"partOfSpeech":"noun","definitions":[{"definition":"def","example":"ex"},{"definition":"unused"}]},)"
-                   R"({"partOfSpeech":"verb","definitions":[{"definition":"to do"}]}]},{"phonetic":"second entry"}])",
-                   R"(<i>P</i><br/><br/><b>noun</b>: def<br/><i>"ex"</i><br/><br/><b>verb</b>: to do)"},
-        AnswerCase{"UnusableMeaningsDropped",
-                   R"([{"meanings":[{"partOfSpeech":"noun"},{"partOfSpeech":"adj","definitions":[{"definition":"d"}]}]}])",
-                   "<b>adj</b>: d"},
+        AnswerCase{
+            "Full",
+            R"([{"phonetic":"P","meanings":[{"partOfSpeech":"noun","definitions":[{"definition":"def","example":"ex"},{"definition":"unused"}]},)"
+            R"({"partOfSpeech":"verb","definitions":[{"definition":"to do"}]}]},{"phonetic":"second entry"}])",
+            R"(<i>P</i><br/><br/><b>noun</b>: def<br/><i>"ex"</i><br/><br/><b>verb</b>: to do)"},
+        AnswerCase{
+            "UnusableMeaningsDropped",
+            R"([{"meanings":[{"partOfSpeech":"noun"},{"partOfSpeech":"adj","definitions":[{"definition":"d"}]}]}])",
+            "<b>adj</b>: d"},
         AnswerCase{"TextsEscaped",
                    R"([{"meanings":[{"partOfSpeech":"n","definitions":[{"definition":"<b>&\"","example":"<i>"}]}]}])",
                    R"(<b>n</b>: &lt;b&gt;&amp;&quot;<br/><i>"&lt;i&gt;"</i>)"},
         AnswerCase{"NothingUsable", R"([{"meanings":[{"partOfSpeech":"noun"}]}])", std::nullopt},
         AnswerCase{"ErrorObject", R"({"title":"No Definitions Found"})", std::nullopt},
-        AnswerCase{"EmptyArray", "[]", std::nullopt},
-        AnswerCase{"NotJson", "<html>502</html>", std::nullopt}),
+        AnswerCase{"EmptyArray", "[]", std::nullopt}, AnswerCase{"NotJson", "<html>502</html>", std::nullopt}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
 
 TEST(DictionaryLookupTest, OversizedAnswerIsRefusedUnread) {

@@ -16,7 +16,8 @@ struct FieldCase {
 const FieldCase kFieldCases[] = {
     {"picture_line_of_an_import", "Heart\n![image](/media/heart.png)",
      R"(<p>Heart<br><img src="/media/heart.png" alt="image"></p>)"},
-    {"picture_and_sound_of_an_import", "Dog\n![image](/media/dog.jpg)\n<audio controls src=\"/media/bark.wav\"></audio>",
+    {"picture_and_sound_of_an_import",
+     "Dog\n![image](/media/dog.jpg)\n<audio controls src=\"/media/bark.wav\"></audio>",
      R"(<p>Dog<br><img src="/media/dog.jpg" alt="image"><br><audio controls src="/media/bark.wav"></audio></p>)"},
     {"picture_alone", "\n![image](/media/a%20b.png)\n", R"(<p><img src="/media/a%20b.png" alt="image"></p>)"},
     {"extra_field_under_a_rule", "Aorta\n\n---\n**Notes**\nLargest artery",

@@ -7,8 +7,7 @@ namespace {
 
 // An 800 x 600 image with a labelled and an unlabelled box.
 OcclusionCardContent nucleus_diagram() {
-  return {"/media/IMG.png", 800, 600,
-          {{120, 64, 90, 28, "Nucleus"}, {310.25, 200, 110, 30.5, std::nullopt}}};
+  return {"/media/IMG.png", 800, 600, {{120, 64, 90, 28, "Nucleus"}, {310.25, 200, 110, 30.5, std::nullopt}}};
 }
 
 constexpr const char* kSecondFront =
@@ -86,8 +85,9 @@ TEST(OcclusionDocumentTest, DecodesProposals) {
 }
 
 TEST(OcclusionDocumentTest, RefusesProposalsThatAreNotRegions) {
-  for (const char* text : {"not json", R"({"x":1})", R"([{"x":1,"y":2,"height":4}])",
-                           R"([{"x":1,"y":2,"width":"3","height":4}])", R"([{"x":1,"y":2,"width":3,"height":4,"label":5}])"}) {
+  for (const char* text :
+       {"not json", R"({"x":1})", R"([{"x":1,"y":2,"height":4}])", R"([{"x":1,"y":2,"width":"3","height":4}])",
+        R"([{"x":1,"y":2,"width":3,"height":4,"label":5}])"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(decode_occlusion_regions(text));
   }

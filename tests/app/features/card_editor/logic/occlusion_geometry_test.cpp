@@ -17,17 +17,16 @@ class ClampTest : public testing::TestWithParam<ClampCase> {};
 
 TEST_P(ClampTest, CutsToTheImage) { EXPECT_EQ(clamp_to_image(GetParam().rect, kImage), GetParam().clamped); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ClampTest,
-    testing::Values(ClampCase{"Inside", {10, 10, 20, 20}, Rect{10, 10, 20, 20}},
-                    ClampCase{"OverhangsLeft", {-20, 10, 70, 20}, Rect{0, 10, 50, 20}},
-                    ClampCase{"OverhangsRightAndBottom", {90, 70, 30, 30}, Rect{90, 70, 10, 10}},
-                    ClampCase{"DraggedBackwards", {50, 40, -30, -20}, Rect{20, 20, 30, 20}},
-                    ClampCase{"WhollyLeft", {-50, 0, 20, 10}, std::nullopt},
-                    ClampCase{"WhollyAbove", {10, -30, 20, 10}, std::nullopt},
-                    ClampCase{"WhollyRight", {120, 10, 20, 10}, std::nullopt},
-                    ClampCase{"ZeroWidth", {10, 10, 0, 10}, std::nullopt}),
-    [](const testing::TestParamInfo<ClampCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, ClampTest,
+                         testing::Values(ClampCase{"Inside", {10, 10, 20, 20}, Rect{10, 10, 20, 20}},
+                                         ClampCase{"OverhangsLeft", {-20, 10, 70, 20}, Rect{0, 10, 50, 20}},
+                                         ClampCase{"OverhangsRightAndBottom", {90, 70, 30, 30}, Rect{90, 70, 10, 10}},
+                                         ClampCase{"DraggedBackwards", {50, 40, -30, -20}, Rect{20, 20, 30, 20}},
+                                         ClampCase{"WhollyLeft", {-50, 0, 20, 10}, std::nullopt},
+                                         ClampCase{"WhollyAbove", {10, -30, 20, 10}, std::nullopt},
+                                         ClampCase{"WhollyRight", {120, 10, 20, 10}, std::nullopt},
+                                         ClampCase{"ZeroWidth", {10, 10, 0, 10}, std::nullopt}),
+                         [](const testing::TestParamInfo<ClampCase>& info) { return info.param.name; });
 
 TEST(OcclusionGeometryTest, NothingIsKeptWithoutAnImage) {
   EXPECT_FALSE(clamp_to_image({1, 1, 5, 5}, {0, 0}));
@@ -41,7 +40,7 @@ TEST(OcclusionGeometryTest, WideCanvasCentresTheImageBetweenBands) {
   const Size image{200, 100};
   EXPECT_EQ(fitted_image_rect(canvas, image), (Rect{100, 0, 200, 100}));
   EXPECT_EQ(view_rect({10, 20, 30, 40}, canvas, image), (Rect{110, 20, 30, 40}));
-  EXPECT_EQ(image_point({50, 50}, canvas, image), (Point{0, 50}));    // left band -> left edge
+  EXPECT_EQ(image_point({50, 50}, canvas, image), (Point{0, 50}));  // left band -> left edge
   EXPECT_EQ(image_point({500, 120}, canvas, image), (Point{200, 100}));
 }
 

@@ -24,12 +24,10 @@ TEST(PastedMediaTest, RefusesWhatIsNotAnAllowedImage) {
     const char* data_url;
     const char* extension;
   };
-  for (const Refused& paste : {Refused{kPngUrl, "svg"}, Refused{kPngUrl, "html"}, Refused{kPngUrl, "../png"},
-                               Refused{kPngUrl, ""}, Refused{kGifUrl, "png"},
-                               Refused{"iVBORw0KGgo=", "png"},
-                               Refused{"data:image/png;base64,iVBORw0K\nGgo=", "png"},
-                               Refused{"data:image/png;base64,", "png"},
-                               Refused{"data:;base64,PHN2Zz48L3N2Zz4=", "png"}}) {
+  for (const Refused& paste :
+       {Refused{kPngUrl, "svg"}, Refused{kPngUrl, "html"}, Refused{kPngUrl, "../png"}, Refused{kPngUrl, ""},
+        Refused{kGifUrl, "png"}, Refused{"iVBORw0KGgo=", "png"}, Refused{"data:image/png;base64,iVBORw0K\nGgo=", "png"},
+        Refused{"data:image/png;base64,", "png"}, Refused{"data:;base64,PHN2Zz48L3N2Zz4=", "png"}}) {
     SCOPED_TRACE(std::string(paste.data_url) + " / " + paste.extension);
     const auto checked = check_pasted_image(paste.data_url, paste.extension);
     ASSERT_TRUE(std::holds_alternative<PastedImageRefusal>(checked));

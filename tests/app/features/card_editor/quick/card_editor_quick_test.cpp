@@ -69,8 +69,8 @@ class StoredCards : public QObject {
   Q_INVOKABLE QVariantList deckCards(const QString& deck_id) const {
     QVariantList cards;
     for (const auto& card : db->get_deck_cards(deck_id.toStdString()).value_or(std::vector<travik::facade::FfiCard>{}))
-      cards.append(QVariantMap{{"id", QString::fromStdString(card.id)},
-                               {"front", QString::fromStdString(card.front_content)}});
+      cards.append(
+          QVariantMap{{"id", QString::fromStdString(card.id)}, {"front", QString::fromStdString(card.front_content)}});
     return cards;
   }
   // A 800 x 600 diagram (a PNG in the test's folder) to stage.
@@ -118,9 +118,8 @@ class Setup : public QObject {
     QSettings settings(travik::ui::standard_settings_file(), QSettings::IniFormat);
     settings.setValue("ai_base_url", QString::fromStdString(model_server_.base_url()));
     settings.setValue("ai_model", "llava");
-    const auto seeded = stored_.db->with_store([](travik::store::Connection conn) {
-      return travik::facade::lift(conn.execute_batch(kFixture));
-    });
+    const auto seeded = stored_.db->with_store(
+        [](travik::store::Connection conn) { return travik::facade::lift(conn.execute_batch(kFixture)); });
     if (!seeded) qFatal("fixture rows: %s", seeded.error().display().c_str());
     const auto db = stored_.db;
     services_ = parts_.services([db] { return db; });

@@ -179,8 +179,8 @@ TEST_F(EditorFixture, EditingKeepsTheStoredBackCssTypeAndTags) {
 // Edited and saved, the card must still show its picture, so the picture is
 // stored as an <img> and no Markdown is left for the card page to print.
 TEST_F(EditorFixture, EditedImportedCardKeepsItsPicture) {
-  store->card = StoredCard{"imp-1", "Heart\n![image](/media/heart.png)", "Pumps blood\n\n---\n**Notes**\nFour chambers",
-                           "basic", {}};
+  store->card = StoredCard{
+      "imp-1", "Heart\n![image](/media/heart.png)", "Pumps blood\n\n---\n**Notes**\nFour chambers", "basic", {}};
   auto model = make("imp-1");
   ASSERT_TRUE(model->loaded());
   EXPECT_EQ(model->front(), R"(<p>Heart<br><img src="/media/heart.png" alt="image"></p>)");
@@ -346,8 +346,7 @@ TEST_F(EditorFixture, DictionaryFillsTheSecondFieldFromAnEncodedWord) {
   model->autoDefine();
   EXPECT_TRUE(model->is_defining());
   ASSERT_EQ(dictionary.urls.size(), 1u);
-  EXPECT_EQ(dictionary.urls[0].toString(QUrl::FullyEncoded),
-            "https://dict.test/api/v2/entries/en/a%2F..%2Fb%20c");
+  EXPECT_EQ(dictionary.urls[0].toString(QUrl::FullyEncoded), "https://dict.test/api/v2/entries/en/a%2F..%2Fb%20c");
   dictionary.pending(QByteArray(R"([{"phonetic":"/x/"}])"));
   EXPECT_FALSE(model->is_defining());
   EXPECT_EQ(model->field_values().value("Back").toString(), "<i>/x/</i><br/><br/>");

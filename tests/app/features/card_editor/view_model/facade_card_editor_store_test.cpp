@@ -55,8 +55,8 @@ TEST_F(StoreFixture, SavesAndReadsBackTextsTypeAndTags) {
 
   // An update replaces the texts and makes the tags exactly the new list,
   // reusing the user's existing tag.
-  const CardSave edit{"local", added.card_id, deck_id, {"<p>Q2</p>", "<p>A2</p>", "cloze"}, {"Heart", "Valve"},
-                      {"Heart", "Blood"}};
+  const CardSave edit{
+      "local", added.card_id, deck_id, {"<p>Q2</p>", "<p>A2</p>", "cloze"}, {"Heart", "Valve"}, {"Heart", "Blood"}};
   const CardSaveOutcome edited = store.save_card(edit);
   ASSERT_FALSE(edited.error) << *edited.error;
   EXPECT_EQ(edited.card_id, added.card_id);
@@ -70,8 +70,8 @@ TEST_F(StoreFixture, SavesAndReadsBackTextsTypeAndTags) {
 
   // The store folds the case of tag names: typing "heart" for "Heart" keeps
   // the tag rather than unlinking it.
-  const CardSave recased{"local", added.card_id, deck_id, {"<p>Q2</p>", "<p>A2</p>", "cloze"}, {"heart", "Valve"},
-                         {"Heart", "Valve"}};
+  const CardSave recased{
+      "local", added.card_id, deck_id, {"<p>Q2</p>", "<p>A2</p>", "cloze"}, {"heart", "Valve"}, {"Heart", "Valve"}};
   ASSERT_FALSE(store.save_card(recased).error);
   EXPECT_EQ(tag_names(added.card_id), (std::vector<std::string>{"Heart", "Valve"}));
 }
@@ -124,12 +124,12 @@ TEST_F(StoreFixture, MediaIsWrittenWholeUnderAFreshName) {
 TEST_F(StoreFixture, RegionProposalsComeFromTheLocalModelServer) {
   travik::testing::LlmTestServer server;
   const QString settings_file = QString::fromStdString(dir_.file("settings.ini"));
-  FacadeCardEditorStore ai_store([this] { return db_; }, [&] {
-    return app::ai_config::local_config(settings_file, QString::fromStdString(server.base_url()), "llava");
-  });
+  FacadeCardEditorStore ai_store(
+      [this] { return db_; },
+      [&] { return app::ai_config::local_config(settings_file, QString::fromStdString(server.base_url()), "llava"); });
   server.enqueue(travik::testing::ScriptedReply::json(
-      200, travik::testing::ollama_reply(R"(Boxes: [{"x":10,"y":20,"width":30,"height":40,"label":"Aorta"}])",
-                                         "llava", "stop")));
+      200, travik::testing::ollama_reply(R"(Boxes: [{"x":10,"y":20,"width":30,"height":40,"label":"Aorta"}])", "llava",
+                                         "stop")));
   const auto regions = ai_store.propose_occlusion_regions("aW1n", 400, 300);
   ASSERT_TRUE(regions.has_value()) << regions.error().text;
   EXPECT_EQ(*regions, R"([{"x":10.0,"y":20.0,"width":30.0,"height":40.0,"label":"Aorta"}])");

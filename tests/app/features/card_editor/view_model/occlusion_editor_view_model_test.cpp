@@ -39,7 +39,9 @@ struct OcclusionFixture : ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.busy(); }, 5000));
     ASSERT_EQ(model.image_src(), "/media/STORED.png");
   }
-  bool settled() { return QTest::qWaitFor([&] { return !model.busy() && !model.is_saving(); }, 5000); }
+  bool settled() {
+    return QTest::qWaitFor([&] { return !model.busy() && !model.is_saving(); }, 5000);
+  }
   QString front(std::size_t i) { return QString::fromStdString(store->created.at(i).second.front); }
 
   // Runs auto-detect to its end with the fake's answer.
@@ -71,7 +73,8 @@ TEST_F(OcclusionFixture, StagesTheImageUnderTheExtensionOfItsRealFormat) {
 
   // A GIF named .png is stored as a GIF; a text file named .png is refused.
   const QString gif = dir.filePath("really-a-gif.png");
-  ASSERT_TRUE(QImage(10, 10, QImage::Format_RGB32).save(gif, "GIF") || QImage(10, 10, QImage::Format_Indexed8).save(gif, "BMP"));
+  ASSERT_TRUE(QImage(10, 10, QImage::Format_RGB32).save(gif, "GIF") ||
+              QImage(10, 10, QImage::Format_Indexed8).save(gif, "BMP"));
   model.stageImage(QUrl::fromLocalFile(gif));
   ASSERT_TRUE(settled());
   EXPECT_NE(store->media.back().second, "png");
@@ -162,10 +165,11 @@ TEST_F(OcclusionFixture, CreatesOneCardPerRegionWithBlankLabelsAsNull) {
   ASSERT_EQ(store->created.size(), 2u);
   EXPECT_EQ(store->created[1].first, "deck-1");
   EXPECT_EQ(store->created[1].second.card_type, "image_occlusion");
-  EXPECT_EQ(front(1),
-            R"({"activeRegion":1,"footer":"","header":"","imageHeight":600.0,"imageSrc":"/media/STORED.png",)"
-            R"("imageWidth":800.0,"regions":[{"height":28.0,"label":"Nucleus","width":90.0,"x":120.0,"y":64.0},)"
-            R"({"height":30.5,"label":null,"width":110.0,"x":310.25,"y":200.0}],"showAnswer":false,"type":"occlusion"})");
+  EXPECT_EQ(
+      front(1),
+      R"({"activeRegion":1,"footer":"","header":"","imageHeight":600.0,"imageSrc":"/media/STORED.png",)"
+      R"("imageWidth":800.0,"regions":[{"height":28.0,"label":"Nucleus","width":90.0,"x":120.0,"y":64.0},)"
+      R"({"height":30.5,"label":null,"width":110.0,"x":310.25,"y":200.0}],"showAnswer":false,"type":"occlusion"})");
   EXPECT_EQ(model.regions()[1].toMap()["label"].toString(), "   ") << "the editor keeps what was typed";
 }
 
@@ -193,8 +197,7 @@ TEST_F(OcclusionFixture, FailedCreationStaysWithTheRemainingCardsAndResumes) {
   EXPECT_TRUE(front(2).startsWith(R"({"activeRegion":2,)"));
   EXPECT_EQ(front(1).mid(18), front(0).mid(18)) << "the same boxes on every card";
   // Both runs' cards, in box order (the fake numbers the cards it made).
-  EXPECT_EQ(model.created_card_ids(),
-            (QStringList{"occlusion-card-1", "occlusion-card-2", "occlusion-card-3"}));
+  EXPECT_EQ(model.created_card_ids(), (QStringList{"occlusion-card-1", "occlusion-card-2", "occlusion-card-3"}));
 }
 
 TEST_F(OcclusionFixture, NothingToCreateIsAnErrorAndLeavesSavingOff) {
@@ -241,7 +244,9 @@ TEST_F(OcclusionFixture, AnEditKeepsTheHeaderAndFooterOfTheCard) {
   ASSERT_TRUE(settled());
   ASSERT_EQ(store->saves.size(), 1u);
   const std::string front =
-      R"({"activeRegion":0,"footer":"Label each chamber","header":"Heart )" "\u00b7" R"( cross-section","imageHeight":300.0,)"
+      R"({"activeRegion":0,"footer":"Label each chamber","header":"Heart )"
+      "\u00b7"
+      R"( cross-section","imageHeight":300.0,)"
       R"("imageSrc":"/media/heart%20x.png","imageWidth":400.0,"regions":[{"height":20.0,"label":"Left atrium",)"
       R"("width":40.0,"x":10.0,"y":12.0},{"height":22.0,"label":"Ventricle","width":44.0,"x":200.0,"y":150.0}],)"
       R"("showAnswer":false,"type":"occlusion"})";

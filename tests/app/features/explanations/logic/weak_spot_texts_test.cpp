@@ -19,14 +19,16 @@ TEST(WeakSpotTexts, SummariesCountWithTheRightNoun) {
             "to slip.");
   EXPECT_EQ(weak_spots_intro(7, 250),
             "7 weak cards out of 250 scanned. Click any one and I'll tell you why it keeps failing — and offer a fix.");
-  EXPECT_EQ(weak_spots_intro(0, 1), "I scanned 1 card and none of them are slipping. I'll flag anything that starts to.");
+  EXPECT_EQ(weak_spots_intro(0, 1),
+            "I scanned 1 card and none of them are slipping. I'll flag anything that starts to.");
   EXPECT_EQ(leech_badge(1), "1 LEECH");
   EXPECT_EQ(leech_badge(3), "3 LEECHES");
   EXPECT_EQ(leech_spoken(3), "3 leech cards");
 }
 
 TEST(WeakSpotTexts, ReasonBadgesKnowTwoCodesExactly) {
-  EXPECT_EQ(reason_badge("lapse_threshold"), (ReasonBadge{"Keeps failing", "arrow.uturn.backward.circle.fill", "danger"}));
+  EXPECT_EQ(reason_badge("lapse_threshold"),
+            (ReasonBadge{"Keeps failing", "arrow.uturn.backward.circle.fill", "danger"}));
   EXPECT_EQ(reason_badge("low_retrievability"), (ReasonBadge{"Slipping away", "hourglass", "warning"}));
   for (const char* other : {"", "Lapse_Threshold", "something_new"}) {
     EXPECT_EQ(reason_badge(other).label, "Needs attention") << other;
@@ -39,8 +41,12 @@ TEST(WeakSpotTexts, DetailLinesRoundHalvesAwayFromZero) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   const std::tuple<int, double, const char*> cases[] = {
-      {4, 0.876, "4 lapses · 88% recall"}, {1, 0.125, "1 lapse · 13% recall"}, {0, 0.0049, "0% recall"},
-      {0, 0.005, "1% recall"},             {-3, 1.0, "100% recall"},           {2, nan, "2 lapses"},
+      {4, 0.876, "4 lapses · 88% recall"},
+      {1, 0.125, "1 lapse · 13% recall"},
+      {0, 0.0049, "0% recall"},
+      {0, 0.005, "1% recall"},
+      {-3, 1.0, "100% recall"},
+      {2, nan, "2 lapses"},
       {0, inf, ""},
   };
   for (const auto& [lapses, recall, text] : cases) EXPECT_EQ(weak_card_detail(lapses, recall), text) << recall;

@@ -11,9 +11,9 @@ TEST(KnowledgeBase, ChunksFallIntoTiersFromTheirFloor) {
     const char* tier;
     double progress;
   } cases[] = {
-      {0, "New", 0.0},        {9, "New", 0.9},         {10, "Starter", 0.0},  {49, "Starter", 0.975},
-      {50, "Builder", 0.0},   {350, "Scholar", 0.5},   {999, "Expert", 0.998}, {1000, "Master", 1.0},
-      {250000, "Master", 1.0},
+      {0, "New", 0.0},        {9, "New", 0.9},       {10, "Starter", 0.0},
+      {49, "Starter", 0.975}, {50, "Builder", 0.0},  {350, "Scholar", 0.5},
+      {999, "Expert", 0.998}, {1000, "Master", 1.0}, {250000, "Master", 1.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chunks);
@@ -33,8 +33,14 @@ TEST(KnowledgeBase, SummaryCountsDocumentsChunksAndWaitingDrafts) {
 
 TEST(KnowledgeBase, DocumentIconsByFileType) {
   const std::pair<const char*, const char*> cases[] = {
-      {"pdf", "doc.richtext"}, {"PDF", "doc.richtext"}, {"docx", "doc.text"},         {"txt", "doc.plaintext"},
-      {"md", "text.badge.checkmark"}, {"Markdown", "text.badge.checkmark"}, {"pptx", "doc"}, {"", "doc"},
+      {"pdf", "doc.richtext"},
+      {"PDF", "doc.richtext"},
+      {"docx", "doc.text"},
+      {"txt", "doc.plaintext"},
+      {"md", "text.badge.checkmark"},
+      {"Markdown", "text.badge.checkmark"},
+      {"pptx", "doc"},
+      {"", "doc"},
   };
   for (const auto& [type, icon] : cases) EXPECT_EQ(document_icon(type), icon) << type;
 }

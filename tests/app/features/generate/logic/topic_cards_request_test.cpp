@@ -37,9 +37,11 @@ TEST(TopicCardsRequest, RepliesAreReadAsTheModelSendsThem) {
       {"carriage returns",
        "TYPE: mcq\r\nQ: Which organelle makes ATP?\r\n(A) Nucleus\r\n(B) Mitochondrion\r\nA: (B) Mitochondrion\r\n",
        {{"mcq", "Which organelle makes ATP?\n(A) Nucleus\n(B) Mitochondrion", "(B) Mitochondrion"}}},
-      {"answer before question", "TYPE: basic\nA: stray\nQ: What is a cell?\nA: The unit of life",
+      {"answer before question",
+       "TYPE: basic\nA: stray\nQ: What is a cell?\nA: The unit of life",
        {{"basic", "What is a cell?", "The unit of life"}}},
-      {"plain pairs when no block reads", "Q: What is DNA?\nA: Genetic material\nQ: Lonely question",
+      {"plain pairs when no block reads",
+       "Q: What is DNA?\nA: Genetic material\nQ: Lonely question",
        {{"basic", "What is DNA?", "Genetic material"}}},
       {"nothing usable", "Sorry, I can't help with that.", {}},
   };

@@ -13,13 +13,20 @@ TEST(UploadRules, TypeFollowsTheExtensionWhateverItsCase) {
     UploadKind kind;
     const char* type;
   } cases[] = {
-      {"Lecture.PDF", UploadKind::Document, "pdf"},  {"notes.markdown", UploadKind::Document, "md"},
-      {"notes.MD", UploadKind::Document, "md"},      {"essay.docx", UploadKind::Document, "docx"},
-      {"deck.pptx", UploadKind::Document, "pptx"},   {"plain.txt", UploadKind::Document, "txt"},
-      {"scan.HEIC", UploadKind::Photo, ""},          {"scan.jpeg", UploadKind::Photo, ""},
-      {"board.png", UploadKind::Photo, ""},          {"anim.gif", UploadKind::Unsupported, ""},
-      {"README", UploadKind::Unsupported, ""},       {"dir.pdf/file", UploadKind::Unsupported, ""},
-      {"archive.pdf.zip", UploadKind::Unsupported, ""}, {"old.doc", UploadKind::Unsupported, ""},
+      {"Lecture.PDF", UploadKind::Document, "pdf"},
+      {"notes.markdown", UploadKind::Document, "md"},
+      {"notes.MD", UploadKind::Document, "md"},
+      {"essay.docx", UploadKind::Document, "docx"},
+      {"deck.pptx", UploadKind::Document, "pptx"},
+      {"plain.txt", UploadKind::Document, "txt"},
+      {"scan.HEIC", UploadKind::Photo, ""},
+      {"scan.jpeg", UploadKind::Photo, ""},
+      {"board.png", UploadKind::Photo, ""},
+      {"anim.gif", UploadKind::Unsupported, ""},
+      {"README", UploadKind::Unsupported, ""},
+      {"dir.pdf/file", UploadKind::Unsupported, ""},
+      {"archive.pdf.zip", UploadKind::Unsupported, ""},
+      {"old.doc", UploadKind::Unsupported, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,10 +84,8 @@ TEST(UploadRules, TitlesBecomeSafeFileNames) {
 // A photo's text is listed under the photo's own name.
 TEST(UploadRules, APhotosTextIsNamedAfterThePhoto) {
   const std::pair<const char*, const char*> cases[] = {
-      {"note.png", "note (photo).txt"},
-      {"Lecture 3 - cells.HEIC", "Lecture 3 - cells (photo).txt"},
-      {"IMG_2041.jpeg", "IMG_2041 (photo).txt"},
-      {"###.jpg", "Photo.txt"},
+      {"note.png", "note (photo).txt"},          {"Lecture 3 - cells.HEIC", "Lecture 3 - cells (photo).txt"},
+      {"IMG_2041.jpeg", "IMG_2041 (photo).txt"}, {"###.jpg", "Photo.txt"},
       {"/tmp/board.jpg", "board (photo).txt"},
   };
   for (const auto& [photo, name] : cases) EXPECT_EQ(photo_document_name(photo), name) << photo;

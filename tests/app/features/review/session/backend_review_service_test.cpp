@@ -53,17 +53,18 @@ class BackendReviewServiceTest : public ::testing::Test {
 
 TEST_F(BackendReviewServiceTest, SignedOutOrUnconfiguredNothingIsSent) {
   app::BackendClient configured(config());
-  BackendReviewService signed_out(configured, [] { return std::nullopt; }, &logger);
+  BackendReviewService signed_out(
+      configured, [] { return std::nullopt; }, &logger);
   signed_out.submit_best({877, 7, 77, 4});
   signed_out.write_review_marker(kUser, "2024-05-01", 12);
   bool answered = false;
-  signed_out.fetch_friend_leaderboard([&](std::vector<travik::review::LifeDrainLeaderboardRow> rows) {
-    answered = rows.empty();
-  });
+  signed_out.fetch_friend_leaderboard(
+      [&](std::vector<travik::review::LifeDrainLeaderboardRow> rows) { answered = rows.empty(); });
   EXPECT_TRUE(answered);  // at once, with nothing
 
   app::BackendClient unconfigured(app::BackendConfig{});
-  BackendReviewService no_backend(unconfigured, [this] { return user; }, &logger);
+  BackendReviewService no_backend(
+      unconfigured, [this] { return user; }, &logger);
   no_backend.submit_best({877, 7, 77, 4});
   no_backend.write_review_marker(kUser, "2024-05-01", 12);
   settle();
@@ -74,7 +75,8 @@ TEST_F(BackendReviewServiceTest, SignedOutOrUnconfiguredNothingIsSent) {
 TEST_F(BackendReviewServiceTest, ABestIsUpsertedAsTheUsersOneRowWithTheUsersToken) {
   server.enqueue(ScriptedReply::json(201, ""));
   app::BackendClient client(config());
-  BackendReviewService service(client, [this] { return user; }, &logger);
+  BackendReviewService service(
+      client, [this] { return user; }, &logger);
   service.submit_best({877, 7, 77, 4});
   ASSERT_TRUE(wait_for_requests(1));
   const auto request = server.last_request();
@@ -95,7 +97,8 @@ TEST_F(BackendReviewServiceTest, ABestIsUpsertedAsTheUsersOneRowWithTheUsersToke
 TEST_F(BackendReviewServiceTest, TheDaysMarkerIsUpsertedPerUserAndDay) {
   server.enqueue(ScriptedReply::json(201, ""));
   app::BackendClient client(config());
-  BackendReviewService service(client, [this] { return user; }, &logger);
+  BackendReviewService service(
+      client, [this] { return user; }, &logger);
   service.write_review_marker(kUser, "2024-05-01", 0);  // nothing studied: nothing to tell
   service.write_review_marker(kUser, "2024-05-01", 12);
   ASSERT_TRUE(wait_for_requests(1));
@@ -113,10 +116,12 @@ TEST_F(BackendReviewServiceTest, TheMarkerGoesByItsRouteWhenTakenAndIsSentHereOt
   app::BackendClient client(config());
   QStringList routed;
   bool taking = true;
-  BackendReviewService service(client, [this] { return user; }, &logger, [&](const QString& user_id, const QString& day, int total) {
-    if (taking) routed << QString("%1 %2 %3").arg(user_id, day).arg(total);
-    return taking;
-  });
+  BackendReviewService service(
+      client, [this] { return user; }, &logger,
+      [&](const QString& user_id, const QString& day, int total) {
+        if (taking) routed << QString("%1 %2 %3").arg(user_id, day).arg(total);
+        return taking;
+      });
   service.write_review_marker(kUser, "2024-05-01", 0);
   service.write_review_marker(kUser, "2024-05-01", 12);
   settle();
@@ -136,14 +141,17 @@ TEST_F(BackendReviewServiceTest, AMarkerCountedForAnotherUserIsNotSent) {
   server.enqueue(ScriptedReply::json(201, ""));
   app::BackendClient client(config());
   QStringList routed;
-  BackendReviewService routing(client, [this] { return user; }, &logger, [&](const QString& user_id, const QString&, int) {
-    routed << user_id;
-    return true;
-  });
+  BackendReviewService routing(
+      client, [this] { return user; }, &logger,
+      [&](const QString& user_id, const QString&, int) {
+        routed << user_id;
+        return true;
+      });
   routing.write_review_marker("11111111-2222-4333-8444-555555555555", "2024-05-01", 12);
   routing.write_review_marker("local", "2024-05-01", 12);
   EXPECT_TRUE(routed.isEmpty());
-  BackendReviewService sending(client, [this] { return user; }, &logger);
+  BackendReviewService sending(
+      client, [this] { return user; }, &logger);
   sending.write_review_marker("11111111-2222-4333-8444-555555555555", "2024-05-01", 12);
   settle();
   EXPECT_EQ(server.request_count(), 0u);
@@ -158,7 +166,8 @@ TEST_F(BackendReviewServiceTest, AMarkerCountedForAnotherUserIsNotSent) {
 TEST_F(BackendReviewServiceTest, ARefusalOnlyReachesTheLog) {
   server.enqueue(ScriptedReply::json(401, R"({"message":"JWT expired"})"));
   app::BackendClient client(config());
-  BackendReviewService service(client, [this] { return user; }, &logger);
+  BackendReviewService service(
+      client, [this] { return user; }, &logger);
   service.submit_best({100, 1, 100, 1});
   ASSERT_TRUE(wait_for_requests(1));
   QElapsedTimer timer;
@@ -171,7 +180,8 @@ TEST_F(BackendReviewServiceTest, ARefusalOnlyReachesTheLog) {
 // the answer.
 std::vector<travik::review::LifeDrainLeaderboardRow> fetch_rows(BackendReviewService& service) {
   std::optional<std::vector<travik::review::LifeDrainLeaderboardRow>> rows;
-  service.fetch_friend_leaderboard([&](std::vector<travik::review::LifeDrainLeaderboardRow> got) { rows = std::move(got); });
+  service.fetch_friend_leaderboard(
+      [&](std::vector<travik::review::LifeDrainLeaderboardRow> got) { rows = std::move(got); });
   QElapsedTimer timer;
   timer.start();
   while (!rows && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -191,7 +201,8 @@ TEST_F(BackendReviewServiceTest, FriendsRowsAreReadOneByOneAndBadOnesLeftOut) {
     {"user_id": "4a1b2c3d-aaaa-4bbb-8ccc-ddddeeeeffff", "handle": "bo", "best_score": 900, "cards_survived": 8, "max_combo": 3}
   ])"));
   app::BackendClient client(config());
-  BackendReviewService service(client, [this] { return user; }, &logger);
+  BackendReviewService service(
+      client, [this] { return user; }, &logger);
   const auto rows = fetch_rows(service);
   const std::vector<travik::review::LifeDrainLeaderboardRow> expected = {
       {"0a1b2c3d-aaaa-4bbb-8ccc-ddddeeeeffff", "<img src=x>", 1200, 11, 6},
@@ -210,13 +221,17 @@ TEST_F(BackendReviewServiceTest, AHostileLeaderboardReplyIsBoundedOrRefused) {
   for (int i = 0; i < 150; ++i) {
     if (i > 0) many += ',';
     many += QString(R"({"user_id":"%1a1b2c3d-aaaa-4bbb-8ccc-ddddeeeeffff","handle":"%2","best_score":%1,)"
-                    R"("cards_survived":1,"max_combo":1})").arg(i % 10).arg(QString(200, QChar('h'))).toUtf8();
+                    R"("cards_survived":1,"max_combo":1})")
+                .arg(i % 10)
+                .arg(QString(200, QChar('h')))
+                .toUtf8();
   }
   many += "]";
   // A readable row, padded past the bound: read whole, it would show.
   const QByteArray oversized =
       R"([{"user_id":"0a1b2c3d-aaaa-4bbb-8ccc-ddddeeeeffff","handle":"ana","best_score":1,"cards_survived":1,)"
-      R"("max_combo":1})" + QByteArray(BackendReviewService::kMaxLeaderboardReplyBytes, ' ') + "]";
+      R"("max_combo":1})" +
+      QByteArray(BackendReviewService::kMaxLeaderboardReplyBytes, ' ') + "]";
   struct Case {
     const char* name;
     QByteArray body;
@@ -229,7 +244,8 @@ TEST_F(BackendReviewServiceTest, AHostileLeaderboardReplyIsBoundedOrRefused) {
       {"not JSON", "<html>502</html>", 0},
   };
   app::BackendClient client(config());
-  BackendReviewService service(client, [this] { return user; }, &logger);
+  BackendReviewService service(
+      client, [this] { return user; }, &logger);
   for (const Case& c : cases) {
     server.enqueue(ScriptedReply::text(200, c.body.toStdString()));
     const auto rows = fetch_rows(service);

@@ -107,9 +107,12 @@ class FakeReviewCore final : public ReviewCore {
     std::string text;
     bool in_tag = false;
     for (char c : html) {
-      if (c == '<') in_tag = true;
-      else if (c == '>') in_tag = false;
-      else if (!in_tag) text += c;
+      if (c == '<')
+        in_tag = true;
+      else if (c == '>')
+        in_tag = false;
+      else if (!in_tag)
+        text += c;
     }
     return text;
   }
@@ -125,8 +128,12 @@ class FakeReviewCore final : public ReviewCore {
   bool review_gems_fail = false;
   bool double_gems = false;
   int studied_earlier_today = 0;
-  facade::FfiStreakResult streak{.streak = 7, .longest_streak = 7, .gems_earned = 5, .streak_updated = true,
-                                 .streak_freeze_used = false, .milestone_reached = 7};
+  facade::FfiStreakResult streak{.streak = 7,
+                                 .longest_streak = 7,
+                                 .gems_earned = 5,
+                                 .streak_updated = true,
+                                 .streak_freeze_used = false,
+                                 .milestone_reached = 7};
   std::vector<StoredReview> reviews;
   std::vector<std::string> previewed;  // cards whose intervals were asked for, in order
   std::vector<std::int32_t> review_gem_awards;

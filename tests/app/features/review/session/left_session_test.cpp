@@ -46,11 +46,11 @@ class LeftSessionTest : public ::testing::TestWithParam<Leaving> {
 
   ReviewSessionViewModel& open_session() {
     auto source = db;
-    vm = std::make_unique<ReviewSessionViewModel>(ReviewSessionViewModel::Parts{
-        .core = std::make_shared<review::FacadeReviewCore>([source] { return source; }),
-        .settings = &settings,
-        .clock = [this] { return clock_now; },
-        .pool = &pool});
+    vm = std::make_unique<ReviewSessionViewModel>(
+        ReviewSessionViewModel::Parts{.core = std::make_shared<review::FacadeReviewCore>([source] { return source; }),
+                                      .settings = &settings,
+                                      .clock = [this] { return clock_now; },
+                                      .pool = &pool});
     vm->set_deck_id(deck_id);
     vm->loadSession();
     EXPECT_TRUE(app::test::wait_until([&] { return !vm->is_loading(); }, 30'000));
@@ -62,8 +62,8 @@ class LeftSessionTest : public ::testing::TestWithParam<Leaving> {
     const int before = vm->reviewed_count();
     vm->showAnswer();
     vm->rate("good");
-    ASSERT_TRUE(app::test::wait_until([&] { return vm->reviewed_count() == before + 1 && !vm->is_submitting(); },
-                                      30'000));
+    ASSERT_TRUE(
+        app::test::wait_until([&] { return vm->reviewed_count() == before + 1 && !vm->is_submitting(); }, 30'000));
   }
 
   facade::FfiUserStats stats() {

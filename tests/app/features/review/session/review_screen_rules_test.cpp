@@ -89,8 +89,7 @@ TEST(ClozeAnswer, ChoosesBetweenFrontBackAndTheirJoin) {
     QString f, b, expected;
   } cases[] = {
       {"blank back gives the front", front, " \n\t", front},
-      {"back with an extra picture drops the front's own picture", front,
-       front + "<br><img src=\"/media/extra.png\">",
+      {"back with an extra picture drops the front's own picture", front, front + "<br><img src=\"/media/extra.png\">",
        " {{c1::Paris <img src=\"/media/in.png\">}} is here<br><img src=\"/media/extra.png\">"},
       {"extra without a picture gives the back", front, front + " more", front + " more"},
       {"back not starting with the front gives the back", "Q {{c1::A}}", "other", "other"},
@@ -120,7 +119,7 @@ TEST(CardFaces, EachKindRendersItsOwnWay) {
   const auto occlusion = card_faces("{\"front\":1}", "{\"back\":1}", FfiCardType::ImageOcclusion, true);
   EXPECT_EQ(occlusion.question.html, "{\"back\":1}");
   EXPECT_TRUE(occlusion.question.occlusion);
-  EXPECT_FALSE(occlusion.question.css);  // an occlusion card never gets CSS
+  EXPECT_FALSE(occlusion.question.css);                                        // an occlusion card never gets CSS
   EXPECT_FALSE(card_faces("Q", "A", FfiCardType::Basic, false).question.css);  // absent, not ""
 }
 

@@ -70,7 +70,8 @@ class RecordingBackend final : public review::ReviewBackend {
   void write_review_marker(const QString& user, const QString& day, int total) override {
     markers.push_back(QString("%1 %2 %3").arg(user, day).arg(total));
   }
-  void fetch_friend_leaderboard(std::function<void(std::vector<travik::review::LifeDrainLeaderboardRow>)> done) override {
+  void fetch_friend_leaderboard(
+      std::function<void(std::vector<travik::review::LifeDrainLeaderboardRow>)> done) override {
     ++leaderboard_fetches;
     done(leaderboard);
   }
@@ -89,9 +90,14 @@ class ReviewSessionTest : public ::testing::Test {
   }
 
   ReviewSessionViewModel& make(bool life_drain = false) {
-    vm = std::make_unique<ReviewSessionViewModel>(ReviewSessionViewModel::Parts{
-        .core = core, .settings = &settings, .sounds = &sounds, .speaker = &speaker, .backend = &backend,
-        .app_state = &app_state, .clock = [this] { return clock_now; }, .pool = &pool});
+    vm = std::make_unique<ReviewSessionViewModel>(ReviewSessionViewModel::Parts{.core = core,
+                                                                                .settings = &settings,
+                                                                                .sounds = &sounds,
+                                                                                .speaker = &speaker,
+                                                                                .backend = &backend,
+                                                                                .app_state = &app_state,
+                                                                                .clock = [this] { return clock_now; },
+                                                                                .pool = &pool});
     vm->set_deck_id("deck-1");
     vm->set_life_drain_mode(life_drain);
     return *vm;
@@ -118,9 +124,7 @@ class ReviewSessionTest : public ::testing::Test {
     ASSERT_TRUE(vm->reviewed_count() == before + 1 || !vm->error().isEmpty() || vm->is_game_over()) << id.toStdString();
   }
 
-  int pending_bonuses() {
-    return travik::review::PendingSessionBonuses(settings).count();
-  }
+  int pending_bonuses() { return travik::review::PendingSessionBonuses(settings).count(); }
 
   std::shared_ptr<FakeReviewCore> core = std::make_shared<FakeReviewCore>();
   FakeBlobStore settings;
@@ -385,9 +389,8 @@ TEST_F(ReviewSessionTest, AFlagRefusedAfterMovingOnIsRestoredOnTheSameCard) {
   model.flagCurrentCard(4);
   release.set_value();
   // Both refusals come back, in either order: each card gets its flag back.
-  ASSERT_TRUE(wait_until([&] {
-    return !model.error().isEmpty() && model.cards()[0].flag == 0 && model.cards()[1].flag == 0;
-  }));
+  ASSERT_TRUE(
+      wait_until([&] { return !model.error().isEmpty() && model.cards()[0].flag == 0 && model.cards()[1].flag == 0; }));
   EXPECT_EQ(model.current_card().value("id").toString(), "c2");
 }
 
@@ -443,9 +446,9 @@ TEST_F(ReviewSessionTest, EachMomentOfASessionMakesItsSound) {
   answer("good");
   answer("good");
   ASSERT_TRUE(model.is_session_complete());
-  EXPECT_EQ(sounds.played, (std::vector<ReviewSound>{ReviewSound::CardFlip, ReviewSound::Incorrect,
-                                                     ReviewSound::Correct, ReviewSound::Correct,
-                                                     ReviewSound::Correct, ReviewSound::SessionComplete}));
+  EXPECT_EQ(sounds.played,
+            (std::vector<ReviewSound>{ReviewSound::CardFlip, ReviewSound::Incorrect, ReviewSound::Correct,
+                                      ReviewSound::Correct, ReviewSound::Correct, ReviewSound::SessionComplete}));
   // A deck with nothing due goes straight to the summary, with its sound.
   sounds.played.clear();
   loaded({});
@@ -459,8 +462,7 @@ TEST_F(ReviewSessionTest, ADoubleClickRevealsAndASingleOneOnlyWhenChosen) {
     bool reveals;
   };
   const std::vector<Case> cases = {
-      {std::nullopt, 1, false}, {std::nullopt, 2, true}, {"false", 1, false},
-      {"true", 1, true},        {"true", 2, true},
+      {std::nullopt, 1, false}, {std::nullopt, 2, true}, {"false", 1, false}, {"true", 1, true}, {"true", 2, true},
   };
   for (const Case& c : cases) {
     settings.values.remove("travik_tap_to_reveal_enabled");
@@ -510,8 +512,8 @@ TEST_F(ReviewSessionTest, TheEffectsSwitchSilencesTheSessionsSounds) {
     ASSERT_TRUE(wait_until([&] { return !vm->is_loading(); }));
     vm->revealAnswer();
     vm->revealAnswer();  // already shown
-    EXPECT_EQ(played, on ? std::vector<system::SoundEffect>{system::SoundEffect::CardFlip}
-                         : std::vector<system::SoundEffect>{})
+    EXPECT_EQ(played,
+              on ? std::vector<system::SoundEffect>{system::SoundEffect::CardFlip} : std::vector<system::SoundEffect>{})
         << (on ? "on" : "off");
     vm.reset();
     pool.waitForDone();
@@ -646,7 +648,7 @@ TEST_F(ReviewSessionTest, EachFeverStreakOfARunIsCelebratedOnce) {
 TEST_F(ReviewSessionTest, LifeDrainMissesEndTheRunOnTheCardAndScoreIt) {
   auto& model = loaded(cards(20), true);
   EXPECT_TRUE(model.is_drain_running());
-  answer("good");   // combo 1: 100 → 100
+  answer("good");  // combo 1: 100 → 100
   answer("hard");
   for (int i = 0; i < 10 && !model.is_game_over(); ++i) answer("again");
   ASSERT_TRUE(model.is_game_over());

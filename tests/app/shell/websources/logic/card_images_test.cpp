@@ -39,8 +39,8 @@ TEST(CardImages, PreviewsLeaveImagesOut) {
       {" plain ", " plain ", "plain"},
       // Formatting inside a line leaves no gap; a break does.
       {"Which slide lists <b>items</b>?", "Which slide lists <b>items</b>?", "Which slide lists items?"},
-      {"H<SUB>2</SUB>O, <span class=\"x\">heavy</span><br>water", "H<SUB>2</SUB>O, <span class=\"x\">heavy</span><br>water",
-       "H2O, heavy water"},
+      {"H<SUB>2</SUB>O, <span class=\"x\">heavy</span><br>water",
+       "H<SUB>2</SUB>O, <span class=\"x\">heavy</span><br>water", "H2O, heavy water"},
       {"The red fox<br><img src=\"/media/f.png\" alt=\"Fox\"><br><small>Image: A &amp; B \u00B7 CC0</small>",
        "The red fox<br><br><small>Image: A &amp; B \u00B7 CC0</small>", "The red fox Image: A & B \u00B7 CC0"},
   };

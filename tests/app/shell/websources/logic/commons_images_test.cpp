@@ -54,16 +54,25 @@ TEST(CommonsSearch, LicenceFilter) {
     const char* short_name;
     bool free;
   } cases[] = {
-      {"cc-by-sa-4.0", "CC BY-SA 4.0", true}, {"cc-by-nc-4.0", "CC BY 4.0", false},
-      {"pd", "", true},                       {"", "Public domain", true},
-      {"", "", false},                        {"CC0", "", true},
-      {"cc0-1.0", "", true},                  {"pd-old", "", true},
-      {"", "CC BY 2.0", true},                {"cc-by-sa-3.0", "CC BY-SA 3.0 No Derivatives", false},
-      {"", "CC BY ND 2.0", false},            {"gfdl", "GFDL", false},
-      {"cc-by-sa-4.0", "CC BY-SA NC", false}, {"", "Attribution noncommercial", false},
-      {"", "Public domain mark", false},      {"pdm", "", false},
+      {"cc-by-sa-4.0", "CC BY-SA 4.0", true},
+      {"cc-by-nc-4.0", "CC BY 4.0", false},
+      {"pd", "", true},
+      {"", "Public domain", true},
+      {"", "", false},
+      {"CC0", "", true},
+      {"cc0-1.0", "", true},
+      {"pd-old", "", true},
+      {"", "CC BY 2.0", true},
+      {"cc-by-sa-3.0", "CC BY-SA 3.0 No Derivatives", false},
+      {"", "CC BY ND 2.0", false},
+      {"gfdl", "GFDL", false},
+      {"cc-by-sa-4.0", "CC BY-SA NC", false},
+      {"", "Attribution noncommercial", false},
+      {"", "Public domain mark", false},
+      {"pdm", "", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(is_free_license(c.code, c.short_name), c.free) << c.code << " / " << c.short_name;
+  for (const auto& c : cases)
+    EXPECT_EQ(is_free_license(c.code, c.short_name), c.free) << c.code << " / " << c.short_name;
 }
 
 TEST(CommonsSearch, TitlesAreCleaned) {
@@ -71,9 +80,12 @@ TEST(CommonsSearch, TitlesAreCleaned) {
     const char* title;
     const char* clean;
   } cases[] = {
-      {"File:Red_fox_in_snow.jpeg", "Red fox in snow"}, {"File:Map.svg", "Map"},
-      {"File:Notes.backup", "Notes.backup"},           {"Image:Red_fox.png", "Image:Red fox"},
-      {"file:Lower.png", "file:Lower"},                {"File:No_dot", "No dot"},
+      {"File:Red_fox_in_snow.jpeg", "Red fox in snow"},
+      {"File:Map.svg", "Map"},
+      {"File:Notes.backup", "Notes.backup"},
+      {"Image:Red_fox.png", "Image:Red fox"},
+      {"file:Lower.png", "file:Lower"},
+      {"File:No_dot", "No dot"},
       {"File:Caf\u00E9.\u00E9\u00E9\u00E9\u00E9", "Caf\u00E9"},
   };
   for (const auto& c : cases) EXPECT_EQ(clean_commons_title(c.title), c.clean) << c.title;
@@ -96,9 +108,8 @@ TEST(CommonsSearch, MarkupIsStripped) {
 TEST(CommonsSearch, CandidatesComeInRankOrderAndPassEveryFilter) {
   Json unranked = page(0, "File:Unranked.jpg");
   unranked.erase("index");
-  const auto found = commons_candidates(answer({page(3, "File:C.jpg"), page(1, "File:A.jpg"), unranked,
-                                                page(2, "File:B.jpg")}),
-                                        "fox", 12, kOrigins);
+  const auto found = commons_candidates(
+      answer({page(3, "File:C.jpg"), page(1, "File:A.jpg"), unranked, page(2, "File:B.jpg")}), "fox", 12, kOrigins);
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(ids(*found), (std::vector<std::string>{"File:Unranked.jpg", "File:A.jpg", "File:B.jpg", "File:C.jpg"}));
   const auto& first = found->at(1);

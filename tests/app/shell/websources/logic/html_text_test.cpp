@@ -26,7 +26,7 @@ TEST(HtmlText, ReferencesDecode) {
       {"a&#99999999999;b", "ab"},
       {"&nbsp;", " "},
       {"a&#0;b", "a\uFFFDb"},  // no NUL in the text
-      {"&amp;lt;", "<"},  // named references one after another, as written
+      {"&amp;lt;", "<"},       // named references one after another, as written
       {"&ldquo;Caf&#233;&rdquo; &mdash; 3&times;2&deg;", "\u201CCaf\u00E9\u201D \u2014 3\u00D72\u00B0"},
       {"&AMP; &unknown;", "&AMP; &unknown;"},
   };
@@ -65,9 +65,11 @@ TEST(HtmlText, BlocksAreJudgedByLengthPunctuationAndLinks) {
       {"<li><a href=x>" + std::string(20, 'l') + "</a>" + std::string(19, 'm') + ".</li>",
        std::string(20, 'l') + std::string(19, 'm') + "."},
       // Runs of white space, no-break spaces among them, become one space.
-      {"<p>  one&nbsp;\u00A0 two\n\tthree " + std::string(30, 'x') + ".</p>", "one two three " + std::string(30, 'x') + "."},
+      {"<p>  one&nbsp;\u00A0 two\n\tthree " + std::string(30, 'x') + ".</p>",
+       "one two three " + std::string(30, 'x') + "."},
       // A repeat is dropped where it repeats; the first stays first.
-      {paragraph(sentence(50)) + paragraph(sentence(45)) + paragraph(sentence(50)), sentence(50) + "\n\n" + sentence(45)},
+      {paragraph(sentence(50)) + paragraph(sentence(45)) + paragraph(sentence(50)),
+       sentence(50) + "\n\n" + sentence(45)},
       // param and preview are no block tags; a self-closing br is.
       {"<p>" + sentence(30) + "<param x>" + sentence(30) + "<br/>" + sentence(41) + "</p>",
        sentence(30) + sentence(30) + "\n\n" + sentence(41)},
@@ -84,8 +86,9 @@ TEST(HtmlText, ArticleOrMainReplaceThePageOnlyPast400Characters) {
             "Outside the article there is this sentence.\n\n" + sentence(393));
   EXPECT_EQ(readable_text(outside + "<article>" + inner_401 + "</article>").text, sentence(394));
   // A short article leaves the choice to <main>.
-  EXPECT_EQ(readable_text(outside + "<article>" + paragraph(sentence(41)) + "</article><main>" + inner_401 + "</main>").text,
-            sentence(394));
+  EXPECT_EQ(
+      readable_text(outside + "<article>" + paragraph(sentence(41)) + "</article><main>" + inner_401 + "</main>").text,
+      sentence(394));
 }
 
 TEST(HtmlText, FurnitureScriptsAndCommentsAreLeftOut) {

@@ -42,9 +42,9 @@ TEST(ImageSearchWords, PhraseFromTheRightSide) {
 }
 
 TEST(ImageSearchWords, AtMostThreeKeyWordsEachOnce) {
-  EXPECT_EQ(key_words("volcano lava Volcano magma ash crater"),
-            (std::vector<std::string>{"volcano", "lava", "magma"}));
-  EXPECT_EQ(key_words("The Eiffel Tower stands in Paris"), (std::vector<std::string>{"Eiffel Tower", "stands", "Paris"}));
+  EXPECT_EQ(key_words("volcano lava Volcano magma ash crater"), (std::vector<std::string>{"volcano", "lava", "magma"}));
+  EXPECT_EQ(key_words("The Eiffel Tower stands in Paris"),
+            (std::vector<std::string>{"Eiffel Tower", "stands", "Paris"}));
 }
 
 TEST(ImageSearchWords, TheFallbackIsCutAtSixtyCharacters) {

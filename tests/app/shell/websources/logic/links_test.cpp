@@ -10,12 +10,24 @@ TEST(Links, TypedTextIsALinkOrATopic) {
     const char* typed;
     bool link;
   } cases[] = {
-      {"example.com", true},        {"Example.COM", true},          {"example.xyz/page", true},
-      {"example.com/", true},       {"http://x", true},             {"HTTPS://anything at all", false},
-      {"https://localhost", true},  {"  example.org  ", true},      {"example.xyz", false},
-      {"example.xyz/", false},      {"node.js", false},             {"3.5", false},
-      {"e.g.", false},              {"hello world.com", false},     {"photosynthesis", false},
-      {".example.com", false},      {"solar system", false},        {"a.b\nc.com", false},
+      {"example.com", true},
+      {"Example.COM", true},
+      {"example.xyz/page", true},
+      {"example.com/", true},
+      {"http://x", true},
+      {"HTTPS://anything at all", false},
+      {"https://localhost", true},
+      {"  example.org  ", true},
+      {"example.xyz", false},
+      {"example.xyz/", false},
+      {"node.js", false},
+      {"3.5", false},
+      {"e.g.", false},
+      {"hello world.com", false},
+      {"photosynthesis", false},
+      {".example.com", false},
+      {"solar system", false},
+      {"a.b\nc.com", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -46,8 +58,9 @@ TEST(Links, WikipediaArticleLinksGiveLanguageAndTitle) {
 }
 
 TEST(Links, ExtractsLoseTheirTrailingSections) {
-  EXPECT_EQ(strip_trailing_sections("Mars is red.\n\n== History ==\nOld.\n== See also ==\nVenus\n== References ==\n[1]"),
-            "Mars is red.\n\n== History ==\nOld.");
+  EXPECT_EQ(
+      strip_trailing_sections("Mars is red.\n\n== History ==\nOld.\n== See also ==\nVenus\n== References ==\n[1]"),
+      "Mars is red.\n\n== History ==\nOld.");
   EXPECT_EQ(strip_trailing_sections("Body\n== Notes ==\nx\n== Sources ==\ny"), "Body");
   // A heading at the very start is not a trailing section.
   EXPECT_EQ(strip_trailing_sections("\n== See also ==\nSaturn"), "== See also ==\nSaturn");

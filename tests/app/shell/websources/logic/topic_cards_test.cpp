@@ -23,8 +23,9 @@ TEST(TopicCards, BlocksBecomeCardsOfTheirType) {
 }
 
 TEST(TopicCards, CarriageReturnsKeepTheType) {
-  EXPECT_EQ(parse_topic_cards("TYPE: cloze\r\nQ: {{c1::Lima}} is a capital\r\n\r\nTYPE: mcq\r\nQ: Pick\r\n(A) x\r\nA: x\r\n"),
-            (std::vector<TopicCard>{{"cloze", "{{c1::Lima}} is a capital", ""}, {"mcq", "Pick\n(A) x", "x"}}));
+  EXPECT_EQ(
+      parse_topic_cards("TYPE: cloze\r\nQ: {{c1::Lima}} is a capital\r\n\r\nTYPE: mcq\r\nQ: Pick\r\n(A) x\r\nA: x\r\n"),
+      (std::vector<TopicCard>{{"cloze", "{{c1::Lima}} is a capital", ""}, {"mcq", "Pick\n(A) x", "x"}}));
 }
 
 TEST(TopicCards, AnAnswerBeforeTheQuestionIsNotItsAnswer) {

@@ -30,8 +30,12 @@ TEST(WebPage, ContentThatIsNoPageIsNamed) {
     const char* type;
     const char* phrase;
   } cases[] = {
-      {"application/pdf", "a PDF"},        {"image/png", "an image"},       {"application/rss+xml", "a feed"},
-      {"application/xml", "raw XML"},      {"audio/mpeg", "a media file"},  {"application/json", "raw data"},
+      {"application/pdf", "a PDF"},
+      {"image/png", "an image"},
+      {"application/rss+xml", "a feed"},
+      {"application/xml", "raw XML"},
+      {"audio/mpeg", "a media file"},
+      {"application/json", "raw data"},
       {"application/zip", "a application/zip file"},
   };
   for (const auto& c : cases) {
@@ -79,8 +83,10 @@ TEST(WebPage, TooLittleTextAndBotWallsAreRefused) {
   };
   for (const auto& c : cases) {
     const auto source = page_source({c.body, c.type, "", "https://example.com/"});
-    if (c.failure) EXPECT_EQ(source, std::unexpected(WebSourceError{*c.failure, "", 0})) << c.body.substr(0, 40);
-    else EXPECT_TRUE(source.has_value()) << c.body.substr(0, 40);
+    if (c.failure)
+      EXPECT_EQ(source, std::unexpected(WebSourceError{*c.failure, "", 0})) << c.body.substr(0, 40);
+    else
+      EXPECT_TRUE(source.has_value()) << c.body.substr(0, 40);
   }
 }
 

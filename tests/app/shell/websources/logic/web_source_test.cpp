@@ -27,7 +27,8 @@ TEST(WebSource, EveryFailureHasItsSentence) {
       {{K::Network, "", 0}, "Couldn't reach that site. Check your connection and try again."},
       {{K::InvalidUrl, "", 0}, "That doesn't look like a web address. Paste a full link starting with https://."},
       {{K::TooLarge, "", 0}, "That page is too large to read. Try a more specific article."},
-      {{K::NotEnoughText, "", 0}, "Couldn't find enough readable text on that page. Try an article or a Wikipedia link."},
+      {{K::NotEnoughText, "", 0},
+       "Couldn't find enough readable text on that page. Try an article or a Wikipedia link."},
       {{K::Blocked, "", 0}, "That site blocks automated readers. Copy the text into a file, or try a Wikipedia link."},
       {{K::Offline, "", 0}, "You're offline. Connect to the internet to pull from the web."},
       {{K::Cancelled, "", 0}, "Cancelled."},
@@ -65,12 +66,13 @@ TEST(WebSource, AnArticleBecomesAnAttributedSource) {
 }
 
 TEST(WebSource, ShortMissingOrMalformedArticlesAreRefused) {
-  EXPECT_EQ(wikipedia_article_source(article_answer("Stub", std::string(199, 'y')), "Stub", "https://w/wiki/").error().kind,
-            WebSourceErrorKind::NotEnoughText);
+  EXPECT_EQ(
+      wikipedia_article_source(article_answer("Stub", std::string(199, 'y')), "Stub", "https://w/wiki/").error().kind,
+      WebSourceErrorKind::NotEnoughText);
   const WebSourceError none{WebSourceErrorKind::NoArticle, "Gone", 0};
-  for (const std::string body : {std::string(R"({"query":{"pages":[{"title":"Gone","missing":true}]}})"),
-                                 std::string(R"({"query":{"pages":[{"title":"Gone"}]}})"), std::string("null"),
-                                 std::string(5000, '{')}) {
+  for (const std::string body :
+       {std::string(R"({"query":{"pages":[{"title":"Gone","missing":true}]}})"),
+        std::string(R"({"query":{"pages":[{"title":"Gone"}]}})"), std::string("null"), std::string(5000, '{')}) {
     SCOPED_TRACE(body.substr(0, 60));
     EXPECT_EQ(wikipedia_article_source(body, "Gone", "https://w/wiki/"), std::unexpected(none));
   }
