@@ -49,9 +49,12 @@ TestCase {
         tryVerify(function() { found = find(item, name); return found !== null }, 10000, "nothing named " + name)
         return found
     }
+    // Waits until the model has settled on `phase`: on a busy machine a wait
+    // for isLoading alone can pass on the state from before the newest load
+    // began (a load the screen replaces, a change whose load follows later).
     function settle(model, phase) {
-        tryCompare(model, "isLoading", false, 10000)
-        compare(model.loadPhase, phase, model.error)
+        tryVerify(() => !model.isLoading && model.loadPhase === phase, 10000,
+                  "the load never settled on " + phase)
     }
     // The load follows 250 ms after a scope change: waits until it began
     // (or, when one was under way, ended), then for it to settle.
