@@ -28,7 +28,7 @@
 #include "app/shell/links/deferred_deeplink_queue.h"
 #include "app/shell/frame/app_services.h"
 #include "app/shell/frame/work_pools.h"
-#include "app/shell/lock/lock_screen_view_model.h"
+#include "app/shell/lock_screen_view_model.h"
 #include "app/shell/main_thread_post.h"
 #include "app/shell/links/opened_file_copy.h"
 #include "app/shell/lock/pin_keychain.h"

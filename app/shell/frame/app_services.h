@@ -56,7 +56,7 @@
 #include "app/shell/frame/deeplink_consumer.h"
 #include "app/shell/frame/feature_catalog.h"
 #include "app/shell/frame/work_pools.h"
-#include "app/shell/lock/lock_screen_view_model.h"
+#include "app/shell/lock_screen_view_model.h"
 #include "app/shell/travik_logger.h"
 #include "app/system/reminder_service.h"
 #include "app/system/system_hooks.h"

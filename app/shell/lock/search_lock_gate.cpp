@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include "app/shell/lock/lock_screen_view_model.h"
+#include "app/shell/lock_screen_view_model.h"
 #include "core/facade/travik_database.h"
 
 namespace travik::app {

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "app/shell/lock/fprintd_biometrics.h"
-#include "app/shell/lock/lock_screen_view_model.h"
+#include "app/shell/lock_screen_view_model.h"
 #include "tests/app/shell/fake_pin_keychain.h"
 #include "tests/app/shell/frame/wait_until.h"
 #include "tests/app/shell/qt_application.h"

@@ -10,7 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "app/shell/lock/lock_screen_view_model.h"
+#include "app/shell/lock_screen_view_model.h"
 #include "app/shell/lock/secret_service_keychain.h"
 #include "tests/app/shell/fake_pin_keychain.h"
 #include "tests/app/shell/frame/wait_until.h"

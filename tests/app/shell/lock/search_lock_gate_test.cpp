@@ -8,7 +8,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include "app/shell/lock/lock_screen_view_model.h"
+#include "app/shell/lock_screen_view_model.h"
 #include "core/facade/travik_database.h"
 
 namespace travik::app {

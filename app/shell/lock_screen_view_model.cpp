@@ -1,4 +1,4 @@
-#include "app/shell/lock/lock_screen_view_model.h"
+#include "app/shell/lock_screen_view_model.h"
 
 #include <QPointer>
 #include <QStringDecoder>

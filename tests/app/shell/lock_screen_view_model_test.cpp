@@ -2,7 +2,7 @@
 // shows, how it counts failures and locks out, how it fails closed (also
 // without its settings line or its keychain item), and how the settings
 // screen sets, changes and removes the PIN through it.
-#include "app/shell/lock/lock_screen_view_model.h"
+#include "app/shell/lock_screen_view_model.h"
 
 #include <gtest/gtest.h>
 
